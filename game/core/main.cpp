@@ -1,0 +1,57 @@
+// Program entry: reads the command line, runs a stand-alone mode or starts the runner with the
+// game as its application, and returns the process exit code.
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "engine/log/log.h"
+#include "engine/platform/console.h"
+#include "engine/runner/engine.h"
+#include "engine/text/translate.h"
+#include "game/core/command_line.h"
+#include "game/core/game.h"
+#include "game/core/version.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    const game::CommandLine cl = game::parseCommandLine(args);
+
+    for (int i = 0; i < cl.attachConsoleCount; ++i) engine::attachParentConsole();
+    // The log opens before the first line so that the start line, with the version, is in the
+    // log file too.
+    engine::logInit(!cl.headless);
+    for (const std::string& path : cl.logPaths) engine::logReopen(path);
+    SDL_Log("Start gry %s", game::kGameVersion);
+
+    game::Game game;
+
+    if (cl.standalone != game::StandaloneMode::None) {
+        // The report, list, update check and online self-test tools are not part of this build.
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Tryb niedostepny w tej wersji programu");
+        return 1;
+    }
+
+    if (cl.languageGiven) engine::setLanguage(std::uint8_t(engine::languageFromCode(cl.languageCode.c_str())));
+    if (cl.headless) SDL_SetHint("SDL_AUDIO_DRIVER", "dummy");
+    if (cl.autotestSeconds >= 0.0f)
+        game.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
+
+    engine::Options options;
+    options.title = game::kGameTitle;
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+    options.vsync = !cl.headless;
+    options.hiddenWindow = cl.headless;
+    options.fixedStep = 1.0 / 60.0;
+    options.maxStepsPerFrame = 5;
+    options.headless = cl.headless;
+
+    engine::Engine runner;
+    const int code = runner.run(&game, options);
+
+    SDL_Log("Koniec gry (kod %d)", code);
+    engine::logClose();
+    return code;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# End-to-end checks of the program binary: program_test.sh CASE BINARY SCRATCH_DIR
+set -uo pipefail
+case_name=$1 bin=$2 scratch=$3
+rm -rf "$scratch"; mkdir -p "$scratch"
+export XDG_DATA_HOME="$scratch/data" HOME="$scratch"
+pref="$XDG_DATA_HOME/Tarvo/Quillmark"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+prefix='^\[[0-9][0-9]+:[0-9]{2}\.[0-9]{3}\] '
+
+case "$case_name" in
+headless_autotest)
+  # The hidden loop with fixed steps ends by itself when the autotest time is over.
+  timeout 60 "$bin" --headless --autotest=2 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out.txt"; fail "exit code $code"; }
+  grep -q "Koniec gry (kod 0)" "$scratch/out.txt" || fail "no end line"
+  [ ! -e "$pref/log.txt" ] || fail "a headless run wrote log.txt"
+  ;;
+windowed_log_and_rotation)
+  timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out1.txt" 2>&1 || fail "first run failed"
+  [ -f "$pref/log.txt" ] || fail "no log.txt in $pref"
+  grep -Eq "${prefix}Start gry 0\.112\.3$" "$pref/log.txt" || { cat "$pref/log.txt"; fail "no start line"; }
+  grep -Eq "${prefix}OpenGL: " "$pref/log.txt" || fail "no OpenGL line"
+  grep -Eq "${prefix}Koniec gry \(kod 0\)$" "$pref/log.txt" || fail "no end line"
+  echo "marker-from-first-run" >>"$pref/log.txt"
+  timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out2.txt" 2>&1 || fail "second run failed"
+  grep -q "marker-from-first-run" "$pref/log_poprzedni.txt" || fail "previous log not rotated"
+  ! grep -q "marker-from-first-run" "$pref/log.txt" || fail "log.txt not started afresh"
+  ;;
+failed_start)
+  # A driver that cannot give a window: the start fails cleanly with code 1.
+  SDL_VIDEODRIVER=no-such-driver timeout 60 "$bin" --autotest=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 1 ] || fail "exit code $code, expected 1"
+  grep -Eq "${prefix}Koniec gry \(kod 1\)$" "$pref/log.txt" || { cat "$pref/log.txt"; fail "no end line"; }
+  ;;
+log_option)
+  # A headless run writes no log of its own, but "--log=" names one.
+  timeout 60 "$bin" --headless --autotest=1 "--log=$scratch/own.txt" >/dev/null 2>&1 || fail "run failed"
+  grep -Eq "${prefix}Koniec gry \(kod 0\)$" "$scratch/own.txt" || fail "no end line in --log file"
+  [ ! -e "$pref/log.txt" ] || fail "log.txt written"
+  ;;
+*) fail "unknown case $case_name" ;;
+esac
+echo "ok: $case_name"
