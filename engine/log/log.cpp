@@ -1,11 +1,11 @@
 #include "engine/log/log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
 #include <SDL3/SDL_filesystem.h>
 #include <SDL3/SDL_stdinc.h>
-#include <SDL3/SDL_timer.h>
 
 #include "engine/platform/debug_output.h"
 
@@ -20,6 +20,16 @@ struct LogState {
     std::deque<LogLine> lines;
     bool newLines = false;
 };
+
+// The time origin of the line stamps. SDL's own tick count starts again from zero after
+// SDL_Quit, which would stamp the program's last lines with 00:00.000, so the log keeps one
+// origin for the whole process.
+const std::chrono::steady_clock::time_point g_logStart = std::chrono::steady_clock::now();
+
+std::uint64_t millisecondsSinceStart() {
+    const auto elapsed = std::chrono::steady_clock::now() - g_logStart;
+    return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
 
 LogState& state() {
     static LogState s;
@@ -98,7 +108,7 @@ void SDLCALL logOutput(void*, int, SDL_LogPriority priority, const char* message
     LogState& s = state();
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        std::string line = formatLogLine(SDL_GetTicks(), priority, message);
+        std::string line = formatLogLine(millisecondsSinceStart(), priority, message);
         if (s.file) {
             // Flushed line by line so that the log is complete even after a crash.
             std::fputs(line.c_str(), s.file);

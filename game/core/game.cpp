@@ -5,11 +5,14 @@
 
 namespace game {
 
-bool Game::init() { return true; }
+bool Game::init() {
+    initAudio();
+    return true;
+}
 
-void Game::shutdown() {}
+void Game::shutdown() { audio.shutdown(); }
 
-void Game::frameUpdate(engine::Input&, float) {}
+void Game::frameUpdate(engine::Input&, float) { audio.update(); }
 
 bool Game::wantsRelativeMouse() { return false; }
 

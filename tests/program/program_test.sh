@@ -22,6 +22,8 @@ windowed_log_and_rotation)
   grep -Eq "${prefix}Start gry 0\.112\.3$" "$pref/log.txt" || { cat "$pref/log.txt"; fail "no start line"; }
   grep -Eq "${prefix}OpenGL: " "$pref/log.txt" || fail "no OpenGL line"
   grep -Eq "${prefix}Koniec gry \(kod 0\)$" "$pref/log.txt" || fail "no end line"
+  # The stamps count from the program's start to the very end, also after SDL has shut down.
+  ! grep -q "^\[00:00\.0[0-9][0-9]\] Koniec gry" "$pref/log.txt" || fail "end line stamped as at start"
   echo "marker-from-first-run" >>"$pref/log.txt"
   timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out2.txt" 2>&1 || fail "second run failed"
   grep -q "marker-from-first-run" "$pref/log_poprzedni.txt" || fail "previous log not rotated"

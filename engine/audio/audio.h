@@ -1,0 +1,132 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL_audio.h>
+#include <SDL3/SDL_thread.h>
+
+#include "engine/files/assets.h"
+
+namespace engine {
+
+// One entry of the sound bank: mono 16-bit samples at their own rate. A sound's id is its index
+// in the bank; entries are never removed before shutdown (an unloaded one stays, emptied).
+struct Sound {
+    std::vector<std::int16_t> samples;
+    std::int32_t sampleRate = 22050;
+    std::uint64_t lastStartNs = 0;  // SDL_GetTicksNS of the last accepted play (main thread only)
+    bool loading = false;           // a music decode will fill this entry
+};
+
+// One mixer voice; a free voice has sound -1.
+struct Voice {
+    std::int32_t sound = -1;
+    double position = 0.0;  // read position in source samples
+    double step = 1.0;      // source samples per output frame
+    float gainL = 1.0f;
+    float gainR = 1.0f;
+    float level = 1.0f;     // current fade level
+    float target = 1.0f;    // level the fade moves to
+    float fadeRate = 0.0f;  // level change per second
+    bool loop = false;
+    bool music = false;     // uses the music volume, is never stolen, takes part in music fades
+};
+
+// One asynchronous music decode. The thread writes only decoded and ok, then publishes done;
+// the main thread reads nothing but done until it has joined the thread.
+struct MusicLoadJob {
+    std::int32_t sound = -1;  // the bank entry it fills
+    std::vector<unsigned char> fileBytes;
+    Sound decoded;
+    bool ok = false;
+    std::atomic<bool> done{false};
+    SDL_Thread* thread = nullptr;
+};
+
+// The program's software mixer: one SDL device stream (stereo float, 44100 Hz) pulled by SDL's
+// audio thread, a bank of mono 16-bit sounds, 48 voices and the current music track.
+//
+// Threads: the audio thread runs the stream callback (SDL holds the stream lock around it) and
+// reads the bank and the voices. Every other operation runs on the main thread, which changes the
+// bank and the voices only while it holds the same lock. The three volumes are atomics that the
+// settings code writes directly; the mixer reads them once per block.
+//
+// The stream callback holds this object's address, so it is never copied or moved.
+class Audio {
+public:
+    static constexpr int kVoiceCount = 48;
+
+    Audio() = default;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+    // Normally shutdown() has run already; if not, it runs here (while SDL audio is still up) so
+    // that no callback or decode thread outlives the object.
+    ~Audio();
+
+    // Starts SDL audio and opens the default playback device stream. False (logged) when there is
+    // no sound; everything after that is silently ignored.
+    bool open();
+    // Reads and decodes an asset into a new bank entry now. The sound id, or -1 (logged).
+    std::int32_t loadSound(const char* name);
+    // Reads an asset, reserves a bank entry marked loading and decodes it on a thread of its own.
+    // The sound id, or -1 when the file cannot be read (logged).
+    std::int32_t loadMusicAsync(const char* name);
+    // Starts a non-looping effect voice. Ignored without a stream, for an unknown or too short
+    // sound, for volume <= 0.001, for a pitch that is not positive, and when the same sound was
+    // started less than minInterval seconds ago.
+    void play(std::int32_t sound, float volume, float pitch, float pan, float minInterval);
+    // Fades every music voice out and starts the sound as looping music fading in; -1 only fades
+    // out. A track that is still loading starts in the update that collects it.
+    void playMusic(std::int32_t sound, float fadeSeconds);
+    // Stops the sound's voices and frees its samples; the entry stays, empty.
+    void unload(std::int32_t sound);
+    // Once per frame: collects finished music decodes.
+    void update();
+    // Joins the decode threads, closes the stream and frees the bank. Safe to call twice.
+    void shutdown();
+
+    // Fills frames of interleaved stereo floats from the voices. Runs on the audio thread (under
+    // the stream lock); tests call it directly.
+    void mix(float* out, int frames);
+    // Starts the looping music voice fading in; the caller holds the lock (when there is a stream).
+    void startMusicVoice(std::int32_t sound, float fadeSeconds);
+
+    std::atomic<float> masterVolume{0.8f};
+    std::atomic<float> sfxVolume{0.8f};
+    std::atomic<float> musicVolume{0.5f};
+    // Length of the crossfade at a music track's loop point; fixed after construction.
+    float musicCrossfade = 3.0f;
+
+    SDL_AudioStream* stream = nullptr;
+    std::int32_t deviceRate = 44100;
+    std::vector<Sound> sounds;
+    Voice voices[kVoiceCount];
+    std::vector<float> mixBuffer;  // audio thread's scratch block
+    std::int32_t currentMusic = -1;
+    float musicFade = 1.5f;
+    std::vector<std::unique_ptr<MusicLoadJob>> jobs;
+
+    // How assets are read; readAsset unless a test points it elsewhere.
+    bool (*readFile)(const char* name, std::vector<unsigned char>& out) = &readAsset;
+
+private:
+    void lock();
+    void unlock();
+    // First free voice, or -1.
+    int freeVoice() const;
+};
+
+// Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit
+// samples at the file's own rate. False on failure (logged, except a failed WAV conversion).
+bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out);
+
+// SDL's stream callback; userdata is the Audio.
+void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int additionalBytes, int totalBytes);
+
+// Body of a music decode thread: decodes the job's file bytes, stores the result, then sets done.
+void musicLoadThreadMain(MusicLoadJob* job, std::string fileName);
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+// The game's sound layer: named effects, positional effects and music chosen by area.
+// Presentation only: nothing here feeds the simulation, and its one random source is fxRandom.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <SDL3/SDL.h>
+
+#include "engine/math/det_math.h"
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+constexpr int kRows = 23;
+
+bool validRow(int row) { return row >= 0 && row < kRows && row < engine::soundtrackTrackCount(); }
+
+bool validCategory(int category) { return category >= 0 && category < engine::kMusicCategoryCount; }
+
+// Where positional effects are heard from: the listening hero's ground position and camera yaw.
+struct Listener {
+    float x;
+    float z;
+    float yaw;
+};
+
+bool soundListener(const Game& game, float, float, Listener& out) {
+    if (!game.listenerPresent) return false;
+    out = {game.listenerX, game.listenerZ, game.listenerYaw};
+    return true;
+}
+
+}  // namespace
+
+void Game::initAudio() {
+    std::fill(std::begin(sfxIds), std::end(sfxIds), -1);
+    trackSounds.assign(kRows, -1);
+    trackFailed.assign(kRows, false);
+    std::fill(std::begin(rememberedTrack), std::end(rememberedTrack), -1);
+    if (!audio.open()) return;
+    char path[96];
+    for (int id = 0; id < engine::kSfxCount; ++id) {
+        std::snprintf(path, sizeof(path), "audio/sfx/%s.wav", engine::sfxFileName(id));
+        sfxIds[id] = audio.loadSound(path);
+    }
+    // The menu's track starts loading now; it plays once the menu asks for it.
+    musicForCategory(engine::kMusicMenu);
+}
+
+void Game::playSfx(engine::SfxId id, float volume, float pitch) {
+    if (resumingRun) return;
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= engine::kSfxCount) return;
+    audio.play(sfxIds[index], volume, pitch, 0.0f, 0.0f);
+}
+
+void Game::playSfxAt(engine::SfxId id, float x, float z, float volume, float spread) {
+    if (resumingRun) return;
+    const int index = static_cast<int>(id);
+    if (index < 0 || index >= engine::kSfxCount) return;
+    float pan = 0.0f;
+    Listener listener;
+    if (soundListener(*this, x, z, listener)) {
+        const float dx = x - listener.x;
+        const float dz = z - listener.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        volume *= std::clamp(1.3f - d / 30.0f, 0.0f, 1.0f);
+        if (d > 0.5f) {
+            const float s = engine::detSinf(listener.yaw);
+            const float c = engine::detCosf(listener.yaw);
+            pan = (c * dx / d + s * dz / d) * std::min(d * 0.125f, 1.0f) * 0.7f;
+        }
+    }
+    // Drawn on every call, even without spread, so the sequence does not depend on the spread.
+    const float u = fxRandomUnit(fxRandom);
+    const float pitch = u * 2.0f * spread - spread + 1.0f;
+    audio.play(sfxIds[index], volume, pitch, pan, 0.03f);
+}
+
+std::int32_t Game::loadMusicTrack(int row) {
+    if (!audio.stream || !validRow(row)) return -1;
+    if (trackFailed.size() != static_cast<std::size_t>(kRows) || trackSounds.size() != static_cast<std::size_t>(kRows))
+        return -1;  // before initAudio
+    if (trackFailed[row]) return -1;
+    const std::int32_t known = trackSounds[row];
+    if (known >= 0 && known < static_cast<std::int32_t>(audio.sounds.size())) {
+        const engine::Sound& entry = audio.sounds[known];
+        if (!entry.samples.empty() || entry.loading) return known;
+    }
+    char path[128];
+    std::snprintf(path, sizeof(path), "audio/music/%s.ogg", engine::soundtrackTrack(row).name);
+    const std::int32_t id = audio.loadMusicAsync(path);
+    if (id >= 0) {
+        SDL_Log("Muzyka: wczytano %s", path);
+        trackSounds[row] = id;
+        return id;
+    }
+    trackFailed[row] = true;
+    for (std::int32_t& remembered : rememberedTrack)
+        if (remembered == row) remembered = -1;
+    return -1;
+}
+
+int Game::pickMusicTrack(int category) {
+    if (!validCategory(category)) return -1;
+    const auto failed = [&](int row) {
+        return static_cast<std::size_t>(row) < trackFailed.size() && trackFailed[row];
+    };
+    std::int32_t& remembered = rememberedTrack[category];
+    if (remembered >= 0 && validRow(remembered) && !failed(remembered)) return remembered;
+    remembered = -1;
+
+    const std::uint16_t bit = static_cast<std::uint16_t>(1u << category);
+    int count = 0;
+    int totalWeight = 0;
+    int best = -1;
+    int bestRating = 0;
+    for (int row = 0; row < kRows; ++row) {
+        if (!(engine::soundtrackTrack(row).categories & bit) || failed(row)) continue;
+        ++count;
+        const int rating = trackRating(row);
+        totalWeight += engine::musicRatingWeight(rating);
+        if (best < 0 || rating > bestRating) {
+            best = row;
+            bestRating = rating;
+        }
+    }
+    if (count == 0) return -1;
+
+    if (category != engine::kMusicMenu && count >= 2) {
+        // Weighted by rating; when every candidate is rated lowest, uniform among them.
+        const int range = totalWeight > 0 ? totalWeight : count;
+        int n = static_cast<int>(fxRandomBelow(fxRandom, static_cast<std::uint32_t>(range)));
+        for (int row = 0; row < kRows; ++row) {
+            if (!(engine::soundtrackTrack(row).categories & bit) || failed(row)) continue;
+            n -= totalWeight > 0 ? engine::musicRatingWeight(trackRating(row)) : 1;
+            if (n < 0) {
+                remembered = row;
+                return row;
+            }
+        }
+    }
+    // The menu always plays its highest-rated track.
+    remembered = best;
+    return best;
+}
+
+std::int32_t Game::musicForCategory(int category) {
+    while (audio.stream && validCategory(category)) {
+        // A row that cannot be read marks itself failed, so the next pick differs.
+        for (int row = pickMusicTrack(category); row >= 0; row = pickMusicTrack(category)) {
+            const std::int32_t id = loadMusicTrack(row);
+            if (id >= 0) return id;
+            // With a stream every other -1 marks the row failed; anything else must not spin.
+            if (static_cast<std::size_t>(row) >= trackFailed.size() || !trackFailed[row]) return -1;
+        }
+        category = engine::musicCategoryFallback(category);
+    }
+    return -1;
+}
+
+void Game::switchMusic(std::int32_t sound, float fadeSeconds) {
+    if (sound == audio.currentMusic) return;
+    const std::int32_t former = audio.currentMusic;
+    audio.playMusic(sound, fadeSeconds);
+    previousMusic = former;
+    // At most three tracks stay in memory: the new one, the one fading out and the menu's.
+    const int menuRow = rememberedTrack[engine::kMusicMenu];
+    const std::int32_t menuSound = validRow(menuRow) && static_cast<std::size_t>(menuRow) < trackSounds.size()
+                                       ? trackSounds[menuRow]
+                                       : -1;
+    for (const std::int32_t id : trackSounds) {
+        if (id < 0 || id == sound || id == previousMusic || id == menuSound) continue;
+        audio.unload(id);
+    }
+}
+
+void Game::playMusicCategory(int category, float fadeSeconds) {
+    if (category == engine::kMusicMenu && musicCategory != engine::kMusicMenu) {
+        // Back in the menu: every new run chooses its tracks afresh.
+        std::fill(std::begin(rememberedTrack), std::end(rememberedTrack), -1);
+    }
+    musicCategory = static_cast<std::uint8_t>(category);
+    if (resumingRun) return;
+    const int pinned = pinnedTrackIndex();
+    if (pinned >= 0 && category != engine::kMusicMenu) {
+        const std::int32_t id = loadMusicTrack(pinned);
+        if (id >= 0) {
+            switchMusic(id, fadeSeconds);
+            return;
+        }
+    }
+    switchMusic(musicForCategory(category), fadeSeconds);
+}
+
+void Game::playSoundtrackTrack(int row) {
+    musicTrack = validRow(row) ? engine::soundtrackTrack(row).name : "";
+    if (row >= 0) {
+        const std::int32_t id = loadMusicTrack(row);
+        if (id >= 0) {
+            switchMusic(id, 1.0f);
+            return;
+        }
+    }
+    if (resumingRun) return;
+    // Unpinned, or the pinned row cannot be read: the pinned track if it plays, else the
+    // current category's own choice.
+    std::int32_t id = -1;
+    const int pinned = pinnedTrackIndex();
+    if (pinned >= 0 && musicCategory != engine::kMusicMenu) id = loadMusicTrack(pinned);
+    if (id < 0) id = musicForCategory(musicCategory);
+    switchMusic(id, 1.0f);
+}
+
+int Game::trackRating(int row) const {
+    if (!validRow(row)) return engine::kDefaultTrackRating;
+    const auto found = musicRatings.find(engine::soundtrackTrack(row).name);
+    if (found == musicRatings.end()) return engine::kDefaultTrackRating;
+    return std::clamp(found->second, 1, 5);
+}
+
+void Game::setTrackRating(int row, int rating) {
+    if (!validRow(row)) return;
+    rating = std::clamp(rating, 1, 5);
+    const char* name = engine::soundtrackTrack(row).name;
+    if (rating == engine::kDefaultTrackRating)
+        musicRatings.erase(name);
+    else
+        musicRatings[name] = rating;
+    rememberedTrack[engine::kMusicMenu] = -1;  // only the menu's choice is redone
+}
+
+bool Game::isTrackPlaying(int row) const {
+    if (!validRow(row) || static_cast<std::size_t>(row) >= trackSounds.size()) return false;
+    const std::int32_t id = trackSounds[row];
+    return id >= 0 && id < static_cast<std::int32_t>(audio.sounds.size()) && id == audio.currentMusic;
+}
+
+int Game::pinnedTrackIndex() const {
+    if (musicTrack.empty()) return -1;
+    for (int row = 0; row < kRows; ++row)
+        if (musicTrack == engine::soundtrackTrack(row).name) return row;
+    return -1;
+}
+
+int Game::areaTheme() const {
+    if (inTown) return engine::kMusicTown;
+    if (finalStage) return engine::kMusicLair;
+    if (stage == 1) return engine::kMusicGraveyard;
+    if (stage == 2) return engine::kMusicScorchedFrontier;
+    return engine::kMusicStage3;
+}
+
+int Game::bossMusicCategory() const {
+    if (finalStage) return engine::kMusicLair;
+    if (stage == 2) return engine::kMusicAshLord;
+    return engine::kMusicNecromancer;
+}
+
+}  // namespace game

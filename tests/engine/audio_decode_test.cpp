@@ -1,0 +1,199 @@
+// Decoding WAV and Ogg Vorbis into the bank, loading assets, and the hand-over of music decoded on
+// threads of their own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include <SDL3/SDL.h>
+
+#include "engine/audio/audio.h"
+#include "engine/audio_fixtures.h"
+#include "support/log_capture.h"
+
+namespace {
+
+using audiotest::WavFormat;
+
+double meanAbs(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to) {
+    double sum = 0.0;
+    for (std::size_t k = from; k < to; ++k) sum += std::fabs(s[k]);
+    return sum / static_cast<double>(to - from);
+}
+
+// Every WAV format becomes mono 16-bit at the file's own rate; stereo is mixed down.
+TEST(AudioDecode, WavOfAnyFormatBecomesMonoSixteenBitAtItsOwnRate) {
+    struct Case {
+        WavFormat format;
+        int channels;
+        int rate;
+        float left, right;
+        double expected;  // the mono value, in [-1, 1]
+    };
+    const Case cases[] = {
+        {WavFormat::S16, 1, 22050, 0.5f, 0.0f, 0.5},
+        {WavFormat::U8, 1, 8000, -0.5f, 0.0f, -0.5},
+        {WavFormat::S16, 2, 44100, 0.5f, 0.25f, 0.375},
+        {WavFormat::F32, 2, 48000, 0.6f, -0.6f, 0.0},
+        {WavFormat::S32, 1, 11025, 0.25f, 0.0f, 0.25},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> interleaved;
+        for (int k = 0; k < 100; ++k) {
+            interleaved.push_back(c.left);
+            if (c.channels == 2) interleaved.push_back(c.right);
+        }
+        engine::Sound sound;
+        ASSERT_TRUE(engine::decodeSound(audiotest::makeWav(c.format, c.channels, c.rate, interleaved), "x.wav", sound))
+            << c.rate;
+        EXPECT_EQ(sound.sampleRate, c.rate);
+        ASSERT_EQ(sound.samples.size(), 100u) << c.rate;
+        EXPECT_NEAR(sound.samples[50] / 32768.0, c.expected, 0.01) << c.rate;
+    }
+}
+
+TEST(AudioDecode, OggMonoAndStereoAreDecodedAndChannelsAveraged) {
+    const int rate = 22050;
+    const int frames = rate / 2;
+    const std::vector<unsigned char> mono = audiotest::makeOgg(1, rate, audiotest::sine(frames, 1, rate, 440.0, 0.5));
+    const std::vector<unsigned char> same = audiotest::makeOgg(2, rate, audiotest::sine(frames, 2, rate, 440.0, 0.5, 1.0));
+    const std::vector<unsigned char> opposite =
+        audiotest::makeOgg(2, rate, audiotest::sine(frames, 2, rate, 440.0, 0.5, -1.0));
+    ASSERT_FALSE(mono.empty());
+
+    engine::Sound a, b, c;
+    ASSERT_TRUE(engine::decodeSound(mono, "music/a.ogg", a));
+    ASSERT_TRUE(engine::decodeSound(same, "music/b.ogg", b));
+    ASSERT_TRUE(engine::decodeSound(opposite, "music/c.ogg", c));
+    for (const engine::Sound* s : {&a, &b, &c}) {
+        EXPECT_EQ(s->sampleRate, rate);
+        EXPECT_NEAR(static_cast<double>(s->samples.size()), frames, 64.0);
+    }
+    // A 0.5 sine has a mean magnitude of about 0.318 of full scale.
+    const std::size_t from = 1000, to = 10000;
+    EXPECT_NEAR(meanAbs(a.samples, from, to) / 32768.0, 0.318, 0.03);
+    EXPECT_NEAR(meanAbs(b.samples, from, to) / 32768.0, 0.318, 0.03);
+    // Channels in opposite phase cancel when averaged.
+    EXPECT_LT(meanAbs(c.samples, from, to) / 32768.0, 0.03);
+}
+
+TEST(AudioDecode, OnlyALowerCaseOggEndingChoosesTheOggDecoder) {
+    const std::vector<unsigned char> ogg = audiotest::makeOgg(1, 22050, audiotest::sine(2000, 1, 22050, 300.0, 0.3));
+    const std::vector<unsigned char> wav = audiotest::makeWav(WavFormat::S16, 1, 22050, std::vector<float>(64, 0.1f));
+    testsupport::LogCapture log;
+    engine::Sound sound;
+    EXPECT_FALSE(engine::decodeSound(ogg, "m.OGG", sound));  // upper case: read as WAV
+    EXPECT_TRUE(log.containsPrefix("Audio: blad WAV m.OGG ("));
+    EXPECT_TRUE(engine::decodeSound(wav, "m.OGG", sound));
+    EXPECT_TRUE(engine::decodeSound(wav, ".ogg", sound));  // the ending alone is no name
+    EXPECT_FALSE(engine::decodeSound(wav, "m.ogg", sound));
+    EXPECT_EQ(log.count("Audio: blad dekodowania m.ogg"), 1);
+    EXPECT_FALSE(engine::decodeSound({}, "e.ogg", sound));
+    EXPECT_EQ(log.count("Audio: blad dekodowania e.ogg"), 1);
+    EXPECT_FALSE(engine::decodeSound({'R', 'I', 'F', 'F', 1, 2}, "bad.wav", sound));
+    EXPECT_TRUE(log.containsPrefix("Audio: blad WAV bad.wav ("));
+}
+
+class AudioLoading : public ::testing::Test {
+protected:
+    void TearDown() override { audio.shutdown(); }
+
+    // Runs update until no decode is pending (bounded).
+    void collect() {
+        for (int i = 0; i < 2000 && !audio.jobs.empty(); ++i) {
+            audio.update();
+            if (!audio.jobs.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(audio.jobs.empty());
+    }
+    int musicVoices() const {
+        int n = 0;
+        for (const engine::Voice& v : audio.voices) n += (v.sound >= 0 && v.music) ? 1 : 0;
+        return n;
+    }
+
+    audiotest::ScratchAssets files;
+    engine::Audio audio;
+};
+
+TEST_F(AudioLoading, EffectsLoadNowAndMissingFilesGiveMinusOne) {
+    files.write("sfx/hit.wav", audiotest::makeWav(WavFormat::S16, 2, 22050, std::vector<float>(200, 0.2f)));
+    testsupport::LogCapture log;
+    EXPECT_EQ(audio.loadSound(files.name("sfx/hit.wav").c_str()), 0);
+    ASSERT_EQ(audio.sounds.size(), 1u);
+    EXPECT_EQ(audio.sounds[0].samples.size(), 100u);
+    EXPECT_EQ(audio.sounds[0].sampleRate, 22050);
+
+    const std::string missing = files.name("sfx/none.wav");
+    EXPECT_EQ(audio.loadSound(missing.c_str()), -1);
+    EXPECT_EQ(audio.loadMusicAsync(missing.c_str()), -1);
+    EXPECT_EQ(log.count("Audio: brak pliku " + missing), 2);
+    EXPECT_EQ(audio.sounds.size(), 1u);
+    EXPECT_TRUE(audio.jobs.empty());
+}
+
+TEST_F(AudioLoading, MusicRequestedWhileLoadingStartsWhenCollected) {
+    files.write("music/a.ogg", audiotest::makeOgg(2, 22050, audiotest::sine(22050, 2, 22050, 220.0, 0.4)));
+    files.write("music/b.ogg", audiotest::makeOgg(1, 22050, audiotest::sine(22050, 1, 22050, 330.0, 0.4)));
+    audio.stream = audiotest::makeDetachedStream();
+    ASSERT_NE(audio.stream, nullptr);
+
+    const int a = audio.loadMusicAsync(files.name("music/a.ogg").c_str());
+    ASSERT_EQ(a, 0);
+    EXPECT_TRUE(audio.sounds[a].loading);
+    EXPECT_TRUE(audio.sounds[a].samples.empty());
+    audio.playMusic(a, 2.0f);
+    EXPECT_EQ(audio.currentMusic, a);
+    EXPECT_EQ(musicVoices(), 0);  // nothing to play yet
+    collect();
+    EXPECT_FALSE(audio.sounds[a].loading);
+    EXPECT_NEAR(static_cast<double>(audio.sounds[a].samples.size()), 22050.0, 64.0);
+    ASSERT_EQ(musicVoices(), 1);
+    EXPECT_EQ(audio.voices[0].sound, a);
+    EXPECT_EQ(audio.voices[0].level, 0.0f);
+    EXPECT_FLOAT_EQ(audio.voices[0].fadeRate, 0.5f);  // the last requested fade
+
+    // A track that was requested and then replaced only becomes loaded.
+    const int b = audio.loadMusicAsync(files.name("music/b.ogg").c_str());
+    audio.playMusic(b, 1.0f);
+    audio.playMusic(a, 1.0f);  // back to a before b arrives (a's old voice is fading out)
+    const int before = musicVoices();
+    collect();
+    EXPECT_FALSE(audio.sounds[b].samples.empty());
+    EXPECT_EQ(musicVoices(), before);
+    for (const engine::Voice& v : audio.voices) EXPECT_NE(v.sound, b);
+}
+
+TEST_F(AudioLoading, ASoundUnloadedWhileDecodingStaysEmpty) {
+    files.write("music/a.ogg", audiotest::makeOgg(1, 22050, audiotest::sine(44100, 1, 22050, 220.0, 0.4)));
+    const int a = audio.loadMusicAsync(files.name("music/a.ogg").c_str());
+    audio.unload(a);
+    EXPECT_FALSE(audio.sounds[a].loading);
+    collect();
+    EXPECT_TRUE(audio.sounds[a].samples.empty());
+    EXPECT_FALSE(audio.sounds[a].loading);
+}
+
+TEST_F(AudioLoading, AFailedMusicDecodeLeavesItsEntryEmptyAndNotLoading) {
+    files.write("music/broken.ogg", {'O', 'g', 'g', 'S', 0, 0, 0});
+    testsupport::LogCapture log;
+    const std::string name = files.name("music/broken.ogg");
+    const int id = audio.loadMusicAsync(name.c_str());
+    ASSERT_GE(id, 0);
+    collect();
+    EXPECT_TRUE(audio.sounds[id].samples.empty());
+    EXPECT_FALSE(audio.sounds[id].loading);
+    EXPECT_EQ(log.count("Audio: blad dekodowania " + name), 1);
+}
+
+TEST_F(AudioLoading, ShutdownJoinsRunningDecodesAndEmptiesTheBank) {
+    files.write("music/a.ogg", audiotest::makeOgg(2, 44100, audiotest::sine(44100 * 2, 2, 44100, 220.0, 0.4)));
+    for (int i = 0; i < 4; ++i) ASSERT_GE(audio.loadMusicAsync(files.name("music/a.ogg").c_str()), 0);
+    audio.shutdown();
+    EXPECT_TRUE(audio.jobs.empty());
+    EXPECT_TRUE(audio.sounds.empty());
+    EXPECT_EQ(audio.stream, nullptr);
+}
+
+}  // namespace
