@@ -18,8 +18,8 @@ protected:
         engine::Options options;
         options.hiddenWindow = true;
         options.vsync = false;
-        options.width = 640;
-        options.height = 360;
+        options.width = windowWidth;
+        options.height = windowHeight;
         ASSERT_TRUE(window.create(options)) << SDL_GetError();
     }
     void TearDown() override {
@@ -35,6 +35,9 @@ protected:
         return px;
     }
 
+    // A derived fixture may ask for another size before SetUp runs.
+    int windowWidth = 640;
+    int windowHeight = 360;
     engine::Window window;
 };
 
