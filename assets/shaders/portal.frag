@@ -27,12 +27,14 @@ float valueNoise(vec2 p) {
     return mix(mix(hash12(i), hash12(i + vec2(1.0, 0.0)), u.x), mix(hash12(i + vec2(0.0, 1.0)), hash12(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
-// Distance inside the arch outline: a rectangle topped by a half circle of radius hx.
+// Distance inside the arch outline: a rectangle topped by a half circle of radius hx (for a
+// portal lower than half its width, a half ellipse over the whole height, as the mesh is built).
 float insideArch(vec2 q, vec2 h) {
     float sides = h.x - abs(q.x);
     float bottom = q.y + h.y;
-    float shoulder = h.y - h.x;
-    float top = q.y > shoulder ? h.x - length(vec2(q.x, q.y - shoulder)) : h.y - q.y;
+    float topRadius = min(h.x, 2.0 * h.y);
+    float shoulder = h.y - topRadius;
+    float top = q.y > shoulder ? (1.0 - length(vec2(q.x / h.x, (q.y - shoulder) / topRadius))) * topRadius : h.y - q.y;
     return min(min(sides, bottom), top);
 }
 
@@ -40,7 +42,7 @@ void main() {
     vec2 h = max(uHalf, vec2(0.01));
     vec2 q = vLocal.xy;
     float inside = insideArch(q, h);
-    float edge = 1.0 - smoothstep(0.0, 0.35 * h.x, inside);
+    float edge = 1.0 - smoothstep(0.0, 0.35 * min(h.x, h.y), inside);
 
     // Swirl: noise in polar coordinates about the arch's middle, turning inwards.
     vec2 c = q - vec2(0.0, -0.15 * h.y);

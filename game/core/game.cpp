@@ -10,7 +10,12 @@ bool Game::init() {
     return true;
 }
 
-void Game::shutdown() { audio.shutdown(); }
+void Game::shutdown() {
+    audio.shutdown();
+    // GPU objects go while the context is still current.
+    releaseLookAssets();
+    releaseWorldDrawing();
+}
 
 void Game::frameUpdate(engine::Input&, float) { audio.update(); }
 

@@ -1,0 +1,69 @@
+#include "game/records/user_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace game {
+
+namespace {
+
+// Pushes what the C library has handed to the system on to the disk, so that the rename below
+// never publishes a file whose contents are still only in a cache.
+bool syncToDisk(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
+}
+
+}  // namespace
+
+std::string userFolder() {
+    char* pref = SDL_GetPrefPath("Tarvo", "Quillmark");
+    if (!pref) return std::string();
+    std::string folder(pref);
+    SDL_free(pref);
+    return folder;
+}
+
+bool writeUserFileAtomic(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + ".tmp";
+    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna zapisac %s: %s", tmp.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    errno = 0;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = ok && std::fflush(f) == 0 && !std::ferror(f) && syncToDisk(f);
+    const int writeErrno = errno;
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna zapisac %s: %s", tmp.c_str(),
+                     std::strerror(writeErrno ? writeErrno : errno));
+        SDL_RemovePath(tmp.c_str());
+        return false;
+    }
+    if (!SDL_RenamePath(tmp.c_str(), path.c_str())) {
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna podmienic %s: %s", path.c_str(),
+                     SDL_GetError());
+        SDL_RemovePath(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,145 @@
+// Value noise and the relief built from it.
+
+#include "engine/math/det_math.h"
+#include "game/world/terrain.h"
+#include "game/world/terrain_detail.h"
+
+namespace game {
+
+using namespace terrain_detail;
+
+float Terrain::valueNoise(glm::vec2 p, std::uint32_t channel) const {
+    const float flx = std::floor(p.x);
+    const float flz = std::floor(p.y);
+    const std::uint32_t ix = latticeIndex(flx);
+    const std::uint32_t iz = latticeIndex(flz);
+    const float fx = p.x - flx;
+    const float fz = p.y - flz;
+
+    const std::uint32_t hx0 = ix * kHashX;
+    const std::uint32_t hx1 = hx0 + kHashX;
+    const std::uint32_t hz0 = iz * kHashZ;
+    const std::uint32_t hz1 = hz0 + kHashZ;
+    const std::uint32_t sc = (seed * kHashSeed) ^ (channel * kHashChannel);
+
+    const float a00 = unitOf(finish(hz0 ^ hx0 ^ sc));
+    const float a10 = unitOf(finish(hz0 ^ hx1 ^ sc));
+    const float a01 = unitOf(finish(hz1 ^ hx0 ^ sc));
+    const float a11 = unitOf(finish(hz1 ^ hx1 ^ sc));
+
+    const float sx = ((6.0f * fx - 15.0f) * fx + 10.0f) * (fx * fx * fx);
+    const float sz = ((6.0f * fz - 15.0f) * fz + 10.0f) * (fz * fz * fz);
+
+    return ((a11 + ((a00 - a10) - a01)) * sx) * sz + ((((a10 - a00) * sx) + a00) + (a01 - a00) * sz);
+}
+
+float Terrain::baseRelief(glm::vec2 p) const {
+    const float x = p.x;
+    const float z = p.y;
+    const float fade = smooth((length2(p) - 6.0f) / 18.0f);
+
+    const float n1 = valueNoise({x / 38.0f, z / 38.0f}, 1);
+    const float n2 = valueNoise({x * 0.0625f, z * 0.0625f}, 2);
+    const float n3 = valueNoise({x / 46.0f + 13.7f, z / 46.0f + 5.1f}, 3);
+    const float n4 = valueNoise({x / 18.0f, z / 18.0f}, 4);
+    const float n5 = valueNoise({x / 42.0f - 7.3f, z / 42.0f + 21.9f}, 5);
+
+    const float w = 0.16f * (n4 * n4) + 0.07f;
+    const float lo1 = 0.6f - w / 2.0f;
+    const float hi1 = 0.6f + w / 2.0f;
+    const float t1 = smooth((n3 - lo1) / (hi1 - lo1));
+    const float lo2 = 0.72f - 0.4f * w;
+    const float hi2 = 0.72f + 0.4f * w;
+    const float t2 = smooth((n3 - lo2) / (hi2 - lo2));
+    const float t3 = smoothstep(0.4f, 0.24f, n5);
+
+    const float sum = ((3.0f * t1 + 2.2f * t2) + (2.0f * (n2 - 0.5f) + 8.0f * (n1 - 0.5f))) - 3.2f * t3;
+    return cellRelief(p) + (sum * reliefAmplitude) * fade;
+}
+
+float Terrain::cellRelief(glm::vec2 p) const {
+    constexpr float kCell = 26.0f;
+    const float x = p.x;
+    const float z = p.y;
+    const std::uint32_t cx = latticeIndex(std::floor(x / kCell));
+    const std::uint32_t cz = latticeIndex(std::floor(z / kCell));
+    const float wx = (valueNoise({x / 9.0f, z / 9.0f}, 18) - 0.5f) * 3.0f;
+    const float wz = (valueNoise({x / 9.0f + 9.3f, z / 9.0f + 9.3f}, 19) - 0.5f) * 3.0f;
+    const std::uint32_t seedHash = seed * kHashSeed;
+
+    float acc = 0.0f;
+    for (std::uint32_t oz = 0; oz < 3; ++oz) {
+        const std::uint32_t cellZ = cz + oz - 1u;
+        for (std::uint32_t ox = 0; ox < 3; ++ox) {
+            const std::uint32_t cellX = cx + ox - 1u;
+            const std::uint32_t h = seedHash ^ (cellZ * kHashZ) ^ (cellX * kHashX);
+            const auto u = [h](std::uint32_t k) { return unitOf(finish(h ^ k)); };
+
+            const float v = u(0xb6261b05u);
+            if (v > 0.7f) {
+                continue;
+            }
+            const float cellXf = static_cast<float>(static_cast<std::int32_t>(cellX));
+            const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
+            const float fx = ((cellXf + 0.2f) + 0.6f * u(0xddfb0634u)) * kCell;
+            const float fz = ((cellZf + 0.2f) + 0.6f * u(0x05cff163u)) * kCell;
+            // Nothing rises right under the arrival point.
+            if (fx * fx + fz * fz < 256.0f) {
+                continue;
+            }
+            const float dx = (x - fx) + wx;
+            const float dz = (z - fz) + wz;
+
+            float g;
+            if (v < 0.4f) {
+                // A ridge: a long gentle back slope, a shorter steep face.
+                const float a = u(0x2da4dc92u) * 6.2831855f;
+                const float s = engine::detSinf(a);
+                const float c = engine::detCosf(a);
+                const float along = dx * c + dz * s;
+                if (along < -11.0f || along > 7.5f) {
+                    continue;
+                }
+                const float across = std::fabs(dz * c - dx * s);
+                if (across > 8.5f) {
+                    continue;
+                }
+                const float amp = u(0x5579c7c1u) * 1.2f + 2.2f;
+                float profile;
+                if (along <= 0.0f) {
+                    const float q = (along + 11.0f) / 11.0f;
+                    profile = (1.6f - 0.6f * q) * (q * q);
+                } else {
+                    const float q = along / 7.5f;
+                    const float q2 = q * q;
+                    const float q3 = q2 * q;
+                    profile = ((2.0f * q3 - 3.0f * q2) + 1.0f) + 0.95454544f * ((q3 - 2.0f * q2) + q);
+                }
+                g = ((1.0f - smooth((across - 2.0f) / 6.5f)) * profile) * amp;
+            } else {
+                // A round mound with a cosine profile.
+                const float r = u(0x7d4eb2f0u) * 4.0f + 8.5f;
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d > r) {
+                    continue;
+                }
+                const float amp = 2.0f * u(0xa5239e1fu) + 1.6f;
+                g = (engine::detCosf(d / r * 3.1415927f) * 0.5f + 0.5f) * amp;
+            }
+
+            if (g > 0.0f) {
+                // Smooth maximum, so that overlapping features blend without a crease.
+                const float k = std::min(std::min(acc, g) * 0.5f, 1.0f);
+                if (k < 1e-4f) {
+                    acc = std::max(g, acc);
+                } else {
+                    const float t = clamp01(((g - acc) * 0.5f) / k + 0.5f);
+                    acc = (k * t) * (1.0f - t) + (acc + t * (g - acc));
+                }
+            }
+        }
+    }
+    return acc;
+}
+
+}  // namespace game

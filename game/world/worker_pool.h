@@ -1,0 +1,55 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+namespace game {
+
+// Runs a body once for every index in [0, count) over a short-lived group of threads and returns
+// when all of them are done. There is no persistent pool: each call starts its workers, the
+// calling thread works through the indices with them, and every worker is joined before the call
+// returns, so all that the bodies wrote is visible to the caller.
+//
+// Indices are claimed in batches of 8 from one atomic counter, in increasing order of batch, each
+// batch by whichever thread asks first. A body must therefore be safe to run concurrently for
+// different indices: it writes only what its own index owns and reads only what nobody writes
+// during the call. Bodies must not throw.
+
+// The per-index operation.
+using IndexBody = std::function<void(std::int32_t)>;
+
+// Starts one worker thread running work, exactly as std::thread's constructor does: it throws
+// std::system_error when the system refuses a new thread. Tests replace it to simulate refusals.
+using ThreadStart = std::function<std::thread(std::function<void()> work)>;
+
+// Indices claimed by one fetch-and-add.
+inline constexpr std::int32_t kClaimBatch = 8;
+// Most threads that work on one call, the caller included.
+inline constexpr int kMostPoolThreads = 6;
+
+// clamp(hardwareThreads - 1, 1, 6), compared signed, so an unreported count (0) gives 1.
+// The result counts the calling thread.
+int poolThreadCount(unsigned hardwareThreads);
+// poolThreadCount of what the standard library reports for this machine.
+int poolThreadCount();
+
+// The default ThreadStart: a plain std::thread.
+std::thread startWorkerThread(std::function<void()> work);
+
+// One thread's share of a call: claims batches of 8 from counter and runs body for each claimed
+// index below count, until a claim lands at or beyond count. The counter is 64-bit so that the
+// final claims past a count near the 32-bit limit cannot wrap around to negative indices.
+void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count, const IndexBody& body);
+
+// The generic operation with the thread count given (clamped to [1, 6]; it counts the caller).
+// When a worker cannot be started the call goes on with the workers that did start, or with the
+// calling thread alone; since all work is claimed through the counter, the result is the same.
+void parallelFor(std::int32_t count, const IndexBody& body, int threads,
+                 const ThreadStart& start = startWorkerThread);
+
+// The ground-mask rows and the foliage scatter jobs: parallelFor with poolThreadCount() threads.
+void parallelRows(std::int32_t count, const IndexBody& rowBody);
+void parallelJobs(std::int32_t count, const IndexBody& jobBody);
+
+}  // namespace game
