@@ -46,7 +46,12 @@ void Audio::mix(float* out, int frames) {
         const double xfade = static_cast<double>(deviceRate) * crossfade * v.step;
         const bool mayCrossfade = v.loop && v.music && crossfade > 0.05f && static_cast<double>(n) > 4.0 * xfade;
 
-        for (int f = 0; f < frames; ++f) {
+        int first = 0;
+        if (v.delayFrames > 0) {
+            first = v.delayFrames < frames ? v.delayFrames : frames;
+            v.delayFrames -= first;
+        }
+        for (int f = first; f < frames; ++f) {
             // Near the loop point a copy starts from the beginning and fades in while this one
             // fades out, so a track loops without a seam.
             if (mayCrossfade && v.loop && v.target > 0.0f && v.position >= last - xfade) {
@@ -58,6 +63,17 @@ void Audio::mix(float* out, int frames) {
                     copy.level = 0.0f;
                     copy.target = 1.0f;
                     copy.fadeRate = 1.0f / crossfade;
+                    // The copy sounds from the next frame on, in step with this voice. Voices are
+                    // mixed one after the other: a later slot waits out the frames already mixed,
+                    // an earlier slot (mixed again only in the next block) starts as far along as
+                    // those frames would have taken it.
+                    const int ahead = frames - f - 1;
+                    if (slot > k) {
+                        copy.delayFrames = f + 1;
+                    } else {
+                        copy.position = static_cast<double>(ahead) * copy.step;
+                        copy.level = std::fmin(1.0f, static_cast<float>(ahead) * copy.fadeRate * frameTime);
+                    }
                     v.loop = false;
                     v.target = 0.0f;
                     v.fadeRate = 1.0f / crossfade;

@@ -277,6 +277,27 @@ TEST_F(Mixer, ALongTrackCrossfadesIntoACopyNearItsEnd) {
     EXPECT_EQ(activeVoices(), 1);
 }
 
+TEST_F(Mixer, TheLoopCopyStartsInStepWhateverItsSlot) {
+    // The crossfade starts at frame 100 of a 256-frame block: the copy must sound from frame 101
+    // on, whether its slot is mixed before or after the voice it copies, or the two play out of
+    // step and the loop phases.
+    const std::size_t n = 44100 * 13;
+    const double xfade = 44100.0 * 3.0;
+    for (const auto& [voiceSlot, copySlot] : {std::pair{5, 0}, std::pair{0, 1}}) {
+        SCOPED_TRACE(voiceSlot);
+        for (engine::Voice& v : audio.voices) v = engine::Voice{};
+        const int id = addConstant(8000, n);
+        placeMusic(voiceSlot, id, static_cast<double>(n - 1) - xfade - 100.0);
+        mix(256);
+        const engine::Voice& copy = audio.voices[copySlot];
+        ASSERT_EQ(copy.sound, id);
+        EXPECT_DOUBLE_EQ(copy.position, 155.0);
+        EXPECT_NEAR(copy.level, 155.0f / (3.0f * 44100.0f), 1e-6f);
+        mix(256);
+        EXPECT_DOUBLE_EQ(copy.position, 155.0 + 256.0);
+    }
+}
+
 TEST_F(Mixer, AShortTrackOrOneWithoutAFreeVoiceWrapsInPlace) {
     const std::size_t shortN = 44100 * 11;  // shorter than four crossfades
     const int shortTrack = addConstant(8000, shortN);
