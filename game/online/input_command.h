@@ -1,0 +1,47 @@
+#pragma once
+// One player's input for one simulation step, and its 6-byte form. Peers, replays and resumed
+// runs all simulate the decoded form, so the local player's command goes through the same
+// encoding before the local simulation uses it (quantizeCommand).
+//
+// Wire form: [0] moveX and [1] moveY as signed bytes (clamped to [-1, 1], x 127, rounded half
+// away from zero); [2..3] the aim angle wrapped into [0, 2pi) as a 16-bit fraction of a turn,
+// little-endian (a whole turn wraps to 0); [4] buttons 0..4 in bits 0..4; [5] the extra byte.
+#include <cstdint>
+#include <vector>
+
+#include "game/online/packet.h"
+
+namespace game {
+
+struct InputCommand {
+    static constexpr int kButtonCount = 5;
+    static constexpr std::uint8_t kNoExtra = 255;
+
+    float moveX = 0.0f;     // stick x in [-1, 1]
+    float moveY = 0.0f;     // stick y in [-1, 1]
+    float aimAngle = 0.0f;  // aim and camera heading, radians
+    // jump pressed, jump held, slide held, use, ability
+    bool buttons[kButtonCount] = {};
+    // 255 nothing; a level-up card index; 64 + class for a change of hero class
+    std::uint8_t extra = kNoExtra;
+};
+
+inline constexpr int kCommandBytes = 6;
+
+// Appends the 6 bytes.
+void encodeCommand(PacketWriter& writer, const InputCommand& command);
+// Reads 6 bytes. Missing bytes read as 0 (so a short command has extra 0, not 255) and clear the
+// reader's ok flag.
+InputCommand decodeCommand(PacketReader& reader);
+
+// The command exactly as the other peers receive it: encoded and decoded again. Encoding the
+// result once more gives the same 6 bytes.
+InputCommand roundTripCommand(const InputCommand& command);
+// The same operation under the name the replay recorder uses.
+InputCommand quantizeCommand(const InputCommand& command);
+
+// The 6-byte form as raw bytes (replay streams).
+InputCommand decodeCommandBytes(const std::uint8_t bytes[kCommandBytes]);
+void appendCommandBytes(std::vector<std::uint8_t>& out, const InputCommand& command);
+
+}  // namespace game
