@@ -19,6 +19,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "support/gl_context.h"
+#include "support/scene_uniforms.h"
 
 namespace {
 
@@ -91,41 +92,7 @@ struct Scene {
     }
 
     static void worldUniforms(engine::Shader& s, const glm::mat4& viewProj, const glm::vec3& cam) {
-        s.use();
-        s.setMat4("uViewProj", glm::value_ptr(viewProj));
-        auto v3 = [&](const char* name, glm::vec3 v) { s.setVec3(name, glm::value_ptr(v)); };
-        v3("uCameraPos", cam);
-        v3("uLightDir", glm::normalize(glm::vec3(-0.4f, -1.0f, -0.3f)));
-        v3("uLightColor", {0.75f, 0.72f, 0.85f});
-        v3("uAmbientTop", {0.22f, 0.24f, 0.36f});
-        v3("uAmbientBottom", {0.10f, 0.08f, 0.10f});
-        v3("uRimColor", {0.45f, 0.3f, 0.8f});
-        v3("uWarmColor", {1.0f, 0.5f, 0.2f});
-        v3("uFogColor", {0.08f, 0.09f, 0.16f});
-        v3("uFogCenter", {0.0f, 0.0f, 0.0f});
-        v3("uMistColor", {0.12f, 0.12f, 0.2f});
-        v3("uGroundFogColor", {0.2f, 0.22f, 0.3f});
-        v3("uLanternColor", {1.0f, 0.7f, 0.4f});
-        v3("uGlowColor", {0.6f, 0.9f, 1.0f});
-        v3("uGroundInfo", {-32.0f, -32.0f, 1.0f / 64.0f});
-        v3("uHeightInfo", {-32.0f, -32.0f, 64.0f});
-        const glm::vec4 noZone(0.0f);
-        s.setVec4("uCurseZone", glm::value_ptr(noZone));
-        s.setVec4("uHole", glm::value_ptr(noZone));
-        s.setFloat("uFogStart", 18.0f);
-        s.setFloat("uFogFar", 90.0f);
-        s.setFloat("uFogDensity", 0.05f);
-        s.setFloat("uGroundFog", 0.25f);
-        s.setFloat("uGroundFogTop", 0.6f);
-        s.setFloat("uLanternRadius", 9.0f);
-        s.setFloat("uArenaRadius", 500.0f);
-        s.setFloat("uAlpha", 1.0f);
-        s.setInt("uHeightMap", 3);
-        s.setInt("uGroundMap", 4);
-        s.setInt("uTexDirt", 5);
-        s.setInt("uTexGrass", 6);
-        s.setInt("uTexPath", 7);
-        s.setInt("uTexMoss", 8);
+        testsupport::setWorldUniforms(s, viewProj, cam);
     }
 
     void drawMesh(const engine::Mesh& mesh, const glm::mat4& model, glm::vec3 color, float emissive) {
@@ -150,25 +117,7 @@ struct Scene {
         glCullFace(GL_BACK);
 
         // Sky at the far plane.
-        sky.use();
-        const glm::mat4 inv = glm::inverse(viewProj);
-        sky.setMat4("uInvViewProj", glm::value_ptr(inv));
-        auto sv3 = [&](const char* name, glm::vec3 v) { sky.setVec3(name, glm::value_ptr(v)); };
-        sv3("uCameraPos", cam);
-        sv3("uSkyZenith", {0.02f, 0.03f, 0.09f});
-        sv3("uSkyHorizon", {0.12f, 0.11f, 0.22f});
-        sv3("uSkyGlow", {0.35f, 0.2f, 0.35f});
-        sv3("uFogColor", {0.08f, 0.09f, 0.16f});
-        sv3("uMoonDir", glm::normalize(glm::vec3(0.3f, 0.35f, -1.0f)));
-        sv3("uMoonColor", {0.9f, 0.92f, 1.0f});
-        sv3("uCloudColor", {0.2f, 0.2f, 0.3f});
-        sv3("uSeaColor", {0.05f, 0.07f, 0.12f});
-        sky.setFloat("uMoonSize", 0.0012f);
-        sky.setFloat("uStars", 1.0f);
-        sky.setFloat("uClouds", 0.5f);
-        sky.setFloat("uSea", 0.0f);
-        sky.setFloat("uSeaY", -40.0f);
-        sky.setFloat("uTime", 3.0f);
+        testsupport::setSkyUniforms(sky, viewProj, cam);
         glDepthFunc(GL_LEQUAL);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
