@@ -5,6 +5,8 @@
 
 namespace game {
 
+class Game;
+
 // The program's stand-alone modes: they print or write their output and return an exit code
 // without opening a window.
 enum class StandaloneMode : std::uint8_t { None, BalanceReport, WeaponList, UpdateCheck, OnlineSelfTest };
@@ -75,6 +77,10 @@ struct CommandLine {
 // value and window sizes below 160 x 120 are ignored. Numbers are read leniently, as atoi,
 // strtoul and atof do: text that is no number reads as 0.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// Writes what the command line asks of the game into the game object (the members, the autotest's
+// switches, the death and performance tests); the start-up and the test drivers read it there.
+void applyCommandLine(const CommandLine& cl, Game& game);
 
 // The "--bronie" list: 1-based weapon numbers separated by commas, kept when they name one of
 // the 28 weapons, as 0-based indexes.

@@ -49,14 +49,14 @@ void Game::initAudio() {
 }
 
 void Game::playSfx(engine::SfxId id, float volume, float pitch) {
-    if (resumingRun) return;
+    if (resuming) return;
     const int index = static_cast<int>(id);
     if (index < 0 || index >= engine::kSfxCount) return;
     audio.play(sfxIds[index], volume, pitch, 0.0f, 0.0f);
 }
 
 void Game::playSfxAt(engine::SfxId id, float x, float z, float volume, float spread) {
-    if (resumingRun) return;
+    if (resuming) return;
     const int index = static_cast<int>(id);
     if (index < 0 || index >= engine::kSfxCount) return;
     float pan = 0.0f;
@@ -182,7 +182,7 @@ void Game::playMusicCategory(int category, float fadeSeconds) {
         std::fill(std::begin(rememberedTrack), std::end(rememberedTrack), -1);
     }
     musicCategory = static_cast<std::uint8_t>(category);
-    if (resumingRun) return;
+    if (resuming) return;
     const int pinned = pinnedTrackIndex();
     if (pinned >= 0 && category != engine::kMusicMenu) {
         const std::int32_t id = loadMusicTrack(pinned);
@@ -195,7 +195,7 @@ void Game::playMusicCategory(int category, float fadeSeconds) {
 }
 
 void Game::playSoundtrackTrack(int row) {
-    musicTrack = validRow(row) ? engine::soundtrackTrack(row).name : "";
+    progress.settings.musicTrack = validRow(row) ? engine::soundtrackTrack(row).name : "";
     if (row >= 0) {
         const std::int32_t id = loadMusicTrack(row);
         if (id >= 0) {
@@ -203,7 +203,7 @@ void Game::playSoundtrackTrack(int row) {
             return;
         }
     }
-    if (resumingRun) return;
+    if (resuming) return;
     // Unpinned, or the pinned row cannot be read: the pinned track if it plays, else the
     // current category's own choice.
     std::int32_t id = -1;
@@ -215,8 +215,8 @@ void Game::playSoundtrackTrack(int row) {
 
 int Game::trackRating(int row) const {
     if (!validRow(row)) return engine::kDefaultTrackRating;
-    const auto found = musicRatings.find(engine::soundtrackTrack(row).name);
-    if (found == musicRatings.end()) return engine::kDefaultTrackRating;
+    const auto found = progress.settings.musicRatings.find(engine::soundtrackTrack(row).name);
+    if (found == progress.settings.musicRatings.end()) return engine::kDefaultTrackRating;
     return std::clamp(found->second, 1, 5);
 }
 
@@ -225,9 +225,9 @@ void Game::setTrackRating(int row, int rating) {
     rating = std::clamp(rating, 1, 5);
     const char* name = engine::soundtrackTrack(row).name;
     if (rating == engine::kDefaultTrackRating)
-        musicRatings.erase(name);
+        progress.settings.musicRatings.erase(name);
     else
-        musicRatings[name] = rating;
+        progress.settings.musicRatings[name] = rating;
     rememberedTrack[engine::kMusicMenu] = -1;  // only the menu's choice is redone
 }
 
@@ -238,9 +238,10 @@ bool Game::isTrackPlaying(int row) const {
 }
 
 int Game::pinnedTrackIndex() const {
-    if (musicTrack.empty()) return -1;
+    const std::string& pinned = progress.settings.musicTrack;
+    if (pinned.empty()) return -1;
     for (int row = 0; row < kRows; ++row)
-        if (musicTrack == engine::soundtrackTrack(row).name) return row;
+        if (pinned == engine::soundtrackTrack(row).name) return row;
     return -1;
 }
 

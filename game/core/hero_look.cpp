@@ -15,12 +15,11 @@
 namespace game {
 namespace {
 
-constexpr std::uint8_t kScreenInRun = 13;
 constexpr int kMaxBones = engine::kMaxModelBones;
 
 // The model record a hero class is drawn and posed with: the low-detail one only when the hero
 // detail setting is off and those models are loaded. Null for a class outside 0..3.
-const Game::HeroModelSet* heroRecord(const Game& game, int heroClass) {
+const HeroModelSet* heroRecord(const Game& game, int heroClass) {
     if (heroClass < 0 || heroClass >= engine::kLookClassCount) return nullptr;
     const int set = !game.progress.settings.heroDetail && game.heroModelsLoaded[1] ? 1 : 0;
     return &game.heroModelSets[set][heroClass];
@@ -196,7 +195,7 @@ void Game::attachLookParts(int setIndex) {
     if (setIndex < 0 || setIndex > 1) return;
     EnemyModelSet& set = enemyModelSets[setIndex];
     const std::vector<engine::Model>& headwear = lookPartModels[engine::kLookRowHeadwear];
-    if (set.headPartsAttached || !set.loaded || headwear.empty()) return;
+    if (set.headPartsAttached || !enemyModelsLoaded[setIndex] || headwear.empty()) return;
     set.headPartsAttached = true;
     const int count = std::min(8, int(headwear.size()));
     for (int kind = 0; kind < 10; ++kind) {
@@ -217,7 +216,7 @@ Look Game::heroLook(int heroClass) const {
 
 Look Game::playerLook(int slot) const {
     if (slot < 0 || slot >= 4) return sanitizeHeroLook(Look{});
-    if (netMode != 0 && screen == kScreenInRun) return sanitizeHeroLook(netSlots[slot].look);
+    if (netMode != NetMode::None && screen == Screen::InRun) return sanitizeHeroLook(netLooks[slot]);
     return heroLook(slotClass(*this, slot));
 }
 
@@ -246,7 +245,7 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
     const engine::Shader& program = skinnedProgram(*this);
     const Look look = sanitizeHeroLook(unchecked);
     const bool classKnown = heroClass >= 0 && heroClass < engine::kLookClassCount;
-    const bool maskUsable = classKnown && heroLookMasks[heroClass].id != 0;
+    const bool maskUsable = classKnown && heroMasks[heroClass].id != 0;
     bool anyColour = false;
     for (const std::uint8_t c : look.colour) anyColour = anyColour || c != 0;
     const bool recolour = anyColour && maskUsable;
@@ -268,7 +267,7 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
         program.setFloat("uHeadBone", -1.0f);
     }
     if (recolour || lookCut == 1.0f) {
-        bindLookMask(heroLookMasks[heroClass]);
+        bindLookMask(heroMasks[heroClass]);
         program.setInt("uLookMask", 9);
     }
     if (!recolour) return;

@@ -8,7 +8,6 @@
 #include "engine/log/log.h"
 #include "engine/platform/console.h"
 #include "engine/runner/engine.h"
-#include "engine/text/translate.h"
 #include "game/core/command_line.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
@@ -33,7 +32,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (cl.languageGiven) engine::setLanguage(std::uint8_t(engine::languageFromCode(cl.languageCode.c_str())));
+    game::applyCommandLine(cl, game);
     if (cl.headless) SDL_SetHint("SDL_AUDIO_DRIVER", "dummy");
     if (cl.autotestSeconds >= 0.0f)
         game.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);

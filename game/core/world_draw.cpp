@@ -62,7 +62,7 @@ void Game::releaseWorldDrawing() {
     for (engine::Mesh& mesh : shapeMeshes) mesh.destroy();
     for (engine::Shader* program : {&shaders.basic, &shaders.skinned, &shaders.skinnedLookCut, &shaders.instanced,
                                     &shaders.skinnedInstanced, &shaders.instancedModel, &shaders.sky,
-                                    &shaders.islandCut})
+                                    &shaders.islandCut, &shaders.tornado, &shaders.smoke, &shaders.fire})
         program->destroy();
     shaders.activeSkinned = nullptr;
     if (skyVao != 0) {
@@ -200,8 +200,11 @@ FogParams Game::fogParams() const {
     }
 }
 
-// Stands in for the world's cave query until the world is written.
-bool Game::playerInCave(int slot) const { return slot >= 0 && slot < 4 && heroInCave[slot]; }
+// Cave interiors lie in the cave zone, east of x = 3500.
+bool Game::playerInCave(int hero) const {
+    if (hero < 0 || hero >= kHeroSlots || terrain.caveAreas.empty()) return false;
+    return heroes[hero].joined && heroes[hero].position.x > 3500.0f;
+}
 
 void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                  float fogCentreZ) {
@@ -253,7 +256,7 @@ void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3&
     program.setFloat("uArenaRadius", inCave ? 1000000.0f : terrain.mainRadius);
     program.setFloat("uCloudDepth", terrain.islandMode ? 1.0f : 0.0f);
     program.setFloat("uTime", renderTime);
-    program.setFloat("uLava", worldStyle == 1 ? 1.0f : 0.0f);
+    program.setFloat("uLava", worldStyle() == 1 ? 1.0f : 0.0f);
     for (const char* name : {"uSway", "uFoliage", "uSolid", "uOutline"}) program.setFloat(name, 0.0f);
 }
 

@@ -200,7 +200,7 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     // A saved run being re-simulated makes no sound and draws nothing.
     clearVoices();
     game.audio.sounds[hit].lastStartNs = 0;
-    game.resumingRun = true;
+    game.resuming = true;
     const std::uint32_t before = game.fxRandom;
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
     game.playSfxAt(SfxId::Hit, 500.0f, 500.0f, 1.0f, 0.1f);
@@ -341,7 +341,7 @@ TEST_F(GameSound, APinnedTrackPlaysEverywhereButTheMenu) {
     initQuiet();
     game.playMusicCategory(engine::kMusicGraveyard, 1.0f);
     game.playSoundtrackTrack(4);  // "stage3"
-    EXPECT_EQ(game.musicTrack, "stage3");
+    EXPECT_EQ(game.progress.settings.musicTrack, "stage3");
     EXPECT_EQ(game.pinnedTrackIndex(), 4);
     EXPECT_TRUE(game.isTrackPlaying(4));
     game.playMusicCategory(engine::kMusicTown, 1.0f);
@@ -352,14 +352,14 @@ TEST_F(GameSound, APinnedTrackPlaysEverywhereButTheMenu) {
     // Unpinning returns to the current category's choice.
     game.playMusicCategory(engine::kMusicTown, 1.0f);
     game.playSoundtrackTrack(-1);
-    EXPECT_EQ(game.musicTrack, "");
+    EXPECT_EQ(game.progress.settings.musicTrack, "");
     EXPECT_EQ(game.pinnedTrackIndex(), -1);
     const int townRow = game.rememberedTrack[engine::kMusicTown];
     EXPECT_TRUE(game.isTrackPlaying(townRow));
 
     // Pinning a row that cannot be read leaves the category's own choice playing.
     game.playSoundtrackTrack(8);  // "shop" is missing
-    EXPECT_EQ(game.musicTrack, "shop");
+    EXPECT_EQ(game.progress.settings.musicTrack, "shop");
     EXPECT_TRUE(game.isTrackPlaying(townRow));
 }
 
@@ -368,12 +368,12 @@ TEST_F(GameSound, RatingsAreStoredByTrackNameWithoutTheDefault) {
     EXPECT_EQ(game.trackRating(-1), 3);
     EXPECT_EQ(game.trackRating(23), 3);
     game.setTrackRating(5, 9);
-    EXPECT_EQ(game.musicRatings.at("final"), 5);
+    EXPECT_EQ(game.progress.settings.musicRatings.at("final"), 5);
     game.setTrackRating(5, 3);
-    EXPECT_EQ(game.musicRatings.count("final"), 0u);
+    EXPECT_EQ(game.progress.settings.musicRatings.count("final"), 0u);
     game.setTrackRating(5, -2);
     EXPECT_EQ(game.trackRating(5), 1);
-    game.musicRatings["boss"] = 17;  // as a hand-edited settings file might hold it
+    game.progress.settings.musicRatings["boss"] = 17;  // as a hand-edited settings file might hold it
     EXPECT_EQ(game.trackRating(6), 5);
 }
 

@@ -153,7 +153,7 @@ bool parseRig(engine::Model& model, const char* headName = "head") {
     return model.parse("rig.glb", bytes.data(), bytes.size(), engine::ModelLoadOptions{}, geometry);
 }
 
-void fillHeroRecord(Game::HeroModelSet& record) {
+void fillHeroRecord(game::HeroModelSet& record) {
     const engine::Model& m = record.model;
     record.headBone = m.findNode("head");
     const char* torso[3] = {"hips", "spine", "chest"};
@@ -311,18 +311,18 @@ TEST(PlayerLook, ComesFromTheSessionInPlayElseFromTheProgressOfTheClass) {
     game->heroClasses[1] = 2;
     game->progress.looks[2].parts[0] = 4;   // validated to 1
     game->progress.looks[2].colour[0] = 3;
-    game->netSlots[1].look.colour[0] = 200;  // out of range: validated to 0
-    game->netSlots[1].look.parts[0] = 3;
+    game->netLooks[1].colour[0] = 200;  // out of range: validated to 0
+    game->netLooks[1].parts[0] = 3;
 
     EXPECT_EQ(game->playerLook(1).parts[0], 1);
     EXPECT_EQ(game->playerLook(1).colour[0], 3);
-    game->netMode = 1;  // in a session, but not in play yet: still the progress look
+    game->netMode = game::NetMode::Host;  // in a session, but not in play yet: still the progress look
     EXPECT_EQ(game->playerLook(1).parts[0], 1);
-    game->screen = 13;
+    game->screen = game::Screen::InRun;
     EXPECT_EQ(game->playerLook(1).parts[0], 3);
     EXPECT_EQ(game->playerLook(1).colour[0], 0);
 
-    game->netMode = 0;
+    game->netMode = game::NetMode::None;
     game->heroClasses[1] = 4;  // no class: the zero look
     EXPECT_EQ(game->playerLook(1).parts[0], 0);
     EXPECT_EQ(game->playerLook(1).colour[0], 0);
@@ -340,7 +340,7 @@ protected:
         game->shaders.skinnedLookCut.program = 31;
         game->shaders.activeSkinned = &game->shaders.skinnedLookCut;
         game->heroModelSets[0][1].headBone = 7;
-        game->heroLookMasks[1].id = 55;
+        game->heroMasks[1].id = 55;
     }
     std::unique_ptr<Game> game;
     testsupport::RecordingGl gl;
@@ -370,7 +370,7 @@ TEST_F(LookUniforms, DecisionTable) {
     for (const Case& c : table) {
         gl.clear();
         gl.textures.clear();
-        game->heroLookMasks[1].id = c.heroMask ? 55 : 0;
+        game->heroMasks[1].id = c.heroMask ? 55 : 0;
         game->baseHeadLoaded = c.baseHead;
         game->lookAssetsLoaded = c.lookAssets;
         Look look;
@@ -625,7 +625,7 @@ TEST(LookAssets, LoaderKeepsOneEntryPerModelAndFallsBackWithoutHair) {
 
     // Without parts a look only recolours the body: no cut, no part draws.
     if (!anyHair) {
-        game->heroLookMasks[0].id = 3;
+        game->heroMasks[0].id = 3;
         game->heroModelSets[0][0].headBone = 2;
         game->heroBones[0].assign(48, glm::mat4(1.0f));
         game->progress.looks[0].parts[0] = 3;
@@ -656,7 +656,7 @@ TEST(EnemyHeads, FindHeadNodesPlacesTheHeadBoxOnTheHeadBounds) {
     const glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f - 0.85f * hy, -0.02f)),
                                      glm::vec3(hxz, hy, hxz));
     for (int kind : {0, 3}) {
-        const Game::EnemyKindHead& head = game->enemyModelSets[1].heads[kind];
+        const game::EnemyKindHead& head = game->enemyModelSets[1].heads[kind];
         EXPECT_EQ(head.headNode, Rig::Head) << kind;
         EXPECT_TRUE(near(head.headPosition, {0.0f, 1.8f, 0.0f})) << kind;
         const float* m = glm::value_ptr(head.headBox);
@@ -671,8 +671,8 @@ TEST(EnemyHeads, FindHeadNodesPlacesTheHeadBoxOnTheHeadBounds) {
 TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     testsupport::RecordingGl gl;
     auto game = std::make_unique<Game>();
-    Game::EnemyModelSet& set = game->enemyModelSets[0];
-    set.loaded = true;
+    game::EnemyModelSet& set = game->enemyModelSets[0];
+    game->enemyModelsLoaded[0] = true;
     set.heads[0].headNode = 3;  // kind 0 (head chance 0.5)
     set.heads[2].headNode = 3;  // kind 2 has no head chance
     set.heads[4].headNode = -1;
@@ -685,11 +685,11 @@ TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     game->lookPartLoaded[0].assign(8, false);
     game->lookPartLoaded[0][1] = true;  // only the horned helm loaded
     game->lookPartLoaded[0][5] = true;
-    set.loaded = false;
+    game->enemyModelsLoaded[0] = false;
     game->attachLookParts(0);  // the set is not loaded
     EXPECT_FALSE(set.headPartsAttached);
 
-    set.loaded = true;
+    game->enemyModelsLoaded[0] = true;
     game->attachLookParts(0);
     EXPECT_TRUE(set.headPartsAttached);
     for (int k = 0; k < 8; ++k) {

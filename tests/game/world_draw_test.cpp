@@ -153,6 +153,12 @@ protected:
         game->shapeMeshes[4].vao = 24;
         game->shapeMeshes[4].indexCount = 60;
     }
+    // A hero stands in a cave when the world has caves and the hero is joined in the cave zone.
+    void putInCave(int hero, bool cave) {
+        game->terrain.caveAreas.resize(1);
+        game->heroes[hero].joined = true;
+        game->heroes[hero].position.x = cave ? 5000.0f : 0.0f;
+    }
     std::unique_ptr<Game> game;
     testsupport::RecordingGl gl;
 };
@@ -293,7 +299,7 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
     for (const Case& c : table) {
         gl.clear();
         game->heroes[1].items[22] = c.pact ? 1 : 0;
-        game->heroInCave[1] = c.cave;
+        putInCave(1, c.cave);
         game->progress.settings.fog = c.fog;
         game->worldEvents.activeEvent = c.event ? 4 : 2;
         game->worldEvents.eventTimeLeft = 5.0f;
@@ -308,9 +314,9 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
     // Another hero's darkness does not reach this view; a finished event dims nothing.
     gl.clear();
     game->heroes[1].items[22] = 0;
-    game->heroInCave[1] = false;
+    putInCave(1, false);
     game->heroes[0].items[22] = 3;
-    game->heroInCave[0] = true;
+    putInCave(0, true);
     game->worldEvents.activeEvent = 4;
     game->worldEvents.eventTimeLeft = 0.0f;
     game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
@@ -321,7 +327,8 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
 TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
     game->viewProj = glm::mat4(3.0f);
     game->viewPatchOrigin = {-12.0f, 40.0f};
-    game->worldStyle = 1;
+    game->stage = 2;  // the ash lands
+    game->inTown = false;
     game->renderTime = 8.5f;
     game->terrain.islandMode = 1;
     engine::Shader program;

@@ -8,6 +8,26 @@ pref="$XDG_DATA_HOME/Tarvo/Quillmark"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 prefix='^\[[0-9][0-9]+:[0-9]{2}\.[0-9]{3}\] '
 
+# A copy of the program with its assets beside it (it reads them from there), so that cases can
+# take files away: sets $prog.
+copy_program() {
+  mkdir -p "$scratch/prog"
+  cp "$bin" "$scratch/prog/" || fail "cannot copy the program"
+  cp -r "$(dirname "$bin")/assets" "$scratch/prog/" || fail "cannot copy the assets"
+  prog="$scratch/prog/$(basename "$bin")"
+}
+
+# Start-up must fail cleanly without one file: exit code 1, the runner's line and the end line.
+expect_fatal_without() {
+  copy_program
+  rm "$scratch/prog/assets/$1" || fail "no $1 among the assets"
+  timeout 60 "$prog" --headless --autotest=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 1 ] || { cat "$scratch/out.txt"; fail "exit code $code without $1, expected 1"; }
+  grep -q "Inicjalizacja gry nie powiodla sie" "$scratch/out.txt" || fail "no start-up failure line"
+  grep -q "Koniec gry (kod 1)" "$scratch/out.txt" || fail "no end line with code 1"
+  rm -rf "$scratch/prog"
+}
+
 case "$case_name" in
 headless_autotest)
   # The hidden loop with fixed steps ends by itself when the autotest time is over.
@@ -40,6 +60,28 @@ log_option)
   timeout 60 "$bin" --headless --autotest=1 "--log=$scratch/own.txt" >/dev/null 2>&1 || fail "run failed"
   grep -Eq "${prefix}Koniec gry \(kod 0\)$" "$scratch/own.txt" || fail "no end line in --log file"
   [ ! -e "$pref/log.txt" ] || fail "log.txt written"
+  ;;
+missing_shader)
+  expect_fatal_without shaders/sky.frag
+  ;;
+missing_hero_model)
+  expect_fatal_without models/player_knight.glb
+  ;;
+missing_enemy_model)
+  expect_fatal_without models/demon_hound.glb
+  ;;
+missing_optional_assets)
+  # Ground textures, a dog and the portal shader only degrade; the game still starts and ends.
+  copy_program
+  rm -r "$scratch/prog/assets/textures/ground" "$scratch/prog/assets/models/pet_dog_1.glb" \
+        "$scratch/prog/assets/shaders/portal.frag" || fail "assets missing already"
+  timeout 60 "$prog" --headless --autotest=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out.txt"; fail "exit code $code"; }
+  grep -q "Brak modelu psa (models/pet_dog_1.glb)" "$scratch/out.txt" || fail "no missing-dog line"
+  grep -q "Brak shadera portalu" "$scratch/out.txt" || fail "no missing-portal-shader line"
+  ! grep -q "Inicjalizacja gry nie powiodla sie" "$scratch/out.txt" || fail "start-up failed"
+  grep -q "Koniec gry (kod 0)" "$scratch/out.txt" || fail "no end line"
+  rm -rf "$scratch/prog"
   ;;
 *) fail "unknown case $case_name" ;;
 esac

@@ -113,7 +113,7 @@ protected:
             game->releaseWorldDrawing();
             for (auto& set : game->heroModelSets)
                 for (auto& record : set) record.model.destroy();
-            for (engine::Texture& mask : game->heroLookMasks) mask.destroy();
+            for (engine::Texture& mask : game->heroMasks) mask.destroy();
             game.reset();
         }
         portal.destroy();
@@ -140,7 +140,7 @@ protected:
 
         // The hero models and their records, as the hero loader fills them.
         for (int c = 0; c < 4; ++c) {
-            Game::HeroModelSet& record = game->heroModelSets[0][c];
+            game::HeroModelSet& record = game->heroModelSets[0][c];
             if (!record.model.load(kHeroModels[c], engine::ModelLoadOptions{})) return false;
             const engine::Model& m = record.model;
             record.headBone = m.findNode("head");
@@ -154,7 +154,7 @@ protected:
             if (hip >= 0 && foot >= 0) record.legHeight = m.nodePosition(hip).y - m.nodePosition(foot).y;
             std::string mask = kHeroModels[c];
             mask.replace(mask.size() - 4, 4, "_mask.png");
-            if (game->heroLookMasks[c].load(mask.c_str())) game->heroLookMasks[c].setNearest();
+            if (game->heroMasks[c].load(mask.c_str())) game->heroMasks[c].setNearest();
         }
         game->heroModelsLoaded[0] = true;
         game->loadLookAssets();
@@ -297,7 +297,7 @@ protected:
         const glm::mat4 proj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.1f, 200.0f);
         const glm::vec3 camera(0.0f, 2.1f, 6.8f);
         const glm::mat4 viewProj = proj * glm::lookAt(camera, glm::vec3(0.0f, 1.25f, 0.0f), glm::vec3(0, 1, 0));
-        const Game::HeroModelSet& record = game->heroModelSets[0][slot];
+        const game::HeroModelSet& record = game->heroModelSets[0][slot];
         const glm::mat4 model = game->playerModelMatrix(slot, kHeroPositions[slot], 0.15f * float(slot - 1));
         const glm::vec3 headPoint = engine::kLookHeadPlacement[slot].headOffset;
         const glm::vec4 clip =

@@ -1,0 +1,70 @@
+// Once per rendered frame, before that frame's fixed steps: the frame-rate work of the game and
+// the latches that carry button presses into the next step.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+// The game keeps the leading block of the input record, `valid` through `touchButtons`.
+constexpr std::size_t kInputBlockBytes = offsetof(engine::Input, pads);
+static_assert(std::is_trivially_copyable_v<engine::Input>, "the input record is copied bytewise");
+
+// Typing into the chat must not move or act; pause, F1 and F12 keep working.
+void clearForChat(engine::Input& in) {
+    in.valid = false;
+    in.move = glm::vec2(0.0f);
+    in.lookYaw = 0.0f;
+    in.lookPitch = 0.0f;
+    in.jumpHeld = false;
+    in.jumpPressed = false;
+    in.slideHeld = false;
+    in.confirm = false;
+    in.up = false;
+    in.down = false;
+    in.left = false;
+    in.right = false;
+    in.back = false;
+    in.view = false;
+    in.use = false;
+    in.ability = false;
+    in.map = false;
+}
+
+}  // namespace
+
+void Game::frameUpdate(engine::Input& input, float dt) {
+    std::memcpy(static_cast<void*>(&frameInput), static_cast<const void*>(&input), kInputBlockBytes);
+    if (chatOpen) clearForChat(frameInput);
+
+    audio.update();
+
+    // A resume re-simulates one batch per frame at most.
+    if (resuming) resumeFrameGuard = false;
+
+    if ((netMode == NetMode::Host || netMode == NetMode::Client) && screen == Screen::InRun) sessionTime += dt;
+    if (stopStepping) netStallTime += dt;
+
+    // Presses are latched until a step takes them, so a press in a frame without a step is kept.
+    const int p = localPlayer();
+    if (frameInput.jumpPressed) jumpPressed[p] = 1;
+    if (frameInput.use) usePressed[p] = 1;
+    if (frameInput.ability) abilityPressed[p] = 1;
+    if (frameInput.view && screen == Screen::InRun) heroCameras[p].topView = heroCameras[p].topView ? 0 : 1;
+
+    if (simMode == SimMode::Running && screen == Screen::InRun && !replayPlayer.playing) {
+        const float s = progress.settings.mouseSensitivity;
+        HeroCamera& camera = heroCameras[p];
+        camera.yaw += s * frameInput.lookYaw;
+        camera.pitch = std::clamp(camera.pitch + s * frameInput.lookPitch, -0.15f, 1.35f);
+    }
+
+    if (autotest.active) autotestFrame(dt);
+}
+
+}  // namespace game

@@ -1,0 +1,223 @@
+// Start-up and shutdown of the game object: everything the game keeps for the whole process is
+// loaded here and released again while the GL context is still current.
+#include <SDL3/SDL.h>
+
+#include "engine/runner/gl_api.h"
+#include "game/core/game.h"
+#include "game/records/user_file.h"
+
+namespace game {
+namespace {
+
+// Releases what one world's ground renderer holds on the GPU.
+void releaseGroundRender(GroundRender& ground) {
+    for (TerrainPatch* patches : {ground.viewPatches, ground.portalPatches}) {
+        const int count = patches == ground.viewPatches ? kViewPatchCount : kPortalPatchCount;
+        for (int i = 0; i < count; ++i) {
+            if (patches[i].heightTexture != 0) glDeleteTextures(1, &patches[i].heightTexture);
+            patches[i].heightTexture = 0;
+        }
+    }
+    if (ground.maskTexture != 0) glDeleteTextures(1, &ground.maskTexture);
+    ground.maskTexture = 0;
+}
+
+}  // namespace
+
+bool Game::loadShaders() {
+    struct Program {
+        engine::Shader* shader;
+        const char* vertex;
+        const char* fragment;
+        const char* defines;
+    };
+    const Program programs[] = {
+        {&shaders.basic, "shaders/basic.vert", "shaders/basic.frag", ""},
+        {&shaders.skinned, "shaders/skinned.vert", "shaders/basic.frag", ""},
+        {&shaders.skinnedLookCut, "shaders/skinned.vert", "shaders/basic.frag", "#define LOOK_CUT 1\n"},
+        {&shaders.instanced, "shaders/instanced.vert", "shaders/basic.frag", ""},
+        {&shaders.skinnedInstanced, "shaders/skinned_instanced.vert", "shaders/basic.frag", ""},
+        {&shaders.instancedModel, "shaders/instanced_model.vert", "shaders/basic.frag", ""},
+        {&shaders.sky, "shaders/sky.vert", "shaders/sky.frag", ""},
+        {&shaders.islandCut, "shaders/basic.vert", "shaders/basic.frag", "#define ISLAND_CUT 1\n"},
+    };
+    for (const Program& p : programs)
+        if (!p.shader->load(p.vertex, p.fragment, p.defines)) return false;
+    shaders.activeSkinned = &shaders.skinned;
+    return true;
+}
+
+void Game::loadDogModels() {
+    for (int i = 0; i < kDogModelCount; ++i) {
+        DogModel& dog = dogModels[i];
+        char path[64];
+        SDL_snprintf(path, sizeof(path), "models/pet_dog_%d.glb", i);
+        dog.loaded = dog.model.load(path, engine::ModelLoadOptions{});
+        dog.idleClip = dog.model.findAnimation("Idle");
+        dog.runClip = dog.model.findAnimation("Run");
+        dog.biteClip = dog.model.findAnimation("Bite");
+        if (dog.idleClip < 0) dog.loaded = false;  // a dog that cannot stand still is not drawn
+        if (!dog.loaded) {
+            dog.model.destroy();
+            dog.idleClip = dog.runClip = dog.biteClip = -1;
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu psa (%s)", path);
+        }
+    }
+}
+
+void Game::loadGroundTextures() {
+    for (const int slot : kGroundTextureLoadOrder) {
+        engine::Texture& texture = groundTextures[slot];
+        const GroundTextureSlot& row = kGroundTextures[slot];
+        if (!texture.load(row.asset)) texture.makeSolid(row.fallback[0], row.fallback[1], row.fallback[2], 255);
+        texture.setRepeat();
+    }
+}
+
+std::string Game::profileFilePath() const {
+    const std::string name = profileName.empty() ? "profil.txt" : "profil_" + profileName + ".txt";
+    return userFolder() + name;
+}
+
+bool Game::init() {
+    // A failed start-up returns before shutdown can run and the runner then destroys the
+    // context: whatever was created so far goes first.
+    const auto fail = [this] {
+        releaseGpuResources();
+        return false;
+    };
+
+    if (!loadShaders()) return fail();
+    glGenVertexArrays(1, &skyVao);
+
+    if (!loadHeroModels(0) || !loadEnemyModels(0)) return fail();
+
+    // None of these ends the start-up; each degrades with its own message.
+    loadLookAssets();
+    loadFxModels();
+    loadDogModels();
+
+    if (!post.loadShaders()) return fail();
+    post.bloomStrength = 1.1f;
+
+    initAudio();
+
+    shapeMeshes[0].makeSphere(12, 18);
+    shapeMeshes[1].makeSphere(4, 6);
+    shapeMeshes[2].makeCube(1.0f);
+    shapeMeshes[3].makeDisc(24, 1);
+    shapeMeshes[4].makeDisc(32, 6);
+
+    loadGroundTextures();
+
+    // The world seen through portals gets its own ground renderer.
+    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
+    portalWorld_.ground = std::make_unique<GroundRender>();
+
+    if (!transitionPortalRenderer.loadShader())
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
+    portalViewRenderer.loadShader();
+
+    sphereInstanced.create(shapeMeshes[0]);
+    smallSphereInstanced.create(shapeMeshes[1]);
+    discInstanced.create(shapeMeshes[3]);
+
+    // The step never grows these within their caps.
+    for (std::vector<engine::Instance>& list : kindInstances[0]) list.reserve(5000);
+    sphereBatch.reserve(5000);
+    enemies.reserve(kMaxEnemies);
+    playerProjectiles.reserve(3000);
+    enemyProjectiles.reserve(400);
+    xpGems.reserve(1500);
+    corpses.reserve(150);
+    combatEffects.reserve(256);
+    fireZones.reserve(64);
+    enemyQueryList.reserve(5000);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+
+    progress.load();  // a missing file leaves the defaults
+    if (graphicsLevel >= 0) progress.settings.applyGraphicsPreset(graphicsLevel);
+    if (languageOverride >= 0) progress.settings.language = languageOverride;
+
+    uiAtlases.load();
+    applySettings();
+
+    for (std::uint8_t& heroClass : heroClasses) heroClass = 0;
+    setScreen(Screen::Title);
+    return true;
+}
+
+void Game::shutdown() {
+    // A run still being re-simulated has no report of its own.
+    if (resuming) telemetry = TelemetryRun{};
+
+    audio.shutdown();
+
+    if (groundRender) releaseGroundRender(*groundRender);
+    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
+
+    if (skyVao != 0) {
+        glDeleteVertexArrays(1, &skyVao);
+        skyVao = 0;
+    }
+
+    releaseGpuResources();
+}
+
+void Game::releaseGpuResources() {
+    // The enemies' head parts share the kinds' baked textures and the look models: first.
+    releaseLookAssets();
+    for (int set = 0; set < 2; ++set) {
+        EnemyModelSet& enemySet = enemyModelSets[set];
+        for (int kind = 0; kind < kEnemyKindCount; ++kind) {
+            enemySet.instancers[kind].destroy();
+            enemySet.models[kind].destroy();
+        }
+        enemyModelsLoaded[set] = false;
+        for (HeroModelSet& hero : heroModelSets[set]) hero.model.destroy();
+        heroModelsLoaded[set] = false;
+    }
+    for (engine::Texture& mask : heroMasks) mask.destroy();
+
+    for (DogModel& dog : dogModels) {
+        dog.model.destroy();
+        dog.loaded = false;
+    }
+    for (TraderModel& trader : traderModels) {
+        trader.model.destroy();
+        trader.loaded = false;
+    }
+    for (engine::Model& model : propModels) model.destroy();
+    for (engine::Model& model : shrineModels) model.destroy();
+    teleporterModel.destroy();
+    for (engine::Model& model : stageObjectModels) model.destroy();
+    for (engine::Model& model : landmarkModels) model.destroy();
+    for (engine::Model& model : portalFrameModels) model.destroy();
+
+    // Instancing before the meshes whose buffers it draws.
+    sphereInstanced.destroy();
+    smallSphereInstanced.destroy();
+    discInstanced.destroy();
+    releaseWorldDrawing();
+
+    for (engine::Texture& texture : groundTextures) texture.destroy();
+    if (groundRender) releaseGroundRender(*groundRender);
+    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
+
+    post.destroy();
+    transitionPortalRenderer.destroy();
+    portalViewRenderer.destroy();
+    for (engine::Framebuffer& target : portalViewTargets) target.destroy();
+    transitionViewTarget.destroy();
+
+    cliffMesh.destroy();
+    for (engine::Mesh& mesh : floatingIsleMeshes) mesh.destroy();
+    for (engine::Mesh& mesh : isleCliffMeshes) mesh.destroy();
+
+    uiAtlases.destroy();
+}
+
+}  // namespace game

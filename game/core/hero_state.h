@@ -1,0 +1,130 @@
+#pragma once
+// One player's hero during a run, and the movement tuning shared by all heroes. Every field the
+// fixed step writes is simulation state: lockstep peers, replays and resumed runs reproduce it.
+#include <cstdint>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+namespace game {
+
+inline constexpr int kHeroSlots = 4;
+inline constexpr int kWeaponCount = 28;
+inline constexpr int kItemCount = 28;
+inline constexpr int kStatUpgradeCount = 7;
+inline constexpr int kUnionCount = 12;
+
+// A hero's hold on one weapon.
+struct WeaponSlot {
+    std::int32_t level = 0;  // 0 = not owned, else 1..5
+    bool evolved = false;
+    float cooldown = 0.0f;   // seconds to the next attack
+};
+
+// The run state of a hero's dog. Its motion and attack values join with the dog's behaviour.
+struct HeroDog {
+    bool active = false;                 // the hero brings a dog into this run
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};
+    float height = 0.0f;
+    float prevHeight = 0.0f;
+    glm::vec2 facing{0.0f, -1.0f};
+    std::int32_t level = 1;
+    std::int32_t xp = 0;
+    std::int32_t kills = 0;
+    std::uint32_t randomState = 1;       // the dog's own generator
+    // two talents, four perks, four further talents (the order of the progress keys)
+    std::uint8_t upgrades[10] = {};
+    std::uint8_t colour[5] = {};         // palette choice per part, 255 = custom
+    std::uint8_t custom[5][3] = {};
+    std::string name;
+};
+
+struct HeroState {
+    bool joined = false;
+    bool down = false;
+    std::int32_t lives = 1;
+    glm::vec2 respawnPoint{0.0f, 0.0f};
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
+    float height = 0.0f;                 // of the feet
+    float prevHeight = 0.0f;
+    float floorHeight = 0.0f;            // the higher of the terrain and a prop top under the hero
+    bool onProp = false;
+    glm::vec2 velocity{0.0f, 0.0f};
+    float verticalSpeed = 0.0f;
+    bool grounded = true;
+    bool sliding = false;
+    bool cloudRise = false;              // lifted into the clouds for the travel to the next stage
+    bool cloudLanding = false;           // the next landing ends a cloud travel
+    float cloudTime = 0.0f;
+    float portalCooldown = 0.0f;
+    std::int32_t airJumps = 0;
+    float coyoteTime = 0.0f;
+    float jumpBuffer = 0.0f;
+    float slideCooldown = 0.0f;
+    float dashTime = 0.0f;
+    glm::vec2 facing{0.0f, -1.0f};
+    float hp = 100.0f;
+    float maxHp = 100.0f;
+    float invulnerable = 0.0f;
+    float recentDamage = 0.0f;
+    float lastHitTime = -100.0f;
+    float radius = 0.5f;
+    std::int32_t level = 1;
+    std::int32_t xp = 0;
+    std::int32_t pendingLevelUps = 0;
+    std::int32_t levelUpsOffered = 0;
+    float levelWaitTime = 0.0f;          // seconds the oldest pending level has waited for its cards
+    WeaponSlot weapons[kWeaponCount];
+    std::int32_t stats[kStatUpgradeCount] = {};
+    std::uint8_t heroClass = 0;
+    float abilityCooldown = 0.0f;
+    float furyTime = 0.0f;
+    std::int32_t items[kItemCount] = {};  // stack count per passive item
+    std::int32_t shopPurchases = 0;
+    float lifestealBudget = 0.0f;
+    std::uint8_t unions[kUnionCount] = {};
+    std::int32_t gold = 0;
+    float damageMult = 1.0f;
+    float speedMult = 1.0f;
+    float xpMult = 1.0f;
+    float stormTimer = 0.0f;
+    float slowTime = 0.0f;
+    float goldFlash = 0.0f;
+    HeroDog dog;
+    // Pose clocks and blends, written only by the hero posing.
+    float runClock = 0.0f;
+    float moveBlend = 0.0f;
+    float airBlend = 0.0f;
+    float slideBlend = 0.0f;
+    float jumpClock = 0.0f;
+    float slideClock = 0.0f;
+    std::uint8_t wasSliding = 0;
+    float downTime = 0.0f;               // seconds since the hero went down
+    // The attack pose the weapons ask for (0 none, 1 attack, 2 throw) and its clock.
+    float attackAnimTimer = 10.0f;
+    std::uint8_t attackAnim = 0;
+};
+
+// The movement feel of every hero, editable in the debug panel.
+struct MovementTuning {
+    float acceleration = 60.0f;
+    float airControl = 16.0f;
+    float friction = 9.0f;
+    float excessDrag = 2.0f;
+    float slideFriction = 0.9f;
+    float slideKick = 3.0f;
+    float slideMinSpeed = 3.0f;
+    float slideJumpFactor = 1.15f;
+    float gravity = 32.0f;
+    float jumpSpeed = 11.5f;
+    std::int32_t extraAirJumps = 0;
+    float coyoteTime = 0.12f;
+    float jumpBuffer = 0.12f;
+    float softLimit = 1.6f;
+    float hardLimit = 2.2f;
+    float absoluteLimit = 30.0f;
+};
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+// Small records of a run that the game core keeps in the game object: the world-event state,
+// experience crystals and coins, pickups and particles.
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace game {
+
+struct WorldEventState {
+    std::uint8_t activeEvent = 0;       // kind of the event that runs or ran last
+    std::int32_t lastEvent = -1;        // kind of the last event started in this run
+    std::uint8_t eventCounts[5] = {};   // events of each kind started in this run (saturating)
+    float eventTimeLeft = 0.0f;
+    float boneTimer = 0.0f;
+    std::int32_t goldenSkeletonId = 0;  // 0 = none
+    std::int32_t challengeShrine = -1;
+    float challengeTimeLeft = 0.0f;
+    std::int32_t challengeKills = 0;
+    std::int32_t challengeTarget = 0;
+    std::int32_t challengeHero = -1;
+};
+
+// An experience crystal, or a coin when `coin` is set.
+struct XpGem {
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};
+    std::int32_t value = 0;
+    std::int32_t owner = -1;
+    std::uint8_t coin = 0;
+};
+
+struct Pickup {
+    std::uint8_t kind = 0;
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};
+};
+
+struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    glm::vec3 colour{1.0f};
+    float life = 0.0f;
+    float maxLife = 0.0f;
+    float size = 0.0f;
+};
+
+}  // namespace game

@@ -1,0 +1,30 @@
+#pragma once
+// The game-server client: profile, friends, invitations, servers, town presence and chat travel
+// through one connection.
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// Host of the game server that the default address names.
+inline constexpr const char* kGameServerHost = "localhost";
+
+class OnlineClient {
+public:
+    // Parses the address ("ws://" for WebSocket, else plain TCP) and loads the profile file.
+    void configure(const std::string& serverAddress, const std::string& profilePath, const std::string& version);
+    void setEnabled(bool enabled);
+    // When enabled: reconnects automatically from now on, and at once when waiting to retry.
+    void requestReconnect();
+    void tick(float dt);
+    void requestServerList();
+    void joinServer(std::uint32_t serverId);
+    void createServer(const std::string& name, bool friendsOnly);
+
+    bool enabled = false;
+    // 0 and 1 connecting, 2 waiting to retry, 3 refused (newer version), 4 connected without a
+    // profile, 5 logged in
+    std::uint8_t state = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// Presentation records of the game object: the hero cameras and their tuning, floating numbers,
+// the menus' navigation bytes and what each portal view was drawn with.
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace game {
+
+// One hero's camera. The ground forward direction is (sin yaw, 0, -cos yaw).
+struct HeroCamera {
+    std::uint8_t topView = 0;    // 1 = top view with a free cursor, 0 = follow camera
+    float trauma = 0.0f;         // shake, 0..1
+    float hurtFlash = 0.0f;      // red screen-edge flash
+    float yaw = 0.0f;
+    float pitch = 0.42f;         // kept in [-0.15, 1.35] by the look input
+    glm::vec3 focus{0.0f};
+    float distance = 8.0f;
+};
+
+// The camera values the debug panel edits.
+struct CameraTuning {
+    float topDistance = 22.0f;
+    float topAngle = 55.0f;      // degrees of elevation
+    float topFov = 35.0f;        // degrees
+    float followDistance = 8.5f;
+    float followFov = 60.0f;     // degrees
+};
+
+// A number that floats up from the ground (kind 2 hero damage, 3 healing).
+struct FloatingNumber {
+    glm::vec3 position{0.0f};
+    float height = 0.0f;
+    float age = 0.0f;
+    float value = 0.0f;
+    std::uint8_t kind = 0;
+    std::int32_t id = 0;
+};
+
+// The menu navigation of one frame.
+struct MenuNav {
+    std::uint8_t up = 0;
+    std::uint8_t down = 0;
+    std::uint8_t left = 0;
+    std::uint8_t right = 0;
+    std::uint8_t confirm = 0;
+    std::uint8_t back = 0;
+};
+
+// What one portal view was drawn with this frame (the HUD places price tags through it).
+struct PortalViewRecord {
+    std::uint8_t valid = 0;
+    std::uint8_t otherWorld = 0;
+    glm::mat4 viewProj{1.0f};
+    glm::vec4 rect{0.0f};        // normalised device coordinates
+};
+
+}  // namespace game

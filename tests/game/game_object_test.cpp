@@ -1,0 +1,245 @@
+// The game object as the constructor leaves it, and what main hands it from the command line.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/core/command_line.h"
+#include "game/core/game.h"
+#include "game/records/progress.h"
+#include "game/records/user_file.h"
+
+namespace {
+
+using game::Game;
+
+// main builds the game on its own stack; a 1 MiB stack must also hold the deepest call chain.
+static_assert(sizeof(Game) <= 512 * 1024, "the game object no longer leaves room on a 1 MiB stack");
+
+TEST(GameDefaults, MovementTuningHoldsItsSixteenValuesInOrder) {
+    static_assert(sizeof(game::MovementTuning) == 16 * 4);
+    const auto game = std::make_unique<Game>();
+    std::uint32_t words[16];
+    std::memcpy(words, &game->movement, sizeof(words));
+    const float expected[16] = {60, 16, 9, 2, 0.9f, 3, 3, 1.15f, 32, 11.5f, 0, 0.12f, 0.12f, 1.6f, 2.2f, 30};
+    for (int i = 0; i < 16; ++i) {
+        if (i == 10) {
+            EXPECT_EQ(std::bit_cast<std::int32_t>(words[i]), 0) << "the air-jump count is an integer";
+        } else {
+            EXPECT_EQ(std::bit_cast<float>(words[i]), expected[i]) << "value " << i + 1;
+        }
+    }
+    EXPECT_EQ(game->movement.acceleration, 60.0f);
+    EXPECT_EQ(game->movement.absoluteLimit, 30.0f);
+}
+
+TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
+    const float expected[game::kLightingValueCount] = {
+        -0.45f, -1.0f, -0.35f, 0.74f, 0.8f,  1.04f, 0.44f, 0.4f,  0.6f,  0.16f, 0.14f,   0.15f, 0.55f,
+        0.32f,  0.85f, 0.055f, 0.05f, 0.095f, 13,   0.06f, 0.85f, 0.58f, 0.34f, 13,      1,     1,
+        1,      1.25f, 0.68f,  0.3f,  0.17f, 0.17f, 0.27f, 1,     0.62f, 0.18f, 0.45f,   0.95f, 1,
+        1,      0.3f,  0.85f,  1,     0.25f, 0.55f, 0.35f, 0.95f, 0.85f, 1,     0.8f,    0.3f,  0.1f,
+        0.09f,  0.17f, 0.012f, 0.014f, 0.045f, 0.1f, 0.09f, 0.16f, -0.22f, 0.2f, 0.95f,   0.92f, 0.94f,
+        1,      0.0011f, 1,    0.12f, 0.11f, 0.17f, 0.6f,  0.11f, 0.11f,  0.17f, 0.4f,    0.8f};
+    const auto game = std::make_unique<Game>();
+    float values[game::kLightingValueCount];
+    std::memcpy(values, &game->lighting, sizeof(values));
+    for (int i = 0; i < game::kLightingValueCount; ++i) EXPECT_EQ(values[i], expected[i]) << "value " << i + 1;
+    EXPECT_EQ(values[66], 0.0011f);
+    EXPECT_EQ(values[76], 0.8f);
+    // The names the drawing reads sit on the values the palette numbers.
+    EXPECT_EQ(game->lighting.warmColor, glm::vec3(1.25f, 0.68f, 0.3f));
+    EXPECT_EQ(game->lighting.skeletonEyeColor, glm::vec3(0.45f, 0.95f, 1.0f));
+    EXPECT_EQ(game->lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
+    EXPECT_EQ(game->lighting.moonSize, 0.0011f);
+    // The world set aside starts with the same light.
+    EXPECT_EQ(std::memcmp(&game->portalWorld_.lighting, &game->lighting, sizeof(game::Lighting)), 0);
+}
+
+TEST(GameDefaults, TheFourRunStreamsStartFromSeedsOneToFour) {
+    const auto game = std::make_unique<Game>();
+    std::mt19937* streams[4] = {&game->spawnRng, &game->lootRng, &game->combatRng, &game->lifeRng};
+    for (std::uint32_t k = 1; k <= 4; ++k) {
+        std::mt19937 reference(k);
+        EXPECT_EQ((*streams[k - 1])(), reference()) << "stream " << k;
+    }
+    EXPECT_EQ(game->runSeed, 0u);
+}
+
+TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
+    const auto game = std::make_unique<Game>();
+    for (const game::HeroCamera& camera : game->heroCameras) {
+        EXPECT_EQ(camera.pitch, 0.42f);
+        EXPECT_EQ(camera.distance, 8.0f);
+        EXPECT_EQ(camera.topView, 0);
+        EXPECT_EQ(camera.yaw, 0.0f);
+    }
+    for (const game::HeroState& hero : game->heroes) {
+        EXPECT_FALSE(hero.joined);
+        EXPECT_EQ(hero.lives, 1);
+        EXPECT_EQ(hero.hp, 100.0f);
+        EXPECT_EQ(hero.level, 1);
+        EXPECT_TRUE(hero.grounded);
+        EXPECT_EQ(hero.facing, glm::vec2(0.0f, -1.0f));
+        EXPECT_EQ(hero.attackAnimTimer, 10.0f);
+        EXPECT_EQ(hero.dog.level, 1);
+    }
+    // No command yet: every extra byte says "none".
+    for (const auto& row : game->lockstepInputs)
+        for (const game::InputCommand& command : row) ASSERT_EQ(command.extra, 255);
+    for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
+    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, 255);
+    for (const game::PetRecord& pet : game->netPets) {
+        EXPECT_EQ(pet.level, 1);
+        EXPECT_TRUE(pet.name.empty());
+    }
+    for (const std::int32_t id : game->portalViewSlotIds) EXPECT_EQ(id, -1);
+    EXPECT_EQ(game->netMode, game::NetMode::None);
+    EXPECT_EQ(game->playerMask, 1);
+    EXPECT_EQ(game->commandDelay, 4u);
+    EXPECT_EQ(game->roomSocket.sock, engine::net::kInvalidSocket);
+    EXPECT_EQ(game->discoverySocket.sock, engine::net::kInvalidSocket);
+    for (const std::uint32_t left : game->leftAtStep) EXPECT_EQ(left, 0xFFFFFFFFu);
+}
+
+TEST(GameDefaults, RunMenuAndWorldValues) {
+    const auto game = std::make_unique<Game>();
+    EXPECT_EQ(game->screen, game::Screen::Title);
+    EXPECT_EQ(game->simMode, game::SimMode::Running);
+    EXPECT_EQ(game->stage, 1);
+    EXPECT_EQ(game->nextEnemyId, 1);
+    EXPECT_EQ(game->bossId, 0);
+    EXPECT_EQ(game->bossMaxHp, 1.0f);
+    EXPECT_EQ(game->currentWeapon, -1);
+    EXPECT_EQ(game->attackingHero, -1);
+    EXPECT_EQ(game->fxRandom, 12345u);
+    EXPECT_EQ(game->graphicsLevel, -1);
+    EXPECT_EQ(game->languageOverride, -1);
+    EXPECT_EQ(game->heroLevelBeforeRun, 1);
+    EXPECT_EQ(game->revealTime, -1.0f);
+    EXPECT_EQ(game->timeSincePortalTransition, 99.0f);
+    EXPECT_EQ(game->screenShake, 1.0f);
+    EXPECT_TRUE(game->damageNumbers);
+    EXPECT_TRUE(game->extraLifeScheduled);
+    EXPECT_TRUE(game->groundDirty);
+    EXPECT_TRUE(game->caveDecorDirty);
+    EXPECT_EQ(game->mapMaxHeight, 1.0f);
+    EXPECT_EQ(game->stressEnemyCount, 3000);
+    EXPECT_EQ(game->deathTest.enemyCount, 400);
+    EXPECT_EQ(game->perfTest.secondsPerScene, 20.0f);
+    EXPECT_EQ(game->spawnRateFactor, 1.0f);
+    EXPECT_EQ(game->replayPlayer.speed, 1);
+    EXPECT_EQ(game->telemetry.category, "inne");
+    EXPECT_EQ(game->cameraTuning.topDistance, 22.0f);
+    EXPECT_EQ(game->cameraTuning.topAngle, 55.0f);
+    EXPECT_EQ(game->cameraTuning.topFov, 35.0f);
+    EXPECT_EQ(game->cameraTuning.followDistance, 8.5f);
+    EXPECT_EQ(game->cameraTuning.followFov, 60.0f);
+    EXPECT_EQ(game->terrain.reliefAmplitude, 1.0f);
+    EXPECT_EQ(game->terrain.seed, 1u);
+    EXPECT_EQ(game->terrain.mainRadius, 1e6f);
+    EXPECT_EQ(game->post.bloomStrength, 1.4f);  // start-up lowers it
+    EXPECT_EQ(game->island.fileVersion, 3);
+    // The live world's ground renderer exists from the start; the other world's comes with start-up.
+    EXPECT_NE(game->groundRender, nullptr);
+    EXPECT_EQ(game->portalWorld_.ground, nullptr);
+    EXPECT_EQ(game->serverAddress.rfind("ws://", 0), 0u);
+    EXPECT_EQ(game->serverAddress.substr(game->serverAddress.size() - 5), "/siec");
+    // Nothing on the GPU before start-up.
+    EXPECT_EQ(game->skyVao, 0u);
+    EXPECT_EQ(game->shaders.basic.program, 0u);
+    for (const engine::Texture& texture : game->groundTextures) EXPECT_EQ(texture.id, 0u);
+}
+
+TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
+    const game::CommandLine cl = game::parseCommandLine(
+        {"--headless", "--powtorka=zapis.qvr", "--grafika=niska", "--jezyk=pl", "--serwer=ws://10.0.0.5/siec",
+         "--profil=ala", "--test-powtorki", "--wysylaj-telemetrie", "--bez-rysowania", "--stale-opoznienie",
+         "--test-manekina", "--test-wyspy", "--test-miasta", "--test-zaproszenie=ola,ela", "--test-powrotu",
+         "--sekcje", "--dluga-wyprawa=900", "--bez-ulatwien", "--test-portalu", "--test-zapisu", "--etap=3",
+         "--sklep", "--bronie=3,0,29,5", "--test-smierci=20", "--test-wydajnosci=500"});
+    const auto game = std::make_unique<Game>();
+    game::applyCommandLine(cl, *game);
+    game::setProgressSaveEnabled(true);  // the performance test switched it off for the process
+
+    EXPECT_EQ(game->replayToOpen, "zapis.qvr");
+    EXPECT_TRUE(game->quitAfterReplay);  // a headless replay quits when it ends
+    EXPECT_EQ(game->graphicsLevel, 0);
+    EXPECT_EQ(game->languageOverride, 0);
+    EXPECT_EQ(game->serverAddress, "ws://10.0.0.5/siec");
+    EXPECT_TRUE(game->customServer);
+    EXPECT_EQ(game->profileName, "ala");
+    EXPECT_TRUE(game->replayTestMode);
+    EXPECT_TRUE(game->sendTelemetry);
+    EXPECT_TRUE(game->noDrawing);
+    EXPECT_TRUE(game->fixedCommandDelay);
+    EXPECT_TRUE(game->dummyTest);
+    EXPECT_TRUE(game->dummyTestHeadless);
+    EXPECT_TRUE(game->islandTest);
+    EXPECT_TRUE(game->islandTestHeadless);
+    EXPECT_TRUE(game->townTest);
+    EXPECT_EQ(game->inviteTestNames, "ola,ela");
+    EXPECT_TRUE(game->returnTest);
+    EXPECT_TRUE(game->sectionTimes);
+    EXPECT_EQ(game->autotest.runTimeLimit, 900.0f);
+    EXPECT_EQ(game->autotest.noAssists, 1);
+    EXPECT_EQ(game->autotest.portalTest, 1);
+    EXPECT_EQ(game->autotest.gateTestMode, 2);
+    EXPECT_EQ(game->autotest.startStage, 3);
+    EXPECT_EQ(game->autotest.shopTest, 1);
+    EXPECT_EQ(game->autotest.startWeapons, (std::vector<std::int32_t>{2, 4}));
+    EXPECT_TRUE(game->deathTestOn);
+    EXPECT_EQ(game->deathTest.enemyCount, 50);         // at least 50
+    EXPECT_EQ(game->perfTest.on, 1);
+    EXPECT_EQ(game->perfTest.secondsPerScene, 120.0f);  // at most 120
+    EXPECT_FALSE(game->autotest.active);               // main starts the autotest itself
+}
+
+TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
+    const auto game = std::make_unique<Game>();
+    const std::string address = game->serverAddress;
+    game::applyCommandLine(game::parseCommandLine({"--serwer=", "--profil="}), *game);
+    EXPECT_EQ(game->serverAddress, address);
+    EXPECT_FALSE(game->customServer);
+    EXPECT_TRUE(game->profileName.empty());
+    EXPECT_EQ(game->languageOverride, -1);
+    EXPECT_EQ(game->graphicsLevel, -1);
+    EXPECT_FALSE(game->deathTestOn);
+    EXPECT_EQ(game->perfTest.on, 0);
+    EXPECT_EQ(game->autotest.runTimeLimit, 300.0f);
+    EXPECT_EQ(game->autotest.startStage, 1);
+    EXPECT_TRUE(game->inviteTestNames.empty());
+}
+
+TEST(ProfileFile, NamedProfilesGetTheirOwnFile) {
+    const auto game = std::make_unique<Game>();
+    EXPECT_EQ(game->profileFilePath(), game::userFolder() + "profil.txt");
+    game->profileName = "ala";
+    EXPECT_EQ(game->profileFilePath(), game::userFolder() + "profil_ala.txt");
+}
+
+TEST(Autotest, StartKeepsTheSetUpAndTheTimerEndsTheProgram) {
+    const auto game = std::make_unique<Game>();
+    game->startAutotest(1.0f, true, 3, 0, 40);
+    EXPECT_EQ(game->autotest.active, 1);
+    EXPECT_EQ(game->autotest.headless, 1);
+    EXPECT_EQ(game->autotest.testId, 3);
+    EXPECT_EQ(game->autotest.forcedWeapon, -1);  // there are 28 weapons
+    game->startAutotest(1.0f, false, 0, 77, 5);
+    EXPECT_EQ(game->autotest.seed, 77u);
+    EXPECT_EQ(game->autotest.forcedWeapon, 5);
+
+    engine::Input none;
+    for (int frame = 0; frame < 59; ++frame) game->frameUpdate(none, 1.0f / 60.0f);
+    EXPECT_FALSE(game->quitRequested());
+    game->frameUpdate(none, 1.0f / 60.0f);
+    game->frameUpdate(none, 1.0f / 60.0f);
+    EXPECT_TRUE(game->quitRequested());
+}
+
+}  // namespace
