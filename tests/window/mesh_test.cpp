@@ -11,6 +11,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/shader.h"
 #include "support/gl_context.h"
+#include "support/test_shaders.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ const char* kMeshFs = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 1.0, 0.0, 1.0); }
 )";
-// Each copy placed by its matrix (attributes 6 to 9) and coloured by its extra (attribute 10).
-const char* kInstancedVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 6) in mat4 aModel;
-layout(location = 10) in vec4 aExtra;
-out vec4 vColor;
-void main() { vColor = aExtra; gl_Position = aModel * vec4(aPos, 1.0); }
-)";
-const char* kInstancedFs = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
 
 class MeshGl : public testsupport::GlContextTest {
 protected:
@@ -57,7 +45,7 @@ protected:
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
         glViewport(0, 0, kSize, kSize);
         ASSERT_TRUE(meshProgram.build(kMeshVs, kMeshFs));
-        ASSERT_TRUE(instancedProgram.build(kInstancedVs, kInstancedFs));
+        ASSERT_TRUE(instancedProgram.build(testsupport::kInstancedVs, testsupport::kColorFs));
     }
     void TearDown() override {
         meshProgram.destroy();

@@ -18,6 +18,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "support/gl_context.h"
+#include "support/test_shaders.h"
 #include "support/glb_fixture.h"
 #include "support/log_capture.h"
 
@@ -62,11 +63,6 @@ void main() {
     else vColor = vec4(aGlow, 0.0, 0.0, 1.0);
 }
 )";
-const char* kColorFs = R"(
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
 
 // Crowd figures: bones rebuilt from three texels of the instance's row; the first record
 // vector holds the screen offset and the row, the second the colour.
@@ -93,14 +89,6 @@ void main() {
 }
 )";
 
-// InstancedMesh over a model: matrix at 6 to 9, colour at 10.
-const char* kInstancedVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 6) in mat4 aModel;
-layout(location = 10) in vec4 aExtra;
-out vec4 vColor;
-void main() { vColor = aExtra; gl_Position = aModel * vec4(aPos, 1.0); }
-)";
 
 GlbPrimitive square(float half, glm::ivec4 joints, glm::vec4 weights) {
     GlbPrimitive p;
@@ -142,9 +130,9 @@ protected:
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
         bindTarget();
-        ASSERT_TRUE(layoutProgram.build(kLayoutVs, kColorFs));
-        ASSERT_TRUE(crowdProgram.build(kCrowdVs, kColorFs));
-        ASSERT_TRUE(instancedProgram.build(kInstancedVs, kColorFs));
+        ASSERT_TRUE(layoutProgram.build(kLayoutVs, testsupport::kColorFs));
+        ASSERT_TRUE(crowdProgram.build(kCrowdVs, testsupport::kColorFs));
+        ASSERT_TRUE(instancedProgram.build(testsupport::kInstancedVs, testsupport::kColorFs));
     }
     void TearDown() override {
         layoutProgram.destroy();
