@@ -106,14 +106,15 @@ struct DreadWave {
     std::int32_t owner = -1;
 };
 
-// A short visual effect; kind 3 is an expanding ring.
+// A short visual effect (at most 256); kind 3 is an expanding ring with from = to = its centre.
 struct CombatEffect {
-    glm::vec3 from{0.0f};
-    glm::vec3 to{0.0f};
+    glm::vec2 from{0.0f, 0.0f};
+    glm::vec2 to{0.0f, 0.0f};
     float age = 0.0f;
     float life = 0.0f;
     float radius = 0.0f;
     std::uint8_t kind = 0;
+    float angle = 0.0f;
 };
 
 // A killed enemy's body (at most 150).

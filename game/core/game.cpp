@@ -24,9 +24,6 @@ bool Game::wantsRelativeMouse() {
 
 bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMode::Running && !netMenuOpen; }
 
-// Outside play the step has nothing to do, and no run can be started yet.
-void Game::fixedStep(float, engine::Input&) {}
-
 bool Game::stopSteps() { return stopStepping; }
 
 void Game::render(const engine::FrameInfo& frame) {

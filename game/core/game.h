@@ -239,15 +239,21 @@ public:
     void showNotice(const char* polishText);
     std::int32_t joinedHeroCount() const;
     float groundHeight(glm::vec2 point) const;
+    // The nearest joined hero (optionally living only), preferring heroes in the same cave area
+    // as the point; -1 when none qualifies.
     std::int32_t nearestHero(glm::vec2 point, bool livingOnly) const;
+    // A living hero drawn from the spawn stream, preferring those outside the caves; -1 (and no
+    // draw) when no hero lives, which every caller must handle.
     std::int32_t randomLivingHero();
     InputCommand takeHeroInput(int slot);
     void spawnHero(int slot);
     void moveHero(int hero, const InputCommand& command, float dt);
     void damageHero(int hero, float amount, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail);
     bool phoenixRevive(int hero);
+    glm::vec2 respawnPoint(int slot) const;
     void respawnHero(int slot);
     void addHeroXp(int hero, std::int32_t amount);
+    void updateXpGems(float dt);
     void useClassAbility(int slot);
     void updateHeroPassives(float dt);
     std::int32_t rollItem(std::int32_t rarity, int slot);
@@ -287,6 +293,12 @@ public:
 
     // World: placement and collision queries, props, stage objects, the ground and the map.
     void keepInWalkable(glm::vec2& point, float radius) const;
+    // The two halves of keepInWalkable: out of the nearest chasm (between the rails on its
+    // bridges), and back onto a cave floor.
+    void keepOutOfChasms(glm::vec2& point, float radius) const;
+    void keepInsideCave(glm::vec2& point) const;
+    // The target, mirrored through the origin when it lies off land, then kept walkable.
+    glm::vec2 reflectIntoLand(glm::vec2 origin, glm::vec2 target) const;
     bool isSpotFree(glm::vec2 point, float radius) const;
     std::int32_t caveNumberAt(glm::vec2 point) const;
     std::int32_t caveIndexAt(glm::vec2 point) const;
@@ -294,6 +306,7 @@ public:
     PropContact collideProps(glm::vec2& position, float radius, float footHeight) const;
     bool propBlocks(glm::vec2& position, float radius) const;
     glm::vec2 pathWaypoint(glm::vec2 from, glm::vec2 to) const;
+    glm::vec2 caveWaypoint(glm::vec2 from, glm::vec2 to) const;
     void setupStage();
     void placeProp(PropKind kind, glm::vec2 position, float rotation, float scale);
     void placePropCentred(PropKind kind, glm::vec2 position, float rotation, float scale);
@@ -672,6 +685,7 @@ public:
     bool lockstepReceived[256][kHeroSlots] = {};
     std::uint32_t lockstepStep = 0;
     bool stopStepping = false;
+    std::int32_t catchUpSteps = 0;  // extra steps taken to catch up with the other peers
     std::uint32_t leftAtStep[kHeroSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
@@ -742,6 +756,7 @@ public:
     std::uint8_t usePressed[kHeroSlots] = {};
 
     HeroCamera heroCameras[kHeroSlots];
+    float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
     MovementTuning movement;
 
     std::vector<EnemyState> enemies;
@@ -779,12 +794,6 @@ public:
     std::int32_t rememberedTrack[engine::kMusicCategoryCount] = {};  // row chosen per category, -1 = choose again
     std::uint8_t musicCategory = 0;
     std::int32_t previousMusic = -1;
-    // Where positional effects are heard from: the listening hero's ground position and camera
-    // yaw. Set by hand until the hero queries that choose the listener exist.
-    bool listenerPresent = false;
-    float listenerX = 0.0f;
-    float listenerZ = 0.0f;
-    float listenerYaw = 0.0f;
     std::uint32_t fxRandom = kFxRandomSeed;
     float hitStop = 0.0f;
     float screenShake = 1.0f;
@@ -794,19 +803,33 @@ public:
     glm::vec4 frustumPlanes[6] = {};  // left, right, bottom, top, near, far
     std::int32_t drawCalls = 0;
 
+    // The crystal chime: the combo window (s), the combo count and the interval between chimes
+    // (s); the fixed step counts them down.
+    float gemComboWindow = 0.0f;
+    float gemComboCount = 0.0f;
+    float gemChimeInterval = 0.0f;
+    float coinSoundTimer = 0.0f;  // while positive no coin sound plays; the fixed step counts it down
     std::vector<XpGem> xpGems;
     std::vector<Pickup> pickups;
     bool extraLifeScheduled = true;
+    // The extra lives of the run: owed, due and waiting for a kill near a hero, and the extra-life
+    // clock value at which the next owed life falls due.
+    std::int32_t livesScheduled = 0;
+    std::int32_t livesPending = 0;
+    float nextLifeTime = 0.0f;
     std::vector<Corpse> corpses;
 
     LevelUpOffers levelUpOffers[kHeroSlots];
 
     float runTime = 0.0f;
+    float extraLifeClock = 0.0f;  // runs with the run time: only on a stage and not during a boss intro
     float nextEventTime = 0.0f;
 
     WorldEventState worldEvents;
 
     bool finalStage = false;
+    bool kingSpawned = false;
+    float kingArrivalTime = 0.0f;  // seconds the final lair has counted toward the king
     bool victory = false;
     std::uint8_t unlocks[4] = {};
     std::int32_t stage = 1;
@@ -814,6 +837,7 @@ public:
     bool townRun = false;      // the run belongs to the town hub
     bool onIsland = false;
     bool startedInTown = false;
+    std::int32_t townVisits = 0;  // visits to the town through a stage gate in this run
     float runEndTime = 0.0f;   // renderTime when the run ended
     std::vector<std::uint8_t> runAchievements;
 
@@ -871,6 +895,7 @@ public:
     std::uint8_t runWaiting = 0;
     RunStash runStash;
     PortalTransition portalTransition;
+    std::int32_t portalTransitions = 0;  // transitions executed in this run
 
     // The run save and its resume.
     RunSave runSave;
@@ -890,6 +915,7 @@ public:
     float portalRippleAge = -1.0f;
     float timeSincePortalTransition = 99.0f;
     float portalArrivalFlash[kHeroSlots] = {};
+    float portalEyeFlash = 0.0f;  // flash when the camera eye passes into or out of the portal world
 
     AutotestState autotest;
 
@@ -930,6 +956,7 @@ public:
     float renderTime = 0.0f;
 
     bool stressMode = false;
+    bool heroesInvulnerable = false;  // set by the mass-death test: heroes take no damage
     std::int32_t stressEnemyCount = 3000;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;

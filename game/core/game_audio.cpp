@@ -25,9 +25,13 @@ struct Listener {
     float yaw;
 };
 
-bool soundListener(const Game& game, float, float, Listener& out) {
-    if (!game.listenerPresent) return false;
-    out = {game.listenerX, game.listenerZ, game.listenerYaw};
+// In a session every peer hears from its own hero; otherwise the joined hero nearest to the
+// sound listens, downed or not. Without a joined hero there is no listener.
+bool soundListener(const Game& game, float x, float z, Listener& out) {
+    const int slot = game.netMode != NetMode::None ? game.localPlayer() : game.nearestHero(glm::vec2(x, z), false);
+    if (slot < 0 || slot >= kHeroSlots) return false;
+    const HeroState& hero = game.heroes[slot];
+    out = {hero.position.x, hero.position.y, game.heroCameras[slot].yaw};
     return true;
 }
 

@@ -127,4 +127,33 @@ struct MovementTuning {
     float absoluteLimit = 30.0f;
 };
 
+// One row of the hero class table. The texts are Polish and shown through the translation.
+struct HeroClassInfo {
+    const char* name;
+    const char* description;
+    const char* model;
+    float baseHealth;
+    float speedFactor;          // of the base run speed 6 m/s
+    float armour;
+    std::uint8_t startWeapon;   // WeaponId
+    std::uint8_t ability;       // 0 dash, 1 shield bash, 2 frost nova, 3 fury
+    const char* abilityName;
+    const char* abilityDescription;
+    float abilityCooldown;      // seconds
+    float factors[3];
+    std::int32_t airJumps;      // extra jumps in the air
+};
+
+inline constexpr int kHeroClassTableSize = 4;
+// By HeroClass: rogue, knight, mage, barbarian.
+extern const HeroClassInfo kHeroClassTable[kHeroClassTableSize];
+// The row of a hero class; a value outside the table (a damaged record) reads row 0.
+const HeroClassInfo& heroClassInfo(std::uint8_t heroClass);
+
+// A hero's running speed from its stats, items, class, fury, talents and slow, m/s.
+float heroRunSpeed(const HeroState& hero);
+// Scales the horizontal velocity to min(max(speed, softLimit), limit); a hero below 0.01 m/s
+// is left alone.
+void clampHorizontalSpeed(HeroState& hero, float softLimit, float limit);
+
 }  // namespace game

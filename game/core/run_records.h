@@ -22,13 +22,13 @@ struct WorldEventState {
     std::int32_t challengeHero = -1;
 };
 
-// An experience crystal, or a coin when `coin` is set.
+// An experience crystal or a coin, flying to the hero that claimed it.
 struct XpGem {
     glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 prevPosition{0.0f, 0.0f};
-    std::int32_t value = 0;
-    std::int32_t owner = -1;
-    std::uint8_t coin = 0;
+    glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
+    std::int32_t value = 0;              // experience, or gold for a coin
+    std::int32_t owner = -1;             // the hero it flies to, -1 none
+    std::uint8_t kind = 0;               // 1 coin, any other value an experience crystal
 };
 
 struct Pickup {

@@ -127,6 +127,12 @@ struct Progress {
     // Applies the text of a progress file to this record: every known line in turn, then the
     // fix-ups that follow the last line (old-format migration included).
     void applyText(std::string_view text);
+
+    // The hero level that the hero experience has reached: 1 to 32.
+    std::int32_t heroLevel() const;
+    // Talent points the hero level allows beyond those spent (the sixth talent costs three a
+    // level); never below 0.
+    std::int32_t freeTalentPoints() const;
 };
 
 // Where "save.txt" lives: the per-user preference folder, or the working folder without one.

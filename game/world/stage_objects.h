@@ -39,6 +39,39 @@ struct Barrel {
     std::uint8_t exploded = 0;
 };
 
+// Large named models a hero discovers by coming near. Kinds 0 to 3 stand on stages of world
+// style 0, kinds 4 to 7 on world style 1.
+enum class LandmarkKind : std::uint8_t {
+    BellTower,
+    WeepingAngel,
+    GhostlyObelisk,
+    HangingTree,
+    BurntWatchtower,
+    DemonSkull,
+    ObsidianSpire,
+    GreatBrazier,
+};
+inline constexpr int kLandmarkKindCount = 8;
+
+struct LandmarkKindInfo {
+    const char* name;      // Polish, shown through the translation table
+    const char* model;
+    float colliderRadius;  // the blocking circle
+    float clearRadius;     // keeps other placed things away
+    float glow[3];
+};
+
+inline constexpr LandmarkKindInfo kLandmarkKinds[kLandmarkKindCount] = {
+    {"Dzwonnica", "models/props/lm_bell_tower.glb", 3.4f, 6.0f, {0.45f, 1.0f, 0.85f}},
+    {"Płaczący anioł", "models/props/lm_angel.glb", 3.4f, 6.0f, {0.45f, 1.0f, 0.85f}},
+    {"Upiorny obelisk", "models/props/lm_obelisk.glb", 3.3f, 5.5f, {0.45f, 1.0f, 0.85f}},
+    {"Wisielcze drzewo", "models/props/lm_hanging_tree.glb", 1.5f, 6.0f, {1.0f, 0.75f, 0.35f}},
+    {"Spalona strażnica", "models/props/lm_watchtower.glb", 3.1f, 5.0f, {1.0f, 0.55f, 0.18f}},
+    {"Czaszka demona", "models/props/lm_skull_rock.glb", 5.6f, 8.0f, {1.0f, 0.5f, 0.15f}},
+    {"Obsydianowa iglica", "models/props/lm_obsidian_spire.glb", 3.6f, 6.0f, {1.0f, 0.5f, 0.15f}},
+    {"Wielkie palenisko", "models/props/lm_brazier.glb", 3.0f, 5.0f, {1.0f, 0.55f, 0.18f}},
+};
+
 struct Landmark {
     glm::vec2 position{0.0f, 0.0f};
     float yaw = 0.0f;

@@ -117,7 +117,7 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     for (int row : {0, 1, 21, 22}) EXPECT_TRUE(game.trackFailed[row]) << row;
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/menu.ogg"), 1);
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
-    game.listenerPresent = true;
+    game.heroes[0].joined = true;  // a listener
     game.playSfxAt(SfxId::Kill, 1.0f, 1.0f, 1.0f, 0.1f);
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
     EXPECT_EQ(game.audio.currentMusic, -1);
@@ -134,9 +134,11 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     ASSERT_GE(hit, 0);
     // A sound's first start is measured from SDL's start; give the clock room for the 0.03 s limit.
     while (SDL_GetTicksNS() < 100000000u) SDL_DelayNS(1000000);
-    game.listenerPresent = true;
-    game.listenerX = 10.0f;
-    game.listenerZ = -5.0f;
+    // The listener: the one joined hero, with its camera's yaw.
+    game.heroes[0].joined = true;
+    game.heroes[0].position = glm::vec2(10.0f, -5.0f);
+    const float listenerX = game.heroes[0].position.x;
+    const float listenerZ = game.heroes[0].position.y;
     struct Case {
         float dx, dz, yaw;
         float volume;  // after distance
@@ -155,8 +157,8 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     for (const Case& c : cases) {
         clearVoices();
         game.audio.sounds[hit].lastStartNs = 0;
-        game.listenerYaw = c.yaw;
-        game.playSfxAt(SfxId::Hit, game.listenerX + c.dx, game.listenerZ + c.dz, 0.5f, 0.0f);
+        game.heroCameras[0].yaw = c.yaw;
+        game.playSfxAt(SfxId::Hit, listenerX + c.dx, listenerZ + c.dz, 0.5f, 0.0f);
         const engine::Voice* v = effectVoice();
         ASSERT_NE(v, nullptr) << c.dx << "," << c.dz;
         const float volume = 0.5f * c.volume;
@@ -170,12 +172,12 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     game.audio.sounds[hit].lastStartNs = 0;
     std::uint32_t expected = game.fxRandom;
     game::fxRandomUnit(expected);
-    game.playSfxAt(SfxId::Hit, game.listenerX + 39.0f, game.listenerZ, 1.0f, 0.0f);
+    game.playSfxAt(SfxId::Hit, listenerX + 39.0f, listenerZ, 1.0f, 0.0f);
     EXPECT_EQ(effectVoice(), nullptr);
     EXPECT_EQ(game.fxRandom, expected);
 
     // The pitch spreads by one draw; without a listener the volume stays and the pan is 0.
-    game.listenerPresent = false;
+    game.heroes[0].joined = false;
     game.audio.sounds[hit].lastStartNs = 0;
     std::uint32_t copy = game.fxRandom;
     const float u = game::fxRandomUnit(copy);
@@ -206,6 +208,39 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     game.playSfxAt(SfxId::Hit, 500.0f, 500.0f, 1.0f, 0.1f);
     EXPECT_EQ(effectVoice(), nullptr);
     EXPECT_EQ(game.fxRandom, before);
+}
+
+// The listener is the joined hero nearest to the sound, downed or not; in a session every peer
+// hears from its own hero.
+TEST_F(GameSound, TheNearestHeroOrTheSessionsOwnHeroListens) {
+    writeEffect("hit", 22050);
+    initQuiet();
+    const int hit = game.sfxIds[static_cast<int>(SfxId::Hit)];
+    ASSERT_GE(hit, 0);
+    while (SDL_GetTicksNS() < 100000000u) SDL_DelayNS(1000000);
+    game.heroes[0].joined = true;
+    game.heroes[0].position = glm::vec2(0.0f, 0.0f);
+    game.heroes[1].joined = true;
+    game.heroes[1].down = true;
+    game.heroes[1].position = glm::vec2(100.0f, 0.0f);
+    game.heroes[2].position = glm::vec2(103.0f, 0.0f);  // not joined: never listens
+    // Heard by hero 1 from 4 m (full volume, pan 0.35); hero 0 is 104 m away and would hear nothing.
+    auto play = [&]() -> const engine::Voice* {
+        clearVoices();
+        game.audio.sounds[hit].lastStartNs = 0;
+        game.playSfxAt(SfxId::Hit, 104.0f, 0.0f, 0.5f, 0.0f);
+        return effectVoice();
+    };
+    const engine::Voice* v = play();
+    ASSERT_NE(v, nullptr);
+    EXPECT_NEAR(v->gainL, std::sqrt(0.65f * 0.5f) * 0.5f * 1.4142f, 1e-4);
+    EXPECT_NEAR(v->gainR, std::sqrt(1.35f * 0.5f) * 0.5f * 1.4142f, 1e-4);
+
+    game.netMode = game::NetMode::Host;
+    game.localSlot = 0;
+    EXPECT_EQ(play(), nullptr);
+    game.localSlot = 1;
+    EXPECT_NE(play(), nullptr);
 }
 
 TEST_F(GameSound, ACategoryRatedAllLowestChoosesUniformly) {

@@ -18,6 +18,8 @@ struct BotState {
     std::int32_t targetShrine = -1;
 };
 
+inline constexpr int kAutotestHitRing = 32;
+
 struct AutotestState {
     std::uint8_t active = 0;
     std::uint8_t headless = 0;
@@ -35,6 +37,14 @@ struct AutotestState {
     std::int32_t startStage = 1;
     std::uint8_t shopTest = 0;
     BotState bots[4];
+    // Hero 0's hits: the total taken, the last 32 (run time and damage, a ring), the largest
+    // share of maximum health taken within one second and the lowest health fraction.
+    double damageTaken = 0.0;
+    float recentHitTimes[kAutotestHitRing] = {};
+    float recentHitDamage[kAutotestHitRing] = {};
+    std::int32_t recentHitIndex = 0;
+    float worstBurst = 0.0f;
+    float lowestHealth = 1.0f;
 };
 
 struct PerfTestState {

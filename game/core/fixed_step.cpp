@@ -1,0 +1,167 @@
+// The fixed simulation step. Lockstep peers, replays and resumed runs re-simulate the same steps
+// and compare state hashes, so every update runs here in one fixed order, draws only from the
+// run streams and uses only the deterministic mathematics. Nothing in the step reads the wall
+// clock except the timing statistics, which never feed back into the simulation.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+constexpr float kCorpseLifetime = 1.4f;       // seconds a body lies on the ground
+constexpr float kRespawnAfterJump = 1.5f;     // a downed hero may come back by jumping from here on
+constexpr float kRespawnAlone = 12.0f;        // ...and comes back by itself at this point
+constexpr float kWalkableClearance = 4.0f;
+constexpr int kMaxReplaySpeed = 8;
+
+// Times the simulated part of a step and folds it into the statistics on every way out.
+struct SimTimeScope {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    float& average;
+    float& total;
+
+    SimTimeScope(float& averageMs, float& totalMs) : average(averageMs), total(totalMs) {}
+    SimTimeScope(const SimTimeScope&) = delete;
+    SimTimeScope& operator=(const SimTimeScope&) = delete;
+    ~SimTimeScope() {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const float ms =
+            static_cast<float>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) / 1000000.0f;
+        average = 0.9f * average + 0.1f * ms;
+        total += ms;
+    }
+};
+
+float countDown(float value, float dt) { return std::max(0.0f, value - dt); }
+
+}  // namespace
+
+void Game::fixedStep(float dt, engine::Input&) {
+    if (netMode == NetMode::None || screen != Screen::InRun) stopStepping = false;
+    // A saved run being re-simulated runs its own bounded batch of steps instead.
+    if (resuming) return;
+
+    tick(dt);
+
+    if (replayPlayer.playing) {
+        const int speed = std::clamp(replayPlayer.speed, 1, kMaxReplaySpeed);
+        for (int i = 1; i < speed; ++i) tick(dt);
+    }
+}
+
+void Game::tick(float dt) {
+    if (screen != Screen::InRun) return;
+
+    // A local replay feeds the recorded commands; a recorded network run plays through the
+    // lockstep path below.
+    if (replayPlayer.playing && netMode == NetMode::None) {
+        if (replayPlayer.ended || replayPlayer.paused) return;
+    }
+
+    if (netMode != NetMode::None) {
+        if (simMode == SimMode::LevelUpChoice) {
+            // The world stays frozen while every player's card arrives as a command, applied in
+            // player order.
+            for (int j = 0; j < kHeroSlots; ++j) {
+                const int choice = static_cast<std::int8_t>(stepInputs[j].extra);
+                const LevelUpOffers& offers = levelUpOffers[j];
+                if (!offers.open || choice < 0 || choice >= offers.count) continue;
+                if (j == localSlot) cardPickPending = false;
+            }
+            return;
+        }
+    } else if (simMode == SimMode::LevelUpChoice || simMode == SimMode::Paused) {
+        return;
+    }
+
+    if (hitStop > 0.0f) {
+        hitStop -= dt;
+        return;
+    }
+
+    SimTimeScope timing(simTimeAvg, simTimeTotal);
+
+    // Bodies age; an expired one is replaced by the last, which is aged at the same index.
+    for (std::size_t i = 0; i < corpses.size();) {
+        corpses[i].age += dt;
+        if (corpses[i].age > kCorpseLifetime) {
+            corpses[i] = corpses.back();
+            corpses.pop_back();
+        } else {
+            ++i;
+        }
+    }
+
+    for (HeroState& hero : heroes)
+        if (hero.down) hero.downTime += dt;
+
+    if (simMode == SimMode::RunOver) return;
+
+    if (bossIntro.active && !inTown) {
+        noticeTimer = countDown(noticeTimer, dt);
+        return;
+    }
+
+    if (!inTown && !bossIntro.active) {
+        runTime += dt;
+        extraLifeClock += dt;
+    }
+    noticeTimer = countDown(noticeTimer, dt);
+    gemComboWindow = countDown(gemComboWindow, dt);
+    gemChimeInterval = countDown(gemChimeInterval, dt);
+    coinSoundTimer = countDown(coinSoundTimer, dt);
+    for (HeroState& hero : heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
+
+    for (int j = 0; j < kHeroSlots; ++j) {
+        // Offline, the live command passes through the 6-byte form first, exactly as a peer or
+        // a replay would receive it.
+        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : quantizeCommand(takeHeroInput(j));
+        stepInputs[j] = command;
+        HeroState& hero = heroes[j];
+        if (!hero.joined) continue;
+
+        moveHero(j, command, dt);
+
+        if (terrain.islandMode == 0) {
+            const glm::vec2 moved = hero.position;
+            keepInWalkable(hero.position, kWalkableClearance);
+            if (hero.position != moved) {
+                // Pushed back to land: only the outward part of the velocity (seen from the world
+                // origin) goes, so the hero slides on along the coast.
+                const float length = std::sqrt(moved.x * moved.x + moved.y * moved.y);
+                if (length > 0.0f) {
+                    const glm::vec2 n = moved / length;
+                    const float outward = std::max(0.0f, hero.velocity.x * n.x + hero.velocity.y * n.y);
+                    hero.velocity -= outward * n;
+                }
+            }
+        }
+
+        hero.abilityCooldown = countDown(hero.abilityCooldown, dt);
+        hero.furyTime = countDown(hero.furyTime, dt);
+        hero.slowTime = countDown(hero.slowTime, dt);
+    }
+
+    if (simMode != SimMode::RunOver) {
+        for (int j = 0; j < kHeroSlots; ++j) {
+            HeroState& hero = heroes[j];
+            if (!hero.joined || !hero.down || hero.lives < 1) continue;
+            hero.respawnPoint = respawnPoint(j);
+            const bool jumped = stepInputs[j].buttons[0];
+            if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(j);
+        }
+    }
+
+    if (inTown) return;
+
+    // The stage's updates; the enemies, weapons and pickups that come before the crystals may
+    // end the run.
+    if (simMode == SimMode::RunOver) return;
+    updateXpGems(dt);
+}
+
+}  // namespace game

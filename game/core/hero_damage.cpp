@@ -1,0 +1,262 @@
+// Heroes taking hits, going down and coming back. Everything here runs inside the lockstep step;
+// the one random draw (the pitch of the hurt sound) comes from the effect source, which no
+// simulation decision reads.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "engine/math/det_math.h"
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+constexpr int kBoneArmourItem = 4;
+constexpr int kPhoenixHeartItem = 11;
+constexpr int kSpellDamageItem = 20;
+constexpr int kGlassChaliceItem = 21;
+constexpr int kShadowPactItem = 22;
+constexpr int kGreedPactItem = 24;
+constexpr int kBonePactItem = 25;
+constexpr int kTreasurePactItem = 27;
+constexpr int kDogGuardPerk = 4;        // the third of the dog's four perks
+constexpr std::size_t kCombatEffectCap = 256;
+constexpr std::uint8_t kRingEffect = 3;
+
+float itemCount(const HeroState& hero, int item) { return static_cast<float>(hero.items[item]); }
+
+// The power factor that scales every item and ability burst, in this order of operations.
+float heroPowerFactor(const HeroState& hero) {
+    return (1.0f + 0.15f * static_cast<float>(hero.stats[0])) * hero.damageMult *
+           (1.0f + 0.4f * itemCount(hero, kSpellDamageItem)) * (1.0f + 0.6f * itemCount(hero, kShadowPactItem));
+}
+
+// Stores a translated notice of at most maxBytes bytes. A text that is too long is cut at a
+// character boundary: the translations are UTF-8 and half a character would show as garbage.
+void setNotice(std::string& out, const char* text, std::size_t maxBytes) {
+    std::size_t n = 0;
+    while (text[n] != '\0' && n < maxBytes) ++n;
+    if (text[n] != '\0') {
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0u) == 0x80u) --n;
+    }
+    out.assign(text, n);
+}
+
+bool isBoss(std::uint8_t kind) {
+    return kind == static_cast<std::uint8_t>(EnemyKind::Necromancer) ||
+           kind == static_cast<std::uint8_t>(EnemyKind::LordOfAshes);
+}
+
+}  // namespace
+
+void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail) {
+    if (h < 0 || h >= kHeroSlots) return;
+    HeroState& hero = heroes[h];
+    if (!hero.joined || hero.down || hero.invulnerable > 0.0f || heroesInvulnerable || stressMode) return;
+    // Only the knock-down record of the telemetry reads what dealt the hit.
+    static_cast<void>(cause);
+    static_cast<void>(sourceKind);
+    static_cast<void>(sourceDetail);
+
+    x = x * (100.0f / ((15.0f * itemCount(hero, kBoneArmourItem) + 100.0f) + heroClassInfo(hero.heroClass).armour));
+    if (autotest.active != 0 && autotest.noAssists == 0 && !replayTestMode) x = x * 0.35f;
+    const float cursed = ((0.4f * itemCount(hero, kGlassChaliceItem) + 1.0f) + 0.35f * itemCount(hero, kGreedPactItem)) +
+                         0.2f * itemCount(hero, kTreasurePactItem);
+    const float bones = 0.33f * itemCount(hero, kBonePactItem) + 1.0f;
+    x = x * (cursed / bones);
+    if (hero.dog.active) {
+        // A perk above its maximum (a damaged record or a peer's bad pet) must not turn hits
+        // into healing.
+        const int guard = std::clamp(static_cast<int>(hero.dog.upgrades[kDogGuardPerk]), 0, 3);
+        x = x * (1.0f - 0.06f * static_cast<float>(guard));
+    }
+
+    // Soft cap on bursts: the window of recent damage drains at 35 % of maximum health per
+    // second, and whatever a hit adds beyond the room left counts a quarter.
+    const float c = hero.maxHp * 0.35f;
+    const float elapsed = std::max(runTime - hero.lastHitTime, 0.0f);
+    const float d = std::max(hero.recentDamage - elapsed * c, 0.0f);
+    const float cap = std::max(c - d, 0.0f);
+    if (x > cap) x = (x - cap) * 0.25f + cap;
+    hero.recentDamage = x + d;
+    hero.hp = hero.hp - x;
+    hero.lastHitTime = runTime;
+
+    if (autotest.active != 0 && h == 0) {
+        AutotestState& a = autotest;
+        a.damageTaken += static_cast<double>(x);
+        a.recentHitTimes[a.recentHitIndex] = runTime;
+        a.recentHitDamage[a.recentHitIndex] = x;
+        a.recentHitIndex = (a.recentHitIndex + 1) % kAutotestHitRing;
+        float burst = 0.0f;
+        for (int i = 0; i < kAutotestHitRing; ++i) {
+            const float age = runTime - a.recentHitTimes[i];
+            if (a.recentHitDamage[i] > 0.0f && age >= 0.0f && age <= 1.0f) burst += a.recentHitDamage[i];
+        }
+        const float health = std::max(hero.maxHp, 1.0f);
+        a.worstBurst = std::max(a.worstBurst, burst / health);
+        a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
+        // The autotest log's knock-down line joins here with the autotest log itself.
+    }
+
+    hero.invulnerable = 0.5f;
+    // Still to join here as their code is written: the thorn armour's retaliation, the telemetry's
+    // knock-down record, the camera shake and the floating damage number.
+
+    heroCameras[h].hurtFlash = 1.0f;
+    hitStop = std::max(0.05f, hitStop);
+    const float u = fxRandomUnit(fxRandom);
+    playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
+
+    if (hero.hp > 0.0f || phoenixRevive(h)) return;
+
+    hero.hp = 0.0f;
+    hero.velocity = glm::vec2(0.0f, 0.0f);
+    hero.down = true;
+    hero.downTime = 0.0f;
+    hero.respawnPoint = respawnPoint(h);
+
+    if (simMode == SimMode::RunOver) return;
+    bool anyoneLeft = false;
+    for (const HeroState& other : heroes) {
+        if (other.joined && (!other.down || other.lives >= 1)) anyoneLeft = true;
+    }
+    if (!anyoneLeft) {
+        simMode = SimMode::RunOver;
+        playMusicCategory(engine::kMusicMenu, 2.0f);
+        endRun();
+        return;
+    }
+
+    const char* text;
+    if (hero.lives >= 1) {
+        text = joinedHeroCount() <= 1 ? "Padłeś! Skocz, żeby wrócić do strefy odrodzenia"
+                                       : "Gracz padł! Skocz, żeby wrócić do strefy odrodzenia";
+    } else {
+        text = "Gracz padł bez zapasowego życia! Zbierzcie dla niego życie";
+    }
+    setNotice(noticeText, engine::tr(text), 111);
+    noticeTimer = 3.0f;
+}
+
+bool Game::phoenixRevive(int h) {
+    if (h < 0 || h >= kHeroSlots) return false;
+    HeroState& hero = heroes[h];
+    if (hero.items[kPhoenixHeartItem] < 1) return false;
+    hero.items[kPhoenixHeartItem] -= 1;
+    hero.invulnerable = 2.5f;
+    hero.hp = hero.maxHp * 0.5f;
+    itemFlash[h][kPhoenixHeartItem] = 1.0f;
+    spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
+                   8.0f, 0.25f);
+    PendingBlast blast;
+    blast.position = hero.position;
+    blast.radius = 5.0f;
+    blast.damage = heroPowerFactor(hero) * 80.0f;
+    blast.owner = h;
+    blast.knockback = 0.8f;
+    blast.freeze = 0.0f;
+    blast.fiery = true;
+    blast.detonates = false;
+    blast.weapon = -1;
+    blast.burn = 0.0f;
+    pendingBlasts.push_back(blast);
+    showNotice("Serce feniksa!");
+    return true;
+}
+
+glm::vec2 Game::respawnPoint(int p) const {
+    if (p < 0 || p >= kHeroSlots) return glm::vec2(0.0f, 0.0f);
+    glm::vec2 centre = heroes[p].position;
+    float r = 9.0f;
+    const std::int32_t n = nearestHero(centre, true);
+    if (n >= 0 && n != p) {
+        centre = heroes[n].position;
+        r = 4.5f;
+    }
+    glm::vec2 best = centre;
+    int fewest = 1 << 30;
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 6.2831855f * 0.125f + static_cast<float>(p) * 0.3f;
+        const float s = engine::detSinf(a);
+        const float c = engine::detCosf(a);
+        glm::vec2 candidate(centre.x + r * c, centre.y + r * s);
+        keepInWalkable(candidate, 5.0f);
+        int count = 0;
+        for (const EnemyState& e : enemies) {
+            if (e.hp <= 0.0f) continue;
+            const float dx = e.position.x - candidate.x;
+            const float dz = e.position.y - candidate.y;
+            if (dx * dx + dz * dz < 49.0f) ++count;
+        }
+        if (count < fewest) {
+            best = candidate;
+            fewest = count;
+        }
+    }
+    return best;
+}
+
+void Game::respawnHero(int p) {
+    if (p < 0 || p >= kHeroSlots) return;
+    HeroState& hero = heroes[p];
+    hero.lives -= 1;
+    if (telemetry.open) telemetry.players[p].respawns += 1;
+
+    hero.down = false;
+    hero.downTime = 0.0f;
+    hero.hp = hero.maxHp;
+    hero.invulnerable = 3.0f;
+    hero.position = hero.respawnPoint;
+    hero.prevPosition = hero.position;
+    hero.velocity = glm::vec2(0.0f, 0.0f);
+    hero.sliding = false;
+    const float ground = groundHeight(hero.position);
+    hero.height = ground + 6.0f;  // the hero drops in from above
+    hero.prevHeight = hero.height;
+    hero.verticalSpeed = 0.0f;
+    hero.grounded = false;
+
+    // Room to land: ordinary enemies close by are pushed out to 7 m.
+    for (EnemyState& e : enemies) {
+        if (isBoss(e.kind)) continue;
+        const float dx = e.position.x - hero.position.x;
+        const float dz = e.position.y - hero.position.y;
+        const float dist = std::sqrt(dx * dx + dz * dz);
+        if (dist >= 7.0f) continue;
+        glm::vec2 dir(1.0f, 0.0f);
+        if (dist >= 0.001f) dir = glm::vec2(dx / dist, dz / dist);
+        e.position.x += (7.0f - dist) * dir.x;
+        e.position.y += (7.0f - dist) * dir.y;
+    }
+
+    if (combatEffects.size() < kCombatEffectCap) {
+        CombatEffect ring;
+        ring.from = hero.position;
+        ring.to = hero.position;
+        ring.age = 0.0f;
+        ring.life = 0.6f;
+        ring.radius = 7.0f;
+        ring.kind = kRingEffect;
+        ring.angle = 0.0f;
+        combatEffects.push_back(ring);
+    }
+    spawnParticles(glm::vec3(hero.position.x, ground + 1.0f, hero.position.y), 36, glm::vec3(1.0f, 0.85f, 0.45f), 9.0f,
+                   0.3f);
+    playSfx(engine::SfxId::Teleport, 0.8f, 1.2f);
+    heroCameras[p].focus = glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y);
+
+    char line[256];
+    if (joinedHeroCount() < 2) {
+        std::snprintf(line, sizeof(line), engine::tr("Wracasz do walki! Zostało żyć: %d"), hero.lives);
+    } else {
+        std::snprintf(line, sizeof(line), engine::tr("Gracz %d wraca do walki! Zostało żyć: %d"), p + 1, hero.lives);
+    }
+    setNotice(noticeText, line, 95);
+    noticeTimer = 3.0f;
+}
+
+}  // namespace game

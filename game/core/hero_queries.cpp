@@ -1,0 +1,66 @@
+// The small hero questions the whole simulation asks: the nearest hero to a point, a random
+// living hero, and the local player's command for a step.
+#include "game/core/game.h"
+
+namespace game {
+
+std::int32_t Game::nearestHero(glm::vec2 q, bool livingOnly) const {
+    // Points inside a cave look for heroes in the same cave first, however close the others are.
+    const std::int32_t zone = caveNumberAt(q);
+    std::int32_t choice = -1;
+    bool choiceSame = false;
+    float choiceDistance = 0.0f;
+    for (int p = 0; p < kHeroSlots; ++p) {
+        const HeroState& hero = heroes[p];
+        if (!hero.joined || (livingOnly && hero.down)) continue;
+        const bool same = caveNumberAt(hero.position) == zone;
+        const float dx = hero.position.x - q.x;
+        const float dz = hero.position.y - q.y;
+        const float d = dx * dx + dz * dz;
+        if (choice < 0 || (same && !choiceSame) || (same == choiceSame && d < choiceDistance)) {
+            choice = p;
+            choiceSame = same;
+            choiceDistance = d;
+        }
+    }
+    return choice;
+}
+
+std::int32_t Game::randomLivingHero() {
+    std::int32_t candidates[kHeroSlots];
+    std::int32_t count = 0;
+    for (int p = 0; p < kHeroSlots; ++p) {
+        if (heroes[p].joined && !heroes[p].down && caveNumberAt(heroes[p].position) == 0) candidates[count++] = p;
+    }
+    if (count == 0) {
+        for (int p = 0; p < kHeroSlots; ++p) {
+            if (heroes[p].joined && !heroes[p].down) candidates[count++] = p;
+        }
+    }
+    // Nobody to choose: no draw, and the caller learns that there is no one.
+    if (count == 0) return -1;
+    const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+    return candidates[raw % static_cast<std::uint32_t>(count)];
+}
+
+InputCommand Game::takeHeroInput(int p) {
+    InputCommand command;
+    if (p < 0 || p >= kHeroSlots) return command;
+    command.moveX = frameInput.move.x;
+    command.moveY = frameInput.move.y;
+    command.aimAngle = heroCameras[p].yaw;
+    command.buttons[0] = jumpPressed[p] != 0;
+    command.buttons[1] = frameInput.jumpHeld;
+    command.buttons[2] = frameInput.slideHeld;
+    command.buttons[3] = usePressed[p] != 0;
+    command.buttons[4] = abilityPressed[p] != 0;
+    // Each press reaches exactly one step.
+    jumpPressed[p] = 0;
+    usePressed[p] = 0;
+    abilityPressed[p] = 0;
+    // Still to join as their code is written: the autotest bot's and the performance test's
+    // commands, and a class change chosen at the fountain in the extra byte.
+    return command;
+}
+
+}  // namespace game

@@ -1,0 +1,319 @@
+// A run from its start to its end: the reset that every run (also a replay's, a network run's
+// and a resumed one) passes through, the seeding of the four run streams, the starts from the
+// menu and the town, the end with its rewards and records, and the game-over test.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <utility>
+
+#include "engine/audio/sound_tables.h"
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/core/run_lifecycle.h"
+#include "game/core/run_random.h"
+
+namespace game {
+namespace {
+
+constexpr float kFirstWorldEventTime = 90.0f;
+constexpr float kNoticeSeconds = 3.0f;
+constexpr float kStartPitch = 0.42f;
+constexpr float kMusicFade = 2.0f;
+
+constexpr std::int64_t kHeroXpLimit = 1000000000;  // 10^9
+constexpr std::int64_t kSoulsLimit = 100000000;    // 10^8
+
+// The per-hero camera at a run reset: everything but the look direction starts from zero.
+void zeroCameraKeepingLook(HeroCamera& camera) {
+    const float yaw = camera.yaw;
+    const float pitch = camera.pitch;
+    camera.topView = 0;
+    camera.trauma = 0.0f;
+    camera.hurtFlash = 0.0f;
+    camera.focus = glm::vec3(0.0f);
+    camera.distance = 0.0f;
+    camera.yaw = yaw;
+    camera.pitch = pitch;
+}
+
+}  // namespace
+
+// ---- Hero level of the progress file ---------------------------------------------------------
+
+std::int32_t Progress::heroLevel() const {
+    // Level L costs 4 L + 15 experience; the last level bought is the 31st, so 32 is the top.
+    std::int32_t level = 1;
+    std::int32_t threshold = 19;
+    std::int64_t remaining = heroXp;
+    while (remaining >= threshold) {
+        remaining -= 4 * level + 15;
+        level += 1;
+        threshold += 4;
+        if (threshold >= 143) break;
+    }
+    return level;
+}
+
+std::int32_t Progress::freeTalentPoints() const {
+    std::int32_t spent = 0;
+    for (int t = 0; t < 5; ++t) spent += talents[static_cast<std::size_t>(t)];
+    spent += 3 * talents[5];
+    return std::max(0, heroLevel() - 1 - spent);
+}
+
+// ---- Small queries and the notice line -------------------------------------------------------
+
+bool Game::isTownRun() const { return netMode != NetMode::None || townRun; }
+
+std::int32_t Game::joinedHeroCount() const {
+    std::int32_t count = 0;
+    for (const HeroState& hero : heroes)
+        if (hero.joined) ++count;
+    return count;
+}
+
+void Game::showNotice(const char* polishText) {
+    noticeText = engine::tr(polishText);
+    noticeTimer = kNoticeSeconds;
+}
+
+void Game::copyRunStash(RunStash& target, RunStash& source) {
+    if (&target == &source) return;
+    target.enemies = std::move(source.enemies);
+    target.corpses = std::move(source.corpses);
+    target.ragdolls = std::move(source.ragdolls);
+    target.playerProjectiles = std::move(source.playerProjectiles);
+    target.enemyProjectiles = std::move(source.enemyProjectiles);
+    target.bossHazards = std::move(source.bossHazards);
+    target.fireZones = std::move(source.fireZones);
+    target.weaponStrikes = std::move(source.weaponStrikes);
+    target.totems = std::move(source.totems);
+    target.tornadoes = std::move(source.tornadoes);
+    target.runeMines = std::move(source.runeMines);
+    target.groundZones = std::move(source.groundZones);
+    target.dreadWaves = std::move(source.dreadWaves);
+    target.combatEffects = std::move(source.combatEffects);
+    target.pickups = std::move(source.pickups);
+    target.pendingBlasts = std::move(source.pendingBlasts);
+    target.particles = std::move(source.particles);
+    target.xpGems = std::move(source.xpGems);
+    // A moved-from vector is valid but unspecified: the source is left empty on purpose.
+    source.enemies.clear();
+    source.corpses.clear();
+    source.ragdolls.clear();
+    source.playerProjectiles.clear();
+    source.enemyProjectiles.clear();
+    source.bossHazards.clear();
+    source.fireZones.clear();
+    source.weaponStrikes.clear();
+    source.totems.clear();
+    source.tornadoes.clear();
+    source.runeMines.clear();
+    source.groundZones.clear();
+    source.dreadWaves.clear();
+    source.combatEffects.clear();
+    source.pickups.clear();
+    source.pendingBlasts.clear();
+    source.particles.clear();
+    source.xpGems.clear();
+    for (int i = 0; i < kHeroSlots; ++i) {
+        target.heroes[i] = std::move(source.heroes[i]);
+        target.heroDrawPositions[i] = source.heroDrawPositions[i];
+    }
+}
+
+// ---- Reset and seeding -----------------------------------------------------------------------
+
+void Game::resetRun(bool quiet) {
+    simMode = SimMode::Running;
+    runEnded = false;
+
+    for (HeroState& hero : heroes) hero = HeroState();
+
+    enemies.clear();
+    for (EnemySquad& squad : squads) squad = EnemySquad();
+    bossIntro.active = false;
+    bossIntro.time = 0.0f;
+
+    playerProjectiles.clear();
+    enemyProjectiles.clear();
+    bossHazards.clear();
+    fireZones.clear();
+    pendingBlasts.clear();
+    weaponStrikes.clear();
+    totems.clear();
+    tornadoes.clear();
+    runeMines.clear();
+    groundZones.clear();
+    dreadWaves.clear();
+    fireJumpArcs.clear();
+    groundMarks.clear();
+    combatEffects.clear();
+    xpGems.clear();
+    pickups.clear();
+    ragdolls.clear();
+    ragdolls.shrink_to_fit();
+    corpses.clear();
+    livesScheduled = 0;
+    livesPending = 0;
+    nextLifeTime = 0.0f;
+    extraLifeClock = 0.0f;
+    extraLifeScheduled = true;
+
+    for (LevelUpOffers& offers : levelUpOffers) {
+        offers.count = 0;
+        offers.open = false;
+    }
+
+    runTime = 0.0f;
+    nextEventTime = kFirstWorldEventTime;
+    worldEvents.lastEvent = -1;
+    std::fill(std::begin(worldEvents.eventCounts), std::end(worldEvents.eventCounts), std::uint8_t{0});
+
+    finalStage = false;
+    kingSpawned = false;
+    victory = false;
+    startedInTown = false;
+    onIsland = false;
+
+    {
+        RunStash empty;
+        copyRunStash(runStash, empty);
+    }
+    runWaiting = 0;
+    openGateIndex = -1;
+    waitGateIndex = -1;
+    townForStage = -1;
+    shopCacheStage = -1;
+    portalRippleAge = -1.0f;
+    timeSincePortalTransition = 99.0f;
+    portalTransitions = 0;
+    townVisits = 0;
+    kingArrivalTime = 0.0f;
+    runAchievements.clear();
+
+    for (int c = 0; c < kAchievementCount; ++c) {
+        bool on = false;
+        if (netMode != NetMode::None) {
+            on = true;  // a network run plays with every unlock, whatever each player's progress
+        } else if (replayPlayer.playing) {
+            on = (replayPlayer.setup.unlockMask >> c) & 1u;
+        } else {
+            on = progress.achievementCounters[static_cast<std::size_t>(c)] >= kAchievements[c].threshold;
+        }
+        unlocks[c] = on ? 1 : 0;
+    }
+
+    stage = 1;
+    bossId = 0;
+    noticeText.clear();
+    noticeTimer = 0.0f;
+    kills = 0;
+    nextEnemyId = 1;
+
+    for (HeroCamera& camera : heroCameras) zeroCameraKeepingLook(camera);
+    std::fill(std::begin(jumpPressed), std::end(jumpPressed), std::uint8_t{0});
+    std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
+    pendingBlasts.clear();
+
+    // A seed of 0 asks for none: the run takes one from the system.
+    runSeed = requestedSeed != 0 ? static_cast<std::uint32_t>(requestedSeed)
+                                 : static_cast<std::uint32_t>(std::random_device{}());
+    spawnRng.seed(spawnStreamSeed(runSeed));
+    lootRng.seed(lootStreamSeed(runSeed));
+    combatRng.seed(combatStreamSeed(runSeed));
+    lifeRng.seed(lifeStreamSeed(runSeed));
+
+    if (!quiet) {
+        playMusicCategory(areaTheme(), kMusicFade);
+        musicForCategory(bossMusicCategory());  // starts loading the boss track
+        spawnHero(0);
+        if (netMode != NetMode::None) {
+            for (int p = 1; p < kHeroSlots; ++p)
+                if (playerMask & (1u << p)) spawnHero(p);
+        }
+    } else {
+        spawnHero(0);
+    }
+}
+
+// ---- Starting ----------------------------------------------------------------------------------
+
+void Game::startRun() {
+    townRun = false;
+    runSaveMessage.clear();
+    lastRunSaveMs = 0;
+    runSavable = !runSave.exists && !replayPlayer.playing && !resuming;
+    heroClasses[0] = menuHeroClass[0];
+    heroClasses[1] = menuHeroClass[1];
+    screen = Screen::InRun;
+    for (HeroCamera& camera : heroCameras) {
+        camera.yaw = 0.0f;
+        camera.pitch = kStartPitch;
+    }
+    resetRun(false);
+    playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
+}
+
+void Game::startTownRun() {
+    startRun();
+    stage = 0;
+    startedInTown = true;
+    townRun = true;
+    replayRecorder.setup.startedInTown = 1;
+    for (HeroCamera& camera : heroCameras) camera.pitch = kStartPitch;
+}
+
+void Game::endRunToTown() {
+    endRun();
+    menuIndex = 0;
+    startTownRun();
+}
+
+// ---- Ending ------------------------------------------------------------------------------------
+
+void Game::endRun() {
+    if (replayPlayer.playing) {
+        // A replay's end changes no progress; its end record is read by the playback.
+        runEnded = true;
+        runXpReward = 0;
+        runSoulsReward = 0;
+        heroLevelBeforeRun = progress.heroLevel();
+        return;
+    }
+    if (runEnded) return;
+    runEndTime = renderTime;
+    runEnded = true;
+
+    const std::int32_t minutes = static_cast<std::int32_t>(runTime / 60.0f);
+    runXpReward = 25 * (stage - 1) + kills / 15 + 4 * minutes + (victory ? 150 : 0);
+    runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
+    heroLevelBeforeRun = progress.heroLevel();
+
+    runSavable = false;
+
+    const std::int64_t xp = std::int64_t{progress.heroXp} + std::max(0, runXpReward);
+    progress.heroXp = static_cast<std::int32_t>(std::clamp<std::int64_t>(xp, 0, kHeroXpLimit));
+    // A run that ends before its first stage costs souls; the total never goes below zero.
+    const std::int64_t souls = std::int64_t{progress.isleSouls} + runSoulsReward;
+    progress.isleSouls = static_cast<std::int32_t>(std::clamp<std::int64_t>(souls, 0, kSoulsLimit));
+    progress.runs += 1;
+
+    newRecord = runTime > progress.bestTime + 0.5f && progress.runs > 1;
+    progress.bestTime = std::max(progress.bestTime, runTime);
+    progress.bestStage = std::max(progress.bestStage, stage);
+    progress.bestKills = std::max(progress.bestKills, kills);
+
+    progress.save();
+}
+
+void Game::checkAllHeroesDown() {
+    if (simMode == SimMode::RunOver) return;
+    for (const HeroState& hero : heroes)
+        if (hero.joined && (!hero.down || hero.lives >= 1)) return;
+    simMode = SimMode::RunOver;
+    playMusicCategory(engine::kMusicMenu, kMusicFade);
+    endRun();
+}
+
+}  // namespace game

@@ -1,0 +1,293 @@
+// The fixed step: what freezes the world, what ages while it is frozen, the clocks, the respawn
+// rules, the card choices of a network step and how many steps one engine step runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/runner/input.h"
+#include "game/core/game.h"
+#include "game/records/progress.h"
+
+namespace {
+
+using game::Game;
+using game::SimMode;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class FixedStep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveWasEnabled = game::progressSaveEnabled();
+        game::setProgressSaveEnabled(false);
+        g = std::make_unique<Game>();
+        g->screen = game::Screen::InRun;
+        g->requestedSeed = 77;
+        g->resetRun(true);
+    }
+    void TearDown() override { game::setProgressSaveEnabled(saveWasEnabled); }
+
+    game::HeroState& downHero(int slot, int lives) {
+        game::HeroState& hero = g->heroes[slot];
+        hero.joined = true;
+        hero.down = true;
+        hero.hp = 0.0f;
+        hero.lives = lives;
+        hero.downTime = 0.0f;
+        return hero;
+    }
+
+    std::unique_ptr<Game> g;
+    engine::Input input;
+    bool saveWasEnabled = true;
+};
+
+TEST_F(FixedStep, NothingHappensOutsideARun) {
+    g->screen = game::Screen::Title;
+    g->runTime = 3.0f;
+    g->tick(kDt);
+    EXPECT_EQ(g->runTime, 3.0f);
+}
+
+TEST_F(FixedStep, HitStopFreezesEverythingButItselfAndTakesNoTiming) {
+    g->heroes[0].joined = true;
+    g->corpses.resize(1);
+    g->corpses[0].age = 0.5f;
+    g->runTime = 4.0f;
+    g->noticeTimer = 2.0f;
+    g->hitStop = 0.05f;
+    const std::uint32_t hash = g->stateHash();
+
+    g->tick(kDt);
+    EXPECT_EQ(g->hitStop, 0.05f - kDt);
+    EXPECT_EQ(g->corpses[0].age, 0.5f);
+    EXPECT_EQ(g->runTime, 4.0f);
+    EXPECT_EQ(g->noticeTimer, 2.0f);
+    EXPECT_EQ(g->stateHash(), hash);
+    EXPECT_EQ(g->simTimeAvg, 0.0f);
+    EXPECT_EQ(g->simTimeTotal, 0.0f);
+
+    while (g->hitStop > 0.0f) g->tick(kDt);
+    g->tick(kDt);  // the hit-stop has run out: the world moves again
+    EXPECT_EQ(g->runTime, 4.0f + kDt);
+}
+
+TEST_F(FixedStep, ExpiredCorpseIsReplacedByTheLastWhichAgesInTheSameStep) {
+    g->corpses.resize(3);
+    g->corpses[0].age = 1.39f;  // expires
+    g->corpses[0].enemyId = 1;
+    g->corpses[1].age = 0.0f;
+    g->corpses[1].enemyId = 2;
+    g->corpses[2].age = 1.395f;  // moves into slot 0 and expires there too
+    g->corpses[2].enemyId = 3;
+    g->tick(kDt);
+    ASSERT_EQ(g->corpses.size(), 1u);
+    EXPECT_EQ(g->corpses[0].enemyId, 2);
+    EXPECT_EQ(g->corpses[0].age, kDt);
+}
+
+TEST_F(FixedStep, LevelUpChoiceAndPauseFreezeTheWorldOffline) {
+    for (const SimMode mode : {SimMode::LevelUpChoice, SimMode::Paused}) {
+        g->simMode = mode;
+        g->runTime = 1.0f;
+        g->corpses.assign(1, game::Corpse());
+        g->tick(kDt);
+        EXPECT_EQ(g->runTime, 1.0f);
+        EXPECT_EQ(g->corpses[0].age, 0.0f);
+    }
+}
+
+TEST_F(FixedStep, RunOverAgesBodiesAndDownedTimersOnly) {
+    downHero(0, 0);
+    g->simMode = SimMode::RunOver;
+    g->corpses.assign(1, game::Corpse());
+    g->runTime = 10.0f;
+    g->noticeTimer = 1.0f;
+    g->tick(kDt);
+    EXPECT_EQ(g->corpses[0].age, kDt);
+    EXPECT_EQ(g->heroes[0].downTime, kDt);
+    EXPECT_EQ(g->runTime, 10.0f);
+    EXPECT_EQ(g->noticeTimer, 1.0f);
+}
+
+TEST_F(FixedStep, RunClockStandsInTheTownAndDuringABossIntroWhileTheNoticeFades) {
+    struct Case {
+        const char* name;
+        bool inTown, intro;
+        bool clockRuns;
+    } const cases[] = {
+        {"stage", false, false, true},
+        {"town", true, false, false},
+        {"boss intro", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->inTown = c.inTown;
+        g->bossIntro.active = c.intro;
+        g->runTime = 20.0f;
+        g->extraLifeClock = 20.0f;
+        g->noticeTimer = 1.0f;
+        g->tick(kDt);
+        EXPECT_EQ(g->runTime, c.clockRuns ? 20.0f + kDt : 20.0f);
+        EXPECT_EQ(g->extraLifeClock, g->runTime);
+        EXPECT_EQ(g->noticeTimer, 1.0f - kDt);
+    }
+}
+
+TEST_F(FixedStep, TimersCountDownToZeroAndStop) {
+    game::HeroState& hero = g->heroes[1];
+    hero.joined = true;
+    hero.abilityCooldown = 0.01f;
+    hero.furyTime = 2.0f;
+    hero.slowTime = 0.0f;
+    hero.goldFlash = 0.35f;
+    g->coinSoundTimer = 0.08f;
+    g->gemChimeInterval = 0.005f;
+    g->tick(kDt);
+    EXPECT_EQ(hero.abilityCooldown, 0.0f);
+    EXPECT_EQ(hero.furyTime, 2.0f - kDt);
+    EXPECT_EQ(hero.slowTime, 0.0f);
+    EXPECT_EQ(hero.goldFlash, 0.35f - kDt);
+    EXPECT_EQ(g->coinSoundTimer, 0.08f - kDt);
+    EXPECT_EQ(g->gemChimeInterval, 0.0f);
+}
+
+TEST_F(FixedStep, DownedHeroWithLivesComesBackAfterTwelveSecondsWithoutInput) {
+    downHero(0, 2);
+    // The step in which the downed time first reaches 12 s, summed as the step sums it.
+    int expected = 0;
+    for (float t = 0.0f; t < 12.0f; t += kDt) ++expected;
+
+    int steps = 0;
+    while (g->heroes[0].down && steps < 2000) {
+        g->tick(kDt);
+        ++steps;
+    }
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(g->heroes[0].lives, 1);
+    EXPECT_EQ(g->heroes[0].hp, g->heroes[0].maxHp);
+}
+
+TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
+    downHero(0, 1);
+    // A jump before 1.5 s is spent without effect.
+    for (int i = 0; i < 60; ++i) {
+        g->jumpPressed[0] = 1;
+        g->tick(kDt);
+    }
+    EXPECT_TRUE(g->heroes[0].down);
+    while (g->heroes[0].downTime + kDt < 1.5f) g->tick(kDt);
+    g->tick(kDt);
+    ASSERT_TRUE(g->heroes[0].down);
+    ASSERT_GE(g->heroes[0].downTime, 1.5f);
+    g->jumpPressed[0] = 1;
+    g->tick(kDt);
+    EXPECT_FALSE(g->heroes[0].down);
+    EXPECT_EQ(g->heroes[0].lives, 0);
+}
+
+TEST_F(FixedStep, DownedHeroWithoutLivesStaysDown) {
+    downHero(0, 0);
+    for (int i = 0; i < 800; ++i) g->tick(kDt);
+    EXPECT_TRUE(g->heroes[0].down);
+}
+
+TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
+    g->netMode = game::NetMode::Host;
+    g->localSlot = 0;
+    g->simMode = SimMode::LevelUpChoice;
+    g->levelUpOffers[0].open = true;
+    g->levelUpOffers[0].count = 2;
+    struct Case {
+        std::uint8_t extra;
+        bool applies;
+    } const cases[] = {{255, false}, {2, false}, {200, false}, {1, true}, {0, true}};
+    for (const Case& c : cases) {
+        g->cardPickPending = true;
+        g->stepInputs[0].extra = c.extra;
+        g->runTime = 3.0f;
+        g->tick(kDt);
+        EXPECT_EQ(g->cardPickPending, !c.applies) << int(c.extra);
+        EXPECT_EQ(g->runTime, 3.0f) << "the world stays frozen";
+    }
+    // A closed choice takes nothing either.
+    g->levelUpOffers[0].open = false;
+    g->cardPickPending = true;
+    g->stepInputs[0].extra = 0;
+    g->tick(kDt);
+    EXPECT_TRUE(g->cardPickPending);
+}
+
+TEST_F(FixedStep, PausedNetworkSessionKeepsRunning) {
+    g->netMode = game::NetMode::Client;
+    g->simMode = SimMode::Paused;
+    g->runTime = 0.0f;
+    g->tick(kDt);
+    EXPECT_EQ(g->runTime, kDt);
+}
+
+TEST_F(FixedStep, ReplaySpeedRunsThatManyStepsPerEngineStep) {
+    for (const int speed : {1, 2, 4, 8}) {
+        g->replayPlayer.playing = true;
+        g->replayPlayer.speed = speed;
+        g->runTime = 0.0f;
+        g->fixedStep(kDt, input);
+        float expected = 0.0f;
+        for (int i = 0; i < speed; ++i) expected += kDt;
+        EXPECT_EQ(g->runTime, expected) << "speed " << speed;
+    }
+    g->replayPlayer.paused = true;
+    g->runTime = 0.0f;
+    g->fixedStep(kDt, input);
+    EXPECT_EQ(g->runTime, 0.0f);
+}
+
+TEST_F(FixedStep, WithoutAReplayOneEngineStepIsOneStep) {
+    g->runTime = 0.0f;
+    g->fixedStep(kDt, input);
+    EXPECT_EQ(g->runTime, kDt);
+    EXPECT_EQ(g->catchUpSteps, 0);
+}
+
+TEST_F(FixedStep, StopSteppingClearsOutsideANetworkSession) {
+    g->stopStepping = true;
+    g->fixedStep(kDt, input);
+    EXPECT_FALSE(g->stopStepping);
+}
+
+TEST_F(FixedStep, OfflineCommandIsTheQuantisedLiveInput) {
+    g->heroes[0].joined = true;
+    g->frameInput.move = {0.004f, -0.5f};
+    g->heroCameras[0].yaw = 1.0f;
+    g->jumpPressed[0] = 1;
+    g->tick(kDt);
+    const game::InputCommand& c = g->stepInputs[0];
+    EXPECT_EQ(c.moveX, 1.0f / 127.0f);
+    EXPECT_EQ(c.moveY, -64.0f / 127.0f);
+    EXPECT_EQ(c.aimAngle, game::roundTripCommand(c).aimAngle);
+    EXPECT_NE(c.aimAngle, 1.0f);
+    EXPECT_TRUE(c.buttons[0]);
+    EXPECT_EQ(g->jumpPressed[0], 0);
+    // The press reaches one step only.
+    g->tick(kDt);
+    EXPECT_FALSE(g->stepInputs[0].buttons[0]);
+}
+
+TEST_F(FixedStep, HeroPushedBackAtTheCoastLosesOnlyTheOutwardVelocity) {
+    g->terrain.mainRadius = 40.0f;
+    g->terrain.version += 1;
+    game::HeroState& hero = g->heroes[0];
+    hero.joined = true;
+    hero.position = {60.0f, 0.0f};
+    hero.prevPosition = hero.position;
+    hero.velocity = {6.0f, 4.0f};
+    g->tick(kDt);
+    ASSERT_LT(hero.position.x, 60.0f) << "the hero was not pushed back";
+    const glm::vec2 n = glm::normalize(hero.position);
+    const glm::vec2 along(-n.y, n.x);
+    EXPECT_LE(hero.velocity.x * n.x + hero.velocity.y * n.y, 1e-4f);
+    EXPECT_GT(std::fabs(hero.velocity.x * along.x + hero.velocity.y * along.y), 1.0f) << "it slides on along the coast";
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+// A run's reset and seeding, its starts, its end with rewards and records, the game-over test and
+// the hero level of the progress file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/core/game.h"
+#include "game/core/run_lifecycle.h"
+#include "game/core/run_random.h"
+#include "game/records/progress.h"
+
+namespace {
+
+using game::Game;
+using game::SimMode;
+
+class RunLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saveWasEnabled = game::progressSaveEnabled();
+        game::setProgressSaveEnabled(false);
+        g = std::make_unique<Game>();
+    }
+    void TearDown() override { game::setProgressSaveEnabled(saveWasEnabled); }
+
+    std::unique_ptr<Game> g;
+    bool saveWasEnabled = true;
+};
+
+std::vector<std::uint32_t> draws(std::mt19937& stream, int count) {
+    std::vector<std::uint32_t> out;
+    for (int i = 0; i < count; ++i) out.push_back(static_cast<std::uint32_t>(stream()));
+    return out;
+}
+
+// ---- The four run streams --------------------------------------------------------------------
+
+TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
+    // -1 is the seed 0xFFFFFFFF: the products wrap modulo 2^32.
+    for (const std::int32_t seed : {1234, -1}) {
+        SCOPED_TRACE(seed);
+        const std::uint32_t s = static_cast<std::uint32_t>(seed);
+        g->requestedSeed = seed;
+        g->resetRun(true);
+        EXPECT_EQ(g->runSeed, s);
+
+        std::mt19937 spawn(s * 3u + 1u), loot(s * 3u + 2u), combat(s * 3u + 3u), life(s * 7u + 5u);
+        const auto spawnDraws = draws(g->spawnRng, 8);
+        const auto lootDraws = draws(g->lootRng, 8);
+        const auto combatDraws = draws(g->combatRng, 8);
+        const auto lifeDraws = draws(g->lifeRng, 8);
+        EXPECT_EQ(spawnDraws, draws(spawn, 8));
+        EXPECT_EQ(lootDraws, draws(loot, 8));
+        EXPECT_EQ(combatDraws, draws(combat, 8));
+        EXPECT_EQ(lifeDraws, draws(life, 8));
+        EXPECT_NE(spawnDraws, lootDraws);
+        EXPECT_NE(lootDraws, combatDraws);
+        EXPECT_NE(combatDraws, lifeDraws);
+
+        // A second run with the same request draws the same numbers again.
+        g->resetRun(true);
+        EXPECT_EQ(draws(g->spawnRng, 8), spawnDraws);
+        EXPECT_EQ(draws(g->lifeRng, 8), lifeDraws);
+    }
+}
+
+TEST_F(RunLifecycle, SeedZeroTakesOneFromTheSystem) {
+    g->requestedSeed = 0;
+    std::vector<std::uint32_t> seeds;
+    for (int i = 0; i < 4; ++i) {
+        g->resetRun(true);
+        seeds.push_back(g->runSeed);
+    }
+    // Four equal values from the random device would be a broken device (or no draw at all).
+    EXPECT_FALSE(seeds[0] == seeds[1] && seeds[1] == seeds[2] && seeds[2] == seeds[3]);
+}
+
+TEST(RandomUnit, TakesTheTop24BitsAndNeverReachesOne) {
+    EXPECT_EQ(game::randomUnitFromBits(0u), 0.0f);
+    EXPECT_EQ(game::randomUnitFromBits(255u), 0.0f);
+    EXPECT_EQ(game::randomUnitFromBits(256u), 1.0f / 16777216.0f);
+    EXPECT_EQ(game::randomUnitFromBits(0x80000000u), 0.5f);
+    EXPECT_EQ(game::randomUnitFromBits(0xFFFFFFFFu), 1.0f - 1.0f / 16777216.0f);
+    EXPECT_LT(game::randomUnitFromBits(0xFFFFFFFFu), 1.0f);
+
+    // One draw per call, converted exactly as above.
+    std::mt19937 stream(99u), copy(99u);
+    for (int i = 0; i < 1000; ++i) {
+        const float u = game::randomUnit(stream);
+        EXPECT_EQ(u, game::randomUnitFromBits(static_cast<std::uint32_t>(copy())));
+        EXPECT_GE(u, 0.0f);
+        EXPECT_LT(u, 1.0f);
+    }
+}
+
+// ---- Rewards and records -----------------------------------------------------------------------
+
+struct RewardCase {
+    const char* name;
+    std::int32_t stage;
+    float seconds;
+    std::int32_t kills;
+    bool victory;
+    std::int32_t xpBefore, soulsBefore;
+    std::int32_t xpReward, soulsReward;
+    std::int32_t xpAfter, soulsAfter;
+};
+
+TEST_F(RunLifecycle, RewardsFollowTheRunAndStayWithinTheirLimits) {
+    const RewardCase cases[] = {
+        {"abandoned on stage 1 after 59 s", 1, 59.0f, 14, false, 100, 40, 0, 0, 100, 40},
+        {"victory on stage 4 after 30 min", 4, 1800.0f, 3000, true, 0, 0, 545, 285, 545, 285},
+        {"stage 2 death after 2 min", 2, 125.0f, 45, false, 7, 3, 25 + 3 + 8, 30 + 2 + 2 - 15, 43, 22},
+        // Abandoned in the town before stage 1: the experience penalty is never taken, and the
+        // soul penalty stops at an empty purse.
+        {"town before stage 1, few souls", 0, 10.0f, 0, false, 50, 10, -25, -15, 50, 0},
+        {"town before stage 1, no souls", 0, 10.0f, 0, false, 50, 0, -25, -15, 50, 0},
+        {"town before stage 1, enough souls", 0, 10.0f, 0, false, 50, 20, -25, -15, 50, 5},
+        {"experience at its limit", 4, 1800.0f, 3000, true, 999999900, 99999990, 545, 285, 1000000000, 100000000},
+    };
+    for (const RewardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g = std::make_unique<Game>();
+        g->stage = c.stage;
+        g->runTime = c.seconds;
+        g->kills = c.kills;
+        g->victory = c.victory;
+        g->progress.heroXp = c.xpBefore;
+        g->progress.isleSouls = c.soulsBefore;
+        g->endRun();
+        EXPECT_TRUE(g->runEnded);
+        EXPECT_EQ(g->runXpReward, c.xpReward);
+        EXPECT_EQ(g->runSoulsReward, c.soulsReward);
+        EXPECT_EQ(g->progress.heroXp, c.xpAfter);
+        EXPECT_EQ(g->progress.isleSouls, c.soulsAfter);
+        EXPECT_EQ(g->progress.runs, 1);
+    }
+}
+
+TEST_F(RunLifecycle, LevelBeforeTheRunIsTakenBeforeTheReward) {
+    g->progress.heroXp = 18;  // level 1; the reward below lifts it to level 2
+    g->stage = 2;
+    g->endRun();
+    EXPECT_EQ(g->heroLevelBeforeRun, 1);
+    EXPECT_EQ(g->progress.heroLevel(), 3);  // 18 + 25
+}
+
+TEST_F(RunLifecycle, NewRecordNeedsAnEarlierRunAndHalfASecondMore) {
+    struct Case {
+        std::int32_t runsBefore;
+        float best, time;
+        bool record;
+    } const cases[] = {
+        {0, 0.0f, 500.0f, false},    // the first run ever
+        {1, 100.0f, 100.5f, false},  // exactly half a second more is not enough
+        {1, 100.0f, 100.75f, true},
+        {5, 300.0f, 120.0f, false},
+    };
+    for (const Case& c : cases) {
+        g = std::make_unique<Game>();
+        g->progress.runs = c.runsBefore;
+        g->progress.bestTime = c.best;
+        g->runTime = c.time;
+        g->endRun();
+        EXPECT_EQ(g->newRecord, c.record) << "runs " << c.runsBefore << ", time " << c.time;
+        EXPECT_EQ(g->progress.bestTime, std::max(c.best, c.time));
+    }
+}
+
+TEST_F(RunLifecycle, BestStageAndKillsOnlyGrow) {
+    g->progress.bestStage = 3;
+    g->progress.bestKills = 50;
+    g->stage = 2;
+    g->kills = 80;
+    g->endRun();
+    EXPECT_EQ(g->progress.bestStage, 3);
+    EXPECT_EQ(g->progress.bestKills, 80);
+}
+
+TEST_F(RunLifecycle, EndingTwiceChangesNothingTheSecondTime) {
+    g->stage = 3;
+    g->kills = 600;
+    g->runTime = 400.0f;
+    g->renderTime = 12.0f;
+    g->runSavable = true;
+    g->endRun();
+    EXPECT_FALSE(g->runSavable);
+    EXPECT_EQ(g->runEndTime, 12.0f);
+    const game::Progress after = g->progress;
+    const std::int32_t xpReward = g->runXpReward;
+
+    g->kills = 5000;
+    g->renderTime = 30.0f;
+    g->endRun();
+    EXPECT_EQ(g->progress.toText(), after.toText());
+    EXPECT_EQ(g->runXpReward, xpReward);
+    EXPECT_EQ(g->runEndTime, 12.0f);
+}
+
+TEST_F(RunLifecycle, ReplayEndGivesNothingAndKeepsTheProgress) {
+    g->replayPlayer.playing = true;
+    g->progress.heroXp = 42;
+    g->stage = 4;
+    g->victory = true;
+    g->kills = 3000;
+    g->runXpReward = 77;
+    const std::string before = g->progress.toText();
+    g->endRun();
+    EXPECT_TRUE(g->runEnded);
+    EXPECT_EQ(g->runXpReward, 0);
+    EXPECT_EQ(g->runSoulsReward, 0);
+    EXPECT_EQ(g->heroLevelBeforeRun, 3);
+    EXPECT_EQ(g->progress.toText(), before);
+}
+
+// ---- Hero level and talent points ---------------------------------------------------------------
+
+TEST(HeroLevel, FollowsTheCostOfEachLevelUpTo32) {
+    struct Case {
+        std::int32_t xp, level;
+    } const cases[] = {{0, 1},  {18, 1},   {19, 2},   {41, 2},   {42, 3},
+                       {2448, 31}, {2449, 32}, {5000, 32}, {1000000000, 32}, {-5, 1}};
+    for (const Case& c : cases) {
+        game::Progress progress;
+        progress.heroXp = c.xp;
+        EXPECT_EQ(progress.heroLevel(), c.level) << "experience " << c.xp;
+    }
+}
+
+TEST(HeroLevel, FreeTalentPointsCountTheSixthTalentThreeTimesAndNeverGoNegative) {
+    game::Progress progress;
+    progress.heroXp = 2449;  // level 32: 31 points
+    EXPECT_EQ(progress.freeTalentPoints(), 31);
+    progress.talents = {5, 5, 5, 0, 1, 2};
+    EXPECT_EQ(progress.freeTalentPoints(), 31 - 16 - 6);
+    progress.heroXp = 42;  // level 3: 2 points, fewer than spent
+    EXPECT_EQ(progress.freeTalentPoints(), 0);
+}
+
+// ---- Unlocks ------------------------------------------------------------------------------------
+
+TEST_F(RunLifecycle, UnlocksComeFromTheProgressTheReplayOrTheNetwork) {
+    g->progress.achievementCounters = {500, 2, 4, 1};
+    g->resetRun(true);
+    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+              (std::vector<int>{1, 0, 0, 1}));
+
+    g->replayPlayer.playing = true;
+    g->replayPlayer.setup.unlockMask = 0b0110;
+    g->resetRun(true);
+    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+              (std::vector<int>{0, 1, 1, 0}));
+
+    g->replayPlayer.playing = false;
+    g->progress.achievementCounters = {0, 0, 0, 0};
+    g->netMode = game::NetMode::Host;
+    g->resetRun(true);
+    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+              (std::vector<int>{1, 1, 1, 1}));
+}
+
+TEST(Achievements, TableHoldsTheKeysAndThresholds) {
+    EXPECT_STREQ(game::kAchievements[0].key, "rogue_kills");
+    EXPECT_STREQ(game::kAchievements[3].key, "wins");
+    EXPECT_EQ(game::kAchievements[0].threshold, 500);
+    EXPECT_EQ(game::kAchievements[1].threshold, 3);
+    EXPECT_EQ(game::kAchievements[2].threshold, 5);
+    EXPECT_EQ(game::kAchievements[3].threshold, 1);
+}
+
+// ---- Reset, starts and the game-over test ------------------------------------------------------
+
+TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
+    g->simMode = SimMode::RunOver;
+    g->runEnded = true;
+    g->heroes[2].joined = true;
+    g->heroes[2].gold = 99;
+    g->enemies.resize(40);
+    g->squads[3].target = 1;
+    g->bossIntro.active = true;
+    g->corpses.resize(3);
+    g->xpGems.resize(5);
+    g->pickups.resize(2);
+    g->combatEffects.resize(4);
+    g->extraLifeClock = 80.0f;
+    g->livesPending = 2;
+    g->extraLifeScheduled = false;
+    g->levelUpOffers[1].count = 3;
+    g->levelUpOffers[1].open = true;
+    g->runTime = 500.0f;
+    g->worldEvents.lastEvent = 2;
+    g->worldEvents.eventCounts[4] = 3;
+    g->finalStage = g->kingSpawned = g->victory = g->startedInTown = g->onIsland = true;
+    g->runStash.enemies.resize(7);
+    g->runStash.heroes[1].joined = true;
+    g->runWaiting = 1;
+    g->portalTransitions = 6;
+    g->townVisits = 2;
+    g->kingArrivalTime = 9.0f;
+    g->runAchievements = {1, 2};
+    g->stage = 3;
+    g->bossId = 17;
+    g->noticeText = "x";
+    g->noticeTimer = 2.0f;
+    g->kills = 321;
+    g->nextEnemyId = 900;
+    g->heroCameras[1].yaw = 1.25f;
+    g->heroCameras[1].pitch = 0.9f;
+    g->heroCameras[1].trauma = 0.7f;
+    g->heroCameras[1].topView = 1;
+    g->jumpPressed[0] = g->usePressed[3] = 1;
+
+    g->requestedSeed = 5;
+    g->resetRun(true);
+
+    EXPECT_EQ(g->simMode, SimMode::Running);
+    EXPECT_FALSE(g->runEnded);
+    EXPECT_FALSE(g->heroes[2].joined);
+    EXPECT_EQ(g->heroes[2].gold, 0);
+    EXPECT_TRUE(g->enemies.empty());
+    EXPECT_EQ(g->squads[3].target, 255);
+    EXPECT_FALSE(g->bossIntro.active);
+    EXPECT_TRUE(g->corpses.empty() && g->xpGems.empty() && g->pickups.empty() && g->combatEffects.empty());
+    EXPECT_EQ(g->extraLifeClock, 0.0f);
+    EXPECT_EQ(g->livesPending, 0);
+    EXPECT_TRUE(g->extraLifeScheduled);
+    EXPECT_EQ(g->levelUpOffers[1].count, 0);
+    EXPECT_FALSE(g->levelUpOffers[1].open);
+    EXPECT_EQ(g->runTime, 0.0f);
+    EXPECT_EQ(g->nextEventTime, 90.0f);
+    EXPECT_EQ(g->worldEvents.lastEvent, -1);
+    EXPECT_EQ(g->worldEvents.eventCounts[4], 0);
+    EXPECT_FALSE(g->finalStage || g->kingSpawned || g->victory || g->startedInTown || g->onIsland);
+    EXPECT_TRUE(g->runStash.enemies.empty());
+    EXPECT_FALSE(g->runStash.heroes[1].joined);
+    EXPECT_EQ(g->runWaiting, 0);
+    EXPECT_EQ(g->portalTransitions, 0);
+    EXPECT_EQ(g->timeSincePortalTransition, 99.0f);
+    EXPECT_EQ(g->townVisits, 0);
+    EXPECT_EQ(g->kingArrivalTime, 0.0f);
+    EXPECT_TRUE(g->runAchievements.empty());
+    EXPECT_EQ(g->stage, 1);
+    EXPECT_EQ(g->bossId, 0);
+    EXPECT_TRUE(g->noticeText.empty());
+    EXPECT_EQ(g->noticeTimer, 0.0f);
+    EXPECT_EQ(g->kills, 0);
+    EXPECT_EQ(g->nextEnemyId, 1);
+    // The look direction survives; the rest of the camera starts from zero.
+    EXPECT_EQ(g->heroCameras[1].yaw, 1.25f);
+    EXPECT_EQ(g->heroCameras[1].pitch, 0.9f);
+    EXPECT_EQ(g->heroCameras[1].trauma, 0.0f);
+    EXPECT_EQ(g->heroCameras[1].topView, 0);
+    EXPECT_EQ(g->jumpPressed[0], 0);
+    EXPECT_EQ(g->usePressed[3], 0);
+}
+
+TEST_F(RunLifecycle, StartRunEntersThePlayWithTheMenuHeroes) {
+    g->menuHeroClass[0] = 2;
+    g->menuHeroClass[1] = 3;
+    g->heroCameras[0].yaw = 2.0f;
+    g->runSaveMessage = "zapisano";
+    g->startRun();
+    EXPECT_EQ(g->screen, game::Screen::InRun);
+    EXPECT_EQ(g->heroClasses[0], 2);
+    EXPECT_EQ(g->heroClasses[1], 3);
+    EXPECT_EQ(g->heroCameras[0].yaw, 0.0f);
+    EXPECT_EQ(g->heroCameras[0].pitch, 0.42f);
+    EXPECT_TRUE(g->runSaveMessage.empty());
+    EXPECT_TRUE(g->runSavable);
+    EXPECT_FALSE(g->isTownRun());
+    EXPECT_EQ(g->stage, 1);
+}
+
+TEST_F(RunLifecycle, RunMaySaveOnlyWithoutASaveAReplayOrAResume) {
+    struct Case {
+        bool saveExists, replay, resuming, savable;
+    } const cases[] = {
+        {false, false, false, true},
+        {true, false, false, false},
+        {false, true, false, false},
+        {false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        g = std::make_unique<Game>();
+        g->runSave.exists = c.saveExists;
+        g->replayPlayer.playing = c.replay;
+        g->resuming = c.resuming;
+        g->startRun();
+        EXPECT_EQ(g->runSavable, c.savable) << c.saveExists << c.replay << c.resuming;
+    }
+}
+
+TEST_F(RunLifecycle, TownRunStartsBeforeStageOne) {
+    g->startTownRun();
+    EXPECT_EQ(g->screen, game::Screen::InRun);
+    EXPECT_EQ(g->stage, 0);
+    EXPECT_TRUE(g->startedInTown);
+    EXPECT_TRUE(g->townRun);
+    EXPECT_TRUE(g->isTownRun());
+    EXPECT_EQ(g->replayRecorder.setup.startedInTown, 1);
+    EXPECT_EQ(g->heroCameras[3].pitch, 0.42f);
+
+    // A plain start afterwards is no town run, unless a network session is active.
+    g->startRun();
+    EXPECT_FALSE(g->isTownRun());
+    g->netMode = game::NetMode::Client;
+    EXPECT_TRUE(g->isTownRun());
+}
+
+TEST_F(RunLifecycle, EndRunToTownEndsTheRunAndStartsInTheTown) {
+    g->startRun();
+    g->stage = 2;
+    g->kills = 40;
+    g->menuIndex = 3;
+    g->endRunToTown();
+    EXPECT_EQ(g->progress.runs, 1);
+    EXPECT_EQ(g->menuIndex, 0);
+    EXPECT_EQ(g->stage, 0);
+    EXPECT_TRUE(g->townRun);
+    EXPECT_FALSE(g->runEnded);  // the new run
+}
+
+TEST_F(RunLifecycle, AllHeroesDownEndsTheRunOnlyWithoutLivesLeft) {
+    g->heroes[0].joined = true;
+    g->heroes[1].joined = true;
+    g->heroes[0].down = true;
+    g->heroes[0].lives = 0;
+    g->heroes[1].down = true;
+    g->heroes[1].lives = 1;
+    g->heroes[2].lives = 0;  // not joined: takes no part
+    g->checkAllHeroesDown();
+    EXPECT_EQ(g->simMode, SimMode::Running);
+    EXPECT_FALSE(g->runEnded);
+
+    g->heroes[1].lives = 0;
+    g->checkAllHeroesDown();
+    EXPECT_EQ(g->simMode, SimMode::RunOver);
+    EXPECT_TRUE(g->runEnded);
+    EXPECT_EQ(g->progress.runs, 1);
+
+    g->checkAllHeroesDown();  // already over
+    EXPECT_EQ(g->progress.runs, 1);
+}
+
+TEST_F(RunLifecycle, JoinedHeroCountAndNotice) {
+    EXPECT_EQ(g->joinedHeroCount(), 0);
+    g->heroes[1].joined = g->heroes[3].joined = true;
+    EXPECT_EQ(g->joinedHeroCount(), 2);
+    g->showNotice("Serce feniksa!");
+    EXPECT_FALSE(g->noticeText.empty());
+    EXPECT_EQ(g->noticeTimer, 3.0f);
+}
+
+TEST_F(RunLifecycle, RunStashCopyMovesEverythingAndLeavesTheSourceEmpty) {
+    game::RunStash source;
+    source.enemies.resize(3);
+    source.xpGems.resize(2);
+    source.particles.resize(5);
+    source.heroes[2].joined = true;
+    source.heroes[2].dog.name = "Burek";
+    source.heroDrawPositions[2] = {4.0f, 5.0f};
+    game::RunStash target;
+    target.corpses.resize(9);
+    g->copyRunStash(target, source);
+    EXPECT_EQ(target.enemies.size(), 3u);
+    EXPECT_EQ(target.xpGems.size(), 2u);
+    EXPECT_EQ(target.particles.size(), 5u);
+    EXPECT_TRUE(target.corpses.empty());
+    EXPECT_TRUE(target.heroes[2].joined);
+    EXPECT_EQ(target.heroes[2].dog.name, "Burek");
+    EXPECT_EQ(target.heroDrawPositions[2], glm::vec2(4.0f, 5.0f));
+    EXPECT_TRUE(source.enemies.empty() && source.xpGems.empty() && source.particles.empty());
+
+    g->copyRunStash(target, target);  // the same record: nothing happens
+    EXPECT_EQ(target.enemies.size(), 3u);
+}
+
+TEST(CommandStream, CommandsSitSixBytesApart) {
+    const std::uint8_t bytes[18] = {};
+    EXPECT_EQ(game::commandAt(bytes, 0), bytes);
+    EXPECT_EQ(game::commandAt(bytes, 2), bytes + 12);
+}
+
+}  // namespace
