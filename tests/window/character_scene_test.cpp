@@ -141,22 +141,8 @@ struct Scene {
         if (!post.loadShaders()) return false;
         disc.makeDisc(24, 3);
         // A flat ground of 48 x 48 quads over [-80, 80], its far edge lost in the fog.
-        std::vector<engine::MeshVertex> v;
-        std::vector<uint16_t> idx;
-        const int n = 48;
-        for (int z = 0; z <= n; ++z)
-            for (int x = 0; x <= n; ++x) v.push_back({{-80.0f + 160.0f * x / n, 0.0f, -80.0f + 160.0f * z / n}, {0, 1, 0}});
-        for (int z = 0; z < n; ++z)
-            for (int x = 0; x < n; ++x) {
-                const uint16_t a = uint16_t(z * (n + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + n + 1), d = uint16_t(c + 1);
-                idx.insert(idx.end(), {a, c, d, a, d, b});  // counter-clockwise seen from above
-            }
-        ground.upload(v, idx);
-        for (auto [tex, name] : {std::pair{&grass, "textures/ground/grass.png"}, {&dirt, "textures/ground/dirt.png"},
-                                 {&path, "textures/ground/path.png"}, {&moss, "textures/ground/moss.png"}}) {
-            if (!tex->load(name)) return false;
-            tex->setRepeat();
-        }
+        testsupport::buildFlatGround(ground, 48, 80.0f);
+        if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
         // Mostly grass with some moss: the figures stand out against a calm ground.
         groundMask.makeSolid(200, 0, 0, 80);
         flatHeight.makeSolid(0, 0, 0, 255);

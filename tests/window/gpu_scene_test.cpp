@@ -44,22 +44,8 @@ struct Scene {
         disc.makeDisc(32, 6);
         orbs.create(smallSphere);
         // A flat ground of 40 x 40 quads over [-30, 30].
-        std::vector<engine::MeshVertex> v;
-        std::vector<uint16_t> idx;
-        const int n = 40;
-        for (int z = 0; z <= n; ++z)
-            for (int x = 0; x <= n; ++x) v.push_back({{-30.0f + 60.0f * x / n, 0.0f, -30.0f + 60.0f * z / n}, {0, 1, 0}});
-        for (int z = 0; z < n; ++z)
-            for (int x = 0; x < n; ++x) {
-                const uint16_t a = uint16_t(z * (n + 1) + x), b = uint16_t(a + 1), c = uint16_t(a + n + 1), d = uint16_t(c + 1);
-                idx.insert(idx.end(), {a, c, d, a, d, b});  // counter-clockwise seen from above
-            }
-        ground.upload(v, idx);
-        for (auto [tex, name] : {std::pair{&grass, "textures/ground/grass.png"}, {&dirt, "textures/ground/dirt.png"},
-                                 {&path, "textures/ground/path.png"}, {&moss, "textures/ground/moss.png"}}) {
-            if (!tex->load(name)) return false;
-            tex->setRepeat();
-        }
+        testsupport::buildFlatGround(ground, 40, 30.0f);
+        if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
         // Ground mask over [-32, 32]: grass (r), a path (g) across, a dirt (b) circle, moss (a) in a corner.
         const int m = 64;
         std::vector<unsigned char> mask(size_t(m) * m * 4);
