@@ -33,7 +33,13 @@ int main(int argc, char** argv) {
     }
 
     game::applyCommandLine(cl, game);
-    if (cl.headless) SDL_SetHint("SDL_AUDIO_DRIVER", "dummy");
+    if (cl.headless) {
+        SDL_SetHint("SDL_AUDIO_DRIVER", "dummy");
+        // The hidden window of a headless run needs no screen: where there is none (a server, CI),
+        // the offscreen driver still gives it its OpenGL context. A driver chosen by the user wins.
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    }
     if (cl.autotestSeconds >= 0.0f)
         game.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
 

@@ -35,6 +35,9 @@ headless_autotest)
   [ $code = 0 ] || { cat "$scratch/out.txt"; fail "exit code $code"; }
   grep -q "Koniec gry (kod 0)" "$scratch/out.txt" || fail "no end line"
   [ ! -e "$pref/log.txt" ] || fail "a headless run wrote log.txt"
+  # Without any display and without a chosen video driver a headless run still starts.
+  env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$bin" --headless --autotest=1 \
+    >"$scratch/out2.txt" 2>&1 || { cat "$scratch/out2.txt"; fail "headless run without a display failed"; }
   ;;
 windowed_log_and_rotation)
   timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out1.txt" 2>&1 || fail "first run failed"
