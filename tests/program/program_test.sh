@@ -13,7 +13,14 @@ prefix='^\[[0-9][0-9]+:[0-9]{2}\.[0-9]{3}\] '
 copy_program() {
   mkdir -p "$scratch/prog"
   cp "$bin" "$scratch/prog/" || fail "cannot copy the program"
-  cp -r "$(dirname "$bin")/assets" "$scratch/prog/" || fail "cannot copy the assets"
+  # Only the game's own asset folders: other tests keep scratch folders of their own beside them
+  # while they run, which may vanish in the middle of a copy.
+  mkdir -p "$scratch/prog/assets"
+  local d
+  for d in shaders models textures audio ui fonts; do
+    [ -d "$(dirname "$bin")/assets/$d" ] || continue
+    cp -r "$(dirname "$bin")/assets/$d" "$scratch/prog/assets/" || fail "cannot copy the assets ($d)"
+  done
   prog="$scratch/prog/$(basename "$bin")"
 }
 
