@@ -66,6 +66,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImGuiStyle;
 
 namespace game {
 
@@ -387,7 +388,7 @@ public:
                    const glm::vec3& lookPoint, const glm::vec3& eye);
     void drawWorldOverlay();
     void drawTouchControls();
-    void loadFonts();
+    ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
     void poseHeroes(float dt);
     void addCameraShake(int slot, float amount);
     void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
@@ -741,7 +742,15 @@ public:
     bool townTest = false;
     bool returnTest = false;
 
-    ImFont* fonts[6] = {};
+    // The interface fonts (any may be null after a failed load) and the font files' bytes, kept for
+    // as long as the font atlas that does not own them.
+    std::vector<unsigned char> fontData[6];
+    ImFont* fontBody = nullptr;
+    ImFont* fontStrong = nullptr;
+    ImFont* fontTitle = nullptr;
+    ImFont* fontHeading = nullptr;
+    ImFont* fontSmall = nullptr;
+    ImFont* fontNumbers = nullptr;
 
     UiAtlas uiAtlases;
 

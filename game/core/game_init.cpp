@@ -142,6 +142,7 @@ bool Game::init() {
     if (graphicsLevel >= 0) progress.settings.applyGraphicsPreset(graphicsLevel);
     if (languageOverride >= 0) progress.settings.language = languageOverride;
 
+    loadFonts();
     uiAtlases.load();
     applySettings();
 

@@ -3,6 +3,8 @@
 // failed start-up itself) must delete again while the context would still be current.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <memory>
 #include <set>
 
@@ -44,6 +46,7 @@ void deleted(GLsizei n, const GLuint* names) {
 class GameStartUp : public ::testing::Test {
 protected:
     void SetUp() override {
+        ImGui::CreateContext();  // the runner sets Dear ImGui up before start-up (the fonts need it)
         liveObjects().clear();
         linksSoFar() = 0;
         failingLink() = 0;
@@ -78,7 +81,10 @@ protected:
     }
 
     // Start-up applies the language of whatever progress file the test home holds.
-    void TearDown() override { engine::setLanguage(engine::kLanguageEnglish); }
+    void TearDown() override {
+        engine::setLanguage(engine::kLanguageEnglish);
+        ImGui::DestroyContext();
+    }
 
     testsupport::RecordingGl gl;  // built first, so the counting entry points above replace its own
 };
