@@ -81,7 +81,7 @@ void TcpClient::takeOver(TcpClient& other) noexcept
 {
     pending = std::move(other.pending);
     sock = std::exchange(other.sock, kInvalidSocket);
-    currentState = std::exchange(other.currentState, 0);
+    currentState = std::exchange(other.currentState, TcpState::Idle);
     sendQueue = std::move(other.sendQueue);
     other.sendQueue.clear();
 }
@@ -100,37 +100,37 @@ void TcpClient::close()
     closeSocket(sock);
     sock = kInvalidSocket;
     sendQueue.clear();
-    currentState = 0;
+    currentState = TcpState::Idle;
 }
 
 void TcpClient::connect(const std::string& host, std::uint16_t port, float timeoutSeconds)
 {
     close();
     if (!ensureWinsock()) {
-        currentState = 3;
+        currentState = TcpState::Closed;
         return;
     }
     pending = std::make_shared<Pending>();
-    currentState = 1;
+    currentState = TcpState::Connecting;
     try {
         std::thread(tcpConnectThreadMain, pending, host, port, timeoutSeconds).detach();
     } catch (const std::system_error&) {
         // No thread, no attempt: report it as a failed connection.
         pending.reset();
-        currentState = 3;
+        currentState = TcpState::Closed;
     }
 }
 
-int TcpClient::state()
+TcpState TcpClient::state()
 {
-    if (currentState == 1 && pending) {
+    if (currentState == TcpState::Connecting && pending) {
         std::lock_guard<std::mutex> lock(pending->mutex);
         if (pending->done) {
             sock = pending->sock;
             pending->sock = kInvalidSocket;
             pending->done = false;
             pending->cancelled = true; // nothing further will be handed over
-            currentState = isValidSocket(sock) ? 2 : 3;
+            currentState = isValidSocket(sock) ? TcpState::Connected : TcpState::Closed;
         }
     }
     return currentState;
@@ -140,7 +140,7 @@ void TcpClient::failConnection()
 {
     closeSocket(sock);
     sock = kInvalidSocket;
-    currentState = 3;
+    currentState = TcpState::Closed;
     sendQueue.clear();
 }
 
@@ -164,7 +164,7 @@ bool TcpClient::drainQueue()
 
 bool TcpClient::send(const char* data, int length)
 {
-    if (state() != 2 || length <= 0 || data == nullptr)
+    if (state() != TcpState::Connected || length <= 0 || data == nullptr)
         return false;
     if (sendQueue.size() > kSendQueueLimit)
         return false;
@@ -174,15 +174,15 @@ bool TcpClient::send(const char* data, int length)
 
 void TcpClient::flush()
 {
-    if (currentState == 2 && !sendQueue.empty())
+    if (currentState == TcpState::Connected && !sendQueue.empty())
         drainQueue();
 }
 
 int TcpClient::receive(char* buffer, int size)
 {
-    const int s = state();
-    if (s != 2)
-        return s == 1 ? 0 : -1;
+    const TcpState s = state();
+    if (s != TcpState::Connected)
+        return s == TcpState::Connecting ? 0 : -1;
     // A zero-length read would look exactly like the peer closing; there is nothing to read into.
     if (size <= 0 || buffer == nullptr)
         return 0;

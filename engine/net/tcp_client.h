@@ -11,13 +11,21 @@
 
 namespace engine::net {
 
+// The life of one connection. There is no automatic reconnect: Closed stays until the next
+// connect or close.
+enum class TcpState : int {
+    Idle = 0,        // nothing started since the last close
+    Connecting = 1,  // an attempt runs on its thread
+    Connected = 2,
+    Closed = 3,      // the attempt failed, or the connection broke
+};
+
 // A non-blocking TCP byte stream polled once per frame from the main thread. Resolving the
 // host and connecting are the only slow parts; they run on a detached thread per attempt,
 // which hands its socket over through a small record shared with the client. Sending goes
 // through a queue that drains as the socket accepts bytes.
 //
-// States: 0 idle, 1 connecting, 2 connected, 3 failed or closed. There is no automatic
-// reconnect. Nothing here logs; every failure shows only in a result.
+// Nothing here logs; every failure shows only in a result.
 struct TcpClient {
     // What the connect thread shares with the client. Held with shared ownership, so it
     // outlives whichever of the two lets go first.
@@ -32,7 +40,7 @@ struct TcpClient {
 
     std::shared_ptr<Pending> pending; // the current attempt's record; empty when none since the last close
     SocketHandle sock = kInvalidSocket;
-    int currentState = 0;        // read through state(), which first takes over a finished attempt
+    TcpState currentState = TcpState::Idle;  // read through state(), which first takes over a finished attempt
     std::vector<char> sendQueue; // bytes handed to send() that the socket has not yet taken
 
     TcpClient() = default;
@@ -42,12 +50,12 @@ struct TcpClient {
     TcpClient(TcpClient&& other) noexcept;
     TcpClient& operator=(TcpClient&& other) noexcept;
 
-    // Starts over: closes, then starts a connect attempt (state 1), or state 3 when the
+    // Starts over: closes, then starts a connect attempt (Connecting), or Closed when the
     // socket library or the thread cannot be started.
     void connect(const std::string& host, std::uint16_t port, float timeoutSeconds);
 
     // The state, after taking over a finished connect attempt.
-    int state();
+    TcpState state();
 
     // True when the bytes were accepted (sent or queued) and the connection is still up.
     // With more than 1 MiB already queued the data is refused and the connection stays up.
@@ -60,13 +68,13 @@ struct TcpClient {
     // -1 when idle, failed or closed.
     int receive(char* buffer, int size);
 
-    // Cancels any attempt, closes the socket, empties the queue; state 0.
+    // Cancels any attempt, closes the socket, empties the queue; Idle.
     void close();
 
 private:
     void takeOver(TcpClient& other) noexcept;
     // Sends from the front of the queue until it is empty or the socket is full; false when
-    // the connection broke (it is then closed, state 3).
+    // the connection broke (it is then Closed).
     bool drainQueue();
     void failConnection();
 };

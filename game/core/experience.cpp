@@ -14,10 +14,6 @@
 namespace game {
 namespace {
 
-constexpr int kCoinGoldItem = 6;
-constexpr int kGlassChaliceItem = 21;
-constexpr int kGreedPactItem = 24;
-constexpr int kWindPactItem = 26;
 constexpr int kPickupRadiusStat = 5;
 constexpr std::uint8_t kCoin = 1;
 
@@ -51,8 +47,8 @@ void Game::addHeroXp(int h, std::int32_t amount) {
     if (h < 0 || h >= kHeroSlots) return;
     HeroState& hero = heroes[h];
     const float b = earlyBoost(stage, runTime);
-    const float cursed = (0.4f * static_cast<float>(hero.items[kGlassChaliceItem]) + 1.0f) +
-                         0.5f * static_cast<float>(hero.items[kGreedPactItem]);
+    const float cursed = (0.4f * static_cast<float>(hero.items[item::GlassCup]) + 1.0f) +
+                         0.5f * static_cast<float>(hero.items[item::GreedPact]);
     const float f = ((static_cast<float>(amount) * hero.xpMult) * cursed) * b;
     // The fraction is rounded by a draw made on every call, so the stream never depends on it.
     const float r = randomUnit(lootRng);
@@ -109,9 +105,9 @@ void Game::updateXpGems(float dt) {
         }
 
         if (gem.kind == kCoin) {
-            const float factor = ((0.2f * static_cast<float>(hero.items[kCoinGoldItem]) + 1.0f) +
-                                  static_cast<float>(hero.items[kGreedPactItem])) /
-                                 static_cast<float>(hero.items[kWindPactItem] + 1);
+            const float factor = ((0.2f * static_cast<float>(hero.items[item::Pouch]) + 1.0f) +
+                                  static_cast<float>(hero.items[item::GreedPact])) /
+                                 static_cast<float>(hero.items[item::GalePact] + 1);
             hero.gold = addClamped(hero.gold, std::trunc(factor * static_cast<float>(gem.value) + 0.5f));
             playSfx(engine::SfxId::Coin, 0.3f, 1.0f);
         } else {

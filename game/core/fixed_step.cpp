@@ -151,7 +151,7 @@ void Game::tick(float dt) {
             HeroState& hero = heroes[j];
             if (!hero.joined || !hero.down || hero.lives < 1) continue;
             hero.respawnPoint = respawnPoint(j);
-            const bool jumped = stepInputs[j].buttons[0];
+            const bool jumped = stepInputs[j].pressed(CommandButton::JumpPressed);
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(j);
         }
     }

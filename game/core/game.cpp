@@ -51,11 +51,6 @@ std::string Game::takeScreenshotRequest() { return std::exchange(screenshotReque
 
 const char* Game::translate(const char* text) { return engine::tr(text); }
 
-int Game::localPlayer() const {
-    if (netMode != NetMode::None && localSlot >= 0 && localSlot < kHeroSlots) return localSlot;
-    return 0;
-}
-
 std::uint8_t Game::worldStyle() const {
     if (inTown) return 2;
     return stage == 2 ? 1 : 0;

@@ -2,13 +2,13 @@
 // The one game object. main builds it on its own stack; the runner drives it through the
 // engine::App slots. It owns every piece of game state and every GPU resource of the game.
 //
-// Members are declared in a fixed order, grouped by what they belong to; the records of other
-// subsystems live in their own folders. GPU objects are plain members that start empty (name 0);
+// Only the runner's slots and the services and members that the other subsystems use are declared
+// here; types, tables and constants live in their subsystems' headers. Members are declared in a
+// fixed order, grouped by what they belong to. GPU objects are plain members that start empty (name 0);
 // Game::shutdown releases them while the GL context is current, and nothing here releases GL
 // objects from a destructor.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -43,11 +43,10 @@
 #include "game/core/lighting.h"
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
-#include "game/core/world_draw.h"
 #include "game/online/input_command.h"
-#include "game/online/look.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
+#include "game/records/look.h"
 #include "game/records/progress.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
@@ -55,44 +54,24 @@
 #include "game/town/island.h"
 #include "game/town/travel.h"
 #include "game/ui/character_models.h"
+#include "game/ui/hero_look.h"
 #include "game/ui/ui_atlas.h"
 #include "game/ui/view_records.h"
+#include "game/ui/world_draw.h"
 #include "game/updater/updater.h"
 #include "game/world/ground_render.h"
+#include "game/world/ground_textures.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
 #include "game/world/terrain.h"
 #include "tools/autotest/autotest_state.h"
 
-struct ImDrawList;
 struct ImFont;
 struct ImGuiStyle;
 
 namespace game {
 
 struct EnemyLook;
-struct MapView;
-
-// The twelve ground textures: four per world style (dirt, grass, path, moss), the graveyard set
-// first, then the town's, then the ash lands'.
-inline constexpr int kGroundTextureCount = 12;
-struct GroundTextureSlot {
-    const char* asset;
-    std::uint8_t fallback[3];  // colour of the 1 x 1 stand-in when the image cannot be loaded
-};
-inline constexpr GroundTextureSlot kGroundTextures[kGroundTextureCount] = {
-    {"textures/ground/dirt.png", {70, 60, 50}},       {"textures/ground/grass.png", {70, 60, 50}},
-    {"textures/ground/path.png", {70, 60, 50}},       {"textures/ground/moss.png", {70, 60, 50}},
-    {"textures/ground/raj_ziemia.png", {90, 120, 60}}, {"textures/ground/raj_trawa.png", {90, 120, 60}},
-    {"textures/ground/raj_bruk.png", {90, 120, 60}},  {"textures/ground/raj_kwiaty.png", {90, 120, 60}},
-    {"textures/ground/ash_dirt.png", {50, 45, 42}},   {"textures/ground/ash.png", {50, 45, 42}},
-    {"textures/ground/basalt.png", {50, 45, 42}},     {"textures/ground/char.png", {50, 45, 42}},
-};
-// The graveyard set, then the ash lands', then the town's.
-inline constexpr int kGroundTextureLoadOrder[kGroundTextureCount] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7};
-
-// Grass density of the grass setting 0..2 (clamped).
-float grassDensityForSetting(std::int32_t grass);
 
 class Game : public engine::App {
 public:
@@ -101,7 +80,11 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // ---- The runner's slots ---------------------------------------------------------------------
+    // Every method below is defined in the file its block names. Helpers that no other subsystem
+    // calls are free functions in their subsystem's files, taking the records they need.
+
+    // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
+    //      game_frame.cpp, fixedStep in fixed_step.cpp) ------------------------------------------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -119,32 +102,62 @@ public:
     std::string takeScreenshotRequest() override;
     const char* translate(const char* text) override;
 
-    // ---- Start-up, shutdown, screens and settings (game_init.cpp, screens.cpp) -----------------
+    // ---- Start-up (game_init.cpp) ----------------------------------------------------------------
     // The eight world programs; false at the first that cannot be built.
     bool loadShaders();
-    void loadDogModels();
-    // Loads the twelve ground textures; each one that fails becomes a solid colour.
-    void loadGroundTextures();
-    // Releases every GPU object the game holds and resets the names to 0. Needs the GL context.
-    void releaseGpuResources();
-    // The online profile file: the preference folder + "profil.txt", or "profil_" + the profile
-    // name + ".txt" when one was given.
-    std::string profileFilePath() const;
+
+    // ---- Screens and settings (screens.cpp) --------------------------------------------------
     // The only way the menus change the screen.
     void setScreen(Screen value);
     // Pushes the settings into the parts of the program that keep their own copies.
     void applySettings();
-    // The local player's slot: the session's in a network game, else 0.
-    int localPlayer() const;
 
-    // ---- Hero and enemy models (game/ui/character_models.cpp) ----------------------------------
-    // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
-    bool loadHeroModels(int set);
-    bool loadEnemyModels(int set);
-    // Loads the low-detail sets once when the detail settings first ask for them.
-    void loadLodModels();
+    // ---- Run lifecycle (run_lifecycle.cpp) ---------------------------------------------------
+    void resetRun(bool quiet);
+    void startRun();
+    void startTownRun();
+    void endRun();
+    void endRunToTown();
+    bool isTownRun() const;
+    void checkAllHeroesDown();
+    void showNotice(const char* polishText);
+    std::int32_t joinedHeroCount() const;
+    // Moves every entity list and the heroes of source into target; source is left empty.
+    void copyRunStash(RunStash& target, RunStash& source);
 
-    // ---- Sound: the mixer, effects and music (game_audio.cpp) ----------------------------------
+    // ---- The fixed step (fixed_step.cpp) -----------------------------------------------------
+    void tick(float dt);
+
+    // ---- Heroes: record (hero_record.cpp), movement (hero_movement.cpp), damage and respawn
+    //      (hero_damage.cpp), input and queries (hero_queries.cpp), experience (experience.cpp) --
+    void spawnHero(int slot);
+    void moveHero(int hero, const InputCommand& command, float dt);
+    float groundHeight(glm::vec2 point) const;
+    void damageHero(int hero, float amount, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail);
+    bool phoenixRevive(int hero);
+    glm::vec2 respawnPoint(int slot) const;
+    void respawnHero(int slot);
+    InputCommand takeHeroInput(int slot);
+    // The nearest joined hero (optionally living only), preferring heroes in the same cave area
+    // as the point; -1 when none qualifies.
+    std::int32_t nearestHero(glm::vec2 point, bool livingOnly) const;
+    // A living hero drawn from the spawn stream, preferring those outside the caves; -1 (and no
+    // draw) when no hero lives, which every caller must handle.
+    std::int32_t randomLivingHero();
+    void addHeroXp(int hero, std::int32_t amount);
+    void updateXpGems(float dt);
+
+    // ---- Particles and effects (particles.cpp) -----------------------------------------------
+    void spawnParticles(const glm::vec3& position, std::int32_t count, const glm::vec3& colour, float speed,
+                        float size);
+    void updateFxForFrame(float dt);
+    EnemyLook enemyLookVariation(EnemyKind kind, std::int32_t enemyId) const;
+
+    // ---- The stage (game.cpp) ----------------------------------------------------------------
+    // 0 graveyard, 1 ash lands, 2 town.
+    std::uint8_t worldStyle() const;
+
+    // ---- Sound: the mixer, effects and music (game_audio.cpp) --------------------------------
     void initAudio();
     void playSfx(engine::SfxId id, float volume, float pitch);
     void playSfxAt(engine::SfxId id, float x, float z, float volume, float spread);
@@ -161,20 +174,32 @@ public:
     std::int32_t musicForCategory(int category);
     void switchMusic(std::int32_t sound, float fadeSeconds);
 
-    // ---- Hero look: look assets, body sliders, look uniforms and head parts (hero_look.cpp) ----
-    // What every part of one hero's look is drawn with.
-    struct LookPartDraw {
-        glm::mat4 model{1.0f};  // the hero's model matrix
-        glm::mat4 head{1.0f};   // the hero's head bone matrix of the frame
-        glm::vec3 colour{1.0f};
-        float flash = 0.0f;
-        bool plain = false;     // silhouette passes: no recolouring
-    };
+    // ---- World: placement and collision queries (game/world/world_queries.cpp) and path
+    //      waypoints (game/world/path_waypoints.cpp) -------------------------------------------
+    void keepInWalkable(glm::vec2& point, float radius) const;
+    // The two halves of keepInWalkable: out of the nearest chasm (between the rails on its
+    // bridges), and back onto a cave floor.
+    void keepOutOfChasms(glm::vec2& point, float radius) const;
+    void keepInsideCave(glm::vec2& point) const;
+    // The target, mirrored through the origin when it lies off land, then kept walkable.
+    glm::vec2 reflectIntoLand(glm::vec2 origin, glm::vec2 target) const;
+    bool isSpotFree(glm::vec2 point, float radius) const;
+    std::int32_t caveNumberAt(glm::vec2 point) const;
+    std::int32_t caveIndexAt(glm::vec2 point) const;
+    bool playerInCave(int hero) const;
+    glm::vec2 pathWaypoint(glm::vec2 from, glm::vec2 to) const;
+    glm::vec2 caveWaypoint(glm::vec2 from, glm::vec2 to) const;
 
+    // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
+    // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
+    bool loadHeroModels(int set);
+    bool loadEnemyModels(int set);
+    // Loads the low-detail sets once when the detail settings first ask for them.
+    void loadLodModels();
+
+    // ---- Hero look: look assets, body sliders, look uniforms and head parts
+    //      (game/ui/hero_look.cpp) ------------------------------------------------------------
     void loadLookAssets();
-    // Releases the look models and masks (and the enemy head parts drawn from them); needs the
-    // GL context.
-    void releaseLookAssets();
     void findHeadNodes(int set);
     void attachLookParts(int set);
     Look playerLook(int slot) const;
@@ -184,31 +209,9 @@ public:
     void setLookUniforms(int heroClass, const Look& look);
     void drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain);
     void drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw);
-    void setBaseHeadLookUniforms(int heroClass, const Look& look);
-    void setPartsLookUniforms(int heroClass, const Look& look);
 
-    // ---- World drawing utilities (world_draw.cpp) ----------------------------------------------
-    // The programs of the world passes. The skinned passes draw with activeSkinned, which points
-    // at skinned or skinnedLookCut.
-    struct Shaders {
-        engine::Shader basic;
-        engine::Shader skinned;
-        engine::Shader skinnedLookCut;
-        engine::Shader* activeSkinned = nullptr;
-        engine::Shader instanced;
-        engine::Shader skinnedInstanced;
-        engine::Shader instancedModel;
-        engine::Shader sky;
-        engine::Shader islandCut;
-        engine::Shader tornado;  // the effect programs; each may be missing
-        engine::Shader smoke;
-        engine::Shader fire;
-    };
-
+    // ---- World drawing utilities (game/ui/world_draw.cpp) ------------------------------------
     void loadFxModels();
-    // Releases the programs, the effect models with their instancing, the shape meshes and the
-    // empty vertex array; needs the GL context.
-    void releaseWorldDrawing();
     bool pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value);
     void pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value);
     void drawFxBatches();
@@ -225,358 +228,20 @@ public:
     void setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                float fogCentreZ);
 
-    // ======== Services of the other subsystems. Declared here once each; those whose code is not
-    // written yet must not be called before it is. ========
-
-    // Game core: runs, heroes, pickups, items, stage flow, world events and particles.
-    void tick(float dt);
-    void resetRun(bool quiet);
-    void startRun();
-    void startTownRun();
-    void endRun();
-    void endRunToTown();
-    bool isTownRun() const;
-    void checkAllHeroesDown();
-    void showNotice(const char* polishText);
-    std::int32_t joinedHeroCount() const;
-    float groundHeight(glm::vec2 point) const;
-    // The nearest joined hero (optionally living only), preferring heroes in the same cave area
-    // as the point; -1 when none qualifies.
-    std::int32_t nearestHero(glm::vec2 point, bool livingOnly) const;
-    // A living hero drawn from the spawn stream, preferring those outside the caves; -1 (and no
-    // draw) when no hero lives, which every caller must handle.
-    std::int32_t randomLivingHero();
-    InputCommand takeHeroInput(int slot);
-    void spawnHero(int slot);
-    void moveHero(int hero, const InputCommand& command, float dt);
-    void damageHero(int hero, float amount, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail);
-    bool phoenixRevive(int hero);
-    glm::vec2 respawnPoint(int slot) const;
-    void respawnHero(int slot);
-    void addHeroXp(int hero, std::int32_t amount);
-    void updateXpGems(float dt);
-    void useClassAbility(int slot);
-    void updateHeroPassives(float dt);
-    std::int32_t rollItem(std::int32_t rarity, int slot);
-    void grantItem(int slot, std::int32_t item, bool announce);
-    float lootChanceScale() const;
-    void rollEnemyLoot(EnemyState& enemy);
-    void dropPickups(const EnemyState& enemy);
-    void spawnPickup(std::uint8_t kind, glm::vec2 position);
-    void applyPickup(Pickup& pickup, int slot);
-    void collectLeftoverPickups();
-    void resetWorldEvents();
-    void startWorldEvent(int kind);
-    void updateWorldEvents(float dt);
-    void necroKingArrival(float dt);
-    void goldenSkeletonKilled(const EnemyState& enemy);
-    void unlockAchievement(int counter, int amount);
-    void nextStage();
-    void resetStage();
-    void announceStage();
-    void updateTeleporter(float dt);
-    void clearStageEntities();
-    void applyStagePalette();
-    std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
-    std::uint8_t worldStyle() const;
-    void spawnParticles(const glm::vec3& position, std::int32_t count, const glm::vec3& colour, float speed,
-                        float size);
-    void updateFxForFrame(float dt);
-    EnemyLook enemyLookVariation(EnemyKind kind, std::int32_t enemyId) const;
-    void copyRunStash(RunStash& target, RunStash& source);
-    void drawTeleporterPillar();
-    void drawPortalLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
-    void drawAmbientParticles(const glm::vec3& camera);
-    void drawPickups(float alpha);
-    void drawPickupGlows();
-    void drawDownedHeroMarkers();
-    void drawShrineChallengeRing();
-
-    // World: placement and collision queries, props, stage objects, the ground and the map.
-    void keepInWalkable(glm::vec2& point, float radius) const;
-    // The two halves of keepInWalkable: out of the nearest chasm (between the rails on its
-    // bridges), and back onto a cave floor.
-    void keepOutOfChasms(glm::vec2& point, float radius) const;
-    void keepInsideCave(glm::vec2& point) const;
-    // The target, mirrored through the origin when it lies off land, then kept walkable.
-    glm::vec2 reflectIntoLand(glm::vec2 origin, glm::vec2 target) const;
-    bool isSpotFree(glm::vec2 point, float radius) const;
-    std::int32_t caveNumberAt(glm::vec2 point) const;
-    std::int32_t caveIndexAt(glm::vec2 point) const;
-    bool playerInCave(int hero) const;
-    PropContact collideProps(glm::vec2& position, float radius, float footHeight) const;
-    bool propBlocks(glm::vec2& position, float radius) const;
-    glm::vec2 pathWaypoint(glm::vec2 from, glm::vec2 to) const;
-    glm::vec2 caveWaypoint(glm::vec2 from, glm::vec2 to) const;
-    void setupStage();
-    void placeProp(PropKind kind, glm::vec2 position, float rotation, float scale);
-    void placePropCentred(PropKind kind, glm::vec2 position, float rotation, float scale);
-    void buildColliderGrid(float halfExtent);
-    void igniteBarrels(glm::vec2 centre, float radius, std::int32_t hero, float fuse);
-    void explodeBarrel(Barrel& barrel);
-    void activateShrine(Shrine& shrine, std::int32_t hero);
-    void updateWorldObjects(float dt);
-    void clearStageObjects();
-    void rebuildGroundDecor();
-    TerrainPatch& viewTerrainPatch();
-    void drawGround(const glm::vec3& eye, const glm::vec3& target, bool reduced);
-    void drawIsleTrees();
-    void drawProps(glm::vec2 viewPoint);
-    bool nearCameraSightline(glm::vec2 point, float radius) const;
-    void drawShrineFallbacks();
-    void drawCaveDecor(glm::vec2 viewPoint);
-    void drawShrineLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 viewOrigin, glm::vec2 viewSize);
-    void drawCaveLabels(const glm::mat4& viewProj, ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize,
-                        int hero);
-    void drawLandmarkGlows();
-    void buildMapImage();
-    bool isExplored(glm::vec2 point) const;
-    float drawMinimap(float top);
-    void drawMap();
-
-    // Combat: enemies, bosses, weapons, damage, level-up offers and the dog.
-    DifficultyScales enemyDifficulty() const;
-    void spawnEnemy(EnemyKind kind, glm::vec2 position);
-    void applyElite(EnemyState& enemy, EliteKind kind);
-    void spawnBoss();
-    void spawnHordeRing();
-    void spawnBossHazard(std::uint8_t kind, glm::vec2 position, float damage);
-    void stepBossIntro(float dt);
-    void killEnemy(int index);
-    void removeDeadEnemies();
-    bool damageEnemy(EnemyState& enemy, float damage, glm::vec2 direction, float knockback, bool directional);
-    std::int32_t damageEnemiesInRadius(glm::vec2 centre, float radius, float damage, float knockback);
-    std::int32_t randomEnemyNear(glm::vec2 point, float radius);
-    glm::vec2 enemySpawnPoint(int hero);
-    void giveGold(int slot, std::int32_t amount, glm::vec2 position, std::int32_t source);
-    void givePetXp(int hero, std::int32_t amount);
-    void resetPet(int slot);
-    void storePetProgress();
-    PetRecord buildPetRecord() const;
-    void applyLevelUpChoice(int hero, int offerSlot);
-    void maybeOpenLevelUpChoice(float dt);
-    bool isLevelUpDeferred() const;
-    void updateSpawnDirector(float dt);
-    void updateEnemies(float dt);
-    void updateEnemySquads(float dt);
-    void resetEnemyTactics();
-    void updateHeroWeapons(int hero, float dt);
-    void updateEnemyProjectiles(float dt);
-    void updateBossHazards(float dt);
-    void ageCombatEffects(float dt);
-    void updateFireZones(float dt);
-    void updatePlayerProjectiles(float dt);
-    void updateWeaponObjects(float dt);
-    void updateGroundZonesAndShieldBlocks(float dt);
-    void updatePets(float dt);
-    void tickEnemyBurnPoison(EnemyState& enemy, float dt);
-    void clearWeaponObjects();
-    void addGroundMark(glm::vec2 point, float radius);
-    void loadTornadoShader();
-    void loadSmokeShader();
-    void loadFireShader();
-    void drawPets();
-    void animatePets(float dt);
-    void spawnRagdoll(const EnemyState& enemy);
-    void drawRagdolls();
-    void drawTelegraphDecal(glm::vec2 position, float radius, const glm::vec3& colour, float alpha, float ring);
-    void drawTornadoes();
-
-    // Presentation: the frame, camera, scene passes, HUD and menu screens.
-    void drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
-    void drawScene(const engine::FrameInfo& frame, const glm::vec4& viewport, const glm::vec3& cameraPoint,
-                   const glm::vec3& lookPoint, const glm::vec3& eye);
-    void drawWorldOverlay();
-    void drawTouchControls();
+    // ---- Interface fonts (game/ui/interface_fonts.cpp) ---------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
-    void poseHeroes(float dt);
-    void addCameraShake(int slot, float amount);
-    void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
-    void stripPromptPrefix(char* text);
-    bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
-    void menuCursor(const MenuNav& nav, int count);
-    void menuInputBits(MenuNav& nav);
-    void drawScreen();
-    void drawTitleScreen(const MenuNav& nav);
-    void drawChangelog(const MenuNav& nav);
-    void drawPauseMenu(const MenuNav& nav);
-    bool drawClassDetail(const MenuNav& nav);
-    bool drawLookEditor(const MenuNav& nav);
-    void loadDogFromProgress();
 
-    // Town and island: the town hub, travel and portals, islets and the player's island.
-    void setupTownProps();
-    std::int32_t playerIslandIslet() const;
-    void enterTown();
-    void buildTown();
-    void clearTownState();
-    void townTick(float dt);
-    void applyHeroChangeCommands();
-    void changeHeroClass(int hero, int heroClass);
-    std::int32_t takePendingHeroChange(int hero);
-    void lineUpHeroes(glm::vec2 origin);
-    void launchIntoClouds(const std::uint8_t flags[4]);
-    void cloudLandingEffect(int hero);
-    bool updateShip(int hero, const InputCommand& command, float dt);
-    void collideHouse(glm::vec2& position, float radius, float footHeight, PropContact& contact) const;
-    void loadIslandForRun();
-    std::int32_t shrineXpBonus(std::int32_t heroXp) const;
-    void fountainPanelInput();
-    void houseBuildInput(float dt);
-    void toggleAltarPanel();
-    void runDummyTest(float dt);
-    void runIslandTest(float dt);
-    void runFountainTest(float dt);
-    void setupMenuTownScene();
-    void updateTownWalkers();
-    void updateTrainingIslet();
-    void recordTrainingDamage(int hero, int slot, float amount);
-    void placeStageGates();
-    bool isNearGate(glm::vec2 point, float radius) const;
-    void updateGates();
-    void updatePortalTransition(float dt);
-    void executePortalTransition(int hero);
-    void resetPortalTransition();
-    void returnToWaitingRun(bool viaClouds);
-    void restoreWaitingRun();
-    void portalCameraAssist(int hero, bool manualLook, float frameDt);
-    void swapPortalWorld(PortalWorld& world);
-    void teleportHero(int hero, glm::vec2 position, float yaw);
-    void buyShopItem(ShopItem& good, int hero);
-    std::int32_t shopPrice(const ShopItem& good, std::int32_t hero) const;
-    bool isMarketTown() const;
-    bool islandAvailable() const;
-    void countIslandVisit();
-    void onArrivedInTown();
-    bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
-    void drawGatesOnMap(ImDrawList* list, const MapView& view);
-    void drawIslets();
-    void drawTownNpcs();
-    void drawFountainPanel();
-    void isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 viewportOrigin, glm::vec2 viewportSize,
-                    int viewedHero);
-    // Draws one world label: position, title, subtitle (may be null), colour, distance it hides beyond.
-    using LabelFunction = std::function<void(const glm::vec3&, const char*, const char*, const glm::vec3&, float)>;
-    void drawIslandLabels(const LabelFunction& label, int viewedHero);
-    bool livePortalOpen() const;
-    bool onTrainingIslet(const HeroState& hero) const;
-    void islePortalTick(float dt);
-    glm::vec2 isletCentre(int islet) const;
-    glm::vec2 isletGatePosition(int islet) const;
-    glm::vec2 townIslandPortalPosition() const;
-    float yawToward(glm::vec2 from, glm::vec2 to) const;
-    void setupIsletIsles();
-    void placeIsletProps(const PropPlacer& placer);
-    void placeIslandPortalProps(const PropPlacer& placer);
-    void buildIsletPortals();
-    void addIslandPortals(std::vector<IsletPortal>& portals);
-    std::vector<TownNpcSpot> townNpcSpots() const;
-    void checkCloudJump();
-    void rescueFallenFromIsland();
-    void beginPortalTransition();
-    void preparePortalWorld();
-    void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye);
-    // True when the eye stands beyond the live portal; world then carries it into the other world.
-    bool portalEyeTransform(int slot, const glm::vec3& focus, const glm::vec3& eye, const glm::vec3& lookAt,
-                            glm::mat4& world);
-    bool isletPortalEyeCamera(int slot, glm::vec3& eye, glm::vec3& lookAt);
-    void renderTransitionPortalView(const engine::FrameInfo& frame, int viewHero, const glm::vec3& target,
-                                    const glm::vec3& focus, const glm::vec3& eye, const glm::mat4& view,
-                                    const glm::mat4& projection, bool beyond);
-    void renderPortalViews(const engine::FrameInfo& frame, int viewHero, const glm::vec4& pixelRect, float fovY,
-                           float aspect);
-    void drawTransitionPortalSurface(bool arrivalSide);
-    void drawIsletPortalSurfaces(const glm::vec3& eye, float fovY, float aspect);
-    void drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect);
-    void drawTransitionPortalFrame(bool arrivalSide);
-    void drawGateFrames();
-    void drawGateRings();
-    void drawPortalSwirl(std::vector<engine::Instance>& batch);
-    void drawTownPortalHint();
-    void drawShopIcons();
-    void drawShopStalls();
-    void drawPortalShopPrices();
-    void drawCloudTravelHud();
-    void drawTrainingDpsPanel(ImDrawList* list, glm::vec2 viewportOrigin, glm::vec2 viewportSize, int viewedHero);
-
-    // Saves, replays and telemetry.
-    bool canSaveRun() const;
-    bool saveRun();
-    void autosaveRun();
-    bool saveRunAndQuit();
-    void deleteRunSave();
-    void loadRunSave();
-    void abandonSavedRun();
-    void fastForwardResume();
-    void finishResume();
-    bool drawRunSaveMenu(const MenuNav& nav, int firstIndex, float top);
-    void drawResumeScreen();
-    void startRecording();
-    void recordHeroJoin(int slot);
-    void recordCardPick(int hero, int cardSlot);
-    void finishRecording(const char* result);
-    InputCommand heroInputForStep(int slot);
-    void playReplayCommands();
-    void replayTick();
-    bool openReplay(const std::string& path);
-    void endPlayback();
-    void refreshReplayList();
-    void drawReplaysScreen(const MenuNav& nav);
-    void drawReplayBar();
-    void runReplayDownloadTest();
-    void telemetryRunStart();
-    void telemetryRunEnd(const char* result);
-    void telemetryEvent(const char* kind, int player, const std::string& extra);
-    void telemetryFrame(float dt);
-    void telemetrySample();
-    void telemetryStageStart();
-    void telemetryItem(int slot, std::int32_t item);
-    void telemetryKnockdown(int slot, float damage, const char* cause, std::int32_t sourceKind,
-                            std::int32_t sourceDetail);
-    void telemetryWeaponDamage(int hero, std::int32_t weapon, float amount);
-    void telemetryLevelUpChoice(int hero, const LevelUpOffer* choice);
-    void telemetryGold(int hero, std::int32_t amount, std::int32_t source);
-    void telemetryPurchase(int hero, std::int32_t price, const char* category, const char* detail);
-    void telemetryEnemyKilled(const EnemyState& enemy);
-
-    // Multiplayer and online: the lockstep session, packets, rooms, town presence and chat.
+    // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
-    bool stepLockstep();
-    bool canCatchUp();
-    void beginNetRun(std::uint32_t runId, std::uint32_t seed);
-    void startNetRun();
-    void leaveRoom(const char* reason);
-    std::int32_t netPlayerCount() const;
-    void updateNet(float dt);
-    void updateNetStats(float dt);
-    void updateOnline(float dt);
-    void pumpChat(float dt);
-    void syncTownPlayers(float dt);
-    void receiveNetPackets();
-    void handleNetPacket(const engine::net::Address& from, const std::uint8_t* data, int size);
-    void joinLanRoom(const engine::net::Address& host);
-    void lanScreen(const MenuNav& nav);
-    void lobbyScreen(const MenuNav& nav);
-    void friendsScreen(const MenuNav& nav);
-    void drawTownPlayers();
-    void drawTownOnlineHud();
-    void invitationPopup();
-    void chatWindow();
 
-    // Test and balance tools. startAutotest, startDeathTest, startPerfTest and autotestFrame
-    // (which for now only ends the test when its time is up) are written; the rest are not.
+    // ---- Test tools (tools/autotest/autotest.cpp) --------------------------------------------
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
                        std::int32_t forcedWeapon);
+    // Until the harness with its bot exists, a running autotest only ends the program when its
+    // time is up.
+    void autotestFrame(float dt);
     void startDeathTest(std::int32_t enemyCount);
     void startPerfTest(float secondsPerScene);
-    void autotestFrame(float dt);
-    void deathTestFrame(float dt);
-    void perfTestFrame(float dt);
-    void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void botInput(int slot, InputCommand& command);
-    void perfTestHeroInput(InputCommand& command);
-    void endProfileZone(int zone);
-    void autotestGeometryTests();
 
     // ======== Members, in declaration order ========
 
@@ -611,7 +276,7 @@ public:
     HouseBuilder houseBuilder;
 
     // GPU programs and the instanced batches drawn with them.
-    Shaders shaders;
+    WorldShaders shaders;
     engine::InstancedMesh sphereInstanced;       // over the 12 x 18 sphere
     engine::InstancedMesh smallSphereInstanced;  // over the 4 x 6 sphere
     engine::InstancedMesh discInstanced;         // over the 24-segment disc
@@ -663,13 +328,10 @@ public:
     engine::Mesh shapeMeshes[5];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6
 
     // The live world's ground.
-    Terrain terrain;
     std::unique_ptr<GroundRender> groundRender;
     engine::Texture groundTextures[kGroundTextureCount];
-    bool groundDirty = true;
 
     engine::PostProcess post;
-    Lighting lighting;
 
     // The network session.
     NetMode netMode = NetMode::None;
@@ -768,31 +430,18 @@ public:
     float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
     MovementTuning movement;
 
-    std::vector<EnemyState> enemies;
     EnemySquad squads[kSquadCount];
     BossIntro bossIntro;
 
-    std::vector<PlayerProjectile> playerProjectiles;
-    std::vector<EnemyProjectile> enemyProjectiles;
-    std::vector<BossHazard> bossHazards;
-    std::vector<FireZone> fireZones;
-    std::vector<PendingBlast> pendingBlasts;
-    std::vector<WeaponStrike> weaponStrikes;
-    std::vector<Totem> totems;
-    std::vector<Tornado> tornadoes;
-    std::vector<RuneMine> runeMines;
-    std::vector<GroundZone> groundZones;
-    std::vector<DreadWave> dreadWaves;
+    // The live run's entity lists (one list, shared with RunStash: game/core/run_entities.h).
+    QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)
 
     std::int32_t currentWeapon = -1;
     std::int32_t attackingHero = -1;
     HitContext hitContext;
     InputCommand stepInputs[kHeroSlots];
 
-    std::vector<CombatEffect> combatEffects;
     std::vector<FloatingNumber> floatingNumbers;
-    std::vector<Particle> particles;
-    std::vector<Ragdoll> ragdolls;
     std::vector<FireJumpArc> fireJumpArcs;
 
     // Sound and the presentation values that go with it.
@@ -818,15 +467,12 @@ public:
     float gemComboCount = 0.0f;
     float gemChimeInterval = 0.0f;
     float coinSoundTimer = 0.0f;  // while positive no coin sound plays; the fixed step counts it down
-    std::vector<XpGem> xpGems;
-    std::vector<Pickup> pickups;
     bool extraLifeScheduled = true;
     // The extra lives of the run: owed, due and waiting for a kill near a hero, and the extra-life
     // clock value at which the next owed life falls due.
     std::int32_t livesScheduled = 0;
     std::int32_t livesPending = 0;
     float nextLifeTime = 0.0f;
-    std::vector<Corpse> corpses;
 
     LevelUpOffers levelUpOffers[kHeroSlots];
 
@@ -836,13 +482,10 @@ public:
 
     WorldEventState worldEvents;
 
-    bool finalStage = false;
     bool kingSpawned = false;
     float kingArrivalTime = 0.0f;  // seconds the final lair has counted toward the king
     bool victory = false;
     std::uint8_t unlocks[4] = {};
-    std::int32_t stage = 1;
-    bool inTown = false;
     bool townRun = false;      // the run belongs to the town hub
     bool onIsland = false;
     bool startedInTown = false;
@@ -850,49 +493,18 @@ public:
     float runEndTime = 0.0f;   // renderTime when the run ended
     std::vector<std::uint8_t> runAchievements;
 
-    // Town presence, chat and the town's goods.
+    // Town presence and chat.
     std::vector<TownPlayer> townPlayers;
     std::vector<ChatLine> chatLines;
-    std::vector<ShopItem> shopItems;
 
-    // The teleporter.
-    glm::vec2 teleporterPos{0.0f, 0.0f};
-    std::uint8_t teleporterState = 0;
-    float teleporterCharge = 0.0f;
-    glm::vec2 exitPortalPos{0.0f, 0.0f};
-    float exitPortalYaw = 0.0f;
-    float portalOpenTime = 0.0f;
-    glm::vec2 teleporterSites[4] = {};
-    float siteVisitTimes[4] = {};
-    std::int32_t siteCount = 0;
-    bool teleporterHidden = false;
-    float hiddenTime = 0.0f;
-    float revealDelay = 0.0f;
-    float revealTime = -1.0f;
-    bool teleporterSeen = false;
+    // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
+    // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
+    // is exchanged whole with it.
+    QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
 
-    // Stage objects.
-    std::vector<Shrine> shrines;
-    std::vector<PropInstance> props;
-    std::vector<PropCollider> propColliders;
-    std::vector<Cave> caves;
-    std::vector<Barrel> barrels;
-    std::vector<Landmark> landmarks;
-    std::vector<StageGate> stageGates;
-    std::vector<GraveSite> graveSites;
     std::vector<GroundMark> groundMarks;
-    bool caveDecorDirty = true;
     engine::Model stageObjectModels[3];  // bridge, barrel, cave mouth
     engine::Model landmarkModels[8];
-    ColliderGrid colliderGrid;
-
-    // The map and the fog of war.
-    std::uint8_t fogOfWar[kMapGridSize * kMapGridSize] = {};
-    float mapHeights[kMapGridSize * kMapGridSize] = {};
-    float mapLandDepth[kMapGridSize * kMapGridSize] = {};
-    float mapHalfSize = 0.0f;
-    float mapMinHeight = 0.0f;
-    float mapMaxHeight = 1.0f;
 
     // Travel: the other world's entities, the world set aside, the waiting run and the portal.
     RunStash portalEntities;

@@ -28,7 +28,7 @@ struct Listener {
 // In a session every peer hears from its own hero; otherwise the joined hero nearest to the
 // sound listens, downed or not. Without a joined hero there is no listener.
 bool soundListener(const Game& game, float x, float z, Listener& out) {
-    const int slot = game.netMode != NetMode::None ? game.localPlayer() : game.nearestHero(glm::vec2(x, z), false);
+    const int slot = game.netMode != NetMode::None ? localPlayer(game.netMode, game.localSlot) : game.nearestHero(glm::vec2(x, z), false);
     if (slot < 0 || slot >= kHeroSlots) return false;
     const HeroState& hero = game.heroes[slot];
     out = {hero.position.x, hero.position.y, game.heroCameras[slot].yaw};

@@ -51,7 +51,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (stopStepping) netStallTime += dt;
 
     // Presses are latched until a step takes them, so a press in a frame without a step is kept.
-    const int p = localPlayer();
+    const int p = localPlayer(netMode, localSlot);
     if (frameInput.jumpPressed) jumpPressed[p] = 1;
     if (frameInput.use) usePressed[p] = 1;
     if (frameInput.ability) abilityPressed[p] = 1;

@@ -4,7 +4,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/records/user_file.h"
+#include "game/ui/hero_look.h"
 
 namespace game {
 namespace {
@@ -20,6 +20,60 @@ void releaseGroundRender(GroundRender& ground) {
     }
     if (ground.maskTexture != 0) glDeleteTextures(1, &ground.maskTexture);
     ground.maskTexture = 0;
+}
+
+// Releases every GPU object the game holds and resets the names to 0. Needs the GL context.
+void releaseGpuResources(Game& game) {
+    // The enemies' head parts share the kinds' baked textures and the look models: first.
+    releaseLookAssets(game);
+    for (int set = 0; set < 2; ++set) {
+        EnemyModelSet& enemySet = game.enemyModelSets[set];
+        for (int kind = 0; kind < kEnemyKindCount; ++kind) {
+            enemySet.instancers[kind].destroy();
+            enemySet.models[kind].destroy();
+        }
+        game.enemyModelsLoaded[set] = false;
+        for (HeroModelSet& hero : game.heroModelSets[set]) hero.model.destroy();
+        game.heroModelsLoaded[set] = false;
+    }
+    for (engine::Texture& mask : game.heroMasks) mask.destroy();
+
+    for (DogModel& dog : game.dogModels) {
+        dog.model.destroy();
+        dog.loaded = false;
+    }
+    for (TraderModel& trader : game.traderModels) {
+        trader.model.destroy();
+        trader.loaded = false;
+    }
+    for (engine::Model& model : game.propModels) model.destroy();
+    for (engine::Model& model : game.shrineModels) model.destroy();
+    game.teleporterModel.destroy();
+    for (engine::Model& model : game.stageObjectModels) model.destroy();
+    for (engine::Model& model : game.landmarkModels) model.destroy();
+    for (engine::Model& model : game.portalFrameModels) model.destroy();
+
+    // Instancing before the meshes whose buffers it draws.
+    game.sphereInstanced.destroy();
+    game.smallSphereInstanced.destroy();
+    game.discInstanced.destroy();
+    releaseWorldDrawing(game);
+
+    for (engine::Texture& texture : game.groundTextures) texture.destroy();
+    if (game.groundRender) releaseGroundRender(*game.groundRender);
+    if (game.portalWorld_.ground) releaseGroundRender(*game.portalWorld_.ground);
+
+    game.post.destroy();
+    game.transitionPortalRenderer.destroy();
+    game.portalViewRenderer.destroy();
+    for (engine::Framebuffer& target : game.portalViewTargets) target.destroy();
+    game.transitionViewTarget.destroy();
+
+    game.cliffMesh.destroy();
+    for (engine::Mesh& mesh : game.floatingIsleMeshes) mesh.destroy();
+    for (engine::Mesh& mesh : game.isleCliffMeshes) mesh.destroy();
+
+    game.uiAtlases.destroy();
 }
 
 }  // namespace
@@ -47,43 +101,11 @@ bool Game::loadShaders() {
     return true;
 }
 
-void Game::loadDogModels() {
-    for (int i = 0; i < kDogModelCount; ++i) {
-        DogModel& dog = dogModels[i];
-        char path[64];
-        SDL_snprintf(path, sizeof(path), "models/pet_dog_%d.glb", i);
-        dog.loaded = dog.model.load(path, engine::ModelLoadOptions{});
-        dog.idleClip = dog.model.findAnimation("Idle");
-        dog.runClip = dog.model.findAnimation("Run");
-        dog.biteClip = dog.model.findAnimation("Bite");
-        if (dog.idleClip < 0) dog.loaded = false;  // a dog that cannot stand still is not drawn
-        if (!dog.loaded) {
-            dog.model.destroy();
-            dog.idleClip = dog.runClip = dog.biteClip = -1;
-            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu psa (%s)", path);
-        }
-    }
-}
-
-void Game::loadGroundTextures() {
-    for (const int slot : kGroundTextureLoadOrder) {
-        engine::Texture& texture = groundTextures[slot];
-        const GroundTextureSlot& row = kGroundTextures[slot];
-        if (!texture.load(row.asset)) texture.makeSolid(row.fallback[0], row.fallback[1], row.fallback[2], 255);
-        texture.setRepeat();
-    }
-}
-
-std::string Game::profileFilePath() const {
-    const std::string name = profileName.empty() ? "profil.txt" : "profil_" + profileName + ".txt";
-    return userFolder() + name;
-}
-
 bool Game::init() {
     // A failed start-up returns before shutdown can run and the runner then destroys the
     // context: whatever was created so far goes first.
     const auto fail = [this] {
-        releaseGpuResources();
+        releaseGpuResources(*this);
         return false;
     };
 
@@ -95,7 +117,7 @@ bool Game::init() {
     // None of these ends the start-up; each degrades with its own message.
     loadLookAssets();
     loadFxModels();
-    loadDogModels();
+    loadDogModels(dogModels);
 
     if (!post.loadShaders()) return fail();
     post.bloomStrength = 1.1f;
@@ -108,7 +130,7 @@ bool Game::init() {
     shapeMeshes[3].makeDisc(24, 1);
     shapeMeshes[4].makeDisc(32, 6);
 
-    loadGroundTextures();
+    loadGroundTextures(groundTextures);
 
     // The world seen through portals gets its own ground renderer.
     if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
@@ -165,60 +187,7 @@ void Game::shutdown() {
         skyVao = 0;
     }
 
-    releaseGpuResources();
-}
-
-void Game::releaseGpuResources() {
-    // The enemies' head parts share the kinds' baked textures and the look models: first.
-    releaseLookAssets();
-    for (int set = 0; set < 2; ++set) {
-        EnemyModelSet& enemySet = enemyModelSets[set];
-        for (int kind = 0; kind < kEnemyKindCount; ++kind) {
-            enemySet.instancers[kind].destroy();
-            enemySet.models[kind].destroy();
-        }
-        enemyModelsLoaded[set] = false;
-        for (HeroModelSet& hero : heroModelSets[set]) hero.model.destroy();
-        heroModelsLoaded[set] = false;
-    }
-    for (engine::Texture& mask : heroMasks) mask.destroy();
-
-    for (DogModel& dog : dogModels) {
-        dog.model.destroy();
-        dog.loaded = false;
-    }
-    for (TraderModel& trader : traderModels) {
-        trader.model.destroy();
-        trader.loaded = false;
-    }
-    for (engine::Model& model : propModels) model.destroy();
-    for (engine::Model& model : shrineModels) model.destroy();
-    teleporterModel.destroy();
-    for (engine::Model& model : stageObjectModels) model.destroy();
-    for (engine::Model& model : landmarkModels) model.destroy();
-    for (engine::Model& model : portalFrameModels) model.destroy();
-
-    // Instancing before the meshes whose buffers it draws.
-    sphereInstanced.destroy();
-    smallSphereInstanced.destroy();
-    discInstanced.destroy();
-    releaseWorldDrawing();
-
-    for (engine::Texture& texture : groundTextures) texture.destroy();
-    if (groundRender) releaseGroundRender(*groundRender);
-    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
-
-    post.destroy();
-    transitionPortalRenderer.destroy();
-    portalViewRenderer.destroy();
-    for (engine::Framebuffer& target : portalViewTargets) target.destroy();
-    transitionViewTarget.destroy();
-
-    cliffMesh.destroy();
-    for (engine::Mesh& mesh : floatingIsleMeshes) mesh.destroy();
-    for (engine::Mesh& mesh : isleCliffMeshes) mesh.destroy();
-
-    uiAtlases.destroy();
+    releaseGpuResources(*this);
 }
 
 }  // namespace game

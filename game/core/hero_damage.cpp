@@ -14,24 +14,16 @@
 namespace game {
 namespace {
 
-constexpr int kBoneArmourItem = 4;
-constexpr int kPhoenixHeartItem = 11;
-constexpr int kSpellDamageItem = 20;
-constexpr int kGlassChaliceItem = 21;
-constexpr int kShadowPactItem = 22;
-constexpr int kGreedPactItem = 24;
-constexpr int kBonePactItem = 25;
-constexpr int kTreasurePactItem = 27;
 constexpr int kDogGuardPerk = 4;        // the third of the dog's four perks
 constexpr std::size_t kCombatEffectCap = 256;
 constexpr std::uint8_t kRingEffect = 3;
 
-float itemCount(const HeroState& hero, int item) { return static_cast<float>(hero.items[item]); }
+float itemCount(const HeroState& hero, int row) { return static_cast<float>(hero.items[row]); }
 
 // The power factor that scales every item and ability burst, in this order of operations.
 float heroPowerFactor(const HeroState& hero) {
     return (1.0f + 0.15f * static_cast<float>(hero.stats[0])) * hero.damageMult *
-           (1.0f + 0.4f * itemCount(hero, kSpellDamageItem)) * (1.0f + 0.6f * itemCount(hero, kShadowPactItem));
+           (1.0f + 0.4f * itemCount(hero, item::BloodPact)) * (1.0f + 0.6f * itemCount(hero, item::ShadowPact));
 }
 
 // Stores a translated notice of at most maxBytes bytes. A text that is too long is cut at a
@@ -61,11 +53,11 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     static_cast<void>(sourceKind);
     static_cast<void>(sourceDetail);
 
-    x = x * (100.0f / ((15.0f * itemCount(hero, kBoneArmourItem) + 100.0f) + heroClassInfo(hero.heroClass).armour));
+    x = x * (100.0f / ((15.0f * itemCount(hero, item::BoneArmour) + 100.0f) + heroClassInfo(hero.heroClass).armour));
     if (autotest.active != 0 && autotest.noAssists == 0 && !replayTestMode) x = x * 0.35f;
-    const float cursed = ((0.4f * itemCount(hero, kGlassChaliceItem) + 1.0f) + 0.35f * itemCount(hero, kGreedPactItem)) +
-                         0.2f * itemCount(hero, kTreasurePactItem);
-    const float bones = 0.33f * itemCount(hero, kBonePactItem) + 1.0f;
+    const float cursed = ((0.4f * itemCount(hero, item::GlassCup) + 1.0f) + 0.35f * itemCount(hero, item::GreedPact)) +
+                         0.2f * itemCount(hero, item::TreasurePact);
+    const float bones = 0.33f * itemCount(hero, item::BonePact) + 1.0f;
     x = x * (cursed / bones);
     if (hero.dog.active) {
         // A perk above its maximum (a damaged record or a peer's bad pet) must not turn hits
@@ -145,11 +137,11 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
 bool Game::phoenixRevive(int h) {
     if (h < 0 || h >= kHeroSlots) return false;
     HeroState& hero = heroes[h];
-    if (hero.items[kPhoenixHeartItem] < 1) return false;
-    hero.items[kPhoenixHeartItem] -= 1;
+    if (hero.items[item::PhoenixHeart] < 1) return false;
+    hero.items[item::PhoenixHeart] -= 1;
     hero.invulnerable = 2.5f;
     hero.hp = hero.maxHp * 0.5f;
-    itemFlash[h][kPhoenixHeartItem] = 1.0f;
+    itemFlash[h][item::PhoenixHeart] = 1.0f;
     spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
                    8.0f, 0.25f);
     PendingBlast blast;

@@ -5,21 +5,13 @@
 #include <cmath>
 
 #include "engine/math/det_math.h"
+#include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 
 namespace game {
 namespace {
 
-// Item rows that change the running speed and the air jumps.
-constexpr int kItemWalkerBoots = 1;
-constexpr int kItemRavenFeather = 5;
-constexpr int kItemBonePact = 25;
-constexpr int kItemWindPact = 26;
 constexpr int kStatRunSpeed = 4;
-
-constexpr int kButtonJumpPressed = 0;
-constexpr int kButtonJumpHeld = 1;
-constexpr int kButtonSlideHeld = 2;
 
 constexpr float kBaseRunSpeed = 6.0f;
 constexpr int kAirJumpCap = 4;
@@ -27,8 +19,6 @@ constexpr float kSlideCooldown = 0.5f;
 constexpr float kSlideStopSpeed = 1.5f;
 constexpr float kPropFloorMargin = 0.3f;  // a floor this far above the terrain counts as a prop top
 
-float length(glm::vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // What the props do to the hero where it stands. No prop colliders take part in hero movement
 // yet: nothing pushes and the floor is the terrain.
@@ -41,10 +31,10 @@ void scaleTo(glm::vec2& v, float s, float target) { v = v * (target / s); }
 
 float heroRunSpeed(const HeroState& hero) {
     float s = 1.0f + 0.1f * static_cast<float>(hero.stats[kStatRunSpeed]);
-    s = s + 0.08f * static_cast<float>(hero.items[kItemWalkerBoots]);
-    s = s + 0.3f * static_cast<float>(hero.items[kItemWindPact]);
+    s = s + 0.08f * static_cast<float>(hero.items[item::WanderersBoots]);
+    s = s + 0.3f * static_cast<float>(hero.items[item::GalePact]);
     s = s * (kBaseRunSpeed * heroClassInfo(hero.heroClass).speedFactor);
-    s = s / (1.0f + 0.25f * static_cast<float>(hero.items[kItemBonePact]));
+    s = s / (1.0f + 0.25f * static_cast<float>(hero.items[item::BonePact]));
     s = s * (hero.furyTime > 0.0f ? 1.3f : 1.0f);
     s = s * hero.speedMult;
     s = s * (hero.slowTime > 0.0f ? 0.6f : 1.0f);
@@ -52,7 +42,7 @@ float heroRunSpeed(const HeroState& hero) {
 }
 
 void clampHorizontalSpeed(HeroState& hero, float softLimit, float limit) {
-    const float s = length(hero.velocity);
+    const float s = engine::length2d(hero.velocity);
     if (s < 0.01f) return;
     scaleTo(hero.velocity, s, std::min(std::max(s, softLimit), limit));
 }
@@ -102,17 +92,17 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     const float my = command.moveY;
     const float wx = mx * cs + my * sn;
     const float wz = mx * sn - my * cs;
-    const float wanted = length({wx, wz});
+    const float wanted = engine::length2d({wx, wz});
     const float strength = std::min(wanted, 1.0f);
     const bool steering = strength > 0.01f;
     const glm::vec2 d = steering ? glm::vec2(wx / wanted, wz / wanted) : glm::vec2(0.0f);
 
-    const bool jumpPressed = command.buttons[kButtonJumpPressed];
-    const bool jumpHeld = command.buttons[kButtonJumpHeld];
-    const bool slideHeld = command.buttons[kButtonSlideHeld];
+    const bool jumpPressed = command.pressed(CommandButton::JumpPressed);
+    const bool jumpHeld = command.pressed(CommandButton::JumpHeld);
+    const bool slideHeld = command.pressed(CommandButton::SlideHeld);
 
     const float run = heroRunSpeed(h);
-    const float startSpeed = length(h.velocity);
+    const float startSpeed = engine::length2d(h.velocity);
     const float soft = run * tune.softLimit;
 
     h.jumpBuffer = jumpPressed ? tune.jumpBuffer : std::max(h.jumpBuffer - dt, 0.0f);
@@ -120,7 +110,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     if (h.grounded) {
         h.coyoteTime = tune.coyoteTime;
         h.airJumps =
-            std::min(heroClassInfo(h.heroClass).airJumps + h.items[kItemRavenFeather], kAirJumpCap) + tune.extraAirJumps;
+            std::min(heroClassInfo(h.heroClass).airJumps + h.items[item::RavenFeather], kAirJumpCap) + tune.extraAirJumps;
     } else {
         h.coyoteTime = std::max(h.coyoteTime - dt, 0.0f);
     }
@@ -131,7 +121,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         h.slideCooldown = kSlideCooldown;
         playSfxAt(engine::SfxId::Slide, h.position.x, h.position.y, 0.5f, 0.08f);
     }
-    if (h.sliding && (!slideHeld || length(h.velocity) < kSlideStopSpeed)) h.sliding = false;
+    if (h.sliding && (!slideHeld || engine::length2d(h.velocity) < kSlideStopSpeed)) h.sliding = false;
 
     // Horizontal velocity.
     if (h.grounded && h.sliding) {
@@ -148,7 +138,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         if (run >= startSpeed) {
             const glm::vec2 e = target - h.velocity;
             const float m = dt * tune.acceleration;
-            const float el = length(e);
+            const float el = engine::length2d(e);
             if (m >= el) {
                 h.velocity = target;
             } else {
@@ -160,7 +150,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
             float speed = startSpeed - (startSpeed - run) * tune.excessDrag * dt - tune.friction * 0.1f * dt;
             speed = std::max(speed, run);
             const glm::vec2 u = (h.velocity / startSpeed) * (1.0f - k) + d * k;
-            const float ul = length(u);
+            const float ul = engine::length2d(u);
             // u vanishes only when the stick points straight back with k = 0.5 (a 1/12 s step).
             h.velocity = ul > 0.0f ? (u / ul) * speed : d * speed;
         }
@@ -172,7 +162,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
             h.velocity = glm::vec2(0.0f);
         }
     } else if (steering) {
-        const float along = dot(d, h.velocity);
+        const float along = engine::dot2d(d, h.velocity);
         const float add = strength * run - along;
         const float m = std::clamp(add, 0.0f, dt * tune.airControl);
         h.velocity = h.velocity + d * m;
@@ -182,7 +172,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     if (h.jumpBuffer > 0.0f) {
         if (h.grounded || h.coyoteTime > 0.0f) {
             if (h.sliding) {
-                const float s = length(h.velocity);
+                const float s = engine::length2d(h.velocity);
                 if (s >= 0.01f) scaleTo(h.velocity, s, std::min(std::max(soft, s), s * tune.slideJumpFactor));
             }
             h.verticalSpeed = (h.grounded ? std::max(h.verticalSpeed, 0.0f) * 0.6f : 0.0f) + tune.jumpSpeed;
@@ -197,10 +187,10 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
             h.airJumps -= 1;
             h.jumpBuffer = 0.0f;
             // The air jump turns the motion 60 % towards the stick at unchanged speed.
-            const float s = length(h.velocity);
+            const float s = engine::length2d(h.velocity);
             if (steering && s > 0.01f) {
                 const glm::vec2 u = (h.velocity / s) * 0.4f + d * 0.6f;
-                h.velocity = (u / length(u)) * s;
+                h.velocity = (u / engine::length2d(u)) * s;
             }
         }
     }
@@ -214,7 +204,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
 
     // Speed limits: above the hard limit the hero cannot speed up and loses the excess at 8/s
     // (not while dashing); nobody ever exceeds the absolute limit.
-    float speed = length(h.velocity);
+    float speed = engine::length2d(h.velocity);
     const float hard = run * tune.hardLimit;
     if (speed > hard && h.dashTime <= 0.0f) {
         const float k = std::min(8.0f * dt, 1.0f);
@@ -235,10 +225,10 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     const PropContact contact = propContact(h);
     if (contact.pushed) {
         const glm::vec2 w = h.position - unpushed;
-        const float w2 = dot(w, w);
+        const float w2 = engine::dot2d(w, w);
         if (w2 > 1e-8f) {
             const glm::vec2 n = w / std::sqrt(w2);
-            const float into = std::min(dot(n, h.velocity), 0.0f);
+            const float into = std::min(engine::dot2d(n, h.velocity), 0.0f);
             h.velocity = h.velocity - n * into;
         }
     }
@@ -271,7 +261,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         h.height = floor;
     }
 
-    const float moving = length(h.velocity);
+    const float moving = engine::length2d(h.velocity);
     if (moving > 0.01f) h.facing = h.velocity / moving;
 }
 

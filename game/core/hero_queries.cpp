@@ -49,11 +49,11 @@ InputCommand Game::takeHeroInput(int p) {
     command.moveX = frameInput.move.x;
     command.moveY = frameInput.move.y;
     command.aimAngle = heroCameras[p].yaw;
-    command.buttons[0] = jumpPressed[p] != 0;
-    command.buttons[1] = frameInput.jumpHeld;
-    command.buttons[2] = frameInput.slideHeld;
-    command.buttons[3] = usePressed[p] != 0;
-    command.buttons[4] = abilityPressed[p] != 0;
+    command.set(CommandButton::JumpPressed, jumpPressed[p] != 0);
+    command.set(CommandButton::JumpHeld, frameInput.jumpHeld);
+    command.set(CommandButton::SlideHeld, frameInput.slideHeld);
+    command.set(CommandButton::Use, usePressed[p] != 0);
+    command.set(CommandButton::Ability, abilityPressed[p] != 0);
     // Each press reaches exactly one step.
     jumpPressed[p] = 0;
     usePressed[p] = 0;

@@ -29,7 +29,6 @@ const HeroClassInfo& heroClassInfo(std::uint8_t heroClass) {
 
 namespace {
 
-constexpr int kPhoenixHeartItem = 11;
 constexpr float kJoinOffset = 1.5f;       // a later joiner stands this far along +x from a living hero
 constexpr float kCameraFocusHeight = 1.4f;
 
@@ -71,7 +70,7 @@ void Game::spawnHero(int slot) {
     hero.speedMult = 1.0f + 0.04f * f(2);
     hero.gold = 15 * level[3];
     hero.xpMult = 1.0f + 0.06f * f(4);
-    hero.items[kPhoenixHeartItem] = level[5];
+    hero.items[item::PhoenixHeart] = level[5];
 
     hero.weapons[info.startWeapon] = WeaponSlot{1, false, 0.5f};
 

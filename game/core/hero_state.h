@@ -6,11 +6,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/core/items.h"
+
 namespace game {
 
 inline constexpr int kHeroSlots = 4;
 inline constexpr int kWeaponCount = 28;
-inline constexpr int kItemCount = 28;
 inline constexpr int kStatUpgradeCount = 7;
 inline constexpr int kUnionCount = 12;
 

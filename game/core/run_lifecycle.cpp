@@ -79,43 +79,7 @@ void Game::showNotice(const char* polishText) {
 
 void Game::copyRunStash(RunStash& target, RunStash& source) {
     if (&target == &source) return;
-    target.enemies = std::move(source.enemies);
-    target.corpses = std::move(source.corpses);
-    target.ragdolls = std::move(source.ragdolls);
-    target.playerProjectiles = std::move(source.playerProjectiles);
-    target.enemyProjectiles = std::move(source.enemyProjectiles);
-    target.bossHazards = std::move(source.bossHazards);
-    target.fireZones = std::move(source.fireZones);
-    target.weaponStrikes = std::move(source.weaponStrikes);
-    target.totems = std::move(source.totems);
-    target.tornadoes = std::move(source.tornadoes);
-    target.runeMines = std::move(source.runeMines);
-    target.groundZones = std::move(source.groundZones);
-    target.dreadWaves = std::move(source.dreadWaves);
-    target.combatEffects = std::move(source.combatEffects);
-    target.pickups = std::move(source.pickups);
-    target.pendingBlasts = std::move(source.pendingBlasts);
-    target.particles = std::move(source.particles);
-    target.xpGems = std::move(source.xpGems);
-    // A moved-from vector is valid but unspecified: the source is left empty on purpose.
-    source.enemies.clear();
-    source.corpses.clear();
-    source.ragdolls.clear();
-    source.playerProjectiles.clear();
-    source.enemyProjectiles.clear();
-    source.bossHazards.clear();
-    source.fireZones.clear();
-    source.weaponStrikes.clear();
-    source.totems.clear();
-    source.tornadoes.clear();
-    source.runeMines.clear();
-    source.groundZones.clear();
-    source.dreadWaves.clear();
-    source.combatEffects.clear();
-    source.pickups.clear();
-    source.pendingBlasts.clear();
-    source.particles.clear();
-    source.xpGems.clear();
+    moveRunEntities(target, source);
     for (int i = 0; i < kHeroSlots; ++i) {
         target.heroes[i] = std::move(source.heroes[i]);
         target.heroDrawPositions[i] = source.heroDrawPositions[i];
@@ -130,30 +94,14 @@ void Game::resetRun(bool quiet) {
 
     for (HeroState& hero : heroes) hero = HeroState();
 
-    enemies.clear();
+    // Every entity list of the run, each once; the ragdolls also give their buffers back.
+    clearRunEntities(*this);
+    ragdolls.shrink_to_fit();
     for (EnemySquad& squad : squads) squad = EnemySquad();
     bossIntro.active = false;
     bossIntro.time = 0.0f;
-
-    playerProjectiles.clear();
-    enemyProjectiles.clear();
-    bossHazards.clear();
-    fireZones.clear();
-    pendingBlasts.clear();
-    weaponStrikes.clear();
-    totems.clear();
-    tornadoes.clear();
-    runeMines.clear();
-    groundZones.clear();
-    dreadWaves.clear();
     fireJumpArcs.clear();
     groundMarks.clear();
-    combatEffects.clear();
-    xpGems.clear();
-    pickups.clear();
-    ragdolls.clear();
-    ragdolls.shrink_to_fit();
-    corpses.clear();
     livesScheduled = 0;
     livesPending = 0;
     nextLifeTime = 0.0f;
@@ -167,6 +115,7 @@ void Game::resetRun(bool quiet) {
 
     runTime = 0.0f;
     nextEventTime = kFirstWorldEventTime;
+    // The world events' own reset (resetWorldEvents) comes here with the world events.
     worldEvents.lastEvent = -1;
     std::fill(std::begin(worldEvents.eventCounts), std::end(worldEvents.eventCounts), std::uint8_t{0});
 
@@ -175,6 +124,8 @@ void Game::resetRun(bool quiet) {
     victory = false;
     startedInTown = false;
     onIsland = false;
+    // The town's state (clearTownState, when in the town) and the transition portal
+    // (resetPortalTransition) are reset here once the town and travel exist.
 
     {
         RunStash empty;
@@ -214,7 +165,6 @@ void Game::resetRun(bool quiet) {
     for (HeroCamera& camera : heroCameras) zeroCameraKeepingLook(camera);
     std::fill(std::begin(jumpPressed), std::end(jumpPressed), std::uint8_t{0});
     std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
-    pendingBlasts.clear();
 
     // A seed of 0 asks for none: the run takes one from the system.
     runSeed = requestedSeed != 0 ? static_cast<std::uint32_t>(requestedSeed)
@@ -223,6 +173,8 @@ void Game::resetRun(bool quiet) {
     lootRng.seed(lootStreamSeed(runSeed));
     combatRng.seed(combatStreamSeed(runSeed));
     lifeRng.seed(lifeStreamSeed(runSeed));
+    // The first stage's layout (buildStageLayout) is drawn here, from the spawn stream, once the
+    // stage flow exists.
 
     if (!quiet) {
         playMusicCategory(areaTheme(), kMusicFade);
@@ -232,9 +184,12 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (playerMask & (1u << p)) spawnHero(p);
         }
+        // The telemetry report and the replay recording of the run start here once they exist
+        // (telemetryRunStart, startRecording).
     } else {
         spawnHero(0);
     }
+    // The player's island is loaded for the run here (loadIslandForRun) once the island exists.
 }
 
 // ---- Starting ----------------------------------------------------------------------------------

@@ -13,8 +13,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-}  // namespace
-
+// Grass density of the grass setting 0..2 (clamped).
 float grassDensityForSetting(std::int32_t grass) {
     switch (std::clamp(grass, 0, 2)) {
     case 0:
@@ -25,6 +24,8 @@ float grassDensityForSetting(std::int32_t grass) {
         return 1.0f;
     }
 }
+
+}  // namespace
 
 void Game::setScreen(Screen value) {
     // Leaving play: the screen was the run's, or no hero stands in the world behind the menus.

@@ -7,7 +7,7 @@
 // Dog, 36 + n bytes: has dog (1), level (2), experience (2), the ten levels (10), colour choices
 // (5), custom colours (5 x RGB), then the name as a length byte and n <= 40 bytes.
 #include "game/combat/pet_record.h"
-#include "game/online/look.h"
+#include "game/records/look.h"
 #include "game/online/packet.h"
 
 namespace game {

@@ -9,6 +9,10 @@ namespace game {
 // Host of the game server that the default address names.
 inline constexpr const char* kGameServerHost = "localhost";
 
+// The online profile file: the preference folder + "profil.txt", or "profil_" + the profile name
+// + ".txt" when one was given ("--profil").
+std::string profileFilePath(const std::string& profileName);
+
 class OnlineClient {
 public:
     // Parses the address ("ws://" for WebSocket, else plain TCP) and loads the profile file.

@@ -17,6 +17,12 @@ enum class NetMode : std::uint8_t {
     ReplayPlayback = 3,  // a recorded network run is being played back
 };
 
+// The local player's slot: the session's in a network game, else 0 (also for a slot outside 0..3).
+inline int localPlayer(NetMode mode, std::int32_t localSlot) {
+    if (mode != NetMode::None && localSlot >= 0 && localSlot < 4) return localSlot;
+    return 0;
+}
+
 // One player slot of the session; slot 0 is the host.
 struct NetSlot {
     bool used = false;

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/online/look.h"
+#include "game/records/look.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/combat/pet_record.h"
-#include "game/online/look.h"
+#include "game/records/look.h"
 
 namespace game {
 

@@ -1,22 +1,75 @@
 #pragma once
 // Travel between stage, town and island: the transition portal, the stage gates, the town's
 // goods, the waiting run set aside during a town visit and the world set aside behind a portal.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/combat/combat_records.h"
-#include "game/combat/enemy.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
-#include "game/core/run_records.h"
+#include "game/core/run_entities.h"
 #include "game/world/ground_render.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
 #include "game/world/terrain.h"
+
+// The teleporter's candidate sites and the fog-of-war / map grids, as value types that swap whole.
+namespace game {
+inline constexpr int kTeleporterSiteCount = 4;
+using TeleporterSites = std::array<glm::vec2, kTeleporterSiteCount>;
+using SiteVisitTimes = std::array<float, kTeleporterSiteCount>;
+template <class T>
+using MapGrid = std::array<T, kMapGridSize * kMapGridSize>;
+}  // namespace game
+
+// The state of one world that a portal keeps aside and exchanges whole with the live world,
+// written once: X(type, member name, initial value...). The game object and PortalWorld both
+// declare exactly these members, and swapping expands the same list.
+#define QV_PORTAL_WORLD_FIELDS(X)                              \
+    X(Terrain, terrain, )                                      \
+    X(Lighting, lighting, )                                    \
+    X(std::vector<PropInstance>, props, )                      \
+    X(std::vector<PropCollider>, propColliders, )              \
+    X(ColliderGrid, colliderGrid, )                            \
+    X(glm::vec2, teleporterPos, 0.0f, 0.0f)                    \
+    X(std::uint8_t, teleporterState, 0)                        \
+    X(float, teleporterCharge, 0.0f)                           \
+    X(glm::vec2, exitPortalPos, 0.0f, 0.0f)                    \
+    X(float, exitPortalYaw, 0.0f)                              \
+    X(float, portalOpenTime, 0.0f)                             \
+    X(TeleporterSites, teleporterSites, )                      \
+    X(SiteVisitTimes, siteVisitTimes, )                        \
+    X(std::int32_t, siteCount, 0)                              \
+    X(bool, teleporterHidden, false)                           \
+    X(float, hiddenTime, 0.0f)                                 \
+    X(float, revealDelay, 0.0f)                                \
+    X(float, revealTime, -1.0f)                                \
+    X(bool, teleporterSeen, false)                             \
+    X(std::vector<Shrine>, shrines, )                          \
+    X(std::vector<ShopItem>, shopItems, )                      \
+    X(bool, inTown, false)                                     \
+    X(std::int32_t, stage, 1)                                  \
+    X(bool, finalStage, false)                                 \
+    X(bool, groundDirty, true)                                 \
+    X(MapGrid<std::uint8_t>, fogOfWar, )                       \
+    X(MapGrid<float>, mapHeights, )                            \
+    X(MapGrid<float>, mapLandDepth, )                          \
+    X(float, mapHalfSize, 0.0f)                                \
+    X(float, mapMinHeight, 0.0f)                               \
+    X(float, mapMaxHeight, 1.0f)                               \
+    X(std::vector<Cave>, caves, )                              \
+    X(std::vector<Barrel>, barrels, )                          \
+    X(std::vector<Landmark>, landmarks, )                      \
+    X(std::vector<StageGate>, stageGates, )                    \
+    X(std::vector<GraveSite>, graveSites, )                    \
+    X(bool, caveDecorDirty, true)
+
+#define QV_DECLARE_WORLD_FIELD(Type, name, ...) Type name{__VA_ARGS__};
 
 namespace game {
 
@@ -63,69 +116,25 @@ struct TownNpcSpot {
 
 // The entity lists of one world, kept aside while it waits (and the heroes seen through a portal).
 struct RunStash {
-    std::vector<EnemyState> enemies;
-    std::vector<Corpse> corpses;
-    std::vector<Ragdoll> ragdolls;
-    std::vector<PlayerProjectile> playerProjectiles;
-    std::vector<EnemyProjectile> enemyProjectiles;
-    std::vector<BossHazard> bossHazards;
-    std::vector<FireZone> fireZones;
-    std::vector<WeaponStrike> weaponStrikes;
-    std::vector<Totem> totems;
-    std::vector<Tornado> tornadoes;
-    std::vector<RuneMine> runeMines;
-    std::vector<GroundZone> groundZones;
-    std::vector<DreadWave> dreadWaves;
-    std::vector<CombatEffect> combatEffects;
-    std::vector<Pickup> pickups;
-    std::vector<PendingBlast> pendingBlasts;
-    std::vector<Particle> particles;
-    std::vector<XpGem> xpGems;
+    QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)
     HeroState heroes[kHeroSlots];
     glm::vec2 heroDrawPositions[kHeroSlots] = {};
 };
 
-// The description of the world behind a portal, exchanged whole with the live one.
+// The description of the world behind a portal, exchanged whole with the live one. Besides its
+// ground renderer it holds exactly the game object's world fields (QV_PORTAL_WORLD_FIELDS).
 struct PortalWorld {
     std::unique_ptr<GroundRender> ground;  // null until start-up builds it
-    Terrain terrain;
-    Lighting lighting;
-    std::vector<PropInstance> props;
-    std::vector<PropCollider> propColliders;
-    ColliderGrid colliderGrid;
-    glm::vec2 teleporterPos{0.0f, 0.0f};
-    std::uint8_t teleporterState = 0;
-    float teleporterCharge = 0.0f;
-    glm::vec2 exitPortalPos{0.0f, 0.0f};
-    float exitPortalYaw = 0.0f;
-    float portalOpenTime = 0.0f;
-    glm::vec2 teleporterSites[4] = {};
-    float siteVisitTimes[4] = {};
-    std::int32_t siteCount = 0;
-    bool teleporterHidden = false;
-    float hiddenTime = 0.0f;
-    float revealDelay = 0.0f;
-    float revealTime = -1.0f;
-    bool teleporterSeen = false;
-    std::vector<Shrine> shrines;
-    std::vector<ShopItem> shopItems;
-    bool inTown = false;
-    std::int32_t stage = 1;
-    bool finalStage = false;
-    bool groundDirty = true;
-    std::uint8_t fogOfWar[kMapGridSize * kMapGridSize] = {};
-    float mapHeights[kMapGridSize * kMapGridSize] = {};
-    float mapLandDepth[kMapGridSize * kMapGridSize] = {};
-    float mapHalfSize = 0.0f;
-    float mapMinHeight = 0.0f;
-    float mapMaxHeight = 1.0f;
-    std::vector<Cave> caves;
-    std::vector<Barrel> barrels;
-    std::vector<Landmark> landmarks;
-    std::vector<StageGate> stageGates;
-    std::vector<GraveSite> graveSites;
-    bool caveDecorDirty = true;
+    QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
     std::uint8_t ready = 0;  // built for, or belongs to, the current transition portal
 };
+
+// Exchanges every world field of a and b (the game object and a PortalWorld, in either order).
+template <class A, class B>
+void swapWorldFields(A& a, B& b) {
+#define QV_SWAP_FIELD(Type, name, ...) std::swap(a.name, b.name);
+    QV_PORTAL_WORLD_FIELDS(QV_SWAP_FIELD)
+#undef QV_SWAP_FIELD
+}
 
 }  // namespace game

@@ -113,4 +113,22 @@ void Game::loadLodModels() {
     }
 }
 
+void loadDogModels(DogModel (&dogs)[kDogModelCount]) {
+    for (int i = 0; i < kDogModelCount; ++i) {
+        DogModel& dog = dogs[i];
+        char path[64];
+        SDL_snprintf(path, sizeof(path), "models/pet_dog_%d.glb", i);
+        dog.loaded = dog.model.load(path, engine::ModelLoadOptions{});
+        dog.idleClip = dog.model.findAnimation("Idle");
+        dog.runClip = dog.model.findAnimation("Run");
+        dog.biteClip = dog.model.findAnimation("Bite");
+        if (dog.idleClip < 0) dog.loaded = false;  // a dog that cannot stand still is not drawn
+        if (!dog.loaded) {
+            dog.model.destroy();
+            dog.idleClip = dog.runClip = dog.biteClip = -1;
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu psa (%s)", path);
+        }
+    }
+}
+
 }  // namespace game

@@ -79,6 +79,10 @@ struct DogModel {
 };
 inline constexpr int kDogModelCount = 3;
 
+// Loads "models/pet_dog_0..2.glb" with their clips. A dog that is missing, or cannot stand
+// still (no "Idle"), is left unloaded with a warning and is simply not drawn. Needs the GL context.
+void loadDogModels(DogModel (&dogs)[kDogModelCount]);
+
 // The low-detail file of a model: "_lod" before the last four characters (the extension); a
 // path of four characters or fewer stays as it is.
 std::string lodModelPath(const std::string& path);

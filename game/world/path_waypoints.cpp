@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -19,16 +20,6 @@ constexpr float kCaveZoneX = 3500.0f;
 constexpr float kUnreached = 1e18f;
 // A cave walker advances this far along a tunnel per answer.
 constexpr float kTunnelStep = 3.5f;
-
-float dot(glm::vec2 a, glm::vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-float distance(glm::vec2 a, glm::vec2 b) {
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 // Unit vector from a to b; a zero vector when they coincide.
 glm::vec2 unitFrom(glm::vec2 a, glm::vec2 b) {
@@ -116,8 +107,8 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     // Already on a bridge of that chasm: walk off its far end, on the target's side.
     for (const Bridge& b : crossed->bridges) {
         const glm::vec2 d{from.x - b.centre.x, from.y - b.centre.y};
-        if (std::fabs(dot(d, b.across)) < b.halfWidth + 0.5f && std::fabs(dot(d, b.along)) < b.halfLength + 1.0f) {
-            const float side = dot({to.x - b.centre.x, to.y - b.centre.y}, b.along) >= 0.0f ? 1.0f : -1.0f;
+        if (std::fabs(engine::dot2d(d, b.across)) < b.halfWidth + 0.5f && std::fabs(engine::dot2d(d, b.along)) < b.halfLength + 1.0f) {
+            const float side = engine::dot2d({to.x - b.centre.x, to.y - b.centre.y}, b.along) >= 0.0f ? 1.0f : -1.0f;
             const float reach = (b.halfLength + 1.5f) * side;
             return {b.centre.x + b.along.x * reach, b.centre.y + b.along.y * reach};
         }
@@ -127,11 +118,11 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     float best = kUnreached;
     glm::vec2 result = to;
     for (const Bridge& b : crossed->bridges) {
-        const float side = dot({from.x - b.centre.x, from.y - b.centre.y}, b.along) >= 0.0f ? 1.0f : -1.0f;
+        const float side = engine::dot2d({from.x - b.centre.x, from.y - b.centre.y}, b.along) >= 0.0f ? 1.0f : -1.0f;
         const float reach = (b.halfLength + 0.5f) * side;
         const glm::vec2 nearEnd{b.centre.x + b.along.x * reach, b.centre.y + b.along.y * reach};
         const glm::vec2 farEnd{b.centre.x - b.along.x * reach, b.centre.y - b.along.y * reach};
-        const float cost = distance(farEnd, nearEnd) + distance(nearEnd, from) + distance(to, farEnd);
+        const float cost = engine::distance2d(farEnd, nearEnd) + engine::distance2d(nearEnd, from) + engine::distance2d(to, farEnd);
         if (cost < best) {
             best = cost;
             result = nearEnd;
@@ -144,7 +135,7 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     const glm::vec2 ends[2] = {{pts[0].x - 4.0f * back.x, pts[0].y - 4.0f * back.y},
                                {pts[n - 1].x + 4.0f * on.x, pts[n - 1].y + 4.0f * on.y}};
     for (const glm::vec2& end : ends) {
-        const float cost = distance(end, from) + distance(to, end);
+        const float cost = engine::distance2d(end, from) + engine::distance2d(to, end);
         if (cost < best) {
             best = cost;
             result = end;

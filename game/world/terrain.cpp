@@ -27,14 +27,14 @@ glm::vec2 directionOf(glm::vec2 v, float d) {
 }  // namespace
 
 float Terrain::mainCoastRadius(glm::vec2 p) const {
-    const glm::vec2 dir = directionOf(p, length2(p));
+    const glm::vec2 dir = directionOf(p, engine::length2d(p));
     const float n32 = valueNoise({dir.x * 7.0f + 41.0f, dir.y * 7.0f + 41.0f}, 32);
     const float n31 = valueNoise({dir.x * 2.5f + 17.0f, dir.y * 2.5f + 17.0f}, 31);
     return (0.93f + 0.14f * n31) * mainRadius + (n32 - 0.5f) * 6.0f;
 }
 
 float Terrain::mainIslandDepth(glm::vec2 p) const {
-    return mainCoastRadius(p) - length2(p);
+    return mainCoastRadius(p) - engine::length2d(p);
 }
 
 float Terrain::isleCoastRadius(std::int32_t isle, glm::vec2 p) const {
@@ -43,7 +43,7 @@ float Terrain::isleCoastRadius(std::int32_t isle, glm::vec2 p) const {
     }
     const Isle& is = isles[static_cast<std::size_t>(isle)];
     const glm::vec2 rel{p.x - is.x, p.y - is.z};
-    const glm::vec2 dir = directionOf(rel, length2(rel));
+    const glm::vec2 dir = directionOf(rel, engine::length2d(rel));
     const float k = static_cast<float>(isle);
     const float o37 = 5.0f * k + 53.0f;
     const float o36 = 7.0f * k + 23.0f;
@@ -58,7 +58,7 @@ float Terrain::isleDepth(std::int32_t isle, glm::vec2 p) const {
     }
     const Isle& is = isles[static_cast<std::size_t>(isle)];
     const glm::vec2 rel{p.x - is.x, p.y - is.z};
-    const float d = length2(rel);
+    const float d = engine::length2d(rel);
     // Far from the isle the noisy coast cannot matter: skip the noise.
     if (d > 1.3f * is.radius + 8.0f) {
         return (1.06f * is.radius + 1.0f) - d;
@@ -188,7 +188,7 @@ void Terrain::setChasms(std::vector<Chasm>&& list) {
         for (std::size_t i = 0; i < c.points.size(); ++i) {
             const glm::vec2 q = c.points[i];
             if (i > 0) {
-                c.length += length2(q - c.points[i - 1]);
+                c.length += engine::length2d(q - c.points[i - 1]);
             }
             c.minX = std::min(c.minX, q.x);
             c.minZ = std::min(c.minZ, q.y);
@@ -231,7 +231,7 @@ void Terrain::setCaveAreas(std::vector<CaveArea>&& list) {
                 a.maxX = std::max(a.maxX, q.x + w);
                 a.maxZ = std::max(a.maxZ, q.y + w);
                 if (i > 0) {
-                    t.length += length2(q - t.points[i - 1]);
+                    t.length += engine::length2d(q - t.points[i - 1]);
                 }
             }
         }

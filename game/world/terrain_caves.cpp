@@ -21,7 +21,7 @@ CaveHit Terrain::nearestCaveFeature(glm::vec2 p) const {
         const auto chamberCount = static_cast<std::int32_t>(area.chambers.size());
         for (std::int32_t ci = 0; ci < chamberCount; ++ci) {
             const CaveChamber& ch = area.chambers[static_cast<std::size_t>(ci)];
-            const float sd = length2({p.x - ch.x, p.y - ch.z}) - ch.radius;
+            const float sd = engine::length2d({p.x - ch.x, p.y - ch.z}) - ch.radius;
             if (sd < hit.signedDistance) {
                 hit = CaveHit{ai, -1, ci, 0.0f, sd, {ch.x, ch.z}, ch.radius};
             }
@@ -42,7 +42,7 @@ CaveHit Terrain::nearestCaveFeature(glm::vec2 p) const {
                 const float w0 = tunnelWidth(tn.widths, j - 1);
                 const float w1 = tunnelWidth(tn.widths, j);
                 const float width = w0 + (w1 - w0) * t;
-                const float sd = length2({p.x - q.x, p.y - q.y}) - width;
+                const float sd = engine::length2d({p.x - q.x, p.y - q.y}) - width;
                 const float len = std::sqrt(len2);
                 if (sd < hit.signedDistance) {
                     hit = CaveHit{ai, ti, -1, t * len + before, sd, q, width};

@@ -85,8 +85,8 @@ std::int32_t Chasm::bridgeAt(glm::vec2 p, float margin) const {
     for (std::int32_t i = 0; i < count; ++i) {
         const Bridge& b = bridges[static_cast<std::size_t>(i)];
         const glm::vec2 d{p.x - b.centre.x, p.y - b.centre.y};
-        if (b.halfWidth - margin > std::fabs(dot2(d, b.across)) &&
-            b.halfLength + 2.0f > std::fabs(dot2(d, b.along))) {
+        if (b.halfWidth - margin > std::fabs(engine::dot2d(d, b.across)) &&
+            b.halfLength + 2.0f > std::fabs(engine::dot2d(d, b.along))) {
             return i;
         }
     }
@@ -145,13 +145,13 @@ float Terrain::carveChasms(glm::vec2 p, float h, bool underDeck) const {
         float deck = 0.0f;
         for (const Bridge& b : c.bridges) {
             const glm::vec2 d{p.x - b.centre.x, p.y - b.centre.y};
-            const float across = std::fabs(dot2(d, b.across));
+            const float across = std::fabs(engine::dot2d(d, b.across));
             if (across > b.halfWidth + 0.9f) {
                 continue;
             }
             const float wgt = smoothstep(b.halfWidth + 0.9f, b.halfWidth + 0.1f, across);
             if (wgt > bw) {
-                const float u = clamp01((dot2(d, b.along) / b.halfLength + 1.0f) * 0.5f);
+                const float u = clamp01((engine::dot2d(d, b.along) / b.halfLength + 1.0f) * 0.5f);
                 deck = b.startHeight + (b.endHeight - b.startHeight) * u;
                 if (underDeck) {
                     deck = deck - 0.35f;

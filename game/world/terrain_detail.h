@@ -10,6 +10,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/math/vec2_math.h"
+
 #if defined(__FAST_MATH__)
 #error "the terrain must not be built with fast-math"
 #endif
@@ -29,14 +31,6 @@ inline float smooth(float t) {
 // Rises from e0 to e1; with e0 > e1 it rises as x falls.
 inline float smoothstep(float e0, float e1, float x) {
     return smooth((x - e0) / (e1 - e0));
-}
-
-inline float dot2(glm::vec2 a, glm::vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-inline float length2(glm::vec2 a) {
-    return std::sqrt(a.x * a.x + a.y * a.y);
 }
 
 // floor(f) as a lattice index. Values beyond the int32 range wrap modulo 2^32 like the hash they

@@ -36,7 +36,7 @@ float Terrain::valueNoise(glm::vec2 p, std::uint32_t channel) const {
 float Terrain::baseRelief(glm::vec2 p) const {
     const float x = p.x;
     const float z = p.y;
-    const float fade = smooth((length2(p) - 6.0f) / 18.0f);
+    const float fade = smooth((engine::length2d(p) - 6.0f) / 18.0f);
 
     const float n1 = valueNoise({x / 38.0f, z / 38.0f}, 1);
     const float n2 = valueNoise({x * 0.0625f, z * 0.0625f}, 2);

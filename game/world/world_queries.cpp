@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/math/det_math.h"
+#include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -17,19 +18,11 @@ namespace {
 // Every position east of this belongs to the cave interiors.
 constexpr float kCaveZoneX = 3500.0f;
 
-float dot(glm::vec2 a, glm::vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
-
-float length(glm::vec2 a) {
-    return std::sqrt(a.x * a.x + a.y * a.y);
-}
-
 // Moves p along its direction from centre to the distance `radius` from it, unless p sits on the
 // centre itself (there is no direction to keep).
 void pullToward(glm::vec2& p, glm::vec2 centre, float coastRadius, float clearance) {
     const glm::vec2 rel{p.x - centre.x, p.y - centre.y};
-    const float d = length(rel);
+    const float d = engine::length2d(rel);
     if (clearance > coastRadius - d && d >= 0.001f) {
         const float to = std::max(coastRadius - clearance, 0.0f);
         p = {centre.x + rel.x / d * to, centre.y + rel.y / d * to};
@@ -82,7 +75,7 @@ void Game::keepOutOfChasms(glm::vec2& point, float radius) const {
     }
     // On the deck: stay between the rails, on the side the point is on.
     const Bridge& b = chasm.bridges[static_cast<std::size_t>(onBridge)];
-    const float lateral = dot({point.x - b.centre.x, point.y - b.centre.y}, b.across);
+    const float lateral = engine::dot2d({point.x - b.centre.x, point.y - b.centre.y}, b.across);
     const float limit = b.halfWidth - std::min(radius, 0.45f);
     const float excess = std::fabs(lateral) - limit;
     if (excess > 0.0f) {
@@ -99,7 +92,7 @@ void Game::keepInsideCave(glm::vec2& point) const {
             return;
         }
         const glm::vec2 rel{point.x - hit.point.x, point.y - hit.point.y};
-        const float d = length(rel);
+        const float d = engine::length2d(rel);
         glm::vec2 u{0.0f, 1.0f};
         if (d > 1e-4f) {
             u = {rel.x / d, rel.y / d};
@@ -121,32 +114,32 @@ bool Game::isSpotFree(glm::vec2 point, float radius) const {
             const float reach = b.halfLength + 1.5f;
             const glm::vec2 start{b.centre.x - b.along.x * reach, b.centre.y - b.along.y * reach};
             const glm::vec2 end{b.centre.x + b.along.x * reach, b.centre.y + b.along.y * reach};
-            if (length({point.x - start.x, point.y - start.y}) < radius + 3.5f ||
-                length({point.x - end.x, point.y - end.y}) < radius + 3.5f) {
+            if (engine::length2d({point.x - start.x, point.y - start.y}) < radius + 3.5f ||
+                engine::length2d({point.x - end.x, point.y - end.y}) < radius + 3.5f) {
                 return false;
             }
         }
     }
     for (const Landmark& lm : landmarks) {
         const float clear = radius + landmarkClearRadius(lm.kind) + 2.0f;
-        if (length({point.x - lm.position.x, point.y - lm.position.y}) < clear) {
+        if (engine::length2d({point.x - lm.position.x, point.y - lm.position.y}) < clear) {
             return false;
         }
     }
     for (const Cave& cave : caves) {
         for (const CaveEntrance& e : cave.entrances) {
-            if (length({point.x - e.position.x, point.y - e.position.y}) < radius + 6.5f) {
+            if (engine::length2d({point.x - e.position.x, point.y - e.position.y}) < radius + 6.5f) {
                 return false;
             }
             const glm::vec2 front{e.position.x + 4.5f * engine::detSinf(e.angle),
                                   e.position.y + 4.5f * engine::detCosf(e.angle)};
-            if (length({point.x - front.x, point.y - front.y}) < radius + 2.5f) {
+            if (engine::length2d({point.x - front.x, point.y - front.y}) < radius + 2.5f) {
                 return false;
             }
         }
     }
     for (const Barrel& barrel : barrels) {  // exploded barrels keep their spot
-        if (length({point.x - barrel.position.x, point.y - barrel.position.y}) < radius + 1.0f) {
+        if (engine::length2d({point.x - barrel.position.x, point.y - barrel.position.y}) < radius + 1.0f) {
             return false;
         }
     }
@@ -177,6 +170,11 @@ std::int32_t Game::caveIndexAt(glm::vec2 point) const {
     }
     // Far from every area the zone still counts as the first cave, as the number does.
     return static_cast<std::size_t>(number) <= caves.size() ? number - 1 : -1;
+}
+
+bool Game::playerInCave(int hero) const {
+    if (hero < 0 || hero >= kHeroSlots || terrain.caveAreas.empty()) return false;
+    return heroes[hero].joined && heroes[hero].position.x > kCaveZoneX;
 }
 
 }  // namespace game

@@ -23,6 +23,7 @@
 namespace {
 
 using engine::net::TcpClient;
+using engine::net::TcpState;
 
 const char* const kHost = "127.0.0.1";
 
@@ -166,9 +167,9 @@ std::string clientReadExactly(TcpClient& client, std::size_t count)
     return out;
 }
 
-int settledState(TcpClient& client)
+TcpState settledState(TcpClient& client)
 {
-    waitUntil([&] { return client.state() != 1; });
+    waitUntil([&] { return client.state() != TcpState::Connecting; });
     return client.state();
 }
 
@@ -226,13 +227,13 @@ struct FullListener {
 TEST(TcpClientTest, IdleClientAnswersWithoutAConnection)
 {
     TcpClient client;
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), TcpState::Idle);
     char buffer[8];
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
     EXPECT_FALSE(client.send("x", 1));
     client.flush();
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), TcpState::Idle);
     EXPECT_FALSE(client.pending);
 }
 
@@ -244,7 +245,7 @@ TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
     client.connect(kHost, server.port, 5.0f);
     char buffer[64];
     EXPECT_EQ(client.receive(buffer, sizeof buffer), 0); // still connecting, or connected with nothing yet
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     EXPECT_TRUE(engine::net::isValidSocket(client.sock));
     Fd peer = server.accept();
     ASSERT_TRUE(peer.valid());
@@ -265,15 +266,15 @@ TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
 
     ASSERT_EQ(::send(peer.fd, "world!", 6, 0), 6);
     EXPECT_EQ(clientReadExactly(client, 6), "world!");
-    EXPECT_EQ(client.state(), 2);
+    EXPECT_EQ(client.state(), TcpState::Connected);
 
     EXPECT_FALSE(client.send("x", 0)); // nothing to send is refused, the connection stays
     EXPECT_FALSE(client.send(nullptr, 3));
     EXPECT_EQ(client.receive(buffer, 0), 0);
-    EXPECT_EQ(client.state(), 2);
+    EXPECT_EQ(client.state(), TcpState::Connected);
 
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), TcpState::Idle);
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
     EXPECT_TRUE(seesEndOfStream(peer.fd, 5.0));
 }
@@ -291,17 +292,17 @@ TEST(TcpClientTest, RefusedConnectionFailsAndIsNeverConnected)
     EXPECT_TRUE(early == 0 || early == -1); // 0 while connecting, -1 once failed
     bool sawConnected = false;
     waitUntil([&] {
-        const int s = client.state();
-        sawConnected = sawConnected || s == 2;
-        return s != 1;
+        const TcpState s = client.state();
+        sawConnected = sawConnected || s == TcpState::Connected;
+        return s != TcpState::Connecting;
     });
     EXPECT_FALSE(sawConnected);
-    EXPECT_EQ(client.state(), 3);
+    EXPECT_EQ(client.state(), TcpState::Closed);
     EXPECT_FALSE(engine::net::isValidSocket(client.sock));
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
     EXPECT_FALSE(client.send("x", 1));
     client.flush();
-    EXPECT_EQ(client.state(), 3);
+    EXPECT_EQ(client.state(), TcpState::Closed);
 }
 
 TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
@@ -309,7 +310,7 @@ TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd peer = server.accept();
     ASSERT_TRUE(peer.valid());
     ASSERT_EQ(::send(peer.fd, "bye", 3, 0), 3);
@@ -320,7 +321,7 @@ TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
     int result = 0;
     ASSERT_TRUE(waitUntil([&] { return (result = client.receive(buffer, sizeof buffer)) != 0; }));
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(client.state(), 3);
+    EXPECT_EQ(client.state(), TcpState::Closed);
     EXPECT_FALSE(engine::net::isValidSocket(client.sock));
     EXPECT_FALSE(client.send("x", 1));
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
@@ -331,13 +332,13 @@ TEST(TcpClientTest, ReconnectClosesTheOldConnection)
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd first = server.accept();
     ASSERT_TRUE(first.valid());
 
     client.connect(kHost, server.port, 5.0f);
     EXPECT_TRUE(seesEndOfStream(first.fd, 5.0));
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd second = server.accept();
     ASSERT_TRUE(second.valid());
     ASSERT_TRUE(client.send("2", 1));
@@ -363,7 +364,7 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     Listener server(8, 4096);
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd peer = server.accept();
     ASSERT_TRUE(peer.valid());
     const int smallBuffer = 4096;
@@ -390,7 +391,7 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     const char refused = patternByte(total);
     EXPECT_FALSE(client.send(&refused, 1)); // more than 1 MiB queued: dropped
     EXPECT_EQ(client.sendQueue.size(), 1048577u);
-    EXPECT_EQ(client.state(), 2); // the connection stays up
+    EXPECT_EQ(client.state(), TcpState::Connected); // the connection stays up
 
     client.sendQueue.pop_back();
     --total;
@@ -398,7 +399,7 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     const char accepted = patternByte(total);
     EXPECT_TRUE(client.send(&accepted, 1)); // exactly 1 MiB queued: still accepted
     ++total;
-    EXPECT_EQ(client.state(), 2);
+    EXPECT_EQ(client.state(), TcpState::Connected);
 
     // Now the peer reads; flush delivers everything, in order.
     std::vector<char> received;
@@ -418,7 +419,7 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     ASSERT_EQ(received.size(), total);
     for (std::size_t i = 0; i < total; ++i)
         ASSERT_EQ(received[i], patternByte(i)) << "at byte " << i;
-    EXPECT_EQ(client.state(), 2);
+    EXPECT_EQ(client.state(), TcpState::Connected);
 }
 
 TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess)
@@ -426,7 +427,7 @@ TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess)
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd peer = server.accept();
     ASSERT_TRUE(peer.valid());
     peer.reset();
@@ -436,7 +437,7 @@ TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess)
     const std::vector<char> data(4096, 'z');
     const bool failed = waitUntil([&] { return !client.send(data.data(), static_cast<int>(data.size())); });
     EXPECT_TRUE(failed);
-    EXPECT_EQ(client.state(), 3);
+    EXPECT_EQ(client.state(), TcpState::Closed);
     EXPECT_TRUE(client.sendQueue.empty());
     char buffer[8];
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
@@ -484,7 +485,7 @@ TEST(TcpClientTest, ConnectAttemptTimesOut)
 
     TcpClient client;
     client.connect(kHost, stalled.listener.port, 0.2f);
-    EXPECT_EQ(settledState(client), 3);
+    EXPECT_EQ(settledState(client), TcpState::Closed);
     char buffer[8];
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
 }
@@ -499,26 +500,26 @@ TEST(TcpClientTest, CancellingDuringConnectLeaksNothingAndLeavesTheNextAttemptAl
     TcpClient client;
     client.connect(kHost, stalled.listener.port, 60.0f);
     char buffer[8];
-    EXPECT_EQ(client.state(), 1);
+    EXPECT_EQ(client.state(), TcpState::Connecting);
     EXPECT_EQ(client.receive(buffer, sizeof buffer), 0); // connecting
     EXPECT_FALSE(client.send("x", 1));
     const std::weak_ptr<TcpClient::Pending> firstAttempt = client.pending;
 
     client.close();
-    EXPECT_EQ(client.state(), 0);
+    EXPECT_EQ(client.state(), TcpState::Idle);
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
 
     {
         // A client destroyed while its attempt runs.
         TcpClient doomed;
         doomed.connect(kHost, stalled.listener.port, 60.0f);
-        EXPECT_EQ(doomed.state(), 1);
+        EXPECT_EQ(doomed.state(), TcpState::Connecting);
     }
 
     // A new attempt meanwhile gets its own record and is not disturbed.
     client.connect(kHost, open.port, 5.0f);
     EXPECT_NE(client.pending, firstAttempt.lock());
-    ASSERT_EQ(settledState(client), 2);
+    ASSERT_EQ(settledState(client), TcpState::Connected);
     Fd peer = open.accept();
     ASSERT_TRUE(peer.valid());
 
@@ -527,7 +528,7 @@ TEST(TcpClientTest, CancellingDuringConnectLeaksNothingAndLeavesTheNextAttemptAl
     EXPECT_EQ(stalled.countClosedStrangers(2, 30.0), 2);
     EXPECT_TRUE(waitUntil([&] { return firstAttempt.expired(); })); // the thread let go of its record
 
-    EXPECT_EQ(client.state(), 2);
+    EXPECT_EQ(client.state(), TcpState::Connected);
     ASSERT_TRUE(client.send("still here", 10));
     EXPECT_EQ(readExactly(peer.fd, 10), "still here");
 }

@@ -218,9 +218,9 @@ TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
 
 TEST(ProfileFile, NamedProfilesGetTheirOwnFile) {
     const auto game = std::make_unique<Game>();
-    EXPECT_EQ(game->profileFilePath(), game::userFolder() + "profil.txt");
+    EXPECT_EQ(game::profileFilePath(game->profileName), game::userFolder() + "profil.txt");
     game->profileName = "ala";
-    EXPECT_EQ(game->profileFilePath(), game::userFolder() + "profil_ala.txt");
+    EXPECT_EQ(game::profileFilePath(game->profileName), game::userFolder() + "profil_ala.txt");
 }
 
 TEST(Autotest, StartKeepsTheSetUpAndTheTimerEndsTheProgram) {

@@ -637,7 +637,7 @@ TEST(LookAssets, LoaderKeepsOneEntryPerModelAndFallsBackWithoutHair) {
         game->drawPlayerLook(0, glm::mat4(1.0f), glm::vec3(1.0f), 0.0f, false);
         EXPECT_TRUE(gl.draws.empty());
     }
-    game->releaseLookAssets();
+    game::releaseLookAssets(*game);
     EXPECT_TRUE(game->lookPartModels[0].empty());
     EXPECT_FALSE(game->lookAssetsLoaded);
     EXPECT_FALSE(game->baseHeadLoaded);
@@ -703,7 +703,7 @@ TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     const GLuint before = set.heads[0].headParts[1].vao;
     game->attachLookParts(0);  // once per set
     EXPECT_EQ(set.heads[0].headParts[1].vao, before);
-    game->releaseLookAssets();
+    game::releaseLookAssets(*game);
     EXPECT_FALSE(set.headPartsAttached);
     EXPECT_FALSE(set.heads[0].headPartReady[1]);
     EXPECT_EQ(set.heads[0].headParts[1].vao, 0u);

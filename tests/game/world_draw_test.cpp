@@ -374,7 +374,7 @@ TEST(FxModels, MissingModelsAreNamedAndSkipped) {
     EXPECT_STREQ(game::fxModelName(0), "fx_bolt");
     EXPECT_STREQ(game::fxModelName(23), "fx_hammer");
     EXPECT_EQ(game::fxModelName(24), nullptr);
-    game->releaseWorldDrawing();
+    game::releaseWorldDrawing(*game);
     for (int i = 0; i < game::kFxModelCount; ++i) EXPECT_FALSE(game->fxLoaded[i]);
 }
 

@@ -109,8 +109,8 @@ protected:
 
     void TearDown() override {
         if (game) {
-            game->releaseLookAssets();
-            game->releaseWorldDrawing();
+            game::releaseLookAssets(*game);
+            game::releaseWorldDrawing(*game);
             for (auto& set : game->heroModelSets)
                 for (auto& record : set) record.model.destroy();
             for (engine::Texture& mask : game->heroMasks) mask.destroy();
@@ -123,7 +123,7 @@ protected:
     }
 
     bool loadScene() {
-        Game::Shaders& s = game->shaders;
+        game::WorldShaders& s = game->shaders;
         if (!s.basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
         if (!s.skinnedLookCut.load("shaders/skinned.vert", "shaders/basic.frag", "#define LOOK_CUT 1\n")) return false;

@@ -51,23 +51,25 @@ void Game::loadFxModels() {
     for (std::vector<engine::Instance>& batch : fxBatches) batch.reserve(kFxBatchReserve);
 }
 
-void Game::releaseWorldDrawing() {
+void releaseWorldDrawing(Game& game) {
     for (int i = 0; i < kFxModelCount; ++i) {
-        fxInstanced[i].destroy();  // before the model whose buffers it draws
-        fxModels[i].destroy();
-        fxLoaded[i] = false;
-        fxBatches[i].clear();
+        game.fxInstanced[i].destroy();  // before the model whose buffers it draws
+        game.fxModels[i].destroy();
+        game.fxLoaded[i] = false;
+        game.fxBatches[i].clear();
     }
-    sphereBatch.clear();
-    for (engine::Mesh& mesh : shapeMeshes) mesh.destroy();
-    for (engine::Shader* program : {&shaders.basic, &shaders.skinned, &shaders.skinnedLookCut, &shaders.instanced,
-                                    &shaders.skinnedInstanced, &shaders.instancedModel, &shaders.sky,
-                                    &shaders.islandCut, &shaders.tornado, &shaders.smoke, &shaders.fire})
+    game.sphereBatch.clear();
+    for (engine::Mesh& mesh : game.shapeMeshes) mesh.destroy();
+    WorldShaders& programs = game.shaders;
+    for (engine::Shader* program :
+         {&programs.basic, &programs.skinned, &programs.skinnedLookCut, &programs.instanced, &programs.skinnedInstanced,
+          &programs.instancedModel, &programs.sky, &programs.islandCut, &programs.tornado, &programs.smoke,
+          &programs.fire})
         program->destroy();
-    shaders.activeSkinned = nullptr;
-    if (skyVao != 0) {
-        glDeleteVertexArrays(1, &skyVao);
-        skyVao = 0;
+    programs.activeSkinned = nullptr;
+    if (game.skyVao != 0) {
+        glDeleteVertexArrays(1, &game.skyVao);
+        game.skyVao = 0;
     }
 }
 
@@ -201,18 +203,13 @@ FogParams Game::fogParams() const {
 }
 
 // Cave interiors lie in the cave zone, east of x = 3500.
-bool Game::playerInCave(int hero) const {
-    if (hero < 0 || hero >= kHeroSlots || terrain.caveAreas.empty()) return false;
-    return heroes[hero].joined && heroes[hero].position.x > 3500.0f;
-}
-
 void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                  float fogCentreZ) {
     program.use();
     const int hero = viewedHero;
     const bool inCave = playerInCave(hero);
-    // The shadow pact (passive item 22) curses its bearer with darkness, as does a cave.
-    const bool pact = hero >= 0 && hero < 4 && heroes[hero].items[22] > 0;
+    // The shadow pact curses its bearer with darkness, as does a cave.
+    const bool pact = hero >= 0 && hero < 4 && heroes[hero].items[item::ShadowPact] > 0;
     const float dark = pact || inCave ? 1.0f : 0.0f;
     const bool fogOption = progress.settings.fog;
     const FogParams view = fogParams();

@@ -11,6 +11,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
+#include "game/ui/hero_look.h"
 
 namespace game {
 namespace {
@@ -81,7 +82,7 @@ void setHeadUniforms(const engine::Shader& program, const engine::Texture& mask,
 }
 
 // One head model (base head or part) on the head bone: every bone of the model takes head x local.
-void drawHeadModel(Game& game, const engine::Model& model, const glm::mat4& local, const Game::LookPartDraw& draw) {
+void drawHeadModel(Game& game, const engine::Model& model, const glm::mat4& local, const LookPartDraw& draw) {
     const engine::Shader& program = skinnedProgram(game);
     glm::mat4 bones[kMaxBones];
     const int count = std::clamp(model.boneCount, 1, kMaxBones);
@@ -97,10 +98,18 @@ void drawHeadModel(Game& game, const engine::Model& model, const glm::mat4& loca
     ++game.drawCalls;
 }
 
+void setBaseHeadLookUniforms(Game& game, int heroClass, const Look& look) {
+    setHeadUniforms(skinnedProgram(game), game.baseHeadMask, heroClass, look, false);
+}
+
+void setPartsLookUniforms(Game& game, int heroClass, const Look& look) {
+    setHeadUniforms(skinnedProgram(game), game.lookPartsMask, heroClass, look, true);
+}
+
 }  // namespace
 
 void Game::loadLookAssets() {
-    releaseLookAssets();  // a second load starts from nothing
+    releaseLookAssets(*this);  // a second load starts from nothing
     lookAssetsLoaded = true;
     if (lookPartsMask.load("models/look/czesci_mask.png")) lookPartsMask.setNearest();
     baseHeadLoaded = baseHead.load("models/look/glowa_bazowa.glb", engine::ModelLoadOptions{});
@@ -141,9 +150,9 @@ void Game::loadLookAssets() {
     attachLookParts(1);
 }
 
-void Game::releaseLookAssets() {
+void releaseLookAssets(Game& game) {
     // The enemies' head parts draw the part models' buffers: they go first.
-    for (EnemyModelSet& set : enemyModelSets) {
+    for (EnemyModelSet& set : game.enemyModelSets) {
         for (EnemyKindHead& head : set.heads) {
             for (int k = 0; k < 8; ++k) {
                 head.headParts[k].destroy();
@@ -153,17 +162,17 @@ void Game::releaseLookAssets() {
         set.headPartsAttached = false;
     }
     for (int row = 0; row < engine::kLookPartRowCount; ++row) {
-        for (engine::Model& model : lookPartModels[row]) model.destroy();
-        for (engine::Texture& mask : lookPartMasks[row]) mask.destroy();
-        lookPartModels[row].clear();
-        lookPartLoaded[row].clear();
-        lookPartMasks[row].clear();
+        for (engine::Model& model : game.lookPartModels[row]) model.destroy();
+        for (engine::Texture& mask : game.lookPartMasks[row]) mask.destroy();
+        game.lookPartModels[row].clear();
+        game.lookPartLoaded[row].clear();
+        game.lookPartMasks[row].clear();
     }
-    lookPartsMask.destroy();
-    baseHead.destroy();
-    baseHeadMask.destroy();
-    baseHeadLoaded = false;
-    lookAssetsLoaded = false;
+    game.lookPartsMask.destroy();
+    game.baseHead.destroy();
+    game.baseHeadMask.destroy();
+    game.baseHeadLoaded = false;
+    game.lookAssetsLoaded = false;
 }
 
 void Game::findHeadNodes(int setIndex) {
@@ -278,14 +287,6 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
     }
 }
 
-void Game::setBaseHeadLookUniforms(int heroClass, const Look& look) {
-    setHeadUniforms(skinnedProgram(*this), baseHeadMask, heroClass, look, false);
-}
-
-void Game::setPartsLookUniforms(int heroClass, const Look& look) {
-    setHeadUniforms(skinnedProgram(*this), lookPartsMask, heroClass, look, true);
-}
-
 void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain) {
     if (!lookAssetsLoaded || slot < 0 || slot >= 4) return;
     const Look look = playerLook(slot);
@@ -307,7 +308,7 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
     draw.flash = flash;
     draw.plain = plain;
     if (!plain)
-        setPartsLookUniforms(heroClass, look);
+        setPartsLookUniforms(*this, heroClass, look);
     else
         program.setFloat("uLookCut", 0.0f);
 
@@ -319,9 +320,9 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
 
     glDisable(GL_CULL_FACE);
     if (base) {
-        if (!plain) setBaseHeadLookUniforms(heroClass, look);
+        if (!plain) setBaseHeadLookUniforms(*this, heroClass, look);
         drawHeadModel(*this, baseHead, local, draw);
-        if (!plain) setPartsLookUniforms(heroClass, look);
+        if (!plain) setPartsLookUniforms(*this, heroClass, look);
     }
     if (headwear != 0 || base) {
         program.setFloat("uLookCut", 3.0f);

@@ -1,0 +1,44 @@
+#pragma once
+// The rows of the passive item table, named for the code that reads a hero's stack counts
+// (HeroState::items) by row. Saves, packets and replays store these numbers: never renumber.
+
+namespace game {
+
+inline constexpr int kItemCount = 28;
+
+namespace item {
+
+enum Id : int {
+    WolfFang = 0,        // critical hits
+    WanderersBoots = 1,  // running speed
+    RottenApple = 2,     // health regeneration
+    Hourglass = 3,       // attack speed
+    BoneArmour = 4,      // less damage taken
+    RavenFeather = 5,    // one more air jump
+    Pouch = 6,           // more gold
+    ExplosiveSkull = 7,  // killed enemies sometimes explode
+    Ricochet = 8,        // crossbow bolts bounce
+    BloodChalice = 9,    // life steal
+    SpikedArmour = 10,   // retaliation when hit
+    PhoenixHeart = 11,   // rise again once when downed
+    EyeOfTheStorm = 12,  // lightning around the hero
+    Quiver = 13,         // crossbow pierce
+    Tar = 14,            // hellfire slows, burning lasts longer
+    Conductor = 15,      // lightning chains further
+    StoneSkulls = 16,    // spinning skulls stop enemy projectiles
+    Whetstone = 17,      // sword damage and reach
+    RottenHeart = 18,    // poisoned enemies burst on death
+    Ember = 19,          // hits sometimes ignite
+    BloodPact = 20,      // more damage, less maximum health
+    GlassCup = 21,       // more experience, more damage taken
+    // The cursed pacts: never from loot.
+    ShadowPact = 22,
+    FrenzyPact = 23,
+    GreedPact = 24,
+    BonePact = 25,
+    GalePact = 26,
+    TreasurePact = 27,
+};
+
+}  // namespace item
+}  // namespace game
