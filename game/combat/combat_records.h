@@ -160,7 +160,4 @@ struct LevelUpOffers {
     bool open = false;
 };
 
-// Frees every ragdoll of the list and empties it.
-void clearRagdollList(std::vector<Ragdoll>& list);
-
 }  // namespace game

@@ -42,10 +42,12 @@ float countDown(float value, float dt) { return std::max(0.0f, value - dt); }
 
 void Game::fixedStep(float dt, engine::Input&) {
     if (netMode == NetMode::None || screen != Screen::InRun) stopStepping = false;
-    // A saved run being re-simulated runs its own bounded batch of steps instead.
+    // A saved run being re-simulated runs its own bounded batch of steps instead
+    // (fastForwardResume, with the run save); until then nothing steps while resuming.
     if (resuming) return;
 
     tick(dt);
+    // A network session may take one catch-up step here (canCatchUp) once the lockstep exists.
 
     if (replayPlayer.playing) {
         const int speed = std::clamp(replayPlayer.speed, 1, kMaxReplaySpeed);
@@ -57,7 +59,9 @@ void Game::tick(float dt) {
     if (screen != Screen::InRun) return;
 
     // A local replay feeds the recorded commands; a recorded network run plays through the
-    // lockstep path below.
+    // lockstep path below. Feeding them (playReplayCommands) and the network command delivery
+    // (stepLockstep) come with replay playback and the lockstep; until then a replay that plays
+    // only stops here when it has ended or is paused.
     if (replayPlayer.playing && netMode == NetMode::None) {
         if (replayPlayer.ended || replayPlayer.paused) return;
     }
@@ -70,6 +74,7 @@ void Game::tick(float dt) {
                 const int choice = static_cast<std::int8_t>(stepInputs[j].extra);
                 const LevelUpOffers& offers = levelUpOffers[j];
                 if (!offers.open || choice < 0 || choice >= offers.count) continue;
+                // The card is applied here (applyLevelUpChoice) once the level-up offers exist.
                 if (j == localSlot) cardPickPending = false;
             }
             return;

@@ -197,6 +197,7 @@ void Game::respawnHero(int p) {
     HeroState& hero = heroes[p];
     hero.lives -= 1;
     if (telemetry.open) telemetry.players[p].respawns += 1;
+    // The telemetry's "odrodzenie" event joins the counter here once the report is written.
 
     hero.down = false;
     hero.downTime = 0.0f;

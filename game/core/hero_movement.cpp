@@ -60,6 +60,9 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     h.dashTime = std::max(h.dashTime - dt, 0.0f);
     h.slideCooldown = std::max(h.slideCooldown - dt, 0.0f);
 
+    // The island's flying ship takes over a hero who pilots it (updateShip) here, once the island
+    // exists; until then no hero can board one.
+
     // Lifted into the clouds: the hero drifts to a stop and falls back without any ground logic.
     if (h.cloudRise) {
         h.cloudTime += dt;
@@ -256,6 +259,8 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         if (h.verticalSpeed < -7.0f) {
             playSfxAt(engine::SfxId::Land, h.position.x, h.position.y, std::min(-h.verticalSpeed / 20.0f, 1.0f), 0.08f);
         }
+        // A landing after the cloud travel (cloudLanding) gets its ring, particles and sound here
+        // (cloudLandingEffect) once the cloud travel exists.
         h.verticalSpeed = 0.0f;
         h.grounded = true;
         h.height = floor;

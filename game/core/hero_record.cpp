@@ -46,6 +46,7 @@ void Game::spawnHero(int slot) {
     heroes[slot] = HeroState{};
     HeroState& hero = heroes[slot];
     hero.joined = true;
+    // The replay recorder notes the join here (recordHeroJoin) once recording exists.
     // The class comes from the menus, a peer or a replay header; a value outside the table would
     // index every per-class list out of range, so it falls back to the first class on every peer.
     std::uint8_t heroClass = heroClasses[slot];
@@ -85,6 +86,7 @@ void Game::spawnHero(int slot) {
         camera.topView = heroCameras[nearest].topView;
     }
     camera.focus = glm::vec3(hero.position.x, hero.height + kCameraFocusHeight, hero.position.y);
+    // The hero's dog and its talent bonuses are set up last (resetPet) once the dog exists.
 }
 
 }  // namespace game

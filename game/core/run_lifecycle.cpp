@@ -241,6 +241,8 @@ void Game::endRun() {
     runEnded = true;
 
     const std::int32_t minutes = static_cast<std::int32_t>(runTime / 60.0f);
+    // The hero shrine's bonus of the player's island (shrineXpBonus) is added here once the
+    // island exists.
     runXpReward = 25 * (stage - 1) + kills / 15 + 4 * minutes + (victory ? 150 : 0);
     runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
     heroLevelBeforeRun = progress.heroLevel();

@@ -13,18 +13,9 @@ inline constexpr const char* kGameServerHost = "localhost";
 // + ".txt" when one was given ("--profil").
 std::string profileFilePath(const std::string& profileName);
 
+// The client's record; its connection, messages and menus come with online play.
 class OnlineClient {
 public:
-    // Parses the address ("ws://" for WebSocket, else plain TCP) and loads the profile file.
-    void configure(const std::string& serverAddress, const std::string& profilePath, const std::string& version);
-    void setEnabled(bool enabled);
-    // When enabled: reconnects automatically from now on, and at once when waiting to retry.
-    void requestReconnect();
-    void tick(float dt);
-    void requestServerList();
-    void joinServer(std::uint32_t serverId);
-    void createServer(const std::string& name, bool friendsOnly);
-
     bool enabled = false;
     // 0 and 1 connecting, 2 waiting to retry, 3 refused (newer version), 4 connected without a
     // profile, 5 logged in

@@ -15,18 +15,7 @@ enum class UpdaterState : int {
     Failed = 6,
 };
 
-class Updater {
-public:
-    // Starts a version check on its own thread (only in an installed copy).
-    void checkAsync();
-    // Per frame: starts the next automatic check when it is due.
-    void pollAutoCheck(bool titleScreenShowing);
-    // True once the installer was started and 1500 ms have passed.
-    bool shouldQuit() const;
-    void downloadAsync();
-};
-
-// The "--sprawdz-aktualizacje" mode; returns the exit code.
-int runUpdateCheckCli(bool download);
+// The updater's record; its checks, download and installer start come with the updater.
+class Updater {};
 
 }  // namespace game

@@ -26,8 +26,9 @@ inline constexpr GroundTextureSlot kGroundTextures[kGroundTextureCount] = {
 // The graveyard set, then the ash lands', then the town's.
 inline constexpr int kGroundTextureLoadOrder[kGroundTextureCount] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7};
 
-// Loads the twelve textures in load order, each repeating; one that cannot be loaded becomes a
-// solid texture of its slot's fallback colour. Needs the GL context.
-void loadGroundTextures(engine::Texture (&textures)[kGroundTextureCount]);
+// Loads the twelve textures of the slot table in load order, each repeating; one that cannot be
+// loaded becomes a solid texture of its slot's fallback colour. Needs the GL context.
+void loadGroundTextures(engine::Texture (&textures)[kGroundTextureCount],
+                        const GroundTextureSlot (&slots)[kGroundTextureCount] = kGroundTextures);
 
 }  // namespace game

@@ -71,9 +71,6 @@ struct PropContact {
     float standTop = -1e9f;     // highest top low enough to step onto under the circle
 };
 
-// The radius of a prop's contact shadow in the world.
-float propFootprintRadius(const PropInstance& prop);
-
 // Places one prop (kind, position, yaw, scale); the town hands its placer on to the islets.
 using PropPlacer = std::function<void(PropKind, glm::vec2, float, float)>;
 
