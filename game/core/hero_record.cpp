@@ -8,9 +8,9 @@
 
 namespace game {
 
-static_assert(kHeroClassTableSize == kHeroClassCount, "one class row per hero model");
+static_assert(kHeroClassCount == kHeroClassCount, "one class row per hero model");
 
-const HeroClassInfo kHeroClassTable[kHeroClassTableSize] = {
+const HeroClassInfo kHeroClassTable[kHeroClassCount] = {
     {"Łotrzyk", "Szybki strzelec z kuszą, jako jedyny ma podwójny skok", "models/player_rogue.glb", 100.0f,
      1.0f, 0.0f, 0, 0, "Unik", "Błyskawiczny skok w kierunku ruchu i chwila nietykalności", 4.0f,
      {1.0f, 1.0f, 1.0f}, 1},
@@ -24,7 +24,7 @@ const HeroClassInfo kHeroClassTable[kHeroClassTableSize] = {
 };
 
 const HeroClassInfo& heroClassInfo(std::uint8_t heroClass) {
-    return kHeroClassTable[heroClass < kHeroClassTableSize ? heroClass : 0];
+    return kHeroClassTable[heroClass < kHeroClassCount ? heroClass : 0];
 }
 
 namespace {
@@ -50,7 +50,7 @@ void Game::spawnHero(int slot) {
     // The class comes from the menus, a peer or a replay header; a value outside the table would
     // index every per-class list out of range, so it falls back to the first class on every peer.
     std::uint8_t heroClass = heroClasses[slot];
-    if (heroClass >= kHeroClassTableSize) {
+    if (heroClass >= kHeroClassCount) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Bohater %d: nieznana klasa %d", slot, heroClass);
         heroClass = 0;
     }

@@ -11,6 +11,7 @@
 namespace game {
 
 inline constexpr int kHeroSlots = 4;
+inline constexpr int kHeroClassCount = 4;  // rogue, knight, mage, barbarian
 inline constexpr int kWeaponCount = 28;
 inline constexpr int kStatUpgradeCount = 7;
 inline constexpr int kUnionCount = 12;
@@ -145,9 +146,8 @@ struct HeroClassInfo {
     std::int32_t airJumps;      // extra jumps in the air
 };
 
-inline constexpr int kHeroClassTableSize = 4;
 // By HeroClass: rogue, knight, mage, barbarian.
-extern const HeroClassInfo kHeroClassTable[kHeroClassTableSize];
+extern const HeroClassInfo kHeroClassTable[kHeroClassCount];
 // The row of a hero class; a value outside the table (a damaged record) reads row 0.
 const HeroClassInfo& heroClassInfo(std::uint8_t heroClass);
 

@@ -10,10 +10,9 @@
 
 #include "engine/gfx/model.h"
 #include "engine/gfx/skinned_instancer.h"
+#include "game/core/hero_state.h"
 
 namespace game {
-
-inline constexpr int kHeroClassCount = 4;
 
 // The hero model of each class, by hero class.
 inline constexpr const char* kHeroModelPaths[kHeroClassCount] = {

@@ -202,7 +202,6 @@ FogParams Game::fogParams() const {
     }
 }
 
-// Cave interiors lie in the cave zone, east of x = 3500.
 void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                  float fogCentreZ) {
     program.use();

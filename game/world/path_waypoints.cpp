@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 
-constexpr float kCaveZoneX = 3500.0f;
 // The distance of an unreached chamber, and the worst cost a detour may have.
 constexpr float kUnreached = 1e18f;
 // A cave walker advances this far along a tunnel per answer.

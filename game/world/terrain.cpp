@@ -14,8 +14,6 @@ namespace {
 
 // A main radius this large means an endless main island: no coast, no rim, no island mode.
 constexpr float kNoCoastRadius = 100000.0f;
-// Every position east of this belongs to the cave interiors.
-constexpr float kCaveZoneX = 3500.0f;
 
 glm::vec2 directionOf(glm::vec2 v, float d) {
     if (d > 1e-4f) {

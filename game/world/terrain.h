@@ -8,6 +8,9 @@
 
 namespace game {
 
+// Every position east of this belongs to the cave interiors, which lie far outside the stage.
+inline constexpr float kCaveZoneX = 3500.0f;
+
 // The analytic ground of one world. No height grid is stored: every query recomputes its answer
 // from the seed and the four lists, in single precision and in a fixed order of operations, with
 // the engine's deterministic sine. Lockstep peers, replays and resumed runs all ask these queries,

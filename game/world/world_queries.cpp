@@ -15,8 +15,6 @@ namespace game {
 
 namespace {
 
-// Every position east of this belongs to the cave interiors.
-constexpr float kCaveZoneX = 3500.0f;
 
 // Moves p along its direction from centre to the distance `radius` from it, unless p sits on the
 // centre itself (there is no direction to keep).
