@@ -37,6 +37,13 @@ static_assert(sizeof(SkinnedVertex) == 68, "skinned vertices are 68 bytes in the
 // bone-palette uniform of the skinned programs has exactly this many entries.
 inline constexpr int32_t kMaxModelBones = 48;
 
+// The most frames a model may bake over all its animations together. A corrupt file can name
+// clips of any length (and many clips may share one long key accessor), so a load that would
+// bake more fails instead of exhausting memory. 16384 frames are over nine minutes at 30 frames
+// per second, far beyond every clip of the game (a few seconds each, well under a thousand
+// frames per model), and cap the palettes of one model at 48 MiB with the full 48 bones.
+inline constexpr int32_t kMaxBakedFrames = 16384;
+
 // One animation baked at the model's sample rate.
 struct ModelAnimation {
     std::string name;           // "" when the file gives none
@@ -104,6 +111,8 @@ struct Model {
     bool load(const char* assetName, const ModelLoadOptions& options);
     // The CPU half of load: parses glTF or GLB bytes, fills every table of the model (not the GPU
     // names, not the texture) and the geometry. assetName only names the file in log lines.
+    // Clips with a key time that is not finite, or more than kMaxBakedFrames frames in all, fail
+    // the load before they are baked.
     bool parse(const char* assetName, const unsigned char* bytes, size_t size, const ModelLoadOptions& options,
                ModelGeometry& geometry);
     // The GPU half: the texture from the geometry's image (white when there is none or it does

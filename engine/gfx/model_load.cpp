@@ -2,6 +2,7 @@
 // the joint tables and bake every animation into per-frame palettes. No OpenGL here.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -337,10 +338,12 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
     animations.reserve(data.animations_count);
     std::vector<NodeTrs> posed;
     std::vector<glm::mat4> globals;
+    int64_t bakedFrames = 0;
     for (size_t a = 0; a < data.animations_count; ++a) {
         const cgltf_animation& source = data.animations[a];
         std::vector<AnimationChannel> channels;
         float duration = 0.0f;
+        bool finiteTimes = true;
         for (size_t c = 0; c < source.channels_count; ++c) {
             const cgltf_animation_channel& ch = source.channels[c];
             if (!ch.sampler || !ch.target_node) continue;
@@ -361,14 +364,29 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
             }
             kept.times = readFloats(ch.sampler->input, 1);
             kept.values = readFloats(ch.sampler->output, kept.path == AnimationChannel::Path::Rotation ? 4 : 3);
+            for (float time : kept.times) finiteTimes = finiteTimes && std::isfinite(time);
             if (!kept.times.empty()) duration = std::max(duration, kept.times.back());
             channels.push_back(std::move(kept));
+        }
+        if (!finiteTimes) {
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: niepoprawne czasy animacji %zu", assetName, a);
+            return false;
+        }
+        // The span is checked while still a float: a huge one must not reach the integer
+        // conversion, and the sum over all clips must not exceed what a model may bake.
+        const float span = std::ceil(duration * sampleRate);
+        const bool spanFits = span < float(kMaxBakedFrames);
+        if (spanFits) bakedFrames += std::max(int32_t(span) + 1, 2);
+        if (!spanFits || bakedFrames > kMaxBakedFrames) {
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: za dluga animacja %zu (%.0f s)", assetName, a,
+                         double(duration));
+            return false;
         }
 
         ModelAnimation baked;
         baked.name = source.name ? source.name : "";
         baked.duration = duration;
-        baked.frameCount = std::max(int32_t(std::ceil(duration * sampleRate)) + 1, 2);
+        baked.frameCount = std::max(int32_t(span) + 1, 2);
         baked.frames.assign(size_t(baked.frameCount) * size_t(boneCount), glm::mat4(1.0f));
         for (int32_t f = 0; f < baked.frameCount; ++f) {
             const float t = std::min(duration, float(f) / sampleRate);

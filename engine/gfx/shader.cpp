@@ -23,6 +23,50 @@ std::vector<char> infoLog(GLuint object, GetIv getIv, GetLog getLog) {
     return text;
 }
 
+// Compiles one stage; when it fails and the text came from a file, a line of its own names
+// that file after the driver's report (the report alone does not say which asset it was).
+GLuint compileStageOf(GLenum stage, std::string_view src, const char* file) {
+    const GLuint shader = compileShaderStage(stage, src);
+    if (shader == 0 && file) SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Blad w pliku shadera %s", file);
+    return shader;
+}
+
+// Shader::build, with the names of the files the texts came from (null for texts in memory).
+bool buildProgram(GLuint& program, std::string_view vertexSource, std::string_view fragmentSource,
+                  const char* vertexFile, const char* fragmentFile) {
+    // Both stages are compiled even when the first fails, so one attempt reports every error.
+    const GLuint vs = compileStageOf(GL_VERTEX_SHADER, vertexSource, vertexFile);
+    const GLuint fs = compileStageOf(GL_FRAGMENT_SHADER, fragmentSource, fragmentFile);
+    if (vs == 0 || fs == 0) {
+        if (vs != 0) glDeleteShader(vs);
+        if (fs != 0) glDeleteShader(fs);
+        return false;
+    }
+
+    const GLuint linked = glCreateProgram();
+    glAttachShader(linked, vs);
+    glAttachShader(linked, fs);
+    glLinkProgram(linked);
+    // The stage objects live on inside the program until it is deleted.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+
+    GLint ok = GL_FALSE;
+    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
+    if (ok) {
+        if (program != 0) glDeleteProgram(program);
+        program = linked;
+        return true;
+    }
+
+    const std::vector<char> log = infoLog(linked, glGetProgramiv, glGetProgramInfoLog);
+    SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Blad linkowania shadera:\n%s", log.data());
+    if (vertexFile && fragmentFile)
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Blad linkowania plikow shadera %s i %s", vertexFile, fragmentFile);
+    glDeleteProgram(linked);
+    return false;
+}
+
 }  // namespace
 
 GLuint compileShaderStage(GLenum stage, std::string_view src) {
@@ -61,39 +105,11 @@ bool Shader::load(const char* vertexAsset, const char* fragmentAsset, const std:
         vertex.insert(0, defines);
         fragment.insert(0, defines);
     }
-    return build(vertex, fragment);
+    return buildProgram(program, vertex, fragment, vertexAsset, fragmentAsset);
 }
 
 bool Shader::build(std::string_view vertexSource, std::string_view fragmentSource) {
-    // Both stages are compiled even when the first fails, so one attempt reports every error.
-    const GLuint vs = compileShaderStage(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fs = compileShaderStage(GL_FRAGMENT_SHADER, fragmentSource);
-    if (vs == 0 || fs == 0) {
-        if (vs != 0) glDeleteShader(vs);
-        if (fs != 0) glDeleteShader(fs);
-        return false;
-    }
-
-    const GLuint linked = glCreateProgram();
-    glAttachShader(linked, vs);
-    glAttachShader(linked, fs);
-    glLinkProgram(linked);
-    // The stage objects live on inside the program until it is deleted.
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-
-    GLint ok = GL_FALSE;
-    glGetProgramiv(linked, GL_LINK_STATUS, &ok);
-    if (ok) {
-        if (program != 0) glDeleteProgram(program);
-        program = linked;
-        return true;
-    }
-
-    const std::vector<char> log = infoLog(linked, glGetProgramiv, glGetProgramInfoLog);
-    SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Blad linkowania shadera:\n%s", log.data());
-    glDeleteProgram(linked);
-    return false;
+    return buildProgram(program, vertexSource, fragmentSource, nullptr, nullptr);
 }
 
 void Shader::use() const { glUseProgram(program); }

@@ -24,7 +24,8 @@ struct Shader {
     GLuint program = 0;  // 0 = no program
 
     // Reads "shaders/..." style assets, puts defines (may be empty) in front of both texts and
-    // builds them. On any failure answers false and keeps the previous program.
+    // builds them. On any failure answers false and keeps the previous program. A compile error
+    // is followed by a line naming the asset of that stage, a link error by one naming both.
     bool load(const char* vertexAsset, const char* fragmentAsset, const std::string& defines);
     // Compiles both stages (both are always compiled, so both logs are reported) and links.
     // The texts need not end in NUL. On success the previous program is replaced; on failure it

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_video.h>
 
 #include "engine/gfx/model.h"
 #include "engine/runner/gl_api.h"
@@ -11,6 +15,18 @@ namespace engine {
 namespace {
 
 const void* byteOffset(size_t offset) { return reinterpret_cast<const void*>(offset); }
+
+// The largest texture side the current context accepts. glGetIntegerv is not part of the
+// renderer's fixed entry-point table, so it is resolved here, through SDL like the table, at
+// each call (bakes happen a few times at load). Without it, OpenGL 3.3's guaranteed minimum.
+int32_t contextMaxTextureSize() {
+    constexpr GLint kGuaranteedMinimum = 1024;
+    const auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (!getIntegerv) return kGuaranteedMinimum;
+    GLint size = 0;
+    getIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size > 0 ? size : kGuaranteedMinimum;
+}
 
 }  // namespace
 
@@ -68,8 +84,20 @@ SkinnedInstancer& SkinnedInstancer::operator=(SkinnedInstancer&& other) noexcept
     return *this;
 }
 
-void SkinnedInstancer::bake(const Model& source) {
+bool SkinnedInstancer::bake(const Model& source) {
     destroy();
+    // Checked before anything is allocated: a texture past the limit is not created at all (a
+    // failed upload would leave a texture that reads as zero, a crowd collapsed to a point).
+    int64_t rows = 1;
+    for (const ModelAnimation& animation : source.animations) rows += animation.frameCount;
+    const int64_t columns = int64_t(source.boneCount) * 3;
+    const int32_t limit = contextMaxTextureSize();
+    if (rows > limit || columns > limit) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Tekstura animacji za duza: %lldx%lld (najwiecej %d)",
+                     static_cast<long long>(columns), static_cast<long long>(rows), int(limit));
+        return false;
+    }
+
     model = &source;
     std::vector<float> texels;
     const int32_t height = bakeAnimationTexels(source, firstRow, texels);
@@ -85,6 +113,7 @@ void SkinnedInstancer::bake(const Model& source) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     createVao(source);
+    return true;
 }
 
 void SkinnedInstancer::share(const SkinnedInstancer& source, const Model& drawModel) {
@@ -126,7 +155,8 @@ float SkinnedInstancer::frameRow(int32_t animation, float t, bool loop) const {
 }
 
 void SkinnedInstancer::draw(const std::vector<SkinnedInstance>& instances, int unit) const {
-    if (instances.empty()) return;
+    // Without a texture (a failed bake, or sharing one) every bone would read as zero.
+    if (instances.empty() || vao == 0 || bakedTexture == 0) return;
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, bakedTexture);
     glBindVertexArray(vao);

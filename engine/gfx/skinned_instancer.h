@@ -56,10 +56,13 @@ struct SkinnedInstancer {
 
     // Bakes the model's texture (owned), records the rows and builds the vertex array over the
     // model. Whatever the instancer held before is released first. The texture stays bound on
-    // the active unit.
-    void bake(const Model& source);
+    // the active unit. A texture larger than the context allows (GL_MAX_TEXTURE_SIZE, most often
+    // too many frames) is not created: that logs one line, answers false and leaves the
+    // instancer empty, so it draws nothing rather than a crowd read from a broken texture.
+    bool bake(const Model& source);
     // Takes the source's model, a copy of its rows and its texture (not owned), and builds the
-    // vertex array over drawModel, which must be rigged to the same skeleton.
+    // vertex array over drawModel, which must be rigged to the same skeleton. Sharing a source
+    // without a baked texture (never baked, or its bake failed) gives one that draws nothing.
     void share(const SkinnedInstancer& source, const Model& drawModel);
     // A new vertex array and instance buffer: drawModel's buffers and attributes 0 to 5, then
     // attributes 6 to 9 from the instance buffer; copies drawModel's index count.
@@ -68,9 +71,9 @@ struct SkinnedInstancer {
     // looping wraps the time, otherwise it is clamped to the animation. 0 (the rest pose) with
     // no model or an animation index out of range.
     float frameRow(int32_t animation, float t, bool loop) const;
-    // Nothing for an empty list; else binds the baked texture on GL_TEXTURE0 + unit (leaving
-    // that unit active), streams the instances and draws them in one call. The caller binds
-    // the program and sets its uniforms first.
+    // Nothing for an empty list, or when the vertex array or the baked texture is missing; else
+    // binds the texture on GL_TEXTURE0 + unit (leaving that unit active), streams the instances
+    // and draws them in one call. The caller binds the program and sets its uniforms first.
     void draw(const std::vector<SkinnedInstance>& instances, int unit) const;
     // Deletes the texture when owned, the instance buffer and the vertex array, and empties the
     // row table, so a second call does nothing.

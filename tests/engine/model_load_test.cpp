@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -446,6 +447,79 @@ TEST(ModelParse, SamplePoseBlendsNeighbouringFramesAndWrapsOrClamps) {
     EXPECT_EQ(pose, rest);
     model.samplePose(3, 0.5f, true, pose);
     EXPECT_EQ(pose, rest);
+}
+
+// One joint with one translation clip per entry of `lastTimes`, each keyed at 0 and at its
+// last time.
+GlbDocument clipsEndingAt(const std::vector<float>& lastTimes) {
+    GlbDocument doc = jointChain(1);
+    for (float last : lastTimes)
+        doc.animations.push_back({"", {{0, "translation", "LINEAR", {0.0f, last}, {0, 0, 0, 1, 0, 0}}}});
+    return doc;
+}
+
+TEST(ModelParse, ClipsWithBrokenOrEndlessKeyTimesFailTheLoad) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    GlbDocument nanInside = clipsEndingAt({1.0f, 1.0f});
+    nanInside.animations[1].channels[0].times = {0.0f, nan, 2.0f};  // not the last key
+    nanInside.animations[1].channels[0].values = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    struct Case {
+        const char* name;
+        GlbDocument doc;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nan.glb", clipsEndingAt({nan}), "nan.glb: niepoprawne czasy animacji 0"},
+        {"inner.glb", nanInside, "inner.glb: niepoprawne czasy animacji 1"},
+        {"inf.glb", clipsEndingAt({1.0f, inf}), "inf.glb: niepoprawne czasy animacji 1"},
+        {"before.glb", clipsEndingAt({-inf}), "before.glb: niepoprawne czasy animacji 0"},
+        // 30 million frames at 30 per second.
+        {"long.glb", clipsEndingAt({1e6f}), "long.glb: za dluga animacja 0 (1000000 s)"},
+        // Finite, but the frame count overflows a float: it must not become an integer.
+        {"max.glb", clipsEndingAt({std::numeric_limits<float>::max()}), nullptr},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        Model model;
+        ModelGeometry geometry;
+        EXPECT_FALSE(parseDoc(c.doc, model, geometry, {}, c.name)) << c.name;
+        ASSERT_EQ(log.messages().size(), 1u) << c.name;
+        if (c.message) EXPECT_EQ(log.messages()[0], c.message);
+        else EXPECT_TRUE(log.containsPrefix(std::string(c.name) + ": za dluga animacja 0 (")) << log.messages()[0];
+    }
+}
+
+TEST(ModelParse, BakedFramesAreBoundedOverAllClips) {
+    // At one frame per second a clip ending at T bakes T + 1 frames.
+    ModelLoadOptions perSecond;
+    perSecond.sampleRate = 1.0f;
+    const float bound = float(engine::kMaxBakedFrames);
+    {
+        Model model;
+        ModelGeometry geometry;
+        ASSERT_TRUE(parseDoc(clipsEndingAt({bound - 1.0f}), model, geometry, perSecond));
+        EXPECT_EQ(model.animations[0].frameCount, engine::kMaxBakedFrames);
+        ASSERT_TRUE(parseDoc(clipsEndingAt({9999.0f, bound - 10001.0f}), model, geometry, perSecond));
+        EXPECT_EQ(model.animations[0].frameCount + model.animations[1].frameCount, engine::kMaxBakedFrames);
+    }
+    struct Case {
+        std::vector<float> lastTimes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{bound}, "over.glb: za dluga animacja 0 (16384 s)"},
+        // Each clip alone is short enough; the second one takes the model over the bound.
+        {{9999.0f, bound - 10000.0f}, "over.glb: za dluga animacja 1 (6384 s)"},
+        {{0.0f, 0.0f, bound - 4.0f}, "over.glb: za dluga animacja 2 (16380 s)"},  // empty clips bake two frames
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        Model model;
+        ModelGeometry geometry;
+        EXPECT_FALSE(parseDoc(clipsEndingAt(c.lastTimes), model, geometry, perSecond, "over.glb"));
+        EXPECT_EQ(log.count(c.message), 1) << c.message;
+    }
 }
 
 TEST(ModelParse, ChannelSamplingInterpolatesEachPath) {

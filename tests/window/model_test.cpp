@@ -397,6 +397,80 @@ TEST_F(ModelGl, CrowdsDrawTheirFramesAndASharingInstancerUsesTheSameRows) {
     hat.destroy();
 }
 
+// The context's own limit, asked here independently of the code under test.
+GLint contextMaxTextureSize() {
+    GLint size = 0;
+    const auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (getIntegerv) getIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+TEST_F(ModelGl, ABakeTallerThanTheContextAllowsFailsAndLeavesNothingToDraw) {
+    const GLint limit = contextMaxTextureSize();
+    ASSERT_GT(limit, 1);
+    engine::Model model;
+    engine::ModelGeometry geometry;
+    const Bytes bytes = testsupport::writeGlb(slider(0.2f));
+    ASSERT_TRUE(model.parse("slider.glb", bytes.data(), bytes.size(), {}, geometry));
+    model.upload(geometry);
+    // One clip whose last frame moves bone 0 one unit along x; the rest pose takes row 0.
+    auto useClipOf = [&](int32_t frames) {
+        engine::ModelAnimation clip;
+        clip.frameCount = frames;
+        clip.duration = float(frames - 1) / model.sampleRate;
+        clip.frames.assign(size_t(frames) * size_t(model.boneCount), glm::mat4(1.0f));
+        clip.frames[size_t(frames - 1) * size_t(model.boneCount)] = glm::translate(glm::mat4(1.0f), glm::vec3(1, 0, 0));
+        model.animations = {clip};
+    };
+    const glm::vec4 red(1, 0, 0, 1);
+    crowdProgram.use();
+    crowdProgram.setInt("uAnimTex", 1);
+
+    // Exactly as tall as allowed: bakes, and the top row is the last frame.
+    engine::SkinnedInstancer crowd, hats;
+    useClipOf(limit - 1);
+    ASSERT_TRUE(crowd.bake(model));
+    const float lastRow = crowd.frameRow(0, model.animations[0].duration, false);
+    ASSERT_EQ(lastRow, float(limit - 1));
+    clear();
+    crowd.draw({figure(-0.8f, 0.0f, lastRow, red)}, 1);
+    EXPECT_EQ(at(-0.3f, 0.0f), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(at(-0.8f, 0.0f), kEmpty);
+
+    // One row more: refused before any texture is made, and the previous bake is released.
+    useClipOf(limit);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    {
+        testsupport::LogCapture log;
+        EXPECT_FALSE(crowd.bake(model));
+        ASSERT_EQ(log.messages().size(), 1u);
+        EXPECT_EQ(log.messages()[0], "Tekstura animacji za duza: 9x" + std::to_string(limit + 1) + " (najwiecej " +
+                                         std::to_string(limit) + ")");
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(crowd.bakedTexture, 0u);
+    EXPECT_FALSE(crowd.ownsTexture);
+    EXPECT_EQ(crowd.vao, 0u);
+    EXPECT_EQ(crowd.instanceVbo, 0u);
+    EXPECT_EQ(crowd.indexCount, 0);
+    EXPECT_EQ(crowd.model, nullptr);
+    EXPECT_TRUE(crowd.firstRow.empty());
+
+    // Neither the failed instancer nor one sharing its texture draws anything.
+    hats.share(crowd, model);
+    EXPECT_EQ(hats.bakedTexture, 0u);
+    clear();
+    crowd.draw({figure(0.0f, 0.0f, 0.0f, red)}, 1);
+    hats.draw({figure(0.0f, 0.0f, 0.0f, red)}, 1);
+    EXPECT_EQ(at(0.0f, 0.0f), kEmpty);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    hats.destroy();
+    crowd.destroy();
+    model.destroy();
+}
+
 TEST_F(ModelGl, AnInstancedMeshDrawsAModelsBuffers) {
     engine::Model model;
     engine::ModelGeometry geometry;

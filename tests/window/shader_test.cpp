@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <SDL3/SDL.h>
 
@@ -172,6 +174,48 @@ TEST_F(ShaderTest, BothStagesBrokenReportVertexThenFragment) {
     EXPECT_EQ(m[0].compare(0, vertexHead.size(), vertexHead), 0) << m[0];
     EXPECT_EQ(m[1].compare(0, fragmentHead.size(), fragmentHead), 0) << m[1];
     EXPECT_GT(m[0].size(), vertexHead.size()) << "the driver's log follows";
+}
+
+// Loading from assets logs the same error lines as building the same texts, each followed by
+// a line of its own that names the file (both files for a link error).
+TEST_F(ShaderTest, LoadErrorsAlsoNameTheFailingFile) {
+    const std::string goodVert = writeAsset("good.vert", kFullScreenVs);
+    const std::string goodFrag = writeAsset("good.frag", kRedFs);
+    const std::string badVert = writeAsset("bad.vert", "void main() { undeclared = 1; }");
+    const std::string badFrag = writeAsset("bad.frag", "void main() { alsoUndeclared = 2; }");
+    const std::string noMain = writeAsset("nomain.frag", "out vec4 fragColor;\nvoid notMain() { fragColor = vec4(1.0); }\n");
+    struct Case {
+        std::string vert, frag;
+        std::vector<std::string> fileLines;  // after each driver report, in order
+    };
+    const Case cases[] = {
+        {badVert, goodFrag, {"Blad w pliku shadera " + badVert}},
+        {goodVert, badFrag, {"Blad w pliku shadera " + badFrag}},
+        {badVert, badFrag, {"Blad w pliku shadera " + badVert, "Blad w pliku shadera " + badFrag}},
+        {goodVert, noMain, {"Blad linkowania plikow shadera " + goodVert + " i " + noMain}},
+    };
+    auto text = [&](const std::string& asset) {
+        std::ifstream in(scratch / fs::path(asset).filename(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> fromMemory;
+        {
+            testsupport::LogCapture log;
+            EXPECT_FALSE(shader.build(text(c.vert), text(c.frag)));
+            fromMemory = log.messages();
+        }
+        testsupport::LogCapture log;
+        EXPECT_FALSE(shader.load(c.vert.c_str(), c.frag.c_str(), ""));
+        EXPECT_EQ(shader.program, 0u);
+        ASSERT_EQ(fromMemory.size(), c.fileLines.size()) << c.vert << " + " << c.frag;
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < fromMemory.size(); ++i) {
+            expected.push_back(fromMemory[i]);
+            expected.push_back(c.fileLines[i]);
+        }
+        EXPECT_EQ(log.messages(), expected);
+    }
 }
 
 TEST_F(ShaderTest, FailedRebuildKeepsTheWorkingProgram) {
