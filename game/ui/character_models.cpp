@@ -16,6 +16,8 @@ void setWeight(HeroModelSet& record, std::int32_t bone, float weight) {
     if (bone >= 0 && bone < engine::kMaxModelBones) record.upperBodyWeights[bone] = weight;
 }
 
+}  // namespace
+
 void lookUpHeroModel(HeroModelSet& record) {
     const engine::Model& m = record.model;
     record.idleClip = m.findAnimation("Idle");
@@ -42,6 +44,8 @@ void lookUpHeroModel(HeroModelSet& record) {
     for (const char* name : kUpperBodyBones) setWeight(record, m.findNode(name), 1.0f);
     setWeight(record, m.findNode("spine"), 0.7f);
 }
+
+namespace {
 
 engine::ModelLoadOptions bakedAt30() {
     engine::ModelLoadOptions options;

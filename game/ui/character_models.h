@@ -39,6 +39,10 @@ struct HeroModelSet {
     float upperBodyWeights[engine::kMaxModelBones] = {};  // how much an attack pose moves each bone
 };
 
+// Fills a loaded hero model's record: its clips, head, torso, arm and leg bones (-1 where the
+// model has none), the leg height and how much an attack pose moves each bone.
+void lookUpHeroModel(HeroModelSet& record);
+
 // Head data of one enemy kind's model, found after the enemy set loads, and the headwear models
 // that the kind may wear, drawn through the kind's baked animation.
 struct EnemyKindHead {

@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/online/input_command.h"
 #include "game/records/progress.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -137,12 +138,7 @@ RunResult scriptedRun(std::uint8_t heroClass) {
 
 class SimDeterminism : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override {
-        saveWasEnabled = game::progressSaveEnabled();
-        game::setProgressSaveEnabled(false);
-    }
-    void TearDown() override { game::setProgressSaveEnabled(saveWasEnabled); }
-    bool saveWasEnabled = true;
+    testsupport::ProgressSaveSwitch saving{false};
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).

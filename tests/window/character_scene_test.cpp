@@ -27,6 +27,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "engine/gfx/texture.h"
+#include "game/ui/character_models.h"
 #include "support/gl_context.h"
 #include "support/scene_uniforms.h"
 
@@ -61,8 +62,6 @@ const EnemyKindLook kEnemyKinds[10] = {
     {"LordOfAshes", "models/demon_ash_lord.glb", "Walking", 3.6f, 0.6f, {1.0f, 1.0f, 1.0f}},
 };
 
-const char* const kHeroModels[4] = {"models/player_rogue.glb", "models/player_knight.glb", "models/player_mage.glb",
-                                    "models/player_barbarian.glb"};
 const char* const kHeroRun = "Running_A";
 constexpr float kHeroScale = 0.8f;
 constexpr float kHeroRunRate = 1.1f;  // the run clip plays slightly faster than the clock
@@ -75,7 +74,7 @@ const int kOrdinaryKinds[8] = {0, 1, 2, 3, 5, 6, 7, 8};
 constexpr int kCrowdSize = 200;
 
 bool generatedModelsPresent() {
-    for (const char* hero : kHeroModels)
+    for (const char* hero : game::kHeroModelPaths)
         if (!engine::assetExists(hero)) return false;
     for (const EnemyKindLook& kind : kEnemyKinds)
         if (!engine::assetExists(kind.model)) return false;
@@ -415,8 +414,8 @@ TEST_F(CharacterScene, HeroesEveryEnemyKindAndADogWalkInALineUp) {
     std::vector<Figure> figures;
     for (int c = 0; c < 4; ++c) {
         Figure f;
-        f.name = kHeroModels[c];
-        ASSERT_NO_FATAL_FAILURE(loadFigure(f, kHeroModels[c], kHeroRun));
+        f.name = game::kHeroModelPaths[c];
+        ASSERT_NO_FATAL_FAILURE(loadFigure(f, game::kHeroModelPaths[c], kHeroRun));
         f.rate = kHeroRunRate;
         f.phase = 0.17f * float(c);
         f.scale = kHeroScale;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,10 +19,10 @@
 #include "support/test_shaders.h"
 #include "support/glb_fixture.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 using Rgba = std::array<int, 4>;
 using testsupport::GlbDocument;
@@ -123,8 +121,6 @@ protected:
     void SetUp() override {
         GlContextTest::SetUp();
         if (HasFatalFailure()) return;
-        dir = fs::path(SDL_GetBasePath()) / "assets" / "test-models";
-        fs::create_directories(dir);
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -141,7 +137,6 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteRenderbuffers(1, &colour);
         glDeleteFramebuffers(1, &fbo);
-        fs::remove_all(dir);
         GlContextTest::TearDown();
     }
 
@@ -177,11 +172,10 @@ protected:
         return out;
     }
     std::string write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return "test-models/" + name;
+        return files.write(name, bytes);
     }
 
-    fs::path dir;
+    testsupport::ScratchAssets files;
     GLuint fbo = 0;
     GLuint colour = 0;
     engine::Shader layoutProgram;
@@ -296,7 +290,7 @@ TEST_F(ModelGl, AReloadReusesTheObjectsAndAMoveHandsThemOver) {
     moved.destroy();
 
     testsupport::LogCapture log;
-    EXPECT_FALSE(model.load("test-models/missing.glb", {}));
+    EXPECT_FALSE(model.load(files.name("missing.glb").c_str(), {}));
     EXPECT_TRUE(log.containsPrefix("Nie mozna wczytac "));
 }
 

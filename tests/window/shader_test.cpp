@@ -15,10 +15,10 @@
 #include "engine/gfx/shader.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 
 // No version line: the engine puts it in front.
 const char* const kFullScreenVs = R"(
@@ -62,7 +62,6 @@ protected:
         shader.destroy();
         target.destroy();
         glDeleteVertexArrays(1, &vao);
-        if (!scratch.empty()) fs::remove_all(scratch);
         GlContextTest::TearDown();
     }
 
@@ -82,23 +81,21 @@ protected:
 
     // Writes a file into a scratch folder of the asset folder; answers its asset name.
     std::string writeAsset(const std::string& name, const std::string& text) {
-        scratch = fs::path(SDL_GetBasePath()) / "assets" / "shader-test-scratch";
-        fs::create_directories(scratch);
-        std::ofstream(scratch / name, std::ios::binary) << text;
-        return "shader-test-scratch/" + name;
+        return files.writeText(name, text);
     }
 
     engine::Framebuffer target;
     engine::Shader shader;
     GLuint vao = 0;
-    fs::path scratch;
+    testsupport::ScratchAssets files;
 };
 
 TEST_F(ShaderTest, BuildsTextsWithExplicitLengthBehindTheVersionLine) {
     // Both texts are followed by bytes that would not compile; only the given lengths count.
     // The texts use 3.30 features, so they only compile with the version line in front.
-    const std::string vs = std::string(kFullScreenVs) + "#error past the end";
-    const std::string fs = std::string(kRedFs) + "#error past the end";
+    const std::string tail = "#error past the end";
+    const std::string vs = kFullScreenVs + tail;
+    const std::string fs = kRedFs + tail;
     ASSERT_TRUE(shader.build(vs.data(), std::strlen(kFullScreenVs), fs.data(), std::strlen(kRedFs)));
     ASSERT_NE(shader.program, 0u);
     shader.use();
@@ -157,7 +154,7 @@ TEST_F(ShaderTest, MissingAssetCompilesNothingAndKeepsTheProgram) {
     const std::string frag = writeAsset("red.frag", kRedFs);
 
     testsupport::LogCapture log;
-    EXPECT_FALSE(shader.load("shader-test-scratch/missing.vert", frag.c_str(), ""));
+    EXPECT_FALSE(shader.load(files.name("missing.vert").c_str(), frag.c_str(), ""));
     EXPECT_EQ(shader.program, working);
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_TRUE(log.containsPrefix("Nie mozna wczytac ")) << log.messages()[0];
@@ -195,7 +192,7 @@ TEST_F(ShaderTest, LoadErrorsAlsoNameTheFailingFile) {
         {goodVert, noMain, {"Blad linkowania plikow shadera " + goodVert + " i " + noMain}},
     };
     auto text = [&](const std::string& asset) {
-        std::ifstream in(scratch / fs::path(asset).filename(), std::ios::binary);
+        std::ifstream in(files.path(std::filesystem::path(asset).filename().string()), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     for (const Case& c : cases) {

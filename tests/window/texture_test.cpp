@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +14,10 @@
 #include "engine/gfx/texture.h"
 #include "support/gl_context.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
 // ---- A minimal PNG writer for the kinds stb_image_write does not make (16-bit, palette):
@@ -123,8 +121,6 @@ protected:
     void SetUp() override {
         GlContextTest::SetUp();
         if (HasFatalFailure()) return;
-        dir = fs::path(SDL_GetBasePath()) / "assets" / "test-textures";
-        fs::create_directories(dir);
         glGenFramebuffers(1, &fbo);
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -137,13 +133,11 @@ protected:
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteRenderbuffers(1, &colour);
         glDeleteFramebuffers(1, &fbo);
-        fs::remove_all(dir);
         GlContextTest::TearDown();
     }
 
     std::string asset(const std::string& file, const Bytes& bytes) {
-        std::ofstream(dir / file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-        return "test-textures/" + file;
+        return files.write(file, bytes);
     }
 
     // Level 0 of a texture as stored, row 0 first.
@@ -175,7 +169,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    fs::path dir;
+    testsupport::ScratchAssets files;
     GLuint fbo = 0;
     GLuint colour = 0;
     GLuint emptyVao = 0;
@@ -226,10 +220,10 @@ TEST_F(TextureGl, MissingOrEmptyAssetIsReportedAsMissing) {
     testsupport::LogCapture log;
     engine::Texture t;
     EXPECT_FALSE(t.load(empty.c_str()));
-    EXPECT_FALSE(t.load("test-textures/none.png"));
+    EXPECT_FALSE(t.load(files.name("none.png").c_str()));
     EXPECT_EQ(t.id, 0u);
-    EXPECT_EQ(log.count("Brak pliku obrazka: test-textures/empty.png"), 1);
-    EXPECT_EQ(log.count("Brak pliku obrazka: test-textures/none.png"), 1);
+    EXPECT_EQ(log.count("Brak pliku obrazka: " + files.name("empty.png")), 1);
+    EXPECT_EQ(log.count("Brak pliku obrazka: " + files.name("none.png")), 1);
     EXPECT_FALSE(log.containsPrefix("Nie mozna zdekodowac obrazka"));
 }
 

@@ -29,8 +29,6 @@ using game::Look;
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
-const char* const kHeroModels[4] = {"models/player_rogue.glb", "models/player_knight.glb", "models/player_mage.glb",
-                                    "models/player_barbarian.glb"};
 const glm::vec3 kHeroPositions[4] = {{-3.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.3f}, {1.0f, 0.0f, 0.3f}, {3.0f, 0.0f, 0.0f}};
 
 bool lookModelsPresent() {
@@ -138,25 +136,8 @@ protected:
         game->shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);
 
-        // The hero models and their records, as the hero loader fills them.
-        for (int c = 0; c < 4; ++c) {
-            game::HeroModelSet& record = game->heroModelSets[0][c];
-            if (!record.model.load(kHeroModels[c], engine::ModelLoadOptions{})) return false;
-            const engine::Model& m = record.model;
-            record.headBone = m.findNode("head");
-            const char* torso[3] = {"hips", "spine", "chest"};
-            const char* arms[4] = {"upperarm.l", "upperarm.r", "lowerarm.l", "lowerarm.r"};
-            const char* legs[4] = {"upperleg.l", "upperleg.r", "lowerleg.l", "lowerleg.r"};
-            for (int i = 0; i < 3; ++i) record.torsoBones[i] = m.findNode(torso[i]);
-            for (int i = 0; i < 4; ++i) record.armBones[i] = m.findNode(arms[i]);
-            for (int i = 0; i < 4; ++i) record.legBones[i] = m.findNode(legs[i]);
-            const std::int32_t hip = m.findNode("upperleg.l"), foot = m.findNode("foot.l");
-            if (hip >= 0 && foot >= 0) record.legHeight = m.nodePosition(hip).y - m.nodePosition(foot).y;
-            std::string mask = kHeroModels[c];
-            mask.replace(mask.size() - 4, 4, "_mask.png");
-            if (game->heroMasks[c].load(mask.c_str())) game->heroMasks[c].setNearest();
-        }
-        game->heroModelsLoaded[0] = true;
+        // The full-detail hero models, their records and masks, by the game's own loader.
+        if (!game->loadHeroModels(0)) return false;
         game->loadLookAssets();
         game->loadFxModels();
         portal.loadShader();
@@ -313,7 +294,7 @@ protected:
 };
 
 TEST_F(WorldScene, HeroesWithLooksSkyBeamsAndPortal) {
-    for (int c = 0; c < 4; ++c) ASSERT_GE(game->heroModelSets[0][c].headBone, 0) << kHeroModels[c];
+    for (int c = 0; c < 4; ++c) ASSERT_GE(game->heroModelSets[0][c].headBone, 0) << game::kHeroModelPaths[c];
     ASSERT_TRUE(game->lookAssetsLoaded);
     ASSERT_TRUE(game->baseHeadLoaded);
 

@@ -12,9 +12,10 @@
 
 #include <SDL3/SDL.h>
 
-#include "engine/audio_fixtures.h"
 #include "game/core/game.h"
+#include "support/audio_files.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ const std::vector<unsigned char>& trackFile() {
 
 class GameSound : public ::testing::Test {
 protected:
-    void SetUp() override { game.audio.readFile = audiotest::ScratchAssets::readScratch; }
+    void SetUp() override { game.audio.readFile = testsupport::ScratchAssets::readScratch; }
     void TearDown() override { game.audio.shutdown(); }
 
     void writeTrack(int row) {
@@ -68,7 +69,7 @@ protected:
         return id >= 0 && (!game.audio.sounds[id].samples.empty() || game.audio.sounds[id].loading);
     }
 
-    audiotest::ScratchAssets files;
+    testsupport::ScratchAssets files;
     game::Game game;
 };
 

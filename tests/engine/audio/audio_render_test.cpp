@@ -14,7 +14,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/audio/audio.h"
-#include "engine/audio_fixtures.h"
+#include "support/audio_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Hero movement under the fixed 1/60 s step: running, jumping, sliding, the speed limits and
-// following the ground, with the world kept walkable the way the step does it.
+// following the ground, and, through the whole fixed step, the world kept walkable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "support/flat_world.h"
 
 namespace {
 
@@ -36,12 +37,10 @@ InputCommand withButtons(InputCommand c, bool jumpPressed, bool jumpHeld, bool s
 
 const InputCommand kIdle{};
 
-class HeroMovement : public ::testing::Test {
+class HeroMovement : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
-        game = std::make_unique<Game>();
-        game->terrain.flat = 1;  // no coast, no relief: the ground is at height 0 everywhere
-        ++game->terrain.version;
+        FlatWorldTest::SetUp();
         HeroState& h = hero();
         h.joined = true;
     }
@@ -50,22 +49,17 @@ protected:
 
     void step(const InputCommand& c, int slot = 0) { game->moveHero(slot, c, kDt); }
 
-    // The hero's part of the fixed step: move, then keep the hero on walkable ground and take away
-    // the outward part of its velocity when it was pushed back.
-    void worldStep(const InputCommand& c, int slot = 0) {
-        HeroState& h = hero(slot);
-        game->moveHero(slot, c, kDt);
-        const glm::vec2 moved = h.position;
-        game->keepInWalkable(h.position, 4.0f);
-        if (h.position != moved) {
-            const float len = std::sqrt(moved.x * moved.x + moved.y * moved.y);
-            const glm::vec2 n = moved / len;
-            const float out = std::max(0.0f, h.velocity.x * n.x + h.velocity.y * n.y);
-            h.velocity = h.velocity - n * out;
-        }
+    // One whole fixed step of a run with the command as the local player's input, so that the
+    // hero is moved and then kept on walkable ground by the game's own step.
+    void worldStep(const InputCommand& c) {
+        game->screen = game::Screen::InRun;
+        game->frameInput.move = {c.moveX, c.moveY};
+        game->heroCameras[0].yaw = c.aimAngle;
+        game->jumpPressed[0] = c.buttons[0] ? 1 : 0;
+        game->frameInput.jumpHeld = c.buttons[1];
+        game->frameInput.slideHeld = c.buttons[2];
+        game->tick(kDt);
     }
-
-    std::unique_ptr<Game> game;
 };
 
 // ---- Running --------------------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include "engine/gfx/look_tables.h"
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
-#include "game/recording_gl.h"
+#include "support/recording_gl.h"
 #include "support/glb_fixture.h"
 
 namespace {
@@ -153,18 +153,6 @@ bool parseRig(engine::Model& model, const char* headName = "head") {
     return model.parse("rig.glb", bytes.data(), bytes.size(), engine::ModelLoadOptions{}, geometry);
 }
 
-void fillHeroRecord(game::HeroModelSet& record) {
-    const engine::Model& m = record.model;
-    record.headBone = m.findNode("head");
-    const char* torso[3] = {"hips", "spine", "chest"};
-    const char* arms[4] = {"upperarm.l", "upperarm.r", "lowerarm.l", "lowerarm.r"};
-    const char* legs[4] = {"upperleg.l", "upperleg.r", "lowerleg.l", "lowerleg.r"};
-    for (int i = 0; i < 3; ++i) record.torsoBones[i] = m.findNode(torso[i]);
-    for (int i = 0; i < 4; ++i) record.armBones[i] = m.findNode(arms[i]);
-    for (int i = 0; i < 4; ++i) record.legBones[i] = m.findNode(legs[i]);
-    record.legHeight = m.nodePosition(m.findNode("upperleg.l")).y - m.nodePosition(m.findNode("foot.l")).y;
-}
-
 glm::vec3 jointPosition(const engine::Model& model, const std::vector<glm::mat4>& palette, int joint) {
     return glm::vec3((palette[size_t(joint)] * model.bindGlobal[size_t(joint)])[3]);
 }
@@ -174,7 +162,7 @@ protected:
     void SetUp() override {
         game = std::make_unique<Game>();
         ASSERT_TRUE(parseRig(game->heroModelSets[0][1].model));
-        fillHeroRecord(game->heroModelSets[0][1]);
+        game::lookUpHeroModel(game->heroModelSets[0][1]);
         ASSERT_NEAR(game->heroModelSets[0][1].legHeight, 0.9f, kEps);
         game->heroClasses[2] = 1;  // slot 2 plays class 1
     }

@@ -20,6 +20,7 @@
 
 #include "engine/log/alloc_counter.h"
 #include "engine/log/log.h"
+#include "support/temp_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -74,42 +75,27 @@ private:
     int saved_ = -1;
 };
 
-// Each test gets its own preference folder (SDL reads XDG_DATA_HOME from its own copy of the
-// environment, so it is changed there) and leaves SDL's log output function as it found it.
+// Each test gets its own preference folder and leaves SDL's log output function as it found it.
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SDL_GetLogOutputFunction(&savedOutput_, &savedUserdata_);
-        char pattern[] = "/tmp/qv_log_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        const char* old = SDL_GetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME");
-        hadXdg_ = old != nullptr;
-        if (old) oldXdg_ = old;
-        SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", root_.c_str(), true);
         engine::logClearLines();
     }
 
     void TearDown() override {
-        engine::logClose();
+        engine::logClose();  // before the folder goes
         SDL_SetLogOutputFunction(savedOutput_, savedUserdata_);
-        if (hadXdg_)
-            SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", oldXdg_.c_str(), true);
-        else
-            SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
-    fs::path prefDir() const { return root_ / "Tarvo" / "Quillmark"; }
+    fs::path prefDir() const { return preferences_.gameFolder(); }
 
-    fs::path root_;
+    testsupport::TempPreferenceFolder preferences_;
+    const fs::path root_ = preferences_.root();
 
 private:
     SDL_LogOutputFunction savedOutput_ = nullptr;
     void* savedUserdata_ = nullptr;
-    bool hadXdg_ = false;
-    std::string oldXdg_;
 };
 
 const std::regex kLineFormat(R"(^\[\d{2,}:\d{2}\.\d{3}\] .*$)");

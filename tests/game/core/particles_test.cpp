@@ -12,6 +12,7 @@
 #include "game/core/enemy_look.h"
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
+#include "support/flat_world.h"
 
 namespace {
 
@@ -21,13 +22,10 @@ using game::Game;
 
 const glm::vec3 kOrange{1.0f, 0.5f, 0.2f};
 
-class Particles : public ::testing::Test {
+class Particles : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
-        game = std::make_unique<Game>();
-        game->terrain.flat = 1;  // ground height 0
-        game->terrain.mainRadius = 1e6f;
-        game->terrain.version += 1;
+        FlatWorldTest::SetUp();
         spawn = game->spawnRng;
         loot = game->lootRng;
         combat = game->combatRng;
@@ -38,7 +36,6 @@ protected:
         return game->spawnRng == spawn && game->lootRng == loot && game->combatRng == combat && game->lifeRng == life;
     }
 
-    std::unique_ptr<Game> game;
     std::mt19937 spawn, loot, combat, life;  // the run streams as the game started
 };
 

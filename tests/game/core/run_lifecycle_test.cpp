@@ -13,6 +13,7 @@
 #include "game/core/run_lifecycle.h"
 #include "game/core/run_random.h"
 #include "game/records/progress.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -21,15 +22,10 @@ using game::SimMode;
 
 class RunLifecycle : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saveWasEnabled = game::progressSaveEnabled();
-        game::setProgressSaveEnabled(false);
-        g = std::make_unique<Game>();
-    }
-    void TearDown() override { game::setProgressSaveEnabled(saveWasEnabled); }
+    void SetUp() override { g = std::make_unique<Game>(); }
 
+    testsupport::ProgressSaveSwitch saving{false};
     std::unique_ptr<Game> g;
-    bool saveWasEnabled = true;
 };
 
 std::vector<std::uint32_t> draws(std::mt19937& stream, int count) {

@@ -12,6 +12,8 @@
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "support/flat_world.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -23,13 +25,10 @@ constexpr int kRogue = 0;
 constexpr int kKnight = 1;
 constexpr int kBarbarian = 3;
 
-class HeroDamage : public ::testing::Test {
+class HeroDamage : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
-        game = std::make_unique<Game>();
-        game->terrain.flat = 1;  // ground height 0 everywhere, no coast
-        game->terrain.mainRadius = 1e6f;
-        game->terrain.version += 1;
+        FlatWorldTest::SetUp();
         game->progress.settings.particles = 2;  // bursts at full count
     }
 
@@ -49,8 +48,6 @@ protected:
         e.hp = hp;
         game->enemies.push_back(e);
     }
-
-    std::unique_ptr<Game> game;
 };
 
 struct Modifiers {
@@ -277,8 +274,7 @@ TEST_F(HeroDamage, GoingDownShowsTheNoticeThatFitsTheTeam) {
 }
 
 TEST_F(HeroDamage, TheLastHeroDownWithoutLivesEndsTheRunSilently) {
-    const bool saving = game::progressSaveEnabled();
-    game::setProgressSaveEnabled(false);
+    testsupport::ProgressSaveSwitch saving(false);
     HeroState& first = join(0, kRogue, 100.0f);
     HeroState& second = join(1, kRogue, 100.0f, {20.0f, 0.0f});
     first.lives = 0;
@@ -297,7 +293,6 @@ TEST_F(HeroDamage, TheLastHeroDownWithoutLivesEndsTheRunSilently) {
     EXPECT_TRUE(game->runEnded);
     EXPECT_EQ(game->noticeText, "");
     EXPECT_FLOAT_EQ(game->noticeTimer, 0.0f);
-    game::setProgressSaveEnabled(saving);
 }
 
 TEST_F(HeroDamage, ADownedHeroWithALifeLeftKeepsTheRunGoing) {

@@ -13,7 +13,7 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
-#include "game/recording_gl.h"
+#include "support/recording_gl.h"
 #include "support/log_capture.h"
 
 namespace {

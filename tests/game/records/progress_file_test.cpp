@@ -13,6 +13,8 @@
 #include "game/records/progress.h"
 #include "game/records/user_file.h"
 #include "support/log_capture.h"
+#include "support/progress_save_switch.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -76,20 +78,12 @@ void writeFile(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
+// Files in a folder of the test's own, with writing switched on.
 class ProgressFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/qv_progress_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        game::setProgressSaveEnabled(true);
-    }
-    void TearDown() override {
-        game::setProgressSaveEnabled(true);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    testsupport::TempFolder folder_{"qv_progress"};
+    const fs::path dir_ = folder_.path();
+    testsupport::ProgressSaveSwitch saving_{true};
 };
 
 TEST(ProgressText, DefaultsAreWrittenByteForByte) {

@@ -1,34 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 #include <SDL3/SDL.h>
 
 #include "engine/files/assets.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A scratch folder inside the real asset folder beside the test executable: assets are only
-// ever looked up there. One per process, since CTest runs the tests side by side.
+// Assets are only ever looked up in the asset folder beside the executable, so the files are
+// written into a scratch folder there.
 class AssetFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        name = "test-scratch-" + std::to_string(::getpid());
-        dir = fs::path(SDL_GetBasePath()) / "assets" / name;
-        fs::create_directories(dir / "sub");
-        std::ofstream(dir / "empty.bin", std::ios::binary).close();
-        std::ofstream(dir / "sub" / "text.txt", std::ios::binary) << "a\r\nb\0c";
+        files.write("empty.bin", std::vector<unsigned char>{});
+        files.writeText("sub/text.txt", "a\r\nb");
     }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string asset(const char* file) const { return name + "/" + file; }
-    std::string name;
-    fs::path dir;
+    std::string asset(const char* file) const { return files.name(file); }
+    testsupport::ScratchAssets files;
 };
 
 TEST_F(AssetFiles, PathIsTheAssetFolderBesideTheExecutable) {

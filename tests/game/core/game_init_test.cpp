@@ -10,7 +10,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/recording_gl.h"
+#include "support/recording_gl.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include <SDL3/SDL.h>
 
 #include "engine/audio/audio.h"
-#include "engine/audio_fixtures.h"
+#include "support/audio_files.h"
 #include "support/log_capture.h"
+#include "support/scratch_assets.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ protected:
         return n;
     }
 
-    audiotest::ScratchAssets files;
+    testsupport::ScratchAssets files;
     engine::Audio audio;
 };
 

@@ -11,20 +11,15 @@
 #include "game/core/experience.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
+#include "support/flat_world.h"
 
 namespace {
 
 using game::Game;
 using game::HeroState;
 
-class Experience : public ::testing::Test {
+class Experience : public testsupport::FlatWorldTest {
 protected:
-    void SetUp() override {
-        game = std::make_unique<Game>();
-        game->terrain.flat = 1;
-        game->terrain.mainRadius = 1e6f;
-        game->terrain.version += 1;
-    }
 
     HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}) {
         HeroState& hero = game->heroes[slot];
@@ -49,8 +44,6 @@ protected:
         areas[1].chambers.push_back({7200.0f, 0.0f, 500.0f, 1});
         game->terrain.setCaveAreas(std::move(areas));
     }
-
-    std::unique_ptr<Game> game;
 };
 
 TEST(LevelCurve, ExperienceNeededToLeaveALevel) {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "game/recording_gl.h"
+#include "support/recording_gl.h"
 #include "game/world/ground_textures.h"
 
 namespace {

@@ -1,20 +1,14 @@
 #pragma once
-// Small sound files made in memory for the audio tests, and a scratch asset folder to put them in.
-#include <unistd.h>
-
+// Small sound files made in memory for the audio tests.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include <SDL3/SDL.h>
 #include <vorbis/vorbisenc.h>
-
-#include "engine/files/assets.h"
 
 namespace audiotest {
 
@@ -135,52 +129,6 @@ inline std::vector<unsigned char> makeOgg(int channels, int rate, const std::vec
     vorbis_info_clear(&info);
     return file;
 }
-
-// A scratch folder inside the asset folder beside the test executable, named per process so that
-// test processes running side by side do not share it; removed at the end.
-class ScratchAssets {
-public:
-    ScratchAssets() {
-        sub_ = "qv-audio-test-" + std::to_string(static_cast<long>(getpid())) + "/";
-        root_ = std::filesystem::path(SDL_GetBasePath()) / "assets" / sub_;
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        current() = this;
-    }
-    ~ScratchAssets() {
-        if (current() == this) current() = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    ScratchAssets(const ScratchAssets&) = delete;
-    ScratchAssets& operator=(const ScratchAssets&) = delete;
-
-    // The asset name of a file in the folder (for readAsset and Audio::loadSound).
-    std::string name(const std::string& relative) const { return sub_ + relative; }
-    void write(const std::string& relative, const std::vector<unsigned char>& bytes) const {
-        const std::filesystem::path path = root_ / relative;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
-
-    void remove(const std::string& relative) const { std::filesystem::remove(root_ / relative); }
-
-    // An Audio::readFile that reads every asset name from inside the scratch folder, so the game's
-    // fixed sound paths resolve to the test's own files.
-    static bool readScratch(const char* name, std::vector<unsigned char>& out) {
-        if (!current()) return false;
-        return engine::readAsset((current()->sub_ + name).c_str(), out);
-    }
-
-private:
-    static ScratchAssets*& current() {
-        static ScratchAssets* instance = nullptr;
-        return instance;
-    }
-    std::string sub_;
-    std::filesystem::path root_;
-};
 
 // The mixer's soft clip, and its inverse for values below 2.4 in magnitude.
 inline float softClip(float x) { return x / (std::fabs(x) * 0.5f + 1.0f) * 1.2f; }

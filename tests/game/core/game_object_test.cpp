@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/records/progress.h"
 #include "game/records/user_file.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -164,8 +165,8 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
          "--sekcje", "--dluga-wyprawa=900", "--bez-ulatwien", "--test-portalu", "--test-zapisu", "--etap=3",
          "--sklep", "--bronie=3,0,29,5", "--test-smierci=20", "--test-wydajnosci=500"});
     const auto game = std::make_unique<Game>();
+    testsupport::ProgressSaveSwitch saving(true);  // the performance test switches it off for the process
     game::applyCommandLine(cl, *game);
-    game::setProgressSaveEnabled(true);  // the performance test switched it off for the process
 
     EXPECT_EQ(game->replayToOpen, "zapis.qvr");
     EXPECT_TRUE(game->quitAfterReplay);  // a headless replay quits when it ends

@@ -8,6 +8,7 @@
 #include "engine/runner/input.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -19,14 +20,11 @@ constexpr float kDt = 1.0f / 60.0f;
 class FixedStep : public ::testing::Test {
 protected:
     void SetUp() override {
-        saveWasEnabled = game::progressSaveEnabled();
-        game::setProgressSaveEnabled(false);
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
         g->requestedSeed = 77;
         g->resetRun(true);
     }
-    void TearDown() override { game::setProgressSaveEnabled(saveWasEnabled); }
 
     game::HeroState& downHero(int slot, int lives) {
         game::HeroState& hero = g->heroes[slot];
@@ -38,9 +36,9 @@ protected:
         return hero;
     }
 
+    testsupport::ProgressSaveSwitch saving{false};
     std::unique_ptr<Game> g;
     engine::Input input;
-    bool saveWasEnabled = true;
 };
 
 TEST_F(FixedStep, NothingHappensOutsideARun) {
