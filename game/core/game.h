@@ -190,6 +190,29 @@ public:
     glm::vec2 pathWaypoint(glm::vec2 from, glm::vec2 to) const;
     glm::vec2 caveWaypoint(glm::vec2 from, glm::vec2 to) const;
 
+    // ---- Props: placement (game/world/prop_placement.cpp), the collider grid and collision
+    //      (game/world/prop_collision.cpp), the occlusion fade (game/world/prop_fade.cpp), drawing
+    //      (game/world/prop_drawing.cpp) and models (game/world/prop_models.cpp) -----------------
+    // Places a prop on the lowest ground under its middle and four probes 1.2 x scale away.
+    void placeProp(PropKind kind, glm::vec2 position, float rotation, float scale);
+    // The same on the ground under its middle only.
+    void placePropCentred(PropKind kind, glm::vec2 position, float rotation, float scale);
+    // Call after the last collider of a world is added; colliders added later are not found.
+    void buildColliderGrid(float halfExtent);
+    // Pushes a circle out of the colliders it may not step onto and reports the tops near it.
+    PropContact collideProps(glm::vec2& position, float radius, float footHeight);
+    // collideProps with nothing to step onto; true when the circle was pushed.
+    bool propBlocks(glm::vec2& position, float radius);
+    bool nearCameraSightline(glm::vec2 point, float radius) const;
+    // 0..1: how far a prop fades because it hides the view's hero.
+    float propOcclusionFade(const PropInstance& prop) const;
+    // One sight-line term of the fade: the prop against the line from the view's focus to eye.
+    float sightlineFade(const PropInstance& prop, float halfExtent, float bottom, float top,
+                        const glm::vec3& eye) const;
+    void drawProps(glm::vec2 viewPoint);
+    void drawShrineModels();
+    bool loadPropModels();  // always true: every missing model degrades on its own
+
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);
@@ -505,6 +528,17 @@ public:
     std::vector<GroundMark> groundMarks;
     engine::Model stageObjectModels[3];  // bridge, barrel, cave mouth
     engine::Model landmarkModels[8];
+
+    // Prop drawing: the props drawn see-through this frame (kept to draw without allocating), and
+    // the view they fade for, set by the scene pass: fading is on only while it draws the local
+    // main view, never in a portal view or with the other world swapped in.
+    std::vector<FadedProp> fadedProps;
+    bool occlusionFadeOn = false;
+    bool drawingPortalView = false;
+    std::uint8_t portalViewSwapped = 0;
+    glm::vec3 viewFocus{0.0f};     // the point the camera looks at, by the hero
+    glm::vec3 viewEye{0.0f};       // the camera
+    glm::vec3 viewHeroHead{0.0f};  // the viewed hero's head
 
     // Travel: the other world's entities, the world set aside, the waiting run and the portal.
     RunStash portalEntities;

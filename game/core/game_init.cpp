@@ -116,6 +116,7 @@ bool Game::init() {
 
     // None of these ends the start-up; each degrades with its own message.
     loadLookAssets();
+    loadPropModels();
     loadFxModels();
     loadDogModels(dogModels);
 

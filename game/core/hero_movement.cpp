@@ -19,11 +19,6 @@ constexpr float kSlideCooldown = 0.5f;
 constexpr float kSlideStopSpeed = 1.5f;
 constexpr float kPropFloorMargin = 0.3f;  // a floor this far above the terrain counts as a prop top
 
-
-// What the props do to the hero where it stands. No prop colliders take part in hero movement
-// yet: nothing pushes and the floor is the terrain.
-PropContact propContact(const HeroState&) { return PropContact{}; }
-
 // Scales v from its speed s (> 0) to the speed target.
 void scaleTo(glm::vec2& v, float s, float target) { v = v * (target / s); }
 
@@ -80,7 +75,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         h.velocity = glm::vec2(0.0f);
         h.verticalSpeed = 0.0f;
         h.sliding = false;
-        const PropContact contact = propContact(h);
+        const PropContact contact = collideProps(h.position, h.radius, h.height);
         const float g = groundHeight(h.position);
         h.height = std::max(contact.standTop, g);
         h.floorHeight = h.height;
@@ -225,7 +220,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
 
     // Props push the hero out and take away the part of the velocity that went into them.
     const glm::vec2 unpushed = h.position;
-    const PropContact contact = propContact(h);
+    const PropContact contact = collideProps(h.position, h.radius, h.height);
     if (contact.pushed) {
         const glm::vec2 w = h.position - unpushed;
         const float w2 = engine::dot2d(w, w);

@@ -2,12 +2,15 @@
 // Props: the 26 kinds of static objects that furnish a world, the placed props and the collider
 // circles heroes, enemies and the dog are pushed out of.
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 namespace game {
+
+class Game;
 
 enum class PropKind : std::uint8_t {
     GravestoneRound = 0,
@@ -39,6 +42,29 @@ enum class PropKind : std::uint8_t {
 };
 inline constexpr int kPropKindCount = 26;
 
+// One collider circle in prop space (x, z, radius), before the prop's yaw and scale.
+struct PropCircle {
+    float x = 0.0f;
+    float z = 0.0f;
+    float r = 0.0f;
+};
+
+// One row of the prop kind table. Sizes are in model units, scaled by the placed prop's scale.
+struct PropKindInfo {
+    const char* model;        // "models/props/" + name + ".glb"
+    float size;               // nominal radius: spacing, slope test and far culling of small props
+    float footprintRadius;    // contact shadow
+    float colliderHeight;     // collider top above the base; kTallPropHeight can never be stepped on
+    float roofSlope;          // top lost per unit of offset along the prop's local x (0 = flat top)
+    PropCircle circles[4];    // the first circleCount are used
+    std::int32_t circleCount;
+};
+
+inline constexpr float kTallPropHeight = 60.0f;
+
+// The row of a kind.
+const PropKindInfo& propKindInfo(PropKind kind);
+
 struct PropInstance {
     glm::vec2 position{0.0f, 0.0f};
     float y = 0.0f;         // base height
@@ -61,8 +87,15 @@ struct PropCollider {
 struct ColliderGrid {
     std::vector<std::vector<std::uint32_t>> cells;  // row-major, columns along x
     std::int32_t cellsPerSide = 0;
-    float origin = 0.0f;
+    float origin = 0.0f;  // covers [origin, origin + 8 * cellsPerSide) on both axes
 };
+
+inline constexpr float kColliderCellSize = 8.0f;
+// How far beyond its radius a collider is entered into the grid. A query looks only at the cell
+// holding its point, so the margin must reach as far as a collider can matter: the mover's radius
+// plus the 0.15 within which a blocking top is still reported. The largest movers are the bosses
+// (radius 1.85), so 1.85 + 0.15.
+inline constexpr float kColliderGridMargin = 2.0f;
 
 // What pushing a circle out of the colliders found.
 struct PropContact {
@@ -71,7 +104,36 @@ struct PropContact {
     float standTop = -1e9f;     // highest top low enough to step onto under the circle
 };
 
-// Places one prop (kind, position, yaw, scale); the town hands its placer on to the islets.
-using PropPlacer = std::function<void(PropKind, glm::vec2, float, float)>;
+// Places one prop (kind, position, yaw, scale) through Game::placeProp. The town makes one and
+// hands it on to the builders of its islets and portals.
+struct PropPlacer {
+    Game* game = nullptr;
+    void operator()(PropKind kind, glm::vec2 position, float rotation, float scale) const;
+};
+
+// A prop that hides the view's hero, drawn see-through after the others.
+struct FadedProp {
+    std::uint32_t index = 0;  // in Game::props
+    float fade = 0.0f;
+};
+
+// The front of a prop of this yaw (its local z axis): (sin yaw, cos yaw).
+glm::vec2 propForward(float yaw);
+// The radius of the prop's contact shadow.
+float propFootprintRadius(const PropInstance& prop);
+// The half extent of a stage's world: 210, 220 and 230 for stages 1 to 3, 62 from stage 4 on.
+float stageWorldRadius(std::int32_t stage);
+
+// Appends a prop standing at base height y and its collider circles, in table order. Shared by
+// every way of placing a prop; they differ only in how they find y.
+void addProp(std::vector<PropInstance>& props, std::vector<PropCollider>& colliders, PropKind kind,
+             glm::vec2 position, float rotation, float scale, float y);
+
+// The colour a prop is drawn with in a world style (0 graveyard, 1 ash lands, 2 town).
+glm::vec3 propTint(std::uint8_t worldStyle, std::uint8_t kind);
+
+// Loads the prop, shrine, portal frame, trader and teleporter models from below the asset folder
+// folder ("" for the game's own), in that order, logging each missing one. Needs the GL context.
+void loadPropModelFiles(Game& game, const std::string& folder);
 
 }  // namespace game

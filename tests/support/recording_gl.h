@@ -31,7 +31,7 @@ struct GlDraw {
 
 struct GlEvent {
     std::string what;   // "uniform", "use", "activeTexture", "bindTexture", "enable", "disable",
-                        // "depthFunc", "depthMask", "draw"
+                        // "depthFunc", "depthMask", "blendFunc" (separate), "draw"
     std::string name;   // uniform name
     std::vector<float> values;
     GLuint program = 0;
@@ -83,6 +83,10 @@ public:
         };
         qvgl::glDepthFunc = [](GLenum f) { current()->events.push_back({"depthFunc", "", {float(f)}, 0}); };
         qvgl::glDepthMask = [](GLboolean b) { current()->events.push_back({"depthMask", "", {float(b)}, 0}); };
+        qvgl::glBlendFuncSeparate = [](GLenum rgbSource, GLenum rgbTarget, GLenum alphaSource, GLenum alphaTarget) {
+            current()->events.push_back(
+                {"blendFunc", "", {float(rgbSource), float(rgbTarget), float(alphaSource), float(alphaTarget)}, 0});
+        };
         qvgl::glBindVertexArray = [](GLuint v) { current()->vertexArray = v; };
         qvgl::glDrawElements = [](GLenum, GLsizei n, GLenum, const void*) { current()->draw("elements", n, 0); };
         qvgl::glDrawElementsInstanced = [](GLenum, GLsizei n, GLenum, const void*, GLsizei k) {

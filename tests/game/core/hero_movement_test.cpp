@@ -469,6 +469,76 @@ TEST_F(HeroMovement, DownedHeroStaysPutButSettlesOnTheGround) {
     EXPECT_EQ(h.invulnerable, 1.0f - kDt) << "the timers still run down";
 }
 
+// ---- Props -----------------------------------------------------------------------------------
+
+TEST_F(HeroMovement, RunningIntoATallPropStopsAtItsSideAndLosesTheSpeedIntoIt) {
+    game->placeProp(game::PropKind::LanternPost, {3.0f, 0.0f}, 0.0f, 1.0f);
+    game->buildColliderGrid(60.0f);
+    for (int i = 0; i < 90; ++i) step(stick(1.0f, 0.0f));
+    EXPECT_NEAR(hero().position.x, 3.0f - (0.26f + 0.5f), 1e-5f) << "touching the post";
+    EXPECT_EQ(hero().velocity, glm::vec2(0.0f, 0.0f)) << "all of it went into the post";
+    EXPECT_TRUE(hero().grounded);
+    EXPECT_EQ(hero().height, 0.0f);
+    EXPECT_FALSE(hero().onProp);
+
+    // Running at it slantwise, the hero slides along its side and gets past.
+    hero().position = {0.0f, 0.1f};
+    hero().velocity = {0.0f, 0.0f};
+    for (int i = 0; i < 90; ++i) step(stick(1.0f, 0.0f));
+    EXPECT_GT(hero().position.x, 4.0f);
+    EXPECT_GT(hero().position.y, 0.7f);
+}
+
+TEST_F(HeroMovement, LowPropIsSteppedOntoAndAHigherOneLandedOn) {
+    // A coffin at 0.8 scale has its top 0.32 above the ground: within the 0.4 m step.
+    game->placeProp(game::PropKind::Coffin, {2.0f, 0.0f}, 0.0f, 0.8f);
+    game->placeProp(game::PropKind::Coffin, {-5.0f, 0.0f}, 0.0f, 1.0f);  // top 0.41: too high to step
+    game->buildColliderGrid(60.0f);
+    const float low = game->propColliders[0].top;
+    const float high = game->propColliders[2].top;
+    ASSERT_FLOAT_EQ(low, -0.04f + 0.45f * 0.8f);
+
+    while (hero().position.x < 2.0f) step(stick(1.0f, 0.0f));
+    EXPECT_EQ(hero().height, low);
+    EXPECT_EQ(hero().floorHeight, low);
+    EXPECT_TRUE(hero().onProp);
+    EXPECT_TRUE(hero().grounded);
+    while (hero().position.x < 4.0f) step(stick(1.0f, 0.0f));
+    EXPECT_EQ(hero().height, 0.0f) << "stepped down again";
+    EXPECT_FALSE(hero().onProp);
+
+    // The full-size coffin stops a walker but carries a hero that comes down on it.
+    hero() = HeroState{};
+    hero().joined = true;
+    hero().position = {-3.0f, 0.0f};
+    for (int i = 0; i < 60; ++i) step(stick(-1.0f, 0.0f));
+    EXPECT_GT(hero().position.x, -4.3f) << "held off in the notch between its two circles";
+    EXPECT_EQ(hero().height, 0.0f);
+    hero().position = {-5.0f, 0.2f};
+    hero().velocity = {0.0f, 0.0f};
+    hero().height = 1.5f;
+    hero().grounded = false;
+    for (int i = 0; i < 60 && !hero().grounded; ++i) step(kIdle);
+    EXPECT_TRUE(hero().grounded);
+    EXPECT_EQ(hero().height, high);
+    EXPECT_TRUE(hero().onProp);
+    EXPECT_EQ(hero().position, glm::vec2(-5.0f, 0.2f)) << "standing on a top pushes nothing";
+}
+
+TEST_F(HeroMovement, DownedHeroSettlesOnAPropTop) {
+    game->placeProp(game::PropKind::RockLarge, {1.0f, 1.0f}, 0.0f, 1.0f);
+    game->buildColliderGrid(60.0f);
+    HeroState& h = hero();
+    h.down = true;
+    h.position = {1.2f, 1.0f};
+    h.height = 2.0f;
+    step(kIdle);
+    EXPECT_EQ(h.height, game->propColliders[0].top);
+    EXPECT_EQ(h.floorHeight, h.height);
+    EXPECT_TRUE(h.onProp);
+    EXPECT_EQ(h.position, glm::vec2(1.2f, 1.0f));
+}
+
 TEST_F(HeroMovement, RisingIntoTheCloudsIgnoresGroundJumpAndFriction) {
     HeroState& h = hero();
     h.cloudRise = true;
