@@ -49,7 +49,9 @@ void releaseGpuResources(Game& game) {
     for (engine::Model& model : game.propModels) model.destroy();
     for (engine::Model& model : game.shrineModels) model.destroy();
     game.teleporterModel.destroy();
-    for (engine::Model& model : game.stageObjectModels) model.destroy();
+    game.bridgeModel.destroy();
+    game.barrelModel.destroy();
+    game.caveMouthModel.destroy();
     for (engine::Model& model : game.landmarkModels) model.destroy();
     for (engine::Model& model : game.portalFrameModels) model.destroy();
 
@@ -116,6 +118,9 @@ bool Game::init() {
 
     // None of these ends the start-up; each degrades with its own message.
     loadLookAssets();
+    // The prop, shrine, trader and teleporter models load here (loadPropModels), which ends with
+    // the stage objects' models; until it exists, those load on their own.
+    loadStageObjectModels();
     loadFxModels();
     loadDogModels(dogModels);
 
