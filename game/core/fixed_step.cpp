@@ -165,6 +165,8 @@ void Game::tick(float dt) {
 
     // The stage's updates; the enemies, weapons and pickups that come before the crystals may
     // end the run.
+    updateShrines(dt);
+    updateWorldObjects(dt);
     if (simMode == SimMode::RunOver) return;
     updateXpGems(dt);
 }

@@ -66,6 +66,7 @@
 #include "game/world/terrain.h"
 #include "tools/autotest/autotest_state.h"
 
+struct ImDrawList;
 struct ImFont;
 struct ImGuiStyle;
 
@@ -212,6 +213,28 @@ public:
     void drawProps(glm::vec2 viewPoint);
     void drawShrineModels();
     bool loadPropModels();  // always true: every missing model degrades on its own
+
+    // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp) -------
+    void updateWorldObjects(float dt);
+    void clearStageObjects();
+
+    // ---- Stage objects: shrines (game/world/stage_objects_shrines.cpp) ------------------------
+    void updateShrines(float dt);
+    void activateShrine(Shrine& shrine, std::int32_t hero);
+
+    // ---- Stage objects: fire barrels (game/world/stage_objects_barrels.cpp) -------------------
+    void igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, float fuse);
+    void explodeBarrel(Barrel& barrel);
+
+    // ---- Stage objects: models and drawing (game/world/stage_objects_drawing.cpp) -------------
+    void loadStageObjectModels();
+    void drawStageObjects(glm::vec2 viewPoint);
+    void drawShrineFallbacks();
+    void drawLandmarkGlows();
+
+    // ---- Stage objects: shrine labels (game/world/stage_objects_labels.cpp) -------------------
+    void drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin,
+                          glm::vec2 viewSize);
 
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
@@ -526,7 +549,9 @@ public:
     QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
 
     std::vector<GroundMark> groundMarks;
-    engine::Model stageObjectModels[3];  // bridge, barrel, cave mouth
+    engine::Model bridgeModel;     // 12 units long along its local z axis
+    engine::Model barrelModel;
+    engine::Model caveMouthModel;
     engine::Model landmarkModels[8];
 
     // Prop drawing: the props drawn see-through this frame (kept to draw without allocating), and

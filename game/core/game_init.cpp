@@ -49,7 +49,9 @@ void releaseGpuResources(Game& game) {
     for (engine::Model& model : game.propModels) model.destroy();
     for (engine::Model& model : game.shrineModels) model.destroy();
     game.teleporterModel.destroy();
-    for (engine::Model& model : game.stageObjectModels) model.destroy();
+    game.bridgeModel.destroy();
+    game.barrelModel.destroy();
+    game.caveMouthModel.destroy();
     for (engine::Model& model : game.landmarkModels) model.destroy();
     for (engine::Model& model : game.portalFrameModels) model.destroy();
 

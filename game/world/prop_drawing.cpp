@@ -70,7 +70,7 @@ void Game::drawProps(glm::vec2 viewPoint) {
         drawProp(*this, prop, style);
     }
 
-    // The stage objects (drawStageObjects) are drawn here once they exist.
+    drawStageObjects(viewPoint);
     drawShrineModels();
 
     if (!fadedProps.empty()) {

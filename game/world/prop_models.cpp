@@ -69,8 +69,7 @@ void loadPropModelFiles(Game& game, const std::string& folder) {
 
 bool Game::loadPropModels() {
     loadPropModelFiles(*this, "");
-    // The bridge, barrel, cave-mouth and landmark models (loadStageObjectModels) load here once
-    // the stage objects exist.
+    loadStageObjectModels();
     return true;
 }
 

@@ -8,12 +8,37 @@
 
 namespace game {
 
+// Blood trades health for gold, combat summons a ring of elites, challenge starts a kill
+// challenge.
+enum class ShrineKind : std::uint8_t {
+    Blood,
+    Combat,
+    Challenge,
+};
+inline constexpr int kShrineKindCount = 3;
+
+struct ShrineKindInfo {
+    const char* name;  // Polish, shown through the translation table (telemetry keeps it as it is)
+    float colour[3];
+};
+
+inline constexpr ShrineKindInfo kShrineKinds[kShrineKindCount] = {
+    {"Kapliczka krwi", {0.95f, 0.18f, 0.22f}},
+    {"Kapliczka walki", {1.0f, 0.45f, 0.15f}},
+    {"Kapliczka wyzwania", {0.45f, 0.75f, 1.0f}},
+};
+
+// The row of a shrine kind; a value outside the table reads row 0.
+inline const ShrineKindInfo& shrineKindInfo(std::uint8_t kind) {
+    return kShrineKinds[kind < kShrineKindCount ? kind : 0];
+}
+
 struct Shrine {
     glm::vec2 position{0.0f, 0.0f};
-    std::uint8_t kind = 0;  // 0 blood, 1 combat, 2 challenge
-    std::int32_t uses = 0;
-    bool depleted = false;
-    float glow = 0.0f;
+    std::uint8_t kind = 0;  // ShrineKind
+    std::int32_t uses = 0;  // blood-shrine uses so far
+    std::uint8_t depleted = 0;
+    float glow = 0.0f;      // 1 at each use, falling by 1 per second
 };
 
 struct CaveEntrance {
@@ -30,12 +55,13 @@ struct Cave {
     std::uint8_t visited = 0;
 };
 
+// A fire barrel. An exploded barrel stays in the list (it still keeps placement away) but is no
+// longer drawn or lit.
 struct Barrel {
     glm::vec2 position{0.0f, 0.0f};
     float yaw = 0.0f;
-    float baseHeight = 0.0f;
     float fuse = -1.0f;     // seconds left once lit, -1 unlit
-    std::int32_t owner = -1;
+    std::int32_t owner = -1;  // the hero who lit it, -1 none
     std::uint8_t exploded = 0;
 };
 
@@ -72,10 +98,15 @@ inline constexpr LandmarkKindInfo kLandmarkKinds[kLandmarkKindCount] = {
     {"Wielkie palenisko", "models/props/lm_brazier.glb", 3.0f, 5.0f, {1.0f, 0.55f, 0.18f}},
 };
 
+// The row of a landmark kind; a value outside the table reads row 0.
+inline const LandmarkKindInfo& landmarkKindInfo(std::uint8_t kind) {
+    return kLandmarkKinds[kind < kLandmarkKindCount ? kind : 0];
+}
+
 struct Landmark {
     glm::vec2 position{0.0f, 0.0f};
     float yaw = 0.0f;
-    float baseHeight = 0.0f;
+    float baseY = 0.0f;  // the height the model stands on
     std::uint8_t kind = 0;
     std::uint8_t discovered = 0;
 };

@@ -1,0 +1,136 @@
+// Fire barrels: lit by a hero brushing against them or by an area attack, they burn down and
+// explode into area damage, burning ground and a chain of further barrels. Everything here runs
+// in the fixed step; the blast's particles and sounds are presentation and draw no run stream.
+#include "game/core/game.h"
+#include "game/world/stage_objects_update.h"
+
+namespace game {
+namespace {
+
+constexpr float kHeroLightRadius = 1.15f;   // a hero this close lights an unlit barrel
+constexpr float kHeroFuse = 1.6f;
+constexpr float kIgniteMargin = 0.45f;      // added to the radius of an igniting attack
+constexpr float kBlastRadius = 6.5f;
+constexpr float kBurnSeconds = 2.0f;
+constexpr float kBurnPerSecond = 4.0f;      // times the enemy health multiplier
+constexpr float kChainRadius = 7.95f;
+constexpr float kChainFuse = 0.35f;
+constexpr std::size_t kMaxFireZones = 64;
+constexpr float kShakeRadius = 22.0f;
+
+float distanceSquared(glm::vec2 a, glm::vec2 b) {
+    const float dx = a.x - b.x;
+    const float dz = a.y - b.y;
+    return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+void updateBarrels(Game& game, float dt) {
+    // Explosions change other barrels' fuses but never the list itself.
+    for (std::size_t i = 0; i < game.barrels.size(); ++i) {
+        Barrel& barrel = game.barrels[i];
+        if (barrel.exploded) continue;
+        if (barrel.fuse >= 0.0f) {
+            barrel.fuse -= dt;
+            if (barrel.fuse <= 0.0f) game.explodeBarrel(barrel);
+            continue;
+        }
+        for (int j = 0; j < kHeroSlots; ++j) {
+            const HeroState& hero = game.heroes[j];
+            if (!hero.joined || hero.down) continue;
+            if (distanceSquared(hero.position, barrel.position) > kHeroLightRadius * kHeroLightRadius) continue;
+            barrel.owner = j;
+            barrel.fuse = kHeroFuse;
+            game.playSfxAt(engine::SfxId::Fire, barrel.position.x, barrel.position.y, 0.6f, 0.1f);
+            break;
+        }
+    }
+}
+
+void Game::igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, float fuse) {
+    const float reach = radius + kIgniteMargin;
+    for (Barrel& barrel : barrels) {
+        if (barrel.exploded) continue;
+        if (distanceSquared(barrel.position, point) > reach * reach) continue;
+        if (barrel.fuse >= 0.0f && barrel.fuse <= fuse) continue;  // already burning at least as fast
+        barrel.fuse = fuse;
+        if (barrel.owner < 0) barrel.owner = owner;
+    }
+}
+
+void Game::explodeBarrel(Barrel& barrel) {
+    barrel.exploded = 1;
+    // The autotest's count of exploded barrels rises by 1 here (with the autotest statistics).
+
+    const glm::vec2 position = barrel.position;
+    const std::int32_t owner = barrel.owner;
+
+    // m is the enemy health multiplier, the second value of enemyDifficulty() (with the enemy
+    // table); until that exists the blast deals its base values.
+    const float m = 1.0f;
+
+    HitContext blast;
+    blast.burnTime = kBurnSeconds;
+    blast.burnDps = kBurnPerSecond * m;
+    blast.sourceKind = 0;
+    const std::int32_t previousWeapon = currentWeapon;
+    const std::int32_t previousHero = attackingHero;
+    hitContext = blast;
+    currentWeapon = -1;
+    attackingHero = owner;
+    // The blast itself: damageEnemiesInRadius(position, 6.5, 55 * m, knockback 9) comes here (with
+    // the damage to enemies). Through the attacking hero it also lights the barrels within 6.95
+    // with fuse 0.5 when this barrel has an owner; the chain below shortens those to 0.35 anyway.
+    hitContext = HitContext{};
+    currentWeapon = previousWeapon;
+    attackingHero = previousHero;
+
+    // The chain: the others nearby follow shortly, so a row of barrels goes off in a ripple.
+    for (Barrel& other : barrels) {
+        if (&other == &barrel || other.exploded) continue;
+        if (distanceSquared(other.position, position) > kChainRadius * kChainRadius) continue;
+        if (other.fuse >= 0.0f && other.fuse <= kChainFuse) continue;
+        other.fuse = kChainFuse;
+        if (other.owner < 0) other.owner = owner;
+    }
+
+    if (fireZones.size() < kMaxFireZones) {
+        FireZone zone;
+        zone.position = position;
+        zone.life = 5.0f;
+        zone.maxLife = 5.0f;
+        zone.radius = 4.2f;
+        zone.tickDamage = 6.0f * m;
+        zone.tickTimer = 0.2f;
+        zone.owner = owner;
+        fireZones.push_back(zone);
+    }
+
+    const glm::vec3 burst(position.x, groundHeight(position) + 0.8f, position.y);
+    spawnParticles(burst, 40, glm::vec3(1.0f, 0.55f, 0.15f), 10.0f, 0.32f);
+    spawnParticles(burst, 16, glm::vec3(0.25f, 0.2f, 0.18f), 5.0f, 0.4f);
+
+    CombatEffect ring;
+    ring.from = position;
+    ring.to = position;
+    ring.age = 0.0f;
+    ring.life = 0.55f;
+    ring.radius = kBlastRadius;
+    ring.kind = 3;
+    combatEffects.push_back(ring);
+
+    // The scorch mark: addGroundMark(position, 2.925) comes here (with the burning and fire
+    // spread).
+
+    for (int j = 0; j < kHeroSlots; ++j) {
+        const HeroState& hero = heroes[j];
+        if (!hero.joined || distanceSquared(hero.position, position) > kShakeRadius * kShakeRadius) continue;
+        // addCameraShake(j, 0.35) comes here (with the cameras).
+    }
+
+    playSfxAt(engine::SfxId::Fire, position.x, position.y, 1.0f, 0.15f);
+    playSfxAt(engine::SfxId::Hit, position.x, position.y, 0.9f, 0.2f);
+}
+
+}  // namespace game

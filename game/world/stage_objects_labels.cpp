@@ -1,0 +1,127 @@
+// Shrine labels and the shared world-label drawing. Drawn in the frame, inside the Dear ImGui
+// frame, with the current font.
+#include "game/world/stage_objects_labels.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include <imgui.h>
+
+#include <glm/vec4.hpp>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+constexpr float kShrineLabelDistance = 40.0f;
+constexpr float kShrineNearRadius = 3.2f;
+constexpr float kChallengeSeconds = 30.0f;
+
+}  // namespace
+
+bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, float maxDistance, glm::vec2& ndc,
+                       float& w) {
+    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+    if (clip.w <= 0.1f || clip.w > maxDistance) return false;
+    const glm::vec2 projected(clip.x / clip.w, clip.y / clip.w);
+    if (projected.x < -1.0f || projected.x > 1.0f || projected.y < -1.0f || projected.y > 1.0f) return false;
+    ndc = projected;
+    w = clip.w;
+    return true;
+}
+
+void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
+                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha) {
+    if (list == nullptr || text == nullptr) return;
+    ImFont* font = ImGui::GetFont();
+    const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
+    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
+    const ImVec2 at((ndc.x * 0.5f + 0.5f) * viewSize.x + viewOrigin.x - width * 0.5f,
+                    (0.5f - ndc.y * 0.5f) * viewSize.y + viewOrigin.y);
+    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, shadowAlpha), text);
+    list->AddText(font, size, at, colour, text);
+}
+
+void drawWorldLabel([[maybe_unused]] Game& game, const WorldLabelContext& context, const glm::vec3& point,
+                    const char* text, std::uint32_t colour, float maxDistance) {
+    glm::vec2 ndc;
+    float w = 0.0f;
+    if (text == nullptr || !projectLabelPoint(context.viewProjection, point, maxDistance, ndc, w)) return;
+    char shown[128];
+    std::snprintf(shown, sizeof shown, "%s", text);
+    // game.stripPromptPrefix(shown) comes here (with the touch controls): it marks a prompt's
+    // interaction as available and drops the key hint while touch input is in use.
+    drawShadowedLabel(context.list, context.viewOrigin, context.viewSize, ndc, w, shown, colour, 210);
+}
+
+void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index, bool near, char* out,
+                     std::size_t size) {
+    if (out == nullptr || size == 0) return;
+    const char* name = engine::tr(shrineKindInfo(shrine.kind).name);
+    switch (static_cast<ShrineKind>(shrine.kind)) {
+    case ShrineKind::Combat:
+        if (near)
+            std::snprintf(out, size, engine::tr("[E / X] %s: przywołaj elity"), name);
+        else
+            std::snprintf(out, size, "%s", name);
+        return;
+    case ShrineKind::Challenge: {
+        const WorldEventState& events = game.worldEvents;
+        if (events.challengeShrine == index) {
+            std::snprintf(out, size, engine::tr("Wyzwanie: %d / %d  (%.0f s)"), static_cast<int>(events.challengeKills),
+                          static_cast<int>(events.challengeTarget), std::ceil(static_cast<double>(events.challengeTimeLeft)));
+            return;
+        }
+        if (!near) {
+            std::snprintf(out, size, "%s", name);
+            return;
+        }
+        const float helpers = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
+        const float target = (helpers * 0.5f + 1.0f) * (8.0f * static_cast<float>(game.stage) + 25.0f);
+        std::snprintf(out, size, engine::tr("[E / X] %s: zabij %d wrogów w %.0f s"), name,
+                      static_cast<int>(target + 0.5f), static_cast<double>(kChallengeSeconds));
+        return;
+    }
+    case ShrineKind::Blood:
+    default:
+        if (near)
+            std::snprintf(out, size, engine::tr("[E / X] %s: 25%% zdrowia za złoto"), name);
+        else
+            std::snprintf(out, size, "%s", name);
+        return;
+    }
+}
+
+void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin,
+                            glm::vec2 viewSize) {
+    for (std::size_t i = 0; i < shrines.size(); ++i) {
+        const Shrine& shrine = shrines[i];
+        if (shrine.depleted) continue;
+        const glm::vec3 anchor(shrine.position.x, groundHeight(shrine.position) + 3.2f, shrine.position.y);
+        glm::vec2 ndc;
+        float w = 0.0f;
+        if (!projectLabelPoint(viewProjection, anchor, kShrineLabelDistance, ndc, w)) continue;
+
+        const std::int32_t hero = nearestHero(shrine.position, true);
+        bool near = false;
+        if (hero >= 0) {
+            const float dx = heroes[hero].position.x - shrine.position.x;
+            const float dz = heroes[hero].position.y - shrine.position.y;
+            near = dx * dx + dz * dz <= kShrineNearRadius * kShrineNearRadius;
+        }
+        char text[96];
+        shrineLabelText(*this, shrine, static_cast<std::int32_t>(i), near, text, sizeof text);
+        // stripPromptPrefix(text) comes here (with the touch controls).
+
+        const ShrineKindInfo& info = shrineKindInfo(shrine.kind);
+        const std::uint32_t colour =
+            ImGui::ColorConvertFloat4ToU32(ImVec4(info.colour[0], info.colour[1], info.colour[2], 1.0f));
+        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, text, colour, 200);
+    }
+}
+
+}  // namespace game

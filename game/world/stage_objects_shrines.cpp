@@ -1,0 +1,131 @@
+// Shrines in the fixed step: the blood shrine trades a quarter of a hero's maximum health for
+// gold (three times), the combat shrine summons a ring of elites once, the challenge shrine starts
+// a timed kill challenge. Heroes press use beside them, in slot order, one shrine each per step.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/math/det_math.h"
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/world/stage_objects_update.h"
+
+namespace game {
+namespace {
+
+// 3.2 units, squared, with a hair of margin so that a hero at exactly 3.2 still counts.
+constexpr float kUseRadiusSquared = 10.240001f;
+constexpr float kBloodCostShare = 0.25f;
+constexpr std::int32_t kBloodUses = 3;
+constexpr float kSummonRadius = 9.0f;
+
+// Gold of one blood-shrine use: grows with the run time (18 at the start).
+std::int32_t bloodShrineGold(float runTime) {
+    const float t = runTime;
+    const float q = t / 900.0f;
+    const auto base = static_cast<std::int32_t>(20.0f * (q * q + t / 180.0f + 1.0f) + 0.5f);
+    return static_cast<std::int32_t>(0.9f * static_cast<float>(base));
+}
+
+}  // namespace
+
+void Game::updateShrines(float dt) {
+    for (Shrine& shrine : shrines) shrine.glow = std::max(0.0f, shrine.glow - dt);
+
+    for (int j = 0; j < kHeroSlots; ++j) {
+        const HeroState& hero = heroes[j];
+        if (!hero.joined || hero.down || !stepInputs[j].pressed(CommandButton::Use)) continue;
+        for (Shrine& shrine : shrines) {
+            if (shrine.depleted) continue;
+            const float dx = hero.position.x - shrine.position.x;
+            const float dz = hero.position.y - shrine.position.y;
+            if (dx * dx + dz * dz > kUseRadiusSquared) continue;
+            activateShrine(shrine, j);
+            break;
+        }
+    }
+}
+
+void Game::activateShrine(Shrine& shrine, std::int32_t h) {
+    if (h < 0 || h >= kHeroSlots || shrine.kind >= kShrineKindCount) return;
+    const ShrineKindInfo& info = kShrineKinds[shrine.kind];
+    const glm::vec2 at = shrine.position;
+    const glm::vec3 burst(at.x, groundHeight(at) + 2.2f, at.y);
+    const glm::vec3 colour(info.colour[0], info.colour[1], info.colour[2]);
+
+    if (telemetry.open) {
+        telemetry.players[h].shrines += 1;
+        // The report's event comes here (with the telemetry events): telemetryEvent("kapliczka",
+        // h, "\"nazwa\":\"" + the kind's Polish name + "\"").
+    }
+
+    switch (static_cast<ShrineKind>(shrine.kind)) {
+    case ShrineKind::Blood: {
+        HeroState& hero = heroes[h];
+        const float cost = kBloodCostShare * hero.maxHp;
+        if (hero.hp <= cost + 1.0f) {
+            // Refused: no glow, and the shrine keeps its uses.
+            playSfxAt(engine::SfxId::UiMove, at.x, at.y, 0.6f, 0.0f);
+            showNotice("Masz za mało zdrowia");
+            return;
+        }
+        hero.hp -= cost;
+        const std::int32_t gold = bloodShrineGold(runTime);
+        hero.gold += gold;
+        if (telemetry.open) telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
+        // The paid health rises over the hero here: addFloatingNumber(hero position, height 2,
+        // cost, kind 2, id 0) (with the floating numbers).
+        heroCameras[h].hurtFlash = 0.6f;
+        spawnParticles(burst, 16, colour, 5.0f, 0.2f);
+        playSfxAt(engine::SfxId::Coin, at.x, at.y, 1.0f, 0.0f);
+        playSfxAt(engine::SfxId::Hurt, at.x, at.y, 0.6f, 0.0f);
+        char text[96];
+        std::snprintf(text, sizeof text, engine::tr("+%d złota za krew"), static_cast<int>(gold));
+        showFormattedNotice(*this, text);
+        shrine.uses += 1;
+        if (shrine.uses >= kBloodUses) shrine.depleted = 1;
+        break;
+    }
+    case ShrineKind::Combat: {
+        // Per summoned enemy the spawn stream gives, in order: the kind draw, the enemy's own draw
+        // (inside spawnEnemy) and the elite draw; a refused summon draws no elite.
+        const std::int32_t count = stage + 3;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const auto q = static_cast<std::uint32_t>(spawnRng());
+            const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
+            [[maybe_unused]] const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
+                                                   at.y + kSummonRadius * engine::detSinf(angle));
+            const std::uint32_t roll = q % 10u;
+            [[maybe_unused]] const EnemyKind kind =
+                roll < 5u ? EnemyKind::Skeleton : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
+            const std::size_t before = enemies.size();
+            // spawnEnemy(kind, place) comes here (with the spawn director).
+            if (enemies.size() > before) {
+                const auto v = static_cast<std::uint32_t>(spawnRng());
+                [[maybe_unused]] const auto elite = static_cast<EliteKind>(v % 3u + 1u);
+                // applyElite(enemies.back(), elite) comes here (with the enemy table); it leaves
+                // bosses as they are.
+            }
+        }
+        shrine.depleted = 1;
+        showNotice("Kapliczka walki: pokonaj elity!");
+        // addCameraShake(-1, 0.3) shakes every hero's camera here (with the cameras).
+        spawnParticles(burst, 24, colour, 8.0f, 0.25f);
+        playSfx(engine::SfxId::BossRoar, 0.5f, 1.3f);
+        break;
+    }
+    case ShrineKind::Challenge:
+        if (worldEvents.challengeShrine >= 0) {
+            // One challenge at a time; this shrine stays usable.
+            showNotice("Najpierw ukończ trwające wyzwanie");
+            return;
+        }
+        // startShrineChallenge(shrine, h) starts the challenge here (with the world events).
+        break;
+    }
+
+    shrine.glow = 1.0f;
+    playSfxAt(engine::SfxId::Shrine, at.x, at.y, 0.9f, 0.0f);
+}
+
+}  // namespace game

@@ -1,0 +1,147 @@
+// Shrine labels and world labels: the text each shrine shows, near or far and while a challenge
+// runs, and where and when a label is drawn over the view (inside a Dear ImGui frame).
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/core/game.h"
+#include "game/world/stage_objects_labels.h"
+#include "support/flat_world.h"
+
+namespace {
+
+using game::Shrine;
+using game::ShrineKind;
+
+Shrine shrineOf(ShrineKind kind, glm::vec2 at = {0.0f, 0.0f}) {
+    Shrine shrine;
+    shrine.kind = static_cast<std::uint8_t>(kind);
+    shrine.position = at;
+    return shrine;
+}
+
+TEST(ShrineLabels, TextByKindNearnessAndRunningChallenge) {
+    auto game = testsupport::makeFlatWorldGame();
+    game->stage = 2;
+    game->heroes[0].joined = true;
+    game->heroes[3].joined = true;
+    game->worldEvents.challengeShrine = 4;
+    game->worldEvents.challengeKills = 5;
+    game->worldEvents.challengeTarget = 82;
+    game->worldEvents.challengeTimeLeft = 12.2f;
+
+    struct Case {
+        ShrineKind kind;
+        std::int32_t index;
+        bool near;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ShrineKind::Blood, 0, true, "[E / X] Blood Shrine: 25% health for gold"},
+        {ShrineKind::Blood, 0, false, "Blood Shrine"},
+        {ShrineKind::Combat, 1, true, "[E / X] Battle Shrine: summon elites"},
+        {ShrineKind::Combat, 1, false, "Battle Shrine"},
+        // Two heroes on stage 2: (0.5 + 1) * (16 + 25) = 61.5 kills, shown rounded.
+        {ShrineKind::Challenge, 2, true, "[E / X] Challenge Shrine: kill 62 enemies in 30 s"},
+        {ShrineKind::Challenge, 2, false, "Challenge Shrine"},
+        // Its own challenge running: the count and the seconds left, rounded up, near or far.
+        {ShrineKind::Challenge, 4, true, "Challenge: 5 / 82  (13 s)"},
+        {ShrineKind::Challenge, 4, false, "Challenge: 5 / 82  (13 s)"},
+    };
+    for (const Case& c : cases) {
+        char text[96];
+        game::shrineLabelText(*game, shrineOf(c.kind), c.index, c.near, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << static_cast<int>(c.kind) << " " << c.index << " " << c.near;
+    }
+}
+
+class LabelDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 720.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        ImGui::NewFrame();
+        list = ImGui::GetBackgroundDrawList();
+        game = testsupport::makeFlatWorldGame();
+        // A camera 10 above the origin's south, looking north (towards -z) and a little down.
+        const glm::mat4 view =
+            glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f, 3.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        viewProjection = glm::perspective(0.9f, 1280.0f / 720.0f, 0.1f, 500.0f) * view;
+    }
+    void TearDown() override {
+        ImGui::EndFrame();
+        ImGui::DestroyContext();
+    }
+    // Vertices of the list drawn in a colour.
+    int verticesIn(ImU32 colour) const {
+        int n = 0;
+        for (const ImDrawVert& v : list->VtxBuffer) n += v.col == colour ? 1 : 0;
+        return n;
+    }
+    float meanX(ImU32 colour) const {
+        float lo = 1e9f, hi = -1e9f;
+        for (const ImDrawVert& v : list->VtxBuffer) {
+            if (v.col != colour) continue;
+            lo = std::min(lo, v.pos.x);
+            hi = std::max(hi, v.pos.x);
+        }
+        return 0.5f * (lo + hi);
+    }
+    glm::vec2 screenOf(const glm::vec3& point) const {
+        const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+        return {(clip.x / clip.w * 0.5f + 0.5f) * 1280.0f, (0.5f - clip.y / clip.w * 0.5f) * 720.0f};
+    }
+
+    ImDrawList* list = nullptr;
+    std::unique_ptr<game::Game> game;
+    glm::mat4 viewProjection{1.0f};
+};
+
+TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
+    game->shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
+    game->shrines.push_back(shrineOf(ShrineKind::Blood, {4.0f, 0.0f}));
+    game->shrines.back().depleted = 1;
+    game->shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, -60.0f}));  // clip w beyond 40
+    game->shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, 40.0f}));   // behind the camera
+    game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
+
+    const ImU32 shadow = IM_COL32(0, 0, 0, 200);
+    const ImU32 challenge = ImGui::ColorConvertFloat4ToU32(ImVec4(0.45f, 0.75f, 1.0f, 1.0f));
+    const ImU32 combat = ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.45f, 0.15f, 1.0f));
+    const ImU32 blood = ImGui::ColorConvertFloat4ToU32(ImVec4(0.95f, 0.18f, 0.22f, 1.0f));
+    EXPECT_GT(verticesIn(challenge), 0);
+    EXPECT_EQ(verticesIn(shadow), verticesIn(challenge));
+    EXPECT_EQ(verticesIn(combat), 0);
+    EXPECT_EQ(verticesIn(blood), 0);
+    // Centred on the anchor 3.2 above the shrine's ground; the shadow one pixel to the right.
+    const glm::vec2 anchor = screenOf({0.0f, 3.2f, 0.0f});
+    EXPECT_NEAR(meanX(challenge), anchor.x, 3.0f);
+    EXPECT_NEAR(meanX(shadow) - meanX(challenge), 1.0f, 1e-3f);
+}
+
+TEST_F(LabelDrawing, WorldLabelsUpToTheirDistanceInTheirColour) {
+    const game::WorldLabelContext context{list, viewProjection, {100.0f, 50.0f}, {640.0f, 360.0f}, 0};
+    const ImU32 gold = IM_COL32(240, 205, 120, 230);
+    game::drawWorldLabel(*game, context, {0.0f, 3.0f, 0.0f}, "Dzwonnica", gold, 45.0f);
+    EXPECT_GT(verticesIn(gold), 0);
+    EXPECT_EQ(verticesIn(IM_COL32(0, 0, 0, 210)), verticesIn(gold));
+    // Within the view's own rectangle on the screen.
+    const glm::vec2 anchor = screenOf({0.0f, 3.0f, 0.0f}) * 0.5f + glm::vec2(100.0f, 50.0f);
+    EXPECT_NEAR(meanX(gold), anchor.x, 3.0f);
+
+    const int before = list->VtxBuffer.Size;
+    game::drawWorldLabel(*game, context, {0.0f, 3.0f, -40.0f}, "Dzwonnica", gold, 45.0f);  // w about 60
+    EXPECT_EQ(list->VtxBuffer.Size, before);
+}
+
+}  // namespace
