@@ -251,7 +251,7 @@ void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCen
     const int cuts = std::min(kIsleCutCount, static_cast<int>(terrain.isles.size()));
     for (int i = 0; i < cuts; ++i) {
         const Isle& isle = terrain.isles[static_cast<std::size_t>(i)];
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "uIsleCut[%d]", i);
         const glm::vec4 cut(isle.x, isle.z, isle.radius, isle.height);
         program.setVec4(name, glm::value_ptr(cut));
