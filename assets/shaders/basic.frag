@@ -222,11 +222,17 @@ float distanceFog(vec3 p) {
 
 vec3 applyAtmosphere(vec3 c, vec3 p) {
     float camDist = length(p - uCameraPos);
-    // Low fog lying on the ground, thinner close to the camera, drifting.
+    // Low fog lying on the ground, thinner close to the camera, drifting. It veils a point by the
+    // length of the view ray inside the layer above it: little when seen from above, the more the
+    // flatter the view, so the ground under a high camera keeps its colours.
+    float top = max(uGroundFogTop, 0.05);
     float above = p.y - terrainHeight(p.xz);
-    float layer = 1.0 - smoothstep(0.0, max(uGroundFogTop, 0.05), above);
+    float layer = 1.0 - smoothstep(0.0, top, above);
+    vec3 ray = p - uCameraPos;
+    float sinElevation = clamp(abs(ray.y) / max(length(ray), 1e-3), 0.04, 1.0);
+    float veil = 1.0 - exp(-0.35 * top * layer / sinElevation);
     float drift = 0.7 + 0.3 * valueNoise(p.xz * 0.09 + vec2(uTime * 0.05, uTime * 0.03));
-    c = mix(c, uGroundFogColor, clamp(uGroundFog * layer * drift * smoothstep(2.0, 22.0, camDist), 0.0, 1.0));
+    c = mix(c, uGroundFogColor, clamp(uGroundFog * veil * drift * smoothstep(2.0, 22.0, camDist), 0.0, 1.0));
     // The edge of the world and the sea of clouds under floating land.
     float edge = smoothstep(uArenaRadius, uArenaRadius * 1.1 + 25.0, length(p.xz)) * (1.0 - uCloudDepth);
     float sink = uCloudDepth * smoothstep(-4.0, -45.0, p.y);

@@ -119,6 +119,7 @@ void Game::tick(float dt) {
     gemComboWindow = countDown(gemComboWindow, dt);
     gemChimeInterval = countDown(gemChimeInterval, dt);
     coinSoundTimer = countDown(coinSoundTimer, dt);
+    revealFog();
     for (HeroState& hero : heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
 
     for (int j = 0; j < kHeroSlots; ++j) {

@@ -59,8 +59,10 @@
 #include "game/ui/view_records.h"
 #include "game/ui/world_draw.h"
 #include "game/updater/updater.h"
+#include "game/world/ground_mesh.h"
 #include "game/world/ground_render.h"
 #include "game/world/ground_textures.h"
+#include "game/world/map.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
 #include "game/world/terrain.h"
@@ -235,6 +237,31 @@ public:
     // ---- Stage objects: shrine labels (game/world/stage_objects_labels.cpp) -------------------
     void drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin,
                           glm::vec2 viewSize);
+
+    // ---- Ground decoration: mask and foliage of the current world (game/world/ground_decor.cpp)
+    void rebuildGroundDecor();
+
+    // ---- Island-mode ground: cliffs, floating isles and their trees (game/world/ground_mesh.cpp)
+    // The frame arguments go on to setWorldFrameUniforms; simplified views skip the far ground.
+    void drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
+    void rebuildGroundMesh();
+    void drawIsleTrees();
+    glm::mat4 isleTransform(const FloatingIsle& isle) const;
+
+    // ---- Map grids and fog of war (game/world/map.cpp) -----------------------------------------
+    void buildMapImage();
+    void revealFog();
+    bool isExplored(glm::vec2 point) const;
+    // Where a position shows on the map: the caves above ground, 5000 units west.
+    glm::vec2 mapPoint(glm::vec2 position) const;
+
+    // ---- Map and minimap drawing (game/world/map_draw.cpp) -------------------------------------
+    void drawMapTerrain(ImDrawList* list, const MapView& view);
+    void drawMapChasmsAndCaves(ImDrawList* list, const MapView& view);
+    void drawMapContents(ImDrawList* list, const MapView& view, bool fullMap);
+    void drawMap();
+    // Returns the height the minimap takes below its top offset, in pixels.
+    float drawMinimap(float top);
 
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
@@ -547,6 +574,10 @@ public:
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.
     QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
+    // The minimap's smoothed centre (kept across worlds) and the map drawing's reused arrays.
+    glm::vec2 minimapCentre{0.0f, 0.0f};
+    bool minimapCentreSet = false;
+    MapScratch mapScratch;
 
     std::vector<GroundMark> groundMarks;
     engine::Model bridgeModel;     // 12 units long along its local z axis

@@ -9,17 +9,17 @@
 namespace game {
 namespace {
 
-// Releases what one world's ground renderer holds on the GPU.
-void releaseGroundRender(GroundRender& ground) {
-    for (TerrainPatch* patches : {ground.viewPatches, ground.portalPatches}) {
-        const int count = patches == ground.viewPatches ? kViewPatchCount : kPortalPatchCount;
-        for (int i = 0; i < count; ++i) {
-            if (patches[i].heightTexture != 0) glDeleteTextures(1, &patches[i].heightTexture);
-            patches[i].heightTexture = 0;
-        }
-    }
-    if (ground.maskTexture != 0) glDeleteTextures(1, &ground.maskTexture);
-    ground.maskTexture = 0;
+// Releases what one world's ground renderer holds on the GPU: height and mask textures, the
+// terrain, island and foliage meshes.
+void releaseGroundRender(GroundRender& ground) { ground.releaseGpu(); }
+
+// Creates the height textures of a ground renderer's patches (the view patches, then the portal
+// views') and builds its foliage meshes.
+void createGroundRenderGpu(GroundRender& ground) {
+    for (TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ground.foliage.buildMeshes();
 }
 
 // Releases every GPU object the game holds and resets the names to 0. Needs the GL context.
@@ -133,11 +133,18 @@ bool Game::init() {
     shapeMeshes[3].makeDisc(24, 1);
     shapeMeshes[4].makeDisc(32, 6);
 
+    for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();
+    glBindTexture(GL_TEXTURE_2D, 0);
+
     loadGroundTextures(groundTextures);
+    groundRender->foliage.buildMeshes();
 
     // The world seen through portals gets its own ground renderer.
     if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
+    destroyGroundRender(portalWorld_.ground);
     portalWorld_.ground = std::make_unique<GroundRender>();
+    createGroundRenderGpu(*portalWorld_.ground);
 
     if (!transitionPortalRenderer.loadShader())
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
@@ -182,8 +189,14 @@ void Game::shutdown() {
 
     audio.shutdown();
 
-    if (groundRender) releaseGroundRender(*groundRender);
-    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
+    // The textures of both ground renderers, the current world's first; their meshes go with
+    // the rest of the GPU objects below.
+    for (GroundRender* ground : {groundRender.get(), portalWorld_.ground.get()}) {
+        if (!ground) continue;
+        for (TerrainPatch& patch : ground->viewPatches) patch.destroyHeightTexture();
+        for (TerrainPatch& patch : ground->portalPatches) patch.destroyHeightTexture();
+        ground->destroyMask();
+    }
 
     if (skyVao != 0) {
         glDeleteVertexArrays(1, &skyVao);

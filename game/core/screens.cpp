@@ -77,8 +77,8 @@ void Game::applySettings() {
     post.renderScale = float(std::clamp(s.renderScale, 50, 100)) / 100.0f;
 
     const float density = grassDensityForSetting(s.grass);
-    if (groundRender) groundRender->grassDensity = density;
-    if (portalWorld_.ground) portalWorld_.ground->grassDensity = density;
+    if (groundRender) groundRender->foliage.setDensity(density);
+    if (portalWorld_.ground) portalWorld_.ground->foliage.setDensity(density);
 
     loadLodModels();
 

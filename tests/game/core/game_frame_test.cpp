@@ -370,8 +370,8 @@ TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderer
         game->applySettings();
         EXPECT_FLOAT_EQ(game->post.renderScale, c.scale) << c.renderScale;
         EXPECT_EQ(game->post.bloom, c.bloom);
-        EXPECT_EQ(game->groundRender->grassDensity, c.density) << c.grass;
-        EXPECT_EQ(game->portalWorld_.ground->grassDensity, c.density) << c.grass;
+        EXPECT_EQ(game->groundRender->foliage.density, c.density) << c.grass;
+        EXPECT_EQ(game->portalWorld_.ground->foliage.density, c.density) << c.grass;
     }
     // Without a context no model is loaded, and none is marked as tried.
     EXPECT_FALSE(game->lowEnemyModelsTried);

@@ -1,0 +1,118 @@
+// The ground decoration rebuild: collects paths, clearings, bare spots, moss and foliage
+// obstacles from the current world's objects, then builds and uploads the ground mask and
+// scatters the foliage into the world's ground renderer. It runs lazily, from the scene pass, the
+// first time a world is drawn after its layout changed.
+#include "game/world/ground_decor.h"
+
+#include "engine/math/det_math.h"
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+void clearing(GroundExclusion& exclusion, glm::vec2 point, float radius, bool path) {
+    if (path) exclusion.pathEnds.push_back(point);
+    exclusion.clearings.push_back(point);
+    exclusion.clearingRadii.push_back(radius);
+}
+
+void obstacle(GroundDecor& decor, glm::vec2 point, float radius) {
+    decor.obstaclePoints.push_back(point);
+    decor.obstacleRadii.push_back(radius);
+}
+
+// The point in front of a building: along its facing, the given distance times its scale.
+glm::vec2 frontOf(const PropInstance& prop, float distance) {
+    return prop.position + glm::vec2(engine::detSinf(prop.rotation), engine::detCosf(prop.rotation)) * distance * prop.scale;
+}
+
+}  // namespace
+
+std::int32_t groundDecorSeed(std::uint32_t runSeed, std::int32_t stage) {
+    return static_cast<std::int32_t>(7u - runSeed * 2048144777u - static_cast<std::uint32_t>(stage) * 1028477379u);
+}
+
+GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& sites,
+                               const std::vector<glm::vec2>& pulledSites) {
+    GroundDecor decor;
+    GroundExclusion& e = decor.exclusion;
+    e.seed = groundDecorSeed(game.runSeed, game.stage);
+
+    // Clearings, and the paths that lead to some of them from the origin.
+    clearing(e, {0.0f, 0.0f}, 4.5f, false);
+    for (const glm::vec2 site : sites) clearing(e, site, 6.0f, true);
+    for (const Shrine& shrine : game.shrines) clearing(e, shrine.position, 3.0f, true);
+    for (const StageGate& gate : game.stageGates) clearing(e, gate.position, 4.9975004f, false);
+    for (const Cave& cave : game.caves)
+        for (const CaveEntrance& entrance : cave.entrances) {
+            // 4.5 units in front of the mouth.
+            const glm::vec2 front =
+                entrance.position + glm::vec2(engine::detSinf(entrance.angle), engine::detCosf(entrance.angle)) * 4.5f;
+            clearing(e, front, 3.0f, true);
+        }
+    for (const Landmark& landmark : game.landmarks) clearing(e, landmark.position, 5.5f, false);
+    for (const ShopItem& item : game.shopItems) clearing(e, item.position, 2.2f, false);
+
+    for (const PropInstance& prop : game.props) {
+        switch (static_cast<PropKind>(prop.kind)) {
+        case PropKind::GravestoneRound:
+        case PropKind::GravestoneCross:
+        case PropKind::GravestoneBroken:
+        case PropKind::Coffin:
+            e.bareSpots.push_back(prop.position);
+            break;
+        case PropKind::Crypt:
+            clearing(e, frontOf(prop, 2.6f), 2.2f, true);
+            break;
+        case PropKind::BurntChapel:
+            clearing(e, frontOf(prop, 3.8f), 2.6f, true);
+            break;
+        case PropKind::LanternPost:
+            e.mossDiscs.push_back({prop.position.x, prop.position.y, 7.5f, 1.0f});
+            break;
+        case PropKind::Candles:
+            e.mossDiscs.push_back({prop.position.x, prop.position.y, 3.8f, 0.75f});
+            break;
+        case PropKind::BurntHouse:
+            e.mossDiscs.push_back({prop.position.x, prop.position.y, 5.5f, 0.55f});
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Where foliage must not grow.
+    for (const PropCollider& collider : game.propColliders) obstacle(decor, {collider.x, collider.z}, collider.radius);
+    for (const glm::vec2 site : sites) obstacle(decor, site, 2.5f);
+    for (const glm::vec2 site : pulledSites) obstacle(decor, site, 5.0f);
+    for (const StageGate& gate : game.stageGates) obstacle(decor, gate.position, 3.0f);
+    for (const Shrine& shrine : game.shrines) obstacle(decor, shrine.position, 1.5f);
+    for (const Chasm& chasm : game.terrain.chasms) {
+        if (chasm.points.size() < 2) continue;
+        for (std::size_t i = 0; i + 1 < chasm.points.size(); ++i) {
+            const glm::vec2 a = chasm.points[i];
+            const glm::vec2 step = chasm.points[i + 1] - a;
+            // Ten samples per segment: s accumulates 0.1 in single precision.
+            for (float s = 0.0f; s < 1.0f; s += 0.1f) obstacle(decor, a + step * s, chasm.maxHalfWidth + 0.8f);
+        }
+    }
+    for (const Barrel& barrel : game.barrels) obstacle(decor, barrel.position, 0.6f);
+    for (const ShopItem& item : game.shopItems) obstacle(decor, item.position, 1.4f);
+    return decor;
+}
+
+void Game::rebuildGroundDecor() {
+    groundDirty = false;
+    // The teleporter sites come here from the stage flow: Game::teleporterSiteList(false) and
+    // Game::teleporterSiteList(true). Until it exists a world has no site paths, clearings or
+    // obstacles, as on the final stage.
+    const std::vector<glm::vec2> sites;
+    const std::vector<glm::vec2> pulledSites;
+    const GroundDecor decor = collectGroundDecor(*this, sites, pulledSites);
+    buildGroundMask(*groundRender, terrain, decor.exclusion);
+    groundRender->uploadMask();
+    groundRender->foliage.scatter(terrain, *groundRender, decor.obstaclePoints, decor.obstacleRadii, decor.exclusion.seed,
+                                  worldStyle() == 1);
+}
+
+}  // namespace game

@@ -1,0 +1,248 @@
+// The map grids, the fog of war and its place in the fixed step, and what the two map views draw
+// (into Dear ImGui draw lists, without a GPU).
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/core/game.h"
+#include "game/world/map.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+
+// A world whose map has half size 64: cell size 1 and reveal radius 29 exactly.
+std::unique_ptr<Game> mappedGame() {
+    auto g = std::make_unique<Game>();
+    g->terrain.reset(55);
+    g->terrain.mainRadius = 58.0f;
+    g->terrain.version += 1;
+    g->buildMapImage();
+    return g;
+}
+
+std::uint8_t fogAt(const Game& g, int row, int column) { return g.fogOfWar[static_cast<std::size_t>(row * 128 + column)]; }
+
+TEST(MapImage, CoversTheIslandAndItsIslesAndMarksChasms) {
+    auto g = std::make_unique<Game>();
+    g->terrain.reset(9);
+    g->terrain.mainRadius = 100.0f;
+    game::Chasm chasm;
+    chasm.points = {{-30.0f, 20.0f}, {30.0f, 20.0f}};
+    chasm.maxHalfWidth = 5.0f;
+    g->terrain.setChasms({chasm});
+    g->fogOfWar.fill(200);
+    g->buildMapImage();
+    EXPECT_EQ(g->mapHalfSize, 106.0f);
+    for (const std::uint8_t f : g->fogOfWar) ASSERT_EQ(f, 0);
+    const game::MapCell onChasm = game::mapCellOf(g->mapHalfSize, {0.0f, 20.0f});
+    EXPECT_EQ(g->mapHeights[static_cast<std::size_t>(onChasm.index())], game::kMapChasmHeight);
+    const game::MapCell inland = game::mapCellOf(g->mapHalfSize, {0.0f, -20.0f});
+    const std::size_t i = static_cast<std::size_t>(inland.index());
+    EXPECT_GT(g->mapLandDepth[i], 0.0f);
+    EXPECT_GE(g->mapHeights[i], g->mapMinHeight);
+    EXPECT_LE(g->mapHeights[i], g->mapMaxHeight);
+    EXPECT_GE(g->mapMaxHeight, g->mapMinHeight + 0.5f);
+
+    // Isles far out grow the square.
+    g->terrain.isles = {{0.0f, 150.0f, 10.0f, 0.0f}};
+    g->buildMapImage();
+    EXPECT_FLOAT_EQ(g->mapHalfSize, 150.0f + 11.5f + 6.0f);
+}
+
+TEST(MapCell, TruncatesTowardZeroSoTheFirstCellReachesOneCellPastTheEdge) {
+    const struct {
+        glm::vec2 p;
+        int column, row;
+        bool exists;
+    } cases[] = {
+        {{-64.0f, -64.0f}, 0, 0, true},  {{-64.9f, -64.5f}, 0, 0, true},  {{-65.1f, 0.0f}, -1, 64, false},
+        {{63.9f, 63.9f}, 127, 127, true}, {{64.0f, 0.0f}, 128, 64, false}, {{5000.0f, 0.0f}, 5064, 64, false},
+    };
+    for (const auto& c : cases) {
+        const game::MapCell cell = game::mapCellOf(64.0f, c.p);
+        EXPECT_EQ(cell.column, c.column) << c.p.x;
+        EXPECT_EQ(cell.row, c.row) << c.p.y;
+        EXPECT_EQ(cell.exists(), c.exists) << c.p.x << ", " << c.p.y;
+    }
+}
+
+TEST(FogOfWar, GradesFromFullAtTheHeroToNothingAtTheRevealRadius) {
+    auto g = mappedGame();
+    ASSERT_EQ(g->mapHalfSize, 64.0f);
+    g->heroes[0].joined = true;
+    g->heroes[0].position = {0.5f, 0.5f};  // the centre of cell (64, 64)
+    g->revealFog();
+    EXPECT_EQ(fogAt(*g, 64, 64), 255);
+    EXPECT_EQ(fogAt(*g, 64, 64 + 27), 255);  // within R - 2s
+    EXPECT_EQ(fogAt(*g, 64, 64 + 28), 128);  // half way
+    EXPECT_EQ(fogAt(*g, 64, 64 + 29), 0);    // exactly R away: unchanged
+    EXPECT_EQ(fogAt(*g, 64 - 29, 64), 0);
+    EXPECT_TRUE(g->isExplored({0.5f + 28.0f, 0.5f}));
+    EXPECT_FALSE(g->isExplored({0.5f + 28.6f, 0.5f}));
+    EXPECT_FALSE(g->isExplored({500.0f, 0.5f}));
+
+    // Values never go down until the next build; a downed hero still sees, an absent one not.
+    g->heroes[0].position = {-40.0f, -40.0f};
+    g->heroes[0].down = true;
+    g->heroes[1].position = {40.0f, -40.0f};
+    g->revealFog();
+    EXPECT_EQ(fogAt(*g, 64, 64 + 27), 255);
+    EXPECT_TRUE(g->isExplored({-40.0f, -40.0f}));
+    EXPECT_FALSE(g->isExplored({40.0f, -40.0f}));
+    g->buildMapImage();
+    EXPECT_FALSE(g->isExplored({-40.0f, -40.0f}));
+}
+
+TEST(FogOfWar, NothingIsRevealedWithoutAMapOrFromInsideACave) {
+    auto g = std::make_unique<Game>();
+    g->heroes[0].joined = true;
+    g->revealFog();  // no map yet: half size 0
+    for (const std::uint8_t f : g->fogOfWar) ASSERT_EQ(f, 0);
+    EXPECT_FALSE(g->isExplored({0.0f, 0.0f}));
+
+    auto caved = mappedGame();
+    caved->terrain.setCaveAreas({game::CaveArea{{{5040.0f, 0.0f, 8.0f, 1}}, {}}});
+    caved->heroes[0].joined = true;
+    caved->heroes[0].position = {5040.0f, 0.0f};
+    caved->revealFog();
+    for (const std::uint8_t f : caved->fogOfWar) ASSERT_EQ(f, 0);
+    // The map shows the hero at the cave's place above ground.
+    EXPECT_EQ(caved->mapPoint({5040.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
+    EXPECT_EQ(caved->mapPoint({40.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
+}
+
+TEST(FogOfWar, TheFixedStepUncoversItAroundTheHeroes) {
+    testsupport::ProgressSaveSwitch saving{false};
+    auto g = std::make_unique<Game>();
+    g->terrain.reset(4242);
+    g->terrain.mainRadius = 70.0f;
+    g->startRun();
+    g->buildMapImage();
+    ASSERT_TRUE(g->heroes[0].joined);
+    EXPECT_FALSE(g->isExplored(g->heroes[0].position));
+    g->fixedStep(1.0f / 60.0f, g->frameInput);
+    EXPECT_TRUE(g->isExplored(g->heroes[0].position));
+}
+
+TEST(MapView, ProjectsNorthUpOrTurnedAndTellsWhatItContains) {
+    game::MapView square;
+    square.centreX = 100.0f;
+    square.centreY = 50.0f;
+    square.halfSize = 40.0f;
+    square.scale = 2.0f;
+    EXPECT_EQ(square.toScreen({10.0f, -5.0f}), glm::vec2(120.0f, 40.0f));  // -z is up
+    EXPECT_TRUE(square.contains({139.0f, 89.0f}, 0.5f));
+    EXPECT_FALSE(square.contains({139.0f, 89.0f}, 1.0f));
+
+    game::MapView round = square;
+    round.square = false;
+    round.rightX = 0.0f;  // turned a quarter: +z points right, +x up
+    round.rightZ = 1.0f;
+    round.upX = 1.0f;
+    round.upZ = 0.0f;
+    EXPECT_EQ(round.toScreen({10.0f, -5.0f}), glm::vec2(90.0f, 30.0f));
+    EXPECT_FALSE(round.contains({139.0f, 89.0f}, 0.0f));
+    EXPECT_TRUE(round.contains({128.0f, 78.0f}, 0.0f));
+}
+
+// Both views drawn into Dear ImGui's background list, anti-aliasing off so that every shape's
+// vertices sit exactly on its points.
+class MapDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 720.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_RendererHasVtxOffset;
+        ImGui::GetStyle().AntiAliasedFill = false;
+        ImGui::GetStyle().AntiAliasedLines = false;
+
+        g = mappedGame();
+        g->heroes[0].joined = true;
+        g->heroes[0].position = {0.5f, 0.5f};
+        g->revealFog();
+        game::EnemyState seen, unseen, boss;
+        seen.position = {10.0f, 5.0f};
+        unseen.position = {50.0f, -40.0f};  // within the minimap's reach, not explored
+        boss.position = {0.5f, -150.0f};    // beyond every view
+        boss.id = 77;
+        g->bossId = 77;
+        g->enemies = {seen, unseen, boss};
+    }
+    void TearDown() override { ImGui::DestroyContext(); }
+
+    struct Drawn {
+        std::vector<ImDrawVert> vertices;
+    };
+    template <class Draw>
+    Drawn frame(Draw&& draw) {
+        ImGui::NewFrame();
+        draw();
+        Drawn d;
+        const ImDrawList* list = ImGui::GetBackgroundDrawList();
+        d.vertices.assign(list->VtxBuffer.begin(), list->VtxBuffer.end());
+        ImGui::Render();
+        return d;
+    }
+    static std::vector<ImVec2> ofColour(const Drawn& d, ImU32 colour) {
+        std::vector<ImVec2> out;
+        for (const ImDrawVert& v : d.vertices)
+            if (v.col == colour) out.push_back(v.pos);
+        return out;
+    }
+
+    std::unique_ptr<Game> g;
+};
+
+TEST_F(MapDrawing, TheMinimapHidesUnexploredEnemiesThatTheFullMapShows) {
+    const Drawn mini = frame([&] { g->drawMinimap(0.0f); });
+    EXPECT_EQ(ofColour(mini, IM_COL32(230, 60, 55, 170)).size(), 6u);  // one six-sided disc
+    const Drawn full = frame([&] { g->drawMap(); });
+    EXPECT_EQ(ofColour(full, IM_COL32(230, 60, 55, 235)).size(), 12u);
+    // The hero's arrow in the first player's colour on both.
+    EXPECT_EQ(ofColour(mini, IM_COL32(120, 240, 160, 255)).size(), 3u);
+}
+
+TEST_F(MapDrawing, AnOffViewBossGetsAnArrowTwoPixelsInsideTheRim) {
+    const float returned = [&] {
+        float height = 0.0f;
+        const Drawn mini = frame([&] { height = g->drawMinimap(0.0f); });
+        // Radius 0.26 x 720 / 2 and a plain ring frame 3 px wider.
+        const float radius = 187.2f / 2.0f;
+        const glm::vec2 centre(1280.0f - 10.0f - (radius + 3.0f), radius + 3.0f);
+        const std::vector<ImVec2> arrow = ofColour(mini, IM_COL32(220, 60, 240, 255));
+        EXPECT_EQ(arrow.size(), 3u);
+        float tip = 0.0f;
+        for (const ImVec2& p : arrow) tip = std::max(tip, glm::distance(glm::vec2(p.x, p.y), centre));
+        EXPECT_NEAR(tip, radius - 2.0f, 1e-3f);
+        return height;
+    }();
+    EXPECT_FLOAT_EQ(returned, 2.0f * (187.2f / 2.0f + 3.0f) + 6.0f);
+
+    // On the full map the arrow stops 2 px inside the square's top edge (north is up).
+    const Drawn full = frame([&] { g->drawMap(); });
+    const float title = std::max(0.05f * 720.0f, 28.0f), legend = std::max(0.04f * 720.0f, 24.0f);
+    const float side = std::min(720.0f - title - legend - 40.0f, 0.92f * 1280.0f);
+    const float top = title + 16.0f;
+    float highest = 1e9f;
+    for (const ImVec2& p : ofColour(full, IM_COL32(220, 60, 240, 255)))
+        if (p.y < top + side) highest = std::min(highest, p.y);  // the legend's boss disc lies below
+    EXPECT_NEAR(highest, top + 2.0f, 1e-3f);
+}
+
+TEST_F(MapDrawing, NeitherViewDrawsBeforeAWorldIsMapped) {
+    auto fresh = std::make_unique<Game>();
+    const Drawn mini = frame([&] { fresh->drawMinimap(0.0f); });
+    const Drawn full = frame([&] { fresh->drawMap(); });
+    EXPECT_TRUE(mini.vertices.empty());
+    EXPECT_TRUE(full.vertices.empty());
+}
+
+}  // namespace
