@@ -520,6 +520,23 @@ TEST(GeneratedPropModels, PortalFramesLeaveTheirOpeningsClear) {
     }
 }
 
+// The town puts each stall's trader at (3, 1.6) beside it and its goods 3.3 in front (at x = 0,
+// or ±1.7 for the blacksmith's two): nothing of the stall stands there below the awnings.
+TEST(GeneratedPropModels, StallsLeaveRoomForTheTraderAndTheGoods) {
+    const glm::vec2 spots[4] = {{3.0f, 1.6f}, {0.0f, 3.3f}, {-1.7f, 3.3f}, {1.7f, 3.3f}};
+    for (const char* name : {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie"}) {
+        SCOPED_TRACE(name);
+        const Loaded& l = load(propPath(name));
+        ASSERT_TRUE(l.ok);
+        for (const engine::SkinnedVertex& v : l.geometry.vertices) {
+            if (v.position.y > 2.1f) continue;
+            for (const glm::vec2& s : spots) {
+                ASSERT_GT(std::hypot(v.position.x - s.x, v.position.z - s.y), 0.7f) << "in the way at " << s.x << ", " << s.y;
+            }
+        }
+    }
+}
+
 // No two models are the same: shape, size or glow tell every kind apart.
 TEST(GeneratedPropModels, DistinctModelsDiffer) {
     std::map<std::tuple<size_t, int, int, int, size_t>, std::string> seen;
