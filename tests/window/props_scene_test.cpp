@@ -1,0 +1,322 @@
+// The generated props and stage objects in the lit night scene, drawn as the game draws props
+// (the skinned program with one identity bone, glowing parts in their own colour, back faces
+// culled, bloom). Each model gets a tile of its own, framed to its size, and the tiles are put
+// together into three pictures in the screenshots folder: the graveyard and burnt-land props,
+// the town props with the shrines, teleporter, portal frames and stage objects, and the eight
+// landmarks. The checks catch a model that does not load, does not draw or draws away from
+// where it stands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/files/assets.h"
+#include "engine/files/screenshot.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/model.h"
+#include "engine/gfx/post_process.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/texture.h"
+#include "game/world/stage_objects.h"
+#include "support/gl_context.h"
+#include "support/scene_uniforms.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// One picture: its file, its grid of tiles and the models in reading order.
+struct Sheet {
+    const char* file;
+    int columns, rows;
+    std::vector<std::string> models;
+};
+
+std::string prop(const char* name) { return std::string("models/props/") + name + ".glb"; }
+
+std::vector<Sheet> sheets() {
+    Sheet graveyard{"props_rzad_1.png", 5, 4, {}};
+    for (const char* name : {"gravestone_round", "gravestone_cross", "gravestone_broken", "fence_segment", "fence_post", "crypt",
+                             "lantern_post", "dead_tree", "bone_pile", "candles", "coffin", "statue", "rock_large", "rocks_small",
+                             "broken_column", "dead_bush", "burnt_house", "burnt_chapel", "charred_tree", "broken_cart"})
+        graveyard.models.push_back(prop(name));
+    Sheet town{"props_rzad_2.png", 5, 3, {}};
+    for (const char* name : {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie", "raj_fontanna",
+                             "raj_drzewo", "shrine_blood", "shrine_combat", "shrine_challenge", "teleporter", "portal_frame",
+                             "portal_frame_dark", "bridge", "fire_barrel", "cave_mouth"})
+        town.models.push_back(prop(name));
+    Sheet landmarks{"props_punkty_orientacyjne.png", 4, 2, {}};
+    for (const game::LandmarkKindInfo& kind : game::kLandmarkKinds) landmarks.models.push_back(kind.model);
+    return {graveyard, town, landmarks};
+}
+
+// The game draws cave mouths 0.25 below the ground; everything else stands on it.
+float baseHeight(const std::string& model) { return model == prop("cave_mouth") ? -0.25f : 0.0f; }
+
+struct Camera {
+    glm::vec3 eye{0.0f};
+    glm::vec3 target{0.0f};
+    float fovDegrees = 30.0f;
+
+    glm::mat4 viewProj() const {
+        const glm::mat4 proj = glm::perspective(glm::radians(fovDegrees), float(kWidth) / float(kHeight), 0.1f, 400.0f);
+        return proj * glm::lookAt(eye, target, glm::vec3(0.0f, 1.0f, 0.0f));
+    }
+};
+
+using Frame = std::vector<unsigned char>;
+
+struct PropScene {
+    engine::Shader basic, skinned, sky;
+    engine::Mesh ground, disc;
+    engine::Texture grass, dirt, path, moss, groundMask, flatHeight;
+    engine::PostProcess post;
+    GLuint skyVao = 0;
+    std::map<std::string, engine::Model> models;
+    testsupport::SceneLight light;
+
+    bool load() {
+        light.lanternColor = {0.55f, 0.4f, 0.25f};
+        if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
+        if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
+        if (!sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!post.loadShaders()) return false;
+        disc.makeDisc(24, 3);
+        testsupport::buildFlatGround(ground, 64, 160.0f);
+        if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
+        groundMask.makeSolid(150, 40, 60, 90);
+        flatHeight.makeSolid(0, 0, 0, 255);
+        glGenVertexArrays(1, &skyVao);
+        return true;
+    }
+
+    const engine::Model* model(const std::string& asset) {
+        auto found = models.find(asset);
+        if (found != models.end()) return &found->second;
+        engine::Model& m = models[asset];
+        if (!m.load(asset.c_str(), engine::ModelLoadOptions{})) {
+            m.destroy();
+            models.erase(asset);
+            return nullptr;
+        }
+        return &m;
+    }
+
+    void destroy() {
+        for (engine::Shader* s : {&basic, &skinned, &sky}) s->destroy();
+        ground.destroy();
+        disc.destroy();
+        for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMask, &flatHeight}) t->destroy();
+        post.destroy();
+        for (auto& [name, m] : models) m.destroy();
+        models.clear();
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
+        skyVao = 0;
+    }
+
+    // The sky, the ground, a contact shadow and (with drawModel) the model, as the game draws
+    // props: identity bones, the texture, glowing parts in their own colour.
+    void render(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadowRadius, bool drawModel) {
+        const glm::mat4 viewProj = camera.viewProj();
+        post.beginScene(kWidth, kHeight);
+        glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+
+        testsupport::setSkyUniforms(sky, viewProj, camera.eye, light);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+
+        testsupport::setWorldUniforms(basic, viewProj, camera.eye, light);
+        flatHeight.bind(3);
+        groundMask.bind(4);
+        dirt.bind(5);
+        grass.bind(6);
+        path.bind(7);
+        moss.bind(8);
+        glActiveTexture(GL_TEXTURE0);
+        const glm::vec3 white(1.0f), black(0.0f);
+        basic.setFloat("uEmissive", 0.0f);
+        basic.setFloat("uFlash", 0.0f);
+        basic.setFloat("uGround", 1.0f);
+        basic.setMat4("uModel", glm::value_ptr(glm::mat4(1.0f)));
+        basic.setVec3("uColor", glm::value_ptr(white));
+        ground.draw();
+        basic.setFloat("uGround", 0.0f);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        basic.setFloat("uShadow", 1.0f);
+        basic.setFloat("uRing", 0.0f);
+        basic.setFloat("uAlpha", 0.5f);
+        basic.setVec3("uColor", glm::value_ptr(black));
+        const glm::mat4 shadow = glm::scale(glm::translate(glm::mat4(1.0f), {placement[3].x, 0.03f, placement[3].z}),
+                                            glm::vec3(2.0f * shadowRadius, 1.0f, 2.0f * shadowRadius));
+        basic.setMat4("uModel", glm::value_ptr(shadow));
+        disc.draw();
+        basic.setFloat("uShadow", 0.0f);
+        basic.setFloat("uAlpha", 1.0f);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+
+        if (drawModel) {
+            testsupport::setWorldUniforms(skinned, viewProj, camera.eye, light);
+            skinned.setInt("uAlbedo", 0);
+            skinned.setFloat("uUseTexture", 1.0f);
+            skinned.setFloat("uGlowTexture", 1.0f);
+            skinned.setFloat("uEmissive", 0.0f);
+            skinned.setFloat("uFlash", 0.0f);
+            skinned.setFloat("uHue", 0.0f);
+            skinned.setFloat("uHeadBone", -1.0f);
+            std::vector<glm::mat4> bones;
+            m.copyRestPose(bones);
+            skinned.setMat4Array("uBones", glm::value_ptr(bones[0]), int(bones.size()));
+            skinned.setMat4("uModel", glm::value_ptr(placement));
+            skinned.setVec3("uColor", glm::value_ptr(white));
+            m.texture.bind(0);
+            m.draw();
+            skinned.setFloat("uGlowTexture", 0.0f);
+        }
+        post.finish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+};
+
+// A camera in front of the model (its +z side), a little to its right and above, that frames
+// its bounds in the middle tile of the frame.
+Camera tileCamera(const engine::Model& m, const glm::mat4& placement, int tileW, int tileH) {
+    const glm::vec3 lo = m.boundsMin, hi = m.boundsMax;
+    const glm::vec3 extent = hi - lo;
+    const float width = std::sqrt(extent.x * extent.x + extent.z * extent.z);
+    const float size = 1.08f * std::max(extent.y + 0.25f * width, width * float(tileH) / float(tileW));
+    const glm::vec3 centre = glm::vec3(placement * glm::vec4(0.5f * (lo + hi), 1.0f));
+    const float fov = 30.0f;
+    const float distance = 0.5f * size * float(kHeight) / float(tileH) / std::tan(glm::radians(0.5f * fov));
+    const glm::vec3 dir = glm::normalize(glm::vec3(std::sin(0.55f), 0.42f, std::cos(0.55f)));
+    return {centre + distance * dir, centre, fov};
+}
+
+bool pixelDiffers(const Frame& a, const Frame& b, size_t pixel) {
+    const size_t i = pixel * 4;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(a[i + c]) - int(b[i + c])) > 18) return true;
+    return false;
+}
+
+// Screen box (pixels, y up) of the model's bounds.
+glm::vec4 screenBox(const engine::Model& m, const glm::mat4& placement, const glm::mat4& viewProj) {
+    glm::vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 local((corner & 1) ? m.boundsMax.x : m.boundsMin.x, (corner & 2) ? m.boundsMax.y : m.boundsMin.y,
+                              (corner & 4) ? m.boundsMax.z : m.boundsMin.z);
+        const glm::vec4 clip = viewProj * placement * glm::vec4(local, 1.0f);
+        const glm::vec2 px = (glm::vec2(clip) / std::max(clip.w, 1e-4f) * 0.5f + 0.5f) * glm::vec2(kWidth, kHeight);
+        box = glm::vec4(std::min(box.x, px.x), std::min(box.y, px.y), std::max(box.z, px.x), std::max(box.w, px.y));
+    }
+    return box;
+}
+
+class PropsScene : public testsupport::GlContextTest {
+protected:
+    void SetUp() override {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (!engine::assetExists("models/props/crypt.glb")) GTEST_SKIP() << "the prop models are not in the assets folder";
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        ASSERT_TRUE(scene.load());
+    }
+    void TearDown() override {
+        scene.destroy();
+        GlContextTest::TearDown();
+    }
+
+    Frame renderFrame(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadow, bool drawModel) {
+        scene.render(camera, m, placement, shadow, drawModel);
+        glFinish();
+        return readPixels(0, 0, kWidth, kHeight);
+    }
+
+    static void save(const Frame& frame, const std::string& name) {
+        engine::ScreenshotJob job;
+        job.path = engine::screenshotsDir() + name;
+        job.width = kWidth;
+        job.height = kHeight;
+        job.pixels = frame;
+        engine::writeScreenshotPng(job);
+    }
+
+    PropScene scene;
+};
+
+TEST_F(PropsScene, EveryPropAndStageObjectDrawsInItsTile) {
+    for (const Sheet& sheet : sheets()) {
+        SCOPED_TRACE(sheet.file);
+        const int tileW = kWidth / sheet.columns, tileH = kHeight / sheet.rows;
+        ASSERT_LE(sheet.models.size(), size_t(sheet.columns * sheet.rows));
+        Frame mosaic(size_t(kWidth) * kHeight * 4, 0);
+        for (size_t i = 0; i < sheet.models.size(); ++i) {
+            const std::string& asset = sheet.models[i];
+            SCOPED_TRACE(asset);
+            const engine::Model* m = scene.model(asset);
+            ASSERT_NE(m, nullptr) << "does not load";
+            ASSERT_EQ(m->boneCount, 1) << "props are static";
+            const glm::mat4 placement = glm::translate(glm::mat4(1.0f), {0.0f, baseHeight(asset), 0.0f});
+            const Camera camera = tileCamera(*m, placement, tileW, tileH);
+            // Light and fog follow the framing, so large and small models are lit alike.
+            const float distance = glm::length(camera.eye - camera.target);
+            scene.light.fogCenter = glm::vec3(0.0f);
+            scene.light.fogStart = 1.5f * distance;
+            scene.light.fogFar = 5.0f * distance;
+            scene.light.lanternRadius = 0.6f * distance;
+            const glm::vec3 extent = m->boundsMax - m->boundsMin;
+            const float shadow = 0.45f * std::max(extent.x, extent.z);
+
+            const Frame none = renderFrame(camera, *m, placement, shadow, false);
+            const Frame one = renderFrame(camera, *m, placement, shadow, true);
+            // Compare inside the middle tile only: that is what goes into the picture.
+            const int x0 = (kWidth - tileW) / 2, y0 = (kHeight - tileH) / 2;
+            size_t covered = 0;
+            glm::dvec2 sum(0.0);
+            for (int y = y0; y < y0 + tileH; ++y)
+                for (int x = x0; x < x0 + tileW; ++x)
+                    if (pixelDiffers(one, none, size_t(y) * kWidth + size_t(x))) {
+                        ++covered;
+                        sum += glm::dvec2(x, y);
+                    }
+            EXPECT_GT(double(covered), 0.03 * tileW * tileH) << "the model covers too little of its tile";
+            if (covered > 0) {
+                const glm::vec2 c = glm::vec2(sum / double(covered));
+                const glm::vec4 box = screenBox(*m, placement, camera.viewProj());
+                EXPECT_TRUE(c.x >= box.x && c.x <= box.z && c.y >= box.y && c.y <= box.w)
+                    << "drawn about " << c.x << ", " << c.y << ", outside its box";
+            }
+            const int col = int(i) % sheet.columns, row = int(i) / sheet.columns;
+            const int dstX = col * tileW, dstY = kHeight - (row + 1) * tileH;
+            for (int y = 0; y < tileH; ++y)
+                std::copy_n(&one[(size_t(y0 + y) * kWidth + size_t(x0)) * 4], size_t(tileW) * 4,
+                            &mosaic[(size_t(dstY + y) * kWidth + size_t(dstX)) * 4]);
+        }
+        save(mosaic, sheet.file);
+    }
+}
+
+}  // namespace
