@@ -1,6 +1,6 @@
 // Cave doors in the fixed step: a hero pressing use at a mouth is moved into the interior next to
-// the chamber that mouth leads to, and from that chamber back out in front of the mouth. Part of
-// the simulation: only the deterministic functions, no random draws but the guards'.
+// the chamber that mouth leads to, and from that chamber back out in front of the mouth. These run
+// inside the simulation: only the deterministic functions, and no random draws but the guards'.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -42,7 +42,7 @@ TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
     testsupport::addTestCave(*game);
     const game::CaveDecorGeometry g = game::buildCaveDecorGeometry(*game, 0);
 
-    struct Part {
+    struct Hashed {
         const char* name;
         std::uint64_t hash;
         std::uint64_t pinned;
@@ -60,7 +60,7 @@ TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
         rocks.add(rock.scale);
         rocks.add(&rock.large, 1);
     }
-    const Part parts[] = {
+    const Hashed parts[] = {
         {"walls", walls.value(), 0xe427488b109afb9cULL},
         {"wall tops", tops.value(), 0x607b840ffa00c517ULL},
         {"floor", floor.value(), 0x80bef7f5bf1ece7fULL},
@@ -75,7 +75,7 @@ TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
     EXPECT_EQ(wallVertices, 16896u);
     EXPECT_EQ(g.floor.vertices[0].size(), 18792u);
     EXPECT_EQ(g.rocks.size(), 112u);
-    for (const Part& p : parts) {
+    for (const Hashed& p : parts) {
         EXPECT_EQ(p.hash, p.pinned) << p.name;
         if (p.hash != p.pinned) std::printf("%s: 0x%016llxULL\n", p.name, static_cast<unsigned long long>(p.hash));
     }
