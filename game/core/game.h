@@ -75,6 +75,7 @@ struct ImGuiStyle;
 namespace game {
 
 struct EnemyLook;
+struct WorldLabelContext;
 
 class Game : public engine::App {
 public:
@@ -262,6 +263,22 @@ public:
     void drawMap();
     // Returns the height the minimap takes below its top offset, in pixels.
     float drawMinimap(float top);
+
+    // ---- Caves: doors (game/world/caves_doors.cpp) ----------------------------------------------
+    // Unit direction from a chamber's centre toward its first tunnel; (0, 1) without one.
+    glm::vec2 caveExitDirection(const CaveArea& area, std::int32_t chamber) const;
+    // Moves a hero through a cave door to the target, facing the given direction.
+    void placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 facing);
+
+    // ---- Caves: interior geometry (game/world/caves_geometry.cpp) ---------------------------------
+    // Rebuilds the drawn interior of every cave area (the old meshes released first).
+    void rebuildCaveDecor();
+
+    // ---- Caves: drawing and labels (game/world/caves_drawing.cpp) ---------------------------------
+    // The interior meshes of the cave around the view point (the basic program bound).
+    void drawCaveDecor(glm::vec2 viewPoint);
+    // The door prompts, the landmark names and the black after a door, for the context's hero.
+    void drawCaveLabels(const WorldLabelContext& label);
 
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
@@ -584,6 +601,8 @@ public:
     engine::Model barrelModel;
     engine::Model caveMouthModel;
     engine::Model landmarkModels[8];
+    float caveDoorCooldown[kHeroSlots] = {};  // seconds before each hero may use a cave door again
+    float caveFade[kHeroSlots] = {};          // 1 after a cave door; each hero's view fades in from black
 
     // Prop drawing: the props drawn see-through this frame (kept to draw without allocating), and
     // the view they fade for, set by the scene pass: fading is on only while it draws the local

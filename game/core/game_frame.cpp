@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "game/core/game.h"
+#include "game/world/caves.h"
 
 namespace game {
 namespace {
@@ -43,6 +44,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (chatOpen) clearForChat(frameInput);
 
     audio.update();
+    advanceCaveFade(*this, dt);
 
     // A resume re-simulates one batch per frame at most.
     if (resuming) resumeFrameGuard = false;

@@ -64,6 +64,8 @@ void releaseGpuResources(Game& game) {
     for (engine::Texture& texture : game.groundTextures) texture.destroy();
     if (game.groundRender) releaseGroundRender(*game.groundRender);
     if (game.portalWorld_.ground) releaseGroundRender(*game.portalWorld_.ground);
+    releaseCaveDecor(game.caveDecor);
+    releaseCaveDecor(game.portalWorld_.caveDecor);
 
     game.post.destroy();
     game.transitionPortalRenderer.destroy();

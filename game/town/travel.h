@@ -13,6 +13,7 @@
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
 #include "game/core/run_entities.h"
+#include "game/world/caves.h"
 #include "game/world/ground_render.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
@@ -67,6 +68,7 @@ using MapGrid = std::array<T, kMapGridSize * kMapGridSize>;
     X(std::vector<Landmark>, landmarks, )                      \
     X(std::vector<StageGate>, stageGates, )                    \
     X(std::vector<GraveSite>, graveSites, )                    \
+    X(std::vector<CaveDecor>, caveDecor, )                     \
     X(bool, caveDecorDirty, true)
 
 #define QV_DECLARE_WORLD_FIELD(Type, name, ...) Type name{__VA_ARGS__};

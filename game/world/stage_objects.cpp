@@ -4,6 +4,7 @@
 #include "game/world/stage_objects_update.h"
 
 #include "game/core/game.h"
+#include "game/world/caves.h"
 
 namespace game {
 namespace {
@@ -18,9 +19,8 @@ void showFormattedNotice(Game& game, const char* shownText) {
 }
 
 void Game::updateWorldObjects(float dt) {
-    // The caves' three steps come first here (with the caves): every cave door cooldown falls by
-    // dt, not below 0; heroes who fell through a cave floor are put back onto it; heroes pressing
-    // use at a cave mouth or an exit chamber go through the door.
+    // The caves' three steps first: door cooldowns, rescue from below the floor, the doors.
+    updateCaves(*this, dt);
     discoverLandmarks(*this);
     updateBarrels(*this, dt);
 }
@@ -29,7 +29,7 @@ void Game::clearStageObjects() {
     caves.clear();
     barrels.clear();
     landmarks.clear();
-    // The four cave door cooldowns (caveDoorCooldown, with the caves) are set to 0 here.
+    for (float& cooldown : caveDoorCooldown) cooldown = 0.0f;
     caveDecorDirty = true;
 }
 

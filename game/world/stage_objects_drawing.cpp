@@ -13,6 +13,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/world/caves.h"
 
 namespace game {
 namespace {
@@ -54,8 +55,9 @@ void Game::loadStageObjectModels() {
 
 void Game::drawStageObjects(glm::vec2 viewPoint) {
     if (viewPoint.x > kCaveZoneX) {
-        // Inside the cave zone only the cave interior around the view point is drawn here: its
-        // rocks and the treasure chamber's props (with the caves).
+        // Inside the cave zone only the cave interior around the view point: its rocks and the
+        // treasure chamber's props.
+        drawCaveInterior(*this, viewPoint);
         return;
     }
 

@@ -50,12 +50,12 @@ void drawWorldLabel([[maybe_unused]] Game& game, const WorldLabelContext& contex
                     const char* text, std::uint32_t colour, float maxDistance) {
     glm::vec2 ndc;
     float w = 0.0f;
-    if (text == nullptr || !projectLabelPoint(context.viewProjection, point, maxDistance, ndc, w)) return;
+    if (text == nullptr || !projectLabelPoint(context.viewProj, point, maxDistance, ndc, w)) return;
     char shown[128];
     std::snprintf(shown, sizeof shown, "%s", text);
     // game.stripPromptPrefix(shown) comes here (with the touch controls): it marks a prompt's
     // interaction as available and drops the key hint while touch input is in use.
-    drawShadowedLabel(context.list, context.viewOrigin, context.viewSize, ndc, w, shown, colour, 210);
+    drawShadowedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, 210);
 }
 
 void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index, bool near, char* out,

@@ -8,22 +8,14 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "game/ui/world_label.h"
+
 struct ImDrawList;
 
 namespace game {
 
 class Game;
 struct Shrine;
-
-// What a world-label pass draws into: the view's draw list, its view-projection matrix, its
-// rectangle on the screen and the player slot whose view it is.
-struct WorldLabelContext {
-    ImDrawList* list = nullptr;
-    glm::mat4 viewProjection{1.0f};
-    glm::vec2 viewOrigin{0.0f, 0.0f};
-    glm::vec2 viewSize{0.0f, 0.0f};
-    std::int32_t player = 0;
-};
 
 // Projects a point: false when its clip w is at most 0.1 or above maxDistance, or a normalised
 // coordinate lies outside [-1, 1]; otherwise the normalised x, y and the clip w.

@@ -45,6 +45,8 @@ struct AutotestState {
     std::int32_t recentHitIndex = 0;
     float worstBurst = 0.0f;
     float lowestHealth = 1.0f;
+    std::int32_t caveEntries = 0;
+    std::int32_t caveExits = 0;
 };
 
 struct PerfTestState {
