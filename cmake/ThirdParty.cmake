@@ -17,6 +17,7 @@ add_library(qv_imgui STATIC
 target_include_directories(qv_imgui SYSTEM PUBLIC ${QV_IMGUI_DIR} ${QV_IMGUI_DIR}/backends ${QV_IMGUI_DIR}/misc/cpp)
 target_compile_definitions(qv_imgui PUBLIC IMGUI_ENABLE_FREETYPE)
 target_compile_options(qv_imgui PRIVATE -w)
+set_target_properties(qv_imgui PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
 target_link_libraries(qv_imgui PUBLIC SDL3::SDL3 Freetype::Freetype ${CMAKE_DL_LIBS})
 
 # Header-only libraries from Debian (stb, glm) and from the deps prefix (cgltf).

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <SDL3/SDL_events.h>
+#include <SDL3/SDL_keyboard.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_mouse.h>
+#include <SDL3/SDL_timer.h>
+#include <SDL3/SDL_touch.h>
+
 namespace engine {
 namespace {
 

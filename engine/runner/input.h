@@ -2,8 +2,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <SDL3/SDL.h>
+#include <SDL3/SDL_gamepad.h>
 #include <glm/vec2.hpp>
+
+// Only passed by reference here; the event definitions stay with the files that read events.
+union SDL_Event;
 
 namespace engine {
 

@@ -56,36 +56,4 @@ std::uint8_t Game::worldStyle() const {
     return stage == 2 ? 1 : 0;
 }
 
-void Game::startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
-                         std::int32_t forcedWeapon) {
-    autotest.active = 1;
-    autotest.headless = headless ? 1 : 0;
-    autotest.testId = testId;
-    if (seed == 0) seed = std::random_device{}() + 7919u * std::uint32_t(testId);
-    autotest.seed = seed;
-    autotest.duration = seconds;
-    autotest.testClock = 0.0f;
-    autotest.phase = headless ? AutotestPhase::Playing : AutotestPhase::MenuTour;
-    autotest.forcedWeapon = forcedWeapon >= 0 && forcedWeapon < kWeaponCount ? forcedWeapon : -1;
-}
-
-// Until the harness with its bot exists, a running autotest only ends the program when its time
-// is up.
-void Game::autotestFrame(float dt) {
-    if (!autotest.active) return;
-    autotest.testClock += dt;
-    if (autotest.testClock >= autotest.duration) quitRequest = true;
-}
-
-void Game::startDeathTest(std::int32_t enemyCount) {
-    deathTestOn = true;
-    deathTest.enemyCount = std::clamp(enemyCount, 50, 5000);
-}
-
-void Game::startPerfTest(float secondsPerScene) {
-    perfTest.on = 1;
-    perfTest.secondsPerScene = std::clamp(secondsPerScene, 5.0f, 120.0f);
-    setProgressSaveEnabled(false);
-}
-
 }  // namespace game

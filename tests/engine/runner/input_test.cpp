@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 namespace {

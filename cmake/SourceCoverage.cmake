@@ -1,0 +1,48 @@
+# Every source file in the program's own folders must be compiled by some target: a file that
+# no source list reaches would otherwise be left out of the build without a word. The glob is
+# CONFIGURE_DEPENDS, so a new file in any of these folders makes the next build configure again,
+# and this check runs on it.
+set(qv_checked_dirs engine game tools)
+if(TARGET qv_bench)
+  list(APPEND qv_checked_dirs bench)
+endif()
+set(qv_globs)
+foreach(dir ${qv_checked_dirs})
+  list(APPEND qv_globs "${PROJECT_SOURCE_DIR}/${dir}/*.cpp")
+endforeach()
+file(GLOB_RECURSE qv_tree_sources CONFIGURE_DEPENDS ${qv_globs})
+
+# The sources of every target defined in a folder and the folders below it, as absolute paths.
+function(qv_collect_sources dir out)
+  set(found)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    if(NOT sources)
+      continue()
+    endif()
+    foreach(source ${sources})
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${target_dir}" NORMALIZE)
+      list(APPEND found "${source}")
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    qv_collect_sources("${subdir}" sub_found)
+    list(APPEND found ${sub_found})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+qv_collect_sources("${PROJECT_SOURCE_DIR}" qv_built_sources)
+set(qv_stray_sources ${qv_tree_sources})
+list(REMOVE_ITEM qv_stray_sources ${qv_built_sources})
+if(qv_stray_sources)
+  list(JOIN qv_stray_sources "\n  " qv_stray_text)
+  message(FATAL_ERROR "These source files are not part of any target; move them into a folder "
+    "that a target builds, or give their folder a target:\n  ${qv_stray_text}")
+endif()
