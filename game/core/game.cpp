@@ -1,8 +1,6 @@
 // The game object's construction and the runner's small questions.
 #include "game/core/game.h"
 
-#include <algorithm>
-#include <random>
 #include <utility>
 
 #include "engine/runner/gl_api.h"

@@ -324,7 +324,8 @@ public:
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
-    // ---- Test tools (tools/autotest/autotest.cpp) --------------------------------------------
+    // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
+    //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
                        std::int32_t forcedWeapon);
     // Until the harness with its bot exists, a running autotest only ends the program when its
