@@ -18,7 +18,8 @@ game::Terrain stageWorld() {
     game::Terrain t;
     t.reset(2 * 7919 + 12345);
     t.mainRadius = 220.0f;
-    t.setHills({{0.0f, 5.0f, 5.5f, 0.0f, 0.0f}, {120.0f, -60.0f, 6.0f, 0.0f, 0.0f}, {-110.0f, 90.0f, 6.0f, 0.0f, 0.0f}});
+    t.setHills(
+        {{0.0f, 5.0f, 5.5f, 0.0f, 0.0f}, {120.0f, -60.0f, 6.0f, 0.0f, 0.0f}, {-110.0f, 90.0f, 6.0f, 0.0f, 0.0f}});
     game::Chasm c;
     c.points = {{-150.0f, -40.0f}, {-80.0f, -70.0f}, {0.0f, -90.0f}, {60.0f, -140.0f}};
     c.maxHalfWidth = 4.5f;

@@ -57,13 +57,9 @@ double detSin(double x) {
     return p * (a * r) + r;
 }
 
-float detSinf(float x) {
-    return static_cast<float>(detSin(static_cast<double>(x)));
-}
+float detSinf(float x) { return static_cast<float>(detSin(static_cast<double>(x))); }
 
-float detCosf(float x) {
-    return static_cast<float>(detSin(static_cast<double>(x) + kHalfPi));
-}
+float detCosf(float x) { return static_cast<float>(detSin(static_cast<double>(x) + kHalfPi)); }
 
 double detAtan(double x) {
     // Two half-angle reductions bring |t| down to tan(pi/8) at most, then an odd series.

@@ -51,14 +51,14 @@ struct EnemyState {
     glm::vec2 prevPosition{0.0f, 0.0f};
     float hp = 0.0f;
     float hitFlash = 0.0f;
-    std::int32_t id = 0;                 // the training dummy carries -255
-    std::uint8_t kind = 0;               // EnemyKind
+    std::int32_t id = 0;    // the training dummy carries -255
+    std::uint8_t kind = 0;  // EnemyKind
     float orbitHitCooldown = 0.0f;
     float attackTimer = 0.0f;
     float windup = 0.0f;
     std::int8_t lastHitter = -1;
     float stunTime = 0.0f;
-    std::uint8_t elite = 0;              // EliteKind
+    std::uint8_t elite = 0;  // EliteKind
     std::uint8_t dashState = 0;
     float stateTimer = 0.0f;
     glm::vec2 dashDir{0.0f, 0.0f};

@@ -148,8 +148,7 @@ bool Game::init() {
     portalWorld_.ground = std::make_unique<GroundRender>();
     createGroundRenderGpu(*portalWorld_.ground);
 
-    if (!transitionPortalRenderer.loadShader())
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
+    if (!transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
     portalViewRenderer.loadShader();
 
     sphereInstanced.create(shapeMeshes[0]);

@@ -107,8 +107,8 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
 
     if (h.grounded) {
         h.coyoteTime = tune.coyoteTime;
-        h.airJumps =
-            std::min(heroClassInfo(h.heroClass).airJumps + h.items[item::RavenFeather], kAirJumpCap) + tune.extraAirJumps;
+        h.airJumps = std::min(heroClassInfo(h.heroClass).airJumps + h.items[item::RavenFeather], kAirJumpCap) +
+                     tune.extraAirJumps;
     } else {
         h.coyoteTime = std::max(h.coyoteTime - dt, 0.0f);
     }

@@ -20,10 +20,10 @@ class Game;
 struct CaveArea;
 struct Terrain;
 
-inline constexpr float kCaveDoorReach = 3.0f;       // a door is used from within this distance
-inline constexpr float kCaveDoorCooldown = 0.8f;    // seconds before the same hero may use a door again
-inline constexpr float kCaveDoorStandOff = 4.5f;    // how far from a mouth or chamber centre a door puts a hero
-inline constexpr float kCaveFadePerSecond = 1.6f;   // the black after a door clears in 0.625 s
+inline constexpr float kCaveDoorReach = 3.0f;             // a door is used from within this distance
+inline constexpr float kCaveDoorCooldown = 0.8f;          // seconds before the same hero may use a door again
+inline constexpr float kCaveDoorStandOff = 4.5f;          // how far from a mouth or chamber centre a door puts a hero
+inline constexpr float kCaveFadePerSecond = 1.6f;         // the black after a door clears in 0.625 s
 inline constexpr std::size_t kMeshChunkVertices = 64000;  // keeps every chunk addressable by 16-bit indices
 
 // A rock standing along a cave wall, drawn with a rock prop model.
@@ -99,8 +99,7 @@ glm::vec3 caveWallVertex(glm::vec2 point, glm::vec2 normal, int ring);
 void buildCaveWallSegment(const Terrain& terrain, glm::vec2 a, glm::vec2 b, CaveDecorGeometry& out);
 // The wall segments of one grid cell (corners e at (x0, z0), f at (x1, z0), c at (x1, z1), d at
 // (x0, z1)) on the level; returns 0, 1 or 2 segments written as point pairs into out.
-int caveCellSegments(float e, float f, float c, float d, glm::vec2 min, glm::vec2 max, float level,
-                     glm::vec2 out[4]);
+int caveCellSegments(float e, float f, float c, float d, glm::vec2 min, glm::vec2 max, float level, glm::vec2 out[4]);
 // The whole interior of one cave area of the game's terrain.
 CaveDecorGeometry buildCaveDecorGeometry(const Game& game, std::size_t area);
 // Frees every mesh of the records and empties the list; needs the GL context.

@@ -27,8 +27,8 @@ bool withinReach(glm::vec2 a, glm::vec2 b) {
 
 // Wakes the guards of a cave on its first visit.
 void raiseCaveGuards(Game& game, std::size_t cave) {
-    const std::vector<CaveGuard> guards = caveGuardPlan(game.terrain.caveAreas[cave], game.caves[cave].treasureChamber,
-                                                        game.stage);
+    const std::vector<CaveGuard> guards =
+        caveGuardPlan(game.terrain.caveAreas[cave], game.caves[cave].treasureChamber, game.stage);
     // The enemy spawning comes here with the enemies. For each guard in order:
     //     const std::size_t before = game.enemies.size();
     //     game.spawnEnemy(guard.kind, guard.position);  // draws one spawn-stream value per enemy added
@@ -58,7 +58,8 @@ bool useCaveDoor(Game& game, int slot) {
                 const glm::vec2 dir = game.caveExitDirection(area, entrance.chamber);
                 game.placeHeroAtCaveDoor(slot, centre + kCaveDoorStandOff * dir, dir);
                 game.autotest.caveEntries += 1;
-                if (!cave.visited) game.showNotice("Jaskinia: w największej komnacie czeka skarb pod strażą. Wyjść jest kilka");
+                if (!cave.visited)
+                    game.showNotice("Jaskinia: w największej komnacie czeka skarb pod strażą. Wyjść jest kilka");
                 cave.visited = 1;
                 if (!cave.populated) {
                     cave.populated = 1;
@@ -108,7 +109,8 @@ std::vector<CaveGuard> caveGuardPlan(const CaveArea& area, std::int32_t treasure
         for (int g = 0; g < count; ++g) {
             CaveGuard guard;
             const bool leader = treasure && g == 0;
-            guard.kind = leader ? EnemyKind::SkeletonWarrior : (g % 3 == 0 ? EnemyKind::SkeletonArcher : EnemyKind::Skeleton);
+            guard.kind =
+                leader ? EnemyKind::SkeletonWarrior : (g % 3 == 0 ? EnemyKind::SkeletonArcher : EnemyKind::Skeleton);
             const float reach = leader ? 0.5f : std::min(chamber.radius - 1.2f, 3.6f);
             const float phi = static_cast<float>(g) * 6.2831855f / static_cast<float>(count);
             guard.position = {chamber.x + reach * engine::detCosf(phi), chamber.z + reach * engine::detSinf(phi)};

@@ -22,7 +22,7 @@
 namespace game {
 namespace {
 
-constexpr float kDecorRange = 60.0f;     // the interior is drawn only this near the cave area
+constexpr float kDecorRange = 60.0f;  // the interior is drawn only this near the cave area
 constexpr float kRockRange = 45.0f;
 constexpr float kTreasureRange = 50.0f;
 
@@ -34,9 +34,9 @@ struct TreasureProp {
     float scale;
 };
 constexpr TreasureProp kTreasureProps[6] = {
-    {PropKind::BonePile, 0.4f, 0.72f, 0.9f}, {PropKind::BonePile, 2.3f, 0.65f, 0.8f},
+    {PropKind::BonePile, 0.4f, 0.72f, 0.9f},  {PropKind::BonePile, 2.3f, 0.65f, 0.8f},
     {PropKind::RocksSmall, 3.3f, 0.8f, 1.4f}, {PropKind::BonePile, 4.2f, 0.7f, 1.0f},
-    {PropKind::Candles, 5.1f, 0.6f, 0.8f},   {PropKind::RockLarge, 5.8f, 0.85f, 1.3f},
+    {PropKind::Candles, 5.1f, 0.6f, 0.8f},    {PropKind::RockLarge, 5.8f, 0.85f, 1.3f},
 };
 
 const std::vector<glm::mat4>& identityBones() {
@@ -112,8 +112,9 @@ void drawCaveInterior(Game& game, glm::vec2 viewPoint) {
         if (!game.sphereVisible({rock.position.x, 0.8f, rock.position.y}, 2.5f * rock.scale)) continue;
         const engine::Model& model = rock.large ? large : small;
         if (model.indexCount <= 0) continue;
-        game.drawSkinned(model, engine::modelMatrix({rock.position.x, -0.25f, rock.position.y}, rock.yaw, glm::vec3(rock.scale)),
-                         identityBones(), tint, 0.0f);
+        game.drawSkinned(
+            model, engine::modelMatrix({rock.position.x, -0.25f, rock.position.y}, rock.yaw, glm::vec3(rock.scale)),
+            identityBones(), tint, 0.0f);
     }
 
     const CaveArea& cave = game.terrain.caveAreas[static_cast<std::size_t>(area)];
@@ -144,16 +145,19 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
         const CaveArea& area = terrain.caveAreas[i];
         for (const CaveEntrance& entrance : caves[i].entrances) {
             if (current < 0) {
-                const glm::vec2 mouth =
-                    entrance.position + 1.2f * glm::vec2(engine::detSinf(entrance.angle), engine::detCosf(entrance.angle));
-                const char* text = withinDoorReach(hero, mouth) ? engine::tr("[E / X] Wejdź do jaskini") : engine::tr("Jaskinia");
-                const glm::vec3 anchor{entrance.position.x, groundHeight(entrance.position) + 6.2f, entrance.position.y};
+                const glm::vec2 mouth = entrance.position + 1.2f * glm::vec2(engine::detSinf(entrance.angle),
+                                                                             engine::detCosf(entrance.angle));
+                const char* text =
+                    withinDoorReach(hero, mouth) ? engine::tr("[E / X] Wejdź do jaskini") : engine::tr("Jaskinia");
+                const glm::vec3 anchor{entrance.position.x, groundHeight(entrance.position) + 6.2f,
+                                       entrance.position.y};
                 drawLabel(label, anchor, text, promptColour, 210, 40.0f);
             } else if (current == static_cast<std::int32_t>(i)) {
-                if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size()) continue;
+                if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size())
+                    continue;
                 const CaveChamber& chamber = area.chambers[static_cast<std::size_t>(entrance.chamber)];
-                const char* text =
-                    withinDoorReach(hero, {chamber.x, chamber.z}) ? engine::tr("[E / X] Wyjdź z jaskini") : engine::tr("Wyjście");
+                const char* text = withinDoorReach(hero, {chamber.x, chamber.z}) ? engine::tr("[E / X] Wyjdź z jaskini")
+                                                                                 : engine::tr("Wyjście");
                 drawLabel(label, {chamber.x, 3.0f, chamber.z}, text, promptColour, 210, 30.0f);
             }
         }

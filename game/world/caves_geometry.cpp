@@ -114,9 +114,8 @@ void MeshChunks::addBox(glm::vec3 centre, glm::vec3 halfExtents, float yaw) {
         glm::vec3 v;
     };
     static const Face kFaces[6] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     std::vector<engine::MeshVertex>& vs = vertices.back();
     std::vector<std::uint16_t>& is = indices.back();
@@ -135,8 +134,10 @@ void MeshChunks::addBox(glm::vec3 centre, glm::vec3 halfExtents, float yaw) {
 }
 
 glm::vec2 caveWallNormal(const Terrain& terrain, glm::vec2 point) {
-    const float gx = signedDistance(terrain, {point.x + 0.3f, point.y}) - signedDistance(terrain, {point.x - 0.3f, point.y});
-    const float gz = signedDistance(terrain, {point.x, point.y + 0.3f}) - signedDistance(terrain, {point.x, point.y - 0.3f});
+    const float gx =
+        signedDistance(terrain, {point.x + 0.3f, point.y}) - signedDistance(terrain, {point.x - 0.3f, point.y});
+    const float gz =
+        signedDistance(terrain, {point.x, point.y + 0.3f}) - signedDistance(terrain, {point.x, point.y - 0.3f});
     const glm::vec2 g{gx, gz};
     if (engine::dot2d(g, g) <= 1e-8f) return {1.0f, 0.0f};
     return unit2d(g);
@@ -199,8 +200,7 @@ void buildCaveWallSegment(const Terrain& terrain, glm::vec2 a, glm::vec2 b, Cave
     }
 }
 
-int caveCellSegments(float e, float f, float c, float d, glm::vec2 min, glm::vec2 max, float level,
-                     glm::vec2 out[4]) {
+int caveCellSegments(float e, float f, float c, float d, glm::vec2 min, glm::vec2 max, float level, glm::vec2 out[4]) {
     const float values[4] = {e, f, c, d};
     const glm::vec2 corners[4] = {{min.x, min.y}, {max.x, min.y}, {max.x, max.y}, {min.x, max.y}};
     glm::vec2 hits[4];
@@ -245,11 +245,12 @@ CaveDecorGeometry buildCaveDecorGeometry(const Game& game, std::size_t areaIndex
     std::vector<float> samples(rows * columns);
     for (std::size_t i = 0; i < rows; ++i)
         for (std::size_t j = 0; j < columns; ++j)
-            samples[i * columns + j] = signedDistance(
-                terrain, {area.minX + kGridStep * static_cast<float>(j), area.minZ + kGridStep * static_cast<float>(i)});
+            samples[i * columns + j] = signedDistance(terrain, {area.minX + kGridStep * static_cast<float>(j),
+                                                                area.minZ + kGridStep * static_cast<float>(i)});
     const auto at = [&](std::size_t i, std::size_t j) { return samples[i * columns + j]; };
     const auto cellMin = [&](std::size_t i, std::size_t j) {
-        return glm::vec2{area.minX + kGridStep * static_cast<float>(j - 1), area.minZ + kGridStep * static_cast<float>(i - 1)};
+        return glm::vec2{area.minX + kGridStep * static_cast<float>(j - 1),
+                         area.minZ + kGridStep * static_cast<float>(i - 1)};
     };
 
     for (std::size_t i = 1; i < rows; ++i) {

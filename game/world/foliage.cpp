@@ -84,7 +84,8 @@ void FoliageKind::destroy() {
     chunks.shrink_to_fit();
 }
 
-FoliageObstacles::FoliageObstacles(const std::vector<glm::vec2>& obstaclePoints, const std::vector<float>& obstacleRadii)
+FoliageObstacles::FoliageObstacles(const std::vector<glm::vec2>& obstaclePoints,
+                                   const std::vector<float>& obstacleRadii)
     : points(obstaclePoints), radii(obstacleRadii) {
     const std::size_t count = std::min(points.size(), radii.size());
     points.resize(count);
@@ -202,8 +203,9 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
             const float t = U() * 0.14f + 0.28f;
             const float sx = (U() * 0.5f + 0.8f) * d;
             const float yaw = U() * 6.283f;
-            add(1, p, foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(sx, d, d), glm::vec3(t, 0.97f * t, 1.08f * t), 0.0f,
-                                      0.0f));
+            add(1, p,
+                foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(sx, d, d), glm::vec3(t, 0.97f * t, 1.08f * t), 0.0f,
+                                0.0f));
         }
 
         // Mushroom clusters: a stem and a cap per mushroom.
@@ -213,7 +215,7 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
             if (m.g > 0.3f) continue;
             if (U() > m.b + 0.35f) continue;
             const float v = U();
-            const glm::vec3 cap = v < 0.45f ? glm::vec3(0.62f, 0.14f, 0.1f)
+            const glm::vec3 cap = v < 0.45f  ? glm::vec3(0.62f, 0.14f, 0.1f)
                                   : v < 0.8f ? glm::vec3(0.75f, 0.4f, 0.14f)
                                              : glm::vec3(0.55f, 0.25f, 0.95f);
             const float glow = v >= 0.8f ? 0.55f : 0.0f;
@@ -226,8 +228,9 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
                 const float s = U() * 0.9f + 0.7f;
                 const float yaw = U() * 6.283f;
                 const float tilt = (U() - 0.5f) * 0.4f;
-                add(3, p, foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(s), glm::vec3(0.78f, 0.72f, 0.62f), 0.3f * glow,
-                                          tilt));
+                add(3, p,
+                    foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(s), glm::vec3(0.78f, 0.72f, 0.62f), 0.3f * glow,
+                                    tilt));
                 add(4, p, foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(s), cap, glow, tilt));
             }
         }
@@ -241,7 +244,8 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
             const float s = U() * 0.6f + 0.8f;
             const float w = U() * 0.15f + 0.7f;
             const float yaw = U() * 6.283f;
-            add(2, p, foliageInstance(terrain, p, -0.01f, yaw, glm::vec3(s), glm::vec3(w, 0.95f * w, 0.82f * w), 0.0f, 0.0f));
+            add(2, p,
+                foliageInstance(terrain, p, -0.01f, yaw, glm::vec3(s), glm::vec3(w, 0.95f * w, 0.82f * w), 0.0f, 0.0f));
         }
 
         // Fallen leaves, lying in patches.
@@ -251,7 +255,7 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
             if (groundNoise(p / 9.0f, leafSeed) < 0.55f) continue;
             if (!spotFree(p, 0.05f)) continue;
             const float v = U();
-            const glm::vec3 colour = v < 0.4f ? glm::vec3(0.62f, 0.24f, 0.08f)
+            const glm::vec3 colour = v < 0.4f    ? glm::vec3(0.62f, 0.24f, 0.08f)
                                      : v < 0.75f ? glm::vec3(0.72f, 0.45f, 0.12f)
                                                  : glm::vec3(0.45f, 0.12f, 0.1f);
             const float s = U() * 0.8f + 0.8f;
@@ -271,8 +275,9 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
         const float s = U() * 0.5f + 0.6f;
         const float h = U() * 0.3f + 0.4f;
         const float yaw = U() * 6.283f;
-        add(0, p, foliageInstance(terrain, p, -0.05f, yaw, glm::vec3(s, h * s, s), glm::vec3(t, 0.9f * t, 0.85f * t), 0.0f,
-                                  0.0f));
+        add(0, p,
+            foliageInstance(terrain, p, -0.05f, yaw, glm::vec3(s, h * s, s), glm::vec3(t, 0.9f * t, 0.85f * t), 0.0f,
+                            0.0f));
     }
     for (std::int32_t i = 0, n = scatterCount(area, 0.045f); i < n; ++i) {
         const glm::vec2 p = candidate(stream, radius);
@@ -285,7 +290,8 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
         const float t = U() * 0.08f + 0.09f;
         const float sx = (U() * 0.5f + 0.8f) * d;
         const float yaw = U() * 6.283f;
-        add(1, p, foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(sx, d, d), glm::vec3(1.1f * t, t, 0.95f * t), 0.0f, 0.0f));
+        add(1, p,
+            foliageInstance(terrain, p, 0.0f, yaw, glm::vec3(sx, d, d), glm::vec3(1.1f * t, t, 0.95f * t), 0.0f, 0.0f));
     }
     for (std::int32_t i = 0, n = scatterCount(area, 0.006f); i < n; ++i) {
         const glm::vec2 p = candidate(stream, radius);
@@ -294,7 +300,8 @@ void Foliage::scatter(const Terrain& terrain, const GroundRender& ground, const 
         const float s = U() * 0.6f + 0.8f;
         const float t = U() * 0.15f + 0.45f;
         const float yaw = U() * 6.283f;
-        add(2, p, foliageInstance(terrain, p, -0.01f, yaw, glm::vec3(s), glm::vec3(t, 0.92f * t, 0.82f * t), 0.0f, 0.0f));
+        add(2, p,
+            foliageInstance(terrain, p, -0.01f, yaw, glm::vec3(s), glm::vec3(t, 0.92f * t, 0.82f * t), 0.0f, 0.0f));
     }
     for (std::int32_t i = 0, n = scatterCount(area, 0.004f); i < n; ++i) {
         const glm::vec2 q = candidate(stream, radius);
@@ -341,7 +348,8 @@ void Foliage::visibleInstances(std::int32_t kind, glm::vec2 focus, std::vector<e
     const std::int32_t cx = chunk % kFoliageChunkSide;
     // The thinning keeps the same instances at every rebuild for a given density.
     const auto t = static_cast<std::uint32_t>(static_cast<std::int32_t>(density * 256.0f + 0.5f));
-    for (std::int32_t row = std::max(cz - kChunkReach, 0); row <= std::min(cz + kChunkReach, kFoliageChunkSide - 1); ++row)
+    for (std::int32_t row = std::max(cz - kChunkReach, 0); row <= std::min(cz + kChunkReach, kFoliageChunkSide - 1);
+         ++row)
         for (std::int32_t column = std::max(cx - kChunkReach, 0);
              column <= std::min(cx + kChunkReach, kFoliageChunkSide - 1); ++column)
             for (const std::uint32_t o : k.chunks[static_cast<std::size_t>(row * kFoliageChunkSide + column)]) {

@@ -24,9 +24,9 @@ namespace game {
 struct GroundRender;
 struct Terrain;
 
-inline constexpr int kFoliageKindCount = 6;    // grass, bush, bone, mushroom stem, cap, leaf
-inline constexpr int kFoliageViewSlots = 2;    // view 0, and every other view
-inline constexpr int kFoliageChunkSide = 38;   // chunks of 16 units over [-300, 308)
+inline constexpr int kFoliageKindCount = 6;   // grass, bush, bone, mushroom stem, cap, leaf
+inline constexpr int kFoliageViewSlots = 2;   // view 0, and every other view
+inline constexpr int kFoliageChunkSide = 38;  // chunks of 16 units over [-300, 308)
 inline constexpr int kFoliageChunkCount = kFoliageChunkSide * kFoliageChunkSide;
 inline constexpr float kFoliageViewRange = 58.0f;  // instances drawn within this of the focus
 inline constexpr int kFoliageGrassJobs = 16;
@@ -36,11 +36,11 @@ std::int32_t foliageChunk(glm::vec2 p);
 
 struct FoliageKind {
     engine::Mesh mesh;
-    engine::InstancedMesh views[kFoliageViewSlots];       // each slot's visible instances
-    std::vector<engine::Instance> instances;              // every scattered instance
-    std::vector<std::vector<std::uint32_t>> chunks;       // 1444 lists of instance indices once scattered
-    float sway = 0.0f;     // "uSway" while the kind is drawn
-    float foliage = 0.0f;  // "uFoliage" while the kind is drawn
+    engine::InstancedMesh views[kFoliageViewSlots];  // each slot's visible instances
+    std::vector<engine::Instance> instances;         // every scattered instance
+    std::vector<std::vector<std::uint32_t>> chunks;  // 1444 lists of instance indices once scattered
+    float sway = 0.0f;                               // "uSway" while the kind is drawn
+    float foliage = 0.0f;                            // "uFoliage" while the kind is drawn
 
     // Releases the instanced meshes and the mesh (needs the GL context) and empties the lists.
     void destroy();
@@ -49,9 +49,9 @@ struct FoliageKind {
 struct Foliage {
     FoliageKind kinds[kFoliageKindCount];
     glm::vec2 lastCamera[kFoliageViewSlots] = {{1e9f, 1e9f}, {1e9f, 1e9f}};
-    std::uint32_t changeCounter = 0;                     // bumped when the instances or the density change
+    std::uint32_t changeCounter = 0;  // bumped when the instances or the density change
     std::uint32_t builtCounter[kFoliageViewSlots] = {0, 0};
-    float density = 1.0f;                                // share of the instances drawn, 0 to 1
+    float density = 1.0f;  // share of the instances drawn, 0 to 1
 
     // Builds the six meshes, sets the sway values and creates the instanced meshes; GL context.
     void buildMeshes();
@@ -100,6 +100,7 @@ void addTube(std::vector<engine::MeshVertex>& vertices, std::vector<std::uint16_
 void addEllipsoid(std::vector<engine::MeshVertex>& vertices, std::vector<std::uint16_t>& indices, glm::vec3 centre,
                   glm::vec3 radii, int stacks, int slices, float jitter, std::int32_t seed, float floor);
 // The CPU half of Foliage::buildMeshes for one kind (replacing the arrays' contents).
-void buildFoliageMesh(std::int32_t kind, std::vector<engine::MeshVertex>& vertices, std::vector<std::uint16_t>& indices);
+void buildFoliageMesh(std::int32_t kind, std::vector<engine::MeshVertex>& vertices,
+                      std::vector<std::uint16_t>& indices);
 
 }  // namespace game

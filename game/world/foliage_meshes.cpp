@@ -95,39 +95,31 @@ void addEllipsoid(std::vector<engine::MeshVertex>& vertices, std::vector<std::ui
     for (int i = 0; i < stacks; ++i)
         for (int j = 0; j < slices; ++j) {
             const std::size_t f = first + static_cast<std::size_t>(i) * row + static_cast<std::size_t>(j);
-            indices.insert(indices.end(),
-                           {index16(f), index16(f + 1), index16(f + row), index16(f + 1), index16(f + row + 1), index16(f + row)});
+            indices.insert(indices.end(), {index16(f), index16(f + 1), index16(f + row), index16(f + 1),
+                                           index16(f + row + 1), index16(f + row)});
         }
 }
 
-void buildFoliageMesh(std::int32_t kind, std::vector<engine::MeshVertex>& vertices, std::vector<std::uint16_t>& indices) {
+void buildFoliageMesh(std::int32_t kind, std::vector<engine::MeshVertex>& vertices,
+                      std::vector<std::uint16_t>& indices) {
     vertices.clear();
     indices.clear();
     switch (kind) {
-    case 0:
-        grassTuft(vertices, indices);
-        break;
-    case 1:
-        addEllipsoid(vertices, indices, {0.0f, 0.0f, 0.0f}, {0.5f, 0.32f, 0.42f}, 4, 7, 0.45f, 9, -0.2f);
-        break;
-    case 2:
-        addTube(vertices, indices, {-0.22f, 0.04f, 0.0f}, 0.028f, {0.22f, 0.04f, 0.0f}, 0.028f, 6);
-        for (const float x : {-0.24f, 0.24f})
-            for (const float z : {-0.03f, 0.03f})
-                addEllipsoid(vertices, indices, {x, 0.045f, z}, glm::vec3(0.045f), 3, 6, 0.0f, 1, -1.0f);
-        break;
-    case 3:
-        addTube(vertices, indices, {0.0f, -0.02f, 0.0f}, 0.035f, {0.0f, 0.17f, 0.0f}, 0.026f, 6);
-        break;
-    case 4:
-        // The floor flattens the lower half onto the centre plane.
-        addEllipsoid(vertices, indices, {0.0f, 0.15f, 0.0f}, {0.1f, 0.075f, 0.1f}, 4, 8, 0.0f, 1, 0.0f);
-        break;
-    case 5:
-        leaf(vertices, indices);
-        break;
-    default:
-        break;
+        case 0: grassTuft(vertices, indices); break;
+        case 1: addEllipsoid(vertices, indices, {0.0f, 0.0f, 0.0f}, {0.5f, 0.32f, 0.42f}, 4, 7, 0.45f, 9, -0.2f); break;
+        case 2:
+            addTube(vertices, indices, {-0.22f, 0.04f, 0.0f}, 0.028f, {0.22f, 0.04f, 0.0f}, 0.028f, 6);
+            for (const float x : {-0.24f, 0.24f})
+                for (const float z : {-0.03f, 0.03f})
+                    addEllipsoid(vertices, indices, {x, 0.045f, z}, glm::vec3(0.045f), 3, 6, 0.0f, 1, -1.0f);
+            break;
+        case 3: addTube(vertices, indices, {0.0f, -0.02f, 0.0f}, 0.035f, {0.0f, 0.17f, 0.0f}, 0.026f, 6); break;
+        case 4:
+            // The floor flattens the lower half onto the centre plane.
+            addEllipsoid(vertices, indices, {0.0f, 0.15f, 0.0f}, {0.1f, 0.075f, 0.1f}, 4, 8, 0.0f, 1, 0.0f);
+            break;
+        case 5: leaf(vertices, indices); break;
+        default: break;
     }
 }
 

@@ -23,7 +23,8 @@ void obstacle(GroundDecor& decor, glm::vec2 point, float radius) {
 
 // The point in front of a building: along its facing, the given distance times its scale.
 glm::vec2 frontOf(const PropInstance& prop, float distance) {
-    return prop.position + glm::vec2(engine::detSinf(prop.rotation), engine::detCosf(prop.rotation)) * distance * prop.scale;
+    return prop.position +
+           glm::vec2(engine::detSinf(prop.rotation), engine::detCosf(prop.rotation)) * distance * prop.scale;
 }
 
 }  // namespace
@@ -55,29 +56,16 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
 
     for (const PropInstance& prop : game.props) {
         switch (static_cast<PropKind>(prop.kind)) {
-        case PropKind::GravestoneRound:
-        case PropKind::GravestoneCross:
-        case PropKind::GravestoneBroken:
-        case PropKind::Coffin:
-            e.bareSpots.push_back(prop.position);
-            break;
-        case PropKind::Crypt:
-            clearing(e, frontOf(prop, 2.6f), 2.2f, true);
-            break;
-        case PropKind::BurntChapel:
-            clearing(e, frontOf(prop, 3.8f), 2.6f, true);
-            break;
-        case PropKind::LanternPost:
-            e.mossDiscs.push_back({prop.position.x, prop.position.y, 7.5f, 1.0f});
-            break;
-        case PropKind::Candles:
-            e.mossDiscs.push_back({prop.position.x, prop.position.y, 3.8f, 0.75f});
-            break;
-        case PropKind::BurntHouse:
-            e.mossDiscs.push_back({prop.position.x, prop.position.y, 5.5f, 0.55f});
-            break;
-        default:
-            break;
+            case PropKind::GravestoneRound:
+            case PropKind::GravestoneCross:
+            case PropKind::GravestoneBroken:
+            case PropKind::Coffin: e.bareSpots.push_back(prop.position); break;
+            case PropKind::Crypt: clearing(e, frontOf(prop, 2.6f), 2.2f, true); break;
+            case PropKind::BurntChapel: clearing(e, frontOf(prop, 3.8f), 2.6f, true); break;
+            case PropKind::LanternPost: e.mossDiscs.push_back({prop.position.x, prop.position.y, 7.5f, 1.0f}); break;
+            case PropKind::Candles: e.mossDiscs.push_back({prop.position.x, prop.position.y, 3.8f, 0.75f}); break;
+            case PropKind::BurntHouse: e.mossDiscs.push_back({prop.position.x, prop.position.y, 5.5f, 0.55f}); break;
+            default: break;
         }
     }
 
@@ -111,8 +99,8 @@ void Game::rebuildGroundDecor() {
     const GroundDecor decor = collectGroundDecor(*this, sites, pulledSites);
     buildGroundMask(*groundRender, terrain, decor.exclusion);
     groundRender->uploadMask();
-    groundRender->foliage.scatter(terrain, *groundRender, decor.obstaclePoints, decor.obstacleRadii, decor.exclusion.seed,
-                                  worldStyle() == 1);
+    groundRender->foliage.scatter(terrain, *groundRender, decor.obstaclePoints, decor.obstacleRadii,
+                                  decor.exclusion.seed, worldStyle() == 1);
 }
 
 }  // namespace game

@@ -14,12 +14,9 @@ namespace game {
 
 int groundTextureSet(int worldStyle) {
     switch (worldStyle) {
-    case 1:
-        return 8;  // the ash lands
-    case 2:
-        return 4;  // the town
-    default:
-        return 0;  // the graveyard
+        case 1: return 8;   // the ash lands
+        case 2: return 4;   // the town
+        default: return 0;  // the graveyard
     }
 }
 

@@ -13,11 +13,11 @@ class Game;
 // A portal view is drawn while Game::activePortalView names it (the portal pass sets it); every
 // other view is a local one.
 struct GroundViewDraw {
-    int view = 0;              // the local view index (its hero's slot), recorded in Game::viewedHero
-    glm::vec2 focus{0.0f};     // the view's ground point (x, z)
+    int view = 0;           // the local view index (its hero's slot), recorded in Game::viewedHero
+    glm::vec2 focus{0.0f};  // the view's ground point (x, z)
     glm::vec3 cameraPos{0.0f};
     glm::vec2 fogCentre{0.0f};
-    bool reduced = false;      // drawn in reduced form (portal views always are)
+    bool reduced = false;  // drawn in reduced form (portal views always are)
 };
 
 // First slot of the world style's set in Game::groundTextures (dirt, grass, path, moss).

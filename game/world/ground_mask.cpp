@@ -47,8 +47,8 @@ struct MaskBuild {
     std::vector<float> moss;
 
     float noise(glm::vec2 p, std::int32_t channel) const {
-        return groundNoise(p, static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) +
-                                                        static_cast<std::uint32_t>(channel)));
+        return groundNoise(
+            p, static_cast<std::int32_t>(static_cast<std::uint32_t>(seed) + static_cast<std::uint32_t>(channel)));
     }
 };
 
@@ -86,7 +86,8 @@ void forTexelBox(float x0, float x1, float z0, float z1, Visit&& visit) {
     maskTexelRange(z0, z1, r0, r1);
     for (std::int32_t zi = r0; zi <= r1; ++zi) {
         const float z = texelCentre(zi);
-        for (std::int32_t xi = c0; xi <= c1; ++xi) visit(static_cast<std::size_t>(zi) * kMaskSize + xi, glm::vec2(texelCentre(xi), z));
+        for (std::int32_t xi = c0; xi <= c1; ++xi)
+            visit(static_cast<std::size_t>(zi) * kMaskSize + xi, glm::vec2(texelCentre(xi), z));
     }
 }
 
@@ -145,7 +146,8 @@ void stampClearings(MaskBuild& b, const GroundExclusion& exclusion) {
 void stampBareSpots(MaskBuild& b, const GroundExclusion& exclusion) {
     for (const glm::vec2 p : exclusion.bareSpots) {
         forTexelBox(p.x - 2.0f, p.x + 2.0f, p.y - 2.0f, p.y + 2.0f, [&](std::size_t i, glm::vec2 texel) {
-            const float a = smooth(((b.noise(1.5f * texel, 9) - 0.5f) * 0.8f + length2(texel - p) - 1.8f) / -1.1999999f);
+            const float a =
+                smooth(((b.noise(1.5f * texel, 9) - 0.5f) * 0.8f + length2(texel - p) - 1.8f) / -1.1999999f);
             b.grass[i] *= 1.0f - a;
             b.dirt[i] *= 1.0f - 0.6f * a;
         });
@@ -163,7 +165,9 @@ void stampMoss(MaskBuild& b, const GroundExclusion& exclusion) {
     }
 }
 
-std::uint8_t maskByte(float v) { return static_cast<std::uint8_t>(static_cast<std::int32_t>(clamp01(v) * 255.0f + 0.5f)); }
+std::uint8_t maskByte(float v) {
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(clamp01(v) * 255.0f + 0.5f));
+}
 
 }  // namespace
 
@@ -215,7 +219,8 @@ void buildGroundMask(GroundRender& ground, const Terrain& terrain, const GroundE
 
     b.arenaRadius = terrain.mainRadius < 100000.0f ? terrain.mainRadius * 1.07f + 40.0f : 1e9f;
     for (const Isle& isle : terrain.isles)
-        b.arenaRadius = std::max(b.arenaRadius, std::sqrt(isle.x * isle.x + isle.z * isle.z) + 1.2f * isle.radius + 10.0f);
+        b.arenaRadius =
+            std::max(b.arenaRadius, std::sqrt(isle.x * isle.x + isle.z * isle.z) + 1.2f * isle.radius + 10.0f);
 
     const IndexBody rows = [&b](std::int32_t row) { groundMaskRow(b, row); };
     if (threads > 0)

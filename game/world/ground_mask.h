@@ -15,9 +15,9 @@ namespace game {
 struct GroundRender;
 struct Terrain;
 
-inline constexpr int kMaskSize = 1024;                                    // texels per side
-inline constexpr float kMaskHalfSize = 300.0f;                            // covers [-300, 300]
-inline constexpr float kMaskTexel = 2.0f * kMaskHalfSize / kMaskSize;     // 0.5859375 units
+inline constexpr int kMaskSize = 1024;                                 // texels per side
+inline constexpr float kMaskHalfSize = 300.0f;                         // covers [-300, 300]
+inline constexpr float kMaskTexel = 2.0f * kMaskHalfSize / kMaskSize;  // 0.5859375 units
 inline constexpr std::size_t kMaskBytes = std::size_t(kMaskSize) * kMaskSize * 4;
 
 struct MossDisc {
@@ -29,11 +29,11 @@ struct MossDisc {
 
 // What one decoration rebuild collects from the world's objects; discarded afterwards.
 struct GroundExclusion {
-    std::int32_t seed = 1;                  // of all noise of the mask and of the foliage
-    std::vector<glm::vec2> pathEnds;        // every worn path runs from the origin to one of these
+    std::int32_t seed = 1;            // of all noise of the mask and of the foliage
+    std::vector<glm::vec2> pathEnds;  // every worn path runs from the origin to one of these
     std::vector<glm::vec2> clearings;
-    std::vector<float> clearingRadii;       // same index as clearings
-    std::vector<glm::vec2> bareSpots;       // grass is removed around them
+    std::vector<float> clearingRadii;  // same index as clearings
+    std::vector<glm::vec2> bareSpots;  // grass is removed around them
     std::vector<MossDisc> mossDiscs;
 };
 

@@ -290,7 +290,8 @@ void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCen
     program.setFloat("uForceGrass", 1.0f);
     for (const FloatingIsle& isle : floatingIsles) {
         if (!sphereVisible(isle.position, 2.5f * isle.size)) continue;
-        drawIslandPiece(*this, floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)], isleTransform(isle));
+        drawIslandPiece(*this, floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
+                        isleTransform(isle));
     }
     program.setFloat("uForceGrass", 0.0f);
     program.setFloat("uGround", 0.0f);

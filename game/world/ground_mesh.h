@@ -17,13 +17,13 @@ struct Terrain;
 inline constexpr int kRingPoints = 72;
 inline constexpr int kFloatingIsleCount = 9;
 inline constexpr int kFloatingIsleShapes = 3;
-inline constexpr int kIsleCliffMeshes = 5;    // isles beyond the fifth get no cliff
-inline constexpr int kIsleCutCount = 8;       // isles beyond the eighth do not cut the terrain
+inline constexpr int kIsleCliffMeshes = 5;  // isles beyond the fifth get no cliff
+inline constexpr int kIsleCutCount = 8;     // isles beyond the eighth do not cut the terrain
 
 // A small isle floating around the island world.
 struct FloatingIsle {
     glm::vec3 position{0.0f};
-    float size = 1.0f;       // uniform scale of its mesh
+    float size = 1.0f;  // uniform scale of its mesh
     float yaw = 0.0f;
     std::int32_t mesh = 0;   // which of the three shapes
     std::int32_t trees = 0;  // 0, 1 or 2

@@ -21,8 +21,8 @@ inline constexpr int kViewPatchCount = 4;
 inline constexpr int kPortalPatchCount = 8;
 
 struct GroundRender {
-    std::vector<std::uint8_t> mask;   // 1024 x 1024 texels of R, G, B, A; empty until the first build
-    std::uint32_t maskTexture = 0;    // 0 until the first upload
+    std::vector<std::uint8_t> mask;  // 1024 x 1024 texels of R, G, B, A; empty until the first build
+    std::uint32_t maskTexture = 0;   // 0 until the first upload
     Foliage foliage;
     TerrainPatch viewPatches[kViewPatchCount];
     TerrainPatch portalPatches[kPortalPatchCount];

@@ -29,18 +29,18 @@ MapCell mapCellOf(float halfSize, glm::vec2 point);
 
 // How a view puts world points on the screen.
 struct MapView {
-    float centreX = 0.0f;        // screen position of the view centre (pixels)
+    float centreX = 0.0f;  // screen position of the view centre (pixels)
     float centreY = 0.0f;
-    float halfSize = 0.0f;       // half side (square) or radius (round), pixels
-    bool square = true;          // the full map, or the round minimap
-    float worldCentreX = 0.0f;   // world point at the view centre
+    float halfSize = 0.0f;      // half side (square) or radius (round), pixels
+    bool square = true;         // the full map, or the round minimap
+    float worldCentreX = 0.0f;  // world point at the view centre
     float worldCentreZ = 0.0f;
-    float rightX = 1.0f;         // world direction pointing right on the screen
+    float rightX = 1.0f;  // world direction pointing right on the screen
     float rightZ = 0.0f;
-    float upX = 0.0f;            // world direction pointing up on the screen
+    float upX = 0.0f;  // world direction pointing up on the screen
     float upZ = -1.0f;
-    float scale = 1.0f;          // pixels per world unit
-    float markerScale = 1.0f;    // size factor of the markers
+    float scale = 1.0f;        // pixels per world unit
+    float markerScale = 1.0f;  // size factor of the markers
 
     glm::vec2 toScreen(glm::vec2 world) const;
     // Inside by more than margin pixels: |offset| per axis for the square, the radius for the round.

@@ -70,28 +70,22 @@ enum class LegendIcon { Triangle, Disc, UpTriangle, Arch, Diamond, Gate };
 
 void legendIcon(ImDrawList* list, LegendIcon icon, float x, float y, float a, ImU32 colour) {
     switch (icon) {
-    case LegendIcon::Triangle:
-        list->AddTriangleFilled(ImVec2(x, y - a), ImVec2(x - a, y + a), ImVec2(x + a, y + a), colour);
-        break;
-    case LegendIcon::Disc:
-        list->AddCircleFilled(ImVec2(x, y), 0.8f * a, colour, 12);
-        break;
-    case LegendIcon::UpTriangle:
-        list->AddTriangleFilled(ImVec2(x, y - a), ImVec2(x - 0.9f * a, y + 0.7f * a), ImVec2(x + 0.9f * a, y + 0.7f * a),
-                                colour);
-        break;
-    case LegendIcon::Arch:
-        arch(list, {x, y + 0.6f * a}, a, 0.45f * a, colour);
-        break;
-    case LegendIcon::Diamond:
-        diamond(list, {x, y}, 0.75f * a, a, colour, false);
-        break;
-    case LegendIcon::Gate:
-        list->PathArcTo(ImVec2(x, y), 0.8f * a, kPi, 2.0f * kPi);
-        list->PathLineTo(ImVec2(x + 0.8f * a, y + a));
-        list->PathLineTo(ImVec2(x - 0.8f * a, y + a));
-        list->PathFillConvex(colour);
-        break;
+        case LegendIcon::Triangle:
+            list->AddTriangleFilled(ImVec2(x, y - a), ImVec2(x - a, y + a), ImVec2(x + a, y + a), colour);
+            break;
+        case LegendIcon::Disc: list->AddCircleFilled(ImVec2(x, y), 0.8f * a, colour, 12); break;
+        case LegendIcon::UpTriangle:
+            list->AddTriangleFilled(ImVec2(x, y - a), ImVec2(x - 0.9f * a, y + 0.7f * a),
+                                    ImVec2(x + 0.9f * a, y + 0.7f * a), colour);
+            break;
+        case LegendIcon::Arch: arch(list, {x, y + 0.6f * a}, a, 0.45f * a, colour); break;
+        case LegendIcon::Diamond: diamond(list, {x, y}, 0.75f * a, a, colour, false); break;
+        case LegendIcon::Gate:
+            list->PathArcTo(ImVec2(x, y), 0.8f * a, kPi, 2.0f * kPi);
+            list->PathLineTo(ImVec2(x + 0.8f * a, y + a));
+            list->PathLineTo(ImVec2(x - 0.8f * a, y + a));
+            list->PathFillConvex(colour);
+            break;
     }
 }
 
@@ -115,16 +109,11 @@ const LegendEntry kLegend[] = {
 
 ImU32 pickupColour(std::uint8_t kind) {
     switch (kind) {
-    case 0:
-        return IM_COL32(255, 70, 90, 255);    // heart
-    case 1:
-        return IM_COL32(120, 200, 255, 255);  // magnet
-    case 2:
-        return IM_COL32(255, 160, 60, 255);   // bomb
-    case 3:
-        return IM_COL32(150, 230, 255, 255);  // frost star
-    default:
-        return IM_COL32(255, 205, 80, 255);   // purse and every later kind
+        case 0: return IM_COL32(255, 70, 90, 255);    // heart
+        case 1: return IM_COL32(120, 200, 255, 255);  // magnet
+        case 2: return IM_COL32(255, 160, 60, 255);   // bomb
+        case 3: return IM_COL32(150, 230, 255, 255);  // frost star
+        default: return IM_COL32(255, 205, 80, 255);  // purse and every later kind
     }
 }
 
@@ -170,8 +159,7 @@ void drawMapEdgeArrow(ImDrawList* list, const MapView& view, glm::vec2 world, st
     const glm::vec2 screen = view.toScreen(world);
     const glm::vec2 offset(screen.x - view.centreX, screen.y - view.centreY);
     const glm::vec2 u = offset / std::max(std::sqrt(offset.x * offset.x + offset.y * offset.y), 0.001f);
-    const float reach =
-        (view.square ? view.halfSize / std::max(std::fabs(u.x), std::fabs(u.y)) : view.halfSize) - 2.0f;
+    const float reach = (view.square ? view.halfSize / std::max(std::fabs(u.x), std::fabs(u.y)) : view.halfSize) - 2.0f;
     const glm::vec2 tip = glm::vec2(view.centreX, view.centreY) + u * reach;
     const glm::vec2 base = tip - u * (2.0f * size);
     const glm::vec2 side(-u.y * size, u.x * size);
@@ -205,8 +193,8 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
     for (std::int32_t r = range.r0; r <= range.r1; ++r)
         for (std::int32_t c = range.c0; c <= range.c1; ++c) {
             const std::size_t i = static_cast<std::size_t>(r * kMapGridSize + c);
-            const glm::vec2 p =
-                view.toScreen({(static_cast<float>(c) + 0.5f) * cell - half, (static_cast<float>(r) + 0.5f) * cell - half});
+            const glm::vec2 p = view.toScreen(
+                {(static_cast<float>(c) + 0.5f) * cell - half, (static_cast<float>(r) + 0.5f) * cell - half});
             s.points[i] = p;
             const float depth = mapLandDepth[i];
             const float height = mapHeights[i];
@@ -216,9 +204,9 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
                 shape = std::clamp(depth / (0.6f * cell) + 0.5f, 0.0f, 1.0f);
             } else {
                 const glm::vec2 d = p - centre;
-                border = std::clamp((view.halfSize - std::sqrt(d.x * d.x + d.y * d.y)) /
-                                        std::max(0.75f * cell * view.scale, 2.0f),
-                                    0.0f, 1.0f);
+                border = std::clamp(
+                    (view.halfSize - std::sqrt(d.x * d.x + d.y * d.y)) / std::max(0.75f * cell * view.scale, 2.0f),
+                    0.0f, 1.0f);
             }
             const auto silhouetteAlpha = static_cast<std::uint32_t>(shape * 255.0f * border);
             anySilhouette = anySilhouette || silhouetteAlpha > 0;
@@ -260,7 +248,8 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
             const glm::vec2 p0 = view.toScreen(bridge.centre - bridge.along * bridge.halfLength);
             const glm::vec2 p1 = view.toScreen(bridge.centre + bridge.along * bridge.halfLength);
             if (!view.contains(p0, 3.0f) || !view.contains(p1, 3.0f)) continue;
-            list->AddLine(iv(p0), iv(p1), IM_COL32(176, 122, 70, 255), std::max(2.0f, 1.6f * bridge.halfWidth * view.scale));
+            list->AddLine(iv(p0), iv(p1), IM_COL32(176, 122, 70, 255),
+                          std::max(2.0f, 1.6f * bridge.halfWidth * view.scale));
         }
     }
 
@@ -319,10 +308,11 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
         if (!isExplored(shrine.position)) continue;
         const glm::vec2 p = view.toScreen(shrine.position);
         if (!view.contains(p, 5.0f * b)) continue;
-        const ImU32 colour = shrine.depleted   ? IM_COL32(110, 110, 120, 255)
+        const ImU32 colour = shrine.depleted    ? IM_COL32(110, 110, 120, 255)
                              : shrine.kind != 0 ? IM_COL32(255, 130, 50, 255)
                                                 : IM_COL32(220, 50, 60, 255);
-        const ImVec2 apex(p.x, p.y - 5.5f * b), left(p.x - 5.0f * b, p.y + 4.0f * b), right(p.x + 5.0f * b, p.y + 4.0f * b);
+        const ImVec2 apex(p.x, p.y - 5.5f * b), left(p.x - 5.0f * b, p.y + 4.0f * b),
+            right(p.x + 5.0f * b, p.y + 4.0f * b);
         list->AddTriangleFilled(apex, left, right, colour);
         list->AddTriangle(apex, left, right, kOutline, 1.5f);
     }
@@ -359,7 +349,8 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
 
     // The exit portal to the town while it stands open on a stage.
     bool exitShown = false;
-    if (!inTown && teleporterState == kTeleporterPortalOpen && portalTransition.phase != 0 && portalTransition.kind == 1) {
+    if (!inTown && teleporterState == kTeleporterPortalOpen && portalTransition.phase != 0 &&
+        portalTransition.kind == 1) {
         exitShown = true;
         const float pulse = 0.5f * std::sin(4.0f * renderTime) + 0.5f;
         const glm::vec2 p = view.toScreen(portalTransition.position);
@@ -396,7 +387,8 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
             list->AddCircleFilled(iv(p), 7.0f * b, IM_COL32(220, 60, 240, 255));
             list->AddCircle(iv(p), 7.0f * b, IM_COL32(255, 255, 255, 235), 0, 2.0f);
             for (const float side : {-1.0f, 1.0f})
-                list->AddCircleFilled(ImVec2(p.x + side * 2.4f * b, p.y - 0.8f * b), 1.5f * b, IM_COL32(25, 10, 30, 255));
+                list->AddCircleFilled(ImVec2(p.x + side * 2.4f * b, p.y - 0.8f * b), 1.5f * b,
+                                      IM_COL32(25, 10, 30, 255));
         } else {
             drawMapEdgeArrow(list, view, boss->position, IM_COL32(220, 60, 240, 255), 1.5f * pulse + 6.5f);
         }
@@ -417,12 +409,12 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
         const glm::vec2 side(-dir.y, dir.x);
         const glm::vec2 tip = p + dir * (7.0f * k);
         const glm::vec2 base = p - dir * (4.0f * k);
-        const ImU32 colour = hero.down ? IM_COL32(150, 150, 150, 255)
+        const ImU32 colour = hero.down   ? IM_COL32(150, 150, 150, 255)
                              : slot == 0 ? IM_COL32(120, 240, 160, 255)
                                          : IM_COL32(255, 170, 90, 255);
         list->AddTriangleFilled(iv(tip), iv(base + side * (4.5f * k)), iv(base - side * (4.5f * k)), colour);
-        list->AddTriangle(iv(tip), iv(base + side * (4.5f * k)), iv(base - side * (4.5f * k)), IM_COL32(15, 12, 20, 255),
-                          1.5f);
+        list->AddTriangle(iv(tip), iv(base + side * (4.5f * k)), iv(base - side * (4.5f * k)),
+                          IM_COL32(15, 12, 20, 255), 1.5f);
     }
 }
 
@@ -452,8 +444,8 @@ void Game::drawMap() {
 
     const ImVec2 low(view.centreX - view.halfSize, view.centreY - view.halfSize);
     const ImVec2 high(view.centreX + view.halfSize, view.centreY + view.halfSize);
-    list->AddRectFilled(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f), IM_COL32(8, 6, 12, 240),
-                        6.0f);
+    list->AddRectFilled(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f),
+                        IM_COL32(8, 6, 12, 240), 6.0f);
     list->PushClipRect(low, high, true);
     drawMapTerrain(list, view);
     drawMapContents(list, view, true);
@@ -467,7 +459,8 @@ void Game::drawMap() {
     char heading[96];
     std::snprintf(heading, sizeof heading, engine::tr("MAPA  Wrogowie: %d"), static_cast<int>(enemies.size()));
     const float titleSize = 0.75f * title;
-    centredText(list, titleSize, width / 2.0f, 8.0f, IM_COL32(240, 199, 94, 255), IM_COL32(0, 0, 0, 220), 1.5f, heading);
+    centredText(list, titleSize, width / 2.0f, 8.0f, IM_COL32(240, 199, 94, 255), IM_COL32(0, 0, 0, 220), 1.5f,
+                heading);
     {
         const float size = 0.8f * titleSize;
         list->AddText(ImGui::GetFont(), size, ImVec2(view.centreX - textWidth(size, "N") * 0.5f, low.y + 4.0f),
@@ -478,9 +471,11 @@ void Game::drawMap() {
     const float textSize = std::max(0.62f * legend, 13.0f);
     const float icon = 0.9f * textSize;
     const float a = 0.45f * icon;
-    const char* hint = frameInput.touchSeen ? engine::tr("Dotknij Mapa, aby zamknąć") : engine::tr("M / Tab / LB: zamknij");
+    const char* hint =
+        frameInput.touchSeen ? engine::tr("Dotknij Mapa, aby zamknąć") : engine::tr("M / Tab / LB: zamknij");
     float total = textWidth(textSize, hint);
-    for (const LegendEntry& entry : kLegend) total += icon + 6.0f + textWidth(textSize, engine::tr(entry.text)) + 1.4f * textSize;
+    for (const LegendEntry& entry : kLegend)
+        total += icon + 6.0f + textWidth(textSize, engine::tr(entry.text)) + 1.4f * textSize;
     float x = view.centreX - total / 2.0f;
     const float textTop = high.y + 14.0f + (legend - textSize) / 2.0f;
     for (const LegendEntry& entry : kLegend) {

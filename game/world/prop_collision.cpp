@@ -90,8 +90,6 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
     return contact;
 }
 
-bool Game::propBlocks(glm::vec2& position, float radius) {
-    return collideProps(position, radius, kNoFoot).pushed != 0;
-}
+bool Game::propBlocks(glm::vec2& position, float radius) { return collideProps(position, radius, kNoFoot).pushed != 0; }
 
 }  // namespace game

@@ -12,9 +12,9 @@
 namespace game {
 namespace {
 
-constexpr float kSmallPropSize = 0.7f;         // size x scale below which a prop is dropped far away
-constexpr float kSmallPropRange2 = 4900.0f;    // 70 units
-constexpr float kFrustumTestRange2 = 400.0f;   // 20 units
+constexpr float kSmallPropSize = 0.7f;        // size x scale below which a prop is dropped far away
+constexpr float kSmallPropRange2 = 4900.0f;   // 70 units
+constexpr float kFrustumTestRange2 = 400.0f;  // 20 units
 constexpr float kFadeThreshold = 0.02f;
 constexpr float kTeleporterOpenSeconds = 2.6f;
 
@@ -97,7 +97,8 @@ void Game::drawShrineModels() {
         const glm::vec2 p = shrine.position;
         // Facing the world's centre: its front (sin yaw, cos yaw) points along -p.
         const float yaw = engine::detAtan2(-p.x, -p.y);
-        const glm::mat4 model = engine::modelMatrix({p.x, groundHeight(p), p.y}, yaw, glm::vec3(1.0f + 0.06f * shrine.glow));
+        const glm::mat4 model =
+            engine::modelMatrix({p.x, groundHeight(p), p.y}, yaw, glm::vec3(1.0f + 0.06f * shrine.glow));
         const glm::vec3 colour = shrine.depleted ? glm::vec3(0.45f, 0.45f, 0.5f) : glm::vec3(1.0f);
         drawSkinned(shrineModels[shrine.kind], model, identityBones(), colour, 0.0f);
     }

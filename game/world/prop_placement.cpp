@@ -17,8 +17,8 @@ constexpr float kProbeDistance = 1.2f;
 
 }  // namespace
 
-void addProp(std::vector<PropInstance>& props, std::vector<PropCollider>& colliders, PropKind kind,
-             glm::vec2 position, float rotation, float scale, float y) {
+void addProp(std::vector<PropInstance>& props, std::vector<PropCollider>& colliders, PropKind kind, glm::vec2 position,
+             float rotation, float scale, float y) {
     PropInstance prop;
     prop.position = position;
     prop.y = y;

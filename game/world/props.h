@@ -51,12 +51,12 @@ struct PropCircle {
 
 // One row of the prop kind table. Sizes are in model units, scaled by the placed prop's scale.
 struct PropKindInfo {
-    const char* model;        // "models/props/" + name + ".glb"
-    float size;               // nominal radius: spacing, slope test and far culling of small props
-    float footprintRadius;    // contact shadow
-    float colliderHeight;     // collider top above the base; kTallPropHeight can never be stepped on
-    float roofSlope;          // top lost per unit of offset along the prop's local x (0 = flat top)
-    PropCircle circles[4];    // the first circleCount are used
+    const char* model;      // "models/props/" + name + ".glb"
+    float size;             // nominal radius: spacing, slope test and far culling of small props
+    float footprintRadius;  // contact shadow
+    float colliderHeight;   // collider top above the base; kTallPropHeight can never be stepped on
+    float roofSlope;        // top lost per unit of offset along the prop's local x (0 = flat top)
+    PropCircle circles[4];  // the first circleCount are used
     std::int32_t circleCount;
 };
 
@@ -78,7 +78,7 @@ struct PropCollider {
     float z = 0.0f;
     float radius = 0.0f;
     float top = 0.0f;
-    float dirX = 1.0f;      // the prop's local x axis, for the roof slope
+    float dirX = 1.0f;  // the prop's local x axis, for the roof slope
     float dirZ = 0.0f;
     float roofSlope = 0.0f;
 };
@@ -126,8 +126,8 @@ float stageWorldRadius(std::int32_t stage);
 
 // Appends a prop standing at base height y and its collider circles, in table order. Shared by
 // every way of placing a prop; they differ only in how they find y.
-void addProp(std::vector<PropInstance>& props, std::vector<PropCollider>& colliders, PropKind kind,
-             glm::vec2 position, float rotation, float scale, float y);
+void addProp(std::vector<PropInstance>& props, std::vector<PropCollider>& colliders, PropKind kind, glm::vec2 position,
+             float rotation, float scale, float y);
 
 // The colour a prop is drawn with in a world style (0 graveyard, 1 ash lands, 2 town).
 glm::vec3 propTint(std::uint8_t worldStyle, std::uint8_t kind);

@@ -38,7 +38,7 @@ struct Shrine {
     std::uint8_t kind = 0;  // ShrineKind
     std::int32_t uses = 0;  // blood-shrine uses so far
     std::uint8_t depleted = 0;
-    float glow = 0.0f;      // 1 at each use, falling by 1 per second
+    float glow = 0.0f;  // 1 at each use, falling by 1 per second
 };
 
 struct CaveEntrance {
@@ -60,7 +60,7 @@ struct Cave {
 struct Barrel {
     glm::vec2 position{0.0f, 0.0f};
     float yaw = 0.0f;
-    float fuse = -1.0f;     // seconds left once lit, -1 unlit
+    float fuse = -1.0f;       // seconds left once lit, -1 unlit
     std::int32_t owner = -1;  // the hero who lit it, -1 none
     std::uint8_t exploded = 0;
 };
@@ -80,7 +80,7 @@ enum class LandmarkKind : std::uint8_t {
 inline constexpr int kLandmarkKindCount = 8;
 
 struct LandmarkKindInfo {
-    const char* name;      // Polish, shown through the translation table
+    const char* name;  // Polish, shown through the translation table
     const char* model;
     float colliderRadius;  // the blocking circle
     float clearRadius;     // keeps other placed things away

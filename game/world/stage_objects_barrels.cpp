@@ -7,12 +7,12 @@
 namespace game {
 namespace {
 
-constexpr float kHeroLightRadius = 1.15f;   // a hero this close lights an unlit barrel
+constexpr float kHeroLightRadius = 1.15f;  // a hero this close lights an unlit barrel
 constexpr float kHeroFuse = 1.6f;
-constexpr float kIgniteMargin = 0.45f;      // added to the radius of an igniting attack
+constexpr float kIgniteMargin = 0.45f;  // added to the radius of an igniting attack
 constexpr float kBlastRadius = 6.5f;
 constexpr float kBurnSeconds = 2.0f;
-constexpr float kBurnPerSecond = 4.0f;      // times the enemy health multiplier
+constexpr float kBurnPerSecond = 4.0f;  // times the enemy health multiplier
 constexpr float kChainRadius = 7.95f;
 constexpr float kChainFuse = 0.35f;
 constexpr std::size_t kMaxFireZones = 64;

@@ -81,11 +81,12 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
                 const float length = 2.0f * bridge.halfLength;
                 const float slope = (b - a) / length;
                 const float yaw = engine::detAtan2(bridge.along.x, bridge.along.y);
-                glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(bridge.centre.x, middle - 0.08f, bridge.centre.y));
+                glm::mat4 model =
+                    glm::translate(glm::mat4(1.0f), glm::vec3(bridge.centre.x, middle - 0.08f, bridge.centre.y));
                 model = glm::rotate(model, yaw, yAxis);
                 model = glm::rotate(model, -std::atan2(b - a, length), xAxis);
-                model = glm::scale(model,
-                                   glm::vec3(1.0f, 1.0f, length / kBridgeModelLength * std::sqrt(1.0f + slope * slope)));
+                model = glm::scale(
+                    model, glm::vec3(1.0f, 1.0f, length / kBridgeModelLength * std::sqrt(1.0f + slope * slope)));
                 drawSkinned(bridgeModel, model, bones, tint, 0.0f);
             }
         }
@@ -116,8 +117,8 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
                 if (distanceSquared(entrance.position, viewPoint) > range * range) continue;
                 const float ground = groundHeight(entrance.position);
                 if (!sphereVisible(glm::vec3(entrance.position.x, ground + 2.5f, entrance.position.y), 6.0f)) continue;
-                glm::mat4 model =
-                    glm::translate(glm::mat4(1.0f), glm::vec3(entrance.position.x, ground - 0.25f, entrance.position.y));
+                glm::mat4 model = glm::translate(glm::mat4(1.0f),
+                                                 glm::vec3(entrance.position.x, ground - 0.25f, entrance.position.y));
                 model = glm::rotate(model, entrance.angle, yAxis);
                 drawSkinned(caveMouthModel, model, bones, tint, 0.0f);
             }
@@ -151,15 +152,16 @@ void Game::drawShrineFallbacks() {
             const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, centreY, z)), size);
             drawMesh(cube, model, boxColour, emissive, 0.0f);
         };
-        box(g + 0.15f, glm::vec3(1.8f, 0.3f, 1.8f), glm::vec3(0.24f, 0.224f, 0.264f), 0.0f);     // plinth
-        box(g + 0.9f, glm::vec3(0.6f, 1.3f, 0.6f), stone, 0.0f);                                  // pillar
-        box(g + 1.6f, glm::vec3(1.1f, 0.18f, 1.1f), glm::vec3(0.33f, 0.308f, 0.363f), 0.0f);     // cap
+        box(g + 0.15f, glm::vec3(1.8f, 0.3f, 1.8f), glm::vec3(0.24f, 0.224f, 0.264f), 0.0f);               // plinth
+        box(g + 0.9f, glm::vec3(0.6f, 1.3f, 0.6f), stone, 0.0f);                                           // pillar
+        box(g + 1.6f, glm::vec3(1.1f, 0.18f, 1.1f), glm::vec3(0.33f, 0.308f, 0.363f), 0.0f);               // cap
         box(g + 1.0f, glm::vec3(0.62f, 0.12f, 0.62f), depleted ? stone : colour, depleted ? 0.0f : 0.6f);  // band
         if (depleted) continue;
 
         // The floating gem: a cube stood on its corner, spinning and bobbing.
         const float size = 0.42f + 0.25f * shrine.glow;
-        glm::mat4 gem = glm::translate(glm::mat4(1.0f), glm::vec3(x, g + 2.3f + 0.15f * std::sin(2.2f * renderTime + x), z));
+        glm::mat4 gem =
+            glm::translate(glm::mat4(1.0f), glm::vec3(x, g + 2.3f + 0.15f * std::sin(2.2f * renderTime + x), z));
         gem = glm::rotate(gem, 1.2f * renderTime, glm::vec3(0.0f, 1.0f, 0.0f));
         gem = glm::rotate(gem, 0.78539816f, glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)));
         gem = glm::scale(gem, glm::vec3(size));

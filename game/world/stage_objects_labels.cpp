@@ -63,36 +63,37 @@ void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index,
     if (out == nullptr || size == 0) return;
     const char* name = engine::tr(shrineKindInfo(shrine.kind).name);
     switch (static_cast<ShrineKind>(shrine.kind)) {
-    case ShrineKind::Combat:
-        if (near)
-            std::snprintf(out, size, engine::tr("[E / X] %s: przywołaj elity"), name);
-        else
-            std::snprintf(out, size, "%s", name);
-        return;
-    case ShrineKind::Challenge: {
-        const WorldEventState& events = game.worldEvents;
-        if (events.challengeShrine == index) {
-            std::snprintf(out, size, engine::tr("Wyzwanie: %d / %d  (%.0f s)"), static_cast<int>(events.challengeKills),
-                          static_cast<int>(events.challengeTarget), std::ceil(static_cast<double>(events.challengeTimeLeft)));
+        case ShrineKind::Combat:
+            if (near)
+                std::snprintf(out, size, engine::tr("[E / X] %s: przywołaj elity"), name);
+            else
+                std::snprintf(out, size, "%s", name);
+            return;
+        case ShrineKind::Challenge: {
+            const WorldEventState& events = game.worldEvents;
+            if (events.challengeShrine == index) {
+                std::snprintf(out, size, engine::tr("Wyzwanie: %d / %d  (%.0f s)"),
+                              static_cast<int>(events.challengeKills), static_cast<int>(events.challengeTarget),
+                              std::ceil(static_cast<double>(events.challengeTimeLeft)));
+                return;
+            }
+            if (!near) {
+                std::snprintf(out, size, "%s", name);
+                return;
+            }
+            const float helpers = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
+            const float target = (helpers * 0.5f + 1.0f) * (8.0f * static_cast<float>(game.stage) + 25.0f);
+            std::snprintf(out, size, engine::tr("[E / X] %s: zabij %d wrogów w %.0f s"), name,
+                          static_cast<int>(target + 0.5f), static_cast<double>(kChallengeSeconds));
             return;
         }
-        if (!near) {
-            std::snprintf(out, size, "%s", name);
+        case ShrineKind::Blood:
+        default:
+            if (near)
+                std::snprintf(out, size, engine::tr("[E / X] %s: 25%% zdrowia za złoto"), name);
+            else
+                std::snprintf(out, size, "%s", name);
             return;
-        }
-        const float helpers = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
-        const float target = (helpers * 0.5f + 1.0f) * (8.0f * static_cast<float>(game.stage) + 25.0f);
-        std::snprintf(out, size, engine::tr("[E / X] %s: zabij %d wrogów w %.0f s"), name,
-                      static_cast<int>(target + 0.5f), static_cast<double>(kChallengeSeconds));
-        return;
-    }
-    case ShrineKind::Blood:
-    default:
-        if (near)
-            std::snprintf(out, size, engine::tr("[E / X] %s: 25%% zdrowia za złoto"), name);
-        else
-            std::snprintf(out, size, "%s", name);
-        return;
     }
 }
 

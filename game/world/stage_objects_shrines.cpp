@@ -60,68 +60,69 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
     }
 
     switch (static_cast<ShrineKind>(shrine.kind)) {
-    case ShrineKind::Blood: {
-        HeroState& hero = heroes[h];
-        const float cost = kBloodCostShare * hero.maxHp;
-        if (hero.hp <= cost + 1.0f) {
-            // Refused: no glow, and the shrine keeps its uses.
-            playSfxAt(engine::SfxId::UiMove, at.x, at.y, 0.6f, 0.0f);
-            showNotice("Masz za mało zdrowia");
-            return;
-        }
-        hero.hp -= cost;
-        const std::int32_t gold = bloodShrineGold(runTime);
-        hero.gold += gold;
-        if (telemetry.open) telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
-        // The paid health rises over the hero here: addFloatingNumber(hero position, height 2,
-        // cost, kind 2, id 0) (with the floating numbers).
-        heroCameras[h].hurtFlash = 0.6f;
-        spawnParticles(burst, 16, colour, 5.0f, 0.2f);
-        playSfxAt(engine::SfxId::Coin, at.x, at.y, 1.0f, 0.0f);
-        playSfxAt(engine::SfxId::Hurt, at.x, at.y, 0.6f, 0.0f);
-        char text[96];
-        std::snprintf(text, sizeof text, engine::tr("+%d złota za krew"), static_cast<int>(gold));
-        showFormattedNotice(*this, text);
-        shrine.uses += 1;
-        if (shrine.uses >= kBloodUses) shrine.depleted = 1;
-        break;
-    }
-    case ShrineKind::Combat: {
-        // Per summoned enemy the spawn stream gives, in order: the kind draw, the enemy's own draw
-        // (inside spawnEnemy) and the elite draw; a refused summon draws no elite.
-        const std::int32_t count = stage + 3;
-        for (std::int32_t i = 0; i < count; ++i) {
-            const auto q = static_cast<std::uint32_t>(spawnRng());
-            const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
-            [[maybe_unused]] const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
-                                                   at.y + kSummonRadius * engine::detSinf(angle));
-            const std::uint32_t roll = q % 10u;
-            [[maybe_unused]] const EnemyKind kind =
-                roll < 5u ? EnemyKind::Skeleton : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
-            const std::size_t before = enemies.size();
-            // spawnEnemy(kind, place) comes here (with the spawn director).
-            if (enemies.size() > before) {
-                const auto v = static_cast<std::uint32_t>(spawnRng());
-                [[maybe_unused]] const auto elite = static_cast<EliteKind>(v % 3u + 1u);
-                // applyElite(enemies.back(), elite) comes here (with the enemy table); it leaves
-                // bosses as they are.
+        case ShrineKind::Blood: {
+            HeroState& hero = heroes[h];
+            const float cost = kBloodCostShare * hero.maxHp;
+            if (hero.hp <= cost + 1.0f) {
+                // Refused: no glow, and the shrine keeps its uses.
+                playSfxAt(engine::SfxId::UiMove, at.x, at.y, 0.6f, 0.0f);
+                showNotice("Masz za mało zdrowia");
+                return;
             }
+            hero.hp -= cost;
+            const std::int32_t gold = bloodShrineGold(runTime);
+            hero.gold += gold;
+            if (telemetry.open) telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
+            // The paid health rises over the hero here: addFloatingNumber(hero position, height 2,
+            // cost, kind 2, id 0) (with the floating numbers).
+            heroCameras[h].hurtFlash = 0.6f;
+            spawnParticles(burst, 16, colour, 5.0f, 0.2f);
+            playSfxAt(engine::SfxId::Coin, at.x, at.y, 1.0f, 0.0f);
+            playSfxAt(engine::SfxId::Hurt, at.x, at.y, 0.6f, 0.0f);
+            char text[96];
+            std::snprintf(text, sizeof text, engine::tr("+%d złota za krew"), static_cast<int>(gold));
+            showFormattedNotice(*this, text);
+            shrine.uses += 1;
+            if (shrine.uses >= kBloodUses) shrine.depleted = 1;
+            break;
         }
-        shrine.depleted = 1;
-        showNotice("Kapliczka walki: pokonaj elity!");
-        // addCameraShake(-1, 0.3) shakes every hero's camera here (with the cameras).
-        spawnParticles(burst, 24, colour, 8.0f, 0.25f);
-        playSfx(engine::SfxId::BossRoar, 0.5f, 1.3f);
-        break;
-    }
-    case ShrineKind::Challenge:
-        if (worldEvents.challengeShrine >= 0) {
-            // One challenge at a time; this shrine stays usable.
-            showNotice("Najpierw ukończ trwające wyzwanie");
-            return;
+        case ShrineKind::Combat: {
+            // Per summoned enemy the spawn stream gives, in order: the kind draw, the enemy's own draw
+            // (inside spawnEnemy) and the elite draw; a refused summon draws no elite.
+            const std::int32_t count = stage + 3;
+            for (std::int32_t i = 0; i < count; ++i) {
+                const auto q = static_cast<std::uint32_t>(spawnRng());
+                const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
+                [[maybe_unused]] const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
+                                                       at.y + kSummonRadius * engine::detSinf(angle));
+                const std::uint32_t roll = q % 10u;
+                [[maybe_unused]] const EnemyKind kind =
+                    roll < 5u ? EnemyKind::Skeleton
+                              : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
+                const std::size_t before = enemies.size();
+                // spawnEnemy(kind, place) comes here (with the spawn director).
+                if (enemies.size() > before) {
+                    const auto v = static_cast<std::uint32_t>(spawnRng());
+                    [[maybe_unused]] const auto elite = static_cast<EliteKind>(v % 3u + 1u);
+                    // applyElite(enemies.back(), elite) comes here (with the enemy table); it leaves
+                    // bosses as they are.
+                }
+            }
+            shrine.depleted = 1;
+            showNotice("Kapliczka walki: pokonaj elity!");
+            // addCameraShake(-1, 0.3) shakes every hero's camera here (with the cameras).
+            spawnParticles(burst, 24, colour, 8.0f, 0.25f);
+            playSfx(engine::SfxId::BossRoar, 0.5f, 1.3f);
+            break;
         }
-        // startShrineChallenge(shrine, h) starts the challenge here (with the world events).
-        break;
+        case ShrineKind::Challenge:
+            if (worldEvents.challengeShrine >= 0) {
+                // One challenge at a time; this shrine stays usable.
+                showNotice("Najpierw ukończ trwające wyzwanie");
+                return;
+            }
+            // startShrineChallenge(shrine, h) starts the challenge here (with the world events).
+            break;
     }
 
     shrine.glow = 1.0f;

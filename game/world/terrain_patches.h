@@ -16,11 +16,11 @@ namespace game {
 
 struct Terrain;
 
-inline constexpr int kPatchSamples = 97;         // per side of a patch
-inline constexpr float kPatchSpacing = 1.5f;     // between samples
-inline constexpr float kPatchSize = 144.0f;      // side of the window
-inline constexpr float kPatchSnap = 12.0f;       // the window follows its focus in these steps
-inline constexpr int kIslandMeshSamples = 151;   // per side of the whole-world mesh
+inline constexpr int kPatchSamples = 97;        // per side of a patch
+inline constexpr float kPatchSpacing = 1.5f;    // between samples
+inline constexpr float kPatchSize = 144.0f;     // side of the window
+inline constexpr float kPatchSnap = 12.0f;      // the window follows its focus in these steps
+inline constexpr int kIslandMeshSamples = 151;  // per side of the whole-world mesh
 inline constexpr float kIslandMeshMinSpacing = 4.5f;
 // How far below the true ground the far mesh lies, so that the detailed patch covers it where
 // the two meet at the edge of the hole.
@@ -41,10 +41,10 @@ void sampleIslandMesh(const Terrain& terrain, float spacing, std::vector<engine:
 // A 144 x 144 window of terrain around a view's focus, sampled every 1.5 units.
 struct TerrainPatch {
     engine::Mesh mesh;
-    std::uint32_t heightTexture = 0;   // 97 x 97 R32F heights; 0 = none
-    glm::vec2 centre{1e9f, 1e9f};      // the snapped focus of the last build; never a real focus at first
-    glm::vec2 origin{0.0f, 0.0f};      // centre - (72, 72): the window's minimum corner (x, z)
-    std::uint32_t builtVersion = 0;    // Terrain::version of the last build; 0 never matches
+    std::uint32_t heightTexture = 0;  // 97 x 97 R32F heights; 0 = none
+    glm::vec2 centre{1e9f, 1e9f};     // the snapped focus of the last build; never a real focus at first
+    glm::vec2 origin{0.0f, 0.0f};     // centre - (72, 72): the window's minimum corner (x, z)
+    std::uint32_t builtVersion = 0;   // Terrain::version of the last build; 0 never matches
 
     // Creates the height texture (nearest filtering, clamped) and forces the next follow to build.
     void createHeightTexture();

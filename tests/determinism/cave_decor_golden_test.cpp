@@ -61,12 +61,9 @@ TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
         rocks.add(&rock.large, 1);
     }
     const Hashed parts[] = {
-        {"walls", walls.value(), 0xe427488b109afb9cULL},
-        {"wall tops", tops.value(), 0x607b840ffa00c517ULL},
-        {"floor", floor.value(), 0x80bef7f5bf1ece7fULL},
-        {"crystals", crystals.value(), 0xc322b92fae0582b8ULL},
-        {"door frames", frames.value(), 0x5c555c351b3b8a1cULL},
-        {"rocks", rocks.value(), 0xd18de3fafb1db479ULL},
+        {"walls", walls.value(), 0xe427488b109afb9cULL},        {"wall tops", tops.value(), 0x607b840ffa00c517ULL},
+        {"floor", floor.value(), 0x80bef7f5bf1ece7fULL},        {"crystals", crystals.value(), 0xc322b92fae0582b8ULL},
+        {"door frames", frames.value(), 0x5c555c351b3b8a1cULL}, {"rocks", rocks.value(), 0xd18de3fafb1db479ULL},
     };
     // What the hashes cover, so that a change of the cave shows as a count first.
     std::size_t wallVertices = 0;

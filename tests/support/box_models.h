@@ -21,7 +21,9 @@ inline std::vector<unsigned char> boxGlb(glm::vec3 lo, glm::vec3 hi, const std::
         const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (const glm::vec3& n : normals) {
             // Two axes spanning the face, ordered so that u x v = n.
-            const glm::vec3 u = n.x != 0.0f ? glm::vec3(0, n.x, 0) : n.y != 0.0f ? glm::vec3(0, 0, n.y) : glm::vec3(n.z, 0, 0);
+            const glm::vec3 u = n.x != 0.0f   ? glm::vec3(0, n.x, 0)
+                                : n.y != 0.0f ? glm::vec3(0, 0, n.y)
+                                              : glm::vec3(n.z, 0, 0);
             const glm::vec3 v = glm::cross(n, u);
             const glm::vec3 centre = (a + b) * 0.5f + n * (b - a) * 0.5f;
             const glm::vec3 half = (b - a) * 0.5f;

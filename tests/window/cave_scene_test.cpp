@@ -137,8 +137,7 @@ TEST_F(CaveScene, EntranceChamberWithItsDoorFrameStepsWallsAndCrystals) {
     // From the tunnel, 9 behind the chamber's centre, looking back at the door frame.
     const glm::vec2 eye = centre + 9.0f * dir;
     const glm::vec2 frame = centre - 2.6f * dir;
-    const std::vector<unsigned char> pixels =
-        draw({eye.x, 2.6f, eye.y}, {frame.x, 1.2f, frame.y}, centre + 2.0f * dir);
+    const std::vector<unsigned char> pixels = draw({eye.x, 2.6f, eye.y}, {frame.x, 1.2f, frame.y}, centre + 2.0f * dir);
     save(pixels, "jaskinia.png");
 
     // Built once, on the first drawing, with every list filled.

@@ -113,8 +113,11 @@ void buildTown(Game& g) {
     t.flat = 1;
     t.islandMode = 1;
     t.mainRadius = 28.0f;
-    t.isles = {{52.0f, -20.0f, 10.0f, 1.0f}, {-48.0f, -30.0f, 9.0f, -1.5f}, {-10.0f, -62.0f, 8.0f, 0.5f},
-               {40.0f, 40.0f, 8.5f, 2.0f}, {-50.0f, 35.0f, 11.0f, 0.0f}};
+    t.isles = {{52.0f, -20.0f, 10.0f, 1.0f},
+               {-48.0f, -30.0f, 9.0f, -1.5f},
+               {-10.0f, -62.0f, 8.0f, 0.5f},
+               {40.0f, 40.0f, 8.5f, 2.0f},
+               {-50.0f, 35.0f, 11.0f, 0.0f}};
     t.version += 4;
     g.shrines.clear();
     g.landmarks.clear();

@@ -79,9 +79,12 @@ protected:
             const float height = info.colliderHeight > 0.0f ? std::min(info.colliderHeight, 4.0f) : info.size;
             files.write(info.model, testsupport::boxGlb({-half, 0.0f, -half}, {half, height, half}, {}, 0.3f * half));
         }
-        files.write("models/props/shrine_blood.glb", testsupport::boxGlb({-0.6f, 0, -0.4f}, {0.6f, 2.3f, 0.4f}, {}, 0.2f));
-        files.write("models/props/shrine_combat.glb", testsupport::boxGlb({-0.6f, 0, -0.4f}, {0.6f, 2.3f, 0.4f}, {}, 0.2f));
-        files.write("models/props/teleporter.glb", testsupport::boxGlb({-3.0f, 0, -3.0f}, {3.0f, 0.4f, 3.0f}, {}, 1.2f));
+        files.write("models/props/shrine_blood.glb",
+                    testsupport::boxGlb({-0.6f, 0, -0.4f}, {0.6f, 2.3f, 0.4f}, {}, 0.2f));
+        files.write("models/props/shrine_combat.glb",
+                    testsupport::boxGlb({-0.6f, 0, -0.4f}, {0.6f, 2.3f, 0.4f}, {}, 0.2f));
+        files.write("models/props/teleporter.glb",
+                    testsupport::boxGlb({-3.0f, 0, -3.0f}, {3.0f, 0.4f, 3.0f}, {}, 1.2f));
         game::loadPropModelFiles(*game, files.name(""));
 
         // A row of every kind behind the hero, the shrines beside it, the teleporter far left.
@@ -185,8 +188,8 @@ TEST_F(PropScene, EveryKindShrinesTeleporterAndTheFadedWall) {
     const glm::ivec2 hero = onScreen(kHeroSpot + glm::vec3(0, 1.0f, 0));
     const glm::ivec3 before = at(opaque, hero);
     const glm::ivec3 after = at(faded, hero);
-    EXPECT_GT(after.r - after.g, before.r - before.g + 40) << "before " << before.r << "," << before.g << " after "
-                                                            << after.r << "," << after.g;
+    EXPECT_GT(after.r - after.g, before.r - before.g + 40)
+        << "before " << before.r << "," << before.g << " after " << after.r << "," << after.g;
     const glm::ivec2 aside = onScreen({-14.0f, 0.5f, -7.0f});
     EXPECT_EQ(at(opaque, aside), at(faded, aside));
 }

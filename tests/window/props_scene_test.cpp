@@ -44,14 +44,17 @@ std::string prop(const char* name) { return std::string("models/props/") + name 
 
 std::vector<Sheet> sheets() {
     Sheet graveyard{"props_rzad_1.png", 5, 4, {}};
-    for (const char* name : {"gravestone_round", "gravestone_cross", "gravestone_broken", "fence_segment", "fence_post", "crypt",
-                             "lantern_post", "dead_tree", "bone_pile", "candles", "coffin", "statue", "rock_large", "rocks_small",
-                             "broken_column", "dead_bush", "burnt_house", "burnt_chapel", "charred_tree", "broken_cart"})
+    for (const char* name :
+         {"gravestone_round", "gravestone_cross", "gravestone_broken", "fence_segment", "fence_post",  "crypt",
+          "lantern_post",     "dead_tree",        "bone_pile",         "candles",       "coffin",      "statue",
+          "rock_large",       "rocks_small",      "broken_column",     "dead_bush",     "burnt_house", "burnt_chapel",
+          "charred_tree",     "broken_cart"})
         graveyard.models.push_back(prop(name));
     Sheet town{"props_rzad_2.png", 5, 3, {}};
-    for (const char* name : {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie", "raj_fontanna",
-                             "raj_drzewo", "shrine_blood", "shrine_combat", "shrine_challenge", "teleporter", "portal_frame",
-                             "portal_frame_dark", "bridge", "fire_barrel", "cave_mouth"})
+    for (const char* name :
+         {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie", "raj_fontanna",
+          "raj_drzewo", "shrine_blood", "shrine_combat", "shrine_challenge", "teleporter", "portal_frame",
+          "portal_frame_dark", "bridge", "fire_barrel", "cave_mouth"})
         town.models.push_back(prop(name));
     Sheet landmarks{"props_punkty_orientacyjne.png", 4, 2, {}};
     for (const game::LandmarkKindInfo& kind : game::kLandmarkKinds) landmarks.models.push_back(kind.model);
@@ -124,7 +127,8 @@ struct PropScene {
 
     // The sky, the ground, a contact shadow and (with drawModel) the model, as the game draws
     // props: identity bones, the texture, glowing parts in their own colour.
-    void render(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadowRadius, bool drawModel) {
+    void render(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadowRadius,
+                bool drawModel) {
         const glm::mat4 viewProj = camera.viewProj();
         post.beginScene(kWidth, kHeight);
         glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
@@ -222,7 +226,8 @@ bool pixelDiffers(const Frame& a, const Frame& b, size_t pixel) {
 glm::vec4 screenBox(const engine::Model& m, const glm::mat4& placement, const glm::mat4& viewProj) {
     glm::vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1) ? m.boundsMax.x : m.boundsMin.x, (corner & 2) ? m.boundsMax.y : m.boundsMin.y,
+        const glm::vec3 local((corner & 1) ? m.boundsMax.x : m.boundsMin.x,
+                              (corner & 2) ? m.boundsMax.y : m.boundsMin.y,
                               (corner & 4) ? m.boundsMax.z : m.boundsMin.z);
         const glm::vec4 clip = viewProj * placement * glm::vec4(local, 1.0f);
         const glm::vec2 px = (glm::vec2(clip) / std::max(clip.w, 1e-4f) * 0.5f + 0.5f) * glm::vec2(kWidth, kHeight);
@@ -238,7 +243,8 @@ protected:
         windowHeight = kHeight;
         GlContextTest::SetUp();
         if (HasFatalFailure()) return;
-        if (!engine::assetExists("models/props/crypt.glb")) GTEST_SKIP() << "the prop models are not in the assets folder";
+        if (!engine::assetExists("models/props/crypt.glb"))
+            GTEST_SKIP() << "the prop models are not in the assets folder";
         int w = 0, h = 0;
         window.drawableSize(w, h);
         if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
@@ -249,7 +255,8 @@ protected:
         GlContextTest::TearDown();
     }
 
-    Frame renderFrame(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadow, bool drawModel) {
+    Frame renderFrame(const Camera& camera, const engine::Model& m, const glm::mat4& placement, float shadow,
+                      bool drawModel) {
         scene.render(camera, m, placement, shadow, drawModel);
         glFinish();
         return readPixels(0, 0, kWidth, kHeight);

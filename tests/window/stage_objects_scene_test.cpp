@@ -80,10 +80,9 @@ protected:
         flatHeight.makeSolid(0, 0, 0, 255);
 
         // A plank deck with two rails, 12 long along z; a barrel; a tall obelisk.
-        const std::string bridge = files.write(
-            "bridge.glb", boxesGlb({{{0.0f, 0.0f, 0.0f}, {1.7f, 0.1f, 6.0f}},
-                                    {{-1.6f, 0.5f, 0.0f}, {0.08f, 0.4f, 6.0f}},
-                                    {{1.6f, 0.5f, 0.0f}, {0.08f, 0.4f, 6.0f}}}));
+        const std::string bridge = files.write("bridge.glb", boxesGlb({{{0.0f, 0.0f, 0.0f}, {1.7f, 0.1f, 6.0f}},
+                                                                       {{-1.6f, 0.5f, 0.0f}, {0.08f, 0.4f, 6.0f}},
+                                                                       {{1.6f, 0.5f, 0.0f}, {0.08f, 0.4f, 6.0f}}}));
         const std::string barrel = files.write("barrel.glb", boxesGlb({{{0.0f, 0.5f, 0.0f}, {0.45f, 0.5f, 0.45f}}}));
         const std::string obelisk = files.write("obelisk.glb", boxesGlb({{{0.0f, 5.0f, 0.0f}, {1.0f, 5.0f, 1.0f}}}));
         ASSERT_TRUE(game->bridgeModel.load(bridge.c_str(), {}));
@@ -193,9 +192,8 @@ protected:
     engine::Texture flatHeight;
     int obeliskKind = 0;
     const glm::vec3 camera{0.0f, 7.0f, 13.0f};
-    const glm::mat4 viewProj =
-        glm::perspective(glm::radians(55.0f), float(kWidth) / float(kHeight), 0.1f, 300.0f) *
-        glm::lookAt(camera, glm::vec3(0.0f, 1.5f, -8.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 viewProj = glm::perspective(glm::radians(55.0f), float(kWidth) / float(kHeight), 0.1f, 300.0f) *
+                               glm::lookAt(camera, glm::vec3(0.0f, 1.5f, -8.0f), glm::vec3(0.0f, 1.0f, 0.0f));
 };
 
 TEST_F(StageObjectScene, ShrinesBridgeBarrelsLandmarkAndGlows) {

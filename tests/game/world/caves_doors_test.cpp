@@ -169,8 +169,7 @@ TEST(CaveGuards, TreasureChamberHoldsStagePlusFiveLedByAnEliteWarriorOthersThree
         const glm::vec2 centre = inTreasure ? treasure : side;
         EXPECT_NEAR(engine::distance2d(guards[g].position, centre), 3.6f, 1e-3f) << g;  // positions near x = 5000
         const float phi = static_cast<float>(index) * 6.2831855f / static_cast<float>(count);
-        EXPECT_EQ(guards[g].position,
-                  centre + 3.6f * glm::vec2(engine::detCosf(phi), engine::detSinf(phi))) << g;
+        EXPECT_EQ(guards[g].position, centre + 3.6f * glm::vec2(engine::detCosf(phi), engine::detSinf(phi))) << g;
     }
     // A small chamber keeps its guards 1.2 inside its wall.
     game::CaveArea small;
@@ -205,7 +204,8 @@ TEST_F(CaveDoors, ExitDirectionPointsIntoTheChambersFirstTunnel) {
     for (int e = 0; e < 3; ++e) {
         const glm::vec2 dir = game->caveExitDirection(area, e);
         EXPECT_NEAR(engine::length2d(dir), 1.0f, 1e-5f);
-        const glm::vec2 expected = area.tunnels[static_cast<std::size_t>(e)].pointAt(4.0f) - testChamberCentre(*game, e);
+        const glm::vec2 expected =
+            area.tunnels[static_cast<std::size_t>(e)].pointAt(4.0f) - testChamberCentre(*game, e);
         EXPECT_NEAR(dir.x, expected.x / engine::length2d(expected), 1e-6f) << e;
         EXPECT_LT(engine::dot2d(dir, facingOf(entrance(e))), -0.9f) << e;
     }

@@ -90,8 +90,8 @@ TEST(MeshChunks, BoxFacesPointOutwardAtAnyYaw) {
         ASSERT_EQ(is.size(), 36u);
         for (std::size_t t = 0; t < 12; ++t) {
             const glm::vec3 n = faceNormal(vs, is, t);
-            const glm::vec3 out = vs[is[3 * t]].position + vs[is[3 * t + 1]].position + vs[is[3 * t + 2]].position -
-                                  3.0f * centre;
+            const glm::vec3 out =
+                vs[is[3 * t]].position + vs[is[3 * t + 1]].position + vs[is[3 * t + 2]].position - 3.0f * centre;
             EXPECT_GT(dot3(n, out), 0.0f) << "yaw " << yaw << " triangle " << t;
             EXPECT_GT(dot3(n, vs[is[3 * t]].normal), 0.0f) << "yaw " << yaw << " triangle " << t;
         }
@@ -133,11 +133,26 @@ TEST(CaveWalls, SaddleCellsKeepOpenWhatTheCellsMeanSays) {
     };
     // Crossings in edge order: e-f at the bottom, f-c at the right, c-d at the top, d-e at the left.
     const Case cases[] = {
-        {"floor at e and c, mean on the floor: the rock corners f and d are cut off", -1.0f, 1.0f, -1.0f, 1.0f, 2,
+        {"floor at e and c, mean on the floor: the rock corners f and d are cut off",
+         -1.0f,
+         1.0f,
+         -1.0f,
+         1.0f,
+         2,
          {{0.33f, 0.0f}, {0.6f, 0.27f}, {0.27f, 0.6f}, {0.0f, 0.33f}}},
-        {"floor at e and c, mean in the rock: the floor corners e and c are cut off", -0.2f, 1.0f, -0.2f, 1.0f, 2,
+        {"floor at e and c, mean in the rock: the floor corners e and c are cut off",
+         -0.2f,
+         1.0f,
+         -0.2f,
+         1.0f,
+         2,
          {{0.15f, 0.0f}, {0.0f, 0.15f}, {0.6f, 0.45f}, {0.45f, 0.6f}}},
-        {"rock at e and c, mean in the rock: f and d are cut off", 1.0f, -0.2f, 1.0f, -0.2f, 2,
+        {"rock at e and c, mean in the rock: f and d are cut off",
+         1.0f,
+         -0.2f,
+         1.0f,
+         -0.2f,
+         2,
          {{0.45f, 0.0f}, {0.6f, 0.15f}, {0.15f, 0.6f}, {0.0f, 0.45f}}},
         {"an ordinary corner", -1.0f, 1.0f, 1.0f, 1.0f, 1, {{0.33f, 0.0f}, {0.0f, 0.33f}}},
         {"all floor", -1.0f, -1.0f, -1.0f, -1.0f, 0, {}},

@@ -81,8 +81,11 @@ TEST_F(CaveLabels, MouthPromptsOnTheSurfaceAndTheExitPromptInside) {
         {"on the surface, facing the mouth", m, {out.x, 4.0f, out.y}, {m.x, 5.0f, m.y}, true},
         {"the mouth farther than 40", m, {far.x, 4.0f, far.y}, {m.x, 5.0f, m.y}, false},
         {"the mouth behind the camera", m, {out.x, 4.0f, out.y}, {behind.x, 5.0f, behind.y}, false},
-        {"in the cave, facing the exit chamber", exit + glm::vec2(8.0f, 0.0f), {exit.x + 10.0f, 4.0f, exit.y},
-         {exit.x, 3.0f, exit.y}, true},
+        {"in the cave, facing the exit chamber",
+         exit + glm::vec2(8.0f, 0.0f),
+         {exit.x + 10.0f, 4.0f, exit.y},
+         {exit.x, 3.0f, exit.y},
+         true},
     };
     for (const Case& c : cases) {
         game->heroes[0].position = c.hero;

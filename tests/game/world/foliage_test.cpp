@@ -100,7 +100,8 @@ TEST_F(ScatteredIsland, ThinningKeepsTheSameHashedShareWithinTheViewRange) {
     f.visibleInstances(0, focus, all);
     for (const engine::Instance& i : all) EXPECT_LT(glm::distance(groundPoint(i), focus), 58.0f);
     std::size_t inRange = 0;
-    for (const engine::Instance& i : f.kinds[0].instances) inRange += glm::distance(groundPoint(i), focus) < 58.0f ? 1 : 0;
+    for (const engine::Instance& i : f.kinds[0].instances)
+        inRange += glm::distance(groundPoint(i), focus) < 58.0f ? 1 : 0;
     EXPECT_EQ(all.size(), inRange);
 
     f.setDensity(0.4f);
@@ -129,9 +130,15 @@ TEST(Foliage, DensityChangesAndMovesMakeAViewsListsStale) {
         float value;
         float density;
         bool changes;
-    } steps[] = {{1.0f, 1.0f, false}, {0.4f, 0.4f, true}, {0.4f, 0.4f, false},  {-3.0f, 0.0f, true},
-                 {0.0f, 0.0f, false}, {7.0f, 1.0f, true}, {std::numeric_limits<float>::quiet_NaN(), 1.0f, false},
-                 {0.0f, 0.0f, true},  {std::numeric_limits<float>::quiet_NaN(), 1.0f, true}};
+    } steps[] = {{1.0f, 1.0f, false},
+                 {0.4f, 0.4f, true},
+                 {0.4f, 0.4f, false},
+                 {-3.0f, 0.0f, true},
+                 {0.0f, 0.0f, false},
+                 {7.0f, 1.0f, true},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f, false},
+                 {0.0f, 0.0f, true},
+                 {std::numeric_limits<float>::quiet_NaN(), 1.0f, true}};
     for (const auto& s : steps) {
         const std::uint32_t before = f.changeCounter;
         f.setDensity(s.value);
@@ -184,9 +191,9 @@ TEST(FoliageObstacles, BlockStrictlyWithinTheirReachAcrossCells) {
         float margin;
         bool blocked;
     } cases[] = {
-        {{1.25f, 0.0f}, 0.5f, true},  {{1.5f, 0.0f}, 0.5f, false},  // strictly less
-        {{11.5f, 0.0f}, 0.0f, true}, {{11.5f, 0.0f}, -0.6f, false}, {{-301.0f, 0.0f}, 0.0f, false},
-        {{-399.0f, 0.0f}, 0.0f, true},                              // filed under the border cell
+        {{1.25f, 0.0f}, 0.5f, true},    {{1.5f, 0.0f}, 0.5f, false},  // strictly less
+        {{11.5f, 0.0f}, 0.0f, true},    {{11.5f, 0.0f}, -0.6f, false},
+        {{-301.0f, 0.0f}, 0.0f, false}, {{-399.0f, 0.0f}, 0.0f, true},  // filed under the border cell
     };
     for (const auto& c : cases) EXPECT_EQ(some.blocks(c.p, c.margin), c.blocked) << c.p.x << " " << c.margin;
 }
@@ -195,8 +202,8 @@ TEST(Foliage, ChunksCover16UnitSquaresAndClampToTheBorder) {
     const struct {
         glm::vec2 p;
         std::int32_t chunk;
-    } cases[] = {{{-300.0f, -300.0f}, 0},          {{-284.0f, -300.0f}, 1},          {{-300.0f, -284.0f}, 38},
-                 {{307.9f, 307.9f}, 1443},         {{5000.0f, -5000.0f}, 37},        {{0.0f, 0.0f}, 18 * 38 + 18},
+    } cases[] = {{{-300.0f, -300.0f}, 0},         {{-284.0f, -300.0f}, 1},   {{-300.0f, -284.0f}, 38},
+                 {{307.9f, 307.9f}, 1443},        {{5000.0f, -5000.0f}, 37}, {{0.0f, 0.0f}, 18 * 38 + 18},
                  {{std::nanf(""), 0.0f}, 18 * 38}};
     for (const auto& c : cases) EXPECT_EQ(game::foliageChunk(c.p), c.chunk) << c.p.x << ", " << c.p.y;
 }
@@ -205,7 +212,8 @@ TEST(FoliageInstance, StandsOnTheGroundTurnedToItsNormal) {
     Terrain t = island(80.0f);
     t.setHills({{0.0f, 0.0f, 4.0f, 6.0f, 0.0f}});  // a slope around the pad's edge
     for (const glm::vec2 p : {glm::vec2(30.0f, -10.0f), glm::vec2(6.5f, 0.0f)}) {
-        const engine::Instance i = game::foliageInstance(t, p, -0.03f, 1.1f, {2.0f, 3.0f, 2.0f}, {0.1f, 0.2f, 0.3f}, 0.5f, 0.0f);
+        const engine::Instance i =
+            game::foliageInstance(t, p, -0.03f, 1.1f, {2.0f, 3.0f, 2.0f}, {0.1f, 0.2f, 0.3f}, 0.5f, 0.0f);
         EXPECT_EQ(glm::vec3(i.model[3]), glm::vec3(p.x, t.height(p) - 0.03f, p.y));
         EXPECT_EQ(i.extra, glm::vec4(0.1f, 0.2f, 0.3f, 0.5f));
         // The up axis, scaled by 3, along the ground normal.
@@ -225,12 +233,8 @@ TEST(FoliageMeshes, HaveTheirCountsAndFaceOutward) {
         bool twoSided;
         int folds;  // triangles allowed to face inward
     } cases[] = {
-        {0, 27, 54, true, 0},
-        {1, 5 * 8, 4 * 7 * 6, false, 8},
-        {2, 14 + 4 * 4 * 7, 36 + 4 * 3 * 6 * 6, false, 0},
-        {3, 14, 36, false, 0},
-        {4, 5 * 9, 4 * 8 * 6, false, 0},
-        {5, 6, 12, true, 0},
+        {0, 27, 54, true, 0},  {1, 5 * 8, 4 * 7 * 6, false, 8}, {2, 14 + 4 * 4 * 7, 36 + 4 * 3 * 6 * 6, false, 0},
+        {3, 14, 36, false, 0}, {4, 5 * 9, 4 * 8 * 6, false, 0}, {5, 6, 12, true, 0},
     };
     std::vector<engine::MeshVertex> v;
     std::vector<std::uint16_t> idx;

@@ -88,13 +88,22 @@ TEST(GroundDecor, EveryObjectContributesInListOrder) {
     const GroundDecor d = game::collectGroundDecor(*g, sites, pulled);
     const game::GroundExclusion& e = d.exclusion;
 
-    const glm::vec2 caveFront = glm::vec2(30.0f, 30.0f) + glm::vec2(engine::detSinf(0.5f), engine::detCosf(0.5f)) * 4.5f;
+    const glm::vec2 caveFront =
+        glm::vec2(30.0f, 30.0f) + glm::vec2(engine::detSinf(0.5f), engine::detCosf(0.5f)) * 4.5f;
     const glm::vec2 cryptFront =
         glm::vec2(20.0f, -20.0f) + glm::vec2(engine::detSinf(1.0f), engine::detCosf(1.0f)) * 2.6f * 1.5f;
-    const glm::vec2 chapelFront = glm::vec2(-20.0f, 20.0f) + glm::vec2(engine::detSinf(3.0f), engine::detCosf(3.0f)) * 3.8f;
+    const glm::vec2 chapelFront =
+        glm::vec2(-20.0f, 20.0f) + glm::vec2(engine::detSinf(3.0f), engine::detCosf(3.0f)) * 3.8f;
     EXPECT_EQ(e.pathEnds, (std::vector<glm::vec2>{{60.0f, 0.0f}, {10.0f, 0.0f}, caveFront, cryptFront, chapelFront}));
-    EXPECT_EQ(e.clearings, (std::vector<glm::vec2>{{0.0f, 0.0f}, {60.0f, 0.0f}, {10.0f, 0.0f}, {0.0f, 5.0f}, caveFront,
-                                                    {-50.0f, 10.0f}, {3.0f, -3.0f}, cryptFront, chapelFront}));
+    EXPECT_EQ(e.clearings, (std::vector<glm::vec2>{{0.0f, 0.0f},
+                                                   {60.0f, 0.0f},
+                                                   {10.0f, 0.0f},
+                                                   {0.0f, 5.0f},
+                                                   caveFront,
+                                                   {-50.0f, 10.0f},
+                                                   {3.0f, -3.0f},
+                                                   cryptFront,
+                                                   chapelFront}));
     EXPECT_EQ(e.clearingRadii, (std::vector<float>{4.5f, 6.0f, 3.0f, 4.9975004f, 3.0f, 5.5f, 2.2f, 2.2f, 2.6f}));
     EXPECT_EQ(e.bareSpots, (std::vector<glm::vec2>{{1.0f, 1.0f}, {4.0f, 4.0f}}));
     ASSERT_EQ(e.mossDiscs.size(), 3u);

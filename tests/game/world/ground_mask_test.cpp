@@ -88,10 +88,10 @@ TEST(GroundMaskTexelBox, LastIsOneBeyondTheTexelOfTheUpperEdgeAndBothClamp) {
         {-300.0f, -300.0f + 0.5f * kTexel, 0, 1},
         {-1.0f, 1.0f, 510, 514},
         {250.0f, 400.0f, 938, 1023},
-        {-900.0f, -800.0f, 0, 0},       // wholly below: the border column
-        {700.0f, 800.0f, 1023, 1023},   // wholly above
-        {1e30f, 1e31f, 1023, 1023},     // far coordinates saturate
-        {2.0f, 1.0f, 515, 514},         // an empty range visits nothing
+        {-900.0f, -800.0f, 0, 0},      // wholly below: the border column
+        {700.0f, 800.0f, 1023, 1023},  // wholly above
+        {1e30f, 1e31f, 1023, 1023},    // far coordinates saturate
+        {2.0f, 1.0f, 515, 514},        // an empty range visits nothing
     };
     for (const auto& c : cases) {
         int first = -1, last = -1;

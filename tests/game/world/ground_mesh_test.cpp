@@ -72,9 +72,10 @@ TEST(GroundMesh, FloatingIsleShapesHaveAGrassyTopAndAnUnderside) {
         game::buildFloatingIsleShape(k, m);
         ASSERT_EQ(m.vertices.size(), 1u + 3u * 72u + 14u * 72u + 1u);
         ASSERT_EQ(m.indices.size(), (72u + 2u * 144u + 13u * 144u + 72u) * 3u);
-        expectOriented(RingMeshBuilder{{m.vertices.begin(), m.vertices.begin() + 217},
-                                       {m.indices.begin(), m.indices.begin() + 360 * 3}, true},
-                       0, true);
+        expectOriented(
+            RingMeshBuilder{
+                {m.vertices.begin(), m.vertices.begin() + 217}, {m.indices.begin(), m.indices.begin() + 360 * 3}, true},
+            0, true);
         EXPECT_EQ(m.vertices[0].position, glm::vec3(0.0f, 0.13f, 0.0f));
         EXPECT_LT(m.vertices.back().position.y, -(1.7f + 0.3f * float(k)));
     }

@@ -25,7 +25,9 @@ std::unique_ptr<Game> mappedGame() {
     return g;
 }
 
-std::uint8_t fogAt(const Game& g, int row, int column) { return g.fogOfWar[static_cast<std::size_t>(row * 128 + column)]; }
+std::uint8_t fogAt(const Game& g, int row, int column) {
+    return g.fogOfWar[static_cast<std::size_t>(row * 128 + column)];
+}
 
 TEST(MapImage, CoversTheIslandAndItsIslesAndMarksChasms) {
     auto g = std::make_unique<Game>();
@@ -60,7 +62,7 @@ TEST(MapCell, TruncatesTowardZeroSoTheFirstCellReachesOneCellPastTheEdge) {
         int column, row;
         bool exists;
     } cases[] = {
-        {{-64.0f, -64.0f}, 0, 0, true},  {{-64.9f, -64.5f}, 0, 0, true},  {{-65.1f, 0.0f}, -1, 64, false},
+        {{-64.0f, -64.0f}, 0, 0, true},   {{-64.9f, -64.5f}, 0, 0, true},  {{-65.1f, 0.0f}, -1, 64, false},
         {{63.9f, 63.9f}, 127, 127, true}, {{64.0f, 0.0f}, 128, 64, false}, {{5000.0f, 0.0f}, 5064, 64, false},
     };
     for (const auto& c : cases) {

@@ -53,9 +53,7 @@ protected:
         game->occlusionFadeOn = true;
     }
     // A view whose eye and hero head sit on the focus: only the focus term can fade.
-    void focusOnly(glm::vec3 focus) {
-        game->viewFocus = game->viewEye = game->viewHeroHead = focus;
-    }
+    void focusOnly(glm::vec3 focus) { game->viewFocus = game->viewEye = game->viewHeroHead = focus; }
     PropInstance prop;
 };
 
@@ -66,14 +64,14 @@ TEST_F(PropFade, FocusTermByDistanceAndHeight) {
     };
     const float half = 0.8f;
     const Case cases[] = {
-        {{0.0f, 1.4f, 0.0f}, 1.0f},                         // the hero inside the prop's box
-        {{half + 1.0f, 1.4f, 0.0f}, 1.0f},                  // up to e + 1 away: full
-        {{0.0f, 1.4f, half + 1.0f + 1.25f}, 0.5f},          // halfway through the 2.5 blend
-        {{half + 1.0f + 2.5f, 1.4f, 0.0f}, 0.0f},           // past it
-        {{0.0f, 4.49f, 0.0f}, 1.0f},                        // below top + 1.5
-        {{0.0f, 4.5f, 0.0f}, 0.0f},                         // on the roof and above
+        {{0.0f, 1.4f, 0.0f}, 1.0f},                 // the hero inside the prop's box
+        {{half + 1.0f, 1.4f, 0.0f}, 1.0f},          // up to e + 1 away: full
+        {{0.0f, 1.4f, half + 1.0f + 1.25f}, 0.5f},  // halfway through the 2.5 blend
+        {{half + 1.0f + 2.5f, 1.4f, 0.0f}, 0.0f},   // past it
+        {{0.0f, 4.49f, 0.0f}, 1.0f},                // below top + 1.5
+        {{0.0f, 4.5f, 0.0f}, 0.0f},                 // on the roof and above
         {{0.0f, -0.49f, 0.0f}, 1.0f},
-        {{0.0f, -0.5f, 0.0f}, 0.0f},                        // under the bottom - 0.5
+        {{0.0f, -0.5f, 0.0f}, 0.0f},  // under the bottom - 0.5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.focus.x << ", " << c.focus.y << ", " << c.focus.z);
@@ -148,13 +146,11 @@ TEST_F(PropFade, NearCameraSightline) {
         bool near;
     };
     const Case cases[] = {
-        {{3.4f, 0.0f}, 0.5f, true},    // within radius + 3 of the focus
-        {{-3.6f, 0.0f}, 0.5f, false},  // beside the focus, away from the line
-        {{1.6f, 5.0f}, 0.5f, true},    // 1.6 from the line at t = 0.5
-        {{1.8f, 5.0f}, 0.5f, false},
-        {{0.0f, 9.5f}, 0.5f, false},   // at t = 0.95, past 0.9
-        {{0.0f, 8.5f}, 0.5f, true},
-        {{0.0f, -4.0f}, 0.5f, false},  // behind the focus (t < 0) and beyond radius + 3
+        {{3.4f, 0.0f}, 0.5f, true},                                  // within radius + 3 of the focus
+        {{-3.6f, 0.0f}, 0.5f, false},                                // beside the focus, away from the line
+        {{1.6f, 5.0f}, 0.5f, true},                                  // 1.6 from the line at t = 0.5
+        {{1.8f, 5.0f}, 0.5f, false},  {{0.0f, 9.5f}, 0.5f, false},   // at t = 0.95, past 0.9
+        {{0.0f, 8.5f}, 0.5f, true},   {{0.0f, -4.0f}, 0.5f, false},  // behind the focus (t < 0) and beyond radius + 3
     };
     for (const Case& c : cases)
         EXPECT_EQ(game->nearCameraSightline(c.point, c.radius), c.near) << c.point.x << ", " << c.point.y;
@@ -191,15 +187,15 @@ TEST_F(PropDrawing, CullsByDistanceSizeFrustumAndMissingModel) {
         game->placeProp(kind, p, 0.0f, scale);
         return GLuint(100 + int(kind));
     };
-    const GLuint nearBehind = at(PropKind::Statue, {0.0f, 15.0f});            // behind, but within 20
-    at(PropKind::BrokenColumn, {0.0f, 30.0f});                                 // behind and beyond 20
-    const GLuint ahead = at(PropKind::Crypt, {0.0f, -100.0f});                 // ahead, within 110
-    at(PropKind::BurntHouse, {0.0f, -111.0f});                                 // beyond the draw distance
-    at(PropKind::Candles, {0.0f, -75.0f});                                     // small (0.35) beyond 70
-    const GLuint bigCandles = at(PropKind::Candles, {0.0f, -75.0f}, 2.0f);     // 0.7 is not small
-    const GLuint smallNear = at(PropKind::DeadBush, {3.0f, -69.0f});           // small within 70
+    const GLuint nearBehind = at(PropKind::Statue, {0.0f, 15.0f});          // behind, but within 20
+    at(PropKind::BrokenColumn, {0.0f, 30.0f});                              // behind and beyond 20
+    const GLuint ahead = at(PropKind::Crypt, {0.0f, -100.0f});              // ahead, within 110
+    at(PropKind::BurntHouse, {0.0f, -111.0f});                              // beyond the draw distance
+    at(PropKind::Candles, {0.0f, -75.0f});                                  // small (0.35) beyond 70
+    const GLuint bigCandles = at(PropKind::Candles, {0.0f, -75.0f}, 2.0f);  // 0.7 is not small
+    const GLuint smallNear = at(PropKind::DeadBush, {3.0f, -69.0f});        // small within 70
     game->propModels[int(PropKind::Coffin)].indexCount = 0;
-    at(PropKind::Coffin, {1.0f, -5.0f});                                       // not loaded
+    at(PropKind::Coffin, {1.0f, -5.0f});  // not loaded
 
     game->drawProps({0.0f, 0.0f});
     EXPECT_EQ(drawnArrays(), (std::vector<GLuint>{nearBehind, ahead, bigCandles, smallNear}));
@@ -218,7 +214,8 @@ TEST_F(PropDrawing, MatrixPutsThePropOnItsBaseTurnedAndScaled) {
     const float y = game->props[0].y;
     EXPECT_TRUE(near(apply(m, {0, 0, 0}), {2.0f, y, -6.0f}));
     // Local x lies along (cos r, -sin r), the front (local z) along (sin r, cos r).
-    EXPECT_TRUE(near(apply(m, {1, 0, 0}), glm::vec3(2.0f, y, -6.0f) + 1.5f * glm::vec3(std::cos(0.5f), 0, -std::sin(0.5f))));
+    EXPECT_TRUE(
+        near(apply(m, {1, 0, 0}), glm::vec3(2.0f, y, -6.0f) + 1.5f * glm::vec3(std::cos(0.5f), 0, -std::sin(0.5f))));
     const glm::vec2 front = game::propForward(0.5f);
     EXPECT_TRUE(near(apply(m, {0, 0, 1}), glm::vec3(2.0f, y, -6.0f) + 1.5f * glm::vec3(front.x, 0, front.y)));
     EXPECT_TRUE(near(apply(m, {0, 1, 0}), {2.0f, y + 1.5f, -6.0f}));
@@ -229,7 +226,7 @@ TEST_F(PropDrawing, MatrixPutsThePropOnItsBaseTurnedAndScaled) {
 
 TEST_F(PropDrawing, AshLandsTintTheGraveyardPropsButNotTheBurntOnes) {
     const PropKind kinds[] = {PropKind::GravestoneRound, PropKind::RockLarge, PropKind::RocksSmall, PropKind::Candles,
-                              PropKind::BurntHouse, PropKind::TownTree, PropKind::DeadTree};
+                              PropKind::BurntHouse,      PropKind::TownTree,  PropKind::DeadTree};
     const glm::vec3 soot(0.45f, 0.4f, 0.38f), rock(0.55f, 0.5f, 0.5f), own(1.0f);
     const glm::vec3 ash[] = {soot, rock, rock, own, own, own, soot};
     for (const PropKind k : kinds) game->placeProp(k, {0.0f, -5.0f}, 0.0f, 1.0f);

@@ -33,8 +33,8 @@ TEST(PropModels, WhatIsThereLoadsAndEachMissingModelIsLeftEmptyWithItsWarning) {
     files.write("models/props/statue.glb", {'n', 'o', 't', ' ', 'g', 'l', 'b'});  // broken
     files.write("models/props/shrine_combat.glb", box);
     files.write("models/props/portal_frame_dark.glb", box);
-    files.write("models/raj_handlarz_alchemiczka.glb", testsupport::boxGlb({-0.3f, 0, -0.3f}, {0.3f, 1.8f, 0.3f},
-                                                                           {"Wave", "Idle"}));
+    files.write("models/raj_handlarz_alchemiczka.glb",
+                testsupport::boxGlb({-0.3f, 0, -0.3f}, {0.3f, 1.8f, 0.3f}, {"Wave", "Idle"}));
     files.write("models/raj_handlarz_kupcowa.glb", box);  // no clips
 
     auto owned = std::make_unique<Game>();

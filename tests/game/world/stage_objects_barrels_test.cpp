@@ -98,12 +98,12 @@ TEST_F(Barrels, TheFirstStandingHeroInSlotOrderWithinReachLightsIt) {
 }
 
 TEST_F(Barrels, AnAreaAttackLightsBarrelsInReachWithTheShorterFuse) {
-    addBarrel({2.4f, 0.0f});               // within 2 + 0.45: lit
-    addBarrel({0.0f, 2.5f});               // beyond: stays unlit
-    addBarrel({1.0f, 0.0f}, 0.3f, 1);      // already burning faster: kept
-    addBarrel({-1.0f, 0.0f}, 1.2f, 2);     // shortened, keeps its owner
+    addBarrel({2.4f, 0.0f});            // within 2 + 0.45: lit
+    addBarrel({0.0f, 2.5f});            // beyond: stays unlit
+    addBarrel({1.0f, 0.0f}, 0.3f, 1);   // already burning faster: kept
+    addBarrel({-1.0f, 0.0f}, 1.2f, 2);  // shortened, keeps its owner
     addBarrel({0.0f, -1.0f}, -1.0f, -1);
-    game->barrels.back().exploded = 1;     // gone: untouched
+    game->barrels.back().exploded = 1;  // gone: untouched
     game->igniteBarrels({0.0f, 0.0f}, 2.0f, 3, 0.5f);
 
     const float fuse[] = {0.5f, -1.0f, 0.3f, 0.5f, -1.0f};
@@ -121,12 +121,12 @@ TEST_F(Barrels, AnAreaAttackLightsBarrelsInReachWithTheShorterFuse) {
 }
 
 TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
-    addBarrel({0.0f, 0.0f}, 0.01f, 1);    // explodes
-    addBarrel({5.0f, 0.0f});              // unowned: takes owner 1
-    addBarrel({0.0f, 5.0f}, 1.6f, 2);     // lit by hero 2: keeps its owner
-    addBarrel({0.0f, 7.9f});              // just within 7.95
-    addBarrel({8.0f, 0.0f});              // beyond: untouched
-    addBarrel({-3.0f, 0.0f}, 0.2f, -1);   // already due sooner: left as it is
+    addBarrel({0.0f, 0.0f}, 0.01f, 1);   // explodes
+    addBarrel({5.0f, 0.0f});             // unowned: takes owner 1
+    addBarrel({0.0f, 5.0f}, 1.6f, 2);    // lit by hero 2: keeps its owner
+    addBarrel({0.0f, 7.9f});             // just within 7.95
+    addBarrel({8.0f, 0.0f});             // beyond: untouched
+    addBarrel({-3.0f, 0.0f}, 0.2f, -1);  // already due sooner: left as it is
     game->currentWeapon = 5;
     game->attackingHero = 3;
 

@@ -35,11 +35,11 @@ protected:
 TEST_F(Landmarks, DiscoveredOnceByAStandingHeroWithinThirty) {
     addLandmark(LandmarkKind::DemonSkull, {100.0f, 0.0f});
     game->heroes[0].joined = true;
-    game->heroes[0].down = true;                      // down beside it: does not count
+    game->heroes[0].down = true;  // down beside it: does not count
     game->heroes[0].position = {101.0f, 0.0f};
-    game->heroes[1].position = {100.0f, 1.0f};        // not joined
+    game->heroes[1].position = {100.0f, 1.0f};  // not joined
     game->heroes[2].joined = true;
-    game->heroes[2].position = {130.5f, 0.0f};        // just beyond 30
+    game->heroes[2].position = {130.5f, 0.0f};  // just beyond 30
 
     game->updateWorldObjects(kDt);
     EXPECT_EQ(game->landmarks[0].discovered, 0);

@@ -87,9 +87,7 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
     };
     const Case cases[] = {
         {100.0f, 26.0f, false},  // cost 25: exactly cost + 1 is too little
-        {100.0f, 26.5f, true},
-        {100.0f, 10.0f, false},
-        {120.0f, 31.0f, false},  // cost 30
+        {100.0f, 26.5f, true},  {100.0f, 10.0f, false}, {120.0f, 31.0f, false},  // cost 30
         {120.0f, 31.25f, true},
     };
     for (const Case& c : cases) {

@@ -36,11 +36,11 @@ TEST(TerrainPatch, RebuildsOnlyWhenItsSnappedCellOrTheTerrainChanges) {
         glm::vec2 centre;
     };
     const Step steps[] = {
-        {{5.9f, -5.9f}, false, false, {0.0f, 0.0f}},      // within the cell
-        {{6.0f, 0.0f}, false, true, {12.0f, 0.0f}},       // the half-way line rounds away from zero
+        {{5.9f, -5.9f}, false, false, {0.0f, 0.0f}},  // within the cell
+        {{6.0f, 0.0f}, false, true, {12.0f, 0.0f}},   // the half-way line rounds away from zero
         {{17.9f, 2.0f}, false, false, {12.0f, 0.0f}},
-        {{-6.0f, 0.0f}, false, true, {-12.0f, 0.0f}},     // and so does a negative half
-        {{-6.0f, 0.0f}, true, true, {-12.0f, 0.0f}},      // a terrain edit rebuilds in place
+        {{-6.0f, 0.0f}, false, true, {-12.0f, 0.0f}},  // and so does a negative half
+        {{-6.0f, 0.0f}, true, true, {-12.0f, 0.0f}},   // a terrain edit rebuilds in place
         {{-6.0f, 0.0f}, false, false, {-12.0f, 0.0f}},
         {{-6.5f, -30.1f}, false, true, {-12.0f, -36.0f}},
     };
@@ -87,7 +87,12 @@ TEST(IslandTerrainMesh, SpacingCoversTheIslandAndNeverDropsBelowFourAndAHalf) {
     const struct {
         float radius;
         float spacing;
-    } cases[] = {{1e6f, 4.5f}, {100000.0f, 4.5f}, {28.0f, 4.5f}, {62.0f, 4.5f}, {210.0f, 4.5f}, {230.0f, 4.5f},
+    } cases[] = {{1e6f, 4.5f},
+                 {100000.0f, 4.5f},
+                 {28.0f, 4.5f},
+                 {62.0f, 4.5f},
+                 {210.0f, 4.5f},
+                 {230.0f, 4.5f},
                  {400.0f, (400.0f * 1.07f + 45.0f) * 2.0f / 150.0f}};
     for (const auto& c : cases) {
         Terrain t;

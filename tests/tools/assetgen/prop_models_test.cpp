@@ -59,8 +59,16 @@ const std::vector<PropRow>& propTable() {
         {"rocks_small", 0.4f, 0.0f, {}, false},
         {"broken_column", 0.6f, 1.6f, {{0, 0, 0.4f}}, false},
         {"dead_bush", 0.45f, 0.0f, {}, false},
-        {"burnt_house", 3.4f, 60.0f, {{-1.2f, -1.3f, 1.3f}, {1.2f, -1.3f, 1.3f}, {-1.2f, 1.3f, 1.3f}, {1.2f, 1.3f, 1.3f}}, true},
-        {"burnt_chapel", 4.2f, 60.0f, {{-2.3f, -1.2f, 1.6f}, {2.3f, -1.2f, 1.6f}, {-2.3f, 1.2f, 1.6f}, {2.3f, 1.2f, 1.6f}}, true},
+        {"burnt_house",
+         3.4f,
+         60.0f,
+         {{-1.2f, -1.3f, 1.3f}, {1.2f, -1.3f, 1.3f}, {-1.2f, 1.3f, 1.3f}, {1.2f, 1.3f, 1.3f}},
+         true},
+        {"burnt_chapel",
+         4.2f,
+         60.0f,
+         {{-2.3f, -1.2f, 1.6f}, {2.3f, -1.2f, 1.6f}, {-2.3f, 1.2f, 1.6f}, {2.3f, 1.2f, 1.6f}},
+         true},
         {"charred_tree", 1.6f, 60.0f, {{0, 0, 0.5f}}, true},
         {"broken_cart", 1.8f, 0.9f, {{-0.9f, 0, 0.75f}, {0.9f, 0, 0.75f}}, true},
         {"raj_stragan_kowal", 2.8f, 60.0f, {{-1.4f, -0.5f, 1.3f}, {1.4f, -0.5f, 1.3f}, {0, -0.9f, 1.3f}}, true},
@@ -80,8 +88,9 @@ const glm::vec3 kShrineColours[3] = {{0.95f, 0.18f, 0.22f}, {1.0f, 0.45f, 0.15f}
 struct TopCircle {
     float x, z, r, top;
 };
-const TopCircle kCaveMouthColliders[6] = {{0, -2.9f, 3.0f, 5.5f},   {0, -4.8f, 2.8f, 4.5f},  {-2.9f, -0.8f, 1.9f, 4.0f},
-                                          {-3.7f, 0.6f, 1.1f, 1.6f}, {2.9f, -0.8f, 1.9f, 4.0f}, {3.7f, 0.6f, 1.1f, 1.6f}};
+const TopCircle kCaveMouthColliders[6] = {{0, -2.9f, 3.0f, 5.5f},     {0, -4.8f, 2.8f, 4.5f},
+                                          {-2.9f, -0.8f, 1.9f, 4.0f}, {-3.7f, 0.6f, 1.1f, 1.6f},
+                                          {2.9f, -0.8f, 1.9f, 4.0f},  {3.7f, 0.6f, 1.1f, 1.6f}};
 constexpr float kCaveMouthSink = 0.25f;  // the game draws the mouth this far below the ground
 
 std::string propPath(const std::string& name) { return "models/props/" + name + ".glb"; }
@@ -131,8 +140,8 @@ const Loaded& load(const std::string& path) {
     l.ok = l.model.parse(path.c_str(), bytes.data(), bytes.size(), engine::ModelLoadOptions{}, l.geometry);
     if (l.ok && !l.geometry.image.empty()) {
         int channels = 0;
-        unsigned char* pixels =
-            stbi_load_from_memory(l.geometry.image.data(), int(l.geometry.image.size()), &l.imageW, &l.imageH, &channels, 4);
+        unsigned char* pixels = stbi_load_from_memory(l.geometry.image.data(), int(l.geometry.image.size()), &l.imageW,
+                                                      &l.imageH, &channels, 4);
         if (pixels) {
             l.rgba.assign(pixels, pixels + size_t(l.imageW) * size_t(l.imageH) * 4);
             stbi_image_free(pixels);
@@ -147,7 +156,8 @@ float hitTriangle(const glm::vec3& o, const glm::vec3& d, const glm::vec3& a, co
     const float det = glm::dot(e1, p);
     // Skip slivers and triangles seen edge-on, relative to their size.
     const float area2 = glm::length(glm::cross(e1, e2));
-    if (area2 < 1e-6f * (glm::dot(e1, e1) + glm::dot(e2, e2)) || std::abs(det) < 1e-5f * area2 * glm::length(d)) return -1.0f;
+    if (area2 < 1e-6f * (glm::dot(e1, e1) + glm::dot(e2, e2)) || std::abs(det) < 1e-5f * area2 * glm::length(d))
+        return -1.0f;
     const float inv = 1.0f / det;
     const glm::vec3 s = o - a;
     const float u = glm::dot(s, p) * inv;
@@ -167,8 +177,8 @@ struct Hit {
 Hit castRay(const engine::ModelGeometry& g, const glm::vec3& origin, const glm::vec3& dir) {
     Hit best;
     for (size_t t = 0; t + 2 < g.indices.size(); t += 3) {
-        const float d = hitTriangle(origin, dir, g.vertices[g.indices[t]].position, g.vertices[g.indices[t + 1]].position,
-                                    g.vertices[g.indices[t + 2]].position);
+        const float d = hitTriangle(origin, dir, g.vertices[g.indices[t]].position,
+                                    g.vertices[g.indices[t + 1]].position, g.vertices[g.indices[t + 2]].position);
         if (d >= 0.0f && d < best.distance) best = {d, t};
     }
     return best;
@@ -283,7 +293,8 @@ TEST(GeneratedPropModels, GlowTakesTheColourOfTheKind) {
             const glm::vec3 theirs(other.glow[0], other.glow[1], other.glow[2]);
             // Kinds of one light (ghostly, lantern, fire) share near colours; tell the lights apart.
             if (glm::distance(theirs, own) < 0.2f) continue;
-            EXPECT_LT(glm::distance(mean, own), glm::distance(mean, theirs)) << "glows nearer the colour of " << other.model;
+            EXPECT_LT(glm::distance(mean, own), glm::distance(mean, theirs))
+                << "glows nearer the colour of " << other.model;
         }
     }
 }
@@ -317,13 +328,15 @@ TEST(GeneratedPropModels, PropsStandOnTheGroundAndFillTheirColliders) {
                 if (out > worstOverhang) worstOverhang = out, worstPoint = p;
             }
         }
-        EXPECT_LE(worstOverhang, kOverhang) << "a low part sticks out of the colliders at " << worstPoint.x << ", " << worstPoint.y
-                                            << ", " << worstPoint.z;
+        EXPECT_LE(worstOverhang, kOverhang) << "a low part sticks out of the colliders at " << worstPoint.x << ", "
+                                            << worstPoint.y << ", " << worstPoint.z;
         for (const Circle& c : row.circles) {
-            EXPECT_GT(surfaceHeight(l.geometry, c.x, c.z), 0.1f) << "nothing stands over the circle at " << c.x << ", " << c.z;
+            EXPECT_GT(surfaceHeight(l.geometry, c.x, c.z), 0.1f)
+                << "nothing stands over the circle at " << c.x << ", " << c.z;
         }
         if (row.colliderHeight < 60.0f) {
-            EXPECT_NEAR(topOverCircles, row.colliderHeight, 0.06f + 0.08f * row.colliderHeight) << "top differs from the collider's";
+            EXPECT_NEAR(topOverCircles, row.colliderHeight, 0.06f + 0.08f * row.colliderHeight)
+                << "top differs from the collider's";
         } else {
             EXPECT_GT(topOverCircles, 2.0f) << "a tall prop lower than a hero";
         }
@@ -337,7 +350,8 @@ TEST(GeneratedPropModels, CryptRoofFallsFromItsRidgeAndItsDoorFacesFront) {
     ASSERT_TRUE(l.ok);
     for (float z : {-1.5f, 0.0f, 1.5f}) {
         EXPECT_NEAR(surfaceHeight(l.geometry, 0.0f, z), 3.56f, 0.03f) << z;
-        for (float x : {-1.0f, 1.0f}) EXPECT_NEAR(surfaceHeight(l.geometry, x, z), 3.56f - 0.625f, 0.04f) << x << ", " << z;
+        for (float x : {-1.0f, 1.0f})
+            EXPECT_NEAR(surfaceHeight(l.geometry, x, z), 3.56f - 0.625f, 0.04f) << x << ", " << z;
     }
     const Hit front = castRay(l.geometry, {0.2f, 0.8f, 10.0f}, {0.0f, 0.0f, -1.0f});
     const Hit back = castRay(l.geometry, {0.2f, 0.8f, -10.0f}, {0.0f, 0.0f, 1.0f});
@@ -362,7 +376,8 @@ TEST(GeneratedPropModels, LongPropsLieAlongTheirAxis) {
     {
         const glm::vec3 coffin = load(propPath("coffin")).model.boundsMax - load(propPath("coffin")).model.boundsMin;
         EXPECT_GT(coffin.z, 2.0f * coffin.x);
-        const glm::vec3 cart = load(propPath("broken_cart")).model.boundsMax - load(propPath("broken_cart")).model.boundsMin;
+        const glm::vec3 cart =
+            load(propPath("broken_cart")).model.boundsMax - load(propPath("broken_cart")).model.boundsMin;
         EXPECT_GT(cart.x, 1.8f * cart.z);
     }
     const Loaded& bridge = load(propPath("bridge"));
@@ -386,7 +401,8 @@ TEST(GeneratedPropModels, BurntChapelAisleIsOpen) {
     ASSERT_TRUE(l.ok);
     for (const engine::SkinnedVertex& v : l.geometry.vertices) {
         if (std::abs(v.position.x) < 0.45f && v.position.y > 0.3f && v.position.y < 2.2f)
-            ADD_FAILURE() << "something stands in the aisle at " << v.position.x << ", " << v.position.y << ", " << v.position.z;
+            ADD_FAILURE() << "something stands in the aisle at " << v.position.x << ", " << v.position.y << ", "
+                          << v.position.z;
     }
 }
 
@@ -496,7 +512,8 @@ TEST(GeneratedPropModels, PortalFramesLeaveTheirOpeningsClear) {
         float halfW, halfH, foot;  // in world metres, as the game's portal frame
         glm::vec3 scale;           // the frame model's scale around it
     };
-    const Opening openings[2] = {{2.4975f, 3.8525f, 0.2875f, {1.35f, 1.15f, 1.15f}}, {1.776f, 3.216f, 0.25f, {1.0f, 1.0f, 1.0f}}};
+    const Opening openings[2] = {{2.4975f, 3.8525f, 0.2875f, {1.35f, 1.15f, 1.15f}},
+                                 {1.776f, 3.216f, 0.25f, {1.0f, 1.0f, 1.0f}}};
     for (const char* name : {"portal_frame", "portal_frame_dark"}) {
         SCOPED_TRACE(name);
         const Loaded& l = load(propPath(name));
@@ -515,7 +532,8 @@ TEST(GeneratedPropModels, PortalFramesLeaveTheirOpeningsClear) {
                 }
             }
         }
-        for (float side : {-1.0f, 1.0f}) EXPECT_TRUE(castRay(l.geometry, {2.4f * side, 2.5f, -5.0f}, {0, 0, 1}).found());
+        for (float side : {-1.0f, 1.0f})
+            EXPECT_TRUE(castRay(l.geometry, {2.4f * side, 2.5f, -5.0f}, {0, 0, 1}).found());
         EXPECT_TRUE(castRay(l.geometry, {0.0f, 7.6f, -5.0f}, {0, 0, 1}).found()) << "no arch over the opening";
     }
 }
@@ -524,14 +542,16 @@ TEST(GeneratedPropModels, PortalFramesLeaveTheirOpeningsClear) {
 // or ±1.7 for the blacksmith's two): nothing of the stall stands there below the awnings.
 TEST(GeneratedPropModels, StallsLeaveRoomForTheTraderAndTheGoods) {
     const glm::vec2 spots[4] = {{3.0f, 1.6f}, {0.0f, 3.3f}, {-1.7f, 3.3f}, {1.7f, 3.3f}};
-    for (const char* name : {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie"}) {
+    for (const char* name :
+         {"raj_stragan_kowal", "raj_stragan_alchemik", "raj_stragan_czarodziej", "raj_stragan_jedzenie"}) {
         SCOPED_TRACE(name);
         const Loaded& l = load(propPath(name));
         ASSERT_TRUE(l.ok);
         for (const engine::SkinnedVertex& v : l.geometry.vertices) {
             if (v.position.y > 2.1f) continue;
             for (const glm::vec2& s : spots) {
-                ASSERT_GT(std::hypot(v.position.x - s.x, v.position.z - s.y), 0.7f) << "in the way at " << s.x << ", " << s.y;
+                ASSERT_GT(std::hypot(v.position.x - s.x, v.position.z - s.y), 0.7f)
+                    << "in the way at " << s.x << ", " << s.y;
             }
         }
     }
@@ -546,7 +566,8 @@ TEST(GeneratedPropModels, DistinctModelsDiffer) {
         size_t glowing = 0;
         for (const engine::SkinnedVertex& v : l.geometry.vertices) glowing += v.glow > 0.5f ? 1 : 0;
         const glm::vec3 size = l.model.boundsMax - l.model.boundsMin;
-        const auto key = std::make_tuple(l.geometry.vertices.size(), int(size.x * 20.0f), int(size.y * 20.0f), int(size.z * 20.0f), glowing);
+        const auto key = std::make_tuple(l.geometry.vertices.size(), int(size.x * 20.0f), int(size.y * 20.0f),
+                                         int(size.z * 20.0f), glowing);
         const auto [it, fresh] = seen.emplace(key, path);
         EXPECT_TRUE(fresh) << path << " looks like " << it->second;
     }
@@ -559,9 +580,10 @@ TEST(GeneratedPropModels, TheToolWritesTheSameBytesAgain) {
     if (!fs::exists(tool)) GTEST_SKIP() << "the asset tool is not beside the test executables";
     const fs::path out = fs::temp_directory_path() / ("qv_props_again_" + std::to_string(SDL_GetCurrentThreadID()));
     fs::remove_all(out);
-    const std::string command = "\"" + tool.string() + "\" \"" + out.string() +
-                                "\" models_props_graveyard models_props_wilds models_props_burnt models_props_town models_props_shrines"
-                                " models_props_stage models_props_landmarks_grave models_props_landmarks_burnt";
+    const std::string command =
+        "\"" + tool.string() + "\" \"" + out.string() +
+        "\" models_props_graveyard models_props_wilds models_props_burnt models_props_town models_props_shrines"
+        " models_props_stage models_props_landmarks_grave models_props_landmarks_burnt";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const std::string& path : allPropModels()) {
         const std::vector<unsigned char> again = readBytes((out / path).string());

@@ -115,14 +115,16 @@ void burntChapel(Kit& k) {
     // The gable over the door: a tall pointed front piece with the door arch and a bell opening.
     k.col(stone);
     const mat4 front = translate({0.0f, 0.0f, hz});
-    plate(k, front, {{0.75f, 2.55f}, {1.35f, 2.55f}, {1.35f, 6.2f}, {0.0f, 7.3f}, {-1.35f, 6.2f}, {-1.35f, 2.55f}, {-0.75f, 2.55f}},
-           0.2f);
+    plate(
+        k, front,
+        {{0.75f, 2.55f}, {1.35f, 2.55f}, {1.35f, 6.2f}, {0.0f, 7.3f}, {-1.35f, 6.2f}, {-1.35f, 2.55f}, {-0.75f, 2.55f}},
+        0.2f);
     for (int side = -1; side <= 1; side += 2) {
         k.box(J, {1.05f * float(side), 1.35f, hz}, {0.3f, 1.2f, 0.2f});
     }
     k.col(stoneDark);
-    archBand(k, translate({0.0f, 0.0f, hz + 0.03f}), arc({0.0f, 2.55f}, 1.05f, 0.0f, kPi, 10), arc({0.0f, 2.55f}, 0.75f, 0.0f, kPi, 10),
-             0.21f);
+    archBand(k, translate({0.0f, 0.0f, hz + 0.03f}), arc({0.0f, 2.55f}, 1.05f, 0.0f, kPi, 10),
+             arc({0.0f, 2.55f}, 0.75f, 0.0f, kPi, 10), 0.21f);
     k.col(kHole);
     plate(k, translate({0.0f, 0.0f, hz + 0.18f}), arc({0.0f, 5.55f}, 0.42f, 0.0f, kPi, 8), 0.03f);
     k.box(J, {0.0f, 5.2f, hz + 0.18f}, {0.42f, 0.36f, 0.03f});
@@ -186,7 +188,8 @@ void charredTree(Kit& k) {
     for (int i = 0; i < 5; ++i) {
         const float a = 2.0f * kPi * (float(i) + 0.2f) / 5.0f;
         spike(k, spine[3] + vec3(fcos(a) * 0.13f, -0.05f, fsin(a) * 0.13f),
-              spine[3] + vec3(fcos(a) * 0.18f, 0.25f + 0.35f * hash01(50u, std::uint32_t(i)), fsin(a) * 0.18f), 0.1f, 0.0f, 4);
+              spine[3] + vec3(fcos(a) * 0.18f, 0.25f + 0.35f * hash01(50u, std::uint32_t(i)), fsin(a) * 0.18f), 0.1f,
+              0.0f, 4);
     }
     for (int i = 0; i < 6; ++i) {
         const float a = 2.0f * kPi * (float(i) + 0.4f) / 6.0f;
@@ -239,8 +242,8 @@ void brokenCart(Kit& k) {
         const mat4 m = w == 0 ? translate({0.55f, 0.42f, -0.6f}) * rotX(kPi * 0.5f)
                               : translate({-0.6f, 0.36f, 0.5f}) * rotX(kPi * 0.5f - 0.45f) * rotY(0.3f);
         k.col(rim);
-        archBand(k, m * rotX(-kPi * 0.5f), arc({0.0f, 0.0f}, 0.42f, 0.0f, 2.0f * kPi, 14), arc({0.0f, 0.0f}, 0.34f, 0.0f, 2.0f * kPi, 14),
-                 0.04f);
+        archBand(k, m * rotX(-kPi * 0.5f), arc({0.0f, 0.0f}, 0.42f, 0.0f, 2.0f * kPi, 14),
+                 arc({0.0f, 0.0f}, 0.34f, 0.0f, 2.0f * kPi, 14), 0.04f);
         k.col(woodDark);
         k.cone(J, m, -0.06f, 0.07f, 0.06f, 0.07f, 6);
         for (int s = 0; s < 6; ++s) {
@@ -259,7 +262,8 @@ void brokenCart(Kit& k) {
     // Snapped shafts at +x, a charred sack and a crate in the bed.
     k.col(wood);
     for (int side = -1; side <= 1; side += 2) {
-        bar(k, {1.2f, 0.52f, 0.32f * float(side)}, {1.58f, 0.08f + 0.08f * float(side + 1), 0.36f * float(side)}, 0.04f, 0.04f);
+        bar(k, {1.2f, 0.52f, 0.32f * float(side)}, {1.58f, 0.08f + 0.08f * float(side + 1), 0.36f * float(side)}, 0.04f,
+            0.04f);
     }
     k.col({0.3f, 0.26f, 0.2f});
     k.ball(J, {0.35f, 0.68f, 0.05f}, {0.35f, 0.16f, 0.28f}, {0.0f, 0.4f, 0.0f}, 4, 8);

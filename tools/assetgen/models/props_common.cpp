@@ -106,7 +106,8 @@ void rock(Kit& k, const vec3& centre, const vec3& radii, float yaw, std::uint32_
             const std::uint32_t key = (r == 0 || r == rings) ? std::uint32_t(r) * 977u : std::uint32_t(r * 131 + s);
             const float push = 1.0f + style.rough * (2.0f * hash01(seed, key) - 1.0f);
             const bool pole = r == 0 || r == rings;
-            const vec3 unit = pole ? vec3(0.0f, r == 0 ? -1.0f : 1.0f, 0.0f) : vec3(fsin(a) * fsin(v), -fcos(v), fcos(a) * fsin(v));
+            const vec3 unit =
+                pole ? vec3(0.0f, r == 0 ? -1.0f : 1.0f, 0.0f) : vec3(fsin(a) * fsin(v), -fcos(v), fcos(a) * fsin(v));
             vec3 q = apply(m, unit * push);
             q.y = std::max(q.y, style.floorY);
             p[std::size_t(r * sides + s)] = q;

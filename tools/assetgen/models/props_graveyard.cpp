@@ -44,7 +44,8 @@ void gravestoneCross(Kit& k) {
     k.col(kStoneLight);
     k.box(J, apply(lean, {0.0f, 0.8f, 0.0f}), {0.075f, 0.5f, 0.075f}, {0.0f, 0.0f, 0.04f});
     k.box(J, apply(lean, {0.0f, 0.98f, 0.0f}), {0.3f, 0.07f, 0.07f}, {0.0f, 0.0f, 0.04f});
-    std::vector<vec2> outer = arc({0.0f, 0.0f}, 0.23f, 0.0f, 2.0f * kPi, 16), inner = arc({0.0f, 0.0f}, 0.17f, 0.0f, 2.0f * kPi, 16);
+    std::vector<vec2> outer = arc({0.0f, 0.0f}, 0.23f, 0.0f, 2.0f * kPi, 16),
+                      inner = arc({0.0f, 0.0f}, 0.17f, 0.0f, 2.0f * kPi, 16);
     k.col(kStone);
     archBand(k, lean * translate({0.0f, 0.98f, 0.0f}), outer, inner, 0.045f);
     k.col(kStoneDark);
@@ -62,13 +63,22 @@ void gravestoneBroken(Kit& k) {
     const mat4 tilt = rotZ(-0.05f) * rotX(-0.1f);
     k.col(slabColour);
     plate(k, tilt,
-           {{-0.3f, 0.1f}, {0.3f, 0.1f}, {0.3f, 0.55f}, {0.2f, 0.62f}, {0.1f, 0.57f}, {0.02f, 0.79f}, {-0.08f, 0.66f},
-            {-0.16f, 0.72f}, {-0.3f, 0.6f}},
-           0.08f);
+          {{-0.3f, 0.1f},
+           {0.3f, 0.1f},
+           {0.3f, 0.55f},
+           {0.2f, 0.62f},
+           {0.1f, 0.57f},
+           {0.02f, 0.79f},
+           {-0.08f, 0.66f},
+           {-0.16f, 0.72f},
+           {-0.3f, 0.6f}},
+          0.08f);
     k.col(kStoneDark);
     k.box(J, apply(tilt, {-0.05f, 0.62f, 0.083f}), {0.008f, 0.1f, 0.006f}, {-0.1f, 0.0f, 0.35f});
     k.box(J, apply(tilt, {0.12f, 0.5f, 0.083f}), {0.07f, 0.007f, 0.006f}, {-0.1f, 0.0f, -0.3f});
-    for (int i = 0; i < 2; ++i) k.box(J, apply(tilt, {0.0f, 0.3f - 0.08f * float(i), 0.083f}), {0.16f - 0.04f * float(i), 0.012f, 0.006f}, {-0.1f, 0.0f, 0.0f});
+    for (int i = 0; i < 2; ++i)
+        k.box(J, apply(tilt, {0.0f, 0.3f - 0.08f * float(i), 0.083f}), {0.16f - 0.04f * float(i), 0.012f, 0.006f},
+              {-0.1f, 0.0f, 0.0f});
     k.col(slabColour * 0.9f);
     k.box(J, {0.1f, 0.04f, 0.25f}, {0.12f, 0.04f, 0.08f}, {0.0f, 0.5f, 0.05f});
     k.box(J, {-0.2f, 0.025f, 0.26f}, {0.05f, 0.025f, 0.04f}, {0.0f, -0.3f, 0.0f});
@@ -128,7 +138,13 @@ void crypt(Kit& k) {
     const float eave = kRidge - kSlope * hx - 0.165f;  // the roof's underside over the side walls
     k.col(kStoneDark);
     plate(k, translate({0.0f, 0.07f, 0.0f}) * kGroundPlane,
-          {{1.35f, -1.65f}, {1.35f, 1.65f}, {0.95f, 2.05f}, {-0.95f, 2.05f}, {-1.35f, 1.65f}, {-1.35f, -1.65f}, {-0.95f, -2.05f},
+          {{1.35f, -1.65f},
+           {1.35f, 1.65f},
+           {0.95f, 2.05f},
+           {-0.95f, 2.05f},
+           {-1.35f, 1.65f},
+           {-1.35f, -1.65f},
+           {-0.95f, -2.05f},
            {0.95f, -2.05f}},
           0.12f);
     // Walls with their gables as one prism along z, tucked under the roof.
@@ -161,8 +177,8 @@ void crypt(Kit& k) {
     k.col(kHole);
     plate(k, translate({0.0f, 0.0f, f + 0.02f}), arc({0.0f, 1.9f}, 0.45f, 0.0f, kPi, 8), 0.03f);
     k.col(kStoneLight);
-    archBand(k, translate({0.0f, 0.0f, f + 0.05f}), arc({0.0f, 1.9f}, 0.64f, 0.0f, kPi, 10), arc({0.0f, 1.9f}, 0.46f, 0.0f, kPi, 10),
-             0.05f);
+    archBand(k, translate({0.0f, 0.0f, f + 0.05f}), arc({0.0f, 1.9f}, 0.64f, 0.0f, kPi, 10),
+             arc({0.0f, 1.9f}, 0.46f, 0.0f, kPi, 10), 0.05f);
     for (int side = -1; side <= 1; side += 2) k.box(J, {0.55f * float(side), 0.98f, f + 0.05f}, {0.09f, 0.92f, 0.06f});
     k.box(J, {0.0f, 2.95f, f + 0.04f}, {0.04f, 0.24f, 0.03f});
     k.box(J, {0.0f, 3.0f, f + 0.04f}, {0.15f, 0.04f, 0.03f});
@@ -209,8 +225,9 @@ void candles(Kit& k) {
     struct Candle {
         float x, z, h, r;
     };
-    const Candle list[] = {{0.0f, 0.0f, 0.34f, 0.045f},  {0.12f, 0.06f, 0.24f, 0.04f},  {-0.11f, 0.08f, 0.2f, 0.04f},
-                           {0.05f, -0.13f, 0.16f, 0.038f}, {-0.14f, -0.08f, 0.27f, 0.042f}, {0.19f, -0.1f, 0.12f, 0.035f},
+    const Candle list[] = {{0.0f, 0.0f, 0.34f, 0.045f},     {0.12f, 0.06f, 0.24f, 0.04f},
+                           {-0.11f, 0.08f, 0.2f, 0.04f},    {0.05f, -0.13f, 0.16f, 0.038f},
+                           {-0.14f, -0.08f, 0.27f, 0.042f}, {0.19f, -0.1f, 0.12f, 0.035f},
                            {-0.03f, 0.19f, 0.1f, 0.034f}};
     for (std::size_t i = 0; i < std::size(list); ++i) {
         const Candle& c = list[i];
@@ -233,7 +250,7 @@ void candles(Kit& k) {
 // A coffin lying along z, its head at +z, 0.45 high: a flat lid heroes can stand on.
 void coffin(Kit& k) {
     const std::vector<vec2> outline = {{-0.22f, -0.86f}, {0.22f, -0.86f}, {0.36f, 0.3f},
-                                       {0.26f, 0.84f},  {-0.26f, 0.84f}, {-0.36f, 0.3f}};
+                                       {0.26f, 0.84f},   {-0.26f, 0.84f}, {-0.36f, 0.3f}};
     std::vector<vec2> lid;
     for (const vec2& p : outline) lid.push_back(p * 1.03f);
     k.col(kDarkWood);
@@ -275,8 +292,8 @@ void statue(Kit& k) {
     k.col(kStone);
     bar(k, {0.0f, 1.52f, 0.3f}, {0.0f, 1.3f, 0.3f}, 0.025f, 0.025f, {0, 0, 1});
     k.box(J, {0.0f, 1.3f, 0.3f}, {0.16f, 0.03f, 0.03f});
-    plate(k, translate({0.0f, 0.0f, 0.31f}), {{-0.045f, 1.27f}, {-0.045f, 0.78f}, {0.0f, 0.62f}, {0.045f, 0.78f}, {0.045f, 1.27f}},
-           0.015f);
+    plate(k, translate({0.0f, 0.0f, 0.31f}),
+          {{-0.045f, 1.27f}, {-0.045f, 0.78f}, {0.0f, 0.62f}, {0.045f, 0.78f}, {0.045f, 1.27f}}, 0.015f);
     k.col(kMoss);
     k.box(J, {0.25f, 0.45f, 0.3f}, {0.12f, 0.08f, 0.04f}, {0.0f, kPi / 8.0f, 0.0f});
     k.box(J, {-0.3f, 0.56f, -0.2f}, {0.12f, 0.03f, 0.1f});

@@ -31,9 +31,11 @@ void watchtower(Kit& k) {
             const float y0 = 1.0f + 3.2f * float(level), y1 = y0 + 3.0f;
             const float w0 = foot + (headXZ - foot) * (y0 / deck), w1 = foot + (headXZ - foot) * (y1 / deck);
             if (side == 1 && level == 0) continue;
-            bar(k, apply(m, {-w0, y0, w0}), apply(m, {w1, y1, w1}), 0.09f, 0.09f, apply(m, {0, 0, 1}) - apply(m, vec3(0.0f)));
-            if (side != 2) bar(k, apply(m, {w0, y0, w0}), apply(m, {-w1 * 0.6f, y0 + 1.9f, w1}), 0.09f, 0.09f,
-                               apply(m, {0, 0, 1}) - apply(m, vec3(0.0f)));
+            bar(k, apply(m, {-w0, y0, w0}), apply(m, {w1, y1, w1}), 0.09f, 0.09f,
+                apply(m, {0, 0, 1}) - apply(m, vec3(0.0f)));
+            if (side != 2)
+                bar(k, apply(m, {w0, y0, w0}), apply(m, {-w1 * 0.6f, y0 + 1.9f, w1}), 0.09f, 0.09f,
+                    apply(m, {0, 0, 1}) - apply(m, vec3(0.0f)));
         }
     }
     // The platform of planks, some missing, and its parapet.
@@ -49,12 +51,14 @@ void watchtower(Kit& k) {
             const float h = 0.5f + 0.7f * hash01(950u + std::uint32_t(side), std::uint32_t(i));
             const float x = -1.6f + 0.8f * float(i);
             k.col(i % 2 ? kChar : wood);
-            k.box(J, apply(m, {x, deck + 0.08f + h * 0.5f, 2.0f}), {0.38f, h * 0.5f, 0.06f}, {0.0f, kPi * 0.5f * float(side), 0.0f});
+            k.box(J, apply(m, {x, deck + 0.08f + h * 0.5f, 2.0f}), {0.38f, h * 0.5f, 0.06f},
+                  {0.0f, kPi * 0.5f * float(side), 0.0f});
         }
     }
     // The ladder at the front.
     k.col(woodLight);
-    for (int side = -1; side <= 1; side += 2) bar(k, {0.35f * float(side), 0.0f, 2.75f}, {0.35f * float(side), deck, 2.1f}, 0.05f, 0.05f, {0, 0, 1});
+    for (int side = -1; side <= 1; side += 2)
+        bar(k, {0.35f * float(side), 0.0f, 2.75f}, {0.35f * float(side), deck, 2.1f}, 0.05f, 0.05f, {0, 0, 1});
     for (int i = 0; i < 11; ++i) {
         const float t = (float(i) + 0.5f) / 11.0f;
         if (i == 4) continue;
@@ -71,11 +75,12 @@ void watchtower(Kit& k) {
     k.col(wood);
     bar(k, {-1.0f, deck + 0.1f, -1.0f}, {-1.0f, 12.6f, -1.0f}, 0.05f, 0.05f, {0, 0, 1});
     k.col({0.45f, 0.1f, 0.08f});
-    plate(k, translate({-1.0f, 0.0f, -1.0f}) * rotY(0.5f), {{0.0f, 12.5f}, {1.3f, 12.3f}, {1.0f, 11.9f}, {1.35f, 11.6f}, {0.0f, 11.5f}},
-           0.02f);
+    plate(k, translate({-1.0f, 0.0f, -1.0f}) * rotY(0.5f),
+          {{0.0f, 12.5f}, {1.3f, 12.3f}, {1.0f, 11.9f}, {1.35f, 11.6f}, {0.0f, 11.5f}}, 0.02f);
     // The signal fire in an iron basket and embers along the charred parts.
     k.col(kIron);
-    lathe(k, translate({0.6f, deck + 0.08f, 0.3f}), {{0.15f, 0.0f}, {0.5f, 0.35f}, {0.55f, 0.45f}}, 8, [](int, int) { return kIron; });
+    lathe(k, translate({0.6f, deck + 0.08f, 0.3f}), {{0.15f, 0.0f}, {0.5f, 0.35f}, {0.55f, 0.45f}}, 8,
+          [](int, int) { return kIron; });
     flame(k, {0.6f, deck + 0.45f, 0.3f}, 0.45f, 1.5f, {1.0f, 0.55f, 0.18f}, {1.0f, 0.85f, 0.4f});
     embers(k, {0.0f, 0.05f, 0.0f}, 2.0f, 960u);
     k.glow(true).col({1.0f, 0.55f, 0.18f});
@@ -99,7 +104,8 @@ void demonSkull(Kit& k) {
     bone.rings = 5;
     bone.sides = 9;
     rock(k, {0.0f, 5.25f, 2.75f}, {3.0f, 0.5f, 0.95f}, 0.0f, 1002u, bone);
-    for (int side = -1; side <= 1; side += 2) rock(k, {2.45f * float(side), 3.0f, 2.45f}, {1.1f, 0.95f, 1.25f}, 0.0f, 1003u + std::uint32_t(side + 1), bone);
+    for (int side = -1; side <= 1; side += 2)
+        rock(k, {2.45f * float(side), 3.0f, 2.45f}, {1.1f, 0.95f, 1.25f}, 0.0f, 1003u + std::uint32_t(side + 1), bone);
     rock(k, {0.0f, 2.35f, 2.9f}, {2.3f, 0.8f, 1.5f}, 0.0f, 1006u, bone);
     rock(k, {0.0f, 0.35f, 2.8f}, {2.6f, 0.95f, 1.8f}, 0.0f, 1007u, bone);
     k.glow(true).col(kEmber);
@@ -110,7 +116,8 @@ void demonSkull(Kit& k) {
     for (int side = -1; side <= 1; side += 2) {
         k.ball(J, {1.4f * float(side), 4.15f, 3.05f}, {1.0f, 0.95f, 0.8f}, vec3(0.0f), 5, 10);
     }
-    plate(k, translate({0.0f, 0.0f, 3.75f}) * rotX(-0.3f), {{-0.5f, 2.95f}, {0.5f, 2.95f}, {0.15f, 3.75f}, {-0.15f, 3.75f}}, 0.25f);
+    plate(k, translate({0.0f, 0.0f, 3.75f}) * rotX(-0.3f),
+          {{-0.5f, 2.95f}, {0.5f, 2.95f}, {0.15f, 3.75f}, {-0.15f, 3.75f}}, 0.25f);
     k.glow(true);
     for (int side = -1; side <= 1; side += 2) {
         k.col({1.0f, 0.5f, 0.15f});
@@ -134,7 +141,8 @@ void demonSkull(Kit& k) {
     const vec3 horn{0.24f, 0.19f, 0.16f}, hornTip{0.42f, 0.36f, 0.3f};
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        const vec3 p0{3.1f * s, 6.0f, 0.2f}, p1{4.5f * s, 7.0f, -0.2f}, p2{5.1f * s, 8.8f, -0.8f}, p3{4.8f * s, 10.6f, -1.4f};
+        const vec3 p0{3.1f * s, 6.0f, 0.2f}, p1{4.5f * s, 7.0f, -0.2f}, p2{5.1f * s, 8.8f, -0.8f},
+            p3{4.8f * s, 10.6f, -1.4f};
         k.col(horn);
         k.seg(J, p0, p1, 0.8f, 0.62f, 8);
         k.seg(J, p1, p2, 0.62f, 0.4f, 8);
@@ -160,9 +168,10 @@ void obsidianSpire(Kit& k) {
         vec3 base, tip;
         float r;
     };
-    const Shard shards[] = {{{0.0f, -0.15f, 0.0f}, {0.4f, 17.0f, -0.3f}, 1.9f},  {{1.9f, -0.15f, 1.0f}, {3.0f, 7.5f, 1.9f}, 0.9f},
-                            {{-1.6f, -0.15f, 1.4f}, {-2.8f, 6.2f, 2.4f}, 0.8f}, {{-1.4f, -0.15f, -1.8f}, {-2.5f, 9.5f, -2.8f}, 1.0f},
-                            {{1.5f, -0.15f, -1.6f}, {2.4f, 5.0f, -2.8f}, 0.7f}, {{0.2f, -0.15f, 2.3f}, {0.5f, 3.6f, 3.3f}, 0.55f}};
+    const Shard shards[] = {
+        {{0.0f, -0.15f, 0.0f}, {0.4f, 17.0f, -0.3f}, 1.9f}, {{1.9f, -0.15f, 1.0f}, {3.0f, 7.5f, 1.9f}, 0.9f},
+        {{-1.6f, -0.15f, 1.4f}, {-2.8f, 6.2f, 2.4f}, 0.8f}, {{-1.4f, -0.15f, -1.8f}, {-2.5f, 9.5f, -2.8f}, 1.0f},
+        {{1.5f, -0.15f, -1.6f}, {2.4f, 5.0f, -2.8f}, 0.7f}, {{0.2f, -0.15f, 2.3f}, {0.5f, 3.6f, 3.3f}, 0.55f}};
     for (std::size_t i = 0; i < std::size(shards); ++i) {
         const Shard& s = shards[i];
         const vec3 d = s.tip - s.base;
@@ -209,7 +218,8 @@ void greatBrazier(Kit& k) {
     k.col(kAsh);
     k.cone(J, mat4(1.0f), 0.35f, 2.5f, 0.7f, 2.45f, 8);
     k.col(kSoot);
-    lathe(k, mat4(1.0f), {{1.0f, 0.7f}, {0.6f, 1.2f}, {0.55f, 2.6f}, {0.8f, 3.1f}}, 8, [](int side, int) { return side % 2 ? kSoot : kAsh; });
+    lathe(k, mat4(1.0f), {{1.0f, 0.7f}, {0.6f, 1.2f}, {0.55f, 2.6f}, {0.8f, 3.1f}}, 8,
+          [](int side, int) { return side % 2 ? kSoot : kAsh; });
     k.col(kIron);
     for (int i = 0; i < 3; ++i) {
         const float a = 2.0f * kPi * float(i) / 3.0f + kPi / 6.0f;
@@ -250,7 +260,8 @@ void greatBrazier(Kit& k) {
         k.ball(J, c, {0.3f, 0.28f, 0.3f}, vec3(0.0f), 5, 8);
         k.col(kHole);
         const vec3 side = glm::normalize(glm::cross(vec3(0, 1, 0), out));
-        for (int e = -1; e <= 1; e += 2) k.ball(J, c + out * 0.24f + side * (0.11f * float(e)), vec3(0.07f), vec3(0.0f), 3, 5);
+        for (int e = -1; e <= 1; e += 2)
+            k.ball(J, c + out * 0.24f + side * (0.11f * float(e)), vec3(0.07f), vec3(0.0f), 3, 5);
     }
 }
 

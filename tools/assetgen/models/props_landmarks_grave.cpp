@@ -102,8 +102,8 @@ void weepingAngel(Kit& k) {
     k.seg(J, {0.0f, 7.4f, 0.05f}, {0.0f, 7.65f, 0.2f}, 0.2f, 0.2f, 8);
     k.ball(J, {0.0f, 7.9f, 0.3f}, {0.38f, 0.45f, 0.4f}, {0.45f, 0.0f, 0.0f}, 6, 10);
     k.col(marbleDark);
-    k.shell(J, {0.0f, 7.95f, 0.25f}, {0.44f, 0.5f, 0.45f}, [](float h, float a) { return h > -0.2f && std::abs(a) > 1.0f; },
-            {0.45f, 0.0f, 0.0f});
+    k.shell(J, {0.0f, 7.95f, 0.25f}, {0.44f, 0.5f, 0.45f},
+            [](float h, float a) { return h > -0.2f && std::abs(a) > 1.0f; }, {0.45f, 0.0f, 0.0f});
     // Arms raised, hands over the face.
     k.col(marble);
     for (int side = -1; side <= 1; side += 2) {
@@ -118,16 +118,25 @@ void weepingAngel(Kit& k) {
         const float s = float(side);
         const mat4 m = translate({0.35f * s, 7.0f, -0.45f}) * rotY(0.8f * s) * scale({s, 1.0f, 1.0f});
         k.col(marble);
-        plate(k, m, {{0.0f, 0.0f}, {0.6f, 0.8f}, {1.5f, 1.9f}, {2.4f, 2.6f}, {2.9f, 2.4f}, {2.6f, 0.6f}, {2.2f, -1.2f}, {1.6f, -1.9f},
-                      {0.9f, -1.6f}, {0.3f, -0.7f}},
-               0.07f);
+        plate(k, m,
+              {{0.0f, 0.0f},
+               {0.6f, 0.8f},
+               {1.5f, 1.9f},
+               {2.4f, 2.6f},
+               {2.9f, 2.4f},
+               {2.6f, 0.6f},
+               {2.2f, -1.2f},
+               {1.6f, -1.9f},
+               {0.9f, -1.6f},
+               {0.3f, -0.7f}},
+              0.07f);
         k.col(marbleDark);
         for (int f = 0; f < 5; ++f) {
             const float t = float(f) / 4.0f;
             const vec2 root{0.5f + 1.6f * t, -0.3f - 0.6f * t};
             const vec2 tip{0.9f + 1.6f * t, -1.4f - 1.0f * t + 0.6f * t * t};
             plate(k, m * translate({0.0f, 0.0f, 0.06f}),
-                   {root + vec2(-0.15f, 0.0f), root + vec2(0.15f, 0.0f), tip + vec2(0.08f, 0.1f), tip}, 0.03f);
+                  {root + vec2(-0.15f, 0.0f), root + vec2(0.15f, 0.0f), tip + vec2(0.08f, 0.1f), tip}, 0.03f);
         }
     }
     // Halo and tears.
@@ -180,7 +189,8 @@ void obelisk(Kit& k) {
     drift.rough = 0.3f;
     for (int i = 0; i < 4; ++i) {
         const float a = 2.0f * kPi * float(i) / 4.0f + 0.6f;
-        rock(k, {fcos(a) * 1.9f, 6.0f + 1.3f * float(i), fsin(a) * 1.9f}, {0.3f, 0.25f, 0.28f}, a, 910u + std::uint32_t(i), drift);
+        rock(k, {fcos(a) * 1.9f, 6.0f + 1.3f * float(i), fsin(a) * 1.9f}, {0.3f, 0.25f, 0.28f}, a,
+             910u + std::uint32_t(i), drift);
     }
 }
 
@@ -188,7 +198,8 @@ void obelisk(Kit& k) {
 // out; two nooses hang from one limb and two lanterns from others.
 void hangingTree(Kit& k) {
     const vec3 bark{0.28f, 0.24f, 0.21f}, barkDark{0.2f, 0.17f, 0.15f}, rope{0.62f, 0.5f, 0.32f};
-    const vec3 spine[] = {{0.0f, 0.0f, 0.0f}, {0.2f, 2.5f, 0.1f}, {-0.15f, 5.0f, 0.2f}, {0.1f, 7.2f, -0.1f}, {0.0f, 9.5f, 0.0f}};
+    const vec3 spine[] = {
+        {0.0f, 0.0f, 0.0f}, {0.2f, 2.5f, 0.1f}, {-0.15f, 5.0f, 0.2f}, {0.1f, 7.2f, -0.1f}, {0.0f, 9.5f, 0.0f}};
     const float radii[] = {1.2f, 0.95f, 0.75f, 0.5f, 0.15f};
     for (int i = 0; i < 4; ++i) {
         k.col(i % 2 ? barkDark : bark);
@@ -204,7 +215,10 @@ void hangingTree(Kit& k) {
     struct Limb {
         float height, angle, reach, rise;
     };
-    const Limb limbs[] = {{5.4f, 0.0f, 5.2f, 1.0f}, {6.2f, 2.2f, 4.2f, 2.0f}, {6.8f, 3.9f, 4.4f, 1.6f}, {7.6f, 5.2f, 3.4f, 2.2f},
+    const Limb limbs[] = {{5.4f, 0.0f, 5.2f, 1.0f},
+                          {6.2f, 2.2f, 4.2f, 2.0f},
+                          {6.8f, 3.9f, 4.4f, 1.6f},
+                          {7.6f, 5.2f, 3.4f, 2.2f},
                           {8.3f, 1.2f, 2.6f, 2.0f}};
     for (std::size_t i = 0; i < std::size(limbs); ++i) {
         const Limb& l = limbs[i];
@@ -227,8 +241,9 @@ void hangingTree(Kit& k) {
         const float bottom = 3.3f + 0.5f * float(i);
         k.col(rope);
         bar(k, {x, limbY, 0.0f}, {x, bottom + 0.5f, 0.0f}, 0.035f, 0.035f, {0, 0, 1});
-        archBand(k, translate({x, bottom, 0.0f}) * rotY(0.4f * float(i)), arc({0.0f, 0.0f}, 0.32f, 0.0f, 2.0f * kPi, 10),
-                 arc({0.0f, 0.0f}, 0.25f, 0.0f, 2.0f * kPi, 10), 0.035f);
+        archBand(k, translate({x, bottom, 0.0f}) * rotY(0.4f * float(i)),
+                 arc({0.0f, 0.0f}, 0.32f, 0.0f, 2.0f * kPi, 10), arc({0.0f, 0.0f}, 0.25f, 0.0f, 2.0f * kPi, 10),
+                 0.035f);
         k.cone(J, translate({x, bottom + 0.32f, 0.0f}), 0.0f, 0.07f, 0.2f, 0.06f, 6);
     }
     // Lanterns hanging from the second and third limbs.

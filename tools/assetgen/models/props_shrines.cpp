@@ -51,7 +51,8 @@ void shrineBlood(Kit& k) {
     const ShrineLook look{{0.38f, 0.24f, 0.25f}, {0.26f, 0.16f, 0.17f}, {0.95f, 0.18f, 0.22f}};
     shrineBase(k, look, 1.55f);
     k.col(look.stoneDark);
-    lathe(k, translate({0.0f, 1.69f, 0.0f}), {{0.18f, 0.0f}, {0.42f, 0.12f}, {0.48f, 0.22f}}, 10, [&](int, int) { return look.stoneDark; });
+    lathe(k, translate({0.0f, 1.69f, 0.0f}), {{0.18f, 0.0f}, {0.42f, 0.12f}, {0.48f, 0.22f}}, 10,
+          [&](int, int) { return look.stoneDark; });
     k.glow(true).col({0.7f, 0.06f, 0.1f});
     k.cone(J, translate({0.0f, 1.69f, 0.0f}), 0.17f, 0.42f, 0.2f, 0.42f, 10);
     k.col(look.gem * 0.8f);
@@ -120,9 +121,10 @@ void shrineChallenge(Kit& k) {
     k.glow(false).col(kGold);
     k.box(J, {0.0f, 1.54f, 0.31f}, {0.2f, 0.02f, 0.02f});
     k.box(J, {0.0f, 1.08f, 0.31f}, {0.22f, 0.02f, 0.02f});
-    archBand(k, translate({0.0f, 2.3f, 0.0f}), arc({0.0f, 0.0f}, 0.42f, 0.0f, 2.0f * kPi, 16), arc({0.0f, 0.0f}, 0.36f, 0.0f, 2.0f * kPi, 16),
-             0.025f);
-    for (int side = -1; side <= 1; side += 2) bar(k, {0.39f * float(side), 2.3f, 0.0f}, {0.26f * float(side), 1.82f, 0.0f}, 0.025f, 0.025f, {0, 0, 1});
+    archBand(k, translate({0.0f, 2.3f, 0.0f}), arc({0.0f, 0.0f}, 0.42f, 0.0f, 2.0f * kPi, 16),
+             arc({0.0f, 0.0f}, 0.36f, 0.0f, 2.0f * kPi, 16), 0.025f);
+    for (int side = -1; side <= 1; side += 2)
+        bar(k, {0.39f * float(side), 2.3f, 0.0f}, {0.26f * float(side), 1.82f, 0.0f}, 0.025f, 0.025f, {0, 0, 1});
     for (int i = 0; i < 4; ++i) {
         const float x = (i & 1) ? 0.72f : -0.72f, z = (i & 2) ? 0.72f : -0.72f;
         k.col(look.stone);
@@ -141,16 +143,16 @@ void shrineChallenge(Kit& k) {
 // stands within its reach.
 void teleporter(Kit& k) {
     const vec3 stone{0.34f, 0.33f, 0.38f}, stoneDark{0.24f, 0.23f, 0.28f}, rune{0.62f, 0.45f, 1.0f};
-    lathe(k, mat4(1.0f), {{3.7f, -0.1f}, {3.7f, 0.1f}, {3.5f, 0.18f}}, 24, [&](int side, int band) {
-        return band < 0 ? stoneDark : (side % 2 ? stoneDark : stone * 0.9f);
-    });
+    lathe(k, mat4(1.0f), {{3.7f, -0.1f}, {3.7f, 0.1f}, {3.5f, 0.18f}}, 24,
+          [&](int side, int band) { return band < 0 ? stoneDark : (side % 2 ? stoneDark : stone * 0.9f); });
     lathe(k, mat4(1.0f), {{2.4f, 0.17f}, {2.4f, 0.22f}}, 24, [&](int, int) { return stone; });
     k.glow(true).col(rune);
     archBand(k, translate({0.0f, 0.225f, 0.0f}) * rotX(-kPi * 0.5f), arc({0.0f, 0.0f}, 2.05f, 0.0f, 2.0f * kPi, 32),
              arc({0.0f, 0.0f}, 1.9f, 0.0f, 2.0f * kPi, 32), 0.01f);
     for (int i = 0; i < 12; ++i) {
         const float a = 2.0f * kPi * float(i) / 12.0f;
-        k.box(J, {fcos(a) * 1.5f, 0.225f, fsin(a) * 1.5f}, {0.12f, 0.008f, 0.035f}, {0.0f, -a + kPi * 0.25f * float(i % 3), 0.0f});
+        k.box(J, {fcos(a) * 1.5f, 0.225f, fsin(a) * 1.5f}, {0.12f, 0.008f, 0.035f},
+              {0.0f, -a + kPi * 0.25f * float(i % 3), 0.0f});
     }
     k.glow(false);
     // The pedestal under the orb, its top well below the orb's lowest reach.
@@ -185,7 +187,8 @@ void teleporter(Kit& k) {
 // ---------------------------------------------------------------------------------------------
 // Portal frames.
 
-constexpr float kInnerX = 2.04f, kOuterX = 2.78f, kArchY = 4.78f, kInnerRise = 2.39f, kOuterRise = 3.26f, kDepth = 0.42f;
+constexpr float kInnerX = 2.04f, kOuterX = 2.78f, kArchY = 4.78f, kInnerRise = 2.39f, kOuterRise = 3.26f,
+                kDepth = 0.42f;
 
 std::vector<vec2> ellipse(float rx, float ry, float from, float to, int steps) {
     std::vector<vec2> p;
@@ -209,14 +212,16 @@ void portalFrame(Kit& k, const FrameLook& look) {
         k.col(look.stoneAlt);
         k.box(J, {cx, 0.17f, 0.0f}, {hw + 0.15f, 0.19f, kDepth + 0.12f});
         for (int j = 0; j < 3; ++j) {
-            const float y0 = 0.36f + (postH - 0.36f) * float(j) / 3.0f, y1 = 0.36f + (postH - 0.36f) * float(j + 1) / 3.0f;
+            const float y0 = 0.36f + (postH - 0.36f) * float(j) / 3.0f,
+                        y1 = 0.36f + (postH - 0.36f) * float(j + 1) / 3.0f;
             k.col(j % 2 ? look.stoneAlt : look.stone);
             const float w = j == 1 ? hw * 0.92f : hw;
             k.box(J, {cx, 0.5f * (y0 + y1), 0.0f}, {w, 0.5f * (y1 - y0) - 0.01f, kDepth});
         }
         k.glow(true).col(look.glow);
         for (int f = -1; f <= 1; f += 2) {
-            k.box(J, {cx, 0.36f + 0.5f * (postH - 0.36f), (kDepth + 0.01f) * float(f)}, {0.05f, 0.45f * (postH - 0.36f), 0.012f});
+            k.box(J, {cx, 0.36f + 0.5f * (postH - 0.36f), (kDepth + 0.01f) * float(f)},
+                  {0.05f, 0.45f * (postH - 0.36f), 0.012f});
         }
         k.glow(false);
     }
@@ -229,7 +234,8 @@ void portalFrame(Kit& k, const FrameLook& look) {
         archBand(k, mat4(1.0f), ellipse(kOuterX + grow, kOuterRise + grow, a0 + 0.006f, a1 - 0.006f, 3),
                  ellipse(kInnerX, kInnerRise, a0 + 0.006f, a1 - 0.006f, 3), kDepth + (key ? 0.06f : 0.0f));
         const float am = 0.5f * (a0 + a1);
-        const vec2 p = ellipse(0.5f * (kInnerX + kOuterX) + grow * 0.5f, 0.5f * (kInnerRise + kOuterRise) + grow * 0.5f, am, am, 1)[0];
+        const vec2 p = ellipse(0.5f * (kInnerX + kOuterX) + grow * 0.5f, 0.5f * (kInnerRise + kOuterRise) + grow * 0.5f,
+                               am, am, 1)[0];
         k.glow(true).col(look.glow);
         for (int f = -1; f <= 1; f += 2) {
             const float z = (kDepth + (key ? 0.07f : 0.01f)) * float(f);
@@ -255,21 +261,23 @@ void portalFrameLight(Kit& k) {
     for (int i = 0; i < 7; ++i) {
         const float a = kPi * float(i + 1) / 8.0f;
         const vec3 c{0.0f, kArchY + kOuterRise + 0.3f, 0.0f};
-        spike(k, c + vec3(fcos(a) * 0.38f, fsin(a) * 0.38f, 0.0f), c + vec3(fcos(a) * 0.7f, fsin(a) * 0.7f, 0.0f), 0.07f, 0.0f, 4,
-              {0, 0, 1});
+        spike(k, c + vec3(fcos(a) * 0.38f, fsin(a) * 0.38f, 0.0f), c + vec3(fcos(a) * 0.7f, fsin(a) * 0.7f, 0.0f),
+              0.07f, 0.0f, 4, {0, 0, 1});
     }
     k.glow(false);
 }
 
 // The dark frame: violet-grey stone with violet inlays, a horned keystone and spires on the posts.
 void portalFrameDark(Kit& k) {
-    const FrameLook look{{0.36f, 0.33f, 0.4f}, {0.3312f, 0.3036f, 0.368f}, {0.396f, 0.363f, 0.44f}, {0.7f, 0.35f, 1.0f}};
+    const FrameLook look{
+        {0.36f, 0.33f, 0.4f}, {0.3312f, 0.3036f, 0.368f}, {0.396f, 0.363f, 0.44f}, {0.7f, 0.35f, 1.0f}};
     portalFrame(k, look);
     k.col(look.keystone);
     for (int side = -1; side <= 1; side += 2) {
         const vec3 base{0.3f * float(side), kArchY + kOuterRise + 0.05f, 0.0f};
         spike(k, base, base + vec3(0.45f * float(side), 0.5f, 0.0f), 0.12f, 0.06f, 6);
-        spike(k, base + vec3(0.45f * float(side), 0.5f, 0.0f), base + vec3(0.5f * float(side), 1.05f, 0.0f), 0.06f, 0.0f, 6);
+        spike(k, base + vec3(0.45f * float(side), 0.5f, 0.0f), base + vec3(0.5f * float(side), 1.05f, 0.0f), 0.06f,
+              0.0f, 6);
     }
     for (int side = -1; side <= 1; side += 2) {
         const float x = (kOuterX + 0.05f) * float(side);
@@ -283,12 +291,9 @@ void portalFrameDark(Kit& k) {
 }
 
 const PropModel kShrineModels[] = {
-    {"models/props/shrine_blood.glb", shrineBlood},
-    {"models/props/shrine_combat.glb", shrineCombat},
-    {"models/props/shrine_challenge.glb", shrineChallenge},
-    {"models/props/teleporter.glb", teleporter},
-    {"models/props/portal_frame.glb", portalFrameLight},
-    {"models/props/portal_frame_dark.glb", portalFrameDark},
+    {"models/props/shrine_blood.glb", shrineBlood},         {"models/props/shrine_combat.glb", shrineCombat},
+    {"models/props/shrine_challenge.glb", shrineChallenge}, {"models/props/teleporter.glb", teleporter},
+    {"models/props/portal_frame.glb", portalFrameLight},    {"models/props/portal_frame_dark.glb", portalFrameDark},
 };
 
 }  // namespace

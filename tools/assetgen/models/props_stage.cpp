@@ -24,7 +24,8 @@ void bridge(Kit& k) {
         const float z = -6.0f + step * (float(i) + 0.5f);
         const float lift = 0.008f * hash01(90u, std::uint32_t(i));
         k.col(i % 3 == 0 ? kDarkWoodLight : (i % 3 == 1 ? kDarkWood : vec3(0.35f, 0.26f, 0.19f)));
-        k.box(J, {0.0f, 0.02f + lift, z}, {1.52f - 0.04f * float(i % 2), 0.06f, step * 0.5f - 0.03f}, {0.0f, 0.01f * float(i % 3 - 1), 0.0f});
+        k.box(J, {0.0f, 0.02f + lift, z}, {1.52f - 0.04f * float(i % 2), 0.06f, step * 0.5f - 0.03f},
+              {0.0f, 0.01f * float(i % 3 - 1), 0.0f});
     }
     k.col(kDarkWood);
     for (int side = -1; side <= 1; side += 2) k.box(J, {1.15f * float(side), -0.2f, 0.0f}, {0.1f, 0.16f, 6.0f});
@@ -63,15 +64,17 @@ void fireBarrel(Kit& k) {
     // Four iron hoops, each just proud of the staves at its height.
     auto radiusAt = [&](float y) {
         for (std::size_t i = 0; i + 1 < staves.size(); ++i) {
-            if (y <= staves[i + 1].y) return glm::mix(staves[i].x, staves[i + 1].x, (y - staves[i].y) / (staves[i + 1].y - staves[i].y));
+            if (y <= staves[i + 1].y)
+                return glm::mix(staves[i].x, staves[i + 1].x, (y - staves[i].y) / (staves[i + 1].y - staves[i].y));
         }
         return staves.back().x;
     };
     k.col(kIron);
-    for (float y : {0.1f, 0.25f, 0.75f, 0.9f}) k.cone(J, mat4(1.0f), y - 0.03f, radiusAt(y) + 0.012f, y + 0.03f, radiusAt(y) + 0.012f, 14);
+    for (float y : {0.1f, 0.25f, 0.75f, 0.9f})
+        k.cone(J, mat4(1.0f), y - 0.03f, radiusAt(y) + 0.012f, y + 0.03f, radiusAt(y) + 0.012f, 14);
     // A yellow flame painted on the front, between the hoops.
     k.col({0.96f, 0.78f, 0.22f});
-    const std::vector<vec2> paint = {{0.0f, -0.2f}, {0.15f, -0.1f}, {0.18f, 0.05f}, {0.1f, 0.2f},
+    const std::vector<vec2> paint = {{0.0f, -0.2f}, {0.15f, -0.1f},  {0.18f, 0.05f},  {0.1f, 0.2f},
                                      {0.0f, 0.34f}, {-0.09f, 0.18f}, {-0.17f, 0.03f}, {-0.15f, -0.11f}};
     std::vector<vec2> small;
     for (const vec2& p : paint) small.push_back(p * 0.75f);
@@ -106,11 +109,13 @@ void caveMouth(Kit& k) {
     rock(k, {0.0f, 0.45f, -2.95f}, {2.8f, 5.3f, 2.75f}, 0.2f, 701u, st);
     rock(k, {0.0f, 0.3f, -4.85f}, {2.6f, 4.45f, 2.5f}, 1.3f, 702u, st);
     for (int side = -1; side <= 1; side += 2) {
-        rock(k, {2.9f * float(side), 0.2f, -0.8f}, {1.8f, 4.05f, 1.75f}, 0.6f * float(side), 703u + std::uint32_t(side + 1), st);
+        rock(k, {2.9f * float(side), 0.2f, -0.8f}, {1.8f, 4.05f, 1.75f}, 0.6f * float(side),
+             703u + std::uint32_t(side + 1), st);
         RockStyle small = st;
         small.rings = 4;
         small.sides = 8;
-        rock(k, {3.7f * float(side), 0.0f, 0.6f}, {1.05f, 1.85f, 1.0f}, 0.9f * float(side), 706u + std::uint32_t(side + 1), small);
+        rock(k, {3.7f * float(side), 0.0f, 0.6f}, {1.05f, 1.85f, 1.0f}, 0.9f * float(side),
+             706u + std::uint32_t(side + 1), small);
     }
     RockStyle lintel = st;
     lintel.rings = 4;

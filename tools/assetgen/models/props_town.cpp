@@ -30,7 +30,8 @@ void stallFrame(Kit& k, const StallSize& s, const vec3& counterColour) {
     for (int sx = -1; sx <= 1; sx += 2) {
         k.box(J, {(s.halfX - 0.08f) * float(sx), 1.5f, s.backZ + 0.1f}, {0.09f, 1.5f, 0.09f});
         k.box(J, {(s.halfX - 0.08f) * float(sx), 1.2f, s.frontZ - 0.12f}, {0.08f, 1.2f, 0.08f});
-        k.box(J, {(s.halfX - 0.08f) * float(sx), 2.35f, 0.5f * (s.backZ + s.frontZ)}, {0.06f, 0.06f, 0.5f * (s.frontZ - s.backZ)});
+        k.box(J, {(s.halfX - 0.08f) * float(sx), 2.35f, 0.5f * (s.backZ + s.frontZ)},
+              {0.06f, 0.06f, 0.5f * (s.frontZ - s.backZ)});
     }
     // The counter with its top board.
     const float cz = s.frontZ - 0.35f;
@@ -39,7 +40,9 @@ void stallFrame(Kit& k, const StallSize& s, const vec3& counterColour) {
     k.col(kWarmWoodLight);
     k.box(J, {0.0f, 0.17f + s.counterH, cz}, {s.halfX - 0.25f, 0.04f, 0.26f});
     k.col(kWarmWoodDark);
-    for (int i = -1; i <= 1; ++i) k.box(J, {(s.halfX - 0.8f) * float(i), 0.13f + 0.5f * s.counterH, cz + 0.21f}, {0.05f, 0.5f * s.counterH, 0.02f});
+    for (int i = -1; i <= 1; ++i)
+        k.box(J, {(s.halfX - 0.8f) * float(i), 0.13f + 0.5f * s.counterH, cz + 0.21f},
+              {0.05f, 0.5f * s.counterH, 0.02f});
 }
 
 // A sloping cloth awning from the back wall (3.05 high) over the counter to z = frontZ + 0.5
@@ -48,11 +51,13 @@ void awning(Kit& k, const StallSize& s, const vec3& a, const vec3& b, int stripe
     const float x0 = -(s.halfX + 0.12f), x1 = s.halfX + 0.12f;
     const float zb = s.backZ, zf = s.frontZ + 0.5f, yb = 3.05f, yf = 2.4f;
     for (int i = 0; i < stripes; ++i) {
-        const float u0 = x0 + (x1 - x0) * float(i) / float(stripes), u1 = x0 + (x1 - x0) * float(i + 1) / float(stripes);
+        const float u0 = x0 + (x1 - x0) * float(i) / float(stripes),
+                    u1 = x0 + (x1 - x0) * float(i + 1) / float(stripes);
         k.col(i % 2 ? b : a);
         const vec3 p0{u0, yb, zb}, p1{u1, yb, zb}, p2{u1, yf, zf}, p3{u0, yf, zf};
         face(k, p0, p1, p2, p3, {0.0f, 1.0f, 0.0f});
-        face(k, p0 - vec3(0, 0.04f, 0), p1 - vec3(0, 0.04f, 0), p2 - vec3(0, 0.04f, 0), p3 - vec3(0, 0.04f, 0), {0.0f, -1.0f, 0.0f});
+        face(k, p0 - vec3(0, 0.04f, 0), p1 - vec3(0, 0.04f, 0), p2 - vec3(0, 0.04f, 0), p3 - vec3(0, 0.04f, 0),
+             {0.0f, -1.0f, 0.0f});
         // Two scallops per stripe along the front.
         for (int j = 0; j < 2; ++j) {
             const float v0 = u0 + (u1 - u0) * 0.5f * float(j), v1 = v0 + (u1 - u0) * 0.5f;
@@ -85,7 +90,8 @@ void blacksmithStall(Kit& k) {
         const vec3 f{0.0f, 3.1f + (2.45f - 3.1f) * t1, zb + (zf - zb) * t1};
         const vec3 mid = 0.5f * (b + f), side{s.halfX + 0.2f, 0.0f, 0.0f};
         k.col(row % 2 ? shingle : shingleDark);
-        bar(k, mid - side, mid + side, 0.5f * glm::length(f - b), 0.04f, glm::normalize(glm::cross(f - b, vec3(1, 0, 0))));
+        bar(k, mid - side, mid + side, 0.5f * glm::length(f - b), 0.04f,
+            glm::normalize(glm::cross(f - b, vec3(1, 0, 0))));
     }
     // Forge at the back left, its chimney through the roof.
     k.col(kStoneDark);
@@ -118,7 +124,8 @@ void blacksmithStall(Kit& k) {
     k.col(kWarmWoodDark);
     k.box(J, {1.9f, 1.6f, s.backZ + 0.21f}, {0.03f, 0.5f, 0.02f});
     k.col(steel);
-    plate(k, translate({1.9f, 0.0f, s.backZ + 0.22f}), {{0.0f, 1.9f}, {0.28f, 1.75f}, {0.3f, 2.05f}, {0.0f, 2.0f}}, 0.015f);
+    plate(k, translate({1.9f, 0.0f, s.backZ + 0.22f}), {{0.0f, 1.9f}, {0.28f, 1.75f}, {0.3f, 2.05f}, {0.0f, 2.0f}},
+          0.015f);
     k.col(kIron);
     k.box(J, {-0.6f, 1.2f, s.frontZ - 0.35f}, {0.07f, 0.05f, 0.07f});
     k.col(kWarmWoodDark);
@@ -135,7 +142,8 @@ void alchemistStall(Kit& k) {
     const StallSize s{2.1f, -1.6f, 0.55f, 0.95f};
     stallFrame(k, s, {0.55f, 0.4f, 0.26f});
     awning(k, s, {0.24f, 0.55f, 0.34f}, {0.8f, 0.77f, 0.66f}, 8);
-    const vec3 potions[] = {{0.9f, 0.2f, 0.25f}, {0.25f, 0.45f, 0.95f}, {0.35f, 0.85f, 0.3f}, {0.75f, 0.35f, 0.9f}, {0.98f, 0.75f, 0.2f}};
+    const vec3 potions[] = {
+        {0.9f, 0.2f, 0.25f}, {0.25f, 0.45f, 0.95f}, {0.35f, 0.85f, 0.3f}, {0.75f, 0.35f, 0.9f}, {0.98f, 0.75f, 0.2f}};
     for (int shelf = 0; shelf < 2; ++shelf) {
         const float y = 1.25f + 0.55f * float(shelf);
         k.col(kWarmWoodDark);
@@ -206,13 +214,21 @@ void wizardStall(Kit& k) {
     // Gold stars on the front slope and a star on the tip.
     for (int i = 0; i < 3; ++i) {
         const float t = 0.3f + 0.2f * float(i);
-        const vec3 p = corners[0] + (corners[1] - corners[0]) * (0.25f + 0.25f * float(i)) + (apex - corners[0]) * t * 0.5f;
+        const vec3 p =
+            corners[0] + (corners[1] - corners[0]) * (0.25f + 0.25f * float(i)) + (apex - corners[0]) * t * 0.5f;
         k.box(J, p + vec3(0.0f, 0.02f, 0.04f), {0.09f, 0.09f, 0.02f}, {-0.6f, 0.0f, kPi * 0.25f});
     }
     k.cone(J, translate(apex), 0.0f, 0.06f, 0.3f, 0.06f, 6);
-    plate(k, translate(apex + vec3(0.0f, 0.45f, 0.0f)), {{0.0f, 0.2f}, {0.06f, 0.06f}, {0.2f, 0.0f}, {0.06f, -0.06f}, {0.0f, -0.2f},
-                                                          {-0.06f, -0.06f}, {-0.2f, 0.0f}, {-0.06f, 0.06f}},
-           0.03f);
+    plate(k, translate(apex + vec3(0.0f, 0.45f, 0.0f)),
+          {{0.0f, 0.2f},
+           {0.06f, 0.06f},
+           {0.2f, 0.0f},
+           {0.06f, -0.06f},
+           {0.0f, -0.2f},
+           {-0.06f, -0.06f},
+           {-0.2f, 0.0f},
+           {-0.06f, 0.06f}},
+          0.03f);
     // Books and scrolls on two shelves.
     const vec3 covers[] = {{0.6f, 0.16f, 0.16f}, {0.16f, 0.3f, 0.55f}, {0.2f, 0.45f, 0.25f}, {0.5f, 0.35f, 0.15f}};
     for (int shelf = 0; shelf < 2; ++shelf) {
@@ -224,10 +240,12 @@ void wizardStall(Kit& k) {
             const float h = 0.14f + 0.06f * hash01(70u + std::uint32_t(shelf), std::uint32_t(i));
             if (i % 4 == 3) {
                 k.col({0.95f, 0.9f, 0.75f});
-                k.cone(J, translate({x, y + 0.09f, s.backZ + 0.28f}) * rotZ(kPi * 0.5f), -0.14f, 0.06f, 0.14f, 0.06f, 6);
+                k.cone(J, translate({x, y + 0.09f, s.backZ + 0.28f}) * rotZ(kPi * 0.5f), -0.14f, 0.06f, 0.14f, 0.06f,
+                       6);
             } else {
                 k.col(covers[std::size_t(i) % 4]);
-                k.box(J, {x, y + 0.03f + h, s.backZ + 0.28f}, {0.06f, h, 0.11f}, {0.0f, 0.0f, 0.08f * float(i % 3 - 1)});
+                k.box(J, {x, y + 0.03f + h, s.backZ + 0.28f}, {0.06f, h, 0.11f},
+                      {0.0f, 0.0f, 0.08f * float(i % 3 - 1)});
             }
         }
     }
@@ -287,8 +305,9 @@ void foodStall(Kit& k) {
     // Two barrels on the left of the floor.
     for (int i = 0; i < 2; ++i) {
         const vec3 at{-1.75f, 0.13f, -0.9f + 0.62f * float(i)};
-        lathe(k, translate(at), {{0.24f, 0.0f}, {0.28f, 0.3f}, {0.24f, 0.6f}}, 10,
-              [](int side, int band) { return band < 0 || band > 1 ? kWarmWoodDark : (side % 2 ? kWarmWood : kWarmWoodLight); });
+        lathe(k, translate(at), {{0.24f, 0.0f}, {0.28f, 0.3f}, {0.24f, 0.6f}}, 10, [](int side, int band) {
+            return band < 0 || band > 1 ? kWarmWoodDark : (side % 2 ? kWarmWood : kWarmWoodLight);
+        });
         k.col(kIron);
         k.cone(J, translate(at), 0.12f, 0.265f, 0.17f, 0.275f, 10);
         k.cone(J, translate(at), 0.44f, 0.27f, 0.49f, 0.26f, 10);
@@ -301,7 +320,8 @@ void foodStall(Kit& k) {
 // The town fountain: a round basin 3.6 across with water, two bowls on a column and a finial at
 // 3.6; water runs down from the bowls. The hero spring floats above it.
 void fountain(Kit& k) {
-    const std::vector<vec2> outer = arc({0.0f, 0.0f}, 1.82f, 0.0f, 2.0f * kPi, 24), inner = arc({0.0f, 0.0f}, 1.52f, 0.0f, 2.0f * kPi, 24);
+    const std::vector<vec2> outer = arc({0.0f, 0.0f}, 1.82f, 0.0f, 2.0f * kPi, 24),
+                            inner = arc({0.0f, 0.0f}, 1.52f, 0.0f, 2.0f * kPi, 24);
     const mat4 flatRing = rotX(-kPi * 0.5f);  // the (x, y) plane of the band onto the ground, its depth up
     k.col(kSandstone);
     archBand(k, translate({0.0f, 0.29f, 0.0f}) * flatRing, outer, inner, 0.29f);
@@ -313,12 +333,16 @@ void fountain(Kit& k) {
     k.col(kWater);
     k.cone(J, mat4(1.0f), 0.3f, 1.53f, 0.46f, 1.53f, 24);
     // The column with two bowls.
-    lathe(k, mat4(1.0f), {{0.42f, 0.45f}, {0.3f, 0.62f}, {0.24f, 1.3f}, {0.3f, 1.62f}, {0.95f, 1.92f}, {0.98f, 2.0f}}, 16,
-          [](int side, int band) { return band == 4 || band < 0 ? kSandstoneDark : (side % 2 ? kSandstone : kSandstone * 0.95f); });
+    lathe(k, mat4(1.0f), {{0.42f, 0.45f}, {0.3f, 0.62f}, {0.24f, 1.3f}, {0.3f, 1.62f}, {0.95f, 1.92f}, {0.98f, 2.0f}},
+          16, [](int side, int band) {
+              return band == 4 || band < 0 ? kSandstoneDark : (side % 2 ? kSandstone : kSandstone * 0.95f);
+          });
     k.col(kWater);
     k.cone(J, mat4(1.0f), 1.9f, 0.86f, 2.02f, 0.86f, 16);
     lathe(k, mat4(1.0f), {{0.2f, 2.02f}, {0.16f, 2.7f}, {0.2f, 2.9f}, {0.52f, 3.08f}, {0.54f, 3.14f}}, 12,
-          [](int side, int band) { return band == 3 || band < 0 ? kSandstoneDark : (side % 2 ? kSandstone : kSandstone * 0.95f); });
+          [](int side, int band) {
+              return band == 3 || band < 0 ? kSandstoneDark : (side % 2 ? kSandstone : kSandstone * 0.95f);
+          });
     k.col(kWater);
     k.cone(J, mat4(1.0f), 3.05f, 0.46f, 3.16f, 0.46f, 12);
     k.col(kSandstone);
@@ -338,8 +362,8 @@ void fountain(Kit& k) {
     k.col(kGold);
     for (int i = 0; i < 5; ++i) {
         const float a = 1.3f * float(i) + 0.4f;
-        k.cone(J, translate({fcos(a) * (0.7f + 0.12f * float(i)), 0.46f, fsin(a) * (0.7f + 0.12f * float(i))}), 0.0f, 0.06f, 0.012f,
-               0.06f, 8);
+        k.cone(J, translate({fcos(a) * (0.7f + 0.12f * float(i)), 0.46f, fsin(a) * (0.7f + 0.12f * float(i))}), 0.0f,
+               0.06f, 0.012f, 0.06f, 8);
     }
 }
 
@@ -364,9 +388,9 @@ void townTree(Kit& k) {
     struct Clump {
         vec3 c, r;
     };
-    const Clump clumps[] = {{{0.0f, 4.6f, 0.0f}, {1.7f, 1.35f, 1.7f}},   {{1.1f, 4.0f, 0.4f}, {1.15f, 0.95f, 1.1f}},
-                            {{-0.9f, 4.1f, 0.8f}, {1.1f, 0.9f, 1.05f}},  {{-0.5f, 4.0f, -1.1f}, {1.1f, 0.95f, 1.05f}},
-                            {{0.6f, 4.2f, -0.9f}, {1.0f, 0.9f, 1.0f}},   {{0.2f, 5.5f, 0.2f}, {1.05f, 0.75f, 1.0f}},
+    const Clump clumps[] = {{{0.0f, 4.6f, 0.0f}, {1.7f, 1.35f, 1.7f}},  {{1.1f, 4.0f, 0.4f}, {1.15f, 0.95f, 1.1f}},
+                            {{-0.9f, 4.1f, 0.8f}, {1.1f, 0.9f, 1.05f}}, {{-0.5f, 4.0f, -1.1f}, {1.1f, 0.95f, 1.05f}},
+                            {{0.6f, 4.2f, -0.9f}, {1.0f, 0.9f, 1.0f}},  {{0.2f, 5.5f, 0.2f}, {1.05f, 0.75f, 1.0f}},
                             {{0.3f, 3.6f, 1.1f}, {0.8f, 0.6f, 0.7f}}};
     RockStyle leaves;
     leaves.colours = {kLeaf, kLeafLight, kLeafDark};
@@ -380,7 +404,8 @@ void townTree(Kit& k) {
     k.col({1.0f, 0.85f, 0.9f});
     for (int i = 0; i < 7; ++i) {
         const float a = 2.0f * kPi * float(i) / 7.0f;
-        k.ball(J, {fcos(a) * 1.55f, 4.4f + 0.4f * float(i % 3), fsin(a) * 1.5f}, {0.09f, 0.09f, 0.09f}, vec3(0.0f), 3, 5);
+        k.ball(J, {fcos(a) * 1.55f, 4.4f + 0.4f * float(i % 3), fsin(a) * 1.5f}, {0.09f, 0.09f, 0.09f}, vec3(0.0f), 3,
+               5);
     }
 }
 

@@ -21,14 +21,16 @@ void branch(Kit& k, const vec3& from, const vec3& dir, float length, float radiu
     k.seg(J, from, mid, radius, radius * 0.7f, 5);
     k.seg(J, mid, end, radius * 0.7f, radius * 0.15f, 5);
     if (depth < 1) {
-        const vec3 side = glm::normalize(glm::cross(d, vec3(0, 1, 0)) * (hash01(seed, 3) < 0.5f ? -1.0f : 1.0f) + vec3(0, 0.8f, 0));
+        const vec3 side =
+            glm::normalize(glm::cross(d, vec3(0, 1, 0)) * (hash01(seed, 3) < 0.5f ? -1.0f : 1.0f) + vec3(0, 0.8f, 0));
         branch(k, mid, side + d * 0.4f, length * 0.55f, radius * 0.55f, seed * 7u + 11u, depth + 1);
     }
 }
 
 // A bare twisted tree, 3.5 high: a trunk of 0.26 at its root flares, branches from 1.8 up.
 void deadTree(Kit& k) {
-    const vec3 spine[] = {{0.0f, 0.0f, 0.0f}, {0.06f, 1.0f, 0.03f}, {-0.05f, 1.9f, 0.08f}, {0.09f, 2.75f, -0.04f}, {0.02f, 3.5f, 0.02f}};
+    const vec3 spine[] = {
+        {0.0f, 0.0f, 0.0f}, {0.06f, 1.0f, 0.03f}, {-0.05f, 1.9f, 0.08f}, {0.09f, 2.75f, -0.04f}, {0.02f, 3.5f, 0.02f}};
     const float radii[] = {0.28f, 0.22f, 0.17f, 0.11f, 0.03f};
     for (int i = 0; i < 4; ++i) {
         k.col(i % 2 ? kBarkDark : kBark);
@@ -43,8 +45,11 @@ void deadTree(Kit& k) {
     struct Limb {
         float height, angle, rise, length, radius;
     };
-    const Limb limbs[] = {{1.85f, 0.3f, 0.6f, 1.4f, 0.11f},  {2.2f, 2.4f, 0.8f, 1.3f, 0.1f},   {2.55f, 4.3f, 0.7f, 1.2f, 0.09f},
-                          {2.9f, 1.3f, 1.0f, 1.0f, 0.075f},  {3.15f, 3.5f, 1.2f, 0.8f, 0.06f}};
+    const Limb limbs[] = {{1.85f, 0.3f, 0.6f, 1.4f, 0.11f},
+                          {2.2f, 2.4f, 0.8f, 1.3f, 0.1f},
+                          {2.55f, 4.3f, 0.7f, 1.2f, 0.09f},
+                          {2.9f, 1.3f, 1.0f, 1.0f, 0.075f},
+                          {3.15f, 3.5f, 1.2f, 0.8f, 0.06f}};
     for (std::size_t i = 0; i < std::size(limbs); ++i) {
         const Limb& l = limbs[i];
         const vec3 dir(fcos(l.angle), l.rise, fsin(l.angle));
@@ -88,8 +93,8 @@ void bonePile(Kit& k) {
     k.col(kHole);
     const vec3 ahead(fsin(0.4f), 0.0f, fcos(0.4f)), across(fcos(0.4f), 0.0f, -fsin(0.4f));
     for (int side = -1; side <= 1; side += 2) {
-        k.ball(J, s + ahead * 0.12f + across * (0.055f * float(side)) + vec3(0.0f, 0.01f, 0.0f), {0.036f, 0.034f, 0.025f},
-               {0.0f, 0.4f, 0.0f}, 3, 6);
+        k.ball(J, s + ahead * 0.12f + across * (0.055f * float(side)) + vec3(0.0f, 0.01f, 0.0f),
+               {0.036f, 0.034f, 0.025f}, {0.0f, 0.4f, 0.0f}, 3, 6);
     }
 }
 
@@ -145,7 +150,8 @@ void brokenColumn(Kit& k) {
     // The shaft: twelve faces alternating in shade (the fluting), its top jagged.
     constexpr int kSides = 12;
     std::vector<vec2> profile = {{0.27f, 0.26f}, {0.26f, 0.8f}, {0.25f, 1.3f}};
-    lathe(k, mat4(1.0f), profile, kSides, [&](int side, int band) { return band < 0 ? marble : (side % 2 ? marble : marbleDark); });
+    lathe(k, mat4(1.0f), profile, kSides,
+          [&](int side, int band) { return band < 0 ? marble : (side % 2 ? marble : marbleDark); });
     vec3 top[kSides];
     for (int s = 0; s < kSides; ++s) {
         const float a = 2.0f * kPi * float(s) / float(kSides) - kPi / float(kSides);
@@ -189,7 +195,8 @@ void deadBush(Kit& k) {
         k.col(i % 2 ? kTwig : kBarkDark);
         spike(k, {0.0f, 0.04f, 0.0f}, tip, 0.022f, 0.004f, 4);
         const vec3 mid = tip * 0.55f + vec3(0.0f, 0.02f, 0.0f);
-        const vec3 twig = mid + glm::normalize(out + vec3(-out.z, 0.8f, out.x)) * (0.12f + 0.08f * hash01(12u, std::uint32_t(i)));
+        const vec3 twig =
+            mid + glm::normalize(out + vec3(-out.z, 0.8f, out.x)) * (0.12f + 0.08f * hash01(12u, std::uint32_t(i)));
         spike(k, mid, twig, 0.012f, 0.003f, 3);
     }
 }
