@@ -25,7 +25,7 @@ namespace {
 using testsupport::GlbDocument;
 
 constexpr int kJoints = 40;
-constexpr int kRings = 40;        // the body: rings of vertices up the bone chain
+constexpr int kRings = 40;  // the body: rings of vertices up the bone chain
 constexpr int kPerRing = 24;
 constexpr int kFigures = 2000;
 

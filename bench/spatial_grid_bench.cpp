@@ -11,8 +11,7 @@ constexpr int kPoints = 5000;
 constexpr float kCellSize = 2.0f;
 
 // A full horde: 5000 points over an 80 m square, about six per 2 m cell.
-const std::vector<glm::vec2>& horde()
-{
+const std::vector<glm::vec2>& horde() {
     static const std::vector<glm::vec2> pts = [] {
         std::mt19937 g(12345);
         std::vector<glm::vec2> v(kPoints);
@@ -26,8 +25,7 @@ const std::vector<glm::vec2>& horde()
     return pts;
 }
 
-void BM_SpatialGridRebuild(benchmark::State& state)
-{
+void BM_SpatialGridRebuild(benchmark::State& state) {
     const auto& pts = horde();
     engine::SpatialGrid grid;
     grid.build(pts.data(), kPoints, kCellSize);
@@ -43,8 +41,7 @@ BENCHMARK(BM_SpatialGridRebuild);
 // One query around every point, counting candidates. The argument is the reach in tenths of a
 // metre: 1.9 (separation, contact), 3.9 (a small weapon), 5 (the squad count), 9 (walks everything).
 // With a counting visitor the walk-everything path folds into one addition per query.
-void BM_SpatialGridQuery(benchmark::State& state)
-{
+void BM_SpatialGridQuery(benchmark::State& state) {
     const auto& pts = horde();
     const float reach = static_cast<float>(state.range(0)) * 0.1f;
     engine::SpatialGrid grid;
@@ -53,8 +50,7 @@ void BM_SpatialGridQuery(benchmark::State& state)
     for (auto _ : state) {
         int n = 0;
         engine::CountCandidates counter{n};
-        for (const auto& p : pts)
-            grid.forEachNear(p, reach, counter);
+        for (const auto& p : pts) grid.forEachNear(p, reach, counter);
         benchmark::DoNotOptimize(n);
         candidates += n;
     }
@@ -66,8 +62,7 @@ BENCHMARK(BM_SpatialGridQuery)->Arg(19)->Arg(39)->Arg(50)->Arg(90);
 
 // What the enemy step does: rebuild, then a separation query around every point with a
 // distance test in the visitor.
-void BM_SpatialGridStep(benchmark::State& state)
-{
+void BM_SpatialGridStep(benchmark::State& state) {
     const auto& pts = horde();
     engine::SpatialGrid grid;
     for (auto _ : state) {
@@ -76,8 +71,7 @@ void BM_SpatialGridStep(benchmark::State& state)
         for (const auto& p : pts) {
             auto separation = [&](int i) {
                 const glm::vec2 d = pts[i] - p;
-                if (d.x * d.x + d.y * d.y < 1.9f * 1.9f)
-                    ++close;
+                if (d.x * d.x + d.y * d.y < 1.9f * 1.9f) ++close;
             };
             grid.forEachNear(p, 1.9f, separation);
         }
@@ -87,4 +81,4 @@ void BM_SpatialGridStep(benchmark::State& state)
 }
 BENCHMARK(BM_SpatialGridStep);
 
-} // namespace
+}  // namespace

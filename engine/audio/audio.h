@@ -32,8 +32,8 @@ struct Voice {
     float target = 1.0f;    // level the fade moves to
     float fadeRate = 0.0f;  // level change per second
     bool loop = false;
-    bool music = false;     // uses the music volume, is never stolen, takes part in music fades
-    int delayFrames = 0;    // frames of the current block before the voice starts sounding
+    bool music = false;   // uses the music volume, is never stolen, takes part in music fades
+    int delayFrames = 0;  // frames of the current block before the voice starts sounding
 };
 
 // One asynchronous music decode. The thread writes only decoded and ok, then publishes done;

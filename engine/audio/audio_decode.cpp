@@ -12,9 +12,7 @@
 namespace engine {
 namespace {
 
-bool isOggName(const std::string& name) {
-    return name.size() >= 5 && name.compare(name.size() - 4, 4, ".ogg") == 0;
-}
+bool isOggName(const std::string& name) { return name.size() >= 5 && name.compare(name.size() - 4, 4, ".ogg") == 0; }
 
 // Opening a decoder rewrites a table that every decoder shares, so decoders on different threads
 // open one at a time; the decoding itself runs in parallel.
@@ -48,8 +46,8 @@ int decodeVorbis(const std::vector<unsigned char>& bytes, int& channels, int& ra
         return -1;
     }
     for (;;) {
-        const int n = stb_vorbis_get_frame_short_interleaved(vorbis, channels, output + used,
-                                                             static_cast<int>(capacity - used));
+        const int n =
+            stb_vorbis_get_frame_short_interleaved(vorbis, channels, output + used, static_cast<int>(capacity - used));
         if (n == 0) break;
         frames += n;
         used += static_cast<std::size_t>(n) * channels;
@@ -105,8 +103,8 @@ bool decodeWav(const std::vector<unsigned char>& bytes, const std::string& name,
     target.freq = source.freq;
     Uint8* converted = nullptr;
     int convertedLength = 0;
-    const bool ok = SDL_ConvertAudioSamples(&source, data, static_cast<int>(length), &target, &converted,
-                                            &convertedLength);
+    const bool ok =
+        SDL_ConvertAudioSamples(&source, data, static_cast<int>(length), &target, &converted, &convertedLength);
     SDL_free(data);
     if (!ok) return false;
     out.sampleRate = source.freq;

@@ -9,8 +9,9 @@ namespace {
 
 // In SfxId order.
 constexpr const char* kSfxFiles[kSfxCount] = {
-    "shoot", "hit",       "kill",  "gem",   "levelup", "hurt",    "jump",      "land",   "slide",    "lightning", "fire",
-    "slash", "boss_roar", "horde", "chest", "coin",    "ui_move", "ui_select", "shrine", "teleport", "trap",
+    "shoot", "hit",   "kill",      "gem",       "levelup", "hurt",      "jump",
+    "land",  "slide", "lightning", "fire",      "slash",   "boss_roar", "horde",
+    "chest", "coin",  "ui_move",   "ui_select", "shrine",  "teleport",  "trap",
 };
 
 struct CategoryInfo {
@@ -34,7 +35,8 @@ constexpr std::uint16_t bit(int category) { return static_cast<std::uint16_t>(1u
 constexpr const char* kCredit = "Tarvo";
 
 constexpr SoundtrackTrack kTracks[] = {
-    {"stage2", "Spalone Pogranicze", kCredit, static_cast<std::uint16_t>(bit(kMusicMenu) | bit(kMusicScorchedFrontier))},
+    {"stage2", "Spalone Pogranicze", kCredit,
+     static_cast<std::uint16_t>(bit(kMusicMenu) | bit(kMusicScorchedFrontier))},
     {"menu", "Menu", kCredit, bit(kMusicMenu)},
     {"stage1", "Cmentarz", kCredit, bit(kMusicGraveyard)},
     {"stage1_graveyard", "Spokojny cmentarz", kCredit, bit(kMusicGraveyard)},

@@ -19,8 +19,8 @@ std::thread g_writer;
 
 std::string defaultScreenshotName(int year, int month, int day, int hour, int minute, int second) {
     char name[96];
-    std::snprintf(name, sizeof(name), "zrzut_%04d-%02d-%02d_%02d-%02d-%02d.png", year, month, day, hour,
-                  minute, second);
+    std::snprintf(name, sizeof(name), "zrzut_%04d-%02d-%02d_%02d-%02d-%02d.png", year, month, day, hour, minute,
+                  second);
     return name;
 }
 
@@ -105,8 +105,8 @@ std::string takeScreenshot(int width, int height, const std::string& name) {
     SDL_DateTime dt{};
     SDL_GetCurrentTime(&now);
     SDL_TimeToDateTime(now, &dt, true);
-    job.path = dir + (name.empty() ? defaultScreenshotName(dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second)
-                                   : name);
+    job.path =
+        dir + (name.empty() ? defaultScreenshotName(dt.year, dt.month, dt.day, dt.hour, dt.minute, dt.second) : name);
     std::string path = job.path;
 
     joinScreenshotWriter();

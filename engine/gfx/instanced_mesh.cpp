@@ -22,9 +22,7 @@ void pointInstanceAttributes() {
     glVertexAttribDivisor(10, 1);
 }
 
-GLsizeiptr byteSize(const std::vector<Instance>& instances) {
-    return GLsizeiptr(instances.size() * sizeof(Instance));
-}
+GLsizeiptr byteSize(const std::vector<Instance>& instances) { return GLsizeiptr(instances.size() * sizeof(Instance)); }
 
 }  // namespace
 

@@ -34,7 +34,7 @@ void buildSphere(int stacks, int slices, std::vector<MeshVertex>& vertices, std:
 
 // A mesh on the GPU. The owner releases it with destroy() while the context is current.
 struct Mesh {
-    uint32_t vao = 0;        // 0 until the first upload
+    uint32_t vao = 0;  // 0 until the first upload
     uint32_t vbo = 0;
     uint32_t ebo = 0;
     int32_t indexCount = 0;  // indices of the last upload

@@ -57,15 +57,14 @@ bool Model::load(const char* assetName, const ModelLoadOptions& options) {
     ModelGeometry geometry;
     if (!parse(assetName, bytes.data(), bytes.size(), options, geometry)) return false;
     upload(geometry);
-    SDL_Log("Model %s: %zu wierzcholkow, %d kosci, %zu animacji", assetName,
-                geometry.vertices.size(), int(boneCount - 1), animations.size());
+    SDL_Log("Model %s: %zu wierzcholkow, %d kosci, %zu animacji", assetName, geometry.vertices.size(),
+            int(boneCount - 1), animations.size());
     return true;
 }
 
 void Model::upload(const ModelGeometry& geometry) {
     // A texture that fails to decode has logged why; the model is still usable in white.
-    if (geometry.image.empty() ||
-        !texture.loadFromMemory(geometry.image.data(), int32_t(geometry.image.size())))
+    if (geometry.image.empty() || !texture.loadFromMemory(geometry.image.data(), int32_t(geometry.image.size())))
         texture.makeSolid(255, 255, 255, 255);
 
     if (vao == 0) {

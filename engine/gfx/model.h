@@ -46,9 +46,9 @@ inline constexpr int32_t kMaxBakedFrames = 16384;
 
 // One animation baked at the model's sample rate.
 struct ModelAnimation {
-    std::string name;           // "" when the file gives none
-    float duration = 0.0f;      // latest key time of its used channels, seconds
-    int32_t frameCount = 0;     // max(ceil(duration * sampleRate) + 1, 2)
+    std::string name;               // "" when the file gives none
+    float duration = 0.0f;          // latest key time of its used channels, seconds
+    int32_t frameCount = 0;         // max(ceil(duration * sampleRate) + 1, 2)
     std::vector<glm::mat4> frames;  // frameCount * boneCount skinning matrices, frame-major
 };
 
@@ -78,24 +78,24 @@ struct ModelGeometry {
 // GL context is current; the destructor never touches OpenGL. Not copyable (a copy would share
 // its GPU names); moving hands the names over and leaves the source empty.
 struct Model {
-    uint32_t vao = 0;   // vertex array with attributes 0 to 5
-    uint32_t vbo = 0;   // SkinnedVertex buffer
-    uint32_t ebo = 0;   // uint32 indices
+    uint32_t vao = 0;  // vertex array with attributes 0 to 5
+    uint32_t vbo = 0;  // SkinnedVertex buffer
+    uint32_t ebo = 0;  // uint32 indices
     int32_t indexCount = 0;
-    Texture texture;    // the colour texture (white when the file has none)
-    int32_t boneCount = 0;      // joints of skin 0 + 1 (1 without a skin)
-    float sampleRate = 30.0f;   // of the baked animations
+    Texture texture;                         // the colour texture (white when the file has none)
+    int32_t boneCount = 0;                   // joints of skin 0 + 1 (1 without a skin)
+    float sampleRate = 30.0f;                // of the baked animations
     std::vector<ModelAnimation> animations;  // in file order
-    std::vector<glm::mat4> restPose;          // boneCount skinning matrices of the rest pose
-    std::vector<std::string> jointNames;      // per joint, "" when its node is unnamed
-    std::vector<int32_t> jointParents;        // per joint: nearest ancestor joint, -1 for none
-    std::vector<int32_t> jointOrder;          // joints, every parent before its children
-    std::vector<glm::mat4> inverseBind;       // per joint (identity when the skin gives none)
-    std::vector<glm::mat4> bindGlobal;        // per joint: inverse of its inverse bind matrix
+    std::vector<glm::mat4> restPose;         // boneCount skinning matrices of the rest pose
+    std::vector<std::string> jointNames;     // per joint, "" when its node is unnamed
+    std::vector<int32_t> jointParents;       // per joint: nearest ancestor joint, -1 for none
+    std::vector<int32_t> jointOrder;         // joints, every parent before its children
+    std::vector<glm::mat4> inverseBind;      // per joint (identity when the skin gives none)
+    std::vector<glm::mat4> bindGlobal;       // per joint: inverse of its inverse bind matrix
     glm::vec3 boundsMin{0.0f};
-    glm::vec3 boundsMax{0.0f};                // box of all vertices in the rest pose
-    std::vector<glm::vec3> jointBoundsMin;    // per joint: box of the vertices it drives with
-    std::vector<glm::vec3> jointBoundsMax;    // weight above 0.5 (empty: max below min)
+    glm::vec3 boundsMax{0.0f};              // box of all vertices in the rest pose
+    std::vector<glm::vec3> jointBoundsMin;  // per joint: box of the vertices it drives with
+    std::vector<glm::vec3> jointBoundsMax;  // weight above 0.5 (empty: max below min)
 
     Model() = default;
     Model(const Model&) = delete;

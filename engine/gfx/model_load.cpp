@@ -106,8 +106,8 @@ NodeTrs nodeLocalTrs(const cgltf_node& node) {
             // the node and how long its axes are.
             trs = NodeTrs{};
             trs.translation = glm::vec3(m[3]);
-            trs.scale = glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                  glm::length(glm::vec3(m[2])));
+            trs.scale =
+                glm::vec3(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
         }
         return trs;
     }
@@ -328,7 +328,8 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
     boundsMax = kEmptyMax;
     for (const SkinnedVertex& v : vertices) {
         glm::vec4 p(0.0f);
-        for (int c = 0; c < 4; ++c) p += v.weights[c] * (restPose[size_t(int(v.joints[c]))] * glm::vec4(v.position, 1.0f));
+        for (int c = 0; c < 4; ++c)
+            p += v.weights[c] * (restPose[size_t(int(v.joints[c]))] * glm::vec4(v.position, 1.0f));
         growBox(boundsMin, boundsMax, glm::vec3(p));
     }
 
@@ -378,8 +379,7 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
         const bool spanFits = span < float(kMaxBakedFrames);
         if (spanFits) bakedFrames += std::max(int32_t(span) + 1, 2);
         if (!spanFits || bakedFrames > kMaxBakedFrames) {
-            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: za dluga animacja %zu (%.0f s)", assetName, a,
-                         double(duration));
+            SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: za dluga animacja %zu (%.0f s)", assetName, a, double(duration));
             return false;
         }
 
@@ -394,8 +394,7 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
             for (const AnimationChannel& ch : channels) sampleAnimationChannel(ch, t, posed[size_t(ch.node)]);
             computeNodeGlobals(posed, parent, order, globals);
             glm::mat4* frame = &baked.frames[size_t(f) * size_t(boneCount)];
-            for (int32_t j = 0; j < jointCount; ++j)
-                frame[j] = globals[size_t(jointNode[size_t(j)])] * ibm[size_t(j)];
+            for (int32_t j = 0; j < jointCount; ++j) frame[j] = globals[size_t(jointNode[size_t(j)])] * ibm[size_t(j)];
         }
         animations.push_back(std::move(baked));
     }

@@ -9,9 +9,7 @@
 
 namespace engine {
 
-bool Portal::loadShader() {
-    return program.load("shaders/portal.vert", "shaders/portal.frag", "");
-}
+bool Portal::loadShader() { return program.load("shaders/portal.vert", "shaders/portal.frag", ""); }
 
 void Portal::buildMesh(const glm::vec2& halfSize) {
     std::vector<MeshVertex> vertices;

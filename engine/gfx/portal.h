@@ -74,24 +74,24 @@ void buildPortalTunnel(const glm::vec2& halfSize, std::vector<MeshVertex>& verti
 
 // What one draw of a portal surface needs, filled by the caller.
 struct PortalDrawParams {
-    glm::mat4 viewProj{1.0f};       // view-projection of the camera drawing the portal
-    glm::vec2 invTargetSize{0.0f};  // 1 / size of the target that holds the view seen through it
-    uint32_t targetTexture = 0;     // colour texture of that target; 0 when there is no view
-    float open = 1.0f;              // opening 0 … 1; the surface scales with it
-    float show = 0.0f;              // how much of the view is shown, 0 … 1
-    float time = 0.0f;              // seconds, for the animation
-    glm::vec3 colour{1.0f};         // tint of the surface
-    float depth = 0.0f;             // > 0 draws the tunnel, this long (times depthScale)
-    float depthScale = 1.0f;        // multiplies depth (its sign picks the side)
+    glm::mat4 viewProj{1.0f};           // view-projection of the camera drawing the portal
+    glm::vec2 invTargetSize{0.0f};      // 1 / size of the target that holds the view seen through it
+    uint32_t targetTexture = 0;         // colour texture of that target; 0 when there is no view
+    float open = 1.0f;                  // opening 0 … 1; the surface scales with it
+    float show = 0.0f;                  // how much of the view is shown, 0 … 1
+    float time = 0.0f;                  // seconds, for the animation
+    glm::vec3 colour{1.0f};             // tint of the surface
+    float depth = 0.0f;                 // > 0 draws the tunnel, this long (times depthScale)
+    float depthScale = 1.0f;            // multiplies depth (its sign picks the side)
     glm::vec3 wave{0.0f, 0.0f, -1.0f};  // ripple point x, y on the surface and its age (< 0: none)
 };
 
 // The renderer of portal surfaces. A plain member of its owner, zero-initialised; the owner
 // releases it with destroy() while the GL context is current (never from a destructor).
 struct Portal {
-    Shader program;                  // "shaders/portal.vert" with "shaders/portal.frag"
-    Mesh front;                      // flat surface of the opening
-    Mesh tunnel;                     // the opening extruded to local z = -1, with a back cap
+    Shader program;                 // "shaders/portal.vert" with "shaders/portal.frag"
+    Mesh front;                     // flat surface of the opening
+    Mesh tunnel;                    // the opening extruded to local z = -1, with a back cap
     glm::vec2 builtHalfSize{0.0f};  // half size the meshes were built for
 
     // Loads the program (no defines). A renderer without a program draws nothing.

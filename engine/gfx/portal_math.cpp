@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/ext/matrix_transform.hpp>
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
-#include <glm/ext/matrix_transform.hpp>
 
 #include "engine/gfx/portal.h"
 
@@ -123,14 +123,13 @@ glm::vec4 portalClipPlane(const PortalFrame& frame, const glm::vec3& eye, float 
     return plane;
 }
 
-glm::vec4 transformPlane(const glm::mat4& m, const glm::vec4& plane) {
-    return glm::transpose(glm::inverse(m)) * plane;
-}
+glm::vec4 transformPlane(const glm::mat4& m, const glm::vec4& plane) { return glm::transpose(glm::inverse(m)) * plane; }
 
 glm::mat4 obliqueProjection(const glm::mat4& projection, const glm::vec4& viewPlane) {
     // The far corner of the view volume on the plane's side; the near plane is tilted onto the
     // clip plane through it so that the far plane stays as far out as it can.
-    const glm::vec4 q = glm::inverse(projection) * glm::vec4(glm::sign(viewPlane.x), glm::sign(viewPlane.y), 1.0f, 1.0f);
+    const glm::vec4 q =
+        glm::inverse(projection) * glm::vec4(glm::sign(viewPlane.x), glm::sign(viewPlane.y), 1.0f, 1.0f);
     const float k = glm::dot(viewPlane, q);
     if (std::fabs(k) < 1e-8f) return projection;
     const glm::vec4 scaled = viewPlane * (2.0f / k);
@@ -191,9 +190,15 @@ void buildPortalTunnel(const glm::vec2& halfSize, std::vector<MeshVertex>& verti
     const uint16_t back = uint16_t(2 * n);
     for (int i = 0; i < n; ++i) {
         const int k = (i + 1) % n;
-        const uint16_t tri[9] = {uint16_t(2 * i), uint16_t(2 * i + 1), uint16_t(2 * k),
-                                 uint16_t(2 * k), uint16_t(2 * i + 1), uint16_t(2 * k + 1),
-                                 back, uint16_t(2 * i + 1), uint16_t(2 * k + 1)};
+        const uint16_t tri[9] = {uint16_t(2 * i),
+                                 uint16_t(2 * i + 1),
+                                 uint16_t(2 * k),
+                                 uint16_t(2 * k),
+                                 uint16_t(2 * i + 1),
+                                 uint16_t(2 * k + 1),
+                                 back,
+                                 uint16_t(2 * i + 1),
+                                 uint16_t(2 * k + 1)};
         indices.insert(indices.end(), tri, tri + 9);
     }
 }

@@ -16,9 +16,9 @@ namespace engine {
 // A plain member of its owner; destroy() releases every GL object while the context is current
 // (nothing is released by a destructor). Main thread only.
 struct PostProcess {
-    bool enabled = true;        // scene target, vignette, and bloom when `bloom` is set
+    bool enabled = true;  // scene target, vignette, and bloom when `bloom` is set
     bool bloom = true;
-    float renderScale = 1.0f;   // used clamped to [0.25, 1]
+    float renderScale = 1.0f;  // used clamped to [0.25, 1]
     float bloomStrength = 1.4f;
     float vignette = 0.55f;
     std::int32_t blurPasses = 2;  // horizontal + vertical pairs
@@ -26,15 +26,15 @@ struct PostProcess {
     glm::vec2 rippleCenter{0.5f, 0.5f};  // screen texture coordinates
     glm::vec3 rippleColor{0.7f, 0.35f, 1.0f};
 
-    Framebuffer scene;            // with depth, at the render size
-    Framebuffer bloomA, bloomB;   // without depth, a quarter of the render size
+    Framebuffer scene;           // with depth, at the render size
+    Framebuffer bloomA, bloomB;  // without depth, a quarter of the render size
     Shader bright, blur, composite;
-    GLuint emptyVao = 0;          // no attributes: full-screen triangles come from the vertex index
+    GLuint emptyVao = 0;  // no attributes: full-screen triangles come from the vertex index
 
-    glm::ivec2 sceneSize{0, 0};   // render size the targets were last made for
+    glm::ivec2 sceneSize{0, 0};  // render size the targets were last made for
     glm::ivec2 windowSize{0, 0};
     glm::ivec2 renderSize{0, 0};
-    bool direct = false;          // this frame draws straight into the window
+    bool direct = false;  // this frame draws straight into the window
 
     // Creates the empty vertex array and the three programs; false at the first that fails.
     bool loadShaders();

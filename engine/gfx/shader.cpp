@@ -146,8 +146,6 @@ void Shader::setInt(const char* name, std::int32_t value) const {
     glUniform1i(glGetUniformLocation(program, name), value);
 }
 
-void Shader::setFloat(const char* name, float value) const {
-    glUniform1f(glGetUniformLocation(program, name), value);
-}
+void Shader::setFloat(const char* name, float value) const { glUniform1f(glGetUniformLocation(program, name), value); }
 
 }  // namespace engine

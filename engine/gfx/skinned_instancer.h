@@ -38,8 +38,8 @@ int32_t bakeAnimationTexels(const Model& model, std::vector<int32_t>& firstRow, 
 // released before (or without outliving) the instancer whose texture it shares. Not copyable;
 // moving hands the GPU names over and leaves the source empty.
 struct SkinnedInstancer {
-    const Model* model = nullptr;   // whose skeleton and animations were baked; not owned
-    uint32_t vao = 0;               // a model's vertex layout plus the instance buffer
+    const Model* model = nullptr;  // whose skeleton and animations were baked; not owned
+    uint32_t vao = 0;              // a model's vertex layout plus the instance buffer
     uint32_t instanceVbo = 0;
     uint32_t bakedTexture = 0;
     bool ownsTexture = false;       // true when this instancer created bakedTexture

@@ -10,8 +10,8 @@ namespace engine {
 // A plain member of its owner, zero-initialised; the owner releases it with destroy() while
 // the context is current.
 struct Texture {
-    uint32_t id = 0;      // OpenGL texture name; 0 = none
-    int32_t width = 0;    // size of the last upload
+    uint32_t id = 0;    // OpenGL texture name; 0 = none
+    int32_t width = 0;  // size of the last upload
     int32_t height = 0;
 
     // Reads the asset, decodes it (any image stb_image reads; 16-bit channels become 8-bit,

@@ -51,8 +51,7 @@ void drawConsoleWindow(bool* open, const char* (*translator)(const char*)) {
     }
 
     ImGui::Separator();
-    ImGui::BeginChild("##linie", ImVec2(0.0f, 0.0f), ImGuiChildFlags_None,
-                      ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::BeginChild("##linie", ImVec2(0.0f, 0.0f), ImGuiChildFlags_None, ImGuiWindowFlags_HorizontalScrollbar);
     // The clipboard receives exactly the lines drawn below, filter included.
     if (copy) ImGui::LogToClipboard();
     const ImVec4 warningColour(1.0f, 0.85f, 0.4f, 1.0f);

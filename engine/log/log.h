@@ -56,7 +56,7 @@ std::vector<LogLine> selectConsoleLines(const std::deque<LogLine>& lines, bool o
 struct ConsoleView {
     std::vector<LogLine> lines;  // already filtered
     std::string path;
-    bool newLines = false;       // lines arrived since the previous view; the flag is cleared
+    bool newLines = false;  // lines arrived since the previous view; the flag is cleared
 };
 ConsoleView takeConsoleView(bool onlyWarnings);
 

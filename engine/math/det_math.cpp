@@ -90,13 +90,9 @@ double detSin(double x) {
     return p * (a * r) + r;
 }
 
-float detSinf(float x) {
-    return static_cast<float>(detSin(static_cast<double>(x)));
-}
+float detSinf(float x) { return static_cast<float>(detSin(static_cast<double>(x))); }
 
-float detCosf(float x) {
-    return static_cast<float>(detSin(static_cast<double>(x) + kHalfPi));
-}
+float detCosf(float x) { return static_cast<float>(detSin(static_cast<double>(x) + kHalfPi)); }
 
 double detAtan(double x) {
     // Two half-angle reductions bring |t| down to tan(pi/8) at most, then an odd series.
@@ -209,8 +205,6 @@ double detPow(double x, double y) {
     return expDouble(y * detLog(x));
 }
 
-float detPowf(float x, float y) {
-    return static_cast<float>(detPow(static_cast<double>(x), static_cast<double>(y)));
-}
+float detPowf(float x, float y) { return static_cast<float>(detPow(static_cast<double>(x), static_cast<double>(y))); }
 
 }  // namespace engine

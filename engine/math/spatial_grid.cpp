@@ -6,14 +6,14 @@
 
 namespace engine {
 
-void SpatialGrid::build(const glm::vec2* points, unsigned count, float cellSize)
-{
+void SpatialGrid::build(const glm::vec2* points, unsigned count, float cellSize) {
     const float inv = cellSize > 0.0f ? 1.0f / cellSize : 0.0f;
     if (inv > 0.0f && std::isfinite(inv)) {
         invCellSize = inv;
     } else {
         // A zero scale puts every point into cell (0, 0): queries stay correct, only slower.
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Siatka przestrzenna: zly rozmiar komorki %g", static_cast<double>(cellSize));
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Siatka przestrzenna: zly rozmiar komorki %g",
+                     static_cast<double>(cellSize));
         invCellSize = 0.0f;
     }
     if (points == nullptr && count > 0) {
@@ -35,11 +35,9 @@ void SpatialGrid::build(const glm::vec2* points, unsigned count, float cellSize)
         pointBucket[i] = b;
         ++cellStart[b + 1];
     }
-    for (int b = 0; b < kBucketCount; ++b)
-        cellStart[b + 1] += cellStart[b];
+    for (int b = 0; b < kBucketCount; ++b) cellStart[b + 1] += cellStart[b];
     fillCursor.assign(cellStart.begin(), cellStart.begin() + kBucketCount);
-    for (int i = 0; i < n; ++i)
-        items[fillCursor[pointBucket[i]]++] = i;
+    for (int i = 0; i < n; ++i) items[fillCursor[pointBucket[i]]++] = i;
 }
 
-} // namespace engine
+}  // namespace engine

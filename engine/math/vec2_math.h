@@ -7,13 +7,9 @@
 
 namespace engine {
 
-inline float dot2d(glm::vec2 a, glm::vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
+inline float dot2d(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
-inline float length2d(glm::vec2 a) {
-    return std::sqrt(a.x * a.x + a.y * a.y);
-}
+inline float length2d(glm::vec2 a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 inline float distance2d(glm::vec2 a, glm::vec2 b) {
     const float dx = a.x - b.x;

@@ -20,4 +20,4 @@ struct Address {
 // output is left unchanged.
 bool parseAddress(const char* text, std::uint16_t defaultPort, Address& out);
 
-} // namespace engine::net
+}  // namespace engine::net

@@ -14,13 +14,10 @@ namespace {
 constexpr std::uint16_t kProbePort = 53;
 }
 
-std::string localIpv4Address(std::uint32_t probeIp)
-{
-    if (!ensureWinsock())
-        return "?";
+std::string localIpv4Address(std::uint32_t probeIp) {
+    if (!ensureWinsock()) return "?";
     const SocketHandle s = createSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (!isValidSocket(s))
-        return "?";
+    if (!isValidSocket(s)) return "?";
 
     std::string result = "?";
     sockaddr_in remote{};
@@ -40,15 +37,12 @@ std::string localIpv4Address(std::uint32_t probeIp)
     return result;
 }
 
-std::string defaultPlayerName()
-{
+std::string defaultPlayerName() {
     char name[128] = {};
-    if (::gethostname(name, 127) != 0)
-        return "Gracz";
+    if (::gethostname(name, 127) != 0) return "Gracz";
     name[127] = '\0';
-    if (name[0] == '\0')
-        return "Gracz";
+    if (name[0] == '\0') return "Gracz";
     return name;
 }
 
-} // namespace engine::net
+}  // namespace engine::net

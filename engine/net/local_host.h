@@ -17,4 +17,4 @@ std::string localIpv4Address(std::uint32_t probeIp = kDefaultLocalAddressProbe);
 // The computer's host name, or "Gracz" when it cannot be read.
 std::string defaultPlayerName();
 
-} // namespace engine::net
+}  // namespace engine::net

@@ -41,4 +41,4 @@ bool isConnectionResetError(int error);
 // error result, never as a signal that ends the process.
 extern const int kSendFlags;
 
-} // namespace engine::net
+}  // namespace engine::net

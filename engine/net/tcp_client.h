@@ -17,7 +17,7 @@ enum class TcpState : int {
     Idle = 0,        // nothing started since the last close
     Connecting = 1,  // an attempt runs on its thread
     Connected = 2,
-    Closed = 3,      // the attempt failed, or the connection broke
+    Closed = 3,  // the attempt failed, or the connection broke
 };
 
 // A non-blocking TCP byte stream polled once per frame from the main thread. Resolving the
@@ -30,18 +30,18 @@ struct TcpClient {
     // What the connect thread shares with the client. Held with shared ownership, so it
     // outlives whichever of the two lets go first.
     struct Pending {
-        std::mutex mutex; // guards the three fields below
-        bool done = false;      // the thread stored its result and the client has not taken it
-        bool cancelled = false; // the client no longer wants the result
-        SocketHandle sock = kInvalidSocket; // the connected socket, or invalid when the attempt failed
+        std::mutex mutex;                    // guards the three fields below
+        bool done = false;                   // the thread stored its result and the client has not taken it
+        bool cancelled = false;              // the client no longer wants the result
+        SocketHandle sock = kInvalidSocket;  // the connected socket, or invalid when the attempt failed
     };
 
-    static constexpr std::size_t kSendQueueLimit = 1048576; // 1 MiB already queued
+    static constexpr std::size_t kSendQueueLimit = 1048576;  // 1 MiB already queued
 
-    std::shared_ptr<Pending> pending; // the current attempt's record; empty when none since the last close
+    std::shared_ptr<Pending> pending;  // the current attempt's record; empty when none since the last close
     SocketHandle sock = kInvalidSocket;
     TcpState currentState = TcpState::Idle;  // read through state(), which first takes over a finished attempt
-    std::vector<char> sendQueue; // bytes handed to send() that the socket has not yet taken
+    std::vector<char> sendQueue;             // bytes handed to send() that the socket has not yet taken
 
     TcpClient() = default;
     ~TcpClient() { close(); }
@@ -88,4 +88,4 @@ void tcpConnectThreadMain(std::shared_ptr<TcpClient::Pending> pending, std::stri
 // a connected non-blocking socket with TCP_NODELAY and keep-alive set, or kInvalidSocket.
 SocketHandle tcpConnectBlocking(const std::string& host, std::uint16_t port, float timeoutSeconds);
 
-} // namespace engine::net
+}  // namespace engine::net

@@ -10,12 +10,9 @@
 namespace engine::net {
 
 UdpSocket::UdpSocket(UdpSocket&& other) noexcept
-    : sock(std::exchange(other.sock, kInvalidSocket)), boundPort(std::exchange(other.boundPort, 0))
-{
-}
+    : sock(std::exchange(other.sock, kInvalidSocket)), boundPort(std::exchange(other.boundPort, 0)) {}
 
-UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
-{
+UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept {
     if (this != &other) {
         close();
         sock = std::exchange(other.sock, kInvalidSocket);
@@ -24,20 +21,15 @@ UdpSocket& UdpSocket::operator=(UdpSocket&& other) noexcept
     return *this;
 }
 
-bool UdpSocket::open(std::uint16_t port, bool broadcast, bool reuseAddress)
-{
+bool UdpSocket::open(std::uint16_t port, bool broadcast, bool reuseAddress) {
     close();
-    if (!ensureWinsock())
-        return false;
+    if (!ensureWinsock()) return false;
     const SocketHandle s = createSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
-    if (!isValidSocket(s))
-        return false;
+    if (!isValidSocket(s)) return false;
 
     const int one = 1;
-    if (broadcast)
-        ::setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-    if (reuseAddress)
-        ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (broadcast) ::setsockopt(s, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    if (reuseAddress) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 
     sockaddr_in local{};
     local.sin_family = AF_INET;
@@ -55,25 +47,20 @@ bool UdpSocket::open(std::uint16_t port, bool broadcast, bool reuseAddress)
 
     sockaddr_in bound{};
     socklen_t length = sizeof bound;
-    if (::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
-        boundPort = ntohs(bound.sin_port);
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) == 0) boundPort = ntohs(bound.sin_port);
     sock = s;
     return true;
 }
 
-void UdpSocket::close()
-{
+void UdpSocket::close() {
     closeSocket(sock);
     sock = kInvalidSocket;
     boundPort = 0;
 }
 
-int UdpSocket::receiveFrom(Address& from, char* buffer, int size)
-{
-    if (!isValidSocket(sock))
-        return -1;
-    if (size < 0 || (buffer == nullptr && size > 0))
-        return -1;
+int UdpSocket::receiveFrom(Address& from, char* buffer, int size) {
+    if (!isValidSocket(sock)) return -1;
+    if (size < 0 || (buffer == nullptr && size > 0)) return -1;
 
     sockaddr_in sender{};
     socklen_t senderLength = sizeof sender;
@@ -83,23 +70,18 @@ int UdpSocket::receiveFrom(Address& from, char* buffer, int size)
                                  reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (n < 0) {
         const int error = lastSocketError();
-        if (isWouldBlockError(error) || isConnectionResetError(error))
-            return 0;
+        if (isWouldBlockError(error) || isConnectionResetError(error)) return 0;
         return -1;
     }
-    if (n > size)
-        return -1;
+    if (n > size) return -1;
     from.ip = ntohl(sender.sin_addr.s_addr);
     from.port = ntohs(sender.sin_port);
     return static_cast<int>(n);
 }
 
-bool UdpSocket::sendTo(const Address& to, const char* data, int length)
-{
-    if (!isValidSocket(sock))
-        return false;
-    if (length < 0 || (data == nullptr && length > 0))
-        return false;
+bool UdpSocket::sendTo(const Address& to, const char* data, int length) {
+    if (!isValidSocket(sock)) return false;
+    if (length < 0 || (data == nullptr && length > 0)) return false;
 
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -110,4 +92,4 @@ bool UdpSocket::sendTo(const Address& to, const char* data, int length)
     return n == static_cast<ssize_t>(length);
 }
 
-} // namespace engine::net
+}  // namespace engine::net

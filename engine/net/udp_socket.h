@@ -12,7 +12,7 @@ namespace engine::net {
 // after a failed open. The socket is closed with its owner; it can be moved, not copied.
 struct UdpSocket {
     SocketHandle sock = kInvalidSocket;
-    std::uint16_t boundPort = 0; // local port after binding, 0 when closed
+    std::uint16_t boundPort = 0;  // local port after binding, 0 when closed
 
     UdpSocket() = default;
     ~UdpSocket() { close(); }
@@ -38,4 +38,4 @@ struct UdpSocket {
     bool sendTo(const Address& to, const char* data, int length);
 };
 
-} // namespace engine::net
+}  // namespace engine::net

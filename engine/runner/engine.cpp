@@ -25,9 +25,7 @@ void tearDown(Window& window) {
 
 }  // namespace
 
-const char* appTranslateThunk(const char* text) {
-    return g_translateApp ? g_translateApp->translate(text) : text;
-}
+const char* appTranslateThunk(const char* text) { return g_translateApp ? g_translateApp->translate(text) : text; }
 
 int Engine::run(App* application, const Options& startOptions) {
     if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {

@@ -23,8 +23,6 @@ StepResult runFixedSteps(double& accumulator, double dt, double step, int maxSte
     return result;
 }
 
-float interpolationAlpha(double accumulator, double step) {
-    return float(std::min(1.0, accumulator / step));
-}
+float interpolationAlpha(double accumulator, double step) { return float(std::min(1.0, accumulator / step)); }
 
 }  // namespace engine

@@ -5,8 +5,8 @@ namespace engine {
 
 // Result of one frame's fixed stepping.
 struct StepResult {
-    int count = 0;          // steps run and counted
-    bool stopped = false;   // stepping ended early because the application asked
+    int count = 0;         // steps run and counted
+    bool stopped = false;  // stepping ended early because the application asked
 };
 
 // The longest frame time the clock admits, and the most simulation time carried over.

@@ -23,9 +23,7 @@ const EntryPoint kEntryPoints[] = {QV_GL_ENTRY_POINTS(QV_GL_ENTRY)};
 constexpr int kEntryPointCount = int(sizeof(kEntryPoints) / sizeof(kEntryPoints[0]));
 static_assert(kEntryPointCount == 67, "the renderer loads exactly 67 OpenGL entry points");
 
-void* sdlResolver(const char* name) {
-    return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name));
-}
+void* sdlResolver(const char* name) { return reinterpret_cast<void*>(SDL_GL_GetProcAddress(name)); }
 
 }  // namespace
 

@@ -86,14 +86,11 @@ bool imguiConsumesEvent(const SDL_Event& event) {
         case SDL_EVENT_MOUSE_MOTION:
         case SDL_EVENT_MOUSE_BUTTON_DOWN:
         case SDL_EVENT_MOUSE_BUTTON_UP:
-        case SDL_EVENT_MOUSE_WHEEL:
-            return io.WantCaptureMouse;
+        case SDL_EVENT_MOUSE_WHEEL: return io.WantCaptureMouse;
         case SDL_EVENT_KEY_DOWN:
         case SDL_EVENT_KEY_UP:
-        case SDL_EVENT_TEXT_INPUT:
-            return io.WantCaptureKeyboard;
-        default:
-            return false;  // text composition goes to Dear ImGui but is never claimed
+        case SDL_EVENT_TEXT_INPUT: return io.WantCaptureKeyboard;
+        default: return false;  // text composition goes to Dear ImGui but is never claimed
     }
 }
 

@@ -7,13 +7,13 @@ namespace engine {
 namespace {
 
 constexpr float kMouseLookPerPixel = 0.0035f;  // radians
-constexpr float kKeyTurnRate = 1.92f;           // radians per second (Q / R)
-constexpr float kTouchLookScale = 2.6f;         // radians per layout height dragged
-constexpr float kPadLookRate = 3.2f;            // radians per second at full right stick
+constexpr float kKeyTurnRate = 1.92f;          // radians per second (Q / R)
+constexpr float kTouchLookScale = 2.6f;        // radians per layout height dragged
+constexpr float kPadLookRate = 3.2f;           // radians per second at full right stick
 constexpr float kStickDeadZone = 0.2f;
 constexpr float kTouchStickDeadZone = 0.15f;
-constexpr float kTouchStickRadius = 0.12f;      // of the layout's shorter side
-constexpr float kTouchHitScale = 1.2f;          // buttons answer a little outside their drawn circle
+constexpr float kTouchStickRadius = 0.12f;  // of the layout's shorter side
+constexpr float kTouchHitScale = 1.2f;      // buttons answer a little outside their drawn circle
 constexpr float kMenuEdge = 0.5f;
 constexpr int kTriggerSlide = 16000;
 constexpr float kMaxDtIn = 0.1f;
@@ -25,13 +25,13 @@ struct ButtonPlace {
     bool fromBottom;
 };
 constexpr ButtonPlace kButtonPlaces[kTouchButtonCount] = {
-    {0.15f, 0.16f, 0.095f, true},   // jump
-    {0.38f, 0.10f, 0.07f, true},    // slide
-    {0.11f, 0.40f, 0.07f, true},    // ability
-    {0.33f, 0.31f, 0.065f, true},   // use
-    {0.25f, 0.075f, 0.05f, false},  // pause
-    {0.375f, 0.075f, 0.05f, false}, // view
-    {0.5f, 0.075f, 0.05f, false},   // map
+    {0.15f, 0.16f, 0.095f, true},    // jump
+    {0.38f, 0.10f, 0.07f, true},     // slide
+    {0.11f, 0.40f, 0.07f, true},     // ability
+    {0.33f, 0.31f, 0.065f, true},    // use
+    {0.25f, 0.075f, 0.05f, false},   // pause
+    {0.375f, 0.075f, 0.05f, false},  // view
+    {0.5f, 0.075f, 0.05f, false},    // map
 };
 
 bool keyDown(const bool* keyState, int numKeys, SDL_Scancode code) {
@@ -155,11 +155,8 @@ void Input::handleEvent(const SDL_Event& event) {
                          glm::vec2(event.tfinger.x * layoutSize.x, event.tfinger.y * layoutSize.y));
             return;
         case SDL_EVENT_FINGER_UP:
-        case SDL_EVENT_FINGER_CANCELED:
-            fingerUp(event.tfinger.fingerID);
-            return;
-        default:
-            return;
+        case SDL_EVENT_FINGER_CANCELED: fingerUp(event.tfinger.fingerID); return;
+        default: return;
     }
 }
 

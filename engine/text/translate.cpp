@@ -84,8 +84,7 @@ const char* tr(const char* text) {
 int currentLanguage() { return g_language.load(std::memory_order_relaxed); }
 
 void setLanguage(std::uint8_t language) {
-    g_language.store(language >= 2 ? static_cast<std::uint8_t>(kLanguageEnglish) : language,
-                     std::memory_order_relaxed);
+    g_language.store(language >= 2 ? static_cast<std::uint8_t>(kLanguageEnglish) : language, std::memory_order_relaxed);
 }
 
 int languageFromCode(const char* code) {

@@ -133,8 +133,7 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
 
     if (wasBurning || autotest.headless != 0 || fireJumpArcs.size() >= kFireJumpArcCap) return;
     FireJumpArc arc;
-    arc.from = glm::vec3(source.position.x,
-                         groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
+    arc.from = glm::vec3(source.position.x, groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
                          source.position.y);
     arc.to = glm::vec3(target.position.x, groundHeight(target.position) + target.height + 0.6f * info.height,
                        target.position.y);

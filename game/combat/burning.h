@@ -30,11 +30,11 @@ inline constexpr float fireSpreadRoll(std::int32_t sourceId, std::int32_t target
 
 // A burning enemy as the spread pass found it, handed to every candidate it may light.
 struct FireSpreadSource {
-    std::int32_t index = 0;       // in Game::enemies
+    std::int32_t index = 0;  // in Game::enemies
     std::int32_t id = 0;
     glm::vec2 position{0.0f, 0.0f};
     float height = 0.0f;
-    float radius = 0.0f;          // of its kind
+    float radius = 0.0f;  // of its kind
     float kindHeight = 0.0f;
     std::uint8_t generation = 0;  // the generation it hands on (its own + 1)
     float dps = 0.0f;             // the burn it hands on (its own x 0.8)

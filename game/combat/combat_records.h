@@ -20,11 +20,11 @@ enum class HitSource : std::uint8_t {
 // burn, poison, slow or detonation clears it, sets the fields, hits, and clears it again; a
 // context left at zero is a plain hit.
 struct HitContext {
-    float burnTime = 0.0f;   // seconds of burning the hit lights; 0 none
+    float burnTime = 0.0f;  // seconds of burning the hit lights; 0 none
     float burnDps = 0.0f;
-    float poisonTime = 0.0f; // seconds of poison; 0 none
+    float poisonTime = 0.0f;  // seconds of poison; 0 none
     float poisonDps = 0.0f;
-    float slowTime = 0.0f;   // seconds of slowing; 0 none
+    float slowTime = 0.0f;             // seconds of slowing; 0 none
     std::uint8_t detonateBurning = 0;  // 1: a hit on a burning enemy makes it explode
     HitSource source = HitSource::Weapon;
 };
@@ -147,7 +147,7 @@ struct Ragdoll {
 struct FireJumpArc {
     glm::vec3 from{0.0f};  // world metres, y up
     glm::vec3 to{0.0f};
-    float age = 0.0f;      // seconds
+    float age = 0.0f;  // seconds
 };
 
 // A scorch mark where a burning enemy died or a barrel exploded; presentation only, kept for 7 s

@@ -24,8 +24,6 @@ inline constexpr EliteInfo kEliteTable[kEliteKindCount] = {
 };
 
 // The row of an elite kind; a value outside the table (a damaged record) reads row 0, no elite.
-inline const EliteInfo& eliteInfo(std::uint8_t elite) {
-    return kEliteTable[elite < kEliteKindCount ? elite : 0];
-}
+inline const EliteInfo& eliteInfo(std::uint8_t elite) { return kEliteTable[elite < kEliteKindCount ? elite : 0]; }
 
 }  // namespace game

@@ -49,15 +49,15 @@ struct EnemyState {
     glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
     float hp = 0.0f;
     float hitFlash = 0.0f;
-    std::int32_t id = 0;                 // unique in the run; the training dummy carries -255
-    std::uint8_t kind = 0;               // EnemyKind
+    std::int32_t id = 0;    // unique in the run; the training dummy carries -255
+    std::uint8_t kind = 0;  // EnemyKind
     float orbitHitCooldown = 0.0f;
-    float attackTimer = 0.0f;            // time to the next dash, shot or boss attack
+    float attackTimer = 0.0f;  // time to the next dash, shot or boss attack
     float windup = 0.0f;
-    std::int8_t lastHitter = -1;         // player slot, -1 none
+    std::int8_t lastHitter = -1;  // player slot, -1 none
     float stunTime = 0.0f;
-    std::uint8_t elite = 0;              // EliteKind
-    std::uint8_t dashState = 0;          // EnemyDashState
+    std::uint8_t elite = 0;      // EliteKind
+    std::uint8_t dashState = 0;  // EnemyDashState
     float stateTimer = 0.0f;
     glm::vec2 dashDir{0.0f, 0.0f};
     glm::vec2 facing{0.0f, 1.0f};
@@ -68,25 +68,25 @@ struct EnemyState {
     float poisonDps = 0.0f;
     float slowTime = 0.0f;
     float dotTick = 0.0f;
-    std::uint8_t burnSource = 255;       // player slot credited with the burn, 255 none
+    std::uint8_t burnSource = 255;  // player slot credited with the burn, 255 none
     std::uint8_t poisonSource = 255;
-    std::uint8_t burnGeneration = 0;     // jumps the fire made to reach this enemy
+    std::uint8_t burnGeneration = 0;  // jumps the fire made to reach this enemy
     float vulnerableTime = 0.0f;
     float vulnerableMult = 0.0f;
     float runeBurst = 0.0f;
-    std::int8_t markOwner = 0;           // player slot of the death mark; read with vulnerableTime
+    std::int8_t markOwner = 0;  // player slot of the death mark; read with vulnerableTime
     std::int32_t lastWaveId = 0;
-    std::uint8_t lastWeapon = 255;       // WeaponId of the last hit, 254 a non-weapon source, 255 none
-    float height = 0.0f;                 // of the feet above the ground under position
+    std::uint8_t lastWeapon = 255;  // WeaponId of the last hit, 254 a non-weapon source, 255 none
+    float height = 0.0f;            // of the feet above the ground under position
     float prevHeight = 0.0f;
     float verticalSpeed = 0.0f;
-    std::uint8_t squad = 0;              // 0 none, 1..24 squad slot + 1, 255 recruit
+    std::uint8_t squad = 0;  // 0 none, 1..24 squad slot + 1, 255 recruit
     std::uint8_t squadSlot = 0;
     std::uint8_t arenaMember = 0;
-    float riseTimer = 0.0f;              // while positive the enemy climbs out of the ground, inert
-    std::uint8_t inArena = 0;            // 0, or the slot + 1 of the straying hero it escorts
-    std::uint8_t idle = 0;               // did not steer in this step
-    float farTime = 0.0f;                // seconds spent more than 42 m from the nearest living hero
+    float riseTimer = 0.0f;    // while positive the enemy climbs out of the ground, inert
+    std::uint8_t inArena = 0;  // 0, or the slot + 1 of the straying hero it escorts
+    std::uint8_t idle = 0;     // did not steer in this step
+    float farTime = 0.0f;      // seconds spent more than 42 m from the nearest living hero
 };
 
 enum class SquadState : std::uint8_t {
@@ -101,8 +101,8 @@ enum class SquadState : std::uint8_t {
 // One of the 24 squad slots.
 struct EnemySquad {
     std::uint8_t active = 0;
-    std::uint8_t state = 0;              // SquadState
-    std::int8_t target = -1;             // player slot, -1 none
+    std::uint8_t state = 0;   // SquadState
+    std::int8_t target = -1;  // player slot, -1 none
     std::uint8_t members = 0;
     std::uint8_t inPosition = 0;
     std::uint8_t alerted = 0;
@@ -122,10 +122,10 @@ struct BossIntro {
 
 // What the spawner and the enemy damage read of the current difficulty.
 struct DifficultyScales {
-    float population = 0.0f;   // target number of enemies near the heroes
-    float hpScale = 1.0f;      // of the kind's hit points at spawn
-    float damageScale = 1.0f;  // of contact and shot damage
-    float slotWeights[4] = {}; // relative weights of the spawn slots, by role 0..3
+    float population = 0.0f;    // target number of enemies near the heroes
+    float hpScale = 1.0f;       // of the kind's hit points at spawn
+    float damageScale = 1.0f;   // of contact and shot damage
+    float slotWeights[4] = {};  // relative weights of the spawn slots, by role 0..3
 };
 
 }  // namespace game

@@ -57,9 +57,8 @@ DifficultyScales Game::enemyDifficulty() const {
     const float count = static_cast<float>(n);
     const float meanLevel = static_cast<float>(levels) / count;
     const float meanItems = static_cast<float>(items) / count;
-    const float o = std::min((1.0f + 0.015f * std::max(0.0f, meanLevel - 12.0f)) *
-                                 (1.0f + 0.015f * std::max(0.0f, meanItems)),
-                             2.5f);
+    const float o = std::min(
+        (1.0f + 0.015f * std::max(0.0f, meanLevel - 12.0f)) * (1.0f + 0.015f * std::max(0.0f, meanItems)), 2.5f);
     const float x = static_cast<float>(std::max(n - 1, 0));
     scales.hpScale = scales.hpScale * ((1.0f + 0.3f * x) * o);
     scales.damageScale = scales.damageScale * ((1.0f + 0.5f * (o - 1.0f)) * (1.0f + 0.1f * x));

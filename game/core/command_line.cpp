@@ -53,7 +53,9 @@ const Row kRows[] = {
     {"--weapon", Match::Prefix, Value::Required,
      [](CommandLine& cl, const char* v) { cl.forcedWeapon = integer(v) - 1; }},
     {"--grafika", Match::Prefix, Value::Required,
-     [](CommandLine& cl, const char* v) { cl.graphicsLevel = v[0] == 'n' ? 0 : v[0] == 's' ? 1 : 2; }},
+     [](CommandLine& cl, const char* v) { cl.graphicsLevel = v[0] == 'n'   ? 0
+                                                             : v[0] == 's' ? 1
+                                                                           : 2; }},
     {"--jezyk", Match::Prefix, Value::Required,
      [](CommandLine& cl, const char* v) {
          cl.languageCode = v;

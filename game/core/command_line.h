@@ -16,16 +16,16 @@ enum class StandaloneMode : std::uint8_t { None, BalanceReport, WeaponList, Upda
 struct CommandLine {
     // First pass.
     bool headless = false;
-    int attachConsoleCount = 0;            // text modes that print into the starting console
-    std::vector<std::string> logPaths;     // "--log=" values, in order; the last one stays open
+    int attachConsoleCount = 0;         // text modes that print into the starting console
+    std::vector<std::string> logPaths;  // "--log=" values, in order; the last one stays open
 
     // Stand-alone modes, in their precedence.
     StandaloneMode standalone = StandaloneMode::None;
-    bool updateDownload = false;           // "--sprawdz-aktualizacje=pobierz"
-    std::string onlineSelfTestArg;         // text after "--test-online="
+    bool updateDownload = false;    // "--sprawdz-aktualizacje=pobierz"
+    std::string onlineSelfTestArg;  // text after "--test-online="
 
     // Values main keeps for itself.
-    float autotestSeconds = -1.0f;         // -1: no autotest
+    float autotestSeconds = -1.0f;  // -1: no autotest
     std::int32_t testId = 0;
     std::uint32_t testSeed = 0;
     std::int32_t forcedWeapon = -1;
@@ -40,7 +40,7 @@ struct CommandLine {
     bool longRunGiven = false;
     bool noAssists = false;
     bool portalTest = false;
-    std::uint8_t scenario = 0;             // 1 town gate, 2 run save, 3 fountain
+    std::uint8_t scenario = 0;  // 1 town gate, 2 run save, 3 fountain
     std::int32_t startStage = 0;
     bool startStageGiven = false;
     bool startInShop = false;
@@ -49,9 +49,9 @@ struct CommandLine {
 
     // Game members.
     std::int32_t graphicsLevel = -1;
-    std::string languageCode;              // "--jezyk=" value; empty when not given
+    std::string languageCode;  // "--jezyk=" value; empty when not given
     bool languageGiven = false;
-    std::string serverAddress;             // set only together with customServer
+    std::string serverAddress;  // set only together with customServer
     bool customServer = false;
     std::string profileName;
     bool replayTestMode = false;

@@ -42,5 +42,4 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
     for (const float seconds : cl.perfTestSeconds) game.startPerfTest(seconds);
 }
 
-
 }  // namespace game

@@ -9,10 +9,10 @@
 namespace game {
 
 struct EnemyLook {
-    float vary0 = 0.0f;  // first proportion factor around 1
-    float vary1 = 0.0f;  // second proportion factor around 1
-    float turn = 0.0f;   // angle offset in radians, 0 when not drawn
-    float spare = 0.0f;  // always 0: with the three above it is the vec4 of the instance data
+    float vary0 = 0.0f;                // first proportion factor around 1
+    float vary1 = 0.0f;                // second proportion factor around 1
+    float turn = 0.0f;                 // angle offset in radians, 0 when not drawn
+    float spare = 0.0f;                // always 0: with the three above it is the vec4 of the instance data
     glm::vec3 tint{1.0f, 1.0f, 1.0f};  // multiplier of the kind's colour
     float size = 1.0f;                 // multiplier of the kind's model scale
     std::int32_t headPart = -1;        // head attachment index, -1 = none

@@ -70,8 +70,8 @@ void Game::updateXpGems(float dt) {
         XpGem& gem = xpGems[i];
         gem.prevPosition = gem.position;
 
-        const bool ownerValid = gem.owner >= 0 && gem.owner < kHeroSlots && heroes[gem.owner].joined &&
-                                !heroes[gem.owner].down;
+        const bool ownerValid =
+            gem.owner >= 0 && gem.owner < kHeroSlots && heroes[gem.owner].joined && !heroes[gem.owner].down;
         if (!ownerValid) {
             gem.owner = -1;
             for (int p = 0; p < kHeroSlots; ++p) {

@@ -12,9 +12,9 @@
 namespace game {
 namespace {
 
-constexpr float kCorpseLifetime = 1.4f;       // seconds a body lies on the ground
-constexpr float kRespawnAfterJump = 1.5f;     // a downed hero may come back by jumping from here on
-constexpr float kRespawnAlone = 12.0f;        // ...and comes back by itself at this point
+constexpr float kCorpseLifetime = 1.4f;    // seconds a body lies on the ground
+constexpr float kRespawnAfterJump = 1.5f;  // a downed hero may come back by jumping from here on
+constexpr float kRespawnAlone = 12.0f;     // ...and comes back by itself at this point
 constexpr float kWalkableClearance = 4.0f;
 constexpr int kMaxReplaySpeed = 8;
 

@@ -328,18 +328,18 @@ public:
     std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
 
     // Hero look assets, hero and enemy models.
-    std::array<std::vector<engine::Model>, engine::kLookPartRowCount> lookPartModels;  // per row
-    std::array<std::vector<bool>, engine::kLookPartRowCount> lookPartLoaded;           // per row and model
+    std::array<std::vector<engine::Model>, engine::kLookPartRowCount> lookPartModels;   // per row
+    std::array<std::vector<bool>, engine::kLookPartRowCount> lookPartLoaded;            // per row and model
     std::array<std::vector<engine::Texture>, engine::kLookPartRowCount> lookPartMasks;  // id 0 = none
-    engine::Texture lookPartsMask;  // "models/look/czesci_mask.png"
-    engine::Model baseHead;         // "models/look/glowa_bazowa.glb"
-    engine::Texture baseHeadMask;   // "models/look/glowa_bazowa_mask.png"
+    engine::Texture lookPartsMask;                                                      // "models/look/czesci_mask.png"
+    engine::Model baseHead;        // "models/look/glowa_bazowa.glb"
+    engine::Texture baseHeadMask;  // "models/look/glowa_bazowa_mask.png"
     bool baseHeadLoaded = false;
     bool lookAssetsLoaded = false;
     HeroModelSet heroModelSets[2][kHeroClassCount];  // full, low detail
     engine::Texture heroMasks[kHeroClassCount];      // recolour mask per hero class
     bool heroModelsLoaded[2] = {};
-    EnemyModelSet enemyModelSets[2];                 // full, low detail
+    EnemyModelSet enemyModelSets[2];  // full, low detail
     bool enemyModelsLoaded[2] = {};
     bool lowHeroModelsTried = false;
     bool lowEnemyModelsTried = false;
@@ -356,9 +356,9 @@ public:
     DogModel dogModels[kDogModelCount];
 
     // Hero poses and the frame state of the world pass.
-    std::vector<glm::mat4> heroBones[kHeroSlots];  // each hero's 48 bone matrices of the frame
-    std::int32_t viewedHero = 0;                   // the hero slot the current view belongs to
-    glm::vec2 viewPatchOrigin{0.0f};               // origin x, z of the current view's terrain patch
+    std::vector<glm::mat4> heroBones[kHeroSlots];     // each hero's 48 bone matrices of the frame
+    std::int32_t viewedHero = 0;                      // the hero slot the current view belongs to
+    glm::vec2 viewPatchOrigin{0.0f};                  // origin x, z of the current view's terrain patch
     float enemyHeadChance[kEnemyKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
 
     engine::Mesh shapeMeshes[5];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6
@@ -388,28 +388,28 @@ public:
     std::uint32_t leftAtStep[kHeroSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
-    bool netMenuOpen = false;     // the pause menu is open over a session that keeps running
+    bool netMenuOpen = false;  // the pause menu is open over a session that keeps running
     bool desyncDetected = false;
-    float netStallTime = 0.0f;    // seconds the lockstep has waited for a missing command
-    float sessionTime = 0.0f;     // seconds played in the current session
+    float netStallTime = 0.0f;  // seconds the lockstep has waited for a missing command
+    float sessionTime = 0.0f;   // seconds played in the current session
     std::uint8_t ownFps = 0;
     std::uint8_t peerFps[kHeroSlots] = {};
-    std::string netStatus;        // a message of the session code and its remaining seconds
+    std::string netStatus;  // a message of the session code and its remaining seconds
     float netStatusTimer = 0.0f;
 
     // Menu state.
     std::int32_t requestedSeed = 0;
     Screen screen = Screen::Title;
-    std::int32_t graphicsLevel = -1;     // "--grafika": a preset to apply at start, -1 none
-    std::int32_t languageOverride = -1;  // "--jezyk": the language to use, -1 the settings'
-    std::int32_t menuIndex = 0;          // the menu cursor
+    std::int32_t graphicsLevel = -1;              // "--grafika": a preset to apply at start, -1 none
+    std::int32_t languageOverride = -1;           // "--jezyk": the language to use, -1 the settings'
+    std::int32_t menuIndex = 0;                   // the menu cursor
     std::uint8_t menuHeroClass[kHeroSlots] = {};  // hero classes chosen in the menus, entry 0 for player 0
     bool classDetailOpen = false;
     bool petScreenLookPage = false;
     std::int32_t petScreenRow = -1;
     bool settingsFromPause = false;
     std::int32_t settingsTab = -1;
-    bool focusRunSave = false;           // the title's saved-run panel is shown
+    bool focusRunSave = false;  // the title's saved-run panel is shown
     bool confirmNewRun = false;
     bool abandonConfirm = false;
     bool settingsOverlay = false;
@@ -433,10 +433,10 @@ public:
     OnlineClient online;
 
     std::string serverAddress = std::string("ws://") + kGameServerHost + "/siec";  // "--serwer" replaces it
-    std::string profileName;                             // "--profil"
-    bool relayMode = false;       // session packets travel through the game server
+    std::string profileName;                                                       // "--profil"
+    bool relayMode = false;          // session packets travel through the game server
     std::uint32_t commandDelay = 4;  // steps between sampling and simulating the local input
-    std::string inviteTestNames;                         // "--test-zaproszenie": the other players' nicks
+    std::string inviteTestNames;     // "--test-zaproszenie": the other players' nicks
     bool townTest = false;
     bool returnTest = false;
 
@@ -524,11 +524,11 @@ public:
     float kingArrivalTime = 0.0f;  // seconds the final lair has counted toward the king
     bool victory = false;
     std::uint8_t unlocks[4] = {};
-    bool townRun = false;      // the run belongs to the town hub
+    bool townRun = false;  // the run belongs to the town hub
     bool onIsland = false;
     bool startedInTown = false;
     std::int32_t townVisits = 0;  // visits to the town through a stage gate in this run
-    float runEndTime = 0.0f;   // renderTime when the run ended
+    float runEndTime = 0.0f;      // renderTime when the run ended
     std::vector<std::uint8_t> runAchievements;
 
     // Town presence and chat.
@@ -558,8 +558,8 @@ public:
 
     // The run save and its resume.
     RunSave runSave;
-    bool resuming = false;             // a saved run is being re-simulated
-    bool resumeFrameGuard = false;     // one fast-forward batch per frame
+    bool resuming = false;          // a saved run is being re-simulated
+    bool resumeFrameGuard = false;  // one fast-forward batch per frame
     std::uint32_t resumeTargetSteps = 0;
     std::uint32_t resumeExpectedHash = 0;
     std::int32_t resumeStallCount = 0;
@@ -582,10 +582,10 @@ public:
 
     ReplayRecorder replayRecorder;
     ReplayPlayer replayPlayer;
-    Progress progressBackup;        // the user's progress while a replay plays
+    Progress progressBackup;  // the user's progress while a replay plays
     std::vector<ReplayListEntry> replayList;
     std::string replayListError;
-    std::string replayToOpen;       // "--powtorka"
+    std::string replayToOpen;  // "--powtorka"
     bool replayDownloadTest = false;
     bool quitAfterReplay = false;
     bool replayTestMode = false;
@@ -594,8 +594,8 @@ public:
     bool sendTelemetry = false;
 
     std::int32_t bossId = 0;
-    float bossMaxHp = 1.0f;          // the boss's health at spawn
-    float bossDamageTaken = 0.0f;    // dealt to the boss before its arena scaling, since the arena's last tick
+    float bossMaxHp = 1.0f;        // the boss's health at spawn
+    float bossDamageTaken = 0.0f;  // dealt to the boss before its arena scaling, since the arena's last tick
     bool bossRaged = false;
     std::string noticeText;
     float noticeTimer = 0.0f;
@@ -626,14 +626,14 @@ public:
     bool deathTestOn = false;
     DeathTestState deathTest;
     PerfTestState perfTest;
-    bool sectionTimes = false;       // "--sekcje": per-section timing of the performance test
+    bool sectionTimes = false;  // "--sekcje": per-section timing of the performance test
     bool profilerOn = false;
     bool gpuTiming = false;
     bool finishEachFrame = false;
     float spawnRateFactor = 1.0f;
-    bool dummyTest = false;          // "--test-manekina"
+    bool dummyTest = false;  // "--test-manekina"
     bool dummyTestHeadless = false;
-    bool islandTest = false;         // "--test-wyspy"
+    bool islandTest = false;  // "--test-wyspy"
     bool islandTestHeadless = false;
 };
 

@@ -28,7 +28,8 @@ struct Listener {
 // In a session every peer hears from its own hero; otherwise the joined hero nearest to the
 // sound listens, downed or not. Without a joined hero there is no listener.
 bool soundListener(const Game& game, float x, float z, Listener& out) {
-    const int slot = game.netMode != NetMode::None ? localPlayer(game.netMode, game.localSlot) : game.nearestHero(glm::vec2(x, z), false);
+    const int slot = game.netMode != NetMode::None ? localPlayer(game.netMode, game.localSlot)
+                                                   : game.nearestHero(glm::vec2(x, z), false);
     if (slot < 0 || slot >= kHeroSlots) return false;
     const HeroState& hero = game.heroes[slot];
     out = {hero.position.x, hero.position.y, game.heroCameras[slot].yaw};
@@ -108,9 +109,7 @@ std::int32_t Game::loadMusicTrack(int row) {
 
 int Game::pickMusicTrack(int category) {
     if (!validCategory(category)) return -1;
-    const auto failed = [&](int row) {
-        return static_cast<std::size_t>(row) < trackFailed.size() && trackFailed[row];
-    };
+    const auto failed = [&](int row) { return static_cast<std::size_t>(row) < trackFailed.size() && trackFailed[row]; };
     std::int32_t& remembered = rememberedTrack[category];
     if (remembered >= 0 && validRow(remembered) && !failed(remembered)) return remembered;
     remembered = -1;
@@ -171,9 +170,8 @@ void Game::switchMusic(std::int32_t sound, float fadeSeconds) {
     previousMusic = former;
     // At most three tracks stay in memory: the new one, the one fading out and the menu's.
     const int menuRow = rememberedTrack[engine::kMusicMenu];
-    const std::int32_t menuSound = validRow(menuRow) && static_cast<std::size_t>(menuRow) < trackSounds.size()
-                                       ? trackSounds[menuRow]
-                                       : -1;
+    const std::int32_t menuSound =
+        validRow(menuRow) && static_cast<std::size_t>(menuRow) < trackSounds.size() ? trackSounds[menuRow] : -1;
     for (const std::int32_t id : trackSounds) {
         if (id < 0 || id == sound || id == previousMusic || id == menuSound) continue;
         audio.unload(id);

@@ -136,8 +136,7 @@ bool Game::init() {
     if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
     portalWorld_.ground = std::make_unique<GroundRender>();
 
-    if (!transitionPortalRenderer.loadShader())
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
+    if (!transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
     portalViewRenderer.loadShader();
 
     sphereInstanced.create(shapeMeshes[0]);

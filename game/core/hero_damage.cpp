@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-constexpr int kDogGuardPerk = 4;        // the third of the dog's four perks
+constexpr int kDogGuardPerk = 4;  // the third of the dog's four perks
 constexpr std::size_t kCombatEffectCap = 256;
 constexpr std::uint8_t kRingEffect = 3;
 
@@ -126,7 +126,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     const char* text;
     if (hero.lives >= 1) {
         text = joinedHeroCount() <= 1 ? "Padłeś! Skocz, żeby wrócić do strefy odrodzenia"
-                                       : "Gracz padł! Skocz, żeby wrócić do strefy odrodzenia";
+                                      : "Gracz padł! Skocz, żeby wrócić do strefy odrodzenia";
     } else {
         text = "Gracz padł bez zapasowego życia! Zbierzcie dla niego życie";
     }

@@ -19,7 +19,6 @@ constexpr float kSlideCooldown = 0.5f;
 constexpr float kSlideStopSpeed = 1.5f;
 constexpr float kPropFloorMargin = 0.3f;  // a floor this far above the terrain counts as a prop top
 
-
 // What the props do to the hero where it stands. No prop colliders take part in hero movement
 // yet: nothing pushes and the floor is the terrain.
 PropContact propContact(const HeroState&) { return PropContact{}; }
@@ -112,8 +111,8 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
 
     if (h.grounded) {
         h.coyoteTime = tune.coyoteTime;
-        h.airJumps =
-            std::min(heroClassInfo(h.heroClass).airJumps + h.items[item::RavenFeather], kAirJumpCap) + tune.extraAirJumps;
+        h.airJumps = std::min(heroClassInfo(h.heroClass).airJumps + h.items[item::RavenFeather], kAirJumpCap) +
+                     tune.extraAirJumps;
     } else {
         h.coyoteTime = std::max(h.coyoteTime - dt, 0.0f);
     }

@@ -11,16 +11,58 @@ namespace game {
 static_assert(kHeroClassCount == kHeroClassCount, "one class row per hero model");
 
 const HeroClassInfo kHeroClassTable[kHeroClassCount] = {
-    {"Łotrzyk", "Szybki strzelec z kuszą, jako jedyny ma podwójny skok", "models/player_rogue.glb", 100.0f,
-     1.0f, 0.0f, 0, 0, "Unik", "Błyskawiczny skok w kierunku ruchu i chwila nietykalności", 4.0f,
-     {1.0f, 1.0f, 1.0f}, 1},
-    {"Rycerz", "Wytrzymały wojownik z mieczem i tarczą", "models/player_knight.glb", 140.0f, 0.92f, 25.0f, 4, 1,
-     "Uderzenie tarczą", "Odrzuca i rani wrogów wokół", 6.0f, {1.0f, 1.0f, 1.0f}, 0},
-    {"Mag", "Krucha, ale potężna czarodziejka burzy", "models/player_mage.glb", 80.0f, 1.0f, 0.0f, 3, 2,
-     "Nova mrozu", "Zamraża i rani wrogów w dużym kręgu", 9.0f, {1.0f, 1.0f, 1.0f}, 0},
-    {"Barbarzyńca", "Dziki wojownik z toporem, który nie zna strachu", "models/player_barbarian.glb", 120.0f,
-     1.05f, 10.0f, 26, 3, "Furia", "Przez 5 s szybsze ataki i ruch, leczy 15% zdrowia", 12.0f,
-     {1.0f, 1.0f, 1.0f}, 0},
+    {"Łotrzyk",
+     "Szybki strzelec z kuszą, jako jedyny ma podwójny skok",
+     "models/player_rogue.glb",
+     100.0f,
+     1.0f,
+     0.0f,
+     0,
+     0,
+     "Unik",
+     "Błyskawiczny skok w kierunku ruchu i chwila nietykalności",
+     4.0f,
+     {1.0f, 1.0f, 1.0f},
+     1},
+    {"Rycerz",
+     "Wytrzymały wojownik z mieczem i tarczą",
+     "models/player_knight.glb",
+     140.0f,
+     0.92f,
+     25.0f,
+     4,
+     1,
+     "Uderzenie tarczą",
+     "Odrzuca i rani wrogów wokół",
+     6.0f,
+     {1.0f, 1.0f, 1.0f},
+     0},
+    {"Mag",
+     "Krucha, ale potężna czarodziejka burzy",
+     "models/player_mage.glb",
+     80.0f,
+     1.0f,
+     0.0f,
+     3,
+     2,
+     "Nova mrozu",
+     "Zamraża i rani wrogów w dużym kręgu",
+     9.0f,
+     {1.0f, 1.0f, 1.0f},
+     0},
+    {"Barbarzyńca",
+     "Dziki wojownik z toporem, który nie zna strachu",
+     "models/player_barbarian.glb",
+     120.0f,
+     1.05f,
+     10.0f,
+     26,
+     3,
+     "Furia",
+     "Przez 5 s szybsze ataki i ruch, leczy 15% zdrowia",
+     12.0f,
+     {1.0f, 1.0f, 1.0f},
+     0},
 };
 
 const HeroClassInfo& heroClassInfo(std::uint8_t heroClass) {
@@ -29,7 +71,7 @@ const HeroClassInfo& heroClassInfo(std::uint8_t heroClass) {
 
 namespace {
 
-constexpr float kJoinOffset = 1.5f;       // a later joiner stands this far along +x from a living hero
+constexpr float kJoinOffset = 1.5f;  // a later joiner stands this far along +x from a living hero
 constexpr float kCameraFocusHeight = 1.4f;
 
 }  // namespace

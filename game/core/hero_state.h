@@ -20,12 +20,12 @@ inline constexpr int kUnionCount = 12;
 struct WeaponSlot {
     std::int32_t level = 0;  // 0 = not owned, else 1..5
     bool evolved = false;
-    float cooldown = 0.0f;   // seconds to the next attack
+    float cooldown = 0.0f;  // seconds to the next attack
 };
 
 // The run state of a hero's dog. Its motion and attack values join with the dog's behaviour.
 struct HeroDog {
-    bool active = false;                 // the hero brings a dog into this run
+    bool active = false;  // the hero brings a dog into this run
     glm::vec2 position{0.0f, 0.0f};
     glm::vec2 prevPosition{0.0f, 0.0f};
     float height = 0.0f;
@@ -34,10 +34,10 @@ struct HeroDog {
     std::int32_t level = 1;
     std::int32_t xp = 0;
     std::int32_t kills = 0;
-    std::uint32_t randomState = 1;       // the dog's own generator
+    std::uint32_t randomState = 1;  // the dog's own generator
     // two talents, four perks, four further talents (the order of the progress keys)
     std::uint8_t upgrades[10] = {};
-    std::uint8_t colour[5] = {};         // palette choice per part, 255 = custom
+    std::uint8_t colour[5] = {};  // palette choice per part, 255 = custom
     std::uint8_t custom[5][3] = {};
     std::string name;
 };
@@ -51,14 +51,14 @@ struct HeroState {
     glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
     float height = 0.0f;                 // of the feet
     float prevHeight = 0.0f;
-    float floorHeight = 0.0f;            // the higher of the terrain and a prop top under the hero
+    float floorHeight = 0.0f;  // the higher of the terrain and a prop top under the hero
     bool onProp = false;
     glm::vec2 velocity{0.0f, 0.0f};
     float verticalSpeed = 0.0f;
     bool grounded = true;
     bool sliding = false;
-    bool cloudRise = false;              // lifted into the clouds for the travel to the next stage
-    bool cloudLanding = false;           // the next landing ends a cloud travel
+    bool cloudRise = false;     // lifted into the clouds for the travel to the next stage
+    bool cloudLanding = false;  // the next landing ends a cloud travel
     float cloudTime = 0.0f;
     float portalCooldown = 0.0f;
     std::int32_t airJumps = 0;
@@ -77,7 +77,7 @@ struct HeroState {
     std::int32_t xp = 0;
     std::int32_t pendingLevelUps = 0;
     std::int32_t levelUpsOffered = 0;
-    float levelWaitTime = 0.0f;          // seconds the oldest pending level has waited for its cards
+    float levelWaitTime = 0.0f;  // seconds the oldest pending level has waited for its cards
     WeaponSlot weapons[kWeaponCount];
     std::int32_t stats[kStatUpgradeCount] = {};
     std::uint8_t heroClass = 0;
@@ -103,7 +103,7 @@ struct HeroState {
     float jumpClock = 0.0f;
     float slideClock = 0.0f;
     std::uint8_t wasSliding = 0;
-    float downTime = 0.0f;               // seconds since the hero went down
+    float downTime = 0.0f;  // seconds since the hero went down
     // The attack pose the weapons ask for (0 none, 1 attack, 2 throw) and its clock.
     float attackAnimTimer = 10.0f;
     std::uint8_t attackAnim = 0;
@@ -141,15 +141,15 @@ struct HeroClassInfo {
     const char* description;
     const char* model;
     float baseHealth;
-    float speedFactor;          // of the base run speed 6 m/s
+    float speedFactor;  // of the base run speed 6 m/s
     float armour;
-    std::uint8_t startWeapon;   // WeaponId
-    std::uint8_t ability;       // 0 dash, 1 shield bash, 2 frost nova, 3 fury
+    std::uint8_t startWeapon;  // WeaponId
+    std::uint8_t ability;      // 0 dash, 1 shield bash, 2 frost nova, 3 fury
     const char* abilityName;
     const char* abilityDescription;
-    float abilityCooldown;      // seconds
+    float abilityCooldown;  // seconds
     float factors[3];
-    std::int32_t airJumps;      // extra jumps in the air
+    std::int32_t airJumps;  // extra jumps in the air
 };
 
 // By HeroClass: rogue, knight, mage, barbarian.

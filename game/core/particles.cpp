@@ -28,16 +28,16 @@ struct LookRow {
 
 constexpr float kPi = 3.1415927f;
 constexpr LookRow kLookRows[kEnemyKindCount] = {
-    {0.10f, 0.14f, 0.07f, 0.6f, 0.3f, 1, 0.5f},    // skeleton
-    {0.08f, 0.12f, 0.06f, kPi, 0.25f, 1, 0.0f},    // skeleton rogue
-    {0.06f, 0.08f, 0.05f, 0.35f, 0.4f, 1, 0.0f},   // skeleton warrior
-    {0.05f, 0.06f, 0.05f, kPi, 0.3f, 1, 0.0f},     // skeleton archer
-    {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0.0f},       // necromancer
-    {0.10f, 0.14f, 0.08f, 0.35f, 0.3f, 2, 0.0f},   // imp
-    {0.10f, 0.0f, 0.08f, 0.6f, 0.3f, 2, 0.0f},     // hellhound
-    {0.08f, 0.10f, 0.06f, 0.3f, 0.4f, 2, 0.0f},    // horned brute
-    {0.06f, 0.08f, 0.05f, kPi, 0.3f, 2, 0.0f},     // cultist
-    {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0.0f},       // lord of ashes
+    {0.10f, 0.14f, 0.07f, 0.6f, 0.3f, 1, 0.5f},   // skeleton
+    {0.08f, 0.12f, 0.06f, kPi, 0.25f, 1, 0.0f},   // skeleton rogue
+    {0.06f, 0.08f, 0.05f, 0.35f, 0.4f, 1, 0.0f},  // skeleton warrior
+    {0.05f, 0.06f, 0.05f, kPi, 0.3f, 1, 0.0f},    // skeleton archer
+    {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0.0f},      // necromancer
+    {0.10f, 0.14f, 0.08f, 0.35f, 0.3f, 2, 0.0f},  // imp
+    {0.10f, 0.0f, 0.08f, 0.6f, 0.3f, 2, 0.0f},    // hellhound
+    {0.08f, 0.10f, 0.06f, 0.3f, 0.4f, 2, 0.0f},   // horned brute
+    {0.06f, 0.08f, 0.05f, kPi, 0.3f, 2, 0.0f},    // cultist
+    {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0, 0.0f},      // lord of ashes
 };
 
 constexpr glm::vec3 kBonePalette[6] = {

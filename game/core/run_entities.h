@@ -10,24 +10,24 @@
 #include "game/core/run_records.h"
 
 // X(element type, member name), one std::vector each.
-#define QV_RUN_ENTITY_LISTS(X)          \
-    X(EnemyState, enemies)              \
-    X(Corpse, corpses)                  \
-    X(Ragdoll, ragdolls)                \
+#define QV_RUN_ENTITY_LISTS(X)             \
+    X(EnemyState, enemies)                 \
+    X(Corpse, corpses)                     \
+    X(Ragdoll, ragdolls)                   \
     X(PlayerProjectile, playerProjectiles) \
-    X(EnemyProjectile, enemyProjectiles) \
-    X(BossHazard, bossHazards)          \
-    X(FireZone, fireZones)              \
-    X(WeaponStrike, weaponStrikes)      \
-    X(Totem, totems)                    \
-    X(Tornado, tornadoes)               \
-    X(RuneMine, runeMines)              \
-    X(GroundZone, groundZones)          \
-    X(DreadWave, dreadWaves)            \
-    X(CombatEffect, combatEffects)      \
-    X(Pickup, pickups)                  \
-    X(PendingBlast, pendingBlasts)      \
-    X(Particle, particles)              \
+    X(EnemyProjectile, enemyProjectiles)   \
+    X(BossHazard, bossHazards)             \
+    X(FireZone, fireZones)                 \
+    X(WeaponStrike, weaponStrikes)         \
+    X(Totem, totems)                       \
+    X(Tornado, tornadoes)                  \
+    X(RuneMine, runeMines)                 \
+    X(GroundZone, groundZones)             \
+    X(DreadWave, dreadWaves)               \
+    X(CombatEffect, combatEffects)         \
+    X(Pickup, pickups)                     \
+    X(PendingBlast, pendingBlasts)         \
+    X(Particle, particles)                 \
     X(XpGem, xpGems)
 
 #define QV_DECLARE_RUN_ENTITY_LIST(Type, name) std::vector<Type> name;
@@ -38,8 +38,8 @@ namespace game {
 // vector is only valid, not empty, so it is cleared on purpose).
 template <class Target, class Source>
 void moveRunEntities(Target& target, Source& source) {
-#define QV_MOVE_LIST(Type, name)             \
-    target.name = std::move(source.name);    \
+#define QV_MOVE_LIST(Type, name)          \
+    target.name = std::move(source.name); \
     source.name.clear();
     QV_RUN_ENTITY_LISTS(QV_MOVE_LIST)
 #undef QV_MOVE_LIST

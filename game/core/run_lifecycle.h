@@ -12,7 +12,7 @@ namespace game {
 // the counter reaches the threshold, the unlock is in force for every later run.
 struct AchievementInfo {
     const char* key;
-    const char* title;       // Polish, shown through the translation
+    const char* title;  // Polish, shown through the translation
     const char* condition;
     const char* unlockText;
     std::int32_t threshold;
@@ -21,8 +21,7 @@ struct AchievementInfo {
 inline constexpr int kAchievementCount = 4;
 inline constexpr AchievementInfo kAchievements[kAchievementCount] = {
     {"rogue_kills", "Łowca łotrów", "Pokonaj 500 szkieletów łotrów", "przedmiot Żar u handlarzy", 500},
-    {"ambushes_won", "Przeklęty wędrowiec", "Zawrzyj 3 pakty",
-     "czasem dodatkowy przeklęty przedmiot przy pakcie", 3},
+    {"ambushes_won", "Przeklęty wędrowiec", "Zawrzyj 3 pakty", "czasem dodatkowy przeklęty przedmiot przy pakcie", 3},
     {"necro_kills", "Pogromca Nekromanty", "Pokonaj Nekromantę 5 razy", "przedmiot Kamienne czaszki u handlarzy", 5},
     {"wins", "Zwycięzca nocy", "Przejdź trzy etapy i pokonaj Króla Nekromantów",
      "częściej legendarny towar u handlarzy", 1},

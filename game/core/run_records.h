@@ -9,9 +9,9 @@
 namespace game {
 
 struct WorldEventState {
-    std::uint8_t activeEvent = 0;       // kind of the event that runs or ran last
-    std::int32_t lastEvent = -1;        // kind of the last event started in this run
-    std::uint8_t eventCounts[5] = {};   // events of each kind started in this run (saturating)
+    std::uint8_t activeEvent = 0;      // kind of the event that runs or ran last
+    std::int32_t lastEvent = -1;       // kind of the last event started in this run
+    std::uint8_t eventCounts[5] = {};  // events of each kind started in this run (saturating)
     float eventTimeLeft = 0.0f;
     float boneTimer = 0.0f;
     std::int32_t goldenSkeletonId = 0;  // 0 = none

@@ -16,12 +16,9 @@ constexpr float kPi = 3.14159265358979f;
 // Grass density of the grass setting 0..2 (clamped).
 float grassDensityForSetting(std::int32_t grass) {
     switch (std::clamp(grass, 0, 2)) {
-    case 0:
-        return 0.0f;
-    case 1:
-        return 0.4f;
-    default:
-        return 1.0f;
+        case 0: return 0.0f;
+        case 1: return 0.4f;
+        default: return 1.0f;
     }
 }
 

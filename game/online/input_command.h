@@ -27,9 +27,9 @@ struct InputCommand {
     static constexpr int kButtonCount = 5;
     static constexpr std::uint8_t kNoExtra = 255;
 
-    float moveX = 0.0f;     // stick x in [-1, 1]
-    float moveY = 0.0f;     // stick y in [-1, 1]
-    float aimAngle = 0.0f;  // aim and camera heading, radians
+    float moveX = 0.0f;               // stick x in [-1, 1]
+    float moveY = 0.0f;               // stick y in [-1, 1]
+    float aimAngle = 0.0f;            // aim and camera heading, radians
     bool buttons[kButtonCount] = {};  // indexed by CommandButton
 
     bool pressed(CommandButton button) const { return buttons[static_cast<int>(button)]; }

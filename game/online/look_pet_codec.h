@@ -7,8 +7,8 @@
 // Dog, 36 + n bytes: has dog (1), level (2), experience (2), the ten levels (10), colour choices
 // (5), custom colours (5 x RGB), then the name as a length byte and n <= 40 bytes.
 #include "game/combat/pet_record.h"
-#include "game/records/look.h"
 #include "game/online/packet.h"
+#include "game/records/look.h"
 
 namespace game {
 

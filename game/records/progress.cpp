@@ -14,8 +14,7 @@ bool matchesPreset(const Settings& s, const GraphicsPresetRow& row) {
     return s.renderScale == row.renderScale && s.bloom == row.bloom && s.shadows == row.shadows &&
            s.outline == row.outline && s.fog == row.fog && s.viewDistance == row.viewDistance &&
            s.particles == row.particles && s.grass == row.grass && s.heroDetail == row.heroDetail &&
-           s.enemyDetail == row.enemyDetail && s.ragdolls == row.ragdolls &&
-           s.portals == row.portals;
+           s.enemyDetail == row.enemyDetail && s.ragdolls == row.ragdolls && s.portals == row.portals;
 }
 
 }  // namespace

@@ -45,23 +45,23 @@ inline constexpr GraphicsPresetRow kGraphicsPresets[kGraphicsPresetCount] = {
 // The user's settings, stored in "save.txt" together with the progress.
 struct Settings {
     // Floats are read back within their ranges; a value that is no finite number takes the default.
-    float masterVolume = 0.8f;  // 0..1
-    float musicVolume = 0.5f;   // 0..1
-    float sfxVolume = 0.8f;     // 0..1
-    std::string musicTrack;                           // pinned track name; empty = automatic
+    float masterVolume = 0.8f;                         // 0..1
+    float musicVolume = 0.5f;                          // 0..1
+    float sfxVolume = 0.8f;                            // 0..1
+    std::string musicTrack;                            // pinned track name; empty = automatic
     std::map<std::string, std::int32_t> musicRatings;  // track name -> 1..5
-    float screenShake = 1.0f;       // 0..2
-    float mouseSensitivity = 1.0f;  // 0.1..3
+    float screenShake = 1.0f;                          // 0..2
+    float mouseSensitivity = 1.0f;                     // 0.1..3
     bool damageNumbers = true;
     bool telemetry = true;
     bool fullscreen = false;
-    std::int32_t language = 1;       // 0 Polish, 1 English
+    std::int32_t language = 1;  // 0 Polish, 1 English
     bool chatTranslate = true;
-    std::int32_t chatLanguage = -1;  // -1 automatic, else a row of kChatLanguages
+    std::int32_t chatLanguage = -1;   // -1 automatic, else a row of kChatLanguages
     std::int32_t graphicsPreset = 2;  // 0..2, or 3 for custom
-    std::int32_t renderScale = 100;  // percent, 50..100
+    std::int32_t renderScale = 100;   // percent, 50..100
     bool vsync = true;
-    std::int32_t fpsLimit = 0;       // frames per second, 0 = none
+    std::int32_t fpsLimit = 0;  // frames per second, 0 = none
     bool bloom = true;
     bool shadows = true;
     bool outline = true;

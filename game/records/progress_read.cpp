@@ -37,8 +37,7 @@ float readFloatSetting(const char* value, float low, float high, float fallback)
 }
 
 std::string_view trimLineEnd(std::string_view text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
     return text;
 }
 
@@ -75,8 +74,8 @@ struct ReadState {
     bool sawRagdolls = false;
     bool sawGearV2 = false;
     bool sawHeroXp = false;
-    std::int32_t souls = 0;       // old format
-    std::int32_t totalSouls = 0;  // old format
+    std::int32_t souls = 0;                                          // old format
+    std::int32_t totalSouls = 0;                                     // old format
     std::array<std::int32_t, Progress::kTalentCount> bareTalents{};  // old format
 };
 
@@ -132,57 +131,89 @@ void applyLine(Progress& p, ReadState& st, std::string_view key, const char* val
     const std::int32_t v = readInt(value);
     const bool flag = v != 0;
 
-    if (key == "runs") p.runs = std::max(0, v);
-    else if (key == "best_stage") p.bestStage = std::max(1, v);
-    else if (key == "best_kills") p.bestKills = std::max(0, v);
+    if (key == "runs")
+        p.runs = std::max(0, v);
+    else if (key == "best_stage")
+        p.bestStage = std::max(1, v);
+    else if (key == "best_kills")
+        p.bestKills = std::max(0, v);
     else if (key == "best_time") {
         const float f = readFloat(value);
         p.bestTime = std::isfinite(f) ? std::max(0.0f, f) : 0.0f;
-    }
-    else if (key == "master_volume") s.masterVolume = readFloatSetting(value, 0.0f, 1.0f, 0.8f);
-    else if (key == "music_volume") s.musicVolume = readFloatSetting(value, 0.0f, 1.0f, 0.5f);
-    else if (key == "sfx_volume") s.sfxVolume = readFloatSetting(value, 0.0f, 1.0f, 0.8f);
-    else if (key == "shake") s.screenShake = readFloatSetting(value, 0.0f, 2.0f, 1.0f);
+    } else if (key == "master_volume")
+        s.masterVolume = readFloatSetting(value, 0.0f, 1.0f, 0.8f);
+    else if (key == "music_volume")
+        s.musicVolume = readFloatSetting(value, 0.0f, 1.0f, 0.5f);
+    else if (key == "sfx_volume")
+        s.sfxVolume = readFloatSetting(value, 0.0f, 1.0f, 0.8f);
+    else if (key == "shake")
+        s.screenShake = readFloatSetting(value, 0.0f, 2.0f, 1.0f);
     else if (key == "mouse_sensitivity")
         s.mouseSensitivity = readFloatSetting(value, 0.1f, 3.0f, 1.0f);
     else if (key == "hero_xp") {
         p.heroXp = std::max(0, v);
         st.sawHeroXp = true;
-    }
-    else if (key == "isle_souls") p.isleSouls = std::max(0, v);
-    else if (key == "pet_xp") p.petXp = std::max(0, v);
-    else if (key == "souls") st.souls = std::max(0, v);
-    else if (key == "total_souls") st.totalSouls = std::max(0, v);
-    else if (key == "music_track") s.musicTrack = musicTrackFromValue(value);
-    else if (key == "damage_numbers") s.damageNumbers = flag;
-    else if (key == "telemetry") s.telemetry = flag;
-    else if (key == "fullscreen") s.fullscreen = flag;
-    else if (key == "chat_translate") s.chatTranslate = flag;
-    else if (key == "vsync") s.vsync = flag;
-    else if (key == "bloom") s.bloom = flag;
-    else if (key == "shadows") s.shadows = flag;
-    else if (key == "outline") s.outline = flag;
-    else if (key == "fog") s.fog = flag;
-    else if (key == "hero_detail") s.heroDetail = flag;
-    else if (key == "enemy_detail") s.enemyDetail = flag;
-    else if (key == "pet_enabled") p.petEnabled = flag;
+    } else if (key == "isle_souls")
+        p.isleSouls = std::max(0, v);
+    else if (key == "pet_xp")
+        p.petXp = std::max(0, v);
+    else if (key == "souls")
+        st.souls = std::max(0, v);
+    else if (key == "total_souls")
+        st.totalSouls = std::max(0, v);
+    else if (key == "music_track")
+        s.musicTrack = musicTrackFromValue(value);
+    else if (key == "damage_numbers")
+        s.damageNumbers = flag;
+    else if (key == "telemetry")
+        s.telemetry = flag;
+    else if (key == "fullscreen")
+        s.fullscreen = flag;
+    else if (key == "chat_translate")
+        s.chatTranslate = flag;
+    else if (key == "vsync")
+        s.vsync = flag;
+    else if (key == "bloom")
+        s.bloom = flag;
+    else if (key == "shadows")
+        s.shadows = flag;
+    else if (key == "outline")
+        s.outline = flag;
+    else if (key == "fog")
+        s.fog = flag;
+    else if (key == "hero_detail")
+        s.heroDetail = flag;
+    else if (key == "enemy_detail")
+        s.enemyDetail = flag;
+    else if (key == "pet_enabled")
+        p.petEnabled = flag;
     else if (key == "ragdolls") {
         s.ragdolls = flag;
         st.sawRagdolls = true;
-    }
-    else if (key == "language")
+    } else if (key == "language")
         s.language = engine::languageFromCode(std::string(trimLineEnd(value)).c_str());
-    else if (key == "chat_language") s.chatLanguage = chatLanguageFromCode(value);
-    else if (key == "gfx_preset") s.graphicsPreset = std::clamp(v, 0, 3);
-    else if (key == "render_scale") s.renderScale = std::clamp(v, 50, 100);
-    else if (key == "fps_limit") s.fpsLimit = std::clamp(v, 0, 1000);
-    else if (key == "view_distance") s.viewDistance = std::clamp(v, 0, 2);
-    else if (key == "particles") s.particles = std::clamp(v, 0, 2);
-    else if (key == "grass") s.grass = std::clamp(v, 0, 2);
-    else if (key == "portals") s.portals = std::clamp(v, 0, 2);
-    else if (key == "look_gear_v2") st.sawGearV2 = true;
-    else if (key == "pet_level") p.petLevel = std::clamp(v, 1, 50);
-    else if (key == "pet_name") p.petName = sanitizeName(value);
+    else if (key == "chat_language")
+        s.chatLanguage = chatLanguageFromCode(value);
+    else if (key == "gfx_preset")
+        s.graphicsPreset = std::clamp(v, 0, 3);
+    else if (key == "render_scale")
+        s.renderScale = std::clamp(v, 50, 100);
+    else if (key == "fps_limit")
+        s.fpsLimit = std::clamp(v, 0, 1000);
+    else if (key == "view_distance")
+        s.viewDistance = std::clamp(v, 0, 2);
+    else if (key == "particles")
+        s.particles = std::clamp(v, 0, 2);
+    else if (key == "grass")
+        s.grass = std::clamp(v, 0, 2);
+    else if (key == "portals")
+        s.portals = std::clamp(v, 0, 2);
+    else if (key == "look_gear_v2")
+        st.sawGearV2 = true;
+    else if (key == "pet_level")
+        p.petLevel = std::clamp(v, 1, 50);
+    else if (key == "pet_name")
+        p.petName = sanitizeName(value);
     else if (int a = indexOf(keys::kAchievementKeys, 4, key); a >= 0)
         p.achievementCounters[a] = std::max(0, v);
     else if (int d = indexOf(keys::kDogSkillKeys, 10, key); d >= 0)
@@ -192,27 +223,21 @@ void applyLine(Progress& p, ReadState& st, std::string_view key, const char* val
     else if (startsWith(key, "talent_")) {
         const int t = indexOf(keys::kTalentKeys, 6, key.substr(7));
         if (t >= 0) p.talents[t] = std::clamp(v, 0, keys::kTalentMaxLevels[t]);
-    }
-    else if (startsWith(key, "music_rating_")) {
+    } else if (startsWith(key, "music_rating_")) {
         if (key.size() > 13) s.musicRatings[std::string(key.substr(13))] = std::clamp(v, 1, 5);
-    }
-    else if (startsWith(key, "pet_rgb_")) {
+    } else if (startsWith(key, "pet_rgb_")) {
         const int n = readIndex(key.substr(8), Progress::kDogPartCount - 1);
         if (n >= 0) unpackRgb(v, p.petRgb[n].data());
-    }
-    else if (startsWith(key, "pet_look_")) {
+    } else if (startsWith(key, "pet_look_")) {
         const int n = readIndex(key.substr(9), Progress::kDogPartCount - 1);
         if (n < 0) return;
         if (v >= 0 && v <= 255) p.petLook[n] = static_cast<std::uint8_t>(v);
         for (int k = 0; k < Progress::kDogPartCount; ++k)
-            if (p.petLook[k] != keys::kCustomColour && p.petLook[k] >= keys::kDogColourLimits[k])
-                p.petLook[k] = 0;
-    }
-    else if (startsWith(key, "unlocked_")) {
+            if (p.petLook[k] != keys::kCustomColour && p.petLook[k] >= keys::kDogColourLimits[k]) p.petLook[k] = 0;
+    } else if (startsWith(key, "unlocked_")) {
         const int n = readIndex(key.substr(9), 3);
         if (n >= 0) p.unlocked[n] = flag ? 1 : 0;
-    }
-    else if (startsWith(key, "rgb_")) {
+    } else if (startsWith(key, "rgb_")) {
         std::string_view part;
         int n = 0;
         if (!splitLookKey(key.substr(4), part, n)) return;
@@ -221,8 +246,8 @@ void applyLine(Progress& p, ReadState& st, std::string_view key, const char* val
         std::uint8_t rgb[3];
         unpackRgb(v, rgb);
         for (int c = 0; c < 3; ++c) p.looks[n].custom[colourPart][c] = rgb[c];
-    }
-    else applyLookLine(p, key, v);
+    } else
+        applyLookLine(p, key, v);
 }
 
 void finishReading(Progress& p, const ReadState& st) {
@@ -276,8 +301,7 @@ bool Progress::loadFrom(const std::string& path) {
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     if (std::ferror(f))
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Blad odczytu %s: %s", path.c_str(),
-                    std::strerror(errno));
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Blad odczytu %s: %s", path.c_str(), std::strerror(errno));
     std::fclose(f);
     applyText(text);
     return true;

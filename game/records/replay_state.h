@@ -27,10 +27,10 @@ struct ReplayPlayer {
     std::uint64_t readPosition = 0;
     std::uint8_t currentInput[4][6] = {};
     std::uint32_t stepCounter = 0;
-    std::int32_t speed = 1;         // 1, 2, 4 or 8 steps per fixed step
+    std::int32_t speed = 1;  // 1, 2, 4 or 8 steps per fixed step
     bool paused = false;
     bool exitRequested = false;
-    bool checkMode = false;         // logs a verdict and quits at the end
+    bool checkMode = false;  // logs a verdict and quits at the end
     std::string desyncReason;
 };
 

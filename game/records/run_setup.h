@@ -22,7 +22,7 @@ struct RunSetup {
     std::uint8_t talents[4][6] = {};
     PetRecord dogs[4];
     std::uint32_t unlockMask = 0;
-    std::int64_t startTime = 0;     // seconds since 1970-01-01 UTC
+    std::int64_t startTime = 0;  // seconds since 1970-01-01 UTC
     std::string nick;
     std::string replayId;
     std::string result;

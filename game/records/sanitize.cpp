@@ -11,11 +11,16 @@ std::string sanitizeName(std::string_view name) {
     while (i < name.size() && codePoints < kMaxCodePoints) {
         const auto lead = static_cast<unsigned char>(name[i]);
         std::size_t len = 0;
-        if (lead < 0x80) len = 1;
-        else if ((lead & 0xE0) == 0xC0) len = 2;
-        else if ((lead & 0xF0) == 0xE0) len = 3;
-        else if ((lead & 0xF8) == 0xF0) len = 4;
-        else break;
+        if (lead < 0x80)
+            len = 1;
+        else if ((lead & 0xE0) == 0xC0)
+            len = 2;
+        else if ((lead & 0xF0) == 0xE0)
+            len = 3;
+        else if ((lead & 0xF8) == 0xF0)
+            len = 4;
+        else
+            break;
         if (i + len > name.size()) break;
         bool sequenceOk = true;
         for (std::size_t k = 1; k < len; ++k)
@@ -39,8 +44,7 @@ std::string sanitizeName(std::string_view name) {
 int chatLanguageFromCode(const char* code) {
     if (!code) return -1;
     std::string_view text(code);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.remove_suffix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
     for (int i = 0; i < kChatLanguageCount; ++i)
         if (text == kChatLanguages[i].code) return i;
     return -1;

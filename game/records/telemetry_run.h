@@ -9,7 +9,7 @@ namespace game {
 
 // One player's statistics of the run.
 struct TelemetryPlayerStats {
-    std::map<std::string, std::int32_t> pickups;    // by pickup name
+    std::map<std::string, std::int32_t> pickups;  // by pickup name
     std::map<std::string, double> goldBySource;
     std::map<std::string, double> weaponDamage;
     std::map<std::string, std::int32_t> items;

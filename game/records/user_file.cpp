@@ -42,8 +42,7 @@ bool writeUserFileAtomic(const std::string& path, std::string_view bytes) {
     const std::string tmp = path + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna zapisac %s: %s", tmp.c_str(),
-                     std::strerror(errno));
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna zapisac %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
     errno = 0;
@@ -58,8 +57,7 @@ bool writeUserFileAtomic(const std::string& path, std::string_view bytes) {
         return false;
     }
     if (!SDL_RenamePath(tmp.c_str(), path.c_str())) {
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna podmienic %s: %s", path.c_str(),
-                     SDL_GetError());
+        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna podmienic %s: %s", path.c_str(), SDL_GetError());
         SDL_RemovePath(tmp.c_str());
         return false;
     }

@@ -21,7 +21,7 @@ struct Island {
 
 // The house builder's editing state.
 struct HouseBuilder {
-    HouseGrid grid;                 // the grid being edited
+    HouseGrid grid;  // the grid being edited
     std::int32_t cursorX = 0;
     std::int32_t cursorZ = 0;
     std::int32_t brush = 1;

@@ -30,43 +30,43 @@ using MapGrid = std::array<T, kMapGridSize * kMapGridSize>;
 // The state of one world that a portal keeps aside and exchanges whole with the live world,
 // written once: X(type, member name, initial value...). The game object and PortalWorld both
 // declare exactly these members, and swapping expands the same list.
-#define QV_PORTAL_WORLD_FIELDS(X)                              \
-    X(Terrain, terrain, )                                      \
-    X(Lighting, lighting, )                                    \
-    X(std::vector<PropInstance>, props, )                      \
-    X(std::vector<PropCollider>, propColliders, )              \
-    X(ColliderGrid, colliderGrid, )                            \
-    X(glm::vec2, teleporterPos, 0.0f, 0.0f)                    \
-    X(std::uint8_t, teleporterState, 0)                        \
-    X(float, teleporterCharge, 0.0f)                           \
-    X(glm::vec2, exitPortalPos, 0.0f, 0.0f)                    \
-    X(float, exitPortalYaw, 0.0f)                              \
-    X(float, portalOpenTime, 0.0f)                             \
-    X(TeleporterSites, teleporterSites, )                      \
-    X(SiteVisitTimes, siteVisitTimes, )                        \
-    X(std::int32_t, siteCount, 0)                              \
-    X(bool, teleporterHidden, false)                           \
-    X(float, hiddenTime, 0.0f)                                 \
-    X(float, revealDelay, 0.0f)                                \
-    X(float, revealTime, -1.0f)                                \
-    X(bool, teleporterSeen, false)                             \
-    X(std::vector<Shrine>, shrines, )                          \
-    X(std::vector<ShopItem>, shopItems, )                      \
-    X(bool, inTown, false)                                     \
-    X(std::int32_t, stage, 1)                                  \
-    X(bool, finalStage, false)                                 \
-    X(bool, groundDirty, true)                                 \
-    X(MapGrid<std::uint8_t>, fogOfWar, )                       \
-    X(MapGrid<float>, mapHeights, )                            \
-    X(MapGrid<float>, mapLandDepth, )                          \
-    X(float, mapHalfSize, 0.0f)                                \
-    X(float, mapMinHeight, 0.0f)                               \
-    X(float, mapMaxHeight, 1.0f)                               \
-    X(std::vector<Cave>, caves, )                              \
-    X(std::vector<Barrel>, barrels, )                          \
-    X(std::vector<Landmark>, landmarks, )                      \
-    X(std::vector<StageGate>, stageGates, )                    \
-    X(std::vector<GraveSite>, graveSites, )                    \
+#define QV_PORTAL_WORLD_FIELDS(X)                 \
+    X(Terrain, terrain, )                         \
+    X(Lighting, lighting, )                       \
+    X(std::vector<PropInstance>, props, )         \
+    X(std::vector<PropCollider>, propColliders, ) \
+    X(ColliderGrid, colliderGrid, )               \
+    X(glm::vec2, teleporterPos, 0.0f, 0.0f)       \
+    X(std::uint8_t, teleporterState, 0)           \
+    X(float, teleporterCharge, 0.0f)              \
+    X(glm::vec2, exitPortalPos, 0.0f, 0.0f)       \
+    X(float, exitPortalYaw, 0.0f)                 \
+    X(float, portalOpenTime, 0.0f)                \
+    X(TeleporterSites, teleporterSites, )         \
+    X(SiteVisitTimes, siteVisitTimes, )           \
+    X(std::int32_t, siteCount, 0)                 \
+    X(bool, teleporterHidden, false)              \
+    X(float, hiddenTime, 0.0f)                    \
+    X(float, revealDelay, 0.0f)                   \
+    X(float, revealTime, -1.0f)                   \
+    X(bool, teleporterSeen, false)                \
+    X(std::vector<Shrine>, shrines, )             \
+    X(std::vector<ShopItem>, shopItems, )         \
+    X(bool, inTown, false)                        \
+    X(std::int32_t, stage, 1)                     \
+    X(bool, finalStage, false)                    \
+    X(bool, groundDirty, true)                    \
+    X(MapGrid<std::uint8_t>, fogOfWar, )          \
+    X(MapGrid<float>, mapHeights, )               \
+    X(MapGrid<float>, mapLandDepth, )             \
+    X(float, mapHalfSize, 0.0f)                   \
+    X(float, mapMinHeight, 0.0f)                  \
+    X(float, mapMaxHeight, 1.0f)                  \
+    X(std::vector<Cave>, caves, )                 \
+    X(std::vector<Barrel>, barrels, )             \
+    X(std::vector<Landmark>, landmarks, )         \
+    X(std::vector<StageGate>, stageGates, )       \
+    X(std::vector<GraveSite>, graveSites, )       \
     X(bool, caveDecorDirty, true)
 
 #define QV_DECLARE_WORLD_FIELD(Type, name, ...) Type name{__VA_ARGS__};
@@ -75,9 +75,9 @@ namespace game {
 
 // The one walk-through portal between a stage and the town.
 struct PortalTransition {
-    std::uint8_t phase = 0;       // 0 = none
-    std::uint8_t kind = 0;        // 0 = the arrival portal left open, 1 = the exit portal to the town
-    float open = 0.0f;            // 0..1
+    std::uint8_t phase = 0;  // 0 = none
+    std::uint8_t kind = 0;   // 0 = the arrival portal left open, 1 = the exit portal to the town
+    float open = 0.0f;       // 0..1
     glm::vec2 position{0.0f, 0.0f};
 };
 
@@ -90,10 +90,10 @@ struct StageGate {
 
 // One good offered in the town.
 struct ShopItem {
-    std::uint8_t kind = 0;        // 0 item, 1 healing
-    std::uint8_t place = 255;     // islet index, 255 the town square
+    std::uint8_t kind = 0;     // 0 item, 1 healing
+    std::uint8_t place = 255;  // islet index, 255 the town square
     glm::vec2 position{0.0f, 0.0f};
-    std::int32_t item = 0;        // passive item
+    std::int32_t item = 0;  // passive item
     std::int32_t basePrice = 0;
     bool sold = false;
 };

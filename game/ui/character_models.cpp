@@ -9,9 +9,9 @@ namespace game {
 namespace {
 
 // Bones an attack pose moves fully (the spine moves at 0.7); the legs keep running.
-const char* const kUpperBodyBones[] = {"chest",   "head",  "upperarm.l", "lowerarm.l", "wrist.l",
-                                       "hand.l",  "handslot.l", "upperarm.r", "lowerarm.r", "wrist.r",
-                                       "hand.r",  "handslot.r", "board"};
+const char* const kUpperBodyBones[] = {"chest",  "head",       "upperarm.l", "lowerarm.l", "wrist.l",
+                                       "hand.l", "handslot.l", "upperarm.r", "lowerarm.r", "wrist.r",
+                                       "hand.r", "handslot.r", "board"};
 
 void setWeight(HeroModelSet& record, std::int32_t bone, float weight) {
     if (bone >= 0 && bone < engine::kMaxModelBones) record.upperBodyWeights[bone] = weight;

@@ -27,10 +27,10 @@ struct HeroModelSet {
     std::int32_t jumpClip = -1;
     std::int32_t sitClip = -1;
     std::int32_t headBone = -1;
-    std::int32_t torsoBones[3] = {-1, -1, -1};      // hips, spine, chest
-    std::int32_t armBones[4] = {-1, -1, -1, -1};    // upperarm.l, upperarm.r, lowerarm.l, lowerarm.r
-    std::int32_t legBones[4] = {-1, -1, -1, -1};    // upperleg.l, upperleg.r, lowerleg.l, lowerleg.r
-    float legHeight = 0.0f;                         // "upperleg.l" above "foot.l" in the bind pose
+    std::int32_t torsoBones[3] = {-1, -1, -1};    // hips, spine, chest
+    std::int32_t armBones[4] = {-1, -1, -1, -1};  // upperarm.l, upperarm.r, lowerarm.l, lowerarm.r
+    std::int32_t legBones[4] = {-1, -1, -1, -1};  // upperleg.l, upperleg.r, lowerleg.l, lowerleg.r
+    float legHeight = 0.0f;                       // "upperleg.l" above "foot.l" in the bind pose
     std::int32_t attackClip = -1;
     std::int32_t throwClip = -1;
     std::int32_t surfClip = -1;
@@ -46,9 +46,9 @@ void lookUpHeroModel(HeroModelSet& record);
 // Head data of one enemy kind's model, found after the enemy set loads, and the headwear models
 // that the kind may wear, drawn through the kind's baked animation.
 struct EnemyKindHead {
-    std::int32_t headNode = -1;        // joint of the head, -1 = none
-    glm::vec3 headPosition{0.0f};      // its bind-pose position
-    glm::mat4 headBox{1.0f};           // places a part's head frame on the head's bounds
+    std::int32_t headNode = -1;    // joint of the head, -1 = none
+    glm::vec3 headPosition{0.0f};  // its bind-pose position
+    glm::mat4 headBox{1.0f};       // places a part's head frame on the head's bounds
     engine::SkinnedInstancer headParts[8];
     bool headPartReady[8] = {};
 };

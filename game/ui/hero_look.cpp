@@ -195,8 +195,8 @@ void Game::findHeadNodes(int setIndex) {
         const float cz = (lo.z + hi.z) * 0.5f;
         const float hy = 0.72f * (hi.y - lo.y) * 0.5f;
         const float hxz = 0.78f * std::max((hi.x - lo.x) * 0.5f, (hi.z - lo.z) * 0.5f);
-        head.headBox = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(cx, hi.y - 0.85f * hy, cz)),
-                                  glm::vec3(hxz, hy, hxz));
+        head.headBox =
+            glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(cx, hi.y - 0.85f * hy, cz)), glm::vec3(hxz, hy, hxz));
     }
 }
 
@@ -333,8 +333,7 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
     }
     if (beard != 0) {
         const glm::mat4 beardLocal =
-            base ? local
-                 : glm::scale(glm::translate(glm::mat4(1.0f), place.beardOffset), glm::vec3(place.headScale.x));
+            base ? local : glm::scale(glm::translate(glm::mat4(1.0f), place.beardOffset), glm::vec3(place.headScale.x));
         drawLookPart(engine::kLookRowBeard, beard, beardLocal, draw);
     }
     glEnable(GL_CULL_FACE);

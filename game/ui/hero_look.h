@@ -13,7 +13,7 @@ struct LookPartDraw {
     glm::mat4 head{1.0f};   // the hero's head bone matrix of the frame
     glm::vec3 colour{1.0f};
     float flash = 0.0f;
-    bool plain = false;     // silhouette passes: no recolouring
+    bool plain = false;  // silhouette passes: no recolouring
 };
 
 // Releases the look models and masks (and the enemy head parts drawn from them); needs the GL

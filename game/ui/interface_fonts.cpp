@@ -21,15 +21,13 @@ ImFont* addFontFromBytes(std::vector<unsigned char>& bytes, float sizePixels) {
     config.FontDataOwnedByAtlas = false;
     config.OversampleH = 2;
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()),
-                                                      sizePixels * kFontRasterScale, &config,
-                                                      kGlyphRanges);
+                                                      sizePixels * kFontRasterScale, &config, kGlyphRanges);
 }
 
 }  // namespace
 
 void addInterfaceFonts(const InterfaceFontFile (&files)[kInterfaceFontCount],
-                       std::vector<unsigned char> (&data)[kInterfaceFontCount],
-                       ImFont* (&fonts)[kInterfaceFontCount]) {
+                       std::vector<unsigned char> (&data)[kInterfaceFontCount], ImFont* (&fonts)[kInterfaceFontCount]) {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     ImFontConfig defaultConfig;
     defaultConfig.SizePixels = 26.0f;  // drawn at 13 px under the global font scale

@@ -25,9 +25,8 @@ struct InterfaceFontFile {
 };
 
 inline constexpr InterfaceFontFile kInterfaceFonts[kInterfaceFontCount] = {
-    {"fonts/Inter-Medium.ttf", 21.0f},   {"fonts/Inter-SemiBold.ttf", 26.0f},
-    {"fonts/Cinzel.ttf", 72.0f},         {"fonts/Cinzel.ttf", 36.0f},
-    {"fonts/Inter-SemiBold.ttf", 17.0f}, {"fonts/Rajdhani-Bold.ttf", 26.0f},
+    {"fonts/Inter-Medium.ttf", 21.0f}, {"fonts/Inter-SemiBold.ttf", 26.0f}, {"fonts/Cinzel.ttf", 72.0f},
+    {"fonts/Cinzel.ttf", 36.0f},       {"fonts/Inter-SemiBold.ttf", 17.0f}, {"fonts/Rajdhani-Bold.ttf", 26.0f},
 };
 
 // Every font is rasterised at this multiple of its size and drawn at its inverse as the global
@@ -40,7 +39,6 @@ inline constexpr float kFontRasterScale = 2.0f;
 // be read (or parsed) stays null; afterwards the heading and number slots fall back to the
 // strong slot.
 void addInterfaceFonts(const InterfaceFontFile (&files)[kInterfaceFontCount],
-                       std::vector<unsigned char> (&data)[kInterfaceFontCount],
-                       ImFont* (&fonts)[kInterfaceFontCount]);
+                       std::vector<unsigned char> (&data)[kInterfaceFontCount], ImFont* (&fonts)[kInterfaceFontCount]);
 
 }  // namespace game

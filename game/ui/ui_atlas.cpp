@@ -17,8 +17,7 @@ void UiAtlas::load() {
 }
 
 void UiAtlas::destroy() {
-    for (engine::Texture* t : {&icons, &icons2, &icons3, &emblem, &frame, &buttons, &cards, &hud, &crest})
-        t->destroy();
+    for (engine::Texture* t : {&icons, &icons2, &icons3, &emblem, &frame, &buttons, &cards, &hud, &crest}) t->destroy();
 }
 
 }  // namespace game

@@ -11,11 +11,11 @@ namespace game {
 
 // One hero's camera. The ground forward direction is (sin yaw, 0, -cos yaw).
 struct HeroCamera {
-    std::uint8_t topView = 0;    // 1 = top view with a free cursor, 0 = follow camera
-    float trauma = 0.0f;         // shake, 0..1
-    float hurtFlash = 0.0f;      // red screen-edge flash
+    std::uint8_t topView = 0;  // 1 = top view with a free cursor, 0 = follow camera
+    float trauma = 0.0f;       // shake, 0..1
+    float hurtFlash = 0.0f;    // red screen-edge flash
     float yaw = 0.0f;
-    float pitch = 0.42f;         // kept in [-0.15, 1.35] by the look input
+    float pitch = 0.42f;  // kept in [-0.15, 1.35] by the look input
     glm::vec3 focus{0.0f};
     float distance = 8.0f;
 };
@@ -23,10 +23,10 @@ struct HeroCamera {
 // The camera values the debug panel edits.
 struct CameraTuning {
     float topDistance = 22.0f;
-    float topAngle = 55.0f;      // degrees of elevation
-    float topFov = 35.0f;        // degrees
+    float topAngle = 55.0f;  // degrees of elevation
+    float topFov = 35.0f;    // degrees
     float followDistance = 8.5f;
-    float followFov = 60.0f;     // degrees
+    float followFov = 60.0f;  // degrees
 };
 
 // A number that floats up from the ground (kind 2 hero damage, 3 healing).
@@ -54,7 +54,7 @@ struct PortalViewRecord {
     std::uint8_t valid = 0;
     std::uint8_t otherWorld = 0;
     glm::mat4 viewProj{1.0f};
-    glm::vec4 rect{0.0f};        // normalised device coordinates
+    glm::vec4 rect{0.0f};  // normalised device coordinates
 };
 
 }  // namespace game

@@ -20,9 +20,9 @@ namespace game {
 namespace {
 
 const char* const kFxNames[kFxModelCount] = {
-    "fx_bolt",  "fx_dagger",    "fx_boomerang", "fx_spear", "fx_skull", "fx_bone_shard", "fx_meteor", "fx_rune",
-    "fx_scythe", "fx_totem",    "fx_ice_spike", "fx_mine",  "fx_coin",  "fx_gem",        "fx_heart",  "fx_life",
-    "fx_magnet", "fx_bomb",     "fx_frost",     "fx_pouch", "fx_dart",  "fx_shield",     "fx_axe",    "fx_hammer",
+    "fx_bolt",   "fx_dagger", "fx_boomerang", "fx_spear", "fx_skull", "fx_bone_shard", "fx_meteor", "fx_rune",
+    "fx_scythe", "fx_totem",  "fx_ice_spike", "fx_mine",  "fx_coin",  "fx_gem",        "fx_heart",  "fx_life",
+    "fx_magnet", "fx_bomb",   "fx_frost",     "fx_pouch", "fx_dart",  "fx_shield",     "fx_axe",    "fx_hammer",
 };
 
 constexpr size_t kFxBatchReserve = 64;
@@ -61,10 +61,9 @@ void releaseWorldDrawing(Game& game) {
     game.sphereBatch.clear();
     for (engine::Mesh& mesh : game.shapeMeshes) mesh.destroy();
     WorldShaders& programs = game.shaders;
-    for (engine::Shader* program :
-         {&programs.basic, &programs.skinned, &programs.skinnedLookCut, &programs.instanced, &programs.skinnedInstanced,
-          &programs.instancedModel, &programs.sky, &programs.islandCut, &programs.tornado, &programs.smoke,
-          &programs.fire})
+    for (engine::Shader* program : {&programs.basic, &programs.skinned, &programs.skinnedLookCut, &programs.instanced,
+                                    &programs.skinnedInstanced, &programs.instancedModel, &programs.sky,
+                                    &programs.islandCut, &programs.tornado, &programs.smoke, &programs.fire})
         program->destroy();
     programs.activeSkinned = nullptr;
     if (game.skyVao != 0) {
@@ -193,12 +192,9 @@ FogParams Game::fogParams() const {
     // Larger islands are seen from further away; terrains without a coast keep the plain table.
     const float k = radius < 100000.0f ? std::clamp(radius / 125.0f, 1.0f, 2.2f) : 1.0f;
     switch (std::clamp(progress.settings.viewDistance, 0, 2)) {
-    case 0:
-        return {0.0f, 300.0f, 300.0f, 62.0f};
-    case 1:
-        return {0.25f, 170.0f * k, 320.0f * k, 110.0f};
-    default:
-        return {0.5f, 330.0f * k, 480.0f * k, 240.0f};
+        case 0: return {0.0f, 300.0f, 300.0f, 62.0f};
+        case 1: return {0.25f, 170.0f * k, 320.0f * k, 110.0f};
+        default: return {0.5f, 330.0f * k, 480.0f * k, 240.0f};
     }
 }
 

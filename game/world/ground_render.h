@@ -22,7 +22,7 @@ struct TerrainPatch {
 struct GroundRender {
     TerrainPatch viewPatches[kViewPatchCount];
     TerrainPatch portalPatches[kPortalPatchCount];
-    std::uint32_t maskTexture = 0;    // 0 = none
+    std::uint32_t maskTexture = 0;  // 0 = none
     float grassDensity = 1.0f;
 };
 

@@ -15,12 +15,12 @@ struct GroundTextureSlot {
 };
 
 inline constexpr GroundTextureSlot kGroundTextures[kGroundTextureCount] = {
-    {"textures/ground/dirt.png", {70, 60, 50}},       {"textures/ground/grass.png", {70, 60, 50}},
-    {"textures/ground/path.png", {70, 60, 50}},       {"textures/ground/moss.png", {70, 60, 50}},
+    {"textures/ground/dirt.png", {70, 60, 50}},        {"textures/ground/grass.png", {70, 60, 50}},
+    {"textures/ground/path.png", {70, 60, 50}},        {"textures/ground/moss.png", {70, 60, 50}},
     {"textures/ground/raj_ziemia.png", {90, 120, 60}}, {"textures/ground/raj_trawa.png", {90, 120, 60}},
-    {"textures/ground/raj_bruk.png", {90, 120, 60}},  {"textures/ground/raj_kwiaty.png", {90, 120, 60}},
-    {"textures/ground/ash_dirt.png", {50, 45, 42}},   {"textures/ground/ash.png", {50, 45, 42}},
-    {"textures/ground/basalt.png", {50, 45, 42}},     {"textures/ground/char.png", {50, 45, 42}},
+    {"textures/ground/raj_bruk.png", {90, 120, 60}},   {"textures/ground/raj_kwiaty.png", {90, 120, 60}},
+    {"textures/ground/ash_dirt.png", {50, 45, 42}},    {"textures/ground/ash.png", {50, 45, 42}},
+    {"textures/ground/basalt.png", {50, 45, 42}},      {"textures/ground/char.png", {50, 45, 42}},
 };
 
 // The graveyard set, then the ash lands', then the town's.

@@ -106,7 +106,8 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     // Already on a bridge of that chasm: walk off its far end, on the target's side.
     for (const Bridge& b : crossed->bridges) {
         const glm::vec2 d{from.x - b.centre.x, from.y - b.centre.y};
-        if (std::fabs(engine::dot2d(d, b.across)) < b.halfWidth + 0.5f && std::fabs(engine::dot2d(d, b.along)) < b.halfLength + 1.0f) {
+        if (std::fabs(engine::dot2d(d, b.across)) < b.halfWidth + 0.5f &&
+            std::fabs(engine::dot2d(d, b.along)) < b.halfLength + 1.0f) {
             const float side = engine::dot2d({to.x - b.centre.x, to.y - b.centre.y}, b.along) >= 0.0f ? 1.0f : -1.0f;
             const float reach = (b.halfLength + 1.5f) * side;
             return {b.centre.x + b.along.x * reach, b.centre.y + b.along.y * reach};
@@ -121,7 +122,8 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
         const float reach = (b.halfLength + 0.5f) * side;
         const glm::vec2 nearEnd{b.centre.x + b.along.x * reach, b.centre.y + b.along.y * reach};
         const glm::vec2 farEnd{b.centre.x - b.along.x * reach, b.centre.y - b.along.y * reach};
-        const float cost = engine::distance2d(farEnd, nearEnd) + engine::distance2d(nearEnd, from) + engine::distance2d(to, farEnd);
+        const float cost =
+            engine::distance2d(farEnd, nearEnd) + engine::distance2d(nearEnd, from) + engine::distance2d(to, farEnd);
         if (cost < best) {
             best = cost;
             result = nearEnd;

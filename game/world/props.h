@@ -52,7 +52,7 @@ struct PropCollider {
     float z = 0.0f;
     float radius = 0.0f;
     float top = 0.0f;
-    float dirX = 1.0f;      // the prop's local x axis, for the roof slope
+    float dirX = 1.0f;  // the prop's local x axis, for the roof slope
     float dirZ = 0.0f;
     float roofSlope = 0.0f;
 };

@@ -34,7 +34,7 @@ struct Barrel {
     glm::vec2 position{0.0f, 0.0f};
     float yaw = 0.0f;
     float baseHeight = 0.0f;
-    float fuse = -1.0f;     // seconds left once lit, -1 unlit
+    float fuse = -1.0f;  // seconds left once lit, -1 unlit
     std::int32_t owner = -1;
     std::uint8_t exploded = 0;
 };
@@ -54,7 +54,7 @@ enum class LandmarkKind : std::uint8_t {
 inline constexpr int kLandmarkKindCount = 8;
 
 struct LandmarkKindInfo {
-    const char* name;      // Polish, shown through the translation table
+    const char* name;  // Polish, shown through the translation table
     const char* model;
     float colliderRadius;  // the blocking circle
     float clearRadius;     // keeps other placed things away

@@ -31,9 +31,7 @@ float Terrain::mainCoastRadius(glm::vec2 p) const {
     return (0.93f + 0.14f * n31) * mainRadius + (n32 - 0.5f) * 6.0f;
 }
 
-float Terrain::mainIslandDepth(glm::vec2 p) const {
-    return mainCoastRadius(p) - engine::length2d(p);
-}
+float Terrain::mainIslandDepth(glm::vec2 p) const { return mainCoastRadius(p) - engine::length2d(p); }
 
 float Terrain::isleCoastRadius(std::int32_t isle, glm::vec2 p) const {
     if (isle < 0 || static_cast<std::size_t>(isle) >= isles.size()) {

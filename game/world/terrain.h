@@ -40,22 +40,22 @@ struct Isle {
 
 // A bridge deck across a chasm; the deck is part of the ground.
 struct Bridge {
-    float arc = 0.0f;                   // arc length along the chasm where it stands (generator's)
+    float arc = 0.0f;  // arc length along the chasm where it stands (generator's)
     glm::vec2 centre{0.0f, 0.0f};
-    glm::vec2 along{0.0f, 0.0f};        // unit: the direction of travel over the bridge
-    glm::vec2 across{0.0f, 0.0f};       // unit: the chasm's direction at the bridge
+    glm::vec2 along{0.0f, 0.0f};   // unit: the direction of travel over the bridge
+    glm::vec2 across{0.0f, 0.0f};  // unit: the chasm's direction at the bridge
     float halfWidth = 0.0f;
     float halfLength = 0.0f;
-    float startHeight = 0.0f;           // deck height at centre - along * halfLength
-    float endHeight = 0.0f;             // deck height at centre + along * halfLength
+    float startHeight = 0.0f;  // deck height at centre - along * halfLength
+    float endHeight = 0.0f;    // deck height at centre + along * halfLength
 };
 
 // A polyline carved about 24 units deep, narrowing to nothing over its first and last 7 units.
 struct Chasm {
-    std::vector<glm::vec2> points;      // centre line, at least two points
+    std::vector<glm::vec2> points;  // centre line, at least two points
     float maxHalfWidth = 0.0f;
-    float length = 0.0f;                // computed by Terrain::setChasms
-    float minX = 0.0f;                  // bounding box of the points, computed by Terrain::setChasms
+    float length = 0.0f;  // computed by Terrain::setChasms
+    float minX = 0.0f;    // bounding box of the points, computed by Terrain::setChasms
     float minZ = 0.0f;
     float maxX = 0.0f;
     float maxZ = 0.0f;
@@ -80,11 +80,11 @@ struct CaveChamber {
 };
 
 struct CaveTunnel {
-    std::int32_t from = 0;              // chamber indices
+    std::int32_t from = 0;  // chamber indices
     std::int32_t to = 0;
     std::vector<glm::vec2> points;
-    std::vector<float> widths;          // walkable half width, one per point
-    float length = 0.0f;                // computed by Terrain::setCaveAreas
+    std::vector<float> widths;  // walkable half width, one per point
+    float length = 0.0f;        // computed by Terrain::setCaveAreas
 
     // Point at arc length s, and the half width there when asked.
     glm::vec2 pointAt(float s, float* width = nullptr) const;
@@ -94,7 +94,7 @@ struct CaveTunnel {
 struct CaveArea {
     std::vector<CaveChamber> chambers;
     std::vector<CaveTunnel> tunnels;
-    float minX = 0.0f;                  // computed by Terrain::setCaveAreas
+    float minX = 0.0f;  // computed by Terrain::setCaveAreas
     float minZ = 0.0f;
     float maxX = 0.0f;
     float maxZ = 0.0f;
@@ -105,28 +105,28 @@ struct CaveHit {
     std::int32_t area = -1;
     std::int32_t tunnel = -1;
     std::int32_t chamber = -1;
-    float arc = 0.0f;                   // along the tunnel
-    float signedDistance = 1e9f;        // distance minus the radius there, negative inside
-    glm::vec2 point{0.0f, 0.0f};        // nearest centre-line point (chamber centre)
-    float radius = 0.0f;                // radius or tunnel half width there
+    float arc = 0.0f;             // along the tunnel
+    float signedDistance = 1e9f;  // distance minus the radius there, negative inside
+    glm::vec2 point{0.0f, 0.0f};  // nearest centre-line point (chamber centre)
+    float radius = 0.0f;          // radius or tunnel half width there
 };
 
 struct ChasmHit {
     std::int32_t chasm = -1;
-    glm::vec2 point{0.0f, 0.0f};        // nearest point on the centre line
-    glm::vec2 dir{1.0f, 0.0f};          // unit direction of that segment
-    float distance = 1e9f;              // from the centre line
+    glm::vec2 point{0.0f, 0.0f};  // nearest point on the centre line
+    glm::vec2 dir{1.0f, 0.0f};    // unit direction of that segment
+    float distance = 1e9f;        // from the centre line
     float halfWidth = 0.0f;
     float arc = 0.0f;
 };
 
 struct Terrain {
-    std::uint8_t flatAll = 0;           // ground is the rim alone
-    float reliefAmplitude = 1.0f;       // multiplier of the noise part of the base relief
+    std::uint8_t flatAll = 0;      // ground is the rim alone
+    float reliefAmplitude = 1.0f;  // multiplier of the noise part of the base relief
     std::uint32_t seed = 1;
-    float mainRadius = 1e6f;            // 100000 or more: no coast, no rim, no island mode
-    std::uint8_t flat = 0;              // no relief, hills or chasms; the rim still applies
-    std::uint8_t islandMode = 0;        // isles floating over a sea, the town hub
+    float mainRadius = 1e6f;      // 100000 or more: no coast, no rim, no island mode
+    std::uint8_t flat = 0;        // no relief, hills or chasms; the rim still applies
+    std::uint8_t islandMode = 0;  // isles floating over a sea, the town hub
     std::vector<Hill> hills;
     std::vector<Isle> isles;
     std::vector<Chasm> chasms;

@@ -14,8 +14,7 @@ CaveHit Terrain::nearestCaveFeature(glm::vec2 p) const {
     const auto areaCount = static_cast<std::int32_t>(caveAreas.size());
     for (std::int32_t ai = 0; ai < areaCount; ++ai) {
         const CaveArea& area = caveAreas[static_cast<std::size_t>(ai)];
-        if (p.x < area.minX - 30.0f || p.x > area.maxX + 30.0f || p.y < area.minZ - 30.0f ||
-            p.y > area.maxZ + 30.0f) {
+        if (p.x < area.minX - 30.0f || p.x > area.maxX + 30.0f || p.y < area.minZ - 30.0f || p.y > area.maxZ + 30.0f) {
             continue;
         }
         const auto chamberCount = static_cast<std::int32_t>(area.chambers.size());

@@ -18,9 +18,7 @@
 
 namespace game::terrain_detail {
 
-inline float clamp01(float t) {
-    return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-}
+inline float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
 // t^2 (3 - 2t) of clamp01(t).
 inline float smooth(float t) {
@@ -29,9 +27,7 @@ inline float smooth(float t) {
 }
 
 // Rises from e0 to e1; with e0 > e1 it rises as x falls.
-inline float smoothstep(float e0, float e1, float x) {
-    return smooth((x - e0) / (e1 - e0));
-}
+inline float smoothstep(float e0, float e1, float x) { return smooth((x - e0) / (e1 - e0)); }
 
 // floor(f) as a lattice index. Values beyond the int32 range wrap modulo 2^32 like the hash they
 // feed (a plain conversion would be undefined there); NaN and absurd magnitudes give 0.
@@ -53,9 +49,7 @@ inline std::uint32_t finish(std::uint32_t m) {
     return m;
 }
 
-inline float unitOf(std::uint32_t m) {
-    return static_cast<float>((m ^ (m >> 15)) & 0xffffffu) / 16777215.0f;
-}
+inline float unitOf(std::uint32_t m) { return static_cast<float>((m ^ (m >> 15)) & 0xffffffu) / 16777215.0f; }
 
 // Half width of a cave tunnel at point i. The generator gives one width per point; a list that
 // falls short repeats its last width (2 when empty) instead of reading past its end.

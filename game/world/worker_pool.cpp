@@ -18,26 +18,18 @@ struct ClaimShare {
 
 }  // namespace
 
-int poolThreadCount(unsigned hardwareThreads)
-{
+int poolThreadCount(unsigned hardwareThreads) {
     const std::int64_t t = static_cast<std::int64_t>(hardwareThreads) - 1;
     if (t < 1) return 1;
     if (t > kMostPoolThreads) return kMostPoolThreads;
     return static_cast<int>(t);
 }
 
-int poolThreadCount()
-{
-    return poolThreadCount(std::thread::hardware_concurrency());
-}
+int poolThreadCount() { return poolThreadCount(std::thread::hardware_concurrency()); }
 
-std::thread startWorkerThread(std::function<void()> work)
-{
-    return std::thread(std::move(work));
-}
+std::thread startWorkerThread(std::function<void()> work) { return std::thread(std::move(work)); }
 
-void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count, const IndexBody& body)
-{
+void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count, const IndexBody& body) {
     std::int64_t start = counter.fetch_add(kClaimBatch, std::memory_order_seq_cst);
     while (start < count) {
         const std::int64_t end = start + kClaimBatch < count ? start + kClaimBatch : count;
@@ -46,8 +38,7 @@ void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count,
     }
 }
 
-void parallelFor(std::int32_t count, const IndexBody& body, int threads, const ThreadStart& start)
-{
+void parallelFor(std::int32_t count, const IndexBody& body, int threads, const ThreadStart& start) {
     if (threads < 1) threads = 1;
     if (threads > kMostPoolThreads) threads = kMostPoolThreads;
 
@@ -89,14 +80,8 @@ void parallelFor(std::int32_t count, const IndexBody& body, int threads, const T
     for (int w = 0; w < started; ++w) workers[w].join();
 }
 
-void parallelRows(std::int32_t count, const IndexBody& rowBody)
-{
-    parallelFor(count, rowBody, poolThreadCount());
-}
+void parallelRows(std::int32_t count, const IndexBody& rowBody) { parallelFor(count, rowBody, poolThreadCount()); }
 
-void parallelJobs(std::int32_t count, const IndexBody& jobBody)
-{
-    parallelFor(count, jobBody, poolThreadCount());
-}
+void parallelJobs(std::int32_t count, const IndexBody& jobBody) { parallelFor(count, jobBody, poolThreadCount()); }
 
 }  // namespace game

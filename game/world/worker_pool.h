@@ -45,8 +45,7 @@ void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count,
 // The generic operation with the thread count given (clamped to [1, 6]; it counts the caller).
 // When a worker cannot be started the call goes on with the workers that did start, or with the
 // calling thread alone; since all work is claimed through the counter, the result is the same.
-void parallelFor(std::int32_t count, const IndexBody& body, int threads,
-                 const ThreadStart& start = startWorkerThread);
+void parallelFor(std::int32_t count, const IndexBody& body, int threads, const ThreadStart& start = startWorkerThread);
 
 // The ground-mask rows and the foliage scatter jobs: parallelFor with poolThreadCount() threads.
 void parallelRows(std::int32_t count, const IndexBody& rowBody);

@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 
-
 // Moves p along its direction from centre to the distance `radius` from it, unless p sits on the
 // centre itself (there is no direction to keep).
 void pullToward(glm::vec2& p, glm::vec2 centre, float coastRadius, float clearance) {

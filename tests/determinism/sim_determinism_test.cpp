@@ -49,12 +49,16 @@ std::array<std::uint8_t, 6> scriptedCommand(int step) {
     } else {
         // stand still
     }
-    if (step % 90 == 0) buttons |= 1u << 0;           // jump press
-    if (step % 90 < 18) buttons |= 1u << 1;           // jump held
-    if (step % 150 == 75) buttons |= 1u << 3;         // use
-    if (step % 400 == 200) buttons |= 1u << 4;        // ability
-    return {static_cast<std::uint8_t>(moveX), static_cast<std::uint8_t>(moveY), static_cast<std::uint8_t>(aim & 0xFFu),
-            static_cast<std::uint8_t>(aim >> 8), buttons, 255};
+    if (step % 90 == 0) buttons |= 1u << 0;     // jump press
+    if (step % 90 < 18) buttons |= 1u << 1;     // jump held
+    if (step % 150 == 75) buttons |= 1u << 3;   // use
+    if (step % 400 == 200) buttons |= 1u << 4;  // ability
+    return {static_cast<std::uint8_t>(moveX),
+            static_cast<std::uint8_t>(moveY),
+            static_cast<std::uint8_t>(aim & 0xFFu),
+            static_cast<std::uint8_t>(aim >> 8),
+            buttons,
+            255};
 }
 
 // Hands one decoded command to the game as the frame input and the latched presses that the

@@ -166,7 +166,8 @@ Terrain stageWorld(std::int32_t runSeed, std::int32_t stage) {
 
     std::vector<Hill> hills;
     if (stage < 4) {
-        Lcg g{static_cast<std::uint64_t>(static_cast<std::uint32_t>(runSeed)) * 31u + static_cast<std::uint64_t>(stage)};
+        Lcg g{static_cast<std::uint64_t>(static_cast<std::uint32_t>(runSeed)) * 31u +
+              static_cast<std::uint64_t>(stage)};
         std::vector<Chasm> chasms = makeChasms(g, radius);
         std::vector<glm::vec2> entrances;
         std::vector<CaveArea> caves = makeCaves(g, radius, entrances);
@@ -197,7 +198,8 @@ Terrain stageWorld(std::int32_t runSeed, std::int32_t stage) {
 // trader islets (radius 15) and the player's island (radius 34, 150 units out at 300 degrees).
 Terrain townWorld(std::int32_t runSeed, std::int32_t stage, bool withIsles) {
     Terrain t;
-    t.reset(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 104729u + static_cast<std::uint32_t>(runSeed)));
+    t.reset(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 104729u + static_cast<std::uint32_t>(runSeed)));
     t.flat = 1;
     ++t.version;
     t.islandMode = 1;
@@ -306,7 +308,8 @@ std::uint64_t worldHash(const Terrain& t) {
         for (const Bridge& b : c.bridges) {
             for (int j = -8; j <= 8; ++j) {
                 for (int k = -3; k <= 3; ++k) {
-                    const glm::vec2 p = b.centre + b.along * (static_cast<float>(j) * 0.9f) + b.across * (static_cast<float>(k) * 0.7f);
+                    const glm::vec2 p =
+                        b.centre + b.along * (static_cast<float>(j) * 0.9f) + b.across * (static_cast<float>(k) * 0.7f);
                     hashPoint(t, p, h);
                     h.add(c.bridgeAt(p, 0.0f));
                     h.add(c.bridgeAt(p, -0.5f));
@@ -327,7 +330,10 @@ std::uint64_t worldHash(const Terrain& t) {
             for (int ix = 0; ix < kCave; ++ix) {
                 const float fx = static_cast<float>(ix) / static_cast<float>(kCave - 1);
                 const float fz = static_cast<float>(iz) / static_cast<float>(kCave - 1);
-                hashCavePoint(t, {(a.minX - 6.0f) + (a.maxX - a.minX + 12.0f) * fx, (a.minZ - 6.0f) + (a.maxZ - a.minZ + 12.0f) * fz}, h);
+                hashCavePoint(t,
+                              {(a.minX - 6.0f) + (a.maxX - a.minX + 12.0f) * fx,
+                               (a.minZ - 6.0f) + (a.maxZ - a.minZ + 12.0f) * fz},
+                              h);
             }
         }
     }

@@ -27,14 +27,17 @@ inline void putTag(std::vector<unsigned char>& b, const char* tag) {
 }
 
 // A RIFF WAV file of interleaved samples in [-1, 1].
-inline std::vector<unsigned char> makeWav(WavFormat format, int channels, int rate, const std::vector<float>& interleaved) {
+inline std::vector<unsigned char> makeWav(WavFormat format, int channels, int rate,
+                                          const std::vector<float>& interleaved) {
     const int bytesPerSample = format == WavFormat::U8 ? 1 : format == WavFormat::S16 ? 2 : 4;
     std::vector<unsigned char> data;
     for (float x : interleaved) {
         const double c = std::fmax(-1.0, std::fmin(1.0, x));
         switch (format) {
             case WavFormat::U8: data.push_back(static_cast<unsigned char>(std::lround(c * 127.0 + 128.0))); break;
-            case WavFormat::S16: put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0)))); break;
+            case WavFormat::S16:
+                put16(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(c * 32767.0))));
+                break;
             case WavFormat::S32:
                 put32(data, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::llround(c * 2147483647.0))));
                 break;
@@ -67,7 +70,8 @@ inline std::vector<unsigned char> makeWav(WavFormat format, int channels, int ra
 
 // A sine of the given frequency and amplitude, frames long, as interleaved samples; the second
 // channel (if any) is scaled by rightScale.
-inline std::vector<float> sine(int frames, int channels, int rate, double hz, double amplitude, double rightScale = 1.0) {
+inline std::vector<float> sine(int frames, int channels, int rate, double hz, double amplitude,
+                               double rightScale = 1.0) {
     std::vector<float> out;
     for (int k = 0; k < frames; ++k) {
         const double v = amplitude * std::sin(2.0 * std::numbers::pi * hz * k / rate);

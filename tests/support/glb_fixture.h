@@ -46,11 +46,11 @@ struct GlbPrimitive {
     std::vector<glm::ivec4> joints;
     int jointComponent = kGlbUnsignedShort;  // kGlbUnsignedByte, kGlbUnsignedShort or kGlbShort
     std::vector<glm::vec4> weights;
-    std::vector<uint32_t> indices;     // empty: not indexed
+    std::vector<uint32_t> indices;           // empty: not indexed
     int indexComponent = kGlbUnsignedShort;  // kGlbUnsignedByte, kGlbUnsignedShort or kGlbUnsignedInt
     int material = -1;
-    int mode = 4;           // 4 = triangles
-    int morphTargets = 0;   // targets of zero POSITION offsets
+    int mode = 4;          // 4 = triangles
+    int morphTargets = 0;  // targets of zero POSITION offsets
 };
 
 struct GlbMesh {
@@ -64,10 +64,10 @@ struct GlbSkin {
 
 struct GlbChannel {
     int node = 0;
-    std::string path;                       // "translation", "rotation", "scale" or "weights"
-    std::string interpolation = "LINEAR";   // "LINEAR", "STEP" or "CUBICSPLINE"
+    std::string path;                      // "translation", "rotation", "scale" or "weights"
+    std::string interpolation = "LINEAR";  // "LINEAR", "STEP" or "CUBICSPLINE"
     std::vector<float> times;
-    std::vector<float> values;              // 3, 4 or 1 floats per element by path
+    std::vector<float> values;  // 3, 4 or 1 floats per element by path
 };
 
 struct GlbAnimation {
@@ -176,9 +176,9 @@ public:
 
 private:
     int accessor(int bufferView, int component, size_t count, const char* type) {
-        accessors.push_back("{\"bufferView\":" + std::to_string(bufferView) + ",\"componentType\":" +
-                            std::to_string(component) + ",\"count\":" + std::to_string(count) + ",\"type\":\"" +
-                            type + "\"}");
+        accessors.push_back("{\"bufferView\":" + std::to_string(bufferView) +
+                            ",\"componentType\":" + std::to_string(component) + ",\"count\":" + std::to_string(count) +
+                            ",\"type\":\"" + type + "\"}");
         return int(accessors.size()) - 1;
     }
 };
@@ -211,29 +211,33 @@ inline std::string documentJson(const GlbDocument& doc, Builder& b, const std::s
         for (const GlbPrimitive& p : m.primitives) {
             std::vector<std::string> attrs;
             if (!p.positions.empty())
-                attrs.push_back("\"POSITION\":" + std::to_string(b.floats(&p.positions[0].x, p.positions.size(), "VEC3", 3)));
+                attrs.push_back("\"POSITION\":" +
+                                std::to_string(b.floats(&p.positions[0].x, p.positions.size(), "VEC3", 3)));
             if (!p.normals.empty())
                 attrs.push_back("\"NORMAL\":" + std::to_string(b.floats(&p.normals[0].x, p.normals.size(), "VEC3", 3)));
             if (!p.uvs.empty())
                 attrs.push_back("\"TEXCOORD_0\":" + std::to_string(b.floats(&p.uvs[0].x, p.uvs.size(), "VEC2", 2)));
             if (!p.joints.empty())
-                attrs.push_back("\"JOINTS_0\":" +
-                                std::to_string(b.integers(&p.joints[0].x, p.joints.size(), "VEC4", 4, p.jointComponent)));
+                attrs.push_back("\"JOINTS_0\":" + std::to_string(b.integers(&p.joints[0].x, p.joints.size(), "VEC4", 4,
+                                                                            p.jointComponent)));
             if (!p.weights.empty())
-                attrs.push_back("\"WEIGHTS_0\":" + std::to_string(b.floats(&p.weights[0].x, p.weights.size(), "VEC4", 4)));
+                attrs.push_back("\"WEIGHTS_0\":" +
+                                std::to_string(b.floats(&p.weights[0].x, p.weights.size(), "VEC4", 4)));
             std::string prim = "{\"attributes\":{";
             for (size_t i = 0; i < attrs.size(); ++i) prim += (i ? "," : "") + attrs[i];
             prim += "},\"mode\":" + std::to_string(p.mode);
             if (!p.indices.empty()) {
                 std::vector<int> idx(p.indices.begin(), p.indices.end());
-                prim += ",\"indices\":" + std::to_string(b.integers(idx.data(), idx.size(), "SCALAR", 1, p.indexComponent));
+                prim +=
+                    ",\"indices\":" + std::to_string(b.integers(idx.data(), idx.size(), "SCALAR", 1, p.indexComponent));
             }
             if (p.material >= 0) prim += ",\"material\":" + std::to_string(p.material);
             if (p.morphTargets > 0) {
                 const std::vector<glm::vec3> zero(p.positions.size(), glm::vec3(0.0f));
                 std::vector<std::string> targets;
                 for (int t = 0; t < p.morphTargets; ++t)
-                    targets.push_back("{\"POSITION\":" + std::to_string(b.floats(&zero[0].x, zero.size(), "VEC3", 3)) + "}");
+                    targets.push_back("{\"POSITION\":" + std::to_string(b.floats(&zero[0].x, zero.size(), "VEC3", 3)) +
+                                      "}");
                 prim += ",\"targets\":" + joined(targets);
             }
             prims.push_back(prim + "}");
@@ -274,7 +278,8 @@ inline std::string documentJson(const GlbDocument& doc, Builder& b, const std::s
         mat += "\"emissiveFactor\":" + floatList(&m.emissive.x, 3);
         if (m.image >= 0) {
             textures.push_back("{\"source\":" + std::to_string(m.image) + "}");
-            mat += ",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":" + std::to_string(textures.size() - 1) + "}}";
+            mat += ",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":" + std::to_string(textures.size() - 1) +
+                   "}}";
         }
         materials.push_back(mat + "}");
     }

@@ -19,10 +19,10 @@
 namespace testsupport {
 
 struct GlDraw {
-    std::string kind;   // "elements", "instanced" or "arrays"
+    std::string kind;  // "elements", "instanced" or "arrays"
     GLuint program = 0;
     GLuint vertexArray = 0;
-    int count = 0;      // indices or vertices
+    int count = 0;  // indices or vertices
     int instances = 0;
     std::map<std::string, std::vector<float>> uniforms;  // last value of every uniform so far
     std::map<int, GLuint> textures;                      // by unit
@@ -30,9 +30,9 @@ struct GlDraw {
 };
 
 struct GlEvent {
-    std::string what;   // "uniform", "use", "activeTexture", "bindTexture", "enable", "disable",
-                        // "depthFunc", "depthMask", "draw"
-    std::string name;   // uniform name
+    std::string what;  // "uniform", "use", "activeTexture", "bindTexture", "enable", "disable",
+                       // "depthFunc", "depthMask", "draw"
+    std::string name;  // uniform name
     std::vector<float> values;
     GLuint program = 0;
 };

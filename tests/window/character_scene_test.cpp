@@ -176,8 +176,8 @@ struct Scene {
 
     // The figures' shadows always show; the figures themselves only with drawFigures, so that a
     // frame without them shows exactly what they cover.
-    void render(const Camera& camera, const std::vector<Figure>& figures, const std::vector<CrowdBatch>& batches, float t,
-                bool drawFigures) {
+    void render(const Camera& camera, const std::vector<Figure>& figures, const std::vector<CrowdBatch>& batches,
+                float t, bool drawFigures) {
         const glm::mat4 viewProj = camera.viewProj();
         post.beginScene(kWidth, kHeight);
         glClearColor(0.05f, 0.05f, 0.1f, 1.0f);
@@ -305,7 +305,8 @@ glm::vec4 screenBox(const Figure& f, const glm::mat4& viewProj) {
     const glm::vec3 lo = f.model->boundsMin, hi = f.model->boundsMax, grow = 0.25f * (hi - lo);
     glm::vec4 box(1e9f, 1e9f, -1e9f, -1e9f);
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1) ? hi.x + grow.x : lo.x - grow.x, (corner & 2) ? hi.y + grow.y : lo.y - grow.y,
+        const glm::vec3 local((corner & 1) ? hi.x + grow.x : lo.x - grow.x,
+                              (corner & 2) ? hi.y + grow.y : lo.y - grow.y,
                               (corner & 4) ? hi.z + grow.z : lo.z - grow.z);
         const glm::vec4 clip = viewProj * f.matrix() * glm::vec4(local, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / std::max(clip.w, 1e-4f);
@@ -341,7 +342,8 @@ Camera portraitCamera(const Figure& f) {
 
 // The instance record of one crowd copy: placement and yaw; scale and texture row; tint; width
 // and height factors (no burning glow, flash or hue turn).
-engine::SkinnedInstance crowdCopy(glm::vec3 position, float yaw, float scale, float row, glm::vec3 tint, glm::vec2 shape) {
+engine::SkinnedInstance crowdCopy(glm::vec3 position, float yaw, float scale, float row, glm::vec3 tint,
+                                  glm::vec2 shape) {
     engine::SkinnedInstance in(0.0f);
     in[0] = glm::vec4(position, yaw);
     in[1] = glm::vec4(scale, row, 0.0f, 0.0f);
@@ -447,7 +449,8 @@ TEST_F(CharacterScene, HeroesEveryEnemyKindAndADogWalkInALineUp) {
         f.phase = 0.37f * float(i);
         f.scale = k.scale;
         f.tint = k.tint;
-        f.position = boss ? glm::vec3(i == 8 ? -5.0f : 5.0f, 0.0f, -6.0f) : glm::vec3(-7.0f + 2.0f * float(i), 0.0f, -0.5f);
+        f.position =
+            boss ? glm::vec3(i == 8 ? -5.0f : 5.0f, 0.0f, -6.0f) : glm::vec3(-7.0f + 2.0f * float(i), 0.0f, -0.5f);
         f.yaw = boss ? (i == 8 ? 0.3f : -0.3f) : 0.25f * float((i % 3) - 1);
         f.shadow = 0.5f * k.scale;
         figures.push_back(f);
@@ -525,9 +528,11 @@ TEST_F(CharacterScene, ACrowdOf200EnemiesIsDrawnWithOneInstancedDrawPerKind) {
             const float x = -11.4f + 1.2f * float(id % 20) + 0.5f * jx;
             const float z = -17.0f + 1.6f * float(id / 20) + 0.5f * jz;
             const float yaw = std::atan2(0.0f - x, 8.0f - z) + 0.3f * jx;
-            const float row = instancers[size_t(slot)].frameRow(clips[size_t(slot)], k.rate * t + float(id % 97) * 0.37f, true);
-            batches[size_t(slot)].instances.push_back(crowdCopy({x, 0.0f, z}, yaw, k.scale * (0.95f + 0.1f * (jz + 0.5f)), row,
-                                                                k.tint, {1.0f + 0.08f * jx, 1.0f + 0.08f * jz}));
+            const float row =
+                instancers[size_t(slot)].frameRow(clips[size_t(slot)], k.rate * t + float(id % 97) * 0.37f, true);
+            batches[size_t(slot)].instances.push_back(crowdCopy({x, 0.0f, z}, yaw,
+                                                                k.scale * (0.95f + 0.1f * (jz + 0.5f)), row, k.tint,
+                                                                {1.0f + 0.08f * jx, 1.0f + 0.08f * jz}));
         }
     };
 

@@ -121,9 +121,12 @@ struct Scene {
         drawMesh(ground, glm::mat4(1.0f), {1, 1, 1}, 0.0f);
         basic.setFloat("uGround", 0.0f);
 
-        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 1.5f, 0.0f}), glm::vec3(3.0f)), {0.75f, 0.2f, 0.2f}, 0.0f);
-        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {3.0f, 1.2f, 1.0f}), glm::vec3(2.4f)), {0.3f, 0.55f, 0.8f}, 0.0f);
-        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.2f, -3.0f}), glm::vec3(1.2f)), {1.0f, 0.75f, 0.3f}, 1.0f);
+        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 1.5f, 0.0f}), glm::vec3(3.0f)),
+                 {0.75f, 0.2f, 0.2f}, 0.0f);
+        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {3.0f, 1.2f, 1.0f}), glm::vec3(2.4f)),
+                 {0.3f, 0.55f, 0.8f}, 0.0f);
+        drawMesh(sphere, glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, 3.2f, -3.0f}), glm::vec3(1.2f)),
+                 {1.0f, 0.75f, 0.3f}, 1.0f);
 
         // Glowing ground rings.
         glEnable(GL_BLEND);
@@ -131,9 +134,11 @@ struct Scene {
         glDepthMask(GL_FALSE);
         basic.setFloat("uShadow", 1.0f);
         basic.setFloat("uRing", 0.7f);
-        drawMesh(disc, glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 0.05f, 0.0f}), glm::vec3(6.0f, 1, 6.0f)), {0.4f, 0.8f, 1.0f}, 0.0f);
+        drawMesh(disc, glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 0.05f, 0.0f}), glm::vec3(6.0f, 1, 6.0f)),
+                 {0.4f, 0.8f, 1.0f}, 0.0f);
         basic.setFloat("uRing", 0.0f);
-        drawMesh(disc, glm::scale(glm::translate(glm::mat4(1.0f), {5.5f, 0.05f, -4.0f}), glm::vec3(4.0f, 1, 4.0f)), {1.0f, 0.3f, 0.6f}, 0.0f);
+        drawMesh(disc, glm::scale(glm::translate(glm::mat4(1.0f), {5.5f, 0.05f, -4.0f}), glm::vec3(4.0f, 1, 4.0f)),
+                 {1.0f, 0.3f, 0.6f}, 0.0f);
         basic.setFloat("uShadow", 0.0f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -143,7 +148,8 @@ struct Scene {
         for (int z = 0; z < 12; ++z)
             for (int x = 0; x < 20; ++x) {
                 engine::Instance in;
-                const glm::vec3 pos(-12.0f + 1.25f * x, 0.35f + 0.25f * float((x * 7 + z * 3) % 5) / 4.0f, -14.0f + 1.25f * z);
+                const glm::vec3 pos(-12.0f + 1.25f * x, 0.35f + 0.25f * float((x * 7 + z * 3) % 5) / 4.0f,
+                                    -14.0f + 1.25f * z);
                 const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), pos), glm::vec3(0.45f));
                 in.model = m;
                 const float glow = ((x + z) % 4 == 0) ? 1.0f : 0.0f;

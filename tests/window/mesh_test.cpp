@@ -181,10 +181,10 @@ TEST_F(MeshGl, StreamedInstancesDrawWhereTheirRecordsPlaceThem) {
     scene.field.draw({place(-0.5f, 0.5f, 1, 1, kRed), place(0.5f, 0.5f, 3, 1, kGreen), place(0, -0.5f, 1, 3, kBlue)});
     EXPECT_EQ(at(-0.5f, 0.5f), kRedPx);
     EXPECT_EQ(at(0.5f, 0.5f), kGreenPx);
-    EXPECT_EQ(at(0.75f, 0.5f), kGreenPx);    // only with the x scale
+    EXPECT_EQ(at(0.75f, 0.5f), kGreenPx);  // only with the x scale
     EXPECT_EQ(at(0.5f, 0.65f), kEmpty);
     EXPECT_EQ(at(0.0f, -0.5f), kBluePx);
-    EXPECT_EQ(at(0.0f, -0.75f), kBluePx);    // only with the y scale
+    EXPECT_EQ(at(0.0f, -0.75f), kBluePx);  // only with the y scale
     EXPECT_EQ(at(0.2f, -0.5f), kEmpty);
     EXPECT_EQ(at(0.0f, 0.0f), kEmpty);
 

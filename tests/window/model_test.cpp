@@ -8,18 +8,18 @@
 #include <vector>
 
 #include <SDL3/SDL.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/gfx/instanced_mesh.h"
 #include "engine/gfx/model.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "support/gl_context.h"
-#include "support/test_shaders.h"
 #include "support/glb_fixture.h"
 #include "support/log_capture.h"
 #include "support/scratch_assets.h"
+#include "support/test_shaders.h"
 
 namespace {
 
@@ -86,7 +86,6 @@ void main() {
     vColor = aColor;
 }
 )";
-
 
 GlbPrimitive square(float half, glm::ivec4 joints, glm::vec4 weights) {
     GlbPrimitive p;
@@ -171,9 +170,7 @@ protected:
         bindTarget();
         return out;
     }
-    std::string write(const std::string& name, const Bytes& bytes) {
-        return files.write(name, bytes);
-    }
+    std::string write(const std::string& name, const Bytes& bytes) { return files.write(name, bytes); }
 
     testsupport::ScratchAssets files;
     GLuint fbo = 0;
@@ -221,11 +218,11 @@ TEST_F(ModelGl, LoadsAnAssetAndShadersSeeEveryAttribute) {
         Rgba expected;
     };
     const Case cases[] = {
-        {0, {0, 255, 0, 255}},     // normal
-        {1, {64, 191, 0, 255}},    // uv
-        {2, {64, 0, 64, 0}},       // joints / 4
-        {3, {64, 191, 0, 0}},      // weights
-        {4, {255, 0, 0, 255}},     // glow
+        {0, {0, 255, 0, 255}},   // normal
+        {1, {64, 191, 0, 255}},  // uv
+        {2, {64, 0, 64, 0}},     // joints / 4
+        {3, {64, 191, 0, 0}},    // weights
+        {4, {255, 0, 0, 255}},   // glow
     };
     layoutProgram.use();
     for (const Case& c : cases) {
@@ -364,10 +361,10 @@ TEST_F(ModelGl, CrowdsDrawTheirFramesAndASharingInstancerUsesTheSameRows) {
                1);
     hats.draw({figure(-0.8f, 0.0f, hats.frameRow(0, 1.0f, false), blue)}, 1);
     EXPECT_EQ(at(-0.8f, 0.5f), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(at(-0.3f, -0.5f), (Rgba{0, 255, 0, 255}));   // moved 1 unit, half a screen unit
+    EXPECT_EQ(at(-0.3f, -0.5f), (Rgba{0, 255, 0, 255}));  // moved 1 unit, half a screen unit
     EXPECT_EQ(at(-0.8f, -0.5f), kEmpty);
-    EXPECT_EQ(at(0.2f, 0.0f), (Rgba{0, 0, 255, 255}));     // at the end of the slide
-    EXPECT_EQ(at(0.45f, 0.0f), (Rgba{0, 0, 255, 255}));    // only the bar is that wide
+    EXPECT_EQ(at(0.2f, 0.0f), (Rgba{0, 0, 255, 255}));   // at the end of the slide
+    EXPECT_EQ(at(0.45f, 0.0f), (Rgba{0, 0, 255, 255}));  // only the bar is that wide
     EXPECT_EQ(at(-0.8f, 0.0f), kEmpty);
 
     // Empty lists draw nothing and leave the target as it was.

@@ -46,7 +46,8 @@ TEST_F(TargetTest, EnsureSizeClampsSmallSizesAndKeepsAMatchingTarget) {
     struct Case {
         int w, h, expectW, expectH;
     };
-    for (const Case& c : {Case{0, 0, 1, 1}, Case{-5, 1, 1, 1}, Case{1, 7, 1, 7}, Case{2, 2, 2, 2}, Case{300, 200, 300, 200}}) {
+    for (const Case& c :
+         {Case{0, 0, 1, 1}, Case{-5, 1, 1, 1}, Case{1, 7, 1, 7}, Case{2, 2, 2, 2}, Case{300, 200, 300, 200}}) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         ASSERT_TRUE(fb.ensureSize(c.w, c.h));
         EXPECT_EQ(fb.width, c.expectW);
@@ -105,15 +106,15 @@ TEST_F(TargetTest, RenderSizeFollowsScaleAndSwitch) {
     };
     const Case cases[] = {
         {640, 360, true, 1.0f, false, 640, 360, 160, 90},
-        {640, 360, true, 0.1f, false, 160, 90, 40, 22},   // scale used as 0.25
-        {640, 360, true, 1.5f, false, 640, 360, 160, 90}, // scale used as 1
+        {640, 360, true, 0.1f, false, 160, 90, 40, 22},    // scale used as 0.25
+        {640, 360, true, 1.5f, false, 640, 360, 160, 90},  // scale used as 1
         {640, 360, true, 0.5f, false, 320, 180, 80, 45},
-        {640, 360, false, 1.0f, true, 640, 360, 0, 0},    // straight into the window
+        {640, 360, false, 1.0f, true, 640, 360, 0, 0},  // straight into the window
         {640, 360, false, 1.5f, true, 640, 360, 0, 0},
-        {640, 360, false, 0.5f, false, 320, 180, 80, 45}, // scaled even without effects
+        {640, 360, false, 0.5f, false, 320, 180, 80, 45},  // scaled even without effects
         {1, 1, true, 1.0f, false, 1, 1, 1, 1},
         {1, 1, true, 0.25f, false, 1, 1, 1, 1},
-        {3, 5, true, 0.5f, false, 2, 3, 1, 1},            // rounded to nearest
+        {3, 5, true, 0.5f, false, 2, 3, 1, 1},  // rounded to nearest
         {641, 359, true, 0.5f, false, 321, 180, 80, 45},
     };
     for (const Case& c : cases) {

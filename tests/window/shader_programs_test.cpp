@@ -39,58 +39,61 @@ Uniforms operator+(Uniforms a, const Uniforms& b) {
 
 // What the per-frame world uniforms put on every world program.
 const Uniforms kWorld = {
-    {"mat4", "uViewProj"},
-    {"vec3", "uCameraPos"}, {"vec3", "uLightDir"}, {"vec3", "uLightColor"}, {"vec3", "uAmbientTop"},
-    {"vec3", "uAmbientBottom"}, {"vec3", "uRimColor"}, {"vec3", "uWarmColor"}, {"vec3", "uFogColor"},
-    {"vec3", "uFogCenter"}, {"vec3", "uMistColor"}, {"vec3", "uGroundFogColor"}, {"vec3", "uLanternColor"},
-    {"vec3", "uGlowColor"}, {"vec3", "uGroundInfo"}, {"vec3", "uHeightInfo"},
-    {"vec4", "uCurseZone"}, {"vec4", "uHole"},
-    {"float", "uFogStart"}, {"float", "uFogFar"}, {"float", "uFogDensity"}, {"float", "uFogClear"},
-    {"float", "uGroundFog"}, {"float", "uGroundFogTop"}, {"float", "uCloudDepth"}, {"float", "uLanternRadius"},
-    {"float", "uArenaRadius"}, {"float", "uLava"}, {"float", "uTime"}, {"float", "uAlpha"}, {"float", "uConform"},
-    {"float", "uFoliage"}, {"float", "uSway"}, {"float", "uGlowTexture"}, {"float", "uGround"}, {"float", "uRecolor"},
-    {"float", "uRing"}, {"float", "uShadow"}, {"float", "uSolid"}, {"float", "uUseTexture"},
+    {"mat4", "uViewProj"},       {"vec3", "uCameraPos"},      {"vec3", "uLightDir"},      {"vec3", "uLightColor"},
+    {"vec3", "uAmbientTop"},     {"vec3", "uAmbientBottom"},  {"vec3", "uRimColor"},      {"vec3", "uWarmColor"},
+    {"vec3", "uFogColor"},       {"vec3", "uFogCenter"},      {"vec3", "uMistColor"},     {"vec3", "uGroundFogColor"},
+    {"vec3", "uLanternColor"},   {"vec3", "uGlowColor"},      {"vec3", "uGroundInfo"},    {"vec3", "uHeightInfo"},
+    {"vec4", "uCurseZone"},      {"vec4", "uHole"},           {"float", "uFogStart"},     {"float", "uFogFar"},
+    {"float", "uFogDensity"},    {"float", "uFogClear"},      {"float", "uGroundFog"},    {"float", "uGroundFogTop"},
+    {"float", "uCloudDepth"},    {"float", "uLanternRadius"}, {"float", "uArenaRadius"},  {"float", "uLava"},
+    {"float", "uTime"},          {"float", "uAlpha"},         {"float", "uConform"},      {"float", "uFoliage"},
+    {"float", "uSway"},          {"float", "uGlowTexture"},   {"float", "uGround"},       {"float", "uRecolor"},
+    {"float", "uRing"},          {"float", "uShadow"},        {"float", "uSolid"},        {"float", "uUseTexture"},
     {"sampler2D", "uHeightMap"}, {"sampler2D", "uGroundMap"}, {"sampler2D", "uTexGrass"}, {"sampler2D", "uTexDirt"},
-    {"sampler2D", "uTexMoss"}, {"sampler2D", "uTexPath"},
+    {"sampler2D", "uTexMoss"},   {"sampler2D", "uTexPath"},
 };
 
 // Plain draws of meshes, beams, discs and decals.
 const Uniforms kMeshDraw = {
-    {"mat4", "uModel"}, {"vec3", "uColor"}, {"float", "uEmissive"}, {"float", "uFlash"},
+    {"mat4", "uModel"},
+    {"vec3", "uColor"},
+    {"float", "uEmissive"},
+    {"float", "uFlash"},
 };
 
 // Posed models: plain draws, look recolouring, pets, props, town figures and ragdolls.
-const Uniforms kSkinnedDraw = kMeshDraw + Uniforms{
-    {"mat4", "uBones"},
-    {"sampler2D", "uAlbedo"}, {"float", "uHue"},
-    {"sampler2D", "uLookMask"}, {"float", "uLookOn", 1, 6}, {"vec3", "uLookColor", 1, 6}, {"vec3", "uLookRef", 1, 6},
-    {"vec4", "uPetFur"}, {"vec4", "uPetScarf"}, {"vec4", "uPetLeather"}, {"vec4", "uPetMetal"}, {"vec4", "uPetEyes"},
-    {"float", "uLookCut"}, {"float", "uHeadBone"}, {"float", "uHairClip"},
-};
+const Uniforms kSkinnedDraw =
+    kMeshDraw + Uniforms{
+                    {"mat4", "uBones"},         {"sampler2D", "uAlbedo"},   {"float", "uHue"},
+                    {"sampler2D", "uLookMask"}, {"float", "uLookOn", 1, 6}, {"vec3", "uLookColor", 1, 6},
+                    {"vec3", "uLookRef", 1, 6}, {"vec4", "uPetFur"},        {"vec4", "uPetScarf"},
+                    {"vec4", "uPetLeather"},    {"vec4", "uPetMetal"},      {"vec4", "uPetEyes"},
+                    {"float", "uLookCut"},      {"float", "uHeadBone"},     {"float", "uHairClip"},
+                };
 
 // The enemy crowds of the scene pass.
 const Uniforms kCrowdDraw = {
-    {"sampler2D", "uAnimTex"}, {"float", "uRigidBone"}, {"float", "uHeadBone"}, {"vec3", "uHeadPivot"},
-    {"mat4", "uPieceFit"}, {"sampler2D", "uAlbedo"},
+    {"sampler2D", "uAnimTex"}, {"float", "uRigidBone"}, {"float", "uHeadBone"},
+    {"vec3", "uHeadPivot"},    {"mat4", "uPieceFit"},   {"sampler2D", "uAlbedo"},
 };
 
 // The island ground.
-const Uniforms kIslandGround = kMeshDraw + Uniforms{
-    {"float", "uIslandCut"}, {"float", "uMainRadius"}, {"float", "uForceGrass"}, {"int", "uIsleCutCount"},
-    {"vec4", "uIsleCut", 0, 7},
-};
+const Uniforms kIslandGround =
+    kMeshDraw + Uniforms{
+                    {"float", "uIslandCut"},  {"float", "uMainRadius"},   {"float", "uForceGrass"},
+                    {"int", "uIsleCutCount"}, {"vec4", "uIsleCut", 0, 7},
+                };
 
 const Uniforms kSky = {
-    {"mat4", "uInvViewProj"},
-    {"vec3", "uCameraPos"}, {"vec3", "uSkyZenith"}, {"vec3", "uSkyHorizon"}, {"vec3", "uSkyGlow"}, {"vec3", "uFogColor"},
-    {"vec3", "uMoonDir"}, {"vec3", "uMoonColor"}, {"vec3", "uCloudColor"}, {"vec3", "uSeaColor"},
-    {"float", "uTime"}, {"float", "uStars"}, {"float", "uMoonSize"}, {"float", "uClouds"}, {"float", "uSea"},
-    {"float", "uSeaY"},
+    {"mat4", "uInvViewProj"}, {"vec3", "uCameraPos"}, {"vec3", "uSkyZenith"}, {"vec3", "uSkyHorizon"},
+    {"vec3", "uSkyGlow"},     {"vec3", "uFogColor"},  {"vec3", "uMoonDir"},   {"vec3", "uMoonColor"},
+    {"vec3", "uCloudColor"},  {"vec3", "uSeaColor"},  {"float", "uTime"},     {"float", "uStars"},
+    {"float", "uMoonSize"},   {"float", "uClouds"},   {"float", "uSea"},      {"float", "uSeaY"},
 };
 
 const Uniforms kPortal = {
     {"mat4", "uModel"}, {"mat4", "uViewProj"}, {"vec2", "uInvTarget"}, {"vec2", "uHalf"}, {"float", "uOpen"},
-    {"float", "uShow"}, {"float", "uTime"}, {"vec3", "uColor"}, {"vec3", "uWave"}, {"sampler2D", "uView"},
+    {"float", "uShow"}, {"float", "uTime"},    {"vec3", "uColor"},     {"vec3", "uWave"}, {"sampler2D", "uView"},
 };
 
 // Every world uniform but the given ones: for the effect programs, which receive the whole
@@ -150,8 +153,8 @@ std::vector<ProgramCase> programCases() {
                                   "uAmbientBottom", "uLanternColor", "uLanternRadius", "uTime", "uAlpha"}))},
         {"fire", "shaders/fire.vert", "shaders/fire.frag", "", kWorld,
          // Fire fades out in the fog rather than taking its colour (it adds light).
-         worldExcept({"uViewProj", "uCameraPos", "uFogCenter", "uFogStart", "uFogDensity", "uFogClear", "uFogFar", "uTime",
-                      "uAlpha"})},
+         worldExcept({"uViewProj", "uCameraPos", "uFogCenter", "uFogStart", "uFogDensity", "uFogClear", "uFogFar",
+                      "uTime", "uAlpha"})},
     };
 }
 
@@ -187,11 +190,31 @@ struct VertexInputs {
 const std::vector<VertexInputs> kVertexInputs = {
     {"shaders/basic.vert", {{0, "vec3"}, {1, "vec3"}}},
     {"shaders/skinned.vert", {{0, "vec3"}, {1, "vec3"}, {2, "vec2"}, {3, "vec4"}, {4, "vec4"}, {5, "float"}}},
-    {"shaders/instanced.vert", {{0, "vec3"}, {1, "vec3"}, {6, "vec4"}, {7, "vec4"}, {8, "vec4"}, {9, "vec4"}, {10, "vec4"}}},
+    {"shaders/instanced.vert",
+     {{0, "vec3"}, {1, "vec3"}, {6, "vec4"}, {7, "vec4"}, {8, "vec4"}, {9, "vec4"}, {10, "vec4"}}},
     {"shaders/skinned_instanced.vert",
-     {{0, "vec3"}, {1, "vec3"}, {2, "vec2"}, {3, "vec4"}, {4, "vec4"}, {5, "float"}, {6, "vec4"}, {7, "vec4"}, {8, "vec4"}, {9, "vec4"}}},
+     {{0, "vec3"},
+      {1, "vec3"},
+      {2, "vec2"},
+      {3, "vec4"},
+      {4, "vec4"},
+      {5, "float"},
+      {6, "vec4"},
+      {7, "vec4"},
+      {8, "vec4"},
+      {9, "vec4"}}},
     {"shaders/instanced_model.vert",
-     {{0, "vec3"}, {1, "vec3"}, {2, "vec2"}, {3, "vec4"}, {4, "vec4"}, {5, "float"}, {6, "vec4"}, {7, "vec4"}, {8, "vec4"}, {9, "vec4"}, {10, "vec4"}}},
+     {{0, "vec3"},
+      {1, "vec3"},
+      {2, "vec2"},
+      {3, "vec4"},
+      {4, "vec4"},
+      {5, "float"},
+      {6, "vec4"},
+      {7, "vec4"},
+      {8, "vec4"},
+      {9, "vec4"},
+      {10, "vec4"}}},
     {"shaders/portal.vert", {{0, "vec3"}, {1, "vec3"}}},
     {"shaders/tornado.vert", {{0, "vec3"}, {1, "vec3"}, {6, "vec4"}, {7, "vec4"}, {8, "vec4"}, {10, "vec4"}}},
     {"shaders/smoke.vert", {{0, "vec3"}, {6, "vec4"}, {7, "vec4"}, {10, "vec4"}}},
@@ -205,9 +228,10 @@ TEST(ShaderAssetSources, VertexInputsSitAtTheSharedLocations) {
         SCOPED_TRACE(v.asset);
         const std::string text = assetText(v.asset);
         for (const auto& [location, type] : v.inputs) {
-            const std::regex declared("layout\\s*\\(\\s*location\\s*=\\s*" + std::to_string(location) + "\\s*\\)\\s*in\\s+" +
-                                      type + "\\s+\\w+\\s*;");
-            EXPECT_TRUE(std::regex_search(text, declared)) << "no input at location " << location << " of type " << type;
+            const std::regex declared("layout\\s*\\(\\s*location\\s*=\\s*" + std::to_string(location) +
+                                      "\\s*\\)\\s*in\\s+" + type + "\\s+\\w+\\s*;");
+            EXPECT_TRUE(std::regex_search(text, declared))
+                << "no input at location " << location << " of type " << type;
         }
         // No input may be left for the linker to place: every one carries its location.
         size_t start = 0;
@@ -224,11 +248,22 @@ TEST(ShaderAssetSources, VertexInputsSitAtTheSharedLocations) {
 }
 
 TEST(ShaderAssetSources, AssetsLeaveTheVersionLineToTheEngine) {
-    const char* assets[] = {"shaders/basic.vert", "shaders/basic.frag", "shaders/skinned.vert",
-                            "shaders/instanced.vert", "shaders/skinned_instanced.vert", "shaders/instanced_model.vert",
-                            "shaders/sky.vert", "shaders/sky.frag", "shaders/portal.vert", "shaders/portal.frag",
-                            "shaders/tornado.vert", "shaders/tornado.frag", "shaders/smoke.vert", "shaders/smoke.frag",
-                            "shaders/fire.vert", "shaders/fire.frag"};
+    const char* assets[] = {"shaders/basic.vert",
+                            "shaders/basic.frag",
+                            "shaders/skinned.vert",
+                            "shaders/instanced.vert",
+                            "shaders/skinned_instanced.vert",
+                            "shaders/instanced_model.vert",
+                            "shaders/sky.vert",
+                            "shaders/sky.frag",
+                            "shaders/portal.vert",
+                            "shaders/portal.frag",
+                            "shaders/tornado.vert",
+                            "shaders/tornado.frag",
+                            "shaders/smoke.vert",
+                            "shaders/smoke.frag",
+                            "shaders/fire.vert",
+                            "shaders/fire.frag"};
     for (const char* a : assets) EXPECT_EQ(assetText(a).find("#version"), std::string::npos) << a;
 }
 
@@ -249,7 +284,8 @@ TEST(ShaderAssetSources, UniformsAreDeclaredWithTheTypesTheDrawingCodeSets) {
 TEST(ShaderAssetSources, DeliberatelyUnusedNamesBelongToTheProgramsVocabulary) {
     for (const ProgramCase& p : programCases()) {
         for (const std::string& name : p.unused) {
-            const bool known = std::any_of(p.uniforms.begin(), p.uniforms.end(), [&](const Uniform& u) { return u.name == name; });
+            const bool known =
+                std::any_of(p.uniforms.begin(), p.uniforms.end(), [&](const Uniform& u) { return u.name == name; });
             EXPECT_TRUE(known) << p.name << ": " << name;
         }
     }
@@ -327,15 +363,18 @@ protected:
     }
 
     // Floats per vertex, attribute (location, component count, offset in floats) list.
-    void vertices(const std::vector<float>& data, int stride, const std::vector<std::array<int, 3>>& attributes, int divisor = 0) {
+    void vertices(const std::vector<float>& data, int stride, const std::vector<std::array<int, 3>>& attributes,
+                  int divisor = 0) {
         GLuint vbo = 0;
         glGenBuffers(1, &vbo);
         buffers_.push_back(vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
         for (const auto& [location, count, offset] : attributes) {
             glEnableVertexAttribArray(static_cast<GLuint>(location));
-            glVertexAttribPointer(static_cast<GLuint>(location), count, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+            glVertexAttribPointer(static_cast<GLuint>(location), count, GL_FLOAT, GL_FALSE,
+                                  stride * static_cast<GLsizei>(sizeof(float)),
                                   reinterpret_cast<const void*>(static_cast<size_t>(offset) * sizeof(float)));
             glVertexAttribDivisor(static_cast<GLuint>(location), static_cast<GLuint>(divisor));
         }
@@ -366,7 +405,8 @@ protected:
         s.setMat4("uModel", identity);
         s.setVec3("uCameraPos", eye);
         s.setVec3("uLightDir", down);
-        for (const char* name : {"uLightColor", "uAmbientTop", "uAmbientBottom", "uRimColor", "uLanternColor", "uFogColor"})
+        for (const char* name :
+             {"uLightColor", "uAmbientTop", "uAmbientBottom", "uRimColor", "uLanternColor", "uFogColor"})
             s.setVec3(name, zero);
         s.setFloat("uFogStart", 1e6f);
         s.setFloat("uFogFar", 1e6f);
@@ -413,7 +453,7 @@ struct CutCase {
     const char* program;
     const char* what;
     void (*setup)(const engine::Shader&);
-    bool leftEmpty;   // else the top half
+    bool leftEmpty;  // else the top half
 };
 
 TEST_F(ShaderAssetDrawTest, CutsRemoveTheirPartOfTheSurface) {
@@ -598,7 +638,8 @@ TEST_F(ShaderAssetDrawTest, CrowdBonesComeFromTheCopysAnimationRow) {
 
     // A small square around the origin, all on bone 1.
     std::vector<float> quad;
-    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{-0.1f, -0.1f}, {0.1f, -0.1f}, {0.1f, 0.1f}, {-0.1f, 0.1f}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<float, float>>{{-0.1f, -0.1f}, {0.1f, -0.1f}, {0.1f, 0.1f}, {-0.1f, 0.1f}})
         quad.insert(quad.end(), {x, y, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
     vertices(quad, 17, {{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {3, 4, 8}, {4, 4, 12}, {5, 1, 16}});
 

@@ -19,7 +19,6 @@
 
 namespace {
 
-
 // No version line: the engine puts it in front.
 const char* const kFullScreenVs = R"(
 out vec2 vUV;
@@ -80,9 +79,7 @@ protected:
     }
 
     // Writes a file into a scratch folder of the asset folder; answers its asset name.
-    std::string writeAsset(const std::string& name, const std::string& text) {
-        return files.writeText(name, text);
-    }
+    std::string writeAsset(const std::string& name, const std::string& text) { return files.writeText(name, text); }
 
     engine::Framebuffer target;
     engine::Shader shader;
@@ -180,7 +177,8 @@ TEST_F(ShaderTest, LoadErrorsAlsoNameTheFailingFile) {
     const std::string goodFrag = writeAsset("good.frag", kRedFs);
     const std::string badVert = writeAsset("bad.vert", "void main() { undeclared = 1; }");
     const std::string badFrag = writeAsset("bad.frag", "void main() { alsoUndeclared = 2; }");
-    const std::string noMain = writeAsset("nomain.frag", "out vec4 fragColor;\nvoid notMain() { fragColor = vec4(1.0); }\n");
+    const std::string noMain =
+        writeAsset("nomain.frag", "out vec4 fragColor;\nvoid notMain() { fragColor = vec4(1.0); }\n");
     struct Case {
         std::string vert, frag;
         std::vector<std::string> fileLines;  // after each driver report, in order
@@ -293,8 +291,8 @@ void main() {
         Rgba expected;
     };
     const Case cases[] = {
-        {0, {153, 0, 0, 255}},     {1, {51, 102, 0, 255}}, {2, {153, 204, 255, 255}}, {3, {255, 153, 51, 102}},
-        {4, {51, 102, 153, 255}},  {5, {204, 51, 0, 255}}, {6, {255, 102, 0, 255}},
+        {0, {153, 0, 0, 255}},    {1, {51, 102, 0, 255}}, {2, {153, 204, 255, 255}}, {3, {255, 153, 51, 102}},
+        {4, {51, 102, 153, 255}}, {5, {204, 51, 0, 255}}, {6, {255, 102, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.select);
@@ -335,7 +333,7 @@ TEST_F(ShaderTest, DestroyReleasesOnceAndResetsTheName) {
     EXPECT_EQ(shader.program, 0u);
     shader.destroy();  // nothing left to release
     EXPECT_EQ(shader.program, 0u);
-    shader.use();      // unbinds
+    shader.use();  // unbinds
 
     // The shader can be built again after a release.
     ASSERT_TRUE(shader.build(kFullScreenVs, kGreenFs));

@@ -136,9 +136,7 @@ protected:
         GlContextTest::TearDown();
     }
 
-    std::string asset(const std::string& file, const Bytes& bytes) {
-        return files.write(file, bytes);
-    }
+    std::string asset(const std::string& file, const Bytes& bytes) { return files.write(file, bytes); }
 
     // Level 0 of a texture as stored, row 0 first.
     Bytes levelZero(const engine::Texture& t) {
@@ -186,17 +184,31 @@ TEST_F(TextureGl, ImageKindsBecomeRgba8WithTheFirstFileRowAsRowZero) {
     const Case cases[] = {
         {"rgba8.png",
          writeStbPng(2, 2, 4, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}),
-         2, 2, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}},
-        {"grey8.png", writeStbPng(2, 2, 1, {10, 200, 77, 0}), 2, 2,
+         2,
+         2,
+         {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0}},
+        {"grey8.png",
+         writeStbPng(2, 2, 1, {10, 200, 77, 0}),
+         2,
+         2,
          {10, 10, 10, 255, 200, 200, 200, 255, 77, 77, 77, 255, 0, 0, 0, 255}},
         // 16 bits per channel keep their high byte.
         {"rgba16.png",
-         makePng(2, 1, 16, 6, {{0xAB, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x01, 0x02, 0x7F, 0xFF, 0xC0, 0x01, 0x10, 0x00}}),
-         2, 1, {0xAB, 0x00, 0xFF, 0x80, 0x01, 0x7F, 0xC0, 0x10}},
-        {"grey16.png", makePng(1, 2, 16, 0, {{0x12, 0x34}, {0xEE, 0xFF}}), 1, 2, {0x12, 0x12, 0x12, 255, 0xEE, 0xEE, 0xEE, 255}},
+         makePng(2, 1, 16, 6,
+                 {{0xAB, 0x12, 0x00, 0xFF, 0xFF, 0xFF, 0x80, 0x00, 0x01, 0x02, 0x7F, 0xFF, 0xC0, 0x01, 0x10, 0x00}}),
+         2,
+         1,
+         {0xAB, 0x00, 0xFF, 0x80, 0x01, 0x7F, 0xC0, 0x10}},
+        {"grey16.png",
+         makePng(1, 2, 16, 0, {{0x12, 0x34}, {0xEE, 0xFF}}),
+         1,
+         2,
+         {0x12, 0x12, 0x12, 255, 0xEE, 0xEE, 0xEE, 255}},
         {"palette.png",
          makePng(3, 2, 8, 3, {{0, 1, 2}, {2, 2, 0}}, {200, 10, 20, 30, 40, 250, 7, 8, 9}),
-         3, 2, {200, 10, 20, 255, 30, 40, 250, 255, 7, 8, 9, 255, 7, 8, 9, 255, 7, 8, 9, 255, 200, 10, 20, 255}},
+         3,
+         2,
+         {200, 10, 20, 255, 30, 40, 250, 255, 7, 8, 9, 255, 7, 8, 9, 255, 7, 8, 9, 255, 200, 10, 20, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

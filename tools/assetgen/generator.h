@@ -25,7 +25,7 @@ bool registerGenerator(const char* name, GeneratorFn fn);
 }  // namespace assetgen
 
 // Registers a generator function at start-up:  QV_ASSET_GENERATOR(textures) { ...; return ok; }
-#define QV_ASSET_GENERATOR(name)                                                              \
-    static bool assetgen_##name(const assetgen::Context& ctx);                                \
+#define QV_ASSET_GENERATOR(name)                                                                        \
+    static bool assetgen_##name(const assetgen::Context& ctx);                                          \
     static const bool assetgen_registered_##name = assetgen::registerGenerator(#name, assetgen_##name); \
     static bool assetgen_##name(const assetgen::Context& ctx)

@@ -25,8 +25,8 @@ struct AutotestState {
     std::uint8_t headless = 0;
     std::int32_t testId = 0;
     std::uint32_t seed = 0;
-    float duration = 600.0f;   // game seconds before the summary
-    float testClock = 0.0f;    // frame time summed since the start
+    float duration = 600.0f;  // game seconds before the summary
+    float testClock = 0.0f;   // frame time summed since the start
     AutotestPhase phase = AutotestPhase::MenuTour;
     std::int32_t forcedWeapon = -1;
     std::vector<std::int32_t> startWeapons;

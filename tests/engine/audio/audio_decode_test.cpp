@@ -33,10 +33,8 @@ TEST(AudioDecode, WavOfAnyFormatBecomesMonoSixteenBitAtItsOwnRate) {
         double expected;  // the mono value, in [-1, 1]
     };
     const Case cases[] = {
-        {WavFormat::S16, 1, 22050, 0.5f, 0.0f, 0.5},
-        {WavFormat::U8, 1, 8000, -0.5f, 0.0f, -0.5},
-        {WavFormat::S16, 2, 44100, 0.5f, 0.25f, 0.375},
-        {WavFormat::F32, 2, 48000, 0.6f, -0.6f, 0.0},
+        {WavFormat::S16, 1, 22050, 0.5f, 0.0f, 0.5},    {WavFormat::U8, 1, 8000, -0.5f, 0.0f, -0.5},
+        {WavFormat::S16, 2, 44100, 0.5f, 0.25f, 0.375}, {WavFormat::F32, 2, 48000, 0.6f, -0.6f, 0.0},
         {WavFormat::S32, 1, 11025, 0.25f, 0.0f, 0.25},
     };
     for (const Case& c : cases) {
@@ -58,7 +56,8 @@ TEST(AudioDecode, OggMonoAndStereoAreDecodedAndChannelsAveraged) {
     const int rate = 22050;
     const int frames = rate / 2;
     const std::vector<unsigned char> mono = audiotest::makeOgg(1, rate, audiotest::sine(frames, 1, rate, 440.0, 0.5));
-    const std::vector<unsigned char> same = audiotest::makeOgg(2, rate, audiotest::sine(frames, 2, rate, 440.0, 0.5, 1.0));
+    const std::vector<unsigned char> same =
+        audiotest::makeOgg(2, rate, audiotest::sine(frames, 2, rate, 440.0, 0.5, 1.0));
     const std::vector<unsigned char> opposite =
         audiotest::makeOgg(2, rate, audiotest::sine(frames, 2, rate, 440.0, 0.5, -1.0));
     ASSERT_FALSE(mono.empty());

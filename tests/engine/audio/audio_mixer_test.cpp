@@ -72,12 +72,9 @@ TEST_F(Mixer, PanAndVolumeSetTheChannelGains) {
     };
     const Case cases[] = {
         {0.0f, 1.0f, 0.99999f, 0.99999f},  // 0.7071... x 1.4142: a hair below the volume
-        {0.0f, 0.5f, 0.499995f, 0.499995f},
-        {1.0f, 1.0f, 0.0f, 1.4142f},
-        {-1.0f, 0.5f, 0.7071f, 0.0f},
-        {2.5f, 1.0f, 0.0f, 1.4142f},  // clamped
-        {-7.0f, 1.0f, 1.4142f, 0.0f},
-        {0.5f, 1.0f, 0.7071f, 1.224743f},
+        {0.0f, 0.5f, 0.499995f, 0.499995f}, {1.0f, 1.0f, 0.0f, 1.4142f},
+        {-1.0f, 0.5f, 0.7071f, 0.0f},       {2.5f, 1.0f, 0.0f, 1.4142f},  // clamped
+        {-7.0f, 1.0f, 1.4142f, 0.0f},       {0.5f, 1.0f, 0.7071f, 1.224743f},
     };
     for (const Case& c : cases) {
         audio.voices[0] = engine::Voice{};
@@ -128,7 +125,8 @@ TEST_F(Mixer, PitchSetsTheStepAndSamplesAreInterpolated) {
         float pitch;
         double step;
     };
-    const Case cases[] = {{22050, 1.0f, 0.5}, {44100, 3.0f, 3.0}, {11025, 1.5f, 0.375}, {48000, 1.0f, 48000.0 / 44100.0}};
+    const Case cases[] = {
+        {22050, 1.0f, 0.5}, {44100, 3.0f, 3.0}, {11025, 1.5f, 0.375}, {48000, 1.0f, 48000.0 / 44100.0}};
     for (const Case& c : cases) {
         audio.voices[0] = engine::Voice{};
         const int id = addSound(ramp, c.rate);
@@ -137,7 +135,8 @@ TEST_F(Mixer, PitchSetsTheStepAndSamplesAreInterpolated) {
         const std::vector<float> out = mix(20);
         for (int f = 0; f < 20; ++f) {
             const double position = f * c.step;  // the ramp is linear, so interpolation is exact
-            EXPECT_NEAR(unclip(out[2 * f + 1]), 10.0 * position / 32768.0 * 1.4142, 2e-6) << "rate " << c.rate << " frame " << f;
+            EXPECT_NEAR(unclip(out[2 * f + 1]), 10.0 * position / 32768.0 * 1.4142, 2e-6)
+                << "rate " << c.rate << " frame " << f;
         }
     }
 }
@@ -163,7 +162,7 @@ TEST_F(Mixer, IgnoredPlays) {
     audio.play(99, 1.0f, 1.0f, 0.0f, 0.0f);
     audio.play(single, 1.0f, 1.0f, 0.0f, 0.0f);
     audio.play(id, 0.001f, 1.0f, 0.0f, 0.0f);
-    audio.play(id, 1.0f, 0.0f, 0.0f, 0.0f);  // would never advance
+    audio.play(id, 1.0f, 0.0f, 0.0f, 0.0f);   // would never advance
     audio.play(id, 1.0f, -1.0f, 0.0f, 0.0f);  // would read before the first sample
     audio.play(id, std::nanf(""), 1.0f, 0.0f, 0.0f);
     EXPECT_EQ(activeVoices(), 0);
@@ -182,7 +181,7 @@ TEST_F(Mixer, MinIntervalDropsRepeatsOfTheSameSound) {
     SDL_DelayNS(2000000);
     audio.play(b, 1.0f, 1.0f, 0.0f, 0.001f);  // 1 ms after its own start, whatever a did
     EXPECT_EQ(activeVoices(), 3);
-    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);  // 0 never drops
+    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);   // 0 never drops
     audio.play(a, 1.0f, 1.0f, 0.0f, -5.0f);  // nor does a negative interval
     EXPECT_EQ(activeVoices(), 5);
     const std::uint64_t last = audio.sounds[a].lastStartNs;

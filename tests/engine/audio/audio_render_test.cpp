@@ -95,8 +95,8 @@ TEST(AudioRender, EffectsOverMusicAreNeitherSilentNorClipped) {
     fs::create_directories(dir);
     const fs::path file = dir / "mix.wav";
     const std::vector<unsigned char> bytes = floatStereoWav(rendered, rate);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     SDL_AudioSpec spec;
     Uint8* data = nullptr;

@@ -54,8 +54,7 @@ TEST(Screenshots, WrittenPngIsTopRowFirstAndOpaque) {
     job.width = 2;
     job.height = 3;
     // OpenGL order: bottom row first. Rows are red, green, blue from the bottom; alpha varies.
-    job.pixels = {255, 0, 0, 0,   255, 0, 0, 10,  0, 255, 0, 20,  0, 255, 0, 30,
-                  0, 0, 255, 40,  0, 0, 255, 255};
+    job.pixels = {255, 0, 0, 0, 255, 0, 0, 10, 0, 255, 0, 20, 0, 255, 0, 30, 0, 0, 255, 40, 0, 0, 255, 255};
     testsupport::LogCapture log;
     engine::writeScreenshotPng(job);
     EXPECT_EQ(log.count("Zrzut ekranu: " + job.path), 1);
@@ -65,7 +64,7 @@ TEST(Screenshots, WrittenPngIsTopRowFirstAndOpaque) {
     ASSERT_NE(img, nullptr);
     ASSERT_EQ(w, 2);
     ASSERT_EQ(h, 3);
-    EXPECT_EQ(img[2], 255);      // top row is the last OpenGL row: blue
+    EXPECT_EQ(img[2], 255);  // top row is the last OpenGL row: blue
     EXPECT_EQ(img[0], 0);
     EXPECT_EQ(img[8 * 2 + 0], 255);  // bottom row red
     for (int i = 3; i < w * h * 4; i += 4) EXPECT_EQ(img[i], 255);

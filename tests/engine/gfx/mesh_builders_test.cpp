@@ -36,9 +36,9 @@ Shape build(Kind kind, int a, int b, float edge = 1.0f) {
 struct Winding {
     int counterClockwise = 0;  // facing the side the normals point to
     int clockwise = 0;
-    int degenerate = 0;        // no area to speak of (the pole rows of a sphere)
-    double area = 0.0;         // of the non-degenerate triangles
-    double signedVolume = 0.0; // of the whole surface, positive when it faces outwards
+    int degenerate = 0;         // no area to speak of (the pole rows of a sphere)
+    double area = 0.0;          // of the non-degenerate triangles
+    double signedVolume = 0.0;  // of the whole surface, positive when it faces outwards
 };
 
 Winding windingOf(const Shape& s) {
@@ -133,7 +133,8 @@ TEST(MeshBuilders, DiscRingsLieWhereTheirIndicesSay) {
             EXPECT_NEAR(p.z, std::sin(angle) * i * 0.5 / R, 1e-6);
         }
         // The seam vertex repeats the first one of its ring.
-        EXPECT_NEAR(glm::distance(s.vertices[size_t(start)].position, s.vertices[size_t(start + S)].position), 0.0, 1e-6);
+        EXPECT_NEAR(glm::distance(s.vertices[size_t(start)].position, s.vertices[size_t(start + S)].position), 0.0,
+                    1e-6);
     }
     // The triangles tile the outer polygon exactly once: no gaps, no overlaps.
     const double polygon = 0.5 * S * 0.25 * std::sin(2.0 * kPi / S);
@@ -149,8 +150,8 @@ TEST(MeshBuilders, SphereRowsRunFromTheTopPoleAndEncloseTheBall) {
         EXPECT_NEAR(glm::distance(v.position, v.normal * 0.5f), 0.0, 1e-7);
     }
     for (int j = 0; j <= L; ++j) {
-        EXPECT_NEAR(s.vertices[size_t(j)].position.y, 0.5, 1e-7);                    // row 0: top pole
-        EXPECT_NEAR(s.vertices[size_t(T * (L + 1) + j)].position.y, -0.5, 1e-7);     // row T: bottom pole
+        EXPECT_NEAR(s.vertices[size_t(j)].position.y, 0.5, 1e-7);                 // row 0: top pole
+        EXPECT_NEAR(s.vertices[size_t(T * (L + 1) + j)].position.y, -0.5, 1e-7);  // row T: bottom pole
     }
     const int equator = (T / 2) * (L + 1);
     EXPECT_NEAR(s.vertices[size_t(equator)].position.x, 0.5, 1e-6);

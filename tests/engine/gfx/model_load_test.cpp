@@ -44,8 +44,8 @@ bool parseDoc(const GlbDocument& doc, Model& model, ModelGeometry& geometry, con
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             if (std::fabs(a[c][r] - b[c][r]) > eps)
-                return ::testing::AssertionFailure() << "differs at [" << c << "][" << r << "]: " << a[c][r] << " vs "
-                                                     << b[c][r];
+                return ::testing::AssertionFailure()
+                       << "differs at [" << c << "][" << r << "]: " << a[c][r] << " vs " << b[c][r];
     return ::testing::AssertionSuccess();
 }
 
@@ -91,7 +91,8 @@ TEST(ModelParse, UnskinnedMeshesSitAtTheirRestGlobalsOnTheExtraBone) {
     GlbPrimitive lines = triangle({5, 5, 5}, 2);
     lines.mode = 1;
     doc.meshes = {{{a, b, c, lines}}};
-    doc.materials = {{"Skin", glm::vec3(0.0f, 0.6f, 0.0f), -1}, {"EyeGlow", glm::vec3(0.0f), -1},
+    doc.materials = {{"Skin", glm::vec3(0.0f, 0.6f, 0.0f), -1},
+                     {"EyeGlow", glm::vec3(0.0f), -1},
                      {"Cloth", glm::vec3(0.5f, 0.5f, 0.5f), -1}};
     testsupport::GlbChannel move{0, "translation", "LINEAR", {0.0f, 1.0f}, {0, 0, 0, 5, 0, 0}};
     doc.animations = {{"Drift", {move}}};
@@ -160,7 +161,8 @@ TEST(ModelParse, NodesGivenByMatricesPlaceLikeTheirDecomposition) {
         ModelGeometry geometry;
         ASSERT_TRUE(parseDoc(doc, model, geometry)) << c.what;
         for (int k = 0; k < 3; ++k)
-            EXPECT_TRUE(near(geometry.vertices[size_t(k)].position, apply(c.expected, doc.meshes[0].primitives[0].positions[size_t(k)])))
+            EXPECT_TRUE(near(geometry.vertices[size_t(k)].position,
+                             apply(c.expected, doc.meshes[0].primitives[0].positions[size_t(k)])))
                 << c.what;
     }
 }
@@ -204,7 +206,9 @@ struct RiggedFixture {
         doc.meshes = {{{skinned}}, {{sword}}};
         doc.skins = {{{0, 1}, {glm::inverse(bindHips), glm::inverse(bindHand)}}};
     }
-    glm::mat4 restHand() const { return glm::translate(glm::mat4(1.0f), glm::vec3(1, 1, 0)) * glm::mat4_cast(handRest); }
+    glm::mat4 restHand() const {
+        return glm::translate(glm::mat4(1.0f), glm::vec3(1, 1, 0)) * glm::mat4_cast(handRest);
+    }
     glm::mat4 swordLocal() const { return glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 0)); }
 };
 
@@ -253,16 +257,17 @@ TEST(ModelParse, RigidPartFollowsItsJointAndSkinnedVerticesStayAsRead) {
     ASSERT_EQ(pose.size(), 3u);
     const glm::mat4 handHalf = glm::translate(glm::mat4(1.0f), glm::vec3(1, 1, 0)) *
                                glm::mat4_cast(glm::angleAxis(kHalfPi / 2, glm::vec3(0, 0, 1)));
-    EXPECT_TRUE(near(apply(pose[1], geometry.vertices[1].position), apply(handHalf * f.swordLocal(), f.sword.positions[1])));
+    EXPECT_TRUE(
+        near(apply(pose[1], geometry.vertices[1].position), apply(handHalf * f.swordLocal(), f.sword.positions[1])));
 
     // Joint boxes hold the vertices each joint drives with weight above 0.5.
     glm::vec3 lo, hi;
     ASSERT_TRUE(model.nodeBounds(1, lo, hi));
-    EXPECT_TRUE(near(lo, glm::vec3(0, 1, 0)));      // the body's third vertex and the sword
+    EXPECT_TRUE(near(lo, glm::vec3(0, 1, 0)));  // the body's third vertex and the sword
     EXPECT_TRUE(near(hi, glm::vec3(2, 2.5f, 0)));
     const glm::vec3 untouched(42.0f);
     lo = hi = untouched;
-    EXPECT_FALSE(model.nodeBounds(2, lo, hi));     // the extra bone has no box
+    EXPECT_FALSE(model.nodeBounds(2, lo, hi));  // the extra bone has no box
     EXPECT_FALSE(model.nodeBounds(-1, lo, hi));
     EXPECT_EQ(lo, untouched);
 }
@@ -396,8 +401,8 @@ TEST(ModelParse, AnimationsBakeAtTheSampleRate) {
     EXPECT_EQ(model.sampleRate, 30.0f);
     const engine::ModelAnimation& jump = model.animations[0];
     EXPECT_EQ(jump.frameCount, 31);
-    EXPECT_EQ(jump.frames[29 * 2][3].x, 0.0f);   // t = 0.967 s, before the step
-    EXPECT_EQ(jump.frames[30 * 2][3].x, 10.0f);  // frame 30 is the end of the clip
+    EXPECT_EQ(jump.frames[29 * 2][3].x, 0.0f);            // t = 0.967 s, before the step
+    EXPECT_EQ(jump.frames[30 * 2][3].x, 10.0f);           // frame 30 is the end of the clip
     EXPECT_EQ(jump.frames[30 * 2 + 1], glm::mat4(1.0f));  // the extra bone
     EXPECT_EQ(model.animations[1].frameCount, 16);
     EXPECT_EQ(model.animations[1].frames[7 * 2][3].x, 1.0f);  // the later channel wins
@@ -429,14 +434,10 @@ TEST(ModelParse, SamplePoseBlendsNeighbouringFramesAndWrapsOrClamps) {
         float x;
     };
     const Case cases[] = {
-        {0.99f, true, 7.0f},    // frames 29 (0) and 30 (10), 0.7 of the way
-        {0.99f, false, 7.0f},
-        {1.0f, true, 0.0f},     // exactly the duration wraps to time 0
-        {1.0f, false, 10.0f},
-        {5.0f, false, 10.0f},   // past the end: the pose at the duration
-        {-3.0f, false, 0.0f},
-        {-3.0f, true, 0.0f},
-        {2.99f, true, 7.0f},
+        {0.99f, true, 7.0f},                         // frames 29 (0) and 30 (10), 0.7 of the way
+        {0.99f, false, 7.0f}, {1.0f, true, 0.0f},    // exactly the duration wraps to time 0
+        {1.0f, false, 10.0f}, {5.0f, false, 10.0f},  // past the end: the pose at the duration
+        {-3.0f, false, 0.0f}, {-3.0f, true, 0.0f},  {2.99f, true, 7.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(poseX(model, 0, c.t, c.loop), c.x, 1e-3f) << c.t << (c.loop ? " loop" : "");
 
@@ -485,8 +486,10 @@ TEST(ModelParse, ClipsWithBrokenOrEndlessKeyTimesFailTheLoad) {
         ModelGeometry geometry;
         EXPECT_FALSE(parseDoc(c.doc, model, geometry, {}, c.name)) << c.name;
         ASSERT_EQ(log.messages().size(), 1u) << c.name;
-        if (c.message) EXPECT_EQ(log.messages()[0], c.message);
-        else EXPECT_TRUE(log.containsPrefix(std::string(c.name) + ": za dluga animacja 0 (")) << log.messages()[0];
+        if (c.message)
+            EXPECT_EQ(log.messages()[0], c.message);
+        else
+            EXPECT_TRUE(log.containsPrefix(std::string(c.name) + ": za dluga animacja 0 (")) << log.messages()[0];
     }
 }
 
@@ -533,10 +536,10 @@ TEST(ModelParse, ChannelSamplingInterpolatesEachPath) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {AnimationChannel::Interpolation::Linear, 0.0f, {0, 0, 0}},     // before the first key
+        {AnimationChannel::Interpolation::Linear, 0.0f, {0, 0, 0}},  // before the first key
         {AnimationChannel::Interpolation::Linear, 1.5f, {5, 0, 0}},
         {AnimationChannel::Interpolation::Linear, 3.0f, {10, 10, 0}},
-        {AnimationChannel::Interpolation::Linear, 9.0f, {10, 20, 0}},   // after the last key
+        {AnimationChannel::Interpolation::Linear, 9.0f, {10, 20, 0}},  // after the last key
         {AnimationChannel::Interpolation::Step, 1.9f, {0, 0, 0}},
         {AnimationChannel::Interpolation::Step, 2.0f, {10, 0, 0}},
     };
@@ -678,7 +681,7 @@ TEST(SkinnedInstancerBake, BoneMatricesArePackedAsThreeRowTexels) {
     engine::packBoneMatrices(texels, 2, 1, palette);
     const std::vector<float> row1(texels.begin() + 24, texels.begin() + 48);
     // Texel 3b + k = (M[0][k], M[1][k], M[2][k], M[3][k]).
-    EXPECT_EQ(row1, (std::vector<float>{1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+    EXPECT_EQ(row1, (std::vector<float>{1,   5,   9,   13,  2,   6,   10,  14,  3,   7,   11,  15,  //
                                         101, 105, 109, 113, 102, 106, 110, 114, 103, 107, 111, 115}));
     EXPECT_EQ(texels[0], -1.0f);
     EXPECT_EQ(texels[48], -1.0f);
@@ -734,17 +737,13 @@ TEST(SkinnedInstancerBake, FrameRowPicksTheNearestWholeFrame) {
         float row;
     };
     const Case cases[] = {
-        {-1, 0.5f, true, 0.0f},
-        {3, 0.5f, true, 0.0f},
-        {0, 0.0166f, false, 1.0f},   // 0.498 frames
-        {0, 0.0167f, false, 2.0f},   // 0.501 frames
-        {0, 1.0f, true, 1.0f},       // looping at the duration: frame 0
-        {0, 1.0f, false, 31.0f},     // the last frame
-        {0, 7.5f, false, 31.0f},
-        {0, -2.0f, false, 1.0f},
-        {0, 1.5f, true, 16.0f},
+        {-1, 0.5f, true, 0.0f},         {3, 0.5f, true, 0.0f},   {0, 0.0166f, false, 1.0f},  // 0.498 frames
+        {0, 0.0167f, false, 2.0f},                                                           // 0.501 frames
+        {0, 1.0f, true, 1.0f},    // looping at the duration: frame 0
+        {0, 1.0f, false, 31.0f},  // the last frame
+        {0, 7.5f, false, 31.0f},        {0, -2.0f, false, 1.0f}, {0, 1.5f, true, 16.0f},
         {1, 0.25f, true, 32.0f + 8.0f},  // 7.5 frames round away from zero
-        {2, 3.0f, true, 48.0f},      // no duration: frame 0
+        {2, 3.0f, true, 48.0f},          // no duration: frame 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(crowd.frameRow(c.animation, c.t, c.loop), c.row) << c.animation << " at " << c.t;

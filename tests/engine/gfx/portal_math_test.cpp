@@ -49,18 +49,18 @@ TEST(PortalFrame, PlacementAndLocalQueries) {
     struct Case {
         glm::vec3 world;
         glm::vec3 local;
-        bool inside;  // within the opening, margin 0
+        bool inside;            // within the opening, margin 0
         bool insideWithMargin;  // margin 0.5
     };
     const Case cases[] = {
-        {{3.0f, 4.5f, -4.0f}, {0.0f, 0.0f, 0.0f}, true, true},      // the centre
-        {{5.0f, 4.5f, -4.0f}, {0.0f, 0.0f, 2.0f}, true, true},      // 2 m in front
-        {{1.0f, 4.5f, -4.0f}, {0.0f, 0.0f, -2.0f}, true, true},     // 2 m behind
-        {{3.5f, 6.5f, -5.0f}, {1.0f, 2.0f, 0.5f}, true, true},      // inside, off the plane
-        {{3.0f, 4.5f, -5.75f}, {1.75f, 0.0f, 0.0f}, false, true},   // just beyond the side
-        {{3.0f, 7.25f, -4.0f}, {0.0f, 2.75f, 0.0f}, false, true},   // just above the top
-        {{3.0f, 1.0f, -4.0f}, {0.0f, -3.5f, 0.0f}, false, false},   // well below the foot
-        {{3.0f, 4.5f, -2.0f}, {-2.0f, 0.0f, 0.0f}, false, true},    // exactly on the widened edge
+        {{3.0f, 4.5f, -4.0f}, {0.0f, 0.0f, 0.0f}, true, true},     // the centre
+        {{5.0f, 4.5f, -4.0f}, {0.0f, 0.0f, 2.0f}, true, true},     // 2 m in front
+        {{1.0f, 4.5f, -4.0f}, {0.0f, 0.0f, -2.0f}, true, true},    // 2 m behind
+        {{3.5f, 6.5f, -5.0f}, {1.0f, 2.0f, 0.5f}, true, true},     // inside, off the plane
+        {{3.0f, 4.5f, -5.75f}, {1.75f, 0.0f, 0.0f}, false, true},  // just beyond the side
+        {{3.0f, 7.25f, -4.0f}, {0.0f, 2.75f, 0.0f}, false, true},  // just above the top
+        {{3.0f, 1.0f, -4.0f}, {0.0f, -3.5f, 0.0f}, false, false},  // well below the foot
+        {{3.0f, 4.5f, -2.0f}, {-2.0f, 0.0f, 0.0f}, false, true},   // exactly on the widened edge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "world " << c.world.x << " " << c.world.y << " " << c.world.z);
@@ -157,7 +157,7 @@ TEST(PortalMatrices, ObliqueProjectionPutsTheClipPlaneAtTheNearPlane) {
     const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 500.0f);
     // View-space planes with the eye (the origin) on their negative side, tilted in various ways.
     const glm::vec4 planes[] = {
-        {0.0f, 0.0f, -1.0f, -5.0f},                                   // facing straight ahead, 5 m out
+        {0.0f, 0.0f, -1.0f, -5.0f},  // facing straight ahead, 5 m out
         {glm::normalize(glm::vec3(0.4f, -0.2f, -1.0f)), -3.0f},
         {glm::normalize(glm::vec3(-0.9f, 0.3f, -0.5f)), -0.8f},
         {glm::normalize(glm::vec3(0.1f, 0.8f, -0.6f)), -12.0f},
@@ -240,13 +240,14 @@ TEST(PortalMatrices, NearPlaneCornerDistance) {
         float fovY, aspect, nearDistance, expected;
     };
     const Case cases[] = {
-        {kPi / 2.0f, 1.0f, 1.0f, std::sqrt(3.0f)},           // tan 45° = 1: corner (1, 1, 1)
-        {kPi / 2.0f, 2.0f, 0.5f, 0.5f * std::sqrt(6.0f)},    // corner (2, 1, 1) × 0.5
+        {kPi / 2.0f, 1.0f, 1.0f, std::sqrt(3.0f)},         // tan 45° = 1: corner (1, 1, 1)
+        {kPi / 2.0f, 2.0f, 0.5f, 0.5f * std::sqrt(6.0f)},  // corner (2, 1, 1) × 0.5
         {glm::radians(60.0f), 16.0f / 9.0f, 0.3f,
          0.3f * std::sqrt((16.0f / 9.0f) * (16.0f / 9.0f) / 3.0f + 1.0f / 3.0f + 1.0f)},
-        {0.0f, 1.5f, 0.3f, 0.3f},                             // no field of view: straight ahead
+        {0.0f, 1.5f, 0.3f, 0.3f},  // no field of view: straight ahead
     };
-    for (const Case& c : cases) EXPECT_NEAR(engine::nearPlaneCornerDistance(c.fovY, c.aspect, c.nearDistance), c.expected, 1e-5f);
+    for (const Case& c : cases)
+        EXPECT_NEAR(engine::nearPlaneCornerDistance(c.fovY, c.aspect, c.nearDistance), c.expected, 1e-5f);
 }
 
 TEST(PortalFrame, ScreenRectangles) {
@@ -265,7 +266,12 @@ TEST(PortalFrame, ScreenRectangles) {
     };
     const Case cases[] = {
         {"facing the camera, 5 m ahead", {0, -1, -5}, 0.0f, {1, 1}, 0.0f, true, {-0.2f, -0.2f, 0.2f, 0.2f}},
-        {"a depth margin adds the slices in front and behind", {0, -1, -5}, 0.0f, {1, 1}, 1.0f, true,
+        {"a depth margin adds the slices in front and behind",
+         {0, -1, -5},
+         0.0f,
+         {1, 1},
+         1.0f,
+         true,
          {-0.25f, -0.25f, 0.25f, 0.25f}},
         {"entirely behind the camera", {0, -1, 5}, 0.0f, {1, 1}, 0.0f, false, {}},
         {"behind the camera with a margin", {0, -1, 5}, 0.0f, {1, 1}, 1.0f, false, {}},

@@ -42,9 +42,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     return out;
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -239,8 +237,8 @@ TEST_F(LogTest, LinesFromManyThreadsStayWholeAndInOrder) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([t] {
             for (int i = 0; i < kPerThread; ++i) {
-                const std::string msg = "watek " + std::to_string(t) + " linia " + std::to_string(i) +
-                                        " " + std::string(40, static_cast<char>('a' + t));
+                const std::string msg = "watek " + std::to_string(t) + " linia " + std::to_string(i) + " " +
+                                        std::string(40, static_cast<char>('a' + t));
                 if (i % 2)
                     engine::logOutput(nullptr, SDL_LOG_CATEGORY_APPLICATION, SDL_LOG_PRIORITY_WARN, msg.c_str());
                 else
@@ -341,8 +339,8 @@ protected:
 
 TEST(ConsoleLines, OnlyWarningsLeavesOutLinesBelowWarning) {
     std::deque<engine::LogLine> lines;
-    const int priorities[] = {SDL_LOG_PRIORITY_TRACE, SDL_LOG_PRIORITY_VERBOSE, SDL_LOG_PRIORITY_DEBUG,
-                              SDL_LOG_PRIORITY_INFO,  SDL_LOG_PRIORITY_WARN,    SDL_LOG_PRIORITY_ERROR,
+    const int priorities[] = {SDL_LOG_PRIORITY_TRACE,   SDL_LOG_PRIORITY_VERBOSE, SDL_LOG_PRIORITY_DEBUG,
+                              SDL_LOG_PRIORITY_INFO,    SDL_LOG_PRIORITY_WARN,    SDL_LOG_PRIORITY_ERROR,
                               SDL_LOG_PRIORITY_CRITICAL};
     for (int p : priorities) lines.push_back({p, "p" + std::to_string(p)});
     EXPECT_EQ(engine::selectConsoleLines(lines, false).size(), lines.size());
@@ -372,7 +370,7 @@ TEST_F(ConsoleTest, DrawsWhileSomethingLogsDuringTheFrame) {
         const size_t at = l.line.find("tlumacze ");
         if (at != std::string::npos) asked.push_back(l.line.substr(at + 9));
     }
-    const std::vector<std::string> labels = {"Konsola (~ zamyka)", "Wyczysc", "Kopiuj",
+    const std::vector<std::string> labels = {"Konsola (~ zamyka)",        "Wyczysc",   "Kopiuj",
                                              "Tylko ostrzezenia i bledy", "Przewijaj", "Plik:"};
     ASSERT_EQ(asked.size(), 2 * labels.size());
     for (size_t i = 0; i < asked.size(); ++i) EXPECT_EQ(asked[i], labels[i % labels.size()]);
@@ -385,9 +383,9 @@ TEST_F(ConsoleTest, CopyTakesExactlyTheLinesShownUnderTheFilter) {
         QuietStderr quiet;
         // More lines than the window shows: copying still takes all of them.
         for (int i = 0; i < 60; ++i) {
-            const int p = i % 3 == 0 ? SDL_LOG_PRIORITY_INFO
-                        : i % 3 == 1 ? SDL_LOG_PRIORITY_WARN
-                                     : SDL_LOG_PRIORITY_ERROR;
+            const int p = i % 3 == 0   ? SDL_LOG_PRIORITY_INFO
+                          : i % 3 == 1 ? SDL_LOG_PRIORITY_WARN
+                                       : SDL_LOG_PRIORITY_ERROR;
             engine::logOutput(nullptr, SDL_LOG_CATEGORY_APPLICATION, static_cast<SDL_LogPriority>(p),
                               ("wiersz " + std::to_string(i)).c_str());
         }
@@ -450,7 +448,7 @@ TEST(AllocationCounter, CountsEveryFormOfOperatorNewOnce) {
     void* zeroB = ::operator new(0);
     const bool zeroDistinct = zeroA && zeroB && zeroA != zeroB;
     ::operator delete(zeroA);
-    ::operator delete(zeroB, std::size_t{0});
+    ::operator delete (zeroB, std::size_t{0});
     const std::uint64_t after = engine::allocationCount();
 
     EXPECT_EQ(after - before, 9u);

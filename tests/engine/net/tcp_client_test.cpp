@@ -29,12 +29,10 @@ const char* const kHost = "127.0.0.1";
 
 // Bounded polling: every wait in these tests ends on a condition, never on a fixed delay.
 template <class Pred>
-bool waitUntil(Pred pred, double seconds = 5.0)
-{
+bool waitUntil(Pred pred, double seconds = 5.0) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!pred()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return pred();
+        if (std::chrono::steady_clock::now() >= deadline) return pred();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
@@ -46,40 +44,34 @@ struct Fd {
     Fd() = default;
     explicit Fd(int f) : fd(f) {}
     Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)) {}
-    Fd& operator=(Fd&& o) noexcept
-    {
+    Fd& operator=(Fd&& o) noexcept {
         reset();
         fd = std::exchange(o.fd, -1);
         return *this;
     }
     ~Fd() { reset(); }
-    void reset()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    void reset() {
+        if (fd >= 0) ::close(fd);
         fd = -1;
     }
     bool valid() const { return fd >= 0; }
 };
 
-std::uint16_t localPort(int fd)
-{
+std::uint16_t localPort(int fd) {
     sockaddr_in a{};
     socklen_t length = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
     return ntohs(a.sin_port);
 }
 
-std::uint16_t peerPort(int fd)
-{
+std::uint16_t peerPort(int fd) {
     sockaddr_in a{};
     socklen_t length = sizeof a;
     ::getpeername(fd, reinterpret_cast<sockaddr*>(&a), &length);
     return ntohs(a.sin_port);
 }
 
-sockaddr_in loopback(std::uint16_t port)
-{
+sockaddr_in loopback(std::uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -92,12 +84,10 @@ struct Listener {
     Fd fd;
     std::uint16_t port = 0;
 
-    explicit Listener(int backlog = 8, int receiveBuffer = 0)
-    {
+    explicit Listener(int backlog = 8, int receiveBuffer = 0) {
         fd = Fd(::socket(AF_INET, SOCK_STREAM, 0));
-        if (!fd.valid())
-            return;
-        if (receiveBuffer > 0) // accepted sockets inherit it
+        if (!fd.valid()) return;
+        if (receiveBuffer > 0)  // accepted sockets inherit it
             ::setsockopt(fd.fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         const sockaddr_in a = loopback(0);
         if (::bind(fd.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0 || ::listen(fd.fd, backlog) != 0) {
@@ -108,33 +98,28 @@ struct Listener {
     }
 
     // The next queued connection, waiting at most `seconds`; invalid when none came.
-    Fd accept(double seconds = 5.0)
-    {
+    Fd accept(double seconds = 5.0) {
         pollfd p{fd.fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0)
-            return Fd();
+        if (::poll(&p, 1, static_cast<int>(seconds * 1000)) <= 0) return Fd();
         return Fd(::accept(fd.fd, nullptr, nullptr));
     }
 };
 
 // A port on which nothing listens: bound once, then released.
-std::uint16_t closedPort()
-{
+std::uint16_t closedPort() {
     Listener l;
     return l.port;
 }
 
 // Reads until `count` bytes arrived or the peer closed, for at most 5 s.
-std::string readExactly(int fd, std::size_t count)
-{
+std::string readExactly(int fd, std::size_t count) {
     std::string out;
     char buffer[4096];
     waitUntil([&] {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 0) > 0) {
             const ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, count - out.size()), 0);
-            if (n <= 0)
-                return true;
+            if (n <= 0) return true;
             out.append(buffer, static_cast<std::size_t>(n));
         }
         return out.size() >= count;
@@ -143,32 +128,30 @@ std::string readExactly(int fd, std::size_t count)
 }
 
 // True once the peer of fd has closed its end (a read gives end of stream).
-bool seesEndOfStream(int fd, double seconds)
-{
-    return waitUntil([&] {
-        char c;
-        const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
-        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
-    }, seconds);
+bool seesEndOfStream(int fd, double seconds) {
+    return waitUntil(
+        [&] {
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+            return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        },
+        seconds);
 }
 
 // Receives through the client until `count` bytes arrived or it reports -1.
-std::string clientReadExactly(TcpClient& client, std::size_t count)
-{
+std::string clientReadExactly(TcpClient& client, std::size_t count) {
     std::string out;
     char buffer[4096];
     waitUntil([&] {
         const int n = client.receive(buffer, sizeof buffer);
-        if (n < 0)
-            return true;
+        if (n < 0) return true;
         out.append(buffer, static_cast<std::size_t>(n));
         return out.size() >= count;
     });
     return out;
 }
 
-TcpState settledState(TcpClient& client)
-{
+TcpState settledState(TcpClient& client) {
     waitUntil([&] { return client.state() != TcpState::Connecting; });
     return client.state();
 }
@@ -181,8 +164,7 @@ struct FullListener {
     std::vector<std::uint16_t> fillerPorts;
     bool full = false;
 
-    FullListener()
-    {
+    FullListener() {
         for (int i = 0; i < 16 && !full && listener.fd.valid(); ++i) {
             Fd s(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
             const sockaddr_in a = loopback(listener.port);
@@ -195,37 +177,34 @@ struct FullListener {
         }
     }
 
-    bool isFiller(std::uint16_t port) const
-    {
+    bool isFiller(std::uint16_t port) const {
         return std::find(fillerPorts.begin(), fillerPorts.end(), port) != fillerPorts.end();
     }
 
     // Drops the fillers and accepts connections until `count` that are not fillers have
     // closed their end again. Their handshakes complete on the next retransmission, which
     // can take some seconds.
-    int countClosedStrangers(int count, double seconds)
-    {
+    int countClosedStrangers(int count, double seconds) {
         fillers.clear();
         int closed = 0;
         std::vector<Fd> strangers;
-        waitUntil([&] {
-            Fd c = listener.accept(0.0);
-            if (c.valid() && !isFiller(peerPort(c.fd)))
-                strangers.push_back(std::move(c));
-            closed = 0;
-            for (Fd& s : strangers) {
-                char byte;
-                if (::recv(s.fd, &byte, 1, MSG_DONTWAIT) == 0)
-                    ++closed;
-            }
-            return closed >= count;
-        }, seconds);
+        waitUntil(
+            [&] {
+                Fd c = listener.accept(0.0);
+                if (c.valid() && !isFiller(peerPort(c.fd))) strangers.push_back(std::move(c));
+                closed = 0;
+                for (Fd& s : strangers) {
+                    char byte;
+                    if (::recv(s.fd, &byte, 1, MSG_DONTWAIT) == 0) ++closed;
+                }
+                return closed >= count;
+            },
+            seconds);
         return closed;
     }
 };
 
-TEST(TcpClientTest, IdleClientAnswersWithoutAConnection)
-{
+TEST(TcpClientTest, IdleClientAnswersWithoutAConnection) {
     TcpClient client;
     EXPECT_EQ(client.state(), TcpState::Idle);
     char buffer[8];
@@ -237,14 +216,13 @@ TEST(TcpClientTest, IdleClientAnswersWithoutAConnection)
     EXPECT_FALSE(client.pending);
 }
 
-TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
-{
+TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays) {
     Listener server;
     ASSERT_TRUE(server.fd.valid());
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
     char buffer[64];
-    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0); // still connecting, or connected with nothing yet
+    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0);  // still connecting, or connected with nothing yet
     ASSERT_EQ(settledState(client), TcpState::Connected);
     EXPECT_TRUE(engine::net::isValidSocket(client.sock));
     Fd peer = server.accept();
@@ -259,7 +237,7 @@ TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
     EXPECT_NE(keepAlive, 0);
     EXPECT_NE(::fcntl(client.sock, F_GETFL) & O_NONBLOCK, 0);
 
-    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0); // nothing sent yet
+    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0);  // nothing sent yet
     ASSERT_TRUE(client.send("hello", 5));
     EXPECT_TRUE(client.sendQueue.empty());
     EXPECT_EQ(readExactly(peer.fd, 5), "hello");
@@ -268,7 +246,7 @@ TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
     EXPECT_EQ(clientReadExactly(client, 6), "world!");
     EXPECT_EQ(client.state(), TcpState::Connected);
 
-    EXPECT_FALSE(client.send("x", 0)); // nothing to send is refused, the connection stays
+    EXPECT_FALSE(client.send("x", 0));  // nothing to send is refused, the connection stays
     EXPECT_FALSE(client.send(nullptr, 3));
     EXPECT_EQ(client.receive(buffer, 0), 0);
     EXPECT_EQ(client.state(), TcpState::Connected);
@@ -279,8 +257,7 @@ TEST(TcpClientTest, ConnectsAndExchangesBytesBothWays)
     EXPECT_TRUE(seesEndOfStream(peer.fd, 5.0));
 }
 
-TEST(TcpClientTest, RefusedConnectionFailsAndIsNeverConnected)
-{
+TEST(TcpClientTest, RefusedConnectionFailsAndIsNeverConnected) {
     const std::uint16_t port = closedPort();
     ASSERT_NE(port, 0);
     EXPECT_FALSE(engine::net::isValidSocket(engine::net::tcpConnectBlocking(kHost, port, 2.0f)));
@@ -289,7 +266,7 @@ TEST(TcpClientTest, RefusedConnectionFailsAndIsNeverConnected)
     client.connect(kHost, port, 2.0f);
     char buffer[8];
     const int early = client.receive(buffer, sizeof buffer);
-    EXPECT_TRUE(early == 0 || early == -1); // 0 while connecting, -1 once failed
+    EXPECT_TRUE(early == 0 || early == -1);  // 0 while connecting, -1 once failed
     bool sawConnected = false;
     waitUntil([&] {
         const TcpState s = client.state();
@@ -305,8 +282,7 @@ TEST(TcpClientTest, RefusedConnectionFailsAndIsNeverConnected)
     EXPECT_EQ(client.state(), TcpState::Closed);
 }
 
-TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
-{
+TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne) {
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
@@ -316,7 +292,7 @@ TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
     ASSERT_EQ(::send(peer.fd, "bye", 3, 0), 3);
     peer.reset();
 
-    EXPECT_EQ(clientReadExactly(client, 3), "bye"); // data sent before the close still arrives
+    EXPECT_EQ(clientReadExactly(client, 3), "bye");  // data sent before the close still arrives
     char buffer[8];
     int result = 0;
     ASSERT_TRUE(waitUntil([&] { return (result = client.receive(buffer, sizeof buffer)) != 0; }));
@@ -327,8 +303,7 @@ TEST(TcpClientTest, PeerClosingTurnsReceiveIntoMinusOne)
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
 }
 
-TEST(TcpClientTest, ReconnectClosesTheOldConnection)
-{
+TEST(TcpClientTest, ReconnectClosesTheOldConnection) {
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
@@ -346,21 +321,15 @@ TEST(TcpClientTest, ReconnectClosesTheOldConnection)
 }
 
 // The byte at stream offset i; 251 is prime, so a lost, repeated or reordered chunk shows.
-char patternByte(std::size_t i)
-{
-    return static_cast<char>(i % 251);
-}
+char patternByte(std::size_t i) { return static_cast<char>(i % 251); }
 
-std::vector<char> pattern(std::size_t from, std::size_t count)
-{
+std::vector<char> pattern(std::size_t from, std::size_t count) {
     std::vector<char> v(count);
-    for (std::size_t k = 0; k < count; ++k)
-        v[k] = patternByte(from + k);
+    for (std::size_t k = 0; k < count; ++k) v[k] = patternByte(from + k);
     return v;
 }
 
-TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
-{
+TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder) {
     Listener server(8, 4096);
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
@@ -389,15 +358,15 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     ASSERT_EQ(client.sendQueue.size(), 1048577u);
 
     const char refused = patternByte(total);
-    EXPECT_FALSE(client.send(&refused, 1)); // more than 1 MiB queued: dropped
+    EXPECT_FALSE(client.send(&refused, 1));  // more than 1 MiB queued: dropped
     EXPECT_EQ(client.sendQueue.size(), 1048577u);
-    EXPECT_EQ(client.state(), TcpState::Connected); // the connection stays up
+    EXPECT_EQ(client.state(), TcpState::Connected);  // the connection stays up
 
     client.sendQueue.pop_back();
     --total;
     ASSERT_EQ(client.sendQueue.size(), 1048576u);
     const char accepted = patternByte(total);
-    EXPECT_TRUE(client.send(&accepted, 1)); // exactly 1 MiB queued: still accepted
+    EXPECT_TRUE(client.send(&accepted, 1));  // exactly 1 MiB queued: still accepted
     ++total;
     EXPECT_EQ(client.state(), TcpState::Connected);
 
@@ -405,25 +374,24 @@ TEST(TcpClientTest, SendQueueHoldsUpToOneMebibyteAndFlushesInOrder)
     std::vector<char> received;
     received.reserve(total);
     char buffer[65536];
-    const bool complete = waitUntil([&] {
-        client.flush();
-        for (;;) {
-            const ssize_t n = ::recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n <= 0)
-                break;
-            received.insert(received.end(), buffer, buffer + n);
-        }
-        return received.size() >= total && client.sendQueue.empty();
-    }, 10.0);
+    const bool complete = waitUntil(
+        [&] {
+            client.flush();
+            for (;;) {
+                const ssize_t n = ::recv(peer.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n <= 0) break;
+                received.insert(received.end(), buffer, buffer + n);
+            }
+            return received.size() >= total && client.sendQueue.empty();
+        },
+        10.0);
     ASSERT_TRUE(complete) << received.size() << " of " << total;
     ASSERT_EQ(received.size(), total);
-    for (std::size_t i = 0; i < total; ++i)
-        ASSERT_EQ(received[i], patternByte(i)) << "at byte " << i;
+    for (std::size_t i = 0; i < total; ++i) ASSERT_EQ(received[i], patternByte(i)) << "at byte " << i;
     EXPECT_EQ(client.state(), TcpState::Connected);
 }
 
-TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess)
-{
+TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess) {
     Listener server;
     TcpClient client;
     client.connect(kHost, server.port, 5.0f);
@@ -443,8 +411,7 @@ TEST(TcpClientTest, SendToAVanishedPeerFailsWithoutKillingTheProcess)
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
 }
 
-TEST(TcpClientTest, ConnectThreadHandsOverOrClosesItsSocket)
-{
+TEST(TcpClientTest, ConnectThreadHandsOverOrClosesItsSocket) {
     Listener server;
     {
         // Wanted: the socket is stored for the client.
@@ -476,11 +443,9 @@ TEST(TcpClientTest, ConnectThreadHandsOverOrClosesItsSocket)
     }
 }
 
-TEST(TcpClientTest, ConnectAttemptTimesOut)
-{
+TEST(TcpClientTest, ConnectAttemptTimesOut) {
     FullListener stalled;
-    if (!stalled.full)
-        GTEST_SKIP() << "could not fill the accept queue of a loopback listener";
+    if (!stalled.full) GTEST_SKIP() << "could not fill the accept queue of a loopback listener";
     EXPECT_FALSE(engine::net::isValidSocket(engine::net::tcpConnectBlocking(kHost, stalled.listener.port, 0.2f)));
 
     TcpClient client;
@@ -490,18 +455,16 @@ TEST(TcpClientTest, ConnectAttemptTimesOut)
     EXPECT_EQ(client.receive(buffer, sizeof buffer), -1);
 }
 
-TEST(TcpClientTest, CancellingDuringConnectLeaksNothingAndLeavesTheNextAttemptAlone)
-{
+TEST(TcpClientTest, CancellingDuringConnectLeaksNothingAndLeavesTheNextAttemptAlone) {
     FullListener stalled;
-    if (!stalled.full)
-        GTEST_SKIP() << "could not fill the accept queue of a loopback listener";
+    if (!stalled.full) GTEST_SKIP() << "could not fill the accept queue of a loopback listener";
     Listener open;
 
     TcpClient client;
     client.connect(kHost, stalled.listener.port, 60.0f);
     char buffer[8];
     EXPECT_EQ(client.state(), TcpState::Connecting);
-    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0); // connecting
+    EXPECT_EQ(client.receive(buffer, sizeof buffer), 0);  // connecting
     EXPECT_FALSE(client.send("x", 1));
     const std::weak_ptr<TcpClient::Pending> firstAttempt = client.pending;
 
@@ -526,11 +489,11 @@ TEST(TcpClientTest, CancellingDuringConnectLeaksNothingAndLeavesTheNextAttemptAl
     // Once the stalled listener takes connections again, both abandoned attempts connect,
     // find themselves cancelled and close their sockets.
     EXPECT_EQ(stalled.countClosedStrangers(2, 30.0), 2);
-    EXPECT_TRUE(waitUntil([&] { return firstAttempt.expired(); })); // the thread let go of its record
+    EXPECT_TRUE(waitUntil([&] { return firstAttempt.expired(); }));  // the thread let go of its record
 
     EXPECT_EQ(client.state(), TcpState::Connected);
     ASSERT_TRUE(client.send("still here", 10));
     EXPECT_EQ(readExactly(peer.fd, 10), "still here");
 }
 
-} // namespace
+}  // namespace

@@ -1,6 +1,6 @@
+#include "engine/net/udp_socket.h"
 #include "engine/net/address.h"
 #include "engine/net/local_host.h"
-#include "engine/net/udp_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,22 @@ namespace {
 using engine::net::Address;
 using engine::net::UdpSocket;
 
-constexpr std::uint32_t kLoopback = 0x7F000001u; // 127.0.0.1
+constexpr std::uint32_t kLoopback = 0x7F000001u;  // 127.0.0.1
 
 // Polls receiveFrom until it reports something other than "nothing yet", for at most 5 s.
-int receiveWithin(UdpSocket& socket, Address& from, char* buffer, int size)
-{
+int receiveWithin(UdpSocket& socket, Address& from, char* buffer, int size) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         const int n = socket.receiveFrom(from, buffer, size);
-        if (n != 0 || std::chrono::steady_clock::now() >= deadline)
-            return n;
+        if (n != 0 || std::chrono::steady_clock::now() >= deadline) return n;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 // True when a plain UDP socket (no address reuse) can bind 127.0.0.1:port right now.
-bool portIsFree(std::uint16_t port)
-{
+bool portIsFree(std::uint16_t port) {
     const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (s < 0)
-        return false;
+    if (s < 0) return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -56,25 +52,24 @@ struct ParseCase {
     std::uint16_t port;
 };
 
-TEST(UdpSocketAddress, ParsesDottedQuadWithOptionalPort)
-{
+TEST(UdpSocketAddress, ParsesDottedQuadWithOptionalPort) {
     const ParseCase cases[] = {
         {"192.168.1.20", 47820, true, 0xC0A80114u, 47820},
         {"192.168.1.20:47821", 47820, true, 0xC0A80114u, 47821},
         {"0.0.0.0:1", 0, true, 0u, 1},
         {"255.255.255.255:65535", 0, true, 0xFFFFFFFFu, 65535},
-        {"1.2.3.4:", 80, true, 0x01020304u, 80},      // no digits after the colon: default port
-        {"1.2.3.4x", 80, true, 0x01020304u, 80},      // text after the address is ignored
-        {" 1.2.3.4", 80, true, 0x01020304u, 80},      // leading blanks are skipped
+        {"1.2.3.4:", 80, true, 0x01020304u, 80},  // no digits after the colon: default port
+        {"1.2.3.4x", 80, true, 0x01020304u, 80},  // text after the address is ignored
+        {" 1.2.3.4", 80, true, 0x01020304u, 80},  // leading blanks are skipped
         {"192.168.1.20:0", 47820, false, 0, 0},
         {"1.2.3.4:65536", 47820, false, 0, 0},
         {"256.1.1.1", 47820, false, 0, 0},
         {"1.2.3.256", 47820, false, 0, 0},
         {"10.0.0", 47820, false, 0, 0},
-        {"1.2.3.4", 0, false, 0, 0},                  // a default port of 0 needs an explicit port
+        {"1.2.3.4", 0, false, 0, 0},  // a default port of 0 needs an explicit port
         {"-1.2.3.4", 47820, false, 0, 0},
-        {"4294967297.1.1.1", 47820, false, 0, 0},     // must not wrap around into octet 1
-        {"1.2.3.4:4294967377", 47820, false, 0, 0},   // must not wrap around into port 81
+        {"4294967297.1.1.1", 47820, false, 0, 0},    // must not wrap around into octet 1
+        {"1.2.3.4:4294967377", 47820, false, 0, 0},  // must not wrap around into port 81
         {"", 47820, false, 0, 0},
         {"a.b.c.d", 47820, false, 0, 0},
         {"1..2.3.4", 47820, false, 0, 0},
@@ -87,7 +82,7 @@ TEST(UdpSocketAddress, ParsesDottedQuadWithOptionalPort)
             EXPECT_EQ(out.ip, c.ip);
             EXPECT_EQ(out.port, c.port);
         } else {
-            EXPECT_EQ(out.ip, 0xDEADBEEFu); // untouched on failure
+            EXPECT_EQ(out.ip, 0xDEADBEEFu);  // untouched on failure
             EXPECT_EQ(out.port, 4242);
         }
     }
@@ -96,8 +91,7 @@ TEST(UdpSocketAddress, ParsesDottedQuadWithOptionalPort)
     EXPECT_EQ(out.ip, 7u);
 }
 
-TEST(UdpSocketAddress, FormatsWithAndWithoutPortAndRoundTrips)
-{
+TEST(UdpSocketAddress, FormatsWithAndWithoutPortAndRoundTrips) {
     const Address a{0xC0A80114u, 47820};
     EXPECT_EQ(a.toString(true), "192.168.1.20:47820");
     EXPECT_EQ(a.toString(false), "192.168.1.20");
@@ -110,8 +104,7 @@ TEST(UdpSocketAddress, FormatsWithAndWithoutPortAndRoundTrips)
     EXPECT_EQ(back.port, a.port);
 }
 
-TEST(UdpSocketTest, ClosedSocketRefusesEverything)
-{
+TEST(UdpSocketTest, ClosedSocketRefusesEverything) {
     UdpSocket s;
     EXPECT_FALSE(engine::net::isValidSocket(s.sock));
     EXPECT_EQ(s.boundPort, 0);
@@ -119,7 +112,7 @@ TEST(UdpSocketTest, ClosedSocketRefusesEverything)
     char buffer[16];
     EXPECT_EQ(s.receiveFrom(from, buffer, sizeof buffer), -1);
     EXPECT_FALSE(s.sendTo(Address{kLoopback, 9}, "x", 1));
-    s.close(); // closing a closed socket is harmless
+    s.close();  // closing a closed socket is harmless
     EXPECT_EQ(from.ip, 1u);
 
     // After close the socket answers like one that was never opened.
@@ -131,21 +124,18 @@ TEST(UdpSocketTest, ClosedSocketRefusesEverything)
     EXPECT_FALSE(s.sendTo(Address{kLoopback, 9}, "x", 1));
 }
 
-TEST(UdpSocketTest, EmptyReceiveReturnsZeroWithoutBlocking)
-{
+TEST(UdpSocketTest, EmptyReceiveReturnsZeroWithoutBlocking) {
     UdpSocket s;
     ASSERT_TRUE(s.open(0, false, false));
-    EXPECT_NE(s.boundPort, 0); // system-chosen port
+    EXPECT_NE(s.boundPort, 0);  // system-chosen port
     Address from{0xDEADBEEFu, 4242};
     char buffer[64];
-    for (int i = 0; i < 100; ++i)
-        ASSERT_EQ(s.receiveFrom(from, buffer, sizeof buffer), 0);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(s.receiveFrom(from, buffer, sizeof buffer), 0);
     EXPECT_EQ(from.ip, 0xDEADBEEFu);
     EXPECT_EQ(from.port, 4242);
 }
 
-TEST(UdpSocketTest, ReopenClosesTheOldSocketFirst)
-{
+TEST(UdpSocketTest, ReopenClosesTheOldSocketFirst) {
     UdpSocket s;
     ASSERT_TRUE(s.open(0, false, false));
     const std::uint16_t port = s.boundPort;
@@ -164,8 +154,7 @@ TEST(UdpSocketTest, ReopenClosesTheOldSocketFirst)
     EXPECT_TRUE(portIsFree(port));
 }
 
-TEST(UdpSocketTest, ExchangesDatagramsOnLoopback)
-{
+TEST(UdpSocketTest, ExchangesDatagramsOnLoopback) {
     UdpSocket a, b;
     ASSERT_TRUE(a.open(0, false, false));
     ASSERT_TRUE(b.open(0, false, false));
@@ -179,7 +168,7 @@ TEST(UdpSocketTest, ExchangesDatagramsOnLoopback)
     EXPECT_EQ(std::string(buffer, 4), "ping");
     EXPECT_EQ(from.ip, kLoopback);
     EXPECT_EQ(from.port, a.boundPort);
-    ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 6); // datagram boundaries are kept
+    ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 6);  // datagram boundaries are kept
     EXPECT_EQ(std::string(buffer, 6), "second");
 
     // The answer goes back to the address the datagram came from.
@@ -191,8 +180,7 @@ TEST(UdpSocketTest, ExchangesDatagramsOnLoopback)
     EXPECT_EQ(b.receiveFrom(from, buffer, sizeof buffer), 0);
 }
 
-TEST(UdpSocketTest, OversizedDatagramIsAnErrorAndTheSocketKeepsWorking)
-{
+TEST(UdpSocketTest, OversizedDatagramIsAnErrorAndTheSocketKeepsWorking) {
     UdpSocket a, b;
     ASSERT_TRUE(a.open(0, false, false));
     ASSERT_TRUE(b.open(0, false, false));
@@ -203,15 +191,14 @@ TEST(UdpSocketTest, OversizedDatagramIsAnErrorAndTheSocketKeepsWorking)
 
     Address from{0xDEADBEEFu, 1};
     char small[10];
-    EXPECT_EQ(receiveWithin(b, from, small, sizeof small), -1); // never a silently cut packet
+    EXPECT_EQ(receiveWithin(b, from, small, sizeof small), -1);  // never a silently cut packet
     EXPECT_EQ(from.ip, 0xDEADBEEFu);
     ASSERT_TRUE(engine::net::isValidSocket(b.sock));
     ASSERT_EQ(receiveWithin(b, from, small, sizeof small), 2);
     EXPECT_EQ(std::string(small, 2), "ok");
 }
 
-TEST(UdpSocketTest, SendToClosedPortThenReceiveGivesZero)
-{
+TEST(UdpSocketTest, SendToClosedPortThenReceiveGivesZero) {
     UdpSocket probe;
     ASSERT_TRUE(probe.open(0, false, false));
     const std::uint16_t deadPort = probe.boundPort;
@@ -228,12 +215,11 @@ TEST(UdpSocketTest, SendToClosedPortThenReceiveGivesZero)
     }
 }
 
-TEST(UdpSocketTest, BroadcastAndAddressReuseOptionsOpen)
-{
+TEST(UdpSocketTest, BroadcastAndAddressReuseOptionsOpen) {
     // Only the options are checked: nothing is sent to a broadcast address.
     UdpSocket first, second;
     ASSERT_TRUE(first.open(0, true, true));
-    ASSERT_TRUE(second.open(first.boundPort, true, true)); // port shared through address reuse
+    ASSERT_TRUE(second.open(first.boundPort, true, true));  // port shared through address reuse
     EXPECT_EQ(second.boundPort, first.boundPort);
     int broadcast = 0;
     socklen_t length = sizeof broadcast;
@@ -241,13 +227,12 @@ TEST(UdpSocketTest, BroadcastAndAddressReuseOptionsOpen)
     EXPECT_NE(broadcast, 0);
 
     UdpSocket plain;
-    EXPECT_FALSE(plain.open(first.boundPort, false, false)); // without reuse the port is taken
+    EXPECT_FALSE(plain.open(first.boundPort, false, false));  // without reuse the port is taken
     EXPECT_FALSE(engine::net::isValidSocket(plain.sock));
     EXPECT_EQ(plain.boundPort, 0);
 }
 
-TEST(UdpSocketTest, MovingHandsTheSocketOver)
-{
+TEST(UdpSocketTest, MovingHandsTheSocketOver) {
     UdpSocket a;
     ASSERT_TRUE(a.open(0, false, false));
     const std::uint16_t port = a.boundPort;
@@ -259,22 +244,18 @@ TEST(UdpSocketTest, MovingHandsTheSocketOver)
     UdpSocket c;
     ASSERT_TRUE(c.open(0, false, false));
     const std::uint16_t oldPort = c.boundPort;
-    c = std::move(b); // c's own socket is closed, b's taken over
+    c = std::move(b);  // c's own socket is closed, b's taken over
     EXPECT_EQ(c.boundPort, port);
     EXPECT_TRUE(portIsFree(oldPort));
-    {
-        UdpSocket scoped = std::move(c);
-    }
-    EXPECT_TRUE(portIsFree(port)); // the owner's end closes the socket
+    { UdpSocket scoped = std::move(c); }
+    EXPECT_TRUE(portIsFree(port));  // the owner's end closes the socket
 }
 
-TEST(UdpSocketLocalHost, ProbeTowardLoopbackGivesLoopbackAddress)
-{
+TEST(UdpSocketLocalHost, ProbeTowardLoopbackGivesLoopbackAddress) {
     EXPECT_EQ(engine::net::localIpv4Address(kLoopback), "127.0.0.1");
 }
 
-TEST(UdpSocketLocalHost, DefaultPlayerNameIsTheHostName)
-{
+TEST(UdpSocketLocalHost, DefaultPlayerNameIsTheHostName) {
     char host[256] = {};
     const std::string name = engine::net::defaultPlayerName();
     EXPECT_FALSE(name.empty());
@@ -284,4 +265,4 @@ TEST(UdpSocketLocalHost, DefaultPlayerNameIsTheHostName)
         EXPECT_EQ(name, "Gracz");
 }
 
-} // namespace
+}  // namespace

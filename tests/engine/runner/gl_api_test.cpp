@@ -29,11 +29,12 @@ TEST(GlEntryPoints, SixtySevenDistinctNames) {
 
 TEST(GlEntryPoints, EveryMissingNameIsReportedInOneRun) {
     testsupport::LogCapture log;
-    const bool ok = engine::loadGlWith(
-        [](const char* name) { return resolverWithout(name, {"glScissor", "glDrawElementsInstanced"}); });
+    const bool ok = engine::loadGlWith([](const char* name) {
+        return resolverWithout(name, {"glScissor", "glDrawElementsInstanced"});
+    });
     EXPECT_FALSE(ok);
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"Brak funkcji OpenGL: glScissor",
-                                                       "Brak funkcji OpenGL: glDrawElementsInstanced"}));
+                                                        "Brak funkcji OpenGL: glDrawElementsInstanced"}));
     EXPECT_EQ(glScissor, nullptr);
     EXPECT_NE(glViewport, nullptr);  // loading went on past the missing names
 

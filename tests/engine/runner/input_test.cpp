@@ -76,11 +76,20 @@ struct PressField {
     bool Input::*field;
 };
 const PressField kPresses[] = {
-    {"jumpPressed", &Input::jumpPressed}, {"confirm", &Input::confirm}, {"up", &Input::up},
-    {"down", &Input::down},               {"left", &Input::left},       {"right", &Input::right},
-    {"back", &Input::back},               {"view", &Input::view},       {"use", &Input::use},
-    {"ability", &Input::ability},         {"pause", &Input::pause},     {"f1", &Input::f1},
-    {"f12", &Input::f12},                 {"map", &Input::map},
+    {"jumpPressed", &Input::jumpPressed},
+    {"confirm", &Input::confirm},
+    {"up", &Input::up},
+    {"down", &Input::down},
+    {"left", &Input::left},
+    {"right", &Input::right},
+    {"back", &Input::back},
+    {"view", &Input::view},
+    {"use", &Input::use},
+    {"ability", &Input::ability},
+    {"pause", &Input::pause},
+    {"f1", &Input::f1},
+    {"f12", &Input::f12},
+    {"map", &Input::map},
 };
 
 // Names of the set presses, in table order.
@@ -115,15 +124,32 @@ TEST(InputTest, KeyTableSetsOnePressEach) {
         std::vector<std::string> presses;
     };
     const Case cases[] = {
-        {SDLK_RETURN, {"confirm"}},   {SDLK_KP_ENTER, {"confirm"}}, {SDLK_BACKSPACE, {"back"}},
-        {SDLK_TAB, {"map"}},          {SDLK_M, {"map"}},            {SDLK_ESCAPE, {"pause"}},
-        {SDLK_P, {"pause"}},          {SDLK_AC_BACK, {"pause"}},    {SDLK_SPACE, {"jumpPressed"}},
-        {SDLK_W, {"up"}},             {SDLK_UP, {"up"}},            {SDLK_S, {"down"}},
-        {SDLK_DOWN, {"down"}},        {SDLK_A, {"left"}},           {SDLK_LEFT, {"left"}},
-        {SDLK_D, {"right"}},          {SDLK_RIGHT, {"right"}},      {SDLK_C, {"ability"}},
-        {SDLK_E, {"use"}},            {SDLK_F, {"use"}},            {SDLK_V, {"view"}},
-        {SDLK_F1, {"f1"}},            {SDLK_F12, {"f12"}},          {SDLK_X, {}},
-        {SDLK_Q, {}},                 {SDLK_F2, {}},
+        {SDLK_RETURN, {"confirm"}},
+        {SDLK_KP_ENTER, {"confirm"}},
+        {SDLK_BACKSPACE, {"back"}},
+        {SDLK_TAB, {"map"}},
+        {SDLK_M, {"map"}},
+        {SDLK_ESCAPE, {"pause"}},
+        {SDLK_P, {"pause"}},
+        {SDLK_AC_BACK, {"pause"}},
+        {SDLK_SPACE, {"jumpPressed"}},
+        {SDLK_W, {"up"}},
+        {SDLK_UP, {"up"}},
+        {SDLK_S, {"down"}},
+        {SDLK_DOWN, {"down"}},
+        {SDLK_A, {"left"}},
+        {SDLK_LEFT, {"left"}},
+        {SDLK_D, {"right"}},
+        {SDLK_RIGHT, {"right"}},
+        {SDLK_C, {"ability"}},
+        {SDLK_E, {"use"}},
+        {SDLK_F, {"use"}},
+        {SDLK_V, {"view"}},
+        {SDLK_F1, {"f1"}},
+        {SDLK_F12, {"f12"}},
+        {SDLK_X, {}},
+        {SDLK_Q, {}},
+        {SDLK_F2, {}},
     };
     for (const Case& c : cases) {
         Input in;
@@ -164,8 +190,8 @@ TEST(InputTest, BeginFrameClearsPressesAndDeltasButNotSampledState) {
     Keys keys;
     keys.set({SDL_SCANCODE_W, SDL_SCANCODE_LSHIFT});
     std::vector<SDL_Event> events;
-    for (SDL_Keycode k : {SDLK_RETURN, SDLK_BACKSPACE, SDLK_M, SDLK_P, SDLK_SPACE, SDLK_W, SDLK_S, SDLK_A,
-                          SDLK_D, SDLK_C, SDLK_E, SDLK_V, SDLK_F1, SDLK_F12}) {
+    for (SDL_Keycode k : {SDLK_RETURN, SDLK_BACKSPACE, SDLK_M, SDLK_P, SDLK_SPACE, SDLK_W, SDLK_S, SDLK_A, SDLK_D,
+                          SDLK_C, SDLK_E, SDLK_V, SDLK_F1, SDLK_F12}) {
         events.push_back(keyEvent(k));
     }
     events.push_back(mouseMotion(10.0f, 10.0f));
@@ -259,7 +285,8 @@ TEST(InputTest, MouseLookOnlyInRelativeModeAndNotFromTouch) {
     EXPECT_EQ(in.lookPitch, 0.0f);
 
     in.relativeMouse = true;
-    runFrame(in, {mouseMotion(60.0f, -40.0f), mouseMotion(40.0f, 0.0f), mouseMotion(500.0f, 500.0f, SDL_TOUCH_MOUSEID)});
+    runFrame(in,
+             {mouseMotion(60.0f, -40.0f), mouseMotion(40.0f, 0.0f), mouseMotion(500.0f, 500.0f, SDL_TOUCH_MOUSEID)});
     EXPECT_NEAR(in.lookYaw, 100.0f * 0.0035f, kEps);
     EXPECT_NEAR(in.lookPitch, -40.0f * 0.0035f, kEps);
 
@@ -286,8 +313,8 @@ TEST(InputTest, TouchLayoutTable) {
         float x, y, r;
     };
     const Expect table[7] = {
-        {1465.0f, 756.0f, 85.5f},  {1258.0f, 810.0f, 63.0f}, {1501.0f, 540.0f, 63.0f}, {1303.0f, 621.0f, 58.5f},
-        {1375.0f, 67.5f, 45.0f},   {1262.5f, 67.5f, 45.0f},  {1150.0f, 67.5f, 45.0f},
+        {1465.0f, 756.0f, 85.5f}, {1258.0f, 810.0f, 63.0f}, {1501.0f, 540.0f, 63.0f}, {1303.0f, 621.0f, 58.5f},
+        {1375.0f, 67.5f, 45.0f},  {1262.5f, 67.5f, 45.0f},  {1150.0f, 67.5f, 45.0f},
     };
     for (int i = 0; i < 7; ++i) {
         EXPECT_NEAR(in.touchButtons[i].centre.x, table[i].x, 1e-3f) << i;
@@ -324,7 +351,7 @@ TEST(InputTest, TouchButtonHitCircleIsOnePointTwoRadii) {
         {{0.0f, hit + 0.01f}, -1},
         {{-(hit - 0.01f), 0.0f}, 4},
         {{-(hit + 0.01f), 0.0f}, -1},
-        {{hit * 0.7f, hit * 0.7f}, 4},   // 0.99 of the hit radius on the diagonal
+        {{hit * 0.7f, hit * 0.7f}, 4},     // 0.99 of the hit radius on the diagonal
         {{hit * 0.72f, hit * 0.72f}, -1},  // 1.02
     };
     for (const Case& k : cases) {
@@ -340,11 +367,11 @@ TEST(InputTest, TouchButtonNearestWinsAndTieGoesToLowerIndex) {
     in.touchButtons[2] = {glm::vec2(16.0f, 0.0f), 10.0f, false};
     in.touchButtons[3] = {glm::vec2(8.0f, 0.0f), 2.0f, false};  // small: hit circle 2.4
 
-    EXPECT_EQ(in.touchButtonAt(glm::vec2(8.0f, 6.0f)), 2);   // equal distance 10 from 5 and 2
+    EXPECT_EQ(in.touchButtonAt(glm::vec2(8.0f, 6.0f)), 2);  // equal distance 10 from 5 and 2
     EXPECT_EQ(in.touchButtonAt(glm::vec2(8.0f, -6.0f)), 2);
-    EXPECT_EQ(in.touchButtonAt(glm::vec2(7.0f, 6.0f)), 5);   // nearer to 5
-    EXPECT_EQ(in.touchButtonAt(glm::vec2(9.0f, 6.0f)), 2);   // nearer to 2
-    EXPECT_EQ(in.touchButtonAt(glm::vec2(8.0f, 1.0f)), 3);   // nearest centre wins, not the lowest index
+    EXPECT_EQ(in.touchButtonAt(glm::vec2(7.0f, 6.0f)), 5);  // nearer to 5
+    EXPECT_EQ(in.touchButtonAt(glm::vec2(9.0f, 6.0f)), 2);  // nearer to 2
+    EXPECT_EQ(in.touchButtonAt(glm::vec2(8.0f, 1.0f)), 3);  // nearest centre wins, not the lowest index
 }
 
 // ---- touch controls ----
@@ -435,8 +462,8 @@ TEST_F(TouchTest, RightHalfDragsTheCamera) {
     EXPECT_FALSE(in.stickActive);
     EXPECT_EQ(in.lookYaw, 0.0f);
 
-    runFrame(in, {motion(3, 620.0f, 240.0f), motion(3, 650.0f, 230.0f), down(4, 700.0f, 200.0f),
-                  motion(4, 800.0f, 300.0f)});
+    runFrame(
+        in, {motion(3, 620.0f, 240.0f), motion(3, 650.0f, 230.0f), down(4, 700.0f, 200.0f), motion(4, 800.0f, 300.0f)});
     EXPECT_NEAR(in.dragDelta.x, 50.0f, 1e-3f);
     EXPECT_NEAR(in.dragDelta.y, -20.0f, 1e-3f);
     EXPECT_NEAR(in.lookYaw, 50.0f / 500.0f * 2.6f, 1e-5f);
@@ -457,8 +484,7 @@ TEST_F(TouchTest, ButtonsPressAndHold) {
         std::vector<std::string> presses;
     };
     const Case cases[] = {
-        {0, {"jumpPressed"}}, {1, {}}, {2, {"ability"}}, {3, {"use"}},
-        {4, {"pause"}},       {5, {"view"}},            {6, {"map"}},
+        {0, {"jumpPressed"}}, {1, {}}, {2, {"ability"}}, {3, {"use"}}, {4, {"pause"}}, {5, {"view"}}, {6, {"map"}},
     };
     for (const Case& c : cases) {
         Input fresh;
@@ -534,15 +560,13 @@ TEST(InputTest, StickDeadZoneTable) {
         glm::vec2 expected;
     };
     const Case cases[] = {
-        {0, 0, {0.0f, 0.0f}},
-        {6000, 0, {0.0f, 0.0f}},              // 0.18 < 0.2
-        {4000, -4000, {0.0f, 0.0f}},          // 0.17 on the diagonal
-        {19660, 0, {0.5f, 0.0f}},             // 0.6 → half
-        {0, -19660, {0.0f, 0.5f}},            // up on the pad is +y
-        {0, 32767, {0.0f, -1.0f}},
-        {-32768, 0, {-1.0f, 0.0f}},           // a touch past full scale is capped
-        {32767, 32767, {d, -d}},              // corner: length capped at 1
-        {-13107, 0, {-0.25f, 0.0f}},          // 0.4 → quarter
+        {0, 0, {0.0f, 0.0f}},        {6000, 0, {0.0f, 0.0f}},     // 0.18 < 0.2
+        {4000, -4000, {0.0f, 0.0f}},                              // 0.17 on the diagonal
+        {19660, 0, {0.5f, 0.0f}},                                 // 0.6 → half
+        {0, -19660, {0.0f, 0.5f}},                                // up on the pad is +y
+        {0, 32767, {0.0f, -1.0f}},   {-32768, 0, {-1.0f, 0.0f}},  // a touch past full scale is capped
+        {32767, 32767, {d, -d}},                                  // corner: length capped at 1
+        {-13107, 0, {-0.25f, 0.0f}},                              // 0.4 → quarter
     };
     for (const Case& c : cases) {
         const glm::vec2 v = engine::stickWithDeadZone(c.x, c.y);
@@ -741,17 +765,12 @@ TEST_F(GamepadTest, StickCrossingHalfGivesOneMenuPress) {
         std::vector<std::string> presses;
     };
     const Step steps[] = {
-        {0, 0, {}},
-        {0, -32767, {"up"}},  // up across 0.5 in one frame
-        {0, -32767, {}},      // held there
-        {0, -26000, {}},      // still above 0.5
-        {0, -16000, {}},      // back below (0.36)
-        {0, -32767, {"up"}},  // across again
-        {0, 32767, {"down"}},
-        {32767, 0, {"right"}},
-        {-32767, 0, {"left"}},
-        {-32767, 0, {}},
-        {0, 0, {}},
+        {0, 0, {}},           {0, -32767, {"up"}},  // up across 0.5 in one frame
+        {0, -32767, {}},                            // held there
+        {0, -26000, {}},                            // still above 0.5
+        {0, -16000, {}},                            // back below (0.36)
+        {0, -32767, {"up"}},                        // across again
+        {0, 32767, {"down"}}, {32767, 0, {"right"}}, {-32767, 0, {"left"}}, {-32767, 0, {}}, {0, 0, {}},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         setAxis(id, SDL_GAMEPAD_AXIS_LEFTX, steps[i].x);

@@ -227,7 +227,7 @@ TEST(LanguageFromCode, MapsOnlyTheExactCodes) {
     const struct {
         const char* code;
         int expected;
-    } cases[] = {{"pl", 0}, {"en", 1}, {nullptr, 1}, {"", 1},   {"PL", 1},      {"pl ", 1},
+    } cases[] = {{"pl", 0}, {"en", 1}, {nullptr, 1}, {"", 1},    {"PL", 1},     {"pl ", 1},
                  {"p", 1},  {"hr", 1}, {"de", 1},    {"eng", 1}, {"Polski", 1}, {"English", 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(engine::languageFromCode(c.code), c.expected) << (c.code ? c.code : "(null)");

@@ -134,8 +134,8 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
     const std::mt19937 before = game->combatRng;
 
     game->tickEnemyBurnPoison(e, kDt);
-    EXPECT_EQ(e.hp, 12.0f);          // 5 from the burn, 3 from the poison, no crits
-    EXPECT_EQ(e.lastHitter, 3);      // the poison was the last to hurt it
+    EXPECT_EQ(e.hp, 12.0f);      // 5 from the burn, 3 from the poison, no crits
+    EXPECT_EQ(e.lastHitter, 3);  // the poison was the last to hurt it
     EXPECT_EQ(e.hitFlash, 0.04f);
     EXPECT_EQ(game->combatRng, before);
     EXPECT_EQ(game->attackingHero, 0);

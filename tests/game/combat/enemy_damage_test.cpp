@@ -222,7 +222,8 @@ TEST_F(EnemyDamage, UnionAndMarkFactors) {
         float factor;
     } cases[] = {
         {"plain", weapon::Crossbow, false, false, 0.0f, 0.0f, false, 1.0f},
-        {"burning and poisoned, the burn's hero owns the plague", weapon::Crossbow, true, true, 0.0f, 0.0f, false, 1.5f},
+        {"burning and poisoned, the burn's hero owns the plague", weapon::Crossbow, true, true, 0.0f, 0.0f, false,
+         1.5f},
         {"burning and poisoned, nobody owns it", weapon::Crossbow, true, false, 0.0f, 0.0f, false, 1.0f},
         {"marked", weapon::Crossbow, false, false, 1.0f, 0.0f, false, 1.8f},
         {"frozen, hit by the sword", weapon::Sword, false, false, 0.0f, 1.0f, true, 1.5f},
@@ -293,9 +294,9 @@ TEST_F(EnemyDamage, RandomEnemyNearDrawsOncePerCandidate) {
     EXPECT_EQ(game->combatRng, before);
 
     placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 0.0f});
-    placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.0f}, 0.0f);   // dead
-    placeEnemy(*game, EnemyKind::Skeleton, {0.0f, -4.0f});        // on the circle: inclusive
-    placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 0.0f});         // outside
+    placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.0f}, 0.0f);  // dead
+    placeEnemy(*game, EnemyKind::Skeleton, {0.0f, -4.0f});       // on the circle: inclusive
+    placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 0.0f});        // outside
     placeEnemy(*game, EnemyKind::Skeleton, {-1.0f, 1.0f});
     std::mt19937 copy = game->combatRng;
     const int got = game->randomEnemyNear({0.0f, 0.0f}, 4.0f);
@@ -330,9 +331,9 @@ TEST_F(EnemyDamage, NearestEnemyIsStrictlyInsideAndTiesGoToTheLowerIndex) {
 
 TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
     game->attackingHero = -1;
-    const int edge = placeEnemy(*game, EnemyKind::Skeleton, {2.44f, 0.0f});    // 2.44 < 2 + 0.45
-    const int past = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.46f});    // beyond
-    const int brute = placeEnemy(*game, EnemyKind::HornedBrute, {-2.8f, 0.0f}); // 2.8 < 2 + 0.85
+    const int edge = placeEnemy(*game, EnemyKind::Skeleton, {2.44f, 0.0f});      // 2.44 < 2 + 0.45
+    const int past = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.46f});      // beyond
+    const int brute = placeEnemy(*game, EnemyKind::HornedBrute, {-2.8f, 0.0f});  // 2.8 < 2 + 0.85
     const int dead = placeEnemy(*game, EnemyKind::Skeleton, {0.5f, 0.0f}, 0.0f);
     const int centre = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f});
     game::rebuildEnemyGrid(*game);

@@ -55,7 +55,8 @@ void expectHitsInBucketOrder(game::Game& g, glm::vec2 centre, float radius) {
     ASSERT_NE(visited, near) << "the scene must tell the bucket order from the list order";
     std::mt19937 draws = g.combatRng;
     std::vector<float> expected(g.enemies.size(), 100.0f);
-    for (const auto& [bucket, i] : order) expected[static_cast<std::size_t>(i)] = 0.5f > game::randomUnit(draws) ? 80.0f : 90.0f;
+    for (const auto& [bucket, i] : order)
+        expected[static_cast<std::size_t>(i)] = 0.5f > game::randomUnit(draws) ? 80.0f : 90.0f;
 
     EXPECT_EQ(g.damageEnemiesInRadius(centre, radius, 10.0f, 0.0f), static_cast<int>(near.size()));
     EXPECT_EQ(g.combatRng, draws);

@@ -90,7 +90,8 @@ TEST_F(EnemyTable, EliteChanceStartsAfterAMinuteAndGrowsWithStageAndParty) {
         float chance;
     };
     const Case cases[] = {
-        {1, 59.9f, 1, 0.0f}, {1, 60.0f, 1, 0.0088f}, {3, 0.0f, 1, 0.0232f}, {3, 0.0f, 4, 0.03364f}, {2, 10000.0f, 1, 0.1f},
+        {1, 59.9f, 1, 0.0f},    {1, 60.0f, 1, 0.0088f}, {3, 0.0f, 1, 0.0232f},
+        {3, 0.0f, 4, 0.03364f}, {2, 10000.0f, 1, 0.1f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " t " << c.t << " heroes " << c.heroes);
@@ -162,8 +163,9 @@ TEST_F(EnemyTable, SpawnMapsKindsToTheStagesFamily) {
         EnemyKind made;
     };
     const Case cases[] = {
-        {1, 2, EnemyKind::SkeletonWarrior}, {1, 7, EnemyKind::SkeletonWarrior}, {1, 9, EnemyKind::Necromancer},
-        {2, 0, EnemyKind::Imp},             {2, 3, EnemyKind::Cultist},         {2, 4, EnemyKind::LordOfAshes},
+        {1, 2, EnemyKind::SkeletonWarrior}, {1, 7, EnemyKind::SkeletonWarrior},
+        {1, 9, EnemyKind::Necromancer},     {2, 0, EnemyKind::Imp},
+        {2, 3, EnemyKind::Cultist},         {2, 4, EnemyKind::LordOfAshes},
         {3, 6, EnemyKind::SkeletonRogue},   {4, 8, EnemyKind::SkeletonArcher},
     };
     for (const Case& c : cases) {
@@ -171,7 +173,8 @@ TEST_F(EnemyTable, SpawnMapsKindsToTheStagesFamily) {
         game->stage = c.stage;
         game->spawnEnemy(c.asked, {0.0f, 0.0f});
         ASSERT_EQ(game->enemies.size(), 1u);
-        EXPECT_EQ(game->enemies[0].kind, static_cast<std::uint8_t>(c.made)) << "stage " << c.stage << " kind " << c.asked;
+        EXPECT_EQ(game->enemies[0].kind, static_cast<std::uint8_t>(c.made))
+            << "stage " << c.stage << " kind " << c.asked;
     }
 }
 

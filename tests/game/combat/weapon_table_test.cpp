@@ -59,12 +59,18 @@ TEST(WeaponTable, AttackPoses) {
         int weapon;
         std::uint8_t pose;
     } cases[] = {
-        {kRogue, weapon::Crossbow, 1},        {kRogue, weapon::SmokeBomb, 2},
-        {kRogue, weapon::Sword, 0},           {kKnight, weapon::HammerOfJudgment, 1},
-        {kKnight, weapon::SpearOfLight, 2},   {kKnight, weapon::OrbitingShields, 0},
-        {kMage, weapon::DeathMark, 1},        {kMage, weapon::SpikedChain, 0},
-        {kBarbarian, weapon::ThrowingAxes, 1}, {kBarbarian, weapon::BoneTotem, 2},
-        {kBarbarian, weapon::BloodyWhirlwind, 0}, {7, weapon::Crossbow, 0},
+        {kRogue, weapon::Crossbow, 1},
+        {kRogue, weapon::SmokeBomb, 2},
+        {kRogue, weapon::Sword, 0},
+        {kKnight, weapon::HammerOfJudgment, 1},
+        {kKnight, weapon::SpearOfLight, 2},
+        {kKnight, weapon::OrbitingShields, 0},
+        {kMage, weapon::DeathMark, 1},
+        {kMage, weapon::SpikedChain, 0},
+        {kBarbarian, weapon::ThrowingAxes, 1},
+        {kBarbarian, weapon::BoneTotem, 2},
+        {kBarbarian, weapon::BloodyWhirlwind, 0},
+        {7, weapon::Crossbow, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(game::attackPose(c.heroClass, c.weapon), c.pose)

@@ -20,7 +20,6 @@ using game::HeroState;
 
 class Experience : public testsupport::FlatWorldTest {
 protected:
-
     HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}) {
         HeroState& hero = game->heroes[slot];
         hero.joined = true;
@@ -59,7 +58,8 @@ TEST_F(Experience, TheFirstStageBoostEasesFromDoubleToNothingOverThreeMinutes) {
         float runTime;
         int gained;
     };
-    const Case cases[] = {{1, 0.0f, 20}, {1, 90.0f, 15}, {1, 180.0f, 10}, {1, 400.0f, 10}, {2, 0.0f, 10}, {0, 0.0f, 10}};
+    const Case cases[] = {{1, 0.0f, 20},   {1, 90.0f, 15}, {1, 180.0f, 10},
+                          {1, 400.0f, 10}, {2, 0.0f, 10},  {0, 0.0f, 10}};
     for (const Case& c : cases) {
         SetUp();
         HeroState& hero = join(0);
@@ -235,9 +235,9 @@ TEST_F(Experience, NearestHeroIsMinusOneWithoutCandidatesAndKeepsTheFirstOnTies)
 
 TEST_F(Experience, NearestHeroPrefersTheSameCaveArea) {
     addCaves();
-    join(0, {6800.0f, 0.0f});   // in area 1
-    join(1, {5600.0f, 0.0f});   // in area 0
-    join(2, {3000.0f, 0.0f});   // on the overworld
+    join(0, {6800.0f, 0.0f});  // in area 1
+    join(1, {5600.0f, 0.0f});  // in area 0
+    join(2, {3000.0f, 0.0f});  // on the overworld
     // A point of area 0 takes the hero of area 0 over a closer one in area 1.
     EXPECT_EQ(game->nearestHero({6450.0f, 0.0f}, false), 1);
     EXPECT_EQ(game->nearestHero({6010.0f, 0.0f}, false), 1);

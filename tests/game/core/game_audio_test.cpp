@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <map>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <set>
 #include <thread>
@@ -147,13 +147,10 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     };
     const float quarter = static_cast<float>(std::numbers::pi / 2);
     const Case cases[] = {
-        {0.3f, 0.0f, 0.0f, 1.0f, 0.0f},       // at the listener: full and centred
-        {8.0f, 0.0f, 0.0f, 1.0f, 0.7f},       // the pan reaches 0.7 from 8 m on
-        {-4.0f, 0.0f, 0.0f, 1.0f, -0.35f},
-        {0.0f, 8.0f, quarter, 1.0f, 0.7f},     // turned a quarter: z is to the side
-        {0.0f, 8.0f, 0.0f, 1.0f, 0.0f},
-        {15.0f, 0.0f, 0.0f, 0.8f, 0.7f},
-        {-30.0f, 0.0f, 0.0f, 0.3f, -0.7f},
+        {0.3f, 0.0f, 0.0f, 1.0f, 0.0f},                                        // at the listener: full and centred
+        {8.0f, 0.0f, 0.0f, 1.0f, 0.7f},                                        // the pan reaches 0.7 from 8 m on
+        {-4.0f, 0.0f, 0.0f, 1.0f, -0.35f}, {0.0f, 8.0f, quarter, 1.0f, 0.7f},  // turned a quarter: z is to the side
+        {0.0f, 8.0f, 0.0f, 1.0f, 0.0f},    {15.0f, 0.0f, 0.0f, 0.8f, 0.7f},   {-30.0f, 0.0f, 0.0f, 0.3f, -0.7f},
     };
     for (const Case& c : cases) {
         clearVoices();
@@ -439,8 +436,11 @@ TEST(SoundTables, AreaAndBossCategories) {
         bool town, final;
         int stage, area, boss;
     };
-    const Case cases[] = {{true, false, 0, 7, 5}, {false, false, 1, 1, 5}, {false, false, 2, 2, 6},
-                          {false, false, 3, 3, 5}, {false, true, 4, 4, 4}};
+    const Case cases[] = {{true, false, 0, 7, 5},
+                          {false, false, 1, 1, 5},
+                          {false, false, 2, 2, 6},
+                          {false, false, 3, 3, 5},
+                          {false, true, 4, 4, 4}};
     for (const Case& c : cases) {
         game.inTown = c.town;
         game.finalStage = c.final;

@@ -291,8 +291,8 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     EXPECT_EQ(game->screen, Screen::Title);
     EXPECT_EQ(game->heroClasses[0], 2);  // play was left
     EXPECT_EQ(game->menuIndex, 0);
-    EXPECT_FALSE(game->classDetailOpen || game->petScreenLookPage || game->settingsOverlay ||
-                 game->soundtrackOverlay || game->confirmNewRun || game->abandonConfirm);
+    EXPECT_FALSE(game->classDetailOpen || game->petScreenLookPage || game->settingsOverlay || game->soundtrackOverlay ||
+                 game->confirmNewRun || game->abandonConfirm);
     EXPECT_EQ(game->petScreenRow, -1);
     for (const game::HeroCamera& camera : game->heroCameras) {
         EXPECT_EQ(camera.topView, 0);
@@ -361,7 +361,10 @@ TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderer
         float density;
         bool bloom;
     } cases[] = {
-        {30, 0.5f, 7, 1.0f, false}, {140, 1.0f, 1, 0.4f, true}, {85, 0.85f, 0, 0.0f, true}, {100, 1.0f, -3, 0.0f, false},
+        {30, 0.5f, 7, 1.0f, false},
+        {140, 1.0f, 1, 0.4f, true},
+        {85, 0.85f, 0, 0.0f, true},
+        {100, 1.0f, -3, 0.0f, false},
     };
     for (const auto& c : cases) {
         game->progress.settings.renderScale = c.renderScale;

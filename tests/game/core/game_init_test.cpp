@@ -97,8 +97,7 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_EQ(linksSoFar(), 13);
     for (const engine::Shader* program :
          {&game->shaders.basic, &game->shaders.skinned, &game->shaders.skinnedLookCut, &game->shaders.instanced,
-          &game->shaders.skinnedInstanced, &game->shaders.instancedModel, &game->shaders.sky,
-          &game->shaders.islandCut})
+          &game->shaders.skinnedInstanced, &game->shaders.instancedModel, &game->shaders.sky, &game->shaders.islandCut})
         EXPECT_NE(program->program, 0u);
     EXPECT_NE(game->skyVao, 0u);
     EXPECT_TRUE(game->heroModelsLoaded[0]);

@@ -41,12 +41,12 @@ TEST(GameDefaults, MovementTuningHoldsItsSixteenValuesInOrder) {
 
 TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
     const float expected[game::kLightingValueCount] = {
-        -0.45f, -1.0f, -0.35f, 0.74f, 0.8f,  1.04f, 0.44f, 0.4f,  0.6f,  0.16f, 0.14f,   0.15f, 0.55f,
-        0.32f,  0.85f, 0.055f, 0.05f, 0.095f, 13,   0.06f, 0.85f, 0.58f, 0.34f, 13,      1,     1,
-        1,      1.25f, 0.68f,  0.3f,  0.17f, 0.17f, 0.27f, 1,     0.62f, 0.18f, 0.45f,   0.95f, 1,
-        1,      0.3f,  0.85f,  1,     0.25f, 0.55f, 0.35f, 0.95f, 0.85f, 1,     0.8f,    0.3f,  0.1f,
-        0.09f,  0.17f, 0.012f, 0.014f, 0.045f, 0.1f, 0.09f, 0.16f, -0.22f, 0.2f, 0.95f,   0.92f, 0.94f,
-        1,      0.0011f, 1,    0.12f, 0.11f, 0.17f, 0.6f,  0.11f, 0.11f,  0.17f, 0.4f,    0.8f};
+        -0.45f, -1.0f,   -0.35f, 0.74f,  0.8f,   1.04f, 0.44f, 0.4f,  0.6f,   0.16f, 0.14f, 0.15f, 0.55f,
+        0.32f,  0.85f,   0.055f, 0.05f,  0.095f, 13,    0.06f, 0.85f, 0.58f,  0.34f, 13,    1,     1,
+        1,      1.25f,   0.68f,  0.3f,   0.17f,  0.17f, 0.27f, 1,     0.62f,  0.18f, 0.45f, 0.95f, 1,
+        1,      0.3f,    0.85f,  1,      0.25f,  0.55f, 0.35f, 0.95f, 0.85f,  1,     0.8f,  0.3f,  0.1f,
+        0.09f,  0.17f,   0.012f, 0.014f, 0.045f, 0.1f,  0.09f, 0.16f, -0.22f, 0.2f,  0.95f, 0.92f, 0.94f,
+        1,      0.0011f, 1,      0.12f,  0.11f,  0.17f, 0.6f,  0.11f, 0.11f,  0.17f, 0.4f,  0.8f};
     const auto game = std::make_unique<Game>();
     float values[game::kLightingValueCount];
     std::memcpy(values, &game->lighting, sizeof(values));
@@ -158,12 +158,31 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
 }
 
 TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
-    const game::CommandLine cl = game::parseCommandLine(
-        {"--headless", "--powtorka=zapis.qvr", "--grafika=niska", "--jezyk=pl", "--serwer=ws://10.0.0.5/siec",
-         "--profil=ala", "--test-powtorki", "--wysylaj-telemetrie", "--bez-rysowania", "--stale-opoznienie",
-         "--test-manekina", "--test-wyspy", "--test-miasta", "--test-zaproszenie=ola,ela", "--test-powrotu",
-         "--sekcje", "--dluga-wyprawa=900", "--bez-ulatwien", "--test-portalu", "--test-zapisu", "--etap=3",
-         "--sklep", "--bronie=3,0,29,5", "--test-smierci=20", "--test-wydajnosci=500"});
+    const game::CommandLine cl = game::parseCommandLine({"--headless",
+                                                         "--powtorka=zapis.qvr",
+                                                         "--grafika=niska",
+                                                         "--jezyk=pl",
+                                                         "--serwer=ws://10.0.0.5/siec",
+                                                         "--profil=ala",
+                                                         "--test-powtorki",
+                                                         "--wysylaj-telemetrie",
+                                                         "--bez-rysowania",
+                                                         "--stale-opoznienie",
+                                                         "--test-manekina",
+                                                         "--test-wyspy",
+                                                         "--test-miasta",
+                                                         "--test-zaproszenie=ola,ela",
+                                                         "--test-powrotu",
+                                                         "--sekcje",
+                                                         "--dluga-wyprawa=900",
+                                                         "--bez-ulatwien",
+                                                         "--test-portalu",
+                                                         "--test-zapisu",
+                                                         "--etap=3",
+                                                         "--sklep",
+                                                         "--bronie=3,0,29,5",
+                                                         "--test-smierci=20",
+                                                         "--test-wydajnosci=500"});
     const auto game = std::make_unique<Game>();
     testsupport::ProgressSaveSwitch saving(true);  // the performance test switches it off for the process
     game::applyCommandLine(cl, *game);
@@ -195,10 +214,10 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     EXPECT_EQ(game->autotest.shopTest, 1);
     EXPECT_EQ(game->autotest.startWeapons, (std::vector<std::int32_t>{2, 4}));
     EXPECT_TRUE(game->deathTestOn);
-    EXPECT_EQ(game->deathTest.enemyCount, 50);         // at least 50
+    EXPECT_EQ(game->deathTest.enemyCount, 50);  // at least 50
     EXPECT_EQ(game->perfTest.on, 1);
     EXPECT_EQ(game->perfTest.secondsPerScene, 120.0f);  // at most 120
-    EXPECT_FALSE(game->autotest.active);               // main starts the autotest itself
+    EXPECT_FALSE(game->autotest.active);                // main starts the autotest itself
 }
 
 TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {

@@ -129,10 +129,8 @@ TEST_F(HeroDamage, IgnoredHitsChangeNothingAtAll) {
         bool testImmune, stress;
     };
     const Case cases[] = {
-        {"not joined", false, false, 0.0f, false, false},
-        {"down", true, true, 0.0f, false, false},
-        {"invulnerable", true, false, 0.01f, false, false},
-        {"test immunity", true, false, 0.0f, true, false},
+        {"not joined", false, false, 0.0f, false, false},   {"down", true, true, 0.0f, false, false},
+        {"invulnerable", true, false, 0.01f, false, false}, {"test immunity", true, false, 0.0f, true, false},
         {"stress mode", true, false, 0.0f, false, true},
     };
     for (const Case& c : cases) {
@@ -244,8 +242,8 @@ TEST_F(HeroDamage, TwoPhoenixHeartsSaveTwiceThenTheHeroGoesDown) {
 TEST_F(HeroDamage, GoingDownShowsTheNoticeThatFitsTheTeam) {
     struct Case {
         const char* what;
-        int joined;      // heroes in the run
-        int lives;       // of the falling hero
+        int joined;  // heroes in the run
+        int lives;   // of the falling hero
         const char* notice;
     };
     const Case cases[] = {
@@ -366,12 +364,12 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     hero.verticalSpeed = -3.0f;
     hero.respawnPoint = {10.0f, 20.0f};
     game->telemetry.open = true;
-    addEnemy({12.0f, 20.0f});           // 2 m away: out to 7 m
-    addEnemy({10.0f, 20.0f});           // on the spot: out along +x
-    addEnemy({10.0f, 13.5f});           // 6.5 m away: out to 7 m
-    addEnemy({11.0f, 20.0f}, 4);        // bosses stay
+    addEnemy({12.0f, 20.0f});     // 2 m away: out to 7 m
+    addEnemy({10.0f, 20.0f});     // on the spot: out along +x
+    addEnemy({10.0f, 13.5f});     // 6.5 m away: out to 7 m
+    addEnemy({11.0f, 20.0f}, 4);  // bosses stay
     addEnemy({10.0f, 21.0f}, 9);
-    addEnemy({30.0f, 20.0f});           // far away: untouched
+    addEnemy({30.0f, 20.0f});  // far away: untouched
 
     game->respawnHero(0);
     EXPECT_FALSE(hero.down);

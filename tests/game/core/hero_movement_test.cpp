@@ -77,7 +77,12 @@ TEST_F(HeroMovement, RunSpeedFollowsClassStatsItemsAndTimers) {
         {"mage", 2, [](HeroState&) {}, 6.0f},
         {"barbarian", 3, [](HeroState&) {}, 6.0f * 1.05f},
         {"two run-speed stat levels", 0, [](HeroState& h) { h.stats[4] = 2; }, 7.2f},
-        {"walker's boots and a wind pact", 0, [](HeroState& h) { h.items[1] = 1; h.items[26] = 1; }, 6.0f * 1.38f},
+        {"walker's boots and a wind pact", 0,
+         [](HeroState& h) {
+             h.items[1] = 1;
+             h.items[26] = 1;
+         },
+         6.0f * 1.38f},
         {"a bone pact", 0, [](HeroState& h) { h.items[25] = 1; }, 6.0f / 1.25f},
         {"fury", 0, [](HeroState& h) { h.furyTime = 1.0f; }, 7.8f},
         {"agility talents", 0, [](HeroState& h) { h.speedMult = 1.2f; }, 7.2f},
@@ -121,13 +126,13 @@ TEST_F(HeroMovement, StickIsTurnedByTheAimAngleAndDiagonalsAreNotFaster) {
     };
     const float r = std::sqrt(0.5f);
     const Case cases[] = {
-        {0.0f, 1.0f, 0.0f, {0.0f, -1.0f}, 1.0f},                     // forward at aim 0 runs along -z
+        {0.0f, 1.0f, 0.0f, {0.0f, -1.0f}, 1.0f},  // forward at aim 0 runs along -z
         {1.0f, 0.0f, 0.0f, {1.0f, 0.0f}, 1.0f},
-        {1.0f, 1.0f, 0.0f, {r, -r}, 1.0f},                           // diagonal: unit speed, not 1.41
-        {0.0f, 1.0f, 1.5707964f, {1.0f, 0.0f}, 1.0f},                // a quarter turn of the aim
+        {1.0f, 1.0f, 0.0f, {r, -r}, 1.0f},             // diagonal: unit speed, not 1.41
+        {0.0f, 1.0f, 1.5707964f, {1.0f, 0.0f}, 1.0f},  // a quarter turn of the aim
         {0.0f, 1.0f, 3.1415927f, {0.0f, 1.0f}, 1.0f},
-        {0.5f, 0.0f, 0.0f, {1.0f, 0.0f}, 0.5f},                      // half the stick, half the speed
-        {0.005f, 0.005f, 0.0f, {0.0f, 0.0f}, 0.0f},                  // inside the dead zone: friction
+        {0.5f, 0.0f, 0.0f, {1.0f, 0.0f}, 0.5f},      // half the stick, half the speed
+        {0.005f, 0.005f, 0.0f, {0.0f, 0.0f}, 0.0f},  // inside the dead zone: friction
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mx << "," << c.my << " aim " << c.aim);

@@ -219,7 +219,7 @@ TEST_F(RunLifecycle, ReplayEndGivesNothingAndKeepsTheProgress) {
 TEST(HeroLevel, FollowsTheCostOfEachLevelUpTo32) {
     struct Case {
         std::int32_t xp, level;
-    } const cases[] = {{0, 1},  {18, 1},   {19, 2},   {41, 2},   {42, 3},
+    } const cases[] = {{0, 1},     {18, 1},    {19, 2},    {41, 2},          {42, 3},
                        {2448, 31}, {2449, 32}, {5000, 32}, {1000000000, 32}, {-5, 1}};
     for (const Case& c : cases) {
         game::Progress progress;

@@ -84,12 +84,7 @@ TEST(PacketWriter, StringLengthByteAlwaysMatchesTheBytesThatFollow) {
     const Case cases[] = {
         {text300, 255, 255},   // the cap given by the caller
         {text300, 1000, 255},  // a cap the length byte cannot say: cut to 255, not wrapped to 44
-        {text300, 300, 255},
-        {"hello", 40, 5},
-        {"hello", 3, 3},
-        {"hello", 0, 0},
-        {"hello", -7, 0},
-        {"", 40, 0},
+        {text300, 300, 255},  {"hello", 40, 5}, {"hello", 3, 3}, {"hello", 0, 0}, {"hello", -7, 0}, {"", 40, 0},
     };
     for (const Case& c : cases) {
         PacketWriter w;
@@ -139,11 +134,12 @@ TEST(InputCommandCodec, MoveIsClampedScaledAndRoundedHalfAwayFromZero) {
         std::int8_t byte;
     };
     const Case cases[] = {
-        {0.0f, 0},    {1.0f, 127},   {1.5f, 127},    {-1.0f, -127}, {-1.5f, -127}, {0.004f, 1},
-        {-0.004f, -1}, {0.5f, 64},   {-0.5f, -64},   // 63.5 rounds away from zero
+        {0.0f, 0},          {1.0f, 127},          {1.5f, 127},        {-1.0f, -127},
+        {-1.5f, -127},      {0.004f, 1},          {-0.004f, -1},      {0.5f, 64},
+        {-0.5f, -64},  // 63.5 rounds away from zero
         {0.5f / 127.0f, 1}, {-0.5f / 127.0f, -1}, {2.5f / 127.0f, 3}, {-2.5f / 127.0f, -3},  // not to even
-        {0.003f, 0},  {-0.003f, 0},  {1e30f, 127},   {-1e30f, -127}, {kInf, 127},  {-kInf, -127},
-        {kNaN, 0},    // no direction rather than an undefined conversion
+        {0.003f, 0},        {-0.003f, 0},         {1e30f, 127},       {-1e30f, -127},
+        {kInf, 127},        {-kInf, -127},        {kNaN, 0},  // no direction rather than an undefined conversion
     };
     for (const Case& c : cases) {
         const auto x = encoded(withMove(c.in, 0.0f));
@@ -201,8 +197,8 @@ TEST(InputCommandCodec, AimAngleIsWrappedIntoOneTurn) {
                                {32768, static_cast<float>(pi)},
                                {65535, static_cast<float>(65535.0 * (2 * pi / 65536.0))}};
     for (const Decoded& d : decoded) {
-        const std::uint8_t raw[6] = {0, 0, static_cast<std::uint8_t>(d.field & 0xFF),
-                                     static_cast<std::uint8_t>(d.field >> 8), 0, 255};
+        const std::uint8_t raw[6] = {
+            0, 0, static_cast<std::uint8_t>(d.field & 0xFF), static_cast<std::uint8_t>(d.field >> 8), 0, 255};
         EXPECT_EQ(std::bit_cast<std::uint32_t>(game::decodeCommandBytes(raw).aimAngle),
                   std::bit_cast<std::uint32_t>(d.angle))
             << d.field;
@@ -352,10 +348,10 @@ TEST(LookCodec, ThirtyThreeBytesInRecordOrder) {
     const Look look = validLook();
     PacketWriter w;
     game::encodeLook(w, look);
-    const std::vector<std::uint8_t> expected{1,   2,   3,   4,   255, 5,                         // colour choices
-                                             246, 253, 0,   4,   7,   10,                        // sliders
-                                             3,   2,   4,                                        // head parts
-                                             200, 201, 202, 203, 204, 205, 206, 207, 208,        // custom colours
+    const std::vector<std::uint8_t> expected{1,   2,   3,   4,   255, 5,                   // colour choices
+                                             246, 253, 0,   4,   7,   10,                  // sliders
+                                             3,   2,   4,                                  // head parts
+                                             200, 201, 202, 203, 204, 205, 206, 207, 208,  // custom colours
                                              209, 210, 211, 212, 213, 214, 215, 216, 217};
     EXPECT_EQ(bytesOf(w), expected);
 
@@ -430,7 +426,8 @@ TEST(PetRecordCodec, WireLayoutAndRoundTrip) {
     EXPECT_EQ(b[3], 0xEF);
     EXPECT_EQ(b[4], 0xBE);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(b[5 + i], i + 1);
-    EXPECT_EQ((std::vector<std::uint8_t>(b.begin() + 15, b.begin() + 20)), (std::vector<std::uint8_t>{8, 11, 255, 7, 6}));
+    EXPECT_EQ((std::vector<std::uint8_t>(b.begin() + 15, b.begin() + 20)),
+              (std::vector<std::uint8_t>{8, 11, 255, 7, 6}));
     EXPECT_EQ(b[20], 100);
     EXPECT_EQ(b[34], 114);
     EXPECT_EQ(b[35], 5);
@@ -496,7 +493,7 @@ TEST(PetRecordCodec, NamesAreCleanedAndCutToFortyBytes) {
     const PetRecord got = game::decodePetRecord(r);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(got.name, "Rex" + std::string(11, 'z'));  // 16 characters at most, the blanks counted before trimming
-    EXPECT_EQ(got.level, 0);  // level and experience are taken as they come
+    EXPECT_EQ(got.level, 0);                            // level and experience are taken as they come
 }
 
 TEST(PetRecordCodec, ShortRecordIsReported) {

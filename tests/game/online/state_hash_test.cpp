@@ -145,7 +145,10 @@ TEST(StateHash, SamplesPastWhatItDoesNotList) {
         {"enemy 16 x", [](Game& g) { g.enemies[16].position.x += 2.0f; }},
         {"enemy 17 z", [](Game& g) { g.enemies[17].position.y += 2.0f; }},
         {"enemy 39 health", [](Game& g) { g.enemies[39].hp = 0.0f; }},
-        {"hero 0 velocity", [](Game& g) { g.heroes[0].velocity = {3.0f, 1.0f}; }},
+        {"hero 0 velocity",
+         [](Game& g) {
+             g.heroes[0].velocity = {3.0f, 1.0f};
+         }},
         {"hero 0 height", [](Game& g) { g.heroes[0].height = 2.0f; }},
         {"hero 0 weapons", [](Game& g) { g.heroes[0].weapons[3].level = 2; }},
         {"hero 0 dog z", [](Game& g) { g.heroes[0].dog.position.y += 1.0f; }},
@@ -159,8 +162,6 @@ TEST(StateHash, SamplesPastWhatItDoesNotList) {
     }
 }
 
-TEST(StateHash, SameStateSameDigest) {
-    EXPECT_EQ(fixtureGame()->stateHash(), fixtureGame()->stateHash());
-}
+TEST(StateHash, SameStateSameDigest) { EXPECT_EQ(fixtureGame()->stateHash(), fixtureGame()->stateHash()); }
 
 }  // namespace

@@ -42,11 +42,9 @@ std::string defaultFileText() {
         const std::string i = std::to_string(n);
         for (const char* part : {"cloth", "leather", "metal", "hair", "skin", "weapon"})
             t += std::string("look_") + part + "_" + i + "=0\n";
-        for (const char* part :
-             {"height", "build", "head", "arm_length", "arm_thickness", "leg_length"})
+        for (const char* part : {"height", "build", "head", "arm_length", "arm_thickness", "leg_length"})
             t += std::string("body_") + part + "_" + i + "=0\n";
-        for (const char* part : {"headgear", "hair", "beard"})
-            t += std::string("gear_") + part + "_" + i + "=0\n";
+        for (const char* part : {"headgear", "hair", "beard"}) t += std::string("gear_") + part + "_" + i + "=0\n";
     }
     t += "master_volume=0.80\nmusic_volume=0.50\nsfx_volume=0.80\nshake=1.00\n"
          "mouse_sensitivity=1.00\ndamage_numbers=1\nfullscreen=0\ntelemetry=1\n"
@@ -86,9 +84,7 @@ protected:
     testsupport::ProgressSaveSwitch saving_{true};
 };
 
-TEST(ProgressText, DefaultsAreWrittenByteForByte) {
-    EXPECT_EQ(Progress().toText(), defaultFileText());
-}
+TEST(ProgressText, DefaultsAreWrittenByteForByte) { EXPECT_EQ(Progress().toText(), defaultFileText()); }
 
 TEST_F(ProgressFile, DefaultsSurviveASaveAndLoad) {
     const fs::path path = dir_ / "save.txt";
@@ -160,12 +156,10 @@ TEST_F(ProgressFile, AFullRecordSurvivesASaveAndLoad) {
     ASSERT_TRUE(p.saveTo(path.string()));
     const std::string text = readFile(path);
     EXPECT_NE(text.find("best_time=754.3\n"), std::string::npos);
-    EXPECT_NE(text.find("pet_rgb_1=660510\npet_rgb_4=16711808\nlook_gear_v2=1\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("pet_rgb_1=660510\npet_rgb_4=16711808\nlook_gear_v2=1\n"), std::string::npos);
     EXPECT_EQ(text.find("pet_rgb_0="), std::string::npos);
     EXPECT_NE(text.find("body_height_0=-5\n"), std::string::npos);
-    EXPECT_NE(text.find("gear_beard_3=4\nrgb_cloth_3=13137927\nmaster_volume=0.35\n"),
-              std::string::npos);
+    EXPECT_NE(text.find("gear_beard_3=4\nrgb_cloth_3=13137927\nmaster_volume=0.35\n"), std::string::npos);
     EXPECT_NE(text.find("music_rating_boss=1\nmusic_rating_menu=4\nmusic_rating_stage2=5\n"
                         "language=pl\nchat_translate=0\nchat_language=hr\n"),
               std::string::npos);
@@ -212,10 +206,8 @@ TEST(ProgressRead, EdgeCasesOfSingleKeys) {
         {"music_track=8\r\n", [](const Progress& p) { return p.settings.musicTrack == "shop"; }},
         {"music_track=12\n", [](const Progress& p) { return p.settings.musicTrack.empty(); }},
         {"music_track=auto  \n", [](const Progress& p) { return p.settings.musicTrack.empty(); }},
-        {"music_track=boss2 \r\n",
-         [](const Progress& p) { return p.settings.musicTrack == "boss2"; }},
-        {"music_rating_menu=9\n",
-         [](const Progress& p) { return p.settings.musicRatings.at("menu") == 5; }},
+        {"music_track=boss2 \r\n", [](const Progress& p) { return p.settings.musicTrack == "boss2"; }},
+        {"music_rating_menu=9\n", [](const Progress& p) { return p.settings.musicRatings.at("menu") == 5; }},
         {"music_rating_=4\n", [](const Progress& p) { return p.settings.musicRatings.empty(); }},
         {"language=pl\r\n", [](const Progress& p) { return p.settings.language == 0; }},
         {"language=de\n", [](const Progress& p) { return p.settings.language == 1; }},
@@ -225,35 +217,27 @@ TEST(ProgressRead, EdgeCasesOfSingleKeys) {
         {"vsync=0\n", [](const Progress& p) { return !p.settings.vsync; }},
         {"hero_xp=-40\n", [](const Progress& p) { return p.heroXp == 0; }},
         {"hero_xp=99999999999\n", [](const Progress& p) { return p.heroXp == INT32_MAX; }},
-        {"runs=abc\nbest_kills=-3\n",
-         [](const Progress& p) { return p.runs == 0 && p.bestKills == 0; }},
+        {"runs=abc\nbest_kills=-3\n", [](const Progress& p) { return p.runs == 0 && p.bestKills == 0; }},
         {"best_stage=0\n", [](const Progress& p) { return p.bestStage == 1; }},
         {"best_time=nan\n", [](const Progress& p) { return p.bestTime == 0.0f; }},
         {"best_time=612.5\n", [](const Progress& p) { return p.bestTime == 612.5f; }},
         {"talent_second_chance=9\ntalent_might=-1\ntalent_agility=4\nhero_xp=1\n",
-         [](const Progress& p) {
-             return p.talents[5] == 2 && p.talents[1] == 0 && p.talents[2] == 4;
-         }},
+         [](const Progress& p) { return p.talents[5] == 2 && p.talents[1] == 0 && p.talents[2] == 4; }},
         {"pet_hunt=9\npet_marrow=2\npet_bond=6\n",
-         [](const Progress& p) {
-             return p.petSkills[5] == 4 && p.petSkills[9] == 2 && p.petSkills[0] == 5;
-         }},
+         [](const Progress& p) { return p.petSkills[5] == 4 && p.petSkills[9] == 2 && p.petSkills[0] == 5; }},
         {"wins=-2\nnecro_kills=6\n",
-         [](const Progress& p) {
-             return p.achievementCounters[3] == 0 && p.achievementCounters[2] == 6;
-         }},
+         [](const Progress& p) { return p.achievementCounters[3] == 0 && p.achievementCounters[2] == 6; }},
         {"pet_look_1=11\npet_look_0=9\npet_look_4=255\npet_look_3=300\npet_look_7=1\n",
          [](const Progress& p) {
-             return p.petLook[1] == 11 && p.petLook[0] == 0 && p.petLook[4] == 255 &&
-                    p.petLook[3] == 0;
+             return p.petLook[1] == 11 && p.petLook[0] == 0 && p.petLook[4] == 255 && p.petLook[3] == 0;
          }},
         {"pet_rgb_2=1193046\npet_rgb_5=1\n",
-         [](const Progress& p) {
-             return p.petRgb[2][0] == 0x12 && p.petRgb[2][1] == 0x34 && p.petRgb[2][2] == 0x56;
-         }},
+         [](const Progress& p) { return p.petRgb[2][0] == 0x12 && p.petRgb[2][1] == 0x34 && p.petRgb[2][2] == 0x56; }},
         {"pet_name=  Bu\x7F=rek\t  \n", [](const Progress& p) { return p.petName == "Burek"; }},
         {"unlocked_2=0\nunlocked_9=0\n",
-         [](const Progress& p) { return p.unlocked == std::array<std::uint8_t, 4>{1, 1, 1, 1}; }},
+         [](const Progress& p) {
+             return p.unlocked == std::array<std::uint8_t, 4>{1, 1, 1, 1};
+         }},
         // Unknown keys, lines without "=" and keys that only look like known ones change nothing.
         {"colour=5\njust text\nrunsx=4\n=3\ntalent_speed=2\nlook_cape_0=3\nbody_height_4=5\n"
          "gear_hat_1=1\nrgb__0=255\nhero_xp=0\n",
@@ -312,8 +296,9 @@ TEST(ProgressRead, LookLines) {
     EXPECT_EQ(static_cast<std::int8_t>(p.looks[1].slider[5]), 10);
 
     // Out-of-palette choices are cleaned; custom choices keep their "rgb_" colour.
-    p = loadText("look_gear_v2=1\nlook_cloth_1=200\nlook_metal_1=255\nrgb_metal_1=16909060\n"
-                 "look_leather_1=-4\nlook_skin_3=9\n");
+    p = loadText(
+        "look_gear_v2=1\nlook_cloth_1=200\nlook_metal_1=255\nrgb_metal_1=16909060\n"
+        "look_leather_1=-4\nlook_skin_3=9\n");
     EXPECT_EQ(p.looks[1].colour[0], 0);
     EXPECT_EQ(p.looks[1].colour[2], 255);
     EXPECT_EQ(p.looks[1].custom[2][0], 0x02);
@@ -323,8 +308,9 @@ TEST(ProgressRead, LookLines) {
     EXPECT_EQ(p.looks[3].colour[4], 9);
 
     // Head parts: headgear 2 becomes 1; headgear 0 clears hair and beard.
-    p = loadText("look_gear_v2=1\ngear_headgear_0=2\ngear_hair_0=4\ngear_beard_0=5\n"
-                 "gear_headgear_1=3\ngear_hair_1=4\ngear_headgear_1=0\n");
+    p = loadText(
+        "look_gear_v2=1\ngear_headgear_0=2\ngear_hair_0=4\ngear_beard_0=5\n"
+        "gear_headgear_1=3\ngear_hair_1=4\ngear_headgear_1=0\n");
     EXPECT_EQ(p.looks[0].parts[0], 1);
     EXPECT_EQ(p.looks[0].parts[1], 4);
     EXPECT_EQ(p.looks[0].parts[2], 5);
@@ -540,14 +526,22 @@ TEST(SanitizeName, Table) {
         {two21, two16},
         {four11, four10},
         {"==a==b", "ab"},
-        {"ab\xFF" "cd", "ab"},
-        {"ab\x85" "cd", "ab"},
+        {"ab\xFF"
+         "cd",
+         "ab"},
+        {"ab\x85"
+         "cd",
+         "ab"},
         {"ab\xC4", "ab"},
-        {"ab\xC4" "z", "ab"},
+        {"ab\xC4"
+         "z",
+         "ab"},
         {"ab\xE2\x82", "ab"},
         {"Pi\xC3\xB3rko", "Pi\xC3\xB3rko"},
         // Skipped characters do not count towards the 16.
-        {"\x01\x02\x03\x04\x05\x06\x07\x08" "abcdefghijklmnopq", "abcdefghijklmnop"},
+        {"\x01\x02\x03\x04\x05\x06\x07\x08"
+         "abcdefghijklmnopq",
+         "abcdefghijklmnop"},
         // Blanks count while walking and are trimmed after it.
         {"        abcdefghijkl", "abcdefgh"},
     };
@@ -588,12 +582,9 @@ TEST(SanitizeHeroLook, Table) {
          makeLook({}, {-10, 10, -10, 10, 10, -10}, {1, 0, 0})},
         {"headgear 2 becomes 1", makeLook({}, {}, {2, 3, 2}), makeLook({}, {}, {1, 3, 2})},
         {"headgear 9 becomes 1", makeLook({}, {}, {9, 3, 2}), makeLook({}, {}, {1, 3, 2})},
-        {"headgear above 9 becomes none", makeLook({}, {}, {10, 3, 2}),
-         makeLook({}, {}, {0, 0, 0})},
-        {"no headgear clears hair and beard", makeLook({}, {}, {0, 4, 5}),
-         makeLook({}, {}, {0, 0, 0})},
-        {"hair above 6 and beard above 5", makeLook({}, {}, {3, 7, 6}),
-         makeLook({}, {}, {3, 0, 0})},
+        {"headgear above 9 becomes none", makeLook({}, {}, {10, 3, 2}), makeLook({}, {}, {0, 0, 0})},
+        {"no headgear clears hair and beard", makeLook({}, {}, {0, 4, 5}), makeLook({}, {}, {0, 0, 0})},
+        {"hair above 6 and beard above 5", makeLook({}, {}, {3, 7, 6}), makeLook({}, {}, {3, 0, 0})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,8 +593,7 @@ TEST(SanitizeHeroLook, Table) {
         const Look out = game::sanitizeHeroLook(in);
         for (int i = 0; i < 6; ++i) EXPECT_EQ(out.colour[i], c.out.colour[i]) << "colour " << i;
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(static_cast<std::int8_t>(out.slider[i]),
-                      static_cast<std::int8_t>(c.out.slider[i]))
+            EXPECT_EQ(static_cast<std::int8_t>(out.slider[i]), static_cast<std::int8_t>(c.out.slider[i]))
                 << "slider " << i;
         for (int i = 0; i < 3; ++i) EXPECT_EQ(out.parts[i], c.out.parts[i]) << "part " << i;
         EXPECT_EQ(out.custom[2][1], 77);

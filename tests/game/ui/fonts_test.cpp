@@ -31,9 +31,8 @@ protected:
 
 // Every code point of "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ •…–—" except the space.
 const ImWchar kInterfaceCodepoints[] = {
-    0x0105, 0x0107, 0x0119, 0x0142, 0x0144, 0x00F3, 0x015B, 0x017A, 0x017C,
-    0x0104, 0x0106, 0x0118, 0x0141, 0x0143, 0x00D3, 0x015A, 0x0179, 0x017B,
-    0x2022, 0x2026, 0x2013, 0x2014,
+    0x0105, 0x0107, 0x0119, 0x0142, 0x0144, 0x00F3, 0x015B, 0x017A, 0x017C, 0x0104, 0x0106,
+    0x0118, 0x0141, 0x0143, 0x00D3, 0x015A, 0x0179, 0x017B, 0x2022, 0x2026, 0x2013, 0x2014,
 };
 
 void expectDrawsInterfaceText(ImFont* font, const char* what) {
@@ -45,8 +44,7 @@ void expectDrawsInterfaceText(ImFont* font, const char* what) {
         EXPECT_TRUE(font->IsGlyphInFont(c)) << what << " U+" << std::hex << int(c);
         EXPECT_NE(baked->FindGlyphNoFallback(c), nullptr) << what << " U+" << std::hex << int(c);
     }
-    for (ImWchar c = 0x20; c < 0x7F; ++c)
-        EXPECT_TRUE(font->IsGlyphInFont(c)) << what << " U+" << std::hex << int(c);
+    for (ImWchar c = 0x20; c < 0x7F; ++c) EXPECT_TRUE(font->IsGlyphInFont(c)) << what << " U+" << std::hex << int(c);
 }
 
 TEST_F(FontsTest, LoadsDefaultFontAndSixSlotsWithTheirSizes) {
@@ -83,9 +81,8 @@ TEST_F(FontsTest, LoadsDefaultFontAndSixSlotsWithTheirSizes) {
 
 TEST_F(FontsTest, MissingFilesLeaveSlotsNullAndHeadingAndNumbersFallBack) {
     const game::InterfaceFontFile files[6] = {
-        {"fonts/Inter-Medium.ttf", 21.0f}, {"fonts/Inter-SemiBold.ttf", 26.0f},
-        {"fonts/brak.ttf", 72.0f},         {"fonts/brak.ttf", 36.0f},
-        {"fonts/brak.ttf", 17.0f},         {"fonts/brak2.ttf", 26.0f},
+        {"fonts/Inter-Medium.ttf", 21.0f}, {"fonts/Inter-SemiBold.ttf", 26.0f}, {"fonts/brak.ttf", 72.0f},
+        {"fonts/brak.ttf", 36.0f},         {"fonts/brak.ttf", 17.0f},           {"fonts/brak2.ttf", 26.0f},
     };
     game::addInterfaceFonts(files, data, fonts);
 
@@ -102,9 +99,8 @@ TEST_F(FontsTest, MissingFilesLeaveSlotsNullAndHeadingAndNumbersFallBack) {
 TEST_F(FontsTest, UnreadableBytesLeaveTheSlotNull) {
     // A file that is there but is no font: the slot stays empty rather than half-built.
     const game::InterfaceFontFile files[6] = {
-        {"shaders/basic.vert", 21.0f},     {"fonts/Inter-SemiBold.ttf", 26.0f},
-        {"fonts/Cinzel.ttf", 72.0f},       {"fonts/Cinzel.ttf", 36.0f},
-        {"fonts/Inter-SemiBold.ttf", 17.0f}, {"shaders/basic.vert", 26.0f},
+        {"shaders/basic.vert", 21.0f}, {"fonts/Inter-SemiBold.ttf", 26.0f}, {"fonts/Cinzel.ttf", 72.0f},
+        {"fonts/Cinzel.ttf", 36.0f},   {"fonts/Inter-SemiBold.ttf", 17.0f}, {"shaders/basic.vert", 26.0f},
     };
     game::addInterfaceFonts(files, data, fonts);
     EXPECT_EQ(fonts[0], nullptr);
@@ -130,18 +126,12 @@ TEST_F(FontsTest, SetsTheInterfaceStyleOverTheDarkOne) {
         float r, g, b, a;
     };
     const Colour colours[] = {
-        {ImGuiCol_WindowBg, 0.06f, 0.05f, 0.10f, 0.92f},
-        {ImGuiCol_Border, 0.55f, 0.42f, 0.25f, 0.60f},
-        {ImGuiCol_FrameBg, 0.14f, 0.11f, 0.20f, 0.90f},
-        {ImGuiCol_FrameBgHovered, 0.24f, 0.18f, 0.32f, 0.90f},
-        {ImGuiCol_FrameBgActive, 0.30f, 0.22f, 0.40f, 1.00f},
-        {ImGuiCol_CheckMark, 1.00f, 0.80f, 0.45f, 1.00f},
-        {ImGuiCol_SliderGrab, 0.85f, 0.65f, 0.35f, 1.00f},
-        {ImGuiCol_SliderGrabActive, 1.00f, 0.80f, 0.45f, 1.00f},
-        {ImGuiCol_Button, 0.16f, 0.12f, 0.22f, 0.85f},
-        {ImGuiCol_ButtonHovered, 0.188f, 0.149f, 0.231f, 0.95f},
-        {ImGuiCol_ButtonActive, 0.45f, 0.28f, 0.50f, 1.00f},
-        {ImGuiCol_Separator, 0.55f, 0.42f, 0.25f, 0.50f},
+        {ImGuiCol_WindowBg, 0.06f, 0.05f, 0.10f, 0.92f},      {ImGuiCol_Border, 0.55f, 0.42f, 0.25f, 0.60f},
+        {ImGuiCol_FrameBg, 0.14f, 0.11f, 0.20f, 0.90f},       {ImGuiCol_FrameBgHovered, 0.24f, 0.18f, 0.32f, 0.90f},
+        {ImGuiCol_FrameBgActive, 0.30f, 0.22f, 0.40f, 1.00f}, {ImGuiCol_CheckMark, 1.00f, 0.80f, 0.45f, 1.00f},
+        {ImGuiCol_SliderGrab, 0.85f, 0.65f, 0.35f, 1.00f},    {ImGuiCol_SliderGrabActive, 1.00f, 0.80f, 0.45f, 1.00f},
+        {ImGuiCol_Button, 0.16f, 0.12f, 0.22f, 0.85f},        {ImGuiCol_ButtonHovered, 0.188f, 0.149f, 0.231f, 0.95f},
+        {ImGuiCol_ButtonActive, 0.45f, 0.28f, 0.50f, 1.00f},  {ImGuiCol_Separator, 0.55f, 0.42f, 0.25f, 0.50f},
         {ImGuiCol_PlotHistogram, 0.55f, 0.35f, 0.85f, 1.00f},
     };
     for (const Colour& c : colours) {

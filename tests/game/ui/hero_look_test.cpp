@@ -17,8 +17,8 @@
 #include "engine/gfx/look_tables.h"
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
-#include "support/recording_gl.h"
 #include "support/glb_fixture.h"
+#include "support/recording_gl.h"
 
 namespace {
 
@@ -69,12 +69,11 @@ TEST(SanitizeHeroLook, CleansEveryFieldAsTheRulesSay) {
         std::uint8_t out[3];
     };
     const Parts table[] = {
-        {{0, 4, 3}, {0, 0, 0}},    // own head: hair and beard go with it
-        {{1, 6, 5}, {1, 6, 5}},    // no headwear, hair and beard kept
-        {{3, 7, 6}, {3, 0, 0}},    // hair above 6 and beard above 5 become 0
-        {{2, 1, 1}, {1, 1, 1}},    // only 0, 1 and 3 exist: other headwear becomes 1
-        {{9, 2, 2}, {1, 2, 2}},
-        {{10, 2, 2}, {0, 0, 0}},   // above 9: own head
+        {{0, 4, 3}, {0, 0, 0}},                           // own head: hair and beard go with it
+        {{1, 6, 5}, {1, 6, 5}},                           // no headwear, hair and beard kept
+        {{3, 7, 6}, {3, 0, 0}},                           // hair above 6 and beard above 5 become 0
+        {{2, 1, 1}, {1, 1, 1}},                           // only 0, 1 and 3 exist: other headwear becomes 1
+        {{9, 2, 2}, {1, 2, 2}}, {{10, 2, 2}, {0, 0, 0}},  // above 9: own head
     };
     for (const Parts& p : table) {
         Look look;
@@ -118,10 +117,10 @@ testsupport::GlbDocument rigDocument(const char* headName) {
     joint("upperleg.r", {-0.1f, 0, 0}, {12});
     joint("lowerleg.r", {0, -0.45f, 0}, {13});
     joint("foot.r", {0, -0.45f, 0}, {});
-    const glm::vec3 globals[Rig::kJoints] = {{0, 1, 0},    {0, 1.2f, 0},  {0, 1.5f, 0},  {0, 1.8f, 0}, {0.2f, 1.6f, 0},
-                                             {0.2f, 1.3f, 0}, {-0.2f, 1.6f, 0}, {-0.2f, 1.3f, 0}, {0.1f, 1, 0},
-                                             {0.1f, 0.55f, 0}, {0.1f, 0.1f, 0}, {-0.1f, 1, 0}, {-0.1f, 0.55f, 0},
-                                             {-0.1f, 0.1f, 0}};
+    const glm::vec3 globals[Rig::kJoints] = {{0, 1, 0},         {0, 1.2f, 0},     {0, 1.5f, 0},     {0, 1.8f, 0},
+                                             {0.2f, 1.6f, 0},   {0.2f, 1.3f, 0},  {-0.2f, 1.6f, 0}, {-0.2f, 1.3f, 0},
+                                             {0.1f, 1, 0},      {0.1f, 0.55f, 0}, {0.1f, 0.1f, 0},  {-0.1f, 1, 0},
+                                             {-0.1f, 0.55f, 0}, {-0.1f, 0.1f, 0}};
     testsupport::GlbSkin skin;
     for (int j = 0; j < Rig::kJoints; ++j) {
         skin.joints.push_back(j);
@@ -274,7 +273,8 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
         game->progress.looks[1] = look;
         const glm::mat4 m = game->playerModelMatrix(2, position, yaw);
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(glm::length(glm::vec3(m[axis])), c.scale, kEps);
-        EXPECT_TRUE(near(glm::vec3(m[3]), position + glm::vec3(0.0f, c.lift, 0.0f))) << int(c.height) << "/" << int(c.leg);
+        EXPECT_TRUE(near(glm::vec3(m[3]), position + glm::vec3(0.0f, c.lift, 0.0f)))
+            << int(c.height) << "/" << int(c.leg);
         // The yaw turns about y: the model's +z axis ends up at (sin yaw, 0, cos yaw).
         EXPECT_TRUE(near(glm::normalize(glm::vec3(m[2])), {std::sin(yaw), 0.0f, std::cos(yaw)}));
     }
@@ -297,7 +297,7 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
 TEST(PlayerLook, ComesFromTheSessionInPlayElseFromTheProgressOfTheClass) {
     auto game = std::make_unique<Game>();
     game->heroClasses[1] = 2;
-    game->progress.looks[2].parts[0] = 4;   // validated to 1
+    game->progress.looks[2].parts[0] = 4;  // validated to 1
     game->progress.looks[2].colour[0] = 3;
     game->netLooks[1].colour[0] = 200;  // out of range: validated to 0
     game->netLooks[1].parts[0] = 3;
@@ -388,7 +388,7 @@ TEST_F(LookUniforms, ChannelColoursComeFromOptionsOrCustomBytes) {
     look.custom[3][0] = 51;
     look.custom[3][1] = 102;
     look.custom[3][2] = 255;
-    look.colour[5] = 4;    // weapon "Srebrna", from the armour options
+    look.colour[5] = 4;  // weapon "Srebrna", from the armour options
     game->setLookUniforms(1, look);
     ASSERT_EQ(gl.number("uRecolor"), 1.0f);
     EXPECT_EQ(gl.number("uLookMask"), 9.0f);
@@ -485,9 +485,11 @@ TEST_F(LookParts, HornedHelmWithBaseHeadDrawsHeadHairHelmAndBeard) {
     // The base head with its own mask and references; the parts with the shared mask.
     EXPECT_EQ(gl.draws[0].textures.at(9), 71u);
     EXPECT_EQ(gl.draws[0].uniforms.at("uLookCut")[0], 0.0f);
-    EXPECT_TRUE(near(vec3At(gl.draws[0].uniforms.at("uLookRef[4]")), engine::kLookReference[engine::kLookRefBaseHead][3]));
+    EXPECT_TRUE(
+        near(vec3At(gl.draws[0].uniforms.at("uLookRef[4]")), engine::kLookReference[engine::kLookRefBaseHead][3]));
     EXPECT_EQ(gl.draws[1].textures.at(9), 72u);
-    EXPECT_TRUE(near(vec3At(gl.draws[1].uniforms.at("uLookRef[4]")), engine::kLookReference[engine::kLookRefHeadParts][3]));
+    EXPECT_TRUE(
+        near(vec3At(gl.draws[1].uniforms.at("uLookRef[4]")), engine::kLookReference[engine::kLookRefHeadParts][3]));
     // Hair is clipped under the horned helm; the helm itself is not.
     EXPECT_EQ(gl.draws[1].uniforms.at("uLookCut")[0], 3.0f);
     EXPECT_NEAR(gl.draws[1].uniforms.at("uHairClip")[0], -0.35f, kEps);
@@ -533,8 +535,7 @@ TEST_F(LookParts, BeardWithoutBaseHeadSitsAtTheClassBeardOffset) {
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{partVao(1, 3), partVao(2, 4)}));
     EXPECT_TRUE(near(gl.draws[0].uniforms.at("uBones"), head * headLocal(false)));
     const engine::LookHeadPlacement& p = engine::kLookHeadPlacement[2];
-    const glm::mat4 beard =
-        glm::scale(glm::translate(glm::mat4(1.0f), p.beardOffset), glm::vec3(p.headScale.x));
+    const glm::mat4 beard = glm::scale(glm::translate(glm::mat4(1.0f), p.beardOffset), glm::vec3(p.headScale.x));
     EXPECT_TRUE(near(gl.draws[1].uniforms.at("uBones"), head * beard));
 }
 
@@ -636,7 +637,7 @@ TEST(EnemyHeads, FindHeadNodesPlacesTheHeadBoxOnTheHeadBounds) {
     ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[0], "mixamorig:Head"));
     ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[3], "Head"));
     ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[5], "skull"));  // no head by any of the names
-    game->enemyModelSets[1].heads[5].headNode = 9;                        // stale values are reset
+    game->enemyModelSets[1].heads[5].headNode = 9;                      // stale values are reset
     game->enemyModelSets[1].heads[5].headBox = glm::mat4(3.0f);
     game->findHeadNodes(1);
 

@@ -13,8 +13,8 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
-#include "support/recording_gl.h"
 #include "support/log_capture.h"
+#include "support/recording_gl.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ TEST(FogParams, ViewDistanceTableScaledByIslandSize) {
     };
     const Case table[] = {
         {1e6f, 0, {0.0f, 300.0f, 300.0f, 62.0f}},
-        {1e6f, 1, {0.25f, 170.0f, 320.0f, 110.0f}},       // no coast: k = 1
-        {100000.0f, 2, {0.5f, 330.0f, 480.0f, 240.0f}},   // exactly 100000 counts as no coast
+        {1e6f, 1, {0.25f, 170.0f, 320.0f, 110.0f}},                   // no coast: k = 1
+        {100000.0f, 2, {0.5f, 330.0f, 480.0f, 240.0f}},               // exactly 100000 counts as no coast
         {99999.0f, 2, {0.5f, 330.0f * 2.2f, 480.0f * 2.2f, 240.0f}},  // capped at 2.2
         {200.0f, 1, {0.25f, 170.0f * 1.6f, 320.0f * 1.6f, 110.0f}},
         {275.0f, 2, {0.5f, 330.0f * 2.2f, 480.0f * 2.2f, 240.0f}},
-        {28.0f, 2, {0.5f, 330.0f, 480.0f, 240.0f}},       // the town: k never below 1
-        {200.0f, 0, {0.0f, 300.0f, 300.0f, 62.0f}},       // the shortest view ignores k
-        {200.0f, -3, {0.0f, 300.0f, 300.0f, 62.0f}},      // setting clamped to 0..2
+        {28.0f, 2, {0.5f, 330.0f, 480.0f, 240.0f}},   // the town: k never below 1
+        {200.0f, 0, {0.0f, 300.0f, 300.0f, 62.0f}},   // the shortest view ignores k
+        {200.0f, -3, {0.0f, 300.0f, 300.0f, 62.0f}},  // setting clamped to 0..2
         {200.0f, 9, {0.5f, 330.0f * 1.6f, 480.0f * 1.6f, 240.0f}},
     };
     auto owned = std::make_unique<Game>();
@@ -83,9 +83,9 @@ TEST(Frustum, PlanesOfAKnownProjectionCullSpheres) {
     };
     // (-52, 0, -50) lies sqrt(2) = 1.414 outside the left plane.
     const Case table[] = {
-        {{0, 0, -50}, 1.0f, true},     {{-52, 0, -50}, 1.5f, true},  {{-52, 0, -50}, 1.3f, false},
-        {{52, 0, -50}, 1.3f, false},   {{0, 52, -50}, 1.3f, false},  {{0, -52, -50}, 1.5f, true},
-        {{0, 0, 5}, 1.0f, false},      {{0, 0, -0.5f}, 1.0f, true},  // reaches over the near plane
+        {{0, 0, -50}, 1.0f, true},      {{-52, 0, -50}, 1.5f, true},   {{-52, 0, -50}, 1.3f, false},
+        {{52, 0, -50}, 1.3f, false},    {{0, 52, -50}, 1.3f, false},   {{0, -52, -50}, 1.5f, true},
+        {{0, 0, 5}, 1.0f, false},       {{0, 0, -0.5f}, 1.0f, true},  // reaches over the near plane
         {{0, 0, -101.5f}, 1.0f, false}, {{0, 0, -100.5f}, 1.0f, true},
     };
     for (const Case& c : table)
@@ -99,11 +99,11 @@ TEST(Beam, SpindleFromEndToEndInARightHandedFrame) {
         glm::vec3 side;  // expected direction of the first column
     };
     const Case table[] = {
-        {{0, 0, 0}, {4, 0, 0}, {0, 0, -1}},      // reference y: y x x = -z
-        {{1, 2, 3}, {1, 7, 3}, {0, 0, 1}},       // vertical: reference x, x x y = z
-        {{1, 7, 3}, {1, 2, 3}, {0, 0, -1}},      // vertical downwards
-        {{0, 0, 0}, {0.05f, 3, 0}, {0, 0, 1}},   // nearly vertical (|d.y| > 0.99) still uses x
-        {{-2, 1, 5}, {3, 4, -1}, {0, 0, 0}},     // any direction: only the frame is checked
+        {{0, 0, 0}, {4, 0, 0}, {0, 0, -1}},     // reference y: y x x = -z
+        {{1, 2, 3}, {1, 7, 3}, {0, 0, 1}},      // vertical: reference x, x x y = z
+        {{1, 7, 3}, {1, 2, 3}, {0, 0, -1}},     // vertical downwards
+        {{0, 0, 0}, {0.05f, 3, 0}, {0, 0, 1}},  // nearly vertical (|d.y| > 0.99) still uses x
+        {{-2, 1, 5}, {3, 4, -1}, {0, 0, 0}},    // any direction: only the frame is checked
     };
     for (const Case& c : table) {
         glm::mat4 m;
@@ -207,8 +207,7 @@ TEST_F(WorldDraw, SkyOnlyWithItsVertexArrayAndRestoresDepthState) {
     EXPECT_EQ(gl.draws[0].uniforms.at("uInvViewProj")[0], 0.5f);
     std::vector<std::string> depth;
     for (const testsupport::GlEvent& e : gl.events)
-        if (e.what == "depthFunc" || e.what == "depthMask")
-            depth.push_back(e.what + std::to_string(int(e.values[0])));
+        if (e.what == "depthFunc" || e.what == "depthMask") depth.push_back(e.what + std::to_string(int(e.values[0])));
     EXPECT_EQ(depth, (std::vector<std::string>{"depthFunc" + std::to_string(GL_LEQUAL), "depthMask0", "depthMask1",
                                                "depthFunc" + std::to_string(GL_LESS)}));
     EXPECT_EQ(game->drawCalls, 1);
@@ -347,11 +346,10 @@ TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
     EXPECT_TRUE(near(gl.vec3("uGroundInfo"), {-300, -300, 1.0f / 600.0f}));
     EXPECT_NEAR(glm::length(gl.vec3("uLightDir")), 1.0f, kEps);
     const std::pair<const char*, float> fixed[] = {
-        {"uHeightMap", 3}, {"uGroundMap", 4}, {"uTexDirt", 5},  {"uTexGrass", 6},   {"uTexPath", 7},
-        {"uTexMoss", 8},   {"uAlpha", 1},     {"uConform", 0},  {"uShadow", 0},     {"uRing", 0},
-        {"uGround", 0},    {"uUseTexture", 0}, {"uRecolor", 0}, {"uGlowTexture", 0}, {"uSway", 0},
-        {"uFoliage", 0},   {"uSolid", 0},     {"uOutline", 0},  {"uLava", 1},       {"uCloudDepth", 1},
-        {"uTime", 8.5f},
+        {"uHeightMap", 3}, {"uGroundMap", 4},   {"uTexDirt", 5}, {"uTexGrass", 6}, {"uTexPath", 7}, {"uTexMoss", 8},
+        {"uAlpha", 1},     {"uConform", 0},     {"uShadow", 0},  {"uRing", 0},     {"uGround", 0},  {"uUseTexture", 0},
+        {"uRecolor", 0},   {"uGlowTexture", 0}, {"uSway", 0},    {"uFoliage", 0},  {"uSolid", 0},   {"uOutline", 0},
+        {"uLava", 1},      {"uCloudDepth", 1},  {"uTime", 8.5f},
     };
     for (const auto& [name, v] : fixed) EXPECT_EQ(gl.number(name), v) << name;
     EXPECT_EQ(gl.value("uHole"), std::vector<float>(4, 0.0f));

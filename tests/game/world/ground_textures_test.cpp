@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "support/recording_gl.h"
 #include "game/world/ground_textures.h"
+#include "support/recording_gl.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ TEST(GroundTextures, EveryMissingImageBecomesItsStylesFallbackColour) {
     testsupport::RecordingGl gl;
     uploads().clear();
     qvgl::glBindTexture = [](GLenum, GLuint t) { bound() = t; };
-    qvgl::glTexImage2D = [](GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum,
-                            const void* data) {
+    qvgl::glTexImage2D = [](GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum, const void* data) {
         if (level != 0 || data == nullptr) return;
         Upload& u = uploads()[bound()];
         u.width = w;

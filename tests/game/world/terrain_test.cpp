@@ -209,8 +209,8 @@ TEST(TerrainHills, PlateauInsideTheRadiusAndNoEffectFromRadiusPlusFive) {
         float distance;
         bool onPlateau;
     };
-    for (const Case c : {Case{0.0f, true}, Case{3.0f, true}, Case{7.5f, true}, Case{12.5f, false},
-                         Case{13.0f, false}, Case{40.0f, false}}) {
+    for (const Case c : {Case{0.0f, true}, Case{3.0f, true}, Case{7.5f, true}, Case{12.5f, false}, Case{13.0f, false},
+                         Case{40.0f, false}}) {
         for (int k = 0; k < 8; ++k) {
             const float a = static_cast<float>(k) * 0.785398f;
             const glm::vec2 p{120.0f + c.distance * std::cos(a), -40.0f + c.distance * std::sin(a)};
@@ -253,9 +253,9 @@ TEST(TerrainChasms, SetChasmsComputesLengthBoxAndWidthProfile) {
         float width;
     };
     const float w = 4.0f;
-    for (const Case k : {Case{-1.0f, 0.0f}, Case{0.0f, 0.0f}, Case{3.5f, w * std::sqrt(0.75f)},
-                         Case{7.0f, w}, Case{35.0f, w}, Case{63.0f, w}, Case{66.5f, w * std::sqrt(0.75f)},
-                         Case{70.0f, 0.0f}, Case{80.0f, 0.0f}}) {
+    for (const Case k :
+         {Case{-1.0f, 0.0f}, Case{0.0f, 0.0f}, Case{3.5f, w * std::sqrt(0.75f)}, Case{7.0f, w}, Case{35.0f, w},
+          Case{63.0f, w}, Case{66.5f, w * std::sqrt(0.75f)}, Case{70.0f, 0.0f}, Case{80.0f, 0.0f}}) {
         EXPECT_NEAR(c.widthAt(k.arc), k.width, 1e-5f) << k.arc;
     }
 }
@@ -425,12 +425,12 @@ TEST(TerrainCaves, CaveZoneFloorIsZeroInsideAndFallsToMinus26Outside) {
         glm::vec2 p;
         float height;
     };
-    for (const Case c : {Case{{3500.5f, 0.0f}, 0.0f},     // inside the entrance chamber
-                         Case{{3525.0f, 1.9f}, 0.0f},     // in the tunnel
-                         Case{{3525.0f, 3.3f}, 0.0f},     // 0.8 outside the tunnel: still floor
-                         Case{{3525.0f, 5.2f}, -26.0f},   // 2.7 outside: the bottom
-                         Case{{3525.0f, 20.0f}, -26.0f},  // inside the grown box, far from all
-                         Case{{3500.5f, 200.0f}, -26.0f}, // outside every box
+    for (const Case c : {Case{{3500.5f, 0.0f}, 0.0f},      // inside the entrance chamber
+                         Case{{3525.0f, 1.9f}, 0.0f},      // in the tunnel
+                         Case{{3525.0f, 3.3f}, 0.0f},      // 0.8 outside the tunnel: still floor
+                         Case{{3525.0f, 5.2f}, -26.0f},    // 2.7 outside: the bottom
+                         Case{{3525.0f, 20.0f}, -26.0f},   // inside the grown box, far from all
+                         Case{{3500.5f, 200.0f}, -26.0f},  // outside every box
                          Case{{9000.0f, 0.0f}, -26.0f}}) {
         EXPECT_EQ(t.height(c.p), c.height) << c.p.x << "," << c.p.y;
     }

@@ -18,8 +18,7 @@ using game::poolThreadCount;
 using game::ThreadStart;
 
 // A real thread start that also counts how often it was asked.
-ThreadStart countingStart(std::atomic<int>& starts)
-{
+ThreadStart countingStart(std::atomic<int>& starts) {
     return [&starts](std::function<void()> work) {
         starts.fetch_add(1);
         return game::startWorkerThread(std::move(work));
@@ -27,8 +26,7 @@ ThreadStart countingStart(std::atomic<int>& starts)
 }
 
 // Starts `allowed` real threads, then refuses the way std::thread does.
-ThreadStart refusingAfter(int allowed, std::atomic<int>& starts)
-{
+ThreadStart refusingAfter(int allowed, std::atomic<int>& starts) {
     return [allowed, &starts](std::function<void()> work) {
         if (starts.fetch_add(1) >= allowed)
             throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -39,8 +37,7 @@ ThreadStart refusingAfter(int allowed, std::atomic<int>& starts)
 // How often each index of [0, count) ran; indices outside the range are counted in `stray`.
 struct HitCounter {
     explicit HitCounter(std::int32_t count) : hits(count > 0 ? count : 0) {}
-    IndexBody body()
-    {
+    IndexBody body() {
         return [this](std::int32_t i) {
             if (i < 0 || i >= static_cast<std::int32_t>(hits.size())) {
                 stray.fetch_add(1);
@@ -49,8 +46,7 @@ struct HitCounter {
             hits[i].fetch_add(1);
         };
     }
-    void expectEachOnce() const
-    {
+    void expectEachOnce() const {
         EXPECT_EQ(stray.load(), 0);
         for (std::size_t i = 0; i < hits.size(); ++i) {
             if (hits[i].load() != 1) {
@@ -64,8 +60,7 @@ struct HitCounter {
 };
 
 // A deterministic, somewhat costly value per row and column.
-std::uint32_t cellValue(std::int32_t row, std::int32_t col)
-{
+std::uint32_t cellValue(std::int32_t row, std::int32_t col) {
     std::uint32_t h = static_cast<std::uint32_t>(row) * 0x9E3779B1u ^ static_cast<std::uint32_t>(col) * 0x85EBCA77u;
     for (int k = 0; k < 16; ++k) {
         h ^= h >> 15;
@@ -75,8 +70,7 @@ std::uint32_t cellValue(std::int32_t row, std::int32_t col)
     return h;
 }
 
-TEST(WorkerPool, ThreadCountIsHardwareThreadsMinusOneClampedToOneAndSix)
-{
+TEST(WorkerPool, ThreadCountIsHardwareThreadsMinusOneClampedToOneAndSix) {
     const struct {
         unsigned hardware;
         int threads;
@@ -90,8 +84,7 @@ TEST(WorkerPool, ThreadCountIsHardwareThreadsMinusOneClampedToOneAndSix)
     EXPECT_LE(here, 6);
 }
 
-TEST(WorkerPool, EveryIndexRunsExactlyOnceForEveryThreadCount)
-{
+TEST(WorkerPool, EveryIndexRunsExactlyOnceForEveryThreadCount) {
     const std::int32_t counts[] = {0, 1, 7, 8, 9, 16, 17, 100, 1024, 1027, -1, -8, INT32_MIN};
     for (int threads = 1; threads <= 6; ++threads) {
         for (const std::int32_t count : counts) {
@@ -107,8 +100,7 @@ TEST(WorkerPool, EveryIndexRunsExactlyOnceForEveryThreadCount)
     }
 }
 
-TEST(WorkerPool, ThreadCountOutsideOneToSixIsClamped)
-{
+TEST(WorkerPool, ThreadCountOutsideOneToSixIsClamped) {
     const struct {
         int asked;
         int started;
@@ -123,8 +115,7 @@ TEST(WorkerPool, ThreadCountOutsideOneToSixIsClamped)
     }
 }
 
-TEST(WorkerPool, OneThreadRunsEveryIndexInOrderOnTheCaller)
-{
+TEST(WorkerPool, OneThreadRunsEveryIndexInOrderOnTheCaller) {
     std::vector<std::int32_t> order;
     std::vector<std::thread::id> ranOn;
     std::atomic<int> starts{0};
@@ -143,8 +134,7 @@ TEST(WorkerPool, OneThreadRunsEveryIndexInOrderOnTheCaller)
     }
 }
 
-TEST(WorkerPool, IndicesAreClaimedInWholeBatchesOfEight)
-{
+TEST(WorkerPool, IndicesAreClaimedInWholeBatchesOfEight) {
     // Every index of one aligned batch of 8 runs on the same thread, and in increasing order there.
     constexpr std::int32_t kCount = 1027;
     for (int threads = 2; threads <= 6; ++threads) {
@@ -167,8 +157,7 @@ TEST(WorkerPool, IndicesAreClaimedInWholeBatchesOfEight)
     }
 }
 
-TEST(WorkerPool, OutputIsIdenticalForEveryThreadCount)
-{
+TEST(WorkerPool, OutputIsIdenticalForEveryThreadCount) {
     constexpr std::int32_t kRows = 1000;
     constexpr std::int32_t kCols = 64;
     const auto build = [](int threads) {
@@ -189,8 +178,7 @@ TEST(WorkerPool, OutputIsIdenticalForEveryThreadCount)
     }
 }
 
-TEST(WorkerPool, RowsAndJobsCoverTheirCountsWithTheDefaultThreads)
-{
+TEST(WorkerPool, RowsAndJobsCoverTheirCountsWithTheDefaultThreads) {
     HitCounter rows(1024);
     game::parallelRows(1024, rows.body());
     rows.expectEachOnce();
@@ -199,8 +187,7 @@ TEST(WorkerPool, RowsAndJobsCoverTheirCountsWithTheDefaultThreads)
     jobs.expectEachOnce();
 }
 
-TEST(WorkerPool, RefusedThreadStartsLeaveTheWorkToTheThreadsThatStarted)
-{
+TEST(WorkerPool, RefusedThreadStartsLeaveTheWorkToTheThreadsThatStarted) {
     constexpr std::int32_t kCount = 1027;
     for (int allowed = 0; allowed <= 4; ++allowed) {
         SCOPED_TRACE(::testing::Message() << allowed << " starts allowed");
@@ -225,18 +212,15 @@ TEST(WorkerPool, RefusedThreadStartsLeaveTheWorkToTheThreadsThatStarted)
     }
 }
 
-TEST(WorkerPool, AStartThatYieldsNoThreadIsTreatedAsRefused)
-{
+TEST(WorkerPool, AStartThatYieldsNoThreadIsTreatedAsRefused) {
     std::vector<std::int32_t> order;
     parallelFor(
-        30, [&](std::int32_t i) { order.push_back(i); }, 4,
-        [](std::function<void()>) { return std::thread(); });
+        30, [&](std::int32_t i) { order.push_back(i); }, 4, [](std::function<void()>) { return std::thread(); });
     ASSERT_EQ(order.size(), 30u);
     for (std::int32_t i = 0; i < 30; ++i) EXPECT_EQ(order[i], i);
 }
 
-TEST(WorkerPool, ClaimsPastANearMaximalCountDoNotWrapToNegativeIndices)
-{
+TEST(WorkerPool, ClaimsPastANearMaximalCountDoNotWrapToNegativeIndices) {
     // The last claims go beyond INT32_MAX; they must end the loop, not run index INT32_MIN.
     std::atomic<std::int64_t> counter{INT32_MAX - 10};
     const std::int32_t count = INT32_MAX;

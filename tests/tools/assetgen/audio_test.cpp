@@ -53,8 +53,8 @@ Pcm loadOgg(const std::string& name) {
     void* file = SDL_LoadFile(assetFile(name).c_str(), &size);
     if (!file) return pcm;
     short* out = nullptr;
-    const int frames = stb_vorbis_decode_memory(static_cast<const unsigned char*>(file), int(size), &pcm.channels,
-                                                &pcm.rate, &out);
+    const int frames =
+        stb_vorbis_decode_memory(static_cast<const unsigned char*>(file), int(size), &pcm.channels, &pcm.rate, &out);
     SDL_free(file);
     if (frames <= 0 || !out || pcm.channels < 1) {
         std::free(out);
@@ -68,7 +68,7 @@ Pcm loadOgg(const std::string& name) {
 }
 
 struct Level {
-    double rms = 0;   // full scale = 1
+    double rms = 0;  // full scale = 1
     double peak = 0;
     double mean = 0;
 };

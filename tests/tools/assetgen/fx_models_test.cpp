@@ -37,18 +37,18 @@ struct FxCase {
 // shine (magic heads, eyes, lava, runes, sparks, halo) glow; tinted bone, steel and crystal (the
 // crystals take the light's crystal colour) and plain pickups do not.
 const FxCase kFx[] = {
-    {"fx_bolt", true, Frame::AlongZ},        {"fx_dagger", false, Frame::AlongZ},
-    {"fx_boomerang", false, Frame::Flat},    {"fx_spear", true, Frame::AlongZ},
-    {"fx_skull", true, Frame::Centred},      {"fx_bone_shard", false, Frame::AlongZ},
-    {"fx_meteor", true, Frame::Centred},     {"fx_rune", true, Frame::Flat},
-    {"fx_scythe", true, Frame::Flat},        {"fx_totem", true, Frame::Grounded},
+    {"fx_bolt", true, Frame::AlongZ},         {"fx_dagger", false, Frame::AlongZ},
+    {"fx_boomerang", false, Frame::Flat},     {"fx_spear", true, Frame::AlongZ},
+    {"fx_skull", true, Frame::Centred},       {"fx_bone_shard", false, Frame::AlongZ},
+    {"fx_meteor", true, Frame::Centred},      {"fx_rune", true, Frame::Flat},
+    {"fx_scythe", true, Frame::Flat},         {"fx_totem", true, Frame::Grounded},
     {"fx_ice_spike", false, Frame::Grounded}, {"fx_mine", true, Frame::Grounded},
-    {"fx_coin", false, Frame::Upright},      {"fx_gem", false, Frame::Centred},
-    {"fx_heart", false, Frame::Centred},     {"fx_life", true, Frame::Centred},
-    {"fx_magnet", true, Frame::Centred},     {"fx_bomb", true, Frame::Centred},
-    {"fx_frost", true, Frame::Upright},      {"fx_pouch", false, Frame::Centred},
-    {"fx_dart", true, Frame::AlongZ},        {"fx_shield", true, Frame::Upright},
-    {"fx_axe", false, Frame::Flat},          {"fx_hammer", true, Frame::Grounded},
+    {"fx_coin", false, Frame::Upright},       {"fx_gem", false, Frame::Centred},
+    {"fx_heart", false, Frame::Centred},      {"fx_life", true, Frame::Centred},
+    {"fx_magnet", true, Frame::Centred},      {"fx_bomb", true, Frame::Centred},
+    {"fx_frost", true, Frame::Upright},       {"fx_pouch", false, Frame::Centred},
+    {"fx_dart", true, Frame::AlongZ},         {"fx_shield", true, Frame::Upright},
+    {"fx_axe", false, Frame::Flat},           {"fx_hammer", true, Frame::Grounded},
 };
 
 std::vector<unsigned char> readFx(const std::string& name) {
@@ -130,25 +130,23 @@ TEST(GeneratedFxModels, BuiltInTheFrameTheirUsePlacesThem) {
         EXPECT_GT(largest, 0.2f);
         EXPECT_LT(largest, 2.2f);
         switch (fx.frame) {
-        case Frame::AlongZ:
-            EXPECT_GT(size.z, 2.5f * std::max(size.x, size.y)) << "not long along the flight";
-            EXPECT_NEAR(centre.z, 0.0f, 0.1f * size.z) << "not centred on the flight point";
-            break;
-        case Frame::Flat:
-            EXPECT_LT(size.y, 0.25f * std::min(size.x, size.z)) << "does not lie flat";
-            EXPECT_NEAR(centre.y, 0.0f, 0.02f);
-            break;
-        case Frame::Grounded:
-            EXPECT_NEAR(lo.y, 0.0f, 0.1f) << "does not stand on the ground";
-            EXPECT_GT(hi.y, 0.1f);
-            break;
-        case Frame::Upright:
-            EXPECT_LT(size.z, 0.3f * std::min(size.x, size.y)) << "does not face +z";
-            EXPECT_LT(glm::length(centre), 0.05f * largest);
-            break;
-        case Frame::Centred:
-            EXPECT_LT(glm::length(centre), 0.15f * largest) << "not around the origin";
-            break;
+            case Frame::AlongZ:
+                EXPECT_GT(size.z, 2.5f * std::max(size.x, size.y)) << "not long along the flight";
+                EXPECT_NEAR(centre.z, 0.0f, 0.1f * size.z) << "not centred on the flight point";
+                break;
+            case Frame::Flat:
+                EXPECT_LT(size.y, 0.25f * std::min(size.x, size.z)) << "does not lie flat";
+                EXPECT_NEAR(centre.y, 0.0f, 0.02f);
+                break;
+            case Frame::Grounded:
+                EXPECT_NEAR(lo.y, 0.0f, 0.1f) << "does not stand on the ground";
+                EXPECT_GT(hi.y, 0.1f);
+                break;
+            case Frame::Upright:
+                EXPECT_LT(size.z, 0.3f * std::min(size.x, size.y)) << "does not face +z";
+                EXPECT_LT(glm::length(centre), 0.05f * largest);
+                break;
+            case Frame::Centred: EXPECT_LT(glm::length(centre), 0.15f * largest) << "not around the origin"; break;
         }
     }
 }

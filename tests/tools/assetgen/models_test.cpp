@@ -53,7 +53,8 @@ Loaded load(const std::string& name) {
         return l;
     }
     l.data.reset(raw);
-    if (cgltf_load_buffers(&options, raw, nullptr) != cgltf_result_success || cgltf_validate(raw) != cgltf_result_success) {
+    if (cgltf_load_buffers(&options, raw, nullptr) != cgltf_result_success ||
+        cgltf_validate(raw) != cgltf_result_success) {
         ADD_FAILURE() << name << ": buffers do not load or validate";
         l.data.reset();
     }
@@ -153,7 +154,8 @@ Rgba decode(const unsigned char* bytes, std::size_t size) {
 Rgba embeddedImage(const cgltf_data* d) {
     const cgltf_image* image = baseColourImage(d);
     if (!image) return {};
-    const auto* bytes = static_cast<const unsigned char*>(image->buffer_view->buffer->data) + image->buffer_view->offset;
+    const auto* bytes =
+        static_cast<const unsigned char*>(image->buffer_view->buffer->data) + image->buffer_view->offset;
     return decode(bytes, image->buffer_view->size);
 }
 
@@ -212,24 +214,31 @@ struct ModelSpec {
     bool lod = false;
 };
 
-const std::vector<const char*> kHeroBones = {"hips", "spine", "chest", "head", "upperarm.l", "upperarm.r",
-                                             "lowerarm.l", "lowerarm.r", "upperleg.l", "upperleg.r", "lowerleg.l",
-                                             "lowerleg.r", "foot.l", "wrist.l", "hand.l", "handslot.l", "wrist.r",
-                                             "hand.r", "handslot.r"};
+const std::vector<const char*> kHeroBones = {"hips",       "spine",      "chest",      "head",       "upperarm.l",
+                                             "upperarm.r", "lowerarm.l", "lowerarm.r", "upperleg.l", "upperleg.r",
+                                             "lowerleg.l", "lowerleg.r", "foot.l",     "wrist.l",    "hand.l",
+                                             "handslot.l", "wrist.r",    "hand.r",     "handslot.r"};
 
 std::vector<ModelSpec> allModels() {
     std::vector<ModelSpec> v;
     for (const char* hero : {"models/player_rogue.glb", "models/player_knight.glb", "models/player_mage.glb",
                              "models/player_barbarian.glb"})
-        v.push_back({hero, {"Idle", "Running_A", "Death_A", "Jump_Idle", "Sit_Floor_Pose", "Attack", "Throw"},
-                     {"Idle", "Running_A", "Jump_Idle"}, false, true});
-    const std::pair<const char*, const char*> enemies[] = {
-        {"models/skeleton_meshy_basic.glb", "Walking"}, {"models/skeleton_meshy_fast.glb", "Running"},
-        {"models/skeleton_meshy_heavy.glb", "Walking"}, {"models/skeleton_meshy_mage.glb", "Walking"},
-        {"models/demon_imp.glb", "Walking"},            {"models/demon_hound.glb", "Running"},
-        {"models/demon_brute.glb", "Walking"},          {"models/demon_cultist.glb", "Walking"},
-        {"models/demon_ash_lord.glb", "Walking"}};
-    for (const auto& [file, walk] : enemies) v.push_back({file, {walk, "Death_A", "Spellcast_Shoot"}, {walk}, true, true});
+        v.push_back({hero,
+                     {"Idle", "Running_A", "Death_A", "Jump_Idle", "Sit_Floor_Pose", "Attack", "Throw"},
+                     {"Idle", "Running_A", "Jump_Idle"},
+                     false,
+                     true});
+    const std::pair<const char*, const char*> enemies[] = {{"models/skeleton_meshy_basic.glb", "Walking"},
+                                                           {"models/skeleton_meshy_fast.glb", "Running"},
+                                                           {"models/skeleton_meshy_heavy.glb", "Walking"},
+                                                           {"models/skeleton_meshy_mage.glb", "Walking"},
+                                                           {"models/demon_imp.glb", "Walking"},
+                                                           {"models/demon_hound.glb", "Running"},
+                                                           {"models/demon_brute.glb", "Walking"},
+                                                           {"models/demon_cultist.glb", "Walking"},
+                                                           {"models/demon_ash_lord.glb", "Walking"}};
+    for (const auto& [file, walk] : enemies)
+        v.push_back({file, {walk, "Death_A", "Spellcast_Shoot"}, {walk}, true, true});
     for (const char* dog : {"models/pet_dog_0.glb", "models/pet_dog_1.glb", "models/pet_dog_2.glb"})
         v.push_back({dog, {"Idle", "Run", "Bite"}, {"Idle", "Run"}});
     for (const char* trader : {"models/raj_handlarz_kowal.glb", "models/raj_handlarz_alchemiczka.glb",
@@ -277,9 +286,10 @@ TEST(GeneratedModels, CharactersCarryTheirClipsBonesAndImage) {
 }
 
 TEST(GeneratedModels, HeroesHaveEveryBoneThePosesAndSlidersUse) {
-    for (const char* file : {"models/player_rogue.glb", "models/player_knight.glb", "models/player_mage.glb",
-                             "models/player_barbarian.glb", "models/player_rogue_lod.glb", "models/player_knight_lod.glb",
-                             "models/player_mage_lod.glb", "models/player_barbarian_lod.glb"}) {
+    for (const char* file :
+         {"models/player_rogue.glb", "models/player_knight.glb", "models/player_mage.glb",
+          "models/player_barbarian.glb", "models/player_rogue_lod.glb", "models/player_knight_lod.glb",
+          "models/player_mage_lod.glb", "models/player_barbarian_lod.glb"}) {
         SCOPED_TRACE(file);
         const Loaded l = load(file);
         ASSERT_NE(l.data, nullptr);
@@ -338,15 +348,30 @@ void checkMask(const std::string& model, const std::string& mask, const std::vec
 }
 
 TEST(GeneratedModels, HeroMasksMarkTheClassColours) {
-    const std::vector<std::vector<std::vector<float>>> refs = {
-        {{0.203f, 0.225f, 0.118f}, {0.372f, 0.238f, 0.138f}, {0.508f, 0.458f, 0.455f}, {0.317f, 0.19f, 0.108f},
-         {0.94f, 0.678f, 0.452f}, {0.534f, 0.411f, 0.34f}},
-        {{0.463f, 0.071f, 0.09f}, {0.377f, 0.279f, 0.214f}, {0.431f, 0.373f, 0.351f}, {0.305f, 0.184f, 0.103f},
-         {0.885f, 0.704f, 0.521f}, {0.595f, 0.536f, 0.52f}},
-        {{0.161f, 0.142f, 0.308f}, {0.418f, 0.336f, 0.295f}, {0.521f, 0.484f, 0.507f}, {0.719f, 0.675f, 0.719f},
-         {0.9f, 0.648f, 0.457f}, {0.442f, 0.379f, 0.36f}},
-        {{0.489f, 0.128f, 0.09f}, {0.402f, 0.235f, 0.149f}, {0.47f, 0.373f, 0.35f}, {0.818f, 0.342f, 0.075f},
-         {0.897f, 0.622f, 0.405f}, {0.589f, 0.388f, 0.257f}}};
+    const std::vector<std::vector<std::vector<float>>> refs = {{{0.203f, 0.225f, 0.118f},
+                                                                {0.372f, 0.238f, 0.138f},
+                                                                {0.508f, 0.458f, 0.455f},
+                                                                {0.317f, 0.19f, 0.108f},
+                                                                {0.94f, 0.678f, 0.452f},
+                                                                {0.534f, 0.411f, 0.34f}},
+                                                               {{0.463f, 0.071f, 0.09f},
+                                                                {0.377f, 0.279f, 0.214f},
+                                                                {0.431f, 0.373f, 0.351f},
+                                                                {0.305f, 0.184f, 0.103f},
+                                                                {0.885f, 0.704f, 0.521f},
+                                                                {0.595f, 0.536f, 0.52f}},
+                                                               {{0.161f, 0.142f, 0.308f},
+                                                                {0.418f, 0.336f, 0.295f},
+                                                                {0.521f, 0.484f, 0.507f},
+                                                                {0.719f, 0.675f, 0.719f},
+                                                                {0.9f, 0.648f, 0.457f},
+                                                                {0.442f, 0.379f, 0.36f}},
+                                                               {{0.489f, 0.128f, 0.09f},
+                                                                {0.402f, 0.235f, 0.149f},
+                                                                {0.47f, 0.373f, 0.35f},
+                                                                {0.818f, 0.342f, 0.075f},
+                                                                {0.897f, 0.622f, 0.405f},
+                                                                {0.589f, 0.388f, 0.257f}}};
     const char* stems[4] = {"rogue", "knight", "mage", "barbarian"};
     for (int c = 0; c < 4; ++c) {
         const std::string base = std::string("models/player_") + stems[c];
@@ -359,8 +384,9 @@ TEST(GeneratedModels, LookPartsLoadWithTheirMasks) {
     const std::vector<std::vector<float>> partRefs = {{0.404f, 0.252f, 0.138f}, {0.403f, 0.249f, 0.137f},
                                                       {0.397f, 0.246f, 0.135f}, {0.413f, 0.259f, 0.143f},
                                                       {0.392f, 0.245f, 0.133f}, {0.5f, 0.5f, 0.5f}};
-    const std::vector<std::vector<float>> baseRefs = {{0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f},
-                                                      {0.285f, 0.115f, 0.054f}, {0.886f, 0.523f, 0.365f}, {0.5f, 0.5f, 0.5f}};
+    const std::vector<std::vector<float>> baseRefs = {{0.5f, 0.5f, 0.5f},       {0.5f, 0.5f, 0.5f},
+                                                      {0.5f, 0.5f, 0.5f},       {0.285f, 0.115f, 0.054f},
+                                                      {0.886f, 0.523f, 0.365f}, {0.5f, 0.5f, 0.5f}};
     checkMask("models/look/glowa_bazowa.glb", "models/look/glowa_bazowa_mask.png", baseRefs, {4, 5});
     const std::pair<const char*, int> rows[] = {{"head", 8}, {"hair", 7}, {"beard", 5}};
     for (const auto& [stem, count] : rows) {

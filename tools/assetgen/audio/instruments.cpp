@@ -111,7 +111,8 @@ Buffer choir(float hz, int gate, float vel, Rng& rng) {
     Buffer out(static_cast<std::size_t>(n));
     constexpr int kVoices = 3;
     Phase p[kVoices];
-    Vibrato vib[kVoices] = {{5.1f, 14.0f, 0.2f, rng.unit()}, {5.6f, 12.0f, 0.25f, rng.unit()}, {4.8f, 16.0f, 0.15f, rng.unit()}};
+    Vibrato vib[kVoices] = {
+        {5.1f, 14.0f, 0.2f, rng.unit()}, {5.6f, 12.0f, 0.25f, rng.unit()}, {4.8f, 16.0f, 0.15f, rng.unit()}};
     const double detune[kVoices] = {cents(-10.0), cents(0.5), cents(10.0)};
     for (auto& ph : p) ph.value = rng.unit();
     // The vowel "ah", with a breath of "o" in it for the dark registers.
@@ -276,7 +277,8 @@ Buffer pluckedString(float hz, int gate, float vel, Rng& rng, const StringModel&
         while (rp < 0.0f) rp += float(size);
         const int i0 = int(rp);
         const float fr = rp - float(i0);
-        const float s = line[std::size_t(i0 & (size - 1))] * (1.0f - fr) + line[std::size_t((i0 + 1) & (size - 1))] * fr;
+        const float s =
+            line[std::size_t(i0 & (size - 1))] * (1.0f - fr) + line[std::size_t((i0 + 1) & (size - 1))] * fr;
         const float filtered = loss * (mix * s + (1.0f - mix) * prev);
         prev = s;
         const float in = i < int(excite.size()) ? excite[std::size_t(i)] : 0.0f;
@@ -358,7 +360,8 @@ Buffer toll(float hz, int gate, float vel, Rng& rng) {
         const double beat = 1.0 + 0.0015 * (k + 1);  // slight beating between the two halves
         Phase q;
         for (int i = 0; i < n; ++i) {
-            out[i] += (sinTable(p.advance(hz * ratio[k])) + sinTable(q.advance(hz * ratio[k] * beat))) * 0.5f * a.step();
+            out[i] +=
+                (sinTable(p.advance(hz * ratio[k])) + sinTable(q.advance(hz * ratio[k] * beat))) * 0.5f * a.step();
         }
     }
     fadeEdges(out, secondsToSamples(0.002), secondsToSamples(0.6));
@@ -404,7 +407,8 @@ Buffer flute(float hz, int gate, float vel, Rng& rng) {
     for (int i = 0; i < n; ++i) {
         const double h = hz * vib.ratio(i);
         const float ph = p.advance(h);
-        float s = sinTable(ph) + 0.18f * sinTable(std::fmod(ph * 2.0f, 1.0f)) + 0.06f * sinTable(std::fmod(ph * 3.0f, 1.0f));
+        float s =
+            sinTable(ph) + 0.18f * sinTable(std::fmod(ph * 2.0f, 1.0f)) + 0.06f * sinTable(std::fmod(ph * 3.0f, 1.0f));
         breath.process(rng.bipolar());
         s += breath.band * (0.12f + chiff.step());
         out[i] = s * env[i];
@@ -566,7 +570,8 @@ Buffer snare(float vel, Rng& rng) {
         const float t = tone.step();
         hp.process(rng.bipolar());
         body.process(hp.high);
-        out[i] = (sinTable(p1.advance(185.0)) * 0.7f + sinTable(p2.advance(330.0)) * 0.3f) * t + body.low * noise.step() * 0.8f;
+        out[i] = (sinTable(p1.advance(185.0)) * 0.7f + sinTable(p2.advance(330.0)) * 0.3f) * t +
+                 body.low * noise.step() * 0.8f;
     }
     scale(out, 0.35f + 0.65f * vel);
     fadeEdges(out, 0, secondsToSamples(0.04));
@@ -684,7 +689,8 @@ Buffer taiko(float vel, Rng& rng) {
     for (int i = 0; i < n; ++i) {
         const float b = 1.0f + bend.step();
         const float s = sinTable(p1.advance(58.0 * b)) * amp.step() +
-                        (sinTable(p2.advance(58.0 * 1.52 * b)) + 0.5f * sinTable(p3.advance(58.0 * 2.31 * b))) * over.step() * 0.5f +
+                        (sinTable(p2.advance(58.0 * 1.52 * b)) + 0.5f * sinTable(p3.advance(58.0 * 2.31 * b))) *
+                            over.step() * 0.5f +
                         lp.lowpass(rng.bipolar()) * hit.step();
         out[i] = tanhApprox(s * 1.5f) * 0.8f;
     }

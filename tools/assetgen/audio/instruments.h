@@ -10,30 +10,30 @@ namespace assetgen::audio {
 
 enum class Timbre : std::uint8_t {
     // pads and chords
-    WarmPad,     // detuned saws under a slowly moving low-pass
-    GlassPad,    // soft FM, glassy
-    Organ,       // drawbar organ, churchy
-    Choir,       // formant-filtered voices singing "ah"
-    Strings,     // bowed ensemble
+    WarmPad,   // detuned saws under a slowly moving low-pass
+    GlassPad,  // soft FM, glassy
+    Organ,     // drawbar organ, churchy
+    Choir,     // formant-filtered voices singing "ah"
+    Strings,   // bowed ensemble
     // basses
-    SubBass,     // round sine bass
-    SawBass,     // filtered saw with a plucky filter envelope
-    DistBass,    // driven, growling
-    PluckBass,   // plucked string bass
+    SubBass,    // round sine bass
+    SawBass,    // filtered saw with a plucky filter envelope
+    DistBass,   // driven, growling
+    PluckBass,  // plucked string bass
     // plucked and struck
-    Harp,        // clean plucked string
-    Harpsichord, // bright, doubled plucked string
-    Lute,        // warm plucked string
-    Bell,        // inharmonic FM bell
-    Glock,       // glockenspiel
-    Marimba,     // wooden bar
-    Toll,        // low church bell
+    Harp,         // clean plucked string
+    Harpsichord,  // bright, doubled plucked string
+    Lute,         // warm plucked string
+    Bell,         // inharmonic FM bell
+    Glock,        // glockenspiel
+    Marimba,      // wooden bar
+    Toll,         // low church bell
     // leads
-    SquareLead,  // pulse lead with delayed vibrato
-    Flute,       // breathy sine
-    Brass,       // saw with a swelling filter
-    SawLead,     // bright detuned saws
-    Ocarina,     // hollow, soft
+    SquareLead,       // pulse lead with delayed vibrato
+    Flute,            // breathy sine
+    Brass,            // saw with a swelling filter
+    SawLead,          // bright detuned saws
+    Ocarina,          // hollow, soft
     StaccatoStrings,  // short bowed notes for ostinati
 };
 
@@ -42,7 +42,7 @@ Buffer renderNote(Timbre timbre, float midi, int gateSamples, float velocity, st
 
 enum class Drum : std::uint8_t {
     Kick,
-    HeavyKick,   // longer, lower, driven
+    HeavyKick,  // longer, lower, driven
     Snare,
     Clap,
     Rim,
@@ -53,11 +53,11 @@ enum class Drum : std::uint8_t {
     TomLow,
     TomMid,
     TomHigh,
-    Taiko,       // big low drum
+    Taiko,  // big low drum
     Crash,
     Ride,
     Gong,
-    Timpani,     // tuned low drum (root of the key, set by the pitch argument)
+    Timpani,  // tuned low drum (root of the key, set by the pitch argument)
 };
 
 // One drum hit; `midi` only matters for the tuned timpani.

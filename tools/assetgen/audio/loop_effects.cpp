@@ -44,7 +44,8 @@ Buffer loopReverb(const Buffer& in, float size) {
         combs[std::size_t(i)].feedback = 0.7f + 0.27f * std::clamp(size, 0.0f, 1.0f);
         combs[std::size_t(i)].damp = 0.3f;
     }
-    for (int i = 0; i < 4; ++i) allpasses[std::size_t(i)].line.assign(std::size_t(float(allpassLengths[i]) * stretch), 0.0f);
+    for (int i = 0; i < 4; ++i)
+        allpasses[std::size_t(i)].line.assign(std::size_t(float(allpassLengths[i]) * stretch), 0.0f);
     Buffer out(in.size(), 0.0f);
     // The first pass only has to fill the reverb with the end of the loop; older sound has
     // died away long before the start comes round again.

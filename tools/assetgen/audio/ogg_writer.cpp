@@ -15,8 +15,7 @@ void appendPage(std::vector<std::uint8_t>& out, const ogg_page& page) {
 
 }  // namespace
 
-bool encodeOggVorbis(const std::vector<float>& mono, const OggSettings& settings,
-                     std::vector<std::uint8_t>& out) {
+bool encodeOggVorbis(const std::vector<float>& mono, const OggSettings& settings, std::vector<std::uint8_t>& out) {
     out.clear();
     vorbis_info info;
     vorbis_info_init(&info);

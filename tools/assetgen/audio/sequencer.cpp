@@ -97,7 +97,12 @@ struct RhythmBook {
 
 const RhythmBook& rhythmBook(int beats, int tpb) {
     static const RhythmBook common{
-        {{{0, 16}}, {{0, 8}, {8, 8}}, {{0, 12}, {12, 4}}, {{0, 6}, {6, 2}, {8, 8}}, {{0, 4}, {4, 4}, {8, 8}}, {{0, 8}, {8, 4}, {12, 4}}},
+        {{{0, 16}},
+         {{0, 8}, {8, 8}},
+         {{0, 12}, {12, 4}},
+         {{0, 6}, {6, 2}, {8, 8}},
+         {{0, 4}, {4, 4}, {8, 8}},
+         {{0, 8}, {8, 4}, {12, 4}}},
         {{{0, 4}, {4, 4}, {8, 4}, {12, 4}},
          {{0, 6}, {6, 2}, {8, 4}, {12, 4}},
          {{0, 4}, {4, 2}, {6, 2}, {8, 8}},
@@ -113,7 +118,9 @@ const RhythmBook& rhythmBook(int beats, int tpb) {
     static const RhythmBook waltz{
         {{{0, 12}}, {{0, 8}, {8, 4}}, {{0, 6}, {6, 6}}},
         {{{0, 4}, {4, 4}, {8, 4}}, {{0, 6}, {6, 2}, {8, 4}}, {{0, 4}, {4, 2}, {6, 2}, {8, 4}}},
-        {{{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}}, {{0, 3}, {3, 1}, {4, 4}, {8, 4}}, {{0, 4}, {4, 2}, {6, 2}, {8, 2}, {10, 2}}},
+        {{{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}},
+         {{0, 3}, {3, 1}, {4, 4}, {8, 4}},
+         {{0, 4}, {4, 2}, {6, 2}, {8, 2}, {10, 2}}},
         {{{0, 12}}, {{0, 4}, {4, 8}}},
     };
     static const RhythmBook compound{
@@ -326,11 +333,17 @@ std::vector<DrumLine> drumKit(DrumStyle style, int barTicks) {
                         {Drum::HatClosed, "x.ox.ox.ox.o", true},
                         {Drum::Shaker, "..x..x..x..x", true}};
             case DrumStyle::Soft:
-                return {{Drum::Kick, "x.....o.....", false}, {Drum::Rim, "......x.....", false}, {Drum::Shaker, "..x..x..x..x", true}};
+                return {{Drum::Kick, "x.....o.....", false},
+                        {Drum::Rim, "......x.....", false},
+                        {Drum::Shaker, "..x..x..x..x", true}};
             case DrumStyle::Taiko:
-                return {{Drum::Taiko, "X.....x..x..", false}, {Drum::TomLow, "...x.....x.o", false}, {Drum::Rim, "x.ox.ox.ox.o", true}};
+                return {{Drum::Taiko, "X.....x..x..", false},
+                        {Drum::TomLow, "...x.....x.o", false},
+                        {Drum::Rim, "x.ox.ox.ox.o", true}};
             default:
-                return {{Drum::Kick, "x.....x.....", false}, {Drum::Snare, "...x.....x..", false}, {Drum::HatClosed, "x.xx.xx.xx.x", true}};
+                return {{Drum::Kick, "x.....x.....", false},
+                        {Drum::Snare, "...x.....x..", false},
+                        {Drum::HatClosed, "x.xx.xx.xx.x", true}};
         }
     }
     switch (style) {
@@ -468,13 +481,14 @@ private:
         return song_.pad;
     }
 
-    void note(PartId id, long tick, double lenTicks, float midi, float vel, std::uint64_t salt, double gateScale = 0.92) {
+    void note(PartId id, long tick, double lenTicks, float midi, float vel, std::uint64_t salt,
+              double gateScale = 0.92) {
         noteAt(id, double(tick), lenTicks, midi, vel, salt, gateScale);
     }
     // Renders (or reuses) a note of the part's instrument, or of `timbre` when given, into the
     // part's bus.
-    void noteAt(PartId id, double tick, double lenTicks, float midi, float vel, std::uint64_t salt, double gateScale = 0.92,
-                const Timbre* timbre = nullptr) {
+    void noteAt(PartId id, double tick, double lenTicks, float midi, float vel, std::uint64_t salt,
+                double gateScale = 0.92, const Timbre* timbre = nullptr) {
         const PartSpec& part = spec(id);
         if (part.gain <= 0.0f) return;
         const Timbre instrument = timbre ? *timbre : part.timbre;
@@ -487,9 +501,10 @@ private:
                           plucked ? int(salt & 1) : 0};
         auto it = notes_.find(key);
         if (it == notes_.end()) {
-            const std::uint64_t seed = mixSeed(song_.seed, std::uint64_t(key.timbre) * 1000003u + std::uint64_t(key.pitch) * 7919u +
-                                                               std::uint64_t(key.gate) * 31u + std::uint64_t(key.velocity) * 5u +
-                                                               std::uint64_t(key.variant));
+            const std::uint64_t seed =
+                mixSeed(song_.seed, std::uint64_t(key.timbre) * 1000003u + std::uint64_t(key.pitch) * 7919u +
+                                        std::uint64_t(key.gate) * 31u + std::uint64_t(key.velocity) * 5u +
+                                        std::uint64_t(key.variant));
             it = notes_.emplace(key, renderNote(instrument, midi, gate, vel, seed)).first;
         }
         long at = t_.sampleAt(tick);
@@ -602,7 +617,8 @@ private:
         const int bass = h_.near(degree, song_.pad.center - 12);
         switch (song_.padStyle) {
             case PadStyle::Sustain:
-                for (std::size_t k = 0; k < tones.size(); ++k) note(kPartPad, tick, t_.slotTicks, float(tones[k]), 0.75f, salt + k, 1.0);
+                for (std::size_t k = 0; k < tones.size(); ++k)
+                    note(kPartPad, tick, t_.slotTicks, float(tones[k]), 0.75f, salt + k, 1.0);
                 note(kPartPad, tick, t_.slotTicks, float(bass), 0.55f, salt + 9, 1.0);
                 break;
             case PadStyle::Stabs: {
@@ -620,7 +636,8 @@ private:
                     const long at = tick + long(beat) * song_.ticksPerBeat;
                     if (at >= tick + t_.slotTicks) break;
                     for (std::size_t k = 0; k < tones.size(); ++k)
-                        note(kPartPad, at, song_.ticksPerBeat * 0.6, float(tones[k]), 0.6f, salt + std::uint64_t(beat) * 10 + k);
+                        note(kPartPad, at, song_.ticksPerBeat * 0.6, float(tones[k]), 0.6f,
+                             salt + std::uint64_t(beat) * 10 + k);
                 }
                 break;
         }
@@ -652,11 +669,13 @@ private:
             case BassStyle::Octaves: {
                 const int step = tpb % 2 == 0 ? tpb / 2 : tpb;
                 for (int i = 0, k = 0; i < len; i += step, ++k)
-                    note(B, tick + i, step, float(k % 2 ? octave : root), k % 2 ? 0.6f : 0.9f, salt + std::uint64_t(k), 0.7);
+                    note(B, tick + i, step, float(k % 2 ? octave : root), k % 2 ? 0.6f : 0.9f, salt + std::uint64_t(k),
+                         0.7);
                 break;
             }
             case BassStyle::Walk: {
-                const int nextDegree = degreeAt(sec, barInSection + (slot + 1) / song_.chordsPerBar, (slot + 1) % song_.chordsPerBar);
+                const int nextDegree =
+                    degreeAt(sec, barInSection + (slot + 1) / song_.chordsPerBar, (slot + 1) % song_.chordsPerBar);
                 const int nextRoot = h_.near(nextDegree, b.center);
                 const int third = h_.near(degree + 2, root + 4);
                 const int approach = nextRoot + (nextRoot > root ? -1 : 1);
@@ -689,7 +708,8 @@ private:
             }
             case BassStyle::Waltz: {
                 note(B, tick, tpb, float(root), 0.9f, salt, 0.9);
-                if (len > 2 * tpb) note(B, tick + 2 * tpb, tpb, float(barInSection % 2 ? fifth : root), 0.55f, salt + 1, 0.6);
+                if (len > 2 * tpb)
+                    note(B, tick + 2 * tpb, tpb, float(barInSection % 2 ? fifth : root), 0.55f, salt + 1, 0.6);
                 break;
             }
         }
@@ -727,7 +747,8 @@ private:
             }
             idx = std::clamp(idx, 0, int(tones.size()) - 1);
             const bool onBeat = i % song_.ticksPerBeat == 0;
-            note(kPartArp, tick + i, step * 1.6, float(tones[std::size_t(idx)]), onBeat ? 0.8f : 0.6f, salt + std::uint64_t(k));
+            note(kPartArp, tick + i, step * 1.6, float(tones[std::size_t(idx)]), onBeat ? 0.8f : 0.6f,
+                 salt + std::uint64_t(k));
         }
     }
 
@@ -740,7 +761,8 @@ private:
         for (int i = 0, k = 0; i < t_.slotTicks; i += song_.ostStep, ++k) {
             const int pos = k % 8;
             const bool accentNote = pos == 0 || pos == 3 || pos == 6;  // 3 + 3 + 2
-            note(kPartOst, tick + i, song_.ostStep, float(figure[pos]), accentNote ? 0.95f : 0.55f, salt + std::uint64_t(k), 0.7);
+            note(kPartOst, tick + i, song_.ostStep, float(figure[pos]), accentNote ? 0.95f : 0.55f,
+                 salt + std::uint64_t(k), 0.7);
         }
     }
 
@@ -756,7 +778,8 @@ private:
             const float vel = downbeat ? 0.85f : 0.7f;
             if (sec.layers & kLead) note(kPartLead, at, n.len, midi, vel, salt + std::uint64_t(k));
             if (sec.layers & kCounter)
-                note(kPartCounter, at, n.len, float(h_.pitch(n.step + 2) + 12 * sec.leadOctave), vel * 0.8f, salt + 50 + std::uint64_t(k));
+                note(kPartCounter, at, n.len, float(h_.pitch(n.step + 2) + 12 * sec.leadOctave), vel * 0.8f,
+                     salt + 50 + std::uint64_t(k));
             ++k;
         }
     }
@@ -801,10 +824,12 @@ private:
             return;
         }
         if (s == DrumStyle::Taiko) {
-            for (int i = 0; i < ticks; i += 2) drum(i < ticks / 2 ? Drum::TomMid : Drum::Taiko, from + i, 0.5f + 0.5f * float(i) / float(ticks));
+            for (int i = 0; i < ticks; i += 2)
+                drum(i < ticks / 2 ? Drum::TomMid : Drum::Taiko, from + i, 0.5f + 0.5f * float(i) / float(ticks));
             return;
         }
-        static const Drum toms[] = {Drum::Snare, Drum::Snare, Drum::TomHigh, Drum::TomHigh, Drum::TomMid, Drum::TomMid, Drum::TomLow, Drum::TomLow};
+        static const Drum toms[] = {Drum::Snare,  Drum::Snare,  Drum::TomHigh, Drum::TomHigh,
+                                    Drum::TomMid, Drum::TomMid, Drum::TomLow,  Drum::TomLow};
         const int step = song_.ticksPerBeat == 3 ? 1 : (s == DrumStyle::Halftime ? 2 : 1);
         int k = 0;
         for (int i = 0; i < ticks; i += step, ++k) {
@@ -835,14 +860,14 @@ private:
     // Usual loudness of each role in the mix, as an RMS level while playing.
     static float roleLevel(PartId id) {
         switch (id) {
-            case kPartPad: return 0.065f;     // -24 dB
-            case kPartBass: return 0.11f;     // -19 dB
-            case kPartArp: return 0.05f;      // -26 dB
-            case kPartLead: return 0.115f;    // -19 dB
-            case kPartCounter: return 0.045f; // -27 dB
-            case kPartOst: return 0.05f;      // -26 dB
-            case kPartToll: return 0.04f;     // -28 dB
-            case kPartChoir: return 0.056f;   // -25 dB
+            case kPartPad: return 0.065f;      // -24 dB
+            case kPartBass: return 0.11f;      // -19 dB
+            case kPartArp: return 0.05f;       // -26 dB
+            case kPartLead: return 0.115f;     // -19 dB
+            case kPartCounter: return 0.045f;  // -27 dB
+            case kPartOst: return 0.05f;       // -26 dB
+            case kPartToll: return 0.04f;      // -28 dB
+            case kPartChoir: return 0.056f;    // -25 dB
             case kPartCount: break;
         }
         return 0.05f;
@@ -868,7 +893,8 @@ private:
         if (drums > 0.0f) {
             const float g = kDrumLevel * song_.drumGain / drums;
             blend(drumBus_, g, 0.0f, 0.0f);
-            for (std::size_t i = 0; i < drumSend_.size(); ++i) bus_[kBusReverb][i] += drumSend_[i] * g * song_.drumReverb;
+            for (std::size_t i = 0; i < drumSend_.size(); ++i)
+                bus_[kBusReverb][i] += drumSend_[i] * g * song_.drumReverb;
         }
         Buffer out = bus_[kBusDry];
         const double beatSeconds = 60.0 / double(song_.bpm);
@@ -877,7 +903,8 @@ private:
             for (std::size_t i = 0; i < out.size(); ++i) out[i] += wet[i] * song_.reverbMix;
         }
         if (peakOf(bus_[kBusDelay]) > 0.0f) {
-            const Buffer echo = loopEcho(bus_[kBusDelay], secondsToSamples(beatSeconds * song_.delayBeats), song_.delayFeedback);
+            const Buffer echo =
+                loopEcho(bus_[kBusDelay], secondsToSamples(beatSeconds * song_.delayBeats), song_.delayFeedback);
             for (std::size_t i = 0; i < out.size(); ++i) out[i] += echo[i];
         }
         loopHighpass(out, 28.0f);

@@ -47,19 +47,19 @@ enum Layer : std::uint16_t {
     kBass = 1 << 1,
     kArp = 1 << 2,
     kLead = 1 << 3,
-    kDrums = 1 << 4,  // the full kit
-    kHats = 1 << 5,   // only the light percussion of the kit
-    kOst = 1 << 6,    // a low staccato ostinato
-    kToll = 1 << 7,   // a bell toll at the start of every few bars
+    kDrums = 1 << 4,    // the full kit
+    kHats = 1 << 5,     // only the light percussion of the kit
+    kOst = 1 << 6,      // a low staccato ostinato
+    kToll = 1 << 7,     // a bell toll at the start of every few bars
     kCounter = 1 << 8,  // a second voice a third above the melody
     kChoir = 1 << 9,    // sustained choir chords
 };
 
 struct Section {
     int bars = 8;
-    int prog = 0;       // 0 = progression A with melody A, 1 = progression B with melody B
+    int prog = 0;  // 0 = progression A with melody A, 1 = progression B with melody B
     std::uint16_t layers = 0;
-    int leadOctave = 0; // melody moved by whole octaves
+    int leadOctave = 0;  // melody moved by whole octaves
 };
 
 struct PartSpec {
@@ -91,9 +91,9 @@ struct SongSpec {
     const char* stabPattern = "x..x..x...x.x...";
     BassStyle bassStyle = BassStyle::Held;
     ArpStyle arpStyle = ArpStyle::Up;
-    int arpStep = 2;        // ticks between arpeggio notes
+    int arpStep = 2;  // ticks between arpeggio notes
     int ostStep = 2;
-    int tollEvery = 4;      // bars
+    int tollEvery = 4;         // bars
     float leadDensity = 0.5f;  // 0 = long notes .. 1 = busy
     DrumStyle drums = DrumStyle::None;
     float drumGain = 1.0f;  // relative to the usual drum level

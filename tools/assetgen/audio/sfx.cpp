@@ -49,8 +49,8 @@ void addTone(Buffer& b, double start, double seconds, double f0, double f1, doub
 }
 
 // Adds band-passed noise whose centre glides from c0 to c1.
-void addNoise(Buffer& b, Rng& rng, double start, double seconds, double c0, double c1, double glideTau, float q, float amp,
-              double attack, double tau) {
+void addNoise(Buffer& b, Rng& rng, double start, double seconds, double c0, double c1, double glideTau, float q,
+              float amp, double attack, double tau) {
     Svf f;
     const int from = secondsToSamples(start);
     const int n = secondsToSamples(seconds);
@@ -273,7 +273,8 @@ Buffer slash() {  // a blade cutting the air
     Svf f;
     for (std::size_t i = 0; i < b.size(); ++i) {
         const double t = double(i) / kSampleRate;
-        const double centre = t < 0.08 ? 700.0 + 3800.0 * (t / 0.08) : 4500.0 - 2200.0 * std::min(1.0, (t - 0.08) / 0.15);
+        const double centre =
+            t < 0.08 ? 700.0 + 3800.0 * (t / 0.08) : 4500.0 - 2200.0 * std::min(1.0, (t - 0.08) / 0.15);
         if ((i & 15) == 0) f.set(float(centre), 2.0f);
         f.process(rng.bipolar());
         const float env = float(t < 0.06 ? t / 0.06 : expApprox(-(t - 0.06) / 0.045));
@@ -288,8 +289,8 @@ Buffer slash() {  // a blade cutting the air
 // ---- threats -------------------------------------------------------------------------------
 
 // A monstrous voice: two detuned saws with a growling tremble through moving vowel filters.
-Buffer growl(double seconds, double (*pitch)(double), double f1a, double f1b, double f2a, double f2b, std::uint64_t seed,
-             double attack, double releaseAt) {
+Buffer growl(double seconds, double (*pitch)(double), double f1a, double f1b, double f2a, double f2b,
+             std::uint64_t seed, double attack, double releaseAt) {
     Buffer b = silence(seconds);
     Rng rng(seed);
     Phase p1, p2, sub, am;
@@ -306,7 +307,8 @@ Buffer growl(double seconds, double (*pitch)(double), double f1a, double f1b, do
         }
         const double hz = pitch(t) * (1.0 + 0.04 * jitter.lowpass(rng.bipolar()) * 6.0);
         const float s = sawWave(p1.advance(hz), float(hz / kSampleRate)) +
-                        sawWave(p2.advance(hz * 1.012), float(hz * 1.012 / kSampleRate)) + 0.6f * sinTable(sub.advance(hz * 0.5));
+                        sawWave(p2.advance(hz * 1.012), float(hz * 1.012 / kSampleRate)) +
+                        0.6f * sinTable(sub.advance(hz * 0.5));
         const float trem = 0.65f + 0.35f * sinTable(am.advance(26.0 + 6.0 * rng.unit()));
         v1.process(s * trem);
         v2.process(s * trem);
@@ -352,7 +354,8 @@ Buffer horde() {  // a horde rises: many groaning voices over trembling ground
         const double length = 0.9 + 0.5 * rng.unit();
         const double f1 = 380.0 + 250.0 * rng.unit();
         const double f2 = 800.0 + 350.0 * rng.unit();
-        const Buffer voice = growl(length, pitches[k % 3], f1, f1 * 0.85, f2, f2 * 0.9, 100 + std::uint64_t(k), 0.25, length - 0.35);
+        const Buffer voice =
+            growl(length, pitches[k % 3], f1, f1 * 0.85, f2, f2 * 0.9, 100 + std::uint64_t(k), 0.25, length - 0.35);
         const double start = 0.9 * rng.unit();
         mixInto(b, voice, secondsToSamples(start), 0.25f + 0.2f * rng.unit());
     }
@@ -384,7 +387,8 @@ Buffer trap() {  // a trap springs (also the refusal sound): a metal snap and a 
         const double t = double(i - std::size_t(from)) / kSampleRate;
         const double drop = 1.0 - 0.12 * std::min(1.0, t / 0.35);
         const double fa = 98.0 * drop, fc = 104.0 * drop;
-        const float s = pulseWave(a.advance(fa), float(fa / kSampleRate), 0.5f) + pulseWave(c.advance(fc), float(fc / kSampleRate), 0.4f);
+        const float s = pulseWave(a.advance(fa), float(fa / kSampleRate), 0.5f) +
+                        pulseWave(c.advance(fc), float(fc / kSampleRate), 0.4f);
         b[i] += lp.lowpass(s) * 0.35f * hitEnv(t, 0.01, 0.13);
     }
     finish(b, 0.18f);
@@ -412,7 +416,8 @@ Buffer chest() {  // a chest opens (also buying): a wooden knock and creak, then
     }
     const double notes[] = {88, 92, 95, 100};  // E6 G#6 B6 E7
     for (int k = 0; k < 4; ++k) {
-        const Buffer ping = renderNote(Timbre::Glock, float(notes[k]), secondsToSamples(0.1), 0.7f, 300 + std::uint64_t(k));
+        const Buffer ping =
+            renderNote(Timbre::Glock, float(notes[k]), secondsToSamples(0.1), 0.7f, 300 + std::uint64_t(k));
         mixInto(b, ping, secondsToSamples(0.18 + 0.055 * k), 0.35f);
     }
     for (int k = 0; k < 10; ++k) {
@@ -458,7 +463,8 @@ Buffer shrine() {  // a shrine answers: a glassy major chord blooming over a sof
     Rng rng(31);
     const double bells[] = {69, 76, 81, 85};  // A4 E5 A5 C#6
     for (int k = 0; k < 4; ++k) {
-        const Buffer bell = renderNote(Timbre::Bell, float(bells[k]), secondsToSamples(0.3), 0.5f, 400 + std::uint64_t(k));
+        const Buffer bell =
+            renderNote(Timbre::Bell, float(bells[k]), secondsToSamples(0.3), 0.5f, 400 + std::uint64_t(k));
         mixInto(b, bell, secondsToSamples(0.04 * k), 0.22f);
     }
     for (double m : {57.0, 64.0, 69.0}) {
@@ -503,11 +509,10 @@ struct Effect {
 
 // In the order of the game's sound-effect ids.
 const Effect kEffects[] = {
-    {"shoot", shoot},         {"hit", hit},           {"kill", kill},           {"gem", gem},
-    {"levelup", levelUp},     {"hurt", hurt},         {"jump", jump},           {"land", land},
-    {"slide", slide},         {"lightning", lightning}, {"fire", fire},         {"slash", slash},
-    {"boss_roar", bossRoar},  {"horde", horde},       {"chest", chest},         {"coin", coin},
-    {"ui_move", uiMove},      {"ui_select", uiSelect}, {"shrine", shrine},      {"teleport", teleport},
+    {"shoot", shoot}, {"hit", hit},        {"kill", kill},          {"gem", gem},       {"levelup", levelUp},
+    {"hurt", hurt},   {"jump", jump},      {"land", land},          {"slide", slide},   {"lightning", lightning},
+    {"fire", fire},   {"slash", slash},    {"boss_roar", bossRoar}, {"horde", horde},   {"chest", chest},
+    {"coin", coin},   {"ui_move", uiMove}, {"ui_select", uiSelect}, {"shrine", shrine}, {"teleport", teleport},
     {"trap", trap},
 };
 

@@ -78,7 +78,7 @@ SongSpec mainTheme() {  // "stage2": the title theme and the scorched frontier's
     return s;
 }
 
-SongSpec menuTheme() {  // "menu"
+SongSpec menuTheme() {                                        // "menu"
     SongSpec s = song("menu", 70.0f, 57, ScaleKind::Dorian);  // A dorian
     s.progA = {0, 3, 0, 6};
     s.progB = {5, 3, 2, 4};
@@ -101,7 +101,7 @@ SongSpec menuTheme() {  // "menu"
     return s;
 }
 
-SongSpec nightTheme1() {  // "night_theme1"
+SongSpec nightTheme1() {                                              // "night_theme1"
     SongSpec s = song("night_theme1", 64.0f, 52, ScaleKind::Dorian);  // E dorian
     s.progA = {0, 6, 5, 3};
     s.progB = {3, 4, 0, 6};
@@ -122,7 +122,7 @@ SongSpec nightTheme1() {  // "night_theme1"
     return s;
 }
 
-SongSpec nightTheme2() {  // "night_theme2"
+SongSpec nightTheme2() {                                             // "night_theme2"
     SongSpec s = song("night_theme2", 78.0f, 49, ScaleKind::Minor);  // C# minor, three beats
     s.beatsPerBar = 3;
     s.progA = {0, 5, 3, 4};
@@ -148,7 +148,7 @@ SongSpec nightTheme2() {  // "night_theme2"
 
 // ---- graveyard (stage 1) -------------------------------------------------------------------
 
-SongSpec graveyard() {  // "stage1"
+SongSpec graveyard() {                                                  // "stage1"
     SongSpec s = song("stage1", 128.0f, 52, ScaleKind::HarmonicMinor);  // E harmonic minor
     s.progA = {0, 5, 3, 4};
     s.progB = {5, 2, 3, 4};
@@ -169,7 +169,7 @@ SongSpec graveyard() {  // "stage1"
     return s;
 }
 
-SongSpec quietGraveyard() {  // "stage1_graveyard"
+SongSpec quietGraveyard() {                                               // "stage1_graveyard"
     SongSpec s = song("stage1_graveyard", 108.0f, 55, ScaleKind::Minor);  // G minor, compound
     s.ticksPerBeat = 3;
     s.progA = {0, 3, 6, 4};
@@ -192,7 +192,7 @@ SongSpec quietGraveyard() {  // "stage1_graveyard"
     return s;
 }
 
-SongSpec mistyGraveyard1() {  // "graveyard_mist1"
+SongSpec mistyGraveyard1() {                                                     // "graveyard_mist1"
     SongSpec s = song("graveyard_mist1", 120.0f, 57, ScaleKind::HarmonicMinor);  // A harmonic minor
     s.progA = {0, 3, 5, 4};
     s.progB = {3, 0, 1, 4};
@@ -215,7 +215,7 @@ SongSpec mistyGraveyard1() {  // "graveyard_mist1"
     return s;
 }
 
-SongSpec mistyGraveyard2() {  // "graveyard_mist2"
+SongSpec mistyGraveyard2() {                                             // "graveyard_mist2"
     SongSpec s = song("graveyard_mist2", 134.0f, 50, ScaleKind::Minor);  // D minor
     s.progA = {0, 6, 5, 4};
     s.progB = {3, 5, 6, 4};
@@ -238,7 +238,7 @@ SongSpec mistyGraveyard2() {  // "graveyard_mist2"
 
 // ---- scorched frontier (stage 2) -----------------------------------------------------------
 
-SongSpec villageAshes1() {  // "village_ashes1"
+SongSpec villageAshes1() {                                                 // "village_ashes1"
     SongSpec s = song("village_ashes1", 140.0f, 54, ScaleKind::Phrygian);  // F# phrygian
     s.progA = {0, 1, 0, 6};
     s.progB = {5, 6, 1, 0};
@@ -261,7 +261,7 @@ SongSpec villageAshes1() {  // "village_ashes1"
     return s;
 }
 
-SongSpec villageAshes2() {  // "village_ashes2"
+SongSpec villageAshes2() {                                                         // "village_ashes2"
     SongSpec s = song("village_ashes2", 116.0f, 55, ScaleKind::PhrygianDominant);  // G phrygian dominant
     s.progA = {0, 1, 6, 0};
     s.progB = {5, 1, 6, 0};
@@ -284,7 +284,7 @@ SongSpec villageAshes2() {  // "village_ashes2"
 
 // ---- deeper stages (stage 3) ---------------------------------------------------------------
 
-SongSpec stage3() {  // "stage3"
+SongSpec stage3() {                                             // "stage3"
     SongSpec s = song("stage3", 136.0f, 48, ScaleKind::Minor);  // C minor
     s.progA = {0, 5, 6, 4};
     s.progB = {3, 4, 5, 6};
@@ -305,7 +305,7 @@ SongSpec stage3() {  // "stage3"
     return s;
 }
 
-SongSpec abyss1() {  // "abyss1"
+SongSpec abyss1() {                                             // "abyss1"
     SongSpec s = song("abyss1", 126.0f, 46, ScaleKind::Minor);  // Bb minor
     s.progA = {0, 0, 5, 6};
     s.progB = {3, 5, 0, 6};
@@ -328,7 +328,7 @@ SongSpec abyss1() {  // "abyss1"
     return s;
 }
 
-SongSpec abyss2() {  // "abyss2"
+SongSpec abyss2() {                                                     // "abyss2"
     SongSpec s = song("abyss2", 142.0f, 51, ScaleKind::HarmonicMinor);  // D# harmonic minor
     s.progA = {0, 3, 4, 0};
     s.progB = {5, 3, 1, 4};
@@ -351,7 +351,7 @@ SongSpec abyss2() {  // "abyss2"
 
 // ---- the final lair ------------------------------------------------------------------------
 
-SongSpec finalLair() {  // "final"
+SongSpec finalLair() {                                                 // "final"
     SongSpec s = song("final", 156.0f, 47, ScaleKind::HarmonicMinor);  // B harmonic minor
     s.progA = {0, 5, 1, 4};
     s.progB = {3, 4, 5, 4};
@@ -381,7 +381,7 @@ SongSpec finalLair() {  // "final"
 
 // ---- the Necromancer (boss) ----------------------------------------------------------------
 
-SongSpec necromancer() {  // "boss"
+SongSpec necromancer() {                                        // "boss"
     SongSpec s = song("boss", 96.0f, 49, ScaleKind::Phrygian);  // C# phrygian
     s.progA = {0, 1, 0, 6};
     s.progB = {5, 1, 3, 4};
@@ -404,7 +404,7 @@ SongSpec necromancer() {  // "boss"
     return s;
 }
 
-SongSpec necromancerDuel1() {  // "necromancer_duel1"
+SongSpec necromancerDuel1() {                                                // "necromancer_duel1"
     SongSpec s = song("necromancer_duel1", 86.0f, 50, ScaleKind::Phrygian);  // D phrygian
     s.progA = {0, 6, 5, 1};
     s.progB = {3, 1, 0, 4};
@@ -429,7 +429,7 @@ SongSpec necromancerDuel1() {  // "necromancer_duel1"
     return s;
 }
 
-SongSpec necromancerDuel2() {  // "necromancer_duel2"
+SongSpec necromancerDuel2() {                                                      // "necromancer_duel2"
     SongSpec s = song("necromancer_duel2", 104.0f, 45, ScaleKind::HarmonicMinor);  // A harmonic minor, low
     s.progA = {0, 1, 4, 0};
     s.progB = {5, 3, 1, 4};
@@ -452,7 +452,7 @@ SongSpec necromancerDuel2() {  // "necromancer_duel2"
 
 // ---- the Lord of Ashes (boss of stage 2) ---------------------------------------------------
 
-SongSpec lordOfAshes() {  // "boss2"
+SongSpec lordOfAshes() {                                                  // "boss2"
     SongSpec s = song("boss2", 100.0f, 52, ScaleKind::PhrygianDominant);  // E phrygian dominant
     s.progA = {0, 1, 0, 6};
     s.progB = {3, 1, 5, 0};
@@ -472,7 +472,7 @@ SongSpec lordOfAshes() {  // "boss2"
     return s;
 }
 
-SongSpec ashLordWrath1() {  // "ash_lord_wrath1"
+SongSpec ashLordWrath1() {                                                          // "ash_lord_wrath1"
     SongSpec s = song("ash_lord_wrath1", 112.0f, 53, ScaleKind::PhrygianDominant);  // F phrygian dominant
     s.progA = {0, 1, 6, 1};
     s.progB = {5, 6, 1, 0};
@@ -495,7 +495,7 @@ SongSpec ashLordWrath1() {  // "ash_lord_wrath1"
     return s;
 }
 
-SongSpec ashLordWrath2() {  // "ash_lord_wrath2"
+SongSpec ashLordWrath2() {                                                         // "ash_lord_wrath2"
     SongSpec s = song("ash_lord_wrath2", 96.0f, 49, ScaleKind::PhrygianDominant);  // C# phrygian dominant, compound
     s.ticksPerBeat = 3;
     s.progA = {0, 1, 0, 3};
@@ -519,7 +519,7 @@ SongSpec ashLordWrath2() {  // "ash_lord_wrath2"
 
 // ---- town ----------------------------------------------------------------------------------
 
-SongSpec shop() {  // "shop"
+SongSpec shop() {                                             // "shop"
     SongSpec s = song("shop", 132.0f, 53, ScaleKind::Major);  // F major, three beats
     s.beatsPerBar = 3;
     s.progA = {0, 3, 4, 0};
@@ -541,7 +541,7 @@ SongSpec shop() {  // "shop"
     return s;
 }
 
-SongSpec merchantCamp1() {  // "merchant_camp1"
+SongSpec merchantCamp1() {                                                   // "merchant_camp1"
     SongSpec s = song("merchant_camp1", 112.0f, 50, ScaleKind::Mixolydian);  // D mixolydian
     s.progA = {0, 6, 3, 0};
     s.progB = {3, 4, 6, 0};
@@ -561,7 +561,7 @@ SongSpec merchantCamp1() {  // "merchant_camp1"
     return s;
 }
 
-SongSpec merchantCamp2() {  // "merchant_camp2"
+SongSpec merchantCamp2() {                                              // "merchant_camp2"
     SongSpec s = song("merchant_camp2", 112.0f, 55, ScaleKind::Major);  // G major, compound jig
     s.ticksPerBeat = 3;
     s.progA = {0, 4, 5, 3};

@@ -120,8 +120,7 @@ Decay::Decay(float start, float tauSeconds) : value(start) {
 void renderAdsr(const Adsr& a, int gateSamples, float* env, int n) {
     const int attack = std::max(1, secondsToSamples(a.attack));
     const float decayMul = a.decay <= 0.0f ? 0.0f : float(expApprox(-1.0 / (double(a.decay) * kSampleRate)));
-    const float releaseMul =
-        a.release <= 0.0f ? 0.0f : float(expApprox(-1.0 / (double(a.release) * kSampleRate)));
+    const float releaseMul = a.release <= 0.0f ? 0.0f : float(expApprox(-1.0 / (double(a.release) * kSampleRate)));
     float level = 0.0f;
     float over = 1.0f - a.sustain;  // part above the sustain level, decaying
     for (int i = 0; i < n; ++i) {

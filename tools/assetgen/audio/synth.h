@@ -16,8 +16,8 @@ constexpr double kPi = 3.14159265358979323846;
 double sinTurns(double turns);  // sin(2π·turns), accurate to ~1e-11
 double expApprox(double x);     // e^x, relative error ~1e-15 (range reduction + series)
 inline double exp2Approx(double x) { return expApprox(x * 0.69314718055994530942); }
-float tanhApprox(float x);      // smooth saturation: ~tanh near 0, exactly ±1 from |x| = 3
-double midiToHz(double midi);   // 69 = A4 = 440 Hz
+float tanhApprox(float x);     // smooth saturation: ~tanh near 0, exactly ±1 from |x| = 3
+double midiToHz(double midi);  // 69 = A4 = 440 Hz
 
 // sin(2π·phase) for phase in [0, 1) from a 4096-entry table with linear interpolation; the
 // oscillators' hot path. The table is filled during static initialisation.
@@ -40,9 +40,9 @@ class Rng {
 public:
     explicit Rng(std::uint64_t seed);
     std::uint32_t next();
-    float unit();     // [0, 1)
-    float bipolar();  // [-1, 1)
-    int below(int n); // [0, n)
+    float unit();      // [0, 1)
+    float bipolar();   // [-1, 1)
+    int below(int n);  // [0, n)
     bool chance(float p) { return unit() < p; }
 
 private:

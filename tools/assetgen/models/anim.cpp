@@ -56,7 +56,8 @@ BakedClip bakeClip(const Rig& rig, const ClipDef& clip) {
     }
     if (out.tracks.empty() && n > 0) {  // a clip needs at least one channel: hold the root still
         BakedTrack track;
-        for (std::size_t k = 0; k < out.times.size(); ++k) track.values.insert(track.values.end(), {0.0f, 0.0f, 0.0f, 1.0f});
+        for (std::size_t k = 0; k < out.times.size(); ++k)
+            track.values.insert(track.values.end(), {0.0f, 0.0f, 0.0f, 1.0f});
         out.tracks.push_back(std::move(track));
     }
     return out;

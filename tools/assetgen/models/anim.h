@@ -32,8 +32,8 @@ struct ClipDef {
 
 struct BakedTrack {
     int joint = 0;
-    bool translation = false;    // else rotation
-    std::vector<float> values;   // 3 (translation) or 4 (rotation x, y, z, w) per key
+    bool translation = false;   // else rotation
+    std::vector<float> values;  // 3 (translation) or 4 (rotation x, y, z, w) per key
 };
 
 struct BakedClip {

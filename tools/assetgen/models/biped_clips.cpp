@@ -49,8 +49,10 @@ struct Poser {
         torso(0.0f);
         head(0.0f);
         for (int side = 0; side < 2; ++side) {
-            if (s.armsForward) arm(side, 1.1f, 0.05f, 0.25f);
-            else arm(side, 0.02f, s.armOut, s.elbowRest);
+            if (s.armsForward)
+                arm(side, 1.1f, 0.05f, 0.25f);
+            else
+                arm(side, 0.02f, s.armOut, s.elbowRest);
             levelLeg(side, 0.03f, 0.06f);
             hand(side, s.grip[side]);
         }
@@ -77,34 +79,39 @@ ClipDef idleClip(const Biped& b, const BipedStyle& s, const char* name, float du
                     }
                     q.levelLeg(side, 0.05f + 0.025f * br, 0.1f + 0.05f * br);
                 }
-                if (s.staff >= 0) q.arm(s.staff, 0.25f + 0.03f * br, s.armOut * 0.6f, 0.9f), q.hand(s.staff, s.grip[s.staff]);
+                if (s.staff >= 0)
+                    q.arm(s.staff, 0.25f + 0.03f * br, s.armOut * 0.6f, 0.9f), q.hand(s.staff, s.grip[s.staff]);
                 q.root({0.0f, -0.006f - 0.006f * br, 0.0f});
             }};
 }
 
 ClipDef walkClip(const Biped& b, const BipedStyle& s, const char* name, float duration) {
-    return {name, duration, [&b, s, duration](float t, Pose& p) {
-                Poser q{b, s, p};
-                const float ph = t / duration;
-                const float legAmp = 0.42f * s.stride;
-                q.rest();
-                for (int side = 0; side < 2; ++side) {
-                    const float off = side == 0 ? 0.0f : 0.5f;
-                    const float swing = wave(ph + off);               // + forward
-                    const float lift = fcos((ph + off) * 2.0f * kPi);  // > 0 while swinging forward
-                    const float knee = 0.12f + 0.62f * s.stride * (lift > 0.0f ? lift : 0.0f) * (lift > 0.0f ? lift : 0.0f);
-                    q.levelLeg(side, legAmp * swing, knee, -0.25f * swing);
-                    const float armSw = -0.35f * s.armSwing * swing;
-                    if (s.armsForward) q.arm(side, 1.15f + 0.12f * swing, 0.05f, 0.3f);
-                    else if (s.staff != side) q.arm(side, armSw, s.armOut, s.elbowRest + 0.1f + 0.15f * (swing > 0 ? 0 : -swing));
-                }
-                if (s.staff >= 0) q.arm(s.staff, 0.3f + 0.1f * wave(ph), s.armOut * 0.6f, 0.9f), q.hand(s.staff, s.grip[s.staff] + 0.05f);
-                const float yaw = 0.1f * wave(ph);
-                q.hips(0.0f, yaw, 0.04f * wave(ph + 0.25f));
-                q.torso(0.05f + s.lean * 0.5f, -yaw * 1.6f);
-                q.head(-0.03f, -0.03f * wave(ph));
-                q.root({0.0f, 0.035f * s.bounce * (fcos(ph * 4.0f * kPi) - 1.0f) * 0.5f, 0.0f});
-            }};
+    return {
+        name, duration, [&b, s, duration](float t, Pose& p) {
+            Poser q{b, s, p};
+            const float ph = t / duration;
+            const float legAmp = 0.42f * s.stride;
+            q.rest();
+            for (int side = 0; side < 2; ++side) {
+                const float off = side == 0 ? 0.0f : 0.5f;
+                const float swing = wave(ph + off);                // + forward
+                const float lift = fcos((ph + off) * 2.0f * kPi);  // > 0 while swinging forward
+                const float knee = 0.12f + 0.62f * s.stride * (lift > 0.0f ? lift : 0.0f) * (lift > 0.0f ? lift : 0.0f);
+                q.levelLeg(side, legAmp * swing, knee, -0.25f * swing);
+                const float armSw = -0.35f * s.armSwing * swing;
+                if (s.armsForward)
+                    q.arm(side, 1.15f + 0.12f * swing, 0.05f, 0.3f);
+                else if (s.staff != side)
+                    q.arm(side, armSw, s.armOut, s.elbowRest + 0.1f + 0.15f * (swing > 0 ? 0 : -swing));
+            }
+            if (s.staff >= 0)
+                q.arm(s.staff, 0.3f + 0.1f * wave(ph), s.armOut * 0.6f, 0.9f), q.hand(s.staff, s.grip[s.staff] + 0.05f);
+            const float yaw = 0.1f * wave(ph);
+            q.hips(0.0f, yaw, 0.04f * wave(ph + 0.25f));
+            q.torso(0.05f + s.lean * 0.5f, -yaw * 1.6f);
+            q.head(-0.03f, -0.03f * wave(ph));
+            q.root({0.0f, 0.035f * s.bounce * (fcos(ph * 4.0f * kPi) - 1.0f) * 0.5f, 0.0f});
+        }};
 }
 
 ClipDef runClip(const Biped& b, const BipedStyle& s, const char* name, float duration) {
@@ -118,10 +125,14 @@ ClipDef runClip(const Biped& b, const BipedStyle& s, const char* name, float dur
                     const float lift = fcos((ph + off) * 2.0f * kPi);
                     const float knee = 0.35f + 1.0f * s.stride * (lift > 0.0f ? lift : 0.15f * lift);
                     q.levelLeg(side, 0.7f * s.stride * swing + 0.12f, knee, -0.35f * swing);
-                    if (s.armsForward) q.arm(side, 1.25f + 0.2f * swing, 0.05f, 0.35f);
-                    else if (s.staff != side) q.arm(side, -0.75f * s.armSwing * swing, s.armOut + 0.08f, 1.25f + 0.2f * swing);
+                    if (s.armsForward)
+                        q.arm(side, 1.25f + 0.2f * swing, 0.05f, 0.35f);
+                    else if (s.staff != side)
+                        q.arm(side, -0.75f * s.armSwing * swing, s.armOut + 0.08f, 1.25f + 0.2f * swing);
                 }
-                if (s.staff >= 0) q.arm(s.staff, 0.5f + 0.15f * wave(ph), s.armOut * 0.6f, 1.1f), q.hand(s.staff, s.grip[s.staff] + 0.3f);
+                if (s.staff >= 0)
+                    q.arm(s.staff, 0.5f + 0.15f * wave(ph), s.armOut * 0.6f, 1.1f),
+                        q.hand(s.staff, s.grip[s.staff] + 0.3f);
                 const float yaw = 0.16f * wave(ph);
                 q.hips(0.0f, yaw, 0.0f);
                 q.torso(0.26f + s.lean, -yaw * 1.7f);
@@ -220,75 +231,75 @@ ClipDef attackClip(const Biped& b, const BipedStyle& s, AttackKind kind, const c
                 const float u = t / duration;
                 q.rest();
                 switch (kind) {
-                case AttackKind::Slash: {
-                    // Sword up and back over the right shoulder, then a diagonal cut.
-                    const float up = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.32f, 0.5f));
-                    const float cut = ramp(u, 0.32f, 0.5f) * (1.0f - ramp(u, 0.7f, 1.0f));
-                    q.torso(-0.1f * up + 0.25f * cut, -0.5f * up + 0.55f * cut);
-                    q.arm(1, 2.4f * up + 0.9f * cut, 0.35f * up - 0.25f * cut, 1.2f * up + 0.2f * cut + 0.2f);
-                    q.hand(1, 0.3f * up - 0.4f * cut);
-                    q.arm(0, 0.6f * up + 0.8f * cut + 0.2f, 0.25f, 1.2f);
-                    q.levelLeg(0, 0.3f * cut, 0.25f);
-                    q.levelLeg(1, -0.15f * cut, 0.15f);
-                    break;
-                }
-                case AttackKind::Crossbow: {
-                    // Raise to the shoulder, loose (recoil), lower.
-                    const float aim = ramp(u, 0.0f, 0.25f) * (1.0f - ramp(u, 0.65f, 1.0f));
-                    const float kick = ramp(u, 0.3f, 0.36f) * (1.0f - ramp(u, 0.36f, 0.6f));
-                    q.torso(-0.15f * kick, 0.15f * aim);
-                    q.head(0.1f * aim);
-                    q.arm(1, 1.45f * aim + 0.25f * kick, 0.1f, 0.25f * aim);
-                    q.hand(1, 1.35f * aim - 0.2f * kick);
-                    q.arm(0, 1.3f * aim, -0.35f * aim + 0.1f, 0.9f * aim + 0.2f);
-                    break;
-                }
-                case AttackKind::Cast: {
-                    // Staff forward and up, free hand thrust out.
-                    const float lift = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.7f, 1.0f));
-                    const float push = ramp(u, 0.25f, 0.4f) * (1.0f - ramp(u, 0.6f, 1.0f));
-                    q.torso(0.15f * push - 0.1f * lift, 0.2f * lift);
-                    q.head(-0.1f * lift);
-                    q.arm(1, 0.25f + 1.6f * lift, 0.15f, 0.9f - 0.5f * lift);
-                    q.hand(1, s.grip[1] + 1.25f * lift);
-                    q.arm(0, 0.2f + 1.4f * push + 0.2f * lift, 0.2f, 0.3f);
-                    q.hand(0, -0.9f * push);
-                    q.levelLeg(0, 0.25f * push, 0.2f);
-                    break;
-                }
-                case AttackKind::Chop: {
-                    // Two-handed overhead chop.
-                    const float up = ramp(u, 0.0f, 0.35f) * (1.0f - ramp(u, 0.38f, 0.52f));
-                    const float hit = ramp(u, 0.38f, 0.52f) * (1.0f - ramp(u, 0.72f, 1.0f));
-                    q.torso(-0.3f * up + 0.45f * hit, -0.2f * up);
-                    q.head(0.15f * hit);
-                    q.arm(1, 2.8f * up + 0.9f * hit, 0.15f, 0.9f * up + 0.2f);
-                    q.arm(0, 2.6f * up + 0.9f * hit, 0.0f, 1.0f * up + 0.5f, -0.3f);
-                    q.hand(1, -0.3f * up + 0.3f * hit);
-                    q.levelLeg(0, 0.35f * hit, 0.35f * hit + 0.1f);
-                    q.levelLeg(1, -0.2f * hit, 0.2f);
-                    q.root({0.0f, -0.05f * hit, 0.05f * hit});
-                    break;
-                }
-                case AttackKind::Claw: {
-                    // Alternating swipes.
-                    const float a = ramp(u, 0.0f, 0.25f) * (1.0f - ramp(u, 0.25f, 0.5f));
-                    const float c = ramp(u, 0.35f, 0.6f) * (1.0f - ramp(u, 0.6f, 0.95f));
-                    q.torso(0.25f * (a + c), 0.4f * a - 0.4f * c);
-                    q.arm(1, 1.6f * a + 0.4f, 0.3f - 0.4f * a, 0.6f - 0.4f * a);
-                    q.arm(0, 1.6f * c + 0.4f, 0.3f - 0.4f * c, 0.6f - 0.4f * c);
-                    break;
-                }
-                case AttackKind::Stab: {
-                    const float draw = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.32f, 0.42f));
-                    const float jab = ramp(u, 0.32f, 0.45f) * (1.0f - ramp(u, 0.65f, 1.0f));
-                    q.torso(0.3f * jab, -0.35f * draw + 0.3f * jab);
-                    q.arm(1, -0.5f * draw + 1.5f * jab, 0.2f, 1.6f * draw + 0.1f * jab);
-                    q.arm(0, 0.8f * draw + 0.4f, 0.2f, 1.0f);
-                    q.levelLeg(0, 0.4f * jab, 0.3f);
-                    q.levelLeg(1, -0.15f * jab, 0.2f);
-                    break;
-                }
+                    case AttackKind::Slash: {
+                        // Sword up and back over the right shoulder, then a diagonal cut.
+                        const float up = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.32f, 0.5f));
+                        const float cut = ramp(u, 0.32f, 0.5f) * (1.0f - ramp(u, 0.7f, 1.0f));
+                        q.torso(-0.1f * up + 0.25f * cut, -0.5f * up + 0.55f * cut);
+                        q.arm(1, 2.4f * up + 0.9f * cut, 0.35f * up - 0.25f * cut, 1.2f * up + 0.2f * cut + 0.2f);
+                        q.hand(1, 0.3f * up - 0.4f * cut);
+                        q.arm(0, 0.6f * up + 0.8f * cut + 0.2f, 0.25f, 1.2f);
+                        q.levelLeg(0, 0.3f * cut, 0.25f);
+                        q.levelLeg(1, -0.15f * cut, 0.15f);
+                        break;
+                    }
+                    case AttackKind::Crossbow: {
+                        // Raise to the shoulder, loose (recoil), lower.
+                        const float aim = ramp(u, 0.0f, 0.25f) * (1.0f - ramp(u, 0.65f, 1.0f));
+                        const float kick = ramp(u, 0.3f, 0.36f) * (1.0f - ramp(u, 0.36f, 0.6f));
+                        q.torso(-0.15f * kick, 0.15f * aim);
+                        q.head(0.1f * aim);
+                        q.arm(1, 1.45f * aim + 0.25f * kick, 0.1f, 0.25f * aim);
+                        q.hand(1, 1.35f * aim - 0.2f * kick);
+                        q.arm(0, 1.3f * aim, -0.35f * aim + 0.1f, 0.9f * aim + 0.2f);
+                        break;
+                    }
+                    case AttackKind::Cast: {
+                        // Staff forward and up, free hand thrust out.
+                        const float lift = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.7f, 1.0f));
+                        const float push = ramp(u, 0.25f, 0.4f) * (1.0f - ramp(u, 0.6f, 1.0f));
+                        q.torso(0.15f * push - 0.1f * lift, 0.2f * lift);
+                        q.head(-0.1f * lift);
+                        q.arm(1, 0.25f + 1.6f * lift, 0.15f, 0.9f - 0.5f * lift);
+                        q.hand(1, s.grip[1] + 1.25f * lift);
+                        q.arm(0, 0.2f + 1.4f * push + 0.2f * lift, 0.2f, 0.3f);
+                        q.hand(0, -0.9f * push);
+                        q.levelLeg(0, 0.25f * push, 0.2f);
+                        break;
+                    }
+                    case AttackKind::Chop: {
+                        // Two-handed overhead chop.
+                        const float up = ramp(u, 0.0f, 0.35f) * (1.0f - ramp(u, 0.38f, 0.52f));
+                        const float hit = ramp(u, 0.38f, 0.52f) * (1.0f - ramp(u, 0.72f, 1.0f));
+                        q.torso(-0.3f * up + 0.45f * hit, -0.2f * up);
+                        q.head(0.15f * hit);
+                        q.arm(1, 2.8f * up + 0.9f * hit, 0.15f, 0.9f * up + 0.2f);
+                        q.arm(0, 2.6f * up + 0.9f * hit, 0.0f, 1.0f * up + 0.5f, -0.3f);
+                        q.hand(1, -0.3f * up + 0.3f * hit);
+                        q.levelLeg(0, 0.35f * hit, 0.35f * hit + 0.1f);
+                        q.levelLeg(1, -0.2f * hit, 0.2f);
+                        q.root({0.0f, -0.05f * hit, 0.05f * hit});
+                        break;
+                    }
+                    case AttackKind::Claw: {
+                        // Alternating swipes.
+                        const float a = ramp(u, 0.0f, 0.25f) * (1.0f - ramp(u, 0.25f, 0.5f));
+                        const float c = ramp(u, 0.35f, 0.6f) * (1.0f - ramp(u, 0.6f, 0.95f));
+                        q.torso(0.25f * (a + c), 0.4f * a - 0.4f * c);
+                        q.arm(1, 1.6f * a + 0.4f, 0.3f - 0.4f * a, 0.6f - 0.4f * a);
+                        q.arm(0, 1.6f * c + 0.4f, 0.3f - 0.4f * c, 0.6f - 0.4f * c);
+                        break;
+                    }
+                    case AttackKind::Stab: {
+                        const float draw = ramp(u, 0.0f, 0.3f) * (1.0f - ramp(u, 0.32f, 0.42f));
+                        const float jab = ramp(u, 0.32f, 0.45f) * (1.0f - ramp(u, 0.65f, 1.0f));
+                        q.torso(0.3f * jab, -0.35f * draw + 0.3f * jab);
+                        q.arm(1, -0.5f * draw + 1.5f * jab, 0.2f, 1.6f * draw + 0.1f * jab);
+                        q.arm(0, 0.8f * draw + 0.4f, 0.2f, 1.0f);
+                        q.levelLeg(0, 0.4f * jab, 0.3f);
+                        q.levelLeg(1, -0.15f * jab, 0.2f);
+                        break;
+                    }
                 }
             }};
 }

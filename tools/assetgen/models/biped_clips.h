@@ -7,15 +7,15 @@
 namespace assetgen::models {
 
 struct BipedStyle {
-    float armOut = 0.12f;      // resting spread of the arms (radians)
-    float elbowRest = 0.2f;    // resting bend of the elbows
-    float hunch = 0.0f;        // forward bend of the chest
-    float stride = 1.0f;       // leg swing
-    float armSwing = 1.0f;     // arm swing while moving
-    float bounce = 1.0f;       // vertical bob while moving
-    float lean = 0.0f;         // extra forward lean while moving
-    bool armsForward = false;  // shambling, reaching arms
-    int staff = -1;            // side whose hand holds a long staff upright (0 left, 1 right), -1 none
+    float armOut = 0.12f;          // resting spread of the arms (radians)
+    float elbowRest = 0.2f;        // resting bend of the elbows
+    float hunch = 0.0f;            // forward bend of the chest
+    float stride = 1.0f;           // leg swing
+    float armSwing = 1.0f;         // arm swing while moving
+    float bounce = 1.0f;           // vertical bob while moving
+    float lean = 0.0f;             // extra forward lean while moving
+    bool armsForward = false;      // shambling, reaching arms
+    int staff = -1;                // side whose hand holds a long staff upright (0 left, 1 right), -1 none
     float grip[2] = {0.0f, 0.0f};  // resting pitch of each hand (what it holds points along +z)
 };
 

@@ -12,10 +12,10 @@ struct Coat {
     glm::vec3 eye{0.85f, 0.55f, 0.12f};
     glm::vec3 mouth{0.75f, 0.3f, 0.35f};
     glm::vec3 teeth{0.95f, 0.93f, 0.86f};
-    bool zones = false;     // paint into the dog recolour zones (see palette.h)
+    bool zones = false;  // paint into the dog recolour zones (see palette.h)
     bool glowingEyes = false;
-    float bulk = 1.0f;      // thickness of body and limbs
-    float snout = 1.0f;     // snout length
+    float bulk = 1.0f;   // thickness of body and limbs
+    float snout = 1.0f;  // snout length
     bool pointedEars = true;
 };
 

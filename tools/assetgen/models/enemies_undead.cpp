@@ -20,8 +20,8 @@ BipedSpec skeletonSpec(float width) {
 }
 
 struct SkeletonLook {
-    float thick = 1.0f;   // bone radius factor
-    bool ribs = true;     // false when armour hides them
+    float thick = 1.0f;  // bone radius factor
+    bool ribs = true;    // false when armour hides them
 };
 
 // Skull of a skeleton centred near `c` on the head joint.
@@ -108,8 +108,10 @@ void loincloth(Kit& k, const Biped& b, const glm::vec3& colour) {
 // A hood and a cowl of cloth.
 void hood(Kit& k, const Biped& b, const glm::vec3& colour, const glm::vec3& c, const glm::vec3& r, float window) {
     k.col(colour);
-    k.shell(b.head, c, r, [window](float h, float a) { return h > -0.7f && !(h < 0.45f && a > -window && a < window); });
-    k.cone(b.head, translate(c + glm::vec3(0.0f, 0.05f, -r.z * 0.9f)) * rotX(-2.1f), 0.0f, r.x * 0.45f, r.y * 0.8f, 0.0f, 5);
+    k.shell(b.head, c, r,
+            [window](float h, float a) { return h > -0.7f && !(h < 0.45f && a > -window && a < window); });
+    k.cone(b.head, translate(c + glm::vec3(0.0f, 0.05f, -r.z * 0.9f)) * rotX(-2.1f), 0.0f, r.x * 0.45f, r.y * 0.8f,
+           0.0f, 5);
 }
 
 bool writeSkeleton(const Context& ctx) {
@@ -119,16 +121,21 @@ bool writeSkeleton(const Context& ctx) {
     const std::vector<ClipDef> clips = {walkClip(b, st, "Walking", 0.8f), deathClip(b, st, "Death_A", kEnemyDeath),
                                         spellcastClip(b, st)};
     Palette pal;
-    return writeFigure(ctx, "models/skeleton_meshy_basic", b.rig, clips, [&](Kit& k) {
-        skeletonBody(k, b, {});
-        skull(k, b, {0.0f, 1.72f, 0.02f}, 1.0f);
-        loincloth(k, b, {0.36f, 0.27f, 0.19f});
-        // Rusty sword and a shoulder rag.
-        sword(k, b.handslot[1], b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0), {kRust, 0}, {{0.3f, 0.22f, 0.15f}, 0}, 0.55f);
-        k.col({0.36f, 0.27f, 0.19f});
-        k.shell(b.upperarm[0], {b.spec.shoulderX, b.spec.shoulderY, 0.0f}, {0.08f, 0.09f, 0.08f},
+    return writeFigure(
+        ctx, "models/skeleton_meshy_basic", b.rig, clips,
+        [&](Kit& k) {
+            skeletonBody(k, b, {});
+            skull(k, b, {0.0f, 1.72f, 0.02f}, 1.0f);
+            loincloth(k, b, {0.36f, 0.27f, 0.19f});
+            // Rusty sword and a shoulder rag.
+            sword(k, b.handslot[1], b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0), {kRust, 0},
+                  {{0.3f, 0.22f, 0.15f}, 0}, 0.55f);
+            k.col({0.36f, 0.27f, 0.19f});
+            k.shell(
+                b.upperarm[0], {b.spec.shoulderX, b.spec.shoulderY, 0.0f}, {0.08f, 0.09f, 0.08f},
                 [](float h, float) { return h > -0.3f; }, glm::vec3(0.0f), 4, 6);
-    }, pal);
+        },
+        pal);
 }
 
 bool writeSkeletonRogue(const Context& ctx) {
@@ -141,23 +148,26 @@ bool writeSkeletonRogue(const Context& ctx) {
     const glm::vec3 cloth{0.2f, 0.19f, 0.24f};
     const glm::vec3 scarf{0.55f, 0.12f, 0.1f};
     Palette pal;
-    return writeFigure(ctx, "models/skeleton_meshy_fast", b.rig, clips, [&](Kit& k) {
-        const BipedSpec& s = b.spec;
-        skeletonBody(k, b, {0.85f, true});
-        const glm::vec3 sc{0.0f, 1.71f, 0.03f};
-        skull(k, b, sc, 0.95f);
-        hood(k, b, cloth, sc + glm::vec3(0, 0.02f, -0.02f), {0.21f, 0.22f, 0.23f}, 0.9f);
-        // Tattered short cloak on the back and a red scarf.
-        k.col(cloth);
-        k.slab(b.chest, 0.0f, -0.13f, s.hipY - 0.15f, s.shoulderY + 0.02f, {0.2f, 0.02f}, {0.17f, 0.025f});
-        k.col(scarf);
-        k.cone(b.chest, glm::mat4(1.0f), s.shoulderY - 0.05f, 0.14f, s.neckY + 0.04f, 0.1f, 6);
-        k.slab(b.chest, 0.06f, 0.1f, s.chestY + 0.02f, s.shoulderY - 0.03f, {0.035f, 0.01f}, {0.04f, 0.01f});
-        loincloth(k, b, {0.25f, 0.22f, 0.2f});
-        for (int side = 0; side < 2; ++side)
-            dagger(k, b.handslot[side], b.rig.pos(b.handslot[side]) + glm::vec3(0, 0.02f, 0), {{0.7f, 0.72f, 0.75f}, 0},
-                   {{0.25f, 0.18f, 0.12f}, 0});
-    }, pal);
+    return writeFigure(
+        ctx, "models/skeleton_meshy_fast", b.rig, clips,
+        [&](Kit& k) {
+            const BipedSpec& s = b.spec;
+            skeletonBody(k, b, {0.85f, true});
+            const glm::vec3 sc{0.0f, 1.71f, 0.03f};
+            skull(k, b, sc, 0.95f);
+            hood(k, b, cloth, sc + glm::vec3(0, 0.02f, -0.02f), {0.21f, 0.22f, 0.23f}, 0.9f);
+            // Tattered short cloak on the back and a red scarf.
+            k.col(cloth);
+            k.slab(b.chest, 0.0f, -0.13f, s.hipY - 0.15f, s.shoulderY + 0.02f, {0.2f, 0.02f}, {0.17f, 0.025f});
+            k.col(scarf);
+            k.cone(b.chest, glm::mat4(1.0f), s.shoulderY - 0.05f, 0.14f, s.neckY + 0.04f, 0.1f, 6);
+            k.slab(b.chest, 0.06f, 0.1f, s.chestY + 0.02f, s.shoulderY - 0.03f, {0.035f, 0.01f}, {0.04f, 0.01f});
+            loincloth(k, b, {0.25f, 0.22f, 0.2f});
+            for (int side = 0; side < 2; ++side)
+                dagger(k, b.handslot[side], b.rig.pos(b.handslot[side]) + glm::vec3(0, 0.02f, 0),
+                       {{0.7f, 0.72f, 0.75f}, 0}, {{0.25f, 0.18f, 0.12f}, 0});
+        },
+        pal);
 }
 
 bool writeSkeletonWarrior(const Context& ctx) {
@@ -169,45 +179,52 @@ bool writeSkeletonWarrior(const Context& ctx) {
     const std::vector<ClipDef> clips = {walkClip(b, st, "Walking", 0.9f), deathClip(b, st, "Death_A", kEnemyDeath),
                                         spellcastClip(b, st)};
     Palette pal;
-    return writeFigure(ctx, "models/skeleton_meshy_heavy", b.rig, clips, [&](Kit& k) {
-        const BipedSpec& s = b.spec;
-        skeletonBody(k, b, {1.45f, false});
-        const glm::vec3 sc{0.0f, 1.72f, 0.02f};
-        skull(k, b, sc, 1.05f);
-        // Breastplate, fauld, pauldrons, greaves.
-        k.col(kIron);
-        k.slab(b.chest, 0.0f, 0.0f, s.chestY - 0.04f, s.shoulderY + 0.05f, {0.2f, 0.13f}, {0.25f, 0.14f});
-        k.slab(b.spine, 0.0f, 0.0f, s.hipY, s.chestY, {0.18f, 0.11f}, {0.2f, 0.12f});
-        k.col(kRust);
-        k.slab(b.hips, 0.0f, 0.0f, s.hipY - 0.2f, s.hipY + 0.03f, {0.24f, 0.16f}, {0.2f, 0.13f});
-        k.col({0.55f, 0.52f, 0.48f});
-        k.box(b.chest, {0.0f, s.chestY + 0.12f, 0.14f}, {0.025f, 0.13f, 0.012f});
-        for (int side = 0; side < 2; ++side) {
-            const float sg = side == 0 ? 1.0f : -1.0f;
+    return writeFigure(
+        ctx, "models/skeleton_meshy_heavy", b.rig, clips,
+        [&](Kit& k) {
+            const BipedSpec& s = b.spec;
+            skeletonBody(k, b, {1.45f, false});
+            const glm::vec3 sc{0.0f, 1.72f, 0.02f};
+            skull(k, b, sc, 1.05f);
+            // Breastplate, fauld, pauldrons, greaves.
             k.col(kIron);
-            k.shell(b.upperarm[side], {sg * (s.shoulderX + 0.02f), s.shoulderY + 0.03f, 0.0f}, {0.15f, 0.12f, 0.15f},
-                    [](float h, float) { return h > -0.25f; }, glm::vec3(0.0f, 0.0f, sg * -0.35f), 4, 8);
+            k.slab(b.chest, 0.0f, 0.0f, s.chestY - 0.04f, s.shoulderY + 0.05f, {0.2f, 0.13f}, {0.25f, 0.14f});
+            k.slab(b.spine, 0.0f, 0.0f, s.hipY, s.chestY, {0.18f, 0.11f}, {0.2f, 0.12f});
             k.col(kRust);
-            k.seg(b.lowerleg[side], {sg * s.legX, s.kneeY - 0.03f, 0.0f}, {sg * s.legX, s.ankleY + 0.08f, 0.0f}, 0.07f, 0.06f, 6);
-            k.seg(b.lowerarm[side], {sg * s.shoulderX, s.elbowY - 0.03f, 0.0f}, {sg * s.shoulderX, s.wristY + 0.03f, 0.0f}, 0.055f, 0.05f, 6);
-        }
-        // Horned great helm with an eye slit.
-        k.col(kIron);
-        k.shell(b.head, sc + glm::vec3(0.0f, 0.01f, 0.0f), {0.215f, 0.21f, 0.23f},
-                [](float h, float a) { return h > -0.2f && !(h < 0.15f && h > -0.1f && a > -0.7f && a < 0.7f); });
-        k.band(b.head, glm::mat4(1.0f), sc.y - 0.1f, 0.22f, sc.y - 0.035f, 0.225f, 8);
-        k.col({0.85f, 0.8f, 0.68f});
-        for (int side = 0; side < 2; ++side) {
-            const float sg = side == 0 ? 1.0f : -1.0f;
-            const glm::mat4 base = translate(sc + glm::vec3(sg * 0.19f, 0.08f, 0.0f)) * rotZ(-sg * 1.1f);
-            k.cone(b.head, base, 0.0f, 0.05f, 0.16f, 0.035f, 5);
-            k.cone(b.head, base * translate({0.0f, 0.16f, 0.0f}) * rotZ(sg * 0.9f), 0.0f, 0.035f, 0.14f, 0.0f, 5);
-        }
-        // Round shield and a heavy axe.
-        shield(k, b.lowerarm[0], {s.shoulderX + 0.09f, (s.elbowY + s.wristY) * 0.5f, 0.03f}, 0,
-               {{0.42f, 0.28f, 0.17f}, 0}, {kIron, 0}, {kRust, 0}, 0.3f, true);
-        axe(k, b.handslot[1], b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0), {{0.3f, 0.21f, 0.14f}, 0}, {kIron, 0}, 0.75f, false);
-    }, pal);
+            k.slab(b.hips, 0.0f, 0.0f, s.hipY - 0.2f, s.hipY + 0.03f, {0.24f, 0.16f}, {0.2f, 0.13f});
+            k.col({0.55f, 0.52f, 0.48f});
+            k.box(b.chest, {0.0f, s.chestY + 0.12f, 0.14f}, {0.025f, 0.13f, 0.012f});
+            for (int side = 0; side < 2; ++side) {
+                const float sg = side == 0 ? 1.0f : -1.0f;
+                k.col(kIron);
+                k.shell(
+                    b.upperarm[side], {sg * (s.shoulderX + 0.02f), s.shoulderY + 0.03f, 0.0f}, {0.15f, 0.12f, 0.15f},
+                    [](float h, float) { return h > -0.25f; }, glm::vec3(0.0f, 0.0f, sg * -0.35f), 4, 8);
+                k.col(kRust);
+                k.seg(b.lowerleg[side], {sg * s.legX, s.kneeY - 0.03f, 0.0f}, {sg * s.legX, s.ankleY + 0.08f, 0.0f},
+                      0.07f, 0.06f, 6);
+                k.seg(b.lowerarm[side], {sg * s.shoulderX, s.elbowY - 0.03f, 0.0f},
+                      {sg * s.shoulderX, s.wristY + 0.03f, 0.0f}, 0.055f, 0.05f, 6);
+            }
+            // Horned great helm with an eye slit.
+            k.col(kIron);
+            k.shell(b.head, sc + glm::vec3(0.0f, 0.01f, 0.0f), {0.215f, 0.21f, 0.23f},
+                    [](float h, float a) { return h > -0.2f && !(h < 0.15f && h > -0.1f && a > -0.7f && a < 0.7f); });
+            k.band(b.head, glm::mat4(1.0f), sc.y - 0.1f, 0.22f, sc.y - 0.035f, 0.225f, 8);
+            k.col({0.85f, 0.8f, 0.68f});
+            for (int side = 0; side < 2; ++side) {
+                const float sg = side == 0 ? 1.0f : -1.0f;
+                const glm::mat4 base = translate(sc + glm::vec3(sg * 0.19f, 0.08f, 0.0f)) * rotZ(-sg * 1.1f);
+                k.cone(b.head, base, 0.0f, 0.05f, 0.16f, 0.035f, 5);
+                k.cone(b.head, base * translate({0.0f, 0.16f, 0.0f}) * rotZ(sg * 0.9f), 0.0f, 0.035f, 0.14f, 0.0f, 5);
+            }
+            // Round shield and a heavy axe.
+            shield(k, b.lowerarm[0], {s.shoulderX + 0.09f, (s.elbowY + s.wristY) * 0.5f, 0.03f}, 0,
+                   {{0.42f, 0.28f, 0.17f}, 0}, {kIron, 0}, {kRust, 0}, 0.3f, true);
+            axe(k, b.handslot[1], b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0), {{0.3f, 0.21f, 0.14f}, 0},
+                {kIron, 0}, 0.75f, false);
+        },
+        pal);
 }
 
 bool writeSkeletonMage(const Context& ctx) {
@@ -219,46 +236,56 @@ bool writeSkeletonMage(const Context& ctx) {
     const glm::vec3 robe{0.25f, 0.15f, 0.3f};
     const glm::vec3 trim{0.78f, 0.62f, 0.24f};
     Palette pal;
-    return writeFigure(ctx, "models/skeleton_meshy_mage", b.rig, clips, [&](Kit& k) {
-        const BipedSpec& s = b.spec;
-        skeletonBody(k, b, {1.0f, false});
-        const glm::vec3 sc{0.0f, 1.72f, 0.03f};
-        skull(k, b, sc, 1.0f);
-        // Robe: body, skirt to the shins, sleeves, a cowl.
-        k.col(robe);
-        k.slab(b.chest, 0.0f, 0.0f, s.chestY - 0.04f, s.shoulderY + 0.04f, {0.16f, 0.1f}, {0.2f, 0.11f});
-        k.slab(b.spine, 0.0f, 0.0f, s.hipY - 0.02f, s.chestY, {0.15f, 0.1f}, {0.16f, 0.1f});
-        k.cone(b.hips, glm::mat4(1.0f), s.kneeY - 0.08f, 0.3f, s.hipY + 0.04f, 0.17f, k.d.low ? 6 : 10);
-        for (int side = 0; side < 2; ++side) {
-            const float sg = side == 0 ? 1.0f : -1.0f;
+    return writeFigure(
+        ctx, "models/skeleton_meshy_mage", b.rig, clips,
+        [&](Kit& k) {
+            const BipedSpec& s = b.spec;
+            skeletonBody(k, b, {1.0f, false});
+            const glm::vec3 sc{0.0f, 1.72f, 0.03f};
+            skull(k, b, sc, 1.0f);
+            // Robe: body, skirt to the shins, sleeves, a cowl.
             k.col(robe);
-            k.seg(b.lowerleg[side], {sg * s.legX, s.kneeY, 0.0f}, {sg * s.legX, s.ankleY + 0.12f, 0.0f}, 0.1f, 0.13f, 6);
-            k.seg(b.upperarm[side], {sg * s.shoulderX, s.shoulderY + 0.02f, 0.0f}, {sg * s.shoulderX, s.elbowY, 0.0f}, 0.06f, 0.065f, 6);
-            k.seg(b.lowerarm[side], {sg * s.shoulderX, s.elbowY, 0.0f}, {sg * s.shoulderX, s.wristY + 0.04f, 0.0f}, 0.065f, 0.09f, 6);
+            k.slab(b.chest, 0.0f, 0.0f, s.chestY - 0.04f, s.shoulderY + 0.04f, {0.16f, 0.1f}, {0.2f, 0.11f});
+            k.slab(b.spine, 0.0f, 0.0f, s.hipY - 0.02f, s.chestY, {0.15f, 0.1f}, {0.16f, 0.1f});
+            k.cone(b.hips, glm::mat4(1.0f), s.kneeY - 0.08f, 0.3f, s.hipY + 0.04f, 0.17f, k.d.low ? 6 : 10);
+            for (int side = 0; side < 2; ++side) {
+                const float sg = side == 0 ? 1.0f : -1.0f;
+                k.col(robe);
+                k.seg(b.lowerleg[side], {sg * s.legX, s.kneeY, 0.0f}, {sg * s.legX, s.ankleY + 0.12f, 0.0f}, 0.1f,
+                      0.13f, 6);
+                k.seg(b.upperarm[side], {sg * s.shoulderX, s.shoulderY + 0.02f, 0.0f},
+                      {sg * s.shoulderX, s.elbowY, 0.0f}, 0.06f, 0.065f, 6);
+                k.seg(b.lowerarm[side], {sg * s.shoulderX, s.elbowY, 0.0f}, {sg * s.shoulderX, s.wristY + 0.04f, 0.0f},
+                      0.065f, 0.09f, 6);
+                k.col(trim);
+                k.band(b.lowerarm[side], translate({sg * s.shoulderX, 0.0f, 0.0f}), s.wristY + 0.03f, 0.092f,
+                       s.wristY + 0.06f, 0.088f, 6);
+            }
             k.col(trim);
-            k.band(b.lowerarm[side], translate({sg * s.shoulderX, 0.0f, 0.0f}), s.wristY + 0.03f, 0.092f, s.wristY + 0.06f, 0.088f, 6);
-        }
-        k.col(trim);
-        k.band(b.hips, glm::mat4(1.0f), s.kneeY - 0.08f, 0.305f, s.kneeY - 0.03f, 0.29f, k.d.low ? 6 : 10);
-        k.slab(b.spine, 0.0f, 0.0f, s.hipY + 0.02f, s.hipY + 0.07f, {0.16f, 0.105f}, {0.16f, 0.105f});
-        hood(k, b, robe, sc + glm::vec3(0, 0.03f, -0.03f), {0.22f, 0.23f, 0.24f}, 0.85f);
-        // Bone crown spikes over the hood.
-        k.col(kBone);
-        for (int i = 0; i < 5; ++i) {
-            const float a = -0.9f + 0.45f * float(i);
-            k.cone(b.head, translate(sc + glm::vec3(0.2f * fsin(a), 0.16f, 0.2f * fcos(a))) * rotX(0.3f * fcos(a)) * rotZ(-0.3f * fsin(a)),
-                   0.0f, 0.025f, 0.12f + (i == 2 ? 0.05f : 0.0f), 0.0f, 4);
-        }
-        // Skull staff with a glowing crystal.
-        const glm::vec3 grip = b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0);
-        staff(k, b.handslot[1], grip, {{0.3f, 0.24f, 0.2f}, 0}, 0.6f, 1.1f);
-        const glm::vec3 top = grip + glm::vec3(0, 0, 1.12f);
-        k.col(kBone);
-        k.ball(b.handslot[1], top, glm::vec3(0.075f), glm::vec3(0.0f), 4, 6);
-        k.glow(true).col({0.55f, 1.0f, 0.45f});
-        k.cone(b.handslot[1], translate(top + glm::vec3(0, 0, 0.05f)) * rotX(kPi * 0.5f), 0.0f, 0.05f, 0.18f, 0.0f, 4);
-        k.glow(false);
-    }, pal);
+            k.band(b.hips, glm::mat4(1.0f), s.kneeY - 0.08f, 0.305f, s.kneeY - 0.03f, 0.29f, k.d.low ? 6 : 10);
+            k.slab(b.spine, 0.0f, 0.0f, s.hipY + 0.02f, s.hipY + 0.07f, {0.16f, 0.105f}, {0.16f, 0.105f});
+            hood(k, b, robe, sc + glm::vec3(0, 0.03f, -0.03f), {0.22f, 0.23f, 0.24f}, 0.85f);
+            // Bone crown spikes over the hood.
+            k.col(kBone);
+            for (int i = 0; i < 5; ++i) {
+                const float a = -0.9f + 0.45f * float(i);
+                k.cone(b.head,
+                       translate(sc + glm::vec3(0.2f * fsin(a), 0.16f, 0.2f * fcos(a))) * rotX(0.3f * fcos(a)) *
+                           rotZ(-0.3f * fsin(a)),
+                       0.0f, 0.025f, 0.12f + (i == 2 ? 0.05f : 0.0f), 0.0f, 4);
+            }
+            // Skull staff with a glowing crystal.
+            const glm::vec3 grip = b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0);
+            staff(k, b.handslot[1], grip, {{0.3f, 0.24f, 0.2f}, 0}, 0.6f, 1.1f);
+            const glm::vec3 top = grip + glm::vec3(0, 0, 1.12f);
+            k.col(kBone);
+            k.ball(b.handslot[1], top, glm::vec3(0.075f), glm::vec3(0.0f), 4, 6);
+            k.glow(true).col({0.55f, 1.0f, 0.45f});
+            k.cone(b.handslot[1], translate(top + glm::vec3(0, 0, 0.05f)) * rotX(kPi * 0.5f), 0.0f, 0.05f, 0.18f, 0.0f,
+                   4);
+            k.glow(false);
+        },
+        pal);
 }
 
 }  // namespace

@@ -163,8 +163,7 @@ void heart(Kit& k, const vec3& c, float s, const vec3& colour, const vec3& shine
     for (int side = -1; side <= 1; side += 2) {
         k.ball(J, c + s * vec3(0.1f * float(side), 0.065f, 0.0f), s * vec3(0.118f, 0.118f, 0.085f), vec3(0.0f), 6, 12);
     }
-    k.cone(J, translate(c) * scale({s, s, s * 0.42f}) * rotX(kPi), -0.08f, 0.205f, 0.23f,
-           0.0f, 12);
+    k.cone(J, translate(c) * scale({s, s, s * 0.42f}) * rotX(kPi), -0.08f, 0.205f, 0.23f, 0.0f, 12);
     k.col(shine);
     k.ball(J, c + s * vec3(-0.1f, 0.11f, 0.068f), s * vec3(0.035f, 0.028f, 0.022f), vec3(0.0f, 0.0f, 0.5f), 3, 6);
 }
@@ -180,7 +179,8 @@ void bolt(Kit& k) {
     for (int i = 0; i < 3; ++i) {
         const float a = 2.0f * kPi * float(i) / 3.0f + kPi * 0.5f;
         const vec3 out(fcos(a), fsin(a), 0.0f);
-        k.flat(J, plane({0, 0, 0}, out, {0, 0, 1}), {{0.065f, -0.33f}, {0.06f, -0.2f}, {0.0f, -0.15f}, {0.0f, -0.3f}}, 0.004f);
+        k.flat(J, plane({0, 0, 0}, out, {0, 0, 1}), {{0.065f, -0.33f}, {0.06f, -0.2f}, {0.0f, -0.15f}, {0.0f, -0.3f}},
+               0.004f);
     }
     k.col({0.45f, 0.3f, 0.55f});
     k.seg(J, {0, 0, 0.16f}, {0, 0, 0.21f}, 0.026f, 0.026f, 6);
@@ -196,8 +196,7 @@ void dagger(Kit& k) {
     k.col(kSteel);
     k.flat(J, kGround, {{-0.036f, 0.0f}, {0.036f, 0.0f}, {0.032f, 0.2f}, {0.0f, 0.31f}, {-0.032f, 0.2f}}, 0.009f);
     k.col(kEdge);
-    k.flat(J, kGround, {{-0.01f, 0.02f}, {0.01f, 0.02f}, {0.008f, 0.2f}, {0.0f, 0.27f}, {-0.008f, 0.2f}},
-           0.013f);
+    k.flat(J, kGround, {{-0.01f, 0.02f}, {0.01f, 0.02f}, {0.008f, 0.2f}, {0.0f, 0.27f}, {-0.008f, 0.2f}}, 0.013f);
     k.col(kGoldDark);
     k.box(J, {0, 0, -0.012f}, {0.07f, 0.018f, 0.014f});
     k.col(kLeather);
@@ -216,8 +215,8 @@ void spear(Kit& k) {
     k.cone(J, head, 0.0f, 0.045f, 0.14f, 0.125f, 4);
     k.cone(J, head, 0.14f, 0.125f, 0.45f, 0.0f, 4);
     k.col({1.0f, 0.85f, 0.4f});
-    k.flat(J, kGround * translate({0, 0.5f, 0}), {{-0.15f, 0.06f}, {-0.04f, -0.02f}, {0.04f, -0.02f}, {0.15f, 0.06f}, {0.0f, 0.03f}},
-           0.012f);
+    k.flat(J, kGround * translate({0, 0.5f, 0}),
+           {{-0.15f, 0.06f}, {-0.04f, -0.02f}, {0.04f, -0.02f}, {0.15f, 0.06f}, {0.0f, 0.03f}}, 0.012f);
     k.glow(false).col(kGold);
     k.seg(J, {0, 0, 0.5f}, {0, 0, 0.58f}, 0.052f, 0.052f, 6);
     k.seg(J, {0, 0, -0.9f}, {0, 0, -0.84f}, 0.05f, 0.05f, 6);
@@ -231,7 +230,8 @@ void boneShard(Kit& k) {
     k.ball(J, {0.035f, 0.01f, -0.15f}, {0.035f, 0.035f, 0.035f}, vec3(0.0f), 3, 6);
     k.cone(J, translate({0, 0, -0.12f}) * kAlongZ * scale({1.0f, 1.0f, 0.8f}), 0.0f, 0.042f, 0.2f, 0.024f, 5);
     k.col({0.86f, 0.82f, 0.7f});
-    k.cone(J, translate({0, 0, 0.08f}) * kAlongZ * scale({1.0f, 1.0f, 0.8f}) * rotY(0.6f), 0.0f, 0.026f, 0.13f, 0.0f, 5);
+    k.cone(J, translate({0, 0, 0.08f}) * kAlongZ * scale({1.0f, 1.0f, 0.8f}) * rotY(0.6f), 0.0f, 0.026f, 0.13f, 0.0f,
+           5);
     k.col(kBoneDark);
     spike(k, {0.01f, 0.0f, 0.02f}, {0.05f, 0.01f, 0.1f}, 0.014f, 0.0f, 4);
     k.box(J, {0.0f, 0.03f, -0.03f}, {0.02f, 0.008f, 0.05f});
@@ -243,7 +243,8 @@ void dart(Kit& k) {
     for (int i = 0; i < 4; ++i) {
         const float a = kPi * 0.5f * float(i) + kPi * 0.25f;
         const vec3 out(fcos(a), fsin(a), 0.0f);
-        k.flat(J, plane({0, 0, 0}, out, {0, 0, 1}), {{0.045f, -0.165f}, {0.045f, -0.12f}, {0.0f, -0.04f}, {0.0f, -0.08f}}, 0.003f);
+        k.flat(J, plane({0, 0, 0}, out, {0, 0, 1}),
+               {{0.045f, -0.165f}, {0.045f, -0.12f}, {0.0f, -0.04f}, {0.0f, -0.08f}}, 0.003f);
     }
     k.col(kSteelDark);
     k.seg(J, {0, 0, -0.16f}, {0, 0, -0.05f}, 0.008f, 0.008f, 5);
@@ -312,7 +313,14 @@ void axe(Kit& k) {
     k.box(J, {0.0f, 0.0f, 0.27f}, {0.045f, 0.034f, 0.065f});
     k.flat(J, kGround, {{-0.04f, 0.3f}, {-0.12f, 0.285f}, {-0.14f, 0.27f}, {-0.12f, 0.255f}, {-0.04f, 0.24f}}, 0.02f);
     k.col(kSteel);
-    k.flat(J, kGround, {{0.03f, 0.23f}, {0.14f, 0.17f}, {0.23f, 0.11f}, {0.26f, 0.27f}, {0.23f, 0.43f}, {0.14f, 0.37f}, {0.03f, 0.31f}},
+    k.flat(J, kGround,
+           {{0.03f, 0.23f},
+            {0.14f, 0.17f},
+            {0.23f, 0.11f},
+            {0.26f, 0.27f},
+            {0.23f, 0.43f},
+            {0.14f, 0.37f},
+            {0.03f, 0.31f}},
            0.014f);
     k.col(kEdge);
     std::vector<vec2> outer = arc({0.02f, 0.27f}, 0.25f, -0.68f, 0.68f, 8);
@@ -353,8 +361,8 @@ void scythe(Kit& k) {
 void skull(Kit& k) {
     k.col(kBone);
     k.ball(J, {0.0f, 0.05f, -0.02f}, {0.22f, 0.2f, 0.235f}, vec3(0.0f), 7, 12);
-    k.slab(J, 0.0f, 0.06f, -0.2f, -0.02f, {0.14f, 0.12f}, {0.17f, 0.15f});   // cheeks and upper jaw
-    k.slab(J, 0.0f, 0.05f, -0.27f, -0.18f, {0.1f, 0.1f}, {0.12f, 0.12f});    // lower jaw
+    k.slab(J, 0.0f, 0.06f, -0.2f, -0.02f, {0.14f, 0.12f}, {0.17f, 0.15f});  // cheeks and upper jaw
+    k.slab(J, 0.0f, 0.05f, -0.27f, -0.18f, {0.1f, 0.1f}, {0.12f, 0.12f});   // lower jaw
     k.col(kHole);
     for (int side = -1; side <= 1; side += 2) {
         k.ball(J, {0.085f * float(side), 0.0f, 0.176f}, {0.062f, 0.058f, 0.04f}, vec3(0.0f), 4, 8);
@@ -385,8 +393,9 @@ void meteor(Kit& k) {
     k.ball(J, {-0.05f, 0.11f, -0.12f}, {0.15f, 0.13f, 0.14f}, {0.2f, 1.0f, 0.0f}, 4, 7);
     k.ball(J, {0.08f, -0.12f, -0.1f}, {0.14f, 0.12f, 0.14f}, {0.9f, 0.3f, 0.0f}, 4, 6);
     k.glow(true).col({1.0f, 0.5f, 0.14f});
-    const vec3 spots[] = {{0.27f, 0.02f, 0.04f}, {-0.02f, 0.02f, 0.27f}, {-0.25f, 0.06f, -0.05f}, {0.04f, 0.25f, 0.02f},
-                          {0.05f, -0.24f, 0.06f}, {0.1f, 0.0f, -0.25f}, {0.17f, 0.16f, 0.16f}, {-0.16f, -0.15f, -0.12f}};
+    const vec3 spots[] = {{0.27f, 0.02f, 0.04f}, {-0.02f, 0.02f, 0.27f},  {-0.25f, 0.06f, -0.05f},
+                          {0.04f, 0.25f, 0.02f}, {0.05f, -0.24f, 0.06f},  {0.1f, 0.0f, -0.25f},
+                          {0.17f, 0.16f, 0.16f}, {-0.16f, -0.15f, -0.12f}};
     for (std::size_t i = 0; i < std::size(spots); ++i) {
         const vec3 p = spots[i];
         const vec3 n = glm::normalize(p);
@@ -435,7 +444,8 @@ void totem(Kit& k) {
     k.tri(J, c + vec3(0.0f, -0.045f, 0.175f), c + vec3(-0.025f, -0.095f, 0.165f), c + vec3(0.025f, -0.095f, 0.165f));
     k.col(kBone);
     for (int side = -1; side <= 1; side += 2) {
-        spike(k, c + vec3(0.14f * float(side), 0.07f, -0.02f), c + vec3(0.3f * float(side), 0.24f, -0.06f), 0.04f, 0.0f, 6);
+        spike(k, c + vec3(0.14f * float(side), 0.07f, -0.02f), c + vec3(0.3f * float(side), 0.24f, -0.06f), 0.04f, 0.0f,
+              6);
     }
     k.glow(true).col({1.0f, 0.62f, 0.2f});
     for (int side = -1; side <= 1; side += 2) {
@@ -554,7 +564,7 @@ void heartPickup(Kit& k) { heart(k, {0.0f, 0.02f, 0.0f}, 1.0f, {0.92f, 0.14f, 0.
 void lifePickup(Kit& k) {
     heart(k, {0.0f, -0.02f, 0.0f}, 0.85f, {1.0f, 0.38f, 0.66f}, {1.0f, 0.86f, 0.92f});
     const std::vector<vec2> wing = {{0.16f, -0.03f}, {0.27f, -0.02f}, {0.34f, -0.01f}, {0.33f, 0.04f}, {0.39f, 0.07f},
-                                    {0.36f, 0.12f}, {0.4f, 0.17f}, {0.31f, 0.2f}, {0.2f, 0.15f}, {0.12f, 0.05f}};
+                                    {0.36f, 0.12f},  {0.4f, 0.17f},   {0.31f, 0.2f},   {0.2f, 0.15f},  {0.12f, 0.05f}};
     k.col({0.96f, 0.96f, 1.0f});
     k.flat(J, translate({0.0f, 0.0f, -0.03f}), wing, 0.014f);
     k.flat(J, translate({0.0f, 0.0f, -0.03f}) * scale({-1.0f, 1.0f, 1.0f}), wing, 0.014f);
@@ -664,12 +674,30 @@ struct FxModel {
 
 // In the order of the game's effect table.
 const FxModel kFxModels[] = {
-    {"fx_bolt", bolt},          {"fx_dagger", dagger},   {"fx_boomerang", boomerang}, {"fx_spear", spear},
-    {"fx_skull", skull},        {"fx_bone_shard", boneShard}, {"fx_meteor", meteor}, {"fx_rune", rune},
-    {"fx_scythe", scythe},      {"fx_totem", totem},     {"fx_ice_spike", iceSpike},  {"fx_mine", mine},
-    {"fx_coin", coin},          {"fx_gem", gem},         {"fx_heart", heartPickup},   {"fx_life", lifePickup},
-    {"fx_magnet", magnet},      {"fx_bomb", bomb},       {"fx_frost", frost},         {"fx_pouch", pouch},
-    {"fx_dart", dart},          {"fx_shield", shield},   {"fx_axe", axe},             {"fx_hammer", hammer},
+    {"fx_bolt", bolt},
+    {"fx_dagger", dagger},
+    {"fx_boomerang", boomerang},
+    {"fx_spear", spear},
+    {"fx_skull", skull},
+    {"fx_bone_shard", boneShard},
+    {"fx_meteor", meteor},
+    {"fx_rune", rune},
+    {"fx_scythe", scythe},
+    {"fx_totem", totem},
+    {"fx_ice_spike", iceSpike},
+    {"fx_mine", mine},
+    {"fx_coin", coin},
+    {"fx_gem", gem},
+    {"fx_heart", heartPickup},
+    {"fx_life", lifePickup},
+    {"fx_magnet", magnet},
+    {"fx_bomb", bomb},
+    {"fx_frost", frost},
+    {"fx_pouch", pouch},
+    {"fx_dart", dart},
+    {"fx_shield", shield},
+    {"fx_axe", axe},
+    {"fx_hammer", hammer},
 };
 
 }  // namespace

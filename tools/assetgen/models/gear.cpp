@@ -4,14 +4,14 @@ namespace assetgen::models {
 
 void sword(Kit& k, int joint, const glm::vec3& g, const Paint& blade, const Paint& hilt, float length) {
     paint(k, hilt);
-    k.box(joint, g + glm::vec3(0, 0, -0.02f), {0.022f, 0.022f, 0.09f});            // grip
-    k.box(joint, g + glm::vec3(0, 0, -0.12f), {0.03f, 0.03f, 0.03f});              // pommel
-    k.box(joint, g + glm::vec3(0, 0, 0.09f), {0.13f, 0.025f, 0.025f});             // cross-guard
+    k.box(joint, g + glm::vec3(0, 0, -0.02f), {0.022f, 0.022f, 0.09f});  // grip
+    k.box(joint, g + glm::vec3(0, 0, -0.12f), {0.03f, 0.03f, 0.03f});    // pommel
+    k.box(joint, g + glm::vec3(0, 0, 0.09f), {0.13f, 0.025f, 0.025f});   // cross-guard
     paint(k, blade);
     k.slabM(joint, translate(g + glm::vec3(0, 0, 0.11f)) * rotX(kPi * 0.5f), 0.0f, length, {0.012f, 0.05f},
             {0.012f, 0.045f});
-    k.cone(joint, translate(g + glm::vec3(0, 0, 0.11f + length)) * rotX(kPi * 0.5f) * scale({0.25f, 1.0f, 1.0f}),
-           0.0f, 0.064f, 0.12f, 0.0f, 4);
+    k.cone(joint, translate(g + glm::vec3(0, 0, 0.11f + length)) * rotX(kPi * 0.5f) * scale({0.25f, 1.0f, 1.0f}), 0.0f,
+           0.064f, 0.12f, 0.0f, 4);
 }
 
 void dagger(Kit& k, int joint, const glm::vec3& g, const Paint& blade, const Paint& hilt) {
@@ -20,8 +20,8 @@ void dagger(Kit& k, int joint, const glm::vec3& g, const Paint& blade, const Pai
     k.box(joint, g + glm::vec3(0, 0, 0.065f), {0.06f, 0.018f, 0.015f});
     paint(k, blade);
     k.box(joint, g + glm::vec3(0, 0, 0.17f), {0.01f, 0.03f, 0.09f});
-    k.cone(joint, translate(g + glm::vec3(0, 0, 0.26f)) * rotX(kPi * 0.5f) * scale({0.33f, 1.0f, 1.0f}), 0.0f,
-           0.042f, 0.06f, 0.0f, 4);
+    k.cone(joint, translate(g + glm::vec3(0, 0, 0.26f)) * rotX(kPi * 0.5f) * scale({0.33f, 1.0f, 1.0f}), 0.0f, 0.042f,
+           0.06f, 0.0f, 4);
 }
 
 void axe(Kit& k, int joint, const glm::vec3& g, const Paint& haft, const Paint& head, float length, bool twoBlades) {
@@ -31,7 +31,8 @@ void axe(Kit& k, int joint, const glm::vec3& g, const Paint& haft, const Paint& 
     paint(k, head);
     // Blade faces the side the swing goes to: the crescent lies in the y-z plane, edge up (+y in
     // the hand frame is back along the forearm, so the edge faces away from the wrist: -y).
-    const std::vector<glm::vec2> blade = {{-0.09f, 0.0f}, {0.09f, 0.0f}, {0.16f, -0.2f}, {0.0f, -0.27f}, {-0.16f, -0.2f}};
+    const std::vector<glm::vec2> blade = {
+        {-0.09f, 0.0f}, {0.09f, 0.0f}, {0.16f, -0.2f}, {0.0f, -0.27f}, {-0.16f, -0.2f}};
     glm::mat4 m(0.0f);
     m[0] = glm::vec4(0, 0, 1, 0);
     m[1] = glm::vec4(0, 1, 0, 0);
@@ -49,7 +50,7 @@ void axe(Kit& k, int joint, const glm::vec3& g, const Paint& haft, const Paint& 
 void crossbow(Kit& k, int joint, const glm::vec3& g, const Paint& stock, const Paint& prod, const Paint& string) {
     paint(k, stock);
     k.slab(joint, g.x, g.z + 0.08f, g.y - 0.03f, g.y + 0.035f, {0.028f, 0.3f}, {0.024f, 0.3f});  // tiller
-    k.box(joint, g + glm::vec3(0, -0.06f, -0.14f), {0.03f, 0.07f, 0.07f}, {0.5f, 0, 0});        // butt
+    k.box(joint, g + glm::vec3(0, -0.06f, -0.14f), {0.03f, 0.07f, 0.07f}, {0.5f, 0, 0});         // butt
     paint(k, prod);
     const glm::vec3 front = g + glm::vec3(0, 0.0f, 0.34f);
     k.box(joint, front, {0.04f, 0.03f, 0.03f});
@@ -74,7 +75,8 @@ void mace(Kit& k, int joint, const glm::vec3& g, const Paint& haft, const Paint&
     paint(k, head);
     const glm::vec3 top = g + glm::vec3(0, 0, length + 0.04f);
     k.ball(joint, top, glm::vec3(0.085f), glm::vec3(0.0f), 4, 6);
-    for (int i = 0; i < 4; ++i) k.cone(joint, translate(top) * rotZ(kPi * 0.5f * float(i)), 0.06f, 0.03f, 0.15f, 0.0f, 4);
+    for (int i = 0; i < 4; ++i)
+        k.cone(joint, translate(top) * rotZ(kPi * 0.5f * float(i)), 0.06f, 0.03f, 0.15f, 0.0f, 4);
 }
 
 void shield(Kit& k, int joint, const glm::vec3& c, int side, const Paint& face, const Paint& rim, const Paint& boss,
@@ -93,8 +95,9 @@ void shield(Kit& k, int joint, const glm::vec3& c, int side, const Paint& face, 
             outline.push_back({fcos(a) * size, fsin(a) * size});
         }
     } else {
-        outline = {{-0.75f * size, 0.85f * size}, {-0.8f * size, 0.1f * size}, {-0.45f * size, -0.6f * size},
-                   {0.0f, -1.05f * size}, {0.45f * size, -0.6f * size}, {0.8f * size, 0.1f * size}, {0.75f * size, 0.85f * size}};
+        outline = {{-0.75f * size, 0.85f * size}, {-0.8f * size, 0.1f * size},  {-0.45f * size, -0.6f * size},
+                   {0.0f, -1.05f * size},         {0.45f * size, -0.6f * size}, {0.8f * size, 0.1f * size},
+                   {0.75f * size, 0.85f * size}};
     }
     std::vector<glm::vec2> inner;
     for (const auto& p : outline) inner.push_back(p * 0.82f);

@@ -65,8 +65,7 @@ public:
         return int(views.size()) - 1;
     }
 
-    int addFloats(const std::vector<float>& values, const char* type, int components, int target,
-                  bool bounds) {
+    int addFloats(const std::vector<float>& values, const char* type, int components, int target, bool bounds) {
         Accessor a;
         a.view = addView(values.data(), values.size() * sizeof(float), target);
         a.componentType = kFloat;
@@ -241,8 +240,9 @@ std::vector<std::uint8_t> writeGlb(const GltfAsset& asset) {
     for (std::size_t i = 0; i < asset.materials.size(); ++i) {
         const GltfMaterial& m = asset.materials[i];
         if (i) j += ',';
-        j += "{\"name\":" + quoted(m.name) +
-             ",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0,\"roughnessFactor\":1}";
+        j +=
+            "{\"name\":" + quoted(m.name) +
+            ",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":0},\"metallicFactor\":0,\"roughnessFactor\":1}";
         if (m.glow) j += ",\"emissiveFactor\":[1,1,1],\"emissiveTexture\":{\"index\":0}";
         j += '}';
     }

@@ -24,21 +24,41 @@ struct HeroClass {
 
 const HeroClass kClasses[4] = {
     {"rogue",
-     {{0.203f, 0.225f, 0.118f}, {0.372f, 0.238f, 0.138f}, {0.508f, 0.458f, 0.455f}, {0.317f, 0.19f, 0.108f},
-      {0.94f, 0.678f, 0.452f}, {0.534f, 0.411f, 0.34f}},
-     {0.0f, 1.74f, -0.02f}, {0.39f, 0.37f, 0.39f}},
+     {{0.203f, 0.225f, 0.118f},
+      {0.372f, 0.238f, 0.138f},
+      {0.508f, 0.458f, 0.455f},
+      {0.317f, 0.19f, 0.108f},
+      {0.94f, 0.678f, 0.452f},
+      {0.534f, 0.411f, 0.34f}},
+     {0.0f, 1.74f, -0.02f},
+     {0.39f, 0.37f, 0.39f}},
     {"knight",
-     {{0.463f, 0.071f, 0.09f}, {0.377f, 0.279f, 0.214f}, {0.431f, 0.373f, 0.351f}, {0.305f, 0.184f, 0.103f},
-      {0.885f, 0.704f, 0.521f}, {0.595f, 0.536f, 0.52f}},
-     {0.0f, 1.83f, -0.03f}, {0.39f, 0.37f, 0.40f}},
+     {{0.463f, 0.071f, 0.09f},
+      {0.377f, 0.279f, 0.214f},
+      {0.431f, 0.373f, 0.351f},
+      {0.305f, 0.184f, 0.103f},
+      {0.885f, 0.704f, 0.521f},
+      {0.595f, 0.536f, 0.52f}},
+     {0.0f, 1.83f, -0.03f},
+     {0.39f, 0.37f, 0.40f}},
     {"mage",
-     {{0.161f, 0.142f, 0.308f}, {0.418f, 0.336f, 0.295f}, {0.521f, 0.484f, 0.507f}, {0.719f, 0.675f, 0.719f},
-      {0.9f, 0.648f, 0.457f}, {0.442f, 0.379f, 0.36f}},
-     {0.0f, 1.61f, -0.03f}, {0.38f, 0.36f, 0.38f}},
+     {{0.161f, 0.142f, 0.308f},
+      {0.418f, 0.336f, 0.295f},
+      {0.521f, 0.484f, 0.507f},
+      {0.719f, 0.675f, 0.719f},
+      {0.9f, 0.648f, 0.457f},
+      {0.442f, 0.379f, 0.36f}},
+     {0.0f, 1.61f, -0.03f},
+     {0.38f, 0.36f, 0.38f}},
     {"barbarian",
-     {{0.489f, 0.128f, 0.09f}, {0.402f, 0.235f, 0.149f}, {0.47f, 0.373f, 0.35f}, {0.818f, 0.342f, 0.075f},
-      {0.897f, 0.622f, 0.405f}, {0.589f, 0.388f, 0.257f}},
-     {0.0f, 1.61f, -0.03f}, {0.38f, 0.36f, 0.38f}},
+     {{0.489f, 0.128f, 0.09f},
+      {0.402f, 0.235f, 0.149f},
+      {0.47f, 0.373f, 0.35f},
+      {0.818f, 0.342f, 0.075f},
+      {0.897f, 0.622f, 0.405f},
+      {0.589f, 0.388f, 0.257f}},
+     {0.0f, 1.61f, -0.03f},
+     {0.38f, 0.36f, 0.38f}},
 };
 
 struct Refs {
@@ -56,22 +76,22 @@ const glm::vec3 kGold{0.86f, 0.66f, 0.2f};
 BipedSpec specOf(int cls) {
     BipedSpec s;
     switch (cls) {
-    case 0:  // rogue: lithe
-        s.hipY = 0.8f, s.kneeY = 0.43f, s.spineY = 0.93f, s.chestY = 1.06f, s.shoulderY = 1.25f, s.neckY = 1.29f;
-        s.headY = 1.37f, s.shoulderX = 0.26f, s.elbowY = 1.0f, s.wristY = 0.77f, s.legX = 0.11f;
-        break;
-    case 1:  // knight: tall and square
-        s.hipY = 0.84f, s.kneeY = 0.45f, s.spineY = 0.98f, s.chestY = 1.12f, s.shoulderY = 1.34f, s.neckY = 1.38f;
-        s.headY = 1.46f, s.shoulderX = 0.32f, s.elbowY = 1.06f, s.wristY = 0.8f, s.legX = 0.13f;
-        break;
-    case 2:  // mage: small and slender
-        s.hipY = 0.74f, s.kneeY = 0.4f, s.spineY = 0.86f, s.chestY = 0.98f, s.shoulderY = 1.13f, s.neckY = 1.17f;
-        s.headY = 1.25f, s.shoulderX = 0.22f, s.elbowY = 0.9f, s.wristY = 0.69f, s.legX = 0.1f;
-        break;
-    default:  // barbarian: short legs, huge shoulders, head low between them
-        s.hipY = 0.74f, s.kneeY = 0.4f, s.spineY = 0.88f, s.chestY = 1.0f, s.shoulderY = 1.19f, s.neckY = 1.19f;
-        s.headY = 1.25f, s.shoulderX = 0.37f, s.elbowY = 0.93f, s.wristY = 0.69f, s.legX = 0.145f;
-        break;
+        case 0:  // rogue: lithe
+            s.hipY = 0.8f, s.kneeY = 0.43f, s.spineY = 0.93f, s.chestY = 1.06f, s.shoulderY = 1.25f, s.neckY = 1.29f;
+            s.headY = 1.37f, s.shoulderX = 0.26f, s.elbowY = 1.0f, s.wristY = 0.77f, s.legX = 0.11f;
+            break;
+        case 1:  // knight: tall and square
+            s.hipY = 0.84f, s.kneeY = 0.45f, s.spineY = 0.98f, s.chestY = 1.12f, s.shoulderY = 1.34f, s.neckY = 1.38f;
+            s.headY = 1.46f, s.shoulderX = 0.32f, s.elbowY = 1.06f, s.wristY = 0.8f, s.legX = 0.13f;
+            break;
+        case 2:  // mage: small and slender
+            s.hipY = 0.74f, s.kneeY = 0.4f, s.spineY = 0.86f, s.chestY = 0.98f, s.shoulderY = 1.13f, s.neckY = 1.17f;
+            s.headY = 1.25f, s.shoulderX = 0.22f, s.elbowY = 0.9f, s.wristY = 0.69f, s.legX = 0.1f;
+            break;
+        default:  // barbarian: short legs, huge shoulders, head low between them
+            s.hipY = 0.74f, s.kneeY = 0.4f, s.spineY = 0.88f, s.chestY = 1.0f, s.shoulderY = 1.19f, s.neckY = 1.19f;
+            s.headY = 1.25f, s.shoulderX = 0.37f, s.elbowY = 0.93f, s.wristY = 0.69f, s.legX = 0.145f;
+            break;
     }
     return s;
 }
@@ -79,18 +99,12 @@ BipedSpec specOf(int cls) {
 BipedStyle styleOf(int cls) {
     BipedStyle st;
     switch (cls) {
-    case 0:
-        st.armOut = 0.14f, st.grip[1] = 0.25f, st.lean = 0.1f;
-        break;
-    case 1:
-        st.armOut = 0.2f, st.grip[1] = 0.95f, st.stride = 0.9f, st.bounce = 0.8f;
-        break;
-    case 2:
-        st.armOut = 0.1f, st.staff = 1, st.grip[1] = -0.2f, st.stride = 0.85f;
-        break;
-    default:
-        st.armOut = 0.3f, st.grip[1] = 0.9f, st.hunch = 0.12f, st.stride = 1.05f, st.bounce = 1.2f, st.lean = 0.1f;
-        break;
+        case 0: st.armOut = 0.14f, st.grip[1] = 0.25f, st.lean = 0.1f; break;
+        case 1: st.armOut = 0.2f, st.grip[1] = 0.95f, st.stride = 0.9f, st.bounce = 0.8f; break;
+        case 2: st.armOut = 0.1f, st.staff = 1, st.grip[1] = -0.2f, st.stride = 0.85f; break;
+        default:
+            st.armOut = 0.3f, st.grip[1] = 0.9f, st.hunch = 0.12f, st.stride = 1.05f, st.bounce = 1.2f, st.lean = 0.1f;
+            break;
     }
     return st;
 }
@@ -146,15 +160,18 @@ void buildRogue(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
         k.box(b.lowerleg[side], {x, s.kneeY - 0.02f, 0.07f}, {0.06f, 0.06f, 0.03f}, {0.15f, 0, 0});
     }
     // Left shoulder guard.
-    k.shell(b.upperarm[0], {s.shoulderX + 0.01f, s.shoulderY + 0.01f, 0.0f}, {0.1f, 0.09f, 0.1f},
-            [](float h, float) { return h > -0.1f; }, glm::vec3(0.0f, 0.0f, -0.35f), 4, 8);
+    k.shell(
+        b.upperarm[0], {s.shoulderX + 0.01f, s.shoulderY + 0.01f, 0.0f}, {0.1f, 0.09f, 0.1f},
+        [](float h, float) { return h > -0.1f; }, glm::vec3(0.0f, 0.0f, -0.35f), 4, 8);
     dagger(k, b.spine, {0.14f, s.hipY + 0.02f, 0.08f}, {kSteel, 0}, r.leather);
     // Quiver on the back.
     paint(k, r.leather);
     k.cone(b.chest, translate({0.1f, s.chestY - 0.05f, -0.17f}) * rotZ(0.45f), 0.0f, 0.06f, 0.38f, 0.065f, 6);
     k.col({0.85f, 0.82f, 0.75f});
     for (int i = 0; i < 3; ++i)
-        k.box(b.chest, glm::vec3(0.1f, s.chestY - 0.05f, -0.17f) + glm::vec3(-0.16f - 0.025f * float(i), 0.38f, -0.02f + 0.02f * float(i)),
+        k.box(b.chest,
+              glm::vec3(0.1f, s.chestY - 0.05f, -0.17f) +
+                  glm::vec3(-0.16f - 0.025f * float(i), 0.38f, -0.02f + 0.02f * float(i)),
               {0.012f, 0.05f, 0.012f}, {0.0f, 0.0f, 0.45f});
     // Crossbow in the right hand.
     const glm::vec3 grip = b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.02f, 0);
@@ -194,10 +211,12 @@ void buildKnight(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
     for (int side = 0; side < 2; ++side) {
         const float sg = side == 0 ? 1.0f : -1.0f;
         const float x = sg * s.shoulderX;
-        k.shell(b.upperarm[side], {x + sg * 0.015f, s.shoulderY + 0.02f, 0.0f}, {0.135f, 0.11f, 0.14f},
-                [](float h, float) { return h > -0.2f; }, glm::vec3(0.0f, 0.0f, sg * -0.3f), 4, 8);
-        k.shell(b.upperarm[side], {x + sg * 0.02f, s.shoulderY - 0.04f, 0.0f}, {0.12f, 0.08f, 0.13f},
-                [](float h, float) { return h > -0.1f; }, glm::vec3(0.0f, 0.0f, sg * -0.45f), 4, 8);
+        k.shell(
+            b.upperarm[side], {x + sg * 0.015f, s.shoulderY + 0.02f, 0.0f}, {0.135f, 0.11f, 0.14f},
+            [](float h, float) { return h > -0.2f; }, glm::vec3(0.0f, 0.0f, sg * -0.3f), 4, 8);
+        k.shell(
+            b.upperarm[side], {x + sg * 0.02f, s.shoulderY - 0.04f, 0.0f}, {0.12f, 0.08f, 0.13f},
+            [](float h, float) { return h > -0.1f; }, glm::vec3(0.0f, 0.0f, sg * -0.45f), 4, 8);
         k.seg(b.lowerarm[side], {x, s.elbowY - 0.03f, 0}, {x, s.wristY + 0.02f, 0}, 0.07f, 0.062f);
         const float lx = sg * s.legX;
         k.seg(b.lowerleg[side], {lx, s.kneeY - 0.05f, 0}, {lx, s.ankleY + 0.04f, 0}, 0.088f, 0.078f);
@@ -209,7 +228,8 @@ void buildKnight(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
     k.cone(b.head, glm::mat4(1.0f), hc.y - 0.02f, hr.x * 1.16f, hc.y + 0.05f, hr.x * 1.14f, k.d.round + 2);
     for (int side = 0; side < 2; ++side) {
         const float sg = side == 0 ? 1.0f : -1.0f;
-        k.box(b.head, hc + glm::vec3(sg * hr.x * 0.98f, -0.16f, 0.1f), {0.035f, 0.17f, 0.13f}, {0.0f, sg * 0.25f, 0.0f});
+        k.box(b.head, hc + glm::vec3(sg * hr.x * 0.98f, -0.16f, 0.1f), {0.035f, 0.17f, 0.13f},
+              {0.0f, sg * 0.25f, 0.0f});
     }
     k.box(b.head, hc + glm::vec3(0.0f, -0.04f, hr.z * 1.1f), {0.025f, 0.1f, 0.02f});
     paint(k, r.outfit, true);
@@ -219,7 +239,8 @@ void buildKnight(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
     const glm::vec3 grip = b.rig.pos(b.handslot[1]) + glm::vec3(0, 0.03f, 0);
     sword(k, b.handslot[1], grip, r.weapon, r.leather, 0.68f);
     const float shieldX = s.shoulderX + 0.1f;
-    shield(k, b.lowerarm[0], {shieldX, (s.elbowY + s.wristY) * 0.5f, 0.02f}, 0, r.outfit, r.armour, {kGold, 0}, 0.3f, false);
+    shield(k, b.lowerarm[0], {shieldX, (s.elbowY + s.wristY) * 0.5f, 0.02f}, 0, r.outfit, r.armour, {kGold, 0}, 0.3f,
+           false);
 }
 
 void buildMage(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
@@ -263,8 +284,8 @@ void buildMage(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
     paint(k, r.hair);
     k.shell(b.head, hc + glm::vec3(0, 0.01f, -0.01f), hr * 1.07f,
             [](float h, float a) { return h > -0.55f && !faceWindow(h, a, 0.3f, 1.15f); });
-    k.cone(b.head, translate({0.0f, 0.0f, hc.z - hr.z * 0.62f}) * scale({1.0f, 1.0f, 0.5f}), hc.y - hr.y * 2.0f, hr.x * 0.62f,
-           hc.y + 0.05f, hr.x * 0.92f, 7);
+    k.cone(b.head, translate({0.0f, 0.0f, hc.z - hr.z * 0.62f}) * scale({1.0f, 1.0f, 0.5f}), hc.y - hr.y * 2.0f,
+           hr.x * 0.62f, hc.y + 0.05f, hr.x * 0.92f, 7);
     for (int side = 0; side < 2; ++side) {
         const float sg = side == 0 ? 1.0f : -1.0f;
         k.box(b.head, hc + glm::vec3(sg * hr.x * 0.82f, -hr.y * 0.75f, hr.z * 0.35f), {0.06f, 0.2f, 0.07f});
@@ -333,20 +354,22 @@ void buildBarbarian(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
     }
     // Spiked left pauldron.
     paint(k, r.armour);
-    k.shell(b.upperarm[0], {s.shoulderX + 0.02f, s.shoulderY + 0.02f, 0.0f}, {0.15f, 0.12f, 0.15f},
-            [](float h, float) { return h > -0.15f; }, glm::vec3(0.0f, 0.0f, -0.3f), 4, 8);
+    k.shell(
+        b.upperarm[0], {s.shoulderX + 0.02f, s.shoulderY + 0.02f, 0.0f}, {0.15f, 0.12f, 0.15f},
+        [](float h, float) { return h > -0.15f; }, glm::vec3(0.0f, 0.0f, -0.3f), 4, 8);
     k.col({0.85f, 0.82f, 0.75f});
     for (int i = 0; i < 3; ++i)
-        k.cone(b.upperarm[0], translate({s.shoulderX + 0.05f, s.shoulderY + 0.08f, -0.07f + 0.07f * float(i)}) * rotZ(-0.5f),
-               0.0f, 0.03f, 0.13f, 0.0f, 4);
+        k.cone(b.upperarm[0],
+               translate({s.shoulderX + 0.05f, s.shoulderY + 0.08f, -0.07f + 0.07f * float(i)}) * rotZ(-0.5f), 0.0f,
+               0.03f, 0.13f, 0.0f, 4);
     // Wild mane, beard and moustache.
     paint(k, r.hair);
     k.shell(b.head, hc + glm::vec3(0, 0.03f, -0.02f), hr * 1.1f,
             [](float h, float a) { return h > -0.5f && !faceWindow(h, a, 0.35f, 0.95f); });
     for (int i = 0; i < 5; ++i) {
         const float a = -0.9f + 0.45f * float(i);
-        k.cone(b.head, translate(hc + glm::vec3(0.25f * fsin(a), 0.18f, -0.25f * fcos(a))) * rotY(a) * rotX(-2.2f), 0.0f,
-               0.09f, 0.3f, 0.0f, 4);
+        k.cone(b.head, translate(hc + glm::vec3(0.25f * fsin(a), 0.18f, -0.25f * fcos(a))) * rotY(a) * rotX(-2.2f),
+               0.0f, 0.09f, 0.3f, 0.0f, 4);
     }
     k.slab(b.head, 0.0f, hc.z + hr.z * 0.55f, hc.y - hr.y * 1.55f, hc.y - hr.y * 0.45f, {hr.x * 0.3f, 0.1f},
            {hr.x * 0.8f, hr.z * 0.45f}, {0.0f, 0.06f});
@@ -364,10 +387,10 @@ bool buildHero(const Context& ctx, int cls) {
     std::vector<ClipDef> clips = {idleClip(b, st), runClip(b, st, "Running_A", 0.56f), deathClip(b, st),
                                   jumpIdleClip(b, st), sitFloorClip(b, st)};
     switch (cls) {
-    case 0: clips.push_back(attackClip(b, st, AttackKind::Crossbow)); break;
-    case 1: clips.push_back(attackClip(b, st, AttackKind::Slash)); break;
-    case 2: clips.push_back(attackClip(b, st, AttackKind::Cast)); break;
-    default: clips.push_back(attackClip(b, st, AttackKind::Chop)); break;
+        case 0: clips.push_back(attackClip(b, st, AttackKind::Crossbow)); break;
+        case 1: clips.push_back(attackClip(b, st, AttackKind::Slash)); break;
+        case 2: clips.push_back(attackClip(b, st, AttackKind::Cast)); break;
+        default: clips.push_back(attackClip(b, st, AttackKind::Chop)); break;
     }
     clips.push_back(throwClip(b, st));
 
@@ -375,14 +398,17 @@ bool buildHero(const Context& ctx, int cls) {
     // The six look colours take the first cells in channel order.
     for (int i = 0; i < 6; ++i) palette.cell(c.ref[i], i + 1);
     const std::string stem = std::string("models/player_") + c.stem;
-    bool ok = writeFigure(ctx, stem, b.rig, clips, [&](Kit& k) {
-        switch (cls) {
-        case 0: buildRogue(k, b, c, r); break;
-        case 1: buildKnight(k, b, c, r); break;
-        case 2: buildMage(k, b, c, r); break;
-        default: buildBarbarian(k, b, c, r); break;
-        }
-    }, palette);
+    bool ok = writeFigure(
+        ctx, stem, b.rig, clips,
+        [&](Kit& k) {
+            switch (cls) {
+                case 0: buildRogue(k, b, c, r); break;
+                case 1: buildKnight(k, b, c, r); break;
+                case 2: buildMage(k, b, c, r); break;
+                default: buildBarbarian(k, b, c, r); break;
+            }
+        },
+        palette);
     ok = writeModel(ctx, stem + "_mask.png", palette.maskPng()) && ok;
     return ok;
 }

@@ -68,7 +68,8 @@ void humanHead(Kit& k, const Biped& b, const HumanHead& h) {
     paint(k, h.brows);
     for (int side = 0; side < 2; ++side) {
         const float sg = side == 0 ? 1.0f : -1.0f;
-        k.box(b.head, {sg * r.x * 0.36f, c.y + 0.075f, fz - 0.005f}, {0.055f, 0.016f, 0.03f}, {0.0f, 0.0f, sg * -0.12f});
+        k.box(b.head, {sg * r.x * 0.36f, c.y + 0.075f, fz - 0.005f}, {0.055f, 0.016f, 0.03f},
+              {0.0f, 0.0f, sg * -0.12f});
     }
     if (h.nose) {
         paint(k, h.skin);
@@ -81,9 +82,11 @@ void humanHead(Kit& k, const Biped& b, const HumanHead& h) {
         for (int side = 0; side < 2; ++side) {
             const float sg = side == 0 ? 1.0f : -1.0f;
             if (h.pointedEars) {
-                k.cone(b.head, translate({sg * r.x * 0.9f, c.y, c.z - 0.02f}) * rotZ(-sg * 1.15f), 0.0f, 0.05f, 0.2f, 0.0f, 4);
+                k.cone(b.head, translate({sg * r.x * 0.9f, c.y, c.z - 0.02f}) * rotZ(-sg * 1.15f), 0.0f, 0.05f, 0.2f,
+                       0.0f, 4);
             } else {
-                k.ball(b.head, {sg * r.x * 0.97f, c.y - 0.03f, c.z - 0.02f}, {0.04f, 0.075f, 0.055f}, glm::vec3(0.0f), 3, 5);
+                k.ball(b.head, {sg * r.x * 0.97f, c.y - 0.03f, c.z - 0.02f}, {0.04f, 0.075f, 0.055f}, glm::vec3(0.0f),
+                       3, 5);
             }
         }
     }

@@ -13,7 +13,7 @@ struct Paint {
 
 struct HumanBody {
     Paint skin, shirt, sleeves, pants, boots, gloves;
-    float torsoWidth = 0.2f;     // half width of the chest
+    float torsoWidth = 0.2f;  // half width of the chest
     float torsoDepth = 0.13f;
     float waistWidth = 0.17f;
     float hipWidth = 0.19f;
@@ -28,7 +28,7 @@ struct HumanHead {
     glm::vec3 centre{0.0f, 1.74f, -0.02f};
     glm::vec3 radii{0.36f, 0.34f, 0.36f};
     Paint skin;
-    Paint brows;                 // eyebrows (hair colour)
+    Paint brows;  // eyebrows (hair colour)
     glm::vec3 eyes{0.09f, 0.07f, 0.08f};
     glm::vec3 mouth{0.45f, 0.16f, 0.14f};
     bool nose = true;

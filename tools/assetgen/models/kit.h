@@ -54,10 +54,12 @@ public:
         start(joint);
         m.sphere(place(centre, radii, rot), rings > 0 ? rings : d.rings, sides > 0 ? sides : d.sphere);
     }
-    void shell(int joint, const glm::vec3& centre, const glm::vec3& radii, const std::function<bool(float, float)>& keep,
-               const glm::vec3& rot = glm::vec3(0.0f), int rings = 0, int sides = 0) {
+    void shell(int joint, const glm::vec3& centre, const glm::vec3& radii,
+               const std::function<bool(float, float)>& keep, const glm::vec3& rot = glm::vec3(0.0f), int rings = 0,
+               int sides = 0) {
         start(joint);
-        m.sphereWhere(place(centre, radii, rot), rings > 0 ? rings : d.rings + 2, sides > 0 ? sides : d.sphere + 2, keep);
+        m.sphereWhere(place(centre, radii, rot), rings > 0 ? rings : d.rings + 2, sides > 0 ? sides : d.sphere + 2,
+                      keep);
     }
     void seg(int joint, const glm::vec3& a, const glm::vec3& b, float ra, float rb, int sides = 0) {
         start(joint);
@@ -84,8 +86,10 @@ public:
 
 private:
     void start(int joint) {
-        if (zone_ >= 0) m.useZone(joint, zone_, colour_);
-        else m.use(joint, colour_, channel_, gear_);
+        if (zone_ >= 0)
+            m.useZone(joint, zone_, colour_);
+        else
+            m.use(joint, colour_, channel_, gear_);
     }
 
     glm::vec3 colour_{1.0f};

@@ -25,8 +25,11 @@ constexpr float kUnit = 0.37f;  // hero units per head-frame unit
 const glm::vec3 kHead{0.36f, 0.345f, 0.36f};
 
 // Reference colours of the parts (cloth, leather, armour, hair, skin) and of the base head.
-const glm::vec3 kPartRef[5] = {{0.404f, 0.252f, 0.138f}, {0.403f, 0.249f, 0.137f}, {0.397f, 0.246f, 0.135f},
-                               {0.413f, 0.259f, 0.143f}, {0.392f, 0.245f, 0.133f}};
+const glm::vec3 kPartRef[5] = {{0.404f, 0.252f, 0.138f},
+                               {0.403f, 0.249f, 0.137f},
+                               {0.397f, 0.246f, 0.135f},
+                               {0.413f, 0.259f, 0.143f},
+                               {0.392f, 0.245f, 0.133f}};
 const glm::vec3 kBaseHair{0.285f, 0.115f, 0.054f};
 const glm::vec3 kBaseSkin{0.886f, 0.523f, 0.365f};
 
@@ -60,63 +63,71 @@ void fringe(Kit& k) {
 
 void buildHair(Kit& k, int style) {
     switch (style) {
-    case 0:  // short
-        hairCap(k, -0.25f, 0.42f);
-        fringe(k);
-        for (int side = 0; side < 2; ++side)
-            k.box(J, {side == 0 ? 0.33f : -0.33f, -0.05f, 0.08f}, {0.04f, 0.09f, 0.06f});
-        break;
-    case 1:  // long
-        hairCap(k, -0.45f, 0.38f);
-        fringe(k);
-        k.cone(J, translate({0.0f, 0.0f, -0.22f}) * scale({1.0f, 1.0f, 0.5f}), -0.72f, 0.22f, 0.05f, 0.32f, 7);
-        for (int side = 0; side < 2; ++side)
-            k.slab(J, side == 0 ? 0.31f : -0.31f, 0.1f, -0.5f, -0.02f, {0.05f, 0.06f}, {0.07f, 0.09f});
-        break;
-    case 2:  // ponytail
-        hairCap(k, -0.3f, 0.42f);
-        fringe(k);
-        paint(k, P.cloth);
-        k.ball(J, {0.0f, 0.12f, -0.4f}, {0.07f, 0.07f, 0.05f}, glm::vec3(0.0f), 3, 6);
-        paint(k, P.hair);
-        k.seg(J, {0.0f, 0.12f, -0.42f}, {0.0f, -0.2f, -0.52f}, 0.09f, 0.07f, 6);
-        k.seg(J, {0.0f, -0.2f, -0.52f}, {0.0f, -0.55f, -0.46f}, 0.07f, 0.015f, 6);
-        break;
-    case 3:  // bun
-        hairCap(k, -0.3f, 0.42f);
-        fringe(k);
-        k.ball(J, {0.0f, 0.3f, -0.22f}, {0.14f, 0.12f, 0.13f}, glm::vec3(0.0f), 4, 8);
-        paint(k, P.cloth);
-        k.band(J, translate({0.0f, 0.22f, -0.2f}) * rotX(-0.7f), -0.02f, 0.11f, 0.02f, 0.11f, 8);
-        break;
-    case 4:  // mohawk
-        paint(k, P.hair);
-        k.shell(J, {0.0f, 0.0f, -0.01f}, kHead * 1.04f, [](float h, float a) {
-            const float x = fsin(a) * std::sqrt(std::max(0.0f, 1.0f - h * h));
-            return h > 0.0f && x > -0.16f && x < 0.16f;
-        });
-        k.flat(J, rotY(kPi * 0.5f), {{0.38f, 0.22f}, {0.3f, 0.45f}, {0.05f, 0.55f}, {-0.25f, 0.5f}, {-0.45f, 0.2f}, {-0.38f, -0.05f},
-                                     {0.0f, 0.3f}},
-               0.05f);
-        break;
-    case 5:  // bald: a fringe at the back and sides only
-        paint(k, P.hair);
-        k.shell(J, {0.0f, 0.0f, -0.01f}, kHead * 1.05f, [](float h, float a) { return h > -0.35f && h < 0.15f && (a > 1.3f || a < -1.3f); });
-        break;
-    default:  // braids
-        hairCap(k, -0.3f, 0.42f);
-        fringe(k);
-        for (int side = 0; side < 2; ++side) {
-            const float x = side == 0 ? 0.3f : -0.3f;
-            paint(k, P.hair);
-            for (int i = 0; i < 5; ++i)
-                k.ball(J, {x, -0.08f - 0.13f * float(i), 0.02f}, glm::vec3(0.065f - 0.006f * float(i)), glm::vec3(0.0f), 3, 6);
+        case 0:  // short
+            hairCap(k, -0.25f, 0.42f);
+            fringe(k);
+            for (int side = 0; side < 2; ++side)
+                k.box(J, {side == 0 ? 0.33f : -0.33f, -0.05f, 0.08f}, {0.04f, 0.09f, 0.06f});
+            break;
+        case 1:  // long
+            hairCap(k, -0.45f, 0.38f);
+            fringe(k);
+            k.cone(J, translate({0.0f, 0.0f, -0.22f}) * scale({1.0f, 1.0f, 0.5f}), -0.72f, 0.22f, 0.05f, 0.32f, 7);
+            for (int side = 0; side < 2; ++side)
+                k.slab(J, side == 0 ? 0.31f : -0.31f, 0.1f, -0.5f, -0.02f, {0.05f, 0.06f}, {0.07f, 0.09f});
+            break;
+        case 2:  // ponytail
+            hairCap(k, -0.3f, 0.42f);
+            fringe(k);
             paint(k, P.cloth);
-            k.box(J, {x, -0.73f, 0.02f}, {0.045f, 0.025f, 0.045f});
+            k.ball(J, {0.0f, 0.12f, -0.4f}, {0.07f, 0.07f, 0.05f}, glm::vec3(0.0f), 3, 6);
             paint(k, P.hair);
-            k.cone(J, translate({x, -0.75f, 0.02f}) * rotX(kPi), 0.0f, 0.04f, 0.1f, 0.0f, 5);
-        }
-        break;
+            k.seg(J, {0.0f, 0.12f, -0.42f}, {0.0f, -0.2f, -0.52f}, 0.09f, 0.07f, 6);
+            k.seg(J, {0.0f, -0.2f, -0.52f}, {0.0f, -0.55f, -0.46f}, 0.07f, 0.015f, 6);
+            break;
+        case 3:  // bun
+            hairCap(k, -0.3f, 0.42f);
+            fringe(k);
+            k.ball(J, {0.0f, 0.3f, -0.22f}, {0.14f, 0.12f, 0.13f}, glm::vec3(0.0f), 4, 8);
+            paint(k, P.cloth);
+            k.band(J, translate({0.0f, 0.22f, -0.2f}) * rotX(-0.7f), -0.02f, 0.11f, 0.02f, 0.11f, 8);
+            break;
+        case 4:  // mohawk
+            paint(k, P.hair);
+            k.shell(J, {0.0f, 0.0f, -0.01f}, kHead * 1.04f, [](float h, float a) {
+                const float x = fsin(a) * std::sqrt(std::max(0.0f, 1.0f - h * h));
+                return h > 0.0f && x > -0.16f && x < 0.16f;
+            });
+            k.flat(J, rotY(kPi * 0.5f),
+                   {{0.38f, 0.22f},
+                    {0.3f, 0.45f},
+                    {0.05f, 0.55f},
+                    {-0.25f, 0.5f},
+                    {-0.45f, 0.2f},
+                    {-0.38f, -0.05f},
+                    {0.0f, 0.3f}},
+                   0.05f);
+            break;
+        case 5:  // bald: a fringe at the back and sides only
+            paint(k, P.hair);
+            k.shell(J, {0.0f, 0.0f, -0.01f}, kHead * 1.05f,
+                    [](float h, float a) { return h > -0.35f && h < 0.15f && (a > 1.3f || a < -1.3f); });
+            break;
+        default:  // braids
+            hairCap(k, -0.3f, 0.42f);
+            fringe(k);
+            for (int side = 0; side < 2; ++side) {
+                const float x = side == 0 ? 0.3f : -0.3f;
+                paint(k, P.hair);
+                for (int i = 0; i < 5; ++i)
+                    k.ball(J, {x, -0.08f - 0.13f * float(i), 0.02f}, glm::vec3(0.065f - 0.006f * float(i)),
+                           glm::vec3(0.0f), 3, 6);
+                paint(k, P.cloth);
+                k.box(J, {x, -0.73f, 0.02f}, {0.045f, 0.025f, 0.045f});
+                paint(k, P.hair);
+                k.cone(J, translate({x, -0.75f, 0.02f}) * rotX(kPi), 0.0f, 0.04f, 0.1f, 0.0f, 5);
+            }
+            break;
     }
 }
 
@@ -138,34 +149,34 @@ void moustache(Kit& k, float width) {
 
 void buildBeard(Kit& k, int style) {
     switch (style) {
-    case 0:  // short beard
-        beardBase(k);
-        moustache(k, 1.0f);
-        break;
-    case 1:  // long beard
-        beardBase(k);
-        moustache(k, 1.0f);
-        k.slab(J, 0.0f, 0.24f, -0.9f, -0.4f, {0.06f, 0.06f}, {0.2f, 0.12f}, {0.0f, -0.02f});
-        break;
-    case 2:  // moustache
-        moustache(k, 1.25f);
-        break;
-    case 3:  // goatee
-        moustache(k, 0.8f);
-        paint(k, P.hair);
-        k.slab(J, 0.0f, 0.27f, -0.5f, -0.22f, {0.03f, 0.04f}, {0.08f, 0.07f});
-        break;
-    default:  // braided beard
-        beardBase(k);
-        moustache(k, 1.0f);
-        for (int side = 0; side < 2; ++side) {
-            const float x = side == 0 ? 0.07f : -0.07f;
+        case 0:  // short beard
+            beardBase(k);
+            moustache(k, 1.0f);
+            break;
+        case 1:  // long beard
+            beardBase(k);
+            moustache(k, 1.0f);
+            k.slab(J, 0.0f, 0.24f, -0.9f, -0.4f, {0.06f, 0.06f}, {0.2f, 0.12f}, {0.0f, -0.02f});
+            break;
+        case 2:  // moustache
+            moustache(k, 1.25f);
+            break;
+        case 3:  // goatee
+            moustache(k, 0.8f);
             paint(k, P.hair);
-            k.seg(J, {x, -0.4f, 0.25f}, {x, -0.78f, 0.22f}, 0.05f, 0.03f, 6);
-            paint(k, P.armour);
-            k.band(J, translate({x, 0.0f, 0.235f}), -0.66f, 0.045f, -0.6f, 0.048f, 6);
-        }
-        break;
+            k.slab(J, 0.0f, 0.27f, -0.5f, -0.22f, {0.03f, 0.04f}, {0.08f, 0.07f});
+            break;
+        default:  // braided beard
+            beardBase(k);
+            moustache(k, 1.0f);
+            for (int side = 0; side < 2; ++side) {
+                const float x = side == 0 ? 0.07f : -0.07f;
+                paint(k, P.hair);
+                k.seg(J, {x, -0.4f, 0.25f}, {x, -0.78f, 0.22f}, 0.05f, 0.03f, 6);
+                paint(k, P.armour);
+                k.band(J, translate({x, 0.0f, 0.235f}), -0.66f, 0.045f, -0.6f, 0.048f, 6);
+            }
+            break;
     }
 }
 
@@ -180,92 +191,98 @@ void helmetDome(Kit& k, float down, float size = 1.15f) {
 
 void buildHeadGear(Kit& k, int style) {
     switch (style) {
-    case 0:  // nasal helm
-        helmetDome(k, 0.0f);
-        k.col(kSteel);
-        k.box(J, {0.0f, -0.07f, 0.43f}, {0.028f, 0.11f, 0.02f});
-        k.cone(J, translate({0.0f, 0.38f, 0.0f}), 0.0f, 0.04f, 0.08f, 0.0f, 5);
-        for (int i = 0; i < 4; ++i) {
-            const float a = -0.9f + 0.6f * float(i);
-            k.box(J, {0.43f * fsin(a), 0.0f, 0.43f * fcos(a)}, {0.018f, 0.018f, 0.012f}, {0.0f, a, 0.0f});
-        }
-        break;
-    case 1:  // horned helm: roomier, it is also fitted over the skeletons' skulls
-        helmetDome(k, -0.45f, 1.22f);
-        k.col(kSteel);
-        k.box(J, {0.0f, 0.02f, 0.455f}, {0.03f, 0.14f, 0.02f});
-        k.col(kHornBone);
-        for (int side = 0; side < 2; ++side) {
-            const float sg = side == 0 ? 1.0f : -1.0f;
-            const glm::mat4 m0 = translate({sg * 0.38f, 0.14f, 0.0f}) * rotZ(-sg * 1.3f);
-            k.cone(J, m0, 0.0f, 0.075f, 0.2f, 0.055f, 6);
-            const glm::mat4 m1 = m0 * translate({0.0f, 0.2f, 0.0f}) * rotZ(sg * 1.0f);
-            k.cone(J, m1, 0.0f, 0.055f, 0.2f, 0.03f, 6);
-            const glm::mat4 m2 = m1 * translate({0.0f, 0.2f, 0.0f}) * rotZ(sg * 0.5f);
-            k.cone(J, m2, 0.0f, 0.03f, 0.12f, 0.0f, 6);
-        }
-        break;
-    case 2:  // hood
-        paint(k, P.cloth);
-        k.shell(J, {0.0f, 0.03f, -0.02f}, kHead * 1.18f, [](float h, float a) { return h > -0.85f && !faceWindow(h, a, 0.5f, 1.0f); });
-        k.cone(J, translate({0.0f, 0.12f, -0.38f}) * rotX(-2.0f), 0.0f, 0.15f, 0.3f, 0.0f, 5);
-        k.cone(J, glm::mat4(1.0f), -0.55f, 0.44f, -0.3f, 0.32f, 10);
-        break;
-    case 3:  // wizard hat
-        paint(k, P.cloth);
-        k.cone(J, glm::mat4(1.0f), 0.07f, 0.62f, 0.1f, 0.6f, 14);
-        {
-            const glm::mat4 low = translate({0.0f, 0.09f, -0.02f}) * rotX(-0.15f);
-            k.cone(J, low, 0.0f, 0.37f, 0.45f, 0.19f, 10);
-            const glm::mat4 mid = low * translate({0.0f, 0.45f, 0.0f}) * rotX(-0.6f);
-            k.cone(J, mid, 0.0f, 0.19f, 0.35f, 0.0f, 8);
-            paint(k, P.leather);
-            k.cone(J, low, 0.02f, 0.365f, 0.1f, 0.345f, 10);
+        case 0:  // nasal helm
+            helmetDome(k, 0.0f);
+            k.col(kSteel);
+            k.box(J, {0.0f, -0.07f, 0.43f}, {0.028f, 0.11f, 0.02f});
+            k.cone(J, translate({0.0f, 0.38f, 0.0f}), 0.0f, 0.04f, 0.08f, 0.0f, 5);
+            for (int i = 0; i < 4; ++i) {
+                const float a = -0.9f + 0.6f * float(i);
+                k.box(J, {0.43f * fsin(a), 0.0f, 0.43f * fcos(a)}, {0.018f, 0.018f, 0.012f}, {0.0f, a, 0.0f});
+            }
+            break;
+        case 1:  // horned helm: roomier, it is also fitted over the skeletons' skulls
+            helmetDome(k, -0.45f, 1.22f);
+            k.col(kSteel);
+            k.box(J, {0.0f, 0.02f, 0.455f}, {0.03f, 0.14f, 0.02f});
+            k.col(kHornBone);
+            for (int side = 0; side < 2; ++side) {
+                const float sg = side == 0 ? 1.0f : -1.0f;
+                const glm::mat4 m0 = translate({sg * 0.38f, 0.14f, 0.0f}) * rotZ(-sg * 1.3f);
+                k.cone(J, m0, 0.0f, 0.075f, 0.2f, 0.055f, 6);
+                const glm::mat4 m1 = m0 * translate({0.0f, 0.2f, 0.0f}) * rotZ(sg * 1.0f);
+                k.cone(J, m1, 0.0f, 0.055f, 0.2f, 0.03f, 6);
+                const glm::mat4 m2 = m1 * translate({0.0f, 0.2f, 0.0f}) * rotZ(sg * 0.5f);
+                k.cone(J, m2, 0.0f, 0.03f, 0.12f, 0.0f, 6);
+            }
+            break;
+        case 2:  // hood
+            paint(k, P.cloth);
+            k.shell(J, {0.0f, 0.03f, -0.02f}, kHead * 1.18f,
+                    [](float h, float a) { return h > -0.85f && !faceWindow(h, a, 0.5f, 1.0f); });
+            k.cone(J, translate({0.0f, 0.12f, -0.38f}) * rotX(-2.0f), 0.0f, 0.15f, 0.3f, 0.0f, 5);
+            k.cone(J, glm::mat4(1.0f), -0.55f, 0.44f, -0.3f, 0.32f, 10);
+            break;
+        case 3:  // wizard hat
+            paint(k, P.cloth);
+            k.cone(J, glm::mat4(1.0f), 0.07f, 0.62f, 0.1f, 0.6f, 14);
+            {
+                const glm::mat4 low = translate({0.0f, 0.09f, -0.02f}) * rotX(-0.15f);
+                k.cone(J, low, 0.0f, 0.37f, 0.45f, 0.19f, 10);
+                const glm::mat4 mid = low * translate({0.0f, 0.45f, 0.0f}) * rotX(-0.6f);
+                k.cone(J, mid, 0.0f, 0.19f, 0.35f, 0.0f, 8);
+                paint(k, P.leather);
+                k.cone(J, low, 0.02f, 0.365f, 0.1f, 0.345f, 10);
+                k.col(kGold);
+                k.box(J, apply(low, {0.0f, 0.06f, 0.36f}), {0.045f, 0.045f, 0.015f}, {0.0f, 0.0f, kPi * 0.25f});
+            }
+            break;
+        case 4:  // crown
             k.col(kGold);
-            k.box(J, apply(low, {0.0f, 0.06f, 0.36f}), {0.045f, 0.045f, 0.015f}, {0.0f, 0.0f, kPi * 0.25f});
-        }
-        break;
-    case 4:  // crown
-        k.col(kGold);
-        k.band(J, glm::mat4(1.0f), 0.17f, 0.34f, 0.27f, 0.35f, 10);
-        k.band(J, glm::mat4(1.0f), 0.27f, 0.35f, 0.17f, 0.34f, 10);
-        for (int i = 0; i < 8; ++i) {
-            const float a = 2.0f * kPi * float(i) / 8.0f;
-            k.cone(J, translate({0.34f * fsin(a), 0.27f, 0.34f * fcos(a)}), 0.0f, 0.045f, 0.13f, 0.0f, 4);
-        }
-        k.col({0.8f, 0.1f, 0.15f});
-        k.box(J, {0.0f, 0.22f, 0.355f}, {0.035f, 0.035f, 0.015f}, {0.0f, 0.0f, kPi * 0.25f});
-        k.col({0.15f, 0.35f, 0.85f});
-        for (int side = 0; side < 2; ++side)
-            k.box(J, {(side == 0 ? 1.0f : -1.0f) * 0.24f, 0.22f, 0.255f}, {0.025f, 0.025f, 0.012f}, {0.0f, (side == 0 ? 1.0f : -1.0f) * 0.75f, 0.0f});
-        break;
-    case 5:  // headband
-        paint(k, P.cloth);
-        k.band(J, glm::mat4(1.0f), 0.05f, 0.38f, 0.14f, 0.375f, 12);
-        k.band(J, glm::mat4(1.0f), 0.14f, 0.375f, 0.05f, 0.38f, 12);
-        k.ball(J, {0.0f, 0.1f, -0.38f}, {0.06f, 0.05f, 0.04f}, glm::vec3(0.0f), 3, 6);
-        for (int side = 0; side < 2; ++side)
-            k.box(J, {(side == 0 ? 0.05f : -0.05f), -0.05f, -0.4f}, {0.03f, 0.14f, 0.01f}, {0.2f, 0.0f, (side == 0 ? -0.25f : 0.25f)});
-        break;
-    case 6:  // fur hat
-        paint(k, P.leather);
-        k.cone(J, glm::mat4(1.0f), 0.0f, 0.405f, 0.34f, 0.37f, 10);
-        k.shell(J, {0.0f, 0.3f, 0.0f}, {0.37f, 0.14f, 0.37f}, [](float h, float) { return h > 0.0f; }, glm::vec3(0.0f), 6, 10);
-        k.cone(J, glm::mat4(1.0f), -0.03f, 0.44f, 0.1f, 0.44f, 10);
-        break;
-    default:  // plumed helm
-        helmetDome(k, -0.05f);
-        for (int side = 0; side < 2; ++side) {
-            const float sg = side == 0 ? 1.0f : -1.0f;
-            paint(k, P.armour);
-            k.box(J, {sg * 0.37f, -0.14f, 0.1f}, {0.035f, 0.15f, 0.12f}, {0.0f, sg * 0.25f, 0.0f});
-        }
-        k.col(kSteel);
-        k.box(J, {0.0f, 0.42f, 0.0f}, {0.04f, 0.04f, 0.06f});
-        paint(k, P.cloth);
-        k.flat(J, translate({0.0f, 0.45f, -0.02f}) * rotY(kPi * 0.5f),
-               {{0.12f, 0.0f}, {0.0f, 0.22f}, {-0.3f, 0.26f}, {-0.55f, 0.05f}, {-0.45f, -0.1f}, {-0.1f, -0.02f}}, 0.04f);
-        break;
+            k.band(J, glm::mat4(1.0f), 0.17f, 0.34f, 0.27f, 0.35f, 10);
+            k.band(J, glm::mat4(1.0f), 0.27f, 0.35f, 0.17f, 0.34f, 10);
+            for (int i = 0; i < 8; ++i) {
+                const float a = 2.0f * kPi * float(i) / 8.0f;
+                k.cone(J, translate({0.34f * fsin(a), 0.27f, 0.34f * fcos(a)}), 0.0f, 0.045f, 0.13f, 0.0f, 4);
+            }
+            k.col({0.8f, 0.1f, 0.15f});
+            k.box(J, {0.0f, 0.22f, 0.355f}, {0.035f, 0.035f, 0.015f}, {0.0f, 0.0f, kPi * 0.25f});
+            k.col({0.15f, 0.35f, 0.85f});
+            for (int side = 0; side < 2; ++side)
+                k.box(J, {(side == 0 ? 1.0f : -1.0f) * 0.24f, 0.22f, 0.255f}, {0.025f, 0.025f, 0.012f},
+                      {0.0f, (side == 0 ? 1.0f : -1.0f) * 0.75f, 0.0f});
+            break;
+        case 5:  // headband
+            paint(k, P.cloth);
+            k.band(J, glm::mat4(1.0f), 0.05f, 0.38f, 0.14f, 0.375f, 12);
+            k.band(J, glm::mat4(1.0f), 0.14f, 0.375f, 0.05f, 0.38f, 12);
+            k.ball(J, {0.0f, 0.1f, -0.38f}, {0.06f, 0.05f, 0.04f}, glm::vec3(0.0f), 3, 6);
+            for (int side = 0; side < 2; ++side)
+                k.box(J, {(side == 0 ? 0.05f : -0.05f), -0.05f, -0.4f}, {0.03f, 0.14f, 0.01f},
+                      {0.2f, 0.0f, (side == 0 ? -0.25f : 0.25f)});
+            break;
+        case 6:  // fur hat
+            paint(k, P.leather);
+            k.cone(J, glm::mat4(1.0f), 0.0f, 0.405f, 0.34f, 0.37f, 10);
+            k.shell(
+                J, {0.0f, 0.3f, 0.0f}, {0.37f, 0.14f, 0.37f}, [](float h, float) { return h > 0.0f; }, glm::vec3(0.0f),
+                6, 10);
+            k.cone(J, glm::mat4(1.0f), -0.03f, 0.44f, 0.1f, 0.44f, 10);
+            break;
+        default:  // plumed helm
+            helmetDome(k, -0.05f);
+            for (int side = 0; side < 2; ++side) {
+                const float sg = side == 0 ? 1.0f : -1.0f;
+                paint(k, P.armour);
+                k.box(J, {sg * 0.37f, -0.14f, 0.1f}, {0.035f, 0.15f, 0.12f}, {0.0f, sg * 0.25f, 0.0f});
+            }
+            k.col(kSteel);
+            k.box(J, {0.0f, 0.42f, 0.0f}, {0.04f, 0.04f, 0.06f});
+            paint(k, P.cloth);
+            k.flat(J, translate({0.0f, 0.45f, -0.02f}) * rotY(kPi * 0.5f),
+                   {{0.12f, 0.0f}, {0.0f, 0.22f}, {-0.3f, 0.26f}, {-0.55f, 0.05f}, {-0.45f, -0.1f}, {-0.1f, -0.02f}},
+                   0.04f);
+            break;
     }
 }
 

@@ -33,8 +33,8 @@ namespace assetgen::models {
 
 struct Cell {
     glm::vec3 colour{1.0f};
-    int channel = 0;       // recolour channel 1..6, 0 none
-    bool headGear = false; // the model's own head gear
+    int channel = 0;        // recolour channel 1..6, 0 none
+    bool headGear = false;  // the model's own head gear
 };
 
 class Palette {

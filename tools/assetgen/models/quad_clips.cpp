@@ -29,7 +29,8 @@ struct QPoser {
     }
     void jaw(float open) { p.rot[std::size_t(q.jaw)] = {open, 0.0f, 0.0f}; }
     void tail(float lift, float wag) {
-        for (int i = 0; i < 3; ++i) p.rot[std::size_t(q.tail[i])] = {-lift * (i == 0 ? 1.0f : 0.3f), wag * (0.6f + 0.3f * float(i)), 0.0f};
+        for (int i = 0; i < 3; ++i)
+            p.rot[std::size_t(q.tail[i])] = {-lift * (i == 0 ? 1.0f : 0.3f), wag * (0.6f + 0.3f * float(i)), 0.0f};
     }
     void root(const glm::vec3& m) { p.move[std::size_t(q.hips)] = m; }
 };
@@ -101,7 +102,9 @@ ClipDef quadDeathClip(const Quadruped& q, const QuadStyle& s, const char* name, 
                 a.head(0.2f * buckle - 0.3f * limp + s.headCarry, 0.3f * limp, 0.0f, 0.0f);
                 a.jaw(0.5f * limp);
                 a.tail(-0.2f * limp, 0.0f);
-                for (int i = 0; i < 4; ++i) a.leg(i, (i < 2 ? 0.4f : -0.3f) * buckle * (1.0f - roll) + 0.2f * limp, 0.8f * buckle * (1.0f - 0.6f * limp));
+                for (int i = 0; i < 4; ++i)
+                    a.leg(i, (i < 2 ? 0.4f : -0.3f) * buckle * (1.0f - roll) + 0.2f * limp,
+                          0.8f * buckle * (1.0f - 0.6f * limp));
                 const float h = q.spec.hipY;
                 a.root({-0.25f * h * roll, -(h - 0.16f) * ramp(u, 0.05f, 0.75f), 0.0f});
             }};

@@ -16,6 +16,7 @@ ClipDef quadRunClip(const Quadruped& q, const QuadStyle& s, const char* name = "
 ClipDef quadBiteClip(const Quadruped& q, const QuadStyle& s, const char* name = "Bite", float duration = 0.45f);
 ClipDef quadDeathClip(const Quadruped& q, const QuadStyle& s, const char* name = "Death_A", float duration = 1.0f);
 // Rear up, then lunge with jaws wide (the hound's attack and howl).
-ClipDef quadLungeClip(const Quadruped& q, const QuadStyle& s, const char* name = "Spellcast_Shoot", float duration = 1.25f);
+ClipDef quadLungeClip(const Quadruped& q, const QuadStyle& s, const char* name = "Spellcast_Shoot",
+                      float duration = 1.25f);
 
 }  // namespace assetgen::models

@@ -35,8 +35,8 @@ Biped makeBiped(const BipedSpec& s) {
         b.lowerarm[side] = r.add("lowerarm" + sfx, b.upperarm[side], {x * s.shoulderX, s.elbowY, s.shoulderZ});
         b.wrist[side] = r.add("wrist" + sfx, b.lowerarm[side], {x * s.shoulderX, s.wristY, s.shoulderZ});
         b.hand[side] = r.add("hand" + sfx, b.wrist[side], {x * s.shoulderX, s.wristY - 0.03f, s.shoulderZ});
-        b.handslot[side] = r.add("handslot" + sfx, b.hand[side],
-                                 {x * s.shoulderX, s.wristY - s.handLength, s.shoulderZ});
+        b.handslot[side] =
+            r.add("handslot" + sfx, b.hand[side], {x * s.shoulderX, s.wristY - s.handLength, s.shoulderZ});
     }
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? 1.0f : -1.0f;

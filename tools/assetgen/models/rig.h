@@ -27,15 +27,15 @@ struct Rig {
 
 // Proportions of a standing biped; heights in model units above the ground.
 struct BipedSpec {
-    float hipY = 0.82f;        // "hips" joint
-    float legX = 0.12f;        // sideways offset of the legs
+    float hipY = 0.82f;  // "hips" joint
+    float legX = 0.12f;  // sideways offset of the legs
     float kneeY = 0.44f;
     float ankleY = 0.1f;
     float toeZ = 0.14f;
     float spineY = 0.98f;
     float chestY = 1.12f;
     float neckY = 1.3f;
-    float headY = 1.38f;       // "head" joint (the neck top, the head's pivot)
+    float headY = 1.38f;  // "head" joint (the neck top, the head's pivot)
     float shoulderX = 0.28f;
     float shoulderY = 1.27f;
     float elbowY = 1.0f;
@@ -57,16 +57,16 @@ Biped makeBiped(const BipedSpec& spec);
 
 // Proportions of a four-legged animal facing +z.
 struct QuadrupedSpec {
-    float hipY = 0.5f, hipZ = -0.3f;    // pelvis
+    float hipY = 0.5f, hipZ = -0.3f;  // pelvis
     float chestY = 0.55f, chestZ = 0.25f;
     float neckY = 0.7f, neckZ = 0.42f;
     float headY = 0.82f, headZ = 0.5f;
     float legX = 0.12f;
-    float kneeDrop = 0.22f;             // upper leg length (down)
+    float kneeDrop = 0.22f;  // upper leg length (down)
     float pawY = 0.06f;
     float tailY = 0.58f, tailZ = -0.42f;
     float tailLength = 0.4f;
-    float headSize = 1.0f;              // head and jaw scale
+    float headSize = 1.0f;  // head and jaw scale
 };
 
 struct Quadruped {

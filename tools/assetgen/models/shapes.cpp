@@ -58,7 +58,8 @@ std::vector<bool> MeshBuilder::usedCells() const {
         for (const MeshVertex& v : part.vertices) {
             const int cx = int(v.uv.x * float(Palette::kCells));
             const int cy = int(v.uv.y * float(Palette::kCells));
-            if (cx >= 0 && cy >= 0 && cx < Palette::kCells && cy < Palette::kCells) used[std::size_t(cy * Palette::kCells + cx)] = true;
+            if (cx >= 0 && cy >= 0 && cx < Palette::kCells && cy < Palette::kCells)
+                used[std::size_t(cy * Palette::kCells + cx)] = true;
         }
     }
     return used;
@@ -86,8 +87,8 @@ void MeshBuilder::quad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& 
 
 void MeshBuilder::box(const glm::mat4& m) { taperedBox(m, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f); }
 
-void MeshBuilder::taperedBox(const glm::mat4& m, float y0, float y1, float bx, float bz, float tx, float tz,
-                             float sx, float sz) {
+void MeshBuilder::taperedBox(const glm::mat4& m, float y0, float y1, float bx, float bz, float tx, float tz, float sx,
+                             float sz) {
     flip_ = mirrors(m);
     // Bottom corners b0..b3 and top corners t0..t3, counter-clockwise seen from above.
     const glm::vec3 b[4] = {apply(m, {-bx, y0, bz}), apply(m, {bx, y0, bz}), apply(m, {bx, y0, -bz}),
@@ -148,8 +149,7 @@ void MeshBuilder::sphere(const glm::mat4& m, int rings, int sides, int fromRing)
     flip_ = false;
 }
 
-void MeshBuilder::sphereWhere(const glm::mat4& m, int rings, int sides,
-                              const std::function<bool(float, float)>& keep) {
+void MeshBuilder::sphereWhere(const glm::mat4& m, int rings, int sides, const std::function<bool(float, float)>& keep) {
     if (rings < 2) rings = 2;
     if (sides < 3) sides = 3;
     flip_ = mirrors(m);

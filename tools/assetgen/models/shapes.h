@@ -45,8 +45,8 @@ public:
     void box(const glm::mat4& m);
     // Box from y0 to y1 whose half sizes go from (bx, bz) at the bottom to (tx, tz) at the top,
     // the top shifted by (sx, sz), under m.
-    void taperedBox(const glm::mat4& m, float y0, float y1, float bx, float bz, float tx, float tz,
-                    float sx = 0.0f, float sz = 0.0f);
+    void taperedBox(const glm::mat4& m, float y0, float y1, float bx, float bz, float tx, float tz, float sx = 0.0f,
+                    float sz = 0.0f);
     // Cylinder or cone along y from y0 (radius r0) to y1 (radius r1) with `sides` sides; a zero
     // radius closes to a point. The first side faces +z.
     void frustum(const glm::mat4& m, int sides, float y0, float r0, float y1, float r1, bool caps = true);
@@ -63,7 +63,10 @@ public:
 
     // Applied to every point after the shape's own transform (look parts are modelled in hero
     // units and stored in the unit head frame).
-    void setPost(const glm::mat4& post) { post_ = post; hasPost_ = true; }
+    void setPost(const glm::mat4& post) {
+        post_ = post;
+        hasPost_ = true;
+    }
     // Which palette cells the faces use.
     std::vector<bool> usedCells() const;
 
