@@ -35,6 +35,39 @@ constexpr double kInvFact11 = 2.505210838544172e-8;
 constexpr double kInvFact13 = 1.6059043836821613e-10;
 constexpr double kInvFact15 = 7.647163731819816e-13;
 constexpr double kInv23 = 0.043478260869565216;
+// ln 2 split so that k * kLn2Hi is exact for every binary exponent k of a double (kLn2Hi has 32
+// significant bits); kLn2Hi + kLn2Lo is ln 2 to about 1e-27.
+constexpr double kLn2Hi = 0.6931471803691238;
+constexpr double kLn2Lo = 1.9082149292705877e-10;
+constexpr double kSqrtHalf = 0.7071067811865476;
+constexpr double kInv25 = 0.04;
+// Beyond these e^v overflows a double or lies below half the smallest subnormal.
+constexpr double kExpOverflow = 709.782712893384;
+constexpr double kExpUnderflow = -745.1332191019411;
+
+// e^v over the whole double range. The reduced argument |r| <= ln2 / 2 leaves the series'
+// first dropped term near 1e-19.
+double expDouble(double v) {
+    if (std::isnan(v)) {
+        return v;
+    }
+    if (v > kExpOverflow) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (v < kExpUnderflow) {
+        return 0.0;
+    }
+    const double k = std::nearbyint(v / kLn2);
+    const double r = (v - k * kLn2Hi) - k * kLn2Lo;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int n = 1; n <= 14; ++n) {
+        term = (term * r) / static_cast<double>(n);
+        sum = sum + term;
+    }
+    // -1075 <= k <= 1024 here; ldexp scales exactly, or rounds once into the subnormals.
+    return std::ldexp(sum, static_cast<int>(k));
+}
 
 }  // namespace
 
@@ -127,5 +160,51 @@ float detExp(float x) {
     // |k| <= 127 here, and ldexp scales exactly.
     return static_cast<float>(std::ldexp(sum, static_cast<int>(k)));
 }
+
+double detLog(double x) {
+    if (std::isnan(x) || x < 0.0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (x == 0.0) {
+        return -std::numeric_limits<double>::infinity();
+    }
+    if (x == std::numeric_limits<double>::infinity()) {
+        return x;
+    }
+    // x = m * 2^e exactly, then m moved into [sqrt(1/2), sqrt(2)) (doubling is exact).
+    int e = 0;
+    double m = std::frexp(x, &e);
+    if (m < kSqrtHalf) {
+        m = m * 2.0;
+        e = e - 1;
+    }
+    // ln m = 2 atanh(s) with |s| <= 0.1716, an odd series in s up to s^25.
+    const double s = (m - 1.0) / (m + 1.0);
+    const double z = s * s;
+    double c = kInv25;
+    for (int n = 23; n >= 1; n -= 2) {
+        c = (1.0 / static_cast<double>(n)) + c * z;
+    }
+    const double k = static_cast<double>(e);
+    return k * kLn2Hi + (k * kLn2Lo + (s * 2.0) * c);
+}
+
+double detPow(double x, double y) {
+    if (y == 0.0 || x == 1.0) {
+        return 1.0;
+    }
+    if (std::isnan(x) || std::isnan(y) || x < 0.0) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (x == 0.0) {
+        return y > 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    if (x == std::numeric_limits<double>::infinity()) {
+        return y > 0.0 ? x : 0.0;
+    }
+    return expDouble(y * detLog(x));
+}
+
+float detPowf(float x, float y) { return static_cast<float>(detPow(static_cast<double>(x), static_cast<double>(y))); }
 
 }  // namespace engine

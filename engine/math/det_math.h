@@ -27,5 +27,16 @@ float detAtan2(float y, float x);
 // e to the power x for x in roughly [-87, 88]: larger x gives the value for 88, x below -87 gives
 // exactly 0, NaN gives NaN.
 float detExp(float x);
+// Natural logarithm, within a few units in the last place. 0 gives -inf, +inf gives +inf, a
+// negative x or NaN gives NaN; subnormal x is handled exactly.
+double detLog(double x);
+// x to the power y as e^(y * detLog(x)), the exponential in double over the whole double range.
+// Relative error about 1e-16 * (1 + |y ln x|). As the C library: y = 0 or x = 1 gives 1 (also with
+// a NaN in the other argument); x = 0 gives 0 for y > 0 and +inf for y < 0; x = +inf gives +inf
+// for y > 0 and 0 for y < 0. Unlike it, a negative x gives NaN for every y: the simulation raises
+// only non-negative bases.
+double detPow(double x, double y);
+// (float) detPow((double) x, (double) y).
+float detPowf(float x, float y);
 
 }  // namespace engine

@@ -9,15 +9,24 @@
 
 namespace game {
 
-// The attack context that a hit on an enemy is made with; all zero outside an attack.
+// What dealt a hit on an enemy: a weapon (any direct hit) or one of the damage-over-time ticks.
+enum class HitSource : std::uint8_t {
+    Weapon = 0,
+    BurnTick = 5,
+    PoisonTick = 6,
+};
+
+// The attack context a hit on an enemy is made with (Game::hitContext). A caller that wants a
+// burn, poison, slow or detonation clears it, sets the fields, hits, and clears it again; a
+// context left at zero is a plain hit.
 struct HitContext {
-    float burnTime = 0.0f;
+    float burnTime = 0.0f;  // seconds of burning the hit lights; 0 none
     float burnDps = 0.0f;
-    float poisonTime = 0.0f;
+    float poisonTime = 0.0f;  // seconds of poison; 0 none
     float poisonDps = 0.0f;
-    float slowTime = 0.0f;
-    bool detonateBurning = false;
-    std::uint8_t sourceKind = 0;  // 0 = weapon
+    float slowTime = 0.0f;             // seconds of slowing; 0 none
+    std::uint8_t detonateBurning = 0;  // 1: a hit on a burning enemy makes it explode
+    HitSource source = HitSource::Weapon;
 };
 
 // A delayed explosion (at most 64).
@@ -134,17 +143,20 @@ struct Ragdoll {
     float age = 0.0f;
 };
 
+// The fire passing from one enemy to the next: drawn for 0.35 s, presentation only (at most 64).
 struct FireJumpArc {
-    glm::vec3 from{0.0f};
+    glm::vec3 from{0.0f};  // world metres, y up
     glm::vec3 to{0.0f};
-    float age = 0.0f;
+    float age = 0.0f;  // seconds
 };
 
-// A scorch mark on the ground (48 kept).
+// A scorch mark where a burning enemy died or a barrel exploded; presentation only, kept for 7 s
+// (at most 48, oldest first).
 struct GroundMark {
-    glm::vec2 position{0.0f, 0.0f};
-    float radius = 0.0f;
-    float age = 0.0f;
+    glm::vec2 position{0.0f, 0.0f};  // world x and z
+    float age = 0.0f;                // seconds
+    float size = 0.0f;               // radius, m
+    std::uint8_t flames = 1;         // flames rise from it for its first 0.6 s
 };
 
 // One level-up card: what kind of offer and which row.

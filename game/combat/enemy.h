@@ -1,6 +1,6 @@
 #pragma once
-// The enemy record, the enemy kinds with the models they are drawn with, elites, squads, the boss
-// intro and the difficulty scales. Enemies live in Game::enemies (at most 5000).
+// The enemy record, the enemy kinds and elites, squads, the boss intro and the difficulty scales.
+// Enemies live in Game::enemies (at most 5000); every field is simulation state.
 #include <cstdint>
 
 #include <glm/vec2.hpp>
@@ -8,8 +8,10 @@
 namespace game {
 
 inline constexpr int kEnemyKindCount = 10;
+inline constexpr int kEliteKindCount = 5;
 inline constexpr int kMaxEnemies = 5000;
 inline constexpr int kSquadCount = 24;
+inline constexpr std::int32_t kTrainingDummyId = -255;
 
 // Kinds 0 to 4 are the undead, 5 to 9 the demons that replace them on stage 2; 4 and 9 are bosses.
 enum class EnemyKind : std::uint8_t {
@@ -33,33 +35,29 @@ enum class EliteKind : std::uint8_t {
     GoldenSkeleton = 4,
 };
 
-// What the drawing of a kind needs from the enemy table: its model and looping clip.
-struct EnemyKindModel {
-    const char* model;
-    const char* walkClip;
-};
-inline constexpr EnemyKindModel kEnemyKindModels[kEnemyKindCount] = {
-    {"models/skeleton_meshy_basic.glb", "Walking"}, {"models/skeleton_meshy_fast.glb", "Running"},
-    {"models/skeleton_meshy_heavy.glb", "Walking"}, {"models/skeleton_meshy_mage.glb", "Walking"},
-    {"models/skeleton_meshy_mage.glb", "Walking"},  {"models/demon_imp.glb", "Walking"},
-    {"models/demon_hound.glb", "Running"},          {"models/demon_brute.glb", "Walking"},
-    {"models/demon_cultist.glb", "Walking"},        {"models/demon_ash_lord.glb", "Walking"},
+enum class EnemyDashState : std::uint8_t {
+    Ready = 0,
+    WindUp = 1,
+    Dash = 2,
+    Recover = 3,
 };
 
+// One enemy. A default-constructed record is the state Game::spawnEnemy starts from: all zero
+// except the "none" markers and the facing, which points along +z until the enemy first moves.
 struct EnemyState {
     glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 prevPosition{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
     float hp = 0.0f;
     float hitFlash = 0.0f;
-    std::int32_t id = 0;    // the training dummy carries -255
+    std::int32_t id = 0;    // unique in the run; the training dummy carries -255
     std::uint8_t kind = 0;  // EnemyKind
     float orbitHitCooldown = 0.0f;
-    float attackTimer = 0.0f;
+    float attackTimer = 0.0f;  // time to the next dash, shot or boss attack
     float windup = 0.0f;
-    std::int8_t lastHitter = -1;
+    std::int8_t lastHitter = -1;  // player slot, -1 none
     float stunTime = 0.0f;
-    std::uint8_t elite = 0;  // EliteKind
-    std::uint8_t dashState = 0;
+    std::uint8_t elite = 0;      // EliteKind
+    std::uint8_t dashState = 0;  // EnemyDashState
     float stateTimer = 0.0f;
     glm::vec2 dashDir{0.0f, 0.0f};
     glm::vec2 facing{0.0f, 1.0f};
@@ -70,30 +68,50 @@ struct EnemyState {
     float poisonDps = 0.0f;
     float slowTime = 0.0f;
     float dotTick = 0.0f;
-    std::uint8_t burnSource = 255;
+    std::uint8_t burnSource = 255;  // player slot credited with the burn, 255 none
     std::uint8_t poisonSource = 255;
-    std::uint8_t burnGeneration = 0;
+    std::uint8_t burnGeneration = 0;  // jumps the fire made to reach this enemy
     float vulnerableTime = 0.0f;
     float vulnerableMult = 0.0f;
     float runeBurst = 0.0f;
-    std::int32_t markOwner = -1;
+    std::int8_t markOwner = 0;  // player slot of the death mark; read with vulnerableTime
     std::int32_t lastWaveId = 0;
-    std::uint8_t lastWeapon = 255;
-    float height = 0.0f;
+    std::uint8_t lastWeapon = 255;  // WeaponId of the last hit, 254 a non-weapon source, 255 none
+    float height = 0.0f;            // of the feet above the ground under position
     float prevHeight = 0.0f;
     float verticalSpeed = 0.0f;
-    std::uint8_t squad = 0;
+    std::uint8_t squad = 0;  // 0 none, 1..24 squad slot + 1, 255 recruit
     std::uint8_t squadSlot = 0;
     std::uint8_t arenaMember = 0;
-    float riseTimer = 0.0f;
-    std::uint8_t inArena = 0;
-    std::uint8_t idle = 0;
-    float farTime = 0.0f;
+    float riseTimer = 0.0f;    // while positive the enemy climbs out of the ground, inert
+    std::uint8_t inArena = 0;  // 0, or the slot + 1 of the straying hero it escorts
+    std::uint8_t idle = 0;     // did not steer in this step
+    float farTime = 0.0f;      // seconds spent more than 42 m from the nearest living hero
 };
 
-// One of the 24 squad slots; target 255 = no squad.
+enum class SquadState : std::uint8_t {
+    Forming = 0,
+    Engaging = 1,
+    Flanking = 2,
+    Charging = 3,
+    Ambushing = 4,
+    Encircling = 5,
+};
+
+// One of the 24 squad slots.
 struct EnemySquad {
-    std::uint8_t target = 255;
+    std::uint8_t active = 0;
+    std::uint8_t state = 0;   // SquadState
+    std::int8_t target = -1;  // player slot, -1 none
+    std::uint8_t members = 0;
+    std::uint8_t inPosition = 0;
+    std::uint8_t alerted = 0;
+    float timer = 0.0f;
+    float heading = 0.0f;
+    glm::vec2 centroid{0.0f, 0.0f};
+    glm::vec2 ambushPoint{0.0f, 0.0f};
+    float ambushRadius = 0.0f;
+    std::uint8_t nextSlot = 0;
 };
 
 struct BossIntro {
@@ -102,11 +120,12 @@ struct BossIntro {
     float factor = 1.0f;
 };
 
+// What the spawner and the enemy damage read of the current difficulty.
 struct DifficultyScales {
-    float population = 0.0f;
-    float hpScale = 1.0f;
-    float damageScale = 1.0f;
-    float slotWeights[4] = {};
+    float population = 0.0f;    // target number of enemies near the heroes
+    float hpScale = 1.0f;       // of the kind's hit points at spawn
+    float damageScale = 1.0f;   // of contact and shot damage
+    float slotWeights[4] = {};  // relative weights of the spawn slots, by role 0..3
 };
 
 }  // namespace game

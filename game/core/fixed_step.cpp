@@ -169,6 +169,14 @@ void Game::tick(float dt) {
     updateShrines(dt);
     updateWorldObjects(dt);
     if (simMode == SimMode::RunOver) return;
+    // Each living hero's weapons, credited to that hero; the heroes' passives, the projectiles, the
+    // fire zones, the weapon objects and the ground zones follow in this phase as they are written.
+    for (int j = 0; j < kHeroSlots; ++j) {
+        if (!heroes[j].joined || heroes[j].down) continue;
+        attackingHero = j;
+        updateHeroWeapons(heroes[j], dt);
+    }
+    attackingHero = -1;
     updateXpGems(dt);
 }
 

@@ -75,6 +75,7 @@ struct ImGuiStyle;
 namespace game {
 
 struct EnemyLook;
+struct FireSpreadSource;
 struct WorldLabelContext;
 
 class Game : public engine::App {
@@ -323,6 +324,41 @@ public:
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
+    // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp) ----------------------------
+    DifficultyScales enemyDifficulty() const;
+    // Appends one enemy of that kind or spawn slot (0..9), mapped to the stage's family; nothing
+    // at the 5000-enemy cap. Draws one number from the spawn stream for every enemy added.
+    void spawnEnemy(int kindOrSlot, glm::vec2 position);
+    float enemyMoveSpeed(const EnemyState& enemy) const;
+    // The heroes' strength and evolved weapons as a factor of a boss's hit points.
+    float bossHealthScale() const;
+
+    // ---- Elites (game/combat/elites.cpp) -----------------------------------------------------
+    float eliteChance() const;
+    void applyElite(EnemyState& enemy, EliteKind kind) const;
+
+    // ---- Weapon dispatch (game/combat/weapon_dispatch.cpp) -----------------------------------
+    // One living hero's weapons for one step; Game::attackingHero names the hero.
+    void updateHeroWeapons(HeroState& hero, float dt);
+    void clearWeaponObjects();
+
+    // ---- Damage to enemies (game/combat/enemy_damage.cpp) ------------------------------------
+    // One hit with the current hitContext, currentWeapon and attackingHero; false (and nothing
+    // changed) when the enemy was already dead.
+    bool damageEnemy(EnemyState& enemy, float damage, glm::vec2 dir, float knockback, bool directional);
+    // Hits every enemy whose body overlaps the disc; the number that were alive.
+    std::int32_t damageEnemiesInRadius(glm::vec2 centre, float radius, float damage, float knockback);
+    // A uniformly chosen living enemy within the radius (one combat draw per candidate); -1 none.
+    std::int32_t randomEnemyNear(glm::vec2 point, float radius);
+    // The living enemy nearest to the point and strictly within the radius; -1 none.
+    std::int32_t nearestEnemyIndex(glm::vec2 point, float radius) const;
+
+    // ---- Burning, poison and fire spread (game/combat/burning.cpp) ---------------------------
+    void tickEnemyBurnPoison(EnemyState& enemy, float dt);
+    void spreadBurning(float dt);
+    void spreadFireToEnemy(const FireSpreadSource& source, int candidate);
+    void addGroundMark(glm::vec2 position, float size);
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -533,6 +569,8 @@ public:
 
     std::vector<FloatingNumber> floatingNumbers;
     std::vector<FireJumpArc> fireJumpArcs;
+    float fireSpreadTimer = 0.0f;      // accumulates the step time toward the next spread pass
+    std::uint32_t fireSpreadTick = 0;  // spread passes run in this run; an input of the spread roll
 
     // Sound and the presentation values that go with it.
     engine::Audio audio;
@@ -665,7 +703,8 @@ public:
     bool sendTelemetry = false;
 
     std::int32_t bossId = 0;
-    float bossMaxHp = 1.0f;  // the boss's health at spawn
+    float bossMaxHp = 1.0f;        // the boss's health at spawn
+    float bossDamageTaken = 0.0f;  // dealt to the boss before its arena scaling, since the arena's last tick
     bool bossRaged = false;
     std::string noticeText;
     float noticeTimer = 0.0f;
@@ -673,6 +712,7 @@ public:
     std::int32_t nextEnemyId = 1;
 
     engine::SpatialGrid enemyGrid;
+    std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
     std::vector<int> enemyQueryList;
 
     // The run's random streams (seeded for every run from the run seed).

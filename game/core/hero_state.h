@@ -107,6 +107,12 @@ struct HeroState {
     // The attack pose the weapons ask for (0 none, 1 attack, 2 throw) and its clock.
     float attackAnimTimer = 10.0f;
     std::uint8_t attackAnim = 0;
+    // The plague aura's hit pulse (1 on a hit, fading by 3 per second) that the aura drawing shows.
+    float auraPulse = 0.0f;
+
+    // (1 - 0.08 Haste) / (1 + 0.07 hourglasses + 0.4 frenzy pacts), x 0.66 during the fury;
+    // every weapon's cool-down is this times its own constant (game/combat/weapon_table.cpp).
+    float weaponCooldownFactor() const;
 };
 
 // The movement feel of every hero, editable in the debug panel.

@@ -102,6 +102,8 @@ void Game::resetRun(bool quiet) {
     bossIntro.time = 0.0f;
     fireJumpArcs.clear();
     groundMarks.clear();
+    fireSpreadTimer = 0.0f;
+    fireSpreadTick = 0;
     livesScheduled = 0;
     livesPending = 0;
     nextLifeTime = 0.0f;

@@ -2,6 +2,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/files/assets.h"
+#include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -86,14 +87,14 @@ bool Game::loadEnemyModels(int set) {
     if (enemyModelsLoaded[set]) return true;
     EnemyModelSet& models = enemyModelSets[set];
     for (int kind = 0; kind < kEnemyKindCount; ++kind) {
-        const std::string table = kEnemyKindModels[kind].model;
+        const std::string table = kEnemyTable[kind].model;
         const std::string path = set == 0 ? table : lodModelPath(table);
         engine::Model& model = models.models[kind];
         if (!model.load(path.c_str(), bakedAt30())) {
             model.destroy();
             return false;
         }
-        models.walkClip[kind] = model.findAnimation(kEnemyKindModels[kind].walkClip);
+        models.walkClip[kind] = model.findAnimation(kEnemyTable[kind].clip);
         models.deathClip[kind] = model.findAnimation("Death_A");
         models.attackClip[kind] = model.findAnimation("Spellcast_Shoot");
     }

@@ -29,16 +29,16 @@ bool withinReach(glm::vec2 a, glm::vec2 b) {
 void raiseCaveGuards(Game& game, std::size_t cave) {
     const std::vector<CaveGuard> guards =
         caveGuardPlan(game.terrain.caveAreas[cave], game.caves[cave].treasureChamber, game.stage);
-    // The enemy spawning comes here with the enemies. For each guard in order:
-    //     const std::size_t before = game.enemies.size();
-    //     game.spawnEnemy(guard.kind, guard.position);  // draws one spawn-stream value per enemy added
-    //     if (game.enemies.size() > before) {           // refused at the enemy cap: nothing more
-    //         EnemyState& enemy = game.enemies.back();
-    //         enemy.riseTimer = guard.riseTimer;
-    //         if (guard.elite) game.applyElite(enemy, EliteKind(game.spawnRng() % 3 + 1));
-    //     }
-    // The elite draw follows the enemy's own draw, so the guards cannot be raised without it.
-    static_cast<void>(guards);
+    for (const CaveGuard& guard : guards) {
+        const std::size_t before = game.enemies.size();
+        game.spawnEnemy(static_cast<int>(guard.kind), guard.position);  // one spawn-stream value per enemy
+        if (game.enemies.size() == before) continue;                    // refused at the enemy cap
+        game.enemies.back().riseTimer = guard.riseTimer;
+        // The elite draw follows the enemy's own draw of the same stream.
+        if (guard.elite)
+            game.applyElite(game.enemies.back(),
+                            static_cast<EliteKind>(static_cast<std::uint32_t>(game.spawnRng()) % 3u + 1u));
+    }
 }
 
 // Uses the first door within reach of the hero; true when one was used.

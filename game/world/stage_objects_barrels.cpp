@@ -66,22 +66,20 @@ void Game::explodeBarrel(Barrel& barrel) {
     const glm::vec2 position = barrel.position;
     const std::int32_t owner = barrel.owner;
 
-    // m is the enemy health multiplier, the second value of enemyDifficulty() (with the enemy
-    // table); until that exists the blast deals its base values.
-    const float m = 1.0f;
+    const float m = enemyDifficulty().hpScale;
 
     HitContext blast;
     blast.burnTime = kBurnSeconds;
     blast.burnDps = kBurnPerSecond * m;
-    blast.sourceKind = 0;
+    blast.source = HitSource::Weapon;
     const std::int32_t previousWeapon = currentWeapon;
     const std::int32_t previousHero = attackingHero;
     hitContext = blast;
     currentWeapon = -1;
     attackingHero = owner;
-    // The blast itself: damageEnemiesInRadius(position, 6.5, 55 * m, knockback 9) comes here (with
-    // the damage to enemies). Through the attacking hero it also lights the barrels within 6.95
-    // with fuse 0.5 when this barrel has an owner; the chain below shortens those to 0.35 anyway.
+    // Through the attacking hero this also lights the barrels within 6.95 with fuse 0.5 when the
+    // barrel has an owner; the chain below shortens those to 0.35 anyway.
+    damageEnemiesInRadius(position, kBlastRadius, 55.0f * m, 9.0f);
     hitContext = HitContext{};
     currentWeapon = previousWeapon;
     attackingHero = previousHero;
@@ -120,8 +118,7 @@ void Game::explodeBarrel(Barrel& barrel) {
     ring.kind = 3;
     combatEffects.push_back(ring);
 
-    // The scorch mark: addGroundMark(position, 2.925) comes here (with the burning and fire
-    // spread).
+    addGroundMark(position, 2.925f);
 
     for (int j = 0; j < kHeroSlots; ++j) {
         const HeroState& hero = heroes[j];

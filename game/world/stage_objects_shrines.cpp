@@ -93,19 +93,16 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
             for (std::int32_t i = 0; i < count; ++i) {
                 const auto q = static_cast<std::uint32_t>(spawnRng());
                 const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
-                [[maybe_unused]] const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
-                                                       at.y + kSummonRadius * engine::detSinf(angle));
+                const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
+                                      at.y + kSummonRadius * engine::detSinf(angle));
                 const std::uint32_t roll = q % 10u;
-                [[maybe_unused]] const EnemyKind kind =
-                    roll < 5u ? EnemyKind::Skeleton
-                              : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
+                const EnemyKind kind = roll < 5u ? EnemyKind::Skeleton
+                                                 : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
                 const std::size_t before = enemies.size();
-                // spawnEnemy(kind, place) comes here (with the spawn director).
+                spawnEnemy(static_cast<int>(kind), place);
                 if (enemies.size() > before) {
                     const auto v = static_cast<std::uint32_t>(spawnRng());
-                    [[maybe_unused]] const auto elite = static_cast<EliteKind>(v % 3u + 1u);
-                    // applyElite(enemies.back(), elite) comes here (with the enemy table); it leaves
-                    // bosses as they are.
+                    applyElite(enemies.back(), static_cast<EliteKind>(v % 3u + 1u));  // leaves bosses as they are
                 }
             }
             shrine.depleted = 1;

@@ -94,7 +94,7 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
     for (const auto& row : game->lockstepInputs)
         for (const game::InputCommand& command : row) ASSERT_EQ(command.extra, 255);
     for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
-    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, 255);
+    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
     for (const game::PetRecord& pet : game->netPets) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());

@@ -319,7 +319,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     EXPECT_FALSE(g->heroes[2].joined);
     EXPECT_EQ(g->heroes[2].gold, 0);
     EXPECT_TRUE(g->enemies.empty());
-    EXPECT_EQ(g->squads[3].target, 255);
+    EXPECT_EQ(g->squads[3].target, -1);  // no target (the byte 255)
     EXPECT_FALSE(g->bossIntro.active);
     EXPECT_TRUE(g->corpses.empty() && g->xpGems.empty() && g->pickups.empty() && g->combatEffects.empty());
     EXPECT_EQ(g->extraLifeClock, 0.0f);

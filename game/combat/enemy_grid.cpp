@@ -1,0 +1,50 @@
+// The enemy grid's rebuild and the visitors of its near query.
+#include "game/combat/enemy_grid.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "game/combat/burning.h"
+#include "game/combat/enemy_table.h"
+#include "game/core/game.h"
+
+namespace game {
+
+void rebuildEnemyGrid(Game& game) {
+    game.enemyGridPoints.resize(game.enemies.size());
+    for (std::size_t i = 0; i < game.enemies.size(); ++i) game.enemyGridPoints[i] = game.enemies[i].position;
+    game.enemyGrid.build(game.enemyGridPoints.data(), static_cast<unsigned>(game.enemyGridPoints.size()), 2.0f);
+}
+
+void AreaDamage::operator()(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    const float dx = e.position.x - centre.x;
+    const float dz = e.position.y - centre.y;
+    const float d2 = dx * dx + dz * dz;
+    const float reach = enemyKindInfo(e.kind).radius + radius;
+    if (!(d2 < reach * reach)) return;
+    glm::vec2 dir(0.0f, 0.0f);
+    if (d2 > 0.000001f) {
+        const float d = std::sqrt(d2);
+        dir = glm::vec2(dx / d, dz / d);
+    }
+    if (game.damageEnemy(e, damage, dir, knockback, false)) ++hits;
+}
+
+void NearestEnemy::operator()(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+    const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (e.hp <= 0.0f) return;
+    const float dx = e.position.x - point.x;
+    const float dz = e.position.y - point.y;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 < best || (d2 == best && result >= 0 && index < result)) {
+        best = d2;
+        result = index;
+    }
+}
+
+void FireSpread::operator()(int index) { game.spreadFireToEnemy(source, index); }
+
+}  // namespace game
