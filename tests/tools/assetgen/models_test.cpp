@@ -18,6 +18,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "engine/gfx/look_tables.h"
+
 namespace {
 
 std::string assetFile(const std::string& name) { return std::string(SDL_GetBasePath()) + "assets/" + name; }
@@ -347,46 +349,26 @@ void checkMask(const std::string& model, const std::string& mask, const std::vec
     for (int c : requiredChannels) EXPECT_TRUE(seen[std::size_t(c)]) << "channel " << c << " never marked";
 }
 
+// The references are the game's look tables: what the look editor recolours must be what the
+// models wear.
+std::vector<std::vector<float>> lookRefs(int set) {
+    std::vector<std::vector<float>> refs;
+    for (const glm::vec3& c : engine::kLookReference[set]) refs.push_back({c.x, c.y, c.z});
+    return refs;
+}
+
 TEST(GeneratedModels, HeroMasksMarkTheClassColours) {
-    const std::vector<std::vector<std::vector<float>>> refs = {{{0.203f, 0.225f, 0.118f},
-                                                                {0.372f, 0.238f, 0.138f},
-                                                                {0.508f, 0.458f, 0.455f},
-                                                                {0.317f, 0.19f, 0.108f},
-                                                                {0.94f, 0.678f, 0.452f},
-                                                                {0.534f, 0.411f, 0.34f}},
-                                                               {{0.463f, 0.071f, 0.09f},
-                                                                {0.377f, 0.279f, 0.214f},
-                                                                {0.431f, 0.373f, 0.351f},
-                                                                {0.305f, 0.184f, 0.103f},
-                                                                {0.885f, 0.704f, 0.521f},
-                                                                {0.595f, 0.536f, 0.52f}},
-                                                               {{0.161f, 0.142f, 0.308f},
-                                                                {0.418f, 0.336f, 0.295f},
-                                                                {0.521f, 0.484f, 0.507f},
-                                                                {0.719f, 0.675f, 0.719f},
-                                                                {0.9f, 0.648f, 0.457f},
-                                                                {0.442f, 0.379f, 0.36f}},
-                                                               {{0.489f, 0.128f, 0.09f},
-                                                                {0.402f, 0.235f, 0.149f},
-                                                                {0.47f, 0.373f, 0.35f},
-                                                                {0.818f, 0.342f, 0.075f},
-                                                                {0.897f, 0.622f, 0.405f},
-                                                                {0.589f, 0.388f, 0.257f}}};
     const char* stems[4] = {"rogue", "knight", "mage", "barbarian"};
     for (int c = 0; c < 4; ++c) {
         const std::string base = std::string("models/player_") + stems[c];
-        checkMask(base + ".glb", base + "_mask.png", refs[std::size_t(c)], {1, 2, 3, 4, 5, 6});
-        checkMask(base + "_lod.glb", base + "_mask.png", refs[std::size_t(c)], {});
+        checkMask(base + ".glb", base + "_mask.png", lookRefs(c), {1, 2, 3, 4, 5, 6});
+        checkMask(base + "_lod.glb", base + "_mask.png", lookRefs(c), {});
     }
 }
 
 TEST(GeneratedModels, LookPartsLoadWithTheirMasks) {
-    const std::vector<std::vector<float>> partRefs = {{0.404f, 0.252f, 0.138f}, {0.403f, 0.249f, 0.137f},
-                                                      {0.397f, 0.246f, 0.135f}, {0.413f, 0.259f, 0.143f},
-                                                      {0.392f, 0.245f, 0.133f}, {0.5f, 0.5f, 0.5f}};
-    const std::vector<std::vector<float>> baseRefs = {{0.5f, 0.5f, 0.5f},       {0.5f, 0.5f, 0.5f},
-                                                      {0.5f, 0.5f, 0.5f},       {0.285f, 0.115f, 0.054f},
-                                                      {0.886f, 0.523f, 0.365f}, {0.5f, 0.5f, 0.5f}};
+    const std::vector<std::vector<float>> partRefs = lookRefs(engine::kLookRefHeadParts);
+    const std::vector<std::vector<float>> baseRefs = lookRefs(engine::kLookRefBaseHead);
     checkMask("models/look/glowa_bazowa.glb", "models/look/glowa_bazowa_mask.png", baseRefs, {4, 5});
     const std::pair<const char*, int> rows[] = {{"head", 8}, {"hair", 7}, {"beard", 5}};
     for (const auto& [stem, count] : rows) {

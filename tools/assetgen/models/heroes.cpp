@@ -6,6 +6,7 @@
 // leather and fur, armour, hair, skin, weapon), so the look editor can recolour them; its own
 // head gear is marked in the mask's green channel. The head sits where the look parts expect it:
 // centred on the class's head offset with about the class's head scale as its radii.
+#include "engine/gfx/look_tables.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/models/biped_clips.h"
 #include "tools/assetgen/models/character.h"
@@ -22,44 +23,14 @@ struct HeroClass {
     glm::vec3 headScale;
 };
 
-const HeroClass kClasses[4] = {
-    {"rogue",
-     {{0.203f, 0.225f, 0.118f},
-      {0.372f, 0.238f, 0.138f},
-      {0.508f, 0.458f, 0.455f},
-      {0.317f, 0.19f, 0.108f},
-      {0.94f, 0.678f, 0.452f},
-      {0.534f, 0.411f, 0.34f}},
-     {0.0f, 1.74f, -0.02f},
-     {0.39f, 0.37f, 0.39f}},
-    {"knight",
-     {{0.463f, 0.071f, 0.09f},
-      {0.377f, 0.279f, 0.214f},
-      {0.431f, 0.373f, 0.351f},
-      {0.305f, 0.184f, 0.103f},
-      {0.885f, 0.704f, 0.521f},
-      {0.595f, 0.536f, 0.52f}},
-     {0.0f, 1.83f, -0.03f},
-     {0.39f, 0.37f, 0.40f}},
-    {"mage",
-     {{0.161f, 0.142f, 0.308f},
-      {0.418f, 0.336f, 0.295f},
-      {0.521f, 0.484f, 0.507f},
-      {0.719f, 0.675f, 0.719f},
-      {0.9f, 0.648f, 0.457f},
-      {0.442f, 0.379f, 0.36f}},
-     {0.0f, 1.61f, -0.03f},
-     {0.38f, 0.36f, 0.38f}},
-    {"barbarian",
-     {{0.489f, 0.128f, 0.09f},
-      {0.402f, 0.235f, 0.149f},
-      {0.47f, 0.373f, 0.35f},
-      {0.818f, 0.342f, 0.075f},
-      {0.897f, 0.622f, 0.405f},
-      {0.589f, 0.388f, 0.257f}},
-     {0.0f, 1.61f, -0.03f},
-     {0.38f, 0.36f, 0.38f}},
-};
+// The colours and head placement are the game's own look tables, so the recolour masks and the
+// look editor can never drift apart from the models.
+HeroClass heroClass(int cls) {
+    static const char* const kStems[4] = {"rogue", "knight", "mage", "barbarian"};
+    HeroClass c{kStems[cls], {}, engine::kLookHeadPlacement[cls].headOffset, engine::kLookHeadPlacement[cls].headScale};
+    for (int i = 0; i < 6; ++i) c.ref[i] = engine::kLookReference[cls][i];
+    return c;
+}
 
 struct Refs {
     Paint outfit, leather, armour, hair, skin, weapon;
@@ -380,7 +351,7 @@ void buildBarbarian(Kit& k, const Biped& b, const HeroClass& c, const Refs& r) {
 }
 
 bool buildHero(const Context& ctx, int cls) {
-    const HeroClass& c = kClasses[cls];
+    const HeroClass c = heroClass(cls);
     const Refs r = refsOf(c);
     const Biped b = makeBiped(specOf(cls));
     const BipedStyle st = styleOf(cls);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/look_tables.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/models/character.h"
 #include "tools/assetgen/models/humanoid.h"
@@ -24,14 +25,11 @@ namespace {
 constexpr float kUnit = 0.37f;  // hero units per head-frame unit
 const glm::vec3 kHead{0.36f, 0.345f, 0.36f};
 
-// Reference colours of the parts (cloth, leather, armour, hair, skin) and of the base head.
-const glm::vec3 kPartRef[5] = {{0.404f, 0.252f, 0.138f},
-                               {0.403f, 0.249f, 0.137f},
-                               {0.397f, 0.246f, 0.135f},
-                               {0.413f, 0.259f, 0.143f},
-                               {0.392f, 0.245f, 0.133f}};
-const glm::vec3 kBaseHair{0.285f, 0.115f, 0.054f};
-const glm::vec3 kBaseSkin{0.886f, 0.523f, 0.365f};
+// Reference colours of the parts (cloth, leather, armour, hair, skin) and of the base head: the
+// game's own look tables.
+const glm::vec3 (&kPartRef)[engine::kLookChannelCount] = engine::kLookReference[engine::kLookRefHeadParts];
+const glm::vec3& kBaseHair = engine::kLookReference[engine::kLookRefBaseHead][3];
+const glm::vec3& kBaseSkin = engine::kLookReference[engine::kLookRefBaseHead][4];
 
 const glm::vec3 kSteel{0.64f, 0.66f, 0.7f};
 const glm::vec3 kGold{0.88f, 0.68f, 0.22f};
