@@ -9,118 +9,14 @@
 #include <vector>
 
 #include "engine/math/det_math.h"
+#include "support/pinned_bits.h"
 
 // The deterministic logarithm and power feed the simulation (a boss's hit points are a power of
 // the heroes' strength), so their results are pinned here bit for bit, in Debug and Release alike.
 
 namespace {
 
-std::uint64_t bitsOf(double d) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
-
-std::uint32_t bitsOf(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-double doubleOf(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
-
-float floatOf(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-// A NaN is pinned only as "a NaN": its sign and payload carry no value.
-bool sameResult(std::uint64_t got, std::uint64_t want) {
-    return got == want || (std::isnan(doubleOf(got)) && std::isnan(doubleOf(want)));
-}
-
-bool sameResult(std::uint32_t got, std::uint32_t want) {
-    return got == want || (std::isnan(floatOf(got)) && std::isnan(floatOf(want)));
-}
-
-std::string hex(std::uint64_t u) {
-    char s[24];
-    std::snprintf(s, sizeof s, "0x%016llx", static_cast<unsigned long long>(u));
-    return s;
-}
-
-std::string hex(std::uint32_t u) {
-    char s[16];
-    std::snprintf(s, sizeof s, "0x%08x", u);
-    return s;
-}
-
-// Counts the differences of a whole table and lists the first few.
-class Mismatches {
-public:
-    template <typename Bits>
-    void check(std::size_t index, const std::string& input, Bits got, Bits want) {
-        if (sameResult(got, want)) return;
-        if (++count_ <= 8) {
-            text_ +=
-                "\n  #" + std::to_string(index) + " input " + input + ": got " + hex(got) + ", pinned " + hex(want);
-        }
-    }
-    int count() const { return count_; }
-    const std::string& text() const { return text_; }
-
-private:
-    int count_ = 0;
-    std::string text_;
-};
-
-// Inputs from a 64-bit linear congruential generator with integer work and ldexp only, so they
-// cannot depend on how the test is compiled.
-struct Lcg {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-        return s;
-    }
-};
-
-// Uniform in [-2^e, 2^e) with 53 random bits.
-double uniformD(Lcg& g, int e) {
-    const std::int64_t n = static_cast<std::int64_t>(g.next() >> 11) - (std::int64_t{1} << 52);
-    return std::ldexp(static_cast<double>(n), e - 52);
-}
-
-// Positive, magnitude in [2^e, 2^(e+1)) with e drawn from [eLo, eHi].
-double positiveLogUniformD(Lcg& g, int eLo, int eHi) {
-    const std::uint64_t a = g.next();
-    const std::uint64_t b = g.next();
-    const int e = eLo + static_cast<int>((b >> 32) % static_cast<std::uint64_t>(eHi - eLo + 1));
-    return std::ldexp(static_cast<double>((a >> 11) | (std::uint64_t{1} << 52)), e - 52);
-}
-
-// Positive float with 24 random bits in [2^e, 2^(e+1)), e from [eLo, eHi].
-float positiveLogUniformF(Lcg& g, int eLo, int eHi) {
-    const std::uint64_t a = g.next();
-    const std::uint64_t b = g.next();
-    const int e = eLo + static_cast<int>((b >> 32) % static_cast<std::uint64_t>(eHi - eLo + 1));
-    return static_cast<float>(std::ldexp(static_cast<double>((a >> 40) | (std::uint64_t{1} << 23)), e - 23));
-}
-
-// Uniform float in [-2^e, 2^e) with 24 random bits.
-float uniformF(Lcg& g, int e) {
-    const std::int64_t n = static_cast<std::int64_t>(g.next() >> 40) - (std::int64_t{1} << 23);
-    return static_cast<float>(std::ldexp(static_cast<double>(n), e - 23));
-}
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr float kInfF = std::numeric_limits<float>::infinity();
-constexpr float kNaNF = std::numeric_limits<float>::quiet_NaN();
+using namespace testsupport;
 
 std::vector<double> logInputs() {
     std::vector<double> v = {1.0,
@@ -144,9 +40,9 @@ std::vector<double> logInputs() {
                              -kInf,
                              kNaN};
     Lcg g{0x5eed0101};
-    for (int i = 0; i < 48; ++i) v.push_back(1.0 + uniformD(g, -3));            // near 1
-    for (int i = 0; i < 80; ++i) v.push_back(positiveLogUniformD(g, -20, 20));  // everyday sizes
-    while (v.size() < 192) v.push_back(positiveLogUniformD(g, -1074, 1023));    // the whole range
+    for (int i = 0; i < 48; ++i) v.push_back(1.0 + uniformD(g, -3));          // near 1
+    for (int i = 0; i < 80; ++i) v.push_back(logUniformD(g, -20, 20, true));  // everyday sizes
+    while (v.size() < 192) v.push_back(logUniformD(g, -1074, 1023, true));    // the whole range
     return v;
 }
 
@@ -164,9 +60,9 @@ std::vector<XY> powInputs() {
         {2.0, -1075.0}, {10.0, 308.0}, {10.0, 309.0},  {10.0, -323.0},  {10.0, -324.0},   {1.4605, 0.85},
         {2.5, 0.85},    {0.3, 0.85},   {1e300, 1e300}, {1e-300, 1e300}, {1.0000001, 1e9}, {0.9999999, 1e9}};
     Lcg g{0x5eed0102};
-    for (int i = 0; i < 96; ++i) v.push_back({positiveLogUniformD(g, -20, 20), uniformD(g, 3)});
+    for (int i = 0; i < 96; ++i) v.push_back({logUniformD(g, -20, 20, true), uniformD(g, 3)});
     for (int i = 0; i < 32; ++i) v.push_back({1.0 + uniformD(g, -4), uniformD(g, 12)});
-    while (v.size() < 192) v.push_back({positiveLogUniformD(g, -200, 200), uniformD(g, 1)});
+    while (v.size() < 192) v.push_back({logUniformD(g, -200, 200, true), uniformD(g, 1)});
     return v;
 }
 
@@ -180,8 +76,8 @@ std::vector<XYF> powfInputs() {
                           {2.0f, 127.0f}, {2.0f, 128.0f},   {2.0f, -149.0f}, {2.0f, -150.0f}, {kInfF, 0.85f},
                           {-1.0f, 0.85f}, {kNaNF, 0.85f},   {3.0f, kNaNF}};
     Lcg g{0x5eed0103};
-    for (int i = 0; i < 51; ++i) v.push_back({positiveLogUniformF(g, -1, 1), 0.85f});  // the boss curve
-    while (v.size() < 128) v.push_back({positiveLogUniformF(g, -10, 10), uniformF(g, 2)});
+    for (int i = 0; i < 51; ++i) v.push_back({logUniformF(g, -1, 1, true), 0.85f});  // the boss curve
+    while (v.size() < 128) v.push_back({logUniformF(g, -10, 10, true), uniformF(g, 2)});
     return v;
 }
 
@@ -361,7 +257,7 @@ TEST(DetPowLog, PinnedBits) {
 TEST(DetPowLog, CloseToTheCLibrary) {
     Lcg g{0xacc0ad};
     for (int i = 0; i < 20000; ++i) {
-        const double x = positiveLogUniformD(g, -1074, 1023);
+        const double x = logUniformD(g, -1074, 1023, true);
         const double want = std::log(x);
         ASSERT_NEAR(engine::detLog(x), want, 6e-16 * std::fabs(want)) << "x = " << x;
     }
@@ -372,7 +268,7 @@ TEST(DetPowLog, CloseToTheCLibrary) {
         ASSERT_NEAR(engine::detLog(x), want, 6e-16 * std::fabs(want)) << "x = " << x;
     }
     for (int i = 0; i < 20000; ++i) {
-        const double x = positiveLogUniformD(g, -30, 30);
+        const double x = logUniformD(g, -30, 30, true);
         const double y = uniformD(g, 4);
         const double want = std::pow(x, y);
         const double slack = 8e-16 * (1.0 + std::fabs(y * std::log(x)));
@@ -380,7 +276,7 @@ TEST(DetPowLog, CloseToTheCLibrary) {
     }
     // The float power rounds a double far closer than half a float step.
     for (int i = 0; i < 20000; ++i) {
-        const float x = positiveLogUniformF(g, -4, 4);
+        const float x = logUniformF(g, -4, 4, true);
         const float y = uniformF(g, 2);
         const double want = std::pow(static_cast<double>(x), static_cast<double>(y));
         const float got = engine::detPowf(x, y);
