@@ -10,32 +10,19 @@
 #include "game/world/caves.h"
 #include "support/cave_world.h"
 #include "support/flat_world.h"
+#include "support/fnv_hash.h"
 
 namespace {
 
-class Fnv {
-public:
-    void add(const void* data, std::size_t size) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h_ ^= b[i];
-            h_ *= 0x100000001b3ULL;
-        }
-    }
-    void add(float f) { add(&f, sizeof f); }
-    void add(std::uint64_t v) { add(&v, sizeof v); }
-    void add(const game::MeshChunks& chunks) {
-        add(static_cast<std::uint64_t>(chunks.vertices.size()));
-        for (std::size_t k = 0; k < chunks.vertices.size(); ++k) {
-            for (const engine::MeshVertex& v : chunks.vertices[k]) add(&v, sizeof v);
-            for (const std::uint16_t i : chunks.indices[k]) add(&i, sizeof i);
-        }
-    }
-    std::uint64_t value() const { return h_; }
+using testsupport::Fnv;
 
-private:
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
-};
+void addChunks(Fnv& h, const game::MeshChunks& chunks) {
+    h.add(static_cast<std::uint64_t>(chunks.vertices.size()));
+    for (std::size_t k = 0; k < chunks.vertices.size(); ++k) {
+        for (const engine::MeshVertex& v : chunks.vertices[k]) h.add(&v, sizeof v);
+        for (const std::uint16_t i : chunks.indices[k]) h.add(&i, sizeof i);
+    }
+}
 
 TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
     auto game = testsupport::makeFlatWorldGame();
@@ -48,11 +35,11 @@ TEST(CaveDecorGolden, FixedCaveInteriorIsPinned) {
         std::uint64_t pinned;
     };
     Fnv walls, tops, floor, crystals, frames, rocks;
-    walls.add(g.walls);
-    tops.add(g.wallTops);
-    floor.add(g.floor);
-    crystals.add(g.crystals);
-    frames.add(g.doorFrames);
+    addChunks(walls, g.walls);
+    addChunks(tops, g.wallTops);
+    addChunks(floor, g.floor);
+    addChunks(crystals, g.crystals);
+    addChunks(frames, g.doorFrames);
     for (const game::CaveDecorItem& rock : g.rocks) {
         rocks.add(rock.position.x);
         rocks.add(rock.position.y);

@@ -7,6 +7,7 @@
 #include "game/world/ground_mask.h"
 #include "game/world/ground_render.h"
 #include "game/world/terrain.h"
+#include "support/fnv_hash.h"
 
 // The ground mask and the foliage are decoration, yet every peer and every replay must see the
 // same ground: both are pure functions of their inputs, whatever the number of worker threads.
@@ -22,13 +23,12 @@ using game::GroundRender;
 using game::Hill;
 using game::Terrain;
 
-std::uint64_t fnv(const void* data, std::size_t size, std::uint64_t h = 0xcbf29ce484222325ULL) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= b[i];
-        h *= 0x100000001b3ULL;
-    }
-    return h;
+using testsupport::Fnv;
+
+std::uint64_t fnv(const void* data, std::size_t size) {
+    Fnv h;
+    h.add(data, size);
+    return h.value();
 }
 
 // A stage-like world: a coast at 120, a chasm with a bridge, pads under a few sites.
@@ -63,16 +63,15 @@ GroundExclusion exclusion() {
 }
 
 std::uint64_t foliageHash(const game::Foliage& f) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
+    Fnv h;
     for (const game::FoliageKind& k : f.kinds) {
-        h = fnv(k.instances.data(), k.instances.size() * sizeof(engine::Instance), h);
+        h.add(k.instances.data(), k.instances.size() * sizeof(engine::Instance));
         for (const std::vector<std::uint32_t>& chunk : k.chunks) {
-            const std::uint64_t size = chunk.size();
-            h = fnv(&size, sizeof size, h);
-            h = fnv(chunk.data(), chunk.size() * sizeof(std::uint32_t), h);
+            h.add(std::uint64_t{chunk.size()});
+            h.add(chunk.data(), chunk.size() * sizeof(std::uint32_t));
         }
     }
-    return h;
+    return h.value();
 }
 
 constexpr std::uint64_t kMaskHash = 0x3BC54D9897F1B5A0ULL;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math/det_math.h"
+#include "support/fnv_hash.h"
 
 // Every peer computes the ground itself, so the terrain queries are pinned here bit for bit over
 // whole worlds: stages of several seeds with hills, chasms, bridges and caves, the final stage,
@@ -33,27 +34,7 @@ using game::Terrain;
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-// FNV-1a, 64 bit, over the bit patterns of every result.
-class Fnv {
-public:
-    void add(const void* data, std::size_t size) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h_ ^= b[i];
-            h_ *= 0x100000001b3ULL;
-        }
-    }
-    void add(float f) { add(&f, sizeof f); }
-    void add(std::int32_t v) { add(&v, sizeof v); }
-    void add(glm::vec2 v) {
-        add(v.x);
-        add(v.y);
-    }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
-};
+using testsupport::Fnv;
 
 // Test inputs from integer work only, so they cannot depend on how the test is compiled.
 struct Lcg {
