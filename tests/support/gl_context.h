@@ -21,6 +21,11 @@ protected:
         options.width = windowWidth;
         options.height = windowHeight;
         ASSERT_TRUE(window.create(options)) << SDL_GetError();
+        if (requireFullFramebuffer) {
+            int w = 0, h = 0;
+            window.drawableSize(w, h);
+            if (w < windowWidth || h < windowHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        }
     }
     void TearDown() override {
         window.destroy();
@@ -35,9 +40,11 @@ protected:
         return px;
     }
 
-    // A derived fixture may ask for another size before SetUp runs.
+    // A derived fixture may ask for another size before SetUp runs, and skip (derived SetUp then
+    // returns on IsSkipped()) when the drawable cannot hold it.
     int windowWidth = 640;
     int windowHeight = 360;
+    bool requireFullFramebuffer = false;
     engine::Window window;
 };
 

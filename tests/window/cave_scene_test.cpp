@@ -42,10 +42,7 @@ protected:
         if (HasFatalFailure()) return;
         game = testsupport::makeFlatWorldGame();
         testsupport::addTestCave(*game);
-        game::WorldShaders& s = game->shaders;
-        ASSERT_TRUE(s.basic.load("shaders/basic.vert", "shaders/basic.frag", ""));
-        ASSERT_TRUE(s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", ""));
-        s.activeSkinned = &s.skinned;
+        ASSERT_TRUE(game->loadShaders());
         for (const auto& [kind, path] : kCaveProps) {
             if (!engine::assetExists(path)) continue;
             game->propModels[static_cast<int>(kind)].load(path, engine::ModelLoadOptions{});

@@ -367,12 +367,10 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         if (!generatedModelsPresent()) GTEST_SKIP() << "the generated character models are not in the assets folder";
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
         ASSERT_TRUE(scene.load());
     }
     void TearDown() override {

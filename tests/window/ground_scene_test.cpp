@@ -132,19 +132,11 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
-        game::WorldShaders& s = game->shaders;
-        ASSERT_TRUE(s.basic.load("shaders/basic.vert", "shaders/basic.frag", ""));
-        ASSERT_TRUE(s.instanced.load("shaders/instanced.vert", "shaders/basic.frag", ""));
-        ASSERT_TRUE(s.islandCut.load("shaders/basic.vert", "shaders/basic.frag", "#define ISLAND_CUT 1\n"));
-        ASSERT_TRUE(s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", ""));
-        ASSERT_TRUE(s.sky.load("shaders/sky.vert", "shaders/sky.frag", ""));
-        s.activeSkinned = &s.skinned;
+        ASSERT_TRUE(game->loadShaders());
         glGenVertexArrays(1, &game->skyVao);
         game::loadGroundTextures(game->groundTextures);
         game::GroundRender& ground = *game->groundRender;

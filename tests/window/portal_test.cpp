@@ -48,11 +48,9 @@ protected:
     void SetUp() override {
         windowWidth = kW;
         windowHeight = kH;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kW || h < kH) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (HasFatalFailure() || IsSkipped()) return;
         ASSERT_TRUE(portal.loadShader());
         ASSERT_TRUE(view.ensureSize(kW, kH));
         frame = engine::makePortalFrame({0.0f, 0.0f, 0.0f}, 0.0f, {1.2f, 2.0f});

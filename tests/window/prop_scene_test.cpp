@@ -38,11 +38,9 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
         ASSERT_TRUE(loadScene());
     }
@@ -62,10 +60,7 @@ protected:
     }
 
     bool loadScene() {
-        game::WorldShaders& s = game->shaders;
-        if (!s.basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
-        if (!s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
-        s.activeSkinned = &s.skinned;
+        if (!game->loadShaders()) return false;
         game->shapeMeshes[0].makeSphere(12, 18);
         game->shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);

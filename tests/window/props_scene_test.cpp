@@ -241,13 +241,11 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure() || IsSkipped()) return;
         if (!engine::assetExists("models/props/crypt.glb"))
             GTEST_SKIP() << "the prop models are not in the assets folder";
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
         ASSERT_TRUE(scene.load());
     }
     void TearDown() override {

@@ -63,18 +63,13 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
         game->terrain.flat = 1;
         game->terrain.version += 1;
-        game::WorldShaders& s = game->shaders;
-        ASSERT_TRUE(s.basic.load("shaders/basic.vert", "shaders/basic.frag", ""));
-        ASSERT_TRUE(s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", ""));
-        s.activeSkinned = &s.skinned;
+        ASSERT_TRUE(game->loadShaders());
         game->shapeMeshes[2].makeCube(1.0f);
         game->shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);

@@ -95,11 +95,9 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (HasFatalFailure() || IsSkipped()) return;
         if (!lookModelsPresent()) GTEST_SKIP() << "the look models are not in the assets yet";
         game = std::make_unique<Game>();
         ASSERT_TRUE(loadScene());
@@ -121,13 +119,8 @@ protected:
     }
 
     bool loadScene() {
-        game::WorldShaders& s = game->shaders;
-        if (!s.basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
-        if (!s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
-        if (!s.skinnedLookCut.load("shaders/skinned.vert", "shaders/basic.frag", "#define LOOK_CUT 1\n")) return false;
-        if (!s.instancedModel.load("shaders/instanced_model.vert", "shaders/basic.frag", "")) return false;
-        if (!s.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
-        s.activeSkinned = &s.skinnedLookCut;
+        if (!game->loadShaders()) return false;
+        game->shaders.activeSkinned = &game->shaders.skinnedLookCut;
         glGenVertexArrays(1, &game->skyVao);
         game->shapeMeshes[0].makeSphere(12, 18);
         game->shapeMeshes[1].makeSphere(4, 6);
