@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
+
+#include "tools/assetgen/generator.h"
 
 namespace assetgen::ui {
 namespace {
@@ -406,6 +409,15 @@ Image Canvas::toImage() const {
         }
     }
     return image;
+}
+
+bool writeCanvasPng(const Context& ctx, const char* path, const Canvas& canvas) {
+    const std::vector<std::uint8_t> png = encodePng(canvas.toImage(), 4);
+    if (png.empty()) {
+        std::fprintf(stderr, "assetgen: cannot encode %s\n", path);
+        return false;
+    }
+    return ctx.writeFile(path, png);
 }
 
 Color hex(unsigned rgb24) { return rgb(int((rgb24 >> 16) & 255u), int((rgb24 >> 8) & 255u), int(rgb24 & 255u)); }

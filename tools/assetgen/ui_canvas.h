@@ -9,6 +9,10 @@
 
 #include "tools/assetgen/image.h"
 
+namespace assetgen {
+struct Context;
+}
+
 namespace assetgen::ui {
 
 constexpr float kPi = 3.14159265358979f;
@@ -146,6 +150,10 @@ private:
     float ox_ = 0, oy_ = 0, unit_ = 1;
     int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;
 };
+
+// Encodes the canvas as RGBA PNG and writes it to the assets folder; false (and a message on
+// stderr) when that fails.
+bool writeCanvasPng(const Context& ctx, const char* path, const Canvas& canvas);
 
 // Colour helpers.
 Color hex(unsigned rgb24);

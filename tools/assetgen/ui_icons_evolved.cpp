@@ -171,9 +171,9 @@ void soulHarvest(Canvas& c, Color w) {
 
 void basiliskVenom(Canvas& c, Color w) {
     const Color scales = darken(w, 0.25f);
-    std::vector<V2> neck = {{-0.85f, 0.95f}};
-    appendQuad(neck, {-0.85f, 0.95f}, {-0.8f, 0.1f}, {-0.25f, -0.05f}, 10);
-    c.draw(strokePath(neck, 0.2f, 0.26f), scales);
+    std::vector<V2> neck = {{-0.58f, 0.86f}};
+    appendQuad(neck, {-0.58f, 0.86f}, {-0.68f, 0.1f}, {-0.25f, -0.05f}, 10);
+    c.draw(strokePath(neck, 0.2f, 0.24f), scales);
     const Shape upper =
         polygon({{-0.45f, -0.3f}, {-0.1f, -0.62f}, {0.55f, -0.5f}, {0.9f, -0.32f}, {0.55f, -0.18f}, {-0.2f, 0.05f}});
     const Shape lower = polygon({{-0.3f, 0.02f}, {0.45f, 0.05f}, {0.78f, 0.2f}, {0.35f, 0.32f}, {-0.25f, 0.28f}});

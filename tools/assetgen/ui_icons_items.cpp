@@ -218,18 +218,21 @@ void explosiveSkull(Canvas& c) {
 }
 
 void ricochet(Canvas& c) {
+    // A bolt bouncing between two stone walls, its trail bright where it struck.
     const Color violet = weaponColour(0);
-    c.glow({0, 0}, 1.0f, violet, 0.35f);
-    const V2 path[] = {{-0.85f, 0.75f}, {-0.3f, -0.5f}, {0.2f, 0.45f}, {0.55f, -0.2f}};
+    c.glow({0, 0}, 1.0f, violet, 0.3f);
+    const Color stone = {0.42f, 0.4f, 0.46f};
+    c.draw(rect({-0.86f, 0.05f}, {0.11f, 0.82f}, 0, 0.04f), stone);
+    c.draw(rect({0.86f, 0.05f}, {0.11f, 0.82f}, 0, 0.04f), stone);
+    const V2 path[] = {{-0.28f, 0.9f}, {0.7f, 0.38f}, {-0.7f, -0.2f}, {0.12f, -0.62f}};
+    Style trail = plainStyle();
+    trail.shade = 0.1f;
     for (int i = 0; i + 1 < 4; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            const V2 a = lerp(path[i], path[i + 1], float(k) / 3.0f + 0.04f);
-            const V2 b = lerp(path[i], path[i + 1], float(k) / 3.0f + 0.24f);
-            c.draw(capsule(a, b, 0.07f), lighten(violet, 0.5f), detailStyle());
-        }
+        c.draw(taper(path[i], path[i + 1], 0.035f + 0.02f * float(i), 0.055f + 0.02f * float(i)),
+               lighten(violet, 0.35f), trail);
     }
-    for (int i = 1; i < 3; ++i) spark(c, path[i], 0.15f, violet);
-    bolt(c, Xf{{0.55f, -0.2f}, 0.5f, std::atan2(-0.65f, 0.35f)}, pal::kWood, lighten(violet, 0.3f), violet);
+    for (int i = 1; i < 3; ++i) spark(c, path[i], 0.2f, lighten(violet, 0.2f));
+    bolt(c, Xf{{0.3f, -0.72f}, 0.56f, std::atan2(-0.42f, 0.82f)}, pal::kWood, lighten(violet, 0.4f), violet);
 }
 
 void bloodChalice(Canvas& c) {
