@@ -69,8 +69,8 @@ Canvas paintFrame() {
         c.fill(band(s, in, in + 1.0f, 2, 2), {0.02f, 0.01f, 0.03f}, 0.45f * (1.0f - float(i) / 8.0f));
     }
     // Outer gold rail, a thin dark groove and the inner gold line.
-    c.draw(band(s, 5, 11, 4, 1.5f), pal::kGold, pixelStyle(1.2f, 2.5f));
-    c.draw(band(s, 15, 18, 1.5f, 0.5f), darken(pal::kGold, 0.15f), pixelStyle(0.8f, 1.2f, 0.4f));
+    c.draw(band(s, 5, 11, 4, 1.5f), pal::kGold, pixelStyle(1.2f, 2.5f, 0.55f, 0.0f));
+    c.draw(band(s, 15, 18, 1.5f, 0.5f), darken(pal::kGold, 0.15f), pixelStyle(0.8f, 1.2f, 0.4f, 0.0f));
     // A hairline highlight on the outer rail's top edge keeps the frame crisp when scaled down.
     c.fill(band(s, 6, 6.8f, 3, 3), lighten(pal::kGold, 0.55f), 0.35f);
     for (int k = 0; k < 4; ++k) frameCorner(c, float(k) * kPi * 0.5f);

@@ -42,7 +42,7 @@ void paintPanel(Canvas& c) {
     c.setClip(0, 0, int(kQuarter), int(kQuarter));
     c.fill(rect(mid, {kQuarter * 0.5f - 2, kQuarter * 0.5f - 2}, 0, 16), pal::kInk, 0.95f);
     c.fill(rect(mid, {kQuarter * 0.5f - 5, kQuarter * 0.5f - 5}, 0, 13), kPanelDark, 0.93f);
-    c.draw(squareBand(mid, kQuarter, 7, 10, 12, 9), darken(pal::kGold, 0.12f), px(0, 1.5f, 0.5f));
+    c.draw(squareBand(mid, kQuarter, 7, 10, 12, 9), darken(pal::kGold, 0.12f), px(0, 1.5f, 0.5f, 0.0f));
     c.fill(squareBand(mid, kQuarter, 14, 15, 8, 7), pal::kDarkGold, 0.5f);
     // Gold brackets in the corners (all inside the 40-pixel cut).
     for (int k = 0; k < 4; ++k) {
@@ -140,7 +140,7 @@ void paintCard(Canvas& c, int column) {
         return mix(mix(hex(0x2A1F33), accent, 0.08f), hex(0x130D17), t * t);
     });
     // Accent border with a gold inner line.
-    c.draw(body - rect(mid, {w * 0.5f - 12, h * 0.5f - 12}, 0, 16), darken(accent, 0.1f), px(0, 3.0f, 0.6f, 0.2f));
+    c.draw(body - rect(mid, {w * 0.5f - 12, h * 0.5f - 12}, 0, 16), darken(accent, 0.1f), px(0, 3.0f, 0.6f, 0.0f));
     c.fill(rect(mid, {w * 0.5f - 17, h * 0.5f - 17}, 0, 12) - rect(mid, {w * 0.5f - 19, h * 0.5f - 19}, 0, 11),
            pal::kGold, 0.6f);
     // Corner pieces: small gold triangles.

@@ -164,12 +164,12 @@ void dreadWave(Canvas& c, Color w) {
 }
 
 void spearOfLight(Canvas& c, Color w) {
-    c.glow({0.52f, -0.52f}, 0.6f, w, 0.7f);
-    for (int i = 0; i < 8; ++i)
-        c.fill(capsule(polar({0.52f, -0.52f}, 0.2f, float(i) * kPi / 4),
-                       polar({0.52f, -0.52f}, 0.48f, float(i) * kPi / 4), 0.025f),
-               lighten(w, 0.5f), 0.7f);
-    spear(c, Xf{{0, 0}, 1.0f, -kPi / 4}, lighten(w, 0.2f), pal::kWood);
+    // A spear standing almost upright, its head in a burst of holy light.
+    const V2 head{0.18f, -0.55f};
+    c.glow(head, 0.75f, w, 0.8f);
+    c.fill(star(head, 0.62f, 0.16f, 8, -kPi / 2), lighten(w, 0.35f), 0.55f);
+    c.fill(star(head, 0.42f, 0.1f, 8, -kPi / 2 + kPi / 8), lighten(w, 0.6f), 0.6f);
+    spear(c, Xf{{0.05f, 0.08f}, 0.92f, -kPi / 2 + 0.2f}, lighten(w, 0.25f), pal::kWood);
 }
 
 void deathMark(Canvas& c, Color w) {
