@@ -9,13 +9,13 @@ namespace assetgen::ui {
 namespace {
 
 void crossbow(Canvas& c, Color w) {
-    c.draw(rect({0, 0.3f}, {0.12f, 0.66f}, 0, 0.05f), pal::kWood);
-    const Shape limbs = arc({0, 0.45f}, 0.85f, 0.075f, 1.18f * kPi, 1.82f * kPi);
-    c.draw(limbs, darken(w, 0.2f));
-    const V2 l = polar({0, 0.45f}, 0.85f, 1.18f * kPi), r = polar({0, 0.45f}, 0.85f, 1.82f * kPi);
-    c.fill(capsule(l, {0, 0.22f}, 0.022f) | capsule(r, {0, 0.22f}, 0.022f), lighten(w, 0.6f));
-    bolt(c, Xf{{0, -0.25f}, 0.68f, -kPi / 2}, pal::kWood, lighten(w, 0.3f), w);
-    c.draw(rect({0, 0.25f}, {0.2f, 0.06f}, 0, 0.02f), pal::kIron, detailStyle());
+    c.draw(rect({0, 0.3f}, {0.15f, 0.66f}, 0, 0.06f), pal::kWood);
+    const Shape limbs = arc({0, 0.5f}, 0.88f, 0.11f, 1.16f * kPi, 1.84f * kPi);
+    c.draw(limbs, darken(w, 0.15f));
+    const V2 l = polar({0, 0.5f}, 0.88f, 1.16f * kPi), r = polar({0, 0.5f}, 0.88f, 1.84f * kPi);
+    c.fill(capsule(l, {0, 0.28f}, 0.03f) | capsule(r, {0, 0.28f}, 0.03f), lighten(w, 0.6f));
+    bolt(c, Xf{{0, -0.22f}, 0.76f, -kPi / 2}, pal::kWood, lighten(w, 0.3f), w);
+    c.draw(rect({0, 0.3f}, {0.24f, 0.075f}, 0, 0.03f), pal::kIron, detailStyle());
 }
 
 void spinningSkulls(Canvas& c, Color w) {
@@ -121,12 +121,14 @@ void boneTotem(Canvas& c, Color w) { totem(c, Xf{{0, 0.05f}, 0.95f, 0}, {0.52f, 
 void shadowTwister(Canvas& c, Color w) { tornado(c, Xf{{0, 0}, 0.95f, 0}, w); }
 
 void moonbeam(Canvas& c, Color w) {
-    c.fillGradient(polygon({{-0.25f, -0.12f}, {-0.1f, -0.3f}, {0.98f, 0.45f}, {0.45f, 0.98f}}), {-0.2f, -0.2f},
-                   lighten(w, 0.7f), 0.9f, {0.75f, 0.75f}, w, 0.15f);
-    c.glow({-0.35f, -0.35f}, 0.85f, w, 0.55f);
+    // A crescent moon casting a bright beam down to the right.
+    const Shape beam = polygon({{-0.3f, -0.05f}, {-0.05f, -0.3f}, {0.98f, 0.5f}, {0.5f, 0.98f}});
+    c.fillGradient(beam, {-0.2f, -0.2f}, lighten(w, 0.8f), 1.0f, {0.75f, 0.75f}, w, 0.35f);
+    c.fill(capsule({-0.15f, -0.15f}, {0.72f, 0.72f}, 0.05f), {1, 1, 1}, 0.8f);
+    c.glow({-0.35f, -0.35f}, 0.85f, w, 0.6f);
     c.draw(Xf{{-0.35f, -0.35f}, 0.62f, -0.6f}(crescentShape(0.5f)), lighten(w, 0.45f));
-    spark(c, {0.55f, 0.2f}, 0.1f, w);
-    spark(c, {0.15f, 0.6f}, 0.08f, w);
+    spark(c, {0.55f, 0.15f}, 0.1f, w);
+    spark(c, {0.1f, 0.6f}, 0.08f, w);
 }
 
 void iceSpikes(Canvas& c, Color w) {
