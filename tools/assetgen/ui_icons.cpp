@@ -3,9 +3,6 @@
 // transparent margin inside its cell so that filtering and mipmaps never pull in a neighbour.
 #include "tools/assetgen/ui_icons.h"
 
-#include <cstdio>
-#include <string>
-
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/ui_motifs.h"
 
@@ -85,13 +82,7 @@ QV_ASSET_GENERATOR(ui_icons) {
         for (int i = 0; i < kIconColumns * sheet.rows; ++i) {
             canvas.blit(paintIcon(sheet.first + i), (i % kIconColumns) * kIconCell, (i / kIconColumns) * kIconCell);
         }
-        const std::vector<std::uint8_t> png = assetgen::encodePng(canvas.toImage(), 4);
-        if (png.empty()) {
-            std::fprintf(stderr, "assetgen: cannot encode %s\n", sheet.file);
-            ok = false;
-            continue;
-        }
-        ok = ctx.writeFile(sheet.file, png) && ok;
+        ok = writeCanvasPng(ctx, sheet.file, canvas) && ok;
     }
     return ok;
 }
