@@ -191,9 +191,9 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // Starts the camera at its resting place and settles the poses and ground over a third of a
-    // second of frames, then draws the frame shown at the fixed render time.
-    void drawFrame(bool topView) {
+    // Starts the camera at its resting place and settles the poses and ground over a few frames,
+    // then draws the frame shown at the fixed render time.
+    void drawFrame(bool topView, int settleFrames = 8) {
         Game& g = *game;
         game::HeroCamera& camera = g.heroCameras[0];
         camera.topView = topView ? 1 : 0;
@@ -208,9 +208,8 @@ protected:
         frame.height = kHeight;
         frame.alpha = 1.0f;
         frame.dt = 1.0f / 60.0f;
-        constexpr int kSettleFrames = 20;
-        for (int i = 0; i < kSettleFrames; ++i) {
-            g.renderTime = kShotTime - float(kSettleFrames - i) / 60.0f;
+        for (int i = 0; i < settleFrames; ++i) {
+            g.renderTime = kShotTime - float(settleFrames - i) / 60.0f;
             g.heroes[2].attackAnimTimer = 0.0f;  // keep the throw at its start
             g.render(frame);
         }
@@ -290,10 +289,11 @@ TEST_F(FrameScene, FollowAndTopViewsOfAStageWithAHorde) {
 }
 
 TEST_F(FrameScene, DrawCallsDoNotGrowWithTheHorde) {
-    drawFrame(false);
+    // Only the counts matter here: the camera starts at rest and two frames place the rest.
+    drawFrame(false, 2);
     const int horde = game->drawCalls;
     fillHorde(*game, 70);
-    drawFrame(false);
+    drawFrame(false, 2);
     const int band = game->drawCalls;
     std::printf("[ klatka ] wywolania rysowania: %d przy %d wrogach, %d przy 71\n", horde, kHorde + 1, band);
     // One draw per model set and kind (and per worn part) carries the whole crowd.
