@@ -243,6 +243,13 @@ protected:
         return p;
     }
 
+    // Each elite's ground glow is a disc of its own (one draw call per elite).
+    int eliteCount() const {
+        int n = 0;
+        for (const game::EnemyState& e : game->enemies) n += e.elite != 0 ? 1 : 0;
+        return n;
+    }
+
     std::size_t enemyInstancesDrawn() const {
         std::size_t n = 0;
         for (const auto& set : game->enemyInstances)
@@ -292,12 +299,17 @@ TEST_F(FrameScene, DrawCallsDoNotGrowWithTheHorde) {
     // Only the counts matter here: the camera starts at rest and two frames place the rest.
     drawFrame(false, 2);
     const int horde = game->drawCalls;
+    const int hordeElites = eliteCount();
     fillHorde(*game, 70);
     drawFrame(false, 2);
     const int band = game->drawCalls;
-    std::printf("[ klatka ] wywolania rysowania: %d przy %d wrogach, %d przy 71\n", horde, kHorde + 1, band);
-    // One draw per model set and kind (and per worn part) carries the whole crowd.
-    EXPECT_LE(horde - band, 2 * 5 * 9);
+    const int bandElites = eliteCount();
+    std::printf("[ klatka ] wywolania rysowania: %d przy %d wrogach (%d poswiat elit), %d przy 71 (%d poswiat elit)\n",
+                horde, kHorde + 1, hordeElites, band, bandElites);
+    // Apart from the elites' glows, one draw per model set and kind (and per worn part) carries
+    // the whole crowd.
+    EXPECT_LE((horde - hordeElites) - (band - bandElites), 2 * 5 * 8);
+    EXPECT_GE(horde - band, hordeElites - bandElites);
 }
 
 }  // namespace
