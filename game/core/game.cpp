@@ -3,7 +3,6 @@
 
 #include <utility>
 
-#include "engine/runner/gl_api.h"
 #include "engine/text/translate.h"
 
 namespace game {
@@ -23,13 +22,6 @@ bool Game::wantsRelativeMouse() {
 bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMode::Running && !netMenuOpen; }
 
 bool Game::stopSteps() { return stopStepping; }
-
-void Game::render(const engine::FrameInfo& frame) {
-    renderTime += frame.dt;
-    if (noDrawing) return;
-    glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
 
 void Game::drawUi(const engine::FrameInfo&) {}
 

@@ -89,7 +89,7 @@ public:
     // calls are free functions in their subsystem's files, taking the records they need.
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
-    //      game_frame.cpp, fixedStep in fixed_step.cpp) ------------------------------------------
+    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp) ------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -242,6 +242,11 @@ public:
     // ---- Ground decoration: mask and foliage of the current world (game/world/ground_decor.cpp)
     void rebuildGroundDecor();
 
+    // ---- The ground of one view (game/world/ground_draw.cpp) ------------------------------------
+    // The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
+    // the patch of the view's hero (Game::viewedHero, recorded by the world pass).
+    TerrainPatch& viewTerrainPatch();
+
     // ---- Island-mode ground: cliffs, floating isles and their trees (game/world/ground_mesh.cpp)
     // The frame arguments go on to setWorldFrameUniforms; simplified views skip the far ground.
     void drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
@@ -286,6 +291,32 @@ public:
     bool loadEnemyModels(int set);
     // Loads the low-detail sets once when the detail settings first ask for them.
     void loadLodModels();
+    // The record a hero class is drawn and posed with: the low-detail one only when the hero
+    // detail setting is off and those models are loaded.
+    const HeroModelSet& heroModelSet(int heroClass) const;
+
+    // ---- Hero poses (game/ui/hero_poses.cpp) -------------------------------------------------
+    // Poses every joined hero into its palette of Game::heroBones, once per frame.
+    void poseHeroes(float dt);
+
+    // ---- The frame's world view (game/ui/frame_render.cpp) -----------------------------------
+    // Camera, portal views, world pass and portal surfaces of one view; target is the ground
+    // point the top view centres on.
+    void drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
+
+    // ---- Camera shake (game/ui/camera.cpp) ---------------------------------------------------
+    // Slot < 0 shakes all four cameras, 0..3 that one, any other slot none; trauma stays <= 1.
+    void addCameraShake(int slot, float amount);
+
+    // ---- World scene pass (game/ui/scene_pass.cpp) -------------------------------------------
+    // One view of the world with the camera in Game::viewProj: target drives the prop and cave
+    // detail and the distance tests, focus the terrain patch and the foliage.
+    void drawScene(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
+                   const glm::vec3& eye);
+
+    // ---- Glow decals (game/ui/glow_decals.cpp) -----------------------------------------------
+    // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
+    void drawGlowDecals();
 
     // ---- Hero look: look assets, body sliders, look uniforms and head parts
     //      (game/ui/hero_look.cpp) ------------------------------------------------------------
@@ -495,7 +526,7 @@ public:
     std::int32_t menuIndex = 0;                   // the menu cursor
     std::uint8_t menuHeroClass[kHeroSlots] = {};  // hero classes chosen in the menus, entry 0 for player 0
     bool classDetailOpen = false;
-    bool petScreenLookPage = false;
+    bool petLookEditorOpen = false;
     std::int32_t petScreenRow = -1;
     bool settingsFromPause = false;
     std::int32_t settingsTab = -1;
@@ -582,7 +613,7 @@ public:
     std::int32_t previousMusic = -1;
     std::uint32_t fxRandom = kFxRandomSeed;
     float hitStop = 0.0f;
-    float screenShake = 1.0f;
+    float shakeScale = 1.0f;
     bool damageNumbers = true;
     glm::mat4 viewProj{1.0f};
     glm::mat4 heroViewProj[kHeroSlots] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
@@ -724,6 +755,31 @@ public:
 
     CameraTuning cameraTuning;
     float renderTime = 0.0f;
+
+    // The drawn frame and its world pass (game/ui/frame_render.cpp, camera.cpp, scene_pass*.cpp).
+    float renderAlpha = 0.0f;                            // interpolation factor of the frame being drawn
+    glm::vec2 heroDrawPos[kHeroSlots] = {};              // each hero's ground position between two steps
+    glm::vec4 viewRects[kHeroSlots] = {};                // x, y, w, h fractions of the render target
+    std::int32_t viewHeroes[kHeroSlots] = {0, 1, 2, 3};  // only the first view is drawn
+    glm::vec2 portalRippleCenter{0.5f, 0.5f};            // of the screen ripple (portalEyeFlash), in uv
+    std::uint8_t eyeBeyondPortal = 0;                    // the camera eye is beyond the live portal
+    // The menu cameras' blends: the sway of the wide shot and the dog and look-editor close-ups.
+    float menuSway = 1.0f;
+    float petZoom = 0.0f;
+    float petPreviewYaw = 0.0f;
+    float lookZoom = 0.0f;
+    float lookFaceZoom = 0.0f;
+    float lookFaceBlend = 0.0f;
+    float lookOrbitYaw = 0.0f;
+    std::int32_t lookHeadPart = 0;
+    float renderMs = 0.0f;
+    float renderMsAvg = 0.0f;
+    float cpuSubmitMs = 0.0f;
+    float gpuWaitMs = 0.0f;
+    glm::ivec2 frameSize{0, 0};
+    double trianglesDrawn = 0.0;
+    std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
+    std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // set by the mass-death test: heroes take no damage

@@ -32,7 +32,7 @@ void Game::setScreen(Screen value) {
     // Every screen opens fresh.
     menuIndex = 0;
     classDetailOpen = false;
-    petScreenLookPage = false;
+    petLookEditorOpen = false;
     settingsOverlay = false;
     soundtrackOverlay = false;
     confirmNewRun = false;
@@ -67,7 +67,7 @@ void Game::applySettings() {
     audio.musicVolume = s.musicVolume;
     audio.sfxVolume = s.sfxVolume;
 
-    screenShake = s.screenShake;
+    shakeScale = s.screenShake;
     damageNumbers = s.damageNumbers;
 
     post.bloom = s.bloom;

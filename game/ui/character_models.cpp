@@ -105,6 +105,12 @@ bool Game::loadEnemyModels(int set) {
     return true;
 }
 
+const HeroModelSet& Game::heroModelSet(int heroClass) const {
+    const int c = heroClass >= 0 && heroClass < kHeroClassCount ? heroClass : 0;
+    const int set = !progress.settings.heroDetail && heroModelsLoaded[1] ? 1 : 0;
+    return heroModelSets[set][c];
+}
+
 void Game::loadLodModels() {
     // Models are GPU objects: nothing is loaded (or marked as tried) without a context.
     if (SDL_GL_GetCurrentContext() == nullptr) return;

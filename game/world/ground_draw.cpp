@@ -12,19 +12,17 @@
 
 namespace game {
 
-int groundTextureSet(int worldStyle) {
-    switch (worldStyle) {
-        case 1: return 8;   // the ash lands
-        case 2: return 4;   // the town
-        default: return 0;  // the graveyard
-    }
+TerrainPatch& Game::viewTerrainPatch() {
+    GroundRender& ground = *groundRender;
+    if (activePortalView >= 0 && activePortalView < kPortalPatchCount) return ground.portalPatches[activePortalView];
+    return ground.viewPatches[std::clamp(viewedHero, 0, kViewPatchCount - 1)];
 }
 
 void drawWorldGround(Game& game, const GroundViewDraw& draw) {
     GroundRender& ground = *game.groundRender;
     const bool portal = game.activePortalView >= 0 && game.activePortalView < kPortalPatchCount;
     if (!portal) game.viewedHero = std::clamp(draw.view, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = portal ? ground.portalPatches[game.activePortalView] : ground.viewPatches[game.viewedHero];
+    TerrainPatch& patch = game.viewTerrainPatch();
     patch.follow(game.terrain, draw.focus);
     game.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);

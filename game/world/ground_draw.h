@@ -20,9 +20,6 @@ struct GroundViewDraw {
     bool reduced = false;  // drawn in reduced form (portal views always are)
 };
 
-// First slot of the world style's set in Game::groundTextures (dirt, grass, path, moss).
-int groundTextureSet(int worldStyle);
-
 // Needs the programs, the ground textures and the view's uniforms' matrices (Game::viewProj)
 // in place; counts its draws in Game::drawCalls.
 void drawWorldGround(Game& game, const GroundViewDraw& draw);

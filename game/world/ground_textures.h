@@ -26,6 +26,15 @@ inline constexpr GroundTextureSlot kGroundTextures[kGroundTextureCount] = {
 // The graveyard set, then the ash lands', then the town's.
 inline constexpr int kGroundTextureLoadOrder[kGroundTextureCount] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7};
 
+// First slot of the world style's set in Game::groundTextures (dirt, grass, path, moss).
+inline constexpr int groundTextureSet(int worldStyle) {
+    switch (worldStyle) {
+        case 1: return 8;   // the ash lands
+        case 2: return 4;   // the town
+        default: return 0;  // the graveyard
+    }
+}
+
 // Loads the twelve textures of the slot table in load order, each repeating; one that cannot be
 // loaded becomes a solid texture of its slot's fallback colour. Needs the GL context.
 void loadGroundTextures(engine::Texture (&textures)[kGroundTextureCount],

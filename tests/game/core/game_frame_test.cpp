@@ -276,7 +276,7 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     game->heroes[0].joined = true;
     game->musicCategory = std::uint8_t(engine::kMusicGraveyard);
     game->menuIndex = 4;
-    game->classDetailOpen = game->petScreenLookPage = game->settingsOverlay = game->soundtrackOverlay = true;
+    game->classDetailOpen = game->petLookEditorOpen = game->settingsOverlay = game->soundtrackOverlay = true;
     game->confirmNewRun = game->abandonConfirm = true;
     game->petScreenRow = 2;
     for (game::HeroCamera& camera : game->heroCameras) {
@@ -291,7 +291,7 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     EXPECT_EQ(game->screen, Screen::Title);
     EXPECT_EQ(game->heroClasses[0], 2);  // play was left
     EXPECT_EQ(game->menuIndex, 0);
-    EXPECT_FALSE(game->classDetailOpen || game->petScreenLookPage || game->settingsOverlay || game->soundtrackOverlay ||
+    EXPECT_FALSE(game->classDetailOpen || game->petLookEditorOpen || game->settingsOverlay || game->soundtrackOverlay ||
                  game->confirmNewRun || game->abandonConfirm);
     EXPECT_EQ(game->petScreenRow, -1);
     for (const game::HeroCamera& camera : game->heroCameras) {
@@ -336,7 +336,7 @@ TEST_F(ApplySettings, VolumesShakeAndDamageNumbersReachTheirOwners) {
     EXPECT_EQ(game->audio.masterVolume.load(), 0.3f);
     EXPECT_EQ(game->audio.musicVolume.load(), 0.2f);
     EXPECT_EQ(game->audio.sfxVolume.load(), 0.1f);
-    EXPECT_EQ(game->screenShake, 1.7f);
+    EXPECT_EQ(game->shakeScale, 1.7f);
     EXPECT_FALSE(game->damageNumbers);
 }
 

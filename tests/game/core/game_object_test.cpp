@@ -124,7 +124,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->heroLevelBeforeRun, 1);
     EXPECT_EQ(game->revealTime, -1.0f);
     EXPECT_EQ(game->timeSincePortalTransition, 99.0f);
-    EXPECT_EQ(game->screenShake, 1.0f);
+    EXPECT_EQ(game->shakeScale, 1.0f);
     EXPECT_TRUE(game->damageNumbers);
     EXPECT_TRUE(game->extraLifeScheduled);
     EXPECT_TRUE(game->groundDirty);

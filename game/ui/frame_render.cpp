@@ -1,0 +1,150 @@
+// The drawn frame: the heroes are interpolated between the last two steps and posed, the shown
+// hero's camera is placed, the world pass draws the view into the scene target and the
+// post-processing composes the final image. Runs on the main thread after the fixed steps and
+// never touches the simulation: only the render clock and presentation state change.
+#include <algorithm>
+#include <chrono>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/runner/gl_api.h"
+#include "game/core/game.h"
+#include "game/ui/camera.h"
+#include "game/ui/frame_zones.h"
+
+namespace game {
+namespace {
+
+constexpr float kNearPlane = 0.3f;
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+using Clock = std::chrono::steady_clock;
+
+float millisecondsSince(Clock::time_point start, Clock::time_point end) {
+    return std::chrono::duration<float, std::milli>(end - start).count();
+}
+
+// The hero a frame shows: the local player's in a network run, else the first.
+int shownHero(const Game& game) {
+    if (game.netMode != NetMode::None && game.screen == Screen::InRun && game.localSlot >= 0 &&
+        game.localSlot < kHeroSlots)
+        return game.localSlot;
+    return 0;
+}
+
+}  // namespace
+
+void Game::render(const engine::FrameInfo& frame) {
+    if (noDrawing) {
+        renderTime += frame.dt;
+        return;
+    }
+    if (resuming) {
+        // A saved run being re-simulated shows only a plain backdrop until it catches up.
+        renderTime += frame.dt;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, frame.width, frame.height);
+        glClearColor(0.03f, 0.025f, 0.05f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+
+    const Clock::time_point start = Clock::now();
+    drawCalls = 0;
+    trianglesDrawn = 0.0;
+    markFrameZone(*this, -1);
+    // The ragdolls step here (updateRagdolls with the frame time) while a run plays, with them.
+
+    renderTime += frame.dt;
+    if (frame.width <= 0 || frame.height <= 0) return;
+
+    post.beginScene(frame.width, frame.height);
+    frameSize = {frame.width, frame.height};
+    // Alpha 0: the target keeps the fog colour without covering what the composite adds.
+    glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+
+    renderAlpha = frame.alpha;
+    for (int i = 0; i < kHeroSlots; ++i)
+        heroDrawPos[i] = heroes[i].prevPosition + frame.alpha * (heroes[i].position - heroes[i].prevPosition);
+    const glm::vec2 centre = partyCentre(heroes, heroDrawPos);
+
+    poseHeroes(frame.dt);
+    // The dogs are animated here (animateDogs with the frame time) with the dogs.
+    updateFxForFrame(frame.dt);
+
+    const int shown = shownHero(*this);
+    const bool followShown = netMode != NetMode::None && screen == Screen::InRun;
+    const glm::vec2 target = followShown ? heroDrawPos[shown] : centre;
+
+    viewRects[0] = glm::vec4(0.0f, 0.0f, 1.0f, 1.0f);
+    viewHeroes[0] = shown;
+    const glm::ivec2 size = post.renderSize;
+    glViewport(0, 0, size.x, size.y);
+    drawWorld(frame, shown, target, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
+    heroViewProj[0] = viewProj;
+
+    post.ripple = screen == Screen::InRun ? portalEyeFlash : 0.0f;
+    post.rippleCenter = portalRippleCenter;
+    post.finish();
+    markFrameZone(*this, 10);
+
+    if (gpuTiming) {
+        const Clock::time_point submitted = Clock::now();
+        glFinish();
+        cpuSubmitMs = millisecondsSince(start, submitted);
+        gpuWaitMs = millisecondsSince(submitted, Clock::now());
+    }
+    if (finishEachFrame) glFinish();
+    renderMs = millisecondsSince(start, Clock::now());
+    renderMsAvg = 0.9f * renderMsAvg + 0.1f * renderMs;
+}
+
+void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect) {
+    const int h = std::clamp(viewHero, 0, kHeroSlots - 1);
+    const CameraShot shot = placeHeroCamera(*this, h, target, frame.dt);
+    const glm::mat4 projection =
+        glm::perspective(shot.fov * kDegrees, aspect, kNearPlane, std::max(fogParams().farPlane, kNearPlane + 1.0f));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    heroViewProj[h] = projection * glm::lookAt(shot.eye, shot.lookAt, up);
+
+    // The portals come in here with the travel between worlds: the camera segment is kept out of
+    // the transition portal's posts (keepCameraOutOfPortalPosts), the eye may pass through it
+    // (portalEyeTransform gives eyeBeyondPortal and the far side's world matrix; a change logs
+    // "Portal: oko kamery gracza %d %s (przejscia %d)" in the autotest and, while the live portal
+    // is open and portalEyeFlash is below 0.35, starts the ripple at the middle of view rectangle
+    // 0), an islet portal may supply a far-side camera (isletPortalEyeCamera), and the target and
+    // focus then move by that world matrix. Until then the eye stays in the live world.
+    eyeBeyondPortal = 0;
+    const glm::vec3 eye = shot.eye;
+    const glm::mat4 view = glm::lookAt(eye, shot.lookAt, up);
+    const glm::vec2 focus(heroCameras[h].focus.x, heroCameras[h].focus.z);
+
+    markFrameZone(*this, 0);
+    // The transition portal's view renders here (renderTransitionPortalView) with the portals.
+    for (std::int32_t& slot : portalViewSlotIds) slot = -1;
+    // ...and, unless the eye is beyond the transition portal, the other portal views
+    // (renderPortalViews).
+
+    viewProj = projection * view;
+    // The other world is put in place here while the eye is beyond the portal (ScopedWorldSwap).
+    occlusionFadeOn = !eyeBeyondPortal && screen == Screen::InRun;
+    viewEye = eye;
+    viewFocus = glm::vec3(target.x, groundHeight(target) + 1.0f, target.y);
+    viewHeroHead = heroHeadPoint(*this, h, {heroDrawPos[h].x, heroDrawHeight(heroes[h], renderAlpha), heroDrawPos[h].y},
+                                 facingYaw(heroes[h].facing));
+    drawScene(frame, h, target, focus, eye);
+    occlusionFadeOn = false;
+
+    viewProj = projection * view;
+    // The transition portal's surface, and unless the eye is beyond it the islet portal and gate
+    // surfaces, are drawn here with the portals.
+    markFrameZone(*this, 9);
+
+    // The overlay projects with the camera as it was before any portal adjustment.
+    viewProj = heroViewProj[h];
+}
+
+}  // namespace game
