@@ -162,12 +162,16 @@ void Game::tick(float dt) {
         }
     }
 
-    if (inTown) return;
+    if (inTown) {
+        updateTeleporter(dt);
+        return;
+    }
 
     // The stage's updates; the enemies, weapons and pickups that come before the crystals may
     // end the run.
     updateShrines(dt);
     updateWorldObjects(dt);
+    updateTeleporter(dt);
     if (simMode == SimMode::RunOver) return;
     // Each living hero's weapons, credited to that hero; the heroes' passives, the projectiles, the
     // fire zones, the weapon objects and the ground zones follow in this phase as they are written.

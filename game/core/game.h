@@ -65,6 +65,7 @@
 #include "game/world/map.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
+#include "game/world/stage_setup.h"
 #include "game/world/terrain.h"
 #include "tools/autotest/autotest_state.h"
 
@@ -161,6 +162,46 @@ public:
     // ---- The stage (game.cpp) ----------------------------------------------------------------
     // 0 graveyard, 1 ash lands, 2 town.
     std::uint8_t worldStyle() const;
+
+    // ---- Stage flow: the stage change, the layout and the light (game/core/stage_flow.cpp,
+    //      game/core/stage_flow_palette.cpp) --------------------------------------------------
+    // The new stage's ground, teleporter sites, light and setup, from the spawn stream.
+    void buildStageLayout();
+    // On to the next stage in place (no portal walk).
+    void nextStage();
+    // The current world made a stage again for a portal transition.
+    void resetStage();
+    // The stage's notice, sound and music.
+    void announceStage();
+    // Empties every entity list of the stage but the crystals and coins.
+    void clearStageEntities();
+    // Pays every crystal and coin left lying to the nearest living hero.
+    void collectLeftoverPickups();
+    void applyStagePalette();
+
+    // ---- Stage flow: the teleporter (game/core/stage_flow_teleporter.cpp) --------------------
+    void updateTeleporter(float dt);
+    void revealTeleporter(float dt);
+    void placeExitPortal();
+    // Keep-out points for the world builders: the sites (pulled 15 m toward the centre when
+    // asked) and the placed teleporter (or its exit portal); empty on the final stage.
+    std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
+    bool teleporterOnMap() const;
+    float teleporterSinkDepth() const;
+
+    // ---- Stage flow: drawing (game/core/stage_flow_drawing.cpp) ------------------------------
+    // The teleporter's columns, stones and orb (the basic program bound).
+    void drawTeleporterPillar();
+    // The way-finding label of hero p's view, pointing to the teleporter or the open portal.
+    void drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size, int p);
+    // Appends this frame's dust and ember motes around the camera point to ambientMotes.
+    void drawAmbientParticles(glm::vec2 cameraPoint);
+
+    // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
+    // A freshly reset terrain made a playable stage.
+    void setupStage();
+    // Lays the chasms again over the pads and stands the landmarks on the ground.
+    void refreshChasms();
 
     // ---- Sound: the mixer, effects and music (game_audio.cpp) --------------------------------
     void initAudio();
@@ -446,6 +487,7 @@ public:
     std::vector<engine::Instance> fxBatches[kFxModelCount];  // this frame's instances
     std::vector<engine::Instance> discBatch;
     std::vector<engine::Instance> sphereBatch;
+    std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
     std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
 
     // Hero look assets, hero and enemy models.
@@ -660,6 +702,8 @@ public:
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.
     QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
+    // The stage setup's world generator and prop scatter (empty stand-ins until they are plugged in).
+    StageWorldBuilder stageWorldBuilder;
     // The minimap's smoothed centre (kept across worlds) and the map drawing's reused arrays.
     glm::vec2 minimapCentre{0.0f, 0.0f};
     bool minimapCentreSet = false;

@@ -175,8 +175,7 @@ void Game::resetRun(bool quiet) {
     lootRng.seed(lootStreamSeed(runSeed));
     combatRng.seed(combatStreamSeed(runSeed));
     lifeRng.seed(lifeStreamSeed(runSeed));
-    // The first stage's layout (buildStageLayout) is drawn here, from the spawn stream, once the
-    // stage flow exists.
+    buildStageLayout();  // the first stage, drawn from the spawn stream
 
     if (!quiet) {
         playMusicCategory(areaTheme(), kMusicFade);

@@ -91,11 +91,8 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
 
 void Game::rebuildGroundDecor() {
     groundDirty = false;
-    // The teleporter sites come here from the stage flow: Game::teleporterSiteList(false) and
-    // Game::teleporterSiteList(true). Until it exists a world has no site paths, clearings or
-    // obstacles, as on the final stage.
-    const std::vector<glm::vec2> sites;
-    const std::vector<glm::vec2> pulledSites;
+    const std::vector<glm::vec2> sites = teleporterSiteList(false);
+    const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
     const GroundDecor decor = collectGroundDecor(*this, sites, pulledSites);
     buildGroundMask(*groundRender, terrain, decor.exclusion);
     groundRender->uploadMask();

@@ -365,10 +365,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
         }
     }
 
-    // Whether the teleporter may show its pin is the stage flow's to say (Game::teleporterOnMap);
-    // until it exists the pin stays hidden.
-    const bool teleporterShown = false;
-    if (!exitShown && teleporterShown) {
+    if (!exitShown && teleporterOnMap()) {
         const glm::vec2 p = view.toScreen(teleporterPos);
         if (view.contains(p, 7.0f * b)) {
             list->AddCircleFilled(iv(p), 6.5f * b, IM_COL32(180, 120, 255, 255));

@@ -106,8 +106,8 @@ void Game::drawShrineModels() {
     if (!modelLoaded(teleporterModel) || finalStage || teleporterHidden) return;
     const float opened = smoothstep01(std::clamp(portalOpenTime / kTeleporterOpenSeconds, 0.0f, 1.0f));
     if (opened >= 1.0f) return;  // sunk away once the exit portal is fully open
-    // It is lowered by the stage flow's sink depth (teleporterSinkDepth) once the stage flow exists.
-    const float height = groundHeight(teleporterPos);
+    // It rises out of the ground as it awakens and sinks away once the portal opens.
+    const float height = groundHeight(teleporterPos) - teleporterSinkDepth();
     const bool active = teleporterState == 1 || teleporterState == 2;  // charging or portal open
     const float grey = active ? 0.85f + 0.15f * std::min(teleporterCharge, 1.0f) : 0.75f;
     const glm::mat4 model = engine::modelMatrix({teleporterPos.x, height, teleporterPos.y}, 0.0f, glm::vec3(1.0f));

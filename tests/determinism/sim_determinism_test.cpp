@@ -104,9 +104,9 @@ struct RunResult {
 };
 
 RunResult scriptedRun(std::uint8_t heroClass) {
+    // The run lays out stage 1 itself (its ground, teleporter sites, shrines and pads) from the
+    // run seed and the spawn stream.
     auto g = std::make_unique<Game>();
-    g->terrain.reset(4242);
-    g->terrain.mainRadius = 70.0f;
     g->menuHeroClass[0] = heroClass;
     g->requestedSeed = 20240611 + heroClass;
     g->startRun();
@@ -146,7 +146,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0x56536225u, 0x0E96AEBEu, 0xD79AFCA9u, 0xF18437ABu};
+constexpr std::uint32_t kPinnedHashes[4] = {0x3E37EEEFu, 0xABDBFD84u, 0xFCD6CF8Du, 0xC475DEE2u};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());

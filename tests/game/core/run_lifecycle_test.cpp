@@ -14,6 +14,7 @@
 #include "game/core/run_random.h"
 #include "game/records/progress.h"
 #include "support/progress_save_switch.h"
+#include "support/stream_steps.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
         EXPECT_EQ(g->runSeed, s);
 
         std::mt19937 spawn(s * 3u + 1u), loot(s * 3u + 2u), combat(s * 3u + 3u), life(s * 7u + 5u);
+        // The first stage's layout has drawn from the spawn stream: its ten draws and the shrines'.
+        const int layoutDraws = testsupport::streamSteps(spawn, g->spawnRng);
+        EXPECT_GT(layoutDraws, 10);
+        spawn.discard(static_cast<unsigned long long>(std::max(layoutDraws, 0)));
         const auto spawnDraws = draws(g->spawnRng, 8);
         const auto lootDraws = draws(g->lootRng, 8);
         const auto combatDraws = draws(g->combatRng, 8);

@@ -328,14 +328,15 @@ TEST_F(PropDrawing, TeleporterUntilItsPortalHasOpened) {
         bool finalStage;
         float openTime;
         float grey;  // < 0: not drawn
+        float y;     // lowered by the sink depth: nearly sunk 2.5 s after the portal opened
     };
     const Case cases[] = {
-        {"dormant", 0, 0.0f, false, false, 0.0f, 0.75f},
-        {"charging", 1, 0.5f, false, false, 0.0f, 0.925f},
-        {"open, charge capped", 2, 3.0f, false, false, 2.5f, 1.0f},
-        {"sunk once the portal is open", 2, 1.0f, false, false, 2.6f, -1.0f},
-        {"hidden", 0, 0.0f, true, false, 0.0f, -1.0f},
-        {"final lair", 0, 0.0f, false, true, 0.0f, -1.0f},
+        {"dormant", 0, 0.0f, false, false, 0.0f, 0.75f, 0.0f},
+        {"charging", 1, 0.5f, false, false, 0.0f, 0.925f, 0.0f},
+        {"open, charge capped", 2, 3.0f, false, false, 2.5f, 1.0f, -4.4612f},
+        {"sunk once the portal is open", 2, 1.0f, false, false, 2.6f, -1.0f, 0.0f},
+        {"hidden", 0, 0.0f, true, false, 0.0f, -1.0f, 0.0f},
+        {"final lair", 0, 0.0f, false, true, 0.0f, -1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,7 +355,7 @@ TEST_F(PropDrawing, TeleporterUntilItsPortalHasOpened) {
         const std::vector<float>& colour = gl.draws[0].uniforms.at("uColor");
         EXPECT_TRUE(near({colour[0], colour[1], colour[2]}, glm::vec3(c.grey)));
         const glm::mat4 m = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
-        EXPECT_TRUE(near(apply(m, {1, 0, 0}), {13.0f, 0.0f, -20.0f}));
+        EXPECT_TRUE(near(apply(m, {1, 0, 0}), {13.0f, c.y, -20.0f}, 1e-3f));
     }
 }
 

@@ -33,6 +33,9 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         auto g = testsupport::makeFlatWorldGame();
         g->screen = game::Screen::InRun;
         g->resetRun(true);
+        // The run laid out stage 1 with shrines of its own; the case brings its one shrine.
+        g->shrines.clear();
+        g->barrels.clear();
         g->heroes[0].joined = true;
         g->heroes[0].position = {0.0f, 0.0f};
         game::Shrine shrine;

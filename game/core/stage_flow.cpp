@@ -1,0 +1,180 @@
+// The change from one stage to the next: the layout of a new stage (its ground, the teleporter's
+// candidate sites, the light and the stage setup), the clearing of what the last stage left, the
+// leftover crystals and coins paid out, and the stage's announcement. All of it runs inside the
+// deterministic step: the layout draws from the spawn stream, exactly ten draws before the setup.
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/sound_tables.h"
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/core/run_random.h"
+#include "game/core/stage_flow.h"
+#include "game/world/stage_objects_update.h"
+#include "game/world/stage_setup.h"
+
+namespace game {
+namespace {
+
+constexpr std::uint32_t kStageSeedFactor = 7919u;
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kSiteJitter = 0.7f;       // +-0.35 rad around each quarter's direction
+constexpr float kSiteRingInner = 120.0f;  // the sites lie 120 to 165 m from the centre
+constexpr float kSiteRingWidth = 45.0f;
+constexpr float kRevealDelayMin = 110.0f;  // the teleporter awakens 110 to 140 s into the stage
+constexpr float kRevealDelaySpread = 30.0f;
+constexpr float kNextEventDelay = 75.0f;  // the first world event of a new stage
+constexpr float kStageMusicFade = 2.5f;
+constexpr std::size_t kNoticeBytes = 64;  // the notice is cut at 63 characters
+
+// What leaving the town for a stage clears: the town flags, the goods and the terrain's town modes,
+// and the final lair until the layout says otherwise.
+void leaveTownForStage(Game& game) {
+    game.inTown = false;
+    game.startedInTown = false;
+    game.shopItems.clear();
+    if (game.terrain.flat != 0) {
+        game.terrain.flat = 0;
+        game.terrain.version += 1;
+    }
+    if (game.terrain.islandMode != 0) {
+        game.terrain.islandMode = 0;
+        game.terrain.version += 1;
+    }
+    game.finalStage = false;
+}
+
+}  // namespace
+
+void Game::buildStageLayout() {
+    // Every peer derives the same ground from the stage and the run seed (wrapping in 32 bits).
+    const std::uint32_t seed = static_cast<std::uint32_t>(stage) * kStageSeedFactor + runSeed;
+    terrain.reset(static_cast<std::int32_t>(seed));
+
+    teleporterPos = {0.0f, 0.0f};
+    teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
+    teleporterCharge = 0.0f;
+    exitPortalPos = {0.0f, 0.0f};
+    exitPortalYaw = 0.0f;
+    portalOpenTime = 0.0f;
+    teleporterSites = {};
+    siteVisitTimes = {};
+    siteCount = 0;
+    teleporterHidden = false;
+    hiddenTime = 0.0f;
+    revealDelay = 0.0f;
+    revealTime = -1.0f;
+    teleporterSeen = false;
+
+    // One site per quarter of the ring, the whole ring turned by a. One draw per statement: the
+    // order of the draws is what every peer must reproduce.
+    const float a = randomUnit(spawnRng);
+    siteCount = kTeleporterSiteCount;
+    for (int i = 0; i < kTeleporterSiteCount; ++i) {
+        const float b = randomUnit(spawnRng);
+        const float d = randomUnit(spawnRng);
+        const float angle = static_cast<float>(i) * kTwoPi / 4.0f + a * kTwoPi + (b - 0.5f) * kSiteJitter;
+        const float r = d * kSiteRingWidth + kSiteRingInner;
+        teleporterSites[static_cast<std::size_t>(i)] = polarPoint(static_cast<double>(angle), r);
+    }
+    const float e = randomUnit(spawnRng);
+    revealDelay = e * kRevealDelaySpread + kRevealDelayMin;
+    teleporterHidden = true;
+    teleporterPos = kTeleporterNowhere;
+    exitPortalPos = kTeleporterNowhere;
+
+    applyStagePalette();
+    setupStage();
+
+    if (stage >= kFinalStage) {
+        // The lair has no teleporter: the king's defeat ends the run. The king is not summoned
+        // here: the lair's arrival clock, started again below, brings him in the world events'
+        // step, which calls spawnBoss() once the bosses exist.
+        finalStage = true;
+        kingArrivalTime = 0.0f;
+        kingSpawned = false;
+        teleporterHidden = false;
+        siteCount = 0;
+    }
+}
+
+void Game::nextStage() {
+    stage += 1;
+
+    collectLeftoverPickups();
+    clearStageEntities();
+    // The world events' own reset (resetWorldEvents) and the transition portal's
+    // (resetPortalTransition) come here with the world events and the travel.
+
+    leaveTownForStage(*this);
+    buildStageLayout();
+
+    // The party lines up at the arrival point and the heroes who were rising into the clouds are
+    // lifted again for the cloud travel: remember each hero's cloudRise flag, lineUpHeroes(0),
+    // then launchIntoClouds(the remembered flags); these come here with the town.
+
+    // The stage summary of the telemetry (telemetryStageStart) and the announcement: exactly the
+    // steps of announceStage.
+    announceStage();
+}
+
+void Game::resetStage() {
+    leaveTownForStage(*this);
+    buildStageLayout();
+}
+
+void Game::announceStage() {
+    // The telemetry's stage summary starts here (telemetryStageStart) once the telemetry exists.
+
+    // A new stage starts with no gate holding a portal. The gates' three counters are reset here
+    // too once the gates exist.
+    openGateIndex = -1;
+    waitGateIndex = -1;
+
+    nextEventTime = runTime + kNextEventDelay;
+
+    char text[kNoticeBytes];
+    if (finalStage) {
+        kingArrivalTime = 0.0f;
+        kingSpawned = false;
+        std::snprintf(text, sizeof text, engine::tr("Etap %d: leże Króla Nekromantów"), stage);
+    } else if (!inTown && stage == 2) {
+        std::snprintf(text, sizeof text, engine::tr("Etap %d: Spalone Pogranicze"), stage);
+    } else {
+        std::snprintf(text, sizeof text, engine::tr("Etap %d"), stage);
+    }
+    showFormattedNotice(*this, text);
+
+    playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
+    playMusicCategory(areaTheme(), kStageMusicFade);
+    musicForCategory(bossMusicCategory());  // starts loading the boss track
+}
+
+void Game::clearStageEntities() {
+    // Every entity list of the run but the crystals and coins, which collectLeftoverPickups pays
+    // out (moving them aside keeps their reserved capacity).
+    std::vector<XpGem> keptGems = std::move(xpGems);
+    clearRunEntities(*this);
+    xpGems = std::move(keptGems);
+    floatingNumbers.clear();
+    bossId = 0;
+    bossRaged = false;
+    hitStop = 0.0f;
+}
+
+void Game::collectLeftoverPickups() {
+    for (const XpGem& gem : xpGems) {
+        const std::int32_t n = nearestHero(gem.position, true);
+        if (n < 0) continue;
+        if (gem.kind == 1) {
+            heroes[n].gold += gem.value;  // as it lies: no gold factors
+        } else {
+            addHeroXp(n, gem.value);
+        }
+    }
+    xpGems.clear();
+}
+
+}  // namespace game

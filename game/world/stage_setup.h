@@ -1,0 +1,38 @@
+#pragma once
+// Turning a freshly reset terrain into a playable stage: the arena radius, the generated world,
+// the gates and shrines, the flattening pads under every placed object, the chasms laid again over
+// the pads, and the props. Runs inside the deterministic step; its only draws are the shrines'
+// draws from the spawn stream.
+#include <cstdint>
+
+#include <glm/vec2.hpp>
+
+namespace game {
+
+class Game;
+
+inline constexpr glm::vec2 kArrivalPoint{0.0f, 5.0f};  // where the party lands on every stage
+
+// The shrines of a stage: int(max(f x 0.7, 1) x 6) with f = 4 below stage 4 (16 shrines), none
+// from stage 4 on.
+std::int32_t stageShrineCount(std::int32_t stage);
+
+// The point at distance r along the angle: cos and sin from detSin in double, each product
+// narrowed to single precision once.
+glm::vec2 polarPoint(double angle, float r);
+
+// The stand-ins of the two steps below: a world without landmarks, chasms, caves or barrels (what
+// the generator leaves on the final stage), and a stage without props (empty collider lists and
+// an empty collider grid over the arena).
+void emptyStageWorld(Game& game);
+void emptyStageProps(Game& game);
+
+// The two steps of the stage setup that the world generator and the prop scatter provide, named
+// for the operations they stand for. The setup calls them through this record, so a stage can be
+// set up (and tested) with the simple stand-ins until the real steps are plugged in.
+struct StageWorldBuilder {
+    void (*generateStageWorld)(Game& game) = emptyStageWorld;  // landmarks, chasms with bridges, caves, barrels
+    void (*scatterStageProps)(Game& game) = emptyStageProps;   // props, their colliders and the grid
+};
+
+}  // namespace game

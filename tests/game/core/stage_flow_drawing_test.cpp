@@ -1,0 +1,289 @@
+// Drawing the stage flow without a GL context: the teleporter's columns, stones and orb against the
+// recording entry-point table, the way-finding label's text and its place on the screen (inside a
+// Dear ImGui frame), and the ambient motes around the camera.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/core/game.h"
+#include "game/core/stage_flow.h"
+#include "support/flat_world.h"
+#include "support/recording_gl.h"
+
+namespace {
+
+using game::TeleporterState;
+
+std::uint8_t state(TeleporterState s) { return static_cast<std::uint8_t>(s); }
+
+// ---- The teleporter's columns, stones and orb ------------------------------------------------------
+
+class PillarDrawing : public testsupport::FlatWorldTest {
+protected:
+    void SetUp() override {
+        FlatWorldTest::SetUp();
+        game->shaders.basic.program = 11;
+        game->shapeMeshes[0].vao = 20;  // the sphere: orb and columns
+        game->shapeMeshes[0].indexCount = 60;
+        game->shapeMeshes[2].vao = 22;  // the cube: stones and base
+        game->shapeMeshes[2].indexCount = 36;
+        game->teleporterHidden = false;
+        game->teleporterPos = {20.0f, -30.0f};
+        game->revealTime = 60.0f;
+    }
+    int drawsOf(GLuint vao) const {
+        return static_cast<int>(
+            std::count_if(gl.draws.begin(), gl.draws.end(), [&](const auto& d) { return d.vertexArray == vao; }));
+    }
+
+    testsupport::RecordingGl gl;
+};
+
+TEST_F(PillarDrawing, StonesOrbAndColumnsByState) {
+    struct Case {
+        const char* what;
+        TeleporterState state;
+        float revealTime;
+        float portalOpenTime;
+        bool hidden;
+        bool finalStage;
+        bool model;
+        int cubes;
+        int spheres;  // the orb and the columns
+    };
+    const Case cases[] = {
+        {"dormant, long awake", TeleporterState::Dormant, 60.0f, 0.0f, false, false, false, 9, 1},
+        {"dormant, just awoke: its column", TeleporterState::Dormant, 5.0f, 0.0f, false, false, false, 9, 2},
+        {"with its model: the orb alone", TeleporterState::Dormant, 60.0f, 0.0f, false, false, true, 0, 1},
+        {"charging", TeleporterState::Charging, 60.0f, 0.0f, false, false, false, 9, 1},
+        {"open: the open column", TeleporterState::PortalOpen, 60.0f, 1.0f, false, false, false, 9, 2},
+        {"open and sunk", TeleporterState::PortalOpen, 60.0f, 2.6f, false, false, false, 0, 0},
+        {"hidden", TeleporterState::Dormant, -1.0f, 0.0f, true, false, false, 0, 0},
+        {"final lair", TeleporterState::Dormant, -1.0f, 0.0f, false, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game->teleporterState = state(c.state);
+        game->revealTime = c.revealTime;
+        game->portalOpenTime = c.portalOpenTime;
+        game->teleporterHidden = c.hidden;
+        game->finalStage = c.finalStage;
+        game->teleporterModel.indexCount = c.model ? 36 : 0;
+        gl.clear();
+        game->drawTeleporterPillar();
+        EXPECT_EQ(drawsOf(22), c.cubes);
+        EXPECT_EQ(drawsOf(20), c.spheres);
+    }
+}
+
+TEST_F(PillarDrawing, TheTownPortalsColumnOnlyInTheMainView) {
+    game->teleporterState = state(TeleporterState::PortalOpen);
+    game->portalOpenTime = 5.0f;  // the teleporter itself has sunk
+    game->portalTransition.phase = 2;
+    game->portalTransition.kind = 1;
+    game->portalTransition.open = 1.0f;
+    game->portalTransition.position = {0.0f, 100.0f};
+    game->drawTeleporterPillar();
+    ASSERT_EQ(drawsOf(20), 1);
+    const glm::mat4 beam = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
+    const glm::vec3 middle(beam[3]);
+    EXPECT_NEAR(middle.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(middle.z, 100.0f, 1e-4f);
+    EXPECT_NEAR(middle.y, 8.5925f + 45.0f, 1e-3f) << "from over the arch, 90 m up";
+
+    for (const int view : {0, 1}) {
+        gl.clear();
+        game->drawingPortalView = view == 0;
+        game->portalViewSwapped = view == 1 ? 1 : 0;
+        game->drawTeleporterPillar();
+        EXPECT_EQ(drawsOf(20), 0);
+    }
+}
+
+// ---- The way-finding label ---------------------------------------------------------------------
+
+TEST(PortalLabelText, ByStateDistanceAndPlace) {
+    auto g = testsupport::makeFlatWorldGame();
+    struct Case {
+        const char* what;
+        TeleporterState state;
+        bool portal;
+        std::uint8_t kind;
+        bool inTown;
+        bool waiting;
+        std::int32_t stage;
+        float charge;
+        float distance;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dormant, far", TeleporterState::Dormant, false, 0, false, false, 1, 0.0f, 40.4f, "Teleporter  40 m"},
+        {"dormant, near", TeleporterState::Dormant, false, 0, false, false, 1, 0.0f, 3.4f,
+         "[E / X] Activate the teleporter"},
+        {"charging", TeleporterState::Charging, false, 0, false, false, 1, 0.426f, 2.0f, "Charging 43%"},
+        {"charged, boss alive", TeleporterState::Charging, false, 0, false, false, 1, 1.0f, 2.0f, "Defeat the boss!"},
+        {"open on a stage, far", TeleporterState::PortalOpen, false, 0, false, false, 2, 1.0f, 12.0f,
+         "Teleporter ready  12 m"},
+        {"open on a stage, near", TeleporterState::PortalOpen, false, 0, false, false, 2, 1.0f, 1.0f,
+         "[E / X] To town"},
+        {"town, run waiting", TeleporterState::PortalOpen, false, 0, true, true, 2, 1.0f, 9.0f, "Back to the run  9 m"},
+        {"town, near", TeleporterState::PortalOpen, false, 0, true, false, 2, 1.0f, 1.0f, "[E / X] Stage 3"},
+        {"town after stage 3, far", TeleporterState::PortalOpen, false, 0, true, false, 3, 1.0f, 30.0f,
+         "Teleporter: Necromancer King  30 m"},
+        {"town after stage 3, near", TeleporterState::PortalOpen, false, 0, true, false, 3, 1.0f, 1.0f,
+         "[E / X] To the Necromancer King!"},
+        {"portal to the town", TeleporterState::PortalOpen, true, 1, false, false, 1, 1.0f, 7.0f, "Town portal  7 m"},
+        {"portal back to the run", TeleporterState::PortalOpen, true, 4, true, true, 1, 1.0f, 7.0f,
+         "Portal: back to the run  7 m"},
+        {"portal to a stage", TeleporterState::PortalOpen, true, 2, true, false, 1, 1.0f, 7.0f, "Portal: stage 2  7 m"},
+        {"portal to the lair", TeleporterState::PortalOpen, true, 2, true, false, 3, 1.0f, 7.0f,
+         "Portal: Necromancer King  7 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->teleporterState = state(c.state);
+        g->portalTransition.kind = c.kind;
+        g->inTown = c.inTown;
+        g->runWaiting = c.waiting ? 1 : 0;
+        g->stage = c.stage;
+        g->teleporterCharge = c.charge;
+        char text[64];
+        game::portalLabelText(*g, c.portal, c.distance, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+class PortalLabel : public testsupport::FlatWorldTest {
+protected:
+    void SetUp() override {
+        FlatWorldTest::SetUp();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280.0f, 720.0f);
+        io.DeltaTime = 1.0f / 60.0f;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        ImGui::NewFrame();
+        list = ImGui::GetBackgroundDrawList();
+        // A camera at the origin looking north (toward -z).
+        const glm::mat4 view =
+            glm::lookAt(glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(0.0f, 8.0f, -20.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        viewProjection = glm::perspective(0.9f, 1280.0f / 720.0f, 0.1f, 500.0f) * view;
+        shown();
+    }
+    // A teleporter the map shows, for a joined hero in a running run.
+    void shown() {
+        game->heroes[0].joined = true;
+        game->simMode = game::SimMode::Running;
+        game->finalStage = false;
+        game->teleporterHidden = false;
+        game->teleporterSeen = true;
+        game->siteCount = 4;
+        game->revealTime = 60.0f;
+        game->teleporterPos = {0.0f, -60.0f};
+    }
+    void TearDown() override {
+        ImGui::EndFrame();
+        ImGui::DestroyContext();
+    }
+    // The horizontal extent of what the label added to the list, or (1, 0) when nothing.
+    glm::vec2 drawnSpan() {
+        const int before = list->VtxBuffer.Size;
+        game->drawPortalLabels(list, viewProjection, {100.0f, 50.0f}, {800.0f, 600.0f}, 0);
+        glm::vec2 span(1.0f, 0.0f);
+        for (int i = before; i < list->VtxBuffer.Size; ++i) {
+            const float x = list->VtxBuffer[i].pos.x;
+            if (i == before) span = {x, x};
+            span = {std::min(span.x, x), std::max(span.y, x)};
+        }
+        return span;
+    }
+
+    ImDrawList* list = nullptr;
+    glm::mat4 viewProjection{1.0f};
+};
+
+TEST_F(PortalLabel, ShownOnlyWhenTheMapMayShowTheTeleporter) {
+    const glm::vec2 ahead = drawnSpan();
+    EXPECT_LT(ahead.x, ahead.y) << "ahead: drawn";
+
+    struct Case {
+        const char* what;
+        void (*change)(game::Game&);
+    };
+    const Case cases[] = {
+        {"hidden", [](game::Game& g) { g.teleporterHidden = true; }},
+        {"unseen and only just awake",
+         [](game::Game& g) {
+             g.teleporterSeen = false;
+             g.revealTime = 10.0f;
+         }},
+        {"final lair", [](game::Game& g) { g.finalStage = true; }},
+        {"hero not joined", [](game::Game& g) { g.heroes[0].joined = false; }},
+        {"run over", [](game::Game& g) { g.simMode = game::SimMode::RunOver; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown();
+        c.change(*game);
+        const glm::vec2 span = drawnSpan();
+        EXPECT_GT(span.x, span.y) << "nothing drawn";
+    }
+}
+
+TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {
+    // Far to the right, then behind the camera: the label stays 6 px inside the view's edges.
+    for (const glm::vec2 target : {glm::vec2(400.0f, -20.0f), glm::vec2(30.0f, 80.0f), glm::vec2(-500.0f, -10.0f)}) {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        game->teleporterPos = target;
+        const glm::vec2 span = drawnSpan();
+        ASSERT_LT(span.x, span.y);
+        EXPECT_GE(span.x, 100.0f + 6.0f - 1.0f);
+        EXPECT_LE(span.y, 100.0f + 800.0f - 6.0f + 2.0f) << "the shadow reaches one pixel further";
+    }
+}
+
+// ---- The ambient motes -------------------------------------------------------------------------
+
+TEST(AmbientMotes, DustAndEmbersTileAroundTheCamera) {
+    auto g = testsupport::makeFlatWorldGame();
+    g->renderTime = 12.5f;
+    g->drawAmbientParticles({100.0f, -40.0f});
+    ASSERT_EQ(g->ambientMotes.size(), 220u);
+    int embers = 0;
+    for (const engine::Instance& mote : g->ambientMotes) {
+        const glm::vec3 at(mote.model[3]);
+        EXPECT_GE(at.x, 100.0f - 17.0f - 0.6f);
+        EXPECT_LE(at.x, 100.0f + 17.0f + 0.6f);
+        EXPECT_GE(at.z, -40.0f - 17.0f - 0.5f);
+        EXPECT_LE(at.z, -40.0f + 17.0f + 0.5f);
+        EXPECT_GE(at.y, -1.0f);
+        EXPECT_LE(at.y, 13.0f + 1e-4f);
+        if (mote.extra.w == 1.0f) {
+            ++embers;
+            EXPECT_EQ(mote.extra.x, 1.0f);
+        }
+    }
+    EXPECT_EQ(embers, 37) << "every sixth mote";
+
+    // One tile further east the same motes stand one tile further east: the field is seamless.
+    std::vector<engine::Instance> first;
+    first.swap(g->ambientMotes);
+    g->drawAmbientParticles({134.0f, -40.0f});
+    ASSERT_EQ(g->ambientMotes.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_NEAR(g->ambientMotes[i].model[3].x, first[i].model[3].x + 34.0f, 1e-3f);
+        EXPECT_NEAR(g->ambientMotes[i].model[3].y, first[i].model[3].y, 1e-5f);
+    }
+}
+
+}  // namespace
