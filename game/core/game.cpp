@@ -31,7 +31,11 @@ void Game::render(const engine::FrameInfo& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Game::drawUi(const engine::FrameInfo&) {}
+// Outside a run the menu screens; the HUD of a run and the resume screen come with their own
+// code.
+void Game::drawUi(const engine::FrameInfo&) {
+    if (screen != Screen::InRun) drawScreen();
+}
 
 void Game::drawDebugPanel(const engine::FrameInfo&) {}
 

@@ -32,12 +32,12 @@ void Game::setScreen(Screen value) {
     // Every screen opens fresh.
     menuIndex = 0;
     classDetailOpen = false;
-    petScreenLookPage = false;
+    petLookEditorOpen = false;
     settingsOverlay = false;
     soundtrackOverlay = false;
     confirmNewRun = false;
     abandonConfirm = false;
-    petScreenRow = -1;
+    petColourPicker = -1;
 
     // The title shows the saved-run panel exactly when a run save exists.
     if (value == Screen::Title) focusRunSave = runSave.exists;
