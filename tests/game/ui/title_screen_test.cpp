@@ -3,7 +3,10 @@
 // changelog and back, the pages of screens still to come, and a single-player start.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include <imgui_internal.h>
 
 #include "engine/text/translate.h"
 #include "game/records/progress.h"
@@ -258,6 +261,68 @@ TEST_F(TitleFlow, SingleplayerWithALockedRememberedClassStartsAsClassZero) {
     other.game->menuHeroClass[0] = 3;
     other.screenFrame(navConfirm());
     EXPECT_EQ(int(other.game->heroClasses[0]), 3);
+}
+
+// The changelog list scrolls by the menu keys and never past its ends.
+TEST_F(TitleFlow, ChangelogScrollsByLinesAndPagesAndStopsAtTheEnd) {
+    std::string text = "## 1.0\n";
+    for (int i = 0; i < 200; ++i) text += "- line " + std::to_string(i) + "\n";
+    g.screen = Screen::Changelog;
+    g.changelogLanguage = engine::currentLanguage();
+    g.changelogLines = game::parseChangelog(text);
+    g.changelogScroll = 0.0f;
+    auto list = []() -> ImGuiWindow* {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            if (std::strstr(w->Name, "##changelog_list") != nullptr) return w;
+        return nullptr;
+    };
+    // A pressed key moves the list from the next frame on.
+    auto step = [&](const game::MenuNav& nav) {
+        menu.screenFrame(nav);
+        menu.screenFrame();
+        return list()->Scroll.y;
+    };
+    step({});
+    ASSERT_NE(list(), nullptr);
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_FLOAT_EQ(step(testsupport::navDown()), 3.0f * line);
+    EXPECT_FLOAT_EQ(step(testsupport::navUp()), 0.0f);
+    EXPECT_FLOAT_EQ(step(testsupport::navUp()), 0.0f);  // not above the top
+    const float page = step(testsupport::navRight());
+    EXPECT_GT(page, 10.0f * line);
+    float last = page;
+    for (int i = 0; i < 40; ++i) last = step(testsupport::navRight());
+    EXPECT_GT(last, page);
+    EXPECT_FLOAT_EQ(last, list()->ScrollMax.y);  // at the end it stays at the end
+    EXPECT_FLOAT_EQ(step(testsupport::navRight()), last);
+    EXPECT_FLOAT_EQ(step(testsupport::navLeft()), last - page);
+    EXPECT_EQ(g.screen, Screen::Changelog);
+}
+
+// The update panel on its own: its button (entry 9) exists only after a failure or while an
+// update waits; while one downloads or installs the cursor may rest on 9 with nothing there.
+TEST_F(TitleFlow, UpdatePanelButtonOnlyWhereTheStateHasOne) {
+    struct Case {
+        UpdaterState state;
+        bool button;
+    };
+    const Case cases[] = {
+        {UpdaterState::UpdateAvailable, true},
+        {UpdaterState::Failed, true},
+        {UpdaterState::Downloading, false},
+        {UpdaterState::InstallerStarted, false},
+    };
+    for (const Case& c : cases) {
+        game::UpdatePanelView view;
+        view.state = c.state;
+        view.newVersion = "0.113.0";
+        view.progress = 0.4f;
+        view.lastError = "brak sieci";
+        g.menuIndex = 9;
+        menu.frames.next();
+        EXPECT_EQ(game::drawUpdatePanel(g, testsupport::navConfirm(), view), c.button) << int(c.state);
+        EXPECT_EQ(g.menuIndex, 9) << int(c.state);
+    }
 }
 
 }  // namespace
