@@ -23,7 +23,11 @@ bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMo
 
 bool Game::stopSteps() { return stopStepping; }
 
-void Game::drawUi(const engine::FrameInfo&) {}
+// Outside a run the menu screens; the HUD of a run and the resume screen come with their own
+// code.
+void Game::drawUi(const engine::FrameInfo&) {
+    if (screen != Screen::InRun) drawScreen();
+}
 
 void Game::drawDebugPanel(const engine::FrameInfo&) {}
 

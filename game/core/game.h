@@ -53,6 +53,7 @@
 #include "game/records/telemetry_run.h"
 #include "game/town/island.h"
 #include "game/town/travel.h"
+#include "game/ui/changelog.h"
 #include "game/ui/character_models.h"
 #include "game/ui/hero_look.h"
 #include "game/ui/ui_atlas.h"
@@ -393,6 +394,26 @@ public:
     // ---- Interface fonts (game/ui/interface_fonts.cpp) ---------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
 
+    // ---- Menu navigation (game/ui/menu_nav.cpp) ---------------------------------------------
+    // Fills the frame's navigation record from the frame's input.
+    void menuInputBits(MenuNav& nav);
+    // Moves menuIndex through count entries (with the move sound).
+    void menuCursor(const MenuNav& nav, int count);
+
+    // ---- Menu frame: the screen dispatcher (game/ui/menu_frame.cpp) --------------------------
+    // Draws the current menu screen; called while the screen is not the in-run one.
+    void drawScreen();
+
+    // ---- Menu frame: the menu button (game/ui/menu_frame_button.cpp) -------------------------
+    // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
+    bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
+
+    // ---- Title screen (game/ui/title_screen.cpp) ---------------------------------------------
+    void drawTitleScreen(const MenuNav& nav);
+
+    // ---- Changelog screen (game/ui/changelog_screen.cpp) -------------------------------------
+    void drawChangelog(const MenuNav& nav);
+
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
@@ -568,10 +589,10 @@ public:
     std::int32_t menuIndex = 0;                   // the menu cursor
     std::uint8_t menuHeroClass[kHeroSlots] = {};  // hero classes chosen in the menus, entry 0 for player 0
     bool classDetailOpen = false;
-    bool petLookEditorOpen = false;
-    std::int32_t petScreenRow = -1;
+    bool petLookEditorOpen = false;     // the pets screen shows the dog's look editor
+    std::int32_t petColourPicker = -1;  // the dog colour part whose picker is open; -1 none
     bool settingsFromPause = false;
-    std::int32_t settingsTab = -1;
+    std::int32_t settingsSection = -1;
     bool focusRunSave = false;  // the title's saved-run panel is shown
     bool confirmNewRun = false;
     bool abandonConfirm = false;
@@ -582,6 +603,9 @@ public:
     bool buildMode = false;
     bool altarPanelOpen = false;
     bool mapOpen = false;
+    std::vector<ChangelogLine> changelogLines;  // empty when no change log could be read
+    std::int32_t changelogLanguage = -1;        // the language the lines were read for; -1 none yet
+    float changelogScroll = -1.0f;              // a scroll position for the list to take; -1 none
 
     Progress progress;
 

@@ -37,7 +37,7 @@ void Game::setScreen(Screen value) {
     soundtrackOverlay = false;
     confirmNewRun = false;
     abandonConfirm = false;
-    petScreenRow = -1;
+    petColourPicker = -1;
 
     // The title shows the saved-run panel exactly when a run save exists.
     if (value == Screen::Title) focusRunSave = runSave.exists;

@@ -278,7 +278,7 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     game->menuIndex = 4;
     game->classDetailOpen = game->petLookEditorOpen = game->settingsOverlay = game->soundtrackOverlay = true;
     game->confirmNewRun = game->abandonConfirm = true;
-    game->petScreenRow = 2;
+    game->petColourPicker = 2;
     for (game::HeroCamera& camera : game->heroCameras) {
         camera.topView = 1;
         camera.trauma = 0.7f;
@@ -293,7 +293,7 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     EXPECT_EQ(game->menuIndex, 0);
     EXPECT_FALSE(game->classDetailOpen || game->petLookEditorOpen || game->settingsOverlay || game->soundtrackOverlay ||
                  game->confirmNewRun || game->abandonConfirm);
-    EXPECT_EQ(game->petScreenRow, -1);
+    EXPECT_EQ(game->petColourPicker, -1);
     for (const game::HeroCamera& camera : game->heroCameras) {
         EXPECT_EQ(camera.topView, 0);
         EXPECT_EQ(camera.trauma, 0.0f);

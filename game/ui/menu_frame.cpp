@@ -1,0 +1,67 @@
+// The screen dispatcher, the dark panels behind menu columns and the font pushes.
+#include "game/ui/menu_frame.h"
+
+#include "game/core/game.h"
+
+namespace game {
+
+void Game::drawScreen() {
+    MenuNav nav;
+    menuInputBits(nav);
+    // The body font stays pushed for the screen and the invitation popup.
+    const bool bodyPushed = pushInterfaceFont(fontBody);
+
+    // Screens whose pages are not in the game yet show their heading and a way back, to the
+    // entry that leads to them.
+    switch (screen) {
+        case Screen::Title: drawTitleScreen(nav); break;
+        case Screen::HeroSelect: drawPendingScreen(*this, nav, "WYBÓR POSTACI", Screen::Title, 0); break;
+        case Screen::Talents: drawPendingScreen(*this, nav, "TALENTY", Screen::Title, 3); break;
+        case Screen::Pets: drawPendingScreen(*this, nav, "ZWIERZAKI", Screen::Title, 4); break;
+        case Screen::Settings: drawPendingScreen(*this, nav, "USTAWIENIA", Screen::Title, 5); break;
+        case Screen::LanGame: drawPendingScreen(*this, nav, "GRA PRZEZ SIEĆ (WI-FI)", Screen::MultiplayerHub, 1); break;
+        case Screen::Lobby: drawPendingScreen(*this, nav, "POKÓJ", Screen::MultiplayerHub, 1); break;
+        case Screen::Changelog: drawChangelog(nav); break;
+        case Screen::Friends: drawPendingScreen(*this, nav, "ZNAJOMI I GRA PRZEZ INTERNET", Screen::Title, 2); break;
+        case Screen::MultiplayerHub: drawPendingScreen(*this, nav, "MULTIPLAYER", Screen::Title, 1); break;
+        case Screen::ServerList: drawPendingScreen(*this, nav, "LISTA SERWERÓW", Screen::MultiplayerHub, 2); break;
+        case Screen::NewServer: drawPendingScreen(*this, nav, "ZAŁÓŻ SERWER", Screen::MultiplayerHub, 3); break;
+        case Screen::Replays: drawPendingScreen(*this, nav, "POWTÓRKI", Screen::Title, 7); break;
+        default: break;
+    }
+
+    // A game invitation shows over every menu once online play is in the game:
+    // invitationPopup();
+
+    if (bodyPushed) ImGui::PopFont();
+}
+
+void menuPanel(float width) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const float height = ImGui::GetIO().DisplaySize.y;
+    const ImU32 dark = IM_COL32(8, 6, 14, 215);
+    const ImU32 clear = IM_COL32(8, 6, 14, 0);
+    list->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(width, height), dark);
+    list->AddRectFilledMultiColor(ImVec2(width, 0.0f), ImVec2(width + 260.0f, height), dark, clear, clear, dark);
+}
+
+bool beginSidePanel(const char* id, float width) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImU32 dark = IM_COL32(8, 6, 14, 220);
+    const ImU32 clear = IM_COL32(8, 6, 14, 0);
+    list->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(width + 60.0f, display.y), dark);
+    list->AddRectFilledMultiColor(ImVec2(width + 60.0f, 0.0f), ImVec2(width + 320.0f, display.y), dark, clear, clear,
+                                  dark);
+    ImGui::SetNextWindowPos(ImVec2(60.0f, display.y * 0.07f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, display.y * 0.9f), ImGuiCond_Always);
+    return ImGui::Begin(id, nullptr, kSidePanelFlags);
+}
+
+bool pushInterfaceFont(ImFont* font, float scale) {
+    if (font == nullptr) return false;
+    ImGui::PushFont(font, font->LegacySize * scale);
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+// The menu screens in a real window: the title screen and the changelog drawn by Game::drawUi
+// with the interface fonts and whatever UI images the asset folder holds (the flat fallbacks
+// where they are missing). The pictures go to the screenshots folder so that they can be looked
+// at; the checks catch a screen that draws nothing, or draws its text nowhere near its column.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/screenshot.h"
+#include "engine/runner/imgui_glue.h"
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/changelog.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// A change log as the asset may hold it: an introduction, comments, three versions, sections,
+// bullets with continuations and inline marks.
+const char* const kChangelog =
+    "# Lista zmian\n"
+    "Wstęp, którego nie widać.\n"
+    "<!-- notatka dla piszących -->\n"
+    "## 0.112.3 — **Noc umarłych**\n"
+    "### Nowe\n"
+    "- Ekran tytułowy z godłem, menu i numerem wersji.\n"
+    "- Nawigacja klawiaturą, myszą, padem i dotykiem: `strzałki`, Enter, Esc —\n"
+    "  wspólna dla wszystkich ekranów.\n"
+    "- Lista zmian czytana z pliku *CHANGELOG.md*.\n"
+    "### Poprawki\n"
+    "- Przycisk bez obrazka rysuje się płasko zamiast znikać.\n"
+    "Zwykła linia tekstu pod listą.\n"
+    "## 0.111.0\n"
+    "### Nowe\n"
+    "- Miasto z kramami, fontanną i portalami.\n"
+    "- Wyspa gracza z domem budowanym kafelek po kafelku.\n"
+    "<!--\n"
+    "- ukryty wpis\n"
+    "-->\n"
+    "## 0.110.2\n"
+    "- Szybsze ładowanie modeli.\n"
+    "- Poprawione cienie pod postaciami.\n";
+
+struct Picture {
+    std::vector<unsigned char> pixels;  // rows bottom to top
+    // Bright pixels (text and outlines) left of x = 560 and right of it.
+    int brightLeft = 0;
+    int brightRight = 0;
+    int distinctColours = 0;
+};
+
+class MenuScreens : public testsupport::GlContextTest {
+protected:
+    MenuScreens() {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+    }
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        game = std::make_unique<Game>();
+        game->loadFonts();
+        game->uiAtlases.load();
+    }
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+            engine::shutdownImGui();
+        }
+        GlContextTest::TearDown();
+    }
+
+    // A few frames of the interface (windows that size themselves settle after the first) over
+    // a dark stand-in for the world behind the menus; the last one is read back.
+    Picture draw(const std::string& name) {
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        for (int i = 0; i < 3; ++i) {
+            engine::beginImGuiFrame();
+            game->drawUi(frame);
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.16f, 0.2f, 0.24f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            engine::renderImGui();
+        }
+        glFinish();
+        Picture p;
+        p.pixels = readPixels(0, 0, kWidth, kHeight);
+        std::vector<bool> seen(1 << 15, false);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned char* c = &p.pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+                const int key = (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3);
+                if (!seen[std::size_t(key)]) {
+                    seen[std::size_t(key)] = true;
+                    ++p.distinctColours;
+                }
+                if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++(x < 560 ? p.brightLeft : p.brightRight);
+            }
+        }
+        engine::ScreenshotJob job;
+        job.path = engine::screenshotsDir() + name;
+        job.width = kWidth;
+        job.height = kHeight;
+        job.pixels = p.pixels;
+        engine::writeScreenshotPng(job);
+        return p;
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    std::unique_ptr<Game> game;
+};
+
+// One test for both screens: Dear ImGui's OpenGL backend loads its entry points once per
+// process, so a second window and context in the same process would find them stale.
+TEST_F(MenuScreens, TitleScreenAndChangelog) {
+    game->screen = game::Screen::Title;
+    game->menuIndex = 0;
+    game->progress.runs = 3;
+    game->progress.bestTime = 125.9f;
+    game->progress.bestStage = 4;
+    game->progress.bestKills = 812;
+    const Picture title = draw("tytul.png");
+
+    // The column's labels, title and lines are left; on the right only the hint line.
+    EXPECT_GT(title.brightLeft, 3000);
+    EXPECT_GT(title.brightRight, 200);
+    EXPECT_LT(title.brightRight, title.brightLeft / 3);
+    EXPECT_GT(title.distinctColours, 40);
+    EXPECT_EQ(game->screen, game::Screen::Title);
+    EXPECT_FALSE(game->quitRequest);
+
+    game->screen = game::Screen::Changelog;
+    game->changelogLanguage = engine::currentLanguage();  // read already: the fixture stays
+    game->changelogLines = game::parseChangelog(kChangelog);
+    game->changelogScroll = 0.0f;
+    const Picture changes = draw("zmiany.png");
+
+    ASSERT_EQ(game->changelogLines.size(), 15u);
+    EXPECT_GT(changes.brightLeft, 3000);
+    EXPECT_GT(changes.brightRight, 60);  // the longest lines reach past the title column's width
+    EXPECT_EQ(game->screen, game::Screen::Changelog);
+}
+
+}  // namespace
