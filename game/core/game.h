@@ -78,6 +78,7 @@ namespace game {
 
 struct EnemyLook;
 struct FireSpreadSource;
+struct PropScatter;
 struct WorldLabelContext;
 
 class Game : public engine::App {
@@ -259,6 +260,18 @@ public:
     void drawProps(glm::vec2 viewPoint);
     void drawShrineModels();
     bool loadPropModels();  // always true: every missing model degrades on its own
+
+    // ---- Stage generator (game/world/stage_generator.cpp) ----------------------------------------
+    // Landmarks, chasms with their bridges, caves and fire barrels of the current stage.
+    void generateStageWorld();
+
+    // ---- Stage prop scatter (game/world/prop_scatter.cpp) ----------------------------------------
+    // Furnishes the stage with props, grave sites and the colliders of landmarks and cave mouths,
+    // then builds the collider grid.
+    void scatterStageProps();
+    // The scatter's spot test on its state (the spacing grid and the prepared answers).
+    bool propSpotClear(PropScatter& scatter, glm::vec2 point, float r, float minNormalY) const;
+    void addStageObjectColliders();
 
     // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp) -------
     void updateWorldObjects(float dt);
@@ -740,6 +753,7 @@ public:
     engine::Model landmarkModels[8];
     float caveDoorCooldown[kHeroSlots] = {};  // seconds before each hero may use a cave door again
     float caveFade[kHeroSlots] = {};          // 1 after a cave door; each hero's view fades in from black
+    std::uint8_t graveNoticeShown = 0;        // the grave-rising notice was shown on this stage
 
     // Prop drawing: the props drawn see-through this frame (kept to draw without allocating), and
     // the view they fade for, set by the scene pass: fading is on only while it draws the local

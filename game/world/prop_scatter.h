@@ -1,0 +1,179 @@
+#pragma once
+// The stage prop scatter: graveyards (each kept as a grave site for the risings), groves, tree
+// lines and single props on the graveyard stages; burnt hamlets, chapels and charred trees on
+// the ash lands; then the colliders of landmarks and cave mouths and the collider grid. A stage
+// is furnished from its stage number and the run seed alone, identically on every peer, in
+// every replay and for any number of worker threads.
+//
+// Every candidate spot is tested against the finished world (terrain, sites, shrines, gates,
+// stage objects) and against the props placed before it. The first kind of test reads only
+// what the scatter never changes, so the worker pool may answer it ahead for tries the scatter
+// is sure to make ("prepared tries": the long rows of single props, whose tries come in an order
+// known in advance); the scatter itself still runs in one thread, draws every number in its
+// fixed order and does the spacing test against earlier props on the spot. A prepared answer is
+// used only when the question asked is bit for bit the one prepared, so a wrong guess about what
+// comes next costs time, never a different stage.
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "game/world/props.h"
+#include "game/world/stage_generator.h"
+
+namespace game {
+
+class Game;
+
+// A question about a spot that only the finished world answers.
+struct SpotQuery {
+    glm::vec2 point{0.0f, 0.0f};
+    float r = 0.0f;
+    float minNormalY = 0.0f;
+    bool placing = false;  // a prop's spot: also the slope test of big props and its base height
+};
+
+struct SpotAnswer {
+    bool clear = false;
+    float baseY = 0.0f;  // for a clear placing spot: the lowest ground under the prop, sunk 0.04
+};
+
+// One try answered ahead: the candidate as drawn, moved onto walkable ground when walkRadius is
+// not negative, then the spot question at the moved point.
+struct PreparedTry {
+    glm::vec2 raw{0.0f, 0.0f};
+    float walkRadius = -1.0f;
+    SpotQuery query;  // its point is the walked point
+    // Filled by the pool.
+    glm::vec2 walked{0.0f, 0.0f};
+    SpotAnswer answer;
+    // How far the scatter has used it.
+    bool walkUsed = false;
+};
+
+// The state of one scatter, local to Game::scatterStageProps.
+struct PropScatter {
+    std::mt19937 rng;
+    float worldRadius = 0.0f;  // R
+    float density = 1.0f;      // 4 on stages 1 to 3, else 1
+    std::vector<glm::vec2> sites;
+    std::vector<glm::vec2> pulledSites;
+
+    // The spacing grid: 8-unit cells of indices into Game::props, and the largest prop radius.
+    float gridOrigin = 0.0f;
+    std::int32_t gridSide = 0;
+    std::vector<std::vector<std::uint32_t>> cells;
+    float maxRadius = 0.0f;
+
+    // Threads of the worker pool that answer prepared tries (1: none are prepared).
+    int threads = 1;
+    std::deque<PreparedTry> prepared;
+
+    PropScatter(std::int32_t stage, std::uint32_t runSeed, int threadCount);
+
+    float unit();         // a fresh draw in [0, 1)
+    std::uint32_t raw();  // the stream's 32-bit output itself
+    // A count given per unit of density: int(d * n + 0.5).
+    std::int32_t perDensity(std::int32_t n) const;
+    bool preparing() const { return threads > 1; }
+};
+
+// The scatter's seed: stage * 97 - runSeed * 1640531535 + 11, wrapping.
+std::uint32_t propScatterSeed(std::int32_t stage, std::uint32_t runSeed);
+
+// The whole scatter with the given number of worker threads (Game::scatterStageProps uses the
+// pool's own count); the result is the same for every count.
+void scatterStageProps(Game& game, int threads);
+
+// The radius a prop of this kind and scale keeps from others: scale * size.
+float propSpacingRadius(PropKind kind, float scale);
+
+// The point moved onto walkable ground with this clearance (Game::keepInWalkable).
+glm::vec2 walkablePoint(const Game& game, PropScatter& scatter, glm::vec2 raw, float radius);
+
+// Tests a prop's spot and, when it is clear, places the prop and registers it for spacing.
+bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 point, float rotation, float scale);
+
+// The answer the finished world gives (what the pool computes for a prepared try).
+SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQuery& query);
+
+// Takes the prepared answer to exactly this question from the head of the queue. Any other head
+// was a wrong guess about what comes next: it and everything prepared after it are dropped.
+bool takePreparedAnswer(PropScatter& scatter, const SpotQuery& query, SpotAnswer& answer);
+
+// Answers the tries on the worker pool and queues them for the scatter, in order.
+void prepareTries(const Game& game, PropScatter& scatter, std::vector<PreparedTry>&& tries);
+
+// A placing try of a prop, for the plans below.
+PreparedTry placingTry(PropKind kind, glm::vec2 point, float scale);
+
+// Places through tryPlaceProp, drawing from the scatter's stream.
+struct LivePlacer {
+    Game& game;
+    PropScatter& scatter;
+    float unit() { return scatter.unit(); }
+    std::uint32_t raw() { return scatter.raw(); }
+    bool place(PropKind kind, glm::vec2 point, float rotation, float scale) {
+        return tryPlaceProp(game, scatter, kind, point, rotation, scale);
+    }
+};
+
+// Draws from a copy of the stream and writes down the spots it would try, assuming each one
+// clear, for the pool to answer ahead.
+struct PlanPlacer {
+    std::mt19937 rng;
+    std::vector<PreparedTry> plan;
+    float unit();
+    std::uint32_t raw();
+    bool place(PropKind kind, glm::vec2 point, float rotation, float scale);
+};
+
+// A point uniform by area between inner and the world radius R: the angle is drawn first, then
+// the radius sqrt(u (R^2 - inner^2) + inner^2).
+template <class Draws>
+glm::vec2 annulusPoint(Draws& draws, float worldRadius, float inner) {
+    const float angle = draws.unit() * 6.2831855f;
+    const float rho = std::sqrt(draws.unit() * (worldRadius * worldRadius - inner * inner) + inner * inner);
+    return polarPoint(angle, rho);
+}
+
+// Where a cluster looks for its centre: up to 30 tries in the annulus from inner, moved onto
+// walkable ground with clearance walk, each tested with the spot test of radius r.
+struct ClusterSearch {
+    float inner;
+    float walk;
+    float r;
+    float minNormalY;
+};
+
+// False when none of the tries is clear.
+bool findClusterCentre(Game& game, PropScatter& scatter, const ClusterSearch& search, glm::vec2& centre);
+
+// A row of single props: count per unit of density, each with up to `tries` tries of
+// s, y, angle, radius (and for gravestones w, the kind), scaled (s * spread + base) * factor.
+struct ListRow {
+    PropKind kind;
+    std::int32_t count;
+    std::int32_t tries;
+    float inner;
+    float walk;
+    float base;
+    float spread;
+    float factor;
+    bool gravestones;  // the kind comes from a last draw w, as in the graveyards
+};
+
+void scatterListRow(Game& game, PropScatter& scatter, const ListRow& row);
+
+// The gravestone kind of a draw w: round below 0.45, a cross below 0.75, else broken.
+PropKind gravestoneKind(float w);
+
+// The two styles of furnishing, in the order the scatter runs their steps.
+void scatterGraveyards(Game& game, PropScatter& scatter);
+void scatterGravesideProps(Game& game, PropScatter& scatter);  // groves, tree lines and single props
+void scatterAshLands(Game& game, PropScatter& scatter);
+
+}  // namespace game
