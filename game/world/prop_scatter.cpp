@@ -156,8 +156,8 @@ void scatterStageProps(Game& game, int threads) {
     game.addStageObjectColliders();
 
     PropScatter scatter(game.stage, game.runSeed, threads);
-    scatter.sites = stageSiteList(game, false);
-    scatter.pulledSites = stageSiteList(game, true);
+    scatter.sites = game.teleporterSiteList(false);
+    scatter.pulledSites = game.teleporterSiteList(true);
     if (game.worldStyle() == 1) {
         scatterAshLands(game, scatter);
     } else {

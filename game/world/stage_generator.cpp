@@ -109,12 +109,6 @@ std::uint32_t stageGeneratorSeed(std::int32_t stage, std::uint32_t runSeed) {
     return static_cast<std::uint32_t>(stage) * 374761393u - runSeed * 2048144777u + 17u;
 }
 
-glm::vec2 polarPoint(float angle, float r) {
-    const double a = static_cast<double>(angle);
-    const double length = static_cast<double>(r);
-    return {static_cast<float>(engine::detSin(a + kHalfPi) * length), static_cast<float>(engine::detSin(a) * length)};
-}
-
 float StageGenerator::unit() { return randomUnit(rng); }
 
 std::uint32_t StageGenerator::raw() { return static_cast<std::uint32_t>(rng()); }
@@ -238,7 +232,7 @@ void Game::generateStageWorld() {
         return;
     }
     StageGenerator gen{*this, std::mt19937(stageGeneratorSeed(stage, runSeed)), stageWorldRadius(stage),
-                       stageSiteList(*this, false), stageSiteList(*this, true)};
+                       teleporterSiteList(false), teleporterSiteList(true)};
     placeLandmarks(gen);
     placeChasms(gen);
     placeCaves(gen);

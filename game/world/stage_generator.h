@@ -11,6 +11,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/world/stage_setup.h"
+
 namespace game {
 
 class Game;
@@ -19,17 +21,6 @@ struct Cave;
 
 // The generator's seed: stage * 374761393 - runSeed * 2048144777 + 17, wrapping.
 std::uint32_t stageGeneratorSeed(std::int32_t stage, std::uint32_t runSeed);
-
-// The point r along a single-precision angle: cos and sin by the deterministic sine of the angle
-// widened to double, each times r in double and narrowed to single precision once: (x, z).
-glm::vec2 polarPoint(float angle, float r);
-
-// The teleporter's keep-out points the generator, the shrines and the scatter stay away from:
-// the candidate sites (each pulled 15 units toward the centre when pulledIn), then the awake
-// teleporter (or its exit portal) when not among them; none on the final lair.
-// TODO(stage flow): this is the rule of Game::teleporterSiteList, which the stage flow owns; once
-// it is in the tree, call it instead and remove this copy.
-std::vector<glm::vec2> stageSiteList(const Game& game, bool pulledIn);
 
 // True when the point lies closer than radius + 6 to any stage gate.
 // TODO(town): the rule of Game::isNearGate, which the stage gates own; call it once it is in the

@@ -125,6 +125,10 @@ glm::vec2 polarPoint(double angle, float r) {
             static_cast<float>(engine::detSin(angle) * radius)};
 }
 
+void generatedStageWorld(Game& game) { game.generateStageWorld(); }
+
+void scatteredStageProps(Game& game) { game.scatterStageProps(); }
+
 void emptyStageWorld(Game& game) {
     // What the generator leaves on the final stage: no landmarks, caves, barrels or chasms.
     game.clearStageObjects();

@@ -21,18 +21,22 @@ std::int32_t stageShrineCount(std::int32_t stage);
 // narrowed to single precision once.
 glm::vec2 polarPoint(double angle, float r);
 
-// The stand-ins of the two steps below: a world without landmarks, chasms, caves or barrels (what
-// the generator leaves on the final stage), and a stage without props (empty collider lists and
-// an empty collider grid over the arena).
+// The two steps of the stage setup that the world generator and the prop scatter provide:
+// Game::generateStageWorld and Game::scatterStageProps.
+void generatedStageWorld(Game& game);
+void scatteredStageProps(Game& game);
+
+// Simpler forms of the two steps, for tests of the setup itself: a world without landmarks,
+// chasms, caves or barrels (what the generator leaves on the final stage), and a stage without
+// props (empty collider lists and an empty collider grid over the arena).
 void emptyStageWorld(Game& game);
 void emptyStageProps(Game& game);
 
-// The two steps of the stage setup that the world generator and the prop scatter provide, named
-// for the operations they stand for. The setup calls them through this record, so a stage can be
-// set up (and tested) with the simple stand-ins until the real steps are plugged in.
+// The setup calls the two steps through this record, so that a test can set a stage up on a world
+// of its own making.
 struct StageWorldBuilder {
-    void (*generateStageWorld)(Game& game) = emptyStageWorld;  // landmarks, chasms with bridges, caves, barrels
-    void (*scatterStageProps)(Game& game) = emptyStageProps;   // props, their colliders and the grid
+    void (*generateStageWorld)(Game& game) = generatedStageWorld;  // landmarks, chasms with bridges, caves, barrels
+    void (*scatterStageProps)(Game& game) = scatteredStageProps;   // props, their colliders and the grid
 };
 
 }  // namespace game
