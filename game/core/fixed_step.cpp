@@ -150,6 +150,7 @@ void Game::tick(float dt) {
         hero.abilityCooldown = countDown(hero.abilityCooldown, dt);
         hero.furyTime = countDown(hero.furyTime, dt);
         hero.slowTime = countDown(hero.slowTime, dt);
+        if (command.pressed(CommandButton::Ability) && !hero.down && hero.abilityCooldown <= 0.0f) useClassAbility(j);
     }
 
     if (simMode != SimMode::RunOver) {
@@ -168,7 +169,10 @@ void Game::tick(float dt) {
     }
 
     // The stage's updates; the enemies, weapons and pickups that come before the crystals may
-    // end the run.
+    // end the run. The world events and the king's arrival run first: the spawn director calls
+    // them as its own first step and takes them over from here once it exists.
+    updateWorldEvents(dt);
+    necroKingArrival(dt);
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);
@@ -180,7 +184,10 @@ void Game::tick(float dt) {
         attackingHero = j;
         updateHeroWeapons(heroes[j], dt);
     }
+    updateHeroPassives(dt);
     attackingHero = -1;
+    updateExtraLives();
+    updatePickups(dt);
     updateXpGems(dt);
 }
 

@@ -41,6 +41,7 @@
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
+#include "game/core/pickups.h"
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
 #include "game/online/input_command.h"
@@ -160,6 +161,46 @@ public:
                         float size);
     void updateFxForFrame(float dt);
     EnemyLook enemyLookVariation(EnemyKind kind, std::int32_t enemyId) const;
+
+    // ---- Pickups: drops, the extra-life schedule and the flight to a hero (pickups.cpp), their
+    //      effects (pickups_apply.cpp) and their drawing (pickups_drawing.cpp) --------------------
+    // Refused at the ground cap unless the kind is an extra life.
+    void spawnPickup(PickupKind kind, glm::vec2 position);
+    // The pickup drop of a killed enemy (killEnemy). Reads the enemy only.
+    void dropPickups(const EnemyState& enemy);
+    void updateExtraLives();
+    void updatePickups(float dt);
+    void applyPickup(const Pickup& pickup, int slot);
+    void drawPickupGlows();
+    void drawPickups(float alpha);
+    void drawDownedHeroMarkers();
+
+    // ---- Loot of killed enemies (loot.cpp) and the passive items (items_grant.cpp) ------------
+    // The gold and the death bursts of a killed enemy, and a boss's items (killEnemy). Reads the
+    // enemy only.
+    void rollEnemyLoot(const EnemyState& enemy);
+    // 1 while fewer than 80 enemies spawn per minute, down to 0.5 in the densest hordes.
+    float lootChanceScale() const;
+    // A random item row of the rarity (0..3) for the hero slot; slot < 0 skips the hero's rules.
+    std::int32_t rollItem(std::int32_t rarity, std::int32_t slot);
+    void grantItem(std::int32_t slot, std::int32_t item, bool announce);
+    // The thorn armour's burst around a hero that was hit.
+    void retaliationNova(int hero);
+
+    // ---- Passives and pending blasts (passives.cpp), class abilities (class_abilities.cpp) ----
+    void updateHeroPassives(float dt);
+    void useClassAbility(int slot);
+
+    // ---- World events, the shrine challenge, the king's arrival (world_events.cpp, drawing in
+    //      world_events_drawing.cpp) and the achievements (world_events_achievements.cpp) -------
+    void resetWorldEvents();
+    void updateWorldEvents(float dt);
+    void startWorldEvent(std::int32_t kind);
+    void goldenSkeletonKilled(const EnemyState& enemy);
+    void startShrineChallenge(const Shrine& shrine, std::int32_t hero);
+    void drawShrineChallengeRing();
+    void necroKingArrival(float dt);
+    void unlockAchievement(std::int32_t achievement, std::int32_t amount);
 
     // ---- The stage (game.cpp) ----------------------------------------------------------------
     // 0 graveyard, 1 ash lands, 2 town.
@@ -711,6 +752,8 @@ public:
     std::int32_t livesScheduled = 0;
     std::int32_t livesPending = 0;
     float nextLifeTime = 0.0f;
+    float dropCooldown = 0.0f;  // seconds before an ordinary enemy may drop a pickup again
+    bool bombActive = false;    // a bomb is exploding: its kills drop nothing
 
     LevelUpOffers levelUpOffers[kHeroSlots];
 

@@ -95,8 +95,9 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     }
 
     hero.invulnerable = 0.5f;
-    // Still to join here as their code is written: the thorn armour's retaliation, the telemetry's
-    // knock-down record, the camera shake and the floating damage number.
+    retaliationNova(h);
+    // Still to join here as their code is written: the telemetry's knock-down record, the camera
+    // shake and the floating damage number.
 
     heroCameras[h].hurtFlash = 1.0f;
     hitStop = std::max(0.05f, hitStop);

@@ -1,6 +1,7 @@
 #pragma once
-// The rows of the passive item table, named for the code that reads a hero's stack counts
+// The passive item table and its rows, named for the code that reads a hero's stack counts
 // (HeroState::items) by row. Saves, packets and replays store these numbers: never renumber.
+#include <cstdint>
 
 namespace game {
 
@@ -41,4 +42,30 @@ enum Id : int {
 };
 
 }  // namespace item
+
+// The rarity byte of an item row; also the row of the rarity names and colours.
+enum class ItemRarity : std::uint8_t {
+    Common = 0,
+    Uncommon = 1,
+    Legendary = 2,
+    Cursed = 3,
+};
+inline constexpr int kItemRarityCount = 4;
+
+// The weapon field of an item that serves no weapon.
+inline constexpr std::uint8_t kItemNoWeapon = 28;
+
+// One row of the passive item table. The texts are Polish and shown through the translation.
+struct PassiveItemInfo {
+    const char* name;
+    const char* description;
+    ItemRarity rarity;
+    std::uint8_t weapon;  // the WeaponId a hero must own for the item to be offered; kItemNoWeapon none
+};
+
+extern const PassiveItemInfo kPassiveItemTable[kItemCount];
+
+// The row of an item; a value outside the table (a damaged record) reads row 0.
+const PassiveItemInfo& passiveItemInfo(int row);
+
 }  // namespace game

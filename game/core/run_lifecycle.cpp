@@ -109,6 +109,9 @@ void Game::resetRun(bool quiet) {
     nextLifeTime = 0.0f;
     extraLifeClock = 0.0f;
     extraLifeScheduled = true;
+    // A drop held back in the last run must not hold back the first drop of this one: a replay
+    // or a resumed run starts from a fresh game.
+    dropCooldown = 0.0f;
 
     for (LevelUpOffers& offers : levelUpOffers) {
         offers.count = 0;
@@ -117,7 +120,7 @@ void Game::resetRun(bool quiet) {
 
     runTime = 0.0f;
     nextEventTime = kFirstWorldEventTime;
-    // The world events' own reset (resetWorldEvents) comes here with the world events.
+    resetWorldEvents();
     worldEvents.lastEvent = -1;
     std::fill(std::begin(worldEvents.eventCounts), std::end(worldEvents.eventCounts), std::uint8_t{0});
 

@@ -31,10 +31,14 @@ struct XpGem {
     std::uint8_t kind = 0;               // 1 coin, any other value an experience crystal
 };
 
+// A power-up lying on the ground, or flying to the hero that claimed it (game/core/pickups.h).
 struct Pickup {
-    std::uint8_t kind = 0;
     glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 prevPosition{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
+    std::uint8_t kind = 0;               // PickupKind
+    float life = 50.0f;                  // seconds left on the ground
+    float age = 0.0f;                    // seconds since it dropped
+    std::int32_t owner = -1;             // the hero it flies to, -1 none
 };
 
 struct Particle {

@@ -118,7 +118,7 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
                 showNotice("Najpierw ukończ trwające wyzwanie");
                 return;
             }
-            // startShrineChallenge(shrine, h) starts the challenge here (with the world events).
+            startShrineChallenge(shrine, h);
             break;
     }
 

@@ -1,0 +1,126 @@
+// A seeded headless run of several minutes through the fixed step, with the world events, the
+// passives, the abilities, the extra lives and the pickups at work. The harness stands in for the
+// enemy deaths: every enemy at 0 hit points or less dies with the loot calls killEnemy makes, and
+// an elite is struck down beside the hero now and then. It logs every notice and every event
+// started, and the run must end with the same state hash twice.
+#include <gtest/gtest.h>
+
+#include <SDL3/SDL.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text/translate.h"
+#include "game/combat/enemy_grid.h"
+#include "game/core/game.h"
+#include "game/core/world_events.h"
+#include "support/flat_world.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kSteps = 60 * 60 * 6;  // six minutes
+
+struct RunLog {
+    std::vector<std::string> lines;
+    std::vector<std::uint32_t> hashes;
+};
+
+// What killEnemy asks of the loot, in its order, for every dead enemy (walking backward).
+void killTheDead(Game& g) {
+    for (std::size_t i = g.enemies.size(); i-- > 0;) {
+        if (g.enemies[i].hp > 0.0f) continue;
+        const game::EnemyState e = g.enemies[i];
+        g.kills += 1;
+        g.rollEnemyLoot(e);
+        g.dropPickups(e);
+        g.goldenSkeletonKilled(e);
+        g.enemies[i] = g.enemies.back();
+        g.enemies.pop_back();
+    }
+}
+
+RunLog scriptedRun(std::uint8_t heroClass) {
+    auto g = testsupport::makeFlatWorldGame();
+    g->menuHeroClass[0] = heroClass;
+    g->requestedSeed = 424242;
+    g->startRun();
+    g->grantItem(0, game::item::RottenApple, false);
+    g->grantItem(0, game::item::EyeOfTheStorm, false);
+    g->grantItem(0, game::item::SpikedArmour, false);
+    g->grantItem(0, game::item::ExplosiveSkull, false);
+
+    RunLog log;
+    std::string notice;
+    std::int32_t events = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        // Wander in a wide circle, use the ability now and then.
+        const float a = static_cast<float>(step) * 0.002f;
+        g->frameInput.move = {std::sin(a), std::cos(a)};
+        g->abilityPressed[0] = step % 400 == 200 ? 1 : 0;
+
+        // Now and then an elite falls beside the hero, and the hero takes a hit.
+        if (step % 600 == 300) {
+            const game::HeroState& hero = g->heroes[0];
+            g->spawnEnemy(0, hero.position + glm::vec2(1.0f, 0.0f));
+            if (!g->enemies.empty()) {
+                g->applyElite(g->enemies.back(), game::EliteKind::FireElite);
+                g->enemies.back().hp = 0.0f;
+                g->enemies.back().lastHitter = 0;
+            }
+        }
+        if (step % 900 == 450) g->damageHero(0, 8.0f, "test", 0, 0);
+
+        game::rebuildEnemyGrid(*g);
+        g->fixedStep(kDt, g->frameInput);
+        killTheDead(*g);
+
+        std::int32_t started = 0;
+        for (const std::uint8_t c : g->worldEvents.eventCounts) started += c;
+        if (started != events) {
+            events = started;
+            log.lines.push_back("wydarzenie " + std::to_string(g->worldEvents.lastEvent) +
+                                " t=" + std::to_string(static_cast<int>(g->runTime)));
+        }
+        if (g->noticeTimer > 0.0f && g->noticeText != notice) {
+            notice = g->noticeText;
+            log.lines.push_back(notice);
+        }
+        if ((step + 1) % 1800 == 0) log.hashes.push_back(g->stateHash());
+    }
+    log.hashes.push_back(g->stateHash());
+    return log;
+}
+
+// Whether a line starts with the translated text, up to its first format field.
+bool contains(const RunLog& log, const char* polish) {
+    std::string shown = engine::tr(polish);
+    shown = shown.substr(0, shown.find('%'));
+    for (const std::string& line : log.lines)
+        if (line.compare(0, shown.size(), shown) == 0) return true;
+    return false;
+}
+
+TEST(LootRun, ASeededRunShowsEventsAndPickupsAndRepeatsItsHashes) {
+    testsupport::ProgressSaveSwitch saving{false};
+    for (const std::uint8_t heroClass : {std::uint8_t{1}, std::uint8_t{2}}) {
+        const RunLog first = scriptedRun(heroClass);
+        const RunLog second = scriptedRun(heroClass);
+        for (const std::string& line : first.lines) SDL_Log("klasa %d: %s", int(heroClass), line.c_str());
+        EXPECT_EQ(first.lines, second.lines);
+        EXPECT_EQ(first.hashes, second.hashes);
+
+        int events = 0;
+        for (const std::string& line : first.lines) events += line.rfind("wydarzenie ", 0) == 0 ? 1 : 0;
+        EXPECT_GE(events, 2) << int(heroClass);
+        EXPECT_TRUE(contains(first, "Wypadło dodatkowe życie!")) << int(heroClass);
+        EXPECT_TRUE(contains(first, "Dodatkowe życie! Życia: %d")) << int(heroClass);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// World events: the scheduler's choice and timing, the events themselves (a rogue charge, the
+// golden skeleton's escape and capture), a run without a living hero, the shrine challenge, the
+// king's arrival and the achievement counters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "engine/text/translate.h"
+#include "game/combat/enemy.h"
+#include "game/core/game.h"
+#include "game/core/run_lifecycle.h"
+#include "game/core/run_random.h"
+#include "game/core/world_events.h"
+#include "support/flat_world.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::EnemyState;
+using game::Game;
+using game::HeroState;
+using game::WorldEventKind;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr std::int32_t kHorde = 0, kBoneRain = 1, kRogue = 2, kGolden = 3, kEclipse = 4;
+
+class WorldEvents : public testsupport::FlatWorldTest {
+protected:
+    testsupport::ProgressSaveSwitch saving{false};
+
+    HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}) {
+        HeroState& hero = game->heroes[slot];
+        hero.joined = true;
+        hero.position = hero.prevPosition = position;
+        game->nextEventTime = 1e9f;  // no event is due unless a test asks for one
+        return hero;
+    }
+
+    // Seeds the spawn stream so that its first draw lies in [from, to).
+    void seedSpawnFirstDraw(float from, float to) {
+        for (std::uint32_t seed = 1; seed < 100000; ++seed) {
+            std::mt19937 probe(seed);
+            const float u = game::randomUnit(probe);
+            if (u >= from && u < to) {
+                game->spawnRng.seed(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed";
+    }
+
+    int countKind(int kind) const {
+        int n = 0;
+        for (const EnemyState& e : game->enemies) n += e.kind == kind ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(WorldEventChoice, OnlyKindsThatMayComeAreChosen) {
+    const std::uint8_t none[5] = {};
+    // Stage 1 at 100 s after a horde: only the golden skeleton, whatever the draw.
+    for (const float u : {0.0f, 0.5f, 0.9999f}) EXPECT_EQ(game::chooseWorldEvent(100.0f, kHorde, none, u), kGolden);
+    // On a later stage every kind but the last is available at once.
+    const float later = 10.0f + 1000.0f;
+    EXPECT_EQ(game::chooseWorldEvent(later, kHorde, none, 0.0f), kBoneRain);
+    EXPECT_EQ(game::chooseWorldEvent(later, kHorde, none, 0.9999f), kEclipse);
+    // Weights 2.5, 2, 2, 1.5, 1.5 of 9.5: a draw just below 2.5 / 9.5 is still the horde.
+    EXPECT_EQ(game::chooseWorldEvent(later, -1, none, 2.4f / 9.5f), kHorde);
+    EXPECT_EQ(game::chooseWorldEvent(later, -1, none, 2.6f / 9.5f), kBoneRain);
+    // A kind seen before weighs less: two hordes give 2.5 / 4 = 0.625.
+    const std::uint8_t twoHordes[5] = {2, 0, 0, 0, 0};
+    EXPECT_EQ(game::chooseWorldEvent(later, kGolden, twoHordes, 0.6f / 6.125f), kHorde);
+    EXPECT_EQ(game::chooseWorldEvent(later, kGolden, twoHordes, 0.65f / 6.125f), kBoneRain);
+}
+
+TEST_F(WorldEvents, FirstEventOfStageOneWithADrawOfSixTenthsIsTheRogueCharge) {
+    join(0);
+    game->stage = 1;
+    game->runTime = 90.0f;
+    game->nextEventTime = 90.0f;
+    seedSpawnFirstDraw(0.5f, 0.75f);
+    game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->worldEvents.lastEvent, kRogue);
+    EXPECT_EQ(game->worldEvents.eventCounts[kRogue], 1);
+    EXPECT_EQ(countKind(static_cast<int>(game::EnemyKind::SkeletonRogue)), 14);  // 2 x stage + 12
+    for (const EnemyState& e : game->enemies) {
+        const float d = std::sqrt(e.position.x * e.position.x + e.position.y * e.position.y);
+        EXPECT_GE(d, 15.9f);  // on a line across the direction, 16 m out
+        EXPECT_GE(e.attackTimer, 0.2f);
+        EXPECT_LE(e.attackTimer, 0.4001f);
+    }
+    EXPECT_EQ(game->noticeText, engine::tr("Szarża łotrów!"));
+    EXPECT_GE(game->nextEventTime, 190.0f);
+    EXPECT_LT(game->nextEventTime, 220.0f);
+}
+
+TEST_F(WorldEvents, ARunningEventPutsTheNextOneOffAndTheFinalStageHurries) {
+    join(0);
+    game->worldEvents.lastEvent = kEclipse;
+    game->worldEvents.eventTimeLeft = 5.0f;
+    game->runTime = 300.0f;
+    game->nextEventTime = 300.0f;
+    game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->nextEventTime, 308.0f);
+
+    game->worldEvents.eventTimeLeft = 0.0f;
+    game->finalStage = true;
+    game->stage = 4;
+    game->runTime = 308.0f;
+    game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->nextEventTime, 353.0f);
+    EXPECT_NE(game->worldEvents.lastEvent, kEclipse);
+}
+
+TEST_F(WorldEvents, WithoutALivingHeroTheEventIsRecordedButNothingComes) {
+    join(0).down = true;
+    const std::mt19937 before = game->spawnRng;
+    game->startWorldEvent(kGolden);
+    EXPECT_EQ(game->worldEvents.lastEvent, kGolden);
+    EXPECT_EQ(game->worldEvents.eventTimeLeft, 25.0f);
+    EXPECT_TRUE(game->enemies.empty());
+    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_TRUE(game->spawnRng == before);
+}
+
+TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
+    join(0);
+    game->startWorldEvent(kGolden);
+    ASSERT_EQ(game->enemies.size(), 1u);
+    const EnemyState golden = game->enemies[0];
+    EXPECT_EQ(golden.elite, static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton));
+    EXPECT_EQ(game->worldEvents.goldenSkeletonId, golden.id);
+    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet! Dogoń go, zanim ucieknie"));
+
+    for (int i = 0; i < 25 * 60 + 2; ++i) game->updateWorldEvents(kDt);
+    EXPECT_TRUE(game->enemies.empty());
+    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet uciekł..."));
+
+    game->startWorldEvent(kGolden);
+    ASSERT_EQ(game->enemies.size(), 1u);
+    game->goldenSkeletonKilled(game->enemies[0]);
+    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet pokonany!"));
+}
+
+TEST_F(WorldEvents, EclipseEndsWithItsNotice) {
+    join(0);
+    game->startWorldEvent(kEclipse);
+    for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->noticeText, engine::tr("Zaćmienie minęło"));
+}
+
+TEST_F(WorldEvents, ShrineChallengeCountsKillsInItsCircleAndRewardsItsHero) {
+    for (int j = 0; j < 3; ++j) join(j);
+    game->stage = 2;
+    game::Shrine shrine;
+    shrine.kind = static_cast<std::uint8_t>(game::ShrineKind::Challenge);
+    shrine.position = {20.0f, 0.0f};
+    game->shrines = {game::Shrine(), shrine};
+    game->startShrineChallenge(game->shrines[1], 2);
+    EXPECT_EQ(game->worldEvents.challengeShrine, 1);
+    EXPECT_EQ(game->worldEvents.challengeTarget, 82);
+    EXPECT_EQ(game->worldEvents.challengeTimeLeft, 30.0f);
+
+    EnemyState near;
+    near.position = {32.9f, 0.0f};
+    EnemyState far;
+    far.position = {33.1f, 0.0f};
+    game->goldenSkeletonKilled(far);
+    for (int i = 0; i < 82; ++i) game->goldenSkeletonKilled(near);
+    EXPECT_EQ(game->worldEvents.challengeKills, 82);
+
+    game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->shrines[1].depleted, 1);
+    int items = 0;
+    for (const int n : game->heroes[2].items) items += n;
+    EXPECT_EQ(items, 1);
+    EXPECT_EQ(game->noticeText, engine::tr("Wyzwanie ukończone!"));
+}
+
+TEST_F(WorldEvents, ShrineChallengeFailsWhenTimeRunsOut) {
+    join(0);
+    game->shrines = {game::Shrine()};
+    game->startShrineChallenge(game->shrines[0], 0);
+    EXPECT_EQ(game->worldEvents.challengeTarget, 33);  // one hero on stage 1
+    for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
+    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->noticeText, engine::tr("Wyzwanie nieudane"));
+    for (const int n : game->heroes[0].items) EXPECT_EQ(n, 0);
+}
+
+TEST_F(WorldEvents, TheKingIsAnnouncedAtSixSecondsAndRetriedUntilHeIsPlaced) {
+    join(0);
+    game->finalStage = true;
+    for (int i = 0; i < 6 * 60 + 1; ++i) game->necroKingArrival(kDt);
+    EXPECT_EQ(game->noticeText, engine::tr("Ziemia drży... Król Nekromantów nadchodzi"));
+    for (int i = 0; i < 7 * 60; ++i) game->necroKingArrival(kDt);
+    // No boss could be placed: the stage keeps trying instead of counting the king as come.
+    EXPECT_FALSE(game->kingSpawned);
+    EXPECT_GT(game->kingArrivalTime, 12.0f);
+
+    EnemyState king;
+    king.id = 41;
+    king.kind = 4;
+    king.hp = 500.0f;
+    game->enemies.push_back(king);
+    game->bossId = 41;
+    game::crownNecroKing(*game);
+    EXPECT_EQ(game->enemies[0].hp, 1500.0f);
+    EXPECT_EQ(game->bossMaxHp, 1500.0f);
+    EXPECT_TRUE(game->bossRaged);
+    EXPECT_TRUE(game->kingSpawned);
+    EXPECT_EQ(game->noticeText, engine::tr("Król Nekromantów powstaje!"));
+}
+
+TEST_F(WorldEvents, AnAchievementUnlocksOnceWhenItsThresholdIsCrossed) {
+    auto& counters = game->progress.achievementCounters;
+    counters[2] = 3;  // threshold 5
+    game->unlockAchievement(2, 10);
+    EXPECT_EQ(counters[2], 13);
+    ASSERT_EQ(game->runAchievements.size(), 1u);
+    EXPECT_EQ(game->runAchievements[0], 2);
+    game->unlockAchievement(2, 1);
+    EXPECT_EQ(game->runAchievements.size(), 1u);
+
+    game->noticeText.clear();
+    counters[1] = 0;  // threshold 3
+    game->unlockAchievement(1, 2);
+    EXPECT_TRUE(game->noticeText.empty());
+    game->unlockAchievement(1, 1);
+    EXPECT_EQ(game->runAchievements.size(), 2u);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, engine::tr("Osiągnięcie: %s! Odblokowano: %s"),
+                  engine::tr(game::kAchievements[1].title), engine::tr(game::kAchievements[1].unlockText));
+    EXPECT_EQ(game->noticeText, expected);
+}
+
+TEST_F(WorldEvents, ResetKeepsTheRunsEventHistory) {
+    game->worldEvents.lastEvent = kBoneRain;
+    game->worldEvents.eventCounts[kBoneRain] = 3;
+    game->worldEvents.eventTimeLeft = 4.0f;
+    game->worldEvents.challengeShrine = 2;
+    game->worldEvents.goldenSkeletonId = 9;
+    game->resetWorldEvents();
+    EXPECT_EQ(game->worldEvents.lastEvent, kBoneRain);
+    EXPECT_EQ(game->worldEvents.eventCounts[kBoneRain], 3);
+    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
+}
+
+}  // namespace
