@@ -152,7 +152,6 @@ void totemVolley(Game& game, std::size_t index, const HeroState& owner, int leve
         bolt.radius = 0.25f;
         bolt.owner = t.owner;
         bolt.kind = projectile::TotemBolt;
-        bolt.evolved = t.evolved;
         spawnPlayerProjectile(game, bolt);
     }
     t.fireTimer = owner.weaponCooldownFactor() * 0.7f;
