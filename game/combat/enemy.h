@@ -76,6 +76,8 @@ struct EnemyState {
     float runeBurst = 0.0f;
     std::int8_t markOwner = 0;  // player slot of the death mark; read with vulnerableTime
     std::int32_t lastWaveId = 0;
+    // The waves that hit it before the last one, newest first, so that overlapping waves hit it once each.
+    std::int32_t earlierWaveIds[7] = {};
     std::uint8_t lastWeapon = 255;  // WeaponId of the last hit, 254 a non-weapon source, 255 none
     float height = 0.0f;            // of the feet above the ground under position
     float prevHeight = 0.0f;

@@ -84,11 +84,11 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         blast.damage = damage * 0.6f;
         blast.owner = h;
         blast.knockback = 0.5f;
-        blast.freeze = 0.0f;
+        blast.stunTime = 0.0f;
         blast.fiery = true;
         blast.detonates = false;
         blast.weapon = -1;
-        blast.burn = 0.0f;
+        blast.burnTime = 0.0f;
         pendingBlasts.push_back(blast);
         e.burnTime = 0.0f;
         // The autotest's detonation counter goes up here once its statistics exist.

@@ -5,15 +5,13 @@
 #include <cmath>
 
 #include "engine/audio/sound_tables.h"
+#include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/loot.h"
 
 namespace game {
 namespace {
-
-constexpr std::size_t kCombatEffectCap = 256;
-constexpr std::uint8_t kRingEffect = 3;
 
 enum Ability : std::uint8_t {
     Dash = 0,
@@ -65,15 +63,7 @@ void Game::useClassAbility(int p) {
             pendingBlasts.push_back(
                 makeBlast(h.position, r, heroDamageFactor(h) * 25.0f, p, 0.2f, 2.8f, false, -1, 0.0f));
             spawnParticles(at, 24, glm::vec3(0.6f, 0.85f, 1.0f), 9.0f, 0.2f);
-            if (combatEffects.size() < kCombatEffectCap) {
-                CombatEffect ring;
-                ring.from = h.position;
-                ring.to = h.position;
-                ring.life = 0.5f;
-                ring.radius = r;
-                ring.kind = kRingEffect;
-                combatEffects.push_back(ring);
-            }
+            addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.5f, r);
             break;
         }
         case Fury: {

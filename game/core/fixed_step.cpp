@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -100,6 +101,7 @@ void Game::tick(float dt) {
             ++i;
         }
     }
+    ageCombatEffects(dt);
 
     for (HeroState& hero : heroes)
         if (hero.down) hero.downTime += dt;
@@ -177,14 +179,18 @@ void Game::tick(float dt) {
     updateWorldObjects(dt);
     updateTeleporter(dt);
     if (simMode == SimMode::RunOver) return;
-    // Each living hero's weapons, credited to that hero; the heroes' passives, the projectiles, the
-    // fire zones, the weapon objects and the ground zones follow in this phase as they are written.
+    // Each living hero's weapons, credited to that hero; then the heroes' passives, the
+    // projectiles, the fire zones, the weapon objects and the ground zones.
     for (int j = 0; j < kHeroSlots; ++j) {
         if (!heroes[j].joined || heroes[j].down) continue;
         attackingHero = j;
         updateHeroWeapons(heroes[j], dt);
     }
-    updateHeroPassives(dt);
+    updateHeroPassives(dt);  // ends with the pending blasts
+    updatePlayerProjectiles(dt);
+    updateFireZones(dt);
+    updateWeaponObjects(dt);
+    updateGroundZonesAndShieldBlocks(dt);
     attackingHero = -1;
     updateExtraLives();
     updatePickups(dt);

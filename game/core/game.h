@@ -500,6 +500,37 @@ public:
     // The living enemy nearest to the point and strictly within the radius; -1 none.
     std::int32_t nearestEnemyIndex(glm::vec2 point, float radius) const;
 
+    // ---- Player projectiles: flight (game/combat/player_projectiles.cpp) and hits
+    //      (game/combat/player_projectiles_hits.cpp) ---------------------------------------------
+    // Moves every projectile once and hits the enemies it touches; projectiles thrown during the
+    // walk (the boomerang's dagger ring) first fly in the next step.
+    void updatePlayerProjectiles(float dt);
+    // One candidate of the projectile's grid query: the hit, its ring, pierce and ricochet.
+    void projectileHitEnemy(PlayerProjectile& projectile, int enemyIndex);
+    // A dagger of the owner's Daggers level from pos + dir x 0.5; nothing for owner -1 or at the cap.
+    void spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved, float damageScale);
+    // A wisp of the owner's WillOWisps level from pos + dir x 0.4; nothing for owner -1 or at the cap.
+    void spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved);
+    void shieldStunEnemy(const PlayerProjectile& projectile, EnemyState& enemy);
+    void applyDeathMarkFromRune(EnemyState& enemy, std::int32_t owner, bool markEvolved);
+
+    // ---- Fire zones, ground zones and shield blocks (game/combat/zones.cpp) --------------------
+    void updateFireZones(float dt);
+    // Nothing when 48 ground zones exist; the zone's first tick comes 0.05 s after it is made.
+    void spawnGroundZone(glm::vec2 position, std::int32_t owner, std::uint8_t kind, float radius, float damage,
+                         float duration, bool evolved);
+    void updateGroundZonesAndShieldBlocks(float dt);
+
+    // ---- Weapon objects: strikes, totems, tornadoes (game/combat/weapon_objects.cpp), mines and
+    //      waves (game/combat/weapon_objects_waves.cpp) ---------------------------------------
+    void updateWeaponObjects(float dt);
+    void hammerStrikeImpact(const WeaponStrike& strike);
+    // A mine explodes once: its blast and, with WaveOfRuin, a small wave of its own.
+    void detonateRuneMine(RuneMine& mine);
+
+    // ---- Combat effects (game/combat/combat_effects.cpp) ---------------------------------------
+    void ageCombatEffects(float dt);
+
     // ---- Burning, poison and fire spread (game/combat/burning.cpp) ---------------------------
     void tickEnemyBurnPoison(EnemyState& enemy, float dt);
     void spreadBurning(float dt);
@@ -866,6 +897,7 @@ public:
     float noticeTimer = 0.0f;
     std::int32_t kills = 0;
     std::int32_t nextEnemyId = 1;
+    std::int32_t nextWaveId = 1;  // only counts up; 0 is what an enemy no wave has hit remembers
 
     engine::SpatialGrid enemyGrid;
     std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild

@@ -151,11 +151,11 @@ bool Game::phoenixRevive(int h) {
     blast.damage = heroPowerFactor(hero) * 80.0f;
     blast.owner = h;
     blast.knockback = 0.8f;
-    blast.freeze = 0.0f;
+    blast.stunTime = 0.0f;
     blast.fiery = true;
     blast.detonates = false;
     blast.weapon = -1;
-    blast.burn = 0.0f;
+    blast.burnTime = 0.0f;
     pendingBlasts.push_back(blast);
     showNotice("Serce feniksa!");
     return true;
@@ -233,7 +233,7 @@ void Game::respawnHero(int p) {
         ring.to = hero.position;
         ring.age = 0.0f;
         ring.life = 0.6f;
-        ring.radius = 7.0f;
+        ring.size = 7.0f;
         ring.kind = kRingEffect;
         ring.angle = 0.0f;
         combatEffects.push_back(ring);

@@ -109,6 +109,8 @@ struct HeroState {
     std::uint8_t attackAnim = 0;
     // The plague aura's hit pulse (1 on a hit, fading by 3 per second) that the aura drawing shows.
     float auraPulse = 0.0f;
+    // The orbiting shields' turn (radians, wrapped below 16 pi); their blocking of enemy shots reads it.
+    float shieldPhase = 0.0f;
 
     // (1 - 0.08 Haste) / (1 + 0.07 hourglasses + 0.4 frenzy pacts), x 0.66 during the fury;
     // every weapon's cool-down is this times its own constant (game/combat/weapon_table.cpp).

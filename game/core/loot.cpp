@@ -28,11 +28,11 @@ PendingBlast makeBlast(glm::vec2 position, float radius, float damage, std::int3
     blast.damage = damage;
     blast.owner = owner;
     blast.knockback = knockback;
-    blast.freeze = freeze;
-    blast.fiery = explosionFx;
-    blast.detonates = false;
+    blast.stunTime = freeze;
+    blast.fiery = explosionFx ? 1 : 0;
+    blast.detonates = 0;
     blast.weapon = weapon;
-    blast.burn = burn;
+    blast.burnTime = burn;
     return blast;
 }
 

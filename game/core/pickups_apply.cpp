@@ -8,6 +8,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 
@@ -15,8 +16,6 @@ namespace game {
 namespace {
 
 constexpr std::size_t kNoticeBytes = 95;
-constexpr std::size_t kCombatEffectCap = 256;
-constexpr std::uint8_t kRingEffect = 3;
 constexpr std::uint8_t kCoin = 1;
 constexpr float kBombReachSquared = 256.0f;  // 16 m
 constexpr float kFrostStun = 6.0f;
@@ -133,15 +132,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             // The bomb's kills die here, still under bombActive (removeDeadEnemies), once the
             // enemy deaths exist; until then the step's own removal takes them.
             bombActive = false;
-            if (combatEffects.size() < kCombatEffectCap) {
-                CombatEffect ring;
-                ring.from = h.position;
-                ring.to = h.position;
-                ring.life = 0.6f;
-                ring.radius = 16.0f;
-                ring.kind = kRingEffect;
-                combatEffects.push_back(ring);
-            }
+            addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
             spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40, glm::vec3(1.0f, 0.85f, 0.5f),
                            12.0f, 0.3f);
             hitStop = std::max(0.08f, hitStop);

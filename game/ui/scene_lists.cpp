@@ -20,8 +20,7 @@ constexpr float kShadowScale = 2.6f;  // a caster's disc spans 2.6 x its radius
 constexpr float kDogShadowScale = 1.17f;
 constexpr float kPropShadowRange2 = 3844.0f;  // 62 units around the target
 constexpr float kCorpseShrinkTime = 1.4f;
-constexpr std::uint8_t kLightningBoltEffect = 0;
-constexpr std::uint8_t kRingEffect = 3;
+
 constexpr std::uint8_t kTeleporterCharging = 1;
 
 float pulse(float x) { return engine::detSinf(x); }
@@ -111,11 +110,11 @@ void collectFireZoneDecals(const Game& game, std::vector<GroundDecal>& out) {
 
 void collectCombatEffectDecals(const Game& game, std::vector<GroundDecal>& out) {
     for (const CombatEffect& effect : game.combatEffects) {
-        if (effect.kind != kLightningBoltEffect && effect.kind != kRingEffect) continue;
+        if (effect.kind != combat_effect::LightningBolt && effect.kind != combat_effect::Ring) continue;
         if (!(effect.life > 0.0f)) continue;  // a lifeless effect has nothing left to show
         const float f = effect.age / effect.life;
-        const float s = effect.radius;
-        if (effect.kind == kLightningBoltEffect)
+        const float s = effect.size;
+        if (effect.kind == combat_effect::LightningBolt)
             out.push_back({effect.from, (0.6f + 0.6f * f) * s, {0.45f, 0.65f, 1.0f}, 0.8f * (1.0f - f), 0.6f});
         else
             out.push_back({effect.from, (0.4f + 0.8f * f) * s, {1.0f, 0.75f, 0.3f}, 0.9f * (1.0f - f), 0.8f});

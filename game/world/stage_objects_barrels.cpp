@@ -99,7 +99,7 @@ void Game::explodeBarrel(Barrel& barrel) {
         zone.life = 5.0f;
         zone.maxLife = 5.0f;
         zone.radius = 4.2f;
-        zone.tickDamage = 6.0f * m;
+        zone.damage = 6.0f * m;
         zone.tickTimer = 0.2f;
         zone.owner = owner;
         fireZones.push_back(zone);
@@ -114,7 +114,7 @@ void Game::explodeBarrel(Barrel& barrel) {
     ring.to = position;
     ring.age = 0.0f;
     ring.life = 0.55f;
-    ring.radius = kBlastRadius;
+    ring.size = kBlastRadius;
     ring.kind = 3;
     combatEffects.push_back(ring);
 

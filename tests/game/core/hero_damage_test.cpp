@@ -227,7 +227,7 @@ TEST_F(HeroDamage, TwoPhoenixHeartsSaveTwiceThenTheHeroGoesDown) {
         EXPECT_FLOAT_EQ(blast.damage, power * 80.0f);
         EXPECT_EQ(blast.owner, 0);
         EXPECT_FLOAT_EQ(blast.knockback, 0.8f);
-        EXPECT_FLOAT_EQ(blast.freeze, 0.0f);
+        EXPECT_FLOAT_EQ(blast.stunTime, 0.0f);
         EXPECT_TRUE(blast.fiery);
         EXPECT_EQ(blast.weapon, -1);
     }
@@ -401,7 +401,7 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     EXPECT_EQ(ring.from, glm::vec2(10.0f, 20.0f));
     EXPECT_EQ(ring.to, glm::vec2(10.0f, 20.0f));
     EXPECT_FLOAT_EQ(ring.life, 0.6f);
-    EXPECT_FLOAT_EQ(ring.radius, 7.0f);
+    EXPECT_FLOAT_EQ(ring.size, 7.0f);
     EXPECT_EQ(ring.kind, 3);
     ASSERT_EQ(game->particles.size(), 36u);
     EXPECT_FLOAT_EQ(game->particles[0].position.y, 1.0f);

@@ -164,7 +164,7 @@ TEST_F(Passives, BashAndNovaQueueTheirBlasts) {
     ASSERT_EQ(game->pendingBlasts.size(), 1u);
     const float r = (1.0f + 0.3f) * (1.0f + 0.12f) * 7.5f;
     EXPECT_FLOAT_EQ(game->pendingBlasts[0].radius, r);
-    EXPECT_EQ(game->pendingBlasts[0].freeze, 2.8f);
+    EXPECT_EQ(game->pendingBlasts[0].stunTime, 2.8f);
     EXPECT_FLOAT_EQ(game->pendingBlasts[0].damage, 25.0f);
     EXPECT_EQ(game->combatEffects.size(), effects + 1);
     EXPECT_EQ(mage.abilityCooldown, 9.0f);

@@ -228,7 +228,7 @@ TEST_F(SceneLists, FireZonesFadeInAndOutAndEffectsGrowAsTheyAge) {
     bolt.from = {1.0f, 2.0f};
     bolt.life = 0.25f;
     bolt.age = 0.125f;
-    bolt.radius = 1.3f;
+    bolt.size = 1.3f;
     game::CombatEffect ring = bolt;
     ring.kind = 3;
     game::CombatEffect chain = bolt;

@@ -154,12 +154,12 @@ TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
     EXPECT_EQ(zone.life, 5.0f);
     EXPECT_EQ(zone.maxLife, 5.0f);
     EXPECT_EQ(zone.radius, 4.2f);
-    EXPECT_EQ(zone.tickDamage, 6.0f);
+    EXPECT_EQ(zone.damage, 6.0f);
     EXPECT_EQ(zone.tickTimer, 0.2f);
     EXPECT_EQ(zone.owner, 1);
     ASSERT_EQ(game->combatEffects.size(), 1u);
     EXPECT_EQ(game->combatEffects[0].kind, 3);
-    EXPECT_EQ(game->combatEffects[0].radius, 6.5f);
+    EXPECT_EQ(game->combatEffects[0].size, 6.5f);
     EXPECT_EQ(game->combatEffects[0].life, 0.55f);
     EXPECT_EQ(game->combatEffects[0].to, glm::vec2(0.0f, 0.0f));
 }

@@ -1,0 +1,75 @@
+// The delayed blasts: queued by detonations, evolved wisps, storm totems, holy shields, rune mines
+// and dying marked enemies, and set off together once per step after the weapons.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "game/combat/enemy_table.h"
+#include "game/combat/weapon_objects.h"
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+// The stun of a blast: every ordinary enemy whose centre lies inside, longer for the poisoned.
+struct BlastStun {
+    Game& game;
+    glm::vec2 centre;
+    float radius;
+    float stun;
+    void operator()(int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (isBossKind(e.kind)) return;
+        const float dx = e.position.x - centre.x;
+        const float dz = e.position.y - centre.y;
+        if (!(dx * dx + dz * dz < radius * radius)) return;
+        e.stunTime = std::max(e.stunTime, e.poisonTime > 0.0f ? stun * 1.5f : stun);
+    }
+};
+
+void setOff(Game& game, const PendingBlast& b) {
+    game.attackingHero = b.owner;
+    game.currentWeapon = b.weapon;
+    game.hitContext = HitContext{};
+    game.hitContext.detonateBurning = b.detonates;
+    if (b.burnTime > 0.0f) {
+        game.hitContext.burnTime = b.burnTime;
+        game.hitContext.burnDps = 0.25f * b.damage;
+    }
+    game.damageEnemiesInRadius(b.position, b.radius, b.damage, b.knockback);
+    game.hitContext = HitContext{};
+    game.currentWeapon = -1;
+    if (b.stunTime > 0.0f) {
+        BlastStun stun{game, b.position, b.radius, b.stunTime};
+        game.enemyGrid.forEachNear(b.position, b.radius + kEnemyReachMargin, stun);
+    }
+    addCombatEffect(game, combat_effect::Ring, b.position, b.position, 0.35f, b.radius);
+    if (b.fiery != 0) {
+        game.spawnParticles(glm::vec3(b.position.x, game.groundHeight(b.position) + 0.5f, b.position.y), 8,
+                            glm::vec3(1.0f, 0.55f, 0.2f), 6.0f, 0.2f);
+        game.playSfxAt(engine::SfxId::Fire, b.position.x, b.position.y, 0.4f, 0.08f);
+    }
+}
+
+}  // namespace
+
+bool addPendingBlast(Game& game, const PendingBlast& blast) {
+    if (game.pendingBlasts.size() >= kMaxPendingBlasts) return false;
+    game.pendingBlasts.push_back(blast);
+    return true;
+}
+
+void applyPendingBlasts(Game& game) {
+    if (game.pendingBlasts.empty()) return;
+    // The whole list is taken: what these blasts queue (a detonation chain) lands in the emptied
+    // list and goes off in the next step.
+    std::vector<PendingBlast> taken;
+    taken.swap(game.pendingBlasts);
+    for (const PendingBlast& blast : taken) setOff(game, blast);
+    // The queued ones go back into the larger buffer, so the list keeps its capacity.
+    taken.assign(game.pendingBlasts.begin(), game.pendingBlasts.end());
+    game.pendingBlasts.swap(taken);
+}
+
+}  // namespace game
