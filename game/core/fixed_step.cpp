@@ -165,7 +165,11 @@ void Game::tick(float dt) {
     if (inTown) return;
 
     // The stage's updates; the enemies, weapons and pickups that come before the crystals may
-    // end the run.
+    // end the run. The director and the horde come first; the boss hazards and the enemy
+    // projectiles follow them as they are written.
+    updateSpawnDirector(dt);
+    updateEnemies(dt);
+    if (simMode == SimMode::RunOver) return;
     updateShrines(dt);
     updateWorldObjects(dt);
     if (simMode == SimMode::RunOver) return;
@@ -177,6 +181,9 @@ void Game::tick(float dt) {
         updateHeroWeapons(heroes[j], dt);
     }
     attackingHero = -1;
+    // The dead leave the list here, after everything that may kill them and before the crystals
+    // they drop are moved.
+    removeDeadEnemies();
     updateXpGems(dt);
 }
 

@@ -111,10 +111,11 @@ struct Landmark {
     std::uint8_t discovered = 0;
 };
 
+// A graveyard the dead rise from.
 struct GraveSite {
-    glm::vec2 position{0.0f, 0.0f};
-    std::vector<glm::vec2> graveFronts;
-    float cooldown = 0.0f;
+    glm::vec2 centre{0.0f, 0.0f};        // the middle of the block of graves
+    std::vector<glm::vec2> graveFronts;  // 1 unit in front of each grave placed, at most 16
+    float cooldown = 0.0f;               // seconds before it may raise the dead again
 };
 
 }  // namespace game

@@ -92,7 +92,13 @@ float Terrain::cellRelief(glm::vec2 p) const {
 
             float g;
             if (v < 0.4f) {
-                // A ridge: a long gentle back slope, a shorter steep face.
+                // A ridge: a long gentle back slope, a shorter steep face. Its box (along -11 to
+                // 7.5, across up to 8.5) lies within 14 m of its foot (11^2 + 8.5^2 = 193.25,
+                // below 196 with room for rounding), so a point farther away is outside it
+                // whatever the angle: skip the angle's sine and cosine, the costly part.
+                if (dx * dx + dz * dz > 196.0f) {
+                    continue;
+                }
                 const float a = u(0x2da4dc92u) * 6.2831855f;
                 const float s = engine::detSinf(a);
                 const float c = engine::detCosf(a);

@@ -146,7 +146,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0x56536225u, 0x0E96AEBEu, 0xD79AFCA9u, 0xF18437ABu};
+constexpr std::uint32_t kPinnedHashes[4] = {0x155AFF87u, 0x698961E2u, 0xE61628E5u, 0x7D04012Eu};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());
