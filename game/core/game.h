@@ -795,8 +795,8 @@ public:
     bool profilerOn = false;
     bool gpuTiming = false;
     bool finishEachFrame = false;
-    float spawnMultiplier = 1.0f;  // of the population target
-    bool dummyTest = false;        // "--test-manekina"
+    float spawnMultiplier = 1.0f;
+    bool dummyTest = false;  // "--test-manekina"
     bool dummyTestHeadless = false;
     bool islandTest = false;  // "--test-wyspy"
     bool islandTestHeadless = false;
