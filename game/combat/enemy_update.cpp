@@ -8,8 +8,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/math/det_math.h"
+#include "engine/math/spatial_grid.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
@@ -23,6 +29,37 @@ constexpr float kFarDistanceSquared = 1764.0f;  // 42 m
 constexpr float kClimbSpeed = 3.0f;
 constexpr float kFallGravity = 30.0f;
 const glm::vec3 kRiseDustColour{0.33f, 0.26f, 0.2f};
+
+// The buckets the grid's near query visits for the square centre +- radius, ascending and each
+// once, written exactly as the query computes them; -1 when the square is so large that the query
+// walks every point instead (in bucket order as well), 0 when it is empty.
+int gatherQueryBuckets(const engine::SpatialGrid& grid, glm::vec2 centre, float radius, int* buckets) {
+    if (grid.items.empty()) return 0;
+    const int cx0 = engine::SpatialGrid::cellCoord((centre.x - radius) * grid.invCellSize);
+    const int cx1 = engine::SpatialGrid::cellCoord((centre.x + radius) * grid.invCellSize);
+    const int cy0 = engine::SpatialGrid::cellCoord((centre.y - radius) * grid.invCellSize);
+    const int cy1 = engine::SpatialGrid::cellCoord((centre.y + radius) * grid.invCellSize);
+    const std::int64_t cols = static_cast<std::int64_t>(cx1) - cx0 + 1;
+    const std::int64_t rows = static_cast<std::int64_t>(cy1) - cy0 + 1;
+    if (cols <= 0 || rows <= 0) return 0;
+    constexpr int kMax = engine::SpatialGrid::kMaxQueryCells;
+    if (cols > kMax || rows > kMax || cols * rows > kMax) return -1;
+    int n = 0;
+    for (std::int64_t j = 0; j < rows; ++j) {
+        const int cy = static_cast<int>(static_cast<std::uint32_t>(cy0) + static_cast<std::uint32_t>(j));
+        for (std::int64_t i = 0; i < cols; ++i) {
+            const int cx = static_cast<int>(static_cast<std::uint32_t>(cx0) + static_cast<std::uint32_t>(i));
+            const int b = engine::SpatialGrid::bucketOf(cx, cy);
+            int pos = n;
+            while (pos > 0 && buckets[pos - 1] > b) --pos;
+            if (pos > 0 && buckets[pos - 1] == b) continue;
+            for (int m = n; m > pos; --m) buckets[m] = buckets[m - 1];
+            buckets[pos] = b;
+            ++n;
+        }
+    }
+    return n;
+}
 
 // Climbing onto a prop, falling off one, or standing on the ground: the enemy's height above the
 // ground after it moved. f0 is the world height of its feet before the move.
@@ -114,22 +151,26 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
 
 }  // namespace
 
-void saveEnemyBodies(Game& game) {
-    game.enemyBodies.resize(game.enemies.size());
-    for (std::size_t i = 0; i < game.enemies.size(); ++i) {
-        const EnemyState& e = game.enemies[i];
-        game.enemyBodies[i] = EnemyBody{enemyKindInfo(e.kind).radius, e.height};
+// The four-wide separation test loads a body as the four floats x, z, radius, height.
+static_assert(sizeof(EnemyBody) == 4 * sizeof(float) && offsetof(EnemyBody, radius) == 2 * sizeof(float) &&
+              offsetof(EnemyBody, height) == 3 * sizeof(float));
+
+float saveEnemyBodies(Game& game) {
+    const std::vector<int>& items = game.enemyGrid.items;
+    game.enemyBodies.resize(items.size());
+    float largest = 0.0f;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const auto j = static_cast<std::size_t>(items[k]);
+        const EnemyState& e = game.enemies[j];
+        const float radius = enemyKindInfo(e.kind).radius;
+        game.enemyBodies[k] = EnemyBody{game.enemyGridPoints[j], radius, e.height};
+        largest = std::max(largest, radius);
     }
+    return largest;
 }
 
-void EnemySeparation::operator()(int j) {
-    if (j == self || j < 0 || j >= count) return;
-    const glm::vec2 other = points[j];
-    const glm::vec2 d{point.x - other.x, point.y - other.y};
-    const float t = bodies[j].radius + body.radius;
-    const float d2 = d.x * d.x + d.y * d.y;
-    if (d2 >= t * t) return;
-    if (std::fabs(body.height - bodies[j].height) > 1.0f) return;
+void EnemySeparation::overlap(const EnemyBody& other, glm::vec2 d, float t, float d2) {
+    if (std::fabs(body.height - other.height) > 1.0f) return;
     if (d2 < 1e-6f) {
         // The same spot: a direction fixed by the id, never a random number.
         const std::uint32_t u = static_cast<std::uint32_t>(id) * 2654435761u;
@@ -141,6 +182,77 @@ void EnemySeparation::operator()(int j) {
     const float len = std::sqrt(d2);
     push.x += d.x / len * (t - len) * 0.5f;
     push.y += d.y / len * (t - len) * 0.5f;
+}
+
+void separateEnemies(Game& game, float largestRadius) {
+    const engine::SpatialGrid& grid = game.enemyGrid;
+    const auto count = static_cast<std::int32_t>(game.enemyGridPoints.size());
+    const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.enemies.size()));
+    for (std::int32_t i = 0; i < n; ++i) {
+        EnemyState& e = game.enemies[static_cast<std::size_t>(i)];
+        EnemySeparation visitor{
+            EnemyBody{game.enemyGridPoints[static_cast<std::size_t>(i)], enemyKindInfo(e.kind).radius, e.height}, e.id};
+        // The grid hands over its candidates by ascending bucket, then ascending index, and only
+        // bodies closer than the sum of the two radii push. Every such body lies within the own
+        // radius plus the largest radius present, so a query square of that reach meets the same
+        // pushing bodies in the same order as the wider square of the grid's usual margin (its
+        // buckets are a subset of the wider square's, in the same order); the others add nothing.
+        // The small margin covers the rounding of the distance test.
+        const float reach = visitor.body.radius + largestRadius + 0.01f;
+        int buckets[engine::SpatialGrid::kMaxQueryCells];
+        const int bucketCount = gatherQueryBuckets(grid, visitor.body.point, reach, buckets);
+        const EnemyBody* bodies = game.enemyBodies.data();
+        const int* items = grid.items.data();
+        // Self is always within reach of itself (distance 0), so the index is looked at only for
+        // bodies within reach.
+        const auto visitOne = [&](int k) {
+            const EnemyBody& other = bodies[k];
+            const glm::vec2 d{visitor.body.point.x - other.point.x, visitor.body.point.y - other.point.y};
+            const float t = other.radius + visitor.body.radius;
+            const float d2 = d.x * d.x + d.y * d.y;
+            if (d2 >= t * t) return;
+            if (items[k] != i) visitor.overlap(other, d, t, d2);
+        };
+        const auto visitRange = [&](int from, int to) {
+            int k = from;
+#if defined(__SSE2__)
+            // Four bodies at a time through the same single-precision steps (no fused
+            // operations), so a lane tests exactly what visitOne tests; only the bodies the lanes
+            // let through (within reach, or NaN) are visited again one by one, in order.
+            const __m128 px = _mm_set1_ps(visitor.body.point.x);
+            const __m128 pz = _mm_set1_ps(visitor.body.point.y);
+            const __m128 pr = _mm_set1_ps(visitor.body.radius);
+            for (; k + 4 <= to; k += 4) {
+                __m128 x = _mm_loadu_ps(&bodies[k].point.x);
+                __m128 z = _mm_loadu_ps(&bodies[k + 1].point.x);
+                __m128 r = _mm_loadu_ps(&bodies[k + 2].point.x);
+                __m128 h = _mm_loadu_ps(&bodies[k + 3].point.x);
+                _MM_TRANSPOSE4_PS(x, z, r, h);
+                const __m128 dx = _mm_sub_ps(px, x);
+                const __m128 dz = _mm_sub_ps(pz, z);
+                const __m128 t = _mm_add_ps(r, pr);
+                const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+                unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
+                while (mask != 0u) {
+                    visitOne(k + __builtin_ctz(mask));
+                    mask &= mask - 1u;
+                }
+            }
+#endif
+            for (; k < to; ++k) visitOne(k);
+        };
+        if (bucketCount < 0) {
+            visitRange(0, static_cast<int>(grid.items.size()));
+        } else {
+            for (int q = 0; q < bucketCount; ++q) {
+                const auto b = static_cast<std::size_t>(buckets[q]);
+                visitRange(grid.cellStart[b], grid.cellStart[b + 1]);
+            }
+        }
+        const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
+        e.position.x += visitor.push.x * share;
+        e.position.y += visitor.push.y * share;
+    }
 }
 
 void EnemyContact::operator()(int index) {
@@ -179,21 +291,10 @@ void Game::updateEnemies(float dt) {
     for (std::size_t i = 0; i < enemies.size(); ++i) moveEnemy(*this, enemies[i], arena, dt);
 
     rebuildEnemyGrid(*this);
-    saveEnemyBodies(*this);
+    const float largestRadius = saveEnemyBodies(*this);
     spreadBurning(dt);
-
-    // Separation: every push is read from the grid's points, so moving enemy i does not change
-    // what enemy i + 1 sees.
+    separateEnemies(*this, largestRadius);
     const auto count = static_cast<std::int32_t>(enemyGridPoints.size());
-    for (std::int32_t i = 0; i < count && static_cast<std::size_t>(i) < enemies.size(); ++i) {
-        EnemyState& e = enemies[static_cast<std::size_t>(i)];
-        const EnemyBody body = enemyBodies[static_cast<std::size_t>(i)];
-        EnemySeparation visitor{enemyGridPoints.data(), enemyBodies.data(), count, i, enemyGridPoints[i], body, e.id};
-        enemyGrid.forEachNear(visitor.point, body.radius + kEnemyReachMargin, visitor);
-        const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
-        e.position.x += visitor.push.x * share;
-        e.position.y += visitor.push.y * share;
-    }
 
     // Contact damage: each hero takes the largest touch among the enemies on him, once a step.
     const float damageScale = enemyDifficulty().damageScale;

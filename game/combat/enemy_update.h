@@ -12,29 +12,40 @@ namespace game {
 
 class Game;
 
-// What the separation reads of enemy i besides its grid point: its kind's radius and its height
-// above the ground, saved when the grid is built (Game::enemyBodies, index = grid index).
+// What the separation reads of an enemy: where it stood at the grid's rebuild, its kind's radius
+// and its height above the ground. Game::enemyBodies keeps them in the grid's own order (entry k
+// belongs to enemy enemyGrid.items[k]), so that the pass reads them front to back.
 struct EnemyBody {
+    glm::vec2 point{0.0f, 0.0f};
     float radius = 0.0f;
     float height = 0.0f;
 };
 
-// Fills Game::enemyBodies for the grid just built.
-void saveEnemyBodies(Game& game);
+// Fills Game::enemyBodies for the grid just built; returns the largest radius among them.
+float saveEnemyBodies(Game& game);
 
-// Enemy `self` against candidate j: overlapping bodies at about the same height push self away
+// Enemy `self` against a candidate: overlapping bodies at about the same height push self away
 // by half the overlap; two on exactly the same spot part in a direction fixed by self's id.
 struct EnemySeparation {
-    const glm::vec2* points;
-    const EnemyBody* bodies;
-    std::int32_t count;  // points in the grid
-    std::int32_t self;
-    glm::vec2 point;  // self's grid point
-    EnemyBody body;   // self's body
+    EnemyBody body;   // self's
     std::int32_t id;  // self's id
     glm::vec2 push{0.0f, 0.0f};
-    void operator()(int j);
+    void operator()(const EnemyBody& other) {
+        const glm::vec2 d{body.point.x - other.point.x, body.point.y - other.point.y};
+        const float t = other.radius + body.radius;
+        const float d2 = d.x * d.x + d.y * d.y;
+        // Most candidates lie beyond reach: this test is the whole of their cost.
+        if (d2 >= t * t) return;
+        overlap(other, d, t, d2);
+    }
+    // The rest of the visit, for a body within reach.
+    void overlap(const EnemyBody& other, glm::vec2 d, float t, float d2);
 };
+
+// The separation of every enemy, in list order: each is pushed by its neighbours as they stood at
+// the rebuild (Game::enemyGrid, Game::enemyBodies), so the result does not depend on the order in
+// which enemies move.
+void separateEnemies(Game& game, float largestRadius);
 
 // A hero against candidate enemy e: the largest contact damage among the enemies touching him
 // (not their sum), with its kind and elite, whether a frost elite touches him, and whether an

@@ -63,8 +63,10 @@ float Terrain::cellRelief(glm::vec2 p) const {
     const float z = p.y;
     const std::uint32_t cx = latticeIndex(std::floor(x / kCell));
     const std::uint32_t cz = latticeIndex(std::floor(z / kCell));
-    const float wx = (valueNoise({x / 9.0f, z / 9.0f}, 18) - 0.5f) * 3.0f;
-    const float wz = (valueNoise({x / 9.0f + 9.3f, z / 9.0f + 9.3f}, 19) - 0.5f) * 3.0f;
+    // The warp (at most 1.5 along each axis) is taken only once a feature may reach the point.
+    bool warped = false;
+    float wx = 0.0f;
+    float wz = 0.0f;
     const std::uint32_t seedHash = seed * kHashSeed;
 
     float acc = 0.0f;
@@ -86,6 +88,18 @@ float Terrain::cellRelief(glm::vec2 p) const {
             // Nothing rises right under the arrival point.
             if (fx * fx + fz * fz < 256.0f) {
                 continue;
+            }
+            // However the warp falls, the point stays this far from the foot: beyond a ridge's
+            // 14 m or a mound's 12.5 m radius nothing of the feature reaches it.
+            const float ax = std::max(std::fabs(x - fx) - 1.51f, 0.0f);
+            const float az = std::max(std::fabs(z - fz) - 1.51f, 0.0f);
+            if (ax * ax + az * az > (v < 0.4f ? 196.0f : 157.0f)) {
+                continue;
+            }
+            if (!warped) {
+                wx = (valueNoise({x / 9.0f, z / 9.0f}, 18) - 0.5f) * 3.0f;
+                wz = (valueNoise({x / 9.0f + 9.3f, z / 9.0f + 9.3f}, 19) - 0.5f) * 3.0f;
+                warped = true;
             }
             const float dx = (x - fx) + wx;
             const float dz = (z - fz) + wz;
