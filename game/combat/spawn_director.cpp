@@ -53,8 +53,10 @@ bool eclipseRunning(const Game& game) {
 }  // namespace
 
 void Game::updateSpawnDirector(float dt) {
-    // The world events and the necromancer king's arrival run first, also while the director rests
-    // (updateWorldEvents(dt), necroKingArrival(dt)); they join with the world events.
+    // With the world events: they and the necromancer king's arrival run first, also while the
+    // director rests.
+    // updateWorldEvents(dt);
+    // necroKingArrival(dt);
     if (heroesAllInCaves(*this)) return;
 
     const DifficultyScales scales = enemyDifficulty();
