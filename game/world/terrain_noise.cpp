@@ -83,6 +83,14 @@ float Terrain::cellRelief(glm::vec2 p) const {
             }
             const float cellXf = static_cast<float>(static_cast<std::int32_t>(cellX));
             const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
+            // The foot lies in the middle 60 % of its cell: when even the nearest such spot is
+            // out of the feature's reach (warp and rounding allowed for; the rounding stays small
+            // within 100 km of the origin), its position is not needed either.
+            const float bx = std::max(std::max((cellXf + 0.2f) * kCell - x, x - (cellXf + 0.8f) * kCell) - 1.6f, 0.0f);
+            const float bz = std::max(std::max((cellZf + 0.2f) * kCell - z, z - (cellZf + 0.8f) * kCell) - 1.6f, 0.0f);
+            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (v < 0.4f ? 196.0f : 157.0f)) {
+                continue;
+            }
             const float fx = ((cellXf + 0.2f) + 0.6f * u(0xddfb0634u)) * kCell;
             const float fz = ((cellZf + 0.2f) + 0.6f * u(0x05cff163u)) * kCell;
             // Nothing rises right under the arrival point.
