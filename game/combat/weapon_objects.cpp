@@ -115,7 +115,7 @@ void meteorImpact(Game& game, const WeaponStrike& s) {
     game.spawnParticles(glm::vec3(s.position.x, game.groundHeight(s.position) + 0.4f, s.position.y), 10,
                         glm::vec3(1.0f, 0.3f, 0.12f), 6.0f, 0.2f);
     game.playSfxAt(engine::SfxId::Fire, s.position.x, s.position.y, 0.6f, 0.15f);
-    // addCameraShake(s.owner, 0.08) comes here with the cameras.
+    game.addCameraShake(s.owner, 0.08f);
 }
 
 void iceSpikeImpact(Game& game, const WeaponStrike& s) {
@@ -252,7 +252,7 @@ void Game::hammerStrikeImpact(const WeaponStrike& strike) {
     spawnParticles(glm::vec3(s.position.x, groundHeight(s.position) + 0.3f, s.position.y), 12,
                    glm::vec3(1.0f, 0.9f, 0.55f), 6.0f, 0.2f);
     playSfxAt(engine::SfxId::Land, s.position.x, s.position.y, 0.7f, 0.1f);
-    // addCameraShake(s.owner, 0.1) comes here with the cameras.
+    addCameraShake(s.owner, 0.1f);
 }
 
 void updateTotems(Game& game, float dt) {

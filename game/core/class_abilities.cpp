@@ -50,7 +50,7 @@ void Game::useClassAbility(int p) {
         case ShieldBash: {
             pendingBlasts.push_back(
                 makeBlast(h.position, 4.2f, heroDamageFactor(h) * 45.0f, p, 3.5f, 0.0f, false, -1, 0.0f));
-            // The hero's camera shakes here (addCameraShake(p, 0.35)) once the cameras shake.
+            addCameraShake(p, 0.35f);
             spawnParticles(at, 14, glm::vec3(0.9f, 0.85f, 0.6f), 7.0f, 0.18f);
             playSfxAt(engine::SfxId::Hit, h.position.x, h.position.y, 1.0f, 0.0f);
             sound = engine::SfxId::Land;

@@ -170,14 +170,10 @@ void Game::tick(float dt) {
         return;
     }
 
-    // The stage's updates; the enemies, weapons and pickups that come before the crystals may
-    // end the run. The world events and the king's arrival run first: the spawn director calls
-    // them as its own first step and takes them over from here once it exists.
-    updateWorldEvents(dt);
-    necroKingArrival(dt);
-    updateShrines(dt);
-    updateWorldObjects(dt);
-    updateTeleporter(dt);
+    // The stage's updates: the director (with the world events) and the horde; the boss hazards
+    // and the enemy projectiles follow them as they are written.
+    updateSpawnDirector(dt);
+    updateEnemies(dt);
     if (simMode == SimMode::RunOver) return;
     // Each living hero's weapons, credited to that hero; then the heroes' passives, the
     // projectiles, the fire zones, the weapon objects and the ground zones.
@@ -192,8 +188,16 @@ void Game::tick(float dt) {
     updateWeaponObjects(dt);
     updateGroundZonesAndShieldBlocks(dt);
     attackingHero = -1;
+    // The pets, the gates and the portal transition take their places here as they are written.
+    updateShrines(dt);
+    updateWorldObjects(dt);
+    updateTeleporter(dt);
+    if (simMode == SimMode::RunOver) return;
     updateExtraLives();
     updatePickups(dt);
+    // The dead leave the list here, after everything that may kill them and before the crystals
+    // they drop are moved.
+    removeDeadEnemies();
     updateXpGems(dt);
 }
 

@@ -37,7 +37,9 @@
 #include "engine/runner/input.h"
 #include "game/combat/combat_records.h"
 #include "game/combat/enemy.h"
+#include "game/combat/enemy_update.h"
 #include "game/combat/pet_record.h"
+#include "game/combat/squads.h"
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
@@ -537,6 +539,50 @@ public:
     void spreadFireToEnemy(const FireSpreadSource& source, int candidate);
     void addGroundMark(glm::vec2 position, float size);
 
+    // ---- Spawn director (game/combat/spawn_director.cpp) --------------------------------------
+    // Once per step on a stage; every 0.25 s a pass culls, tops up and spawns.
+    void updateSpawnDirector(float dt);
+    // One group of the slot (0..3) near a random living hero.
+    void spawnEnemyGroup(int slot);
+    // The "Horda!" event: a ring of enemies around every living hero, and the graves.
+    void spawnHordeRing();
+    glm::vec2 enemySpawnPoint();
+    void spawnDistantPacks(const DifficultyScales& scales, float coopFactor);
+    // Culls enemies left far behind; returns the number of enemies near the heroes.
+    std::int32_t despawnFarEnemies();
+
+    // ---- Enemy update (game/combat/enemy_update.cpp) and steering
+    //      (game/combat/enemy_steering.cpp) ------------------------------------------------------
+    void updateEnemies(float dt);
+    // v points from the enemy to where it wants to go, s is its length.
+    void steerEnemy(EnemyState& enemy, std::int32_t target, glm::vec2 v, float s, float dt);
+
+    // ---- Enemy death and gold (game/combat/enemy_death.cpp) ------------------------------------
+    // The one place enemies die: every enemy at 0 hit points or less, walking backward.
+    void removeDeadEnemies();
+    // The death of enemy index; the last enemy takes its index.
+    void killEnemy(std::size_t index);
+    // Gold from the world to a hero (the nearest to the position when hero is not a joined slot),
+    // with the hero's gold items applied.
+    void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
+
+    // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------
+    // Raises up to count dead at the site's graves with no living hero nearer than minDistance;
+    // returns how many rose.
+    std::int32_t raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float minDistance,
+                                    const DifficultyScales& scales, bool distant);
+    bool tryGraveRising(const DifficultyScales& scales, float minDistance, std::int32_t count);
+    std::int32_t updateGraveyardRisings(const DifficultyScales& scales, float budget, std::int32_t nearCount);
+    void raiseGravesForHorde();
+
+    // ---- Squads and flanking (game/combat/squads.cpp, the markers in squads_markers.cpp) -------
+    void resetEnemyTactics();
+    void updateEnemySquads(float dt);
+    void chooseFlankPosition(EnemySquad& squad);
+    // True when it moved the enemy itself; it may change the target and the wanted vector.
+    bool steerSquadMember(EnemyState& enemy, std::int32_t& target, glm::vec2& v, float dt);
+    void drawSquadMarkers();
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -902,6 +948,15 @@ public:
     engine::SpatialGrid enemyGrid;
     std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
     std::vector<int> enemyQueryList;
+    std::vector<EnemyBody> enemyBodies;  // beside the grid's points: radius and height at the last rebuild
+
+    // The spawn director, the squads and the graveyard risings.
+    float spawnTimer = 0.0f;         // to the next spawn pass
+    std::int32_t farEnemyCount = 0;  // counted far by the last cull, plus far ones added since
+    float squadTimer = 0.0f;         // to the next squad pass
+    float squadNoticeTimer = 8.0f;   // before another squad notice may show
+    std::vector<CoverSpot> coverSpots;
+    std::int32_t bossesSpawned = 0;  // stage bosses spawned in this run
 
     // The run's random streams (seeded for every run from the run seed).
     std::uint32_t runSeed = 0;
@@ -952,7 +1007,7 @@ public:
     bool profilerOn = false;
     bool gpuTiming = false;
     bool finishEachFrame = false;
-    float spawnRateFactor = 1.0f;
+    float spawnMultiplier = 1.0f;
     bool dummyTest = false;  // "--test-manekina"
     bool dummyTestHeadless = false;
     bool islandTest = false;  // "--test-wyspy"

@@ -75,7 +75,7 @@ void Game::grantItem(std::int32_t p, std::int32_t row, bool announce) {
         }
     }
     if (info.rarity == ItemRarity::Legendary) {
-        // The hero's camera shakes here (addCameraShake(p, 0.3)) once the cameras shake.
+        addCameraShake(p, 0.3f);
     } else if (info.rarity == ItemRarity::Cursed) {
         // The autotest's count of pacts taken goes up here once its statistics exist.
     }

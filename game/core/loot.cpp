@@ -37,12 +37,7 @@ PendingBlast makeBlast(glm::vec2 position, float radius, float damage, std::int3
 }
 
 void payGold(Game& game, std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source) {
-    // Connects to the enemy deaths' game.giveGold(hero, amount, position, source) once it exists.
-    static_cast<void>(game);
-    static_cast<void>(hero);
-    static_cast<void>(amount);
-    static_cast<void>(position);
-    static_cast<void>(source);
+    game.giveGold(hero, amount, position, source);
 }
 
 std::int32_t bossGold(std::int32_t stage) { return static_cast<std::int32_t>(60.0f * stageFactor(stage)); }
@@ -110,13 +105,7 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
             itemFlash[killer][item::ExplosiveSkull] = 1.0f;
         }
     }
-
-    if (isBossKind(e.kind)) {
-        for (int j = 0; j < kHeroSlots; ++j) {
-            if (!heroes[j].joined || heroes[j].down) continue;
-            grantItem(j, rollItem(static_cast<std::int32_t>(ItemRarity::Uncommon), j), true);
-        }
-    }
+    // A boss's items are its killer's reward (killEnemy): one item per living hero, given once.
 }
 
 void Game::retaliationNova(int h) {

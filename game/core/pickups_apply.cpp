@@ -129,14 +129,13 @@ void Game::applyPickup(const Pickup& pickup, int a) {
                 if (enemy.hp <= 0.0f) ++killed;
             }
             // The autotest's bomb kills grow by killed here once its statistics exist.
-            // The bomb's kills die here, still under bombActive (removeDeadEnemies), once the
-            // enemy deaths exist; until then the step's own removal takes them.
+            removeDeadEnemies();  // the bomb's kills die still under bombActive
             bombActive = false;
             addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
             spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40, glm::vec3(1.0f, 0.85f, 0.5f),
                            12.0f, 0.3f);
             hitStop = std::max(0.08f, hitStop);
-            // Every hero's camera shakes here (addCameraShake(all, 0.6)) once the cameras shake.
+            addCameraShake(-1, 0.6f);
             playSfxAt(engine::SfxId::Lightning, h.position.x, h.position.y, 1.0f, 0.0f);
             showNoticeFormatted(*this, kNoticeBytes, engine::tr("Bomba! Pokonani wrogowie: %d"),
                                 static_cast<int>(killed));
@@ -176,9 +175,8 @@ void Game::applyPickup(const Pickup& pickup, int a) {
         }
         case PickupKind::Purse: {
             const std::int32_t before = h.gold;
-            // The purse's gold goes to the hero through its gold factors here (giveGold(a,
-            // purseGold(stage, runTime), position, source 3)) once the enemy deaths bring
-            // giveGold; the notice shows the gold actually added.
+            // Through the hero's gold factors; the notice shows the gold actually added.
+            giveGold(a, purseGold(stage, runTime), pickup.position, 3);
             showNoticeFormatted(*this, kNoticeBytes, engine::tr("Sakiewka! +%d złota"),
                                 static_cast<int>(h.gold - before));
             break;

@@ -98,6 +98,14 @@ void Game::resetRun(bool quiet) {
     clearRunEntities(*this);
     ragdolls.shrink_to_fit();
     for (EnemySquad& squad : squads) squad = EnemySquad();
+    // The horde's clocks start from nothing in every run, so a re-simulated run spawns as the
+    // original did.
+    spawnTimer = 0.0f;
+    farEnemyCount = 0;
+    squadTimer = 0.0f;
+    squadNoticeTimer = 8.0f;
+    bossesSpawned = 0;
+    graveNoticeShown = 0;
     bossIntro.active = false;
     bossIntro.time = 0.0f;
     fireJumpArcs.clear();

@@ -77,7 +77,7 @@ void Game::updateTeleporter(float dt) {
             teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
             showNotice("Teleporter uruchomiony! Zostań w kręgu");
             playSfxAt(engine::SfxId::Teleport, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
-            // addCameraShake(-1, 0.3) shakes every hero's camera here (with the cameras).
+            addCameraShake(-1, 0.3f);
             // spawnBoss();  // the stage boss, once the bosses exist; until then no boss lives and
             //                  the charge takes its short time
             break;
@@ -95,8 +95,7 @@ void Game::updateTeleporter(float dt) {
             break;
         case TeleporterState::PortalOpen:
             if (!inTown && portalOpenTime < kPortalSinkSeconds) {
-                // At the opening (portalOpenTime exactly 0) addCameraShake(-1, 0.45) shakes every
-                // hero's camera here (with the cameras).
+                if (portalOpenTime == 0.0f) addCameraShake(-1, 0.45f);  // the opening
                 portalOpenTime += dt;
                 // Sparkles circling the sinking teleporter. They are effects, not simulation
                 // state, so the render clock may place them.
@@ -175,7 +174,7 @@ void Game::revealTeleporter(float dt) {
     showNotice("Teleporter przebudził się! Szukaj słupa światła");
     playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
     playSfxAt(engine::SfxId::Shrine, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
-    // addCameraShake(-1, 0.25) shakes every hero's camera here (with the cameras).
+    addCameraShake(-1, 0.25f);
 }
 
 void Game::placeExitPortal() {

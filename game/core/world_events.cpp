@@ -216,8 +216,7 @@ void Game::startWorldEvent(std::int32_t kind) {
 
     switch (static_cast<WorldEventKind>(kind)) {
         case WorldEventKind::Horde:
-            // The horde rings the heroes here (spawnHordeRing, which shows its own notice) once
-            // the spawn director exists.
+            spawnHordeRing();  // shows its own notice
             return;
         case WorldEventKind::RogueCharge: {
             const float theta = kTwoPi * randomUnit(spawnRng);
@@ -253,7 +252,7 @@ void Game::startWorldEvent(std::int32_t kind) {
     showNotice(info.notice);
     playSfx(engine::SfxId::Horde, 0.6f,
             kind == static_cast<std::int32_t>(WorldEventKind::GoldenSkeleton) ? 1.4f : 0.9f);
-    // Every hero's camera shakes here (addCameraShake(all, 0.2)) once the cameras shake.
+    addCameraShake(-1, 0.2f);
 }
 
 void Game::goldenSkeletonKilled(const EnemyState& enemy) {
@@ -292,7 +291,7 @@ void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
     // The autotest's count of challenges started goes up here once its statistics exist.
     ev.challengeTarget = shrineChallengeTarget(joinedHeroCount(), stage);
     showNotice("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
-    // Every hero's camera shakes here (addCameraShake(all, 0.2)) once the cameras shake.
+    addCameraShake(-1, 0.2f);
 }
 
 void Game::necroKingArrival(float dt) {
@@ -302,7 +301,7 @@ void Game::necroKingArrival(float dt) {
     if (before < kKingWarning && kingArrivalTime >= kKingWarning) {
         showNotice("Ziemia drży... Król Nekromantów nadchodzi");
         playSfx(engine::SfxId::Horde, 0.6f, 0.7f);
-        // Every hero's camera shakes here (addCameraShake(all, 0.25)) once the cameras shake.
+        addCameraShake(-1, 0.25f);
     }
     if (kingArrivalTime < kKingRises) return;
     bossId = 0;

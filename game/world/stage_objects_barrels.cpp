@@ -123,7 +123,7 @@ void Game::explodeBarrel(Barrel& barrel) {
     for (int j = 0; j < kHeroSlots; ++j) {
         const HeroState& hero = heroes[j];
         if (!hero.joined || distanceSquared(hero.position, position) > kShakeRadius * kShakeRadius) continue;
-        // addCameraShake(j, 0.35) comes here (with the cameras).
+        addCameraShake(j, 0.35f);
     }
 
     playSfxAt(engine::SfxId::Fire, position.x, position.y, 1.0f, 0.15f);

@@ -107,7 +107,7 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
             }
             shrine.depleted = 1;
             showNotice("Kapliczka walki: pokonaj elity!");
-            // addCameraShake(-1, 0.3) shakes every hero's camera here (with the cameras).
+            addCameraShake(-1, 0.3f);
             spawnParticles(burst, 24, colour, 8.0f, 0.25f);
             playSfx(engine::SfxId::BossRoar, 0.5f, 1.3f);
             break;

@@ -162,7 +162,7 @@ void Game::setupStage() {
     groundDirty = true;
 
     stageWorldBuilder.scatterStageProps(*this);
-    // resetEnemyTactics();  // the enemies' tactics, from the finished world, once the squads exist
+    resetEnemyTactics();  // the enemies' tactics, from the finished world
 }
 
 void Game::refreshChasms() {

@@ -31,6 +31,12 @@ float Terrain::mainCoastRadius(glm::vec2 p) const {
     return (0.93f + 0.14f * n31) * mainRadius + (n32 - 0.5f) * 6.0f;
 }
 
+float Terrain::mainCoastFloor() const {
+    // (0.93 + 0.14 n) R + (m - 0.5) 6 with both noises in [0, 1] is at least 0.93 R - 3; the
+    // margin covers the rounding of the noise and of the products.
+    return 0.929f * mainRadius - 3.1f;
+}
+
 float Terrain::mainIslandDepth(glm::vec2 p) const { return mainCoastRadius(p) - engine::length2d(p); }
 
 float Terrain::isleCoastRadius(std::int32_t isle, glm::vec2 p) const {
@@ -122,7 +128,9 @@ float Terrain::height(glm::vec2 p, bool underDeck) const {
     }
 
     float rim = 0.0f;
-    if (coast) {
+    // Well inside the coast (6.5 units inside its lowest radius) the land depth is above 6 and
+    // the rim cannot start, whatever the coast's noise: its queries are skipped there.
+    if (coast && !(engine::length2d(p) < mainCoastFloor() - 6.5f)) {
         const float l = landDepth(p);
         if (l < 6.0f) {
             const float n33 = valueNoise({p.x / 5.0f, p.y / 5.0f}, 33);

@@ -143,6 +143,9 @@ struct Terrain {
     // Signed distance inside the coast: positive on land, negative at sea or in the rim.
     float landDepth(glm::vec2 p) const;
     float mainCoastRadius(glm::vec2 p) const;
+    // A value mainCoastRadius never goes below, in any direction: points well inside it need no
+    // coast noise.
+    float mainCoastFloor() const;
     float mainIslandDepth(glm::vec2 p) const;
     float isleCoastRadius(std::int32_t isle, glm::vec2 p) const;
     float isleDepth(std::int32_t isle, glm::vec2 p) const;

@@ -63,8 +63,10 @@ float Terrain::cellRelief(glm::vec2 p) const {
     const float z = p.y;
     const std::uint32_t cx = latticeIndex(std::floor(x / kCell));
     const std::uint32_t cz = latticeIndex(std::floor(z / kCell));
-    const float wx = (valueNoise({x / 9.0f, z / 9.0f}, 18) - 0.5f) * 3.0f;
-    const float wz = (valueNoise({x / 9.0f + 9.3f, z / 9.0f + 9.3f}, 19) - 0.5f) * 3.0f;
+    // The warp (at most 1.5 along each axis) is taken only once a feature may reach the point.
+    bool warped = false;
+    float wx = 0.0f;
+    float wz = 0.0f;
     const std::uint32_t seedHash = seed * kHashSeed;
 
     float acc = 0.0f;
@@ -81,18 +83,44 @@ float Terrain::cellRelief(glm::vec2 p) const {
             }
             const float cellXf = static_cast<float>(static_cast<std::int32_t>(cellX));
             const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
+            // The foot lies in the middle 60 % of its cell: when even the nearest such spot is
+            // out of the feature's reach (warp and rounding allowed for; the rounding stays small
+            // within 100 km of the origin), its position is not needed either.
+            const float bx = std::max(std::max((cellXf + 0.2f) * kCell - x, x - (cellXf + 0.8f) * kCell) - 1.6f, 0.0f);
+            const float bz = std::max(std::max((cellZf + 0.2f) * kCell - z, z - (cellZf + 0.8f) * kCell) - 1.6f, 0.0f);
+            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (v < 0.4f ? 196.0f : 157.0f)) {
+                continue;
+            }
             const float fx = ((cellXf + 0.2f) + 0.6f * u(0xddfb0634u)) * kCell;
             const float fz = ((cellZf + 0.2f) + 0.6f * u(0x05cff163u)) * kCell;
             // Nothing rises right under the arrival point.
             if (fx * fx + fz * fz < 256.0f) {
                 continue;
             }
+            // However the warp falls, the point stays this far from the foot: beyond a ridge's
+            // 14 m or a mound's 12.5 m radius nothing of the feature reaches it.
+            const float ax = std::max(std::fabs(x - fx) - 1.51f, 0.0f);
+            const float az = std::max(std::fabs(z - fz) - 1.51f, 0.0f);
+            if (ax * ax + az * az > (v < 0.4f ? 196.0f : 157.0f)) {
+                continue;
+            }
+            if (!warped) {
+                wx = (valueNoise({x / 9.0f, z / 9.0f}, 18) - 0.5f) * 3.0f;
+                wz = (valueNoise({x / 9.0f + 9.3f, z / 9.0f + 9.3f}, 19) - 0.5f) * 3.0f;
+                warped = true;
+            }
             const float dx = (x - fx) + wx;
             const float dz = (z - fz) + wz;
 
             float g;
             if (v < 0.4f) {
-                // A ridge: a long gentle back slope, a shorter steep face.
+                // A ridge: a long gentle back slope, a shorter steep face. Its box (along -11 to
+                // 7.5, across up to 8.5) lies within 14 m of its foot (11^2 + 8.5^2 = 193.25,
+                // below 196 with room for rounding), so a point farther away is outside it
+                // whatever the angle: skip the angle's sine and cosine, the costly part.
+                if (dx * dx + dz * dz > 196.0f) {
+                    continue;
+                }
                 const float a = u(0x2da4dc92u) * 6.2831855f;
                 const float s = engine::detSinf(a);
                 const float c = engine::detCosf(a);

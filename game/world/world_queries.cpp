@@ -47,7 +47,10 @@ void Game::keepInWalkable(glm::vec2& point, float radius) const {
             return;
         }
     }
-    pullToward(point, {0.0f, 0.0f}, terrain.mainCoastRadius(point), radius);
+    // Well inside the lowest coast radius no pull can happen: the coast's noise is skipped there.
+    if (!(engine::length2d(point) + radius < terrain.mainCoastFloor() - 0.01f)) {
+        pullToward(point, {0.0f, 0.0f}, terrain.mainCoastRadius(point), radius);
+    }
     if (!terrain.chasms.empty()) {
         // A fixed margin: wide movers must still be able to cross bridges.
         keepOutOfChasms(point, 1.0f);

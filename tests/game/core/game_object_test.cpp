@@ -133,7 +133,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->stressEnemyCount, 3000);
     EXPECT_EQ(game->deathTest.enemyCount, 400);
     EXPECT_EQ(game->perfTest.secondsPerScene, 20.0f);
-    EXPECT_EQ(game->spawnRateFactor, 1.0f);
+    EXPECT_EQ(game->spawnMultiplier, 1.0f);
     EXPECT_EQ(game->replayPlayer.speed, 1);
     EXPECT_EQ(game->telemetry.category, "inne");
     EXPECT_EQ(game->cameraTuning.topDistance, 22.0f);

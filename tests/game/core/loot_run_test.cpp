@@ -1,12 +1,12 @@
 // A seeded headless run of several minutes through the fixed step, with the world events, the
-// passives, the abilities, the extra lives and the pickups at work. The harness stands in for the
-// enemy deaths: every enemy at 0 hit points or less dies with the loot calls killEnemy makes, and
-// an elite is struck down beside the hero now and then. It logs every notice and every event
-// started, and the run must end with the same state hash twice.
+// passives, the abilities, the extra lives and the pickups at work, and an elite struck down beside
+// the hero now and then. It logs every notice and every event started, and the run must end with
+// the same state hash twice.
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -30,20 +30,6 @@ struct RunLog {
     std::vector<std::string> lines;
     std::vector<std::uint32_t> hashes;
 };
-
-// What killEnemy asks of the loot, in its order, for every dead enemy (walking backward).
-void killTheDead(Game& g) {
-    for (std::size_t i = g.enemies.size(); i-- > 0;) {
-        if (g.enemies[i].hp > 0.0f) continue;
-        const game::EnemyState e = g.enemies[i];
-        g.kills += 1;
-        g.rollEnemyLoot(e);
-        g.dropPickups(e);
-        g.goldenSkeletonKilled(e);
-        g.enemies[i] = g.enemies.back();
-        g.enemies.pop_back();
-    }
-}
 
 RunLog scriptedRun(std::uint8_t heroClass) {
     auto g = testsupport::makeFlatWorldGame();
@@ -76,9 +62,10 @@ RunLog scriptedRun(std::uint8_t heroClass) {
         }
         if (step % 900 == 450) g->damageHero(0, 8.0f, "test", 0, 0);
 
-        game::rebuildEnemyGrid(*g);
+        // The horde hunts the hero too: he is kept on his feet, so the run lasts its six minutes.
+        game::HeroState& self = g->heroes[0];
+        self.hp = std::max(self.hp, 0.5f * self.maxHp);
         g->fixedStep(kDt, g->frameInput);
-        killTheDead(*g);
 
         std::int32_t started = 0;
         for (const std::uint8_t c : g->worldEvents.eventCounts) started += c;

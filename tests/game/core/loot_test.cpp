@@ -151,32 +151,31 @@ TEST_F(Loot, PactsChangeMaximumHealthAtOnce) {
     }
 }
 
-TEST_F(Loot, BossGrantsARareItemToEveryLivingHeroInSlotOrder) {
+// A boss's items are the reward of its death: one for each living hero, never a second one
+// from the loot roll.
+TEST_F(Loot, ABossGivesEachLivingHeroOneItemThroughItsDeath) {
     join(0);
     join(1).down = true;
     join(3);
     EnemyState boss;
     boss.kind = 4;
     boss.hp = 0.0f;
+    boss.id = 77;
+    const auto itemsOf = [this](int j) {
+        int n = 0;
+        for (const int k : game->heroes[j].items) n += k;
+        return n;
+    };
     game->rollEnemyLoot(boss);
-    int items[4] = {};
-    for (int j = 0; j < 4; ++j)
-        for (const int n : game->heroes[j].items) items[j] += n;
-    EXPECT_EQ(items[0], 1);
-    EXPECT_EQ(items[1], 0);
-    EXPECT_EQ(items[3], 1);
-    for (int row = 0; row < game::kItemCount; ++row) {
-        if (game->heroes[3].items[row] > 0) {
-            EXPECT_EQ(game::kPassiveItemTable[row].rarity, game::ItemRarity::Uncommon);
-        }
-    }
-    char expected[128];
-    int last = 0;
-    for (int row = 0; row < game::kItemCount; ++row)
-        if (game->heroes[3].items[row] > 0) last = row;
-    std::snprintf(expected, sizeof expected, engine::tr("Gracz %d: %s"), 4,
-                  engine::tr(game::kPassiveItemTable[last].name));
-    EXPECT_EQ(game->noticeText, expected);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(itemsOf(j), 0) << j;
+
+    game->enemies.push_back(boss);
+    game->bossId = boss.id;
+    game->removeDeadEnemies();
+    EXPECT_EQ(itemsOf(0), 1);
+    EXPECT_EQ(itemsOf(1), 0);
+    EXPECT_EQ(itemsOf(2), 0);
+    EXPECT_EQ(itemsOf(3), 1);
 }
 
 TEST_F(Loot, OrdinaryKillDrawsTheGoldChanceFromTheLootStream) {

@@ -335,12 +335,18 @@ TEST_F(Pickups, BombKillsOrdinaryEnemiesAndHurtsToughOnesWithinSixteenMetres) {
     game->enemies.push_back(elite);
     Pickup bomb;
     bomb.kind = static_cast<std::uint8_t>(PickupKind::Bomb);
+    const std::int32_t killsBefore = game->kills;
     game->applyPickup(bomb, 0);
-    EXPECT_LE(game->enemies[0].hp, 0.0f);
-    EXPECT_LE(game->enemies[1].hp, 0.0f);
-    EXPECT_EQ(game->enemies[2].hp, 10.0f);
-    EXPECT_FLOAT_EQ(game->enemies[3].hp, 1000.0f - 120.0f * game->enemyDifficulty().hpScale);
-    EXPECT_EQ(game->enemies[0].lastHitter, 0);
+    // The two ordinary enemies in reach died at once, inside the bomb; the far one and the elite
+    // remain, the elite hurt.
+    EXPECT_EQ(game->kills, killsBefore + 2);
+    ASSERT_EQ(game->enemies.size(), 2u);
+    for (const EnemyState& e : game->enemies) {
+        if (e.position.x == 17.0f)
+            EXPECT_EQ(e.hp, 10.0f);
+        else
+            EXPECT_FLOAT_EQ(e.hp, 1000.0f - 120.0f * game->enemyDifficulty().hpScale);
+    }
     EXPECT_FALSE(game->bombActive);
     EXPECT_GE(game->hitStop, 0.08f);
     char expected[96];

@@ -315,8 +315,10 @@ protected:
         g->startRun();
     }
 
-    // One step with hero 0 standing still, pressing use or not.
+    // One step with hero 0 standing still, pressing use or not. The horde hunts him meanwhile:
+    // he stays untouchable, so the walk is about the stages, not about surviving them.
     void step(bool use) {
+        g->heroes[0].invulnerable = 1.0f;
         g->usePressed[0] = use ? 1 : 0;
         g->fixedStep(kDt, g->frameInput);
     }

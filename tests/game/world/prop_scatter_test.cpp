@@ -324,7 +324,7 @@ bool isGravestone(PropKind k) {
     return k == PropKind::GravestoneRound || k == PropKind::GravestoneCross || k == PropKind::GravestoneBroken;
 }
 
-TEST(Graveyard, RefusedGravesKeepNoSiteButTheFurnitureIsStillTried) {
+TEST(GraveyardScatter, RefusedGravesKeepNoSiteButTheFurnitureIsStillTried) {
     int tried[game::kPropKindCount] = {};
     for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         // Two graves stand, the rest are refused.
@@ -357,7 +357,7 @@ TEST(Graveyard, RefusedGravesKeepNoSiteButTheFurnitureIsStillTried) {
     }
 }
 
-TEST(Graveyard, FenceStopsAtItsFirstRefusalWithThePostInItsPlace) {
+TEST(GraveyardScatter, FenceStopsAtItsFirstRefusalWithThePostInItsPlace) {
     int fences = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
         // The second segment is refused.

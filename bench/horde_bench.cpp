@@ -1,0 +1,46 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "game/core/game.h"
+#include "game/records/progress.h"
+#include "tests/support/horde_stage.h"
+
+// Full fixed steps of a four-hero stage with a live horde of the given size (700 is the
+// population cap, 5000 the stress cap), in steps per second. The stress crowd keeps the horde at
+// its size: every enemy the heroes' weapons kill is replaced in the next step. The heroes cannot
+// be hurt, so the run never ends.
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void stepHeroes(game::Game& g, std::int64_t step) {
+    g.frameInput.move = {0.3f, 1.0f};
+    g.frameInput.jumpHeld = step % 90 < 15;
+    for (int p = 0; p < game::kHeroSlots; ++p) {
+        g.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
+        g.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
+    }
+    g.fixedStep(kDt, g.frameInput);
+}
+
+void BM_HordeStep(benchmark::State& state) {
+    game::setProgressSaveEnabled(false);
+    auto g = testsupport::makeHordeStage(4242, 4);
+    g->stressMode = true;
+    g->stressEnemyCount = static_cast<std::int32_t>(state.range(0));
+    // The horde gathers around the heroes before the timing starts.
+    std::int64_t step = 0;
+    for (; step < 240; ++step) stepHeroes(*g, step);
+
+    for (auto _ : state) {
+        stepHeroes(*g, step);
+        ++step;
+    }
+    state.SetItemsProcessed(state.iterations());  // steps per second
+    state.counters["enemies"] = static_cast<double>(g->enemies.size());
+}
+BENCHMARK(BM_HordeStep)->Arg(700)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Enemies die in one place, near the end of the fixed step: statistics, loot, elite gold, sounds
+// and particles, hit-stop, the boss's defeat with its rewards and the final victory, the
+// experience crystal, the corpse, the scorch mark and the ragdoll, and last the record's removal.
+// Gold from the world reaches a hero only through giveGold, which applies his gold items.
+#include "game/combat/enemy_death.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/audio/sound_tables.h"
+#include "engine/math/det_math.h"
+#include "engine/text/translate.h"
+#include "game/combat/enemy_table.h"
+#include "game/core/game.h"
+#include "game/core/items.h"
+#include "game/core/run_random.h"
+
+namespace game {
+namespace {
+
+constexpr std::size_t kXpGemCap = 1500;
+constexpr std::size_t kCorpseCap = 150;
+constexpr std::uint8_t kEclipseEvent = 4;
+constexpr float kGoldGlowSeconds = 0.35f;
+constexpr float kCoinSoundGap = 0.08f;
+
+bool joinedSlot(const Game& game, std::int32_t slot) {
+    return slot >= 0 && slot < kHeroSlots && game.heroes[slot].joined;
+}
+
+// Adds gold that has passed the gold items to a hero, with its glow and the coin sound.
+void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t source) {
+    HeroState& hero = game.heroes[slot];
+    const std::int32_t g = goldWithItems(hero, amount);
+    hero.gold += g;
+    // With the telemetry, and for hero 0 the autotest's gold by source:
+    // telemetryGold(slot, g, source);
+    (void)source;
+    hero.goldFlash = kGoldGlowSeconds;
+    if (game.coinSoundTimer <= 0.0f) {
+        game.playSfx(engine::SfxId::Coin, 0.22f, 1.0f);
+        game.coinSoundTimer = kCoinSoundGap;
+    }
+}
+
+// The reward of a stage boss: one item for each living hero, the notice, the fanfare and the area's
+// music again. The loot stream draws each hero's rarity even before the items can be rolled.
+void rewardBossKill(Game& game, const EnemyState& e) {
+    const char* title = e.kind == static_cast<std::uint8_t>(EnemyKind::LordOfAshes) ? "Władca Popiołów pokonany!"
+                                                                                    : "Nekromanta pokonany!";
+    std::int32_t granted = 0;
+    const char* itemName = "";
+    for (int p = 0; p < kHeroSlots; ++p) {
+        const HeroState& hero = game.heroes[p];
+        if (!hero.joined || hero.down) continue;
+        const float u = randomUnit(game.lootRng);
+        const std::int32_t rarity = u < 0.35f ? 2 : 1;
+        const std::int32_t item = game.rollItem(rarity, p);
+        if (item < 0) continue;
+        game.grantItem(p, item, false);
+        itemName = passiveItemInfo(item).name;
+        granted += 1;
+    }
+    game.showNotice(bossRewardNotice(title, granted, itemName).c_str());
+    game.playSfx(engine::SfxId::LevelUp, 0.7f, 0.8f);
+    game.playMusicCategory(game.areaTheme(), 4.0f);
+}
+
+}  // namespace
+
+std::int32_t goldWithItems(const HeroState& hero, std::int32_t amount) {
+    const auto pouches = static_cast<float>(hero.items[item::Pouch]);
+    const auto greed = static_cast<float>(hero.items[item::GreedPact]);
+    const auto gale = static_cast<float>(hero.items[item::GalePact]);
+    return static_cast<std::int32_t>(((1.0f + 0.2f * pouches) + greed) / (1.0f + gale) * static_cast<float>(amount) +
+                                     0.5f);
+}
+
+std::string bossRewardNotice(const char* title, std::int32_t granted, const char* itemName) {
+    std::string text = engine::tr(title);
+    if (granted == 1) {
+        char line[160];
+        std::snprintf(line, sizeof(line), engine::tr("Nagroda: %s"), engine::tr(itemName));
+        text += '\n';
+        text += line;
+    } else if (granted > 1) {
+        text += '\n';
+        text += engine::tr("Każdy gracz dostał przedmiot");
+    }
+    return text;
+}
+
+void Game::removeDeadEnemies() {
+    // Backward: the enemy swapped into a removed one's place has been looked at already.
+    for (std::size_t i = enemies.size(); i-- > 0;) {
+        if (i < enemies.size() && enemies[i].hp <= 0.0f) killEnemy(i);
+    }
+}
+
+void Game::killEnemy(std::size_t index) {
+    if (index >= enemies.size()) return;
+    const EnemyState e = enemies[index];
+    const EnemyKindInfo& info = enemyKindInfo(e.kind);
+    const EnemyRole role = enemyRole(e.kind);
+    std::int32_t xp = info.xp;
+
+    kills += 1;
+    // With the telemetry: every death, not only the tracked boss's, counts toward the kills per
+    // weapon and per kind. The autotest counts kills per lastWeapon (0..27) here too.
+    // telemetryEnemyKilled(e);
+
+    // With the dog: a bite (lastWeapon 254) credits its owner.
+    // if (e.lastWeapon == 254 && e.lastHitter >= 0) onPetOwnerKill(e.lastHitter, e);
+
+    // With the pickups and the loot: the kill's gold, item and burst rolls, and its pickups (a
+    // boss's extra lives among them).
+    rollEnemyLoot(e);
+    dropPickups(e);
+
+    // With the boss hazards: a fire elite leaves burning ground.
+    // if (e.elite == FireElite) spawnBossHazard(BurningGround, e.position, 7 x damageScale);
+
+    if (e.elite != 0) {
+        xp *= 4;
+        const float lootScale = lootChanceScale();
+        const auto base = static_cast<std::int32_t>(lootScale * static_cast<float>(2 * stage + 3) + 0.5f);
+        const std::int32_t receiver = joinedSlot(*this, e.lastHitter) ? e.lastHitter : nearestHero(e.position, false);
+        if (receiver >= 0 && base > 0) creditGold(*this, receiver, base, 2);
+        hitStop = std::max(hitStop, 0.04f);
+        addCameraShake(-1, 0.15f);
+    }
+
+    playSfxAt(engine::SfxId::Kill, e.position.x, e.position.y, role <= kRoleFast ? 0.45f : 0.8f, 0.12f);
+
+    const bool heavy = role == kRoleHeavy || role == kRoleBoss;
+    const glm::vec3 burst{e.position.x, groundHeight(e.position) + e.height + 0.5f * info.height, e.position.y};
+    const glm::vec3 colour{info.tint[0] * 0.95f, info.tint[1] * 0.95f, info.tint[2] * 0.95f};
+    if (heavy) {
+        spawnParticles(burst, 14, colour, 7.0f, 0.3f);
+    } else {
+        spawnParticles(burst, 6, colour, 5.0f, 0.18f);
+    }
+    if (role == kRoleHeavy) {
+        hitStop = std::max(hitStop, 0.035f);
+        addCameraShake(-1, 0.12f);
+    }
+
+    goldenSkeletonKilled(e);
+    if (e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonRogue)) unlockAchievement(0, 1);
+
+    if (worldEvents.activeEvent == kEclipseEvent && worldEvents.eventTimeLeft > 0.0f) xp *= 2;
+
+    if (bossId != 0 && e.id == bossId) {
+        hitStop = std::max(hitStop, 0.3f);
+        addCameraShake(-1, 0.9f);
+        bossId = 0;
+        xp *= bossesSpawned;
+        for (HeroState& hero : heroes) {
+            if (hero.joined && !hero.down) hero.hp = std::min(hero.hp + 0.5f * hero.maxHp, hero.maxHp);
+        }
+        // unlockAchievement(2, 1) with the achievements.
+        if (finalStage) {
+            victory = true;
+            // unlockAchievement(3, 1) with the achievements.
+            showNotice("Król Nekromantów pokonany! Zwycięstwo!");
+            simMode = SimMode::RunOver;
+            playMusicCategory(0, 3.0f);
+            // Safe inside the removal loop: ending the run never clears the enemy list, so the
+            // indices removeDeadEnemies walks stay valid.
+            endRun();
+        } else {
+            rewardBossKill(*this, e);
+        }
+    }
+
+    if (xpGems.size() >= kXpGemCap) {
+        xpGems.front().value += xp;
+    } else {
+        XpGem gem;
+        gem.position = e.position;
+        gem.prevPosition = e.position;
+        gem.value = xp;
+        xpGems.push_back(gem);
+    }
+
+    if (corpses.size() < kCorpseCap) {
+        Corpse corpse;
+        corpse.position = e.position;
+        const std::int32_t nearest = nearestHero(e.position, false);
+        if (nearest >= 0) {
+            const float dx = heroes[nearest].position.x - e.position.x;
+            const float dz = heroes[nearest].position.y - e.position.y;
+            if (dx != 0.0f || dz != 0.0f) corpse.yaw = engine::detAtan2(dx, dz);
+        }
+        corpse.kind = e.kind;
+        corpse.heightOffset = e.height;
+        corpse.enemyId = e.id;
+        corpse.burned = e.burnTime > 0.0f;
+        corpses.push_back(corpse);
+    }
+
+    if (e.burnTime > 0.0f) addGroundMark(e.position, info.radius + 0.5f);
+    // The ragdoll decides itself whether it is made: spawnRagdoll(e), with the ragdolls.
+
+    enemies[index] = enemies.back();
+    enemies.pop_back();
+}
+
+void Game::giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source) {
+    if (!joinedSlot(*this, hero)) hero = nearestHero(position, false);
+    if (hero < 0) return;
+    if (amount < 1) return;
+    creditGold(*this, hero, amount, source);
+}
+
+}  // namespace game
