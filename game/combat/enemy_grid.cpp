@@ -16,6 +16,15 @@ void rebuildEnemyGrid(Game& game) {
     game.enemyGrid.build(game.enemyGridPoints.data(), static_cast<unsigned>(game.enemyGridPoints.size()), 2.0f);
 }
 
+EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius) {
+    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return nullptr;
+    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    const float reach = enemyKindInfo(e.kind).radius + radius;
+    const float dx = e.position.x - centre.x;
+    const float dz = e.position.y - centre.y;
+    return dx * dx + dz * dz < reach * reach ? &e : nullptr;
+}
+
 void AreaDamage::operator()(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
     EnemyState& e = game.enemies[static_cast<std::size_t>(index)];

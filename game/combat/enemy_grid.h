@@ -13,7 +13,12 @@
 namespace game {
 
 class Game;
+struct EnemyState;
 struct FireSpreadSource;
+
+// The enemy at a grid index whose body overlaps the circle (closer than its kind's radius plus
+// radius); null for an index the list no longer holds or an enemy out of reach.
+EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius);
 
 // Rebuilds Game::enemyGridPoints from the enemies' positions, in list order, and the grid over
 // them with 2 m cells.

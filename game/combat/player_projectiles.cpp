@@ -33,11 +33,6 @@ constexpr ProjectileKindRules kKindRules[kProjectileKindCount] = {
     {weapon::ThrowingAxes, 0.25f, true, false},  // Axe
 };
 
-// The hero who threw it; none for owner -1 (or a slot outside the four).
-const HeroState* ownerHero(const Game& game, std::int32_t owner) {
-    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
-}
-
 glm::vec2 normalised(glm::vec2 v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y);
     return length > 0.0f ? glm::vec2(v.x / length, v.y / length) : v;

@@ -16,10 +16,6 @@ namespace {
 constexpr int kHitRing = 8;
 constexpr float kRicochetReach2 = 64.0f;  // 8 m
 
-const HeroState* ownerHero(const Game& game, std::int32_t owner) {
-    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
-}
-
 // Whether the enemy is among the ring's remembered ids: the first min(hitCount, 8) entries.
 bool inHitRing(const PlayerProjectile& p, std::int32_t enemyId) {
     const int n = std::min(p.hitCount, kHitRing);

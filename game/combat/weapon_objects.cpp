@@ -10,6 +10,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_damage.h"
+#include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_table.h"
@@ -22,10 +23,6 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kTotemBoltSpread = 0.13962634f;  // 8 degrees between a totem's bolts
 
-const HeroState* ownerHero(const Game& game, std::int32_t owner) {
-    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
-}
-
 // An ice spike's blow: a plain hit on every enemy whose body overlaps it; an evolved spike
 // freezes the ordinary enemies it hurt.
 struct StrikeDamage {
@@ -35,12 +32,9 @@ struct StrikeDamage {
     float damage;
     bool freezes;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
-        const float reach = enemyKindInfo(e.kind).radius + radius;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        if (!(dx * dx + dz * dz < reach * reach)) return;
+        EnemyState* touched = enemyTouching(game, index, centre, radius);
+        if (touched == nullptr) return;
+        EnemyState& e = *touched;
         if (game.damageEnemy(e, damage, glm::vec2(0.0f, 0.0f), 0.0f, false) && freezes && !isBossKind(e.kind))
             e.stunTime = std::max(0.8f, e.stunTime);
     }
@@ -53,13 +47,9 @@ struct HammerStun {
     float radius;
     float stun;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
-        if (e.hp <= 0.0f) return;
-        const float reach = enemyKindInfo(e.kind).radius + radius;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        if (!(dx * dx + dz * dz < reach * reach)) return;
+        EnemyState* touched = enemyTouching(game, index, centre, radius);
+        if (touched == nullptr || touched->hp <= 0.0f) return;
+        EnemyState& e = *touched;
         if (isBossKind(e.kind)) {
             e.slowTime = std::max(2.0f * stun, e.slowTime);
         } else {
@@ -181,6 +171,10 @@ void totemLightning(Game& game, std::size_t index, const HeroState& owner, float
 }
 
 }  // namespace
+
+const HeroState* ownerHero(const Game& game, std::int32_t owner) {
+    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
+}
 
 bool addWeaponStrike(Game& game, const WeaponStrike& strike) {
     const std::size_t cap = strike.kind == strike::Meteor ? kMaxMeteorStrikes : kMaxStrikes;

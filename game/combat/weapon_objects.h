@@ -16,6 +16,7 @@ namespace game {
 
 class Game;
 struct EnemyState;
+struct HeroState;
 
 inline constexpr std::size_t kMaxFireZoneCount = 64;
 inline constexpr std::size_t kMaxMeteorStrikes = 128;  // meteors are not added at 128 strikes or more
@@ -62,6 +63,9 @@ bool addDreadWave(Game& game, DreadWave wave);
 bool addPendingBlast(Game& game, const PendingBlast& blast);
 // A visual effect of age 0 (kind a CombatEffectKind; from, to, size and angle as that kind reads
 // them).
+// The hero who owns a weapon object; none for owner -1 (or a slot outside the four).
+const HeroState* ownerHero(const Game& game, std::int32_t owner);
+
 bool addCombatEffect(Game& game, std::uint8_t kind, glm::vec2 from, glm::vec2 to, float life, float size,
                      float angle = 0.0f);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/det_math.h"
+#include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
@@ -20,10 +21,6 @@ constexpr float kFireTickPeriod = 0.45f;
 constexpr float kGroundTickPeriod = 0.5f;
 constexpr float kShieldBlockBand = 1.4f;  // a shot this close to the ring radius may meet a shield
 
-const HeroState* ownerHero(const Game& game, std::int32_t owner) {
-    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
-}
-
 // One enemy near a ground zone's tick: a plain hit on a living enemy whose body overlaps the
 // zone; an evolved smoke cloud may freeze what it hurt (a combat draw per hit that lands).
 struct ZoneTick {
@@ -33,13 +30,9 @@ struct ZoneTick {
     float damage;
     bool freezes;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
-        if (e.hp <= 0.0f) return;
-        const float reach = enemyKindInfo(e.kind).radius + radius;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        if (!(dx * dx + dz * dz < reach * reach)) return;
+        EnemyState* touched = enemyTouching(game, index, centre, radius);
+        if (touched == nullptr || touched->hp <= 0.0f) return;
+        EnemyState& e = *touched;
         if (!game.damageEnemy(e, damage, glm::vec2(0.0f, 0.0f), 0.0f, false) || !freezes) return;
         if (randomUnit(game.combatRng) < 0.25f) {
             if (isBossKind(e.kind)) {

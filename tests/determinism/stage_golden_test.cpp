@@ -14,6 +14,7 @@
 
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
+#include "support/fnv_hash.h"
 #include "support/stage_world.h"
 
 namespace {
@@ -22,28 +23,7 @@ using game::Game;
 
 constexpr std::uint32_t kRunSeed = 20240611u;
 
-// FNV-1a, 64 bit, over the bit patterns of every value.
-class Fnv {
-public:
-    void add(const void* data, std::size_t size) {
-        const auto* b = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            h_ ^= b[i];
-            h_ *= 0x100000001b3ULL;
-        }
-    }
-    void add(float f) { add(&f, sizeof f); }
-    void add(std::int32_t v) { add(&v, sizeof v); }
-    void add(std::uint8_t v) { add(&v, sizeof v); }
-    void add(glm::vec2 v) {
-        add(v.x);
-        add(v.y);
-    }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
-};
+using testsupport::Fnv;
 
 // The generator's records and the ground they leave (heights on a 64 x 64 grid over the stage).
 std::uint64_t generatorHash(const Game& g) {

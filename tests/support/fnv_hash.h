@@ -18,6 +18,7 @@ public:
         }
     }
     void add(float f) { add(&f, sizeof f); }
+    void add(std::uint8_t v) { add(&v, sizeof v); }
     void add(std::int32_t v) { add(&v, sizeof v); }
     void add(std::uint64_t v) { add(&v, sizeof v); }
     void add(glm::vec2 v) {
