@@ -19,6 +19,7 @@
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"
+#include "support/scene_picture.h"
 
 namespace {
 
@@ -32,11 +33,7 @@ constexpr int kHorde = 700;
 // The kinds of the horde: the four undead of a first stage, the plain skeleton twice as often.
 constexpr std::uint8_t kHordeKinds[5] = {0, 1, 2, 3, 0};
 
-struct Picture {
-    std::vector<unsigned char> pixels;  // rows bottom to top
-    double meanLuma = 0.0;
-    int distinctColours = 0;
-};
+using testsupport::Picture;
 
 bool modelsPresent() {
     for (const char* path : game::kHeroModelPaths)
@@ -220,27 +217,8 @@ protected:
     }
 
     Picture capture(const std::string& name) {
-        Picture p;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        p.pixels = readPixels(0, 0, kWidth, kHeight);
-        double sum = 0.0;
-        std::vector<bool> seen(1 << 15, false);
-        for (size_t i = 0; i + 3 < p.pixels.size(); i += 4) {
-            sum += (0.299 * p.pixels[i] + 0.587 * p.pixels[i + 1] + 0.114 * p.pixels[i + 2]) / 255.0;
-            const int key = (p.pixels[i] >> 3) << 10 | (p.pixels[i + 1] >> 3) << 5 | (p.pixels[i + 2] >> 3);
-            if (!seen[size_t(key)]) {
-                seen[size_t(key)] = true;
-                ++p.distinctColours;
-            }
-        }
-        p.meanLuma = sum / double(p.pixels.size() / 4);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = p.pixels;
-        engine::writeScreenshotPng(job);
-        return p;
+        return testsupport::capturePicture(kWidth, kHeight, name);
     }
 
     // Each elite's ground glow is a disc of its own (one draw call per elite).

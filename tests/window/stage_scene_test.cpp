@@ -18,6 +18,7 @@
 #include "game/core/game.h"
 #include "game/world/ground_draw.h"
 #include "support/gl_context.h"
+#include "support/scene_picture.h"
 #include "support/stage_world.h"
 
 namespace {
@@ -28,11 +29,7 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::uint32_t kRunSeed = 20240611u;
 
-struct Picture {
-    std::vector<unsigned char> pixels;
-    double meanLuma = 0.0;
-    int distinctColours = 0;
-};
+using testsupport::Picture;
 
 // What stage setup does between the generator and the scatter, as far as the picture needs it:
 // flat pads under the arrival point, the landmarks and the cave mouths, the chasms laid again
@@ -141,28 +138,7 @@ protected:
         glFinish();
     }
 
-    Picture capture(const std::string& name) {
-        Picture p;
-        p.pixels = readPixels(0, 0, kWidth, kHeight);
-        double sum = 0.0;
-        std::vector<bool> seen(1 << 15, false);
-        for (size_t i = 0; i + 3 < p.pixels.size(); i += 4) {
-            sum += (0.299 * p.pixels[i] + 0.587 * p.pixels[i + 1] + 0.114 * p.pixels[i + 2]) / 255.0;
-            const int key = (p.pixels[i] >> 3) << 10 | (p.pixels[i + 1] >> 3) << 5 | (p.pixels[i + 2] >> 3);
-            if (!seen[size_t(key)]) {
-                seen[size_t(key)] = true;
-                ++p.distinctColours;
-            }
-        }
-        p.meanLuma = sum / double(p.pixels.size() / 4);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = p.pixels;
-        engine::writeScreenshotPng(job);
-        return p;
-    }
+    Picture capture(const std::string& name) { return testsupport::capturePicture(kWidth, kHeight, name); }
 
     std::unique_ptr<Game> game;
     int groundCalls = 0;

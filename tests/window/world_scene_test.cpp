@@ -21,6 +21,7 @@
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "support/gl_context.h"
+#include "support/scene_picture.h"
 
 namespace {
 
@@ -79,16 +80,7 @@ void dressHeroes(Game& g) {
     for (int slot = 0; slot < 4; ++slot) g.heroClasses[slot] = std::uint8_t(slot);
 }
 
-struct Picture {
-    std::vector<unsigned char> pixels;  // rows bottom to top, as read back
-    double meanLuma = 0.0;
-    int distinctColours = 0;
-
-    glm::ivec3 at(int x, int y) const {
-        const size_t i = (size_t(y) * kWidth + size_t(x)) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2]};
-    }
-};
+using testsupport::Picture;
 
 class WorldScene : public testsupport::GlContextTest {
 protected:
@@ -243,28 +235,7 @@ protected:
         glFinish();
     }
 
-    Picture capture(const std::string& name) {
-        Picture p;
-        p.pixels = readPixels(0, 0, kWidth, kHeight);
-        double sum = 0.0;
-        std::vector<bool> seen(1 << 15, false);
-        for (size_t i = 0; i + 3 < p.pixels.size(); i += 4) {
-            sum += (0.299 * p.pixels[i] + 0.587 * p.pixels[i + 1] + 0.114 * p.pixels[i + 2]) / 255.0;
-            const int key = (p.pixels[i] >> 3) << 10 | (p.pixels[i + 1] >> 3) << 5 | (p.pixels[i + 2] >> 3);
-            if (!seen[size_t(key)]) {
-                seen[size_t(key)] = true;
-                ++p.distinctColours;
-            }
-        }
-        p.meanLuma = sum / double(p.pixels.size() / 4);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = p.pixels;
-        engine::writeScreenshotPng(job);
-        return p;
-    }
+    Picture capture(const std::string& name) { return testsupport::capturePicture(kWidth, kHeight, name); }
 
     // Where a point of a hero's head lands in the main view (pixels, bottom row 0).
     glm::ivec2 headOnScreen(int slot) const {
