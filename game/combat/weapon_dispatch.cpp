@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 // A weapon's fire routine: it fires (or finds no target) and sets the slot's cool-down again.
-using FireRoutine = void (*)(Game& game, HeroState& hero, WeaponSlot& slot);
+using FireRoutine = void (Game::*)(HeroState& hero, WeaponSlot& slot);
 
 // The spear looks for its target here: the nearest living enemy within 15 m.
 void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
@@ -21,44 +21,41 @@ void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
         return;
     }
     const glm::vec2 dir = dirOr(hero.position, game.enemies[static_cast<std::size_t>(target)].position, hero.facing);
-    // The spear itself (fireSpearOfLight with this direction, not from the union) comes here with
-    // the weapon bodies.
-    static_cast<void>(dir);
+    game.fireSpearOfLight(hero, slot, dir, false);
     slot.cooldown = hero.weaponCooldownFactor() * 2.6f;
 }
 
-// By WeaponId. An empty entry is a weapon whose body is not written yet: the call does nothing,
-// so the weapon never fires, its cool-down stays run out and it asks for no pose. The skulls and
-// the orbiting shields act every step and have no entry.
+// By WeaponId. The skulls and the orbiting shields act every step and have no entry; the spear
+// finds its target first (fireSpearAtNearest).
 constexpr FireRoutine kFireRoutines[kWeaponCount] = {
-    nullptr,             // Crossbow: fireCrossbow
-    nullptr,             // SpinningSkulls: every step (updateSpinningSkulls)
-    nullptr,             // PlagueCircle: firePlagueCircle
-    nullptr,             // StormsWrath: fireStormsWrath
-    nullptr,             // Sword: fireSword
-    nullptr,             // Hellfire: fireHellfire
-    nullptr,             // Daggers: fireDaggers
-    nullptr,             // BoneBoomerang: fireBoneBoomerang
-    nullptr,             // WillOWisps: fireWillOWisps
-    nullptr,             // SpikedChain: fireSpikedChain
-    nullptr,             // MeteorShower: fireMeteorShower
-    nullptr,             // BoneTotem: fireBoneTotem
-    nullptr,             // ShadowTwister: fireShadowTwister
-    nullptr,             // Moonbeam: fireMoonbeam
-    nullptr,             // IceSpikes: fireIceSpikes
-    nullptr,             // CursedRune: fireCursedRune
-    nullptr,             // RuneMines: fireRuneMines
-    nullptr,             // DreadWave: fireDreadWave
-    fireSpearAtNearest,  // SpearOfLight: the target here, then fireSpearOfLight
-    nullptr,             // DeathMark: fireDeathMark
-    nullptr,             // PoisonDarts: firePoisonDarts
-    nullptr,             // SmokeBomb: fireSmokeBomb
-    nullptr,             // OrbitingShields: every step (updateOrbitingShields)
-    nullptr,             // ShieldThrow: fireShieldThrow
-    nullptr,             // HammerOfJudgment: fireHammerOfJudgment
-    nullptr,             // ConsecratedGround: fireConsecratedGround
-    nullptr,             // ThrowingAxes: fireThrowingAxes
-    nullptr,             // BloodyWhirlwind: fireBloodyWhirlwind
+    &Game::fireCrossbow,           // Crossbow
+    nullptr,                       // SpinningSkulls: every step
+    &Game::firePlagueCircle,       // PlagueCircle
+    &Game::fireStormsWrath,        // StormsWrath
+    &Game::fireSword,              // Sword
+    &Game::fireHellfire,           // Hellfire
+    &Game::fireDaggers,            // Daggers
+    &Game::fireBoneBoomerang,      // BoneBoomerang
+    &Game::fireWillOWisps,         // WillOWisps
+    &Game::fireSpikedChain,        // SpikedChain
+    &Game::fireMeteorShower,       // MeteorShower
+    &Game::fireBoneTotem,          // BoneTotem
+    &Game::fireShadowTwister,      // ShadowTwister
+    &Game::fireMoonbeam,           // Moonbeam
+    &Game::fireIceSpikes,          // IceSpikes
+    &Game::fireCursedRune,         // CursedRune
+    &Game::fireRuneMines,          // RuneMines
+    &Game::fireDreadWave,          // DreadWave
+    nullptr,                       // SpearOfLight: fireSpearAtNearest
+    &Game::fireDeathMark,          // DeathMark
+    &Game::firePoisonDarts,        // PoisonDarts
+    &Game::fireSmokeBomb,          // SmokeBomb
+    nullptr,                       // OrbitingShields: every step
+    &Game::fireShieldThrow,        // ShieldThrow
+    &Game::fireHammerOfJudgment,   // HammerOfJudgment
+    &Game::fireConsecratedGround,  // ConsecratedGround
+    &Game::fireThrowingAxes,       // ThrowingAxes
+    &Game::fireBloodyWhirlwind,    // BloodyWhirlwind
 };
 
 }  // namespace
@@ -76,26 +73,26 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
         // engaged-time counter while engaged and its per-run flag is clear, once they exist.
 
         if (i == weapon::SpinningSkulls) {
-            // updateSpinningSkulls (every step, no cool-down, no pose) comes here with the weapon
-            // bodies.
+            updateSpinningSkulls(hero, dt);
             continue;
         }
         if (i == weapon::OrbitingShields) {
-            // updateOrbitingShields (every step, no cool-down, no pose) comes here with the weapon
-            // bodies.
+            updateOrbitingShields(hero, dt);
             continue;
         }
         if (i == weapon::Moonbeam) {
-            // updateMoonbeam (the turning beam, before the cool-down) comes here with the weapon
-            // bodies.
+            updateMoonbeam(hero, dt);
         } else if (i == weapon::BloodyWhirlwind) {
-            // updateBloodyWhirlwind (the running whirl, before the cool-down) comes here with the
-            // weapon bodies.
+            updateBloodyWhirlwind(hero, dt);
         }
 
         slot.cooldown = slot.cooldown - dt;
         if (slot.cooldown > 0.0f) continue;
-        if (const FireRoutine fire = kFireRoutines[i]) fire(*this, hero, slot);
+        if (i == weapon::SpearOfLight) {
+            fireSpearAtNearest(*this, hero, slot);
+        } else if (const FireRoutine fire = kFireRoutines[i]) {
+            (this->*fire)(hero, slot);
+        }
 
         if (slot.cooldown > 0.0f) {
             const std::uint8_t pose = attackPose(hero.heroClass, i);

@@ -491,6 +491,44 @@ public:
     void updateHeroWeapons(HeroState& hero, float dt);
     void clearWeaponObjects();
 
+    // ---- Weapons 0-13: fire rules (game/combat/weapons_one.cpp) -------------------------------
+    // A fire routine fires (or finds no target) and sets the slot's cool-down again.
+    void fireCrossbow(HeroState& hero, WeaponSlot& slot);
+    void firePlagueCircle(HeroState& hero, WeaponSlot& slot);
+    void fireStormsWrath(HeroState& hero, WeaponSlot& slot);
+    void fireSword(HeroState& hero, WeaponSlot& slot);
+    void fireHellfire(HeroState& hero, WeaponSlot& slot);
+    void fireDaggers(HeroState& hero, WeaponSlot& slot);
+    void fireBoneBoomerang(HeroState& hero, WeaponSlot& slot);
+    void fireWillOWisps(HeroState& hero, WeaponSlot& slot);
+    void fireSpikedChain(HeroState& hero, WeaponSlot& slot);
+    void fireMeteorShower(HeroState& hero, WeaponSlot& slot);
+    void fireBoneTotem(HeroState& hero, WeaponSlot& slot);
+    void fireShadowTwister(HeroState& hero, WeaponSlot& slot);
+    void fireMoonbeam(HeroState& hero, WeaponSlot& slot);
+    // Every step: the skulls circle and hit; the beam turns and sweeps (before its cool-down).
+    void updateSpinningSkulls(HeroState& hero, float dt);
+    void updateMoonbeam(HeroState& hero, float dt);
+
+    // ---- Weapons 14-27: fire rules (game/combat/weapons_two.cpp) ------------------------------
+    void fireIceSpikes(HeroState& hero, WeaponSlot& slot);
+    void fireCursedRune(HeroState& hero, WeaponSlot& slot);
+    void fireRuneMines(HeroState& hero, WeaponSlot& slot);
+    void fireDreadWave(HeroState& hero, WeaponSlot& slot);
+    void fireDeathMark(HeroState& hero, WeaponSlot& slot);
+    void firePoisonDarts(HeroState& hero, WeaponSlot& slot);
+    void fireSmokeBomb(HeroState& hero, WeaponSlot& slot);
+    void fireShieldThrow(HeroState& hero, WeaponSlot& slot);
+    void fireHammerOfJudgment(HeroState& hero, WeaponSlot& slot);
+    void fireConsecratedGround(HeroState& hero, WeaponSlot& slot);
+    void fireThrowingAxes(HeroState& hero, WeaponSlot& slot);
+    void fireBloodyWhirlwind(HeroState& hero, WeaponSlot& slot);
+    // The spear along dir; fromUnion throws the union's half-damage spear.
+    void fireSpearOfLight(HeroState& hero, WeaponSlot& slot, glm::vec2 dir, bool fromUnion);
+    // Every step: the shields circle and hit; the running whirl spins (before its cool-down).
+    void updateOrbitingShields(HeroState& hero, float dt);
+    void updateBloodyWhirlwind(HeroState& hero, float dt);
+
     // ---- Damage to enemies (game/combat/enemy_damage.cpp) ------------------------------------
     // One hit with the current hitContext, currentWeapon and attackingHero; false (and nothing
     // changed) when the enemy was already dead.
