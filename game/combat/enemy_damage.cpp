@@ -162,9 +162,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
                                e.position.y + e.facing.y * info.radius);
         spawnParticles(shield, 3, glm::vec3(0.85f, 0.9f, 1.0f), 5.0f, 0.12f);
     }
-    // The floating number (addFloatingNumber: at e.height + the kind's height + 0.3, the damage,
-    // numberKind, e.id) comes here with the floating numbers.
-    static_cast<void>(numberKind);
+    addFloatingNumber(e.position, e.height + info.height + 0.3f, damage, numberKind, e.id);
     playSfxAt(engine::SfxId::Hit, e.position.x, e.position.y, blocked ? 0.2f : 0.3f, 0.15f);
     if (knockback > 0.2f && fxRandomUnit(fxRandom) < 0.35f) {
         const glm::vec3 at(e.position.x, groundHeight(e.position) + e.height + 0.6f * info.height, e.position.y);

@@ -23,10 +23,14 @@ bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMo
 
 bool Game::stopSteps() { return stopStepping; }
 
-// Outside a run the menu screens; the HUD of a run and the resume screen come with their own
-// code.
+// Outside a run the menu screens. In a run the world overlay, which the HUD will call at the
+// start of its frame once it exists; the resume screen comes with its own code.
 void Game::drawUi(const engine::FrameInfo&) {
-    if (screen != Screen::InRun) drawScreen();
+    if (screen != Screen::InRun) {
+        drawScreen();
+        return;
+    }
+    if (bossIntro.active == 0) drawWorldOverlay();
 }
 
 void Game::drawDebugPanel(const engine::FrameInfo&) {}

@@ -473,6 +473,14 @@ public:
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
+    // ---- Floating numbers (game/ui/floating_numbers.cpp) and the world overlay
+    //      (game/ui/world_overlay.cpp) ---------------------------------------------------------
+    // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
+    // and kind younger than 0.25 s. Nothing while damage numbers are switched off.
+    void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
+    // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
+    void drawWorldOverlay();
+
     // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp) ----------------------------
     DifficultyScales enemyDifficulty() const;
     // Appends one enemy of that kind or spawn slot (0..9), mapped to the stage's family; nothing
@@ -849,7 +857,7 @@ public:
     std::uint32_t fxRandom = kFxRandomSeed;
     float hitStop = 0.0f;
     float shakeScale = 1.0f;
-    bool damageNumbers = true;
+    bool showDamageNumbers = true;
     glm::mat4 viewProj{1.0f};
     glm::mat4 heroViewProj[kHeroSlots] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
     glm::vec4 frustumPlanes[6] = {};  // left, right, bottom, top, near, far
@@ -954,7 +962,8 @@ public:
     float portalRippleAge = -1.0f;
     float timeSincePortalTransition = 99.0f;
     float portalArrivalFlash[kHeroSlots] = {};
-    float portalEyeFlash = 0.0f;  // flash when the camera eye passes into or out of the portal world
+    float teleportFlash[kHeroSlots] = {};  // set by a teleport, faded by the world overlay
+    float portalEyeFlash = 0.0f;           // flash when the camera eye passes into or out of the portal world
 
     AutotestState autotest;
 

@@ -96,11 +96,12 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
 
     hero.invulnerable = 0.5f;
     retaliationNova(h);
-    // Still to join here as their code is written: the telemetry's knock-down record, the camera
-    // shake and the floating damage number.
+    // The telemetry's knock-down record joins here with the telemetry.
 
+    addCameraShake(h, 0.45f);
     heroCameras[h].hurtFlash = 1.0f;
     hitStop = std::max(0.05f, hitStop);
+    addFloatingNumber(hero.position, 2.0f, x, 2, 0);
     const float u = fxRandomUnit(fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 

@@ -94,8 +94,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             heal = std::min(heal, h.maxHp - h.hp);
             h.hp += heal;
             if (telemetry.open) telemetry.players[a].healing += static_cast<double>(heal);
-            // The healed amount rises over the hero here (addFloatingNumber(position, 2.2, heal,
-            // kind 3, id 0)) once the floating numbers exist.
+            addFloatingNumber(h.position, 2.2f, heal, 3, 0);
             playSfx(engine::SfxId::Shrine, 0.5f, 1.3f);
             break;
         }

@@ -68,7 +68,7 @@ void Game::applySettings() {
     audio.sfxVolume = s.sfxVolume;
 
     shakeScale = s.screenShake;
-    damageNumbers = s.damageNumbers;
+    showDamageNumbers = s.damageNumbers;
 
     post.bloom = s.bloom;
     post.renderScale = float(std::clamp(s.renderScale, 50, 100)) / 100.0f;

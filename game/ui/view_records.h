@@ -29,14 +29,13 @@ struct CameraTuning {
     float followFov = 60.0f;  // degrees
 };
 
-// A number that floats up from the ground (kind 2 hero damage, 3 healing).
+// A number that floats up from a hit, a heal or a cost (its kind: FloatingNumberKind).
 struct FloatingNumber {
     glm::vec3 position{0.0f};
-    float height = 0.0f;
-    float age = 0.0f;
     float value = 0.0f;
+    float age = 0.0f;
+    std::int32_t id = 0;  // 0: never merged
     std::uint8_t kind = 0;
-    std::int32_t id = 0;
 };
 
 // The menu navigation of one frame.

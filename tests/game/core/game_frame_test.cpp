@@ -337,7 +337,7 @@ TEST_F(ApplySettings, VolumesShakeAndDamageNumbersReachTheirOwners) {
     EXPECT_EQ(game->audio.musicVolume.load(), 0.2f);
     EXPECT_EQ(game->audio.sfxVolume.load(), 0.1f);
     EXPECT_EQ(game->shakeScale, 1.7f);
-    EXPECT_FALSE(game->damageNumbers);
+    EXPECT_FALSE(game->showDamageNumbers);
 }
 
 TEST_F(ApplySettings, LanguageIsClampedToPolishOrEnglish) {

@@ -125,7 +125,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->revealTime, -1.0f);
     EXPECT_EQ(game->timeSincePortalTransition, 99.0f);
     EXPECT_EQ(game->shakeScale, 1.0f);
-    EXPECT_TRUE(game->damageNumbers);
+    EXPECT_TRUE(game->showDamageNumbers);
     EXPECT_TRUE(game->extraLifeScheduled);
     EXPECT_TRUE(game->groundDirty);
     EXPECT_TRUE(game->caveDecorDirty);

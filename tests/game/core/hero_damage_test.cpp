@@ -160,10 +160,10 @@ TEST_F(HeroDamage, FeedbackUsesOnlyTheEffectRandomSource) {
     join(0, kRogue, 100.0f);
     const std::mt19937 streams[4] = {game->spawnRng, game->lootRng, game->combatRng, game->lifeRng};
     std::uint32_t expected = game->fxRandom;
-    game::fxRandomUnit(expected);
+    for (int i = 0; i < 3; ++i) game::fxRandomUnit(expected);
     game->hitStop = 0.0f;
     game->damageHero(0, 10.0f, "test", 0, 0);
-    EXPECT_EQ(game->fxRandom, expected);  // exactly one draw: the hurt pitch
+    EXPECT_EQ(game->fxRandom, expected);  // the number's two offsets and the hurt pitch
     EXPECT_FLOAT_EQ(game->hitStop, 0.05f);
     EXPECT_FLOAT_EQ(game->heroCameras[0].hurtFlash, 1.0f);
     EXPECT_TRUE(game->spawnRng == streams[0]);
