@@ -111,6 +111,14 @@ struct HeroState {
     float auraPulse = 0.0f;
     // The orbiting shields' turn (radians, wrapped below 16 pi); their blocking of enemy shots reads it.
     float shieldPhase = 0.0f;
+    // The spinning skulls' turn (radians, not wrapped), read by their drawing and by the skulls
+    // that stop enemy shots.
+    float skullPhase = 0.0f;
+    // The moon beam's turn (radians, wrapped below 16 pi), the seconds it still shines, and the
+    // time to the next radiant lance thrown along it.
+    float moonbeamAngle = 0.0f;
+    float moonbeamTime = 0.0f;
+    float lanceTimer = 0.0f;
 
     // (1 - 0.08 Haste) / (1 + 0.07 hourglasses + 0.4 frenzy pacts), x 0.66 during the fury;
     // every weapon's cool-down is this times its own constant (game/combat/weapon_table.cpp).
