@@ -518,7 +518,7 @@ public:
     void updateSpinningSkulls(HeroState& hero, float dt);
     void updateMoonbeam(HeroState& hero, float dt);
 
-    // ---- Weapons 14-27: fire rules (game/combat/weapons_two.cpp) ------------------------------
+    // ---- Weapons 14-27: fire rules (game/combat/weapons_two*.cpp) -----------------------------
     void fireIceSpikes(HeroState& hero, WeaponSlot& slot);
     void fireCursedRune(HeroState& hero, WeaponSlot& slot);
     void fireRuneMines(HeroState& hero, WeaponSlot& slot);
@@ -536,6 +536,8 @@ public:
     // Every step: the shields circle and hit; the running whirl spins (before its cool-down).
     void updateOrbitingShields(HeroState& hero, float dt);
     void updateBloodyWhirlwind(HeroState& hero, float dt);
+    // One enemy near one orbiting shield (centre, radius): its hit, stun and HolyShield lightning.
+    void orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 centre, float radius, float damage);
 
     // ---- Damage to enemies (game/combat/enemy_damage.cpp) ------------------------------------
     // One hit with the current hitContext, currentWeapon and attackingHero; false (and nothing

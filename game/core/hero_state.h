@@ -120,6 +120,12 @@ struct HeroState {
     float moonbeamTime = 0.0f;
     float lanceTimer = 0.0f;
 
+    // The bloody whirlwind: seconds of spin left, time to its next hit, and its blades' turn
+    // (radians, wrapped below 16 pi; drawing only).
+    float whirlTime = 0.0f;
+    float whirlTick = 0.0f;
+    float whirlAngle = 0.0f;
+
     // (1 - 0.08 Haste) / (1 + 0.07 hourglasses + 0.4 frenzy pacts), x 0.66 during the fury;
     // every weapon's cool-down is this times its own constant (game/combat/weapon_table.cpp).
     float weaponCooldownFactor() const;

@@ -242,8 +242,9 @@ void drawHeroes(Game& game) {
         const HeroState& hero = heroes[slot];
         if (!hero.joined) continue;
         const float flash = hero.invulnerable > 0.0f && wave(40.0f * t) > 0.0f ? 0.6f : 0.0f;
-        // The bloody whirlwind spins its hero (+ fmod(15t, 2 pi) while whirlTime runs) with it.
-        const float yaw = facingYaw(hero.facing);
+        // The bloody whirlwind spins its hero with it.
+        float yaw = facingYaw(hero.facing);
+        if (hero.whirlTime > 0.0f && !hero.down) yaw += std::fmod(15.0f * t, 6.2831855f);
         glm::vec3 tint(1.0f);
         if (slot == 1 && heroes[0].joined && heroes[1].joined && heroes[0].heroClass == heroes[1].heroClass)
             tint = glm::vec3(1.25f, 0.75f, 0.55f);

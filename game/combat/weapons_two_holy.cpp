@@ -1,0 +1,159 @@
+// The holy weapons 22 to 25: the orbiting shields (every step), the thrown shield, the hammer of
+// judgment and the consecrated ground.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "game/combat/enemy_damage.h"
+#include "game/combat/enemy_grid.h"
+#include "game/combat/enemy_table.h"
+#include "game/combat/player_projectiles.h"
+#include "game/combat/weapon_objects.h"
+#include "game/combat/weapon_table.h"
+#include "game/combat/weapons_two_shared.h"
+#include "game/core/game.h"
+#include "game/core/run_random.h"
+
+namespace game {
+
+using namespace weapons_two;
+
+namespace {
+
+// The enemies near one orbiting shield; each candidate goes to Game::orbitShieldHitEnemy.
+struct ShieldHit {
+    Game& game;
+    HeroState& hero;
+    glm::vec2 centre;
+    float radius;
+    float damage;
+    void operator()(int index) { game.orbitShieldHitEnemy(hero, index, centre, radius, damage); }
+};
+
+}  // namespace
+
+void Game::updateOrbitingShields(HeroState& hero, float dt) {
+    const WeaponSlot& slot = hero.weapons[weapon::OrbitingShields];
+    const FireStats s = fireStats(hero, slot);
+    hero.shieldPhase = hero.shieldPhase + (s.evolved ? 2.3f : 1.8f) * dt;
+    if (hero.shieldPhase > kAngleWrap) hero.shieldPhase = hero.shieldPhase - kAngleWrap;
+
+    const float damage = ifEvolved(s, s.hdf * (20.0f + 7.0f * s.a), 1.4f);
+    const float r = s.evolved ? 0.85f : 0.7f;
+    const std::int32_t n = s.multitude + countIf(s.level > 2) + countIf(s.level > 4) + (s.evolved ? 3 : 2);
+    const float ring = ifEvolved(s, s.af * (2.4f + 0.15f * s.a), 1.2f);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float angle = hero.shieldPhase + static_cast<float>(i) * kFullTurn / static_cast<float>(n);
+        const glm::vec2 centre = hero.position + unitAt(angle) * ring;
+        ShieldHit visitor{*this, hero, centre, r, damage};
+        enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
+    }
+}
+
+void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 centre, float radius, float damage) {
+    if (index < 0 || static_cast<std::size_t>(index) >= enemies.size()) return;
+    EnemyState& e = enemies[static_cast<std::size_t>(index)];
+    if (e.orbitHitCooldown > 0.0f || e.hp <= 0.0f) return;
+    const float dx = e.position.x - centre.x;
+    const float dz = e.position.y - centre.y;
+    const float reach = enemyKindInfo(e.kind).radius + radius;
+    if (!(dx * dx + dz * dz < reach * reach)) return;
+
+    const glm::vec2 dir = dirOr(hero.position, e.position, glm::vec2(1.0f, 0.0f));
+    if (!damageEnemy(e, damage, dir, 0.9f, false)) return;
+    e.orbitHitCooldown = 0.45f;
+    if (hero.weapons[weapon::OrbitingShields].evolved) {
+        if (isBossKind(e.kind)) {
+            e.slowTime = std::max(1.0f, e.slowTime);
+        } else {
+            e.stunTime = std::max(0.5f, e.stunTime);
+        }
+    }
+
+    // HolyShield: now and then the hit calls down a lightning blast; no draw while the blast list
+    // is full.
+    if (hero.unions[weapon_union::HolyShield] == 0 || pendingBlasts.size() >= kMaxPendingBlasts) return;
+    if (!(randomUnit(combatRng) < 0.2f)) return;
+    const float a3 = static_cast<float>(std::max(hero.weapons[weapon::StormsWrath].level - 1, 0));
+    PendingBlast blast;
+    blast.position = e.position;
+    blast.radius = 1.4f;
+    blast.damage = heroDamageFactor(hero) * (16.0f + 6.0f * a3);
+    blast.owner = attackingHero;
+    blast.knockback = 0.2f;
+    blast.stunTime = 0.0f;
+    blast.fiery = 0;
+    blast.detonates = 1;
+    blast.weapon = static_cast<std::int8_t>(weapon::StormsWrath);
+    blast.burnTime = 0.0f;
+    addPendingBlast(*this, blast);
+    addCombatEffect(*this, combat_effect::LightningBolt, e.position, e.position, 0.25f, 1.4f);
+    playSfxAt(engine::SfxId::Lightning, e.position.x, e.position.y, 0.35f, 0.08f);
+}
+
+void Game::fireShieldThrow(HeroState& hero, WeaponSlot& slot) {
+    const std::int32_t target = nearestEnemyIndex(hero.position, 11.0f);
+    if (target < 0) {
+        slot.cooldown = 0.2f;
+        return;
+    }
+    const FireStats s = fireStats(hero, slot);
+    const glm::vec2 dir = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const std::int32_t b = s.multitude + countIf(s.evolved);
+    for (std::int32_t i = 0; i <= b && playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+        PlayerProjectile shield = thrownProjectile(hero.position, fanDirection(dir, i, b + 1, 35.0f), 0.6f,
+                                                   attackingHero, projectile::Shield, s.evolved);
+        shield.speed = 14.0f;
+        shield.life = 1.2f;
+        shield.pierce = 0;
+        shield.radius = s.evolved ? 0.65f : 0.5f;
+        shield.ricochets = s.level / 2 + (s.evolved ? 4 : 2);
+        shield.damage = ifEvolved(s, s.hdf * (18.0f + 7.0f * s.a), 1.3f);
+        spawnPlayerProjectile(*this, shield);
+    }
+    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.4f, 0.1f);
+    slot.cooldown = s.cf * 2.2f;
+}
+
+void Game::fireHammerOfJudgment(HeroState& hero, WeaponSlot& slot) {
+    const FireStats s = fireStats(hero, slot);
+    const std::int32_t n = countIf(s.level > 3) + s.multitude + (s.evolved ? 3 : 1);
+    WeaponStrike hammer;
+    hammer.radius = ifEvolved(s, s.af * (2.2f + 0.15f * s.a), 1.3f);
+    hammer.damage = ifEvolved(s, s.hdf * (26.0f + 10.0f * s.a), 1.3f);
+    hammer.owner = attackingHero;
+    hammer.kind = strike::Hammer;
+    hammer.evolved = s.evolved ? 1 : 0;
+    std::int32_t placed = 0;
+    while (placed < n && weaponStrikes.size() < kMaxStrikes) {
+        const std::int32_t target = randomEnemyNear(hero.position, 11.0f);
+        if (target < 0) break;
+        hammer.position = enemies[static_cast<std::size_t>(target)].position;
+        hammer.timer = 0.55f + 0.15f * static_cast<float>(placed);  // the hammers fall one after another
+        hammer.delay = hammer.timer;
+        addWeaponStrike(*this, hammer);
+        ++placed;
+    }
+    slot.cooldown = placed > 0 ? s.cf * 3.2f : 0.3f;
+}
+
+void Game::fireConsecratedGround(HeroState& hero, WeaponSlot& slot) {
+    const FireStats s = fireStats(hero, slot);
+    const float r = ifEvolved(s, s.af * (2.4f + 0.15f * s.a), 1.35f);
+    const float damage = ifEvolved(s, s.hdf * (6.0f + 2.5f * s.a), 1.3f);
+    const float duration = ifEvolved(s, 3.5f + 0.3f * s.a, 1.4f);
+    spawnGroundZone(hero.position, attackingHero, ground_zone::Consecrated, r, damage, duration, s.evolved);
+    // One more circle per Multitude level, under a random enemy near the hero or at a random spot
+    // around him; the draw for the spot is taken either way.
+    for (std::int32_t i = 0; i < s.multitude; ++i) {
+        const std::int32_t target = randomEnemyNear(hero.position, 8.0f);
+        const float u = randomUnit(combatRng);
+        const glm::vec2 at = target >= 0 ? enemies[static_cast<std::size_t>(target)].position
+                                         : hero.position + unitAt(kFullTurn * u) * (1.5f * r);
+        spawnGroundZone(at, attackingHero, ground_zone::Consecrated, 0.8f * r, damage, duration, s.evolved);
+    }
+    playSfxAt(engine::SfxId::Shrine, hero.position.x, hero.position.y, 0.35f, 0.2f);
+    slot.cooldown = s.cf * 4.5f;
+}
+
+}  // namespace game
