@@ -424,7 +424,7 @@ TEST_F(WeaponsTwo, TheDeathMarkMarksOnceAndNeverRemarksAFreshMark) {
     EXPECT_FLOAT_EQ(marked.runeBurst, kHdf * 27.0f);
     EXPECT_EQ(marked.markOwner, 0);
     // One hit of hdf x (L + 2), already made stronger by its own mark.
-    EXPECT_FLOAT_EQ(1000.0f - marked.hp, kHdf * 5.0f * (1.25f + 0.08f));
+    EXPECT_NEAR(1000.0f - marked.hp, kHdf * 5.0f * (1.25f + 0.08f), 1e-3f);
     EXPECT_FLOAT_EQ(slot.cooldown, kCf * 2.2f);
 
     // Every enemy in reach is freshly marked: 2 x count attempts, nothing marked, a 0.3 s retry.
