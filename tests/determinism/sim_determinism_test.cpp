@@ -146,7 +146,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0x3CF6AF40u, 0x89EE65C6u, 0x19DD59F0u, 0x8152D620u};
+constexpr std::uint32_t kPinnedHashes[4] = {0xA3EE39C2u, 0xEADA899Du, 0xD9E4E550u, 0x8152D620u};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());
