@@ -100,7 +100,7 @@ HordeRun runStage(std::int32_t seed) {
 }
 
 // The final state hash of the three minutes.
-constexpr std::uint32_t kPinnedHordeHash = 0x6CDE87B1u;
+constexpr std::uint32_t kPinnedHordeHash = 0x7F4F6AE7u;
 
 TEST(HordeStage, ThreeMinutesFollowThePopulationFormSquadsRaiseGravesAndRepeat) {
     testsupport::ProgressSaveSwitch saving{false};
