@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -250,10 +252,39 @@ struct Corpse {
     bool burned = false;
 };
 
-// A fallen enemy's skeleton, posed on the CPU; presentation only.
+// A distance link between two joints of a ragdoll; a rigid link has both lengths equal.
+struct RagdollLink {
+    std::uint8_t a = 0;
+    std::uint8_t b = 0;
+    float minLength = 0.0f;
+    float maxLength = 0.0f;
+};
+
+// The most joints a ragdoll holds (a model's skeleton may have 47; one spare keeps the arrays
+// the size of a model's bone palette).
+inline constexpr int kRagdollJointSlots = 48;
+
+// A fallen enemy's skeleton as verlet points joined by distance links, posed back onto its model
+// by the drawing; presentation only (never hashed, never read by the step). Only the first
+// jointCount entries of the per-joint arrays are used; matrices are column-major.
 struct Ragdoll {
-    std::uint8_t kind = 0;
-    float age = 0.0f;
+    std::int32_t enemyId = 0;
+    std::uint8_t kind = 0;        // EnemyKind
+    std::int32_t modelSet = 0;    // of Game::enemyModelSets: 0 full, 1 reduced
+    std::int32_t jointCount = 0;  // 3 to 47
+    float age = 0.0f;             // seconds since it was made
+    glm::vec3 tint{1.0f};         // kind tint x elite tint x the enemy's look tint
+    float hueShift = 0.0f;
+    std::int32_t lookPart = -1;  // the look-part model the enemy wears, -1 none
+    glm::mat4 deathTransform{1.0f};
+    glm::vec3 points[kRagdollJointSlots];               // joint positions now (world)
+    glm::vec3 prevPoints[kRagdollJointSlots];           // one sub-step ago
+    glm::vec3 restDir[kRagdollJointSlots];              // unit direction to the first child at death
+    glm::mat3 restRot[kRagdollJointSlots];              // rotation and scale of the joint's frame at death
+    glm::mat3 restFrame[kRagdollJointSlots];            // frame of the first two children at death
+    std::int32_t firstChild[kRagdollJointSlots] = {};   // -1 none
+    std::int32_t secondChild[kRagdollJointSlots] = {};  // a second child not in line with the first; -1 none
+    std::vector<RagdollLink> links;
 };
 
 // The fire passing from one enemy to the next: drawn for 0.35 s, presentation only (at most 64).

@@ -204,7 +204,8 @@ void Game::killEnemy(std::size_t index) {
     }
 
     if (e.burnTime > 0.0f) addGroundMark(e.position, info.radius + 0.5f);
-    // The ragdoll decides itself whether it is made: spawnRagdoll(e), with the ragdolls.
+    // The ragdoll decides itself whether it is made.
+    spawnRagdoll(e);
 
     enemies[index] = enemies.back();
     enemies.pop_back();

@@ -614,6 +614,17 @@ public:
     // with the hero's gold items applied.
     void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
 
+    // ---- Ragdolls: making and stepping (game/combat/ragdolls.cpp) ----------------------------
+    // Called for every death; refuses itself when no ragdoll is wanted (headless autotest, the
+    // setting off, 14 exist, a boss, no joined hero within 20 m, no usable skeleton).
+    void spawnRagdoll(const EnemyState& enemy);
+    // Steps the ragdolls in 1/60 s sub-steps on the frame's time (at most four per frame).
+    void updateRagdolls(float frameTime);
+    bool hasRagdoll(std::int32_t enemyId) const;
+
+    // ---- Ragdolls: drawing (game/combat/ragdolls_drawing.cpp) ---------------------------------
+    void drawRagdolls();
+
     // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------
     // Raises up to count dead at the site's graves with no living hero nearer than minDistance;
     // returns how many rose.
@@ -837,6 +848,7 @@ public:
 
     // The live run's entity lists (one list, shared with RunStash: game/core/run_entities.h).
     QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)
+    float ragdollClock = 0.0f;  // the ragdolls' sub-step accumulator (s); never reset
 
     std::int32_t currentWeapon = -1;
     std::int32_t attackingHero = -1;

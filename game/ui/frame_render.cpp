@@ -53,7 +53,9 @@ void Game::render(const engine::FrameInfo& frame) {
     drawCalls = 0;
     trianglesDrawn = 0.0;
     markFrameZone(*this, -1);
-    // The ragdolls step here (updateRagdolls with the frame time) while a run plays, with them.
+    // Ragdolls move only while the run is played: a card choice, the pause or another screen
+    // freezes them (a hit-stop does not).
+    if (simMode == SimMode::Running && screen == Screen::InRun) updateRagdolls(frame.dt);
 
     renderTime += frame.dt;
     if (frame.width <= 0 || frame.height <= 0) return;

@@ -9,6 +9,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/ragdolls.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 
@@ -61,10 +62,13 @@ void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::v
         const glm::vec2 at = drawnPosition(enemy.prevPosition, enemy.position, alpha);
         if (casterVisible(game, at, r)) out.push_back(blobShadow(at, kShadowScale * r));
     }
-    // Ragdolls cast their shadows here (at the root joint, the kind's radius x max(1 - age / 2.2,
-    // 0)) once their record carries its joints; until then every corpse counts as one without
-    // a ragdoll.
+    for (const Ragdoll& ragdoll : game.ragdolls) {
+        const glm::vec3 root = ragdollRoot(game, ragdoll);
+        const float r = enemyKindInfo(ragdoll.kind).radius * std::max(1.0f - ragdoll.age / kRagdollLife, 0.0f);
+        if (casterVisible(game, {root.x, root.z}, r)) out.push_back(blobShadow({root.x, root.z}, kShadowScale * r));
+    }
     for (const Corpse& corpse : game.corpses) {
+        if (game.hasRagdoll(corpse.enemyId)) continue;
         const float r = enemyKindInfo(corpse.kind).radius * std::max(1.0f - corpse.age / kCorpseShrinkTime, 0.0f);
         if (casterVisible(game, corpse.position, r)) out.push_back(blobShadow(corpse.position, kShadowScale * r));
     }

@@ -28,8 +28,9 @@ inline glm::vec3 tableColour(const float (&rgb)[3]) { return {rgb[0], rgb[1], rg
 // value 0.
 engine::Instance blobShadow(glm::vec2 position, float scale);
 
-// The blob shadows of a view, in the pass's order: joined heroes, their dogs, enemies, corpses
-// and props within 62 units of the target. Enemies and corpses outside the view's frustum
+// The blob shadows of a view, in the pass's order: joined heroes, their dogs, enemies, ragdolls
+// (at their root joint, shrinking over their life), corpses without a ragdoll and props within
+// 62 units of the target. Enemies, ragdolls and corpses outside the view's frustum
 // (Game::frustumPlanes) are left out. Nothing when the shadows setting is off or the view is
 // drawn reduced.
 void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::vector<engine::Instance>& out);

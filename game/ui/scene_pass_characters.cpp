@@ -191,7 +191,7 @@ void drawEnemies(Game& game) {
     program.setFloat("uRigidBone", -1.0f);
     program.setVec3("uGlowColor", glm::value_ptr(game.lighting.glowColor));
     glActiveTexture(GL_TEXTURE0);
-    // The ragdolls are drawn here (drawRagdolls) with the ragdolls.
+    game.drawRagdolls();
 }
 
 glm::vec3 drawnFeet(const Game& game, int slot) {
@@ -270,8 +270,9 @@ void collectEnemyInstances(Game& game, const glm::vec3& eye, glm::vec2 target) {
     const int nearSet = nearEnemySet(game);
     const int farSet = farEnemySet(game);
     for (const EnemyState& enemy : game.enemies) addEnemy(game, enemy, eye, target, nearSet, farSet);
-    // A corpse whose ragdoll exists is drawn as the ragdoll instead (with the ragdolls).
-    for (const Corpse& corpse : game.corpses) addCorpse(game, corpse, farSet);
+    // A corpse whose ragdoll exists is drawn as the ragdoll instead.
+    for (const Corpse& corpse : game.corpses)
+        if (!game.hasRagdoll(corpse.enemyId)) addCorpse(game, corpse, farSet);
 }
 
 void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {

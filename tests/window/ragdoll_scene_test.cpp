@@ -1,0 +1,219 @@
+// Enemies killed around a hero fall as ragdolls, drawn through Game::render on flat night
+// ground: a picture while they fly and one once they lie on the ground go to the screenshots
+// folder. The checks catch ragdolls that are not made by a kill, not drawn (the frame with them
+// must differ from the same frame without them, and their triangles must count), corpses drawn
+// under their ragdolls, and ragdolls that move while the game is paused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/assets.h"
+#include "game/combat/ragdolls.h"
+#include "game/core/game.h"
+#include "game/ui/character_models.h"
+#include "support/gl_context.h"
+#include "support/scene_picture.h"
+
+namespace {
+
+using game::Game;
+using testsupport::Picture;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kVictims = 12;
+// Skeletons of every ordinary kind and the demons' imp, hound and cultist.
+constexpr std::uint8_t kVictimKinds[6] = {0, 1, 2, 3, 5, 6};
+
+bool modelsPresent() {
+    for (const char* path : game::kHeroModelPaths)
+        if (!engine::assetExists(path)) return false;
+    return engine::assetExists("models/skeleton_meshy_basic.glb") && engine::assetExists("models/demon_imp.glb");
+}
+
+class RagdollScene : public testsupport::GlContextTest {
+protected:
+    void SetUp() override {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        ASSERT_TRUE(g.loadShaders());
+        glGenVertexArrays(1, &g.skyVao);
+        ASSERT_TRUE(g.loadHeroModels(0));
+        ASSERT_TRUE(g.loadEnemyModels(0));
+        g.loadLookAssets();
+        g.loadFxModels();
+        ASSERT_TRUE(g.post.loadShaders());
+        g.shapeMeshes[0].makeSphere(12, 18);
+        g.shapeMeshes[1].makeSphere(4, 6);
+        g.shapeMeshes[2].makeCube(1.0f);
+        g.shapeMeshes[3].makeDisc(24, 1);
+        g.shapeMeshes[4].makeDisc(32, 6);
+        g.sphereInstanced.create(g.shapeMeshes[0]);
+        g.smallSphereInstanced.create(g.shapeMeshes[1]);
+        g.discInstanced.create(g.shapeMeshes[3]);
+        game::GroundRender& ground = *g.groundRender;
+        for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
+        game::loadGroundTextures(g.groundTextures);
+        ground.foliage.buildMeshes();
+
+        g.runSeed = 777;
+        g.stage = 1;
+        g.inTown = false;
+        g.lighting = game::Lighting{};
+        g.terrain.reset(7919 + 777);
+        g.terrain.flat = 1;
+        g.terrain.mainRadius = 1e6f;
+        g.terrain.version += 1;
+        g.groundDirty = true;
+        g.progress.settings.ragdolls = true;
+        g.progress.settings.shadows = true;
+        g.screen = game::Screen::InRun;
+        g.simMode = game::SimMode::Running;
+
+        game::HeroState& hero = g.heroes[0];
+        hero.joined = true;
+        hero.heroClass = 1;
+        g.heroClasses[0] = 1;
+        hero.position = hero.prevPosition = {0.0f, 0.0f};
+        hero.facing = {0.0f, -1.0f};
+        g.renderTime = 5.0f;
+    }
+
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+        }
+        GlContextTest::TearDown();
+    }
+
+    // A ring of enemies in front of the hero, every one at 0 hit points and last hit by him; the
+    // step's removal of the dead kills them all.
+    void killRing() {
+        Game& g = *game;
+        for (int i = 0; i < kVictims; ++i) {
+            const float a = -2.6f + 2.0f * float(i) / float(kVictims - 1);
+            const float r = 3.0f + 1.5f * float(i % 3);
+            game::EnemyState e;
+            e.id = 500 + i;
+            e.kind = kVictimKinds[i % 6];
+            e.position = e.prevPosition = {r * std::cos(a), r * std::sin(a)};
+            e.facing = glm::normalize(-e.position);
+            e.lastHitter = 0;
+            e.hp = 0.0f;
+            if (i == 4) e.elite = 1;
+            g.enemies.push_back(e);
+        }
+        g.removeDeadEnemies();
+    }
+
+    void placeCamera() {
+        game::HeroCamera& camera = game->heroCameras[0];
+        camera.topView = 0;
+        camera.yaw = 0.2f;
+        camera.pitch = 0.5f;
+        camera.distance = game->cameraTuning.followDistance;
+        camera.focus = glm::vec3(0.0f, 1.4f, 0.0f);
+    }
+
+    void frames(int count) {
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.alpha = 1.0f;
+        frame.dt = 1.0f / 60.0f;
+        for (int i = 0; i < count; ++i) {
+            placeCamera();
+            game->render(frame);
+        }
+        glFinish();
+    }
+
+    Picture capture(const std::string& name) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return testsupport::capturePicture(kWidth, kHeight, name);
+    }
+
+    std::unique_ptr<Game> game;
+};
+
+std::size_t differingPixels(const Picture& a, const Picture& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 2 < a.pixels.size(); i += 4)
+        n += std::abs(int(a.pixels[i]) - int(b.pixels[i])) + std::abs(int(a.pixels[i + 1]) - int(b.pixels[i + 1])) > 30
+                 ? 1
+                 : 0;
+    return n;
+}
+
+TEST_F(RagdollScene, KilledEnemiesFlyAndFallAsRagdolls) {
+    Game& g = *game;
+    killRing();
+    ASSERT_EQ(g.ragdolls.size(), std::size_t(kVictims));
+    ASSERT_EQ(g.corpses.size(), std::size_t(kVictims));
+    for (const game::Corpse& corpse : g.corpses) EXPECT_TRUE(g.hasRagdoll(corpse.enemyId));
+
+    frames(18);  // 0.3 s: in the air
+    const Picture flying = capture("ragdolle_w_locie.png");
+    const double withRagdolls = g.trianglesDrawn;
+    float highest = 0.0f;
+    for (const game::Ragdoll& r : g.ragdolls) highest = std::max(highest, game::ragdollRoot(g, r).y);
+    EXPECT_GT(highest, 0.5f) << "some bodies are still in the air";
+
+    // The same frame without them: neither the ragdolls nor their corpses show.
+    std::vector<game::Ragdoll> kept = std::move(g.ragdolls);
+    g.ragdolls.clear();
+    g.corpses.clear();
+    g.ragdollClock = 0.0f;
+    frames(1);
+    const Picture empty = capture("ragdolle_puste.png");
+    EXPECT_GT(withRagdolls, g.trianglesDrawn) << "the ragdolls' triangles are counted";
+    EXPECT_GT(differingPixels(flying, empty), std::size_t(kWidth * kHeight / 200)) << "the ragdolls are drawn";
+    g.ragdolls = std::move(kept);
+
+    frames(60);  // 1.3 s: on the ground, about to sink
+    const Picture lying = capture("ragdolle_na_ziemi.png");
+    ASSERT_FALSE(g.ragdolls.empty());
+    for (const game::Ragdoll& r : g.ragdolls) EXPECT_LT(game::ragdollRoot(g, r).y, 0.6f) << r.enemyId;
+    EXPECT_GT(differingPixels(flying, lying), std::size_t(kWidth * kHeight / 400)) << "the bodies moved";
+    for (const Picture* p : {&flying, &lying}) {
+        EXPECT_GT(p->meanLuma, 0.02);
+        EXPECT_GT(p->distinctColours, 100);
+    }
+}
+
+TEST_F(RagdollScene, FreezeWhileTheGameIsPausedOrACardIsChosen) {
+    Game& g = *game;
+    killRing();
+    frames(5);
+    const glm::vec3 before = g.ragdolls.at(0).points[0];
+    for (game::SimMode mode : {game::SimMode::Paused, game::SimMode::LevelUpChoice}) {
+        g.simMode = mode;
+        frames(10);
+        EXPECT_EQ(g.ragdolls.at(0).points[0], before) << int(mode);
+    }
+    g.simMode = game::SimMode::Running;
+    g.screen = game::Screen::Settings;
+    frames(3);
+    EXPECT_EQ(g.ragdolls.at(0).points[0], before) << "another screen";
+    g.screen = game::Screen::InRun;
+    g.hitStop = 0.5f;  // the simulation's hit-stop does not hold them
+    frames(3);
+    EXPECT_NE(g.ragdolls.at(0).points[0], before);
+}
+
+}  // namespace
