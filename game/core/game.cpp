@@ -26,7 +26,12 @@ bool Game::stopSteps() { return stopStepping; }
 // Outside a run the menu screens; the HUD of a run and the resume screen come with their own
 // code.
 void Game::drawUi(const engine::FrameInfo&) {
-    if (screen != Screen::InRun) drawScreen();
+    if (screen != Screen::InRun) {
+        drawScreen();
+        return;
+    }
+    // The in-run HUD shows only the boss intro's overlay while the intro plays.
+    if (bossIntro.active && simMode == SimMode::Running) drawBossIntroOverlay();
 }
 
 void Game::drawDebugPanel(const engine::FrameInfo&) {}
