@@ -116,10 +116,12 @@ struct EnemySquad {
     std::uint8_t nextSlot = 0;
 };
 
+// The boss's entrance: the intro's own step runs instead of the world while it is active.
 struct BossIntro {
-    bool active = false;
-    float time = 0.0f;
-    float factor = 1.0f;
+    std::uint8_t active = 0;
+    float time = 0.0f;              // seconds since the start
+    std::uint8_t viewChosen = 0;    // the camera's direction has been chosen (drawing only)
+    glm::vec2 viewDir{0.0f, 0.0f};  // horizontal, from the boss to the camera
 };
 
 // What the spawner and the enemy damage read of the current difficulty.

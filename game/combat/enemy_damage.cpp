@@ -142,7 +142,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
 
     if (bossId != 0 && e.id == bossId) {
         bossDamageTaken += damage;
-        // With the boss arena the hit is scaled here by its damage scale (bossArenaDamageScale).
+        damage = damage * bossArenaDamageScale();
     }
 
     e.hp = e.hp - damage;

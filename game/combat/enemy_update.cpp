@@ -86,6 +86,18 @@ void settleHeight(Game& game, EnemyState& e, std::int32_t target, float f0, floa
     e.height = std::max(f - ground, 0.0f);
 }
 
+// An escort of the boss arena touching the hero throws him back toward the arena's centre at
+// 9 m/s (at least; a faster run inward is kept).
+void throwBackToArena(HeroState& hero, glm::vec2 centre) {
+    const float dx = centre.x - hero.position.x;
+    const float dz = centre.y - hero.position.y;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    if (distance <= 0.001f) return;
+    const glm::vec2 n{dx / distance, dz / distance};
+    const float along = n.x * hero.velocity.x + n.y * hero.velocity.y;
+    if (along < 9.0f) hero.velocity += n * (9.0f - along);
+}
+
 // Steps 1 to 9 of one enemy: everything before the grid is rebuilt.
 void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
     e.prevPosition = e.position;
@@ -127,8 +139,8 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
 
     const float f0 = e.height > 0.0f ? game.groundHeight(e.position) + e.height : 0.0f;
 
-    // The boss arena's keepOutOfBossArena(enemy, dt) takes over first once the arena exists.
-    if (!game.steerSquadMember(e, target, v, dt)) {
+    // The boss arena steers escorts and the waiting horde first, then a squad its members.
+    if (!game.keepOutOfBossArena(e, dt) && !game.steerSquadMember(e, target, v, dt)) {
         e.idle = 0;
         const float s = std::sqrt(v.x * v.x + v.y * v.y);
         if (!game.terrain.chasms.empty() || e.position.x > kCaveZoneX) {
@@ -259,8 +271,7 @@ void EnemyContact::operator()(int index) {
     if (index < 0 || index >= count || static_cast<std::size_t>(index) >= game.enemies.size()) return;
     const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
-    // The boss arena's keep-out (isKeptOutOfBossArena(e)) skips enemies here once the arena exists.
-    if (e.riseTimer > 0.0f) return;
+    if (game.isKeptOutOfBossArena(e) || e.riseTimer > 0.0f) return;
     const glm::vec2 at = points[index];
     const float dx = at.x - heroPosition.x;
     const float dz = at.y - heroPosition.y;
@@ -284,7 +295,7 @@ void EnemyContact::operator()(int index) {
 }
 
 void Game::updateEnemies(float dt) {
-    // The boss arena's step (updateBossArena(dt)) comes first once the arena exists.
+    updateBossArena(dt);
     updateEnemySquads(dt);
 
     const bool arena = bossArenaRunning(*this);
@@ -303,8 +314,7 @@ void Game::updateEnemies(float dt) {
         if (!hero.joined || hero.down) continue;
         EnemyContact contact{*this, enemyGridPoints.data(), count, hero.position, hero.radius, hero.height};
         enemyGrid.forEachNear(hero.position, hero.radius + kEnemyReachMargin, contact);
-        // An escort of the boss arena throws the hero back toward the arena's centre at 9 m/s here
-        // (contact.arena) once the arena exists.
+        if (contact.arena) throwBackToArena(hero, bossArena.centre);
         if (contact.best > 0.0f) {
             if (contact.frost && hero.invulnerable <= 0.0f) hero.slowTime = 2.0f;
             damageHero(p, contact.best * damageScale, "Dotyk", contact.kind, contact.elite);

@@ -1,7 +1,9 @@
 #pragma once
 // The spawn director's small shared rules: the spawn pass period, picking a spawn slot by the
-// difficulty's slot weights, and whether the boss arena holds the fight.
+// difficulty's slot weights; whether the boss arena holds the fight is bossArenaRunning.
 #include <cstdint>
+
+#include "game/combat/boss_arena.h"
 
 namespace game {
 
@@ -23,9 +25,5 @@ inline int chooseSpawnSlot(const float* weights, int count, float f) {
     }
     return 0;
 }
-
-// While the boss arena runs, no enemy is culled, no distant pack or grave rises and no squad
-// forms. The arena comes with the bosses; until then it never runs.
-inline bool bossArenaRunning(const Game&) { return false; }
 
 }  // namespace game

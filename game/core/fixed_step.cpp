@@ -110,6 +110,7 @@ void Game::tick(float dt) {
 
     if (bossIntro.active && !inTown) {
         noticeTimer = countDown(noticeTimer, dt);
+        stepBossIntro(dt);
         return;
     }
 

@@ -30,7 +30,12 @@ void Game::drawUi(const engine::FrameInfo&) {
         drawScreen();
         return;
     }
-    if (bossIntro.active == 0) drawWorldOverlay();
+    // While the boss intro plays its overlay stands in for the in-run interface.
+    if (bossIntro.active != 0) {
+        if (simMode == SimMode::Running) drawBossIntroOverlay();
+    } else {
+        drawWorldOverlay();
+    }
 }
 
 void Game::drawDebugPanel(const engine::FrameInfo&) {}

@@ -35,6 +35,7 @@
 #include "engine/net/udp_socket.h"
 #include "engine/runner/app.h"
 #include "engine/runner/input.h"
+#include "game/combat/boss_arena.h"
 #include "game/combat/combat_records.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_update.h"
@@ -642,6 +643,29 @@ public:
     bool steerSquadMember(EnemyState& enemy, std::int32_t& target, glm::vec2& v, float dt);
     void drawSquadMarkers();
 
+    // ---- Boss arena (game/combat/boss_arena.cpp, the markers in boss_arena_markers.cpp) --------
+    // At the start of the enemy update; with dt 0 (the intro) it only starts the arena when due.
+    void updateBossArena(float dt);
+    // Shut out of the fight during the gathering: such an enemy deals no contact damage.
+    bool isKeptOutOfBossArena(const EnemyState& enemy) const;
+    // True when it steered the enemy itself (an escort, or one waiting on the ring).
+    bool keepOutOfBossArena(EnemyState& enemy, float dt);
+    // The factor of damage against the boss when the party kills it too fast.
+    float bossArenaDamageScale() const;
+    void drawBossArenaMarkers();
+
+    // ---- Boss intro: its step (game/combat/boss_intro.cpp), camera (boss_intro_camera.cpp) and
+    //      overlay (boss_intro_overlay.cpp) -------------------------------------------------------
+    void startBossIntro();
+    // Runs in place of the world's step while the intro is active.
+    void stepBossIntro(float dt);
+    // May take the frame camera over; camXZ is the viewed hero's drawn position.
+    void bossIntroCamera(glm::vec2 camXZ, glm::vec3& eye, glm::vec3& lookAt, float& fov);
+    // Vertical drawing offsets: the boss rising during its intro, and any enemy rising from a grave.
+    float bossIntroRiseOffset(const EnemyState& enemy) const;
+    float enemyRiseOffset(const EnemyState& enemy) const;
+    void drawBossIntroOverlay();
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -845,6 +869,7 @@ public:
 
     EnemySquad squads[kSquadCount];
     BossIntro bossIntro;
+    BossArena bossArena;
 
     // The live run's entity lists (one list, shared with RunStash: game/core/run_entities.h).
     QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)

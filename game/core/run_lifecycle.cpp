@@ -108,6 +108,9 @@ void Game::resetRun(bool quiet) {
     graveNoticeShown = 0;
     bossIntro.active = false;
     bossIntro.time = 0.0f;
+    // An arena left running by the last run would steer the director's draws in the first step.
+    bossArena = BossArena{};
+    bossDamageTaken = 0.0f;
     fireJumpArcs.clear();
     groundMarks.clear();
     fireSpreadTimer = 0.0f;

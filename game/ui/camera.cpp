@@ -208,8 +208,9 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
         }
     }
 
-    // The boss intro's camera (bossIntroCamera with the hero's drawn position) and then the
-    // house builder's (houseBuildCamera) may take the shot over here, with those features.
+    // The boss intro's camera may take the shot over; then the house builder's
+    // (houseBuildCamera) with the house builder.
+    game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
 
     const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.shakeScale, game.renderTime, top);
     shot.eye += shake;

@@ -41,9 +41,10 @@ void Game::drawGlowDecals() {
     collectGlowDecals(*this, decals);
     drawGroundDecals(*this, decals);
     // The other owners' glows follow in this order as they are built: the enemy telegraphs
-    // (drawEnemyTelegraphs), the squad markers (drawSquadMarkers), the boss arena markers
-    // (drawBossArenaMarkers) and the shrine challenge ring (drawShrineChallengeRing); then the
-    // landmark glows; then the town's ground rings (drawTownGroundRings).
+    // (drawEnemyTelegraphs), the squad markers (drawSquadMarkers), the boss arena markers, the
+    // shrine challenge ring (drawShrineChallengeRing); then the landmark glows; then the town's
+    // ground rings (drawTownGroundRings).
+    drawBossArenaMarkers();
     drawLandmarkGlows();
 }
 

@@ -44,8 +44,11 @@ engine::SkinnedInstance packInstance(const glm::vec3& at, float yaw, float size,
                                    glm::vec4(look.vary0, look.vary1, look.turn, 0.0f));
 }
 
-// Facing, else toward the nearest living hero (the target point without one), else yaw 0.
+// Facing, else toward the nearest living hero (the target point without one), else yaw 0. During
+// its intro the boss turns to the camera's chosen side.
 float enemyYaw(const Game& game, const EnemyState& enemy, glm::vec2 at, glm::vec2 target) {
+    if (game.bossIntro.active && game.bossIntro.viewChosen && game.bossId != 0 && enemy.id == game.bossId)
+        return facingYaw(game.bossIntro.viewDir);
     if (enemy.facing.x * enemy.facing.x + enemy.facing.y * enemy.facing.y > 0.0001f) return facingYaw(enemy.facing);
     const std::int32_t hero = game.nearestHero(at, true);
     const glm::vec2 toward = (hero >= 0 ? game.heroDrawPos[hero] : target) - at;
@@ -80,7 +83,6 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
     const bool withParts = d <= kPartRange;
     if (!withParts) size *= 1.0f + std::min((d - kPartRange) / 220.0f, 0.45f);
 
-    // While the intro plays the boss turns to its chosen view (viewDir) with the boss intro.
     const float yaw = enemyYaw(game, enemy, at, target);
 
     const EnemyModelSet& models = game.enemyModelSets[set];
@@ -121,7 +123,7 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
         }
     }
     if (enemy.vulnerableTime > 0.0f) tint *= glm::vec3(1.35f, 0.6f, 0.75f);
-    // + the rise out of the ground (enemyRiseOffset) with the graveyard risings.
+    y += game.enemyRiseOffset(enemy);
 
     const engine::SkinnedInstance instance = packInstance({at.x, y, at.y}, yaw, size, row, glow, tint, flash, look);
     game.enemyInstances[set][kind].push_back(instance);

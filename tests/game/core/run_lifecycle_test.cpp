@@ -284,6 +284,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     g->enemies.resize(40);
     g->squads[3].target = 1;
     g->bossIntro.active = true;
+    g->bossArena.active = 1;
     g->corpses.resize(3);
     g->xpGems.resize(5);
     g->pickups.resize(2);
@@ -326,6 +327,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     EXPECT_TRUE(g->enemies.empty());
     EXPECT_EQ(g->squads[3].target, -1);  // no target (the byte 255)
     EXPECT_FALSE(g->bossIntro.active);
+    EXPECT_FALSE(g->bossArena.active);
     EXPECT_TRUE(g->corpses.empty() && g->xpGems.empty() && g->pickups.empty() && g->combatEffects.empty());
     EXPECT_EQ(g->extraLifeClock, 0.0f);
     EXPECT_EQ(g->livesPending, 0);
