@@ -167,6 +167,7 @@ void Game::tick(float dt) {
 
     if (inTown) {
         updateTeleporter(dt);
+        updatePets(dt);
         return;
     }
 
@@ -188,7 +189,8 @@ void Game::tick(float dt) {
     updateWeaponObjects(dt);
     updateGroundZonesAndShieldBlocks(dt);
     attackingHero = -1;
-    // The pets, the gates and the portal transition take their places here as they are written.
+    updatePets(dt);
+    // The gates and the portal transition take their places here as they are written.
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);
