@@ -52,7 +52,7 @@ TEST_F(PetProgress, ExperienceRaisesLevelsUpToFifty) {
     EXPECT_FLOAT_EQ(dog.glow, 1.2f);
 
     // Several levels at once carry the rest over.
-    game->givePetXp(0, 146 + 191 + 10);
+    game->givePetXp(0, 146 + 201 + 10);
     EXPECT_EQ(dog.level, 4);
     EXPECT_EQ(dog.xp, 10);
 
@@ -149,7 +149,8 @@ TEST_F(PetProgress, AHostileRecordFromAPeerStaysInRange) {
     for (std::uint8_t& c : r.colour) c = 200;
     r.colour[4] = 255;
     r.custom[4][0] = 255;
-    r.name = std::string("Zly\x02pies\x7f") + std::string(200, 'x');
+    r.name = "Zly\x02pies\x7f";
+    r.name.append(200, 'x');
     testsupport::placeHero(*game, 2, {5.0f, 5.0f});
     game->heroes[2].facing = {1.0f, 0.0f};
     const float baseHp = game->heroes[2].maxHp;
