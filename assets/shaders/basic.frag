@@ -19,9 +19,11 @@
 // red = 32 x channel number (1..6; 0 = never recoloured), green above 0.5 = the model's own head
 // gear, dropped under uLookCut 1. A marked texel holds its channel's reference colour; it takes
 // the chosen colour at the texel's brightness relative to that reference.
-// The dog has no mask: its colour atlas has 8 x 8 cells and the cell column is the zone
-// (0 fur, 1 scarf, 2 leather, 3 metal, 4 eyes, 5..7 kept); the column's first cell holds the
-// zone's own colour, and the other cells keep their brightness relative to it.
+// The dog has no mask: its colour atlas has DOG_ATLAS_CELLS x DOG_ATLAS_CELLS cells and the cell
+// column is the zone (DOG_ZONE_FUR .. DOG_ZONE_EYES; later columns are kept); the column's first
+// cell holds the zone's own colour, and the other cells keep their brightness relative to it.
+// The DOG_* numbers are put in front of this text by the program loader, from the one table the
+// asset tool paints the dogs with (engine/gfx/dog_zones.h).
 // The pet switches take precedence: with any uPet* switch on, the mask is not read.
 
 in vec3 vWorldPos;
@@ -160,16 +162,17 @@ vec3 lookRecolour(vec3 t) {
 }
 
 vec3 petRecolour(vec3 t) {
-    int zone = int(floor(clamp(vUV.x, 0.0, 0.999) * 8.0));
+    const float cells = float(DOG_ATLAS_CELLS);
+    int zone = int(floor(clamp(vUV.x, 0.0, 0.999) * cells));
     vec4 pick;
-    if (zone == 0) pick = uPetFur;
-    else if (zone == 1) pick = uPetScarf;
-    else if (zone == 2) pick = uPetLeather;
-    else if (zone == 3) pick = uPetMetal;
-    else if (zone == 4) pick = uPetEyes;
+    if (zone == DOG_ZONE_FUR) pick = uPetFur;
+    else if (zone == DOG_ZONE_SCARF) pick = uPetScarf;
+    else if (zone == DOG_ZONE_LEATHER) pick = uPetLeather;
+    else if (zone == DOG_ZONE_METAL) pick = uPetMetal;
+    else if (zone == DOG_ZONE_EYES) pick = uPetEyes;
     else return t;
     if (pick.w < 0.5) return t;
-    vec3 own = uUseTexture > 0.5 ? texture(uAlbedo, vec2((float(zone) + 0.5) / 8.0, 0.5 / 8.0)).rgb : t;
+    vec3 own = uUseTexture > 0.5 ? texture(uAlbedo, vec2((float(zone) + 0.5) / cells, 0.5 / cells)).rgb : t;
     return clamp(pick.rgb * (luma(t) / max(luma(own), 0.03)), 0.0, 1.0);
 }
 

@@ -7,6 +7,7 @@
 #include <SDL3/SDL_log.h>
 
 #include "engine/files/assets.h"
+#include "engine/gfx/dog_zones.h"
 
 namespace engine {
 namespace {
@@ -101,10 +102,10 @@ bool Shader::load(const char* vertexAsset, const char* fragmentAsset, const std:
     std::string vertex;
     std::string fragment;
     if (!readAssetText(vertexAsset, vertex) || !readAssetText(fragmentAsset, fragment)) return false;
-    if (!defines.empty()) {
-        vertex.insert(0, defines);
-        fragment.insert(0, defines);
-    }
+    // The dog recolour zones come first, from the table the asset tool paints the dogs with.
+    const std::string block = dogZoneShaderDefines() + defines;
+    vertex.insert(0, block);
+    fragment.insert(0, block);
     return buildProgram(program, vertex, fragment, vertexAsset, fragmentAsset);
 }
 

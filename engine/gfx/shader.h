@@ -1,7 +1,8 @@
 #pragma once
 // One OpenGL program made of a vertex and a fragment stage, built from two GLSL assets or from
 // two texts in memory. Every stage is compiled with glslVersionHeader() in front of it; asset
-// programs may also get a block of #define lines between the version line and the text.
+// programs get a block of #define lines between the version line and the text (the dog recolour
+// zones, then the caller's own).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +24,10 @@ inline GLuint compileShaderStage(GLenum stage, const char* src, std::size_t len)
 struct Shader {
     GLuint program = 0;  // 0 = no program
 
-    // Reads "shaders/..." style assets, puts defines (may be empty) in front of both texts and
-    // builds them. On any failure answers false and keeps the previous program. A compile error
-    // is followed by a line naming the asset of that stage, a link error by one naming both.
+    // Reads "shaders/..." style assets, puts the dog zone numbers (dogZoneShaderDefines) and then
+    // defines (may be empty) in front of both texts and builds them. On any failure answers false and keeps the
+    // previous program. A compile error is followed by a line naming the asset of that stage, a link error by one
+    // naming both.
     bool load(const char* vertexAsset, const char* fragmentAsset, const std::string& defines);
     // Compiles both stages (both are always compiled, so both logs are reported) and links.
     // The texts need not end in NUL. On success the previous program is replaced; on failure it

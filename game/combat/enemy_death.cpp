@@ -14,6 +14,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
+#include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
@@ -113,8 +114,8 @@ void Game::killEnemy(std::size_t index) {
     // weapon and per kind. The autotest counts kills per lastWeapon (0..27) here too.
     // telemetryEnemyKilled(e);
 
-    // With the dog: a bite (lastWeapon 254) credits its owner.
-    // if (e.lastWeapon == 254 && e.lastHitter >= 0) onPetOwnerKill(e.lastHitter, e);
+    // A bite of a dog credits its owner.
+    if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(e.lastHitter, e);
 
     // With the pickups and the loot: the kill's gold, item and burst rolls, and its pickups (a
     // boss's extra lives among them).

@@ -60,8 +60,8 @@ void Game::addHeroXp(int h, std::int32_t amount) {
         hero.xp -= xpNeededForLevel(hero.level);
         hero.level += 1;
         hero.pendingLevelUps += 1;
-        // Still to join as their code is written: the autotest's level line and two experience
-        // for the hero's dog.
+        // The autotest's level line joins here once it is written.
+        givePetXp(h, 2);
     }
 }
 

@@ -168,6 +168,7 @@ void Game::tick(float dt) {
 
     if (inTown) {
         updateTeleporter(dt);
+        updatePets(dt);
         return;
     }
 
@@ -189,7 +190,8 @@ void Game::tick(float dt) {
     updateWeaponObjects(dt);
     updateGroundZonesAndShieldBlocks(dt);
     attackingHero = -1;
-    // The pets, the gates and the portal transition take their places here as they are written.
+    updatePets(dt);
+    // The gates and the portal transition take their places here as they are written.
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);

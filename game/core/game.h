@@ -666,6 +666,39 @@ public:
     float enemyRiseOffset(const EnemyState& enemy) const;
     void drawBossIntroOverlay();
 
+    // ---- Pet dog: behaviour and combat (game/combat/pet_dog.cpp) and town play
+    //      (game/combat/pet_dog_idle.cpp) ----------------------------------------------------------
+    // Every joined hero's dog, in the town and on a stage.
+    void updatePets(float dt);
+    // The bleed of a dog's bite through the enemy's poison fields.
+    void applyPoison(EnemyState& enemy, float duration, float rate, int slot);
+    // A kill by slot's dog (killEnemy): its count, the owner's healing and its experience.
+    void onPetOwnerKill(int slot, const EnemyState& enemy);
+    // The town play of slot's dog; may replace the following goal, stop distance and speed.
+    void updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float& speed);
+    void choosePetIdleBehaviour(int slot);
+    // A walkable point around the owner, away from an open travel portal; the owner's position
+    // after six misses.
+    glm::vec2 pickPetWanderPoint(int slot, float minDistance, float maxDistance);
+
+    // ---- Pet dog: record and progress (game/core/pet_progress.cpp) ----------------------------
+    // The local player's dog from the saved progress, every value in its range.
+    PetRecord buildPetRecord() const;
+    // The dog block of slot's hero from its record at run start, with the perks' hero bonuses.
+    void resetPet(int slot);
+    void givePetXp(int hero, std::int32_t amount);
+    // The local dog's level and experience back into the progress at the run's end.
+    void storePetProgress();
+
+    // ---- Pet dog: drawing (game/ui/dog_drawing.cpp, labels in game/ui/dog_drawing_labels.cpp) --
+    // The model of the level's armour tier, else the next lower loaded one, else any; null none.
+    const DogModel* petModelForLevel(std::int32_t level) const;
+    // The dogs' animation clocks, blends and bone palettes of the frame.
+    void animatePets(float dt);
+    void drawPets(float alpha);
+    void drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size,
+                           float maxDist);
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -755,6 +788,7 @@ public:
 
     // Hero poses and the frame state of the world pass.
     std::vector<glm::mat4> heroBones[kHeroSlots];     // each hero's 48 bone matrices of the frame
+    std::vector<glm::mat4> petBones[kHeroSlots];      // each dog's 48 bone matrices of the frame
     std::int32_t viewedHero = 0;                      // the hero slot the current view belongs to
     glm::vec2 viewPatchOrigin{0.0f};                  // origin x, z of the current view's terrain patch
     float enemyHeadChance[kEnemyKindCount] = {0.5f};  // chance per kind that an enemy wears a head part

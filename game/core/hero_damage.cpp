@@ -9,12 +9,12 @@
 
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
+#include "game/combat/pet_dog.h"
 #include "game/core/game.h"
 
 namespace game {
 namespace {
 
-constexpr int kDogGuardPerk = 4;  // the third of the dog's four perks
 constexpr std::size_t kCombatEffectCap = 256;
 constexpr std::uint8_t kRingEffect = 3;
 
@@ -62,7 +62,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     if (hero.dog.active) {
         // A perk above its maximum (a damaged record or a peer's bad pet) must not turn hits
         // into healing.
-        const int guard = std::clamp(static_cast<int>(hero.dog.upgrades[kDogGuardPerk]), 0, 3);
+        const int guard = std::clamp(static_cast<int>(hero.dog.talents[pet_talent::Guard]), 0, 3);
         x = x * (1.0f - 0.06f * static_cast<float>(guard));
     }
 

@@ -128,7 +128,8 @@ void Game::spawnHero(int slot) {
         camera.topView = heroCameras[nearest].topView;
     }
     camera.focus = glm::vec3(hero.position.x, hero.height + kCameraFocusHeight, hero.position.y);
-    // The hero's dog and its talent bonuses are set up last (resetPet) once the dog exists.
+    // The hero's dog and its perks' bonuses come last.
+    resetPet(slot);
 }
 
 }  // namespace game

@@ -23,22 +23,40 @@ struct WeaponSlot {
     float cooldown = 0.0f;  // seconds to the next attack
 };
 
-// The run state of a hero's dog. Its motion and attack values join with the dog's behaviour.
+// The run state of a hero's dog: its motion, hunting, town play, progress and look. animClock,
+// runBlend and glow serve only the drawing; everything else is simulation state.
 struct HeroDog {
     bool active = false;  // the hero brings a dog into this run
     glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 prevPosition{0.0f, 0.0f};
-    float height = 0.0f;
+    glm::vec2 prevPosition{0.0f, 0.0f};  // at the start of the step
+    float height = 0.0f;                 // world height of its feet
     float prevHeight = 0.0f;
-    glm::vec2 facing{0.0f, -1.0f};
-    std::int32_t level = 1;
-    std::int32_t xp = 0;
-    std::int32_t kills = 0;
-    std::uint32_t randomState = 1;  // the dog's own generator
-    // two talents, four perks, four further talents (the order of the progress keys)
-    std::uint8_t upgrades[10] = {};
-    std::uint8_t colour[5] = {};  // palette choice per part, 255 = custom
-    std::uint8_t custom[5][3] = {};
+    glm::vec2 facing{0.0f, -1.0f};  // unit
+    std::int32_t level = 1;         // 1..50
+    std::int32_t xp = 0;            // toward the next level
+    std::int32_t kills = 0;         // enemies it killed in this run
+    std::int32_t targetId = 0;      // the hunted enemy, 0 none
+    float searchTimer = 0.0f;       // to the next enemy search
+    float biteCooldown = 0.0f;
+    float howlTimer = 0.0f;
+    float sinceBite = 10.0f;     // seconds since the last bite; drives the bite pose
+    std::uint8_t behaviour = 0;  // town behaviour 0..7 (PetBehaviour)
+    float behaviourTimer = 0.0f;
+    float circleAngle = 0.0f;  // circling, pouncing and tail chasing
+    float hop = 0.0f;          // height of a pounce above the ground
+    glm::vec2 wanderTarget{0.0f, 0.0f};
+    std::uint32_t rng = 1;  // the dog's own generator (town play)
+    // "Ostre kły", "Zew łowów", "Rozszarpanie", "Wycie", "Strażnik", "Kość ze szpikiem" (PetTalent)
+    std::uint8_t talents[6] = {};
+    // "Więź", "Gruba skóra", "Węch tropiciela", "Złote łapy" (PetPerk)
+    std::uint8_t perks[4] = {};
+    float animClock = 0.0f;  // animation time; advances only while the simulation runs
+    float runBlend = 0.0f;   // 0 idle .. 1 running
+    float speed = 0.0f;      // m/s moved in the last step
+    float glow = 0.0f;       // level-up glow time
+    // Colour choices of fur, scarf, leather, metal and eyes (255 = custom), then the five custom
+    // colours as red, green, blue bytes.
+    std::uint8_t look[20] = {};
     std::string name;
 };
 

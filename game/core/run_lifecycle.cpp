@@ -276,6 +276,7 @@ void Game::endRun() {
     progress.bestStage = std::max(progress.bestStage, stage);
     progress.bestKills = std::max(progress.bestKills, kills);
 
+    storePetProgress();
     progress.save();
 }
 

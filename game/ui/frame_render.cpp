@@ -74,7 +74,7 @@ void Game::render(const engine::FrameInfo& frame) {
     const glm::vec2 centre = partyCentre(heroes, heroDrawPos);
 
     poseHeroes(frame.dt);
-    // The dogs are animated here (animateDogs with the frame time) with the dogs.
+    animatePets(frame.dt);
     updateFxForFrame(frame.dt);
 
     const int shown = shownHero(*this);

@@ -291,7 +291,8 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
-    // The dogs, the other online players in the town and the town figures come here, and then
+    game.drawPets(game.renderAlpha);
+    // The other online players in the town and the town figures come here, and then
     // the projectiles, weapon effects, crystals, coins, pickups and particles, with their owners.
     game.drawFxBatches();
     markFrameZone(game, 8);

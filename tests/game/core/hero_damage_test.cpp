@@ -88,7 +88,7 @@ TEST_F(HeroDamage, ArmourItemsDogGuardAndAssistScaleAHitBeforeTheSoftCap) {
         hero.items[25] = c.bonePact;
         hero.items[27] = c.treasurePact;
         hero.dog.active = c.dog;
-        hero.dog.upgrades[4] = static_cast<std::uint8_t>(c.guard);
+        hero.dog.talents[4] = static_cast<std::uint8_t>(c.guard);
         game->autotest.active = c.autotest ? 1 : 0;
         game->autotest.noAssists = c.noAssists ? 1 : 0;
         game->replayTestMode = c.replayTest;

@@ -1,17 +1,21 @@
 #include "tools/assetgen/models/canine.h"
 
+#include "engine/gfx/dog_zones.h"
+
 namespace assetgen::models {
 
 Kit& coat(Kit& k, const Coat& c, CoatPart part) {
     k.glow(false);
     if (c.zones) {
+        // Nose, mouth and teeth keep their colours: the first column past the recolour zones.
+        constexpr int kKept = engine::kDogZoneCount;
         switch (part) {
-            case CoatPart::Fur: return k.zone(0, c.fur);
-            case CoatPart::Light: return k.zone(0, c.light);
-            case CoatPart::Eye: return k.zone(4, c.eye);
-            case CoatPart::Nose: return k.zone(5, c.nose);
-            case CoatPart::Mouth: return k.zone(5, c.mouth);
-            case CoatPart::Teeth: return k.zone(5, c.teeth);
+            case CoatPart::Fur: return k.zone(engine::kDogZoneFur, c.fur);
+            case CoatPart::Light: return k.zone(engine::kDogZoneFur, c.light);
+            case CoatPart::Eye: return k.zone(engine::kDogZoneEyes, c.eye);
+            case CoatPart::Nose: return k.zone(kKept, c.nose);
+            case CoatPart::Mouth: return k.zone(kKept, c.mouth);
+            case CoatPart::Teeth: return k.zone(kKept, c.teeth);
         }
     }
     switch (part) {

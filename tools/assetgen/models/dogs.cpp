@@ -1,8 +1,9 @@
 // The pet dog in its three armour tiers, "models/pet_dog_0.glb" to "_2.glb", with the clips
 // "Idle", "Run" and "Bite". Every colour lies in a recolour zone column of the atlas (fur,
-// scarf, leather, metal, eyes; see palette.h), which is how the dog look editor's colours find
-// their parts: tier 0 wears a bandana and a collar with a tag, tier 1 adds a leather harness with
-// a saddle pad and studs, tier 2 adds metal plates, a chest guard and a helmet.
+// scarf, leather, metal, eyes; engine/gfx/dog_zones.h, shared with the world shader), which is
+// how the dog look editor's colours find their parts: tier 0 wears a bandana and a collar with a tag, tier 1 adds a
+// leather harness with a saddle pad and studs, tier 2 adds metal plates, a chest guard and a helmet.
+#include "engine/gfx/dog_zones.h"
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/models/canine.h"
 #include "tools/assetgen/models/character.h"
@@ -15,7 +16,13 @@ const glm::vec3 kScarf{0.62f, 0.12f, 0.1f};
 const glm::vec3 kLeather{0.42f, 0.27f, 0.15f};
 const glm::vec3 kMetal{0.68f, 0.7f, 0.74f};
 
-enum Zone { Fur = 0, Scarf = 1, Leather = 2, Metal = 3, Eyes = 4 };
+constexpr int Fur = engine::kDogZoneFur;
+constexpr int Scarf = engine::kDogZoneScarf;
+constexpr int Leather = engine::kDogZoneLeather;
+constexpr int Metal = engine::kDogZoneMetal;
+constexpr int Eyes = engine::kDogZoneEyes;
+// The zone is the atlas column, so the atlas must have the shader's column count.
+static_assert(Palette::kCells == engine::kDogAtlasCells, "the dog atlas must match the recolour zones");
 
 void dogGear(Kit& k, const Quadruped& q, int tier, float bulk) {
     const float hs = q.spec.headSize;

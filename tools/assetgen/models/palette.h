@@ -20,8 +20,9 @@
 //     ratio (texel × uLookColor[i] / uLookRef[i]); both give the chosen colour before lighting.
 //
 // DOG ZONES (no mask file is loaded for the dogs): the zone of a texel of "models/pet_dog_*.glb"
-// is its atlas column, int(u × 8): 0 fur (uPetFur), 1 scarf (uPetScarf), 2 leather (uPetLeather),
-// 3 metal (uPetMetal), 4 eyes (uPetEyes), 5 to 7 never recoloured. Row 0 of a zone column holds
+// is its atlas column (engine/gfx/dog_zones.h, the one table shared with the world shader):
+// 0 fur (uPetFur), 1 scarf (uPetScarf), 2 leather (uPetLeather), 3 metal (uPetMetal), 4 eyes
+// (uPetEyes), 5 to 7 never recoloured. Row 0 of a zone column holds
 // the zone's own colour; further rows of the fur column are lighter or darker shades of it, so a
 // recolour should keep luminance(texel) / luminance(row-0 colour) of the zone.
 #include <cstdint>

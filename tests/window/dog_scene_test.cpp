@@ -1,0 +1,265 @@
+// Three dogs of the three armour tiers beside their heroes, drawn through Game::render with their
+// poses, one of them in a recoloured look, and their names over them through the world labels.
+// The picture goes to the screenshots folder so that it can be looked at; the checks catch a
+// tier without its own model, dogs that do not draw where they stand, a recolour that changes
+// nothing, and names that do not show.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/files/assets.h"
+#include "engine/runner/imgui_glue.h"
+#include "game/combat/pet_dog.h"
+#include "game/core/game.h"
+#include "game/ui/character_models.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+#include "support/scene_picture.h"
+
+namespace {
+
+using game::Game;
+using testsupport::Picture;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kShotTime = 7.0f;
+
+struct DogPlace {
+    int level;
+    const char* name;
+    glm::vec2 hero;
+    glm::vec2 dog;
+};
+const DogPlace kDogs[3] = {
+    {1, "Burek", {-4.0f, 1.5f}, {-3.6f, -0.8f}},
+    {7, "Azor", {0.0f, 1.8f}, {0.2f, -0.6f}},
+    {15, "Reks", {4.0f, 1.5f}, {3.9f, -0.8f}},
+};
+
+bool modelsPresent() {
+    for (const char* path : game::kHeroModelPaths)
+        if (!engine::assetExists(path)) return false;
+    for (int tier = 0; tier < game::kDogModelCount; ++tier)
+        if (!engine::assetExists("models/pet_dog_" + std::to_string(tier) + ".glb")) return false;
+    return true;
+}
+
+class DogScene : public testsupport::GlContextTest {
+protected:
+    DogScene() {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+    }
+
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (!modelsPresent()) GTEST_SKIP() << "the hero and dog models are not in the assets yet";
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        imguiStarted = true;
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        g.loadFonts();
+        ASSERT_TRUE(g.loadShaders());
+        glGenVertexArrays(1, &g.skyVao);
+        ASSERT_TRUE(g.loadHeroModels(0));
+        ASSERT_TRUE(g.loadEnemyModels(0));
+        g.loadLookAssets();
+        g.loadFxModels();
+        game::loadDogModels(g.dogModels);
+        ASSERT_TRUE(g.post.loadShaders());
+        g.post.bloomStrength = 1.1f;
+        g.shapeMeshes[0].makeSphere(12, 18);
+        g.shapeMeshes[1].makeSphere(4, 6);
+        g.shapeMeshes[2].makeCube(1.0f);
+        g.shapeMeshes[3].makeDisc(24, 1);
+        g.shapeMeshes[4].makeDisc(32, 6);
+        g.sphereInstanced.create(g.shapeMeshes[0]);
+        g.smallSphereInstanced.create(g.shapeMeshes[1]);
+        g.discInstanced.create(g.shapeMeshes[3]);
+        game::GroundRender& ground = *g.groundRender;
+        for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
+        game::loadGroundTextures(g.groundTextures);
+        ground.foliage.buildMeshes();
+
+        g.screen = game::Screen::InRun;
+        g.simMode = game::SimMode::Running;
+        g.stage = 1;
+        g.inTown = false;
+        g.lighting = game::Lighting{};
+        g.lighting.fogStart = 30.0f;
+        g.lighting.fogDensity = 0.02f;
+        g.terrain.reset(20240611u);
+        g.terrain.mainRadius = 95.0f;
+        g.terrain.flat = 1;
+        g.terrain.islandMode = 0;
+        g.groundDirty = true;
+        placeDogs(g);
+        for (int i = 0; i < 3; ++i) start[i] = g.heroes[i];
+    }
+
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+        }
+        if (imguiStarted) engine::shutdownImGui();
+        GlContextTest::TearDown();
+    }
+
+    static void placeDogs(Game& g) {
+        for (int i = 0; i < 3; ++i) {
+            const DogPlace& place = kDogs[i];
+            game::HeroState& hero = g.heroes[i];
+            hero = game::HeroState{};
+            hero.joined = true;
+            hero.heroClass = static_cast<std::uint8_t>(i);
+            g.heroClasses[i] = static_cast<std::uint8_t>(i);
+            hero.position = hero.prevPosition = place.hero;
+            hero.height = hero.prevHeight = g.groundHeight(place.hero);
+            hero.facing = {0.0f, -1.0f};
+            game::HeroDog& dog = hero.dog;
+            dog = game::HeroDog{};
+            dog.active = true;
+            dog.level = place.level;
+            dog.name = place.name;
+            dog.position = dog.prevPosition = place.dog;
+            dog.height = dog.prevHeight = g.groundHeight(place.dog);
+            dog.facing = glm::normalize(glm::vec2(0.35f * float(i - 1), -1.0f));
+        }
+        // The middle dog runs, the right one has just bitten.
+        g.heroes[1].dog.speed = 6.0f;
+        g.heroes[2].dog.sinceBite = 0.15f;
+    }
+
+    // Settles the poses and ground over a few frames, then draws the frame and, with labels, the
+    // dogs' names over it; the picture is read back.
+    Picture draw(const std::string& name, bool labels) {
+        Game& g = *game;
+        // Every picture starts from the same clocks and blends; only the dogs' presence and
+        // looks carry over.
+        for (int i = 0; i < 3; ++i) {
+            game::HeroState hero = start[i];
+            hero.dog.active = g.heroes[i].dog.active;
+            std::copy(std::begin(g.heroes[i].dog.look), std::end(g.heroes[i].dog.look), std::begin(hero.dog.look));
+            g.heroes[i] = hero;
+        }
+        game::HeroCamera& camera = g.heroCameras[0];
+        camera.topView = 0;
+        camera.yaw = 0.0f;
+        camera.pitch = 0.32f;
+        camera.distance = 7.5f;
+        camera.focus = glm::vec3(0.0f, g.groundHeight({0.0f, 0.0f}) + 0.8f, 0.0f);
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.alpha = 1.0f;
+        frame.dt = 1.0f / 60.0f;
+        for (int i = 0; i < 6; ++i) {
+            g.renderTime = kShotTime - float(6 - i) / 60.0f;
+            g.heroes[2].dog.sinceBite = 0.15f;
+            engine::beginImGuiFrame();
+            g.render(frame);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, kWidth, kHeight);
+            if (labels) {
+                const ImVec2 display = ImGui::GetIO().DisplaySize;
+                g.drawPetNameLabels(ImGui::GetBackgroundDrawList(), g.viewProj, {0.0f, 0.0f}, {display.x, display.y},
+                                    28.0f);
+            }
+            engine::renderImGui();
+        }
+        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return testsupport::capturePicture(kWidth, kHeight, name);
+    }
+
+    // Where a world point lands in the read-back picture (rows bottom to top).
+    glm::ivec2 pixelOf(const glm::vec3& point) const {
+        const glm::vec4 clip = game->viewProj * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((ndc.y * 0.5f + 0.5f) * kHeight)};
+    }
+
+    game::HeroState start[3];
+    bool imguiStarted = false;
+    std::unique_ptr<Game> game;
+};
+
+// Pixels of a box around a point that differ clearly between two pictures.
+int changedAround(const Picture& a, const Picture& b, glm::ivec2 at, int half) {
+    int n = 0;
+    for (int y = std::max(at.y - half, 0); y < std::min(at.y + half, kHeight); ++y)
+        for (int x = std::max(at.x - half, 0); x < std::min(at.x + half, kWidth); ++x) {
+            const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
+            if (d.x + d.y + d.z > 30) ++n;
+        }
+    return n;
+}
+
+// Pixels near the label colour (235, 215, 160) in a box.
+int labelPixels(const Picture& p, glm::ivec2 at, int halfW, int halfH) {
+    int n = 0;
+    for (int y = std::max(at.y - halfH, 0); y < std::min(at.y + halfH, kHeight); ++y)
+        for (int x = std::max(at.x - halfW, 0); x < std::min(at.x + halfW, kWidth); ++x) {
+            const glm::ivec3 c = p.at(x, y);
+            if (std::abs(c.x - 235) < 30 && std::abs(c.y - 215) < 30 && std::abs(c.z - 160) < 40) ++n;
+        }
+    return n;
+}
+
+// One test for the whole scene: Dear ImGui's OpenGL backend loads its entry points once per
+// process.
+TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
+    Game& g = *game;
+    // Each tier has its model, and each dog is drawn with its own.
+    const game::DogModel* models[3];
+    for (int i = 0; i < 3; ++i) {
+        models[i] = g.petModelForLevel(kDogs[i].level);
+        ASSERT_NE(models[i], nullptr) << i;
+        EXPECT_EQ(models[i], &g.dogModels[i]) << i;
+    }
+
+    const Picture plain = draw("psy_bez_imion.png", false);
+    const Picture named = draw("psy.png", true);
+    for (int i = 0; i < 3; ++i) g.heroes[i].dog.active = false;
+    const Picture empty = draw("psy_puste.png", false);
+    for (int i = 0; i < 3; ++i) g.heroes[i].dog.active = true;
+
+    EXPECT_GT(plain.distinctColours, 200);
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec2 at = kDogs[i].dog;
+        const glm::ivec2 body = pixelOf({at.x, g.groundHeight(at) + 0.4f, at.y});
+        EXPECT_GT(changedAround(plain, empty, body, 30), 400) << kDogs[i].name << " is not drawn where it stands";
+        const glm::ivec2 label = pixelOf({at.x, g.groundHeight(at) + 1.05f, at.y});
+        EXPECT_GT(labelPixels(named, {label.x, label.y + 12}, 50, 16), 30) << kDogs[i].name << " has no name";
+        EXPECT_LT(labelPixels(plain, {label.x, label.y + 12}, 50, 16), 10) << kDogs[i].name;
+    }
+
+    // The middle dog in a black coat with a turquoise scarf, golden metal and red eyes.
+    std::uint8_t(&look)[20] = g.heroes[1].dog.look;
+    look[0] = 8;
+    look[1] = 8;
+    look[3] = 1;
+    look[4] = 2;
+    const Picture recoloured = draw("psy_kolory.png", true);
+    const glm::vec2 at = kDogs[1].dog;
+    EXPECT_GT(changedAround(named, recoloured, pixelOf({at.x, g.groundHeight(at) + 0.4f, at.y}), 30), 300);
+    EXPECT_LT(changedAround(named, recoloured, pixelOf({kDogs[0].dog.x, 0.4f, kDogs[0].dog.y}), 20), 25);
+}
+
+}  // namespace
