@@ -417,6 +417,15 @@ public:
     // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
     void drawGlowDecals();
 
+    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/weapon_rings.cpp) ---------
+    // The weapon rings, then drawGroundZones (the pass's decal step, once).
+    void drawWeaponAreaRings();
+    // Consecrated ground, smoke and the pending hammers.
+    void drawGroundZones();
+    // The scorch marks and the glows under burning enemies at the frame's interpolation alpha;
+    // before the weapon rings.
+    void drawMarkRings(float alpha);
+
     // ---- Hero look: look assets, body sliders, look uniforms and head parts
     //      (game/ui/hero_look.cpp) ------------------------------------------------------------
     void loadLookAssets();

@@ -129,12 +129,13 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     collectHeroDecals(*this, decals);
     drawGroundDecals(*this, decals);
     drawGlowDecals();
-    // The gate rings (drawGateRings), the pickup glows (drawPickupGlows) and the scorch marks
-    // and burn glows (drawMarkRings with alpha) come here with their owners.
+    // The gate rings (drawGateRings) and the pickup glows (drawPickupGlows) come here with their
+    // owners.
+    drawMarkRings(renderAlpha);
     decals.clear();
     collectFireZoneDecals(*this, decals);
     drawGroundDecals(*this, decals);
-    // The weapon area rings and ground zones (drawWeaponAreaRings) come here with the weapons.
+    drawWeaponAreaRings();
     decals.clear();
     collectCombatEffectDecals(*this, decals);
     drawGroundDecals(*this, decals);
