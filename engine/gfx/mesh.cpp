@@ -38,6 +38,15 @@ void buildCube(float edge, std::vector<MeshVertex>& vertices, std::vector<uint16
     }
 }
 
+void buildGroundQuad(std::vector<MeshVertex>& vertices, std::vector<uint16_t>& indices) {
+    const glm::vec3 up(0, 1, 0);
+    vertices = {{glm::vec3(-0.5f, 0.0f, -0.5f), up},
+                {glm::vec3(-0.5f, 0.0f, 0.5f), up},
+                {glm::vec3(0.5f, 0.0f, 0.5f), up},
+                {glm::vec3(0.5f, 0.0f, -0.5f), up}};
+    indices = {0, 1, 2, 0, 2, 3};
+}
+
 void buildDisc(int segments, int rings, std::vector<MeshVertex>& vertices, std::vector<uint16_t>& indices) {
     const int S = segments;
     const int R = rings;
@@ -146,6 +155,13 @@ void Mesh::makeDisc(int segments, int rings) {
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
     buildDisc(segments, rings, vertices, indices);
+    upload(vertices, indices);
+}
+
+void Mesh::makeGroundQuad() {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    buildGroundQuad(vertices, indices);
     upload(vertices, indices);
 }
 

@@ -27,6 +27,9 @@ void buildCube(float edge, std::vector<MeshVertex>& vertices, std::vector<uint16
 // segments + 1 vertices (the seam repeated); 1 + rings * (segments + 1) vertices and
 // segments * (2 * rings - 1) triangles.
 void buildDisc(int segments, int rings, std::vector<MeshVertex>& vertices, std::vector<uint16_t>& indices);
+// A flat square of side 1 in the XZ plane facing +Y (x and z from -0.5 to 0.5): 4 vertices and
+// 6 indices. Ground lanes scale it to their width and length.
+void buildGroundQuad(std::vector<MeshVertex>& vertices, std::vector<uint16_t>& indices);
 // A UV sphere of radius 0.5: (stacks + 1) * (slices + 1) vertices row by row from the +Y pole
 // (the seam column repeated, the poles rows of coincident vertices) and 6 * stacks * slices
 // indices, the degenerate triangles at the poles included.
@@ -54,6 +57,7 @@ struct Mesh {
     void makeCube(float edge);
     void makeDisc(int segments, int rings);
     void makeSphere(int stacks, int slices);
+    void makeGroundQuad();
 };
 
 }  // namespace engine

@@ -101,19 +101,45 @@ struct PlayerProjectile {
     float spin = 0.0f;             // axe: turn rate of dir, radians per second
 };
 
-struct EnemyProjectile {
-    glm::vec2 position{0.0f, 0.0f};
-    glm::vec2 velocity{0.0f, 0.0f};
-    float life = 0.0f;
+// Who fired an enemy projectile; its speed, life and the cause a hero it downs reads
+// (game/combat/enemy_projectiles.h).
+enum class EnemyProjectileKind : std::uint8_t {
+    NecromancerBolt = 0,
+    ArcherBolt = 1,
+    CultistBolt = 2,
+    AshLordBolt = 3,
 };
 
-// 0 bone rain, 1 burning ground, 2 grave (at most 96).
+// A straight enemy bolt (at most 400); it hits the first hero it touches.
+struct EnemyProjectile {
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};  // position at the start of the step
+    glm::vec2 direction{0.0f, 0.0f};     // unit direction of flight
+    float life = 0.0f;                   // seconds left
+    float damage = 0.0f;                 // to a hero
+    std::uint8_t kind = 0;               // EnemyProjectileKind
+};
+
+// The ground attacks of bosses and the burning ground a fire elite leaves
+// (game/combat/boss_hazards.h holds their table).
+enum class BossHazardKind : std::uint8_t {
+    BoneRain = 0,
+    BurningGround = 1,
+    Grave = 2,
+};
+
+// A hazard on the ground (at most 96): it triggers when its delay runs out; burning ground then
+// burns for its life.
 struct BossHazard {
-    std::uint8_t kind = 0;
     glm::vec2 position{0.0f, 0.0f};
     float radius = 0.0f;
-    float timeLeft = 0.0f;
-    float damage = 0.0f;
+    float delay = 0.0f;       // time until it triggers, counting down (below 0 after)
+    float totalDelay = 0.0f;  // the delay it started with
+    float life = 0.0f;        // burning time left after triggering
+    float damage = 0.0f;      // per hit
+    float tickTimer = 0.0f;   // to the next burn tick
+    std::uint8_t kind = 0;    // BossHazardKind
+    std::uint8_t spare[3] = {};
 };
 
 namespace strike {

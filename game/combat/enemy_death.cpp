@@ -122,8 +122,9 @@ void Game::killEnemy(std::size_t index) {
     rollEnemyLoot(e);
     dropPickups(e);
 
-    // With the boss hazards: a fire elite leaves burning ground.
-    // if (e.elite == FireElite) spawnBossHazard(BurningGround, e.position, 7 x damageScale);
+    // A fire elite leaves burning ground.
+    if (e.elite == static_cast<std::uint8_t>(EliteKind::FireElite))
+        spawnBossHazard(BossHazardKind::BurningGround, e.position, 7.0f * enemyDifficulty().damageScale);
 
     if (e.elite != 0) {
         xp *= 4;

@@ -124,10 +124,11 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
             const float before = e.windup;
             e.windup = std::max(e.windup - dt, 0.0f);
             if (before > 0.4f && e.windup <= 0.4f) {
-                // The shot: spawnEnemyProjectile(position + f * 0.6, f, damage, kind 2 for a
-                // cultist, else 1) with damage = (9 for a cultist, else 8) x damageScale x the
-                // elite's damage factor, once the enemy projectiles exist. The autotest counts
-                // shots here.
+                const bool cultist = isKind(e, EnemyKind::Cultist);
+                const float damage = (cultist ? 9.0f : 8.0f) * enemyDifficulty().damageScale * elite.damageFactor;
+                spawnEnemyProjectile(e.position + f * 0.6f, f, damage,
+                                     cultist ? EnemyProjectileKind::CultistBolt : EnemyProjectileKind::ArcherBolt);
+                // The autotest counts shots here once its statistics exist.
             }
             return;
         }

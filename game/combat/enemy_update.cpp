@@ -321,8 +321,8 @@ void Game::updateEnemies(float dt) {
         }
     }
 
-    // The boss's own step (updateBossAi on the enemy whose id is bossId) ends the update once the
-    // bosses exist.
+    // The boss's own step ends the update.
+    if (EnemyState* boss = trackedBoss()) updateBossAi(*boss, dt);
 }
 
 }  // namespace game

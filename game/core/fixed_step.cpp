@@ -172,10 +172,12 @@ void Game::tick(float dt) {
         return;
     }
 
-    // The stage's updates: the director (with the world events) and the horde; the boss hazards
-    // and the enemy projectiles follow them as they are written.
+    // The stage's updates: the director (with the world events), the horde, the boss hazards and
+    // the enemy projectiles.
     updateSpawnDirector(dt);
     updateEnemies(dt);
+    updateBossHazards(dt);
+    updateEnemyProjectiles(dt);
     if (simMode == SimMode::RunOver) return;
     // Each living hero's weapons, credited to that hero; then the heroes' passives, the
     // projectiles, the fire zones, the weapon objects and the ground zones.

@@ -644,6 +644,34 @@ public:
     std::int32_t updateGraveyardRisings(const DifficultyScales& scales, float budget, std::int32_t nearCount);
     void raiseGravesForHorde();
 
+    // ---- Bosses: the spawn, the boss's step and its attacks (game/combat/bosses.cpp) ----------
+    // The stage boss 12 m from the teleporter (or a living hero); nothing while one is tracked,
+    // and Game::bossId stays 0 when the enemy list refuses it.
+    void spawnBoss();
+    // The enemy whose id is Game::bossId; null when none.
+    EnemyState* trackedBoss();
+    const EnemyState* trackedBoss() const;
+    void updateBossAi(EnemyState& boss, float dt);
+    void bossAttack(EnemyState& boss);
+
+    // ---- Boss hazards (game/combat/boss_hazards.cpp) -------------------------------------------
+    // Nothing when 96 hazards exist.
+    void spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage);
+    void updateBossHazards(float dt);
+    void bossHazardHitsHeroes(const BossHazard& hazard);
+
+    // ---- Enemy projectiles (game/combat/enemy_projectiles.cpp) ---------------------------------
+    // Nothing when 400 projectiles exist.
+    void spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind);
+    void updateEnemyProjectiles(float dt);
+
+    // ---- Enemy telegraphs (game/combat/enemy_projectiles_drawing.cpp) --------------------------
+    // One flat lane on the ground (the basic program bound, in its ground-decal mode).
+    void drawTelegraphDecal(glm::vec2 start, glm::vec2 dir, float length, float width, const glm::vec3& colour,
+                            float alpha);
+    // Rising patches, dash lanes, boss wind-ups and boss hazards (the glow pass).
+    void drawEnemyTelegraphs();
+
     // ---- Squads and flanking (game/combat/squads.cpp, the markers in squads_markers.cpp) -------
     void resetEnemyTactics();
     void updateEnemySquads(float dt);
@@ -802,7 +830,7 @@ public:
     glm::vec2 viewPatchOrigin{0.0f};                  // origin x, z of the current view's terrain patch
     float enemyHeadChance[kEnemyKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
 
-    engine::Mesh shapeMeshes[5];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6
+    engine::Mesh shapeMeshes[6];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6, ground quad
 
     // The live world's ground.
     std::unique_ptr<GroundRender> groundRender;
@@ -1066,6 +1094,7 @@ public:
 
     std::int32_t bossId = 0;
     float bossMaxHp = 1.0f;        // the boss's health at spawn
+    float bossSpawnTime = 0.0f;    // runTime when the tracked boss spawned
     float bossDamageTaken = 0.0f;  // dealt to the boss before its arena scaling, since the arena's last tick
     bool bossRaged = false;
     std::string noticeText;

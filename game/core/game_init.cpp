@@ -134,6 +134,7 @@ bool Game::init() {
     shapeMeshes[2].makeCube(1.0f);
     shapeMeshes[3].makeDisc(24, 1);
     shapeMeshes[4].makeDisc(32, 6);
+    shapeMeshes[5].makeGroundQuad();
 
     for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
     for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();
@@ -161,6 +162,7 @@ bool Game::init() {
     enemies.reserve(kMaxEnemies);
     playerProjectiles.reserve(3000);
     enemyProjectiles.reserve(400);
+    bossHazards.reserve(96);
     xpGems.reserve(1500);
     corpses.reserve(150);
     combatEffects.reserve(256);

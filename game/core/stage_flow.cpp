@@ -91,7 +91,7 @@ void Game::buildStageLayout() {
     if (stage >= kFinalStage) {
         // The lair has no teleporter: the king's defeat ends the run. The king is not summoned
         // here: the lair's arrival clock, started again below, brings him in the world events'
-        // step, which calls spawnBoss() once the bosses exist.
+        // step, which calls spawnBoss().
         finalStage = true;
         kingArrivalTime = 0.0f;
         kingSpawned = false;

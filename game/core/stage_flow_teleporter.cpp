@@ -78,8 +78,7 @@ void Game::updateTeleporter(float dt) {
             showNotice("Teleporter uruchomiony! Zostań w kręgu");
             playSfxAt(engine::SfxId::Teleport, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
             addCameraShake(-1, 0.3f);
-            // spawnBoss();  // the stage boss, once the bosses exist; until then no boss lives and
-            //                  the charge takes its short time
+            spawnBoss();
             break;
         case TeleporterState::Charging:
             if (near) {

@@ -133,9 +133,7 @@ void Game::updateWorldEvents(float dt) {
                     const HeroState& hero = heroes[h];
                     const glm::vec2 lead = hero.position + 0.4f * hero.velocity;
                     const glm::vec2 target = along(lead, r, theta);
-                    // The bone falls here (spawnBossHazard(bone rain, target, 10 x the enemy
-                    // damage scale)) once the boss hazards exist.
-                    static_cast<void>(target);
+                    spawnBossHazard(BossHazardKind::BoneRain, target, 10.0f * enemyDifficulty().damageScale);
                 }
             }
         }
@@ -305,8 +303,9 @@ void Game::necroKingArrival(float dt) {
     }
     if (kingArrivalTime < kKingRises) return;
     bossId = 0;
-    // The king is placed here (spawnBoss) once the bosses exist. A king that finds no place is
-    // tried again in the next step: the final stage is won only by killing him.
+    // A king that finds no place is tried again in the next step: the final stage is won only by
+    // killing him.
+    spawnBoss();
     if (bossId != 0) crownNecroKing(*this);
 }
 

@@ -40,11 +40,11 @@ void Game::drawGlowDecals() {
     std::vector<GroundDecal> decals;
     collectGlowDecals(*this, decals);
     drawGroundDecals(*this, decals);
-    // The other owners' glows follow in this order as they are built: the enemy telegraphs
-    // (drawEnemyTelegraphs), the squad markers (drawSquadMarkers), the boss arena markers, the
-    // shrine challenge ring (drawShrineChallengeRing); then the landmark glows; then the town's
-    // ground rings (drawTownGroundRings).
+    drawEnemyTelegraphs();
+    drawSquadMarkers();
     drawBossArenaMarkers();
+    // The shrine challenge ring (drawShrineChallengeRing) follows as it is built; then the
+    // landmark glows; then the town's ground rings (drawTownGroundRings).
     drawLandmarkGlows();
 }
 

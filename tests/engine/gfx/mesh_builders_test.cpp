@@ -19,7 +19,7 @@ struct Shape {
     std::vector<uint16_t> indices;
 };
 
-enum class Kind { Cube, Disc, Sphere };
+enum class Kind { Cube, Disc, Sphere, GroundQuad };
 
 Shape build(Kind kind, int a, int b, float edge = 1.0f) {
     Shape s;
@@ -27,6 +27,7 @@ Shape build(Kind kind, int a, int b, float edge = 1.0f) {
         case Kind::Cube: engine::buildCube(edge, s.vertices, s.indices); break;
         case Kind::Disc: engine::buildDisc(a, b, s.vertices, s.indices); break;
         case Kind::Sphere: engine::buildSphere(a, b, s.vertices, s.indices); break;
+        case Kind::GroundQuad: engine::buildGroundQuad(s.vertices, s.indices); break;
     }
     return s;
 }
@@ -80,6 +81,7 @@ const Case kCases[] = {
     {"sphere 12x18", Kind::Sphere, 12, 18, 13 * 19, 6 * 12 * 18, 2 * 18},
     {"sphere 4x6", Kind::Sphere, 4, 6, 5 * 7, 6 * 4 * 6, 2 * 6},
     {"sphere 2x3", Kind::Sphere, 2, 3, 3 * 4, 6 * 2 * 3, 2 * 3},
+    {"ground quad", Kind::GroundQuad, 0, 0, 4, 6, 0},
 };
 
 TEST(MeshBuilders, SizesAndWindingOfEveryShape) {
@@ -94,6 +96,17 @@ TEST(MeshBuilders, SizesAndWindingOfEveryShape) {
         EXPECT_EQ(w.degenerate, c.degenerate);
         EXPECT_EQ(w.counterClockwise, int(c.indices / 3) - c.degenerate);
     }
+}
+
+TEST(MeshBuilders, GroundQuadCoversTheUnitSquareFacingUp) {
+    const Shape s = build(Kind::GroundQuad, 0, 0);
+    for (const MeshVertex& v : s.vertices) {
+        EXPECT_EQ(v.normal, glm::vec3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(v.position.y, 0.0f);
+        EXPECT_EQ(std::fabs(v.position.x), 0.5f);
+        EXPECT_EQ(std::fabs(v.position.z), 0.5f);
+    }
+    EXPECT_DOUBLE_EQ(windingOf(s).area, 1.0);
 }
 
 TEST(MeshBuilders, CubeIsClosedCentredAndFacesOutwards) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
@@ -176,6 +178,13 @@ TEST_F(Teleporter, StartingAndChargingWithoutABoss) {
     EXPECT_EQ(game->teleporterState, state(TeleporterState::Charging));
     EXPECT_EQ(game->noticeText, engine::tr("Teleporter uruchomiony! Zostań w kręgu"));
     EXPECT_TRUE(game->teleporterSeen) << "a started teleporter counts as seen";
+    // Starting it calls the stage boss, 12 m out.
+    ASSERT_EQ(game->enemies.size(), 1u);
+    EXPECT_EQ(game->bossId, game->enemies[0].id);
+    EXPECT_NEAR(glm::distance(game->enemies[0].position, tele), 12.0f, 1e-3f);
+    // Here he falls at once: the charge takes its short time.
+    game->enemies.clear();
+    game->bossId = 0;
     game->heroes[2].joined = false;
     press(2, false);
 

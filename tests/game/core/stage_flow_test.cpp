@@ -354,11 +354,15 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         EXPECT_NEAR(g->hiddenTime, delay, 2.0f * kDt);
         EXPECT_EQ(g->noticeText, engine::tr("Teleporter przebudził się! Szukaj słupa światła"));
 
-        // A hero walks in and starts it; with no boss about, ten seconds in the circle charge it
-        // (a step or two more, as the sixtieths add up in single precision).
+        // A hero walks in and starts it, which calls the stage boss. Here the boss is taken away
+        // at once: with no boss about, ten seconds in the circle charge it (a step or two more, as
+        // the sixtieths add up in single precision).
         g->heroes[0].position = g->teleporterPos;
         step(true);
         ASSERT_EQ(g->teleporterState, static_cast<std::uint8_t>(TeleporterState::Charging));
+        ASSERT_NE(g->trackedBoss(), nullptr);
+        g->enemies.clear();
+        g->bossId = 0;
         for (int i = 0; i < 602 && g->teleporterState != 2; ++i) {
             g->heroes[0].position = g->teleporterPos;
             step(false);

@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
 #include "game/core/run_random.h"
+#include "game/core/stage_flow.h"
 #include "game/core/world_events.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
@@ -198,22 +199,27 @@ TEST_F(WorldEvents, ShrineChallengeFailsWhenTimeRunsOut) {
 TEST_F(WorldEvents, TheKingIsAnnouncedAtSixSecondsAndRetriedUntilHeIsPlaced) {
     join(0);
     game->finalStage = true;
+    game->stage = game::kFinalStage;
+    // The horde fills the enemy list: the king finds no place.
+    EnemyState filler;
+    filler.hp = 10.0f;
+    game->enemies.assign(game::kMaxEnemies, filler);
     for (int i = 0; i < 6 * 60 + 1; ++i) game->necroKingArrival(kDt);
     EXPECT_EQ(game->noticeText, engine::tr("Ziemia drży... Król Nekromantów nadchodzi"));
     for (int i = 0; i < 7 * 60; ++i) game->necroKingArrival(kDt);
     // No boss could be placed: the stage keeps trying instead of counting the king as come.
     EXPECT_FALSE(game->kingSpawned);
+    EXPECT_EQ(game->bossId, 0);
     EXPECT_GT(game->kingArrivalTime, 12.0f);
 
-    EnemyState king;
-    king.id = 41;
-    king.kind = 4;
-    king.hp = 500.0f;
-    game->enemies.push_back(king);
-    game->bossId = 41;
-    game::crownNecroKing(*game);
-    EXPECT_EQ(game->enemies[0].hp, 1500.0f);
-    EXPECT_EQ(game->bossMaxHp, 1500.0f);
+    // Room again: he rises in the next step with three times a boss's health, already raging.
+    game->enemies.clear();
+    game->necroKingArrival(kDt);
+    ASSERT_EQ(game->enemies.size(), 1u);
+    EXPECT_EQ(game->bossId, game->enemies[0].id);
+    EXPECT_EQ(game->enemies[0].kind, static_cast<std::uint8_t>(game::EnemyKind::Necromancer));
+    EXPECT_NEAR(game->enemies[0].hp, 3.0f * (1.0f + 0.6f * 3.0f) * 1400.0f, 0.01f);
+    EXPECT_EQ(game->bossMaxHp, game->enemies[0].hp);
     EXPECT_TRUE(game->bossRaged);
     EXPECT_TRUE(game->kingSpawned);
     EXPECT_EQ(game->noticeText, engine::tr("Król Nekromantów powstaje!"));

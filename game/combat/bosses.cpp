@@ -1,0 +1,238 @@
+// The stage boss: its spawn, its step (rage at half health, the choice of an attack with its
+// wind-up) and its five attacks. Everything runs in the fixed step: the combat stream is the only
+// source of random numbers after the spawn, and every angle uses the deterministic trigonometry.
+#include "game/combat/bosses.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/audio/sound_tables.h"
+#include "engine/math/det_math.h"
+#include "engine/math/vec2_math.h"
+#include "game/combat/boss_hazards.h"
+#include "game/combat/enemy_projectiles.h"
+#include "game/combat/enemy_table.h"
+#include "game/combat/spawn_director.h"
+#include "game/core/game.h"
+#include "game/core/run_random.h"
+#include "game/core/stage_flow.h"
+
+namespace game {
+namespace {
+
+constexpr float kBossDistance = 12.0f;  // from the anchor to the spawned boss
+constexpr float kFirstAttackDelay = 3.0f;
+
+glm::vec2 along(glm::vec2 origin, float angle, float distance) {
+    return {origin.x + engine::detCosf(angle) * distance, origin.y + engine::detSinf(angle) * distance};
+}
+
+bool isAshLord(const EnemyState& boss) { return boss.kind == static_cast<std::uint8_t>(EnemyKind::LordOfAshes); }
+
+// The placed parts of the two attacks whose telegraphs show during the wind-up: the graves
+// around every standing hero, and the ground strikes on and around them.
+void placeRaiseDead(Game& game, float damageScale) {
+    // const bool fastArena = bossArenaRunning(game) && the arena's pace > 1.5;  // once the arena exists
+    const bool fastArena = false;
+    const int n = (fastArena ? 5 : 3) + (game.finalStage ? 2 : 0) + (game.bossRaged ? 2 : 0);
+    for (const HeroState& hero : game.heroes) {
+        if (!hero.joined || hero.down) continue;
+        const float o = randomUnit(game.combatRng);
+        for (int i = 0; i < n; ++i) {
+            const float u1 = randomUnit(game.combatRng);
+            const float u2 = randomUnit(game.combatRng);
+            const float angle = (u1 - 0.5f) * 0.5f + kTwoPi * (static_cast<float>(i) / static_cast<float>(n) + o);
+            const float distance = 3.5f + 3.0f * u2;
+            game.spawnBossHazard(BossHazardKind::Grave, along(hero.position, angle, distance), 6.0f * damageScale);
+        }
+    }
+    if (game.noticeTimer <= 0.0f) game.showNotice("Nekromanta wskrzesza umarłych!");
+}
+
+void placeGroundStrike(Game& game, bool ashLord, float damageScale) {
+    const float damage = (ashLord ? 6.0f : 14.0f) * damageScale;
+    const BossHazardKind kind = ashLord ? BossHazardKind::BurningGround : BossHazardKind::BoneRain;
+    const int extra = ashLord ? (game.bossRaged ? 5 : 3) : (game.bossRaged ? 4 : 2);
+    for (const HeroState& hero : game.heroes) {
+        if (!hero.joined || hero.down) continue;
+        // Where he will be.
+        game.spawnBossHazard(kind, hero.position + 0.35f * hero.velocity, damage);
+        for (int k = 0; k < extra; ++k) {
+            const float u1 = randomUnit(game.combatRng);
+            const float u2 = randomUnit(game.combatRng);
+            game.spawnBossHazard(kind, along(hero.position, kTwoPi * u1, 2.5f + 4.0f * u2), damage);
+        }
+    }
+}
+
+}  // namespace
+
+float bossPaceFactor(float pace) { return std::clamp(1.0f - 0.2f * (pace - 1.3f), 0.65f, 1.0f); }
+
+float bossAttackCooldown(std::int32_t bossesSpawned, bool raged, float paceFactor) {
+    const float h = std::max(2.8f - 0.2f * static_cast<float>(bossesSpawned - 1), 1.6f);
+    return std::max((raged ? 0.7f : 1.0f) * h * paceFactor - kBossWindup, 0.7f);
+}
+
+SummonCircle summonCircle(bool ashLord, bool raged) {
+    if (ashLord) return {raged ? 12 : 9, raged ? 3.8f : 3.2f};
+    return {raged ? 4 : 8, raged ? 3.8f : 3.2f};
+}
+
+glm::vec2 fanDirection(glm::vec2 aim, int i) {
+    const float angle = engine::detAtan2(aim.y, aim.x) + static_cast<float>(i) * kFanStep;
+    return {engine::detCosf(angle), engine::detSinf(angle)};
+}
+
+void Game::spawnBoss() {
+    if (bossId != 0) return;
+    bossSpawnTime = runTime;
+    // The report's event comes here (with the telemetry events): telemetryEvent("boss", ...).
+
+    const float u = randomUnit(spawnRng);
+    glm::vec2 anchor = teleporterPos;
+    if (teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
+        const std::int32_t h = randomLivingHero();
+        anchor = heroes[h >= 0 ? h : 0].position;
+    }
+    const glm::vec2 position = along(anchor, kTwoPi * u, kBossDistance);
+
+    // At the enemy cap the list refuses the boss: then no other enemy may become it.
+    const std::size_t before = enemies.size();
+    spawnEnemy(static_cast<int>(EnemyKind::Necromancer), position);
+    if (enemies.size() != before + 1) return;
+
+    EnemyState& boss = enemies.back();
+    const float joined = static_cast<float>(std::max(joinedHeroCount() - 1, 0));
+    boss.hp = (1.0f + 0.6f * static_cast<float>(stage - 1)) * enemyKindInfo(boss.kind).hp * (1.0f + runTime / 450.0f) *
+              bossHealthScale() * (1.0f + 0.75f * joined);
+    boss.attackTimer = kFirstAttackDelay;
+
+    bossId = boss.id;
+    bossMaxHp = boss.hp;
+    bossRaged = false;
+    bossesSpawned += 1;
+    // startBossIntro();  // once the boss intro exists
+}
+
+EnemyState* Game::trackedBoss() {
+    if (bossId == 0) return nullptr;
+    for (EnemyState& enemy : enemies)
+        if (enemy.id == bossId) return &enemy;
+    return nullptr;
+}
+
+const EnemyState* Game::trackedBoss() const {
+    if (bossId == 0) return nullptr;
+    for (const EnemyState& enemy : enemies)
+        if (enemy.id == bossId) return &enemy;
+    return nullptr;
+}
+
+void Game::updateBossAi(EnemyState& boss, float dt) {
+    if (boss.hp <= 0.0f) return;
+    const bool ashLord = isAshLord(boss);
+
+    if (!bossRaged && boss.hp < 0.5f * bossMaxHp) {
+        bossRaged = true;
+        showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
+        playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
+        addCameraShake(-1, 0.7f);
+        hitStop = std::max(hitStop, 0.12f);
+        const glm::vec3 colour = ashLord ? glm::vec3(1.0f, 0.45f, 0.1f) : lighting.bossGlowColor;
+        spawnParticles(glm::vec3(boss.position.x, groundHeight(boss.position) + 2.5f, boss.position.y), 30, colour,
+                       9.0f, 0.3f);
+        boss.attackTimer = std::min(boss.attackTimer, 0.6f);
+    }
+
+    if (boss.windup > 0.0f) {
+        const float before = boss.windup;
+        boss.windup = std::max(boss.windup - dt, 0.0f);
+        if (before > kBossAttackAt && boss.windup <= kBossAttackAt) bossAttack(boss);
+        return;
+    }
+
+    boss.attackTimer -= dt;
+    if (boss.attackTimer > 0.0f) return;
+
+    const float u = randomUnit(combatRng);
+    BossAttack attack = BossAttack::GroundStrike;
+    if (u < 0.22f) {
+        attack = ashLord ? BossAttack::SummonRing : BossAttack::RaiseDead;
+    } else if (u < 0.48f) {
+        attack = BossAttack::RadialBurst;
+    } else if (u < 0.74f) {
+        attack = BossAttack::AimedFan;
+    }
+
+    const std::int32_t target = nearestHero(boss.position, true);
+    if (target < 0) {
+        if (attack == BossAttack::AimedFan) attack = BossAttack::RadialBurst;
+    } else {
+        const glm::vec2 v = heroes[target].position - boss.position;
+        const float length = engine::length2d(v);
+        boss.dashDir = length < 0.01f ? glm::vec2(0.0f, 1.0f) : v / length;
+    }
+
+    boss.bossAttack = static_cast<std::uint8_t>(attack);
+    boss.windup = kBossWindup;
+
+    // const float a = bossArenaRunning(*this) ? bossPaceFactor(the arena's pace) : 1.0f;  // once the arena exists
+    const float a = 1.0f;
+    boss.attackTimer = bossAttackCooldown(bossesSpawned, bossRaged, a);
+
+    const float damageScale = enemyDifficulty().damageScale;
+    if (attack == BossAttack::RaiseDead) placeRaiseDead(*this, damageScale);
+    if (attack == BossAttack::GroundStrike) placeGroundStrike(*this, ashLord, damageScale);
+}
+
+void Game::bossAttack(EnemyState& boss) {
+    // Copied first: a summoned enemy may move the enemy list.
+    const glm::vec2 centre = boss.position;
+    const glm::vec2 aim = boss.dashDir;
+    const bool ashLord = isAshLord(boss);
+    const bool raged = bossRaged;
+    const float d = enemyDifficulty().damageScale;
+    const EnemyProjectileKind kind = ashLord ? EnemyProjectileKind::AshLordBolt : EnemyProjectileKind::NecromancerBolt;
+
+    switch (static_cast<BossAttack>(boss.bossAttack)) {
+        case BossAttack::SummonRing: {
+            const SummonCircle circle = summonCircle(ashLord, raged);
+            const int slot = raged && !ashLord ? static_cast<int>(kRoleHeavy) : static_cast<int>(kRoleBasic);
+            for (int i = 0; i < circle.count; ++i) {
+                const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(circle.count);
+                const std::size_t before = enemies.size();
+                spawnEnemy(slot, along(centre, angle, circle.radius));
+                if (enemies.size() == before + 1) enemies.back().arenaMember = 1;
+            }
+            break;
+        }
+        case BossAttack::RadialBurst: {
+            const float u = randomUnit(combatRng);
+            const int n = raged ? 20 : 14;
+            for (int i = 0; i < n; ++i) {
+                const float angle = kTwoPi * (static_cast<float>(i) + u) / static_cast<float>(n);
+                const glm::vec2 dir{engine::detCosf(angle), engine::detSinf(angle)};
+                spawnEnemyProjectile(centre + 2.0f * dir, dir, 12.0f * d, kind);
+            }
+            break;
+        }
+        case BossAttack::AimedFan: {
+            const int half = fanHalfWidth(raged);
+            for (int i = -half; i <= half; ++i) {
+                const glm::vec2 dir = fanDirection(aim, i);
+                spawnEnemyProjectile(centre + 2.0f * dir, dir, 12.0f * d, kind);
+            }
+            break;
+        }
+        case BossAttack::GroundStrike: break;  // its hazards were placed with the choice
+        case BossAttack::RaiseDead:
+            addCameraShake(-1, 0.25f);
+            spawnParticles(glm::vec3(centre.x, groundHeight(centre) + 4.0f, centre.y), 20, lighting.bossGlowColor, 6.0f,
+                           0.25f);
+            break;
+    }
+}
+
+}  // namespace game
