@@ -10,6 +10,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/boss_arena.h"
 #include "game/combat/boss_hazards.h"
 #include "game/combat/enemy_projectiles.h"
 #include "game/combat/enemy_table.h"
@@ -33,8 +34,7 @@ bool isAshLord(const EnemyState& boss) { return boss.kind == static_cast<std::ui
 // The placed parts of the two attacks whose telegraphs show during the wind-up: the graves
 // around every standing hero, and the ground strikes on and around them.
 void placeRaiseDead(Game& game, float damageScale) {
-    // const bool fastArena = bossArenaRunning(game) && the arena's pace > 1.5;  // once the arena exists
-    const bool fastArena = false;
+    const bool fastArena = bossArenaRunning(game) && game.bossArena.pace > 1.5f;
     const int n = (fastArena ? 5 : 3) + (game.finalStage ? 2 : 0) + (game.bossRaged ? 2 : 0);
     for (const HeroState& hero : game.heroes) {
         if (!hero.joined || hero.down) continue;
@@ -113,7 +113,7 @@ void Game::spawnBoss() {
     bossMaxHp = boss.hp;
     bossRaged = false;
     bossesSpawned += 1;
-    // startBossIntro();  // once the boss intro exists
+    startBossIntro();
 }
 
 EnemyState* Game::trackedBoss() {
@@ -178,8 +178,8 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     boss.bossAttack = static_cast<std::uint8_t>(attack);
     boss.windup = kBossWindup;
 
-    // const float a = bossArenaRunning(*this) ? bossPaceFactor(the arena's pace) : 1.0f;  // once the arena exists
-    const float a = 1.0f;
+    // Inside the arena a party that kills fast meets a boss that attacks more often.
+    const float a = bossArenaRunning(*this) ? bossPaceFactor(bossArena.pace) : 1.0f;
     boss.attackTimer = bossAttackCooldown(bossesSpawned, bossRaged, a);
 
     const float damageScale = enemyDifficulty().damageScale;

@@ -178,16 +178,9 @@ void Game::drawWorldOverlay() {
         // the view hero looks through one, the islet labels, the portal shop prices and the shop
         // labels; then unclipped the training meter's panel.
         drawPortalLabels(list, viewProj, origin, size, hero);
-        // The town portal's hint comes here with the town, and the dogs' name labels
-        // (drawPetNameLabels, up to 28 m) with the dogs.
-
-        // The stage boss's marker (trackedBoss() with the bosses).
-        for (const EnemyState& e : enemies) {
-            if (bossId != 0 && e.id == bossId) {
-                drawBossMarker(*this, e, list, viewProj, view, hero);
-                break;
-            }
-        }
+        // The town portal's hint comes here with the town.
+        drawPetNameLabels(list, viewProj, origin, size, 28.0f);
+        if (const EnemyState* boss = trackedBoss()) drawBossMarker(*this, *boss, list, viewProj, view, hero);
     }
     list->PopClipRect();
 }
