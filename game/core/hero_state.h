@@ -125,8 +125,6 @@ struct HeroState {
     // The attack pose the weapons ask for (0 none, 1 attack, 2 throw) and its clock.
     float attackAnimTimer = 10.0f;
     std::uint8_t attackAnim = 0;
-    // The spinning skulls' turn (radians, not wrapped); the skulls' catch of enemy shots reads it.
-    float skullPhase = 0.0f;
     // The plague aura's hit pulse (1 on a hit, fading by 3 per second) that the aura drawing shows.
     float auraPulse = 0.0f;
     // The orbiting shields' turn (radians, wrapped below 16 pi); their blocking of enemy shots reads it.
