@@ -12,7 +12,6 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/online/input_command.h"
 
 namespace game {
 namespace {
