@@ -333,11 +333,13 @@ struct GroundMark {
 struct LevelUpOffer {
     std::uint8_t kind = 0;
     std::uint8_t index = 0;
+
+    bool operator==(const LevelUpOffer&) const = default;
 };
 
-// One hero's open card choice: up to three offers.
+// One hero's open card choice: up to three offers (the fourth slot is spare).
 struct LevelUpOffers {
-    LevelUpOffer offers[3];
+    LevelUpOffer offers[4];
     std::int32_t count = 0;
     bool open = false;
 };

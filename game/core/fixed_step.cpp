@@ -75,8 +75,8 @@ void Game::tick(float dt) {
                 const int choice = static_cast<std::int8_t>(stepInputs[j].extra);
                 const LevelUpOffers& offers = levelUpOffers[j];
                 if (!offers.open || choice < 0 || choice >= offers.count) continue;
-                // The card is applied here (applyLevelUpChoice) once the level-up offers exist.
                 if (j == localSlot) cardPickPending = false;
+                applyLevelUpChoice(j, &offers.offers[choice]);
             }
             return;
         }
@@ -169,6 +169,7 @@ void Game::tick(float dt) {
     if (inTown) {
         updateTeleporter(dt);
         updatePets(dt);
+        maybeOpenLevelUpChoice(dt);
         return;
     }
 
@@ -204,6 +205,7 @@ void Game::tick(float dt) {
     // they drop are moved.
     removeDeadEnemies();
     updateXpGems(dt);
+    maybeOpenLevelUpChoice(dt);
 }
 
 }  // namespace game

@@ -194,6 +194,19 @@ public:
     void updateHeroPassives(float dt);
     void useClassAbility(int slot);
 
+    // ---- Level-up offers and choices (game/core/level_up.cpp, the card texts in
+    //      game/core/level_up_text.cpp) ----------------------------------------------------
+    // The last routine of the step: opens the choice for every hero at once when the rules allow.
+    void maybeOpenLevelUpChoice(float dt);
+    void openLevelUpChoice();
+    void buildLevelUpOffers(std::int32_t player);
+    // A pick that is not among the player's open cards changes nothing.
+    void applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer);
+    bool anyHeroChoosingLevelUp() const;
+    // The choice is held back around a portal transition until flying heroes have landed.
+    bool isLevelUpDeferred() const;
+    std::string levelUpOfferText(const LevelUpOffer& offer) const;
+
     // ---- World events, the shrine challenge, the king's arrival (world_events.cpp, drawing in
     //      world_events_drawing.cpp) and the achievements (world_events_achievements.cpp) -------
     void resetWorldEvents();
@@ -989,6 +1002,8 @@ public:
     bool bombActive = false;    // a bomb is exploding: its kills drop nothing
 
     LevelUpOffers levelUpOffers[kHeroSlots];
+    std::int32_t levelUpCursor[kHeroSlots] = {};  // the highlighted card of each hero
+    std::int32_t levelUpHero = 0;                 // whose cards are shown or were last chosen
 
     float runTime = 0.0f;
     float extraLifeClock = 0.0f;  // runs with the run time: only on a stage and not during a boss intro

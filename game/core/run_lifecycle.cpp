@@ -128,6 +128,8 @@ void Game::resetRun(bool quiet) {
         offers.count = 0;
         offers.open = false;
     }
+    std::fill(std::begin(levelUpCursor), std::end(levelUpCursor), 0);
+    levelUpHero = 0;
 
     runTime = 0.0f;
     nextEventTime = kFirstWorldEventTime;

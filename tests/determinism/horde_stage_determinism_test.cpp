@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "support/card_picks.h"
 #include "support/horde_stage.h"
 #include "support/progress_save_switch.h"
 
@@ -71,6 +72,7 @@ HordeRun runStage(std::int32_t seed) {
     std::int32_t lastRisingId = 0;
     for (int step = 0; step < kSteps; ++step) {
         scriptHero(*g, step);
+        testsupport::takeFirstCards(*g);
         g->fixedStep(kDt, g->frameInput);
 
         int active = 0;
@@ -100,7 +102,7 @@ HordeRun runStage(std::int32_t seed) {
 }
 
 // The final state hash of the three minutes.
-constexpr std::uint32_t kPinnedHordeHash = 0x7F4F6AE7u;
+constexpr std::uint32_t kPinnedHordeHash = 0x88580855u;
 
 TEST(HordeStage, ThreeMinutesFollowThePopulationFormSquadsRaiseGravesAndRepeat) {
     testsupport::ProgressSaveSwitch saving{false};

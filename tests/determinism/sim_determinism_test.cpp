@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/online/input_command.h"
 #include "game/records/progress.h"
+#include "support/card_picks.h"
 #include "support/progress_save_switch.h"
 
 namespace {
@@ -100,6 +101,7 @@ struct RunResult {
     std::vector<std::uint32_t> hashes;  // every kHashEvery steps, and the last
     int respawns = 0;
     int levels = 1;
+    int cardPicks = 0;
     bool runOver = false;
 };
 
@@ -118,6 +120,7 @@ RunResult scriptedRun(std::uint8_t heroClass) {
         const game::InputCommand command = game::decodeCommandBytes(bytes.data());
         feed(*g, command);
         scriptedEvents(*g, step);
+        result.cardPicks += testsupport::takeFirstCards(*g);
         // A hit-stop or the end of the run freezes the heroes: no command is taken then.
         const bool heroesStep = g->hitStop <= 0.0f && g->simMode != game::SimMode::RunOver;
         g->fixedStep(kDt, g->frameInput);
@@ -146,7 +149,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0x3CF6AF40u, 0x89EE65C6u, 0x19DD59F0u, 0xC3A950BBu};
+constexpr std::uint32_t kPinnedHashes[4] = {0xFBF653AAu, 0x57A66E82u, 0x7EBA0954u, 0x7AA9A08Bu};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());
@@ -157,6 +160,7 @@ TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     // The script reached what it is there for.
     EXPECT_EQ(first.respawns, 1);
     EXPECT_GE(first.levels, 4);
+    EXPECT_GE(first.cardPicks, 3) << "the levels gained became cards";
     EXPECT_TRUE(first.runOver);
 
     EXPECT_EQ(first.hashes.back(), kPinnedHashes[heroClass])

@@ -197,6 +197,11 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
     g->simMode = SimMode::LevelUpChoice;
     g->levelUpOffers[0].open = true;
     g->levelUpOffers[0].count = 2;
+    g->levelUpOffers[0].offers[0] = {3, 0};  // stat upgrades: might, haste
+    g->levelUpOffers[0].offers[1] = {3, 1};
+    // Levels enough that every pick refills the cards and the choice stays open.
+    g->heroes[0].joined = true;
+    g->heroes[0].pendingLevelUps = 10;
     struct Case {
         std::uint8_t extra;
         bool applies;
@@ -209,6 +214,7 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
         EXPECT_EQ(g->cardPickPending, !c.applies) << int(c.extra);
         EXPECT_EQ(g->runTime, 3.0f) << "the world stays frozen";
     }
+    EXPECT_EQ(g->heroes[0].pendingLevelUps, 8) << "the two valid cards were applied";
     // A closed choice takes nothing either.
     g->levelUpOffers[0].open = false;
     g->cardPickPending = true;

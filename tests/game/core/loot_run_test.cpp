@@ -16,6 +16,7 @@
 #include "game/combat/enemy_grid.h"
 #include "game/core/game.h"
 #include "game/core/world_events.h"
+#include "support/card_picks.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
 
@@ -65,6 +66,7 @@ RunLog scriptedRun(std::uint8_t heroClass) {
         // The horde hunts the hero too: he is kept on his feet, so the run lasts its six minutes.
         game::HeroState& self = g->heroes[0];
         self.hp = std::max(self.hp, 0.5f * self.maxHp);
+        testsupport::takeFirstCards(*g);
         g->fixedStep(kDt, g->frameInput);
 
         std::int32_t started = 0;

@@ -1,0 +1,257 @@
+// Level-up offers and choices. The cards are built from the loot stream only, so every lockstep
+// peer and every replay builds the same cards; the choice freezes the simulation of all players
+// until each hero with open cards has picked one.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "engine/math/vec2_math.h"
+#include "game/combat/weapon_table.h"
+#include "game/core/game.h"
+#include "game/core/level_up.h"
+
+namespace game {
+namespace {
+
+constexpr int kMaxWeaponsOwned = 6;
+constexpr int kMaxStatsTaken = 6;
+constexpr int kUrgentPendingLevels = 2;  // more than this many pending levels open the choice at once
+constexpr float kUrgentWait = 60.0f;     // seconds a pending level waits for the others at most
+constexpr float kPortalClockCap = 99.0f;
+constexpr float kPortalLanding = 3.0f;   // seconds after a transition in which airborne heroes hold it back
+constexpr float kPortalNearOpen = 0.6f;  // an open portal holds it back while a hero flies close to it
+constexpr float kPortalNearDistance = 7.0f;
+constexpr int kHpPerUnusedLevel = 30;
+constexpr float kNewWeaponCooldown = 0.3f;
+constexpr float kVitalityMaxHp = 20.0f;
+constexpr float kVitalityHeal = 40.0f;
+
+// A short list of cards; no more than every weapon or every stat upgrade fits in one.
+struct OfferList {
+    LevelUpOffer entries[kWeaponCount + kUnionCount];
+    int size = 0;
+
+    void add(std::uint8_t kind, int index) { entries[size++] = LevelUpOffer{kind, static_cast<std::uint8_t>(index)}; }
+};
+
+// From the last entry down to the second, each swaps with one drawn from the entries up to it,
+// using the raw outputs of the loot stream.
+void shuffle(OfferList& list, std::mt19937& rng) {
+    for (int i = list.size; i >= 2; --i) {
+        const std::uint32_t r = rng();
+        const int j = static_cast<int>(r % static_cast<std::uint32_t>(i));
+        std::swap(list.entries[i - 1], list.entries[j]);
+    }
+}
+
+bool inClassPool(std::uint8_t heroClass, int weapon) {
+    const int row = std::min<int>(heroClass, kHeroClassCount - 1);
+    for (const std::uint8_t w : kClassWeaponPools[row])
+        if (w == weapon) return true;
+    return false;
+}
+
+bool airborne(const HeroState& hero) { return hero.joined && !hero.down && !hero.grounded; }
+
+bool heldBackByPortal(const Game& game) {
+    const PortalTransition& portal = game.portalTransition;
+    if (portal.phase != 0 && portal.kind == 0) return true;  // the arrival portal is still open
+    if ((portal.phase != 0 || portal.kind != 0) && portal.open >= kPortalNearOpen) {
+        for (const HeroState& hero : game.heroes)
+            if (airborne(hero) && engine::distance2d(hero.position, portal.position) <= kPortalNearDistance)
+                return true;
+    }
+    if (game.timeSincePortalTransition < kPortalLanding) {
+        for (const HeroState& hero : game.heroes)
+            if (airborne(hero)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Game::isLevelUpDeferred() const { return heldBackByPortal(*this); }
+
+bool Game::anyHeroChoosingLevelUp() const {
+    for (const LevelUpOffers& offers : levelUpOffers)
+        if (offers.open) return true;
+    return false;
+}
+
+void Game::buildLevelUpOffers(std::int32_t player) {
+    if (player < 0 || player >= kHeroSlots) return;
+    HeroState& hero = heroes[player];
+    LevelUpOffers& cards = levelUpOffers[player];
+    if (hero.pendingLevelUps <= 0) {
+        cards.open = false;
+        return;
+    }
+
+    int owned = 0;
+    for (const WeaponSlot& slot : hero.weapons)
+        if (slot.level > 0) ++owned;
+
+    OfferList special;
+    OfferList pool;
+    OfferList fresh;
+    for (int k = 0; k < kWeaponCount; ++k) {
+        const WeaponSlot& slot = hero.weapons[k];
+        if (slot.level == 0) {
+            if (owned < kMaxWeaponsOwned && inClassPool(hero.heroClass, k)) fresh.add(level_up::NewWeapon, k);
+        } else if (slot.level >= 1 && slot.level < kWeaponTopLevel) {
+            pool.add(level_up::WeaponLevel, k);
+        } else if (slot.level >= kWeaponTopLevel) {
+            if (!slot.evolved && hero.stats[kWeaponTable[k].catalyst] > 0) special.add(level_up::Evolution, k);
+        }
+    }
+    shuffle(fresh, lootRng);
+    for (int i = 0; i < std::min(kLevelUpCards, fresh.size); ++i) pool.entries[pool.size++] = fresh.entries[i];
+
+    for (int u = 0; u < kUnionCount; ++u) {
+        const UnionInfo& info = kUnionTable[u];
+        if (hero.unions[u] == 0 && hero.weapons[info.weaponA].level > 4 && hero.weapons[info.weaponB].level > 4)
+            special.add(level_up::Union, u);
+    }
+
+    int taken = 0;
+    for (const std::int32_t level : hero.stats)
+        if (level > 0) ++taken;
+    for (int s = 0; s < kStatUpgradeCount; ++s) {
+        const std::int32_t level = hero.stats[s];
+        if ((level > 0 || taken < kMaxStatsTaken) && level < kStatUpgradeTable[s].maxLevel)
+            pool.add(level_up::StatUpgrade, s);
+    }
+    shuffle(pool, lootRng);
+
+    int count = 0;
+    for (int i = 0; i < special.size && count < kLevelUpCards; ++i) cards.offers[count++] = special.entries[i];
+    for (int i = 0; i < pool.size && count < kLevelUpCards; ++i) {
+        const LevelUpOffer& offer = pool.entries[i];
+        const bool already =
+            std::any_of(cards.offers, cards.offers + count, [&](const LevelUpOffer& o) { return o == offer; });
+        if (!already) cards.offers[count++] = offer;
+    }
+    cards.count = count;
+
+    if (count > 0) {
+        levelUpCursor[player] = 0;
+        cards.open = true;
+    } else {
+        // Nothing left to offer: every pending level heals instead.
+        hero.hp = std::min(hero.hp + static_cast<float>(kHpPerUnusedLevel * hero.pendingLevelUps), hero.maxHp);
+        hero.pendingLevelUps = 0;
+        cards.open = false;
+    }
+}
+
+void Game::openLevelUpChoice() {
+    for (int p = 0; p < kHeroSlots; ++p) {
+        levelUpOffers[p].open = false;
+        if (heroes[p].joined && heroes[p].pendingLevelUps > 0) buildLevelUpOffers(p);
+    }
+    int choosing = 0;
+    for (const LevelUpOffers& offers : levelUpOffers)
+        if (offers.open) ++choosing;
+    if (choosing == 0) return;
+    // The autotest counts the opening here (and a shared one when choosing >= 2) once its
+    // statistics exist.
+    playSfx(engine::SfxId::LevelUp, 0.8f, 1.0f);
+    simMode = SimMode::LevelUpChoice;
+}
+
+void Game::maybeOpenLevelUpChoice(float dt) {
+    if (simMode != SimMode::Running) return;
+    timeSincePortalTransition = std::min(timeSincePortalTransition + dt, kPortalClockCap);
+    if (isLevelUpDeferred()) return;
+
+    bool anyPending = false;
+    bool urgent = false;
+    bool all = true;  // every joined hero without a pending level is down
+    for (HeroState& hero : heroes) {
+        if (!hero.joined) continue;
+        if (hero.pendingLevelUps <= 0) {
+            hero.levelWaitTime = 0.0f;
+            if (!hero.down) all = false;
+            continue;
+        }
+        anyPending = true;
+        hero.levelWaitTime += dt;
+        if (hero.pendingLevelUps > kUrgentPendingLevels || hero.levelWaitTime >= kUrgentWait) urgent = true;
+    }
+    if (!anyPending) return;
+    if (!all && !urgent) return;  // a living hero has no level yet: wait for it
+    // When urgent, the autotest counts a forced opening here once its statistics exist.
+    openLevelUpChoice();
+}
+
+void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
+    if (player < 0 || player >= kHeroSlots || offer == nullptr) return;
+    LevelUpOffers& cards = levelUpOffers[player];
+    if (!cards.open) return;
+    // The offer may point into the cards that a refill below rewrites: keep a copy.
+    const LevelUpOffer chosen = *offer;
+    int cardSlot = -1;
+    for (int i = 0; i < std::min(cards.count, static_cast<int>(std::size(cards.offers))); ++i) {
+        if (cards.offers[i] == chosen) {
+            cardSlot = i;
+            break;
+        }
+    }
+    if (cardSlot < 0) return;
+
+    // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry, and
+    // recordCardPick(player, cardSlot) with the replay recording (offline only: netMode None).
+    levelUpHero = player;
+    // The autotest counts the hero's pick here once its statistics exist.
+    playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+
+    HeroState& hero = heroes[player];
+    switch (chosen.kind) {
+        case level_up::NewWeapon:
+            if (chosen.index < kWeaponCount) {
+                hero.weapons[chosen.index].level = 1;
+                hero.weapons[chosen.index].cooldown = kNewWeaponCooldown;
+                // ...and its count of picks of this weapon.
+            }
+            break;
+        case level_up::WeaponLevel:
+            if (chosen.index < kWeaponCount) hero.weapons[chosen.index].level += 1;
+            break;
+        case level_up::Evolution:
+            if (chosen.index < kWeaponCount) {
+                hero.weapons[chosen.index].evolved = true;
+                // ...and its count of evolutions of this weapon.
+                showNotice(kWeaponTable[chosen.index].evolvedName);
+            }
+            break;
+        case level_up::StatUpgrade:
+            if (chosen.index < kStatUpgradeCount) {
+                hero.stats[chosen.index] += 1;
+                if (chosen.index == stat::Vitality) {
+                    hero.maxHp += kVitalityMaxHp;
+                    hero.hp = std::min(hero.hp + kVitalityHeal, hero.maxHp);
+                }
+            }
+            break;
+        case level_up::Union:
+            if (chosen.index < kUnionCount) {
+                hero.unions[chosen.index] = 1;
+                // ...and its union counters (total and of this union).
+                showNotice(kUnionTable[chosen.index].name);
+            }
+            break;
+        default: break;  // a pact card changes nothing here
+    }
+
+    hero.pendingLevelUps -= 1;
+    cards.open = false;
+    if (hero.pendingLevelUps <= 0)
+        hero.levelWaitTime = 0.0f;
+    else
+        buildLevelUpOffers(player);  // the hero chooses again at once
+
+    if (!anyHeroChoosingLevelUp()) simMode = SimMode::Running;
+}
+
+}  // namespace game
