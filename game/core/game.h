@@ -637,7 +637,7 @@ public:
     // with the hero's gold items applied.
     void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
 
-    // ---- Ragdolls: making and stepping (game/combat/ragdolls.cpp) ----------------------------
+    // ---- Ragdolls: making and stepping (game/ui/ragdolls.cpp) ----------------------------
     // Called for every death; refuses itself when no ragdoll is wanted (headless autotest, the
     // setting off, 14 exist, a boss, no joined hero within 20 m, no usable skeleton).
     void spawnRagdoll(const EnemyState& enemy);
@@ -645,7 +645,7 @@ public:
     void updateRagdolls(float frameTime);
     bool hasRagdoll(std::int32_t enemyId) const;
 
-    // ---- Ragdolls: drawing (game/combat/ragdolls_drawing.cpp) ---------------------------------
+    // ---- Ragdolls: drawing (game/ui/ragdolls_drawing.cpp) ---------------------------------
     void drawRagdolls();
 
     // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------

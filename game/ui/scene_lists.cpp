@@ -9,7 +9,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
-#include "game/combat/ragdolls.h"
+#include "game/ui/ragdolls.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 

@@ -5,10 +5,13 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 struct ImDrawList;
 
 namespace game {
+
+class Game;
 
 struct WorldLabelContext {
     ImDrawList* list = nullptr;
@@ -17,5 +20,20 @@ struct WorldLabelContext {
     glm::vec2 size{0.0f, 0.0f};    // width and height of the view, pixels
     std::int32_t player = 0;       // the hero slot the view belongs to
 };
+
+// Projects a point: false when its clip w is at most 0.1 or above maxDistance, or a normalised
+// coordinate lies outside [-1, 1]; otherwise the normalised x, y and the clip w.
+bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, float maxDistance, glm::vec2& ndc,
+                       float& w);
+
+// Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20):
+// first in black with the shadow's alpha at (+1, +1), then in the colour.
+void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
+                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha);
+
+// A label at a world point (at most 127 characters), shown up to a clip w of maxDistance; the
+// landmark names use it.
+void drawWorldLabel(Game& game, const WorldLabelContext& context, const glm::vec3& point, const char* text,
+                    std::uint32_t colour, float maxDistance);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// Shrine labels and the shared world-label drawing. Drawn in the frame, inside the Dear ImGui
+// Shrine labels. Drawn in the frame, inside the Dear ImGui
 // frame, with the current font.
 #include "game/world/stage_objects_labels.h"
 
@@ -22,41 +22,6 @@ constexpr float kShrineNearRadius = 3.2f;
 constexpr float kChallengeSeconds = 30.0f;
 
 }  // namespace
-
-bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, float maxDistance, glm::vec2& ndc,
-                       float& w) {
-    const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
-    if (clip.w <= 0.1f || clip.w > maxDistance) return false;
-    const glm::vec2 projected(clip.x / clip.w, clip.y / clip.w);
-    if (projected.x < -1.0f || projected.x > 1.0f || projected.y < -1.0f || projected.y > 1.0f) return false;
-    ndc = projected;
-    w = clip.w;
-    return true;
-}
-
-void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha) {
-    if (list == nullptr || text == nullptr) return;
-    ImFont* font = ImGui::GetFont();
-    const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
-    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
-    const ImVec2 at((ndc.x * 0.5f + 0.5f) * viewSize.x + viewOrigin.x - width * 0.5f,
-                    (0.5f - ndc.y * 0.5f) * viewSize.y + viewOrigin.y);
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, shadowAlpha), text);
-    list->AddText(font, size, at, colour, text);
-}
-
-void drawWorldLabel([[maybe_unused]] Game& game, const WorldLabelContext& context, const glm::vec3& point,
-                    const char* text, std::uint32_t colour, float maxDistance) {
-    glm::vec2 ndc;
-    float w = 0.0f;
-    if (text == nullptr || !projectLabelPoint(context.viewProj, point, maxDistance, ndc, w)) return;
-    char shown[128];
-    std::snprintf(shown, sizeof shown, "%s", text);
-    // game.stripPromptPrefix(shown) comes here (with the touch controls): it marks a prompt's
-    // interaction as available and drops the key hint while touch input is in use.
-    drawShadowedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, 210);
-}
 
 void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index, bool near, char* out,
                      std::size_t size) {

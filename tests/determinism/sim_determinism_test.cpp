@@ -149,7 +149,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0xFBF653AAu, 0x57A66E82u, 0x7EBA0954u, 0x7AA9A08Bu};
+constexpr std::uint32_t kPinnedHashes[4] = {0x71110D67u, 0x65BF088Au, 0x676C543Bu, 0x03FF3DCBu};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());

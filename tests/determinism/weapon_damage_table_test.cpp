@@ -22,7 +22,7 @@ using weapon_harness::HarnessCase;
 using weapon_harness::HarnessRow;
 using weapon_harness::Setup;
 
-constexpr std::uint32_t kPinnedTableHash = 0x5AF113A8u;
+constexpr std::uint32_t kPinnedTableHash = 0xD64B15B7u;
 
 TEST(WeaponDamageTable, EveryWeaponHasItsFourSetupsAndEveryUnionShowsOnBothWeapons) {
     const std::vector<HarnessCase> cases = weapon_harness::harnessCases();

@@ -50,7 +50,7 @@ bool modelsPresent() {
     for (const char* path : game::kHeroModelPaths)
         if (!engine::assetExists(path)) return false;
     for (int tier = 0; tier < game::kDogModelCount; ++tier)
-        if (!engine::assetExists("models/pet_dog_" + std::to_string(tier) + ".glb")) return false;
+        if (!engine::assetExists(("models/pet_dog_" + std::to_string(tier) + ".glb").c_str())) return false;
     return true;
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/files/assets.h"
-#include "game/combat/ragdolls.h"
+#include "game/ui/ragdolls.h"
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"

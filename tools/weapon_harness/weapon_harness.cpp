@@ -38,7 +38,7 @@ game::EnemyState* findEnemy(game::Game& g, std::int32_t id) {
 
 }  // namespace
 
-// The stage's objects go: barrels that a blast could set off, shrines, graves and props would add
+// No dogs, and the stage's objects go: barrels that a blast could set off, shrines, graves and props would add
 // their own effects to the table, and the table must not move when the stage generator changes.
 std::unique_ptr<game::Game> startFlatRun(int heroCount, int crowd) {
     auto g = std::make_unique<game::Game>();
@@ -49,6 +49,8 @@ std::unique_ptr<game::Game> startFlatRun(int heroCount, int crowd) {
         g->heroClasses[p] = static_cast<std::uint8_t>(p);
         g->spawnHero(p);
     }
+    // The dogs stay home: their bites would count as the weapon's damage.
+    for (game::HeroState& hero : g->heroes) hero.dog = game::HeroDog{};
 
     // The empty collider grid keeps the stage's size: it only has to answer "nothing here".
     const float stageRadius = g->terrain.mainRadius;

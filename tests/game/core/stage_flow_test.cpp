@@ -14,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/core/stage_flow.h"
+#include "support/card_picks.h"
 #include "support/progress_save_switch.h"
 #include "support/stream_steps.h"
 
@@ -321,6 +322,7 @@ protected:
         g->heroes[0].invulnerable = 1.0f;
         g->usePressed[0] = use ? 1 : 0;
         g->fixedStep(kDt, g->frameInput);
+        testsupport::takeFirstCards(*g);  // his dog's kills level him up
     }
 
     testsupport::ProgressSaveSwitch saving{false};
@@ -355,15 +357,16 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         EXPECT_EQ(g->noticeText, engine::tr("Teleporter przebudził się! Szukaj słupa światła"));
 
         // A hero walks in and starts it, which calls the stage boss. Here the boss is taken away
-        // at once: with no boss about, ten seconds in the circle charge it (a step or two more, as
-        // the sixtieths add up in single precision).
+        // at once: its intro ends in the next step, and with no boss about, ten seconds in the
+        // circle charge it (a few steps more: the sixtieths add up in single precision, and the
+        // hit-stops of the dog's kills hold the world now and then).
         g->heroes[0].position = g->teleporterPos;
         step(true);
         ASSERT_EQ(g->teleporterState, static_cast<std::uint8_t>(TeleporterState::Charging));
         ASSERT_NE(g->trackedBoss(), nullptr);
         g->enemies.clear();
         g->bossId = 0;
-        for (int i = 0; i < 602 && g->teleporterState != 2; ++i) {
+        for (int i = 0; i < 900 && g->teleporterState != 2; ++i) {
             g->heroes[0].position = g->teleporterPos;
             step(false);
         }

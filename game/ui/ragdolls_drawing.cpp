@@ -13,8 +13,8 @@
 #include "engine/gfx/look_tables.h"
 #include "engine/gfx/model.h"
 #include "game/combat/enemy_table.h"
-#include "game/combat/ragdolls.h"
 #include "game/core/game.h"
+#include "game/ui/ragdolls.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // Making and stepping the ragdolls. The launch and the jitter draw only from the effects
 // generator and the pose from the render clock, so a ragdoll never touches the simulation's state
 // or streams: two peers (or a replay) may show a body falling slightly differently.
-#include "game/combat/ragdolls.h"
+#include "game/ui/ragdolls.h"
 
 #include <algorithm>
 #include <cmath>

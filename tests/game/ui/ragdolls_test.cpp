@@ -15,7 +15,7 @@
 
 #include "engine/gfx/model.h"
 #include "game/combat/enemy_table.h"
-#include "game/combat/ragdolls.h"
+#include "game/ui/ragdolls.h"
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
 #include "game/ui/scene_lists.h"
