@@ -103,7 +103,9 @@ bool Shader::load(const char* vertexAsset, const char* fragmentAsset, const std:
     std::string fragment;
     if (!readAssetText(vertexAsset, vertex) || !readAssetText(fragmentAsset, fragment)) return false;
     // The dog recolour zones come first, from the table the asset tool paints the dogs with.
-    const std::string block = dogZoneShaderDefines() + defines;
+    // "#line 2" after them keeps the compiler's line numbers those of the file (after the
+    // version line), so an error names the line the author wrote.
+    const std::string block = dogZoneShaderDefines() + defines + "#line 2\n";
     vertex.insert(0, block);
     fragment.insert(0, block);
     return buildProgram(program, vertex, fragment, vertexAsset, fragmentAsset);

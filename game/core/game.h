@@ -117,6 +117,8 @@ public:
     // ---- Start-up (game_init.cpp) ----------------------------------------------------------------
     // The eight world programs; false at the first that cannot be built.
     bool loadShaders();
+    // The shared shape meshes and their instanced batches; needs the GL context.
+    void createShapeMeshes();
 
     // ---- Screens and settings (screens.cpp) --------------------------------------------------
     // The only way the menus change the screen.

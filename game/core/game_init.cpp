@@ -129,12 +129,7 @@ bool Game::init() {
 
     initAudio();
 
-    shapeMeshes[0].makeSphere(12, 18);
-    shapeMeshes[1].makeSphere(4, 6);
-    shapeMeshes[2].makeCube(1.0f);
-    shapeMeshes[3].makeDisc(24, 1);
-    shapeMeshes[4].makeDisc(32, 6);
-    shapeMeshes[5].makeGroundQuad();
+    createShapeMeshes();
 
     for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
     for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();
@@ -151,10 +146,6 @@ bool Game::init() {
 
     if (!transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
     portalViewRenderer.loadShader();
-
-    sphereInstanced.create(shapeMeshes[0]);
-    smallSphereInstanced.create(shapeMeshes[1]);
-    discInstanced.create(shapeMeshes[3]);
 
     // The step never grows these within their caps.
     for (std::vector<engine::Instance>& list : kindInstances[0]) list.reserve(5000);
@@ -207,6 +198,19 @@ void Game::shutdown() {
     }
 
     releaseGpuResources(*this);
+}
+
+// The shared shapes (spheres, cube, discs, the flat ground quad) and their instanced batches.
+void Game::createShapeMeshes() {
+    shapeMeshes[0].makeSphere(12, 18);
+    shapeMeshes[1].makeSphere(4, 6);
+    shapeMeshes[2].makeCube(1.0f);
+    shapeMeshes[3].makeDisc(24, 1);
+    shapeMeshes[4].makeDisc(32, 6);
+    shapeMeshes[5].makeGroundQuad();
+    sphereInstanced.create(shapeMeshes[0]);
+    smallSphereInstanced.create(shapeMeshes[1]);
+    discInstanced.create(shapeMeshes[3]);
 }
 
 }  // namespace game

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/files/assets.h"
-#include "game/ui/ragdolls.h"
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
+#include "game/ui/ragdolls.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
 
@@ -56,14 +56,7 @@ protected:
         g.loadLookAssets();
         g.loadFxModels();
         ASSERT_TRUE(g.post.loadShaders());
-        g.shapeMeshes[0].makeSphere(12, 18);
-        g.shapeMeshes[1].makeSphere(4, 6);
-        g.shapeMeshes[2].makeCube(1.0f);
-        g.shapeMeshes[3].makeDisc(24, 1);
-        g.shapeMeshes[4].makeDisc(32, 6);
-        g.sphereInstanced.create(g.shapeMeshes[0]);
-        g.smallSphereInstanced.create(g.shapeMeshes[1]);
-        g.discInstanced.create(g.shapeMeshes[3]);
+        g.createShapeMeshes();
         game::GroundRender& ground = *g.groundRender;
         for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
