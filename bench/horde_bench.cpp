@@ -4,12 +4,13 @@
 
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "tests/support/card_picks.h"
 #include "tests/support/horde_stage.h"
 
 // Full fixed steps of a four-hero stage with a live horde of the given size (700 is the
 // population cap, 5000 the stress cap), in steps per second. The stress crowd keeps the horde at
 // its size: every enemy the heroes' weapons kill is replaced in the next step. The heroes cannot
-// be hurt, so the run never ends.
+// be hurt, so the run never ends; each level-up takes its first card.
 
 namespace {
 
@@ -23,6 +24,9 @@ void stepHeroes(game::Game& g, std::int64_t step) {
         g.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
     }
     g.fixedStep(kDt, g.frameInput);
+    // Levels open the card choice, which holds the world: each hero takes his first card, as the
+    // test bot does, so the horde keeps moving.
+    testsupport::takeFirstCards(g);
 }
 
 void BM_HordeStep(benchmark::State& state) {
