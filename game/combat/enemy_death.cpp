@@ -164,10 +164,10 @@ void Game::killEnemy(std::size_t index) {
         for (HeroState& hero : heroes) {
             if (hero.joined && !hero.down) hero.hp = std::min(hero.hp + 0.5f * hero.maxHp, hero.maxHp);
         }
-        // unlockAchievement(2, 1) with the achievements.
+        unlockAchievement(2, 1);
         if (finalStage) {
             victory = true;
-            // unlockAchievement(3, 1) with the achievements.
+            unlockAchievement(3, 1);
             showNotice("Król Nekromantów pokonany! Zwycięstwo!");
             simMode = SimMode::RunOver;
             playMusicCategory(0, 3.0f);
