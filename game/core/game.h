@@ -60,6 +60,7 @@
 #include "game/ui/changelog.h"
 #include "game/ui/character_models.h"
 #include "game/ui/hero_look.h"
+#include "game/ui/settings_rules.h"
 #include "game/ui/ui_atlas.h"
 #include "game/ui/view_records.h"
 #include "game/ui/world_draw.h"
@@ -495,6 +496,14 @@ public:
     // ---- Changelog screen (game/ui/changelog_screen.cpp) -------------------------------------
     void drawChangelog(const MenuNav& nav);
 
+    // ---- Settings screen (game/ui/settings_screen.cpp, settings_sections.cpp) ------------------
+    // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
+    void drawSettingsScreen(const MenuNav& nav);
+    // The developer code's check: unlocks the add-experience row, or locks it again.
+    void submitDevCode();
+    // Adds the add-experience row's amount to the hero experience (nothing for an amount of 0).
+    void addDevXp();
+
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
@@ -897,6 +906,14 @@ public:
     bool confirmNewRun = false;
     bool abandonConfirm = false;
     bool settingsOverlay = false;
+    bool settingsScrollToCursor = false;  // the selected settings row scrolls into view once
+    std::int32_t controlsPage = 0;        // the controls section's list: 0 keyboard, 1 pad, 2 touch
+    char devCodeInput[32] = {};
+    bool devCodeFocus = false;
+    bool devUnlocked = false;  // a correct developer code was entered while the program runs
+    std::int32_t devXpAmount = 1000;
+    std::string devMessage;
+    std::uint64_t devCodeDigest = kDevCodeDigest;  // tests bring a digest of their own
     bool soundtrackOverlay = false;
     bool lookEditorOpen = false;
     bool chatOpen = false;

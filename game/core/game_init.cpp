@@ -178,6 +178,9 @@ bool Game::init() {
 }
 
 void Game::shutdown() {
+    // The settings changed last are kept even when no screen was left since.
+    progress.save();
+
     // A run still being re-simulated has no report of its own.
     if (resuming) telemetry = TelemetryRun{};
 

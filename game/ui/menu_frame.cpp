@@ -18,7 +18,7 @@ void Game::drawScreen() {
         case Screen::HeroSelect: drawPendingScreen(*this, nav, "WYBÓR POSTACI", Screen::Title, 0); break;
         case Screen::Talents: drawPendingScreen(*this, nav, "TALENTY", Screen::Title, 3); break;
         case Screen::Pets: drawPendingScreen(*this, nav, "ZWIERZAKI", Screen::Title, 4); break;
-        case Screen::Settings: drawPendingScreen(*this, nav, "USTAWIENIA", Screen::Title, 5); break;
+        case Screen::Settings: drawSettingsScreen(nav); break;
         case Screen::LanGame: drawPendingScreen(*this, nav, "GRA PRZEZ SIEĆ (WI-FI)", Screen::MultiplayerHub, 1); break;
         case Screen::Lobby: drawPendingScreen(*this, nav, "POKÓJ", Screen::MultiplayerHub, 1); break;
         case Screen::Changelog: drawChangelog(nav); break;

@@ -15,6 +15,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/changelog.h"
+#include "game/ui/menu_frame.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
 
@@ -153,6 +154,47 @@ TEST_F(MenuScreens, TitleScreenAndChangelog) {
     EXPECT_GT(changes.brightLeft, 3000);
     EXPECT_GT(changes.brightRight, 60);  // the longest lines reach past the title column's width
     EXPECT_EQ(game->screen, game::Screen::Changelog);
+
+    // The settings: the section list and each section, with its second row selected; then the
+    // general section over the pause menu, with the developer row unlocked.
+    game->screen = game::Screen::Settings;
+    const char* const names[] = {"ustawienia.png", "ustawienia_dzwiek.png", "ustawienia_grafika.png",
+                                 "ustawienia_sterowanie.png", "ustawienia_ogolne.png"};
+    for (int section = -1; section < 4; ++section) {
+        game->settingsSection = section;
+        game->menuIndex = 1;
+        const Picture settings = draw(names[section + 1]);
+        EXPECT_GT(settings.brightLeft, 2000) << section;
+        EXPECT_EQ(game->screen, game::Screen::Settings);
+        EXPECT_EQ(game->settingsSection, section);
+    }
+    game->screen = game::Screen::InRun;
+    game->settingsOverlay = true;
+    game->settingsSection = 3;
+    game->devUnlocked = true;
+    game->menuIndex = 7;
+    game->devMessage = engine::tr("Kod przyjęty");
+    engine::FrameInfo frame;
+    frame.width = kWidth;
+    frame.height = kHeight;
+    for (int i = 0; i < 3; ++i) {
+        engine::beginImGuiFrame();
+        const bool bodyPushed = game::pushInterfaceFont(game->fontBody);  // as the pause menu has it
+        game->drawSettingsScreen(game::MenuNav{});
+        if (bodyPushed) ImGui::PopFont();
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0.16f, 0.2f, 0.24f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine::renderImGui();
+    }
+    glFinish();
+    engine::ScreenshotJob job;
+    job.path = engine::screenshotsDir() + "ustawienia_pauza.png";
+    job.width = kWidth;
+    job.height = kHeight;
+    job.pixels = readPixels(0, 0, kWidth, kHeight);
+    engine::writeScreenshotPng(job);
+    EXPECT_TRUE(game->settingsOverlay);
 }
 
 }  // namespace
