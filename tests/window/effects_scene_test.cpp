@@ -117,14 +117,14 @@ TEST_F(EffectsScene, EnemyKindsInTheirStatesAndTheEffectsAroundAHero) {
             e.kind = static_cast<std::uint8_t>(kind);
             e.id = 1 + row * 10 + kind;
             e.hp = 10.0f;
-            e.position = e.prevPosition = {3.4f * (float(kind) - 4.5f), -6.0f + 4.2f * float(row)};
+            e.position = e.prevPosition = {3.4f * (float(kind) - 4.5f), -9.0f + 5.5f * float(row)};
             e.facing = {0.0f, 1.0f};
             if (row == 1) e.elite = static_cast<std::uint8_t>(1 + kind % 4);
             if (row == 2) e.burnTime = 3.0f;
             if (row == 3) e.stunTime = 2.0f;
             g.enemies.push_back(e);
         }
-    const Picture crowd = draw({0.0f, 17.0f, 24.0f}, {0.0f, 0.0f, -1.0f}, "efekty_wrogowie.png");
+    const Picture crowd = draw({0.0f, 19.0f, 27.0f}, {0.0f, 0.0f, -1.5f}, "efekty_wrogowie.png");
     std::size_t drawn = 0;
     for (const auto& set : g.enemyInstances)
         for (const auto& list : set) drawn += list.size();
@@ -147,20 +147,20 @@ TEST_F(EffectsScene, EnemyKindsInTheirStatesAndTheEffectsAroundAHero) {
         game::XpGem gem;
         gem.kind = static_cast<std::uint8_t>(values[i][0]);
         gem.value = values[i][1];
-        gem.position = gem.prevPosition = {-3.0f + 1.5f * float(i), 5.5f};
+        gem.position = gem.prevPosition = {-3.0f + 1.5f * float(i), 3.0f};
         g.xpGems.push_back(gem);
     }
     for (int k = 0; k < 4; ++k) {
         game::EnemyProjectile shot;
         shot.kind = static_cast<std::uint8_t>(k);
         shot.direction = {1.0f, 0.0f};
-        shot.position = shot.prevPosition = {-3.0f + 2.0f * float(k), -5.5f};
+        shot.position = shot.prevPosition = {-3.0f + 2.0f * float(k), -3.0f};
         g.enemyProjectiles.push_back(shot);
     }
-    const Picture close = draw({0.0f, 9.0f, 13.0f}, {0.0f, 0.5f, 0.5f}, "efekty_bohater.png");
+    const Picture close = draw({0.0f, 6.5f, 9.5f}, {0.0f, 0.5f, 0.0f}, "efekty_bohater.png");
     EXPECT_GT(close.distinctColours, 200);
     // The large crystal and the Ash Lord's bolt glow brighter than the ground around them.
-    for (const glm::vec3 p : {glm::vec3(3.0f, 0.55f, 5.5f), glm::vec3(3.0f, 1.05f, -5.5f)}) {
+    for (const glm::vec3 p : {glm::vec3(3.0f, 0.55f, 3.0f), glm::vec3(3.0f, 1.05f, -3.0f)}) {
         const glm::ivec2 s = screenOf(p);
         const glm::ivec3 c = close.at(s.x, s.y);
         const glm::ivec2 side = screenOf(p + glm::vec3(0.0f, -p.y, 1.2f));

@@ -151,8 +151,8 @@ TEST_F(SceneEffects, CrystalsAndCoinsFadeWithDistanceAndFog) {
     EXPECT_FLOAT_EQ(game::pickupBrightness(13.0f, 13.0f, 0.06f, true), 1.0f) << "neither fog nor distance yet";
     EXPECT_NEAR(game::pickupBrightness(40.0f, 13.0f, 0.0f, true), 0.08f, 1e-6f) << "the distance fade alone";
     EXPECT_NEAR(game::pickupBrightness(1000.0f, 13.0f, 0.06f, true), 0.08f, 1e-6f);
-    // 31 m: the distance fade is smoothstep(0.5) = 0.5, the fog 1 - e^-(18 x 0.06)^2 = 0.6884.
-    EXPECT_NEAR(game::pickupBrightness(31.0f, 13.0f, 0.06f, true), 1.0f - 0.92f * 0.68837f, 1e-4f);
+    // 31 m: the distance fade is smoothstep(0.5) = 0.5, the fog 1 - e^-(18 x 0.06)^2 = 0.6885.
+    EXPECT_NEAR(game::pickupBrightness(31.0f, 13.0f, 0.06f, true), 1.0f - 0.92f * 0.68850f, 1e-4f);
     // Without the fog setting the fog starts 10 m later and is 0.45 as dense.
     for (float d : {15.0f, 25.0f, 31.0f, 60.0f})
         EXPECT_FLOAT_EQ(game::pickupBrightness(d, 13.0f, 0.06f, false),
