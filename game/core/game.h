@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -428,6 +429,13 @@ public:
     // detail and the distance tests, focus the terrain patch and the foliage.
     void drawScene(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
                    const glm::vec3& eye);
+
+    // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/fire_pass.cpp) ------------------
+    // At start, after the smoke shader: the fire program, its instanced quad and its lists.
+    void loadFireShader();
+    // Ages the fire-jump arcs and ground marks once per frame, then draws all fire of the view
+    // in one depth-sorted, blended draw (nothing without the fire program).
+    void drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha);
 
     // ---- Glow decals (game/ui/glow_decals.cpp) -----------------------------------------------
     // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
@@ -1184,6 +1192,17 @@ public:
     double trianglesDrawn = 0.0;
     std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
     std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
+    std::vector<engine::Instance> particleBatch;  // this view's particles, drawn with the 4 x 6 sphere
+    // The fire pass: its quad (corners at +-1) and instancing, this view's instances, their sort
+    // keys (squared distance to the eye, index) and the instances in drawing order, and the
+    // frame clock the arcs and marks last aged by.
+    bool fireShaderLoaded = false;
+    engine::Mesh fireQuad;
+    engine::InstancedMesh fireInstanced;
+    std::vector<engine::Instance> fireInstances;
+    std::vector<std::pair<float, std::uint32_t>> fireSortKeys;
+    std::vector<engine::Instance> fireSorted;
+    float fireClock = 0.0f;
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // set by the mass-death test: heroes take no damage

@@ -59,6 +59,9 @@ void releaseGpuResources(Game& game) {
     game.sphereInstanced.destroy();
     game.smallSphereInstanced.destroy();
     game.discInstanced.destroy();
+    game.fireInstanced.destroy();
+    game.fireQuad.destroy();
+    game.fireShaderLoaded = false;
     releaseWorldDrawing(game);
 
     for (engine::Texture& texture : game.groundTextures) texture.destroy();
@@ -130,6 +133,8 @@ bool Game::init() {
     initAudio();
 
     createShapeMeshes();
+    // loadSmokeShader();  // once the smoke clouds exist: its quad comes before the fire's
+    loadFireShader();
 
     for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
     for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();

@@ -18,8 +18,12 @@ int farEnemySet(const Game& game);
 // Needs the view's frustum in place; draws nothing.
 void collectEnemyInstances(Game& game, const glm::vec3& eye, glm::vec2 target);
 
-// The second half of the pass as far as it is built: the enemies and corpses (zone 7) and the
-// heroes with their silhouettes (zone 8).
+// A hero's colour: slot 1 is tinted warm when heroes 0 and 1 are both joined and of one class
+// (slots 2 and 3 never are), and frenzy reddens any hero.
+glm::vec3 heroTint(const Game& game, int slot);
+
+// The second half of the pass: the enemies and corpses (zone 7), the heroes with their
+// silhouettes, the dogs and then the effects (zone 8).
 void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target);
 
 }  // namespace game

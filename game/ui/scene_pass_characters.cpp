@@ -1,7 +1,7 @@
-// The world pass of one view, second half as far as it is built: every enemy and corpse in one
-// GPU-skinned instanced draw per model set and kind (zone 7), then the heroes with their looks
-// and see-through silhouettes (zone 8). Enemies are never posed on the CPU: each copy names a row
-// of its kind's baked animation texture.
+// The world pass of one view, second half: every enemy and corpse in one GPU-skinned instanced
+// draw per model set and kind (zone 7), then the heroes with their looks and see-through
+// silhouettes and the dogs (zone 8), before the effects (scene_pass_effects.cpp). Enemies are never posed on the CPU:
+// each copy names a row of its kind's baked animation texture.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "game/ui/frame_zones.h"
 #include "game/ui/scene_lists.h"
 #include "game/ui/scene_pass.h"
+#include "game/ui/scene_pass_effects.h"
 
 namespace game {
 namespace {
@@ -239,25 +240,30 @@ void drawHeroes(Game& game) {
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
     const float t = game.renderTime;
-    const HeroState* heroes = game.heroes;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = heroes[slot];
+        const HeroState& hero = game.heroes[slot];
         if (!hero.joined) continue;
         const float flash = hero.invulnerable > 0.0f && wave(40.0f * t) > 0.0f ? 0.6f : 0.0f;
         // The bloody whirlwind spins its hero with it.
         float yaw = facingYaw(hero.facing);
         if (hero.whirlTime > 0.0f && !hero.down) yaw += std::fmod(15.0f * t, 6.2831855f);
-        glm::vec3 tint(1.0f);
-        if (slot == 1 && heroes[0].joined && heroes[1].joined && heroes[0].heroClass == heroes[1].heroClass)
-            tint = glm::vec3(1.25f, 0.75f, 0.55f);
-        if (hero.furyTime > 0.0f) tint *= glm::vec3(1.4f, 0.8f, 0.7f);
-        drawHero(game, slot, tint, flash, false, yaw);
+        drawHero(game, slot, heroTint(game, slot), flash, false, yaw);
         program.setFloat("uRecolor", 0.0f);
         program.setFloat("uLookCut", 0.0f);
     }
 }
 
 }  // namespace
+
+glm::vec3 heroTint(const Game& game, int slot) {
+    const HeroState* heroes = game.heroes;
+    glm::vec3 tint(1.0f);
+    // Two heroes of one class: the second player's is told apart by a warm tint.
+    if (slot == 1 && heroes[0].joined && heroes[1].joined && heroes[0].heroClass == heroes[1].heroClass)
+        tint = glm::vec3(1.25f, 0.75f, 0.55f);
+    if (heroes[slot].furyTime > 0.0f) tint *= glm::vec3(1.4f, 0.8f, 0.7f);
+    return tint;
+}
 
 int nearEnemySet(const Game& game) { return !game.progress.settings.enemyDetail && game.enemyModelsLoaded[1] ? 1 : 0; }
 
@@ -292,10 +298,8 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
     game.drawPets(game.renderAlpha);
-    // The other online players in the town and the town figures come here, and then
-    // the projectiles, weapon effects, crystals, coins, pickups and particles, with their owners.
-    game.drawFxBatches();
-    markFrameZone(game, 8);
+    // The other online players in the town and the town figures come here with their owners.
+    drawSceneEffects(game, eye, target);
 }
 
 }  // namespace game

@@ -93,8 +93,12 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     auto game = std::make_unique<Game>();
     ASSERT_TRUE(game->init());
 
-    // The eight world programs, the three of the post-processing and the two portal renderers'.
-    EXPECT_EQ(linksSoFar(), 13);
+    // The eight world programs, the three of the post-processing, the two portal renderers' and
+    // the fire program.
+    EXPECT_EQ(linksSoFar(), 14);
+    EXPECT_TRUE(game->fireShaderLoaded);
+    EXPECT_NE(game->fireInstanced.vao, 0u);
+    EXPECT_GE(game->fireInstances.capacity(), 1600u) << "the fire lists hold the highest cap";
     for (const engine::Shader* program :
          {&game->shaders.basic, &game->shaders.skinned, &game->shaders.skinnedLookCut, &game->shaders.instanced,
           &game->shaders.skinnedInstanced, &game->shaders.instancedModel, &game->shaders.sky, &game->shaders.islandCut})
