@@ -5,6 +5,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/ui/hero_look.h"
+#include "game/ui/smoke_tornado.h"
 
 namespace game {
 namespace {
@@ -59,6 +60,7 @@ void releaseGpuResources(Game& game) {
     game.sphereInstanced.destroy();
     game.smallSphereInstanced.destroy();
     game.discInstanced.destroy();
+    releaseSmokeAndTornado(game);
     releaseWorldDrawing(game);
 
     for (engine::Texture& texture : game.groundTextures) texture.destroy();
@@ -122,6 +124,9 @@ bool Game::init() {
     loadLookAssets();
     loadPropModels();
     loadFxModels();
+    loadTornadoShader();
+    loadSmokeShader();
+    // loadFireShader();  // once the fire pass exists
     loadDogModels(dogModels);
 
     if (!post.loadShaders()) return fail();

@@ -294,7 +294,11 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     game.drawPets(game.renderAlpha);
     // The other online players in the town and the town figures come here, and then
     // the projectiles, weapon effects, crystals, coins, pickups and particles, with their owners.
+    game.drawWeaponEffects(game.renderAlpha);
     game.drawFxBatches();
+    game.drawTornadoes(game.renderAlpha);
+    // game.drawBurningEnemiesAndMarks(eye, game.renderAlpha);  // once the fire pass exists
+    game.drawSmokeClouds(eye);
     markFrameZone(game, 8);
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "support/log_capture.h"
 #include "support/recording_gl.h"
 
 namespace {
@@ -93,8 +94,13 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     auto game = std::make_unique<Game>();
     ASSERT_TRUE(game->init());
 
-    // The eight world programs, the three of the post-processing and the two portal renderers'.
-    EXPECT_EQ(linksSoFar(), 13);
+    // The eight world programs, the tornado and smoke programs, the three of the post-processing
+    // and the two portal renderers'.
+    EXPECT_EQ(linksSoFar(), 15);
+    EXPECT_TRUE(game->tornadoLoaded);
+    EXPECT_TRUE(game->smokeLoaded);
+    EXPECT_EQ(game->funnelMesh.indexCount, 5760);
+    EXPECT_EQ(game->effectQuad.indexCount, 6);
     for (const engine::Shader* program :
          {&game->shaders.basic, &game->shaders.skinned, &game->shaders.skinnedLookCut, &game->shaders.instanced,
           &game->shaders.skinnedInstanced, &game->shaders.instancedModel, &game->shaders.sky, &game->shaders.islandCut})
@@ -170,8 +176,8 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
 
 TEST_F(GameStartUp, AFailedStartUpReleasesWhatItCreatedBeforeReturning) {
     // The first world program, the sky program (the seventh), and the first and last program of the
-    // post-processing, which load after every model.
-    for (const int failing : {1, 7, 9, 11}) {
+    // post-processing, which load after every model and the effect programs.
+    for (const int failing : {1, 7, 11, 13}) {
         liveObjects().clear();
         linksSoFar() = 0;
         failingLink() = failing;
@@ -182,6 +188,26 @@ TEST_F(GameStartUp, AFailedStartUpReleasesWhatItCreatedBeforeReturning) {
         EXPECT_EQ(game->skyVao, 0u);
         EXPECT_FALSE(game->heroModelsLoaded[0]);
         EXPECT_EQ(game->audio.stream, nullptr) << "the sound starts after the fatal steps";
+    }
+}
+
+// A tornado or smoke program that fails to link ends nothing: its flag stays false and the
+// game starts with the sphere fallbacks.
+TEST_F(GameStartUp, AFailedEffectProgramOnlyClearsItsFlag) {
+    for (const int failing : {9, 10}) {
+        liveObjects().clear();
+        linksSoFar() = 0;
+        failingLink() = failing;
+        auto game = std::make_unique<Game>();
+        testsupport::LogCapture log;
+        ASSERT_TRUE(game->init()) << failing;
+        EXPECT_EQ(linksSoFar(), 15);
+        EXPECT_EQ(log.count("Brak shadera tornada: Trąba cieni bez lejka"), failing == 9 ? 1 : 0);
+        EXPECT_EQ(log.count("Brak shadera dymu: Bomba dymna z kul"), failing == 10 ? 1 : 0);
+        EXPECT_EQ(game->tornadoLoaded, failing != 9);
+        EXPECT_EQ(game->smokeLoaded, failing != 10);
+        game->shutdown();
+        EXPECT_TRUE(liveObjects().empty()) << failing << ": " << liveObjects().size() << " GPU objects left";
     }
 }
 
