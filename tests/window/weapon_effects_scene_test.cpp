@@ -46,19 +46,25 @@ bool drawnElsewhere(int weapon) {
            weapon == Sword || weapon == Hellfire || weapon == DreadWave;
 }
 
-// Steps after which each weapon shows best: most have fired by 0.6 s; meteors and hammers are
-// caught falling, the whirlwind and the moon beam while they run.
+// Steps after which each weapon shows best: thrown things just after their first throw (at
+// 0.3 s), meteors and hammers while they fall, objects and zones once they stand.
 int stepsFor(int weapon) {
     using namespace game::weapon;
     switch (weapon) {
-        case MeteorShower: return 40;
+        case Daggers:
+        case SpearOfLight:
+        case PoisonDarts:
+        case ShieldThrow:
+        case ThrowingAxes:
+        case SpikedChain: return 22;
+        case BoneBoomerang:
+        case WillOWisps:
+        case CursedRune:
+        case IceSpikes: return 30;
+        case MeteorShower:
         case HammerOfJudgment: return 40;
-        case BoneTotem: return 70;
-        case ShadowTwister: return 70;
         case SmokeBomb: return 90;
-        case ConsecratedGround: return 70;
-        case IceSpikes: return 32;
-        default: return 45;
+        default: return 60;
     }
 }
 
@@ -129,7 +135,7 @@ protected:
         g.renderTime = run.runTime;
         const glm::vec2 centre = run.heroes[0].position;
         const glm::vec3 focus(centre.x, 0.8f, centre.y);
-        const glm::vec3 eye = focus + glm::vec3(0.0f, 8.5f, 8.0f);
+        const glm::vec3 eye = focus + glm::vec3(0.0f, 6.5f, 7.0f);
         const glm::mat4 proj =
             glm::perspective(glm::radians(60.0f), float(kCellWidth) / float(kCellHeight), 0.1f, 200.0f);
         g.viewProj = proj * glm::lookAt(eye, focus, glm::vec3(0, 1, 0));
@@ -145,7 +151,7 @@ protected:
 
         // The ground, the hero and the enemies (the basic program is bound last above).
         g.drawMesh(g.shapeMeshes[4],
-                   glm::scale(glm::translate(glm::mat4(1.0f), {centre.x, -0.02f, centre.y}), {40, 1, 40}),
+                   glm::scale(glm::translate(glm::mat4(1.0f), {centre.x, -0.02f, centre.y}), {120, 1, 120}),
                    {0.32f, 0.34f, 0.28f}, 0.0f, 0.0f);
         g.drawMesh(g.shapeMeshes[2],
                    glm::scale(glm::translate(glm::mat4(1.0f), {centre.x, 0.8f, centre.y}), {0.5f, 1.6f, 0.5f}),
@@ -167,8 +173,13 @@ protected:
             g.sphereBatch.clear();
         }
         g.drawFxBatches();
+        g.tornadoDark.clear();
+        g.tornadoBright.clear();
+        g.smokeInstances.clear();
         g.drawTornadoes(1.0f);
         g.drawSmokeClouds(eye);
+        if (g.tornadoLoaded) effectInstances += g.tornadoDark.size() + g.tornadoBright.size();
+        if (g.smokeLoaded) effectInstances += g.smokeInstances.size();
         glDisable(GL_SCISSOR_TEST);
     }
 
