@@ -61,7 +61,7 @@ int stepsFor(int weapon) {
         case WillOWisps:
         case CursedRune:
         case IceSpikes: return 30;
-        case MeteorShower:
+        case MeteorShower: return 56;
         case HammerOfJudgment: return 40;
         case SmokeBomb: return 90;
         default: return 60;
