@@ -481,6 +481,26 @@ public:
     void setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                float fogCentreZ);
 
+    // ---- Weapon effect models: the first half of the effects and the beams
+    //      (game/ui/weapon_effects.cpp), the second half (game/ui/weapon_effects_second.cpp) -----
+    // Turns the weapon state into effect-model, sphere and beam instances of this frame, then
+    // calls drawWeaponProjectiles for the rest; draws nothing itself.
+    void drawWeaponEffects(float alpha);
+    // Darts, shields and axes in flight, orbiting shields, hammers, consecrated motes, smoke puffs
+    // without the smoke program and the whirlwind axes.
+    void drawWeaponProjectiles(float alpha);
+    // One sphere stretched into a spindle from a to b; nothing for a zero length or width.
+    void drawBeamSegments(const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour, float glow);
+
+    // ---- Smoke clouds and tornado funnels (game/ui/smoke_tornado.cpp) ------------------------
+    // Each builds its mesh and loads its program; a missing program leaves its flag false.
+    void loadSmokeShader();
+    void loadTornadoShader();
+    // The soft puffs of every smoke zone, far to near; nothing without the smoke program.
+    void drawSmokeClouds(const glm::vec3& cameraPosition);
+    // The dark and bright funnel layers of every tornado; nothing without the tornado program.
+    void drawTornadoes(float alpha);
+
     // ---- Interface fonts (game/ui/interface_fonts.cpp) ---------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
 
@@ -826,6 +846,19 @@ public:
     std::vector<engine::Instance> sphereBatch;
     std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
     std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
+
+    // Smoke clouds and tornado funnels (their programs are shaders.smoke and shaders.tornado).
+    bool smokeLoaded = false;
+    engine::Mesh effectQuad;  // corners at +-1 facing +z; the fire pass draws its quads with it too
+    engine::InstancedMesh effectQuadInstanced;
+    std::vector<engine::Instance> smokeInstances;  // this frame's puffs and wisps, in zone order
+    std::vector<float> smokeSortKeys;              // squared distance of each to the camera
+    std::vector<engine::Instance> smokeSorted;     // the same, farthest first
+    bool tornadoLoaded = false;
+    engine::Mesh funnelMesh;  // 25 rings of 41 vertices, the ring angle in the normal's y
+    engine::InstancedMesh funnelInstanced;
+    std::vector<engine::Instance> tornadoDark;    // the funnels' dark layers of this frame
+    std::vector<engine::Instance> tornadoBright;  // and their bright layers
 
     // Hero look assets, hero and enemy models.
     std::array<std::vector<engine::Model>, engine::kLookPartRowCount> lookPartModels;   // per row
@@ -1193,11 +1226,10 @@ public:
     std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
     std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
     std::vector<engine::Instance> particleBatch;  // this view's particles, drawn with the 4 x 6 sphere
-    // The fire pass: its quad (corners at +-1) and instancing, this view's instances, their sort
-    // keys (squared distance to the eye, index) and the instances in drawing order, and the
-    // frame clock the arcs and marks last aged by.
+    // The fire pass: its instancing of the smoke's quad, this view's instances, their sort keys
+    // (squared distance to the eye, index) and the instances in drawing order, and the frame
+    // clock the arcs and marks last aged by.
     bool fireShaderLoaded = false;
-    engine::Mesh fireQuad;
     engine::InstancedMesh fireInstanced;
     std::vector<engine::Instance> fireInstances;
     std::vector<std::pair<float, std::uint32_t>> fireSortKeys;

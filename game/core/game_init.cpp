@@ -5,6 +5,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/ui/hero_look.h"
+#include "game/ui/smoke_tornado.h"
 
 namespace game {
 namespace {
@@ -59,9 +60,9 @@ void releaseGpuResources(Game& game) {
     game.sphereInstanced.destroy();
     game.smallSphereInstanced.destroy();
     game.discInstanced.destroy();
-    game.fireInstanced.destroy();
-    game.fireQuad.destroy();
+    game.fireInstanced.destroy();  // before the smoke's quad it draws
     game.fireShaderLoaded = false;
+    releaseSmokeAndTornado(game);
     releaseWorldDrawing(game);
 
     for (engine::Texture& texture : game.groundTextures) texture.destroy();
@@ -125,6 +126,9 @@ bool Game::init() {
     loadLookAssets();
     loadPropModels();
     loadFxModels();
+    loadTornadoShader();
+    loadSmokeShader();
+    loadFireShader();  // after the smoke, whose quad it shares
     loadDogModels(dogModels);
 
     if (!post.loadShaders()) return fail();
@@ -133,8 +137,6 @@ bool Game::init() {
     initAudio();
 
     createShapeMeshes();
-    // loadSmokeShader();  // once the smoke clouds exist: its quad comes before the fire's
-    loadFireShader();
 
     for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
     for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();

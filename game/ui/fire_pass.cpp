@@ -213,13 +213,9 @@ void buildFireInstances(Game& game, const glm::vec3& cameraPosition, float alpha
 }
 
 void Game::loadFireShader() {
-    // The shared quad: corners at +-1 in its own plane, facing +z; the program turns it to the
-    // camera.
-    std::vector<engine::MeshVertex> vertices(4);
-    const float corners[4][2] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
-    for (int i = 0; i < 4; ++i) vertices[i] = {{corners[i][0], corners[i][1], 0.0f}, {0.0f, 0.0f, 1.0f}};
-    fireQuad.upload(vertices, {0, 1, 2, 0, 2, 3});
-    fireInstanced.create(fireQuad);
+    // The smoke's quad (loaded just before): corners at +-1 facing +z, turned to the camera by
+    // the program.
+    fireInstanced.create(effectQuad);
     fireShaderLoaded = shaders.fire.load("shaders/fire.vert", "shaders/fire.frag", "");
     if (!fireShaderLoaded) SDL_Log("Brak shadera ognia: podpaleni tylko sie zarza");
     fireInstances.reserve(kFireListReserve);

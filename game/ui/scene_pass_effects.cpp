@@ -278,7 +278,7 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     game.shaders.basic.use();
     game.sphereBatch.clear();
     pushBolts(game);
-    // game.drawWeaponEffects(alpha);  // once the weapon effect models exist
+    game.drawWeaponEffects(alpha);
     pushSkulls(game);
     drawCombatBeams(game);
     pushSwings(game);
@@ -298,9 +298,9 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     drawParticles(game);
 
     game.drawFxBatches();
-    // game.drawTornadoes(alpha);  // once the tornado funnels exist
+    game.drawTornadoes(alpha);
     game.drawBurningEnemiesAndMarks(eye, alpha);
-    // game.drawSmokeClouds(eye);  // once the smoke clouds exist
+    game.drawSmokeClouds(eye);
     // game.drawShopIcons(eye);  // once the town's shop icons exist
     markFrameZone(game, 8);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "support/log_capture.h"
 #include "support/recording_gl.h"
 
 namespace {
@@ -93,10 +94,14 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     auto game = std::make_unique<Game>();
     ASSERT_TRUE(game->init());
 
-    // The eight world programs, the three of the post-processing, the two portal renderers' and
-    // the fire program.
-    EXPECT_EQ(linksSoFar(), 14);
+    // The eight world programs, the tornado, smoke and fire programs, the three of the
+    // post-processing and the two portal renderers'.
+    EXPECT_EQ(linksSoFar(), 16);
+    EXPECT_TRUE(game->tornadoLoaded);
+    EXPECT_TRUE(game->smokeLoaded);
     EXPECT_TRUE(game->fireShaderLoaded);
+    EXPECT_EQ(game->funnelMesh.indexCount, 5760);
+    EXPECT_EQ(game->effectQuad.indexCount, 6);
     EXPECT_NE(game->fireInstanced.vao, 0u);
     EXPECT_GE(game->fireInstances.capacity(), 1600u) << "the fire lists hold the highest cap";
     for (const engine::Shader* program :
@@ -174,8 +179,8 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
 
 TEST_F(GameStartUp, AFailedStartUpReleasesWhatItCreatedBeforeReturning) {
     // The first world program, the sky program (the seventh), and the first and last program of the
-    // post-processing, which load after every model.
-    for (const int failing : {1, 7, 9, 11}) {
+    // post-processing, which load after every model and the effect programs.
+    for (const int failing : {1, 7, 12, 14}) {
         liveObjects().clear();
         linksSoFar() = 0;
         failingLink() = failing;
@@ -186,6 +191,28 @@ TEST_F(GameStartUp, AFailedStartUpReleasesWhatItCreatedBeforeReturning) {
         EXPECT_EQ(game->skyVao, 0u);
         EXPECT_FALSE(game->heroModelsLoaded[0]);
         EXPECT_EQ(game->audio.stream, nullptr) << "the sound starts after the fatal steps";
+    }
+}
+
+// A tornado, smoke or fire program that fails to link ends nothing: its flag stays false and the
+// game starts with the simpler looks.
+TEST_F(GameStartUp, AFailedEffectProgramOnlyClearsItsFlag) {
+    for (const int failing : {9, 10, 11}) {
+        liveObjects().clear();
+        linksSoFar() = 0;
+        failingLink() = failing;
+        auto game = std::make_unique<Game>();
+        testsupport::LogCapture log;
+        ASSERT_TRUE(game->init()) << failing;
+        EXPECT_EQ(linksSoFar(), 16);
+        EXPECT_EQ(log.count("Brak shadera tornada: Trąba cieni bez lejka"), failing == 9 ? 1 : 0);
+        EXPECT_EQ(log.count("Brak shadera dymu: Bomba dymna z kul"), failing == 10 ? 1 : 0);
+        EXPECT_EQ(game->tornadoLoaded, failing != 9);
+        EXPECT_EQ(game->smokeLoaded, failing != 10);
+        EXPECT_EQ(log.count("Brak shadera ognia: podpaleni tylko sie zarza"), failing == 11 ? 1 : 0);
+        EXPECT_EQ(game->fireShaderLoaded, failing != 11);
+        game->shutdown();
+        EXPECT_TRUE(liveObjects().empty()) << failing << ": " << liveObjects().size() << " GPU objects left";
     }
 }
 

@@ -101,7 +101,6 @@ TEST_F(FirePass, TheCapsHoldForTheLargestCrowdWithoutGrowingTheLists) {
     EXPECT_EQ(game->fireSorted.size(), 1600u);
     EXPECT_EQ(game->fireSorted.data(), sorted);
     game->fireInstanced.destroy();
-    game->fireQuad.destroy();
     game->shaders.fire.destroy();
 }
 
