@@ -23,21 +23,6 @@ bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMo
 
 bool Game::stopSteps() { return stopStepping; }
 
-// Outside a run the menu screens. In a run the world overlay, which the HUD will call at the
-// start of its frame once it exists; the resume screen comes with its own code.
-void Game::drawUi(const engine::FrameInfo&) {
-    if (screen != Screen::InRun) {
-        drawScreen();
-        return;
-    }
-    // While the boss intro plays its overlay stands in for the in-run interface.
-    if (bossIntro.active != 0) {
-        if (simMode == SimMode::Running) drawBossIntroOverlay();
-    } else {
-        drawWorldOverlay();
-    }
-}
-
 void Game::drawDebugPanel(const engine::FrameInfo&) {}
 
 // The game answers the pause key itself, so the runner never pauses on its own.

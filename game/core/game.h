@@ -98,7 +98,8 @@ public:
     // calls are free functions in their subsystem's files, taking the records they need.
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
-    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp) ------
+    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp,
+    //      drawUi in game/ui/hud.cpp) ------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -542,6 +543,13 @@ public:
     void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
     // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
     void drawWorldOverlay();
+
+    // ---- Touch controls and the prompt prefix (game/ui/touch_controls.cpp) ---------------------
+    // The virtual stick and the seven touch buttons over everything, once touch input was used.
+    void drawTouchControls();
+    // A world prompt beginning with "[E / X] " marks an interaction as available this frame; once
+    // touch input was used the text after that hint is returned. Never writes to text.
+    const char* stripPromptPrefix(const char* text);
 
     // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp) ----------------------------
     DifficultyScales enemyDifficulty() const;

@@ -202,19 +202,19 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     const float dx = hero.position.x - target.x;
     const float dz = hero.position.y - target.y;
     portalLabelText(*this, portalTarget, std::sqrt(dx * dx + dz * dz), text, sizeof text);
-    // stripPromptPrefix(text) comes here (with the touch controls).
+    const char* shown = stripPromptPrefix(text);
 
     ImFont* font = ImGui::GetFont();
     const float fontSize = offScreen || y > 0.25f ? 15.0f : 18.0f;
-    const float width = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, text).x;
+    const float width = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, shown).x;
     float left = (x * 0.5f + 0.5f) * size.x + origin.x - width * 0.5f;
     left = std::max(origin.x + 6.0f, std::min(left, origin.x + size.x - width - 6.0f));
     const float top = (0.5f - std::min(y, 0.25f) * 0.5f) * size.y + origin.y;
 
     const ImU32 colour = IM_COL32(200, 150, 255, 255);
     list->AddCircleFilled(ImVec2(left + width * 0.5f, top - 8.0f), 5.0f, colour);
-    list->AddText(font, fontSize, ImVec2(left + 1.0f, top + 1.0f), IM_COL32(0, 0, 0, 220), text);
-    list->AddText(font, fontSize, ImVec2(left, top), colour, text);
+    list->AddText(font, fontSize, ImVec2(left + 1.0f, top + 1.0f), IM_COL32(0, 0, 0, 220), shown);
+    list->AddText(font, fontSize, ImVec2(left, top), colour, shown);
 }
 
 void Game::drawAmbientParticles(glm::vec2 c) {

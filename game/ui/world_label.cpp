@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstdio>
 
 #include <imgui.h>
 
 #include <glm/vec4.hpp>
+
+#include "game/core/game.h"
 
 namespace game {
 
@@ -35,15 +36,13 @@ void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSiz
     list->AddText(font, size, at, colour, text);
 }
 
-void drawWorldLabel([[maybe_unused]] Game& game, const WorldLabelContext& context, const glm::vec3& point,
-                    const char* text, std::uint32_t colour, float maxDistance) {
+void drawWorldLabel(Game& game, const WorldLabelContext& context, const glm::vec3& point, const char* text,
+                    std::uint32_t colour, float maxDistance) {
     glm::vec2 ndc;
     float w = 0.0f;
     if (text == nullptr || !projectLabelPoint(context.viewProj, point, maxDistance, ndc, w)) return;
-    char shown[128];
-    std::snprintf(shown, sizeof shown, "%s", text);
-    // game.stripPromptPrefix(shown) comes here (with the touch controls): it marks a prompt's
-    // interaction as available and drops the key hint while touch input is in use.
+    // Marks a prompt's interaction as available and drops the key hint while touch input is in use.
+    const char* shown = game.stripPromptPrefix(text);
     drawShadowedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, 210);
 }
 

@@ -60,16 +60,13 @@ bool withinDoorReach(glm::vec2 a, glm::vec2 b) {
 
 // A label centred on a projected world point, over a black shadow, when the point lies in the
 // view within maxDistance.
-void drawLabel(const WorldLabelContext& label, glm::vec3 point, const char* text, ImU32 colour, int shadowAlpha,
-               float maxDistance) {
+void drawLabel(Game& game, const WorldLabelContext& label, glm::vec3 point, const char* text, ImU32 colour,
+               int shadowAlpha, float maxDistance) {
     glm::vec2 ndc;
     float w = 0.0f;
     if (!projectLabelPoint(label.viewProj, point, maxDistance, ndc, w)) return;
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "%s", text);
-    // The "[E / X] " prefix goes through the prompt-prefix service of the HUD here, which lights
-    // the touch use button and drops the prefix while touch input is in use.
-    drawShadowedLabel(label.list, label.origin, label.size, ndc, w, buffer, colour,
+    // A door prompt lights the touch use button and loses its key hint while touch input is in use.
+    drawShadowedLabel(label.list, label.origin, label.size, ndc, w, game.stripPromptPrefix(text), colour,
                       static_cast<std::uint8_t>(shadowAlpha));
 }
 
@@ -151,14 +148,14 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
                     withinDoorReach(hero, mouth) ? engine::tr("[E / X] Wejdź do jaskini") : engine::tr("Jaskinia");
                 const glm::vec3 anchor{entrance.position.x, groundHeight(entrance.position) + 6.2f,
                                        entrance.position.y};
-                drawLabel(label, anchor, text, promptColour, 210, 40.0f);
+                drawLabel(*this, label, anchor, text, promptColour, 210, 40.0f);
             } else if (current == static_cast<std::int32_t>(i)) {
                 if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size())
                     continue;
                 const CaveChamber& chamber = area.chambers[static_cast<std::size_t>(entrance.chamber)];
                 const char* text = withinDoorReach(hero, {chamber.x, chamber.z}) ? engine::tr("[E / X] Wyjdź z jaskini")
                                                                                  : engine::tr("Wyjście");
-                drawLabel(label, {chamber.x, 3.0f, chamber.z}, text, promptColour, 210, 30.0f);
+                drawLabel(*this, label, {chamber.x, 3.0f, chamber.z}, text, promptColour, 210, 30.0f);
             }
         }
     }

@@ -81,12 +81,10 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
         }
         char text[96];
         shrineLabelText(*this, shrine, static_cast<std::int32_t>(i), near, text, sizeof text);
-        // stripPromptPrefix(text) comes here (with the touch controls).
-
         const ShrineKindInfo& info = shrineKindInfo(shrine.kind);
         const std::uint32_t colour =
             ImGui::ColorConvertFloat4ToU32(ImVec4(info.colour[0], info.colour[1], info.colour[2], 1.0f));
-        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, text, colour, 200);
+        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, 200);
     }
 }
 

@@ -1,0 +1,121 @@
+// Game::drawUi: what 2D interface the frame shows, and the in-run HUD put together in its fixed
+// order with the overlays of the other subsystems. It also answers the HUD's three inputs: the
+// map key, the level-up cards and the pause key.
+#include <imgui.h>
+
+#include "game/core/game.h"
+#include "game/ui/hud_parts.h"
+#include "game/ui/menu_frame.h"
+#include "game/ui/menu_nav.h"
+
+namespace game {
+
+namespace {
+
+// The map key flips the map while the run is running; outside Running it closes in a game
+// without network (the level-up cards and the pause screen take the screen), and always once the
+// run is over.
+void hudMapToggle(Game& game) {
+    if (game.simMode == SimMode::Running) {
+        if (game.frameInput.map) {
+            game.mapOpen = !game.mapOpen;
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        }
+    } else if (game.netMode == NetMode::None || game.simMode == SimMode::RunOver) {
+        game.mapOpen = false;
+    }
+    if (game.mapOpen) game.drawMap();
+}
+
+// The pause key opens the pause screen: offline the simulation stops, in a network game only the
+// screen opens and the session keeps running.
+void hudPauseAndRunOver(Game& game, [[maybe_unused]] const MenuNav& nav) {
+    if (game.netMode == NetMode::None) {
+        if (game.simMode == SimMode::Paused) {
+            // game.drawPauseMenu(nav);  // once the pause screen exists
+        } else if (game.simMode == SimMode::RunOver) {
+            // game.drawGameOver(nav);  // once the game-over screen exists
+        } else if (game.frameInput.pause) {
+            game.pausedSimMode = game.simMode;
+            game.simMode = SimMode::Paused;
+            game.menuIndex = 0;
+            game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+        }
+        return;
+    }
+    drawNetworkWarnings(game);
+    if (game.simMode == SimMode::RunOver) {
+        // game.drawGameOver(nav);  // once the game-over screen exists
+    } else if (game.netMenuOpen) {
+        // game.drawPauseMenu(nav);  // once the pause screen exists
+    } else if (game.frameInput.pause) {
+        game.netMenuOpen = true;
+        game.menuIndex = 0;
+        game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+    }
+}
+
+}  // namespace
+
+void Game::drawUi(const engine::FrameInfo&) {
+    if (resuming) {
+        // drawResumeScreen();  // once the run save's resume screen exists
+        return;
+    }
+    if (screen != Screen::InRun) {
+        drawScreen();
+        return;
+    }
+    // The intro's overlay stands in for the whole interface; a run that ended during it shows
+    // the HUD (and its game-over screen) instead.
+    if (bossIntro.active != 0 && simMode == SimMode::Running) {
+        drawBossIntroOverlay();
+        drawTouchControls();
+        return;
+    }
+
+    const bool smallPushed = pushInterfaceFont(fontSmall);
+    interactionAvailable = false;
+    drawWorldOverlay();
+    // invitationPopup();  // once the online invitations exist
+
+    // The atlas's panel skin replaces the windows' own background and border when it is there.
+    const bool skinned = uiAtlases.hud.id != 0;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, skinned ? ImVec4(0, 0, 0, 0) : ImVec4(0.106f, 0.082f, 0.145f, 0.86f));
+    ImGui::PushStyleColor(ImGuiCol_Border, skinned ? ImVec4(0, 0, 0, 0) : ImVec4(0.725f, 0.596f, 0.333f, 0.8f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, skinned ? 0.0f : 1.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 11.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 5.0f));
+
+    [[maybe_unused]] const float topBarBottom = drawHudTopBar(*this);
+    // if (!mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);  // once the boss bar exists
+    const float goldHeight = drawHudGold(*this);
+    const float minimapHeight = drawMinimap(goldHeight + 16.0f);
+    drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
+
+    ImGui::PopStyleVar(4);
+    ImGui::PopStyleColor(2);
+    // drawWeaponSlots();  // once the weapon strip exists
+
+    hudMapToggle(*this);
+    drawHudBanner(*this);
+    // drawFountainPanel();  // once the hero fountain exists
+    if (simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
+
+    MenuNav nav;
+    menuInputBits(nav);
+    if (replayPlayer.playing) {
+        // drawReplayBar();  // once the replay bar exists
+        // chatWindow();  // once the chat exists
+    } else {
+        hudPauseAndRunOver(*this, nav);
+        // drawHouseBuildPanel();  // once the house builder exists
+        // drawAltarPanel();  // once the altar upgrades exist
+        // chatWindow();  // once the chat exists
+        drawTouchControls();
+    }
+    if (smallPushed) ImGui::PopFont();
+}
+
+}  // namespace game

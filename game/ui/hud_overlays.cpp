@@ -1,0 +1,104 @@
+// The HUD's centre notice, the local hero's level-up choice and the network game's warnings.
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include <imgui.h>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/hud_layout.h"
+#include "game/ui/hud_parts.h"
+#include "game/ui/menu_frame.h"
+
+namespace game {
+
+namespace {
+
+// A small window of one coloured line, anchored at a point of the screen.
+void warningWindow(const char* id, const ImVec2& at, const ImVec2& pivot, const ImVec4& colour, const char* text) {
+    ImGui::SetNextWindowPos(at, ImGuiCond_Always, pivot);
+    ImGui::Begin(id, nullptr, kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextColored(colour, "%s", text);
+    ImGui::End();
+}
+
+}  // namespace
+
+void drawHudBanner(Game& game) {
+    if (game.noticeTimer <= 0.0f || game.simMode != SimMode::Running || game.bossIntro.active != 0) return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x / 2.0f, display.y / 4.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowBgAlpha(0.0f);
+    ImGui::Begin("##banner", nullptr,
+                 kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground);
+    const bool headingPushed = pushInterfaceFont(game.fontHeading, 1.1f);
+    // The notice fades out during its last second.
+    const float a = std::min(game.noticeTimer, 1.0f);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 2.0f, at.y + 2.0f),
+                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.noticeText.c_str());
+    ImGui::TextColored(ImVec4(0.941f, 0.78f, 0.369f, a), "%s", game.noticeText.c_str());
+    if (headingPushed) ImGui::PopFont();
+    ImGui::End();
+}
+
+void hudLevelUpChoice(Game& game) {
+    const int j = game.netMode != NetMode::None ? game.localSlot : 0;
+    if (j < 0 || j >= kHeroSlots || !game.heroes[j].joined) return;
+    LevelUpOffers& cards = game.levelUpOffers[j];
+    if (!cards.open) {
+        // game.drawLevelUpWait(j);  // once the level-up cards exist
+        return;
+    }
+    const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
+    const engine::Input& input = game.frameInput;
+    bool moved = false;
+    game.levelUpCursor[j] =
+        moveLevelUpCursor(game.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
+    if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    const int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
+    // The autotest picks with its own generator once its card timer passes 0.5 + 0.3 j s, and the
+    // online self-test takes card 0: both once those tests keep that state.
+
+    int choice = -1;
+    // choice = game.drawLevelUpCards(j);  // once the level-up cards exist
+    if (choice < 0) choice = keyChoice;
+    // A cursor left over from a longer offer must not pick past the cards.
+    if (choice < 0 || choice >= count) return;
+
+    if (game.netMode == NetMode::None) {
+        if (!game.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
+        // The autotest's card timer goes back to 0 here once no hero is choosing
+        // (anyHeroChoosingLevelUp), once the autotest keeps that timer.
+    } else if (!game.cardPickPending) {
+        // The pick travels in the next input command; the step applies it for every peer.
+        game.pendingCommandExtra = choice;
+        game.cardPickPending = true;
+    }
+}
+
+void drawNetworkWarnings(Game& game) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    if (game.desyncDetected) {
+        warningWindow("##desync", ImVec2(display.x / 2.0f, display.y - 20.0f), ImVec2(0.5f, 1.0f),
+                      ImVec4(1.0f, 0.4f, 0.35f, 1.0f),
+                      engine::tr("Gra rozjechała się między komputerami. Wyjdź do pokoju i zacznij od nowa."));
+    }
+    if (game.simMode == SimMode::RunOver) return;
+    if (game.netStallTime > 0.35f) {
+        warningWindow("##stall", ImVec2(display.x / 2.0f, display.y * 0.4f), ImVec2(0.5f, 0.5f),
+                      ImVec4(1.0f, 0.8f, 0.5f, 1.0f), engine::tr("Czekam na drugiego gracza…"));
+    }
+    const SlowPcWarning slow =
+        slowPcWarning(game.lockstepStep, game.ownFps, game.peerFps, game.playerMask, game.localSlot);
+    if (slow.kind != 0) {
+        char text[200];
+        const char* name = slow.slot >= 0 && slow.slot < kHeroSlots ? game.netSlots[slow.slot].name.c_str() : "";
+        formatSlowPcWarning(slow, name, text, sizeof text);
+        warningWindow("##slowpc", ImVec2(display.x / 2.0f, display.y - 56.0f), ImVec2(0.5f, 1.0f),
+                      ImVec4(1.0f, 0.75f, 0.4f, 1.0f), text);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,202 @@
+// The in-run HUD's frame without a window: what Game::drawUi shows, and the state its three
+// inputs change (the map key, the level-up cards and the pause key), offline and in a network
+// game. Also the prompt prefix of the world labels.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cstring>
+#include <memory>
+
+#include "game/core/game.h"
+#include "game/core/level_up.h"
+#include "support/imgui_frame.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+using game::NetMode;
+using game::SimMode;
+
+class HudFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<Game>();
+        game->screen = game::Screen::InRun;
+        game->heroes[0].joined = true;
+        game->simMode = SimMode::Running;
+    }
+
+    // One frame of the interface with only the given presses.
+    void frame(bool map = false, bool pause = false, bool confirm = false, bool down = false) {
+        engine::Input& in = game->frameInput;
+        in.map = map;
+        in.pause = pause;
+        in.confirm = confirm;
+        in.down = down;
+        frames.next();
+        game->drawUi(engine::FrameInfo{});
+    }
+
+    bool windowShown(const char* name) {
+        const ImGuiWindow* window = ImGui::FindWindowByName(name);
+        return window != nullptr && window->Active;
+    }
+
+    void openCards(int hero) {
+        game::LevelUpOffers& cards = game->levelUpOffers[hero];
+        cards.open = true;
+        cards.count = 3;
+        for (int i = 0; i < 3; ++i) cards.offers[i] = {game::level_up::StatUpgrade, static_cast<std::uint8_t>(i)};
+        game->levelUpCursor[hero] = 0;
+        game->simMode = SimMode::LevelUpChoice;
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    testsupport::ImGuiFrames frames;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(HudFrame, ChoosesBetweenResumeMenusIntroAndHud) {
+    game->resuming = true;
+    frame();
+    EXPECT_FALSE(windowShown("##hud"));
+
+    game->resuming = false;
+    game->bossIntro.active = 1;
+    game->interactionAvailable = true;
+    frame();
+    EXPECT_FALSE(windowShown("##hud"));  // the intro's overlay stands alone
+    EXPECT_TRUE(game->interactionAvailable);
+
+    // A run that ended during the intro shows the whole HUD.
+    game->simMode = SimMode::RunOver;
+    frame();
+    EXPECT_TRUE(windowShown("##hud"));
+    EXPECT_TRUE(windowShown("##gold"));
+    EXPECT_TRUE(windowShown("##player0"));
+    EXPECT_FALSE(game->interactionAvailable);
+
+    game->bossIntro.active = 0;
+    game->heroes[2].joined = true;
+    game->simMode = SimMode::Running;
+    game->noticeText = "ETAP 2";
+    game->noticeTimer = 2.0f;
+    frame();
+    EXPECT_TRUE(windowShown("##player2"));
+    EXPECT_FALSE(windowShown("##player1"));
+    EXPECT_TRUE(windowShown("##banner"));
+}
+
+TEST_F(HudFrame, PauseKeyStopsTheRunOfflineOnly) {
+    openCards(0);
+    frame(false, true);
+    EXPECT_EQ(game->simMode, SimMode::Paused);
+    EXPECT_EQ(game->pausedSimMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(game->menuIndex, 0);
+    // Paused already: the pause screen has the key now.
+    game->menuIndex = 2;
+    frame(false, true);
+    EXPECT_EQ(game->pausedSimMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(game->menuIndex, 2);
+
+    game->simMode = SimMode::Running;
+    game->netMode = NetMode::Host;
+    frame(false, true);
+    EXPECT_EQ(game->simMode, SimMode::Running);  // the session keeps running
+    EXPECT_TRUE(game->netMenuOpen);
+    EXPECT_EQ(game->menuIndex, 0);
+
+    // A run that is over takes no pause.
+    game->netMenuOpen = false;
+    game->simMode = SimMode::RunOver;
+    frame(false, true);
+    EXPECT_FALSE(game->netMenuOpen);
+}
+
+TEST_F(HudFrame, MapKeyOnlyWhileRunningAndTheMapClosesOfflineOnly) {
+    frame(true);
+    EXPECT_TRUE(game->mapOpen);
+    frame(true);
+    EXPECT_FALSE(game->mapOpen);
+
+    openCards(0);
+    frame(true);
+    EXPECT_FALSE(game->mapOpen);  // the key does nothing during the cards
+
+    game->simMode = SimMode::Running;
+    frame(true);
+    ASSERT_TRUE(game->mapOpen);
+    openCards(0);
+    frame();
+    EXPECT_FALSE(game->mapOpen);  // offline the cards close it
+
+    game->netMode = NetMode::Client;
+    game->simMode = SimMode::Running;
+    frame(true);
+    openCards(0);
+    frame();
+    EXPECT_TRUE(game->mapOpen);  // in a network game it stays under the cards
+    game->simMode = SimMode::RunOver;
+    frame();
+    EXPECT_FALSE(game->mapOpen);
+}
+
+TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
+    openCards(0);
+    frame(false, false, false, true);
+    EXPECT_EQ(game->levelUpCursor[0], 1);
+    frame(false, false, true);
+    EXPECT_EQ(game->heroes[0].stats[1], 1);
+    EXPECT_FALSE(game->levelUpOffers[0].open);
+
+    // A replay plays its recorded picks; the keys pick nothing.
+    openCards(0);
+    game->replayPlayer.playing = true;
+    frame(false, false, true);
+    EXPECT_TRUE(game->levelUpOffers[0].open);
+    game->replayPlayer.playing = false;
+
+    // Over the network the pick goes into the next command, once.
+    game->netMode = NetMode::Client;
+    game->localSlot = 1;
+    game->heroes[1].joined = true;
+    openCards(1);
+    game->levelUpCursor[1] = 2;
+    frame(false, false, true);
+    EXPECT_EQ(game->pendingCommandExtra, 2);
+    EXPECT_TRUE(game->cardPickPending);
+    EXPECT_TRUE(game->levelUpOffers[1].open);
+    frame(false, false, true, true);
+    EXPECT_EQ(game->levelUpCursor[1], 0);
+    EXPECT_EQ(game->pendingCommandExtra, 2);
+}
+
+TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {
+    const char* const prompt = "[E / X] Kup";
+    const struct {
+        const char* text;
+        bool touched;
+        const char* shown;
+        bool available;
+    } cases[] = {
+        {prompt, false, prompt, true}, {prompt, true, "Kup", true}, {"[E / X]", true, "[E / X]", false},
+        {"Kup", true, "Kup", false},   {"", true, "", false},       {"[E / X] ", true, "", true},
+    };
+    for (const auto& c : cases) {
+        game->interactionAvailable = false;
+        game->frameInput.touchSeen = c.touched;
+        const char* shown = game->stripPromptPrefix(c.text);
+        EXPECT_STREQ(shown, c.shown) << c.text;
+        EXPECT_EQ(game->interactionAvailable, c.available) << c.text;
+    }
+    // The text itself is never written: the same literal keeps its hint for the next caller.
+    game->frameInput.touchSeen = true;
+    EXPECT_STREQ(game->stripPromptPrefix(prompt), "Kup");
+    EXPECT_STREQ(prompt, "[E / X] Kup");
+    EXPECT_EQ(game->stripPromptPrefix(nullptr), nullptr);
+}
+
+}  // namespace

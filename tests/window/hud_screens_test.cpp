@@ -1,0 +1,178 @@
+// The in-run HUD in a real window, drawn by Game::drawUi with the interface fonts over a grey
+// stand-in for the world: a solo hero mid-fight, a three-player network game's compact panels,
+// the same HUD without the UI images (the flat fallbacks), and the touch controls. The pictures
+// go to the screenshots folder; the checks catch a HUD that draws nothing where its windows go.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/screenshot.h"
+#include "engine/runner/imgui_glue.h"
+#include "game/core/game.h"
+#include "game/core/items.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// Bright pixels (text, bars and outlines) in a rectangle of the picture, window pixels from the
+// top left.
+int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        const int row = kHeight - 1 - y;  // rows are stored bottom to top
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &pixels[(std::size_t(row) * kWidth + std::size_t(x)) * 4];
+            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++n;
+        }
+    }
+    return n;
+}
+
+// A hero well into a run: level, wounds, stat upgrades, items and a dog.
+void equipHero(game::HeroState& hero, int heroClass, int level) {
+    hero.joined = true;
+    hero.heroClass = static_cast<std::uint8_t>(heroClass);
+    hero.level = level;
+    hero.xp = level * 3;
+    hero.maxHp = 140.0f;
+    hero.hp = 63.0f;
+    hero.lives = 2;
+    hero.gold = 1275;
+    hero.stats[0] = 3;
+    hero.stats[1] = 1;
+    hero.stats[6] = 2;
+    hero.items[1] = 1;
+    hero.items[3] = 2;
+    hero.items[14] = 1;
+    hero.items[20] = 3;
+    hero.abilityCooldown = 4.3f;
+}
+
+class HudScreens : public testsupport::GlContextTest {
+protected:
+    HudScreens() {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+    }
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        game = std::make_unique<Game>();
+        game->loadFonts();
+        game->uiAtlases.load();
+        game->screen = game::Screen::InRun;
+        game->stage = 2;
+        game->runTime = 437.6f;
+        game->kills = 1234;
+        game->teleporterState = 1;
+        game->teleporterCharge = 0.42f;
+    }
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+            engine::shutdownImGui();
+        }
+        GlContextTest::TearDown();
+    }
+
+    // A few frames (windows that size themselves settle after the first); the last is read back
+    // and written to the screenshots folder.
+    std::vector<unsigned char> draw(const std::string& name) {
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        for (int i = 0; i < 3; ++i) {
+            engine::beginImGuiFrame();
+            game->drawUi(frame);
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.3f, 0.32f, 0.36f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            engine::renderImGui();
+        }
+        glFinish();
+        std::vector<unsigned char> pixels = readPixels(0, 0, kWidth, kHeight);
+        engine::ScreenshotJob job;
+        job.path = engine::screenshotsDir() + name;
+        job.width = kWidth;
+        job.height = kHeight;
+        job.pixels = pixels;
+        engine::writeScreenshotPng(job);
+        return pixels;
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    std::unique_ptr<Game> game;
+};
+
+// One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per
+// process, so a second window and context in the same process would find them stale.
+TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
+    equipHero(game->heroes[0], 2, 12);
+    game->heroes[0].pendingLevelUps = 1;
+    game->heroes[0].dog.active = true;
+    game->heroes[0].dog.level = 7;
+    game->heroes[0].dog.xp = 300;
+    game->heroes[0].goldFlash = 0.2f;
+    game->noticeText = "Horda!";
+    game->noticeTimer = 2.0f;
+    const std::vector<unsigned char> solo = draw("hud_solo.png");
+    // The local panel at the top left, the top bar in the middle, the gold at the top right.
+    EXPECT_GT(brightIn(solo, 0, 0, 330, 300), 1500);
+    EXPECT_GT(brightIn(solo, 480, 0, 800, 110), 800);
+    EXPECT_GT(brightIn(solo, 1150, 0, 1280, 50), 60);
+    EXPECT_LT(brightIn(solo, 300, 400, 1280, 720), 50);  // nothing in the lower right
+
+    // Three players over the network: local hero 1 at the top left, the others compact on the
+    // right below the gold.
+    game->noticeTimer = 0.0f;
+    game->netMode = game::NetMode::Client;
+    game->localSlot = 1;
+    game->playerMask = 0x07;
+    equipHero(game->heroes[1], 0, 9);
+    equipHero(game->heroes[2], 3, 14);
+    game->heroes[2].down = true;
+    game->heroes[2].downTime = 4.0f;
+    game->heroes[1].dog.active = false;
+    game->lockstepStep = 400;
+    game->peerFps[2] = 17;
+    game->netSlots[2].name = "Żaneta";
+    const std::vector<unsigned char> trio = draw("hud_trzech_graczy.png");
+    EXPECT_GT(brightIn(trio, 0, 0, 270, 200), 1000);
+    EXPECT_GT(brightIn(trio, 1000, 300, 1280, 560), 1500);
+    EXPECT_GT(brightIn(trio, 300, 600, 1000, 700), 200);  // the slow-computer warning
+
+    // The same without the UI images: flat panels, a hexagon badge, text lines for the tiles.
+    game->uiAtlases.destroy();
+    const std::vector<unsigned char> flat = draw("hud_bez_atlasu.png");
+    EXPECT_GT(brightIn(flat, 0, 0, 270, 200), 1000);
+    EXPECT_GT(brightIn(flat, 1000, 300, 1280, 560), 1500);
+
+    // Touch controls on a solo game with the images back, the jump button held.
+    game->uiAtlases.load();
+    game->netMode = game::NetMode::None;
+    game->localSlot = 0;
+    for (int i = 1; i < 4; ++i) game->heroes[i] = game::HeroState();
+    game->frameInput.touchSeen = true;
+    game->frameInput.layoutTouchControls(true, glm::vec2(kWidth, kHeight));
+    game->frameInput.touchButtons[engine::kTouchJump].held = true;
+    game->frameInput.stickActive = true;
+    game->frameInput.stickCentre = glm::vec2(180.0f, 560.0f);
+    game->frameInput.stickKnob = glm::vec2(215.0f, 530.0f);
+    game->frameInput.stickRadius = 90.0f;
+    const std::vector<unsigned char> touch = draw("hud_dotyk.png");
+    EXPECT_GT(brightIn(touch, 900, 350, 1280, 720), 800);  // the buttons at the lower right
+}
+
+}  // namespace
