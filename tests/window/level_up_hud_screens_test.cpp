@@ -20,6 +20,7 @@
 #include "game/core/items.h"
 #include "game/core/level_up.h"
 #include "game/ui/level_up_cards.h"
+#include "game/ui/menu_frame.h"
 #include "support/combat_scene.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
@@ -177,8 +178,11 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
                 hero.weapons[weapons[i]].cooldown = cooldowns[i] * (frame == 0 ? 1.0f : 0.55f - 0.1f * float(i));
             if (frame == 4) hero.weapons[20].cooldown = 2.5f;
             if (frame == 1) game->enemies[std::size_t(boss)].hp = 3600.0f;
+            // The HUD frame draws both under the body font.
+            const bool body = game::pushInterfaceFont(game->fontBody);
             game->drawFuryAndHealth(64.0f);
             game->drawWeaponSlots();
+            if (body) ImGui::PopFont();
             ++frame;
         },
         5);
@@ -200,7 +204,11 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     game->heroes[2].pendingLevelUps = 3;
     game->levelUpOffers[2].open = true;
     game->levelUpOffers[2].count = 3;
-    p = draw("karty_awansu_czekanie.png", [&] { game->drawLevelUpWait(0); });
+    p = draw("karty_awansu_czekanie.png", [&] {
+        const bool body = game::pushInterfaceFont(game->fontBody);
+        game->drawLevelUpWait(0);
+        if (body) ImGui::PopFont();
+    });
     EXPECT_GT(count(p, 300, int(0.62f * kHeight) - 50, 980, int(0.62f * kHeight) + 50, bright), 300);
 }
 
