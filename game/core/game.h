@@ -551,6 +551,21 @@ public:
     // touch input was used the text after that hint is returned. Never writes to text.
     const char* stripPromptPrefix(const char* text);
 
+    // ---- Level-up cards (game/ui/level_up_cards.cpp) -----------------------------------------
+    // The hero's full-screen card choice; the card clicked or picked by its digit this frame, else -1.
+    int drawLevelUpCards(int hero);
+    // Dims the screen and names the other player who is choosing.
+    void drawLevelUpWait(int hero);
+
+    // ---- Weapon strip (game/ui/weapon_strip.cpp) -------------------------------------------
+    // Fades the flashes of all four heroes and draws the local hero's ability, weapons and combat
+    // items along the bottom edge.
+    void drawWeaponSlots();
+
+    // ---- Boss health bar (game/ui/boss_bar.cpp) ----------------------------------------------
+    // The tracked boss's name and health bar from the given y; nothing without a tracked boss.
+    void drawFuryAndHealth(float topY);
+
     // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp) ----------------------------
     DifficultyScales enemyDifficulty() const;
     // Appends one enemy of that kind or spawn slot (0..9), mapped to the stage's family; nothing
@@ -1017,6 +1032,14 @@ public:
 
     HeroCamera heroCameras[kHeroSlots];
     float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
+    // The weapon strip's and the boss bar's own animation state (drawing only).
+    float weaponFlash[kHeroSlots][kWeaponCount] = {};         // 1 when the weapon fires, then fading
+    float weaponPeakCooldown[kHeroSlots][kWeaponCount] = {};  // the cool-down just after its last firing
+    float weaponLastCooldown[kHeroSlots][kWeaponCount] = {};  // the cool-down seen in the previous frame
+    float abilityLastCooldown[kHeroSlots] = {};               // the class ability's, previous frame
+    float abilityReadyFlash[kHeroSlots] = {};                 // 1 when the ability becomes ready
+    float bossBarTrail = 1.0f;                                // trailing health fraction of the boss bar
+    std::int32_t bossBarId = 0;                               // the boss the bar follows; 0 none
     MovementTuning movement;
 
     EnemySquad squads[kSquadCount];

@@ -88,15 +88,15 @@ void Game::drawUi(const engine::FrameInfo&) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 11.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 5.0f));
 
-    [[maybe_unused]] const float topBarBottom = drawHudTopBar(*this);
-    // if (!mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);  // once the boss bar exists
+    const float topBarBottom = drawHudTopBar(*this);
+    if (!mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);
     const float goldHeight = drawHudGold(*this);
     const float minimapHeight = drawMinimap(goldHeight + 16.0f);
     drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
 
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor(2);
-    // drawWeaponSlots();  // once the weapon strip exists
+    drawWeaponSlots();
 
     hudMapToggle(*this);
     drawHudBanner(*this);

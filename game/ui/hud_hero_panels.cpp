@@ -12,6 +12,7 @@
 #include "game/core/items.h"
 #include "game/core/level_up.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/level_up_cards.h"
 #include "game/ui/hud_parts.h"
 #include "game/ui/hud_widgets.h"
 #include "game/ui/ui_atlas.h"
@@ -158,7 +159,7 @@ void drawTiles(const Game& game, const HeroState& hero) {
             text[0] = '\0';
         }
         const PassiveItemInfo& info = passiveItemInfo(k);
-        row.add(itemTileIcon(k), info.name, text, rarityColours[static_cast<int>(info.rarity) & 3]);
+        row.add(passiveItemIcon(k), info.name, text, rarityColours[static_cast<int>(info.rarity) & 3]);
     }
 }
 

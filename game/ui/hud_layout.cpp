@@ -86,13 +86,6 @@ bool itemShownAsTile(int item) {
     }
 }
 
-int itemTileIcon(int item) {
-    // Items from 13 on have no icon of their own and borrow one that suits them.
-    static constexpr int kBorrowed[15] = {0, 5, 3, 1, 4, 2, 5, 6, 25, 14, 7, 13, 20, 10, 22};
-    if (item < 13) return item + 16;
-    return kBorrowed[std::min(item - 13, 14)];
-}
-
 int moveLevelUpCursor(int cursor, int count, bool back, bool forward, bool& moved) {
     moved = false;
     if (count <= 0) return cursor;

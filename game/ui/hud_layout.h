@@ -71,9 +71,9 @@ int levelWaitPartner(const HeroState (&heroes)[4], int j);
 // Compact hero panels: a network game with more than two players.
 bool compactHud(bool networkGame, std::int32_t playerCount);
 
-// Passive items shown as tiles (the weapon strip shows the others), and each one's icon.
+// Passive items shown as tiles (the weapon strip shows the others); their icons are
+// passiveItemIcon's (level_up_cards.h).
 bool itemShownAsTile(int item);
-int itemTileIcon(int item);
 
 // The level-up cursor after this frame's moves through count cards (up or left back, down or
 // right on, both when both were pressed); count 0 leaves it. moved tells whether a sound is due.

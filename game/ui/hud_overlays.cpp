@@ -48,7 +48,7 @@ void hudLevelUpChoice(Game& game) {
     if (j < 0 || j >= kHeroSlots || !game.heroes[j].joined) return;
     LevelUpOffers& cards = game.levelUpOffers[j];
     if (!cards.open) {
-        // game.drawLevelUpWait(j);  // once the level-up cards exist
+        game.drawLevelUpWait(j);
         return;
     }
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
@@ -61,8 +61,7 @@ void hudLevelUpChoice(Game& game) {
     // The autotest picks with its own generator once its card timer passes 0.5 + 0.3 j s, and the
     // online self-test takes card 0: both once those tests keep that state.
 
-    int choice = -1;
-    // choice = game.drawLevelUpCards(j);  // once the level-up cards exist
+    int choice = game.drawLevelUpCards(j);
     if (choice < 0) choice = keyChoice;
     // A cursor left over from a longer offer must not pick past the cards.
     if (choice < 0 || choice >= count) return;

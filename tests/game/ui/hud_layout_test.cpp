@@ -7,6 +7,7 @@
 
 #include "game/core/hero_state.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/level_up_cards.h"
 
 namespace {
 
@@ -134,11 +135,11 @@ TEST(HudLayout, ItemTilesSkipStripItemsAndBorrowIcons) {
     EXPECT_EQ(shown, 20);
     for (int k : strip) EXPECT_FALSE(itemShownAsTile(k)) << k;
     EXPECT_FALSE(itemShownAsTile(28));
-    EXPECT_EQ(itemTileIcon(1), 17);
-    EXPECT_EQ(itemTileIcon(12), 28);
-    EXPECT_EQ(itemTileIcon(13), 0);
-    EXPECT_EQ(itemTileIcon(21), 25);
-    EXPECT_EQ(itemTileIcon(27), 22);
+    EXPECT_EQ(passiveItemIcon(1), 17);
+    EXPECT_EQ(passiveItemIcon(12), 28);
+    EXPECT_EQ(passiveItemIcon(13), 0);
+    EXPECT_EQ(passiveItemIcon(21), 25);
+    EXPECT_EQ(passiveItemIcon(27), 22);
 }
 
 TEST(HudLayout, LevelUpCursorWrapsBothWays) {
