@@ -38,8 +38,6 @@ void Game::drawUi(const engine::FrameInfo&) {
     }
 }
 
-void Game::drawDebugPanel(const engine::FrameInfo&) {}
-
 // The game answers the pause key itself, so the runner never pauses on its own.
 bool Game::handlesPause() { return true; }
 

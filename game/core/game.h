@@ -96,7 +96,8 @@ public:
     // calls are free functions in their subsystem's files, taking the records they need.
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
-    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp) ------
+    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp,
+    //      drawDebugPanel in game/ui/debug_panel.cpp) ------------------------------------------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -494,6 +495,10 @@ public:
 
     // ---- Changelog screen (game/ui/changelog_screen.cpp) -------------------------------------
     void drawChangelog(const MenuNav& nav);
+
+    // ---- Soundtrack screen (game/ui/soundtrack_screen.cpp) -----------------------------------
+    // The overlay the pause menu shows while soundtrackOverlay is set.
+    void drawSoundtrackScreen(const MenuNav& nav);
 
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
@@ -898,6 +903,7 @@ public:
     bool abandonConfirm = false;
     bool settingsOverlay = false;
     bool soundtrackOverlay = false;
+    std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
     bool lookEditorOpen = false;
     bool chatOpen = false;
     bool buildMode = false;
@@ -1169,7 +1175,7 @@ public:
     std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
 
     bool stressMode = false;
-    bool heroesInvulnerable = false;  // set by the mass-death test: heroes take no damage
+    bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)
     std::int32_t stressEnemyCount = 3000;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;
