@@ -8,6 +8,7 @@
 
 #include "game/core/game.h"
 #include "game/ui/debug_panel_actions.h"
+#include "game/ui/menu_frame.h"
 
 namespace game {
 
@@ -46,6 +47,8 @@ void cheatButtons(Game& game) {
 
 void heroChoices(Game& game, bool cheats) {
     static const char* const kClassNames[] = {"Łotrzyk", "Rycerz", "Mag", "Barbarzyńca"};
+    // The class names need Polish letters, which the panel's built-in face does not have.
+    const bool fontPushed = pushInterfaceFont(game.fontSmall);
     for (int i = 0; i < kHeroSlots; ++i) {
         char label[32];
         std::snprintf(label, sizeof label, "Postac gracza %d", i + 1);
@@ -53,6 +56,7 @@ void heroChoices(Game& game, bool cheats) {
         if (ImGui::Combo(label, &choice, kClassNames, kHeroClassCount))
             game.menuHeroClass[i] = static_cast<std::uint8_t>(choice);
     }
+    if (fontPushed) ImGui::PopFont();
     ImGui::TextDisabled("(postac zmienia sie od nastepnej gry, takze zablokowana)");
 
     ImGui::BeginDisabled(!cheats);

@@ -141,7 +141,8 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
             list->AddText(ImVec2(p.x + 14.0f, p.y + (kRowHeight - fontSize) / 2.0f), textColour, text);
         } else {
             const engine::SoundtrackTrack& info = engine::soundtrackTrack(track);
-            ImGui::PushClipRect(p, ImVec2(s - 17.0f, max.y), true);
+            // Clipped left of the stars; the second line's descenders may reach into the gap below.
+            ImGui::PushClipRect(p, ImVec2(s - 17.0f, p.y + kRowPitch), true);
             char title[256];
             std::snprintf(title, sizeof title, "%s%s", isTrackPlaying(track) ? "> " : "", engine::tr(info.title));
             list->AddText(ImVec2(p.x + 14.0f, p.y + 4.0f), textColour, title);

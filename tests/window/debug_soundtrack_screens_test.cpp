@@ -6,6 +6,8 @@
 
 #include <imgui.h>
 
+#include <glm/common.hpp>
+
 #include <memory>
 #include <string>
 
@@ -39,6 +41,20 @@ double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
         for (int x = x0; x < x1; ++x) {
             const glm::ivec3 c = p.at(x, p.height - 1 - y);
             sum += (0.299 * c.x + 0.587 * c.y + 0.114 * c.z) / 255.0;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Mean difference of two pictures over a rectangle (window coordinates from the top), 0..1.
+double regionDifference(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec3 d = glm::abs(a.at(x, a.height - 1 - y) - b.at(x, b.height - 1 - y));
+            sum += (d.x + d.y + d.z) / (3.0 * 255.0);
             ++n;
         }
     }
@@ -112,16 +128,17 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // A few frames of the world and the interface over it; the last one is read back.
+    // Frames of the world and the interface over it; the last one is read back. The camera eases
+    // toward its place over the frames, so the first picture takes long enough for it to settle.
     template <class Interface>
-    Picture draw(const std::string& name, Interface&& drawInterface) {
+    Picture draw(const std::string& name, Interface&& drawInterface, int frames = 4) {
         engine::FrameInfo frame;
         frame.width = kWidth;
         frame.height = kHeight;
         frame.alpha = 1.0f;
         frame.dt = 1.0f / 60.0f;
-        for (int i = 0; i < 4; ++i) {
-            game->renderTime = 10.0f + float(i) / 60.0f;
+        for (int i = 0; i < frames; ++i) {
+            game->renderTime = 10.0f + float(i % 4) / 60.0f;
             glViewport(0, 0, kWidth, kHeight);
             game->render(frame);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -144,14 +161,15 @@ protected:
 TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     Game& g = *game;
     g.heroesInvulnerable = true;
+    const Picture plain = draw(
+        "przebieg_bez_nakladek.png", [&](const engine::FrameInfo& frame) { g.drawUi(frame); }, 240);
     const Picture panel = draw("panel_debug.png", [&](const engine::FrameInfo& frame) {
         g.drawUi(frame);
         g.drawDebugPanel(frame);
     });
-    // The panel stands at (10, 130), 360 wide: its text makes that corner brighter than the
-    // same strip on the far side of the picture.
-    EXPECT_GT(regionLuma(panel, 14, 140, 360, 400), regionLuma(panel, 910, 140, 1256, 400) + 0.02);
-    EXPECT_GT(panel.distinctColours, 100);
+    // The panel stands at (10, 130), 360 wide at most; the world beside it is the same picture.
+    EXPECT_GT(regionDifference(panel, plain, 14, 140, 280, 700), 0.05);
+    EXPECT_LT(regionDifference(panel, plain, 900, 140, 1270, 700), 0.02);
 
     g.setTrackRating(0, 5);
     g.setTrackRating(1, 1);
@@ -165,8 +183,9 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     });
     EXPECT_TRUE(g.soundtrackOverlay);
     EXPECT_EQ(g.pinnedTrackIndex(), 2);
-    // The centred window with its rows against the dimmed world at the sides.
-    EXPECT_GT(regionLuma(list, 300, 150, 980, 570), regionLuma(list, 0, 150, 240, 570) + 0.02);
+    // The centred window with its rows, and the world dimmed at the sides.
+    EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
+    EXPECT_LT(regionLuma(list, 0, 150, 240, 570), 0.8 * regionLuma(plain, 0, 150, 240, 570));
     EXPECT_GT(list.distinctColours, 100);
 }
 

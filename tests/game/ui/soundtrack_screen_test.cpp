@@ -96,8 +96,10 @@ protected:
         menu.frames.next(mouse, leftDown);
         g.drawSoundtrackScreen(nav);
     }
-    // A click: the button goes down on one frame and up on the next, at the same place.
+    // A click: the mouse arrives, then its button goes down on one frame and up on the next
+    // (Dear ImGui takes a move and a press queued together over two frames).
     void click(ImVec2 at) {
+        frame({}, at, false);
         frame({}, at, true);
         frame({}, at, false);
     }
@@ -154,6 +156,7 @@ TEST_F(SoundtrackScreen, ArrowsRateTheSelectedTrackWithAPitchByTheNewRating) {
 
 TEST_F(SoundtrackScreen, AStarRatesWithoutPlayingAndTheTitlePinsTheTrack) {
     frame();
+    frame();  // a window that sizes itself takes its centred place from the second frame
     ASSERT_NE(trackList(), nullptr);
     click(starCentre(2, 4));  // the fifth star of the second track
     EXPECT_EQ(g.trackRating(1), 5);
