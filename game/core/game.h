@@ -99,7 +99,7 @@ public:
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
     //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp,
-    //      drawUi in game/ui/hud.cpp) ------
+    //      drawUi in game/ui/hud.cpp, drawDebugPanel in game/ui/debug_panel.cpp) ----------------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -532,6 +532,10 @@ public:
     void submitDevCode();
     // Adds the add-experience row's amount to the hero experience (nothing for an amount of 0).
     void addDevXp();
+
+    // ---- Soundtrack screen (game/ui/soundtrack_screen.cpp) -----------------------------------
+    // The overlay the pause menu shows while soundtrackOverlay is set.
+    void drawSoundtrackScreen(const MenuNav& nav);
 
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
@@ -979,6 +983,7 @@ public:
     std::string devMessage;
     std::uint64_t devCodeDigest = kDevCodeDigest;  // tests bring a digest of their own
     bool soundtrackOverlay = false;
+    std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
     bool lookEditorOpen = false;
     bool chatOpen = false;
     bool buildMode = false;
@@ -1268,7 +1273,7 @@ public:
     float fireClock = 0.0f;
 
     bool stressMode = false;
-    bool heroesInvulnerable = false;  // set by the mass-death test: heroes take no damage
+    bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)
     std::int32_t stressEnemyCount = 3000;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;

@@ -1,0 +1,192 @@
+// The debug panel and the soundtrack overlay in a real window, each over a drawn run: a small
+// stage on flat ground with four heroes and a few enemies, then the interface of the frame on
+// top. The pictures go to the screenshots folder so that they can be looked at; the checks catch
+// an overlay that draws nothing or nothing where its window should stand.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <glm/common.hpp>
+
+#include <memory>
+#include <string>
+
+#include "engine/files/assets.h"
+#include "engine/runner/imgui_glue.h"
+#include "game/core/game.h"
+#include "game/ui/character_models.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+#include "support/scene_picture.h"
+
+namespace {
+
+using game::Game;
+using testsupport::Picture;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+bool modelsPresent() {
+    for (const char* path : game::kHeroModelPaths)
+        if (!engine::assetExists(path)) return false;
+    return engine::assetExists("models/skeleton_meshy_basic.glb");
+}
+
+// Mean brightness of a rectangle of the picture, given in window coordinates from the top.
+double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec3 c = p.at(x, p.height - 1 - y);
+            sum += (0.299 * c.x + 0.587 * c.y + 0.114 * c.z) / 255.0;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Mean difference of two pictures over a rectangle (window coordinates from the top), 0..1.
+double regionDifference(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec3 d = glm::abs(a.at(x, a.height - 1 - y) - b.at(x, b.height - 1 - y));
+            sum += (d.x + d.y + d.z) / (3.0 * 255.0);
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+class DebugAndSoundtrack : public testsupport::GlContextTest {
+protected:
+    void SetUp() override {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+        GlContextTest::SetUp();
+        if (HasFatalFailure()) return;
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
+        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        imguiUp = true;
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        g.loadFonts();
+        g.uiAtlases.load();
+        ASSERT_TRUE(g.loadShaders());
+        glGenVertexArrays(1, &g.skyVao);
+        ASSERT_TRUE(g.loadHeroModels(0));
+        ASSERT_TRUE(g.loadEnemyModels(0));
+        g.loadLookAssets();
+        g.loadFxModels();
+        ASSERT_TRUE(g.post.loadShaders());
+        g.createShapeMeshes();
+        game::GroundRender& ground = *g.groundRender;
+        for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
+        game::loadGroundTextures(g.groundTextures);
+        ground.foliage.buildMeshes();
+
+        g.screen = game::Screen::InRun;
+        g.simMode = game::SimMode::Running;
+        g.runSeed = 4242;
+        g.stage = 1;
+        g.terrain.reset(7919 + 4242);
+        g.terrain.mainRadius = 1e6f;
+        g.terrain.flat = 1;
+        g.groundDirty = true;
+        for (int i = 0; i < 4; ++i) {
+            game::HeroState& hero = g.heroes[i];
+            hero.joined = true;
+            hero.heroClass = static_cast<std::uint8_t>(i);
+            g.heroClasses[i] = static_cast<std::uint8_t>(i);
+            hero.position = hero.prevPosition = {-3.0f + 2.0f * float(i), 0.0f};
+            hero.facing = {0.0f, -1.0f};
+        }
+        for (int i = 0; i < 30; ++i) {
+            game::EnemyState e;
+            e.kind = static_cast<std::uint8_t>(i % 4);
+            e.id = i + 1;
+            e.hp = 10.0f;
+            e.position = e.prevPosition = {-12.0f + 0.9f * float(i), -8.0f - float(i % 3) * 1.5f};
+            e.facing = {0.0f, 1.0f};
+            g.enemies.push_back(e);
+        }
+    }
+
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+        }
+        if (imguiUp) engine::shutdownImGui();
+        GlContextTest::TearDown();
+    }
+
+    // Frames of the world and the interface over it; the last one is read back. The camera eases
+    // toward its place over the frames, so the first picture takes long enough for it to settle.
+    template <class Interface>
+    Picture draw(const std::string& name, Interface&& drawInterface, int frames = 4) {
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.alpha = 1.0f;
+        frame.dt = 1.0f / 60.0f;
+        for (int i = 0; i < frames; ++i) {
+            game->renderTime = 10.0f + float(i % 4) / 60.0f;
+            glViewport(0, 0, kWidth, kHeight);
+            game->render(frame);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, kWidth, kHeight);
+            engine::beginImGuiFrame();
+            drawInterface(frame);
+            engine::renderImGui();
+        }
+        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return testsupport::capturePicture(kWidth, kHeight, name);
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    std::unique_ptr<Game> game;
+    bool imguiUp = false;
+};
+
+// Both overlays in one test: Dear ImGui's OpenGL backend loads its entry points once per process.
+TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
+    Game& g = *game;
+    g.heroesInvulnerable = true;
+    const Picture plain = draw(
+        "przebieg_bez_nakladek.png", [&](const engine::FrameInfo& frame) { g.drawUi(frame); }, 240);
+    const Picture panel = draw("panel_debug.png", [&](const engine::FrameInfo& frame) {
+        g.drawUi(frame);
+        g.drawDebugPanel(frame);
+    });
+    // The panel stands at (10, 130), 360 wide at most; the world beside it is the same picture.
+    EXPECT_GT(regionDifference(panel, plain, 14, 140, 280, 700), 0.05);
+    EXPECT_LT(regionDifference(panel, plain, 900, 140, 1270, 700), 0.02);
+
+    g.setTrackRating(0, 5);
+    g.setTrackRating(1, 1);
+    g.playSoundtrackTrack(2);  // pinned: it has no file here, so nothing plays
+    g.soundtrackOverlay = true;
+    g.menuIndex = 2;
+    g.soundtrackScrollTo = 2;
+    const Picture list = draw("sciezka_dzwiekowa.png", [&](const engine::FrameInfo&) {
+        game::MenuNav nav;
+        g.drawSoundtrackScreen(nav);
+    });
+    EXPECT_TRUE(g.soundtrackOverlay);
+    EXPECT_EQ(g.pinnedTrackIndex(), 2);
+    // The centred window with its rows, and the world dimmed at the sides.
+    EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
+    EXPECT_LT(regionLuma(list, 0, 150, 240, 570), 0.8 * regionLuma(plain, 0, 150, 240, 570));
+    EXPECT_GT(list.distinctColours, 100);
+}
+
+}  // namespace
