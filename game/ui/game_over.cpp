@@ -38,9 +38,12 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     const bool bodyPushed = pushInterfaceFont(fontBody);
     ImGui::SetNextWindowPos(ImVec2(W / 2.0f, H / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
     ImGui::Begin("##gameover", nullptr,
                  kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
     uiAtlases.drawWindowFrame(34.0f);
+    ImGui::PushTextWrapPos(0.0f);  // a longer translation wraps inside the frame
 
     const bool headingPushed = pushInterfaceFont(fontHeading);
     if (victory)
@@ -109,6 +112,7 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     bool firstPressed = menuButton(first.label, 0, nav, 0.0f, first.enabled);
     if (!delayed && first.enabled && ImGui::IsKeyPressed(ImGuiKey_R, false)) firstPressed = true;
     const bool mainMenuPressed = menuButton("Menu główne", 1, nav, 0.0f, true);
+    ImGui::PopTextWrapPos();
     ImGui::End();
     if (bodyPushed) ImGui::PopFont();
 

@@ -14,6 +14,13 @@ void dimScreen(int alpha) {
 
 void centredText(const ImVec4& colour, const char* text) {
     const float width = ImGui::CalcTextSize(text).x;
+    if (width > ImGui::GetContentRegionAvail().x) {
+        // Too long for one line (a longer translation): wrapped rather than cut off.
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextColored(colour, "%s", text);
+        ImGui::PopTextWrapPos();
+        return;
+    }
     ImGui::SetCursorPosX(std::max((ImGui::GetWindowWidth() - width) / 2.0f, 0.0f));
     ImGui::TextColored(colour, "%s", text);
 }

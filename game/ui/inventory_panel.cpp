@@ -129,6 +129,8 @@ void Game::drawInventory(int hero, const glm::vec2& position, const glm::vec2& s
             ImGui::PopStyleColor();
         }
         ImGui::PopTextWrapPos();
+    } else {
+        ImGui::Dummy(ImVec2(0.0f, 0.0f));  // an item under the moved cursor, as the layout wants
     }
     ImGui::End();
 }

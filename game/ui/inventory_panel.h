@@ -35,10 +35,6 @@ void buildInventoryList(const HeroState& hero, std::vector<InventoryEntry>& list
 std::string passiveTotalText(const HeroState& hero, int item, int count);
 inline constexpr std::size_t kInventoryTextMax = 159;
 
-// The hero's damage factor over the class base: Might, the damage multiplier and the two pacts
-// that raise damage.
-float heroDamageFactor(const HeroState& hero);
-
 struct InventoryCursorMove {
     std::int32_t cursor = 0;
     bool moved = false;  // a left or right press over a non-empty list: the move sound plays

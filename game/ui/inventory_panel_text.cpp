@@ -30,8 +30,6 @@ std::string formatText(const char* polishFormat, ...) {
     return std::string(cutUtf8(buffer, kInventoryTextMax));
 }
 
-int itemCount(const HeroState& hero, int item) { return std::max(0, hero.items[item]); }
-
 std::uint32_t packColour(int r, int g, int b) {
     return 0xFF000000u | std::uint32_t(std::clamp(b, 0, 255)) << 16 | std::uint32_t(std::clamp(g, 0, 255)) << 8 |
            std::uint32_t(std::clamp(r, 0, 255));
@@ -49,12 +47,6 @@ void buildInventoryList(const HeroState& hero, std::vector<InventoryEntry>& list
         if (hero.stats[s] > 0) list.push_back({inventory_kind::StatUpgrade, std::uint8_t(s)});
     for (int k = 0; k < kItemCount; ++k)
         if (hero.items[k] > 0) list.push_back({inventory_kind::PassiveItem, std::uint8_t(k)});
-}
-
-float heroDamageFactor(const HeroState& hero) {
-    return (1.0f + 0.15f * float(hero.stats[stat::Might])) * hero.damageMult *
-           (1.0f + 0.4f * float(itemCount(hero, item::BloodPact))) *
-           (1.0f + 0.6f * float(itemCount(hero, item::ShadowPact)));
 }
 
 std::string passiveTotalText(const HeroState& hero, int item, int count) {

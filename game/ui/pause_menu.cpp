@@ -69,7 +69,10 @@ void Game::drawPauseMenu(const MenuNav& nav) {
 
     ImGui::SetNextWindowPos(ImVec2(layout.left, H / 2.0f), ImGuiCond_Always, ImVec2(0.0f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
+    const bool windowFontPushed = pushInterfaceFont(fontBody);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
     ImGui::Begin("##pause", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
     uiAtlases.drawWindowFrame(34.0f);
 
     const bool headingPushed = pushInterfaceFont(fontHeading);
@@ -87,6 +90,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     // drawn this frame: a later button would read that cursor as its own.
     if (menuButton("Ustawienia", 1, nav, 0.0f, true)) {
         ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
         settingsOverlay = true;
         settingsSection = -1;
         menuIndex = 0;
@@ -94,6 +98,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     }
     if (menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
         ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
         soundtrackOverlay = true;
         menuIndex = pinnedTrackIndex() + 1;
         // soundtrackScrollTo = pinnedTrackIndex() + 1;  // once the soundtrack screen exists
@@ -101,6 +106,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     }
     if (canSave && menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
         ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
         // A failed save must not lose the run: the pause stays open with an error line.
         // if (!saveRunAndQuit()) ...;  // once the run save exists
         return;
@@ -109,6 +115,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
     if (menuButton(leave.label, pauseLeaveEntry(canSave), nav, 0.0f, true)) {
         ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
         if (leave.action == PauseLeaveAction::EndRunToTown) {
             endRunToTown();
         } else {
@@ -130,6 +137,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     ImGui::End();
+    if (windowFontPushed) ImGui::PopFont();
 
     const bool bodyPushed = pushInterfaceFont(fontBody);
     const float panelHeight = std::min(H - 40.0f, 660.0f);

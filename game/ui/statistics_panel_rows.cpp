@@ -7,7 +7,6 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
-#include "game/ui/inventory_panel.h"
 #include "game/ui/statistics_panel.h"
 
 namespace game {
@@ -61,7 +60,7 @@ std::vector<StatisticsRow> statisticsRows(const HeroState& hero) {
     rows.push_back(percentRow("Obrażenia", heroDamageFactor(hero)));
     // The weapons' cool-down factor: (1 - 0.08 Haste) stays positive up to Haste's top level.
     rows.push_back(percentRow("Szybkość ataku", 1.0f / hero.weaponCooldownFactor()));
-    rows.push_back(percentRow("Obszar broni", (1.0f + 0.12f * s(stat::Area)) * (1.0f + 0.3f * it(item::GalePact))));
+    rows.push_back(percentRow("Obszar broni", areaFactor(hero)));
     rows.push_back(row("Dodatkowe pociski", formatInt("+%d", hero.stats[stat::Multitude]),
                        bonusWhen(hero.stats[stat::Multitude] > 0)));
     const int crit = 10 * hero.items[item::WolfFang];

@@ -21,7 +21,7 @@ TEST(HeroLevelProgress, LevelExperienceAndTheCostOfTheNext) {
         std::int32_t xp, level, rest, next;
     } const cases[] = {
         {0, 1, 0, 19},  {18, 1, 18, 19},      {19, 2, 0, 23},   {41, 2, 22, 23},
-        {42, 3, 0, 27}, {2448, 31, 139, 139}, {2449, 32, 0, 0}, {1000000000, 32, 1000000000 - 2449, 0},
+        {42, 3, 0, 27}, {2448, 31, 138, 139}, {2449, 32, 0, 0}, {1000000000, 32, 1000000000 - 2449, 0},
     };
     for (const Case& c : cases) {
         game::Progress progress;
