@@ -23,7 +23,6 @@ bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMo
 
 bool Game::stopSteps() { return stopStepping; }
 
-
 // The game answers the pause key itself, so the runner never pauses on its own.
 bool Game::handlesPause() { return true; }
 

@@ -537,6 +537,23 @@ public:
     // The overlay the pause menu shows while soundtrackOverlay is set.
     void drawSoundtrackScreen(const MenuNav& nav);
 
+    // ---- Game-over screen (game/ui/game_over.cpp) --------------------------------------------
+    // The run-over screen: results, rewards, the hero level, and its two buttons acted upon.
+    void drawGameOver(const MenuNav& nav);
+
+    // ---- Pause screen (game/ui/pause_menu.cpp) -----------------------------------------------
+    // The pause menu with the inventory and statistics panels, or the settings or soundtrack
+    // screen while one of them is open over it.
+    void drawPauseMenu(const MenuNav& nav);
+
+    // ---- Inventory panel (game/ui/inventory_panel.cpp) ---------------------------------------
+    // The framed "##inventory" window of one hero; left and right are this frame's presses.
+    void drawInventory(int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right);
+
+    // ---- Statistics panel (game/ui/statistics_panel.cpp) -------------------------------------
+    // The framed "##stats" window of one hero's effective values.
+    void drawStatistics(int hero, const glm::vec2& position, const glm::vec2& size);
+
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
@@ -992,6 +1009,8 @@ public:
     std::vector<ChangelogLine> changelogLines;  // empty when no change log could be read
     std::int32_t changelogLanguage = -1;        // the language the lines were read for; -1 none yet
     float changelogScroll = -1.0f;              // a scroll position for the list to take; -1 none
+    std::int32_t inventoryHero = 0;             // the hero whose panels the pause screen shows
+    std::int32_t inventoryCursor = 0;           // the selected inventory entry, kept between frames
 
     Progress progress;
 

@@ -40,19 +40,23 @@ void zeroCameraKeepingLook(HeroCamera& camera) {
 
 // ---- Hero level of the progress file ---------------------------------------------------------
 
-std::int32_t Progress::heroLevel() const {
+HeroLevelProgress Progress::heroLevelProgress() const {
     // Level L costs 4 L + 15 experience; the last level bought is the 31st, so 32 is the top.
-    std::int32_t level = 1;
-    std::int32_t threshold = 19;
+    constexpr std::int32_t kTopLevel = 32;
+    HeroLevelProgress out;
     std::int64_t remaining = heroXp;
-    while (remaining >= threshold) {
-        remaining -= 4 * level + 15;
-        level += 1;
-        threshold += 4;
-        if (threshold >= 143) break;
+    std::int32_t need = 19;
+    while (remaining >= need && out.level < kTopLevel) {
+        remaining -= need;
+        out.level += 1;
+        need += 4;
     }
-    return level;
+    out.xp = static_cast<std::int32_t>(remaining);
+    out.next = out.level < kTopLevel ? 4 * out.level + 15 : 0;
+    return out;
 }
+
+std::int32_t Progress::heroLevel() const { return heroLevelProgress().level; }
 
 std::int32_t Progress::freeTalentPoints() const {
     std::int32_t spent = 0;

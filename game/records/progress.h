@@ -81,6 +81,14 @@ struct Settings {
     std::int32_t detectGraphicsPreset() const;
 };
 
+// A hero level 1..32, the experience gathered toward the next level, and what the next level
+// costs (4 L + 15; 0 at the top level).
+struct HeroLevelProgress {
+    std::int32_t level = 1;
+    std::int32_t xp = 0;
+    std::int32_t next = 19;
+};
+
 // The player's lasting progress with the settings inside it. A plain value: copies are deep.
 struct Progress {
     static constexpr int kTalentCount = 6;
@@ -130,6 +138,8 @@ struct Progress {
 
     // The hero level that the hero experience has reached: 1 to 32.
     std::int32_t heroLevel() const;
+    // That level with the experience gathered toward the next one and what the next one costs.
+    HeroLevelProgress heroLevelProgress() const;
     // Talent points the hero level allows beyond those spent (the sixth talent costs three a
     // level); never below 0.
     std::int32_t freeTalentPoints() const;

@@ -29,12 +29,12 @@ void hudMapToggle(Game& game) {
 
 // The pause key opens the pause screen: offline the simulation stops, in a network game only the
 // screen opens and the session keeps running.
-void hudPauseAndRunOver(Game& game, [[maybe_unused]] const MenuNav& nav) {
+void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
     if (game.netMode == NetMode::None) {
         if (game.simMode == SimMode::Paused) {
-            // game.drawPauseMenu(nav);  // once the pause screen exists
+            game.drawPauseMenu(nav);
         } else if (game.simMode == SimMode::RunOver) {
-            // game.drawGameOver(nav);  // once the game-over screen exists
+            game.drawGameOver(nav);
         } else if (game.frameInput.pause) {
             game.pausedSimMode = game.simMode;
             game.simMode = SimMode::Paused;
@@ -45,9 +45,9 @@ void hudPauseAndRunOver(Game& game, [[maybe_unused]] const MenuNav& nav) {
     }
     drawNetworkWarnings(game);
     if (game.simMode == SimMode::RunOver) {
-        // game.drawGameOver(nav);  // once the game-over screen exists
+        game.drawGameOver(nav);
     } else if (game.netMenuOpen) {
-        // game.drawPauseMenu(nav);  // once the pause screen exists
+        game.drawPauseMenu(nav);
     } else if (game.frameInput.pause) {
         game.netMenuOpen = true;
         game.menuIndex = 0;

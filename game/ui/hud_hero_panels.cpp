@@ -12,9 +12,9 @@
 #include "game/core/items.h"
 #include "game/core/level_up.h"
 #include "game/ui/hud_layout.h"
-#include "game/ui/level_up_cards.h"
 #include "game/ui/hud_parts.h"
 #include "game/ui/hud_widgets.h"
+#include "game/ui/level_up_cards.h"
 #include "game/ui/ui_atlas.h"
 #include "game/ui/ui_atlas_geometry.h"
 

@@ -1,0 +1,140 @@
+// The pause screen: the menu (resume, settings, soundtrack, save and quit, leave) with the
+// inventory and statistics panels of a hero beside it. Offline the simulation waits under it; in
+// a network game it is a local overlay and the session keeps running.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/game_over.h"
+#include "game/ui/hud_widgets.h"
+#include "game/ui/menu_frame.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/title_screen.h"
+
+namespace game {
+
+void Game::drawPauseMenu(const MenuNav& nav) {
+    // The settings and the soundtrack open over the pause menu and return to the entries that
+    // opened them (1 and 2).
+    if (settingsOverlay) {
+        drawSettingsScreen(nav);
+        return;
+    }
+    if (soundtrackOverlay) {
+        drawSoundtrackScreen(nav);
+        return;
+    }
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float W = display.x;
+    const float H = display.y;
+    dimScreen(170);
+    // The save entry waits for the run save; until then a run is never offered for saving.
+    // const bool canSave = canSaveRun();  // once the run save exists
+    const bool canSave = false;
+    menuCursor(nav, pauseEntryCount(canSave));
+
+    const PauseLayout layout = pauseLayout(W);
+    const bool network = netMode != NetMode::None;
+    bool joined[kHeroSlots] = {};
+    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = heroes[slot].joined;
+    inventoryHero = pauseInventoryHero(inventoryHero, network, localSlot, joined);
+
+    ImGui::SetNextWindowPos(ImVec2(layout.left, H / 2.0f), ImGuiCond_Always, ImVec2(0.0f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
+    const bool windowFontPushed = pushInterfaceFont(fontBody);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
+    ImGui::Begin("##pause", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    uiAtlases.drawWindowFrame(34.0f);
+
+    const bool headingPushed = pushInterfaceFont(fontHeading);
+    centredText(menuTitleColour, engine::tr("PAUZA"));
+    if (headingPushed) ImGui::PopFont();
+    char line[256];
+    std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), stage, bestTimeText(runTime).c_str(),
+                  kills);
+    centredText(menuHintColour, line);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    if (network) centredText(menuHintColour, engine::tr("Gra trwa dalej (gra przez sieć)"));
+
+    const bool resume = menuButton("Wznów", 0, nav, 0.0f, true) || nav.back;
+    // An overlay that opens takes the cursor for its own rows, so the rest of this menu is not
+    // drawn this frame: a later button would read that cursor as its own.
+    if (menuButton("Ustawienia", 1, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        settingsOverlay = true;
+        settingsSection = -1;
+        menuIndex = 0;
+        return;
+    }
+    if (menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        soundtrackOverlay = true;
+        menuIndex = pinnedTrackIndex() + 1;
+        soundtrackScrollTo = pinnedTrackIndex() + 1;
+        return;
+    }
+    if (canSave && menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        // A failed save must not lose the run: the pause stays open with an error line.
+        // if (!saveRunAndQuit()) ...;  // once the run save exists
+        return;
+    }
+    const bool startTown = inTown && stage == 0;
+    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
+    if (menuButton(leave.label, pauseLeaveEntry(canSave), nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        if (leave.action == PauseLeaveAction::EndRunToTown) {
+            endRunToTown();
+        } else {
+            endRun();
+            // leaveRoom();  // once the network session exists (it leaves no reason)
+            setScreen(Screen::Title);
+        }
+        return;
+    }
+
+    ImGui::PushTextWrapPos(layout.menu - 40.0f);
+    ImGui::PushStyleColor(ImGuiCol_Text, menuHintColour);
+    ImGui::TextWrapped("%s", canSave ? engine::tr("Zapisaną wyprawę dokończysz później (Kontynuuj wyprawę w menu "
+                                                  "głównym). Doświadczenie postaci za porzuconą wyprawę też się liczy.")
+                                     : engine::tr("Doświadczenie postaci za porzuconą wyprawę też się liczy."));
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::TextWrapped("%s", engine::tr("Strzałki w lewo / prawo albo mysz: opis rzeczy z ekwipunku."));
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::End();
+    if (windowFontPushed) ImGui::PopFont();
+
+    const bool bodyPushed = pushInterfaceFont(fontBody);
+    const float panelHeight = std::min(H - 40.0f, 660.0f);
+    const float top = (H - panelHeight) / 2.0f;
+    const float inventoryLeft = layout.left + layout.menu + 16.0f;
+    const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
+    drawInventory(inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
+                  nav.right != 0);
+    drawStatistics(inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
+                   glm::vec2(layout.statistics, panelHeight));
+    if (bodyPushed) ImGui::PopFont();
+
+    if (resume) {
+        if (!network) {
+            // The mode the pause interrupted comes back, a level-up choice included; a use
+            // press made while paused is dropped.
+            simMode = pausedSimMode;
+            std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
+        } else {
+            netMenuOpen = false;
+        }
+        menuIndex = 0;
+    }
+}
+
+}  // namespace game
