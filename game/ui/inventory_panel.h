@@ -73,7 +73,6 @@ InventoryDescription inventoryDescription(const HeroState& hero, const Inventory
 // The Polish name of a kind's group ("Bronie", ...), shown translated.
 const char* inventoryTabName(int kind);
 
-// The icon of a passive item: the items after the twelfth share icons with other things.
-int passiveItemIcon(int item);
+// A passive item's icon is passiveItemIcon's (level_up_cards.h).
 
 }  // namespace game

@@ -11,14 +11,12 @@
 #include "game/core/level_up.h"
 #include "game/ui/hud_widgets.h"
 #include "game/ui/inventory_panel.h"
+#include "game/ui/level_up_cards.h"
 
 namespace game {
 namespace {
 
 const char* const kRarityNames[kItemRarityCount] = {"zwykły", "niezwykły", "legendarny", "przeklęty"};
-
-// Items 13..27 borrow the icons of other things.
-constexpr int kLateItemIcons[kItemCount - 13] = {0, 5, 3, 1, 4, 2, 5, 6, 25, 14, 7, 13, 20, 10, 22};
 
 // A translated format filled in and cut to the panel's longest text on a character boundary.
 std::string formatText(const char* polishFormat, ...) {
@@ -115,11 +113,6 @@ float inventoryTileSize(const int (&kindCounts)[kInventoryKindCount], float widt
 }
 
 float inventoryDescriptionHeight(float windowHeight) { return std::max(0.24f * windowHeight, 120.0f); }
-
-int passiveItemIcon(int item) {
-    if (item < 0 || item >= kItemCount) return 16;
-    return item < 13 ? item + 16 : kLateItemIcons[item - 13];
-}
 
 InventoryTile inventoryTile(const HeroState& hero, const InventoryEntry& entry) {
     InventoryTile tile;

@@ -132,7 +132,8 @@ TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
     EXPECT_GT(brightIn(solo, 0, 0, 330, 300), 1500);
     EXPECT_GT(brightIn(solo, 480, 0, 800, 110), 800);
     EXPECT_GT(brightIn(solo, 1150, 0, 1280, 50), 60);
-    EXPECT_LT(brightIn(solo, 300, 400, 1280, 720), 50);  // nothing in the lower right
+    EXPECT_GT(brightIn(solo, 560, 640, 720, 720), 50);   // the weapon strip at the bottom centre
+    EXPECT_LT(brightIn(solo, 730, 400, 1280, 720), 50);  // nothing in the lower right
 
     // Three players over the network: local hero 1 at the top left, the others compact on the
     // right below the gold.

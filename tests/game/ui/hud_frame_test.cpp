@@ -96,11 +96,10 @@ TEST_F(HudFrame, PauseKeyStopsTheRunOfflineOnly) {
     EXPECT_EQ(game->simMode, SimMode::Paused);
     EXPECT_EQ(game->pausedSimMode, SimMode::LevelUpChoice);
     EXPECT_EQ(game->menuIndex, 0);
-    // Paused already: the pause screen has the key now.
+    // Paused already: the pause screen has the key now, and it resumes to the card choice.
     game->menuIndex = 2;
     frame(false, true);
-    EXPECT_EQ(game->pausedSimMode, SimMode::LevelUpChoice);
-    EXPECT_EQ(game->menuIndex, 2);
+    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
 
     game->simMode = SimMode::Running;
     game->netMode = NetMode::Host;

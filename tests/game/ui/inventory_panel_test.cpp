@@ -11,6 +11,7 @@
 #include "game/core/level_up.h"
 #include "game/ui/hud_widgets.h"
 #include "game/ui/inventory_panel.h"
+#include "game/ui/level_up_cards.h"
 
 namespace {
 
