@@ -14,8 +14,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
-#include "support/gl_context.h"
-#include "support/progress_save_switch.h"
+#include "support/interface_screens.h"
 
 namespace {
 
@@ -58,19 +57,11 @@ void equipHero(game::HeroState& hero, int heroClass, int level) {
     hero.abilityCooldown = 4.3f;
 }
 
-class HudScreens : public testsupport::GlContextTest {
+class HudScreens : public testsupport::InterfaceScreenTest {
 protected:
-    HudScreens() {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-    }
     void SetUp() override {
-        GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        game = std::make_unique<Game>();
-        game->loadFonts();
-        game->uiAtlases.load();
+        InterfaceScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
         game->screen = game::Screen::InRun;
         game->stage = 2;
         game->runTime = 437.6f;
@@ -78,42 +69,11 @@ protected:
         game->teleporterState = 1;
         game->teleporterCharge = 0.42f;
     }
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-            engine::shutdownImGui();
-        }
-        GlContextTest::TearDown();
-    }
 
-    // A few frames (windows that size themselves settle after the first); the last is read back
-    // and written to the screenshots folder.
+    // The interface over a grey stand-in for the world.
     std::vector<unsigned char> draw(const std::string& name) {
-        engine::FrameInfo frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        for (int i = 0; i < 3; ++i) {
-            engine::beginImGuiFrame();
-            game->drawUi(frame);
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0.3f, 0.32f, 0.36f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            engine::renderImGui();
-        }
-        glFinish();
-        std::vector<unsigned char> pixels = readPixels(0, 0, kWidth, kHeight);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = pixels;
-        engine::writeScreenshotPng(job);
-        return pixels;
+        return drawInterface(name, glm::vec3(0.3f, 0.32f, 0.36f));
     }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
 };
 
 // One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per

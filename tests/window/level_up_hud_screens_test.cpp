@@ -22,8 +22,7 @@
 #include "game/ui/level_up_cards.h"
 #include "game/ui/menu_frame.h"
 #include "support/combat_scene.h"
-#include "support/gl_context.h"
-#include "support/progress_save_switch.h"
+#include "support/interface_screens.h"
 
 namespace {
 
@@ -33,48 +32,12 @@ namespace lu = game::level_up;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class LevelUpHudScreens : public testsupport::GlContextTest {
+class LevelUpHudScreens : public testsupport::InterfaceScreenTest {
 protected:
-    LevelUpHudScreens() {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-    }
-    void SetUp() override {
-        GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        game = std::make_unique<Game>();
-        game->loadFonts();
-        game->uiAtlases.load();
-    }
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-            engine::shutdownImGui();
-        }
-        GlContextTest::TearDown();
-    }
-
     // A few frames of the given drawing over a grey stand-in for the world; the last one is
     // read back (rows top to bottom) and written under the given name.
     std::vector<unsigned char> draw(const std::string& name, const std::function<void()>& ui, int frames = 3) {
-        for (int i = 0; i < frames; ++i) {
-            engine::beginImGuiFrame();
-            ui();
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0.3f, 0.32f, 0.36f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            engine::renderImGui();
-        }
-        glFinish();
-        const std::vector<unsigned char> bottomUp = readPixels(0, 0, kWidth, kHeight);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = bottomUp;
-        engine::writeScreenshotPng(job);
+        const std::vector<unsigned char> bottomUp = drawFrames(name, ui, glm::vec3(0.3f, 0.32f, 0.36f), frames);
         std::vector<unsigned char> topDown(bottomUp.size());
         const std::size_t row = std::size_t(kWidth) * 4;
         for (int y = 0; y < kHeight; ++y)
@@ -93,9 +56,6 @@ protected:
         return n;
     }
     static bool bright(const unsigned char* c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 170.0; }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
 };
 
 // One test for every picture: Dear ImGui's OpenGL backend loads its entry points once per

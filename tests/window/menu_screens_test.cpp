@@ -16,8 +16,7 @@
 #include "game/core/game.h"
 #include "game/ui/changelog.h"
 #include "game/ui/menu_frame.h"
-#include "support/gl_context.h"
-#include "support/progress_save_switch.h"
+#include "support/interface_screens.h"
 
 namespace {
 
@@ -60,46 +59,14 @@ struct Picture {
     int distinctColours = 0;
 };
 
-class MenuScreens : public testsupport::GlContextTest {
+class MenuScreens : public testsupport::InterfaceScreenTest {
 protected:
-    MenuScreens() {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-    }
-    void SetUp() override {
-        GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        game = std::make_unique<Game>();
-        game->loadFonts();
-        game->uiAtlases.load();
-    }
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-            engine::shutdownImGui();
-        }
-        GlContextTest::TearDown();
-    }
+    // The interface over a dark stand-in for the world behind the menus.
+    Picture draw(const std::string& name) { return measure(drawInterface(name, glm::vec3(0.16f, 0.2f, 0.24f))); }
 
-    // A few frames of the interface (windows that size themselves settle after the first) over
-    // a dark stand-in for the world behind the menus; the last one is read back.
-    Picture draw(const std::string& name) {
-        engine::FrameInfo frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        for (int i = 0; i < 3; ++i) {
-            engine::beginImGuiFrame();
-            game->drawUi(frame);
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0.16f, 0.2f, 0.24f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            engine::renderImGui();
-        }
-        glFinish();
+    static Picture measure(std::vector<unsigned char> pixels) {
         Picture p;
-        p.pixels = readPixels(0, 0, kWidth, kHeight);
+        p.pixels = std::move(pixels);
         std::vector<bool> seen(1 << 15, false);
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
@@ -112,17 +79,8 @@ protected:
                 if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++(x < 560 ? p.brightLeft : p.brightRight);
             }
         }
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = p.pixels;
-        engine::writeScreenshotPng(job);
         return p;
     }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
 };
 
 // One test for both screens: Dear ImGui's OpenGL backend loads its entry points once per
@@ -174,26 +132,14 @@ TEST_F(MenuScreens, TitleScreenAndChangelog) {
     game->devUnlocked = true;
     game->menuIndex = 7;
     game->devMessage = engine::tr("Kod przyjęty");
-    engine::FrameInfo frame;
-    frame.width = kWidth;
-    frame.height = kHeight;
-    for (int i = 0; i < 3; ++i) {
-        engine::beginImGuiFrame();
-        const bool bodyPushed = game::pushInterfaceFont(game->fontBody);  // as the pause menu has it
-        game->drawSettingsScreen(game::MenuNav{});
-        if (bodyPushed) ImGui::PopFont();
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.16f, 0.2f, 0.24f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        engine::renderImGui();
-    }
-    glFinish();
-    engine::ScreenshotJob job;
-    job.path = engine::screenshotsDir() + "ustawienia_pauza.png";
-    job.width = kWidth;
-    job.height = kHeight;
-    job.pixels = readPixels(0, 0, kWidth, kHeight);
-    engine::writeScreenshotPng(job);
+    drawFrames(
+        "ustawienia_pauza.png",
+        [&] {
+            const bool bodyPushed = game::pushInterfaceFont(game->fontBody);  // as the pause menu has it
+            game->drawSettingsScreen(game::MenuNav{});
+            if (bodyPushed) ImGui::PopFont();
+        },
+        glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_TRUE(game->settingsOverlay);
 }
 

@@ -16,8 +16,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/ui/pause_menu.h"
-#include "support/gl_context.h"
-#include "support/progress_save_switch.h"
+#include "support/interface_screens.h"
 
 namespace {
 
@@ -40,54 +39,12 @@ struct Picture {
     }
 };
 
-class RunScreens : public testsupport::GlContextTest {
+class RunScreens : public testsupport::InterfaceScreenTest {
 protected:
-    RunScreens() {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-    }
-    void SetUp() override {
-        GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        game = std::make_unique<Game>();
-        game->loadFonts();
-        game->uiAtlases.load();
-    }
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-            engine::shutdownImGui();
-        }
-        GlContextTest::TearDown();
-    }
-
-    // A few frames of one screen (windows that size themselves settle after the first) over a
-    // stand-in for the world behind it; the last one is read back and written as name.
+    // A few frames of one screen over a stand-in for the world behind it.
     Picture draw(const std::string& name, const std::function<void()>& screen) {
-        for (int i = 0; i < 3; ++i) {
-            engine::beginImGuiFrame();
-            screen();
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0.16f, 0.2f, 0.24f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            engine::renderImGui();
-        }
-        glFinish();
-        Picture p;
-        p.pixels = readPixels(0, 0, kWidth, kHeight);
-        engine::ScreenshotJob job;
-        job.path = engine::screenshotsDir() + name;
-        job.width = kWidth;
-        job.height = kHeight;
-        job.pixels = p.pixels;
-        engine::writeScreenshotPng(job);
-        return p;
+        return Picture{drawFrames(name, screen, glm::vec3(0.16f, 0.2f, 0.24f))};
     }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
 };
 
 // One test for all screens: Dear ImGui's OpenGL backend loads its entry points once per

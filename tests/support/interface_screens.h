@@ -1,0 +1,85 @@
+#pragma once
+// Interface screens in a real 1280 x 720 window: Dear ImGui set up on it, a game object with the
+// interface fonts and the UI images loaded, and a few frames of a screen drawn over a plain
+// background, the last one read back and written to the screenshots folder.
+//
+// One test per fixture and process: Dear ImGui's OpenGL backend loads its entry points once per
+// process, so a second window and context in the same process would find them stale.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/files/screenshot.h"
+#include "engine/runner/imgui_glue.h"
+#include "game/core/game.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+
+namespace testsupport {
+
+class InterfaceScreenTest : public GlContextTest {
+protected:
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 720;
+
+    InterfaceScreenTest() {
+        windowWidth = kScreenWidth;
+        windowHeight = kScreenHeight;
+    }
+    void SetUp() override {
+        GlContextTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        game = std::make_unique<game::Game>();
+        game->loadFonts();
+        game->uiAtlases.load();
+    }
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+            engine::shutdownImGui();
+        }
+        GlContextTest::TearDown();
+    }
+
+    // Frames of the drawing (windows that size themselves settle after the first) over the
+    // background colour; the last one is read back (rows bottom to top) and written as name.
+    std::vector<unsigned char> drawFrames(const std::string& name, const std::function<void()>& ui,
+                                          glm::vec3 background, int frames = 3) {
+        for (int i = 0; i < frames; ++i) {
+            engine::beginImGuiFrame();
+            ui();
+            glViewport(0, 0, kScreenWidth, kScreenHeight);
+            glClearColor(background.r, background.g, background.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            engine::renderImGui();
+        }
+        glFinish();
+        std::vector<unsigned char> pixels = readPixels(0, 0, kScreenWidth, kScreenHeight);
+        engine::ScreenshotJob job;
+        job.path = engine::screenshotsDir() + name;
+        job.width = kScreenWidth;
+        job.height = kScreenHeight;
+        job.pixels = pixels;
+        engine::writeScreenshotPng(job);
+        return pixels;
+    }
+
+    // The whole interface as the runner draws it.
+    std::vector<unsigned char> drawInterface(const std::string& name, glm::vec3 background) {
+        engine::FrameInfo frame;
+        frame.width = kScreenWidth;
+        frame.height = kScreenHeight;
+        return drawFrames(
+            name, [&] { game->drawUi(frame); }, background);
+    }
+
+    ProgressSaveSwitch saves{false};
+    std::unique_ptr<game::Game> game;
+};
+
+}  // namespace testsupport
