@@ -23,6 +23,7 @@
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
+#include "support/scene_gpu.h"
 #include "support/scene_picture.h"
 
 namespace {
@@ -73,21 +74,8 @@ protected:
         game = std::make_unique<Game>();
         Game& g = *game;
         g.loadFonts();
-        ASSERT_TRUE(g.loadShaders());
-        glGenVertexArrays(1, &g.skyVao);
-        ASSERT_TRUE(g.loadHeroModels(0));
-        ASSERT_TRUE(g.loadEnemyModels(0));
-        g.loadLookAssets();
-        g.loadFxModels();
-        game::loadDogModels(g.dogModels);
-        ASSERT_TRUE(g.post.loadShaders());
-        g.post.bloomStrength = 1.1f;
-        g.createShapeMeshes();
-        game::GroundRender& ground = *g.groundRender;
-        for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
-        for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
-        game::loadGroundTextures(g.groundTextures);
-        ground.foliage.buildMeshes();
+        testsupport::loadSceneGpu(g);
+        if (HasFatalFailure()) return;
 
         g.screen = game::Screen::InRun;
         g.simMode = game::SimMode::Running;

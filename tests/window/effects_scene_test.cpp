@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"
+#include "support/scene_gpu.h"
 #include "support/scene_picture.h"
 
 namespace {
@@ -42,17 +43,9 @@ protected:
         if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         game = std::make_unique<Game>();
         Game& g = *game;
-        ASSERT_TRUE(g.loadShaders());
-        glGenVertexArrays(1, &g.skyVao);
-        ASSERT_TRUE(g.loadHeroModels(0));
-        ASSERT_TRUE(g.loadEnemyModels(0));
-        g.loadLookAssets();
-        g.loadFxModels();
-        g.createShapeMeshes();
-        g.loadFireShader();
+        testsupport::loadSceneGpu(g);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(g.fireShaderLoaded);
-        for (game::TerrainPatch& patch : g.groundRender->viewPatches) patch.createHeightTexture();
-        game::loadGroundTextures(g.groundTextures);
         g.terrain.flat = 1;
         g.terrain.mainRadius = 1e6f;
         g.terrain.version += 1;

@@ -19,6 +19,7 @@
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"
+#include "support/scene_gpu.h"
 #include "support/scene_picture.h"
 
 namespace {
@@ -150,21 +151,8 @@ protected:
         if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         game = std::make_unique<Game>();
         Game& g = *game;
-        ASSERT_TRUE(g.loadShaders());
-        glGenVertexArrays(1, &g.skyVao);
-        ASSERT_TRUE(g.loadHeroModels(0));
-        ASSERT_TRUE(g.loadEnemyModels(0));
-        g.loadLookAssets();
-        g.loadPropModels();
-        g.loadFxModels();
-        ASSERT_TRUE(g.post.loadShaders());
-        g.post.bloomStrength = 1.1f;
-        g.createShapeMeshes();
-        game::GroundRender& ground = *g.groundRender;
-        for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
-        for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
-        game::loadGroundTextures(g.groundTextures);
-        ground.foliage.buildMeshes();
+        testsupport::loadSceneGpu(g, true);
+        if (HasFatalFailure()) return;
 
         g.screen = game::Screen::InRun;
         g.simMode = game::SimMode::Running;
