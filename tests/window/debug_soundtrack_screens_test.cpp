@@ -4,6 +4,8 @@
 // an overlay that draws nothing or nothing where its window should stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <imgui.h>
 
 #include <glm/common.hpp>
@@ -177,6 +179,30 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
     EXPECT_LT(regionLuma(list, 0, 150, 240, 570), 0.8 * regionLuma(plain, 0, 150, 240, 570));
     EXPECT_GT(list.distinctColours, 100);
+
+    // Damage numbers of every kind over the horde, and the stage boss far behind the camera:
+    // the overlay shows the arrow that points toward him.
+    g.soundtrackOverlay = false;
+    g.showDamageNumbers = true;
+    for (std::size_t i = 0; i < g.enemies.size() && i < 14; ++i) {
+        const game::EnemyState& e = g.enemies[i];
+        g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<std::uint8_t>(i % 7), 0);
+    }
+    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, 2, 0);
+    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, 3, 0);
+    ASSERT_FALSE(g.enemies.empty());
+    game::EnemyState boss = g.enemies.front();
+    boss.kind = 4;  // the boss of the first family
+    for (const game::EnemyState& e : g.enemies) boss.id = std::max(boss.id, e.id + 1);
+    boss.position = boss.prevPosition = {8.0f, 45.0f};  // behind the camera, to the right
+    boss.hp = 1500.0f;
+    g.enemies.push_back(boss);
+    g.bossId = boss.id;
+    g.bossMaxHp = 2500.0f;
+    const Picture numbers = draw(
+        "liczby_i_strzalka_bossa.png", [&](const engine::FrameInfo& frame) { g.drawUi(frame); }, 2);
+    EXPECT_NE(g.trackedBoss(), nullptr);
+    EXPECT_GT(regionDifference(numbers, plain, 200, 150, 1080, 560), 0.005) << "the numbers over the horde";
 }
 
 }  // namespace
