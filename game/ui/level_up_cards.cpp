@@ -147,7 +147,7 @@ int Game::drawLevelUpCards(int hero) {
         drawCardText(list, textFont.font, textFont.size, description.c_str(), cx, y1 + th + 18.0f, 0.8f * w,
                      0xFFDCCED6u);
 
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%d", i + 1);
         const float by = top + ch - 0.075f * ch;
         list->AddRectFilled(ImVec2(cx - 13.0f, by - 12.0f), ImVec2(cx + 13.0f, by + 12.0f), 0xE6170E10u, 4.0f);
@@ -158,7 +158,7 @@ int Game::drawLevelUpCards(int hero) {
                       0xFFECDEE6u, number);
 
         // The button stays where the card stands unraised, so raising it never moves the target.
-        char buttonId[16];
+        char buttonId[24];
         std::snprintf(buttonId, sizeof buttonId, "##card%d", i);
         ImGui::SetCursorScreenPos(ImVec2(x, l.cardTop));
         if (ImGui::InvisibleButton(buttonId, ImVec2(w, ch))) picked = i;
