@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/gfx/look_tables.h"
 #include "game/combat/pet_record.h"
 
 namespace game {
@@ -52,12 +53,9 @@ struct PetSkillInfo {
 extern const PetSkillInfo kPetSkills[PetRecord::kLevelCount];
 
 // One named colour of a look palette; entry 0 of each palette keeps the model's own colour.
-struct PetColour {
-    const char* name;
-    glm::vec3 colour;
-};
+using PetColour = engine::LookColourOption;
 // The palette of a colour part (0 fur, 1 scarf, 2 leather, 3 metal, 4 eyes); count receives its
-// size (kPetColourLimits). Scarf and leather share one palette.
+// size (kPetColourLimits). Scarf and leather share the heroes' cloth palette.
 const PetColour* petPalette(int part, int& count);
 // The colour a look draws a part with: the custom bytes / 255 for choice 255, else the palette
 // entry (the choice held to the palette).

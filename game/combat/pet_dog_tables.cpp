@@ -15,14 +15,6 @@ constexpr PetColour kFurPalette[] = {
     {"Kremowa", {0.52f, 0.44f, 0.32f}}, {"Brązowa", {0.28f, 0.17f, 0.09f}}, {"Ruda", {0.4f, 0.19f, 0.07f}},
     {"Złocista", {0.5f, 0.38f, 0.16f}}, {"Popielata", {0.2f, 0.2f, 0.23f}}, {"Kruczoczarna", {0.07f, 0.07f, 0.09f}},
 };
-constexpr PetColour kClothPalette[] = {
-    {"Oryginalny", {0.0f, 0.0f, 0.0f}},      {"Szkarłat", {0.5f, 0.05f, 0.06f}},
-    {"Leśna zieleń", {0.16f, 0.26f, 0.1f}},  {"Królewski błękit", {0.09f, 0.16f, 0.45f}},
-    {"Fiolet", {0.28f, 0.09f, 0.38f}},       {"Złocisty", {0.52f, 0.38f, 0.1f}},
-    {"Kość słoniowa", {0.62f, 0.58f, 0.5f}}, {"Czerń", {0.06f, 0.06f, 0.07f}},
-    {"Turkus", {0.05f, 0.32f, 0.33f}},       {"Rdza", {0.42f, 0.17f, 0.06f}},
-    {"Róż", {0.58f, 0.2f, 0.34f}},           {"Popiel", {0.25f, 0.25f, 0.27f}},
-};
 constexpr PetColour kMetalPalette[] = {
     {"Oryginalna", {0.0f, 0.0f, 0.0f}}, {"Złota", {0.8f, 0.6f, 0.22f}},     {"Brązowa", {0.55f, 0.36f, 0.2f}},
     {"Czarna", {0.15f, 0.15f, 0.17f}},  {"Srebrna", {0.74f, 0.77f, 0.84f}}, {"Miedziana", {0.7f, 0.34f, 0.2f}},
@@ -35,7 +27,6 @@ constexpr PetColour kEyePalette[] = {
 };
 
 static_assert(std::size(kFurPalette) == kPetColourLimits[0]);
-static_assert(std::size(kClothPalette) == kPetColourLimits[1] && std::size(kClothPalette) == kPetColourLimits[2]);
 static_assert(std::size(kMetalPalette) == kPetColourLimits[3]);
 static_assert(std::size(kEyePalette) == kPetColourLimits[4]);
 
@@ -60,7 +51,12 @@ const PetColour* petPalette(int part, int& size) {
     switch (part) {
         case 0: size = static_cast<int>(std::size(kFurPalette)); return kFurPalette;
         case 1:
-        case 2: size = static_cast<int>(std::size(kClothPalette)); return kClothPalette;
+        case 2: {
+            // The heroes' cloth palette (look channel 0).
+            const engine::LookChannelInfo& cloth = engine::kLookChannels[0];
+            size = cloth.optionCount;
+            return cloth.options;
+        }
         case 3: size = static_cast<int>(std::size(kMetalPalette)); return kMetalPalette;
         case 4: size = static_cast<int>(std::size(kEyePalette)); return kEyePalette;
         default: size = 0; return nullptr;

@@ -7,12 +7,20 @@
 // and the foliage meshes. The game's shutdown releases all of it.
 #include <gtest/gtest.h>
 
+#include "engine/files/assets.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "game/world/ground_textures.h"
 
 namespace testsupport {
+
+// The hero models and the two enemy models the scenes stand in front of are in the assets.
+inline bool sceneModelsPresent() {
+    for (const char* path : game::kHeroModelPaths)
+        if (!engine::assetExists(path)) return false;
+    return engine::assetExists("models/skeleton_meshy_basic.glb") && engine::assetExists("models/demon_imp.glb");
+}
 
 // Fails the test (fatally) when a piece that start-up cannot do without does not load.
 inline void loadSceneGpu(game::Game& g, bool props = false) {

@@ -30,12 +30,6 @@ using testsupport::Picture;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-bool modelsPresent() {
-    for (const char* path : game::kHeroModelPaths)
-        if (!engine::assetExists(path)) return false;
-    return engine::assetExists("models/skeleton_meshy_basic.glb");
-}
-
 // Mean brightness of a rectangle of the picture, given in window coordinates from the top.
 double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
     double sum = 0.0;
@@ -69,12 +63,10 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
-        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         ASSERT_TRUE(engine::initImGui(window.window, window.context));
         imguiUp = true;
         game = std::make_unique<Game>();

@@ -26,12 +26,6 @@ using testsupport::Picture;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-bool modelsPresent() {
-    for (const char* path : game::kHeroModelPaths)
-        if (!engine::assetExists(path)) return false;
-    return engine::assetExists("models/skeleton_meshy_basic.glb") && engine::assetExists("models/demon_imp.glb");
-}
-
 class EffectsScene : public testsupport::GlContextTest {
 protected:
     void SetUp() override {
@@ -40,7 +34,7 @@ protected:
         requireFullFramebuffer = true;
         GlContextTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         game = std::make_unique<Game>();
         Game& g = *game;
         testsupport::loadSceneGpu(g);

@@ -36,12 +36,6 @@ constexpr std::uint8_t kHordeKinds[5] = {0, 1, 2, 3, 0};
 
 using testsupport::Picture;
 
-bool modelsPresent() {
-    for (const char* path : game::kHeroModelPaths)
-        if (!engine::assetExists(path)) return false;
-    return engine::assetExists("models/skeleton_meshy_basic.glb") && engine::assetExists("models/demon_imp.glb");
-}
-
 // Rolling ground inside a coast, the arrival pad in the middle and a hill to the north-east.
 void buildWorld(Game& g) {
     g.runSeed = kSeed;
@@ -143,12 +137,10 @@ protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
-        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         game = std::make_unique<Game>();
         Game& g = *game;
         testsupport::loadSceneGpu(g, true);

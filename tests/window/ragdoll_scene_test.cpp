@@ -31,23 +31,15 @@ constexpr int kVictims = 12;
 // Skeletons of every ordinary kind and the demons' imp, hound and cultist.
 constexpr std::uint8_t kVictimKinds[6] = {0, 1, 2, 3, 5, 6};
 
-bool modelsPresent() {
-    for (const char* path : game::kHeroModelPaths)
-        if (!engine::assetExists(path)) return false;
-    return engine::assetExists("models/skeleton_meshy_basic.glb") && engine::assetExists("models/demon_imp.glb");
-}
-
 class RagdollScene : public testsupport::GlContextTest {
 protected:
     void SetUp() override {
         windowWidth = kWidth;
         windowHeight = kHeight;
+        requireFullFramebuffer = true;
         GlContextTest::SetUp();
-        if (HasFatalFailure()) return;
-        int w = 0, h = 0;
-        window.drawableSize(w, h);
-        if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
-        if (!modelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
         game = std::make_unique<Game>();
         Game& g = *game;
         testsupport::loadSceneGpu(g);

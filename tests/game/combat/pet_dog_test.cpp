@@ -85,6 +85,15 @@ TEST(PetDogRules, BiteDamageAndCooldownFollowTheOwnerAndTheDog) {
         EXPECT_NEAR(game::petBiteCooldown(c.level, c.hunt), c.cooldown, 1e-5f) << c.level << " " << c.hunt;
 }
 
+TEST(PetDogRules, EachColourPaletteHoldsAsManyColoursAsItsPartAllows) {
+    // Scarf and leather use the heroes' cloth palette: a change there must keep the dog's limits.
+    for (int part = 0; part < game::PetRecord::kColourPartCount; ++part) {
+        int size = 0;
+        ASSERT_NE(game::petPalette(part, size), nullptr) << part;
+        EXPECT_EQ(size, game::kPetColourLimits[part]) << part;
+    }
+}
+
 TEST(PetDogRules, TheGeneratorIsTheLinearCongruenceOfTheRecord) {
     EXPECT_EQ(game::petRandomSeed(0), 2654435761u);
     EXPECT_EQ(game::petRandomSeed(3), static_cast<std::uint32_t>(4ull * 2654435761ull % 4294967296ull));
