@@ -21,7 +21,9 @@ foreach(header
     math/det_math.h math/spatial_grid.h
     net/udp_socket.h
     runner/app.h runner/gl_api.h runner/input.h)
-  list(APPEND QV_PCH_GAME "${PROJECT_SOURCE_DIR}/engine/${header}")
+  # Named through the include path, not by absolute path, so that the precompiled set reads the
+  # same in every checkout and a compiler cache can share it between them.
+  list(APPEND QV_PCH_GAME "<engine/${header}>")
 endforeach()
 
 # qv_precompile_headers(<target> <header>...): the headers as the target's private set.
