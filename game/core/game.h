@@ -227,6 +227,25 @@ public:
     // 0 graveyard, 1 ash lands, 2 town.
     std::uint8_t worldStyle() const;
 
+    // ---- Town layout (game/town/town_layout.cpp) ----
+    // The town world for the current stage, rebuilt from the stage and the run seed.
+    void buildTown();
+    // In the town, in the town's style and with the blacksmith stall's model loaded.
+    bool isMarketTown() const;
+
+    // ---- Town layout: props (game/town/town_layout_props.cpp) ----
+    // The merchant's camp's props and colliders; the market town's through setupTownProps.
+    void setupTownLayout();
+    void setupTownProps();
+
+    // ---- Shop stock (game/town/shop_stock.cpp) ----
+    // The islets' goods (nothing while the terrain has no isles).
+    void stockShop();
+    // Drops, keeping the order, the items no joined hero could use or may be offered.
+    void removeUnavailableItems(std::vector<std::int32_t>& candidates) const;
+    // Takes up to count items out of candidates, one loot draw each.
+    std::vector<std::int32_t> pickShopItems(std::vector<std::int32_t>& candidates, std::int32_t count);
+
     // ---- Stage flow: the stage change, the layout and the light (game/core/stage_flow.cpp,
     //      game/core/stage_flow_palette.cpp) --------------------------------------------------
     // The new stage's ground, teleporter sites, light and setup, from the spawn stream.

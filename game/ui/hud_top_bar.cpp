@@ -48,8 +48,7 @@ float drawHudTopBar(Game& game) {
     pushFontAtScale(game.fontHeading, 0.52f);
     ImGui::SetCursorPosY(y0 + 4.0f);
     if (game.inTown) {
-        // tr("MIASTO") when isMarketTown() holds, once the town layout exists.
-        std::snprintf(text, sizeof text, "%s", engine::tr("SKLEP"));
+        std::snprintf(text, sizeof text, "%s", engine::tr(game.isMarketTown() ? "MIASTO" : "SKLEP"));
     } else {
         std::snprintf(text, sizeof text, engine::tr("ETAP %d"), game.stage);
     }
