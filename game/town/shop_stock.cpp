@@ -134,7 +134,8 @@ void Game::removeUnavailableItems(std::vector<std::int32_t>& candidates) const {
             featherUseful = true;
     const auto unavailable = [&](std::int32_t row) {
         if (row >= item::ShadowPact && row <= item::TreasurePact) return true;
-        const std::uint8_t weapon = itemWeapon(static_cast<std::uint8_t>(std::clamp(row, 0, kItemCount)));
+        const std::uint8_t weapon =
+            row < 0 || row >= kItemCount ? kItemNoWeapon : itemWeapon(static_cast<std::uint8_t>(row));
         if (weapon < kWeaponCount) {
             bool owned = false;
             for (const HeroState& hero : heroes)

@@ -72,8 +72,7 @@ void Game::buildTown() {
     terrain.mainRadius = kTownMainRadius;
 
     const bool market = isMarketTown();
-    // The islets' isles go into the terrain here in the market town: setupIsletIsles();  // once
-    // the islets exist
+    // if (market) setupIsletIsles();  // once the islets exist
     buildMapImage();
 
     teleporterPos = {0.0f, 0.0f};
