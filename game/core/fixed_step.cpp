@@ -167,6 +167,7 @@ void Game::tick(float dt) {
     }
 
     if (inTown) {
+        townTick(dt);
         updateTeleporter(dt);
         updatePets(dt);
         maybeOpenLevelUpChoice(dt);

@@ -280,6 +280,32 @@ public:
     // Appends this frame's dust and ember motes around the camera point to ambientMotes.
     void drawAmbientParticles(glm::vec2 cameraPoint);
 
+    // ---- Town services: arrival, the line-up, the town's step and its reset
+    //      (game/town/town_services.cpp) -------------------------------------------------------
+    // Into the town without a portal: the pickups left lying paid out, the stage cleared, the town
+    // built, the party lined up from (0, 6) and the arrival announced.
+    void enterTown();
+    // The arrival after a portal transition into the town (which built and entered it).
+    void onArrivedInTown();
+    // The joined heroes in a row 1.5 m apart from the origin, downed ones back up at 30 % health.
+    void lineUpHeroes(glm::vec2 origin);
+    void clearTownState();
+    void townTick(float dt);
+
+    // ---- Town purchases and prices (game/town/shop_purchase.cpp) ------------------------------
+    void buyShopItem(ShopItem& good, int hero);
+    // What the hero pays for the good: 10 % of its base price more for every item the hero bought
+    // in the town during this run; healing (or no hero) at its base price.
+    std::int32_t shopPrice(const ShopItem& good, std::int32_t hero) const;
+
+    // ---- Cloud travel (game/town/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
+    // True when it started the party's departure.
+    bool checkCloudJump();
+    // Drops every joined hero whose flag is set from the sky; null flags launch nobody.
+    void launchIntoClouds(const std::uint8_t flags[kHeroSlots]);
+    void cloudLandingEffect(int hero);
+    void drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 size, int hero, float dt);
+
     // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
     // A freshly reset terrain made a playable stage.
     void setupStage();
@@ -1159,6 +1185,11 @@ public:
     // Town presence and chat.
     std::vector<TownPlayer> townPlayers;
     std::vector<ChatLine> chatLines;
+
+    // The white-out of the views after a launch into the clouds (drawing only), and the interface
+    // frame that last faded it.
+    float cloudWhiteout = 0.0f;
+    std::int32_t cloudWhiteoutFrame = -1;
 
     // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which

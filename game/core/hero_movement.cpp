@@ -254,8 +254,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         if (h.verticalSpeed < -7.0f) {
             playSfxAt(engine::SfxId::Land, h.position.x, h.position.y, std::min(-h.verticalSpeed / 20.0f, 1.0f), 0.08f);
         }
-        // A landing after the cloud travel (cloudLanding) gets its ring, particles and sound here
-        // (cloudLandingEffect) once the cloud travel exists.
+        if (h.cloudLanding) cloudLandingEffect(index);
         h.verticalSpeed = 0.0f;
         h.grounded = true;
         h.height = floor;

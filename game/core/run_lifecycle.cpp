@@ -146,8 +146,8 @@ void Game::resetRun(bool quiet) {
     victory = false;
     startedInTown = false;
     onIsland = false;
-    // The town's state (clearTownState, when in the town) and the transition portal
-    // (resetPortalTransition) are reset here once the town and travel exist.
+    if (inTown) clearTownState();
+    // resetPortalTransition();  // once the portal transition exists
 
     {
         RunStash empty;
@@ -232,16 +232,19 @@ void Game::startRun() {
 }
 
 void Game::startTownRun() {
+    // online.requestReconnect();  // once the game-server client can reconnect
     startRun();
     stage = 0;
     startedInTown = true;
     townRun = true;
     replayRecorder.setup.startedInTown = 1;
+    enterTown();
     for (HeroCamera& camera : heroCameras) camera.pitch = kStartPitch;
 }
 
 void Game::endRunToTown() {
     endRun();
+    // if (netMode != NetMode::None) leaveRoom();  // once the network rooms exist
     menuIndex = 0;
     startTownRun();
 }

@@ -111,9 +111,12 @@ void Game::nextStage() {
     leaveTownForStage(*this);
     buildStageLayout();
 
-    // The party lines up at the arrival point and the heroes who were rising into the clouds are
-    // lifted again for the cloud travel: remember each hero's cloudRise flag, lineUpHeroes(0),
-    // then launchIntoClouds(the remembered flags); these come here with the town.
+    // The party lines up at the arrival point, and the heroes who had jumped into the clouds drop
+    // onto the new ground from the sky.
+    std::uint8_t jumped[kHeroSlots] = {};
+    for (int p = 0; p < kHeroSlots; ++p) jumped[p] = heroes[p].cloudRise ? 1 : 0;
+    lineUpHeroes(glm::vec2(0.0f, 0.0f));
+    launchIntoClouds(jumped);
 
     // The stage summary of the telemetry (telemetryStageStart) and the announcement: exactly the
     // steps of announceStage.

@@ -116,7 +116,7 @@ void Game::updateTeleporter(float dt) {
                     nextStage();
                 }
             } else {
-                // enterTown() takes the party to the town here once the town exists.
+                enterTown();
             }
             break;
     }

@@ -173,10 +173,10 @@ void Game::drawWorldOverlay() {
         const glm::vec2 size(view.z, view.w);
         drawShrineLabels(list, viewProj, origin, size);
         drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
-        // The cloud travel's HUD (drawCloudTravelHud with the frame time) and the town's online
-        // HUD come here with the town; then, clipped to the islet portal's screen rectangle while
-        // the view hero looks through one, the islet labels, the portal shop prices and the shop
-        // labels; then unclipped the training meter's panel.
+        drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
+        // The town's online HUD comes here with the town; then, clipped to the islet portal's
+        // screen rectangle while the view hero looks through one, the islet labels, the portal
+        // shop prices and the shop labels; then unclipped the training meter's panel.
         drawPortalLabels(list, viewProj, origin, size, hero);
         // The town portal's hint comes here with the town.
         drawPetNameLabels(list, viewProj, origin, size, 28.0f);

@@ -332,6 +332,7 @@ protected:
 TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
     const float radii[] = {210.0f, 220.0f, 230.0f};
     const StagePalette palettes[] = {StagePalette::Default, StagePalette::AshLands, StagePalette::Default};
+    std::string stageNotice;
     for (std::int32_t stage = 1; stage <= 3; ++stage) {
         SCOPED_TRACE(stage);
         ASSERT_EQ(g->stage, stage);
@@ -360,8 +361,11 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         // at once: its intro ends in the next step, and with no boss about, ten seconds in the
         // circle charge it (a few steps more: the sixtieths add up in single precision, and the
         // hit-stops of the dog's kills hold the world now and then).
-        g->heroes[0].position = g->teleporterPos;
-        step(true);
+        // A hit-stop may hold the step in which he first presses use, so he keeps pressing.
+        for (int i = 0; i < 30 && g->teleporterState == 0; ++i) {
+            g->heroes[0].position = g->teleporterPos;
+            step(true);
+        }
         ASSERT_EQ(g->teleporterState, static_cast<std::uint8_t>(TeleporterState::Charging));
         ASSERT_NE(g->trackedBoss(), nullptr);
         g->enemies.clear();
@@ -377,9 +381,14 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
 
         // The exit leads through the town, whose own open teleporter leads to the next stage.
         // The town is not built here: the party stands in for it at the same teleporter.
+        // The stage's notice is taken before a level-up card picked in the same step replaces it.
         g->inTown = true;
         g->heroes[0].position = g->teleporterPos;
-        step(true);
+        g->heroes[0].invulnerable = 1.0f;
+        g->usePressed[0] = 1;
+        g->fixedStep(kDt, g->frameInput);
+        stageNotice = g->noticeText;
+        testsupport::takeFirstCards(*g);
     }
 
     // The final lair.
@@ -393,7 +402,7 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
     EXPECT_TRUE(g->shrines.empty());
     EXPECT_TRUE(g->teleporterSiteList(false).empty());
     EXPECT_EQ(g->kingArrivalTime, 0.0f);
-    EXPECT_EQ(g->noticeText, "Stage 4: lair of the Necromancer King");
+    EXPECT_EQ(stageNotice, "Stage 4: lair of the Necromancer King");
 
     // No teleporter ever comes: its record stands still however long the party stays or presses.
     for (int i = 0; i < 600; ++i) step(i % 30 == 0);
