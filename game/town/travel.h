@@ -98,6 +98,9 @@ struct ShopItem {
     std::int32_t item = 0;  // passive item
     std::int32_t basePrice = 0;
     bool sold = false;
+    float flash = 0.0f;           // 1 on a purchase, counted down to 0 in seconds
+    std::int8_t warnedHero = -1;  // the player slot shown the pact warning, -1 none
+    float pactTimer = 0.0f;       // seconds left to confirm a pact
 };
 
 // A seamless portal between the town square and an islet (or the player's island).
