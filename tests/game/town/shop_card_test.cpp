@@ -99,7 +99,9 @@ TEST_F(ShopCardTextsTest, LinesFollowTheGoodAndTheHero) {
     };
     for (const Case& c : cases) {
         const ShopCardTexts t = game::shopCardTexts(c.good, c.hero, 1, 100);
-        if (!c.kind.empty()) EXPECT_EQ(t.kind, c.kind) << c.what;
+        if (!c.kind.empty()) {
+            EXPECT_EQ(t.kind, c.kind) << c.what;
+        }
         EXPECT_EQ(t.status, c.status) << c.what;
         EXPECT_EQ(t.afterPurchase, c.after) << c.what;
         EXPECT_EQ(t.weaponWarning, c.weaponWarning) << c.what;
@@ -117,8 +119,9 @@ TEST_F(ShopCardTextsTest, LinesFollowTheGoodAndTheHero) {
     const ShopCardTexts held = game::shopCardTexts(good(0, plain), holder, 1, 100);
     EXPECT_EQ(held.status.rfind("Masz: 2. ", 0), 0u) << held.status;
     EXPECT_TRUE(held.statusGood);
-    if (!held.afterPurchase.empty())
+    if (!held.afterPurchase.empty()) {
         EXPECT_EQ(held.afterPurchase.rfind("Po zakupie: 3. ", 0), 0u) << held.afterPurchase;
+    }
 }
 
 TEST_F(ShopCardTextsTest, FeathersPromiseFourAirJumpsAtMost) {

@@ -34,7 +34,7 @@ TEST(ShopGoodLook, ColourAndIconFollowTheKindAndRarity) {
         {itemGood(game::item::BloodPact), {0.7f, 0.3f, 1.0f}, game::passiveItemIcon(game::item::BloodPact)},
         {itemGood(0), game::shopGoodColour(itemGood(0)), 16},
         {itemGood(12), game::shopGoodColour(itemGood(12)), 28},
-        {itemGood(99), {0.85f, 0.85f, 0.85f}, 16},  // a damaged row: row 0's colour, the fallback icon
+        {itemGood(99), game::shopGoodColour(itemGood(0)), 16},  // a damaged row: row 0's colour, the fallback icon
     };
     for (const Case& c : cases) {
         const glm::vec3 colour = game::shopGoodColour(c.good);
