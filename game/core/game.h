@@ -57,6 +57,7 @@
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
 #include "game/town/island.h"
+#include "game/town/town_view_state.h"
 #include "game/town/travel.h"
 #include "game/ui/changelog.h"
 #include "game/ui/character_models.h"
@@ -877,6 +878,26 @@ public:
     void drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size,
                            float maxDist);
 
+    // ---- Town scene drawing (game/town/town_drawing.cpp, the icons in town_drawing_icons.cpp,
+    //      the traders in town_drawing_npcs.cpp) ------------------------------------------------
+    // The goods and their stands (among the props, the basic program bound).
+    void drawShopStalls();
+    // The rings on the ground under the goods (the glow-decal step).
+    void drawTownGroundRings();
+    // The goods' floating icons and glows, seen through walls (after the effects).
+    void drawShopIcons(const glm::vec3& eye);
+    // The market's trader figures (among the characters; leaves the basic program bound).
+    void drawTownNpcs();
+
+    // ---- Town labels (game/town/town_labels.cpp) and the purchase card
+    //      (game/town/shop_card_drawing.cpp) ------------------------------------------------------
+    // Price tags, the hero spring's label and the hero's purchase card over one view.
+    void drawShopLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
+    // Price tags over the goods seen through the hero's portal views.
+    void drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
+    // The purchase card of the hero for a good index (-1 none) with the frame time dt.
+    void drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -1360,6 +1381,18 @@ public:
     bool dummyTestHeadless = false;
     bool islandTest = false;  // "--test-wyspy"
     bool islandTestHeadless = false;
+
+    // The town's drawing: the icon program and quad (built on first use; a failed build is not
+    // retried), the traders' clocks and greetings per view with their two bone palettes, and
+    // each hero's purchase card.
+    engine::Shader shopIconProgram;
+    engine::Mesh shopIconQuad;
+    bool shopIconFailed = false;
+    float traderClock[kTownViewSlots] = {};
+    TraderGreeting traderGreetings[kTownViewSlots][kTownTraderSlots];
+    std::vector<glm::mat4> traderIdleBones;
+    std::vector<glm::mat4> traderWaveBones;
+    ShopCardState shopCards[kHeroSlots];
 };
 
 }  // namespace game

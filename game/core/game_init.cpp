@@ -47,6 +47,8 @@ void releaseGpuResources(Game& game) {
         trader.model.destroy();
         trader.loaded = false;
     }
+    game.shopIconProgram.destroy();
+    game.shopIconQuad.destroy();
     for (engine::Model& model : game.propModels) model.destroy();
     for (engine::Model& model : game.shrineModels) model.destroy();
     game.teleporterModel.destroy();

@@ -44,8 +44,9 @@ void Game::drawGlowDecals() {
     drawSquadMarkers();
     drawBossArenaMarkers();
     // The shrine challenge ring (drawShrineChallengeRing) follows as it is built; then the
-    // landmark glows; then the town's ground rings (drawTownGroundRings).
+    // landmark glows; then the town's ground rings.
     drawLandmarkGlows();
+    drawTownGroundRings();
 }
 
 }  // namespace game

@@ -147,8 +147,8 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     glDisable(GL_BLEND);
     markFrameZone(*this, 5);
 
-    // The teleporter pillar (drawTeleporterPillar) and the shop stalls come first here with their
-    // owners.
+    // The teleporter pillar (drawTeleporterPillar) comes first here with its owner.
+    drawShopStalls();
     drawShrineFallbacks();
     drawCaveDecor(target);
     // The transition portal's frame with its arrival-side flag and the gate frames come here

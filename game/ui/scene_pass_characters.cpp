@@ -298,7 +298,8 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
     game.drawPets(game.renderAlpha);
-    // The other online players in the town and the town figures come here with their owners.
+    // The other online players in the town come here with their owner.
+    game.drawTownNpcs();
     drawSceneEffects(game, eye, target);
 }
 

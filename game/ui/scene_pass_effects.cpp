@@ -301,7 +301,7 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     game.drawTornadoes(alpha);
     game.drawBurningEnemiesAndMarks(eye, alpha);
     game.drawSmokeClouds(eye);
-    // game.drawShopIcons(eye);  // once the town's shop icons exist
+    game.drawShopIcons(eye);
     markFrameZone(game, 8);
 }
 

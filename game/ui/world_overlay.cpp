@@ -175,8 +175,11 @@ void Game::drawWorldOverlay() {
         drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
         drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
         // The town's online HUD comes here with the town; then, clipped to the islet portal's
-        // screen rectangle while the view hero looks through one, the islet labels, the portal
-        // shop prices and the shop labels; then unclipped the training meter's panel.
+        // screen rectangle while the view hero looks through one (with the islets), the islet
+        // labels; then the portal shop prices and the shop labels; then unclipped the training
+        // meter's panel.
+        drawPortalShopPrices(list, origin, size, hero);
+        drawShopLabels(list, viewProj, origin, size, hero);
         drawPortalLabels(list, viewProj, origin, size, hero);
         // The town portal's hint comes here with the town.
         drawPetNameLabels(list, viewProj, origin, size, 28.0f);

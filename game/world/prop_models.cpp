@@ -54,7 +54,9 @@ void loadPropModelFiles(Game& game, const std::string& folder) {
         const std::string path = folder + kPortalFramePaths[i];
         if (engine::assetExists(path.c_str())) loadModel(game.portalFrameModels[i], path);
     }
-    // The town figures' timers (drawTownNpcs) start at -10 here once the town figures exist.
+    // Fresh models: no trader is waving.
+    for (auto& view : game.traderGreetings)
+        for (TraderGreeting& greeting : view) greeting = TraderGreeting{};
     for (int i = 0; i < 4; ++i) {
         TraderModel& trader = game.traderModels[i];
         const std::string path = folder + kTraderModelPaths[i];

@@ -1,0 +1,30 @@
+#pragma once
+// What the town's drawing keeps between frames: the traders' greetings and the purchase cards.
+// Pure data, no drawing; the game object holds one record per trader, view and hero.
+#include <cstdint>
+
+#include "game/town/travel.h"
+
+namespace game {
+
+// The most trader figures drawn, and the views that keep their own trader clock: the four hero
+// views and the eight portal-view slots.
+inline constexpr int kTownTraderSlots = 8;
+inline constexpr int kTownViewSlots = 4 + 8;
+
+// One trader figure's greeting: whether it has greeted the nearest hero, and how far its wave
+// has run (seconds; negative while it is not waving).
+struct TraderGreeting {
+    std::uint8_t greeted = 0;
+    float waveTime = -10.0f;
+};
+
+// One hero's purchase card: how far it has faded in, the index of the last good it showed and
+// that good itself, so that a card fading out after the goods were rebuilt shows what it showed.
+struct ShopCardState {
+    float fade = 0.0f;
+    std::int32_t good = -1;  // index into Game::shopItems; -1 before the card first showed one
+    ShopItem shown;
+};
+
+}  // namespace game
