@@ -146,8 +146,8 @@ void Game::resetRun(bool quiet) {
     victory = false;
     startedInTown = false;
     onIsland = false;
-    // The town's state (clearTownState, when in the town) and the transition portal
-    // (resetPortalTransition) are reset here once the town and travel exist.
+    // The town's state (clearTownState, when in the town) is reset here once the town exists.
+    resetPortalTransition();
 
     {
         RunStash empty;
