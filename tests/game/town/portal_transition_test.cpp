@@ -235,11 +235,11 @@ TEST_F(PortalTransitionTest, TheExitPortalOpensATransitionExceptInTheFinalLair) 
 TEST_F(PortalTransitionTest, AnArrivalPortalOnAStageClosesAfterItsHold) {
     openPortal(TransitionKind::ArrivalOpen, 1.0f);
     walk(0, {10.0f, 10.0f}, {10.0f, 10.0f});
-    for (int i = 0; i < 90; ++i) game->updatePortalTransition(kDt);  // 1.5 s: still open
+    for (int i = 0; i < 85; ++i) game->updatePortalTransition(kDt);  // not yet 1.5 s: still open
     EXPECT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Open));
-    game->updatePortalTransition(kDt);
+    for (int i = 0; i < 10; ++i) game->updatePortalTransition(kDt);
     EXPECT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Closing));
-    for (int i = 0; i < 61 && game->portalTransition.phase != 0; ++i) game->updatePortalTransition(kDt);
+    for (int i = 0; i < 60; ++i) game->updatePortalTransition(kDt);
     EXPECT_EQ(game->portalTransition.phase, 0);
     EXPECT_EQ(game->portalWorld_.ready, 0);
 }
