@@ -272,6 +272,7 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     for (int i = 0; i < 80; ++i) game->updatePortalTransition(kDt);
     ASSERT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Open));
 
+    const std::size_t runParticles = game->particles.size();  // the portal's burst on the stage
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f});
     game->updatePortalTransition(kDt);
     ASSERT_EQ(game->portalTransitions, 1);
@@ -306,7 +307,7 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     EXPECT_EQ(game->townForStage, 1);
     EXPECT_EQ(game->openGateIndex, -1);
     EXPECT_EQ(game->enemies.size(), 3u);
-    EXPECT_TRUE(game->particles.empty());  // the town's sparks stay behind
+    EXPECT_EQ(game->particles.size(), runParticles);  // the town's sparks stay behind
     EXPECT_TRUE(game->runStash.enemies.empty());
     EXPECT_EQ(game->runTime, 123.5f);
     EXPECT_EQ(game->kills, 7);
