@@ -169,6 +169,7 @@ void Game::tick(float dt) {
     if (inTown) {
         townTick(dt);
         updateTeleporter(dt);
+        updatePortalTransition(dt);
         updatePets(dt);
         maybeOpenLevelUpChoice(dt);
         return;
@@ -195,10 +196,11 @@ void Game::tick(float dt) {
     updateGroundZonesAndShieldBlocks(dt);
     attackingHero = -1;
     updatePets(dt);
-    // The gates and the portal transition take their places here as they are written.
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);
+    // The stage gates (updateGates) come here, before the portal transition, once they exist.
+    updatePortalTransition(dt);
     if (simMode == SimMode::RunOver) return;
     updateExtraLives();
     updatePickups(dt);

@@ -448,6 +448,36 @@ public:
     // The door prompts, the landmark names and the black after a door, for the context's hero.
     void drawCaveLabels(const WorldLabelContext& label);
 
+    // ---- Travel: the world behind the portal and the waiting run (game/town/world_swap.cpp) ------
+    // Exchanges the live world description with world (both ways).
+    void swapPortalWorld(PortalWorld& world);
+    // Sets the run's entities aside for a town visit; the waiting run's checksum.
+    std::uint32_t suspendRunForTown();
+    void restoreWaitingRun();
+    // Back from the town to the waiting run without walking through the portal.
+    void returnToWaitingRun(bool fromCloudJump);
+    std::uint32_t waitingRunChecksum() const;
+
+    // ---- Travel: the transition portal (game/town/portal_transition.cpp) ----------------------
+    void resetPortalTransition();
+    void beginPortalTransition(TransitionKind kind, glm::vec2 position, float yaw);
+    // Builds the world behind the portal and fills the arrival; phase, kind and timer stay.
+    void preparePortalWorld(TransitionKind kind);
+    void setTownArrival();
+    void updatePortalTransition(float dt);
+    // Takes the party through; hero is the crossing slot, -1 the whole party without one.
+    void executePortalTransition(int hero);
+    void onEnteredTownThroughGate();
+    void onReturnedToRun();
+    // No joined hero stands in the portal's box.
+    bool portalBoxEmpty() const;
+    // A transition portal is drawn within 1 m of the point.
+    bool isTransitionPortalAt(glm::vec2 point) const;
+
+    // ---- Travel: the transition portal's camera helpers (game/town/portal_transition_camera.cpp)
+    void portalCameraAssist(int hero, bool manualLook, float frameDt);
+    void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
+
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);
@@ -1254,6 +1284,18 @@ public:
     RunStash runStash;
     PortalTransition portalTransition;
     std::int32_t portalTransitions = 0;  // transitions executed in this run
+    // The gate the waiting run was left by, its checksums, the town's goods kept between the
+    // visits of one stage, and the transition's own records.
+    glm::vec2 waitGatePosition{0.0f, 0.0f};
+    float waitGateYaw = 0.0f;
+    std::uint32_t stashChecksum = 0;
+    std::uint32_t returnChecksum = 0;
+    std::vector<ShopItem> shopCache;
+    std::int32_t portalWorldBuilds = 0;  // worlds built behind a transition portal
+    std::int32_t gateOpener = -1;        // the hero whose crossing took the party through a gate
+    glm::vec2 portalRipple{0.0f, 0.0f};  // where the crossing hero passed the surface
+    PortalEyeRecord portalEyeRecords[kHeroSlots];
+    float portalAssistPause[kHeroSlots] = {};  // the camera assist keeps out after a look by hand
 
     // The run save and its resume.
     RunSave runSave;

@@ -64,6 +64,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         HeroCamera& camera = heroCameras[p];
         camera.yaw += s * frameInput.lookYaw;
         camera.pitch = std::clamp(camera.pitch + s * frameInput.lookPitch, -0.15f, 1.35f);
+        portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
     }
 
     if (autotest.active) autotestFrame(dt);

@@ -147,7 +147,7 @@ void Game::resetRun(bool quiet) {
     startedInTown = false;
     onIsland = false;
     if (inTown) clearTownState();
-    // resetPortalTransition();  // once the portal transition exists
+    resetPortalTransition();
 
     {
         RunStash empty;

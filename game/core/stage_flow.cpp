@@ -105,8 +105,8 @@ void Game::nextStage() {
 
     collectLeftoverPickups();
     clearStageEntities();
-    // The world events' own reset (resetWorldEvents) and the transition portal's
-    // (resetPortalTransition) come here with the world events and the travel.
+    // The world events' own reset (resetWorldEvents) comes here with the world events.
+    resetPortalTransition();
 
     leaveTownForStage(*this);
     buildStageLayout();

@@ -107,11 +107,16 @@ void Game::updateTeleporter(float dt) {
                 }
             }
             if (activator < 0) break;
-            // An active transition portal (portalWorld_) open for more than 0.6 s takes the party
-            // instead: executePortalTransition(-1) comes here with the travel.
-            if (inTown) {
+            // An active transition portal that leads somewhere and stands open takes the party
+            // through instead. The arrival portal left open behind the party leads nowhere: its
+            // other side is the world just left.
+            if (portalTransition.phase != 0 &&
+                portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                portalTransition.open > kPortalPullOpen) {
+                executePortalTransition(-1);
+            } else if (inTown) {
                 if (runWaiting != 0) {
-                    // returnToWaitingRun(true) comes here with the travel.
+                    returnToWaitingRun(false);
                 } else {
                     nextStage();
                 }

@@ -13,6 +13,7 @@
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
 #include "game/core/run_entities.h"
+#include "game/town/portal_geometry.h"
 #include "game/world/caves.h"
 #include "game/world/ground_render.h"
 #include "game/world/props.h"
@@ -75,12 +76,18 @@ using MapGrid = std::array<T, kMapGridSize * kMapGridSize>;
 
 namespace game {
 
-// The one walk-through portal between a stage and the town.
+// The one walk-through portal between a stage, the town and the next stage; all zero means none.
 struct PortalTransition {
-    std::uint8_t phase = 0;  // 0 = none
-    std::uint8_t kind = 0;   // 0 = the arrival portal left open, 1 = the exit portal to the town
-    float open = 0.0f;       // 0..1
-    glm::vec2 position{0.0f, 0.0f};
+    std::uint8_t phase = 0;          // PortalPhase
+    std::uint8_t kind = 0;           // TransitionKind
+    float timer = 0.0f;              // seconds in the current phase
+    float open = 0.0f;               // 0..1
+    glm::vec2 position{0.0f, 0.0f};  // P, the side the party enters
+    glm::vec2 arrival{0.0f, 0.0f};   // where the party comes out, in the world behind
+    float yaw = 0.0f;
+    float arrivalYaw = 0.0f;     // yaw + pi
+    float ground = 0.0f;         // ground height at P, in the portal's world
+    float arrivalGround = 0.0f;  // ground height at the arrival, in the world behind
 };
 
 // A stone gate of stages 1 to 3.

@@ -110,17 +110,17 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
     const glm::mat4 projection =
         glm::perspective(shot.fov * kDegrees, aspect, kNearPlane, std::max(fogParams().farPlane, kNearPlane + 1.0f));
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    heroViewProj[h] = projection * glm::lookAt(shot.eye, shot.lookAt, up);
+    glm::vec3 eye = shot.eye;
+    keepCameraOutOfPortalPosts(shot.lookAt, eye);
+    heroViewProj[h] = projection * glm::lookAt(eye, shot.lookAt, up);
 
-    // The portals come in here with the travel between worlds: the camera segment is kept out of
-    // the transition portal's posts (keepCameraOutOfPortalPosts), the eye may pass through it
+    // The portals come in here with the travel between worlds: the eye may pass through it
     // (portalEyeTransform gives eyeBeyondPortal and the far side's world matrix; a change logs
     // "Portal: oko kamery gracza %d %s (przejscia %d)" in the autotest and, while the live portal
     // is open and portalEyeFlash is below 0.35, starts the ripple at the middle of view rectangle
     // 0), an islet portal may supply a far-side camera (isletPortalEyeCamera), and the target and
     // focus then move by that world matrix. Until then the eye stays in the live world.
     eyeBeyondPortal = 0;
-    const glm::vec3 eye = shot.eye;
     const glm::mat4 view = glm::lookAt(eye, shot.lookAt, up);
     const glm::vec2 focus(heroCameras[h].focus.x, heroCameras[h].focus.z);
 

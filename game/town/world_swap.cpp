@@ -1,0 +1,174 @@
+// The second world and the waiting run: exchanging the live world with the one behind the
+// portal, setting a running stage aside for a town visit and bringing it back unchanged, the
+// checksum that proves it came back so, and the guard that shows the other world for one
+// drawing pass. Everything is exchanged, never copied deep, except the four hero records of
+// the guard.
+#include "game/town/world_swap.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+#include <glm/vec4.hpp>
+
+#include "engine/math/det_math.h"
+#include "game/core/game.h"
+#include "game/town/portal_geometry.h"
+
+namespace game {
+namespace {
+
+constexpr std::uint32_t kFnvPrime = 16777619u;
+constexpr std::uint32_t kFnvOffset = 2166136261u;
+constexpr float kLineUpDistance = 3.6f;    // the party lines up this far in front of the gate
+constexpr float kDrawnDepthMargin = 0.6f;  // a hero this near the plane may stand in the opening...
+constexpr float kDrawnWidthMargin = 0.3f;  // ...and this far beyond its half-width
+
+void mix(std::uint32_t& h, std::uint32_t v) { h = (h ^ v) * kFnvPrime; }
+void mix(std::uint32_t& h, float v) { mix(h, std::bit_cast<std::uint32_t>(v)); }
+void mix(std::uint32_t& h, std::int32_t v) { mix(h, static_cast<std::uint32_t>(v)); }
+
+// The stash that stands in for the other world's entities.
+RunStash& otherWorldEntities(Game& game) { return game.runWaiting != 0 ? game.runStash : game.portalEntities; }
+
+}  // namespace
+
+void Game::swapPortalWorld(PortalWorld& world) {
+    std::swap(groundRender, world.ground);
+    swapWorldFields(*this, world);
+}
+
+std::uint32_t Game::suspendRunForTown() {
+    runWaiting = 1;
+    waitGateIndex = openGateIndex;
+    waitGatePosition = portalTransition.position;
+    waitGateYaw = portalTransition.yaw;
+    {
+        RunStash fresh;
+        copyRunStash(runStash, fresh);
+    }
+    swapRunEntities(*this, runStash);
+    floatingNumbers.clear();
+    hitStop = 0.0f;
+    stashChecksum = waitingRunChecksum();
+    return stashChecksum;
+}
+
+void Game::restoreWaitingRun() {
+    swapRunEntities(*this, runStash);
+    // The stash now holds what the town had (already cleared by the callers); a fresh stash
+    // frees it.
+    RunStash fresh;
+    copyRunStash(runStash, fresh);
+    floatingNumbers.clear();
+}
+
+void Game::returnToWaitingRun(bool fromCloudJump) {
+    [[maybe_unused]] std::uint8_t jumped[kHeroSlots] = {};
+    for (int i = 0; i < kHeroSlots; ++i) jumped[i] = fromCloudJump && heroes[i].cloudRise ? 1 : 0;
+
+    shopCache = shopItems;
+    clearStageEntities();
+    resetPortalTransition();
+    swapPortalWorld(portalWorld_);
+    portalWorld_.ready = 0;
+    restoreWaitingRun();
+
+    const float g = waitGateYaw;
+    const glm::vec2 ahead(engine::detSinf(g), engine::detCosf(g));
+    [[maybe_unused]] const glm::vec2 lineUp = waitGatePosition + kLineUpDistance * ahead;
+    // lineUpHeroes(lineUp);  // once the town services exist
+
+    // The cameras look away from the gate, into the stage.
+    const float cameraYaw = cameraYawAlong(ahead);
+    for (HeroCamera& camera : heroCameras) camera.yaw = cameraYaw;
+
+    // launchIntoClouds(jumped);  // once the cloud travel exists
+
+    onReturnedToRun();
+}
+
+std::uint32_t Game::waitingRunChecksum() const {
+    const bool waiting = runWaiting != 0;
+    const std::vector<EnemyState>& enemyList = waiting ? runStash.enemies : enemies;
+    const std::size_t gemCount = waiting ? runStash.xpGems.size() : xpGems.size();
+    const std::size_t pickupCount = waiting ? runStash.pickups.size() : pickups.size();
+    const std::size_t projectileCount = waiting ? runStash.playerProjectiles.size() : playerProjectiles.size();
+
+    std::uint32_t h = (static_cast<std::uint32_t>(enemyList.size()) ^ kFnvOffset) * kFnvPrime;
+    for (const EnemyState& enemy : enemyList) {
+        mix(h, enemy.id);
+        mix(h, enemy.position.x);
+        mix(h, enemy.position.y);
+        mix(h, enemy.hp);
+    }
+    mix(h, static_cast<std::uint32_t>(gemCount));
+    mix(h, static_cast<std::uint32_t>(pickupCount));
+    mix(h, static_cast<std::uint32_t>(projectileCount));
+    mix(h, runTime);
+    mix(h, extraLifeClock);
+    mix(h, nextEventTime);
+    mix(h, spawnTimer);
+    // The golden skeleton escapes when the world event's time runs out.
+    mix(h, worldEvents.eventTimeLeft);
+    mix(h, kills);
+    mix(h, nextEnemyId);
+    return h;
+}
+
+// ---- The drawing guard ------------------------------------------------------------------------
+
+ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& portalMatrix)
+    : game_(game), active_(active) {
+    if (!active_) return;
+    RunStash& stash = otherWorldEntities(game_);
+    swapRunEntities(game_, stash);
+    for (int i = 0; i < kHeroSlots; ++i) {
+        stash.heroes[i] = game_.heroes[i];
+        stash.heroDrawPositions[i] = game_.heroDrawPos[i];
+    }
+
+    const PortalTransition& portal = game_.portalTransition;
+    const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
+    for (int i = 0; i < kHeroSlots; ++i) {
+        HeroState& hero = game_.heroes[i];
+        // No dog is drawn in the other world.
+        hero.dog.active = false;
+        if (!hero.joined) continue;
+        const glm::vec2 p = game_.heroDrawPos[i];
+        const float d = frame.signedDistance(p);
+        const float s = frame.lateralOffset(p);
+        if (std::abs(d) > hero.radius + kDrawnDepthMargin ||
+            std::abs(s) > hero.radius + kPortalHalfWidth + kDrawnWidthMargin) {
+            hero.joined = false;  // not in the opening: not drawn over there
+            continue;
+        }
+        const glm::vec4 moved = portalMatrix * glm::vec4(p.x, hero.height, p.y, 1.0f);
+        const glm::vec2 at(moved.x, moved.z);
+        game_.heroDrawPos[i] = at;
+        hero.position = at;
+        hero.prevPosition = at;
+        hero.prevHeight += moved.y - hero.height;
+        hero.height = moved.y;
+        const glm::vec2 f = hero.facing;
+        hero.facing = {portalMatrix[0][0] * f.x + portalMatrix[2][0] * f.y,
+                       portalMatrix[0][2] * f.x + portalMatrix[2][2] * f.y};
+    }
+
+    game_.swapPortalWorld(game_.portalWorld_);
+    game_.portalViewSwapped = 1;
+}
+
+ScopedWorldSwap::~ScopedWorldSwap() {
+    if (!active_) return;
+    game_.portalViewSwapped = 0;
+    game_.swapPortalWorld(game_.portalWorld_);
+    RunStash& stash = otherWorldEntities(game_);
+    swapRunEntities(game_, stash);
+    for (int i = 0; i < kHeroSlots; ++i) {
+        game_.heroes[i] = stash.heroes[i];
+        game_.heroDrawPos[i] = stash.heroDrawPositions[i];
+    }
+}
+
+}  // namespace game

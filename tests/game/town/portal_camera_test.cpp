@@ -1,0 +1,116 @@
+// The transition portal's camera helpers: the assist that turns a hero's camera toward the
+// portal he runs at, and the eye kept out of the portal's posts.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "game/core/game.h"
+#include "game/town/portal_geometry.h"
+#include "support/flat_world.h"
+
+namespace {
+
+using game::TransitionKind;
+
+class PortalCamera : public testsupport::FlatWorldTest {
+protected:
+    void SetUp() override {
+        FlatWorldTest::SetUp();
+        game->screen = game::Screen::InRun;
+        game::PortalTransition& portal = game->portalTransition;
+        portal.phase = 2;
+        portal.kind = static_cast<std::uint8_t>(TransitionKind::StageToTown);
+        portal.open = 1.0f;
+        game::HeroState& hero = game->heroes[0];
+        hero.joined = true;
+        hero.position = {0.0f, -4.0f};  // 4 m in front of the plane, running at it
+        hero.velocity = {0.0f, 6.0f};
+        game->heroCameras[0].yaw = 0.0f;
+        game->heroCameras[0].pitch = 0.42f;
+    }
+};
+
+TEST_F(PortalCamera, TheAssistTurnsTheCameraOnlyTowardAPortalThatLeadsSomewhere) {
+    struct Case {
+        const char* name;
+        void (*setup)(game::Game&);
+        bool turns;
+    };
+    const Case cases[] = {
+        {"running at the open portal", [](game::Game&) {}, true},
+        {"a look by hand", [](game::Game&) {}, false},
+        {"an arrival portal",
+         [](game::Game& g) { g.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen); },
+         false},
+        {"barely open", [](game::Game& g) { g.portalTransition.open = 0.5f; }, false},
+        {"too far away", [](game::Game& g) { g.heroes[0].position.y = -9.5f; }, false},
+        {"too near the plane", [](game::Game& g) { g.heroes[0].position.y = -0.2f; }, false},
+        {"beside the portal", [](game::Game& g) { g.heroes[0].position.x = 5.2f; }, false},
+        {"walking slowly", [](game::Game& g) { g.heroes[0].velocity.y = 1.9f; }, false},
+        {"running away", [](game::Game& g) { g.heroes[0].velocity.y = -6.0f; }, false},
+        {"the top view", [](game::Game& g) { g.heroCameras[0].topView = 1; }, false},
+        {"down", [](game::Game& g) { g.heroes[0].down = true; }, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.setup(*game);
+        const bool manual = std::string(c.name) == "a look by hand";
+        game->portalCameraAssist(0, manual, 0.1f);
+        if (c.turns) {
+            // strength (1 - 4/9) x 1, k = 0.1 x 4 x strength; the target yaw (looking along +z)
+            // is pi, which wraps to -pi.
+            const float k = 0.4f * (1.0f - 4.0f / 9.0f);
+            EXPECT_NEAR(game->heroCameras[0].yaw, -3.14159265f * k, 1e-5f) << c.name;
+            EXPECT_NEAR(game->heroCameras[0].pitch, 0.42f - 0.12f * k * 0.6f, 1e-6f) << c.name;
+        } else {
+            EXPECT_EQ(game->heroCameras[0].yaw, 0.0f) << c.name;
+            EXPECT_EQ(game->heroCameras[0].pitch, 0.42f) << c.name;
+        }
+    }
+}
+
+TEST_F(PortalCamera, ALookByHandKeepsTheAssistOutForHalfASecond) {
+    game->portalCameraAssist(0, true, 0.125f);
+    for (int i = 0; i < 2; ++i) game->portalCameraAssist(0, false, 0.125f);  // 0.125 s still to go
+    EXPECT_EQ(game->heroCameras[0].yaw, 0.0f);
+    game->portalCameraAssist(0, false, 0.125f);
+    EXPECT_NE(game->heroCameras[0].yaw, 0.0f);
+}
+
+TEST_F(PortalCamera, TheEyeStopsShortOfAPost) {
+    const float post = game::kPortalPostOffset;  // the right post's centre is (post, 0)
+    struct Case {
+        const char* name;
+        glm::vec3 focus, eye, expected;
+    };
+    const Case cases[] = {
+        // Entering the post circle (radius 1.3) at z = -1.3, t = 0.37: pulled in to t = 0.32.
+        {"through the post", {post, 1.5f, -5.0f}, {post, 3.0f, 5.0f}, {post, 1.98f, -1.8f}},
+        {"entering right away", {post, 1.5f, -1.35f}, {post, 1.5f, 8.65f}, {post, 1.5f, -0.35f}},
+        {"past the post", {post + 2.0f, 1.5f, -5.0f}, {post + 2.0f, 3.0f, 5.0f}, {post + 2.0f, 3.0f, 5.0f}},
+        {"short of the post", {post, 1.5f, -5.0f}, {post, 1.5f, -2.0f}, {post, 1.5f, -2.0f}},
+        {"over the post", {post, 9.5f, -5.0f}, {post, 9.5f, 5.0f}, {post, 9.5f, 5.0f}},
+        {"from inside the post", {post, 1.5f, 0.5f}, {post, 1.5f, 5.0f}, {post, 1.5f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        glm::vec3 eye = c.eye;
+        game->keepCameraOutOfPortalPosts(c.focus, eye);
+        EXPECT_NEAR(eye.x, c.expected.x, 1e-5f) << c.name;
+        EXPECT_NEAR(eye.y, c.expected.y, 1e-5f) << c.name;
+        EXPECT_NEAR(eye.z, c.expected.z, 1e-5f) << c.name;
+    }
+
+    // Without a portal, or outside the game screen, the eye stays where it is.
+    const glm::vec3 focus(post, 1.5f, -5.0f);
+    glm::vec3 eye(post, 3.0f, 5.0f);
+    game->screen = game::Screen::Title;
+    game->keepCameraOutOfPortalPosts(focus, eye);
+    EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
+    game->screen = game::Screen::InRun;
+    game->portalTransition.phase = 0;
+    game->keepCameraOutOfPortalPosts(focus, eye);
+    EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
+}
+
+}  // namespace
