@@ -166,10 +166,11 @@ TEST_F(DogLookEditorTest, KeysStepTheSelectedPartAndBackClosesThePickerFirst) {
     EXPECT_EQ(g.progress.petLook[1], 0);  // other rows untouched
 
     g.progress.petLook[2] = 3;
-    frame(navConfirm());  // "Oryginalny wygląd"? no: still on row 1
-    g.menuIndex = 6;
+    g.progress.petRgb[4] = {9, 9, 9};
+    g.menuIndex = 6;  // "Oryginalny wygląd"
     frame(navConfirm());
     EXPECT_EQ(g.progress.petLook[2], 0);
+    EXPECT_EQ(g.progress.petRgb[4][0], 0);
 
     g.petColourPicker = 2;
     frame(navBack());
