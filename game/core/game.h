@@ -595,6 +595,30 @@ public:
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
+    // ---- Look editor widgets and the theme row (game/ui/look_widgets.cpp) --------------------
+    // The "##colorpick" wheel window editing rgb; true when the colour changed this frame. Its
+    // own button clears open.
+    bool lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY);
+    // A tile with a label and an optional icon; true on a click or a confirm under the cursor.
+    bool lookTile(const char* label, const engine::Texture* icon, bool selected, bool underCursor, float width,
+                  float height, const MenuNav& nav);
+    // -1, 0 or +1 with arrows; 0 or 1 without.
+    int lookOptionButton(const char* label, int optionId, const MenuNav& nav, float width, float height, bool arrows);
+    // The option icon "ui/look/<stem>_<index>.png", loaded once; null when the file is missing.
+    const engine::Texture* lookIcon(const char* stem, int index);
+    // The class detail's "Motyw" row: steps the class's look through the colour presets.
+    void drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, float width);
+
+    // ---- Character look editor (game/ui/look_editor.cpp, look_editor_rows.cpp) --------------
+    // One frame of the editor for menuHeroClass[0]; true when the player closed it.
+    bool drawLookEditor(const MenuNav& nav);
+    void lookPartTiles(int row, int perLine, float tileHeight);
+    void lookColourRow(int slot);
+    bool lookBottomButton(const char* label);
+
+    // ---- Dog look editor (game/ui/dog_look_editor.cpp) ---------------------------------------
+    void drawDogLookEditor(const MenuNav& nav);
+
     // ---- Title screen (game/ui/title_screen.cpp) ---------------------------------------------
     void drawTitleScreen(const MenuNav& nav);
 
@@ -1098,6 +1122,21 @@ public:
     bool soundtrackOverlay = false;
     std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
     bool lookEditorOpen = false;
+    // The character look editor (game/ui/look_editor*.cpp).
+    std::int32_t lookTab = 0;
+    std::int32_t lookNavRow = 0;
+    std::int32_t lookNavColumn = 0;
+    std::vector<std::int32_t> lookNavRows;                           // items per row of the last frame
+    std::int32_t lookPickerSlot = -1;                                // the colour slot whose picker is open; -1 none
+    std::vector<std::pair<std::string, engine::Texture>> lookIcons;  // option icons by path; id 0 = missing
+    // The editor's frame under way: the look edited, the navigation copy the rows read, the rows
+    // laid out so far, the bottom row's calls, the picker's anchor and whether anything changed.
+    Look lookDraft;
+    MenuNav lookNav{};
+    std::vector<std::int32_t> lookRowsBuilt;
+    std::int32_t lookBottomCalls = 0;
+    float lookPickerAnchorY = 0.0f;
+    bool lookChanged = false;
     bool chatOpen = false;
     bool buildMode = false;
     bool altarPanelOpen = false;

@@ -38,6 +38,8 @@ void releaseGpuResources(Game& game) {
         game.heroModelsLoaded[set] = false;
     }
     for (engine::Texture& mask : game.heroMasks) mask.destroy();
+    for (auto& icon : game.lookIcons) icon.second.destroy();
+    game.lookIcons.clear();
 
     for (DogModel& dog : game.dogModels) {
         dog.model.destroy();

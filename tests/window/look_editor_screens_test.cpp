@@ -1,0 +1,94 @@
+// The look editors in a real window with the interface fonts, the UI images and the option
+// icons the asset folder holds: the seven tabs of the character editor, the "Kolory" tab with
+// the colour wheel open, and the dog editor with its wheel open. The pictures go to the
+// screenshots folder so that they can be looked at; the checks catch a page that draws nothing
+// in its column, a tab that draws the same picture as another, and a wheel that is not drawn.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/core/game.h"
+#include "game/ui/menu_frame.h"
+#include "support/interface_screens.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// Bright pixels (text, outlines, swatches) inside a screen rectangle (top-left origin).
+int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        const int row = kHeight - 1 - y;  // read back bottom to top
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &pixels[(std::size_t(row) * kWidth + std::size_t(x)) * 4];
+            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 120.0) ++count;
+        }
+    }
+    return count;
+}
+
+class LookEditorScreens : public testsupport::InterfaceScreenTest {};
+
+TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
+    const char* const names[7] = {"wyglad_zestawy.png", "wyglad_glowa.png", "wyglad_wlosy.png", "wyglad_broda.png",
+                                  "wyglad_twarz.png",   "wyglad_cialo.png", "wyglad_kolory.png"};
+    game->menuHeroClass[0] = 1;
+    game->lookEditorOpen = true;
+    game->progress.looks[1].colour[0] = 3;
+    game->progress.looks[1].parts[0] = 1;
+    game->progress.looks[1].parts[1] = 2;
+    game->progress.looks[1].slider[1] = 6;
+    game->progress.looks[1].slider[4] = -4;
+    std::vector<int> columns;
+    std::vector<std::uint64_t> sums;
+    for (int tab = 0; tab < 7; ++tab) {
+        game->lookTab = tab;
+        game->lookNavRow = 1;
+        game->lookNavColumn = 1;
+        const std::vector<unsigned char> pixels = drawFrames(
+            names[tab], [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+        columns.push_back(brightIn(pixels, 60, 80, 580, 640));
+        std::uint64_t sum = 0;
+        for (int y = 80; y < 640; ++y)
+            for (int x = 60; x < 580; x += 3) sum = sum * 31u + pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+        sums.push_back(sum);
+        EXPECT_GT(columns.back(), 1500) << names[tab];
+        EXPECT_EQ(game->lookTab, tab);
+    }
+    for (int a = 0; a < 7; ++a)
+        for (int b = a + 1; b < 7; ++b) EXPECT_NE(sums[std::size_t(a)], sums[std::size_t(b)]) << a << " " << b;
+
+    // The wheel of the outfit's custom colour, right of the column.
+    game->lookTab = 6;
+    game->lookPickerSlot = 0;
+    game->progress.looks[1].colour[0] = 255;
+    game->progress.looks[1].custom[0][0] = 40;
+    game->progress.looks[1].custom[0][1] = 120;
+    game->progress.looks[1].custom[0][2] = 90;
+    const std::vector<unsigned char> picker = drawFrames(
+        "wyglad_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+    EXPECT_EQ(game->lookPickerSlot, 0);
+    EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight), 3000);
+
+    // The dog editor with the scarf's wheel open.
+    game->lookEditorOpen = false;
+    game->petLookEditorOpen = true;
+    game->progress.petName = "Burek";
+    game->progress.petLook = {2, 255, 4, 3, 1};
+    game->progress.petRgb[1] = {30, 60, 110};
+    game->petColourPicker = 1;
+    game->menuIndex = 3;
+    const std::vector<unsigned char> dog = drawFrames(
+        "wyglad_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+    EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
+    EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight), 3000);
+    EXPECT_TRUE(game->petLookEditorOpen);
+}
+
+}  // namespace
