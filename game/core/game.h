@@ -625,6 +625,21 @@ public:
     // ---- Changelog screen (game/ui/changelog_screen.cpp) -------------------------------------
     void drawChangelog(const MenuNav& nav);
 
+    // ---- Hero selection: the screen and its two faces (game/ui/hero_select.cpp), the weapon
+    //      window and the dog lines (game/ui/hero_select_weapons.cpp) -------------------------
+    void drawHeroScreen(const MenuNav& nav);
+    // The class list; true when it changed face or screen this frame.
+    bool drawCharacterSelect(const MenuNav& nav);
+    // The chosen class's detail; true when it changed face or started a run this frame.
+    bool drawClassDetail(const MenuNav& nav);
+    // The window of a class's ten weapons with its top-right corner at (x, y).
+    void drawClassWeapons(int heroClass, float x, float y, bool showDog);
+    // The dog's lines inside the weapon window.
+    void drawDogSummary();
+
+    // ---- Talents screen (game/ui/talents_screen.cpp) -----------------------------------------
+    void drawTalentsScreen(const MenuNav& nav);
+
     // ---- Settings screen (game/ui/settings_screen.cpp, settings_sections.cpp) ------------------
     // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
     void drawSettingsScreen(const MenuNav& nav);

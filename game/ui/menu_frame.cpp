@@ -15,8 +15,8 @@ void Game::drawScreen() {
     // entry that leads to them.
     switch (screen) {
         case Screen::Title: drawTitleScreen(nav); break;
-        case Screen::HeroSelect: drawPendingScreen(*this, nav, "WYBÓR POSTACI", Screen::Title, 0); break;
-        case Screen::Talents: drawPendingScreen(*this, nav, "TALENTY", Screen::Title, 3); break;
+        case Screen::HeroSelect: drawHeroScreen(nav); break;
+        case Screen::Talents: drawTalentsScreen(nav); break;
         case Screen::Pets: drawPendingScreen(*this, nav, "ZWIERZAKI", Screen::Title, 4); break;
         case Screen::Settings: drawSettingsScreen(nav); break;
         case Screen::LanGame: drawPendingScreen(*this, nav, "GRA PRZEZ SIEĆ (WI-FI)", Screen::MultiplayerHub, 1); break;

@@ -203,7 +203,6 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
         {0, Screen::LanGame, Screen::MultiplayerHub, 1},
         {0, Screen::ServerList, Screen::MultiplayerHub, 2},
         {0, Screen::NewServer, Screen::MultiplayerHub, 3},
-        {0, Screen::HeroSelect, Screen::Title, 0},
     };
     for (const Case& c : fromHub) {
         g.screen = c.opens;
