@@ -140,7 +140,9 @@ TEST_F(OnlineScreens, HubLeadsToEachScreenAndTheListAsksAtOnce) {
         menu.screenFrame(navConfirm());
         EXPECT_EQ(g.screen, c.opens) << c.entry;
         EXPECT_EQ(g.menuIndex, 0) << c.entry;
-        if (c.opens == Screen::ServerList) EXPECT_EQ(g.serverListRefresh, 0.0f);
+        if (c.opens == Screen::ServerList) {
+            EXPECT_EQ(g.serverListRefresh, 0.0f);
+        }
     }
     g.screen = Screen::MultiplayerHub;
     g.menuIndex = 3;
