@@ -967,6 +967,27 @@ public:
     // The purchase card of the hero for a good index (-1 none) with the frame time dt.
     void drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
 
+    // ---- Pets screen (game/ui/pets_screen.cpp) -----------------------------------------------
+    // The dog, its level and armour, and the dog points spent on its upgrades; the dog look
+    // editor instead while petLookEditorOpen is set.
+    void drawPetsScreen(const MenuNav& nav);
+
+    // ---- The saved dog on the hero (game/ui/pets_screen_dog.cpp) ------------------------------
+    // Puts the saved dog on player 0's hero, beside the hero; called whenever the saved dog changes.
+    void loadDogFromProgress();
+
+    // ---- Multiplayer hub and connection block (game/ui/multiplayer_hub.cpp) -------------------
+    void drawMultiplayerHub(const MenuNav& nav);
+    // How the connection to the game server stands, with its button at index (which it advances);
+    // true only when logged in, and then it draws nothing.
+    bool drawServerConnectionState(const MenuNav& nav, int& index, float width);
+
+    // ---- Server list (game/ui/server_list.cpp) ------------------------------------------------
+    void drawServerList(const MenuNav& nav);
+
+    // ---- New server (game/ui/server_list_new_server.cpp) -------------------------------------
+    void drawNewServerScreen(const MenuNav& nav);
+
     // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -1173,6 +1194,14 @@ public:
 
     Updater updater;
     OnlineClient online;
+    // The multiplayer screens.
+    float serverListRefresh = 0.0f;  // seconds to the next server-list request
+    char newServerName[40] = {};
+    bool newServerNameEdited = false;      // typed in; an empty name is no longer refilled
+    std::int32_t newServerVisibility = 0;  // 1 friends only, 0 public
+    std::int32_t serverListEntries = 1;    // entries of the server list on the previous frame
+    std::int32_t newServerEntries = 1;     // entries of the new-server screen on the previous frame
+    bool newServerNameActive = false;      // the name field was being edited on the previous frame
 
     std::string serverAddress = std::string("ws://") + kGameServerHost + "/siec";  // "--serwer" replaces it
     std::string profileName;                                                       // "--profil"

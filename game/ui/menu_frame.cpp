@@ -17,15 +17,15 @@ void Game::drawScreen() {
         case Screen::Title: drawTitleScreen(nav); break;
         case Screen::HeroSelect: drawHeroScreen(nav); break;
         case Screen::Talents: drawTalentsScreen(nav); break;
-        case Screen::Pets: drawPendingScreen(*this, nav, "ZWIERZAKI", Screen::Title, 4); break;
+        case Screen::Pets: drawPetsScreen(nav); break;
         case Screen::Settings: drawSettingsScreen(nav); break;
         case Screen::LanGame: drawPendingScreen(*this, nav, "GRA PRZEZ SIEĆ (WI-FI)", Screen::MultiplayerHub, 1); break;
         case Screen::Lobby: drawPendingScreen(*this, nav, "POKÓJ", Screen::MultiplayerHub, 1); break;
         case Screen::Changelog: drawChangelog(nav); break;
         case Screen::Friends: drawPendingScreen(*this, nav, "ZNAJOMI I GRA PRZEZ INTERNET", Screen::Title, 2); break;
-        case Screen::MultiplayerHub: drawPendingScreen(*this, nav, "MULTIPLAYER", Screen::Title, 1); break;
-        case Screen::ServerList: drawPendingScreen(*this, nav, "LISTA SERWERÓW", Screen::MultiplayerHub, 2); break;
-        case Screen::NewServer: drawPendingScreen(*this, nav, "ZAŁÓŻ SERWER", Screen::MultiplayerHub, 3); break;
+        case Screen::MultiplayerHub: drawMultiplayerHub(nav); break;
+        case Screen::ServerList: drawServerList(nav); break;
+        case Screen::NewServer: drawNewServerScreen(nav); break;
         case Screen::Replays: drawPendingScreen(*this, nav, "POWTÓRKI", Screen::Title, 7); break;
         default: break;
     }

@@ -112,7 +112,7 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         // The pets screen opens on its own face with no colour picker open.
         petLookEditorOpen = false;
         petColourPicker = -1;
-        // loadDogFromProgress();  (comes with the pets screen)
+        loadDogFromProgress();
     }
     if (menuButton("Ustawienia", 5, nav, kButtonWidth, true)) {
         screen = Screen::Settings;

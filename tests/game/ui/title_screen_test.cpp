@@ -167,8 +167,8 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
         Screen back;
         int backIndex;
     };
-    // Screens whose pages are still to come show a heading and "Wstecz", back to the entry that
-    // leads to them.
+    // Each screen leads back to the entry that leads to it; the pages still to come show a
+    // heading and "Wstecz".
     const Case cases[] = {
         {1, Screen::MultiplayerHub, Screen::Title, 1}, {2, Screen::Friends, Screen::Title, 2},
         {3, Screen::Talents, Screen::Title, 3},        {4, Screen::Pets, Screen::Title, 4},
@@ -193,7 +193,9 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
 
         menu.screenFrame();  // the page shows
         EXPECT_EQ(g.screen, c.opens) << c.entry;
-        menu.screenFrame(c.entry % 2 ? navBack() : navConfirm());  // Back, or "Wstecz" itself
+        // Back, or "Wstecz" itself where it is the page's first entry.
+        const bool viaBack = c.entry % 2 != 0 || c.opens == Screen::Pets;
+        menu.screenFrame(viaBack ? navBack() : navConfirm());
         EXPECT_EQ(g.screen, c.back) << c.entry;
         EXPECT_EQ(g.menuIndex, c.backIndex) << c.entry;
     }

@@ -1,0 +1,97 @@
+// The pets screen with the information window of the selected upgrade, the multiplayer hub, the
+// server list over a made-up list and the new-server screen, drawn by Game::drawUi in a real
+// window with the interface fonts and UI images. The pictures go to the screenshots folder; the
+// checks catch a screen that draws nothing where its column or window should be.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/core/game.h"
+#include "game/ui/title_screen.h"
+#include "support/interface_screens.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// Bright pixels (text and outlines) in the columns [x0, x1).
+int brightIn(const std::vector<unsigned char>& pixels, int x0, int x1) {
+    int bright = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
+            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++bright;
+        }
+    return bright;
+}
+
+game::OnlineServerEntry server(std::uint32_t id, const char* name, const char* host, const char* version, int players,
+                               int visibility, bool friendHost, bool inRun) {
+    game::OnlineServerEntry e;
+    e.id = id;
+    e.name = name;
+    e.hostNick = host;
+    e.version = version;
+    e.players = std::uint8_t(players);
+    e.maxPlayers = 4;
+    e.visibility = std::uint8_t(visibility);
+    e.hostIsFriend = friendHost;
+    e.inRun = inRun;
+    return e;
+}
+
+class PetsHubScreens : public testsupport::InterfaceScreenTest {
+protected:
+    std::vector<unsigned char> draw(const char* name) { return drawInterface(name, glm::vec3(0.16f, 0.2f, 0.24f)); }
+};
+
+// One test for all four: Dear ImGui's OpenGL backend loads its entry points once per process.
+TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
+    game->progress.petEnabled = true;
+    game->progress.petLevel = 14;
+    game->progress.petXp = 420;
+    game->progress.petName = "Burek";
+    game->progress.petSkills = {2, 1, 0, 5, 3, 1, 0, 1, 0, 0};  // four points left
+    game->screen = game::Screen::Pets;
+    game->menuIndex = 5;  // "Wycie": the information window on the right
+    const std::vector<unsigned char> pets = draw("zwierzaki.png");
+    EXPECT_GT(brightIn(pets, 60, 680), 3000);
+    EXPECT_GT(brightIn(pets, 820, 1240), 400);
+    EXPECT_EQ(game->screen, game::Screen::Pets);
+
+    game->screen = game::Screen::MultiplayerHub;
+    game->menuIndex = 2;
+    const std::vector<unsigned char> hub = draw("multiplayer.png");
+    EXPECT_GT(brightIn(hub, 60, 620), 3000);
+    EXPECT_LT(brightIn(hub, 900, 1280), 200);
+    EXPECT_EQ(game->screen, game::Screen::MultiplayerHub);
+
+    game->online.enabled = true;
+    game->online.state = game::online_state::LoggedIn;
+    game->online.profile = {"17", "token", "Ola"};
+    game->online.serverListAge = 2.0f;
+    const char* version = game::gameVersion();
+    game->online.servers = {
+        server(1, "Nocna wyprawa", "Kasia", version, 2, 1, true, true),
+        server(2, "Cmentarz", "Tomek", version, 1, 0, false, false),
+        server(3, "Stara gra", "Piotr", "0.111.0", 1, 0, false, false),
+        server(4, "Pełna drużyna", "Ania", version, 4, 0, false, true),
+    };
+    game->online.notice = "Serwer założony.";
+    game->online.noticeTimer = 3.0f;
+    game->screen = game::Screen::ServerList;
+    game->menuIndex = 1;
+    const std::vector<unsigned char> list = draw("lista_serwerow.png");
+    EXPECT_GT(brightIn(list, 60, 700), 4000);
+    EXPECT_EQ(game->serverListEntries, 7);
+
+    game->screen = game::Screen::NewServer;
+    game->menuIndex = 0;
+    game->newServerVisibility = 1;
+    const std::vector<unsigned char> created = draw("nowy_serwer.png");
+    EXPECT_GT(brightIn(created, 60, 660), 2500);
+    EXPECT_STREQ(game->newServerName, "Ola's game");
+}
+
+}  // namespace
