@@ -270,15 +270,19 @@ TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     EXPECT_NEAR(game->portalOpenTime, 2.6f, kDt + 1e-4f) << "counted while below 2.6 s";
     EXPECT_FALSE(game->particles.empty()) << "sparkles while it sinks";
 
-    // In the town its open teleporter leads to the next stage; a waiting run is returned to
-    // instead (with the travel), so the stage does not change then.
+    // In the town its open teleporter returns to a waiting run (the stage set aside behind the
+    // portal comes back), else it leads to the next stage.
     game->inTown = true;
     game->runWaiting = 1;
     game->heroes[0].position = tele;
     press(0, true);
     game->updateTeleporter(kDt);
     EXPECT_EQ(game->stage, 1);
-    game->runWaiting = 0;
+    EXPECT_EQ(game->runWaiting, 0);
+    EXPECT_FALSE(game->inTown);
+    game->inTown = true;
+    game->teleporterState = state(TeleporterState::PortalOpen);
+    game->teleporterPos = tele;
     game->updateTeleporter(kDt);
     EXPECT_EQ(game->stage, 2);
     EXPECT_FALSE(game->inTown);
