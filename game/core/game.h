@@ -234,6 +234,10 @@ public:
     // In the town, in the town's style and with the blacksmith stall's model loaded.
     bool isMarketTown() const;
 
+    // ---- Town figures' places (game/town/town_figures.cpp) ----
+    // Where the traders stand: the four square stalls' traders, facing the town centre.
+    std::vector<TownNpcSpot> townNpcSpots() const;
+
     // ---- Town layout: props (game/town/town_layout_props.cpp) ----
     // The merchant's camp's props and colliders; the market town's through setupTownProps.
     void setupTownLayout();

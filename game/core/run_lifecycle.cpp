@@ -232,7 +232,7 @@ void Game::startRun() {
 }
 
 void Game::startTownRun() {
-    // online.requestReconnect();  // once the game-server client can reconnect
+    online.requestReconnect();
     startRun();
     stage = 0;
     startedInTown = true;

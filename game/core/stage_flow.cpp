@@ -48,25 +48,29 @@ void leaveTownForStage(Game& game) {
 
 }  // namespace
 
+void clearTeleporter(Game& game) {
+    game.teleporterPos = {0.0f, 0.0f};
+    game.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
+    game.teleporterCharge = 0.0f;
+    game.exitPortalPos = {0.0f, 0.0f};
+    game.exitPortalYaw = 0.0f;
+    game.portalOpenTime = 0.0f;
+    game.teleporterSites = {};
+    game.siteVisitTimes = {};
+    game.siteCount = 0;
+    game.teleporterHidden = false;
+    game.hiddenTime = 0.0f;
+    game.revealDelay = 0.0f;
+    game.revealTime = -1.0f;
+    game.teleporterSeen = false;
+}
+
 void Game::buildStageLayout() {
     // Every peer derives the same ground from the stage and the run seed (wrapping in 32 bits).
     const std::uint32_t seed = static_cast<std::uint32_t>(stage) * kStageSeedFactor + runSeed;
     terrain.reset(static_cast<std::int32_t>(seed));
 
-    teleporterPos = {0.0f, 0.0f};
-    teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
-    teleporterCharge = 0.0f;
-    exitPortalPos = {0.0f, 0.0f};
-    exitPortalYaw = 0.0f;
-    portalOpenTime = 0.0f;
-    teleporterSites = {};
-    siteVisitTimes = {};
-    siteCount = 0;
-    teleporterHidden = false;
-    hiddenTime = 0.0f;
-    revealDelay = 0.0f;
-    revealTime = -1.0f;
-    teleporterSeen = false;
+    clearTeleporter(*this);
 
     // One site per quarter of the ring, the whole ring turned by a. One draw per statement: the
     // order of the draws is what every peer must reproduce.

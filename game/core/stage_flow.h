@@ -35,6 +35,9 @@ StagePalette stagePaletteFor(bool inTown, std::int32_t stage);
 // The defaults of Lighting with the palette's values written over them.
 Lighting stageLighting(StagePalette palette);
 
+// The teleporter as no world has placed it yet: dormant at the origin, no sites, no portal.
+void clearTeleporter(Game& game);
+
 // The text of the way-finding label (translated, at most size - 1 characters) for a hero at the
 // given distance: the open portal's destination when portalTarget, else what the teleporter
 // offers, with the use prompt within 3.5 m.

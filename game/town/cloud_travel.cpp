@@ -46,7 +46,7 @@ bool Game::checkCloudJump() {
     if (joined == 0 || waiting < joined) return false;
 
     if (runWaiting != 0) {
-        // returnToWaitingRun(true);  // once the waiting run exists
+        returnToWaitingRun(true);
     } else {
         nextStage();
     }

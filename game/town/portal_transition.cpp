@@ -96,7 +96,7 @@ void Game::preparePortalWorld(TransitionKind kind) {
         swapPortalWorld(portalWorld_);
         stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
         if (kind == TransitionKind::StageToTown || kind == TransitionKind::GateToTown) {
-            // buildTown();  // once the town layout exists
+            buildTown();
         } else if (kind == TransitionKind::TownToNextStage) {
             resetStage();
         }
@@ -413,7 +413,7 @@ void Game::executePortalTransition(int hero) {
 
     // 10. The arrival.
     if (kind == TransitionKind::StageToTown) {
-        // onArrivedInTown();  // once the town services exist
+        onArrivedInTown();
     } else if (kind == TransitionKind::GateToTown) {
         onEnteredTownThroughGate();
     } else if (kind == TransitionKind::TownToWaitingRun) {

@@ -126,10 +126,14 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     std::snprintf(number, sizeof number, "%d", price);
     list->AddText(numbers, 26.0f * C, ImVec2(x, u - C), withAlpha(pr, pg, pb, 255.0f * e), number);
     const float currencyX = x + numbers->CalcTextSizeA(26.0f * C, FLT_MAX, 0.0f, number).x + 6.0f * C;
-    list->AddText(body, 15.0f * C, ImVec2(currencyX, u - C + 5.0f * C), withAlpha(pr, pg, pb, 255.0f * e),
-                  engine::tr("zł"));
+    const char* currency = engine::tr("zł");
+    list->AddText(body, 15.0f * C, ImVec2(currencyX, u - C + 5.0f * C), withAlpha(pr, pg, pb, 255.0f * e), currency);
+    // 24 units after the currency's start fits its Polish name; a longer translated name pushes the
+    // warning on so that the two never overlap.
+    const float currencyWidth = body->CalcTextSizeA(15.0f * C, FLT_MAX, 0.0f, currency).x;
+    const float warningX = currencyX + std::max(24.0f * C, currencyWidth + 8.0f * C);
     if (!texts.goldWarning.empty())
-        list->AddText(body, 14.0f * C, ImVec2(currencyX + 24.0f * C, u + 6.0f * C), withAlpha(235, 95, 80, 255.0f * e),
+        list->AddText(body, 14.0f * C, ImVec2(warningX, u + 6.0f * C), withAlpha(235, 95, 80, 255.0f * e),
                       texts.goldWarning.c_str());
 
     // Action box.

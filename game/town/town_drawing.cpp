@@ -185,14 +185,8 @@ void drawTownGroundRingsFor(Game& game, bool marketTown) {
     // player's island's own rings, once the islets and the island exist.
 }
 
-void Game::drawShopStalls() {
-    // drawShopStallsFor(*this, isMarketTown());  // once the town layout exists
-    drawShopStallsFor(*this, false);
-}
+void Game::drawShopStalls() { drawShopStallsFor(*this, isMarketTown()); }
 
-void Game::drawTownGroundRings() {
-    // drawTownGroundRingsFor(*this, isMarketTown());  // once the town layout exists
-    drawTownGroundRingsFor(*this, false);
-}
+void Game::drawTownGroundRings() { drawTownGroundRingsFor(*this, isMarketTown()); }
 
 }  // namespace game

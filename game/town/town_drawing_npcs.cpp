@@ -96,7 +96,7 @@ void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
 }
 
 void Game::drawTownNpcs() {
-    // if (isMarketTown()) drawTownNpcsAt(*this, townNpcSpots());  // once the town layout and the islets exist
+    if (isMarketTown()) drawTownNpcsAt(*this, townNpcSpots());
 }
 
 }  // namespace game

@@ -83,10 +83,8 @@ int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, b
 }
 
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
-    (void)game;
     if (good.kind == 1 || hero < 0) return good.basePrice;
-    // return game.shopPrice(hero, good);  // once the prices exist
-    return good.basePrice;
+    return game.shopPrice(good, hero);
 }
 
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable) {

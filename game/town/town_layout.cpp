@@ -75,20 +75,7 @@ void Game::buildTown() {
     // if (market) setupIsletIsles();  // once the islets exist
     buildMapImage();
 
-    teleporterPos = {0.0f, 0.0f};
-    teleporterState = 0;
-    teleporterCharge = 0.0f;
-    exitPortalPos = {0.0f, 0.0f};
-    exitPortalYaw = 0.0f;
-    portalOpenTime = 0.0f;
-    teleporterSites = {};
-    siteVisitTimes = {};
-    siteCount = 0;
-    teleporterHidden = false;
-    hiddenTime = 0.0f;
-    revealDelay = 0.0f;
-    revealTime = -1.0f;
-    teleporterSeen = false;
+    clearTeleporter(*this);
     // The portal to the next stage stands open from the start.
     teleporterPos = kCampTeleporter;
     teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);

@@ -24,12 +24,12 @@ constexpr int kFinalMusicCategory = 4;
 // The common tail of both arrivals: counters, the notice, the sound and the town's music, and the
 // next stage's track loaded ahead of time.
 void announceTownArrival(Game& game) {
-    // game.online.requestReconnect();  // once the game-server client can reconnect
+    game.online.requestReconnect();
     // game.telemetryStageStart();  // once the telemetry exists
     game.townVisits += 1;
     // The autotest's town-visit counter goes up here with its statistics.
 
-    const bool marketTown = false;  // = game.isMarketTown();  once the town layout exists
+    const bool marketTown = game.isMarketTown();
     if (game.startedInTown) {
         game.showNotice("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");
     } else if (marketTown) {
@@ -69,8 +69,8 @@ void Game::enterTown() {
     collectLeftoverPickups();
     clearStageEntities();
     resetWorldEvents();
-    // resetPortalTransition();  // once the portal transition exists
-    // buildTown();  // once the town layout exists
+    resetPortalTransition();
+    buildTown();
     lineUpHeroes(kTownLineUp);
     for (HeroCamera& camera : heroCameras) camera.yaw = 0.0f;
     announceTownArrival(*this);

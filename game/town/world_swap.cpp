@@ -64,7 +64,7 @@ void Game::restoreWaitingRun() {
 }
 
 void Game::returnToWaitingRun(bool fromCloudJump) {
-    [[maybe_unused]] std::uint8_t jumped[kHeroSlots] = {};
+    std::uint8_t jumped[kHeroSlots] = {};
     for (int i = 0; i < kHeroSlots; ++i) jumped[i] = fromCloudJump && heroes[i].cloudRise ? 1 : 0;
 
     shopCache = shopItems;
@@ -76,14 +76,13 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
 
     const float g = waitGateYaw;
     const glm::vec2 ahead(engine::detSinf(g), engine::detCosf(g));
-    [[maybe_unused]] const glm::vec2 lineUp = waitGatePosition + kLineUpDistance * ahead;
-    // lineUpHeroes(lineUp);  // once the town services exist
+    lineUpHeroes(waitGatePosition + kLineUpDistance * ahead);
 
     // The cameras look away from the gate, into the stage.
     const float cameraYaw = cameraYawAlong(ahead);
     for (HeroCamera& camera : heroCameras) camera.yaw = cameraYaw;
 
-    // launchIntoClouds(jumped);  // once the cloud travel exists
+    launchIntoClouds(jumped);
 
     onReturnedToRun();
 }

@@ -51,7 +51,7 @@ void dogNameRow(Game& game, const MenuNav& nav) {
     if (ImGui::InputTextWithHint("##petname", engine::tr("bez imienia"), buffer, sizeof buffer)) {
         progress.petName = sanitizeName(buffer);
         progress.save();
-        // game.loadDogFromProgress();  // once the pets screen exists
+        game.loadDogFromProgress();
     }
     if (ImGui::IsItemDeactivated()) {
         progress.petName = sanitizeName(progress.petName);
@@ -61,7 +61,7 @@ void dogNameRow(Game& game, const MenuNav& nav) {
     if (game.menuButton("Losowe imię", 0, nav, 190.0f, true)) {
         progress.petName = randomDogName(static_cast<std::uint32_t>(SDL_GetTicks()), progress.petName);
         progress.save();
-        // game.loadDogFromProgress();  // once the pets screen exists
+        game.loadDogFromProgress();
     }
     char limit[64];
     std::snprintf(limit, sizeof limit, engine::tr("Do %d znaków."), 16);
@@ -95,12 +95,7 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
     if (game.petColourPicker == part)
         list->AddRect(ImVec2(swatchMin.x - 3.0f, swatchMin.y - 3.0f), ImVec2(swatchMax.x + 3.0f, swatchMax.y + 3.0f),
                       lookcolour::kSelectedText, 4.0f, 0, 2.0f);
-    const float midY = (min.y + max.y) / 2.0f;
-    const ImU32 arrow = selected ? lookcolour::kSelectedText : lookcolour::kArrowIdle;
-    list->AddTriangleFilled(ImVec2(max.x - 44.0f, midY), ImVec2(max.x - 36.0f, midY - 6.0f),
-                            ImVec2(max.x - 36.0f, midY + 6.0f), arrow);
-    list->AddTriangleFilled(ImVec2(max.x - 14.0f, midY), ImVec2(max.x - 22.0f, midY + 6.0f),
-                            ImVec2(max.x - 22.0f, midY - 6.0f), arrow);
+    drawOptionArrows(list, min, max, selected);
 
     int step = 0;
     if (selected) step = (nav.right || nav.confirm) ? 1 : nav.left ? -1 : 0;
@@ -207,7 +202,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     if (reset || changed) {
         progress.save();
         playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
-        // loadDogFromProgress();  // once the pets screen exists
+        loadDogFromProgress();
     }
     if (leave) {
         closeDogLookEditor(*this);
@@ -230,7 +225,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     if (lookColourPicker(engine::tr(kDogPartNames[part]), progress.petRgb[std::size_t(part)].data(), open, 700.0f,
                          anchors[part])) {
         progress.petLook[std::size_t(part)] = engine::kLookCustomColour;
-        // loadDogFromProgress();  // once the pets screen exists
+        loadDogFromProgress();
     }
     if (!open) {
         petColourPicker = -1;

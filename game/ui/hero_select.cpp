@@ -144,7 +144,7 @@ bool Game::drawClassDetail(const MenuNav& nav) {
     const HeroClassInfo& info = heroClassInfo(c);
     menuPanel(560.0f);
     if (lookEditorOpen) {
-        // drawLookEditor(nav);  // once the character look editor exists
+        drawLookEditor(nav);
         return false;
     }
 
@@ -166,7 +166,7 @@ bool Game::drawClassDetail(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wygląd"));
-    // drawLookThemeRow(c, 0, nav, kButtonWidth);  // once the look widgets exist (menu entry 0)
+    drawLookThemeRow(nav, 0, c, kButtonWidth);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     if (menuButton("Edytor wyglądu", kLookEditorEntry, nav, kButtonWidth, true)) {
         lookEditorOpen = true;
@@ -185,7 +185,7 @@ bool Game::drawClassDetail(const MenuNav& nav) {
         progress.petEnabled = !progress.petEnabled;
         progress.save();
         playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
-        // loadDogFromProgress();  // once the pets screen exists
+        loadDogFromProgress();
     }
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));

@@ -22,6 +22,15 @@ ImU32 lookShownColour(const glm::vec3& colour) {
                                                  std::min(colour.b * kLookShowFactor, 1.0f), 1.0f));
 }
 
+void drawOptionArrows(ImDrawList* list, ImVec2 min, ImVec2 max, bool selected) {
+    const float midY = (min.y + max.y) / 2.0f;
+    const ImU32 arrow = selected ? lookcolour::kSelectedText : lookcolour::kArrowIdle;
+    list->AddTriangleFilled(ImVec2(max.x - 44.0f, midY), ImVec2(max.x - 36.0f, midY - 6.0f),
+                            ImVec2(max.x - 36.0f, midY + 6.0f), arrow);
+    list->AddTriangleFilled(ImVec2(max.x - 14.0f, midY), ImVec2(max.x - 22.0f, midY + 6.0f),
+                            ImVec2(max.x - 22.0f, midY - 6.0f), arrow);
+}
+
 void drawLookSwatch(ImVec2 from, ImVec2 to, const glm::vec3& colour, bool own) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     if (own) {
@@ -151,12 +160,7 @@ int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, 
         return 1;
     }
 
-    const float midY = (min.y + max.y) / 2.0f;
-    const ImU32 arrowColour = selected ? lookcolour::kSelectedText : lookcolour::kArrowIdle;
-    list->AddTriangleFilled(ImVec2(max.x - 44.0f, midY), ImVec2(max.x - 36.0f, midY - 6.0f),
-                            ImVec2(max.x - 36.0f, midY + 6.0f), arrowColour);
-    list->AddTriangleFilled(ImVec2(max.x - 14.0f, midY), ImVec2(max.x - 22.0f, midY + 6.0f),
-                            ImVec2(max.x - 22.0f, midY - 6.0f), arrowColour);
+    drawOptionArrows(list, min, max, selected);
     int step = 0;
     if (selected) {
         if (nav.right || nav.confirm)

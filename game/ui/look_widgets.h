@@ -18,4 +18,7 @@ void drawLookCustomSwatch(ImDrawList* list, ImVec2 from, ImVec2 to, const glm::v
 // A colour as the editors show it: each channel times the show factor, clamped to 1.
 ImU32 lookShownColour(const glm::vec3& colour);
 
+// The left and right arrows at the right end of an option button, brighter on the selected one.
+void drawOptionArrows(ImDrawList* list, ImVec2 min, ImVec2 max, bool selected);
+
 }  // namespace game

@@ -101,7 +101,7 @@ void upgradeColumn(Game& game, const MenuNav& nav, int first, int last, float x)
 
 void Game::drawPetsScreen(const MenuNav& nav) {
     if (petLookEditorOpen) {
-        // drawDogLookEditor(nav);  // once the dog look editor exists
+        drawDogLookEditor(nav);
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -1,8 +1,9 @@
 // A whole single-player run, headless, from stage 1 to the Necromancer King's death: on every
 // stage the teleporter awakens, the hero starts it, the boss rises through its intro, the arena
-// holds the fight, the boss falls and the portal opens; on the lair the king comes and his death
-// ends the run as a victory. The hero stays untouchable and takes the first card at each level-up,
-// so the walk is about the run's flow; its state hash is pinned in every build type.
+// holds the fight, the boss falls and the portal opens, and the party goes through the town to the
+// next stage; on the lair the king comes and his death ends the run as a victory. The hero stays
+// untouchable and takes the first card at each level-up, so the walk is about the run's flow; its
+// state hash is pinned in every build type.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,7 +47,7 @@ struct Walk {
 };
 
 // The run's state hash when the king has fallen.
-constexpr std::uint32_t kPinnedVictoryHash = 0x034C40A8u;
+constexpr std::uint32_t kPinnedVictoryHash = 0xD821D638u;
 
 TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
     testsupport::ProgressSaveSwitch saving{false};
@@ -78,12 +79,23 @@ TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
         EXPECT_FALSE(g.victory);
         EXPECT_EQ(g.simMode, game::SimMode::Running);
 
-        // The charge completes and the exit opens. The exit leads through the town, whose own
-        // teleporter leads on; the party stands in for the town at the same teleporter.
+        // The charge completes and the exit opens. The exit leads through the town (the
+        // merchant's camp: no stall models are loaded headless), whose own teleporter leads on.
         ASSERT_TRUE(w.until([&] { return g.teleporterState == 2; }, 60 * 60 * 3));
-        g.inTown = true;
-        g.heroes[0].position = g.teleporterPos;
-        w.step(true);
+        ASSERT_TRUE(w.until(
+            [&] {
+                g.heroes[0].position = g.teleporterPos;
+                return g.inTown;
+            },
+            600, true));
+        EXPECT_EQ(g.stage, stage);
+        EXPECT_TRUE(g.enemies.empty()) << "no monster comes into the town";
+        ASSERT_TRUE(w.until(
+            [&] {
+                g.heroes[0].position = g.teleporterPos;
+                return !g.inTown;
+            },
+            600, true));
     }
 
     // The lair: the king comes by himself, and his death ends the run as a victory.

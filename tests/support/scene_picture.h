@@ -3,6 +3,7 @@
 // brightness, number of distinct colours at 5 bits a channel), written into the screenshots
 // folder under its name.
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,21 @@ inline Picture capturePicture(int width, int height, const std::string& name) {
     job.pixels = p.pixels;
     engine::writeScreenshotPng(job);
     return p;
+}
+
+// Mean difference of two pictures over a rectangle given in window coordinates from the top, 0..1.
+inline double regionDifference(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const glm::ivec3 p = a.at(x, a.height - 1 - y);
+            const glm::ivec3 q = b.at(x, b.height - 1 - y);
+            sum += (std::abs(p.x - q.x) + std::abs(p.y - q.y) + std::abs(p.z - q.z)) / (3.0 * 255.0);
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
 }
 
 }  // namespace testsupport

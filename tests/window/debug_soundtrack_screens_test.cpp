@@ -26,6 +26,7 @@ namespace {
 
 using game::Game;
 using testsupport::Picture;
+using testsupport::regionDifference;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -38,20 +39,6 @@ double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
         for (int x = x0; x < x1; ++x) {
             const glm::ivec3 c = p.at(x, p.height - 1 - y);
             sum += (0.299 * c.x + 0.587 * c.y + 0.114 * c.z) / 255.0;
-            ++n;
-        }
-    }
-    return n > 0 ? sum / n : 0.0;
-}
-
-// Mean difference of two pictures over a rectangle (window coordinates from the top), 0..1.
-double regionDifference(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
-    double sum = 0.0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const glm::ivec3 d = glm::abs(a.at(x, a.height - 1 - y) - b.at(x, b.height - 1 - y));
-            sum += (d.x + d.y + d.z) / (3.0 * 255.0);
             ++n;
         }
     }

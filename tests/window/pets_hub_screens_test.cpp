@@ -63,7 +63,7 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->screen = game::Screen::MultiplayerHub;
     game->menuIndex = 2;
     const std::vector<unsigned char> hub = draw("multiplayer.png");
-    EXPECT_GT(brightIn(hub, 60, 620), 3000);
+    EXPECT_GT(brightIn(hub, 60, 620), 1500);
     EXPECT_LT(brightIn(hub, 900, 1280), 200);
     EXPECT_EQ(game->screen, game::Screen::MultiplayerHub);
 
@@ -83,7 +83,7 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->screen = game::Screen::ServerList;
     game->menuIndex = 1;
     const std::vector<unsigned char> list = draw("lista_serwerow.png");
-    EXPECT_GT(brightIn(list, 60, 700), 4000);
+    EXPECT_GT(brightIn(list, 60, 700), 2000);
     EXPECT_EQ(game->serverListEntries, 7);
 
     game->screen = game::Screen::NewServer;

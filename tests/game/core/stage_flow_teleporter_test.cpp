@@ -281,8 +281,10 @@ TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     EXPECT_EQ(game->runWaiting, 0);
     EXPECT_FALSE(game->inTown);
     game->inTown = true;
+    game->resetPortalTransition();  // the town's own portal is not one that leads to the town
     game->teleporterState = state(TeleporterState::PortalOpen);
     game->teleporterPos = tele;
+    game->heroes[0].position = tele;  // the return lined the party up in front of its gate
     game->updateTeleporter(kDt);
     EXPECT_EQ(game->stage, 2);
     EXPECT_FALSE(game->inTown);

@@ -379,16 +379,25 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         const float portalDistance = std::sqrt(fromPortal.x * fromPortal.x + fromPortal.y * fromPortal.y);
         EXPECT_GE(portalDistance, 38.0f - 1e-3f) << "the exit portal stands on its rings";
 
-        // The exit leads through the town, whose own open teleporter leads to the next stage.
-        // The town is not built here: the party stands in for it at the same teleporter.
-        // The stage's notice is taken before a level-up card picked in the same step replaces it.
-        g->inTown = true;
-        g->heroes[0].position = g->teleporterPos;
-        g->heroes[0].invulnerable = 1.0f;
-        g->usePressed[0] = 1;
-        g->fixedStep(kDt, g->frameInput);
-        stageNotice = g->noticeText;
-        testsupport::takeFirstCards(*g);
+        // The exit leads through the town (the merchant's camp: no stall models are loaded
+        // headless), whose own open teleporter leads to the next stage. The stage's notice is
+        // taken before a level-up card picked in the same step replaces it.
+        for (int i = 0; i < 600 && !g->inTown; ++i) {
+            g->heroes[0].position = g->teleporterPos;
+            step(true);
+        }
+        ASSERT_TRUE(g->inTown);
+        EXPECT_EQ(g->stage, stage);
+        EXPECT_TRUE(g->enemies.empty());
+        for (int i = 0; i < 600 && g->inTown; ++i) {
+            g->heroes[0].position = g->teleporterPos;
+            g->heroes[0].invulnerable = 1.0f;
+            g->usePressed[0] = 1;
+            g->fixedStep(kDt, g->frameInput);
+            stageNotice = g->noticeText;
+            testsupport::takeFirstCards(*g);
+        }
+        ASSERT_FALSE(g->inTown);
     }
 
     // The final lair.

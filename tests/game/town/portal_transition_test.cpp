@@ -259,16 +259,12 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     game->kills = 7;
     game->nextEnemyId = 13;
     game->openGateIndex = 2;
-    // The town that buildTown would make behind the gate portal.
-    game->portalWorld_.inTown = true;
-    game->portalWorld_.stage = 1;
-    game->portalWorld_.shopItems.resize(2);
-    game->portalWorld_.shopItems[0].basePrice = 40;
-    game->portalWorld_.shopItems[1].basePrice = 60;
-
+    // The gate portal builds the stage's town behind it and keeps its goods.
     game->beginPortalTransition(TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
     EXPECT_EQ(game->shopCacheStage, 1);
-    ASSERT_EQ(game->shopCache.size(), 2u);
+    EXPECT_TRUE(game->portalWorld_.inTown);
+    ASSERT_GE(game->shopCache.size(), 2u);
+    const std::vector<game::ShopItem> builtGoods = game->shopCache;
     for (int i = 0; i < 80; ++i) game->updatePortalTransition(kDt);
     ASSERT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Open));
 
@@ -314,17 +310,17 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     EXPECT_EQ(game->nextEnemyId, 13);
     EXPECT_NEAR(game->heroes[0].position.y, -0.3f, 1e-5f);  // out in front of the gate
     EXPECT_EQ(game->portalTransition.position, glm::vec2(0.0f, 0.0f));
-    ASSERT_EQ(game->shopCache.size(), 2u);
+    ASSERT_EQ(game->shopCache.size(), builtGoods.size());
     EXPECT_TRUE(game->shopCache[1].sold);
 
     // The next gate portal of this stage brings the town back with its goods as they were left,
     // even when the town is built afresh.
-    game->portalWorld_.shopItems.assign(2, game::ShopItem{});
+    game->portalWorld_.shopItems.clear();
     game->portalTransition = game::PortalTransition{};
     game->beginPortalTransition(TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
-    ASSERT_EQ(game->portalWorld_.shopItems.size(), 2u);
+    ASSERT_EQ(game->portalWorld_.shopItems.size(), builtGoods.size());
     EXPECT_TRUE(game->portalWorld_.shopItems[1].sold);
-    EXPECT_EQ(game->portalWorld_.shopItems[0].basePrice, 40);
+    EXPECT_EQ(game->portalWorld_.shopItems[0].basePrice, builtGoods[0].basePrice);
 }
 
 }  // namespace

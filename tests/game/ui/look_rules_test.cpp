@@ -84,7 +84,7 @@ TEST(LookPresets, ThemeCycleFromNoneAndAroundTheEnds) {
     EXPECT_EQ(own.custom[0][1], 99);
 }
 
-TEST(LookParts, HairOrBeardChosenUnderTheClassHeadTakesTheHeadGearOff) {
+TEST(LookPartChoice, HairOrBeardChosenUnderTheClassHeadTakesTheHeadGearOff) {
     Look look;                                            // head gear 0, the class's own head
     game::chooseLookPart(look, engine::kLookRowHair, 0);  // "Krótkie"
     EXPECT_EQ(look.parts[0], 1);

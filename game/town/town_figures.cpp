@@ -1,0 +1,21 @@
+// Where the town's figures stand. The islet traders join the square's four once the islets exist.
+#include "game/core/game.h"
+#include "game/town/town_layout.h"
+
+namespace game {
+
+std::vector<TownNpcSpot> Game::townNpcSpots() const {
+    std::vector<TownNpcSpot> spots;
+    spots.reserve(kTownStallCount);
+    for (const TownStall& stall : kTownStalls) {
+        TownNpcSpot spot;
+        spot.position = {stall.x, stall.z};
+        spot.yaw = yawToCentre(spot.position);
+        spot.model = stall.stallProp;
+        spot.traderModel = stall.traderModel;
+        spots.push_back(spot);
+    }
+    return spots;
+}
+
+}  // namespace game

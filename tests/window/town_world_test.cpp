@@ -1,0 +1,121 @@
+// The town as a run shows it: a town run starts, the party arrives on the market square (or in the
+// merchant's camp when the stall models are missing) and the frame draws the world, the goods, the
+// traders, the price tags, the HUD and, next to a good, the purchase card. The pictures go to the
+// screenshots folder so that they can be looked at; the checks catch a town that draws nothing of
+// what it laid out.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/runner/imgui_glue.h"
+#include "game/core/game.h"
+#include "game/world/props.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+#include "support/scene_gpu.h"
+#include "support/scene_picture.h"
+
+namespace {
+
+using game::Game;
+using testsupport::Picture;
+using testsupport::regionDifference;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class TownWorld : public testsupport::GlContextTest {
+protected:
+    void SetUp() override {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+        requireFullFramebuffer = true;
+        GlContextTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        imguiUp = true;
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        g.loadFonts();
+        g.uiAtlases.load();
+        testsupport::loadSceneGpu(g, true);
+        if (HasFatalFailure()) return;
+        g.requestedSeed = 515151;
+        g.startTownRun();
+    }
+
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+        }
+        if (imguiUp) engine::shutdownImGui();
+        GlContextTest::TearDown();
+    }
+
+    // Frames of the world and the HUD; the last one is read back. The camera eases toward its
+    // place over the frames.
+    Picture draw(const std::string& name, int frames) {
+        engine::FrameInfo frame;
+        frame.width = kWidth;
+        frame.height = kHeight;
+        frame.alpha = 1.0f;
+        frame.dt = 1.0f / 60.0f;
+        for (int i = 0; i < frames; ++i) {
+            game->renderTime = 10.0f + float(i) / 60.0f;
+            glViewport(0, 0, kWidth, kHeight);
+            game->render(frame);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, kWidth, kHeight);
+            engine::beginImGuiFrame();
+            game->drawUi(frame);
+            engine::renderImGui();
+        }
+        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return testsupport::capturePicture(kWidth, kHeight, name);
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    std::unique_ptr<Game> game;
+    bool imguiUp = false;
+};
+
+TEST_F(TownWorld, MarketSquareOnArrivalThenThePurchaseCardThenTheCamp) {
+    Game& g = *game;
+    ASSERT_TRUE(g.inTown);
+    ASSERT_TRUE(g.isMarketTown()) << "the stall models are in the assets";
+    ASSERT_GE(g.shopItems.size(), 6u);
+
+    const Picture market = draw("miasto_targ_przybycie.png", 90);
+    EXPECT_GT(market.meanLuma, 0.05);
+    EXPECT_LT(market.meanLuma, 0.85);
+    EXPECT_GT(market.distinctColours, 400);
+
+    // Beside the blacksmith's first good the purchase card slides in at the bottom of the view.
+    game::HeroState& hero = g.heroes[0];
+    const glm::vec2 good = g.shopItems[0].position;
+    hero.position = hero.prevPosition = good + glm::vec2(0.0f, 1.4f);
+    hero.height = hero.prevHeight = g.groundHeight(hero.position);
+    const Picture card = draw("miasto_targ_karta_zakupu.png", 60);
+    EXPECT_GT(regionDifference(market, card, 330, 480, 950, 700), 0.02) << "the card covers the lower middle";
+
+    // Without the stall models the town is the merchant's camp.
+    engine::Model& stall = g.propModels[static_cast<std::size_t>(game::PropKind::BlacksmithStall)];
+    const std::int32_t indexCount = stall.indexCount;
+    stall.indexCount = 0;
+    g.buildTown();
+    g.lineUpHeroes({0.0f, 6.0f});
+    EXPECT_FALSE(g.isMarketTown());
+    const Picture camp = draw("miasto_oboz_przybycie.png", 90);
+    stall.indexCount = indexCount;
+    EXPECT_GT(camp.meanLuma, 0.05);
+    EXPECT_GT(camp.distinctColours, 300);
+    EXPECT_GT(regionDifference(market, camp, 0, 0, kWidth, kHeight), 0.02);
+}
+
+}  // namespace
