@@ -7,11 +7,16 @@
 // and the foliage meshes. The game's shutdown releases all of it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine/files/assets.h"
 #include "engine/runner/gl_api.h"
+#include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "game/world/ground_textures.h"
+#include "support/scene_picture.h"
 
 namespace testsupport {
 
@@ -43,6 +48,32 @@ inline void loadSceneGpu(game::Game& g, bool props = false) {
     for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
     game::loadGroundTextures(g.groundTextures);
     ground.foliage.buildMeshes();
+}
+
+// Frames of the game's own world drawing with an interface over it (Dear ImGui set up on the
+// window); the last one is read back and written as name. The render clock cycles over four
+// frames from 10 s, and the camera eases toward its place over the frames, so a first picture
+// takes long enough for it to settle.
+inline Picture drawWorldFrames(game::Game& g, int width, int height, const std::string& name,
+                               const std::function<void(const engine::FrameInfo&)>& drawInterface, int frames) {
+    engine::FrameInfo frame;
+    frame.width = width;
+    frame.height = height;
+    frame.alpha = 1.0f;
+    frame.dt = 1.0f / 60.0f;
+    for (int i = 0; i < frames; ++i) {
+        g.renderTime = 10.0f + float(i % 4) / 60.0f;
+        glViewport(0, 0, width, height);
+        g.render(frame);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        engine::beginImGuiFrame();
+        drawInterface(frame);
+        engine::renderImGui();
+    }
+    glFinish();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return capturePicture(width, height, name);
 }
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include <glm/common.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -99,28 +100,10 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // Frames of the world and the interface over it; the last one is read back. The camera eases
-    // toward its place over the frames, so the first picture takes long enough for it to settle.
-    template <class Interface>
-    Picture draw(const std::string& name, Interface&& drawInterface, int frames = 4) {
-        engine::FrameInfo frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        frame.alpha = 1.0f;
-        frame.dt = 1.0f / 60.0f;
-        for (int i = 0; i < frames; ++i) {
-            game->renderTime = 10.0f + float(i % 4) / 60.0f;
-            glViewport(0, 0, kWidth, kHeight);
-            game->render(frame);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, kWidth, kHeight);
-            engine::beginImGuiFrame();
-            drawInterface(frame);
-            engine::renderImGui();
-        }
-        glFinish();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return testsupport::capturePicture(kWidth, kHeight, name);
+    // Frames of the world and the interface over it; the last one is read back.
+    Picture draw(const std::string& name, const std::function<void(const engine::FrameInfo&)>& drawInterface,
+                 int frames = 4) {
+        return testsupport::drawWorldFrames(*game, kWidth, kHeight, name, drawInterface, frames);
     }
 
     testsupport::ProgressSaveSwitch saves{false};

@@ -57,27 +57,10 @@ protected:
         GlContextTest::TearDown();
     }
 
-    // Frames of the world and the HUD; the last one is read back. The camera eases toward its
-    // place over the frames.
+    // Frames of the world and the HUD; the last one is read back.
     Picture draw(const std::string& name, int frames) {
-        engine::FrameInfo frame;
-        frame.width = kWidth;
-        frame.height = kHeight;
-        frame.alpha = 1.0f;
-        frame.dt = 1.0f / 60.0f;
-        for (int i = 0; i < frames; ++i) {
-            game->renderTime = 10.0f + float(i) / 60.0f;
-            glViewport(0, 0, kWidth, kHeight);
-            game->render(frame);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, kWidth, kHeight);
-            engine::beginImGuiFrame();
-            game->drawUi(frame);
-            engine::renderImGui();
-        }
-        glFinish();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return testsupport::capturePicture(kWidth, kHeight, name);
+        return testsupport::drawWorldFrames(
+            *game, kWidth, kHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); }, frames);
     }
 
     testsupport::ProgressSaveSwitch saves{false};
