@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/run_random.h"
+#include "game/town/town_drawing.h"
 #include "game/ui/floating_numbers.h"
 
 namespace game {
@@ -25,14 +26,6 @@ constexpr std::int32_t kPactAchievement = 1;  // the counter of "Zawrzyj 3 pakty
 constexpr float kExtraCurseChance = 0.5f;     // with the unlock, a pact may bring a cursed item along
 constexpr int kPurchaseParticles = 18;
 constexpr float kHealNumberHeight = 2.0f;
-
-// The colour a good shows: the healing red, or its item's rarity colour.
-glm::vec3 goodColour(const ShopItem& good) {
-    static constexpr glm::vec3 kRarityColours[kItemRarityCount] = {
-        {0.85f, 0.85f, 0.85f}, {0.35f, 0.9f, 0.4f}, {1.0f, 0.3f, 0.25f}, {0.7f, 0.3f, 1.0f}};
-    if (good.kind == kHealingGood) return {0.95f, 0.28f, 0.36f};
-    return kRarityColours[static_cast<int>(passiveItemInfo(good.item).rarity) & 3];
-}
 
 void soundAtGood(Game& game, engine::SfxId id, const ShopItem& good, float volume) {
     game.playSfxAt(id, good.position.x, good.position.y, volume, 0.0f);
@@ -90,7 +83,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
 
     good.flash = 1.0f;
     spawnParticles({good.position.x, groundHeight(good.position) + 1.8f, good.position.y}, kPurchaseParticles,
-                   goodColour(good), 6.0f, 0.2f);
+                   shopGoodColour(good), 6.0f, 0.2f);
     soundAtGood(*this, engine::SfxId::Coin, good, 1.0f);
 
     if (!healing) {
