@@ -996,9 +996,22 @@ public:
     //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
                        std::int32_t forcedWeapon);
-    // Until the harness with its bot exists, a running autotest only ends the program when its
-    // time is up.
     void autotestFrame(float dt);
+    // ---- Autotest log, screenshots and run end (tools/autotest/autotest_log.cpp) ----
+    // printf-style; counts a line beginning with "BLAD" as an error even with no log open.
+    void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void autotestScreenshot(const char* event);
+    void autotestRunEnd(const char* reason);
+    // ---- Autotest summary (tools/autotest/autotest_summary.cpp) ----
+    void autotestSummary();
+    // ---- Autotest runs and checks (tools/autotest/autotest_runs.cpp, autotest_checks.cpp,
+    //      autotest_geometry.cpp) ----
+    void autotestStartRun();
+    void autotestCheckInvariants();
+    void autotestGeometryTests(const PropInstance& crypt);
+    // ---- Autotest bot (tools/autotest/bot.cpp) ----
+    void botInput(int slot, InputCommand& command);
+    float botRunSpeed(const HeroState& hero) const;
     void startDeathTest(std::int32_t enemyCount);
     void startPerfTest(float secondsPerScene);
 
@@ -1406,6 +1419,7 @@ public:
     float portalEyeFlash = 0.0f;           // flash when the camera eye passes into or out of the portal world
 
     AutotestState autotest;
+    double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 

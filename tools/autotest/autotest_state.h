@@ -1,52 +1,253 @@
 #pragma once
 // The state of the self-playing test and of the performance and mass-death tests inside the game
-// object. Only what the command line and the frame drivers set so far; the bot and the statistics
-// join with the harness.
+// object: the harness's clocks and latches, the statistics the rest of the game feeds while the
+// test runs, and the bot's per-hero records.
 #include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 namespace game {
 
 enum class AutotestPhase : std::int32_t { MenuTour = 0, Playing = 1, Finished = 2 };
 
-// The bot's per-hero state.
+inline constexpr int kAutotestWeapons = 28;     // one row per WeaponId
+inline constexpr int kAutotestUnions = 12;      // one row per weapon union
+inline constexpr int kAutotestPickupKinds = 6;  // heart, magnet, bomb, frost star, purse, extra life
+inline constexpr int kAutotestWorldEvents = 5;  // horde, bone rain, rogue charge, golden skeleton, eclipse
+inline constexpr int kAutotestPeakLists = 16;   // the lists the invariant check watches
+inline constexpr int kAutotestHitRing = 32;     // hero 0's last hits
+inline constexpr int kAutotestBotSlots = 4;
+
+// The bot's per-hero state, reset at every run start.
 struct BotState {
-    float stuckTime = 0.0f;
-    float targetDistance = 1e9f;
-    std::int32_t targetEnemy = -1;
-    std::int32_t targetPickup = -1;
-    std::int32_t targetShrine = -1;
+    glm::vec2 roamTarget{0.0f, 0.0f};
+    float roamTimer = 0.0f;
+    glm::vec2 lastPosition{0.0f, 0.0f};
+    float stuckTime = 0.0f;      // wanted to move but moved less than 0.02 m per step
+    float timeAtTarget = 0.0f;   // since the current target was set
+    glm::vec2 move{0.0f, 0.0f};  // last world-space move direction (the harness turns the camera to it)
+    glm::vec2 target{0.0f, 0.0f};
+    float burstTime = 0.0f;   // left of the current slide-and-jump burst
+    float sinceBurst = 0.0f;  // since the last burst began
+    float overspeedTime = 0.0f;
+    std::uint8_t overspeedReported = 0;
+    float escapeTime = 0.0f;
+    float bestDistance = 1e9f;  // town progress watch
+    float noProgressTime = 0.0f;
+    std::int32_t entryEntrance = -1;      // cave entrance the hero came in by
+    std::int32_t tunnel = -1;             // cave tunnel being followed
+    std::int32_t tunnelGoal = -1;         // chamber at its far end
+    float tunnelProgress = 0.0f;          // furthest arc length reached, from the start end
+    std::vector<glm::vec2> visitedCaves;  // first-entrance positions of caves this hero has been in
 };
 
-inline constexpr int kAutotestHitRing = 32;
+// What the rest of the game counts while the autotest runs. Nothing clears it between runs: it
+// covers the whole test. The snapshots are taken at every run start so that the STAT lines can
+// report one run.
+struct AutotestStats {
+    std::int32_t deaths = 0;
+    std::int32_t farthestStage = 0;
+    std::int32_t bossesDefeated = 0;
+    std::int32_t shrinesUsed = 0;
+    std::int32_t levelUps = 0;
+    std::int32_t caveEntries = 0;
+    std::int32_t caveExits = 0;
+    std::int32_t barrelExplosions = 0;
+    std::int32_t dogKills = 0;
+    std::int32_t dogLevelUps = 0;
+    std::int32_t dogHowls = 0;
+    std::int32_t dogTownPlays = 0;
+    std::int32_t dogTownTrips = 0;
+    std::int32_t levelUpWindows = 0;
+    std::int32_t sharedLevelUpWindows = 0;
+    std::int32_t fuseLevelUpWindows = 0;
+    std::int32_t cardsPicked[4] = {};
+    std::int32_t charges = 0;
+    std::int32_t shieldBlocks = 0;
+    std::int32_t archerShots = 0;
+    std::int32_t bossHazards = 0;
+    std::int32_t hazardHits = 0;
+    std::int32_t bossRages = 0;
+    std::int32_t squadsFormed = 0;
+    std::int32_t squadGatherings = 0;
+    std::int32_t squadAssaults = 0;
+    std::int32_t massAttacks = 0;
+    std::int32_t ambushesSet = 0;
+    std::int32_t ambushesSprung = 0;
+    std::int32_t hunts = 0;
+    std::int32_t bossDuels = 0;
+    std::int32_t releasedFromRing = 0;
+    float duelTimeSum = 0.0f;
+    std::int32_t bossIntros = 0;
+    std::int32_t introsSkipped = 0;
+    std::int32_t introShotStep = 0;
+    std::int32_t bossRewards = 0;
+    std::int32_t herdings = 0;
+    std::int32_t playerPushes = 0;
+    std::int32_t farWanderers = 0;
+    std::int32_t straysRemoved = 0;
+    std::int32_t mostFarAtOnce = 0;
+    std::int32_t graveQuarterAwakenings = 0;
+    std::int32_t graveSkeletons = 0;
+    std::int32_t graveQuarterShots = 0;
+    std::int32_t necroGraves = 0;
+    std::int32_t necroUndergroundSkeletons = 0;
+    std::int32_t resurrectionShots = 0;
+    std::int32_t bossRingShot = 0;
+    std::int32_t worldEvents[kAutotestWorldEvents] = {};
+    std::int32_t finalTests = 0;
+    std::int32_t wins = 0;
+    std::int32_t kingArrivals = 0;
+    std::int32_t shopVisits = 0;
+    std::int32_t itemsBought = 0;
+    std::int32_t heals = 0;
+    std::int32_t goldSpentInShop = 0;
+    std::int32_t runsEndedInTown = 0;
+    std::int32_t portalCrossings = 0;
+    std::int32_t islandJumps = 0;
+    float townEntryClock = 0.0f;    // runClock at town entry
+    float crossingClock = -100.0f;  // runClock at the last portal crossing
+    std::uint8_t finalTest = 0;     // this run is a final-stage test run
+    std::int32_t burns = 0;
+    std::int32_t poisonings = 0;
+    std::int32_t burningExplosions = 0;
+    std::int32_t fireSpreads = 0;
+    std::int32_t projectilesBlockedBySkulls = 0;
+    std::int32_t unionsFormed = 0;
+    std::int32_t cursedItems = 0;
+    std::int32_t pickupsDropped[kAutotestPickupKinds] = {};
+    std::int32_t pickupsCollected[kAutotestPickupKinds] = {};
+    std::int32_t bombKills = 0;
+    std::int32_t cursedItemsInRun = 0;  // fed by nothing yet; the zestaw line reads its difference
+    std::int32_t pactsBought = 0;
+    std::int32_t shrineChallenges = 0;
+    std::int32_t shrineChallengesWon = 0;
+    std::int32_t goldenSkeletonsKilled = 0;
+    double weaponDamage[kAutotestWeapons] = {};
+    double weaponTimeOwned[kAutotestWeapons] = {};
+    double weaponTimeOwnedInFinalTests[kAutotestWeapons] = {};
+    double weaponTimeEnemiesNear[kAutotestWeapons] = {};
+    std::int32_t weaponChosen[kAutotestWeapons] = {};
+    std::int32_t weaponEvolutions[kAutotestWeapons] = {};
+    std::int32_t unionChosen[kAutotestUnions] = {};
+    std::int32_t weaponKills[kAutotestWeapons] = {};
+    // Run-start copies, in this order.
+    double snapWeaponDamage[kAutotestWeapons] = {};
+    double snapWeaponTimeOwned[kAutotestWeapons] = {};
+    std::int32_t snapWeaponKills[kAutotestWeapons] = {};
+    std::int32_t snapWeaponChosen[kAutotestWeapons] = {};
+    std::int32_t snapWeaponEvolutions[kAutotestWeapons] = {};
+    std::int32_t snapUnionChosen[kAutotestUnions] = {};
+};
 
 struct AutotestState {
     std::uint8_t active = 0;
     std::uint8_t headless = 0;
     std::int32_t testId = 0;
     std::uint32_t seed = 0;
+    std::uint64_t startTicksNs = 0;
+    std::uint64_t lastStatusNs = 0;
     float duration = 600.0f;  // game seconds before the summary
     float testClock = 0.0f;   // frame time summed since the start
     AutotestPhase phase = AutotestPhase::MenuTour;
+    float phaseTimer = 0.0f;
+    std::int32_t tourStep = 0;
+    std::int32_t runNumber = -1;
+    std::int32_t runsStarted = 0;
+    std::int32_t lastBossId = 0;
+    float runClock = 0.0f;
+    float nextStatusTime = 0.0f;
+    float nextShotTime = 0.0f;  // negative: none until the next run
+    float stageStartTime = 0.0f;
+    float levelUpOpenTime = 0.0f;
+    std::int32_t lastStage = 1;
+    float periodFrameTime = 0.0f;
+    float periodMaxFrame = 0.0f;
+    std::int32_t periodFrames = 0;
+    std::int32_t periodSlowFrames = 0;
+    float totalFrameTime = 0.0f;
+    std::int32_t totalFrames = 0;
+    std::int32_t totalSlowFrames = 0;
+    std::int32_t errors = 0;  // lines written that begin with "BLAD"
+    AutotestStats stats;
     std::int32_t forcedWeapon = -1;
     std::vector<std::int32_t> startWeapons;
+    std::uint64_t peakListSizes[kAutotestPeakLists] = {};
+    std::uint64_t lastStepNs = 0;
+    double stepMsSum = 0.0;
+    double worstStepAverage = 0.0;
+    double maxStepMs = 0.0;
+    std::int32_t stepCount = 0;
+    std::uint64_t enemiesAtMaxStep = 0;
+    std::int32_t lastStepStage = -1;
+    std::uint8_t lastStepInTown = 0;
+    std::int32_t killsAtLastCheck = 0;
+    float stallTime = 0.0f;
+    std::int32_t snapPactsBought = 0;
+    std::int32_t snapCursedItemsInRun = 0;
+    std::int32_t playStyle = 0;     // 0 to 4
+    std::int32_t cardStrategy = 0;  // 0 to 3
     std::uint8_t noAssists = 0;
     float runTimeLimit = 300.0f;
     std::uint8_t portalTest = 0;
     std::int32_t gateTestMode = 0;  // 1 town gate, 2 run save, 3 fountain
     std::int32_t startStage = 1;
+    std::uint64_t lastAllocationCount = 0;
     std::uint8_t shopTest = 0;
-    BotState bots[4];
+    // Money and damage of the current run.
+    std::int32_t lastGold = 0;
+    long goldEarned = 0;
+    long goldSpent = 0;
+    std::int32_t hordeSpawnsWhileRunning = 0;
+    std::int32_t hordeSpawnsAhead = 0;
+    long goldFromEnemies = 0;
+    long goldFromWarriorsAndBosses = 0;
+    long goldFromElites = 0;
+    long goldFromOther = 0;
     // Hero 0's hits: the total taken, the last 32 (run time and damage, a ring), the largest
     // share of maximum health taken within one second and the lowest health fraction.
     double damageTaken = 0.0;
+    float lowestHealth = 1.0f;
+    float worstBurst = 0.0f;
     float recentHitTimes[kAutotestHitRing] = {};
     float recentHitDamage[kAutotestHitRing] = {};
     std::int32_t recentHitIndex = 0;
-    float worstBurst = 0.0f;
-    float lowestHealth = 1.0f;
-    std::int32_t caveEntries = 0;
-    std::int32_t caveExits = 0;
+    float nextBalanceTime = 30.0f;
+    float momentum = 0.0f;  // largest speed ratio in slide-and-jump bursts since the last status line
+    std::int32_t levelUpShots = 0;
+    float pauseTimer = -1.0f;
+    std::uint8_t pauseTested = 0;
+    std::int32_t caveShots = 0;
+    std::int32_t bridgeShots = 0;
+    std::int32_t caveEntranceShots = 0;
+    float caveTime = 0.0f;
+    float lastPlaceShotTime = -100.0f;
+    BotState bots[kAutotestBotSlots];
+    std::vector<glm::vec2> blacklists[kAutotestBotSlots];
+    std::mt19937 testRng{12345u};  // every random choice of the test draws from it
+    std::FILE* log = nullptr;
+    std::string logPath;
+
+    // Latches kept from frame to frame.
+    std::int32_t shopLatchRun = -1;  // runNumber the town latch belongs to
+    std::uint8_t shopLatch = 0;      // the first hero was in the town in the previous frame
+    float shopEntryRunTime = 0.0f;   // run time at town entry
+    std::uint8_t shopErrorReported = 0;
+    std::int32_t shrineBaseline = 0;  // shrine uses summed over all shrines
+    std::int32_t levelBaseline = 0;   // levels summed over joined heroes
+    float invariantTimer = 0.0f;
+    std::int32_t islandJumpState = 0;  // 0 none, 1 jumped off the island, 2 falling onto a stage
+    std::uint8_t portalShotDone = 0;
+    std::uint8_t portalNearShotDone = 0;
+    std::int32_t crossingCountSeen = 0;
+    float crossingTime = 0.0f;
+    std::int32_t crossingShotIndex = 0;
+    std::int32_t dogTownShotEntry = -1;  // town entry of the last "pies_w_miescie" screenshot
+    std::int32_t townEntries = 0;        // town entries seen by the harness (keys the dog shot)
 };
 
 struct PerfTestState {

@@ -67,7 +67,7 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_FLOAT_EQ(game->heroCameras[0].focus.y, hero.height + 1.4f);
     EXPECT_EQ(game->caveDoorCooldown[0], game::kCaveDoorCooldown);
     EXPECT_EQ(game->caveFade[0], 1.0f);
-    EXPECT_EQ(game->autotest.caveEntries, 1);
+    EXPECT_EQ(game->autotest.stats.caveEntries, 1);
     // The dog comes along, 1.5 behind, kept on the cave floor.
     EXPECT_LT(game->terrain.nearestCaveFeature(hero.dog.position).signedDistance, 0.0f);
     EXPECT_LT(engine::distance2d(hero.dog.position, inside - 1.5f * dir), 0.6f);
@@ -87,7 +87,7 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_EQ(hero.position, front);
     EXPECT_EQ(hero.facing, facingOf(entrance(1)));
     EXPECT_EQ(game->caveIndexAt(hero.position), -1);
-    EXPECT_EQ(game->autotest.caveExits, 1);
+    EXPECT_EQ(game->autotest.stats.caveExits, 1);
     EXPECT_EQ(game->caveDoorCooldown[0], game::kCaveDoorCooldown);
 }
 
@@ -142,7 +142,7 @@ TEST_F(CaveDoors, TheFirstVisitShowsItsNoticeAndWakesTheGuardsOnce) {
     EXPECT_EQ(game->caveIndexAt(game->heroes[1].position), 0);
     EXPECT_TRUE(game->noticeText.empty());
     EXPECT_EQ(game->caves[0].populated, 1);
-    EXPECT_EQ(game->autotest.caveEntries, 2);
+    EXPECT_EQ(game->autotest.stats.caveEntries, 2);
 }
 
 TEST(CaveGuards, TreasureChamberHoldsStagePlusFiveLedByAnEliteWarriorOthersThree) {
