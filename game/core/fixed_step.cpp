@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <SDL3/SDL_timer.h>
+
 #include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
 
@@ -47,6 +49,8 @@ void Game::fixedStep(float dt, engine::Input&) {
     // (fastForwardResume, with the run save); until then nothing steps while resuming.
     if (resuming) return;
 
+    // The autotest's frame statistics read the step's wall time (never the simulation).
+    const std::uint64_t stepStart = SDL_GetTicksNS();
     tick(dt);
     // A network session may take one catch-up step here (canCatchUp) once the lockstep exists.
 
@@ -54,6 +58,7 @@ void Game::fixedStep(float dt, engine::Input&) {
         const int speed = std::clamp(replayPlayer.speed, 1, kMaxReplaySpeed);
         for (int i = 1; i < speed; ++i) tick(dt);
     }
+    stepTimeMsSum += static_cast<double>(SDL_GetTicksNS() - stepStart) / 1e6;
 }
 
 void Game::tick(float dt) {

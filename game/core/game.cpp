@@ -4,13 +4,15 @@
 #include <utility>
 
 #include "engine/text/translate.h"
+#include "tools/autotest/autotest_hooks.h"
 
 namespace game {
 
 Game::Game() : groundRender(std::make_unique<GroundRender>()) {}
 
 // Releases only memory: the GPU objects went with shutdown, while the context was still current.
-Game::~Game() = default;
+// An autotest that did not reach its end lets go of the log hook, which points at this object.
+Game::~Game() { releaseAutotestHooks(*this); }
 
 bool Game::wantsRelativeMouse() {
     if (screen != Screen::InRun || simMode != SimMode::Running) return false;

@@ -435,8 +435,9 @@ void Game::onEnteredTownThroughGate() {
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
-    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) and the autotest line
-    // "Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)" come here once they exist.
+    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
+    if (autotest.active != 0)
+        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }
 
 void Game::onReturnedToRun() {
@@ -451,8 +452,9 @@ void Game::onReturnedToRun() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    // The telemetry event "miasto_wyjscie" and the autotest line "Brama: powrot na etap %d (czas
-    // wyprawy %.1f s)" come here once they exist.
+    // The telemetry event "miasto_wyjscie" comes here once it exists.
+    if (autotest.active != 0)
+        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }
 
 }  // namespace game

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include <SDL3/SDL_log.h>
-
 #include <glm/vec3.hpp>
 
 #include "engine/audio/sound_tables.h"
@@ -108,10 +106,9 @@ void Game::buyShopItem(ShopItem& good, int hero) {
             addCameraShake(hero, 0.3f);
         }
         soundAtGood(*this, engine::SfxId::Chest, good, 0.9f);
-        // The autotest reports the good's base price, whatever the hero paid (through
-        // autotestLog once the autotest harness exists).
+        // The autotest reports the good's base price, whatever the hero paid.
         if (autotest.active != 0) {
-            SDL_Log("Sklep: gracz %d kupil %s za %d zl", hero + 1, passiveItemInfo(good.item).name, good.basePrice);
+            autotestLog("Sklep: gracz %d kupil %s za %d zl", hero + 1, passiveItemInfo(good.item).name, good.basePrice);
         }
         return;
     }

@@ -21,6 +21,8 @@ copy_program() {
     [ -d "$(dirname "$bin")/assets/$d" ] || continue
     cp -r "$(dirname "$bin")/assets/$d" "$scratch/prog/assets/" || fail "cannot copy the assets ($d)"
   done
+  # Its tool outputs go beside it (see own_program).
+  : >"$scratch/prog/CMakePresets.json"
   prog="$scratch/prog/$(basename "$bin")"
 }
 
@@ -35,19 +37,60 @@ expect_fatal_without() {
   rm -rf "$scratch/prog"
 }
 
+# The program on its own: a copy of the binary (the program finds its folder through the real
+# path) with the asset folder linked beside it, and a "CMakePresets.json" marker, so that its tool
+# outputs (the autotest log, screenshots) go to "$scratch/own/screenshots/" and not into the
+# source tree that the other cases share: sets $own.
+own_program() {
+  mkdir -p "$scratch/own"
+  cp "$bin" "$scratch/own/" || fail "cannot copy the program"
+  ln -s "$(cd "$(dirname "$bin")" && pwd)/assets" "$scratch/own/assets" || fail "cannot link the assets"
+  : >"$scratch/own/CMakePresets.json"
+  own="$scratch/own/$(basename "$bin")"
+}
+
+# Runs the program in a window until its start-up has logged the OpenGL line, then ends it as a
+# window manager would: SDL turns the SIGTERM into its quit event and the game shuts down
+# normally. The log must not be the previous run's (which ends with the marker line).
+run_windowed() {
+  "$bin" --okno=640x360 >"$1" 2>&1 &
+  local pid=$! i
+  for i in $(seq 1 120); do
+    if grep -q "OpenGL: " "$pref/log.txt" 2>/dev/null && ! grep -q "marker-from-first-run" "$pref/log.txt"; then
+      break
+    fi
+    sleep 0.5
+  done
+  sleep 1
+  kill -TERM $pid 2>/dev/null
+  wait $pid
+}
+
 case "$case_name" in
 headless_autotest)
-  # The hidden loop with fixed steps ends by itself when the autotest time is over.
-  timeout 60 "$bin" --headless --autotest=2 >"$scratch/out.txt" 2>&1; code=$?
+  # The hidden loop with fixed steps ends by itself when the autotest time (at least 30 s of game
+  # time) is over, and the autotest log begins with its start line.
+  own_program
+  timeout 90 "$own" --headless --autotest=2 >"$scratch/out.txt" 2>&1; code=$?
   [ $code = 0 ] || { cat "$scratch/out.txt"; fail "exit code $code"; }
   grep -q "Koniec gry (kod 0)" "$scratch/out.txt" || fail "no end line"
   [ ! -e "$pref/log.txt" ] || fail "a headless run wrote log.txt"
+  log="$scratch/own/screenshots/autotest_log.txt"
+  [ -f "$log" ] || fail "no autotest_log.txt"
+  grep -Eq '^\[00:00\] AUTOTEST start: 30 s czasu gry, bez okna \(przyspieszony\), seed testu [0-9]+\. Log: .*autotest_log\.txt$' \
+    "$log" || { cat "$log"; fail "no start line in the autotest log"; }
+  # The summary's "Bledy" line ends the log: nothing is written after it.
+  if grep -q '^\[[0-9:]*\] Bledy: ' "$log"; then
+    tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: ' || { tail -n 5 "$log"; fail "lines after the summary"; }
+  fi
+  [ ! -e "$pref/save.txt" ] || fail "the autotest wrote save.txt"
   # Without any display and without a chosen video driver a headless run still starts.
-  env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 60 "$bin" --headless --autotest=1 \
+  env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 90 "$own" --headless --autotest=1 \
     >"$scratch/out2.txt" 2>&1 || { cat "$scratch/out2.txt"; fail "headless run without a display failed"; }
+  rm -rf "$scratch/own"
   ;;
 windowed_log_and_rotation)
-  timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out1.txt" 2>&1 || fail "first run failed"
+  run_windowed "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "first run failed"; }
   [ -f "$pref/log.txt" ] || fail "no log.txt in $pref"
   grep -Eq "${prefix}Start gry 0\.112\.3$" "$pref/log.txt" || { cat "$pref/log.txt"; fail "no start line"; }
   grep -Eq "${prefix}OpenGL: " "$pref/log.txt" || fail "no OpenGL line"
@@ -55,7 +98,7 @@ windowed_log_and_rotation)
   # The stamps count from the program's start to the very end, also after SDL has shut down.
   ! grep -q "^\[00:00\.0[0-9][0-9]\] Koniec gry" "$pref/log.txt" || fail "end line stamped as at start"
   echo "marker-from-first-run" >>"$pref/log.txt"
-  timeout 60 "$bin" --autotest=0.5 --okno=640x360 >"$scratch/out2.txt" 2>&1 || fail "second run failed"
+  run_windowed "$scratch/out2.txt" || { cat "$scratch/out2.txt"; fail "second run failed"; }
   grep -q "marker-from-first-run" "$pref/log_poprzedni.txt" || fail "previous log not rotated"
   ! grep -q "marker-from-first-run" "$pref/log.txt" || fail "log.txt not started afresh"
   ;;

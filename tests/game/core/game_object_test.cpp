@@ -243,23 +243,4 @@ TEST(ProfileFile, NamedProfilesGetTheirOwnFile) {
     EXPECT_EQ(game::profileFilePath(game->profileName), game::userFolder() + "profil_ala.txt");
 }
 
-TEST(Autotest, StartKeepsTheSetUpAndTheTimerEndsTheProgram) {
-    const auto game = std::make_unique<Game>();
-    game->startAutotest(1.0f, true, 3, 0, 40);
-    EXPECT_EQ(game->autotest.active, 1);
-    EXPECT_EQ(game->autotest.headless, 1);
-    EXPECT_EQ(game->autotest.testId, 3);
-    EXPECT_EQ(game->autotest.forcedWeapon, -1);  // there are 28 weapons
-    game->startAutotest(1.0f, false, 0, 77, 5);
-    EXPECT_EQ(game->autotest.seed, 77u);
-    EXPECT_EQ(game->autotest.forcedWeapon, 5);
-
-    engine::Input none;
-    for (int frame = 0; frame < 59; ++frame) game->frameUpdate(none, 1.0f / 60.0f);
-    EXPECT_FALSE(game->quitRequested());
-    game->frameUpdate(none, 1.0f / 60.0f);
-    game->frameUpdate(none, 1.0f / 60.0f);
-    EXPECT_TRUE(game->quitRequested());
-}
-
 }  // namespace

@@ -1,0 +1,185 @@
+// The autotest's frame driver: the clocks and frame statistics, the time-out, the windowed menu
+// tour, and the hand-over to the run step.
+#include <algorithm>
+#include <cstdint>
+
+#include <SDL3/SDL.h>
+
+#include "engine/log/alloc_counter.h"
+#include "game/core/game.h"
+#include "tools/autotest/autotest_frame.h"
+#include "tools/autotest/autotest_hooks.h"
+#include "tools/autotest/autotest_lines.h"
+
+namespace game {
+namespace {
+
+constexpr float kSlowFrame = 1.0f / 30.0f;
+constexpr std::int32_t kLoggedSlowFrames = 40;
+constexpr float kTourStepTime = 1.5f;
+constexpr float kTourShotTime = 1.0f;
+
+// The hero look sample the look-editor picture shows.
+void applySampleLook(Look& look) {
+    look.colour[0] = 3;  // cloth
+    look.colour[1] = 8;  // leather
+    look.colour[2] = 1;  // metal
+    look.colour[3] = 4;  // hair
+    look.colour[5] = 1;  // weapon; the skin stays
+    const std::int8_t sliders[6] = {2, 4, 3, 0, 4, -2};
+    for (int i = 0; i < 6; ++i) look.slider[i] = sliders[i];
+    look.parts[0] = 3;  // headgear
+    look.parts[1] = 0;  // hair
+    look.parts[2] = 1;  // beard
+}
+
+void applyPetsStep(Game& game, bool lookPage) {
+    Progress& progress = game.progress;
+    progress.petLevel = std::max(progress.petLevel, 13);
+    progress.petLook.fill(0);
+    for (auto& rgb : progress.petRgb) rgb.fill(0);
+    if (lookPage) {
+        progress.petName = "Popiół";
+        const std::uint8_t colours[Progress::kDogPartCount] = {2, 3, 7, 1, 1};
+        for (int i = 0; i < Progress::kDogPartCount; ++i) progress.petLook[std::size_t(i)] = colours[i];
+    } else {
+        progress.petName.clear();
+    }
+    game.petLookEditorOpen = lookPage;
+    game.menuIndex = lookPage ? 1 : 5;
+    game.loadDogFromProgress();
+}
+
+void menuTourFrame(Game& game, float dt) {
+    AutotestState& a = game.autotest;
+    if (a.totalFrames == 1 && a.tourStep == 0) game.autotestLog("Przeglad menu");
+    const float before = a.phaseTimer - dt;
+    if (a.tourStep < kMenuTourSteps && before < kTourShotTime && a.phaseTimer >= kTourShotTime)
+        game.autotestScreenshot(menuTourTable[a.tourStep].name);
+    if (a.phaseTimer < kTourStepTime) return;
+    a.phaseTimer = 0.0f;
+    a.tourStep += 1;
+    if (a.tourStep >= kMenuTourSteps) {
+        a.phase = AutotestPhase::Playing;
+        game.autotestStartRun();
+        return;
+    }
+    applyMenuTourStep(game, a.tourStep);
+}
+
+// Headless frames each carry one step: their wall time is the step's cost. Frames around a stage
+// or town change and the first half second of a run build worlds and are left out.
+void measureHeadlessStep(Game& game) {
+    AutotestState& a = game.autotest;
+    const std::uint64_t now = SDL_GetTicksNS();
+    const std::uint8_t inTown = game.inTown ? 1 : 0;
+    const bool skip = game.stage != a.lastStepStage || inTown != a.lastStepInTown || a.runClock < 0.5f;
+    if (!skip && a.lastStepNs != 0) {
+        const double ms = double(now - a.lastStepNs) / 1e6;
+        a.stepMsSum += ms;
+        a.stepCount += 1;
+        if (ms > a.maxStepMs) {
+            a.maxStepMs = ms;
+            a.enemiesAtMaxStep = game.enemies.size();
+        }
+    }
+    a.lastStepNs = now;
+    a.lastStepStage = game.stage;
+    a.lastStepInTown = inTown;
+}
+
+}  // namespace
+
+void applyMenuTourStep(Game& game, std::int32_t step) {
+    game.setScreen(static_cast<Screen>(menuTourTable[step].screen));
+    switch (step) {
+        case 2:
+            game.classDetailOpen = true;
+            game.menuIndex = 3;
+            break;
+        case 3:
+            game.classDetailOpen = true;
+            game.lookEditorOpen = true;
+            game.lookNavRow = 1;
+            applySampleLook(game.progress.looks[game.menuHeroClass[0] % Progress::kHeroLookCount]);
+            break;
+        case 4:
+            game.progress.heroXp = std::max(game.progress.heroXp, 284);
+            game.progress.talents[0] = std::max(game.progress.talents[0], 2);  // vitality
+            game.progress.talents[1] = std::max(game.progress.talents[1], 1);  // might
+            break;
+        case 5: applyPetsStep(game, false); break;
+        case 6: applyPetsStep(game, true); break;
+        case 7: game.settingsSection = -1; break;
+        case 8: game.settingsSection = 1; break;  // graphics
+        case 9: game.settingsSection = 2; break;  // controls
+        case 10: game.settingsSection = -1; break;
+        case 11: game.settingsSection = -1; break;
+        default: break;
+    }
+}
+
+void finishAutotest(Game& game) {
+    AutotestState& a = game.autotest;
+    drainAutotestHookLines(game);
+    if (game.screen == Screen::InRun && game.simMode != SimMode::RunOver) game.autotestRunEnd("koniec czasu testu");
+    game.autotestSummary();  // its last line is "Bledy"; nothing is written after it
+    releaseAutotestHooks(game);
+    a.phase = AutotestPhase::Finished;
+    game.quitRequest = true;
+}
+
+void Game::autotestFrame(float dt) {
+    AutotestState& a = autotest;
+    if (!a.active || a.phase == AutotestPhase::Finished) return;
+    drainAutotestHookLines(*this);
+
+    a.testClock += dt;
+    a.phaseTimer += dt;
+    a.periodFrameTime += dt;
+    a.totalFrameTime += dt;
+    a.periodMaxFrame = std::max(a.periodMaxFrame, dt);
+    a.periodFrames += 1;
+    a.totalFrames += 1;
+    const double stepMs = stepTimeMsSum;
+    const float drawMs = renderMs;
+    // The performance and mass-death tests read the sum themselves.
+    if (!perfTest.on && !deathTestOn) stepTimeMsSum = 0.0;
+
+    const std::uint64_t allocations = engine::allocationCount();
+    if (dt > kSlowFrame) {
+        a.periodSlowFrames += 1;
+        a.totalSlowFrames += 1;
+        if (!a.headless && a.phase == AutotestPhase::Playing && a.totalSlowFrames <= kLoggedSlowFrames) {
+            const double frameMs = double(dt) * 1000.0;
+            autotestLog("Wolna klatka %.0f ms: symulacja %.1f, rysowanie %.1f, reszta %.1f, alokacji %llu (wrogow %zu)",
+                        frameMs, stepMs, double(drawMs), std::max(0.0, frameMs - stepMs - double(drawMs)),
+                        static_cast<unsigned long long>(allocations - a.lastAllocationCount), enemies.size());
+        }
+    }
+    a.lastAllocationCount = allocations;
+
+    if (a.headless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
+
+    if (a.gateTestMode != 0) {
+        // saveGateTestFrame(dt);  // once the save and gate tests exist
+        return;
+    }
+
+    if (a.testClock >= a.duration) {
+        finishAutotest(*this);
+        return;
+    }
+
+    if (a.phase == AutotestPhase::MenuTour) {
+        menuTourFrame(*this, dt);
+        return;
+    }
+    if (screen != Screen::InRun) {
+        autotestStartRun();
+        return;
+    }
+    autotestRunStep(*this, dt);
+}
+
+}  // namespace game
