@@ -40,6 +40,7 @@ void Game::spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage
     hazard.tickTimer = 0.0f;
     hazard.kind = static_cast<std::uint8_t>(kind);
     bossHazards.push_back(hazard);
+    if (autotest.active != 0) autotest.stats.bossHazards += 1;
 }
 
 void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
@@ -54,6 +55,7 @@ void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
         // A jumping hero clears burning ground; bone rain and graves hit him all the same.
         if (burning && hero.height - groundHeight(hero.position) > kJumpClearance) continue;
         damageHero(p, h.damage, cause, -1, h.kind);
+        if (autotest.active != 0) autotest.stats.hazardHits += 1;
     }
 }
 

@@ -136,6 +136,7 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
 
     if (!bossRaged && boss.hp < 0.5f * bossMaxHp) {
         bossRaged = true;
+        if (autotest.active != 0) autotest.stats.bossRages += 1;
         showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
         playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
         addCameraShake(-1, 0.7f);

@@ -91,7 +91,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
         const float health = std::max(hero.maxHp, 1.0f);
         a.worstBurst = std::max(a.worstBurst, burst / health);
         a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
-        // The autotest log's knock-down line joins here with the autotest log itself.
+        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", runTime, stage, hero.level, x);
     }
 
     hero.invulnerable = 0.5f;

@@ -227,10 +227,14 @@ void Game::placeExitPortal() {
         exitPortalPos = best;
         exitPortalYaw = engine::detAtan2(teleporterPos.x - best.x, teleporterPos.y - best.y);  // facing the teleporter
     }
-    // While the autotest runs its log gets "Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d
-    // (wszystkich %zu)%s" here (the distance to the teleporter, the enemies within 15 m of the
-    // portal, all enemies, and ", BRAK MIEJSCA: kopiec obok teleportera" when no spot qualified)
-    // through autotestLog, with the autotest harness.
+    if (autotest.active != 0) {
+        std::int32_t near = 0;
+        for (const EnemyState& enemy : enemies)
+            if (squaredDistance(exitPortalPos, enemy.position) < 225.0f) ++near;
+        autotestLog("Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d (wszystkich %zu)%s",
+                    std::sqrt(squaredDistance(exitPortalPos, teleporterPos)), near, enemies.size(),
+                    found ? "" : ", BRAK MIEJSCA: kopiec obok teleportera");
+    }
 }
 
 std::vector<glm::vec2> Game::teleporterSiteList(bool pulledIn) const {

@@ -398,7 +398,8 @@ void Game::executePortalTransition(int hero) {
         }
     }
 
-    // 8. The autotest counts the crossing (portalCrossings) once the autotest statistics exist.
+    // 8. The autotest counts the crossing.
+    if (autotest.active != 0) autotest.stats.portalCrossings += 1;
 
     // 9. The portal now stands where the party came out, facing the other way, and leads nowhere.
     std::swap(portal.position, portal.arrival);
@@ -435,8 +436,9 @@ void Game::onEnteredTownThroughGate() {
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
-    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) and the autotest line
-    // "Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)" come here once they exist.
+    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
+    if (autotest.active != 0)
+        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, autotest.runClock);
 }
 
 void Game::onReturnedToRun() {
@@ -451,8 +453,8 @@ void Game::onReturnedToRun() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    // The telemetry event "miasto_wyjscie" and the autotest line "Brama: powrot na etap %d (czas
-    // wyprawy %.1f s)" come here once they exist.
+    // The telemetry event "miasto_wyjscie" comes here once it exists.
+    if (autotest.active != 0) autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, autotest.runClock);
 }
 
 }  // namespace game
