@@ -170,6 +170,7 @@ void Game::updateBossArena(float dt) {
         const float stray2 = kBossArenaStrayDistance * kBossArenaStrayDistance;
         if (distanceSquared(hero.position, arena.centre) < stray2) continue;
         sendEscorts(*this, i);
+        if (autotest.active != 0) autotest.stats.herdings += 1;
     }
 
     arena.pace = arena.damageRate / kBossArenaPaceRate;

@@ -85,6 +85,7 @@ void Game::updateBossHazards(float dt) {
                     risen.riseTimer = 0.7f;
                     risen.attackTimer = 2.0f;
                     risen.arenaMember = 1;
+                    if (autotest.active != 0) autotest.stats.necroUndergroundSkeletons += 1;
                 }
                 spawnParticles(glm::vec3(at.x, ground + 0.2f, at.y), 12, glm::vec3(0.35f, 0.28f, 0.22f), 5.0f, 0.22f);
                 spawnParticles(glm::vec3(at.x, ground + 0.3f, at.y), 6, lighting.bossGlowColor, 3.0f, 0.18f);

@@ -44,7 +44,9 @@ void placeRaiseDead(Game& game, float damageScale) {
             const float u2 = randomUnit(game.combatRng);
             const float angle = (u1 - 0.5f) * 0.5f + kTwoPi * (static_cast<float>(i) / static_cast<float>(n) + o);
             const float distance = 3.5f + 3.0f * u2;
+            const std::size_t placed = game.bossHazards.size();
             game.spawnBossHazard(BossHazardKind::Grave, along(hero.position, angle, distance), 6.0f * damageScale);
+            if (game.autotest.active != 0 && game.bossHazards.size() > placed) game.autotest.stats.necroGraves += 1;
         }
     }
     if (game.noticeTimer <= 0.0f) game.showNotice("Nekromanta wskrzesza umarłych!");
