@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "autotest/autotest_log_lines.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/run_random.h"
 #include "game/town/shop_purchase.h"
 #include "tests/support/flat_world.h"
-#include "tests/support/log_capture.h"
 #include "tests/support/progress_save_switch.h"
 
 namespace {
@@ -253,12 +253,13 @@ TEST_F(ShopPurchase, TheAutotestLineReportsTheBasePriceNotTheMarkedUpOne) {
     game->autotest.active = 1;
     game->heroes[1].shopPurchases = 2;
     ShopItem good = itemGood({0.0f, 0.0f}, item::Hourglass, 75);
-    testsupport::LogCapture log;
+    autotestsupport::LogLines log(*game);
     game->buyShopItem(good, 1);
     EXPECT_EQ(game->heroes[1].gold, 910) << "paid the marked-up 90";
     const std::string line =
         std::string("Sklep: gracz 2 kupil ") + game::passiveItemInfo(item::Hourglass).name + " za 75 zl";
-    EXPECT_EQ(log.count(line), 1);
+    EXPECT_EQ(log.starting("Sklep: ").size(), 1u);
+    EXPECT_TRUE(log.has(line));
 }
 
 }  // namespace
