@@ -48,7 +48,7 @@ float bossIntroEase(float x) {
 void Game::startBossIntro() {
     bossIntro.active = 1;
     bossIntro.time = 0.0f;
-    // The autotest counts the intro here, once its counters exist.
+    if (autotest.active != 0) autotest.stats.bossIntros += 1;
 }
 
 void Game::stepBossIntro(float dt) {
@@ -67,8 +67,8 @@ void Game::stepBossIntro(float dt) {
         if (hero.joined && !hero.down && bossIntro.time > kBossIntroSkipFrom && bossIntro.time < kBossIntroSkipTo &&
             skipPressed) {
             bossIntro.time = kBossIntroSkipTo;
-            // The autotest counts the skipped intro here (and leaves every second one unskipped),
-            // once its counters and bot exist.
+            if (autotest.active != 0) autotest.stats.introsSkipped += 1;
+            // The autotest leaves every second intro unskipped, with its bot.
         }
     }
 

@@ -57,15 +57,14 @@ void Game::tickEnemyBurnPoison(EnemyState& e, float dt) {
             hitContext.source = HitSource::BurnTick;
             if (e.burnSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.burnSource);
             damageEnemy(e, e.burnDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            // The autotest's burn-tick counter goes up here (not for the training dummy) once its
-            // statistics exist.
+            if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.burns += 1;
         }
         // Read after the burn damage: a burn tick that kills leaves the poison nothing to do.
         if (e.poisonTime > 0.0f) {
             hitContext.source = HitSource::PoisonTick;
             if (e.poisonSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.poisonSource);
             damageEnemy(e, e.poisonDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            // The autotest's poison-tick counter goes up here (not for the training dummy).
+            if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.poisonings += 1;
         }
     }
     hitContext.source = HitSource::Weapon;
@@ -129,7 +128,7 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     }
     target.burnTime = std::max(2.5f, target.burnTime);
     target.burnGeneration = source.generation;
-    // The autotest's fire-spread counter goes up here once its statistics exist.
+    if (autotest.active != 0) autotest.stats.fireSpreads += 1;
 
     if (wasBurning || autotest.headless != 0 || fireJumpArcs.size() >= kFireJumpArcCap) return;
     FireJumpArc arc;

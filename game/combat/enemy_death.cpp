@@ -38,9 +38,12 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
     HeroState& hero = game.heroes[slot];
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
-    // With the telemetry, and for hero 0 the autotest's gold by source:
-    // telemetryGold(slot, g, source);
-    (void)source;
+    // telemetryGold(slot, g, source);  // with the telemetry
+    if (game.autotest.active != 0 && slot == 0) {
+        AutotestState& a = game.autotest;
+        long* bySource[4] = {&a.goldFromEnemies, &a.goldFromWarriorsAndBosses, &a.goldFromElites, &a.goldFromOther};
+        *bySource[source >= 0 && source < 4 ? source : 3] += g;
+    }
     hero.goldFlash = kGoldGlowSeconds;
     if (game.coinSoundTimer <= 0.0f) {
         game.playSfx(engine::SfxId::Coin, 0.22f, 1.0f);
@@ -66,6 +69,7 @@ void rewardBossKill(Game& game, const EnemyState& e) {
         itemName = passiveItemInfo(item).name;
         granted += 1;
     }
+    if (game.autotest.active != 0) game.autotest.stats.bossRewards += granted;
     game.showNotice(bossRewardNotice(title, granted, itemName).c_str());
     game.playSfx(engine::SfxId::LevelUp, 0.7f, 0.8f);
     game.playMusicCategory(game.areaTheme(), 4.0f);
@@ -111,7 +115,8 @@ void Game::killEnemy(std::size_t index) {
 
     kills += 1;
     // With the telemetry: every death, not only the tracked boss's, counts toward the kills per
-    // weapon and per kind. The autotest counts kills per lastWeapon (0..27) here too.
+    // weapon and per kind.
+    if (autotest.active != 0 && e.lastWeapon < kAutotestWeapons) autotest.stats.weaponKills[e.lastWeapon] += 1;
     // telemetryEnemyKilled(e);
 
     // A bite of a dog credits its owner.
@@ -167,6 +172,7 @@ void Game::killEnemy(std::size_t index) {
         unlockAchievement(2, 1);
         if (finalStage) {
             victory = true;
+            if (autotest.active != 0) autotest.stats.wins += 1;
             unlockAchievement(3, 1);
             showNotice("Król Nekromantów pokonany! Zwycięstwo!");
             simMode = SimMode::RunOver;

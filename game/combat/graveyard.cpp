@@ -90,7 +90,10 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
     }
     if (risen > 0) {
         playSfxAt(engine::SfxId::Trap, site.centre.x, site.centre.y, 0.45f, 0.2f);
-        // The autotest counts risings and risen enemies here once its statistics exist.
+        if (autotest.active != 0) {
+            autotest.stats.graveQuarterAwakenings += 1;
+            autotest.stats.graveSkeletons += risen;
+        }
     }
     return risen;
 }

@@ -10,6 +10,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
+#include "engine/math/vec2_math.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
@@ -188,8 +189,12 @@ glm::vec2 Game::enemySpawnPoint() {
         }
         if (score >= 0.0f) break;
     }
-    // The autotest counts spawns made while the hero moved, and those ahead of him, here once its
-    // statistics exist.
+    if (autotest.active != 0 && moving) {
+        autotest.hordeSpawnsWhileRunning += 1;
+        const glm::vec2 to = best - origin;
+        const float reach = engine::length2d(to) * engine::length2d(v);
+        if (reach > 0.0f && engine::dot2d(to, v) / reach > 0.707f) autotest.hordeSpawnsAhead += 1;
+    }
     keepInWalkable(best, 2.0f);
     return best;
 }
@@ -229,7 +234,10 @@ std::int32_t Game::despawnFarEnemies() {
             --farCount;
         }
     }
-    // The autotest's statistics take the culled total and the largest far count here.
+    if (autotest.active != 0) {
+        autotest.stats.straysRemoved += culled;
+        autotest.stats.mostFarAtOnce = std::max(autotest.stats.mostFarAtOnce, farCount);
+    }
     farEnemyCount = farCount;
     return nearCount;
 }
@@ -278,7 +286,7 @@ void Game::spawnDistantPacks(const DifficultyScales& scales, float coopFactor) {
             enemies.back().farTime = 0.01f;
             ++farEnemyCount;
         }
-        // The autotest counts distant spawns here once its statistics exist.
+        if (autotest.active != 0) autotest.stats.farWanderers += 1;
     }
 }
 

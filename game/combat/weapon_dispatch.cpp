@@ -62,15 +62,20 @@ constexpr FireRoutine kFireRoutines[kWeaponCount] = {
 
 void Game::updateHeroWeapons(HeroState& hero, float dt) {
     hero.auraPulse = std::max(hero.auraPulse - 3.0f * dt, 0.0f);
-    // The autotest's engaged flag (a living enemy within 6 m, by nearestEnemyIndex, while an
-    // autotest runs) is taken here once the autotest's statistics exist.
+    // For the autotest's statistics: a living enemy within 6 m.
+    const bool counting = autotest.active != 0;
+    const bool engaged = counting && nearestEnemyIndex(hero.position, 6.0f) >= 0;
 
     for (int i = 0; i < kWeaponCount; ++i) {
         WeaponSlot& slot = hero.weapons[i];
         if (slot.level < 1) continue;
         currentWeapon = i;
-        // Outside the town the autotest's owned-time counter of weapon i grows by dt here, and its
-        // engaged-time counter while engaged and its per-run flag is clear, once they exist.
+        if (counting && !inTown) {
+            // Final-stage test runs start with a fixed loadout: their nearness says nothing.
+            autotest.stats.weaponTimeOwned[i] += static_cast<double>(dt);
+            if (engaged && autotest.stats.finalTest == 0)
+                autotest.stats.weaponTimeEnemiesNear[i] += static_cast<double>(dt);
+        }
 
         if (i == weapon::SpinningSkulls) {
             updateSpinningSkulls(hero, dt);

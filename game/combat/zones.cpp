@@ -75,7 +75,7 @@ void blockEnemyShots(Game& game, const HeroState& hero) {
         const float distance = std::sqrt(dx * dx + dz * dz);
         if (std::fabs(distance - ring) < kShieldBlockBand &&
             shieldStopsShot(hero.position, hero.shieldPhase, n, ring, reach, at)) {
-            // The autotest's count of shots blocked by shields goes up here once its statistics exist.
+            if (game.autotest.active != 0) game.autotest.stats.projectilesBlockedBySkulls += 1;
             game.spawnParticles(glm::vec3(at.x, game.groundHeight(at) + 1.0f, at.y), 5, glm::vec3(0.85f, 0.9f, 1.0f),
                                 4.0f, 0.12f);
             shots[i] = shots.back();

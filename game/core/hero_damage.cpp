@@ -91,6 +91,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
         const float health = std::max(hero.maxHp, 1.0f);
         a.worstBurst = std::max(a.worstBurst, burst / health);
         a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
+        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", runTime, stage, hero.level, x);
     }
 
     hero.invulnerable = 0.5f;
@@ -111,10 +112,6 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     hero.down = true;
     hero.downTime = 0.0f;
     hero.respawnPoint = respawnPoint(h);
-    if (autotest.active != 0 && h == 0) {
-        autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", static_cast<double>(runTime), stage, hero.level,
-                    static_cast<double>(x));
-    }
 
     if (simMode == SimMode::RunOver) return;
     bool anyoneLeft = false;

@@ -154,8 +154,10 @@ void Game::openLevelUpChoice() {
     for (const LevelUpOffers& offers : levelUpOffers)
         if (offers.open) ++choosing;
     if (choosing == 0) return;
-    // The autotest counts the opening here (and a shared one when choosing >= 2) once its
-    // statistics exist.
+    if (autotest.active != 0) {
+        autotest.stats.levelUpWindows += 1;
+        if (choosing >= 2) autotest.stats.sharedLevelUpWindows += 1;
+    }
     playSfx(engine::SfxId::LevelUp, 0.8f, 1.0f);
     simMode = SimMode::LevelUpChoice;
 }
@@ -181,7 +183,7 @@ void Game::maybeOpenLevelUpChoice(float dt) {
     }
     if (!anyPending) return;
     if (!all && !urgent) return;  // a living hero has no level yet: wait for it
-    // When urgent, the autotest counts a forced opening here once its statistics exist.
+    if (urgent && autotest.active != 0) autotest.stats.fuseLevelUpWindows += 1;
     openLevelUpChoice();
 }
 
@@ -203,7 +205,8 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry, and
     // recordCardPick(player, cardSlot) with the replay recording (offline only: netMode None).
     levelUpHero = player;
-    // The autotest counts the hero's pick here once its statistics exist.
+    const bool counted = autotest.active != 0;
+    if (counted) autotest.stats.cardsPicked[player] += 1;
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
 
     HeroState& hero = heroes[player];
@@ -212,7 +215,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
             if (chosen.index < kWeaponCount) {
                 hero.weapons[chosen.index].level = 1;
                 hero.weapons[chosen.index].cooldown = kNewWeaponCooldown;
-                // ...and its count of picks of this weapon.
+                if (counted) autotest.stats.weaponChosen[chosen.index] += 1;
             }
             break;
         case level_up::WeaponLevel:
@@ -221,7 +224,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
         case level_up::Evolution:
             if (chosen.index < kWeaponCount) {
                 hero.weapons[chosen.index].evolved = true;
-                // ...and its count of evolutions of this weapon.
+                if (counted) autotest.stats.weaponEvolutions[chosen.index] += 1;
                 showNotice(kWeaponTable[chosen.index].evolvedName);
             }
             break;
@@ -237,7 +240,10 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
         case level_up::Union:
             if (chosen.index < kUnionCount) {
                 hero.unions[chosen.index] = 1;
-                // ...and its union counters (total and of this union).
+                if (counted) {
+                    autotest.stats.unionsFormed += 1;
+                    autotest.stats.unionChosen[chosen.index] += 1;
+                }
                 showNotice(kUnionTable[chosen.index].name);
             }
             break;

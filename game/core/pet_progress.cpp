@@ -97,7 +97,7 @@ void Game::givePetXp(int hero, std::int32_t amount) {
     while (xp >= petXpNeed(dog.level)) {
         xp -= petXpNeed(dog.level);
         dog.level += 1;
-        // The autotest counts the dog's level-ups here once its dog counters exist.
+        if (autotest.active != 0) autotest.stats.dogLevelUps += 1;
         if (dog.level >= kPetMaxLevel) {
             xp = 0;
             break;

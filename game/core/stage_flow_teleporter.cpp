@@ -230,9 +230,9 @@ void Game::placeExitPortal() {
     if (autotest.active != 0) {
         std::int32_t near = 0;
         for (const EnemyState& enemy : enemies)
-            if (squaredDistance(exitPortalPos, enemy.position) < 225.0f) near += 1;
+            if (squaredDistance(exitPortalPos, enemy.position) < 225.0f) ++near;
         autotestLog("Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d (wszystkich %zu)%s",
-                    static_cast<double>(std::sqrt(squaredDistance(exitPortalPos, teleporterPos))), near, enemies.size(),
+                    std::sqrt(squaredDistance(exitPortalPos, teleporterPos)), near, enemies.size(),
                     found ? "" : ", BRAK MIEJSCA: kopiec obok teleportera");
     }
 }

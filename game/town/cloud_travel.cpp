@@ -60,8 +60,7 @@ void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
         h.cloudRise = false;
         h.cloudTime = 0.0f;
         if (!h.joined || flags == nullptr || flags[p] == 0) continue;
-        // The autotest's cloud-travel counter goes up here, once for the whole launch, with its
-        // statistics.
+        if (!launched && autotest.active != 0) autotest.stats.islandJumps += 1;  // once for the whole launch
         launched = true;
         h.cloudLanding = true;
         const float ground = groundHeight(h.position);

@@ -398,7 +398,8 @@ void Game::executePortalTransition(int hero) {
         }
     }
 
-    // 8. The autotest counts the crossing (portalCrossings) once the autotest statistics exist.
+    // 8. The autotest counts the crossing.
+    if (autotest.active != 0) autotest.stats.portalCrossings += 1;
 
     // 9. The portal now stands where the party came out, facing the other way, and leads nowhere.
     std::swap(portal.position, portal.arrival);

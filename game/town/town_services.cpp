@@ -27,7 +27,7 @@ void announceTownArrival(Game& game) {
     game.online.requestReconnect();
     // game.telemetryStageStart();  // once the telemetry exists
     game.townVisits += 1;
-    // The autotest's town-visit counter goes up here with its statistics.
+    if (game.autotest.active != 0) game.autotest.stats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();
     if (game.startedInTown) {

@@ -1,13 +1,13 @@
 // Buying the town's goods: who gets a good two heroes reach for in one step, the pact's second
 // use, the islet potion's full-health rule, the mark-up and the autotest's purchase line.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "autotest/autotest_log_lines.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
@@ -253,18 +253,13 @@ TEST_F(ShopPurchase, TheAutotestLineReportsTheBasePriceNotTheMarkedUpOne) {
     game->autotest.active = 1;
     game->heroes[1].shopPurchases = 2;
     ShopItem good = itemGood({0.0f, 0.0f}, item::Hourglass, 75);
-    game->autotest.log = std::tmpfile();
-    ASSERT_NE(game->autotest.log, nullptr);
+    autotestsupport::LogLines log(*game);
     game->buyShopItem(good, 1);
     EXPECT_EQ(game->heroes[1].gold, 910) << "paid the marked-up 90";
-    std::rewind(game->autotest.log);
-    char text[256] = {};
-    ASSERT_NE(std::fgets(text, sizeof text, game->autotest.log), nullptr);
-    std::fclose(game->autotest.log);
-    game->autotest.log = nullptr;
     const std::string line =
-        std::string("[00:00] Sklep: gracz 2 kupil ") + game::passiveItemInfo(item::Hourglass).name + " za 75 zl\n";
-    EXPECT_EQ(text, line);
+        std::string("Sklep: gracz 2 kupil ") + game::passiveItemInfo(item::Hourglass).name + " za 75 zl";
+    EXPECT_EQ(log.starting("Sklep: ").size(), 1u);
+    EXPECT_TRUE(log.has(line));
 }
 
 }  // namespace

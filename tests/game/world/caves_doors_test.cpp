@@ -47,6 +47,7 @@ protected:
 };
 
 TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
+    game->autotest.active = 1;  // the doors feed its counters
     game::HeroState& hero = game->heroes[0];
     hero.position = doorstep(1) + glm::vec2(2.0f, 1.5f);  // 2.5 from the doorstep: within reach
     hero.velocity = {3.0f, -2.0f};
@@ -129,6 +130,7 @@ TEST_F(CaveDoors, LeavingThroughAChamberTwoMouthsShareUsesTheFirstOfThem) {
 }
 
 TEST_F(CaveDoors, TheFirstVisitShowsItsNoticeAndWakesTheGuardsOnce) {
+    game->autotest.active = 1;  // the doors feed its counters
     game->heroes[0].position = doorstep(0);
     step(0);
     EXPECT_EQ(game->noticeText, engine::tr(kFirstVisitNotice));

@@ -1,0 +1,268 @@
+// The set-up of each autotest run: the test generator varies the hero, the bot's style and cards,
+// the dog and the looks from run to run; the command line forces weapons, a start stage, a shop
+// or portal test; every fifth run jumps to the end of the game with a strong loadout. Every draw
+// comes from the test's own generator, in a fixed order, so a test seed repeats its runs.
+#include <algorithm>
+
+#include "engine/math/det_math.h"
+#include "game/combat/pet_dog.h"
+#include "game/combat/weapon_table.h"
+#include "game/core/game.h"
+#include "game/core/stage_flow.h"
+#include "game/ui/title_screen.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kDogSkillDrawCap = 100;
+constexpr float kHalfPi = 1.57079632679f;  // cos r is taken as sin(r + pi / 2)
+constexpr const char* kRunHeadline = "=== Wyprawa %d: %s (seed %u), styl bota: %s, karty: %s%s ===";
+// Draw r of the dog's skills raises petSkills[kDogSkillForDraw[r]]: the six talents first, then
+// the four perks.
+constexpr int kDogSkillForDraw[10] = {4, 5, 6, 7, 8, 9, 0, 1, 2, 3};
+constexpr std::uint32_t kLookColourModes[6] = {12, 9, 8, 12, 10, 8};  // metal and weapon by & 7
+constexpr std::uint32_t kLookPartModes[3] = {10, 7, 6};
+
+void spendDogPoints(Game& game, std::mt19937& rng) {
+    Progress& p = game.progress;
+    for (int draws = 0; petFreeTalentPoints(p) > 0 && draws < kDogSkillDrawCap; ++draws) {
+        const int skill = kDogSkillForDraw[rng() % 10u];
+        if (p.petSkills[skill] < kPetSkills[skill].maxLevel) p.petSkills[skill] += 1;
+    }
+}
+
+void drawLooks(Game& game, std::mt19937& rng) {
+    for (Look& look : game.progress.looks) {
+        for (int c = 0; c < 6; ++c) look.colour[c] = static_cast<std::uint8_t>(rng() % kLookColourModes[c]);
+        for (std::int8_t& slider : look.slider) slider = static_cast<std::int8_t>(static_cast<int>(rng() % 21u) - 10);
+        for (int k = 0; k < 3; ++k) look.parts[k] = static_cast<std::uint8_t>(rng() % kLookPartModes[k]);
+    }
+}
+
+// The first class whose weapon pool holds every listed weapon; -1 when none does.
+int classForWeapons(const std::vector<std::int32_t>& weapons) {
+    for (int c = 0; c < kHeroClassCount; ++c) {
+        const std::uint8_t* pool = kClassWeaponPools[c];
+        const bool all = std::all_of(weapons.begin(), weapons.end(), [&](std::int32_t w) {
+            return std::find(pool, pool + kClassPoolSize, static_cast<std::uint8_t>(w)) != pool + kClassPoolSize;
+        });
+        if (all) return c;
+    }
+    return -1;
+}
+
+void clearWeapons(HeroState& h) {
+    for (WeaponSlot& slot : h.weapons) slot = WeaponSlot{};
+}
+
+void placeNearFirstProp(Game& game) {
+    const PropInstance* chosen = &game.props.front();
+    for (const PropInstance& prop : game.props) {
+        if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) {
+            chosen = &prop;
+            break;
+        }
+    }
+    const PropInstance prop = *chosen;  // the geometry test spawns enemies; keep a copy
+    if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) game.autotestGeometryTests(prop);
+    const float r = prop.rotation;
+    HeroState& h = game.heroes[0];
+    glm::vec2 at = prop.position + 12.0f * glm::vec2(engine::detSinf(r), engine::detSinf(r + kHalfPi));
+    game.propBlocks(at, h.radius);
+    h.position = at;
+    h.prevPosition = at;
+    h.height = game.groundHeight(at);
+    h.prevHeight = h.height;
+    game.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
+    game.autotest.nextShotTime = 0.3f;
+}
+
+void resetRunClocks(AutotestState& a) {
+    a.runClock = 0.0f;
+    a.nextStatusTime = 10.0f;
+    a.nextBalanceTime = 30.0f;
+    a.goldEarned = 0;
+    a.goldSpent = 0;
+    a.goldFromEnemies = 0;
+    a.goldFromWarriorsAndBosses = 0;
+    a.goldFromElites = 0;
+    a.goldFromOther = 0;
+    a.damageTaken = 0.0;
+    a.lowestHealth = 1.0f;
+    a.worstBurst = 0.0f;
+    std::fill(std::begin(a.recentHitTimes), std::end(a.recentHitTimes), 0.0f);
+    std::fill(std::begin(a.recentHitDamage), std::end(a.recentHitDamage), 0.0f);
+    a.recentHitIndex = 0;
+    a.nextShotTime = 5.0f;
+    a.stageStartTime = 0.0f;
+    a.lastStage = 1;
+}
+
+void leftoverCheck(Game& game) {
+    const std::size_t sum = game.playerProjectiles.size() + game.enemyProjectiles.size() + game.pendingBlasts.size() +
+                            game.weaponStrikes.size() + game.totems.size() + game.tornadoes.size() +
+                            game.runeMines.size() + game.dreadWaves.size() + game.xpGems.size() + game.pickups.size();
+    if (sum == 0) return;
+    game.autotestLog(
+        "BLAD: nowa wyprawa zaczela sie z %zu obiektami z poprzedniej (pociski %zu, miny %zu, krysztaly %zu, bonusy "
+        "%zu)",
+        sum, game.playerProjectiles.size(), game.runeMines.size(), game.xpGems.size(), game.pickups.size());
+}
+
+void takeSnapshots(AutotestState& a, std::int32_t kills) {
+    a.killsAtLastCheck = kills;
+    a.stallTime = 0.0f;
+    AutotestStats& s = a.stats;
+    s.crossingClock = -100.0f;
+    a.snapPactsBought = s.pactsBought;
+    a.snapCursedItemsInRun = s.cursedItemsInRun;
+    std::copy(std::begin(s.weaponDamage), std::end(s.weaponDamage), s.snapWeaponDamage);
+    std::copy(std::begin(s.weaponTimeOwned), std::end(s.weaponTimeOwned), s.snapWeaponTimeOwned);
+    std::copy(std::begin(s.weaponKills), std::end(s.weaponKills), s.snapWeaponKills);
+    std::copy(std::begin(s.weaponChosen), std::end(s.weaponChosen), s.snapWeaponChosen);
+    std::copy(std::begin(s.weaponEvolutions), std::end(s.weaponEvolutions), s.snapWeaponEvolutions);
+    std::copy(std::begin(s.unionChosen), std::end(s.unionChosen), s.snapUnionChosen);
+}
+
+void setUpFinalTest(Game& game) {
+    AutotestState& a = game.autotest;
+    a.stats.finalTests += 1;
+    while (game.stage < 3) game.nextStage();
+    for (HeroState& h : game.heroes) h.gold += 400;
+    game.enterTown();
+    const std::uint32_t o =
+        (static_cast<std::uint32_t>(a.testId) * 3u + a.seed + static_cast<std::uint32_t>(a.stats.finalTests) - 1u) %
+        static_cast<std::uint32_t>(kUnionCount);
+    const std::uint32_t t = (o + 6u) % static_cast<std::uint32_t>(kUnionCount);
+    const std::uint32_t unions[2] = {o, t};
+    for (HeroState& h : game.heroes) {
+        if (!h.joined) continue;
+        clearWeapons(h);
+        for (const std::uint32_t u : unions) {
+            const UnionInfo& info = kUnionTable[u];
+            for (const std::uint8_t w : {info.weaponA, info.weaponB}) {
+                h.weapons[w].level = kWeaponTopLevel;
+                h.weapons[w].evolved = true;
+            }
+            h.unions[u] = 1;
+            a.stats.unionChosen[u] += 1;
+        }
+        h.stats[0] = 4;
+        h.stats[6] = 4;
+        h.maxHp += 80.0f;
+        h.hp = h.maxHp;
+        h.level = 30;
+    }
+    a.lastStage = game.stage;
+    game.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.stage,
+                     kUnionTable[o].name, kUnionTable[t].name);
+}
+
+}  // namespace
+
+void Game::autotestStartRun() {
+    AutotestState& a = autotest;
+    std::mt19937& rng = a.testRng;
+    const bool replay = replayPlayer.playing;
+
+    // 1. The hero, the free-cursor camera, the bot's style and card strategy.
+    a.runNumber += 1;
+    rng();
+    menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
+    rng();
+    const bool freeCursor = (rng() & 3u) == 0;
+    a.playStyle = static_cast<std::int32_t>(rng() % 5u);
+    a.cardStrategy = static_cast<std::int32_t>(rng() & 3u);
+
+    // 2. to 5. The dog and the looks.
+    spendDogPoints(*this, rng);
+    if (a.runNumber > 1) {
+        for (int part = 0; part < Progress::kDogPartCount; ++part)
+            progress.petLook[part] = static_cast<std::uint8_t>(rng() % kPetColourLimits[part]);
+    }
+    progress.petName = a.runNumber % 2 == 0 ? "Kieł" : "";
+    if (a.runNumber > 1) drawLooks(*this, rng);
+
+    // 6. Start weapons pick the class that can be offered them all.
+    if (!a.startWeapons.empty()) {
+        const int c = classForWeapons(a.startWeapons);
+        if (c >= 0) menuHeroClass[0] = static_cast<std::uint8_t>(c);
+    }
+
+    // 7. to 9. The run itself.
+    requestedSeed = static_cast<std::int32_t>(rng() | 1u);
+    startRun();
+    requestedSeed = 0;
+    heroCameras[0].topView = freeCursor ? 1 : 0;
+    if (a.noAssists == 0 && !replay) {
+        for (HeroState& h : heroes) h.damageMult *= 2.5f;
+    }
+
+    // 10. and 11. Per-run clocks and the bot.
+    resetRunClocks(a);
+    // copyBotStates(...);  // once the bot's state helpers exist
+    for (BotState& bot : a.bots) bot = BotState{};
+    a.lastBossId = 0;
+
+    // 12. The first run tests the crypt and starts beside the first prop.
+    if (a.runsStarted == 0 && !replay && !props.empty()) placeNearFirstProp(*this);
+    a.runsStarted += 1;
+
+    // 14. Forced weapons.
+    if (a.forcedWeapon >= 0 || !a.startWeapons.empty()) {
+        for (HeroState& h : heroes) {
+            if (!h.joined) continue;
+            clearWeapons(h);
+            if (a.forcedWeapon >= 0 && a.forcedWeapon < kWeaponCount) {
+                h.weapons[a.forcedWeapon] = WeaponSlot{1, false, 0.5f};
+            } else if (a.forcedWeapon < 0) {
+                for (const std::int32_t w : a.startWeapons)
+                    if (w >= 0 && w < kWeaponCount) h.weapons[w] = WeaponSlot{1, false, 0.5f};
+            }
+        }
+    }
+
+    // 15. and 16. Nothing of the previous run may survive its start; the snapshots.
+    if (a.runsStarted > 1) leftoverCheck(*this);
+    takeSnapshots(a, kills);
+
+    // 17. to 20. Start stage, portal, shop and final tests.
+    a.stats.finalTest = (a.runNumber % 5 == 4 && a.startStage <= 1 && !replay) ? 1 : 0;
+    while (stage < std::min(a.startStage, 3)) nextStage();
+    if (a.portalTest != 0) {
+        heroCameras[0].yaw = 0.0f;
+        exitPortalPos = heroes[0].position + glm::vec2(0.0f, -18.0f);
+        exitPortalYaw = 0.0f;
+        teleporterPos = exitPortalPos + glm::vec2(0.0f, -15.0f);
+        teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+        teleporterCharge = 1.0f;
+        teleporterHidden = false;
+        a.stats.finalTest = 0;
+    } else if (a.shopTest != 0 && a.stats.finalTest == 0) {
+        for (HeroState& h : heroes) h.gold += 300;
+        if (a.runNumber % 2 == 0) {
+            stage = 0;
+            startedInTown = true;
+            autotestLog("Wejscie do miasta przed wyprawa");
+        }
+        enterTown();
+    }
+    if (a.stats.finalTest != 0) setUpFinalTest(*this);
+
+    // 21. A run changed outside the simulation cannot be replayed from its commands.
+    const bool changed = a.stats.finalTest != 0 || a.portalTest != 0 || a.shopTest != 0 || a.forcedWeapon >= 0 ||
+                         !a.startWeapons.empty() || a.startStage > 1;
+    if (replayRecorder.recording && changed) {
+        replayRecorder = ReplayRecorder{};
+        autotestLog("Powtorka: bot zmienil stan wyprawy poza symulacja, ta wyprawa bez nagrania");
+    }
+
+    // 22. and 23.
+    for (auto& list : a.blacklists) list.clear();
+    // The headline's fields: runsStarted, the name of hero 0's class, runSeed, the names of the
+    // play style and the card strategy, and ", bez ulatwien" when noAssists.
+    // autotestLog(kRunHeadline, ..., playStyleTable[a.playStyle].name, ...);  // once the bot tables exist
+}
+
+}  // namespace game
