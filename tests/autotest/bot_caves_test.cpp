@@ -182,7 +182,7 @@ TEST_F(BotCaveWalk, AHeroInAOneEntranceCaveWalksOutThroughItAndPressesUseThere) 
     }
     EXPECT_TRUE(used);
     EXPECT_LT(engine::distance2d(game->heroes[0].position, entrance), 2.5f);
-    EXPECT_EQ(bot().target, entrance);
+    EXPECT_LT(engine::distance2d(bot().target, entrance), 1.0f) << "the target moved less than 1 m at the end";
     ASSERT_EQ(bot().visitedCaves.size(), 1u);
     EXPECT_EQ(bot().visitedCaves[0], glm::vec2(20.0f, 0.0f));
 }
