@@ -58,8 +58,13 @@ InputCommand Game::takeHeroInput(int p) {
     jumpPressed[p] = 0;
     usePressed[p] = 0;
     abilityPressed[p] = 0;
-    // Still to join as their code is written: the autotest bot's and the performance test's
-    // commands, and a class change chosen at the fountain in the extra byte.
+    // While the autotest plays, the bot writes over the live command (the test modes with
+    // their own steering excepted).
+    if (autotest.active != 0 && autotest.phase == AutotestPhase::Playing && autotest.gateTestMode == 0) {
+        botInput(p, command);
+    }
+    // Still to join as their code is written: the performance test's commands, and a class
+    // change chosen at the fountain in the extra byte.
     return command;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// A flat-world game with hero 0 joined and the autotest playing, for the bot's tests: one call
+// of botInput is one step of the bot.
+#include <gtest/gtest.h>
+
+#include "game/core/game.h"
+#include "support/flat_world.h"
+#include "tools/autotest/bot.h"
+
+namespace testsupport {
+
+class BotTest : public FlatWorldTest {
+protected:
+    void SetUp() override {
+        FlatWorldTest::SetUp();
+        game->autotest.active = 1;
+        game->autotest.phase = game::AutotestPhase::Playing;
+        game->heroes[0].joined = true;
+        game->heroes[0].position = {0.0f, 0.0f};
+        game->teleporterPos = {10000.0f, 10000.0f};
+        game->teleporterHidden = true;
+        game->mapHalfSize = 100.0f;
+    }
+
+    // One bot step for hero p with the hero's camera yaw as the aim; the command it leaves.
+    game::InputCommand botStep(int p = 0, bool jumpHeld = false) {
+        game::InputCommand command;
+        command.aimAngle = 0.0f;
+        command.set(game::CommandButton::JumpHeld, jumpHeld);
+        game->botInput(p, command);
+        return command;
+    }
+
+    game::BotState& bot(int p = 0) { return game->autotest.bots[p]; }
+};
+
+// A good on the town square at x along the z = 5 row.
+inline game::ShopItem squareGood(float x, std::int32_t price, std::int32_t item = 3, std::uint8_t kind = 0) {
+    game::ShopItem good;
+    good.kind = kind;
+    good.place = 255;
+    good.position = {x, 5.0f};
+    good.item = item;
+    good.basePrice = price;
+    return good;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,53 @@
+// A plain run played by the bot alone: from the start of stage 1, with nobody's hand on the
+// controls, it roams, finds and starts the teleporter, survives the boss, goes through the town
+// and reaches stage 2 (in a little over four minutes of game time).
+// What the harness does around the bot is done here by hand: the run clock, the stage clock,
+// the town-entry clock and the level-up cards.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/core/game.h"
+#include "support/card_picks.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST(BotRun, ThePlainRunReachesStageTwo) {
+    testsupport::ProgressSaveSwitch saving{false};
+    auto g = std::make_unique<game::Game>();
+    g->requestedSeed = 22;
+    g->startRun();
+    g->autotest.active = 1;
+    g->autotest.headless = 1;
+    g->autotest.phase = game::AutotestPhase::Playing;
+    // The aggressive style: the balanced ones often fall to the stage boss at level 5 with
+    // nothing but the first card of every level-up.
+    g->autotest.playStyle = 2;
+    std::int32_t lastStage = g->stage;
+    bool wasInTown = g->inTown;
+    bool visitedTown = false;
+    int step = 0;
+    const int cap = 60 * 60 * 5;
+    for (; step < cap && g->stage < 2 && g->simMode != game::SimMode::RunOver; ++step) {
+        g->fixedStep(kDt, g->frameInput);
+        g->autotest.runClock += kDt;
+        testsupport::takeFirstCards(*g);
+        if (g->inTown && !wasInTown) {
+            g->autotest.stats.townEntryClock = g->autotest.runClock;
+            visitedTown = true;
+        }
+        wasInTown = g->inTown;
+        if (g->stage != lastStage) {
+            g->autotest.stageStartTime = g->runTime;
+            lastStage = g->stage;
+        }
+    }
+    EXPECT_GE(g->stage, 2) << "after " << static_cast<float>(step) * kDt << " s, teleporter state "
+                           << static_cast<int>(g->teleporterState);
+    EXPECT_TRUE(visitedTown);
+}
+
+}  // namespace
