@@ -285,6 +285,7 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     pushEnemyProjectiles(game);
     pushShooterWindups(game);
     pushGemsAndCoins(game, target);
+    game.drawPortalSwirl(game.sphereBatch);
     game.drawPickups(alpha);
     game.drawDownedHeroMarkers();
     if (game.stage == 2 && game.screen == Screen::InRun) game.drawAmbientParticles(target);
