@@ -128,8 +128,9 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     transitionViewReady = 0;
     portalViewRecords[vp][kTransitionSlot].valid = 0;
     const int quality = progress.settings.portals;
+    // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
     if (portalTransition.phase == 0 || portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
-        transitionPortalOpenAmount() <= 0.0f)
+        transitionPortalOpenAmount() <= 0.0f || (side == 0 && !portalWorld_.ground))
         return;
 
     glm::vec4 rect;
@@ -193,7 +194,8 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
     std::vector<PortalViewCandidate> candidates;
     const PortalTransition& portal = portalTransition;
     if (!inTown && !stageGates.empty() && portal.phase != 0 &&
-        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && portalWorld_.ready != 0) {
+        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && portalWorld_.ready != 0 &&
+        portalWorld_.ground) {
         for (std::size_t g = 0; g < stageGates.size(); ++g) {
             const StageGate& gate = stageGates[g];
             if (isTransitionPortalAt(gate.position)) continue;

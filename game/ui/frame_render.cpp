@@ -159,7 +159,7 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
     viewHeroHead = heroHeadPoint(*this, h, {heroDrawPos[h].x, heroDrawHeight(heroes[h], renderAlpha), heroDrawPos[h].y},
                                  facingYaw(heroes[h].facing));
     {
-        ScopedWorldSwap swap(*this, beyond != 0, farSide);
+        ScopedWorldSwap swap(*this, beyond != 0 && portalWorld_.ground != nullptr, farSide);
         drawScene(frame, h, sceneTarget, focus, eye);
     }
     occlusionFadeOn = false;
