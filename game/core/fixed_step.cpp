@@ -204,7 +204,7 @@ void Game::tick(float dt) {
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);
-    // The stage gates (updateGates) come here, before the portal transition, once they exist.
+    updateGates();
     updatePortalTransition(dt);
     if (simMode == SimMode::RunOver) return;
     updateExtraLives();

@@ -482,6 +482,54 @@ public:
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
     void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
 
+    // ---- Stage gates: placement, step and the gate portal (game/town/stage_gates.cpp) ---------
+    void placeStageGates();
+    // The point lies closer than radius + 6 to a gate (strict).
+    bool isNearGate(glm::vec2 point, float radius) const;
+    bool gatesUsable() const;
+    // 1 until the exit portal opens, then down to 0 over 2.6 s.
+    float gateFade() const;
+    // The gate that holds the transition portal, -1 none (or in the town).
+    int gateAtTransitionPortal() const;
+    void openGatePortal(int gate, bool animated);
+    void updateGates();
+
+    // ---- Stage gates: drawing (game/town/stage_gates_drawing.cpp) ----------------------------
+    void drawGateRings();
+    void drawGateFrames();
+    void drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect);
+
+    // ---- Stage gates: map pins (game/town/stage_gates_map.cpp) -------------------------------
+    void drawGatesOnMap(ImDrawList* list, const MapView& view);
+
+    // ---- Portal views: frames and rendering (game/town/portal_views.cpp) ---------------------
+    // Side 0 the portal, 1 the arrival; scaleByOpen shrinks the opening with the portal's opening.
+    engine::PortalFrame transitionPortalFrame(int side, bool scaleByOpen) const;
+    engine::PortalFrame gatePortalFrame(const StageGate& gate) const;
+    glm::mat4 transitionPortalMatrix() const;
+    float transitionPortalOpenAmount() const;
+    int findPortalViewSlot(int id) const;
+    void renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
+                                    glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
+                                    const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
+    void renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
+                           const glm::mat4& projection, const glm::ivec4& viewportRect);
+
+    // ---- Portal views: the camera eye through the transition portal (game/town/portal_views_eye.cpp)
+    PortalEyePassage portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target);
+
+    // ---- Portal drawing: surface, frame and swirl (game/town/portal_drawing.cpp) -------------
+    void drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect);
+    void drawTransitionPortalFrame(bool arrivalSide);
+    // One box of the frame in the frame's space (basic program bound).
+    void drawFramePiece(const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
+                        const glm::vec3& colour, float glow);
+    void drawPortalSwirl(std::vector<engine::Instance>& instances);
+
+    // ---- Portal drawing: the town portal hint and gate labels (game/town/portal_drawing_labels.cpp)
+    void drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
+                            glm::vec2 size, int hero);
+
     // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);

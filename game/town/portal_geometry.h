@@ -5,6 +5,7 @@
 // Every sine goes through the deterministic sine, as the simulation step uses these.
 #include <cstdint>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -59,6 +60,13 @@ struct PortalEyeRecord {
     std::uint8_t passed = 0;  // the eye is through the transition portal
     float side = 0.0f;        // +1, -1 or 0: the side of the plane the eye passed to
     glm::vec3 lastEye{0.0f};
+};
+
+// What the camera eye did at the transition portal this frame: passed, and the matrix that
+// carries the live world's points to the world behind (identity when not passed).
+struct PortalEyePassage {
+    bool passed = false;
+    glm::mat4 transform{1.0f};
 };
 
 }  // namespace game

@@ -175,7 +175,10 @@ void Game::updatePortalTransition(float dt) {
             portal.timer = 0.0f;
         }
     } else if (phase == PortalPhase::Open && kind == TransitionKind::GateToTown) {
-        // if (!gatesUsable()) { closing }  // once the stage gates exist
+        if (!gatesUsable()) {
+            portal.phase = static_cast<std::uint8_t>(PortalPhase::Closing);
+            portal.timer = 0.0f;
+        }
     } else if (phase == PortalPhase::Open && kind == TransitionKind::ArrivalOpen &&
                portal.timer > kPortalArrivalHoldSeconds) {
         if (inTown && runWaiting != 0) {
@@ -186,9 +189,8 @@ void Game::updatePortalTransition(float dt) {
                 portalWorld_.ready = 1;
             }
         } else {
-            // A portal standing at a usable gate stays open (the gates turn it into the gate
-            // portal): gatesUsable() && gateAtTransitionPortal() >= 0 once the stage gates exist.
-            const bool heldByGate = false;
+            // A portal standing at a usable gate stays open: the gates turn it into the gate portal.
+            const bool heldByGate = gatesUsable() && gateAtTransitionPortal() >= 0;
             if (!heldByGate) {
                 portal.phase = static_cast<std::uint8_t>(PortalPhase::Closing);
                 portal.timer = 0.0f;

@@ -9,6 +9,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/town/world_swap.h"
 #include "game/ui/camera.h"
 #include "game/ui/frame_zones.h"
 
@@ -114,35 +115,58 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
     keepCameraOutOfPortalPosts(shot.lookAt, eye);
     heroViewProj[h] = projection * glm::lookAt(eye, shot.lookAt, up);
 
-    // The portals come in here with the travel between worlds: the eye may pass through it
-    // (portalEyeTransform gives eyeBeyondPortal and the far side's world matrix; a change logs
-    // "Portal: oko kamery gracza %d %s (przejscia %d)" in the autotest and, while the live portal
-    // is open and portalEyeFlash is below 0.35, starts the ripple at the middle of view rectangle
-    // 0), an islet portal may supply a far-side camera (isletPortalEyeCamera), and the target and
-    // focus then move by that world matrix. Until then the eye stays in the live world.
-    eyeBeyondPortal = 0;
-    const glm::mat4 view = glm::lookAt(eye, shot.lookAt, up);
-    const glm::vec2 focus(heroCameras[h].focus.x, heroCameras[h].focus.z);
+    // The camera eye may pass through the transition portal ahead of its hero: the whole view is
+    // then drawn in the world behind, with the far side's matrix carrying target and focus.
+    glm::vec3 lookAt = shot.lookAt;
+    const PortalEyePassage passage = portalEyeTransform(h, shot.lookAt, eye, lookAt);
+    const std::uint8_t beyond = passage.passed ? 1 : 0;
+    if (beyond != eyeBeyondPortal) {
+        if (autotest.active)
+            autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
+                        beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
+                        autotest.stats.portalCrossings);
+        if (portalTransition.phase != 0 && portalEyeFlash < 0.35f) {
+            portalEyeFlash = 1.0f;
+            const glm::vec4 r = viewRects[0];
+            portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};
+        }
+    }
+    eyeBeyondPortal = beyond;
+    // (An islet portal may supply a far-side camera here once the islets exist.)
+    const glm::mat4 view = glm::lookAt(eye, lookAt, up);
+    const glm::mat4& farSide = passage.transform;
+    const auto carried = [&](glm::vec2 p) {
+        const glm::vec4 q = farSide * glm::vec4(p.x, groundHeight(p), p.y, 1.0f);
+        return glm::vec2(q.x, q.z);
+    };
+    const glm::vec2 focus = carried(glm::vec2(heroCameras[h].focus.x, heroCameras[h].focus.z));
+    const glm::vec2 sceneTarget = beyond != 0 ? carried(target) : target;
 
     markFrameZone(*this, 0);
-    // The transition portal's view renders here (renderTransitionPortalView) with the portals.
-    for (std::int32_t& slot : portalViewSlotIds) slot = -1;
-    // ...and, unless the eye is beyond the transition portal, the other portal views
-    // (renderPortalViews).
+    const glm::ivec4 viewport(0, 0, post.renderSize.x, post.renderSize.y);
+    const float fovY = shot.fov * kDegrees;
+    renderTransitionPortalView(frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
+    if (beyond == 0) {
+        renderPortalViews(frame, h, eye, view, projection, viewport);
+    } else {
+        for (std::int32_t& slot : portalViewSlotIds) slot = -1;
+    }
 
     viewProj = projection * view;
-    // The other world is put in place here while the eye is beyond the portal (ScopedWorldSwap).
     occlusionFadeOn = !eyeBeyondPortal && screen == Screen::InRun;
     viewEye = eye;
-    viewFocus = glm::vec3(target.x, groundHeight(target) + 1.0f, target.y);
+    viewFocus = glm::vec3(sceneTarget.x, groundHeight(target) + 1.0f, sceneTarget.y);
     viewHeroHead = heroHeadPoint(*this, h, {heroDrawPos[h].x, heroDrawHeight(heroes[h], renderAlpha), heroDrawPos[h].y},
                                  facingYaw(heroes[h].facing));
-    drawScene(frame, h, target, focus, eye);
+    {
+        ScopedWorldSwap swap(*this, beyond != 0 && portalWorld_.ground != nullptr, farSide);
+        drawScene(frame, h, sceneTarget, focus, eye);
+    }
     occlusionFadeOn = false;
 
     viewProj = projection * view;
-    // The transition portal's surface, and unless the eye is beyond it the islet portal and gate
-    // surfaces, are drawn here with the portals.
+    drawTransitionPortalSurface(eye, beyond, fovY, aspect);
+    if (beyond == 0) drawGateSurfaces(eye, fovY, aspect);
     markFrameZone(*this, 9);
 
     // The overlay projects with the camera as it was before any portal adjustment.

@@ -129,8 +129,8 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     collectHeroDecals(*this, decals);
     drawGroundDecals(*this, decals);
     drawGlowDecals();
-    // The gate rings (drawGateRings) and the pickup glows (drawPickupGlows) come here with their
-    // owners.
+    drawGateRings();
+    // The pickup glows (drawPickupGlows) come here with their owner.
     drawMarkRings(renderAlpha);
     decals.clear();
     collectFireZoneDecals(*this, decals);
@@ -151,8 +151,8 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     drawShopStalls();
     drawShrineFallbacks();
     drawCaveDecor(target);
-    // The transition portal's frame with its arrival-side flag and the gate frames come here
-    // with the portals.
+    drawTransitionPortalFrame(portalViewSwapped != 0);
+    drawGateFrames();
     const engine::Shader& skinned = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);

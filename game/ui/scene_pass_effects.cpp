@@ -231,7 +231,7 @@ void drawParticles(Game& game) {
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), particle.position), glm::vec3(size));
         batch.push_back(engine::Instance{model, glm::vec4(particle.colour, 0.6f)});
     }
-    // The portal swirl adds its motes here (portal drawing), once the portals exist.
+    game.drawPortalSwirl(batch);
     batch.insert(batch.end(), game.ambientMotes.begin(), game.ambientMotes.end());
     game.ambientMotes.clear();
     if (batch.empty()) return;

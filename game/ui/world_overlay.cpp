@@ -181,7 +181,7 @@ void Game::drawWorldOverlay() {
         drawPortalShopPrices(list, origin, size, hero);
         drawShopLabels(list, viewProj, origin, size, hero);
         drawPortalLabels(list, viewProj, origin, size, hero);
-        // The town portal's hint comes here with the town.
+        drawTownPortalHint(list, ImGui::GetFont(), viewProj, origin, size, hero);
         drawPetNameLabels(list, viewProj, origin, size, 28.0f);
         if (const EnemyState* boss = trackedBoss()) drawBossMarker(*this, *boss, list, viewProj, view, hero);
     }

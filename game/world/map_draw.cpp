@@ -302,7 +302,7 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
 void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) {
     const float b = view.markerScale;
     drawMapChasmsAndCaves(list, view);
-    // The stage gates' pins come here (Game::drawGatesOnMap, with the town and its gates).
+    drawGatesOnMap(list, view);
 
     for (const Shrine& shrine : shrines) {
         if (!isExplored(shrine.position)) continue;

@@ -81,7 +81,7 @@ SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQu
         const float dz = p.y - shrine.position.y;
         if (dx * dx + dz * dz < (r + 4.5f) * (r + 4.5f)) return {};
     }
-    if (nearStageGate(game, p, r + 2.0f)) return {};
+    if (game.isNearGate(p, r + 2.0f)) return {};
     if (game.terrain.landDepth(p) < r + 6.0f) return {};
     if (!game.isSpotFree(p, r)) return {};
     if (game.terrain.normal(p).y < query.minNormalY) return {};

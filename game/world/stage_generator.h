@@ -22,11 +22,6 @@ struct Cave;
 // The generator's seed: stage * 374761393 - runSeed * 2048144777 + 17, wrapping.
 std::uint32_t stageGeneratorSeed(std::int32_t stage, std::uint32_t runSeed);
 
-// True when the point lies closer than radius + 6 to any stage gate.
-// TODO(town): the rule of Game::isNearGate, which the stage gates own; call it once it is in the
-// tree and remove this copy.
-bool nearStageGate(const Game& game, glm::vec2 point, float radius);
-
 // One generation: the world it writes into, its stream, the stage's radius and the site lists.
 struct StageGenerator {
     Game& game;

@@ -77,8 +77,7 @@ void placeShrines(Game& game, float arenaRadius, const std::vector<glm::vec2>& s
             if (withinAny(p, sites, kShrineSiteGapSquared) || withinAny(p, pulledSites, kShrinePulledGapSquared) ||
                 withinAny(p, placed, kShrineGapSquared))
                 continue;
-            // A try also fails near a stage gate, once the gates exist (until then a stage has none):
-            // if (game.isNearGate(p, 6.0f)) continue;
+            if (game.isNearGate(p, 6.0f)) continue;
             if (!game.isSpotFree(p, kShrineClearRadius)) continue;
 
             const float u3 = randomUnit(game.spawnRng);
@@ -151,7 +150,7 @@ void Game::setupStage() {
 
     shrines.clear();
     stageWorldBuilder.generateStageWorld(*this);  // landmarks, chasms with bridges, caves, barrels
-    // placeStageGates();  // the stage gates, once the gates exist; until then a stage has none
+    placeStageGates();
 
     const std::vector<glm::vec2> sites = teleporterSiteList(false);
     const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);

@@ -93,9 +93,16 @@ TEST(StageSetup, RadiusShrinesAndPadsByStage) {
             }
         }
 
-        // Pads: the sites, the pulled-in sites, the arrival point, then the shrines.
+        // Pads: the sites, the pulled-in sites, the arrival point, the shrines, then the gates.
         const std::vector<Hill>& hills = g->terrain.hills;
-        ASSERT_EQ(hills.size(), 4u + 4u + 1u + g->shrines.size());
+        ASSERT_GE(g->stageGates.size(), 1u);
+        ASSERT_EQ(hills.size(), 4u + 4u + 1u + g->shrines.size() + g->stageGates.size());
+        for (std::size_t i = 0; i < g->stageGates.size(); ++i) {
+            const Hill& pad = hills[9 + g->shrines.size() + i];
+            EXPECT_EQ(glm::vec2(pad.x, pad.z), g->stageGates[i].position);
+            EXPECT_EQ(pad.radius, 6.0f);
+        }
+        for (const game::Shrine& shrine : g->shrines) EXPECT_FALSE(g->isNearGate(shrine.position, 6.0f));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(glm::vec2(hills[i].x, hills[i].z), sites[i]);
             EXPECT_EQ(hills[i].radius, 7.5f);

@@ -1,0 +1,279 @@
+// The live views through the portals: the transition portal's frames and matrix, and the
+// rendering of the world behind a portal into an off-screen target (the transition portal's view,
+// and the gate views that show the town) with an oblique near plane at the far portal. Drawing
+// only: every world swap done here is undone before the function returns.
+#include "game/town/portal_views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/mat4x4.hpp>
+
+#include "engine/runner/gl_api.h"
+#include "game/core/game.h"
+#include "game/town/world_swap.h"
+
+namespace game {
+namespace {
+
+constexpr float kEdgeOnDistance = 0.05f;  // a portal this close to the eye's plane is seen edge-on
+constexpr float kClipOffset = 0.02f;      // the oblique near plane sits this far beyond the far portal
+constexpr float kViewRange = 220.0f;      // portals farther than this are not rendered
+constexpr float kFocusAhead = 24.0f;      // a view's focus lies this far in front of its far portal
+constexpr int kScissorMargin = 3;         // pixels around the portal's rectangle
+constexpr int kTransitionSlot = 8;        // the transition portal's record
+
+float smoothstep01(float x) { return x * x * (3.0f - 2.0f * x); }
+
+// The projection made oblique at the far portal's plane, unless the eye stands on that plane.
+glm::mat4 viewProjection(const glm::mat4& projection, const glm::mat4& view, const engine::PortalFrame& far,
+                         const glm::vec3& eye) {
+    if (std::abs(far.signedDistance(eye)) <= kEdgeOnDistance) return projection;
+    return engine::obliqueProjection(projection,
+                                     engine::transformPlane(view, engine::portalClipPlane(far, eye, kClipOffset)));
+}
+
+glm::vec3 transformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+glm::vec2 transformGroundPoint(const glm::mat4& m, glm::vec2 p, float height) {
+    const glm::vec3 q = transformPoint(m, {p.x, height, p.y});
+    return {q.x, q.z};
+}
+
+}  // namespace
+
+PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm::ivec4& viewport,
+                                  const glm::vec4& rect) {
+    PortalViewTarget target;
+    target.size = {static_cast<int>(static_cast<float>(renderSize.x) * factor + 0.5f),
+                   static_cast<int>(static_cast<float>(renderSize.y) * factor + 0.5f)};
+    const float sx = static_cast<float>(target.size.x) / static_cast<float>(std::max(renderSize.x, 1));
+    const float sy = static_cast<float>(target.size.y) / static_cast<float>(std::max(renderSize.y, 1));
+    target.viewport = {static_cast<int>(static_cast<float>(viewport.x) * sx),
+                       static_cast<int>(static_cast<float>(viewport.y) * sy),
+                       std::max(static_cast<int>(static_cast<float>(viewport.z) * sx), 1),
+                       std::max(static_cast<int>(static_cast<float>(viewport.w) * sy), 1)};
+    const glm::ivec4& v = target.viewport;
+    const auto column = [&](float ndc) {
+        return static_cast<float>(v.x) + (ndc + 1.0f) * 0.5f * static_cast<float>(v.z);
+    };
+    const auto row = [&](float ndc) { return static_cast<float>(v.y) + (ndc + 1.0f) * 0.5f * static_cast<float>(v.w); };
+    const int x0 = std::max(static_cast<int>(std::floor(column(rect.x))) - kScissorMargin, v.x);
+    const int y0 = std::max(static_cast<int>(std::floor(row(rect.y))) - kScissorMargin, v.y);
+    const int x1 = std::min(static_cast<int>(std::ceil(column(rect.z))) + kScissorMargin, v.x + v.z);
+    const int y1 = std::min(static_cast<int>(std::ceil(row(rect.w))) + kScissorMargin, v.y + v.w);
+    target.scissor = {x0, y0, x1 - x0, y1 - y0};
+    return target;
+}
+
+glm::mat4 scissorCropMatrix(const PortalViewTarget& target) {
+    const glm::ivec4& v = target.viewport;
+    const glm::ivec4& s = target.scissor;
+    // The scissor rectangle in the viewport's normalised range, stretched over [-1, 1].
+    const float x0 = 2.0f * static_cast<float>(s.x - v.x) / static_cast<float>(v.z) - 1.0f;
+    const float x1 = 2.0f * static_cast<float>(s.x + s.z - v.x) / static_cast<float>(v.z) - 1.0f;
+    const float y0 = 2.0f * static_cast<float>(s.y - v.y) / static_cast<float>(v.w) - 1.0f;
+    const float y1 = 2.0f * static_cast<float>(s.y + s.w - v.y) / static_cast<float>(v.w) - 1.0f;
+    glm::mat4 r(1.0f);
+    r[0][0] = 2.0f / (x1 - x0);
+    r[1][1] = 2.0f / (y1 - y0);
+    r[3][0] = -(x1 + x0) / (x1 - x0);
+    r[3][1] = -(y1 + y0) / (y1 - y0);
+    return r;
+}
+
+engine::PortalFrame Game::transitionPortalFrame(int side, bool scaleByOpen) const {
+    const PortalTransition& portal = portalTransition;
+    const bool arrival = side == 1;
+    const glm::vec2 p = arrival ? portal.arrival : portal.position;
+    const float ground = arrival ? portal.arrivalGround : portal.ground;
+    glm::vec2 half(kPortalHalfWidth, kPortalHalfHeight);
+    if (scaleByOpen) half *= std::max(portal.open, 0.001f);
+    return engine::makePortalFrame({p.x, ground + kPortalLowerEdge, p.y}, arrival ? portal.arrivalYaw : portal.yaw,
+                                   half);
+}
+
+engine::PortalFrame Game::gatePortalFrame(const StageGate& gate) const {
+    return engine::makePortalFrame({gate.position.x, groundHeight(gate.position) + kPortalLowerEdge, gate.position.y},
+                                   gate.yaw, {kPortalHalfWidth, kPortalHalfHeight});
+}
+
+glm::mat4 Game::transitionPortalMatrix() const {
+    return engine::portalViewMatrix(transitionPortalFrame(0, false).transform,
+                                    transitionPortalFrame(1, false).transform);
+}
+
+float Game::transitionPortalOpenAmount() const {
+    const PortalTransition& portal = portalTransition;
+    switch (static_cast<PortalPhase>(portal.phase)) {
+        case PortalPhase::Opening: return smoothstep01(std::clamp((portal.open - 0.45f) / 0.55f, 0.0f, 1.0f));
+        case PortalPhase::Open: return 1.0f;
+        case PortalPhase::Closing: return portal.open;
+        default: return 0.0f;
+    }
+}
+
+int Game::findPortalViewSlot(int id) const {
+    for (int i = 0; i < 8; ++i)
+        if (portalViewSlotIds[i] == id) return i;
+    return -1;
+}
+
+void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
+                                      glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
+                                      const glm::mat4& projection, int side, const glm::ivec4& viewportRect) {
+    const int vp = std::clamp(viewport, 0, 3);
+    transitionViewReady = 0;
+    portalViewRecords[vp][kTransitionSlot].valid = 0;
+    const int quality = progress.settings.portals;
+    // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
+    if (portalTransition.phase == 0 || portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
+        transitionPortalOpenAmount() <= 0.0f || (side == 0 && !portalWorld_.ground))
+        return;
+
+    glm::vec4 rect;
+    if (!transitionPortalFrame(side, true).screenRect(projection * view, rect, 1.0f)) return;
+
+    glm::mat4 m = transitionPortalMatrix();
+    if (side == 1) m = glm::inverse(m);
+    const glm::mat4 farView = view * glm::inverse(m);
+    const glm::vec3 farEye = transformPoint(m, eye);
+    const glm::mat4 farProjection = viewProjection(projection, farView, transitionPortalFrame(1 - side, true), farEye);
+
+    const PortalViewTarget target = portalViewTarget(post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
+    if (target.scissor.z <= 0 || target.scissor.w <= 0) return;
+    if (!transitionViewTarget.ensureSize(target.size.x, target.size.y)) return;
+
+    transitionViewTarget.bind();
+    glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
+    {
+        // Only the world set aside is swapped in: the arrival side looks into the live world.
+        ScopedWorldSwap swap(*this, side == 0, side == 0 ? m : glm::mat4(1.0f));
+        glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+        viewProj = farProjection * farView;
+        portalPass = 1;
+        drawingPortalView = true;
+        const float height = groundHeight(cameraPoint);
+        drawScene(frame, vp, transformGroundPoint(m, cameraPoint, height),
+                  transformGroundPoint(m, lookPoint, groundHeight(lookPoint)), farEye);
+        drawingPortalView = false;
+        portalPass = 0;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    post.bindSceneTarget();
+    glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
+
+    transitionViewReady = 1;
+    PortalViewRecord& record = portalViewRecords[vp][kTransitionSlot];
+    record.valid = 1;
+    record.otherWorld = side == 0 ? 1 : 0;
+    record.viewProj = farProjection * farView;
+    record.rect = rect;
+}
+
+void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
+                             const glm::mat4& projection, const glm::ivec4& viewportRect) {
+    const int vp = std::clamp(viewport, 0, 3);
+    for (int i = 0; i < 8; ++i) {
+        portalViewSlotIds[i] = -1;
+        portalViewRecords[vp][i].valid = 0;
+    }
+    const int quality = progress.settings.portals;
+    if (screen != Screen::InRun || quality <= 0 || portalViewRenderer.program.program == 0) return;
+    // (The own island shows no views; the islet portals of the town add their candidates here
+    // once the islets exist.)
+
+    const glm::mat4 sceneViewProj = projection * view;
+    std::vector<PortalViewCandidate> candidates;
+    const PortalTransition& portal = portalTransition;
+    if (!inTown && !stageGates.empty() && portal.phase != 0 &&
+        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && portalWorld_.ready != 0 &&
+        portalWorld_.ground) {
+        for (std::size_t g = 0; g < stageGates.size(); ++g) {
+            const StageGate& gate = stageGates[g];
+            if (isTransitionPortalAt(gate.position)) continue;
+            const engine::PortalFrame source = gatePortalFrame(gate);
+            const glm::vec3 centre(source.transform[3]);
+            const float distance = glm::length(centre - eye);
+            if (distance > kViewRange || source.signedDistance(eye) < kEdgeOnDistance) continue;
+            PortalViewCandidate c;
+            if (!source.screenRect(sceneViewProj, c.rect, 1.0f)) continue;
+            c.id = 1000 + static_cast<int>(g);
+            c.distance = distance;
+            c.source = source;
+            c.destination = transitionPortalFrame(1, false);
+            c.swap = true;
+            c.tag = -1;
+            candidates.push_back(c);
+        }
+    }
+    std::stable_sort(
+        candidates.begin(), candidates.end(),
+        [](const PortalViewCandidate& a, const PortalViewCandidate& b) { return a.distance < b.distance; });
+
+    const std::size_t limit = std::min<std::size_t>(candidates.size(), quality == 1 ? 6 : 8);
+    for (std::size_t i = 0; i < limit; ++i) {
+        const PortalViewCandidate& c = candidates[i];
+        const int slot = static_cast<int>(i);
+        const glm::mat4 m = engine::portalViewMatrix(c.source.transform, c.destination.transform);
+        const glm::mat4 farView = view * glm::inverse(m);
+        const glm::vec3 farEye = transformPoint(m, eye);
+        const glm::mat4 farProjection = viewProjection(projection, farView, c.destination, farEye);
+
+        const float factor = slot < 2 ? (quality == 1 ? 0.4f : 0.6f) : (quality == 1 ? 0.25f : 0.35f);
+        const PortalViewTarget target = portalViewTarget(post.renderSize, factor, viewportRect, c.rect);
+        if (target.scissor.z <= 0 || target.scissor.w <= 0) continue;
+        engine::Framebuffer& fb = portalViewTargets[slot];
+        if (!fb.ensureSize(target.size.x, target.size.y)) continue;
+
+        fb.bind();
+        glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
+        glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
+
+        activePortalView = slot;
+        activePortalTag = c.tag;
+        {
+            ScopedWorldSwap swap(*this, c.swap, c.swap ? m : glm::mat4(1.0f));
+            viewProj = scissorCropMatrix(target) * farProjection * farView;
+            portalPass = c.swap ? 1 : 0;
+            drawingPortalView = true;
+            const glm::vec3 normal(c.destination.transform[2]);
+            glm::vec2 ahead(normal.x, normal.z);
+            const float len = glm::length(ahead);
+            if (len > 1e-6f) ahead /= len;
+            const glm::vec3 centre(c.destination.transform[3]);
+            const glm::vec2 focus = glm::vec2(centre.x, centre.z) + kFocusAhead * ahead;
+            drawScene(frame, vp, focus, focus, farEye);
+            drawingPortalView = false;
+            portalPass = 0;
+        }
+        activePortalView = -1;
+        activePortalTag = -1;
+        glDisable(GL_SCISSOR_TEST);
+
+        portalViewSlotIds[slot] = c.id;
+        PortalViewRecord& record = portalViewRecords[vp][slot];
+        record.valid = 1;
+        record.otherWorld = c.swap ? 1 : 0;
+        record.viewProj = farProjection * farView;
+        record.rect = c.rect;
+    }
+
+    post.bindSceneTarget();
+    glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
+    viewProj = sceneViewProj;
+}
+
+}  // namespace game

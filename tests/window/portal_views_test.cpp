@@ -1,0 +1,147 @@
+// The live portal views on stage 1: the gate nearest to the hero holds the gate portal to the
+// town, which shows the town through the transition portal's view; another gate shows the town
+// through its own gate view. Each picture is drawn once with the portal views on and once with
+// them off (portals setting 0, a plain glowing surface), and the opening must differ between the
+// two. The pictures go to the screenshots folder so that they can be looked at.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/runner/imgui_glue.h"
+#include "game/core/game.h"
+#include "game/town/portal_geometry.h"
+#include "support/gl_context.h"
+#include "support/progress_save_switch.h"
+#include "support/scene_gpu.h"
+#include "support/scene_picture.h"
+
+namespace {
+
+using game::Game;
+using testsupport::Picture;
+using testsupport::regionDifference;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPi = 3.14159265358979f;
+
+class PortalViews : public testsupport::GlContextTest {
+protected:
+    void SetUp() override {
+        windowWidth = kWidth;
+        windowHeight = kHeight;
+        requireFullFramebuffer = true;
+        GlContextTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
+        ASSERT_TRUE(engine::initImGui(window.window, window.context));
+        imguiUp = true;
+        game = std::make_unique<Game>();
+        Game& g = *game;
+        g.loadFonts();
+        g.uiAtlases.load();
+        testsupport::loadSceneGpu(g, true);
+        if (HasFatalFailure()) return;
+        // The world behind a portal has its own ground renderer, and the surfaces their program.
+        g.portalWorld_.ground = std::make_unique<game::GroundRender>();
+        for (game::TerrainPatch& patch : g.portalWorld_.ground->viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : g.portalWorld_.ground->portalPatches) patch.createHeightTexture();
+        g.portalWorld_.ground->foliage.buildMeshes();
+        ASSERT_TRUE(g.transitionPortalRenderer.loadShader());
+        ASSERT_TRUE(g.portalViewRenderer.loadShader());
+        g.requestedSeed = 626262;
+        g.startRun();
+    }
+
+    void TearDown() override {
+        if (game) {
+            game->shutdown();
+            game.reset();
+        }
+        if (imguiUp) engine::shutdownImGui();
+        GlContextTest::TearDown();
+    }
+
+    // The hero 9 m in front of a gate (on the side it faces), the camera looking at it.
+    void standBefore(glm::vec2 gate) {
+        game::HeroState& hero = game->heroes[0];
+        hero.position = hero.prevPosition = gate + glm::vec2(0.0f, -9.0f);
+        hero.height = hero.prevHeight = hero.floorHeight = game->groundHeight(hero.position);
+        hero.facing = {0.0f, 1.0f};
+        game->heroCameras[0].yaw = kPi;  // looks along +z, at the gate's face
+        game->heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
+    }
+
+    Picture draw(const std::string& name, int frames) {
+        return testsupport::drawWorldFrames(
+            *game, kWidth, kHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); }, frames);
+    }
+
+    // The opening's rectangle on screen in pixels (x0, y0, x1, y1, rows from the bottom), from
+    // the last frame's camera.
+    glm::ivec4 openingPixels(const engine::PortalFrame& frame) const {
+        glm::vec4 r;
+        if (!frame.screenRect(game->heroViewProj[0], r, 0.0f)) return {0, 0, 0, 0};
+        const auto px = [](float ndc, int size) {
+            return std::clamp(static_cast<int>((ndc * 0.5f + 0.5f) * static_cast<float>(size)), 0, size);
+        };
+        return {px(r.x, kWidth), px(r.y, kHeight), px(r.z, kWidth), px(r.w, kHeight)};
+    }
+
+    testsupport::ProgressSaveSwitch saves{false};
+    std::unique_ptr<Game> game;
+    bool imguiUp = false;
+};
+
+TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheTransitionView) {
+    Game& g = *game;
+    ASSERT_FALSE(g.inTown);
+    ASSERT_GE(g.stageGates.size(), 1u);
+    // The gate portal stands open at gate 0, where the run starts.
+    for (int i = 0; i < 120; ++i) {
+        g.heroes[0].invulnerable = 5.0f;
+        g.fixedStep(kDt, g.frameInput);
+    }
+    ASSERT_EQ(g.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    ASSERT_EQ(g.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));
+    const int holder = g.openGateIndex;
+    ASSERT_GE(holder, 0);
+    g.enemies.clear();  // nothing in front of the camera
+
+    // The town through the transition portal at the gate that holds it.
+    standBefore(g.stageGates[static_cast<std::size_t>(holder)].position);
+    const Picture live = draw("brama_portal_do_miasta.png", 90);
+    const glm::ivec4 opening = openingPixels(g.transitionPortalFrame(0, false));
+    ASSERT_GT(opening.z - opening.x, 40) << "the opening is in view";
+    EXPECT_EQ(g.transitionViewReady, 1);
+    EXPECT_GT(live.distinctColours, 400);
+    g.progress.settings.portals = 0;
+    const Picture plain = draw("brama_portal_bez_widoku.png", 8);
+    g.progress.settings.portals = 2;
+    EXPECT_EQ(g.transitionViewReady, 0);
+    EXPECT_GT(regionDifference(live, plain, opening.x, opening.y, opening.z, opening.w), 0.03)
+        << "the town shows through the opening";
+
+    // Another gate shows the town through its own view.
+    int other = -1;
+    for (std::size_t i = 0; i < g.stageGates.size(); ++i)
+        if (static_cast<int>(i) != holder) other = static_cast<int>(i);
+    if (other < 0) GTEST_SKIP() << "this stage has a single gate";
+    standBefore(g.stageGates[static_cast<std::size_t>(other)].position);
+    const Picture gateView = draw("brama_widok_miasta.png", 90);
+    EXPECT_EQ(g.findPortalViewSlot(1000 + other), 0) << "the nearest gate view takes slot 0";
+    const glm::ivec4 gateOpening = openingPixels(g.gatePortalFrame(g.stageGates[static_cast<std::size_t>(other)]));
+    ASSERT_GT(gateOpening.z - gateOpening.x, 40);
+    g.progress.settings.portals = 0;
+    const Picture gatePlain = draw("brama_bez_widoku.png", 8);
+    g.progress.settings.portals = 2;
+    EXPECT_EQ(g.findPortalViewSlot(1000 + other), -1);
+    EXPECT_GT(regionDifference(gateView, gatePlain, gateOpening.x, gateOpening.y, gateOpening.z, gateOpening.w), 0.03);
+}
+
+}  // namespace
