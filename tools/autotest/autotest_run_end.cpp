@@ -5,6 +5,7 @@
 
 #include "game/core/game.h"
 #include "tools/autotest/autotest_lines.h"
+#include "tools/autotest/bot_tables.h"
 
 namespace game {
 
@@ -27,10 +28,8 @@ void Game::autotestRunEnd(const char* reason) {
     v.forcedWeapon = a.forcedWeapon;
     v.players = joinedHeroCount();
     v.heroClass = hero.heroClass;
-    // The names of the run's play style and card strategy: playStyleTable[a.playStyle].name and
-    // cardStrategyTable[a.cardStrategy].name  // once the bot's tables exist
-    v.style = "";
-    v.cards = "";
+    v.style = playStyleTable[std::clamp(a.playStyle, 0, kPlayStyleCount - 1)].name;
+    v.cards = cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].name;
     v.assists = a.noAssists ? 0 : 1;
     v.level = hero.level;
     autotestLog("%s", statRunLine(v).c_str());

@@ -14,6 +14,7 @@
 #include "game/world/map.h"
 #include "tools/autotest/autotest_frame.h"
 #include "tools/autotest/autotest_lines.h"
+#include "tools/autotest/bot_tables.h"
 
 namespace game {
 namespace {
@@ -273,8 +274,7 @@ void turnCameras(Game& game, float dt) {
 
 void autotestPickCards(Game& game) {
     AutotestState& a = game.autotest;
-    // cardStrategyTable[a.cardStrategy].kind  // once the bot's tables exist; until then no preference
-    const std::int32_t preferredKind = -1;
+    const std::int32_t preferredKind = cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         const LevelUpOffers& offers = game.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;

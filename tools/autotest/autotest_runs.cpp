@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/ui/title_screen.h"
+#include "tools/autotest/bot_tables.h"
 
 namespace game {
 
@@ -201,8 +202,8 @@ void Game::autotestStartRun() {
 
     // 10. and 11. Per-run clocks and the bot.
     resetRunClocks(a);
-    // copyBotStates(...);  // once the bot's state helpers exist
-    for (BotState& bot : a.bots) bot = BotState{};
+    BotState fresh[kAutotestBotSlots];
+    copyBotStates(a.bots, fresh);
     a.lastBossId = 0;
 
     // 12. The first run tests the crypt and starts beside the first prop.
@@ -260,9 +261,10 @@ void Game::autotestStartRun() {
 
     // 22. and 23.
     for (auto& list : a.blacklists) list.clear();
-    // The headline's fields: runsStarted, the name of hero 0's class, runSeed, the names of the
-    // play style and the card strategy, and ", bez ulatwien" when noAssists.
-    // autotestLog(kRunHeadline, ..., playStyleTable[a.playStyle].name, ...);  // once the bot tables exist
+    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(heroes[0].heroClass).name, runSeed,
+                playStyleTable[std::clamp(a.playStyle, 0, kPlayStyleCount - 1)].name,
+                cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].name,
+                a.noAssists != 0 ? ", bez ulatwien" : "");
 }
 
 }  // namespace game
