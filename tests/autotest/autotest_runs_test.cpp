@@ -93,7 +93,8 @@ TEST_F(AutotestRuns, DogPointsAreSpentWithinTheSkillLimitsAndAtMostAHundredDraws
     g->progress.petLevel = 50;
     startAsRun(1);
     EXPECT_EQ(g->runSeed, drawAfter(6 + 100) | 1u);
-    for (int k = 0; k < game::Progress::kDogSkillCount; ++k) EXPECT_LE(skills[k], game::kPetSkills[k].maxLevel);
+    for (int k = 0; k < game::Progress::kDogSkillCount; ++k)
+        EXPECT_LE(g->progress.petSkills[k], game::kPetSkills[k].maxLevel);
 }
 
 TEST_F(AutotestRuns, EveryFifthRunIsAFinalTestUnlessTheStartStageIsRaised) {
