@@ -6,6 +6,7 @@
 #include "bot_fixture.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
+#include "tools/autotest/bot_tables.h"
 
 namespace {
 
@@ -444,6 +445,31 @@ TEST_F(BotStageTest, ABurstHoldsSlideAndJumpsForFourSecondsEveryTwentySeconds) {
     }
     EXPECT_NEAR(firstSlide, 1200, 2);
     EXPECT_NEAR(slides, 240, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotStates, FreshRecordsMoveInAndTakeTheVisitedListsWithThem) {
+    alignas(game::BotState) unsigned char raw[sizeof(game::BotState) * game::kAutotestBotSlots];
+    auto* fresh = reinterpret_cast<game::BotState*>(raw);
+    game::constructBotStates(fresh);
+    EXPECT_EQ(fresh[3].bestDistance, 1e9f);
+    EXPECT_EQ(fresh[3].entryEntrance, -1);
+    fresh[1].visitedCaves = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    fresh[1].roamTimer = 7.0f;
+
+    game::BotState live[game::kAutotestBotSlots];
+    live[1].tunnel = 5;
+    live[2].visitedCaves = {{9.0f, 9.0f}};
+    game::copyBotStates(live, fresh);
+    EXPECT_EQ(live[1].tunnel, -1);
+    EXPECT_EQ(live[1].roamTimer, 7.0f);
+    EXPECT_EQ(live[1].visitedCaves.size(), 2u);
+    EXPECT_TRUE(live[2].visitedCaves.empty());
+    for (int i = 0; i < game::kAutotestBotSlots; ++i) EXPECT_TRUE(fresh[i].visitedCaves.empty());
+    game::destroyBotStates(fresh);
 }
 
 }  // namespace
