@@ -109,7 +109,7 @@ bool Game::lookTile(const char* label, const engine::Texture* icon, bool selecte
     ImFont* font = ImGui::GetFont();
     const float fontSize = ImGui::GetFontSize();
     if (icon != nullptr && icon->id != 0) {
-        const float side = std::min(width - 8.0f, height - ImGui::GetTextLineHeight() - 8.0f);
+        const float side = lookTileIconSide(width, height, std::max(ImGui::GetTextLineHeight(), textSize.y));
         const ImVec2 at(min.x + (width - side) / 2.0f, min.y + 4.0f);
         list->AddImage(static_cast<ImTextureID>(icon->id), at, ImVec2(at.x + side, at.y + side));
         list->AddText(font, fontSize, ImVec2(min.x + (width - textSize.x) / 2.0f, max.y - 4.0f - textSize.y),

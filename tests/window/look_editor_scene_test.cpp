@@ -1,7 +1,8 @@
 // The look editors as the game shows them: the town behind the menus with the hero (and his dog)
 // standing in it, the frame drawn by the game's own render and interface (so in the interface
 // fonts), the hero screen's class page with the look editor on each of its seven tabs, the
-// colour wheel open over the "Kolory" tab, and the pets screen's dog editor. The pictures go to
+// colour wheel open over the "Kolory" tab, and the pets screen's dog editor (the "Broda" tab and
+// the dog editor also in Polish, whose labels are the longest). The pictures go to
 // the screenshots folder so that they can be looked at; the checks catch a camera that does not
 // frame the hero on the right of the column (the whole hero, or his face on the head tabs), a
 // hero that is not drawn where the camera looks, and a page that draws nothing in its column.
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "engine/runner/imgui_glue.h"
+#include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/camera.h"
 #include "support/gl_context.h"
@@ -186,6 +188,14 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     EXPECT_GT(brightIn(wheel, 600, 0, 920, kHeight), 3000);
     EXPECT_GT(regionDifference(pictures[6], wheel, 600, 100, 900, 600), 0.05);
 
+    // The "Broda" tab in Polish, the language of the longest tile labels.
+    engine::setLanguage(0);
+    g.lookPickerSlot = -1;
+    g.lookTab = 3;
+    const Picture beardPolish = draw("wyglad_broda_pl.png", 80);
+    engine::setLanguage(1);
+    EXPECT_GT(regionDifference(pictures[3], beardPolish, 60, 30, 580, 300), 0.002) << "the texts are Polish";
+
     // The pets screen's dog editor: the camera moves in on the dog beside the hero.
     g.lookEditorOpen = false;
     g.setScreen(game::Screen::Pets);
@@ -200,6 +210,11 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     EXPECT_LT(dogAt.x, float(kWidth));
     EXPECT_GT(dogAt.y, 0.2f * kHeight);
     EXPECT_LT(dogAt.y, 0.8f * kHeight);
+
+    engine::setLanguage(0);
+    const Picture dogPolish = draw("wyglad_psa_pl.png", 8);
+    engine::setLanguage(1);
+    EXPECT_GT(brightIn(dogPolish, 60, 40, 680, 680), 2000);
 }
 
 }  // namespace
