@@ -161,6 +161,10 @@ float lookTabLabelSize(float fontSize, float labelWidth, float tabWidth) {
     return fontSize * room / labelWidth;
 }
 
+float lookPickerTitleX(float windowWidth, float titleWidth, float margin) {
+    return std::max(margin, (windowWidth - titleWidth) / 2.0f);
+}
+
 const char* randomDogName(std::uint32_t ticks, const std::string& current) {
     const std::uint32_t r = ticks % kDogRandomNameCount;
     if (current == kDogRandomNames[r]) return kDogRandomNames[(r + 1) % kDogRandomNameCount];

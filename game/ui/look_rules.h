@@ -139,6 +139,10 @@ float lookTileIconSide(float width, float height, float labelHeight);
 // size unchanged when the name fits, else scaled down by the overflow.
 float lookTabLabelSize(float fontSize, float labelWidth, float tabWidth);
 
+// Where the colour wheel window's title starts (from the window's left edge): centred over the
+// window, so that it stays clear of the ornamental frame's corners, and never left of the margin.
+float lookPickerTitleX(float windowWidth, float titleWidth, float margin);
+
 inline constexpr int kDogRandomNameCount = 16;
 extern const char* const kDogRandomNames[kDogRandomNameCount];
 // The random name for a tick count: ticks mod 16, or the next one when that is the current name.

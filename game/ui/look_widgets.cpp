@@ -69,6 +69,9 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
     bool changed = false;
     if (ImGui::Begin("##colorpick", nullptr, kFlags)) {
         uiAtlases.drawWindowFrame(34.0f);
+        // The frame's corner ornaments reach into the margins; a title at the margin would sit
+        // under the top-left one.
+        ImGui::SetCursorPosX(lookPickerTitleX(b, ImGui::CalcTextSize(title).x, 14.0f));
         ImGui::TextColored(menuTitleColour, "%s", title);
         // The wheel works on the colour as shown, so what it picks is what the swatches show.
         float shown[3] = {lookWheelValue(rgb[0]), lookWheelValue(rgb[1]), lookWheelValue(rgb[2])};

@@ -295,3 +295,20 @@ TEST(LookTabLabel, WideNamesShrinkToTheirTab) {
 }
 
 }  // namespace
+
+namespace {
+
+// The colour wheel's title is centred, so the frame's 34-pixel corner ornaments stay clear of the
+// slot and part names; a title wider than the window starts at the margin.
+TEST(LookPickerTitle, CentredClearOfTheFrameCorners) {
+    const float b = 256.0f;  // the window of a 1280-wide display
+    for (const float title : {40.0f, 100.0f, 150.0f}) {
+        const float x = game::lookPickerTitleX(b, title, 14.0f);
+        EXPECT_FLOAT_EQ(x + title / 2.0f, b / 2.0f) << title;
+        EXPECT_GE(x, 34.0f) << title;
+        EXPECT_LE(x + title, b - 34.0f) << title;
+    }
+    EXPECT_FLOAT_EQ(game::lookPickerTitleX(b, 300.0f, 14.0f), 14.0f);
+}
+
+}  // namespace
