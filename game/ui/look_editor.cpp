@@ -73,9 +73,14 @@ void lookTabBar(Game& game) {
                                 ImDrawFlags_RoundCornersTop);
         }
         if (under) list->AddRect(min, max, lookcolour::kCursor, 5.0f, ImDrawFlags_RoundCornersTop, 2.0f);
+        // A name wider than its tab (some translations are) is drawn smaller to stay inside it.
         const char* name = engine::tr(kLookTabNames[j]);
-        const ImVec2 size = ImGui::CalcTextSize(name);
-        list->AddText(ImVec2(min.x + (68.42857f - size.x) / 2.0f, min.y + (34.0f - size.y) / 2.0f),
+        const ImVec2 natural = ImGui::CalcTextSize(name);
+        const float fontSize = lookTabLabelSize(ImGui::GetFontSize(), natural.x, 68.42857f);
+        const float scale = fontSize / ImGui::GetFontSize();
+        const ImVec2 size(natural.x * scale, natural.y * scale);
+        list->AddText(ImGui::GetFont(), fontSize,
+                      ImVec2(min.x + (68.42857f - size.x) / 2.0f, min.y + (34.0f - size.y) / 2.0f),
                       current ? lookcolour::kSelectedText : lookcolour::kTabText, name);
     }
     if (chosen != game.lookTab) {

@@ -151,6 +151,20 @@ int dogStepChoice(int choice, int step, int paletteSize) {
     return ((c + step) % paletteSize + paletteSize) % paletteSize;
 }
 
+float lookTileIconSide(float width, float height, float labelHeight) {
+    return std::max(0.0f, std::min(width - 8.0f, height - labelHeight - 8.0f));
+}
+
+float lookTabLabelSize(float fontSize, float labelWidth, float tabWidth) {
+    const float room = tabWidth - 8.0f;
+    if (labelWidth <= room || labelWidth <= 0.0f || room <= 0.0f) return fontSize;
+    return fontSize * room / labelWidth;
+}
+
+float lookPickerTitleX(float windowWidth, float titleWidth, float margin) {
+    return std::max(margin, (windowWidth - titleWidth) / 2.0f);
+}
+
 const char* randomDogName(std::uint32_t ticks, const std::string& current) {
     const std::uint32_t r = ticks % kDogRandomNameCount;
     if (current == kDogRandomNames[r]) return kDogRandomNames[(r + 1) % kDogRandomNameCount];

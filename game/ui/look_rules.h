@@ -129,6 +129,20 @@ LookNavState lookNavForTab(LookNavState state, int tab);
 int dogShownChoice(int choice, int paletteSize);
 int dogStepChoice(int choice, int step, int paletteSize);
 
+// The side of a tile's icon square: the tile's width less 4 pixels at each side, and its height
+// less the label and the 4-pixel margins above the icon and below the label. The label's height
+// is that of all its wrapped lines (at least one line), so a name that wraps onto a second line
+// shrinks the icon instead of running over it.
+float lookTileIconSide(float width, float height, float labelHeight);
+
+// The font size that fits a tab's name into its tab with 4 pixels to spare at each side: the
+// size unchanged when the name fits, else scaled down by the overflow.
+float lookTabLabelSize(float fontSize, float labelWidth, float tabWidth);
+
+// Where the colour wheel window's title starts (from the window's left edge): centred over the
+// window, so that it stays clear of the ornamental frame's corners, and never left of the margin.
+float lookPickerTitleX(float windowWidth, float titleWidth, float margin);
+
 inline constexpr int kDogRandomNameCount = 16;
 extern const char* const kDogRandomNames[kDogRandomNameCount];
 // The random name for a tick count: ticks mod 16, or the next one when that is the current name.

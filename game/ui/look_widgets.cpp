@@ -69,6 +69,9 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
     bool changed = false;
     if (ImGui::Begin("##colorpick", nullptr, kFlags)) {
         uiAtlases.drawWindowFrame(34.0f);
+        // The frame's corner ornaments reach into the margins; a title at the margin would sit
+        // under the top-left one.
+        ImGui::SetCursorPosX(lookPickerTitleX(b, ImGui::CalcTextSize(title).x, 14.0f));
         ImGui::TextColored(menuTitleColour, "%s", title);
         // The wheel works on the colour as shown, so what it picks is what the swatches show.
         float shown[3] = {lookWheelValue(rgb[0]), lookWheelValue(rgb[1]), lookWheelValue(rgb[2])};
@@ -109,7 +112,7 @@ bool Game::lookTile(const char* label, const engine::Texture* icon, bool selecte
     ImFont* font = ImGui::GetFont();
     const float fontSize = ImGui::GetFontSize();
     if (icon != nullptr && icon->id != 0) {
-        const float side = std::min(width - 8.0f, height - ImGui::GetTextLineHeight() - 8.0f);
+        const float side = lookTileIconSide(width, height, std::max(ImGui::GetTextLineHeight(), textSize.y));
         const ImVec2 at(min.x + (width - side) / 2.0f, min.y + 4.0f);
         list->AddImage(static_cast<ImTextureID>(icon->id), at, ImVec2(at.x + side, at.y + side));
         list->AddText(font, fontSize, ImVec2(min.x + (width - textSize.x) / 2.0f, max.y - 4.0f - textSize.y),

@@ -1,8 +1,9 @@
-// The look editors in a real window with the interface fonts, the UI images and the option
-// icons the asset folder holds: the seven tabs of the character editor, the "Kolory" tab with
-// the colour wheel open, and the dog editor with its wheel open. The pictures go to the
-// screenshots folder so that they can be looked at; the checks catch a page that draws nothing
-// in its column, a tab that draws the same picture as another, and a wheel that is not drawn.
+// The look editors alone over a plain background in a real window, with the UI images and the
+// option icons the asset folder holds: the seven tabs of the character editor, the "Kolory" tab
+// with the colour wheel open, and the dog editor with its wheel open. The pictures (wyglad_tlo_*)
+// go to the screenshots folder; the checks catch a page that draws nothing in its column, a tab
+// that draws the same picture as another, and a wheel that is not drawn. The editors over the
+// menu town with the hero and the dog behind them are in look_editor_scene_test.cpp.
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -36,8 +37,9 @@ int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, i
 class LookEditorScreens : public testsupport::InterfaceScreenTest {};
 
 TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
-    const char* const names[7] = {"wyglad_zestawy.png", "wyglad_glowa.png", "wyglad_wlosy.png", "wyglad_broda.png",
-                                  "wyglad_twarz.png",   "wyglad_cialo.png", "wyglad_kolory.png"};
+    const char* const names[7] = {"wyglad_tlo_zestawy.png", "wyglad_tlo_glowa.png", "wyglad_tlo_wlosy.png",
+                                  "wyglad_tlo_broda.png",   "wyglad_tlo_twarz.png", "wyglad_tlo_cialo.png",
+                                  "wyglad_tlo_kolory.png"};
     game->menuHeroClass[0] = 1;
     game->lookEditorOpen = true;
     game->progress.looks[1].colour[0] = 3;
@@ -72,7 +74,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->progress.looks[1].custom[0][1] = 120;
     game->progress.looks[1].custom[0][2] = 90;
     const std::vector<unsigned char> picker = drawFrames(
-        "wyglad_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+        "wyglad_tlo_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_EQ(game->lookPickerSlot, 0);
     EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight), 3000);
 
@@ -85,7 +87,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->petColourPicker = 1;
     game->menuIndex = 3;
     const std::vector<unsigned char> dog = drawFrames(
-        "wyglad_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+        "wyglad_tlo_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
     EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight), 3000);
     EXPECT_TRUE(game->petLookEditorOpen);

@@ -255,3 +255,60 @@ TEST(DogLook, RandomNameIsNeverTheCurrentOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tile's icon leaves room for every line of its label: one line gives the square of a tile's
+// width or height less one line, a label wrapped onto two lines (the Polish "Broda z
+// warkoczami" on a beard tile) a smaller square that ends above the label's first line.
+TEST(LookTileLayout, IconSideLeavesRoomForEveryLineOfTheLabel) {
+    struct Case {
+        float width, height, labelHeight, side;
+    };
+    const Case cases[] = {
+        {120.5f, 96.0f, 18.0f, 70.0f},      // head, hair: 4 per row, one line
+        {162.66667f, 96.0f, 18.0f, 70.0f},  // beard: 3 per row, one line
+        {162.66667f, 96.0f, 36.0f, 52.0f},  // two lines
+        {40.0f, 96.0f, 18.0f, 32.0f},       // a narrow tile: the width decides
+        {100.0f, 20.0f, 18.0f, 0.0f},       // no room at all: no icon, never a negative square
+    };
+    for (const Case& c : cases) {
+        const float side = game::lookTileIconSide(c.width, c.height, c.labelHeight);
+        EXPECT_FLOAT_EQ(side, c.side) << c.width << " " << c.labelHeight;
+        // The icon starts 4 pixels down; the label's top is 4 pixels above the bottom less its height.
+        if (side > 0.0f) {
+            EXPECT_LE(4.0f + side, c.height - 4.0f - c.labelHeight + 1e-4f);
+        }
+    }
+}
+
+// A tab's name keeps its size while it fits the tab less 4 pixels a side; a wider one shrinks to fit.
+TEST(LookTabLabel, WideNamesShrinkToTheirTab) {
+    const float tab = 500.0f / 7.0f - 3.0f;  // 68.43: seven tabs 3 pixels apart over 500
+    EXPECT_FLOAT_EQ(game::lookTabLabelSize(16.0f, 40.0f, tab), 16.0f);
+    EXPECT_FLOAT_EQ(game::lookTabLabelSize(16.0f, tab - 8.0f, tab), 16.0f);
+    const float wide = 70.0f;
+    const float size = game::lookTabLabelSize(16.0f, wide, tab);
+    EXPECT_LT(size, 16.0f);
+    EXPECT_NEAR(wide * size / 16.0f, tab - 8.0f, 1e-3f);  // the drawn width is the tab less the margins
+    EXPECT_FLOAT_EQ(game::lookTabLabelSize(16.0f, 0.0f, tab), 16.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The colour wheel's title is centred, so the frame's 34-pixel corner ornaments stay clear of the
+// slot and part names; a title wider than the window starts at the margin.
+TEST(LookPickerTitle, CentredClearOfTheFrameCorners) {
+    const float b = 256.0f;  // the window of a 1280-wide display
+    for (const float title : {40.0f, 100.0f, 150.0f}) {
+        const float x = game::lookPickerTitleX(b, title, 14.0f);
+        EXPECT_FLOAT_EQ(x + title / 2.0f, b / 2.0f) << title;
+        EXPECT_GE(x, 34.0f) << title;
+        EXPECT_LE(x + title, b - 34.0f) << title;
+    }
+    EXPECT_FLOAT_EQ(game::lookPickerTitleX(b, 300.0f, 14.0f), 14.0f);
+}
+
+}  // namespace
