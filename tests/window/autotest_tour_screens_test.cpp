@@ -1,0 +1,58 @@
+// The windowed autotest's menu tour in a real window: the game's frame update drives the tour and
+// asks for its screenshots; each asked-for picture is the interface the game draws at that
+// moment, written under the name the tour gave it. The checks catch a tour step that shows an
+// empty screen or the same picture as the step before.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/core/game.h"
+#include "support/interface_screens.h"
+#include "tools/autotest/autotest_hooks.h"
+#include "tools/autotest/autotest_lines.h"
+
+namespace {
+
+int brightPixels(const std::vector<unsigned char>& pixels) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2] > 150.0) ++n;
+    return n;
+}
+
+int differentPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
+    return n;
+}
+
+using AutotestTourScreens = testsupport::InterfaceScreenTest;
+
+TEST_F(AutotestTourScreens, EveryStepShowsItsOwnScreen) {
+    game->startAutotest(60.0f, false, 88, 1, -1);
+    const std::string logPath = game->autotest.logPath;
+    engine::Input none;
+    std::vector<std::string> names;
+    std::vector<std::vector<unsigned char>> pictures;
+    for (int frame = 0; frame < 143 && !HasFatalFailure(); ++frame) {  // 17.875 s of tour
+        game->frameUpdate(none, 0.125f);
+        const std::string request = game->takeScreenshotRequest();
+        if (request.empty()) continue;
+        names.push_back(request);
+        pictures.push_back(drawInterface(request, glm::vec3(0.16f, 0.2f, 0.24f)));
+    }
+    ASSERT_EQ(pictures.size(), std::size_t(game::kMenuTourSteps));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_GT(brightPixels(pictures[i]), 1500) << names[i];
+        if (i > 0) {
+            EXPECT_GT(differentPixels(pictures[i - 1], pictures[i]), 2000) << names[i];
+        }
+    }
+    game::releaseAutotestHooks(*game);
+    std::remove(logPath.c_str());
+}
+
+}  // namespace
