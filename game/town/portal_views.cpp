@@ -68,22 +68,6 @@ PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm
     return target;
 }
 
-glm::mat4 scissorCropMatrix(const PortalViewTarget& target) {
-    const glm::ivec4& v = target.viewport;
-    const glm::ivec4& s = target.scissor;
-    // The scissor rectangle in the viewport's normalised range, stretched over [-1, 1].
-    const float x0 = 2.0f * static_cast<float>(s.x - v.x) / static_cast<float>(v.z) - 1.0f;
-    const float x1 = 2.0f * static_cast<float>(s.x + s.z - v.x) / static_cast<float>(v.z) - 1.0f;
-    const float y0 = 2.0f * static_cast<float>(s.y - v.y) / static_cast<float>(v.w) - 1.0f;
-    const float y1 = 2.0f * static_cast<float>(s.y + s.w - v.y) / static_cast<float>(v.w) - 1.0f;
-    glm::mat4 r(1.0f);
-    r[0][0] = 2.0f / (x1 - x0);
-    r[1][1] = 2.0f / (y1 - y0);
-    r[3][0] = -(x1 + x0) / (x1 - x0);
-    r[3][1] = -(y1 + y0) / (y1 - y0);
-    return r;
-}
-
 engine::PortalFrame Game::transitionPortalFrame(int side, bool scaleByOpen) const {
     const PortalTransition& portal = portalTransition;
     const bool arrival = side == 1;
@@ -246,7 +230,9 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         activePortalTag = c.tag;
         {
             ScopedWorldSwap swap(*this, c.swap, c.swap ? m : glm::mat4(1.0f));
-            viewProj = scissorCropMatrix(target) * farProjection * farView;
+            // The scene pass draws and culls with the one matrix, so the view keeps the full frustum;
+            // the scissor alone limits what is drawn.
+            viewProj = farProjection * farView;
             portalPass = c.swap ? 1 : 0;
             drawingPortalView = true;
             const glm::vec3 normal(c.destination.transform[2]);

@@ -24,10 +24,6 @@ struct PortalViewTarget {
 PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm::ivec4& viewport,
                                   const glm::vec4& rect);
 
-// The matrix that stretches the scissor rectangle's part of the viewport over [-1, 1], so that
-// culling with it keeps only what the rectangle shows.
-glm::mat4 scissorCropMatrix(const PortalViewTarget& target);
-
 // A portal that wants a view this frame.
 struct PortalViewCandidate {
     int id = -1;  // an islet portal's index, or 1000 + gate index

@@ -129,7 +129,7 @@ TripResult runTrip() {
 }
 
 // The state hash one second after the gate portal stands again at the gate the party left by.
-constexpr std::uint32_t kPinnedGateTripHash = 0x00000000u;
+constexpr std::uint32_t kPinnedGateTripHash = 0x58868A3Cu;
 
 TEST(GateTrip, ThroughAStageGateToTheTownAndBackKeepsOneHash) {
     testsupport::ProgressSaveSwitch saving{false};

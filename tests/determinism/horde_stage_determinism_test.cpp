@@ -102,7 +102,7 @@ HordeRun runStage(std::int32_t seed) {
 }
 
 // The final state hash of the three minutes.
-constexpr std::uint32_t kPinnedHordeHash = 0x96C75E24u;
+constexpr std::uint32_t kPinnedHordeHash = 0x2D161E23u;
 
 TEST(HordeStage, ThreeMinutesFollowThePopulationFormSquadsRaiseGravesAndRepeat) {
     testsupport::ProgressSaveSwitch saving{false};

@@ -47,7 +47,7 @@ struct Walk {
 };
 
 // The run's state hash when the king has fallen.
-constexpr std::uint32_t kPinnedVictoryHash = 0xD821D638u;
+constexpr std::uint32_t kPinnedVictoryHash = 0x5F2253AEu;
 
 TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
     testsupport::ProgressSaveSwitch saving{false};

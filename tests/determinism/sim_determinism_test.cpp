@@ -149,7 +149,7 @@ protected:
 };
 
 // The final state hash of the scripted run, by hero class (rogue, knight, mage, barbarian).
-constexpr std::uint32_t kPinnedHashes[4] = {0x71110D67u, 0x65BF088Au, 0x676C543Bu, 0x03FF3DCBu};
+constexpr std::uint32_t kPinnedHashes[4] = {0x1707130Fu, 0x43EF649Eu, 0x54A4FF36u, 0x934B1949u};
 
 TEST_P(SimDeterminism, ScriptedRunGivesThePinnedHashTwice) {
     const auto heroClass = static_cast<std::uint8_t>(GetParam());

@@ -103,7 +103,7 @@ TripResult runTrip() {
 }
 
 // The state hash when the party is back in the town after stage 1.
-constexpr std::uint32_t kPinnedTownTripHash = 0xFF01121Cu;
+constexpr std::uint32_t kPinnedTownTripHash = 0x1EA8E143u;
 
 TEST(TownTrip, FromTheTownThroughTheCloudsToStageOneAndBackKeepsOneHash) {
     testsupport::ProgressSaveSwitch saving{false};

@@ -37,6 +37,9 @@ RunLog scriptedRun(std::uint8_t heroClass) {
     g->menuHeroClass[0] = heroClass;
     g->requestedSeed = 424242;
     g->startRun();
+    // The wide circle would lead the hero through the stage gates' portal into the town: this run
+    // stays on the stage.
+    g->stageGates.clear();
     g->grantItem(0, game::item::RottenApple, false);
     g->grantItem(0, game::item::EyeOfTheStorm, false);
     g->grantItem(0, game::item::SpikedArmour, false);

@@ -259,6 +259,8 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     game->kills = 7;
     game->nextEnemyId = 13;
     game->openGateIndex = 2;
+    // Gate 2 stands where the gate portal opens (a gate portal without a gate closes).
+    game->stageGates = {{{60.0f, 0.0f}, 0.0f, 1.0f}, {{-60.0f, 0.0f}, 0.0f, 1.0f}, {{0.0f, 0.0f}, 0.0f, 1.0f}};
     // The gate portal builds the stage's town behind it and keeps its goods.
     game->beginPortalTransition(TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
     EXPECT_EQ(game->shopCacheStage, 1);

@@ -128,17 +128,10 @@ TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledView
     EXPECT_EQ(t.viewport, glm::ivec4(0, 0, 640, 360));
     EXPECT_EQ(t.scissor, glm::ivec4(160 - 3, 90 - 3, 320 + 6, 180 + 6));
 
-    // At the edge the scissor is clipped to the viewport; the crop maps it onto [-1, 1].
+    // At the edge the scissor is clipped to the viewport.
     const game::PortalViewTarget edge =
         game::portalViewTarget({1280, 720}, 0.25f, {0, 0, 1280, 720}, {0.5f, -1.0f, 1.0f, 1.0f});
     EXPECT_EQ(edge.scissor, glm::ivec4(240 - 3, 0, 80 + 3, 180));
-    const glm::mat4 crop = game::scissorCropMatrix(edge);
-    const glm::vec4 left = crop * glm::vec4(2.0f * (237.0f / 320.0f) - 1.0f, -1.0f, 0.0f, 1.0f);
-    const glm::vec4 right = crop * glm::vec4(1.0f, 1.0f, 0.0f, 1.0f);
-    EXPECT_NEAR(left.x, -1.0f, 1e-5f);
-    EXPECT_NEAR(left.y, -1.0f, 1e-5f);
-    EXPECT_NEAR(right.x, 1.0f, 1e-5f);
-    EXPECT_NEAR(right.y, 1.0f, 1e-5f);
 }
 
 TEST(PortalViewSlots, TheFirstSlotWithTheIdWins) {
