@@ -79,14 +79,25 @@ headless_autotest)
   [ -f "$log" ] || fail "no autotest_log.txt"
   grep -Eq '^\[00:00\] AUTOTEST start: 30 s czasu gry, bez okna \(przyspieszony\), seed testu [0-9]+\. Log: .*autotest_log\.txt$' \
     "$log" || { cat "$log"; fail "no start line in the autotest log"; }
-  # The summary's "Bledy" line ends the log: nothing is written after it.
-  if grep -q '^\[[0-9:]*\] Bledy: ' "$log"; then
-    tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: ' || { tail -n 5 "$log"; fail "lines after the summary"; }
-  fi
+  # The summary ends the log with its error count, and a short test finds no error.
+  tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; tail -n 5 "$log"; fail "no clean summary at the end"; }
   [ ! -e "$pref/save.txt" ] || fail "the autotest wrote save.txt"
   # Without any display and without a chosen video driver a headless run still starts.
   env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 90 "$own" --headless --autotest=1 \
     >"$scratch/out2.txt" 2>&1 || { cat "$scratch/out2.txt"; fail "headless run without a display failed"; }
+  rm -rf "$scratch/own"
+  ;;
+autotest_repeats)
+  # Two headless autotests with one seed play the same game: the same HASH lines, no errors.
+  own_program
+  log="$scratch/own/screenshots/autotest_log.txt"
+  for n in 1 2; do
+    timeout 100 "$own" --headless --autotest=120 --seed=7 >"$scratch/out$n.txt" 2>&1 || { cat "$scratch/out$n.txt"; fail "run $n failed"; }
+    grep '^\[[0-9:]*\] HASH;' "$log" >"$scratch/hash$n.txt"
+    tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; tail -n 5 "$log"; fail "run $n ended with errors"; }
+  done
+  [ "$(wc -l <"$scratch/hash1.txt")" -ge 10 ] || fail "too few HASH lines"
+  cmp -s "$scratch/hash1.txt" "$scratch/hash2.txt" || { diff "$scratch/hash1.txt" "$scratch/hash2.txt" | head; fail "the two runs differ"; }
   rm -rf "$scratch/own"
   ;;
 windowed_log_and_rotation)
