@@ -1040,12 +1040,14 @@ public:
     // ---- New server (game/ui/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
-    // ---- Test tools: the autotest (tools/autotest/autotest.cpp), the mass-death test
-    //      (tools/autotest/death_test.cpp) and the performance test (tools/autotest/perf_test.cpp)
+    // ---- Test tools: the autotest's start (tools/autotest/autotest_start.cpp) and frame driver
+    //      (tools/autotest/autotest_frame.cpp), the mass-death test (tools/autotest/death_test.cpp)
+    //      and the performance test (tools/autotest/perf_test.cpp)
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
                        std::int32_t forcedWeapon);
     void autotestFrame(float dt);
-    // ---- Autotest log, screenshots and run end (tools/autotest/autotest_log.cpp) ----
+    // ---- Autotest log and screenshots (tools/autotest/autotest_start.cpp) and run end
+    //      (tools/autotest/autotest_run_end.cpp) ----
     // printf-style; counts a line beginning with "BLAD" as an error even with no log open.
     void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void autotestScreenshot(const char* event);

@@ -161,10 +161,9 @@ void Game::autotestFrame(float dt) {
 
     if (a.headless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
 
-    if (a.gateTestMode != 0) {
-        // saveGateTestFrame(dt);  // once the save and gate tests exist
-        return;
-    }
+    // The save, gate and fountain test driver takes every frame here once it exists:
+    //     if (a.gateTestMode != 0) { saveGateTestFrame(dt); return; }
+    // Until then such a test plays as a plain autotest, so that it still ends at its time-out.
 
     if (a.testClock >= a.duration) {
         finishAutotest(*this);
