@@ -14,6 +14,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/town/world_swap.h"
+#include "game/ui/scene_through_portal.h"
 
 namespace game {
 namespace {
@@ -260,6 +261,12 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
     post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
     viewProj = sceneViewProj;
+}
+
+void drawSceneThroughPortal(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
+                            const glm::vec3& eye, bool otherWorld, const glm::mat4& portalMatrix) {
+    ScopedWorldSwap swap(game, otherWorld && game.portalWorld_.ground != nullptr, portalMatrix);
+    game.drawScene(frame, viewHero, target, focus, eye);
 }
 
 }  // namespace game

@@ -9,9 +9,9 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/town/world_swap.h"
 #include "game/ui/camera.h"
 #include "game/ui/frame_zones.h"
+#include "game/ui/scene_through_portal.h"
 
 namespace game {
 namespace {
@@ -158,10 +158,7 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
     viewFocus = glm::vec3(sceneTarget.x, groundHeight(target) + 1.0f, sceneTarget.y);
     viewHeroHead = heroHeadPoint(*this, h, {heroDrawPos[h].x, heroDrawHeight(heroes[h], renderAlpha), heroDrawPos[h].y},
                                  facingYaw(heroes[h].facing));
-    {
-        ScopedWorldSwap swap(*this, beyond != 0 && portalWorld_.ground != nullptr, farSide);
-        drawScene(frame, h, sceneTarget, focus, eye);
-    }
+    drawSceneThroughPortal(*this, frame, h, sceneTarget, focus, eye, beyond != 0, farSide);
     occlusionFadeOn = false;
 
     viewProj = projection * view;
