@@ -274,7 +274,8 @@ void turnCameras(Game& game, float dt) {
 
 void autotestPickCards(Game& game) {
     AutotestState& a = game.autotest;
-    const std::int32_t preferredKind = cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
+    const std::int32_t preferredKind =
+        cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         const LevelUpOffers& offers = game.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
