@@ -21,6 +21,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/camera.h"
+#include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/menu_backdrop.h"
 #include "support/progress_save_switch.h"
@@ -60,23 +61,12 @@ struct Framing {
     glm::vec2 feet;  // the drawn feet
 };
 
-class LookEditorScene : public testsupport::GlContextTest {
+class LookEditorScene : public testsupport::GameSceneTest {
 protected:
     void SetUp() override {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-        requireFullFramebuffer = true;
-        GlContextTest::SetUp();
+        GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        imguiUp = true;
-        game = std::make_unique<Game>();
         Game& g = *game;
-        g.loadFonts();
-        g.uiAtlases.load();
-        testsupport::loadSceneGpu(g, true);
-        if (HasFatalFailure()) return;
 
         // The knight without his own helmet, so that the hair, beard and face show; a dog along.
         g.progress.unlocked[1] = 1;
@@ -96,21 +86,7 @@ protected:
         testsupport::placeMenuBackdrop(g, 282828);
     }
 
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-        }
-        if (imguiUp) engine::shutdownImGui();
-        GlContextTest::TearDown();
-    }
-
-    // Frames of the world and the screen over it, as the runner draws them; the last one is read
-    // back.
-    Picture draw(const std::string& name, int frames) {
-        return testsupport::drawWorldFrames(
-            *game, kWidth, kHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); }, frames);
-    }
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
 
     // Where the last frame put hero 0's head and feet.
     Framing framing() const {
@@ -120,10 +96,6 @@ protected:
         const glm::vec3 head = game::heroHeadPoint(g, 0, feet, game::facingYaw(hero.facing));
         return {onScreen(g, head), onScreen(g, feet)};
     }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
-    bool imguiUp = false;
 };
 
 // One test for all the pictures: Dear ImGui's OpenGL backend loads its entry points once per

@@ -14,6 +14,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
+#include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
@@ -30,23 +31,12 @@ constexpr int kHeight = 720;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
-class PortalViews : public testsupport::GlContextTest {
+class PortalViews : public testsupport::GameSceneTest {
 protected:
     void SetUp() override {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-        requireFullFramebuffer = true;
-        GlContextTest::SetUp();
+        GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        imguiUp = true;
-        game = std::make_unique<Game>();
         Game& g = *game;
-        g.loadFonts();
-        g.uiAtlases.load();
-        testsupport::loadSceneGpu(g, true);
-        if (HasFatalFailure()) return;
         // The world behind a portal has its own ground renderer, and the surfaces their program.
         g.portalWorld_.ground = std::make_unique<game::GroundRender>();
         for (game::TerrainPatch& patch : g.portalWorld_.ground->viewPatches) patch.createHeightTexture();
@@ -56,15 +46,6 @@ protected:
         ASSERT_TRUE(g.portalViewRenderer.loadShader());
         g.requestedSeed = 626262;
         g.startRun();
-    }
-
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-        }
-        if (imguiUp) engine::shutdownImGui();
-        GlContextTest::TearDown();
     }
 
     // The hero 9 m in front of a gate (on the side it faces), the camera looking at it.
@@ -77,10 +58,7 @@ protected:
         game->heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
     }
 
-    Picture draw(const std::string& name, int frames) {
-        return testsupport::drawWorldFrames(
-            *game, kWidth, kHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); }, frames);
-    }
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
 
     // The opening's rectangle on screen in pixels (x0, y0, x1, y1, rows from the bottom), from
     // the last frame's camera.
@@ -92,10 +70,6 @@ protected:
         };
         return {px(r.x, kWidth), px(r.y, kHeight), px(r.z, kWidth), px(r.w, kHeight)};
     }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
-    bool imguiUp = false;
 };
 
 TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheTransitionView) {

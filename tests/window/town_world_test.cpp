@@ -13,6 +13,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/world/props.h"
+#include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
@@ -27,45 +28,17 @@ using testsupport::regionDifference;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class TownWorld : public testsupport::GlContextTest {
+class TownWorld : public testsupport::GameSceneTest {
 protected:
     void SetUp() override {
-        windowWidth = kWidth;
-        windowHeight = kHeight;
-        requireFullFramebuffer = true;
-        GlContextTest::SetUp();
+        GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (!testsupport::sceneModelsPresent()) GTEST_SKIP() << "the character models are not in the assets yet";
-        ASSERT_TRUE(engine::initImGui(window.window, window.context));
-        imguiUp = true;
-        game = std::make_unique<Game>();
         Game& g = *game;
-        g.loadFonts();
-        g.uiAtlases.load();
-        testsupport::loadSceneGpu(g, true);
-        if (HasFatalFailure()) return;
         g.requestedSeed = 515151;
         g.startTownRun();
     }
 
-    void TearDown() override {
-        if (game) {
-            game->shutdown();
-            game.reset();
-        }
-        if (imguiUp) engine::shutdownImGui();
-        GlContextTest::TearDown();
-    }
-
-    // Frames of the world and the HUD; the last one is read back.
-    Picture draw(const std::string& name, int frames) {
-        return testsupport::drawWorldFrames(
-            *game, kWidth, kHeight, name, [this](const engine::FrameInfo& frame) { game->drawUi(frame); }, frames);
-    }
-
-    testsupport::ProgressSaveSwitch saves{false};
-    std::unique_ptr<Game> game;
-    bool imguiUp = false;
+    Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
 };
 
 TEST_F(TownWorld, MarketSquareOnArrivalThenThePurchaseCardThenTheCamp) {
