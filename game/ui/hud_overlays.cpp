@@ -1,5 +1,6 @@
 // The HUD's centre notice, the local hero's level-up choice and the network game's warnings.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
@@ -57,9 +58,12 @@ void hudLevelUpChoice(Game& game) {
     game.levelUpCursor[j] =
         moveLevelUpCursor(game.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
-    const int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
-    // The autotest picks with its own generator once its card timer passes 0.5 + 0.3 j s, and the
-    // online self-test takes card 0: both once those tests keep that state.
+    int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
+    // A windowed autotest picks with its own generator once the choice has been open a moment (the
+    // later a hero slot, the longer); the online self-test's card 0 joins once that test exists.
+    AutotestState& autotest = game.autotest;
+    if (autotest.active != 0 && count > 0 && autotest.levelUpOpenTime > 0.5f + 0.3f * static_cast<float>(j))
+        keyChoice = static_cast<int>(autotest.testRng() % static_cast<std::uint32_t>(count));
 
     int choice = game.drawLevelUpCards(j);
     if (choice < 0) choice = keyChoice;
@@ -68,8 +72,7 @@ void hudLevelUpChoice(Game& game) {
 
     if (game.netMode == NetMode::None) {
         if (!game.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
-        // The autotest's card timer goes back to 0 here once no hero is choosing
-        // (anyHeroChoosingLevelUp), once the autotest keeps that timer.
+        if (game.autotest.active != 0 && !game.anyHeroChoosingLevelUp()) game.autotest.levelUpOpenTime = 0.0f;
     } else if (!game.cardPickPending) {
         // The pick travels in the next input command; the step applies it for every peer.
         game.pendingCommandExtra = choice;

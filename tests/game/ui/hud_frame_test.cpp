@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "game/core/game.h"
 #include "game/core/level_up.h"
@@ -171,6 +172,25 @@ TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
     frame(false, false, true, true);
     EXPECT_EQ(game->levelUpCursor[1], 0);
     EXPECT_EQ(game->pendingCommandExtra, 2);
+}
+
+// A windowed autotest picks a card by itself once the choice has been open a moment, drawing from
+// its own generator, and starts the open-time over once nobody chooses.
+TEST_F(HudFrame, TheAutotestPicksACardOnceTheChoiceHasBeenOpenAMoment) {
+    game->autotest.active = 1;
+    openCards(0);
+    game->autotest.levelUpOpenTime = 0.4f;
+    frame();
+    EXPECT_TRUE(game->levelUpOffers[0].open) << "too early";
+
+    game->autotest.levelUpOpenTime = 0.6f;
+    std::mt19937 expected = game->autotest.testRng;
+    const int pick = static_cast<int>(expected() % 3u);
+    frame();
+    EXPECT_FALSE(game->levelUpOffers[0].open);
+    EXPECT_EQ(game->heroes[0].stats[pick], 1);
+    EXPECT_EQ(game->autotest.testRng, expected) << "one draw";
+    EXPECT_EQ(game->autotest.levelUpOpenTime, 0.0f);
 }
 
 TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {
