@@ -83,6 +83,13 @@ public:
         return out;
     }
 
+    // How many of the effects started since the last call were this one (the voices are freed).
+    int heardCount(engine::SfxId id) {
+        int n = 0;
+        for (const HeardEffect& e : heard()) n += e.id == id ? 1 : 0;
+        return n;
+    }
+
     // The log of the harness's life: the test's own files hold only effects, so the music the
     // menus ask for is missing and logged here rather than in the test output.
     LogCapture log;

@@ -132,11 +132,7 @@ protected:
         g.classDetailOpen = true;
         g.menuHeroClass[0] = std::uint8_t(heroClass);
     }
-    int heardCount(engine::SfxId id) {
-        int n = 0;
-        for (const testsupport::HeardEffect& e : menu.heard()) n += e.id == id ? 1 : 0;
-        return n;
-    }
+    int heardCount(engine::SfxId id) { return menu.heardCount(id); }
 
     testsupport::MenuHarness menu;
     game::Game& g = *menu.game;

@@ -88,11 +88,7 @@ protected:
         g.menuIndex = entry;
         menu.screenFrame(navConfirm());
     }
-    int heardCount(engine::SfxId id) {
-        int n = 0;
-        for (const testsupport::HeardEffect& e : menu.heard()) n += e.id == id ? 1 : 0;
-        return n;
-    }
+    int heardCount(engine::SfxId id) { return menu.heardCount(id); }
 
     testsupport::MenuHarness menu;
     game::Game& g = *menu.game;
