@@ -1064,6 +1064,58 @@ public:
     float botRunSpeed(const HeroState& hero) const;
     void startDeathTest(std::int32_t enemyCount);
     void startPerfTest(float secondsPerScene);
+    // ---- Save and gate tests (tools/autotest/save_gate_test.cpp) ----
+    void saveGateTestFrame(float dt);
+    void finishSaveGateTest(bool passed, const std::string& message);
+    void botPickFirstOffers();
+    void setGateTestTarget();
+    InputCommand gateTestBotInput(bool disabled, InputCommand& command);
+
+    // ---- Replay recording (game/records/replay_recording.cpp) ----
+    void startRecording();
+    void recordHeroJoin(int slot);
+    void recordCardPick(int slot, int cardIndex);
+    void finishRecording(const char* resultId);
+    // ---- Replay step: both halves of the per-step record and the heroes' commands
+    //      (game/records/replay_step.cpp) ----
+    void replayTick();
+    InputCommand heroInputForStep(int slot);
+    // ---- Replay playback (game/records/replay_playback.cpp) ----
+    bool startPlayback(RunSetup setup, std::vector<std::uint8_t> stream);
+    void playReplayCommands();
+    bool playNetReplayStep();
+    void endPlayback();
+    // Island records in the stream: applied by the island code; refused while it has none.
+    bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
+    // ---- Replay bar (game/ui/replay_bar.cpp) ----
+    void drawReplayBar();
+
+    // ---- Replay files and list (game/records/replay_files.cpp) ----
+    void saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy);
+    bool openReplay(const std::string& path);
+    void refreshReplayList();
+    bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
+    void runReplayDownloadTest();
+    // ---- Replay screens (game/ui/replays_screen.cpp) ----
+    void drawReplaysScreen(const MenuNav& nav);
+    void drawServerReplays(const MenuNav& nav, float width);
+
+    // ---- Run save and resume (game/records/run_save.cpp, the resume in run_resume.cpp) ----
+    std::string runSavePath() const;
+    bool canSaveRun() const;
+    bool saveRun();
+    void autosaveRun();
+    bool saveRunAndQuit();
+    void loadRunSave();
+    void deleteRunSave();
+    bool resumeSavedRun();
+    void fastForwardResume();
+    void finishResume();
+    void failResume(const std::string& reason);
+    void abandonSavedRun();
+    // ---- Run-save panel and resume screen (game/ui/run_save_panel.cpp) ----
+    bool drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY);
+    void drawResumeScreen();
 
     // ======== Members, in declaration order ========
 
