@@ -57,7 +57,7 @@ void Game::stepBossIntro(float dt) {
 
     for (int j = 0; j < kHeroSlots; ++j) {
         // Offline the live (or replayed) command passes through the 6-byte form, as in the step.
-        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : quantizeCommand(takeHeroInput(j));
+        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : heroInputForStep(j);
         stepInputs[j] = command;
         HeroState& hero = heroes[j];
         hero.prevPosition = hero.position;

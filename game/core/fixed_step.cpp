@@ -64,15 +64,17 @@ void Game::fixedStep(float dt, engine::Input&) {
 void Game::tick(float dt) {
     if (screen != Screen::InRun) return;
 
-    // A local replay feeds the recorded commands; a recorded network run plays through the
-    // lockstep path below. Feeding them (playReplayCommands) and the network command delivery
-    // (stepLockstep) come with replay playback and the lockstep; until then a replay that plays
-    // only stops here when it has ended or is paused.
+    // A local replay first takes the records that fall between steps (card picks, joins, its
+    // end); a recorded network run plays through the lockstep path below.
     if (replayPlayer.playing && netMode == NetMode::None) {
         if (replayPlayer.ended || replayPlayer.paused) return;
+        playReplayCommands();
+        if (replayPlayer.ended) return;
     }
 
     if (netMode != NetMode::None) {
+        // The step's commands come from the lockstep session (stepLockstep) once it exists.
+        replayTick();
         if (simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in
             // player order.
@@ -87,6 +89,8 @@ void Game::tick(float dt) {
         }
     } else if (simMode == SimMode::LevelUpChoice || simMode == SimMode::Paused) {
         return;
+    } else {
+        replayTick();
     }
 
     if (hitStop > 0.0f) {
@@ -132,8 +136,8 @@ void Game::tick(float dt) {
 
     for (int j = 0; j < kHeroSlots; ++j) {
         // Offline, the live command passes through the 6-byte form first, exactly as a peer or
-        // a replay would receive it.
-        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : quantizeCommand(takeHeroInput(j));
+        // a replay would receive it (or the replay's recorded command while one plays).
+        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : heroInputForStep(j);
         stepInputs[j] = command;
         HeroState& hero = heroes[j];
         if (!hero.joined) continue;

@@ -194,6 +194,10 @@ void Game::shutdown() {
 
     // A run still being re-simulated has no report of its own.
     if (resuming) telemetry = TelemetryRun{};
+    // A run that may be continued is written to the run save here, which then resets the
+    // recorder and the report, so that the closing below ends neither.
+    // The telemetry report closes here with "zamkniecie_gry" (telemetryRunEnd) once it exists.
+    finishRecording("zamkniecie_gry");
 
     audio.shutdown();
 

@@ -85,10 +85,10 @@ void Game::spawnHero(int slot) {
     const std::int32_t nearest = nearestHero({0.0f, 0.0f}, true);
     const bool besideOther = nearest >= 0 && nearest != slot;
 
+    recordHeroJoin(slot);
     heroes[slot] = HeroState{};
     HeroState& hero = heroes[slot];
     hero.joined = true;
-    // The replay recorder notes the join here (recordHeroJoin) once recording exists.
     // The class comes from the menus, a peer or a replay header; a value outside the table would
     // index every per-class list out of range, so it falls back to the first class on every peer.
     std::uint8_t heroClass = heroClasses[slot];

@@ -202,8 +202,8 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     }
     if (cardSlot < 0) return;
 
-    // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry, and
-    // recordCardPick(player, cardSlot) with the replay recording (offline only: netMode None).
+    // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry.
+    recordCardPick(player, cardSlot);  // offline recordings only
     levelUpHero = player;
     const bool counted = autotest.active != 0;
     if (counted) autotest.stats.cardsPicked[player] += 1;

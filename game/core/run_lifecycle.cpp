@@ -205,8 +205,9 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (playerMask & (1u << p)) spawnHero(p);
         }
-        // The telemetry report and the replay recording of the run start here once they exist
-        // (telemetryRunStart, startRecording).
+        // The telemetry report opens here (telemetryRunStart) once it exists, before the
+        // recording.
+        startRecording();
     } else {
         spawnHero(0);
     }
@@ -258,6 +259,7 @@ void Game::endRun() {
         runXpReward = 0;
         runSoulsReward = 0;
         heroLevelBeforeRun = progress.heroLevel();
+        playReplayCommands();  // the end record is checked in this same step
         return;
     }
     if (runEnded) return;
@@ -270,6 +272,10 @@ void Game::endRun() {
     runXpReward = 25 * (stage - 1) + kills / 15 + 4 * minutes + (victory ? 150 : 0);
     runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
     heroLevelBeforeRun = progress.heroLevel();
+
+    // The telemetry report closes here with the same result (telemetryRunEnd) once it exists.
+    const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
+    finishRecording(result);
 
     runSavable = false;
 

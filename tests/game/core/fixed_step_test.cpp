@@ -235,6 +235,10 @@ TEST_F(FixedStep, ReplaySpeedRunsThatManyStepsPerEngineStep) {
     for (const int speed : {1, 2, 4, 8}) {
         g->replayPlayer.playing = true;
         g->replayPlayer.speed = speed;
+        // Hero 0's recorded command for each of the steps: an unchanged one ('D').
+        g->replayPlayer.stream.clear();
+        for (int i = 0; i < speed; ++i) g->replayPlayer.stream.insert(g->replayPlayer.stream.end(), {'D', 0});
+        g->replayPlayer.readPosition = 0;
         g->runTime = 0.0f;
         g->fixedStep(kDt, input);
         float expected = 0.0f;

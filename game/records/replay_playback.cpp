@@ -1,0 +1,217 @@
+// Playback: a recorded run is started again from its header and fed its stream through the
+// ordinary fixed step. The user's own progress waits aside meanwhile, and nothing is saved or
+// recorded. The first disagreement with the recording (a state hash, the end, a card, a missing
+// command) stops the replay with a short reason; it is shown, never repaired.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+#include <SDL3/SDL_log.h>
+
+#include "game/core/game.h"
+#include "game/records/progress_keys.h"
+#include "game/records/replay_stream.h"
+
+namespace game {
+namespace {
+
+void stopDesynchronised(ReplayPlayer& player, const char* reason) {
+    player.ended = true;
+    player.desynchronised = true;
+    player.desyncReason = reason;
+}
+
+// The live progress takes what the played run started with: looks, talents and the dog of the
+// recording player. Downloaded replays are other players' files, so every level is held to what
+// the progress file itself allows.
+void takeRunSetupIntoProgress(Progress& progress, const RunSetup& setup) {
+    for (int c = 0; c < Progress::kHeroLookCount; ++c) progress.looks[static_cast<std::size_t>(c)] = setup.looks[c];
+    for (int t = 0; t < Progress::kTalentCount; ++t)
+        progress.talents[static_cast<std::size_t>(t)] =
+            std::clamp<std::int32_t>(setup.talents[0][t], 0, progress_keys::kTalentMaxLevels[t]);
+    const PetRecord& dog = setup.dogs[0];
+    progress.petEnabled = dog.hasDog != 0;
+    progress.petLevel = std::clamp<std::int32_t>(dog.level, 1, 50);
+    progress.petXp = dog.xp;
+    for (int i = 0; i < Progress::kDogSkillCount; ++i)
+        progress.petSkills[static_cast<std::size_t>(i)] =
+            std::clamp<std::int32_t>(dog.levels[i], 0, progress_keys::kDogSkillMaxLevels[i]);
+    for (int part = 0; part < Progress::kDogPartCount; ++part) {
+        progress.petLook[static_cast<std::size_t>(part)] = cleanPetColourChoice(part, dog.colour[part]);
+        for (int c = 0; c < 3; ++c) progress.petRgb[static_cast<std::size_t>(part)][c] = dog.custom[part][c];
+    }
+    progress.petName = sanitizeName(dog.name);
+}
+
+// The end record: the replay ends here, in agreement when the step count and the state hash are
+// those of the recording.
+void readEndRecord(Game& game) {
+    ReplayPlayer& player = game.replayPlayer;
+    const std::size_t at = static_cast<std::size_t>(player.readPosition);
+    player.ended = true;
+    const std::uint32_t steps = readU32(player.stream, at + 1);
+    const std::uint32_t hash = readU32(player.stream, at + 5);
+    if (steps != player.stepCounter || hash != game.stateHash()) stopDesynchronised(player, desync_reason::kEnd);
+    SDL_Log("Powtorka: %s (%u krokow, w nagraniu %u)", player.desynchronised ? "ROZJECHANA" : "zgodna",
+            player.stepCounter, steps);
+}
+
+}  // namespace
+
+bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
+    if (netMode != NetMode::None) return false;
+    if (setup.networkGame != 0) {
+        // A network replay plays through the lockstep session in replay mode, which this build
+        // does not have yet.
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: gry sieciowej nie da sie odtworzyc bez sesji sieciowej");
+        return false;
+    }
+
+    replayRecorder = ReplayRecorder{};
+    replayPlayer = ReplayPlayer{};
+    replayPlayer.setup = std::move(setup);
+    replayPlayer.stream = std::move(stream);
+    replayPlayer.playing = true;
+    replayPlayer.checkMode = quitAfterReplay;
+
+    progressBackup = progress;
+    setProgressSaveEnabled(false);
+
+    const RunSetup& played = replayPlayer.setup;
+    takeRunSetupIntoProgress(progress, played);
+
+    // The menu classes and the seed request serve only the start of the played run; both are
+    // put back at once, so the user's choices are untouched when playback ends.
+    const std::uint8_t menuClasses[2] = {menuHeroClass[0], menuHeroClass[1]};
+    const std::int32_t seedRequest = requestedSeed;
+    menuHeroClass[0] = std::min<std::uint8_t>(played.heroClasses[0], 3);
+    menuHeroClass[1] = std::min<std::uint8_t>(played.heroClasses[1], 3);
+    requestedSeed = static_cast<std::int32_t>(played.seed);
+    if (played.startedInTown != 0)
+        startTownRun();
+    else
+        startRun();
+    requestedSeed = seedRequest;
+    menuHeroClass[0] = menuClasses[0];
+    menuHeroClass[1] = menuClasses[1];
+    return true;
+}
+
+void Game::playReplayCommands() {
+    ReplayPlayer& player = replayPlayer;
+    const bool network = player.setup.networkGame != 0;
+    while (player.readPosition < player.stream.size()) {
+        const std::vector<std::uint8_t>& stream = player.stream;
+        const std::size_t at = static_cast<std::size_t>(player.readPosition);
+        const std::size_t left = stream.size() - at;
+        const std::uint8_t tag = stream[at];
+
+        if (tag == replay_tag::kEnd) {
+            if (left >= kEndRecordBytes && !player.ended) readEndRecord(*this);
+            return;  // the read position stays on the end record
+        }
+        if (network) return;  // its steps are read by playNetReplayStep
+
+        if (tag == replay_tag::kHouseEdit || tag == replay_tag::kDogTraining || tag == replay_tag::kIslandUpgrades ||
+            tag == replay_tag::kHouse) {
+            if (!applyIslandEvent(player.stream, player.readPosition)) {
+                stopDesynchronised(player, desync_reason::kIsland);
+                return;
+            }
+            continue;
+        }
+
+        if ((tag != replay_tag::kCardPick && tag != replay_tag::kJoin) || left < kEventRecordBytes) return;
+        const int slot = std::min<int>(stream[at + 1], kHeroSlots - 1);
+        const std::uint8_t value = stream[at + 2];
+        player.readPosition += kEventRecordBytes;
+
+        if (tag == replay_tag::kJoin) {
+            heroClasses[slot] = std::min<std::uint8_t>(value, 3);
+            spawnHero(slot);
+            continue;
+        }
+        LevelUpOffers& offers = levelUpOffers[slot];
+        const int offered = std::min(offers.count, static_cast<std::int32_t>(std::size(offers.offers)));
+        if (!offers.open || value >= offered) {
+            stopDesynchronised(player, desync_reason::kCard);
+            return;
+        }
+        applyLevelUpChoice(slot, &offers.offers[value]);
+    }
+}
+
+bool Game::playNetReplayStep() {
+    ReplayPlayer& player = replayPlayer;
+    if (player.ended || player.paused) return false;
+    playReplayCommands();
+    if (player.ended) return false;
+
+    const std::vector<std::uint8_t>& stream = player.stream;
+    std::size_t at = static_cast<std::size_t>(player.readPosition);
+    if (at >= stream.size() || stream[at] != replay_tag::kNetStep) {
+        stopDesynchronised(player, desync_reason::kNetStep);
+        return false;
+    }
+    ++at;
+    for (int p = 0; p < kHeroSlots; ++p) {
+        if ((player.setup.playerMask & (1u << p)) == 0) continue;  // keeps its last command
+        const std::size_t left = at < stream.size() ? stream.size() - at : 0;
+        const bool slotRecord = left >= kSameRecordBytes &&
+                                (stream[at] == replay_tag::kInput || stream[at] == replay_tag::kSame) &&
+                                stream[at + 1] == p;
+        if (!slotRecord) {
+            player.readPosition = at;
+            stopDesynchronised(player, desync_reason::kNetStep);
+            return false;
+        }
+        if (stream[at] == replay_tag::kInput && left >= kInputRecordBytes) {
+            std::memcpy(player.currentInput[p], &stream[at + 2], kCommandBytes);
+            at += kInputRecordBytes;
+        } else {
+            at += kSameRecordBytes;
+        }
+        stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
+    }
+    player.readPosition = at;
+
+    const int local = std::clamp(localSlot, 0, kHeroSlots - 1);
+    heroCameras[local].yaw = stepInputs[local].aimAngle;
+    lockstepStep += 1;
+    return true;
+}
+
+void Game::endPlayback() {
+    if (!replayPlayer.playing) return;
+    ReplayPlayer& player = replayPlayer;
+    if (player.checkMode) {
+        const char* verdict = player.desynchronised ? "ROZJECHANA" : player.ended ? "zgodna" : "przerwana";
+        const bool reason = !player.desyncReason.empty();
+        SDL_Log("Powtorka: wynik testu: %s (krok %u z %u%s%s)", verdict, player.stepCounter, player.setup.steps,
+                reason ? ", blad: " : "", reason ? player.desyncReason.c_str() : "");
+    }
+    player.playing = false;
+    const bool quit = player.checkMode;
+    // A network replay leaves its session here (leaveRoom) once network replays can play.
+
+    // Settings changed during playback stay; the rest of the user's progress comes back.
+    Settings settings = progress.settings;
+    progress = progressBackup;
+    progress.settings = std::move(settings);
+    for (int p = 1; p < kHeroSlots; ++p) heroes[p].joined = false;
+    setProgressSaveEnabled(autotest.active == 0);
+
+    replayPlayer = ReplayPlayer{};
+    setScreen(Screen::Replays);
+    refreshReplayList();
+    if (quit) quitRequest = true;
+}
+
+bool Game::applyIslandEvent(const std::vector<std::uint8_t>&, std::uint64_t&) {
+    // The player's island is not part of this build: no island record can be applied, so a
+    // replay that changed an island cannot be shown faithfully.
+    return false;
+}
+
+}  // namespace game

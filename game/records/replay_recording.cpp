@@ -1,0 +1,140 @@
+// The recorder: every run is recorded from its start, its header filled from how it started and
+// its stream from the step's commands, card picks and joins, so that it can be played again,
+// resumed from a run save or kept as a replay file.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "game/core/game.h"
+#include "game/core/version.h"
+#include "game/records/byte_append.h"
+#include "game/records/replay_stream.h"
+
+namespace game {
+
+bool recordingExcluded(const Game& game) {
+    if (game.replayPlayer.playing) return true;
+    if (game.perfTest.on != 0 || game.deathTestOn || game.dummyTest) return true;
+    if (game.autotest.active != 0) {
+        // The replay check records the run it then plays; the save and fountain tests resume
+        // through the recorded stream.
+        const bool keeps = game.replayTestMode || game.autotest.gateTestMode == 2 || game.autotest.gateTestMode == 3;
+        if (!keeps) return true;
+    }
+    return false;
+}
+
+void appendCommandRecord(ReplayRecorder& recorder, int slot, const InputCommand& command) {
+    std::vector<std::uint8_t> bytes;
+    appendCommandBytes(bytes, command);
+    std::uint8_t* last = recorder.lastInput[slot];
+    if (recorder.hasLastInput[slot] && std::memcmp(last, bytes.data(), kCommandBytes) == 0) {
+        recorder.stream.push_back(replay_tag::kSame);
+        recorder.stream.push_back(static_cast<std::uint8_t>(slot));
+        return;
+    }
+    recorder.stream.push_back(replay_tag::kInput);
+    recorder.stream.push_back(static_cast<std::uint8_t>(slot));
+    recorder.stream.insert(recorder.stream.end(), bytes.begin(), bytes.end());
+    std::memcpy(last, bytes.data(), kCommandBytes);
+    recorder.hasLastInput[slot] = true;
+}
+
+FinishedRecording takeFinishedRecording(Game& game) {
+    FinishedRecording out;
+    ReplayRecorder& recorder = game.replayRecorder;
+    out.setup = std::move(recorder.setup);
+    out.stream = std::move(recorder.stream);
+    out.steps = recorder.stepCounter;
+    recorder = ReplayRecorder{};
+
+    out.stream.push_back(replay_tag::kEnd);
+    appendU32(out.stream, out.steps);
+    appendU32(out.stream, game.stateHash());
+    return out;
+}
+
+bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* resultId) {
+    if (done.steps < kReplayMinSteps) return false;
+    RunSetup& setup = done.setup;
+    setup.result = resultId != nullptr ? resultId : "";
+    setup.steps = done.steps;
+    setup.stage = static_cast<std::uint16_t>(std::clamp(game.stage, 0, 65535));
+    setup.kills = static_cast<std::uint32_t>(std::max(0, game.kills));
+    setup.runTime = game.runTime;
+    return true;
+}
+
+void Game::startRecording() {
+    replayRecorder = ReplayRecorder{};
+    if (recordingExcluded(*this)) return;
+
+    RunSetup& setup = replayRecorder.setup;
+    setup.version = kGameVersion;
+    setup.networkGame = netMode != NetMode::None ? 1 : 0;
+    setup.seed = runSeed;
+    setup.startTime = static_cast<std::int64_t>(std::time(nullptr));
+    if (online.state == online_state::LoggedIn) setup.nick = online.profile.nick;
+    setup.replayId = telemetry.runKey;
+
+    if (setup.networkGame != 0) {
+        // The session's run number has no field until the lockstep session exists: it stays 0.
+        setup.playerMask = playerMask;
+        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(localSlot, 0, kHeroSlots - 1));
+        for (int p = 0; p < kHeroSlots; ++p) {
+            setup.heroClasses[p] = netClasses[p];
+            setup.looks[p] = netLooks[p];
+            std::memcpy(setup.talents[p], netTalents[p], sizeof(setup.talents[p]));
+            setup.dogs[p] = netPets[p];
+        }
+        setup.startedInTown = 1;
+    } else {
+        std::uint8_t mask = 0;
+        for (int p = 0; p < kHeroSlots; ++p) {
+            if (heroes[p].joined) mask = static_cast<std::uint8_t>(mask | (1u << p));
+            setup.heroClasses[p] = heroClasses[p];
+        }
+        setup.playerMask = mask;
+        for (int c = 0; c < Progress::kHeroLookCount; ++c) setup.looks[c] = progress.looks[static_cast<std::size_t>(c)];
+        for (int t = 0; t < Progress::kTalentCount; ++t)
+            setup.talents[0][t] =
+                static_cast<std::uint8_t>(std::clamp(progress.talents[static_cast<std::size_t>(t)], 0, 255));
+        setup.dogs[0] = buildPetRecord();
+        for (int c = 0; c < 4; ++c)
+            if (unlocks[c] != 0) setup.unlockMask |= 1u << c;
+    }
+
+    if (replayRecorder.stream.capacity() < kReplayStreamReserve) replayRecorder.stream.reserve(kReplayStreamReserve);
+    replayRecorder.recording = true;
+}
+
+void Game::recordHeroJoin(int slot) {
+    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return;
+    if (slot < 0 || slot >= kHeroSlots) return;
+    std::vector<std::uint8_t>& stream = replayRecorder.stream;
+    stream.push_back(replay_tag::kJoin);
+    stream.push_back(static_cast<std::uint8_t>(slot));
+    stream.push_back(heroClasses[slot]);
+}
+
+void Game::recordCardPick(int slot, int cardIndex) {
+    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return;
+    if (slot < 0 || slot >= kHeroSlots || cardIndex < 0 || cardIndex > 255) return;
+    std::vector<std::uint8_t>& stream = replayRecorder.stream;
+    stream.push_back(replay_tag::kCardPick);
+    stream.push_back(static_cast<std::uint8_t>(slot));
+    stream.push_back(static_cast<std::uint8_t>(cardIndex));
+}
+
+void Game::finishRecording(const char* resultId) {
+    if (!replayRecorder.recording) return;
+    FinishedRecording done = takeFinishedRecording(*this);
+    if (!completeReplaySetup(*this, done, resultId)) return;
+
+    // The save and fountain tests resume runs through their streams: they keep no replays.
+    if (autotest.active != 0 && (autotest.gateTestMode == 2 || autotest.gateTestMode == 3)) return;
+    saveReplayFile(done.setup, done.stream, !done.setup.replayId.empty());
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// The replay's part of every simulated step: the recorder writes the step's records and the
+// periodic state hash, the playback checks that hash, and each hero's command comes either from
+// the live input (recorded as it is taken) or from the played stream.
+#include <cstring>
+#include <vector>
+
+#include <SDL3/SDL_log.h>
+
+#include "game/core/game.h"
+#include "game/records/byte_append.h"
+#include "game/records/replay_stream.h"
+
+namespace game {
+namespace {
+
+bool localReplayPlaying(const Game& game) {
+    return game.replayPlayer.playing && game.replayPlayer.setup.networkGame == 0;
+}
+
+void recordStep(Game& game) {
+    ReplayRecorder& recorder = game.replayRecorder;
+    if (recorder.setup.networkGame != 0) {
+        recorder.stream.push_back(replay_tag::kNetStep);
+        for (int p = 0; p < kHeroSlots; ++p)
+            if (recorder.setup.playerMask & (1u << p)) appendCommandRecord(recorder, p, game.stepInputs[p]);
+    }
+    recorder.stepCounter += 1;
+    if (recorder.stepCounter % kReplayHashInterval == 0) {
+        recorder.stream.push_back(replay_tag::kHash);
+        appendU32(recorder.stream, game.stateHash());
+    }
+    if (recorder.stream.size() > kReplayStreamLimit) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: za dluga, nagrywanie przerwane");
+        recorder = ReplayRecorder{};
+    }
+}
+
+void checkHash(Game& game) {
+    ReplayPlayer& player = game.replayPlayer;
+    player.stepCounter += 1;
+    if (player.stepCounter % kReplayHashInterval != 0) return;
+    const std::vector<std::uint8_t>& stream = player.stream;
+    const std::size_t at = static_cast<std::size_t>(player.readPosition);
+    // A missing hash record is no error: the stream goes on with the step's commands.
+    if (at >= stream.size() || stream.size() - at < kHashRecordBytes || stream[at] != replay_tag::kHash) return;
+    const std::uint32_t recorded = readU32(stream, at + 1);
+    player.readPosition += kHashRecordBytes;
+    if (recorded != game.stateHash() && !player.desynchronised) {
+        player.ended = true;
+        player.desynchronised = true;
+        player.desyncReason = desync_reason::kHash;
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: ROZJECHANA w kroku %u", player.stepCounter);
+    }
+}
+
+InputCommand recordedInput(Game& game, int slot) {
+    ReplayPlayer& player = game.replayPlayer;
+    const std::vector<std::uint8_t>& stream = player.stream;
+    const std::size_t at = static_cast<std::size_t>(player.readPosition);
+    const bool inside = at < stream.size();
+    const std::size_t left = inside ? stream.size() - at : 0;
+    if (left >= kSameRecordBytes && (stream[at] == replay_tag::kInput || stream[at] == replay_tag::kSame) &&
+        stream[at + 1] == slot) {
+        if (stream[at] == replay_tag::kInput && left >= kInputRecordBytes) {
+            std::memcpy(player.currentInput[slot], &stream[at + 2], kCommandBytes);
+            player.readPosition += kInputRecordBytes;
+        } else {
+            player.readPosition += kSameRecordBytes;
+        }
+        const InputCommand command = decodeCommandBytes(player.currentInput[slot]);
+        game.heroCameras[slot].yaw = command.aimAngle;
+        return command;
+    }
+    if (!player.ended) {
+        // The recording stops here: at its end (exhausted, or at the end record) that is the
+        // replay's end, anywhere else the stream lacks this hero's command.
+        player.ended = true;
+        if (inside && stream[at] != replay_tag::kEnd) {
+            player.desynchronised = true;
+            player.desyncReason = desync_reason::kCommand;
+        }
+    }
+    return neutralCommand();
+}
+
+}  // namespace
+
+void Game::replayTick() {
+    if (replayRecorder.recording) recordStep(*this);
+    if (replayPlayer.playing) checkHash(*this);
+}
+
+InputCommand Game::heroInputForStep(int slot) {
+    if (slot < 0 || slot >= kHeroSlots) return neutralCommand();
+    if (localReplayPlaying(*this)) {
+        if (!heroes[slot].joined) return neutralCommand();
+        return recordedInput(*this, slot);
+    }
+
+    if (!heroes[slot].joined) {
+        takeHeroInput(slot);  // the slot's latched presses are used up all the same
+        return neutralCommand();
+    }
+    // The simulation takes exactly the 6-byte form that a replay will reproduce.
+    const InputCommand command = quantizeCommand(takeHeroInput(slot));
+    if (replayRecorder.recording && replayRecorder.setup.networkGame == 0)
+        appendCommandRecord(replayRecorder, slot, command);
+    return command;
+}
+
+}  // namespace game

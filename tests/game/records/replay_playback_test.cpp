@@ -1,0 +1,407 @@
+// Playback: how a replay starts from its header with the user's progress set aside, how crafted
+// streams end (in agreement, or with each desynchronisation reason), the network step source,
+// and how ending playback gives the user's state back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/runner/input.h"
+#include "game/core/game.h"
+#include "game/core/version.h"
+#include "game/online/input_command.h"
+#include "game/records/byte_append.h"
+#include "game/records/progress.h"
+#include "game/records/replay_stream.h"
+#include "support/log_capture.h"
+#include "support/progress_save_switch.h"
+
+namespace {
+
+using game::Game;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A local replay that began in the town: no enemy is there to hold a step with a hit-stop, so
+// every step takes exactly one command of hero 0.
+game::RunSetup townSetup() {
+    game::RunSetup setup;
+    setup.version = game::kGameVersion;
+    setup.startedInTown = 1;
+    setup.seed = 9001;
+    setup.heroClasses[0] = 1;
+    setup.steps = 100;
+    return setup;
+}
+
+void appendInput(std::vector<std::uint8_t>& s, int slot, float moveX) {
+    game::InputCommand c;
+    c.moveX = moveX;
+    s.push_back('I');
+    s.push_back(static_cast<std::uint8_t>(slot));
+    game::appendCommandBytes(s, c);
+}
+
+void appendSame(std::vector<std::uint8_t>& s, int slot, int count) {
+    for (int i = 0; i < count; ++i) {
+        s.push_back('D');
+        s.push_back(static_cast<std::uint8_t>(slot));
+    }
+}
+
+class ReplayPlayback : public ::testing::Test {
+protected:
+    void SetUp() override { g = std::make_unique<Game>(); }
+
+    // Fixed steps until the replay ends (or the cap).
+    void playToEnd(int cap = 2000) {
+        for (int i = 0; i < cap && !g->replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+    }
+
+    testsupport::ProgressSaveSwitch saving{false};
+    std::unique_ptr<Game> g;
+};
+
+TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stream;
+        bool desynchronised;
+        const char* reason;
+        std::uint32_t steps;  // played when it ended
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 4);
+        cases.push_back({"a stream without an end record", s, false, "", 6});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 308);
+        cases.push_back({"no hash record at step 300", s, false, "", 310});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 298);
+        s.push_back('H');
+        game::appendU32(s, 0x12345678u);
+        appendSame(s, 0, 5);
+        cases.push_back({"a wrong hash", s, true, "suma", 300});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 9);
+        s.push_back('E');
+        game::appendU32(s, 10);
+        game::appendU32(s, 0xDEADBEEFu);
+        cases.push_back({"an end record with another hash", s, true, "koniec", 10});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 9);
+        s.push_back('E');
+        game::appendU32(s, 12);
+        game::appendU32(s, 0);
+        cases.push_back({"an end record with other steps", s, true, "koniec", 10});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        s.insert(s.end(), {'P', 0, 0});
+        cases.push_back({"a pick without an open choice", s, true, "karta", 3});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        appendSame(s, 1, 1);  // another hero's record where hero 0's is due
+        appendSame(s, 0, 3);
+        cases.push_back({"a command missing for the hero", s, true, "komenda", 4});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        s.insert(s.end(), {'E', 1, 0});  // cut short: the replay ends there
+        cases.push_back({"a cut end record", s, false, "", 2});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        s.insert(s.end(), {'U', 0, 0, 0});
+        appendSame(s, 0, 3);
+        cases.push_back({"an island record", s, true, "dom", 1});
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g = std::make_unique<Game>();
+        ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
+        playToEnd();
+        const game::ReplayPlayer& p = g->replayPlayer;
+        EXPECT_TRUE(p.playing);
+        EXPECT_TRUE(p.ended);
+        EXPECT_EQ(p.desynchronised, c.desynchronised);
+        EXPECT_EQ(p.desyncReason, c.reason);
+        EXPECT_EQ(p.stepCounter, c.steps);
+
+        // An ended replay stays frozen.
+        const std::uint32_t hash = g->stateHash();
+        const std::uint64_t at = p.readPosition;
+        g->fixedStep(kDt, g->frameInput);
+        EXPECT_EQ(g->stateHash(), hash);
+        EXPECT_EQ(p.readPosition, at);
+    }
+}
+
+TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroAndTurnsItsCamera) {
+    std::vector<std::uint8_t> s;
+    game::InputCommand c;
+    c.moveY = 1.0f;
+    c.aimAngle = 1.5f;
+    s.push_back('I');
+    s.push_back(0);
+    game::appendCommandBytes(s, c);
+    appendSame(s, 0, 59);
+    ASSERT_TRUE(g->startPlayback(townSetup(), s));
+    const glm::vec2 start = g->heroes[0].position;
+    for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
+
+    EXPECT_FALSE(g->replayPlayer.ended);
+    EXPECT_EQ(g->heroCameras[0].yaw, game::quantizeCommand(c).aimAngle);
+    EXPECT_GT(glm::length(g->heroes[0].position - start), 1.0f) << "the recorded stick moved the hero";
+    std::vector<std::uint8_t> simulated;
+    game::appendCommandBytes(simulated, g->stepInputs[0]);
+    EXPECT_EQ(simulated, std::vector<std::uint8_t>(s.begin() + 2, s.begin() + 8));
+}
+
+TEST_F(ReplayPlayback, JoinRecordsSpawnTheHeroWithItsClass) {
+    std::vector<std::uint8_t> s;
+    appendInput(s, 0, 0.0f);
+    s.insert(s.end(), {'J', 2, 9});  // a class beyond the table reads as the last one
+    appendSame(s, 0, 1);
+    appendInput(s, 2, 0.5f);
+    ASSERT_TRUE(g->startPlayback(townSetup(), s));
+    g->fixedStep(kDt, g->frameInput);
+    EXPECT_FALSE(g->heroes[2].joined);
+    g->fixedStep(kDt, g->frameInput);
+    EXPECT_TRUE(g->heroes[2].joined);
+    EXPECT_EQ(g->heroes[2].heroClass, 3);
+    EXPECT_FALSE(g->replayPlayer.desynchronised);
+    EXPECT_EQ(g->replayPlayer.readPosition, s.size());
+}
+
+TEST_F(ReplayPlayback, StartTakesTheHeaderIntoTheLiveProgressAndLeavesTheMenuAlone) {
+    g->progress.talents = {1, 1, 1, 1, 1, 1};
+    g->progress.petLevel = 20;
+    g->menuHeroClass[0] = 3;
+    g->menuHeroClass[1] = 2;
+    g->requestedSeed = 55;
+    g->replayRecorder.recording = true;
+
+    game::RunSetup setup = townSetup();
+    setup.startedInTown = 0;
+    setup.heroClasses[0] = 2;
+    setup.unlockMask = 0b1000;
+    const std::uint8_t talents[6] = {5, 0, 2, 200, 1, 9};  // two beyond their maxima
+    for (int t = 0; t < 6; ++t) setup.talents[0][t] = talents[t];
+    setup.looks[2].colour[1] = 3;
+    setup.dogs[0].hasDog = 1;
+    setup.dogs[0].level = 999;
+    setup.dogs[0].levels[9] = 200;
+    ASSERT_TRUE(g->startPlayback(setup, {}));
+
+    EXPECT_FALSE(g->replayRecorder.recording);
+    EXPECT_EQ(g->runSeed, 9001u);
+    EXPECT_EQ(g->requestedSeed, 55);
+    EXPECT_EQ(g->stage, 1);
+    EXPECT_EQ(g->heroes[0].heroClass, 2);
+    EXPECT_EQ(g->menuHeroClass[0], 3);
+    EXPECT_EQ(g->menuHeroClass[1], 2);
+    EXPECT_EQ(g->unlocks[3], 1);
+    EXPECT_EQ(g->unlocks[0], 0);
+    EXPECT_EQ(g->progress.talents, (std::array<std::int32_t, 6>{5, 0, 2, 5, 1, 2}));
+    EXPECT_EQ(g->progress.looks[2].colour[1], 3);
+    EXPECT_EQ(g->progress.petLevel, 50);
+    EXPECT_EQ(g->progress.petSkills[9], 3);
+    EXPECT_EQ(g->progressBackup.petLevel, 20);
+    EXPECT_FALSE(game::progressSaveEnabled());
+    EXPECT_FALSE(g->runSavable) << "a replay's run is never saved";
+}
+
+TEST_F(ReplayPlayback, NetworkReplaysAndRunningSessionsAreRefused) {
+    testsupport::LogCapture log;
+    game::RunSetup net = townSetup();
+    net.networkGame = 1;
+    EXPECT_FALSE(g->startPlayback(net, {'T'}));
+    EXPECT_FALSE(g->replayPlayer.playing);
+    EXPECT_TRUE(log.containsPrefix("Powtorka: "));
+
+    g->netMode = game::NetMode::Client;
+    EXPECT_FALSE(g->startPlayback(townSetup(), {}));
+    EXPECT_FALSE(g->replayPlayer.playing);
+}
+
+TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
+    game::ReplayPlayer& p = g->replayPlayer;
+    p.playing = true;
+    p.setup.networkGame = 1;
+    p.setup.playerMask = 0b0101;
+    g->localSlot = 2;
+    g->stepInputs[1].moveX = 0.25f;  // outside the mask: kept
+
+    std::vector<std::uint8_t> s = {'T'};
+    appendInput(s, 0, 1.0f);
+    game::InputCommand aim;
+    aim.aimAngle = 2.0f;
+    s.push_back('I');
+    s.push_back(2);
+    game::appendCommandBytes(s, aim);
+    s.push_back('T');
+    appendSame(s, 0, 1);
+    appendSame(s, 2, 1);
+    s.push_back('T');
+    appendSame(s, 0, 1);  // slot 2's record is missing
+    p.stream = s;
+
+    ASSERT_TRUE(g->playNetReplayStep());
+    EXPECT_EQ(g->stepInputs[0].moveX, 1.0f);
+    EXPECT_EQ(g->stepInputs[1].moveX, 0.25f);
+    EXPECT_EQ(g->heroCameras[2].yaw, game::quantizeCommand(aim).aimAngle);
+    EXPECT_EQ(g->lockstepStep, 1u);
+    ASSERT_TRUE(g->playNetReplayStep());
+    EXPECT_EQ(g->stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";
+    EXPECT_EQ(g->lockstepStep, 2u);
+
+    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_TRUE(p.ended);
+    EXPECT_TRUE(p.desynchronised);
+    EXPECT_EQ(p.desyncReason, "krok");
+    EXPECT_EQ(g->lockstepStep, 2u);
+    EXPECT_FALSE(g->playNetReplayStep()) << "an ended replay runs no step";
+
+    // A stream that does not begin with 'T' where a step is due.
+    g = std::make_unique<Game>();
+    g->replayPlayer.playing = true;
+    g->replayPlayer.setup.networkGame = 1;
+    g->replayPlayer.stream = {'D', 0};
+    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_EQ(g->replayPlayer.desyncReason, "krok");
+
+    // A paused one runs no step and reads nothing.
+    g = std::make_unique<Game>();
+    g->replayPlayer.playing = true;
+    g->replayPlayer.paused = true;
+    g->replayPlayer.setup.networkGame = 1;
+    g->replayPlayer.stream = {'T', 'D', 0};
+    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_FALSE(g->replayPlayer.ended);
+    EXPECT_EQ(g->replayPlayer.readPosition, 0u);
+}
+
+TEST_F(ReplayPlayback, EndingGivesTheUserStateBackButKeepsTheSettings) {
+    g->progress.talents = {2, 2, 2, 2, 2, 1};
+    g->progress.petLevel = 12;
+    g->progress.settings.musicVolume = 0.3f;
+    g->menuHeroClass[0] = 1;
+    game::RunSetup setup = townSetup();
+    setup.talents[0][0] = 5;
+    std::vector<std::uint8_t> s;
+    appendInput(s, 0, 0.0f);
+    appendSame(s, 0, 3);
+    ASSERT_TRUE(g->startPlayback(setup, s));
+    g->heroes[1].joined = true;
+    g->progress.settings.musicVolume = 0.8f;  // changed in the pause menu during playback
+    g->fixedStep(kDt, g->frameInput);
+
+    // Not ended, not asked to leave: the frame update leaves it playing.
+    engine::Input input;
+    g->frameUpdate(input, kDt);
+    ASSERT_TRUE(g->replayPlayer.playing);
+
+    g->replayPlayer.exitRequested = true;
+    g->frameUpdate(input, kDt);
+    EXPECT_FALSE(g->replayPlayer.playing);
+    EXPECT_FALSE(g->replayPlayer.exitRequested) << "the player is reset";
+    EXPECT_EQ(g->progress.talents, (std::array<std::int32_t, 6>{2, 2, 2, 2, 2, 1}));
+    EXPECT_EQ(g->progress.petLevel, 12);
+    EXPECT_EQ(g->progress.settings.musicVolume, 0.8f);
+    EXPECT_EQ(g->menuHeroClass[0], 1);
+    EXPECT_FALSE(g->heroes[1].joined);
+    EXPECT_EQ(g->screen, game::Screen::Replays);
+    EXPECT_TRUE(game::progressSaveEnabled());
+    EXPECT_FALSE(g->quitRequest);
+}
+
+TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stream;
+        bool endEarly;  // asked to leave before the end
+        const char* line;
+    };
+    std::vector<std::uint8_t> plain;
+    appendInput(plain, 0, 0.0f);
+    appendSame(plain, 0, 2);
+    std::vector<std::uint8_t> broken = plain;
+    broken.insert(broken.end(), {'P', 0, 1});
+    const Case cases[] = {
+        {"ended", plain, false, "Powtorka: wynik testu: zgodna (krok 4 z 100)"},
+        {"desynchronised", broken, false, "Powtorka: wynik testu: ROZJECHANA (krok 3 z 100, blad: karta)"},
+        {"left early", plain, true, "Powtorka: wynik testu: przerwana (krok 1 z 100)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g = std::make_unique<Game>();
+        g->quitAfterReplay = true;
+        testsupport::LogCapture log;
+        ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
+        EXPECT_TRUE(g->replayPlayer.checkMode);
+        engine::Input input;
+        if (c.endEarly) {
+            g->fixedStep(kDt, g->frameInput);
+            g->replayPlayer.exitRequested = true;
+        } else {
+            playToEnd();
+        }
+        g->frameUpdate(input, kDt);
+        EXPECT_FALSE(g->replayPlayer.playing);
+        EXPECT_TRUE(g->quitRequest);
+        EXPECT_EQ(log.count(c.line), 1);
+    }
+}
+
+TEST_F(ReplayPlayback, AnEndedRunReadsTheEndRecordInTheSameStep) {
+    game::RunSetup setup = townSetup();
+    std::vector<std::uint8_t> s;
+    appendInput(s, 0, 0.0f);
+    s.push_back('E');
+    game::appendU32(s, 1);
+    ASSERT_TRUE(g->startPlayback(setup, {}));
+    g->fixedStep(kDt, g->frameInput);  // an empty stream ends at the first command
+    ASSERT_TRUE(g->replayPlayer.ended);
+
+    // A fresh start: one step, then the run ends inside the next one.
+    g = std::make_unique<Game>();
+    ASSERT_TRUE(g->startPlayback(setup, s));
+    g->fixedStep(kDt, g->frameInput);
+    const std::uint32_t hash = g->stateHash();
+    game::appendU32(g->replayPlayer.stream, hash);
+    g->endRun();
+    EXPECT_TRUE(g->replayPlayer.ended);
+    EXPECT_FALSE(g->replayPlayer.desynchronised);
+    EXPECT_EQ(g->progress.runs, 0) << "a replay's end gives no reward and counts no run";
+}
+
+}  // namespace
