@@ -4,6 +4,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/records/replay_files.h"
 #include "game/ui/hero_look.h"
 #include "game/ui/smoke_tornado.h"
 
@@ -185,6 +186,7 @@ bool Game::init() {
 
     for (std::uint8_t& heroClass : heroClasses) heroClass = 0;
     setScreen(Screen::Title);
+    openReplayAtStart(*this);  // "--powtorka"
     return true;
 }
 

@@ -1,10 +1,231 @@
+#include "game/records/replay_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <utility>
+
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_log.h>
+
+#include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/records/run_setup_codec.h"
+#include "game/records/user_file.h"
+#include "game/ui/title_screen.h"
 
 namespace game {
 
-void Game::saveReplayFile(const RunSetup&, const std::vector<std::uint8_t>&, bool) {}
-bool Game::openReplay(const std::string&) { return false; }
-void Game::refreshReplayList() {}
-bool Game::storeDownloadedReplay(const std::string&, const std::vector<std::uint8_t>&, std::string&) { return false; }
+namespace {
+
+constexpr std::size_t kDownloadNameMaxChars = 64;
+
+SDL_EnumerationResult SDLCALL onReplayDirEntry(void* userdata, const char*, const char* fname) {
+    collectReplayFileName(*static_cast<std::vector<std::string>*>(userdata), fname);
+    return SDL_ENUM_CONTINUE;
+}
+
+std::string makeReplayId() {
+    std::random_device device;
+    const unsigned first = device();
+    const unsigned second = device();
+    char id[17];
+    std::snprintf(id, sizeof id, "%08x%08x", first, second);
+    return id;
+}
+
+// Writes bytes in place ("wb"); true when the file opened, every byte went out and it closed.
+bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+// Reads at most limit bytes from the start of the file (all of it when limit is 0). False when it
+// cannot be opened or read.
+bool readFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
+    out.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t chunk[4096];
+    bool ok = true;
+    while (limit == 0 || out.size() < limit) {
+        std::size_t want = sizeof chunk;
+        if (limit != 0) want = std::min(want, limit - out.size());
+        const std::size_t got = std::fread(chunk, 1, want, f);
+        out.insert(out.end(), chunk, chunk + got);
+        if (got < want) {
+            ok = !std::ferror(f);
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// Telemetry consent is not part of this build, so no replay is handed to an upload yet.
+bool telemetryUploadAllowed(const Game&) { return false; }
+
+// The telemetry folder's copy, "p" + replay id + ".qvr", published under its final name only once
+// it was written whole.
+void writeUploadCopy(const std::string& replayId, const std::vector<std::uint8_t>& bytes) {
+    const std::string folder = userFolder() + "telemetria/";
+    SDL_CreateDirectory(folder.c_str());
+    const std::string path = folder + "p" + replayId + ".qvr";
+    const std::string tmp = path + ".tmp";
+    if (!writeWholeFile(tmp, bytes)) return;
+    SDL_RenamePath(tmp.c_str(), path.c_str());
+}
+
+void pruneReplayFolder(const std::string& folder) {
+    std::vector<std::string> names = listReplayFileNames(folder);
+    if (names.size() <= static_cast<std::size_t>(kReplayFilesKept)) return;
+    std::sort(names.begin(), names.end());
+    const std::size_t excess = names.size() - kReplayFilesKept;
+    for (std::size_t i = 0; i < excess; ++i) SDL_RemovePath((folder + names[i]).c_str());
+}
+
+}  // namespace
+
+std::string replayFolderPath() { return userFolder() + "powtorki/"; }
+
+std::string replayFileName(const RunSetup& setup) {
+    const auto start = static_cast<std::time_t>(setup.startTime);
+    std::tm local{};
+    localtime_r(&start, &local);
+    char name[64];
+    std::snprintf(name, sizeof name, "%04d-%02d-%02d_%02d%02d%02d_%s.qvr", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, setup.replayId.c_str());
+    return name;
+}
+
+bool collectReplayFileName(std::vector<std::string>& names, const char* name) {
+    if (!name) return true;
+    const std::string_view text(name);
+    if (text.size() >= 5 && text.ends_with(".qvr")) names.emplace_back(text);
+    return true;
+}
+
+std::vector<std::string> listReplayFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    SDL_EnumerateDirectory(folder.c_str(), onReplayDirEntry, &names);
+    return names;
+}
+
+const char* runResultText(const std::string& resultId) {
+    if (resultId == "zwyciestwo") return engine::tr("zwycięstwo");
+    if (resultId == "smierc") return engine::tr("śmierć");
+    return engine::tr("przerwana");
+}
+
+bool isSafeDownloadName(std::string_view name) {
+    if (name.empty() || name.size() > kDownloadNameMaxChars) return false;
+    for (char c : name) {
+        const bool allowed =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+std::string downloadedReplayPath(std::string_view name) {
+    if (!isSafeDownloadName(name)) return std::string();
+    return replayFolderPath() + "graczy/" + std::string(name) + ".qvr";
+}
+
+void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy) {
+    RunSetup named = setup;
+    if (named.replayId.empty()) named.replayId = makeReplayId();
+
+    std::vector<std::uint8_t> bytes = writeRunSetup(named);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+
+    const std::string folder = replayFolderPath();
+    SDL_CreateDirectory(folder.c_str());
+    const std::string name = replayFileName(named);
+    writeWholeFile(folder + name, bytes);  // a file that cannot be written is skipped
+    SDL_Log("Powtorka: zapisana %s (%u krokow, %zu KB)", name.c_str(), static_cast<unsigned>(named.steps),
+            bytes.size() / 1024);
+
+    if (uploadCopy && telemetryUploadAllowed(*this)) writeUploadCopy(named.replayId, bytes);
+
+    pruneReplayFolder(folder);
+}
+
+bool Game::openReplay(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readFileStart(path, 0, bytes)) {
+        replayListError = engine::tr("Nie udało się otworzyć powtórki");
+        return false;
+    }
+    RunSetup setup;
+    std::size_t headerBytes = 0;
+    if (!readRunSetup(bytes.data(), bytes.size(), setup, headerBytes)) {
+        replayListError = engine::tr("Uszkodzony plik powtórki");
+        return false;
+    }
+    if (setup.version != gameVersion()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      engine::tr("Ta powtórka jest z wersji %s. Da się ją obejrzeć tylko w tej samej wersji gry."),
+                      setup.version.c_str());
+        replayListError = text;
+        return false;
+    }
+    if (netMode != NetMode::None) return false;
+
+    const std::string mode = setup.networkGame ? "siec" : "pojedynczo";
+    const std::uint32_t seed = setup.seed;
+    const std::uint32_t steps = setup.steps;
+    std::vector<std::uint8_t> stream(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes), bytes.end());
+    if (!startPlayback(std::move(setup), std::move(stream))) return false;
+    SDL_Log("Powtorka: start %s (%s, seed %u, %u krokow)", path.c_str(), mode.c_str(), static_cast<unsigned>(seed),
+            static_cast<unsigned>(steps));
+    return true;
+}
+
+void Game::refreshReplayList() {
+    replayList.clear();
+    const std::string folder = replayFolderPath();
+    std::vector<std::string> names = listReplayFileNames(folder);
+    std::sort(names.begin(), names.end(), std::greater<>());
+    std::vector<std::uint8_t> head;
+    for (std::string& name : names) {
+        ReplayListEntry entry;
+        entry.path = folder + name;
+        if (!readFileStart(entry.path, kReplayListReadBytes, head)) continue;
+        std::size_t consumed = 0;
+        if (!readRunSetup(head.data(), head.size(), entry.setup, consumed)) continue;
+        entry.playable = entry.setup.version == gameVersion();
+        entry.fileName = std::move(name);
+        replayList.push_back(std::move(entry));
+    }
+}
+
+bool Game::storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                 std::string& outPath) {
+    // The name comes from the game server: it must not lead the write out of "graczy/".
+    const std::string path = downloadedReplayPath(name);
+    if (path.empty()) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: odrzucona nazwa pobranej powtorki");
+        return false;
+    }
+    // An empty download means the replay is no longer on the server: there is nothing to keep.
+    if (bytes.empty()) return false;
+    SDL_CreateDirectory((replayFolderPath() + "graczy/").c_str());
+    outPath = path;
+    return writeWholeFile(path, bytes);
+}
+
+void openReplayAtStart(Game& game) {
+    if (game.replayToOpen.empty()) return;
+    if (game.openReplay(game.replayToOpen)) return;
+    SDL_Log("Powtorka: %s", game.replayListError.c_str());
+    if (game.quitAfterReplay) game.quitRequest = true;
+}
 
 }  // namespace game

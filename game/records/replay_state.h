@@ -37,7 +37,9 @@ struct ReplayPlayer {
 // One file of the replay list.
 struct ReplayListEntry {
     std::string path;
+    std::string fileName;
     RunSetup setup;
+    bool playable = false;  // recorded by this version of the game
 };
 
 }  // namespace game

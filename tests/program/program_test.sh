@@ -147,6 +147,20 @@ missing_optional_assets)
   grep -q "Koniec gry (kod 0)" "$scratch/out.txt" || fail "no end line"
   rm -rf "$scratch/prog"
   ;;
+replay_option)
+  # A replay given on the command line that cannot be played: the reason is logged (in Polish,
+  # asked for so that the system's language does not matter) and a headless run ends by itself.
+  own_program
+  timeout 60 "$own" --headless --jezyk=pl --powtorka="$scratch/brak.qvr" >"$scratch/out1.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out1.txt"; fail "exit code $code for a missing replay"; }
+  grep -q "Powtorka: Nie udało się otworzyć powtórki$" "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "no line for a missing replay"; }
+  grep -q "Koniec gry (kod 0)" "$scratch/out1.txt" || fail "no end line"
+  printf '\x08\x00QVR1\x05abc' >"$scratch/zly.qvr"
+  timeout 60 "$own" --headless --jezyk=pl --powtorka="$scratch/zly.qvr" >"$scratch/out2.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out2.txt"; fail "exit code $code for a damaged replay"; }
+  grep -q "Powtorka: Uszkodzony plik powtórki$" "$scratch/out2.txt" || { cat "$scratch/out2.txt"; fail "no line for a damaged replay"; }
+  rm -rf "$scratch/own"
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok: $case_name"

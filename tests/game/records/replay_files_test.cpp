@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/records/replay_files.h"
+#include "game/records/run_setup_codec.h"
+#include "game/ui/title_screen.h"
+#include "support/log_capture.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::RunSetup;
+
+RunSetup setupOf(const std::string& version, const std::string& replayId) {
+    RunSetup s;
+    s.version = version;
+    s.seed = 4242;
+    s.replayId = replayId;
+    s.steps = 1234;
+    s.result = "smierc";
+    return s;
+}
+
+std::vector<std::uint8_t> fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A game whose preference folder is a fresh temporary one, with its replay folder made.
+class ReplayFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<game::Game>();
+        folder = game::replayFolderPath();
+        ASSERT_EQ(fs::path(folder).parent_path().parent_path(), pref.gameFolder());
+        fs::create_directories(folder);
+    }
+
+    // A replay file of the given version under name: the header, then a stream of a few bytes.
+    void putReplay(const std::string& name, const std::string& version) {
+        std::vector<std::uint8_t> bytes = game::writeRunSetup(setupOf(version, "id"));
+        bytes.insert(bytes.end(), {'E', 1, 2, 3});
+        writeBytes(fs::path(folder) / name, bytes);
+    }
+
+    testsupport::TempPreferenceFolder pref;
+    std::unique_ptr<game::Game> game;
+    std::string folder;
+};
+
+TEST_F(ReplayFilesTest, SavedFileIsNamedByLocalStartTimeAndHoldsHeaderAndStream) {
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 4;
+    local.tm_hour = 5;
+    local.tm_min = 6;
+    local.tm_sec = 7;
+    local.tm_isdst = -1;
+    RunSetup setup = setupOf(game::gameVersion(), "0123abcd0123abcd");
+    setup.startTime = static_cast<std::int64_t>(std::mktime(&local));
+    const std::vector<std::uint8_t> stream(3000, 'D');
+
+    testsupport::LogCapture log;
+    game->saveReplayFile(setup, stream, true);
+
+    const fs::path path = fs::path(folder) / "2026-03-04_050607_0123abcd0123abcd.qvr";
+    ASSERT_TRUE(fs::exists(path));
+    std::vector<std::uint8_t> expected = game::writeRunSetup(setup);
+    expected.insert(expected.end(), stream.begin(), stream.end());
+    EXPECT_EQ(fileBytes(path), expected);
+    const std::string line = "Powtorka: zapisana 2026-03-04_050607_0123abcd0123abcd.qvr (1234 krokow, " +
+                             std::to_string(expected.size() / 1024) + " KB)";
+    EXPECT_EQ(log.count(line), 1);
+    // Telemetry consent does not exist in this build: no upload copy is made.
+    EXPECT_FALSE(fs::exists(pref.gameFolder() / "telemetria"));
+}
+
+TEST_F(ReplayFilesTest, EmptyReplayIdBecomesSixteenHexDigitsInTheNameAndHeader) {
+    game->saveReplayFile(setupOf(game::gameVersion(), ""), {'E'}, false);
+
+    const std::vector<std::string> names = namesIn(folder);
+    ASSERT_EQ(names.size(), 1u);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(names[0], match, std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_([0-9a-f]{16})\.qvr)")))
+        << names[0];
+    const std::vector<std::uint8_t> bytes = fileBytes(fs::path(folder) / names[0]);
+    RunSetup read;
+    std::size_t consumed = 0;
+    ASSERT_TRUE(game::readRunSetup(bytes.data(), bytes.size(), read, consumed));
+    EXPECT_EQ(read.replayId, match[1].str());
+}
+
+TEST_F(ReplayFilesTest, SavingOneMoreThanThirtyOneDeletesTheTwoOldestOnly) {
+    for (int day = 1; day <= 31; ++day) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2020-01-%02d_120000_old.qvr", day);
+        putReplay(name, game::gameVersion());
+    }
+    // Downloads and other files in the folder are neither counted nor deleted.
+    fs::create_directories(fs::path(folder) / "graczy");
+    putReplay("graczy/0000-oldest.qvr", game::gameVersion());
+    putReplay("0000-not-a-replay.txt", game::gameVersion());
+
+    RunSetup setup = setupOf(game::gameVersion(), "new");
+    setup.startTime = static_cast<std::int64_t>(std::time(nullptr));
+    game->saveReplayFile(setup, {'E'}, false);
+
+    const std::vector<std::string> names = namesIn(folder);
+    ASSERT_EQ(names.size(), 31u);  // 30 replays and the text file
+    EXPECT_EQ(names.front(), "0000-not-a-replay.txt");
+    EXPECT_EQ(names[1], "2020-01-03_120000_old.qvr");
+    EXPECT_EQ(names.back(), game::replayFileName(setup));
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "graczy" / "0000-oldest.qvr"));
+}
+
+TEST_F(ReplayFilesTest, ListIsNewestFirstWithPlayableFlagAndSkipsUnreadableFiles) {
+    putReplay("2024-05-01_100000_a.qvr", game::gameVersion());
+    putReplay("2025-05-01_100000_b.qvr", "0.111.0");
+    putReplay("x.qvr", game::gameVersion());
+    putReplay(".qvr", game::gameVersion());
+    putReplay("zz.txt", game::gameVersion());
+    writeBytes(fs::path(folder) / "2026-01-01_000000_broken.qvr", {0x40, 0x00, 'Q', 'V', 'R'});
+    game->replayList.push_back({});  // stale entries go
+
+    game->refreshReplayList();
+
+    ASSERT_EQ(game->replayList.size(), 3u);
+    EXPECT_EQ(game->replayList[0].fileName, "x.qvr");
+    EXPECT_EQ(game->replayList[0].path, folder + "x.qvr");
+    EXPECT_TRUE(game->replayList[0].playable);
+    EXPECT_EQ(game->replayList[1].fileName, "2025-05-01_100000_b.qvr");
+    EXPECT_EQ(game->replayList[1].setup.version, "0.111.0");
+    EXPECT_FALSE(game->replayList[1].playable);
+    EXPECT_EQ(game->replayList[2].fileName, "2024-05-01_100000_a.qvr");
+    EXPECT_EQ(game->replayList[2].setup.seed, 4242u);
+    EXPECT_TRUE(game->replayList[2].playable);
+    // The corrupt file is left out, not deleted.
+    EXPECT_TRUE(fs::exists(fs::path(folder) / "2026-01-01_000000_broken.qvr"));
+}
+
+TEST(ReplayFileNames, ListingFilterKeepsNamesOfFiveOrMoreEndingInQvr) {
+    std::vector<std::string> names;
+    for (const char* name : {"x.qvr", ".qvr", "qvr", "a.qvr.tmp", "ab.QVR", "graczy", "2026-01-01_000000_id.qvr"})
+        EXPECT_TRUE(game::collectReplayFileName(names, name));
+    EXPECT_EQ(names, (std::vector<std::string>{"x.qvr", "2026-01-01_000000_id.qvr"}));
+}
+
+TEST(ReplayFileNames, LongReplayIdIsCutAtSixtyThreeCharacters) {
+    RunSetup setup = setupOf("v", std::string(80, 'f'));
+    const std::string name = game::replayFileName(setup);
+    EXPECT_EQ(name.size(), 63u);
+    EXPECT_EQ(name.substr(18), std::string(45, 'f'));
+}
+
+TEST(ReplayFileNames, ResultIdsShowVictoryDeathOrAbandoned) {
+    EXPECT_STREQ(game::runResultText("zwyciestwo"), engine::tr("zwycięstwo"));
+    EXPECT_STREQ(game::runResultText("smierc"), engine::tr("śmierć"));
+    for (const char* other : {"przerwana", "zamkniecie_gry", "zapis", "", "cokolwiek"})
+        EXPECT_STREQ(game::runResultText(other), engine::tr("przerwana")) << other;
+}
+
+TEST_F(ReplayFilesTest, OpeningFailuresSayWhy) {
+    putReplay("old.qvr", "0.100.9");
+    writeBytes(fs::path(folder) / "broken.qvr", {0x10, 0x00, 'Q', 'V', 'R', '1', 1});
+    char versionText[160];
+    std::snprintf(versionText, sizeof versionText,
+                  engine::tr("Ta powtórka jest z wersji %s. Da się ją obejrzeć tylko w tej samej wersji gry."),
+                  "0.100.9");
+
+    struct Case {
+        const char* file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing.qvr", engine::tr("Nie udało się otworzyć powtórki")},
+        {"broken.qvr", engine::tr("Uszkodzony plik powtórki")},
+        {"old.qvr", versionText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        game->replayListError.clear();
+        EXPECT_FALSE(game->openReplay(folder + c.file));
+        EXPECT_EQ(game->replayListError, c.error);
+        EXPECT_FALSE(game->replayPlayer.playing);
+    }
+}
+
+TEST_F(ReplayFilesTest, NoReplayOpensDuringANetworkSession) {
+    putReplay("now.qvr", game::gameVersion());
+    game->netMode = game::NetMode::Client;
+    game->replayListError = "poprzedni";
+    EXPECT_FALSE(game->openReplay(folder + "now.qvr"));
+    EXPECT_EQ(game->replayListError, "poprzedni");
+    EXPECT_FALSE(game->replayPlayer.playing);
+}
+
+TEST_F(ReplayFilesTest, FailedStartUpReplayLogsAndQuitsOnlyWhenAsked) {
+    for (bool quitAfter : {false, true}) {
+        SCOPED_TRACE(quitAfter);
+        game->replayToOpen = folder + "missing.qvr";
+        game->quitAfterReplay = quitAfter;
+        game->quitRequest = false;
+        testsupport::LogCapture log;
+        game::openReplayAtStart(*game);
+        EXPECT_EQ(log.count(std::string("Powtorka: ") + engine::tr("Nie udało się otworzyć powtórki")), 1);
+        EXPECT_EQ(game->quitRequest, quitAfter);
+    }
+    // No replay asked for: nothing happens.
+    game->replayToOpen.clear();
+    game->quitRequest = false;
+    game->replayListError.clear();
+    game::openReplayAtStart(*game);
+    EXPECT_FALSE(game->quitRequest);
+    EXPECT_TRUE(game->replayListError.empty());
+}
+
+TEST_F(ReplayFilesTest, DownloadIsStoredInsidePlayersFolder) {
+    const std::vector<std::uint8_t> bytes = {'Q', 'V', 'R', '1', 9};
+    std::string path;
+    ASSERT_TRUE(game->storeDownloadedReplay("2026-01-02_030405_Abc-9", bytes, path));
+    EXPECT_EQ(path, folder + "graczy/2026-01-02_030405_Abc-9.qvr");
+    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_EQ(game::downloadedReplayPath("2026-01-02_030405_Abc-9"), path);
+}
+
+// Names come from the game server: none may place a file anywhere but directly in "graczy/".
+TEST_F(ReplayFilesTest, DownloadNamesThatCouldLeaveTheFolderAreRefused) {
+    const std::vector<std::uint8_t> bytes = {'Q', 'V', 'R', '1'};
+    const std::string refused[] = {
+        "",           "..",  "../ucieczka",          "..\\ucieczka", "a/b", "/tmp/x",
+        "C:ucieczka", "a.b", std::string("a\0b", 3), "a b",          "ą",   std::string(65, 'a'),
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        std::string path = "poprzednia";
+        EXPECT_FALSE(game->storeDownloadedReplay(name, bytes, path));
+        EXPECT_EQ(path, "poprzednia");
+        EXPECT_EQ(game::downloadedReplayPath(name), "");
+    }
+    EXPECT_TRUE(game::isSafeDownloadName(std::string(64, 'a')));
+    // Nothing at all was written under the preference root.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(pref.root()))
+        EXPECT_FALSE(e.is_regular_file()) << e.path();
+}
+
+TEST_F(ReplayFilesTest, EmptyDownloadWritesNoFile) {
+    std::string path;
+    EXPECT_FALSE(game->storeDownloadedReplay("gone", {}, path));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "graczy" / "gone.qvr"));
+}
+
+}  // namespace
