@@ -14,8 +14,5 @@ void Game::saveReplayFile(const RunSetup&, const std::vector<std::uint8_t>&, boo
 bool Game::openReplay(const std::string&) { return false; }
 void Game::refreshReplayList() {}
 bool Game::storeDownloadedReplay(const std::string&, const std::vector<std::uint8_t>&, std::string&) { return false; }
-void Game::runReplayDownloadTest() {}
-void Game::drawReplaysScreen(const MenuNav&) {}
-void Game::drawServerReplays(const MenuNav&, float) {}
 
 }  // namespace game

@@ -15,6 +15,5 @@ void Game::playReplayCommands() {}
 bool Game::playNetReplayStep() { return false; }
 void Game::endPlayback() {}
 bool Game::applyIslandEvent(const std::vector<std::uint8_t>&, std::uint64_t&) { return false; }
-void Game::drawReplayBar() {}
 
 }  // namespace game
