@@ -6,6 +6,6 @@
 namespace game {
 
 std::string replayFolderPath() { return {}; }
-std::string runResultText(const std::string&) { return engine::tr("przerwana"); }
+const char* runResultText(const std::string&) { return engine::tr("przerwana"); }
 
 }  // namespace game

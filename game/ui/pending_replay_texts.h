@@ -1,6 +1,7 @@
 #pragma once
 // Temporary declarations of two services of the replay files, which the replay screens call; the
-// replay files bring the real ones, and this header and its source file go then.
+// replay files bring the real ones (game/records/replay_files.h), and this header and its source
+// file go then.
 #include <string>
 
 namespace game {
@@ -8,6 +9,6 @@ namespace game {
 // The preference folder + "powtorki/".
 std::string replayFolderPath();
 // The shown text of a run result id.
-std::string runResultText(const std::string& result);
+const char* runResultText(const std::string& resultId);
 
 }  // namespace game
