@@ -53,6 +53,7 @@
 #include "game/online/session.h"
 #include "game/records/look.h"
 #include "game/records/progress.h"
+#include "game/records/replay_download_test.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
@@ -1534,6 +1535,9 @@ public:
     bool replayDownloadTest = false;
     bool quitAfterReplay = false;
     bool replayTestMode = false;
+    bool replayServerView = false;   // the replays screen shows the game server's replays
+    float replayListScroll = -1.0f;  // a scroll position for the replay list to take; -1 none
+    ReplayDownloadTestState replayDownloadState;
 
     TelemetryRun telemetry;
     bool sendTelemetry = false;

@@ -73,6 +73,9 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
     }
 
+    // The download test belongs to the online update, which comes with online play; until then
+    // the frame update drives it.
+    if (replayDownloadTest && !replayPlayer.playing) runReplayDownloadTest();
     if (autotest.active) autotestFrame(dt);
 }
 

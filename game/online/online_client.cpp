@@ -1,4 +1,5 @@
-// The requests the online screens make of the game-server client.
+// The requests the online screens make of the game-server client, and the stored replays' list
+// and download.
 #include "game/online/online_client.h"
 
 #include <chrono>
@@ -33,6 +34,52 @@ void OnlineClient::joinServer(std::uint32_t serverId) {
 void OnlineClient::createServer(const std::string& name, bool friendsOnly) {
     if (state != online_state::LoggedIn) return;
     if (requestSink != nullptr) requestSink->create(name, friendsOnly);
+}
+
+void OnlineClient::allowReconnect() {
+    if (!enabled || autoReconnect || state == online_state::Refused) return;
+    autoReconnect = true;
+}
+
+void OnlineClient::requestReplayList() {
+    if (state != online_state::LoggedIn) {
+        replayListState = replay_list_state::None;
+        return;
+    }
+    replayListState = replay_list_state::Loading;
+    if (requestSink != nullptr) requestSink->replayList();
+}
+
+void OnlineClient::requestReplay(const std::string& name) {
+    if (state != online_state::LoggedIn || !pendingReplay.empty()) return;
+    pendingReplay = name;
+    replayChunks.clear();
+    replayChunkTotal = 0;
+    replayNextChunk = 0;
+    if (requestSink != nullptr) requestSink->replay(name);
+}
+
+bool OnlineClient::takeReplayDownload(std::string& name, std::vector<std::uint8_t>& bytes) {
+    if (!replayDone) return false;
+    replayDone = false;
+    name = finishedReplayName;
+    bytes = finishedReplayBytes;
+    return true;
+}
+
+int OnlineClient::replayDownloadPercent() const {
+    if (replayChunkTotal <= 0) return 0;
+    return static_cast<int>(static_cast<std::int64_t>(replayNextChunk) * 100 / replayChunkTotal);
+}
+
+bool isSafeReplayName(const std::string& name) {
+    if (name.empty() || name.size() > 96 || name[0] == '.') return false;
+    for (const char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '_' && c != '-' && c != '.') return false;
+    }
+    return name.find("..") == std::string::npos;
 }
 
 }  // namespace game

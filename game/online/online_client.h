@@ -26,6 +26,16 @@ enum OnlineState : std::uint8_t {
 };
 }  // namespace online_state
 
+// OnlineClient::replayListState.
+namespace replay_list_state {
+enum ReplayListState : std::int32_t {
+    None = 0,      // not asked for, or asked while not logged in
+    Loading = 1,   // asked for, no answer yet
+    Loaded = 2,    // OnlineClient::replays holds the server's answer
+    NoAccess = 3,  // the server keeps the list to its developers
+};
+}  // namespace replay_list_state
+
 // The player's online profile; the token proves the id to the server.
 struct OnlineProfile {
     std::string id;
@@ -47,6 +57,24 @@ struct OnlineServerEntry {
     bool hostIsFriend = false;
 };
 
+// One replay that a player uploaded to the game server. Every text comes from other players: they
+// are shown only as format arguments.
+struct OnlineReplayEntry {
+    std::string name;       // the download key
+    std::string nick;       // empty when the run was played without a profile
+    std::string version;    // of the game that recorded it; empty when unknown
+    std::string heroClass;  // a Polish hero class name, shown through the translation
+    std::string result;     // a run result id
+    std::uint8_t stage = 0;
+    std::uint32_t durationSeconds = 0;
+    std::uint32_t recordedAt = 0;  // upload time, seconds since 1970
+};
+
+// Whether a replay name from the game server may become part of a file name: 1 to 96 letters,
+// digits, '_', '-' or '.', not beginning with '.'. A name with a separator, "..", a drive prefix
+// or a NUL would put the download outside its folder.
+bool isSafeReplayName(const std::string& name);
+
 // Where the online screens' requests go until the connection sends them itself; tests record
 // them here.
 class OnlineRequestSink {
@@ -55,6 +83,9 @@ public:
     virtual void serverList() = 0;
     virtual void join(std::uint32_t serverId) = 0;
     virtual void create(const std::string& name, bool friendsOnly) = 0;
+    // The stored replays: their list, and one of them by name.
+    virtual void replayList() {}
+    virtual void replay(const std::string& /*name*/) {}
 };
 
 // The shortest time between two reconnects forced by requestReconnect. The online screens ask on
@@ -75,6 +106,18 @@ public:
     float noticeTimer = 0.0f;                // seconds the notice stays shown
     bool noticeIsError = false;
     OnlineRequestSink* requestSink = nullptr;
+    // The stored replays of the game server and the download of one of them. A download is
+    // none (pendingReplay empty, replayDone clear), running (pendingReplay set), or finished and
+    // not yet taken (replayDone set; empty finishedReplayBytes: the server no longer has it).
+    std::int32_t replayListState = replay_list_state::None;  // ReplayListState
+    std::vector<OnlineReplayEntry> replays;                  // the last list received, in its order
+    std::string pendingReplay;                               // the replay being downloaded
+    std::string finishedReplayName;
+    std::vector<std::uint8_t> replayChunks;  // the download so far
+    std::vector<std::uint8_t> finishedReplayBytes;
+    std::int32_t replayChunkTotal = 0;  // chunks of the running download; 0 while unknown
+    std::int32_t replayNextChunk = 0;   // the next chunk expected, = chunks received
+    bool replayDone = false;            // a finished download waits to be taken
 
     // When enabled: keeps reconnecting, and while waiting to retry connects at the next tick,
     // at most once per kForcedRetryIntervalNs however often it is asked. Cheap to call every frame.
@@ -85,6 +128,20 @@ public:
     void requestServerList();
     void joinServer(std::uint32_t serverId);
     void createServer(const std::string& name, bool friendsOnly);
+    // When enabled, not refused and not reconnecting on its own already: reconnects on its own
+    // from now on. Used before replay transfers; unlike requestReconnect it never cuts a
+    // retry wait short.
+    void allowReconnect();
+    // Asks for the stored replay list while logged in (the list state becomes Loading); when not
+    // logged in the list state falls back to None and nothing is sent.
+    void requestReplayList();
+    // Asks for one stored replay while logged in and no other download is running.
+    void requestReplay(const std::string& name);
+    // A finished download once: its name and bytes (empty: not on the server). False when none
+    // is waiting.
+    bool takeReplayDownload(std::string& name, std::vector<std::uint8_t>& bytes);
+    // The running download's progress in percent from its chunks; 0 while the total is unknown.
+    int replayDownloadPercent() const;
 
 private:
     bool forcedRetry_ = false;           // a reconnect was forced before

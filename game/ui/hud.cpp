@@ -106,7 +106,7 @@ void Game::drawUi(const engine::FrameInfo&) {
     MenuNav nav;
     menuInputBits(nav);
     if (replayPlayer.playing) {
-        // drawReplayBar();  // once the replay bar exists
+        drawReplayBar();
         // chatWindow();  // once the chat exists
     } else {
         hudPauseAndRunOver(*this, nav);

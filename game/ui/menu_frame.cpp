@@ -26,7 +26,7 @@ void Game::drawScreen() {
         case Screen::MultiplayerHub: drawMultiplayerHub(nav); break;
         case Screen::ServerList: drawServerList(nav); break;
         case Screen::NewServer: drawNewServerScreen(nav); break;
-        case Screen::Replays: drawPendingScreen(*this, nav, "POWTÓRKI", Screen::Title, 7); break;
+        case Screen::Replays: drawReplaysScreen(nav); break;
         default: break;
     }
 

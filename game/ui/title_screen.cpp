@@ -127,7 +127,9 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     if (menuButton("Powtórki", 7, nav, kButtonWidth, true)) {
         screen = Screen::Replays;
         menuIndex = 0;
-        // The replay list's scroll back to 0 and refreshReplayList();  (come with the replays screen)
+        replayListScroll = 0.0f;
+        replayServerView = false;
+        refreshReplayList();
     }
     if (menuButton("Wyjdź", 8, nav, kButtonWidth, true)) {
         progress.save();

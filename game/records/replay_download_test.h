@@ -1,0 +1,16 @@
+#pragma once
+// The progress of the replay download test ("--test-pobierz-powtorke"), which fetches a replay of
+// this version from the game server and plays it in check mode.
+#include <cstdint>
+
+namespace game {
+
+struct ReplayDownloadTestState {
+    double startSeconds = -1.0;        // program time of the test's first frame; below 0 before it
+    std::int32_t loggedState = -1;     // the connection state last logged; -1 none yet
+    bool nickSent = false;             // the test profile was asked for
+    bool replayRequested = false;      // a replay of the list was asked for
+    double listRequestSeconds = -1e9;  // program time of the last repeated list request
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// The bar over a replay being played: who played it, the run clock, how far it has got, its
+// state, and the keys that pause, change the speed and leave.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/menu_frame.h"
+
+namespace game {
+
+void Game::drawReplayBar() {
+    const MenuNav keys = menuNavFromInput(frameInput);
+    if (keys.confirm) replayPlayer.paused = !replayPlayer.paused;
+    if (keys.back) replayPlayer.exitRequested = true;
+    if (keys.right) replayPlayer.speed = std::min(8, replayPlayer.speed * 2);
+    if (keys.left) replayPlayer.speed = std::max(1, replayPlayer.speed / 2);
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 12.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    ImGui::SetNextWindowBgAlpha(0.55f);
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
+    ImGui::Begin("##replay_bar", nullptr, flags);
+
+    const RunSetup& setup = replayPlayer.setup;
+    const bool hasNick = !setup.nick.empty();
+    const int seconds = std::max(0, static_cast<int>(runTime));
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%02d:%02d", seconds / 60, seconds % 60);
+    // Whole percent, from integers so that no rounding takes a percent off.
+    const int percent = setup.steps == 0 ? 0
+                                         : static_cast<int>(std::min<std::uint64_t>(
+                                               100, std::uint64_t{replayPlayer.stepCounter} * 100 / setup.steps));
+    ImGui::TextColored(menuTitleColour, engine::tr("POWTÓRKA%s%s   %s   %d%%"), hasNick ? ": " : "",
+                       hasNick ? setup.nick.c_str() : "", clock, percent);
+
+    if (replayPlayer.desynchronised)
+        ImGui::TextColored(menuErrorColour, "%s",
+                           engine::tr("Powtórka rozjechała się z nagraniem. Dalej nie da się jej wiernie pokazać."));
+    else if (replayPlayer.ended)
+        ImGui::TextColored(menuTextColour, "%s", engine::tr("Koniec powtórki"));
+
+    ImGui::TextColored(menuHintColour, engine::tr("Spacja: %s   Strzałki: prędkość %dx   Esc: wyjście"),
+                       replayPlayer.paused ? engine::tr("wznów") : engine::tr("pauza"), replayPlayer.speed);
+    ImGui::End();
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+// The replay download test's frame driver against a hand-set game-server client: the connection
+// states it logs, the list it asks for, the entry of this version it fetches, and each way it
+// gives up.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "game/core/game.h"
+#include "game/ui/title_screen.h"
+#include "support/log_capture.h"
+
+namespace {
+
+namespace state = game::online_state;
+namespace list_state = game::replay_list_state;
+
+struct RecordingSink : game::OnlineRequestSink {
+    int lists = 0;
+    std::vector<std::string> replays;
+    void serverList() override {}
+    void join(std::uint32_t) override {}
+    void create(const std::string&, bool) override {}
+    void replayList() override { ++lists; }
+    void replay(const std::string& name) override { replays.push_back(name); }
+};
+
+game::OnlineReplayEntry entry(const char* name, const char* version) {
+    game::OnlineReplayEntry e;
+    e.name = name;
+    e.version = version;
+    return e;
+}
+
+class ReplayDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g->online.requestSink = &sink;
+        g->online.enabled = true;
+        g->replayDownloadTest = true;
+    }
+    std::unique_ptr<game::Game> g = std::make_unique<game::Game>();
+    RecordingSink sink;
+    testsupport::LogCapture log;
+};
+
+TEST_F(ReplayDownloadTest, LogsEachStateThenFetchesTheFirstEntryOfThisVersion) {
+    g->runReplayDownloadTest();  // idle: reconnecting allowed
+    EXPECT_TRUE(g->online.autoReconnect);
+    g->runReplayDownloadTest();
+    g->online.state = state::NoProfile;
+    g->runReplayDownloadTest();
+    g->online.state = state::LoggedIn;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 0"), 1);
+    EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 4"), 1);
+    EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 5"), 1);
+    EXPECT_EQ(sink.lists, 1);
+    g->runReplayDownloadTest();
+    EXPECT_EQ(sink.lists, 1);  // still loading
+
+    // Only this version's entries, and only names that can be kept in the download folder.
+    g->online.replayListState = list_state::Loaded;
+    g->online.replays = {entry("old", "0.0.1"), entry("../x", game::gameVersion()),
+                         entry("this_one", game::gameVersion()), entry("later", game::gameVersion())};
+    g->runReplayDownloadTest();
+    g->runReplayDownloadTest();
+    EXPECT_EQ(sink.replays, std::vector<std::string>{"this_one"});
+    EXPECT_EQ(log.count("Powtorka: lista z serwera, 4 pozycji"), 1);
+    EXPECT_FALSE(g->quitRequest);
+}
+
+TEST_F(ReplayDownloadTest, AListWithoutThisVersionIsAskedAgainEveryThreeSeconds) {
+    g->online.state = state::LoggedIn;
+    g->online.replayListState = list_state::Loaded;
+    g->online.replays = {entry("old", "0.0.1")};
+    g->runReplayDownloadTest();
+    EXPECT_EQ(sink.lists, 1);
+    g->online.replayListState = list_state::Loaded;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(sink.lists, 1);  // within 3 s
+    g->replayDownloadState.listRequestSeconds -= 3.5;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(sink.lists, 2);
+    EXPECT_TRUE(sink.replays.empty());
+}
+
+TEST_F(ReplayDownloadTest, GivesUpOnARefusalAnEmptyDownloadOrAfterThreeMinutes) {
+    g->online.state = state::LoggedIn;
+    g->online.replayListState = list_state::NoAccess;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(log.count("Powtorka: serwer odmowil listy (nie deweloper)"), 1);
+    EXPECT_TRUE(g->quitRequest);
+
+    g->quitRequest = false;
+    g->online.finishedReplayName = "gone";
+    g->online.replayDone = true;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(log.count("Powtorka: pobrana gone (0 B)"), 1);
+    EXPECT_EQ(log.count("Powtorka: nie da sie odtworzyc pobranej gone"), 1);
+    EXPECT_TRUE(g->quitRequest);
+
+    g->quitRequest = false;
+    g->online.state = state::Connecting;
+    g->replayDownloadState.startSeconds -= 181.0;
+    g->runReplayDownloadTest();
+    EXPECT_EQ(log.count("Powtorka: test pobierania bez wyniku (stan 1)"), 1);
+    EXPECT_TRUE(g->quitRequest);
+}
+
+}  // namespace
