@@ -100,6 +100,19 @@ autotest_repeats)
   cmp -s "$scratch/hash1.txt" "$scratch/hash2.txt" || { diff "$scratch/hash1.txt" "$scratch/hash2.txt" | head; fail "the two runs differ"; }
   rm -rf "$scratch/own"
   ;;
+gates_test|save_test)
+  # The scripted gates and save tests end by themselves with their verdict: a pass, no error line,
+  # and (the save test) no run save left behind.
+  own_program
+  log="$scratch/own/screenshots/autotest_log.txt"
+  if [ "$case_name" = gates_test ]; then switch=--test-bramy-miasta; else switch=--test-zapisu; fi
+  timeout 280 "$own" --headless "$switch" --seed=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out.txt"; tail -n 20 "$log"; fail "exit code $code"; }
+  grep -q '^\[[0-9:]*\] WYNIK OK: ' "$log" || { grep BLAD "$log"; tail -n 20 "$log"; fail "no passing verdict"; }
+  tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; fail "errors in the test"; }
+  [ -z "$(find "$scratch" -name 'wyprawa_zapis*')" ] || fail "a run save was left behind"
+  rm -rf "$scratch/own"
+  ;;
 windowed_log_and_rotation)
   run_windowed "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "first run failed"; }
   [ -f "$pref/log.txt" ] || fail "no log.txt in $pref"

@@ -161,9 +161,13 @@ void Game::autotestFrame(float dt) {
 
     if (a.headless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
 
-    // The save, gate and fountain test driver takes every frame here once it exists:
-    //     if (a.gateTestMode != 0) { saveGateTestFrame(dt); return; }
-    // Until then such a test plays as a plain autotest, so that it still ends at its time-out.
+    // The gates and save tests drive every frame themselves. The fountain test joins them once
+    // the hero fountain exists; until then it plays as a plain autotest, so that it still ends at
+    // its time-out.
+    if (a.gateTestMode == 1 || a.gateTestMode == 2) {
+        saveGateTestFrame(dt);
+        return;
+    }
 
     if (a.testClock >= a.duration) {
         finishAutotest(*this);

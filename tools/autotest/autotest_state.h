@@ -195,6 +195,21 @@ struct AutotestState {
     float runTimeLimit = 300.0f;
     std::uint8_t portalTest = 0;
     std::int32_t gateTestMode = 0;  // 1 town gate, 2 run save, 3 fountain
+    // The save and gate tests' step machine and the values they remember at the save or at the
+    // town visit (the stash checksum and the world build count share the hash and count slots).
+    std::int32_t gateTestStep = 0;
+    float gateTestTimer = 0.0f;            // restarts at 0 where a step says so
+    glm::vec2 gateTestTarget{1e6f, 1e6f};  // (1e6, 1e6): no target
+    float gateTestTownMarker = -1.0f;      // step timer at the arrival in the town
+    float gateTestSide = 0.0f;             // side of the gate the bot approaches from
+    std::int32_t gateTestGate = 0;         // gate index of the gates test
+    std::uint32_t gateTestHash = 0;        // state hash or stash checksum
+    std::uint32_t gateTestCount = 0;       // recorded step count or world build count
+    float gateTestRunTime = 0.0f;
+    std::int32_t gateTestKills = 0;
+    std::uint64_t gateTestEnemies = 0;
+    float gateTestTeleporterClock = 0.0f;
+    std::uint8_t gateTestLatches = 0;  // once-per-step latches, cleared with the step
     std::int32_t startStage = 1;
     std::uint64_t lastAllocationCount = 0;
     std::uint8_t shopTest = 0;
