@@ -160,7 +160,7 @@ TEST_F(ReplayRecording, ScriptedRunRecordsInputsHashesPicksAndJoins) {
             EXPECT_EQ(h, hashBeforeStep300) << "the hash of the state before step 300";
         }
     }
-    EXPECT_EQ(inputs, 3) << "the first command, the change at 100 and the change back at 150";
+    EXPECT_EQ(inputs, 4) << "hero 0's first command, its change at 100 and back at 150, and hero 1's first";
     EXPECT_EQ(sames, 310 - 3 + 1);
     EXPECT_EQ(hashes, 1);
     EXPECT_EQ(commandsBeforeFirstHash, 299) << "the 'H' comes before step 300's command";
