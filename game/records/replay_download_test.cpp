@@ -13,7 +13,8 @@ namespace game {
 void Game::runReplayDownloadTest() {
     ReplayDownloadTestState& test = replayDownloadState;
     const double now = static_cast<double>(SDL_GetTicks()) / 1000.0;
-    if (test.startSeconds < 0.0) test.startSeconds = now;
+    // The first frame is the one that has logged no state yet.
+    if (test.loggedState < 0) test.startSeconds = now;
     const int state = online.state;
     if (now - test.startSeconds > 180.0) {
         SDL_Log("Powtorka: test pobierania bez wyniku (stan %d)", state);

@@ -6,7 +6,7 @@
 namespace game {
 
 struct ReplayDownloadTestState {
-    double startSeconds = -1.0;        // program time of the test's first frame; below 0 before it
+    double startSeconds = -1.0;        // program time of the test's first frame
     std::int32_t loggedState = -1;     // the connection state last logged; -1 none yet
     bool nickSent = false;             // the test profile was asked for
     bool replayRequested = false;      // a replay of the list was asked for

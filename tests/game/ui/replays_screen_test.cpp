@@ -143,9 +143,9 @@ protected:
     // The middle of row i of the list drawn last frame.
     static ImVec2 rowPoint(int i) {
         const ImGuiWindow* list = listWindow("##replay_list");
-        const float line = ImGui::GetTextLineHeight();
-        const float step = line + ImGui::GetStyle().ItemSpacing.y;
-        return ImVec2(list->Pos.x + 60.0f, list->Pos.y + list->WindowPadding.y + i * step + line * 0.5f);
+        const float spacing = ImGui::GetStyle().ItemSpacing.y;
+        const float step = (list->ContentSize.y + spacing) / 2.0f;  // the fixture's two rows
+        return ImVec2(list->Pos.x + 60.0f, list->DC.CursorStartPos.y + i * step + (step - spacing) * 0.5f);
     }
     // A full click at p over the next two frames.
     void click(ImVec2 p) {
@@ -182,9 +182,10 @@ TEST_F(ReplaysScreen, RowsOfAnotherVersionAreDrawnInTheHintColour) {
 
 TEST_F(ReplaysScreen, AnotherVersionOpensOnlyOnADoubleClickAPlayableRowOnOne) {
     g.menuIndex = 2;
+    g.replayListError = "stary";  // a line above the list: set before the list is laid out
+    menu.screenFrame();
     menu.screenFrame();
     menu.heard();
-    g.replayListError = "stary";
 
     // One click on the other version's row: the cursor goes there, nothing is opened.
     click(rowPoint(1));
