@@ -72,6 +72,7 @@ TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotest
 
     game->autotest.phase = game::AutotestPhase::Playing;
     game->autotest.gateTestMode = 1;
+    game->autotest.gateTestTarget = game->heroes[0].position;  // the test's own steering stands still
     command = game->takeHeroInput(0);
     EXPECT_EQ(command.moveX, 0.0f) << "the gate test steers by itself";
 

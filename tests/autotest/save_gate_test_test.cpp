@@ -54,7 +54,7 @@ TEST_F(GateTestBotTest, SaveTestWithoutTargetCirclesAndJumpsEveryTwoAndAHalfSeco
         bool jump;
     };
     for (const Case c : {Case{0.0f, true}, Case{0.4f, true}, Case{0.5f, false}, Case{2.4f, false}, Case{2.5f, true},
-                         Case{4.9f, true}, Case{5.5f, false}}) {
+                         Case{2.9f, true}, Case{3.0f, false}, Case{5.2f, true}}) {
         game->autotest.gateTestTimer = c.t;
         const InputCommand command = input();
         EXPECT_FLOAT_EQ(command.moveX, engine::detCosf(0.7f * c.t)) << c.t;
