@@ -48,6 +48,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // A resume re-simulates one batch per frame at most.
     if (resuming) resumeFrameGuard = false;
+    autosaveRun();
 
     if ((netMode == NetMode::Host || netMode == NetMode::Client) && screen == Screen::InRun) sessionTime += dt;
     if (stopStepping) netStallTime += dt;

@@ -194,6 +194,12 @@ void Game::shutdown() {
 
     // A run still being re-simulated has no report of its own.
     if (resuming) telemetry = TelemetryRun{};
+    // A run that can be continued is saved instead of ended: no replay and no report for it.
+    if (canSaveRun() && saveRun()) {
+        replayRecorder = ReplayRecorder{};
+        telemetry = TelemetryRun{};
+        SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
+    }
 
     audio.shutdown();
 

@@ -271,6 +271,8 @@ void Game::endRun() {
     runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
     heroLevelBeforeRun = progress.heroLevel();
 
+    // The run is over, so the save it may have left is too.
+    if (runSavable) deleteRunSave();
     runSavable = false;
 
     const std::int64_t xp = std::int64_t{progress.heroXp} + std::max(0, runXpReward);
