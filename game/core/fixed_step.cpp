@@ -45,9 +45,11 @@ float countDown(float value, float dt) { return std::max(0.0f, value - dt); }
 
 void Game::fixedStep(float dt, engine::Input&) {
     if (netMode == NetMode::None || screen != Screen::InRun) stopStepping = false;
-    // A saved run being re-simulated runs its own bounded batch of steps instead
-    // (fastForwardResume, with the run save); until then nothing steps while resuming.
-    if (resuming) return;
+    // A saved run being re-simulated runs its own bounded batch of steps instead.
+    if (resuming) {
+        fastForwardResume();
+        return;
+    }
 
     // The autotest's frame statistics read the step's wall time (never the simulation).
     const std::uint64_t stepStart = SDL_GetTicksNS();

@@ -48,6 +48,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // A resume re-simulates one batch per frame at most.
     if (resuming) resumeFrameGuard = false;
+    autosaveRun();
 
     // Leaving play ends the recording as an aborted run.
     if (replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");

@@ -196,8 +196,12 @@ void Game::shutdown() {
 
     // A run still being re-simulated has no report of its own.
     if (resuming) telemetry = TelemetryRun{};
-    // A run that may be continued is written to the run save here, which then resets the
-    // recorder and the report, so that the closing below ends neither.
+    // A run that can be continued is saved instead of ended: no replay and no report for it.
+    if (canSaveRun() && saveRun()) {
+        replayRecorder = ReplayRecorder{};
+        telemetry = TelemetryRun{};
+        SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
+    }
     // The telemetry report closes here with "zamkniecie_gry" (telemetryRunEnd) once it exists.
     finishRecording("zamkniecie_gry");
 

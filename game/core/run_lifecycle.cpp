@@ -277,6 +277,8 @@ void Game::endRun() {
     const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
     finishRecording(result);
 
+    // The run is over, so the save it may have left is too.
+    if (runSavable) deleteRunSave();
     runSavable = false;
 
     const std::int64_t xp = std::int64_t{progress.heroXp} + std::max(0, runXpReward);

@@ -40,7 +40,10 @@ void Game::setScreen(Screen value) {
     petColourPicker = -1;
 
     // The title shows the saved-run panel exactly when a run save exists.
-    if (value == Screen::Title) focusRunSave = runSave.exists;
+    if (value == Screen::Title) {
+        loadRunSave();
+        focusRunSave = runSave.exists;
+    }
 
     if (leavingPlay) {
         heroClasses[0] = menuHeroClass[0];

@@ -203,7 +203,7 @@ bool Game::drawClassDetail(const MenuNav& nav) {
             ImGui::End();
             return false;
         }
-        // if (action == StartPress::AbandonAndStart) abandonSavedRun();  // once the run save exists
+        if (action == StartPress::AbandonAndStart) abandonSavedRun();
         confirmNewRun = false;
         ImGui::End();
         startRun();

@@ -59,7 +59,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
 
 void Game::drawUi(const engine::FrameInfo&) {
     if (resuming) {
-        // drawResumeScreen();  // once the run save's resume screen exists
+        drawResumeScreen();
         return;
     }
     if (screen != Screen::InRun) {

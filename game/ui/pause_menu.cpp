@@ -30,9 +30,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     const float W = display.x;
     const float H = display.y;
     dimScreen(170);
-    // The save entry waits for the run save; until then a run is never offered for saving.
-    // const bool canSave = canSaveRun();  // once the run save exists
-    const bool canSave = false;
+    const bool canSave = canSaveRun();
     menuCursor(nav, pauseEntryCount(canSave));
 
     const PauseLayout layout = pauseLayout(W);
@@ -82,7 +80,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
         // A failed save must not lose the run: the pause stays open with an error line.
-        // if (!saveRunAndQuit()) ...;  // once the run save exists
+        if (!saveRunAndQuit()) runSaveMessage = engine::tr(kPauseSaveFailedText);
         return;
     }
     const bool startTown = inTown && stage == 0;
@@ -90,6 +88,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     if (menuButton(leave.label, pauseLeaveEntry(canSave), nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
+        runSaveMessage.clear();
         if (leave.action == PauseLeaveAction::EndRunToTown) {
             endRunToTown();
         } else {
@@ -101,6 +100,11 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     }
 
     ImGui::PushTextWrapPos(layout.menu - 40.0f);
+    // During a run the run-save message holds only a failed save and quit.
+    if (!runSaveMessage.empty()) {
+        ImGui::TextColored(menuErrorColour, "%s", runSaveMessage.c_str());
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, menuHintColour);
     ImGui::TextWrapped("%s", canSave ? engine::tr("Zapisaną wyprawę dokończysz później (Kontynuuj wyprawę w menu "
                                                   "głównym). Doświadczenie postaci za porzuconą wyprawę też się liczy.")
@@ -134,6 +138,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
             netMenuOpen = false;
         }
         menuIndex = 0;
+        runSaveMessage.clear();
     }
 }
 

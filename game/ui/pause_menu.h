@@ -25,6 +25,9 @@ PauseLeaveButton pauseLeaveButton(bool network, bool startTown, bool townRun);
 inline int pauseEntryCount(bool canSave) { return canSave ? 5 : 4; }
 inline int pauseLeaveEntry(bool canSave) { return pauseEntryCount(canSave) - 1; }
 
+// The error line the pause keeps showing when saving the run and quitting failed (the run goes on).
+inline constexpr const char* kPauseSaveFailedText = "Nie udało się zapisać wyprawy. Wyprawa trwa dalej.";
+
 // The widths of the pause screen over a display width: the whole row E, the menu, the
 // statistics panel, and the row's left edge.
 struct PauseLayout {

@@ -155,9 +155,8 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         // updater.downloadAsync();  (comes with the updater)
     }
 
-    // The saved-run panel comes with the run save:
-    // if (entries.runSave > 0 && drawRunSaveMenu(nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
-    //     return;
+    // A resume that has just started draws nothing more of the title.
+    if (entries.runSave > 0 && drawRunSaveMenu(nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f))) return;
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::Begin("##hint", nullptr, kHintWindowFlags);

@@ -2,12 +2,15 @@
 // settings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -305,12 +308,15 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
 }
 
 TEST_F(ScreenChange, OnTheIslandTheCamerasFaceNorthAndTheTitleShowsTheRunSave) {
+    testsupport::TempPreferenceFolder preferences;
+    std::filesystem::create_directories(preferences.gameFolder());
+    std::ofstream(game->runSavePath()) << "zapis";
     game->onIsland = true;
-    game->runSave.exists = true;
-    game->setScreen(Screen::Title);
+    game->setScreen(Screen::Title);  // reads the run save
     for (const game::HeroCamera& camera : game->heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
+    EXPECT_TRUE(game->runSave.exists);
     EXPECT_TRUE(game->focusRunSave);
-    game->runSave.exists = false;
+    std::filesystem::remove(game->runSavePath());
     game->setScreen(Screen::Title);
     EXPECT_FALSE(game->focusRunSave);
     game->focusRunSave = true;

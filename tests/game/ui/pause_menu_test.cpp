@@ -3,8 +3,11 @@
 // settings and soundtrack and back to the entry that opened them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game/ui/pause_menu.h"
 #include "support/menu_harness.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -143,6 +146,7 @@ TEST_F(PauseFlow, SettingsAndSoundtrackReturnToTheEntryThatOpenedThem) {
 }
 
 TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
+    g.runSavable = false;  // a run started while a save existed
     frame(navUp());
     EXPECT_EQ(g.menuIndex, 3);  // four entries: the cursor wraps onto the leave button
     frame(navDown());
@@ -152,6 +156,29 @@ TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
     EXPECT_EQ(g.screen, Screen::Title);
     EXPECT_TRUE(g.runEnded);
     EXPECT_EQ(g.progress.runs, 1);
+}
+
+TEST_F(PauseFlow, AFailedSaveAndQuitKeepsTheRunPausedWithAnErrorLine) {
+    testsupport::TempPreferenceFolder preferences;
+    g.runSavable = true;
+    g.replayRecorder.recording = true;  // a local run being recorded may be saved
+    ASSERT_TRUE(g.canSaveRun());
+    std::filesystem::create_directories(g.runSavePath() + ".tmp");  // the write cannot start
+
+    frame(navUp());
+    EXPECT_EQ(g.menuIndex, 4);  // five entries: the leave button is last
+    frame(navUp());
+    frame(navConfirm());  // "Zapisz i wyjdź do menu"
+    EXPECT_EQ(g.screen, Screen::InRun);
+    EXPECT_EQ(g.simMode, SimMode::Paused);
+    EXPECT_FALSE(g.runEnded);
+    EXPECT_EQ(g.progress.runs, 0);
+    EXPECT_EQ(g.runSaveMessage, game::kPauseSaveFailedText);
+    frame();  // the pause is still there, with the line, until it is resumed
+    EXPECT_EQ(g.runSaveMessage, game::kPauseSaveFailedText);
+    frame(navBack());
+    EXPECT_EQ(g.simMode, SimMode::Running);
+    EXPECT_TRUE(g.runSaveMessage.empty());
 }
 
 }  // namespace

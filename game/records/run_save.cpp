@@ -1,0 +1,168 @@
+// The run save: when a run may be saved, writing it (every 30 s, on save and quit, at shutdown),
+// reading it back for the title screen, and abandoning it for the experience it earned.
+#include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_stdinc.h>
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/core/version.h"
+#include "game/online/session.h"
+#include "game/records/atomic_file.h"
+#include "game/records/byte_append.h"
+#include "game/records/run_save_file.h"
+#include "game/records/user_file.h"
+
+namespace game {
+namespace {
+
+constexpr std::uint64_t kAutosaveIntervalMs = 29999;  // saved when more than this has passed
+constexpr std::uint32_t kShortestKeptRun = 899;       // an abandoned run above this is kept as a replay
+constexpr std::int64_t kHeroXpCeiling = 1000000000;
+
+std::int32_t clampToInt32(std::uint32_t value) {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+std::string Game::runSavePath() const {
+    return userFolder() + (autotest.active ? "wyprawa_zapis_test.bin" : "wyprawa_zapis.bin");
+}
+
+bool Game::canSaveRun() const {
+    if (screen != Screen::InRun || netMode != NetMode::None) return false;
+    if (!runSavable || runEnded) return false;
+    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return false;
+    if (replayPlayer.playing || resuming) return false;
+    if (simMode == SimMode::RunOver) return false;
+    if (inTown && stage < 1) return false;  // the town before the first stage
+    // The autotest saves only in the tests that are about saving.
+    if (autotest.active && autotest.gateTestMode != 2 && autotest.gateTestMode != 3) return false;
+    return true;
+}
+
+bool Game::saveRun() {
+    if (!canSaveRun()) return false;
+    RunSetup setup = replayRecorder.setup;
+    setup.result = "zapis";
+    setup.steps = replayRecorder.stepCounter;
+    setup.stage = static_cast<std::uint16_t>(std::clamp(stage, 0, 65535));
+    setup.kills = static_cast<std::uint32_t>(std::max(0, kills));
+    setup.runTime = runTime;
+
+    RunSaveTrailer trailer;
+    trailer.steps = setup.steps;
+    trailer.stateHash = stateHash();
+    trailer.heroLevel = heroes[0].level;
+    const HeroState& local = heroes[localPlayer(netMode, localSlot)];
+    trailer.dogLevel = local.dog.active ? local.dog.level : -1;
+    trailer.dogXp = local.dog.active ? local.dog.xp : 0;
+
+    const std::string path = runSavePath();
+    if (!writeFileAtomically(path, buildRunSaveBytes(setup, replayRecorder.stream, trailer))) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: nie udalo sie zapisac %s", path.c_str());
+        return false;
+    }
+    lastRunSaveMs = SDL_GetTicks();
+    return true;
+}
+
+bool autosaveDue(std::uint64_t nowMs, std::uint64_t& lastSaveMs) {
+    // 0 is "no save yet": the clock starts now (at 1 ms when now is still 0).
+    if (lastSaveMs == 0) lastSaveMs = std::max<std::uint64_t>(nowMs, 1);
+    return nowMs > lastSaveMs && nowMs - lastSaveMs > kAutosaveIntervalMs;
+}
+
+void Game::autosaveRun() {
+    if (!canSaveRun()) return;
+    const std::uint64_t now = SDL_GetTicks();
+    if (autosaveDue(now, lastRunSaveMs)) {
+        saveRun();
+        // A failed save is tried again only after the next interval.
+        lastRunSaveMs = now;
+    }
+}
+
+bool Game::saveRunAndQuit() {
+    if (!saveRun()) return false;
+    const std::uint32_t steps = replayRecorder.stepCounter;
+    // The run goes on later from the save: no replay and no report for this part of it.
+    replayRecorder = ReplayRecorder{};
+    telemetry = TelemetryRun{};
+    runEnded = true;
+    runSavable = false;
+    SDL_Log("Zapis wyprawy: etap %d, %.0f s, %u krokow", stage, static_cast<double>(runTime),
+            static_cast<unsigned>(steps));
+    setScreen(Screen::Title);
+    return true;
+}
+
+void Game::loadRunSave() {
+    runSave = RunSave{};
+    std::size_t size = 0;
+    void* data = SDL_LoadFile(runSavePath().c_str(), &size);
+    if (!data) return;
+    const auto* begin = static_cast<const std::uint8_t*>(data);
+    const std::vector<std::uint8_t> bytes(begin, begin + size);
+    SDL_free(data);
+    runSave.exists = true;
+    parseRunSave(bytes, kGameVersion, runSave);
+}
+
+void Game::deleteRunSave() {
+    SDL_RemovePath(runSavePath().c_str());
+    runSave = RunSave{};
+}
+
+void Game::abandonSavedRun() {
+    if (!runSave.exists) return;
+    const RunSave saved = runSave;
+    deleteRunSave();
+    if (saved.corrupt) {
+        runSaveMessage = engine::tr("Uszkodzony zapis wyprawy został usunięty.");
+        return;
+    }
+
+    const std::int32_t xp = abandonedRunXp(saved.setup);
+    const std::int64_t heroXp = std::int64_t{progress.heroXp} + std::max(0, xp);
+    progress.heroXp = static_cast<std::int32_t>(std::clamp<std::int64_t>(heroXp, 0, kHeroXpCeiling));
+    progress.runs += 1;
+    // The header is not trusted: a run time that is no number counts as none.
+    const float runTime = std::isfinite(saved.setup.runTime) ? std::max(saved.setup.runTime, 0.0f) : 0.0f;
+    progress.bestTime = std::max(progress.bestTime, runTime);
+    progress.bestStage = std::max<std::int32_t>(progress.bestStage, saved.setup.stage);
+    progress.bestKills = std::max(progress.bestKills, clampToInt32(saved.setup.kills));
+
+    if (saved.compatible) {
+        if (saved.dogLevel >= 0 && saved.dogLevel >= progress.petLevel) {
+            progress.petLevel = saved.dogLevel;
+            progress.petXp = saved.dogXp;
+        }
+        if (saved.steps > kShortestKeptRun) {
+            RunSetup setup = saved.setup;
+            setup.result = "przerwana";
+            setup.replayId.clear();  // the replay file gets an id of its own
+            std::vector<std::uint8_t> stream = saved.stream;
+            stream.push_back('E');
+            appendU32(stream, saved.steps);
+            appendU32(stream, saved.stateHash);
+            saveReplayFile(setup, stream, false);
+        }
+    }
+
+    progress.save();
+    // The message counts what was granted: a run abandoned before its first stage earns nothing.
+    char message[256];
+    std::snprintf(message, sizeof message, engine::tr("Wyprawa porzucona: +%d doświadczenia postaci"), std::max(0, xp));
+    runSaveMessage = message;
+}
+
+}  // namespace game

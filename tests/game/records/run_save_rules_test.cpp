@@ -1,0 +1,254 @@
+// The run save's rules that need no recorded run: when a run may be saved and autosaved, the
+// experience an abandoned run earns, the atomic write, a failed save that keeps the run, and a
+// resume that stalls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL_timer.h>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/records/atomic_file.h"
+#include "game/records/run_save_file.h"
+#include "support/log_capture.h"
+#include "support/progress_save_switch.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::Game;
+using game::Screen;
+using game::SimMode;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A run in play that may be saved, set up by hand: the recorder records a local run on stage 2.
+void makeSavable(Game& g) {
+    g.screen = Screen::InRun;
+    g.netMode = game::NetMode::None;
+    g.runSavable = true;
+    g.runEnded = false;
+    g.replayRecorder.recording = true;
+    g.replayRecorder.setup.networkGame = 0;
+    g.replayPlayer.playing = false;
+    g.resuming = false;
+    g.simMode = SimMode::Running;
+    g.inTown = false;
+    g.stage = 2;
+    g.autotest.active = 0;
+}
+
+class RunSaveRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g = std::make_unique<Game>();
+        makeSavable(*g);
+    }
+
+    testsupport::ProgressSaveSwitch saving{false};
+    testsupport::TempPreferenceFolder preferences;
+    std::unique_ptr<Game> g;
+};
+
+TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
+    ASSERT_TRUE(g->canSaveRun());
+    struct Case {
+        const char* what;
+        void (*change)(Game&);
+    } const cases[] = {
+        {"menu", [](Game& x) { x.screen = Screen::Title; }},
+        {"network session", [](Game& x) { x.netMode = game::NetMode::Host; }},
+        {"not savable", [](Game& x) { x.runSavable = false; }},
+        {"ended", [](Game& x) { x.runEnded = true; }},
+        {"not recording", [](Game& x) { x.replayRecorder.recording = false; }},
+        {"network recording", [](Game& x) { x.replayRecorder.setup.networkGame = 1; }},
+        {"replay", [](Game& x) { x.replayPlayer.playing = true; }},
+        {"resuming", [](Game& x) { x.resuming = true; }},
+        {"run over", [](Game& x) { x.simMode = SimMode::RunOver; }},
+        {"town before stage 1",
+         [](Game& x) {
+             x.inTown = true;
+             x.stage = 0;
+         }},
+        {"autotest", [](Game& x) { x.autotest.active = 1; }},
+    };
+    for (const Case& c : cases) {
+        makeSavable(*g);
+        c.change(*g);
+        EXPECT_FALSE(g->canSaveRun()) << c.what;
+        EXPECT_FALSE(g->saveRun()) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(g->runSavePath()));
+
+    // The town between stages, the paused run and the autotest's save and fountain tests may save.
+    makeSavable(*g);
+    g->inTown = true;
+    g->stage = 1;
+    g->simMode = SimMode::Paused;
+    EXPECT_TRUE(g->canSaveRun());
+    g->autotest.active = 1;
+    for (const int mode : {2, 3}) {
+        g->autotest.gateTestMode = mode;
+        EXPECT_TRUE(g->canSaveRun()) << mode;
+    }
+    g->autotest.gateTestMode = 1;
+    EXPECT_FALSE(g->canSaveRun());
+    EXPECT_EQ(fs::path(g->runSavePath()).filename(), "wyprawa_zapis_test.bin");
+    g->autotest.active = 0;
+    EXPECT_EQ(g->runSavePath(), (preferences.gameFolder() / "wyprawa_zapis.bin").string());
+}
+
+TEST(AutosaveDue, MoreThanThirtySecondsAfterTheLastSave) {
+    std::uint64_t last = 0;
+    EXPECT_FALSE(game::autosaveDue(1000, last));  // the first frame starts the clock
+    EXPECT_EQ(last, 1000u);
+    EXPECT_FALSE(game::autosaveDue(30999, last));
+    EXPECT_TRUE(game::autosaveDue(31000, last));
+    last = 0;
+    EXPECT_FALSE(game::autosaveDue(0, last));
+    EXPECT_EQ(last, 1u);
+    EXPECT_FALSE(game::autosaveDue(0, last));
+}
+
+TEST_F(RunSaveRules, AutosaveNeverRunsWhereSavingIsNotAllowed) {
+    const auto blocked = [&](void (*change)(Game&)) {
+        makeSavable(*g);
+        change(*g);
+        g->lastRunSaveMs = 0;
+        g->autosaveRun();
+        EXPECT_EQ(g->lastRunSaveMs, 0u);  // not even the clock starts
+    };
+    blocked([](Game& x) {
+        x.inTown = true;
+        x.stage = 0;
+    });
+    blocked([](Game& x) { x.simMode = SimMode::RunOver; });
+    blocked([](Game& x) { x.netMode = game::NetMode::Client; });
+    blocked([](Game& x) { x.replayPlayer.playing = true; });
+    makeSavable(*g);
+    g->autosaveRun();
+    EXPECT_NE(g->lastRunSaveMs, 0u);
+    EXPECT_FALSE(fs::exists(g->runSavePath()));
+}
+
+TEST(AbandonedRunXp, FollowsTheRunHeaderAndSurvivesADamagedOne) {
+    struct Case {
+        std::uint16_t stage;
+        std::uint32_t kills;
+        float runTime;
+        std::int32_t xp;
+    } const cases[] = {
+        {1, 0, 0.0f, 0},
+        {3, 44, 179.9f, 50 + 2 + 8},
+        {3, 45, 180.0f, 50 + 3 + 12},
+        {0, 0, 0.0f, -25},  // before the first stage
+        {2, 0, std::numeric_limits<float>::quiet_NaN(), 25},
+        {2, 0, std::numeric_limits<float>::infinity(), 25},
+        {2, 0, -120.0f, 25},
+        {65535, 4000000000u, 1e30f, 25 * 65534 + 266666666 + 4 * 16666},  // a time beyond 1e6 s counts as 1e6 s
+    };
+    for (const Case& c : cases) {
+        game::RunSetup setup;
+        setup.stage = c.stage;
+        setup.kills = c.kills;
+        setup.runTime = c.runTime;
+        EXPECT_EQ(game::abandonedRunXp(setup), c.xp) << c.stage << " " << c.kills << " " << c.runTime;
+    }
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
+    testsupport::TempFolder folder;
+    const fs::path path = folder.path() / "plik.bin";
+    ASSERT_TRUE(game::writeFileAtomically(path.string(), {'a', 'b'}));
+    ASSERT_TRUE(game::writeFileAtomically(path.string(), {'c', 'd', 'e'}));
+    EXPECT_EQ(readText(path), "cde");
+    EXPECT_FALSE(fs::exists(folder.path() / "plik.bin.tmp"));
+
+    // The temporary file cannot be made: the old file stays as it was.
+    fs::create_directory(folder.path() / "plik.bin.tmp");
+    EXPECT_FALSE(game::writeFileAtomically(path.string(), {'x'}));
+    EXPECT_EQ(readText(path), "cde");
+    EXPECT_FALSE(game::writeFileAtomically((folder.path() / "brak" / "plik.bin").string(), {'x'}));
+}
+
+TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
+    fs::create_directories(fs::path(g->runSavePath() + ".tmp"));  // the write cannot start
+    testsupport::LogCapture log;
+    EXPECT_FALSE(g->saveRunAndQuit());
+    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: nie udalo sie zapisac " + g->runSavePath()));
+    EXPECT_EQ(g->screen, Screen::InRun);
+    EXPECT_FALSE(g->runEnded);
+    EXPECT_TRUE(g->runSavable);
+    EXPECT_TRUE(g->replayRecorder.recording);
+    EXPECT_EQ(g->lastRunSaveMs, 0u);
+}
+
+TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
+    g->replayRecorder.stepCounter = 1234;
+    g->replayRecorder.stream = {'S', 'I', 0, 1, 2, 3, 4, 5, 6};
+    g->telemetry.open = true;
+    g->runTime = 75.0f;
+    testsupport::LogCapture log;
+    ASSERT_TRUE(g->saveRunAndQuit());
+    EXPECT_EQ(log.count("Zapis wyprawy: etap 2, 75 s, 1234 krokow"), 1);
+    EXPECT_TRUE(fs::exists(g->runSavePath()));
+    EXPECT_EQ(g->screen, Screen::Title);
+    EXPECT_TRUE(g->runEnded);
+    EXPECT_FALSE(g->runSavable);
+    EXPECT_FALSE(g->replayRecorder.recording);  // no replay of this part of the run
+    EXPECT_TRUE(g->replayRecorder.stream.empty());
+    EXPECT_FALSE(g->telemetry.open);
+    EXPECT_EQ(g->progress.runs, 0);  // the run is not over: nothing is granted yet
+    EXPECT_TRUE(g->runSave.exists);  // the title reads the save back
+}
+
+TEST_F(RunSaveRules, AResumeThatStopsAdvancingFailsAsStalledAndAbandonsTheRun) {
+    // A played stream that never moves on: the screen is not the run's, so no tick steps.
+    g->screen = Screen::Title;
+    g->runSave.exists = true;
+    g->runSave.compatible = true;
+    g->runSave.steps = 500;
+    g->runSave.setup.stage = 3;
+    g->resuming = true;
+    g->resumeTargetSteps = 500;
+    g->replayPlayer.playing = true;
+    g->replayPlayer.stream = {'I', 0, 1, 2, 3, 4, 5, 6};
+    g->progressBackup.heroXp = 7;
+    testsupport::LogCapture log;
+
+    g->fastForwardResume();
+    EXPECT_EQ(log.count("Zapis wyprawy: ROZJECHANY przy wznowieniu (stoi)"), 1);
+    EXPECT_FALSE(g->resuming);
+    EXPECT_FALSE(g->replayPlayer.playing);
+    EXPECT_FALSE(g->runSavable);
+    EXPECT_FALSE(g->runSave.exists);
+    EXPECT_EQ(g->progress.heroXp, 7 + 50);  // the user's progress, plus the abandoned run's experience
+    EXPECT_EQ(g->screen, Screen::Title);
+    EXPECT_EQ(g->runSaveMessage,
+              engine::tr("Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została "
+                         "porzucona, doświadczenie postaci za postęp przyznane."));
+}
+
+TEST_F(RunSaveRules, TheFrameGuardAllowsOneBatchPerFrame) {
+    g->resuming = true;
+    g->resumeFrameGuard = true;
+    g->replayPlayer.playing = true;
+    g->resumeTargetSteps = 10;
+    g->fastForwardResume();
+    EXPECT_TRUE(g->resuming);
+    EXPECT_EQ(g->resumeStallCount, 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The run save's screens in a real window: the title with the saved-run panel (a save that can
+// be continued, a damaged one and one of another version), the resume screen, and the pause
+// menu with its save entry and with the line of a failed save. The pictures go to the
+// screenshots folder so that they can be looked at; the checks catch a panel that draws nothing.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "game/core/game.h"
+#include "game/ui/pause_menu.h"
+#include "support/interface_screens.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+using game::Game;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// Bright pixels (text, bars and outlines) in the rectangle [x0, x1) x [y0, y1), y from the top.
+int bright(const std::vector<unsigned char>& pixels, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &pixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++n;
+        }
+    return n;
+}
+
+// Red-dominated pixels (the error lines) in a rectangle.
+int reddish(const std::vector<unsigned char>& pixels, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* c = &pixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
+            if (c[0] > 200 && c[1] < 150 && c[2] < 140) ++n;
+        }
+    return n;
+}
+
+class RunSaveScreens : public testsupport::InterfaceScreenTest {
+protected:
+    std::vector<unsigned char> draw(const std::string& name) {
+        return drawInterface(name, glm::vec3(0.16f, 0.2f, 0.24f));
+    }
+
+    testsupport::TempPreferenceFolder preferences;
+};
+
+// One test for all screens: Dear ImGui's OpenGL backend loads its entry points once per
+// process, so a second window and context in the same process would find them stale.
+TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
+    Game& g = *game;
+    g.screen = game::Screen::Title;
+    g.runSave.exists = true;
+    g.runSave.compatible = true;
+    g.runSave.setup.version = "0.112.3";
+    g.runSave.setup.heroClasses[0] = 2;
+    g.runSave.setup.stage = 3;
+    g.runSave.setup.runTime = 754.0f;
+    g.runSave.heroLevel = 17;
+    g.menuIndex = 9;
+    const auto compatible = draw("zapis_wyprawy_panel.png");
+    // The panel stands in the right column, top-right at (W - 30, 0.08 H).
+    const int panelTop = int(0.08f * kHeight);
+    EXPECT_GT(bright(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 1500);
+    EXPECT_EQ(reddish(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 0);
+
+    g.runSave.compatible = false;
+    g.runSave.setup.version = "0.110.0";
+    g.menuIndex = 9;
+    const auto foreign = draw("zapis_wyprawy_inna_wersja.png");
+    EXPECT_GT(reddish(foreign, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 100);
+
+    g.runSave.corrupt = true;
+    g.abandonConfirm = true;
+    const auto corrupt = draw("zapis_wyprawy_uszkodzony.png");
+    EXPECT_GT(reddish(corrupt, kWidth - 458, kWidth - 30, panelTop, panelTop + 200), 100);
+
+    // The resume: the whole display dark but for its window in the middle.
+    g.runSave = {};
+    g.screen = game::Screen::InRun;
+    g.resuming = true;
+    g.resumeTargetSteps = 1500;
+    g.replayPlayer.stepCounter = 600;
+    g.stage = 2;
+    g.runTime = 10.0f;
+    const auto resume = draw("wczytywanie_wyprawy.png");
+    EXPECT_GT(bright(resume, 360, 920, 250, 470), 1500);
+    EXPECT_EQ(bright(resume, 0, 300, 0, kHeight), 0);
+    g.resuming = false;
+
+    // The pause of a run that may be saved, then after saving failed.
+    g.heroes[0].joined = true;
+    g.runSavable = true;
+    g.replayRecorder.recording = true;
+    g.simMode = game::SimMode::Paused;
+    g.pausedSimMode = game::SimMode::Running;
+    g.menuIndex = 3;
+    ASSERT_TRUE(g.canSaveRun());
+    const auto pause = draw("pauza_zapis.png");
+    const game::PauseLayout layout = game::pauseLayout(float(kWidth));
+    const int menuLeft = int(layout.left);
+    const int menuRight = int(layout.left + layout.menu);
+    EXPECT_EQ(reddish(pause, menuLeft, menuRight, 0, kHeight), 0);
+    g.runSaveMessage = game::kPauseSaveFailedText;
+    const auto failed = draw("pauza_zapis_nieudany.png");
+    EXPECT_GT(reddish(failed, menuLeft, menuRight, 0, kHeight), 100);
+
+    // Nothing of this stand-in run is saved when the game shuts down.
+    g.runSavable = false;
+}
+
+}  // namespace
