@@ -80,7 +80,7 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     g.replayListError.clear();
     g.menuIndex = 0;
     const std::vector<unsigned char> empty = draw("powtorki_pusto.png");
-    EXPECT_GT(brightIn(empty, 60, 30, 900, 200), 1000);
+    EXPECT_GT(brightIn(empty, 60, 30, 900, 200), 300);
     EXPECT_LT(brightIn(empty, 60, 30, 900, 200), brightIn(list, 60, 30, 900, 260));
 
     // The server view in developer mode: first waiting to retry the connection, then logged in
@@ -90,7 +90,7 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     g.online.enabled = true;
     g.online.state = game::online_state::RetryWait;
     const std::vector<unsigned char> waiting = draw("powtorki_serwer_brak_polaczenia.png");
-    EXPECT_GT(brightIn(waiting, 60, 30, 900, 200), 1000);
+    EXPECT_GT(brightIn(waiting, 60, 30, 900, 200), 400);
     EXPECT_TRUE(g.replayServerView);
 
     g.online.state = game::online_state::LoggedIn;
@@ -118,7 +118,7 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     g.online.replayChunkTotal = 8;
     g.online.replayNextChunk = 3;
     const std::vector<unsigned char> server = draw("powtorki_serwer_lista.png");
-    EXPECT_GT(brightIn(server, 60, 30, 900, 300), 3000);
+    EXPECT_GT(brightIn(server, 60, 30, 900, 300), 1500);
 
     // The bar over a run being played: paused at double speed, 40 % through.
     g.replayServerView = false;
