@@ -8,8 +8,8 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/hero_state.h"
+#include "game/records/replay_files.h"
 #include "game/ui/menu_frame.h"
-#include "game/ui/pending_replay_texts.h"
 #include "game/ui/title_screen.h"
 
 namespace game {
