@@ -313,6 +313,9 @@ struct Ragdoll {
     std::vector<RagdollLink> links;
 };
 
+// Destroys every ragdoll (and its links) and empties the list.
+void clearRagdollList(std::vector<Ragdoll>& list);
+
 // The fire passing from one enemy to the next: drawn for 0.35 s, presentation only (at most 64).
 struct FireJumpArc {
     glm::vec3 from{0.0f};  // world metres, y up

@@ -6,7 +6,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/core/game_version.h"
 
 namespace game {
 

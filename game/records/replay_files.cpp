@@ -12,9 +12,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/core/game_version.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/user_file.h"
-#include "game/ui/title_screen.h"
 
 namespace game {
 

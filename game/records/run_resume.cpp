@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "engine/text/translate.h"
+#include "game/combat/combat_records.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
-#include "game/ui/ragdolls.h"
 
 namespace game {
 namespace {

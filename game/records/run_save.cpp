@@ -14,7 +14,6 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/session.h"
 #include "game/records/atomic_file.h"
 #include "game/records/byte_append.h"
 #include "game/records/run_save_file.h"

@@ -58,7 +58,4 @@ void ragdollPalette(const Ragdoll& ragdoll, const engine::Model& model, std::vec
 // when the model no longer matches).
 glm::vec3 ragdollRoot(const Game& game, const Ragdoll& ragdoll);
 
-// Destroys every ragdoll (and its links) and empties the list.
-void clearRagdollList(std::vector<Ragdoll>& list);
-
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/game_version.h"
 #include "game/updater/updater.h"
 
 namespace game {
@@ -12,8 +13,6 @@ class Game;
 struct MenuNav;
 struct Progress;
 
-// "0.112.3": run saves, replays and telemetry compare and record it.
-const char* gameVersion();
 // The full version text, "0.112.3 (f314f1a)", as a new string.
 std::string buildVersionText();
 // The same text built once on first use; the pointer stays valid for the life of the program.

@@ -15,7 +15,7 @@
 
 #include "game/combat/pet_record.h"
 #include "game/online/input_command.h"
-#include "game/online/look_pet_codec.h"
+#include "game/records/look_pet_codec.h"
 #include "game/online/packet.h"
 #include "game/online/state_hash.h"
 

@@ -1,4 +1,4 @@
-#include "game/online/look_pet_codec.h"
+#include "game/records/look_pet_codec.h"
 
 #include "game/records/look_sanitize.h"
 #include "game/records/progress.h"  // sanitizeName
