@@ -72,14 +72,4 @@ int OnlineClient::replayDownloadPercent() const {
     return static_cast<int>(static_cast<std::int64_t>(replayNextChunk) * 100 / replayChunkTotal);
 }
 
-bool isSafeReplayName(const std::string& name) {
-    if (name.empty() || name.size() > 96 || name[0] == '.') return false;
-    for (const char c : name) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !digit && c != '_' && c != '-' && c != '.') return false;
-    }
-    return name.find("..") == std::string::npos;
-}
-
 }  // namespace game

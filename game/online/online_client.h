@@ -70,11 +70,6 @@ struct OnlineReplayEntry {
     std::uint32_t recordedAt = 0;  // upload time, seconds since 1970
 };
 
-// Whether a replay name from the game server may become part of a file name: 1 to 96 letters,
-// digits, '_', '-' or '.', not beginning with '.'. A name with a separator, "..", a drive prefix
-// or a NUL would put the download outside its folder.
-bool isSafeReplayName(const std::string& name);
-
 // Where the online screens' requests go until the connection sends them itself; tests record
 // them here.
 class OnlineRequestSink {

@@ -44,7 +44,7 @@ void Game::runReplayDownloadTest() {
         SDL_Log("Powtorka: pobrana %s (%d B)", name.c_str(), static_cast<int>(bytes.size()));
         std::string path;
         // The name becomes part of a file name: one that could leave the folder is not stored.
-        if (bytes.empty() || !isSafeReplayName(name) || !storeDownloadedReplay(name, bytes, path) ||
+        if (bytes.empty() || !isSafeDownloadName(name) || !storeDownloadedReplay(name, bytes, path) ||
             !openReplay(path)) {
             SDL_Log("Powtorka: nie da sie odtworzyc pobranej %s", name.c_str());
             quitRequest = true;
@@ -62,7 +62,7 @@ void Game::runReplayDownloadTest() {
             if (test.replayRequested) break;
             const OnlineReplayEntry* match = nullptr;
             for (const OnlineReplayEntry& entry : online.replays)
-                if (entry.version == gameVersion() && isSafeReplayName(entry.name)) {
+                if (entry.version == gameVersion() && isSafeDownloadName(entry.name)) {
                     match = &entry;
                     break;
                 }

@@ -39,7 +39,7 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
         std::string path;
         if (doneBytes.empty()) {
             replayListError = engine::tr("Tej powtórki nie ma już na serwerze.");
-        } else if (!isSafeReplayName(doneName) || !storeDownloadedReplay(doneName, doneBytes, path)) {
+        } else if (!isSafeDownloadName(doneName) || !storeDownloadedReplay(doneName, doneBytes, path)) {
             replayListError = engine::tr("Nie udało się zapisać powtórki.");
         } else if (openReplay(path)) {
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
@@ -90,7 +90,7 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     ImGui::EndChild();
 
     // A name that could leave the download folder is neither opened nor asked for.
-    if (chosen >= 0 && isSafeReplayName(online.replays[chosen].name)) {
+    if (chosen >= 0 && isSafeDownloadName(online.replays[chosen].name)) {
         const std::string name = online.replays[chosen].name;
         replayListError.clear();
         const std::string path = replayFolderPath() + "graczy/" + name + ".qvr";

@@ -96,27 +96,4 @@ TEST(OnlineReplays, AllowReconnectNeverOverridesARefusalOrCutsAWaitShort) {
     }
 }
 
-TEST(OnlineReplays, OnlyPlainNamesMayBecomeFileNames) {
-    struct Case {
-        std::string name;
-        bool safe;
-    };
-    const Case cases[] = {
-        {"2026-03-07_180500_0123abcd.x", true},
-        {"a", true},
-        {std::string(96, 'a'), true},
-        {"", false},
-        {std::string(97, 'a'), false},
-        {".hidden", false},
-        {"../save", false},
-        {"a..b", false},
-        {"a/b", false},
-        {"a\\b", false},
-        {"C:x", false},
-        {std::string("a\0b", 3), false},
-        {"a b", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(game::isSafeReplayName(c.name), c.safe) << c.name;
-}
-
 }  // namespace
