@@ -48,11 +48,10 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // A resume re-simulates one batch per frame at most.
     if (resuming) resumeFrameGuard = false;
-    autosaveRun();
 
     // Leaving play ends the recording as an aborted run.
     if (replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
-    // The run autosave comes here (autosaveRun), before the end of a replay.
+    autosaveRun();
     if (replayPlayer.playing && (replayPlayer.exitRequested || (replayPlayer.checkMode && replayPlayer.ended)))
         endPlayback();
 

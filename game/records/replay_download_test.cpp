@@ -7,6 +7,7 @@
 
 #include "game/core/game.h"
 #include "game/core/game_version.h"
+#include "game/records/replay_files.h"
 
 namespace game {
 

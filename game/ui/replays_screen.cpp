@@ -93,7 +93,7 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
     int opened = -1;
     for (int i = 0; i < n; ++i) {
         const RunSetup& setup = replayList[i].setup;
-        const bool playable = setup.version == gameVersion();
+        const bool playable = replayList[i].playable;
         const bool selected = menuIndex == i;
         const std::string label = localReplayRowText(setup) + "##r" + std::to_string(i);
 

@@ -47,6 +47,11 @@ game::RunSetup setupOf(const char* version, std::int64_t start, int stage, int k
     return s;
 }
 
+// A list entry as the replay list builds it: playable when recorded by this version.
+game::ReplayListEntry listEntry(const char* path, const game::RunSetup& setup) {
+    return {path, path, setup, setup.version == game::gameVersion()};
+}
+
 class ReplayScreens : public testsupport::InterfaceScreenTest {
 protected:
     std::vector<unsigned char> draw(const std::string& name) {
@@ -65,10 +70,10 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     game::RunSetup net = setupOf(game::gameVersion(), 1772906700, 3, 1804, 1311.0f);
     net.networkGame = 1;
     net.playerMask = 0b0111;
-    g.replayList.push_back({"a.qvr", net});
-    g.replayList.push_back({"b.qvr", setupOf(game::gameVersion(), 1772820000, 2, 733, 644.0f)});
-    g.replayList.push_back({"c.qvr", setupOf("0.111.0", 1772700000, 1, 120, 201.0f)});
-    g.replayList.push_back({"d.qvr", setupOf(game::gameVersion(), 1772600000, 1, 95, 187.0f)});
+    g.replayList.push_back(listEntry("a.qvr", net));
+    g.replayList.push_back(listEntry("b.qvr", setupOf(game::gameVersion(), 1772820000, 2, 733, 644.0f)));
+    g.replayList.push_back(listEntry("c.qvr", setupOf("0.111.0", 1772700000, 1, 120, 201.0f)));
+    g.replayList.push_back(listEntry("d.qvr", setupOf(game::gameVersion(), 1772600000, 1, 95, 187.0f)));
     g.menuIndex = 1;
     g.replayListError = engine::tr("Nie udało się otworzyć powtórki");
     const std::vector<unsigned char> list = draw("powtorki_lista.png");

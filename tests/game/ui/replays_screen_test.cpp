@@ -78,6 +78,11 @@ game::RunSetup setupOf(const char* version) {
     return s;
 }
 
+// A list entry as the replay list builds it: playable when recorded by this version.
+game::ReplayListEntry listEntry(const char* path, const game::RunSetup& setup) {
+    return {path, path, setup, setup.version == game::gameVersion()};
+}
+
 game::OnlineReplayEntry serverEntry(const char* name, const char* version) {
     game::OnlineReplayEntry e;
     e.name = name;
@@ -122,8 +127,8 @@ protected:
         g.online.requestSink = &sink;
         g.online.enabled = true;
         g.screen = Screen::Replays;
-        g.replayList.push_back({"/nowhere/a.qvr", setupOf(game::gameVersion())});
-        g.replayList.push_back({"/nowhere/b.qvr", setupOf("0.0.1")});
+        g.replayList.push_back(listEntry("/nowhere/a.qvr", setupOf(game::gameVersion())));
+        g.replayList.push_back(listEntry("/nowhere/b.qvr", setupOf("0.0.1")));
     }
     void logIn() {
         g.online.state = state::LoggedIn;

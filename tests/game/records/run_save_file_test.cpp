@@ -1,0 +1,118 @@
+// The run save file: what is written is read back whole, and a file whose trailer does not fit
+// its contents is damaged; one of another version or of a network game cannot be continued.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/core/version.h"
+#include "game/records/run_save_file.h"
+
+namespace {
+
+using game::RunSave;
+
+game::RunSetup savedSetup() {
+    game::RunSetup setup;
+    setup.version = game::kGameVersion;
+    setup.seed = 77;
+    setup.heroClasses[0] = 2;
+    setup.nick = "Ala";
+    setup.replayId = "abc";
+    setup.result = "zapis";
+    setup.steps = 960;
+    setup.stage = 3;
+    setup.kills = 120;
+    setup.runTime = 16.0f;
+    return setup;
+}
+
+const std::vector<std::uint8_t> kStream = {'S', 'I', 0, 1, 2, 3, 4, 5, 6, 'S', 'D', 0};
+
+game::RunSaveTrailer trailer() {
+    game::RunSaveTrailer t;
+    t.steps = 960;
+    t.stateHash = 0xDEADBEEF;
+    t.heroLevel = 7;
+    t.dogLevel = -1;
+    t.dogXp = 0;
+    return t;
+}
+
+RunSave parsed(const std::vector<std::uint8_t>& bytes) {
+    RunSave save;
+    save.exists = true;
+    game::parseRunSave(bytes, game::kGameVersion, save);
+    return save;
+}
+
+TEST(RunSaveFile, WhatIsWrittenIsReadBack) {
+    const std::vector<std::uint8_t> bytes = game::buildRunSaveBytes(savedSetup(), kStream, trailer());
+    ASSERT_GE(bytes.size(), kStream.size() + game::kRunSaveTrailerBytes);
+    const std::size_t end = bytes.size();
+    EXPECT_EQ(std::memcmp(bytes.data() + end - 32, "SAVE", 4), 0);
+    EXPECT_EQ(bytes[end - 20], kStream.size());  // the stream length, little-endian
+    EXPECT_EQ(bytes[end - 12], 0xFF);            // no dog: -1
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), std::vector<std::uint8_t>(4, 0));
+
+    const RunSave save = parsed(bytes);
+    EXPECT_FALSE(save.corrupt);
+    EXPECT_TRUE(save.compatible);
+    EXPECT_EQ(save.steps, 960u);
+    EXPECT_EQ(save.stateHash, 0xDEADBEEFu);
+    EXPECT_EQ(save.heroLevel, 7);
+    EXPECT_EQ(save.dogLevel, -1);
+    EXPECT_EQ(save.dogXp, 0);
+    EXPECT_EQ(save.stream, kStream);
+    EXPECT_EQ(save.setup.stage, 3);
+    EXPECT_EQ(save.setup.kills, 120u);
+    EXPECT_EQ(save.setup.replayId, "abc");
+    EXPECT_EQ(save.setup.heroClasses[0], 2);
+
+    // A save of no steps has an empty stream.
+    EXPECT_TRUE(parsed(game::buildRunSaveBytes(savedSetup(), {}, {})).stream.empty());
+    EXPECT_FALSE(parsed(game::buildRunSaveBytes(savedSetup(), {}, {})).corrupt);
+}
+
+TEST(RunSaveFile, DamagedFilesAreCorruptAndForeignOnesCannotContinue) {
+    const std::vector<std::uint8_t> good = game::buildRunSaveBytes(savedSetup(), kStream, trailer());
+    const std::size_t end = good.size();
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    auto lengthUp = good, lengthDown = good, tag = good;
+    lengthUp[end - 20] += 1;
+    lengthDown[end - 20] -= 1;
+    tag[end - 32] = 's';
+    cases.push_back({"length one too long", lengthUp});
+    cases.push_back({"length one too short", lengthDown});
+    cases.push_back({"no SAVE tag", tag});
+    cases.push_back({"cut trailer", std::vector<std::uint8_t>(good.begin(), good.end() - 1)});
+    cases.push_back({"no header", std::vector<std::uint8_t>(good.begin() + 3, good.end())});
+    cases.push_back({"empty", {}});
+    for (const Case& c : cases) {
+        const RunSave save = parsed(c.bytes);
+        EXPECT_TRUE(save.exists) << c.what;
+        EXPECT_TRUE(save.corrupt) << c.what;
+        EXPECT_FALSE(save.compatible) << c.what;
+    }
+    // The closing word is not checked.
+    auto closing = good;
+    closing[end - 1] = 9;
+    EXPECT_FALSE(parsed(closing).corrupt);
+
+    game::RunSetup other = savedSetup();
+    other.version = "0.111.0";
+    const RunSave foreign = parsed(game::buildRunSaveBytes(other, kStream, trailer()));
+    EXPECT_FALSE(foreign.corrupt);
+    EXPECT_FALSE(foreign.compatible);
+    EXPECT_EQ(foreign.setup.version, "0.111.0");
+    game::RunSetup network = savedSetup();
+    network.networkGame = 1;
+    EXPECT_FALSE(parsed(game::buildRunSaveBytes(network, kStream, trailer())).compatible);
+}
+
+}  // namespace

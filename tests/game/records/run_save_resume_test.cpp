@@ -1,0 +1,166 @@
+// A real run saved and continued: stage 1 with its horde and a hero on a scripted path. A new
+// game object reads the save, re-simulates the run to the saved step through the ordinary fixed
+// step and must arrive at the saved state hash; from there it goes on exactly as the run that
+// never stopped. A save whose hash does not match is abandoned with the experience granted.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/records/progress.h"
+#include "support/card_picks.h"
+#include "support/log_capture.h"
+#include "support/progress_save_switch.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::Game;
+using game::Screen;
+using game::SimMode;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+void feedScript(Game& g, int step) {
+    const int phase = step % 600;
+    glm::vec2 move{0.0f, 1.0f};
+    float yaw = 0.003f * static_cast<float>(phase);
+    if (phase >= 300) {
+        move = {-0.7f, 0.7f};
+        yaw = 2.5f;
+    }
+    g.frameInput.move = move;
+    g.frameInput.jumpHeld = step % 100 < 8;
+    g.frameInput.slideHeld = phase >= 300 && (step / 25) % 2 == 0;
+    g.heroCameras[0].yaw = yaw;
+    if (step % 100 == 0) g.jumpPressed[0] = 1;
+    if (step % 330 == 200) g.abilityPressed[0] = 1;
+}
+
+void play(Game& g, int from, int to) {
+    for (int step = from; step < to; ++step) {
+        feedScript(g, step);
+        testsupport::takeFirstCards(g);
+        g.fixedStep(kDt, g.frameInput);
+    }
+}
+
+// The program started anew: the title reads the save, "Kontynuuj wyprawę" starts the resume and
+// the frames re-simulate it, one batch each.
+std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000) {
+    auto g = std::make_unique<Game>();
+    g->setScreen(Screen::Title);
+    EXPECT_TRUE(g->runSave.exists);
+    EXPECT_TRUE(g->runSave.compatible);
+    if (!g->resumeSavedRun()) return g;
+    for (int frame = 0; frame < maxFrames && g->resuming; ++frame) {
+        g->resumeFrameGuard = false;
+        for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->frameInput);
+    }
+    return g;
+}
+
+class RunSaveResume : public ::testing::Test {
+protected:
+    testsupport::ProgressSaveSwitch saving{false};
+    testsupport::TempPreferenceFolder preferences;
+};
+
+TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopped) {
+    constexpr int kSaved = 1500;
+    auto original = std::make_unique<Game>();
+    original->requestedSeed = 4242;
+    original->startRun();
+    ASSERT_TRUE(original->replayRecorder.recording);
+    ASSERT_TRUE(original->runSavable);
+    play(*original, 0, kSaved);
+    ASSERT_FALSE(original->runEnded) << "the script's hero fell before the save";
+    const std::uint32_t savedHash = original->stateHash();
+    ASSERT_TRUE(original->saveRun());
+
+    testsupport::LogCapture log;
+    auto resumed = resumeInNewGame();
+    ASSERT_FALSE(resumed->resuming);
+    EXPECT_EQ(log.count("Zapis wyprawy: wznawiam (1500 krokow, etap 1)"), 1);
+    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: wznowiona zgodnie (krok 1500"));
+    EXPECT_EQ(resumed->stateHash(), savedHash);
+    EXPECT_EQ(resumed->screen, Screen::InRun);
+    EXPECT_EQ(resumed->simMode, SimMode::Paused);  // the player takes over from the pause
+    EXPECT_TRUE(resumed->runSavable);
+    EXPECT_FALSE(resumed->replayPlayer.playing);
+    EXPECT_TRUE(resumed->replayRecorder.recording);
+    EXPECT_EQ(resumed->replayRecorder.stepCounter, original->replayRecorder.stepCounter);
+    EXPECT_EQ(resumed->replayRecorder.stream, original->replayRecorder.stream);
+    EXPECT_TRUE(resumed->ragdolls.empty());
+    EXPECT_TRUE(resumed->floatingNumbers.empty());
+
+    // Both go on with the same input: the same state, and the same recording.
+    resumed->simMode = resumed->pausedSimMode;
+    play(*original, kSaved, kSaved + 600);
+    play(*resumed, kSaved, kSaved + 600);
+    EXPECT_EQ(resumed->stateHash(), original->stateHash());
+    EXPECT_EQ(resumed->replayRecorder.stream, original->replayRecorder.stream);
+
+    // The run's end takes the save with it.
+    resumed->endRun();
+    EXPECT_FALSE(fs::exists(resumed->runSavePath()));
+}
+
+TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {
+    auto original = std::make_unique<Game>();
+    original->requestedSeed = 99;
+    original->startRun();
+    ASSERT_TRUE(original->saveRun());
+    EXPECT_EQ(original->replayRecorder.stepCounter, 0u);
+
+    auto g = std::make_unique<Game>();
+    g->setScreen(Screen::Title);
+    ASSERT_TRUE(g->resumeSavedRun());
+    EXPECT_FALSE(g->resuming);
+    EXPECT_EQ(g->stateHash(), original->stateHash());
+    EXPECT_TRUE(g->runSavable);
+}
+
+TEST_F(RunSaveResume, AResumeThatEndsOnAnotherHashAbandonsTheRunWithItsExperience) {
+    auto original = std::make_unique<Game>();
+    original->requestedSeed = 7;
+    original->startRun();
+    play(*original, 0, 400);
+    ASSERT_TRUE(original->saveRun());
+    original.reset();
+
+    // The trailer's hash no longer matches the run.
+    const fs::path path = preferences.gameFolder() / "wyprawa_zapis.bin";
+    std::vector<char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bytes[bytes.size() - 24] ^= 1;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    testsupport::LogCapture log;
+    auto g = resumeInNewGame();
+    EXPECT_FALSE(g->resuming);
+    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: ROZJECHANY przy wznowieniu (suma "));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(g->screen, Screen::Title);
+    EXPECT_FALSE(g->runSavable);
+    EXPECT_FALSE(g->replayRecorder.recording);
+    EXPECT_EQ(g->progress.runs, 1);  // abandoned: counted, with the experience of stage 1
+    EXPECT_FALSE(g->heroes[1].joined);
+    EXPECT_EQ(g->runSaveMessage,
+              engine::tr("Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została "
+                         "porzucona, doświadczenie postaci za postęp przyznane."));
+}
+
+}  // namespace
