@@ -11,6 +11,7 @@
 
 #include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
+#include "game/records/replay_stream.h"
 
 namespace game {
 namespace {
@@ -72,6 +73,13 @@ void Game::tick(float dt) {
         if (replayPlayer.ended || replayPlayer.paused) return;
         playReplayCommands();
         if (replayPlayer.ended) return;
+        // A choice still open here has no pick in the recording (every pick of the recorded run
+        // lies before the next step's records), so the replay cannot go on: without this a
+        // diverged replay would wait for that card for ever.
+        if (simMode == SimMode::LevelUpChoice) {
+            replayWaitsForMissingCard(*this);
+            return;
+        }
     }
 
     if (netMode != NetMode::None) {

@@ -59,6 +59,18 @@ void readEndRecord(Game& game) {
 
 }  // namespace
 
+void replayWaitsForMissingCard(Game& game) {
+    ReplayPlayer& player = game.replayPlayer;
+    if (player.ended) return;
+    const bool atEnd =
+        player.readPosition >= player.stream.size() || player.stream[player.readPosition] == replay_tag::kEnd;
+    if (atEnd) {
+        player.ended = true;
+        return;
+    }
+    stopDesynchronised(player, desync_reason::kCard);
+}
+
 bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
     if (netMode != NetMode::None) return false;
     if (setup.networkGame != 0) {

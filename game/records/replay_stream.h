@@ -90,6 +90,10 @@ FinishedRecording takeFinishedRecording(Game& game);
 // kills, run clock); false, leaving it as it was, for a run too short to keep as a replay.
 bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* resultId);
 
+// A local replay whose step waits on an open level-up choice with no pick left before the next
+// step: it ends there, desynchronised ("karta") unless the recording itself ends at that point.
+void replayWaitsForMissingCard(Game& game);
+
 // Appends a slot's command record: 'D' when the 6 bytes equal the slot's last 'I', else 'I' with
 // the bytes, which become the slot's last input.
 void appendCommandRecord(ReplayRecorder& recorder, int slot, const InputCommand& command);

@@ -165,6 +165,34 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
     }
 }
 
+// A replay that diverged into a level-up the recording never had must end rather than wait for
+// that card for ever; a choice left open where the recording ends is simply its end.
+TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
+    struct Case {
+        const char* name;
+        bool endRecordNext;
+        bool desynchronised;
+    };
+    const Case cases[] = {{"more steps recorded", false, true}, {"the recording is exhausted", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        if (!c.endRecordNext) appendSame(s, 0, 5);
+        g = std::make_unique<Game>();
+        ASSERT_TRUE(g->startPlayback(townSetup(), s));
+        for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->frameInput);
+        ASSERT_FALSE(g->replayPlayer.ended);
+        g->levelUpOffers[0].open = true;
+        g->simMode = game::SimMode::LevelUpChoice;
+        for (int i = 0; i < 3 && !g->replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+        EXPECT_TRUE(g->replayPlayer.ended);
+        EXPECT_EQ(g->replayPlayer.desynchronised, c.desynchronised);
+        EXPECT_EQ(g->replayPlayer.desyncReason, c.desynchronised ? "karta" : "");
+    }
+}
+
 TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroAndTurnsItsCamera) {
     std::vector<std::uint8_t> s;
     game::InputCommand c;
