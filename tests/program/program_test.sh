@@ -174,6 +174,21 @@ replay_option)
   grep -q "Powtorka: Uszkodzony plik powtórki$" "$scratch/out2.txt" || { cat "$scratch/out2.txt"; fail "no line for a damaged replay"; }
   rm -rf "$scratch/own"
   ;;
+replay_round_trip)
+  # The autotest's replay check records its runs; a run that the bot left untouched outside the
+  # simulation (the second: the first is placed by the crypt test) plays back in agreement.
+  own_program
+  timeout 200 "$own" --headless --jezyk=pl --autotest=400 --seed=1 --test-powtorki --bez-ulatwien \
+    >"$scratch/rec.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 20 "$scratch/rec.txt"; fail "exit code $code while recording"; }
+  newest=$(ls "$pref/powtorki/"*.qvr 2>/dev/null | sort | tail -n 1)
+  [ -n "$newest" ] || { grep Powtorka "$scratch/rec.txt"; fail "no replay written"; }
+  timeout 200 "$own" --headless --jezyk=pl --powtorka="$newest" >"$scratch/play.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 20 "$scratch/play.txt"; fail "exit code $code while playing"; }
+  grep -q "Powtorka: wynik testu: zgodna (krok" "$scratch/play.txt" ||
+    { grep Powtorka "$scratch/play.txt"; fail "the replay did not play back in agreement"; }
+  rm -rf "$scratch/own"
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok: $case_name"
