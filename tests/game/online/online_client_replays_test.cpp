@@ -7,21 +7,14 @@
 #include <vector>
 
 #include "game/online/online_client.h"
+#include "support/replay_request_sink.h"
 
 namespace {
 
 namespace state = game::online_state;
 namespace list_state = game::replay_list_state;
 
-struct RecordingSink : game::OnlineRequestSink {
-    int lists = 0;
-    std::vector<std::string> replays;
-    void serverList() override {}
-    void join(std::uint32_t) override {}
-    void create(const std::string&, bool) override {}
-    void replayList() override { ++lists; }
-    void replay(const std::string& name) override { replays.push_back(name); }
-};
+using RecordingSink = testsupport::ReplayRequestSink;
 
 TEST(OnlineReplays, ListAndDownloadAreAskedOnlyWhileLoggedIn) {
     RecordingSink sink;

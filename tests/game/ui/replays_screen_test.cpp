@@ -16,6 +16,7 @@
 #include "game/ui/replays_screen.h"
 #include "game/ui/title_screen.h"
 #include "support/menu_harness.h"
+#include "support/replay_request_sink.h"
 
 namespace {
 
@@ -52,15 +53,7 @@ private:
     std::string tz_;
 };
 
-struct RecordingSink : game::OnlineRequestSink {
-    int lists = 0;
-    std::vector<std::string> replays;
-    void serverList() override {}
-    void join(std::uint32_t) override {}
-    void create(const std::string&, bool) override {}
-    void replayList() override { ++lists; }
-    void replay(const std::string& name) override { replays.push_back(name); }
-};
+using RecordingSink = testsupport::ReplayRequestSink;
 
 // 2026-03-07 18:05:00 UTC.
 constexpr std::int64_t kStart = 1772906700;
