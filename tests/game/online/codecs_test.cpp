@@ -15,9 +15,9 @@
 
 #include "game/combat/pet_record.h"
 #include "game/online/input_command.h"
-#include "game/records/look_pet_codec.h"
 #include "game/online/packet.h"
 #include "game/online/state_hash.h"
+#include "game/records/look_pet_codec.h"
 
 namespace {
 
