@@ -102,6 +102,8 @@ void Game::drawResumeScreen() {
                  ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
+    // This screen stands in for the whole interface, so nothing has pushed the body font yet.
+    const bool bodyPushed = pushInterfaceFont(fontBody);
 
     const bool titlePushed = pushInterfaceFont(fontTitle, 0.7f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("WCZYTYWANIE WYPRAWY"));
@@ -120,6 +122,7 @@ void Game::drawResumeScreen() {
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Gra liczy wyprawę od nowa z zapisanych ruchów. Na końcu zacznie się od pauzy."));
     ImGui::PopTextWrapPos();
+    if (bodyPushed) ImGui::PopFont();
     ImGui::End();
 }
 

@@ -69,18 +69,20 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     // The panel stands in the right column, top-right at (W - 30, 0.08 H).
     const int panelTop = int(0.08f * kHeight);
     EXPECT_GT(bright(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 1500);
-    EXPECT_EQ(reddish(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 0);
+    // Only the frame's corner gems are red while the save can be continued.
+    const int gems = reddish(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260);
+    EXPECT_LT(gems, 50);
 
     g.runSave.compatible = false;
     g.runSave.setup.version = "0.110.0";
     g.menuIndex = 9;
     const auto foreign = draw("zapis_wyprawy_inna_wersja.png");
-    EXPECT_GT(reddish(foreign, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 100);
+    EXPECT_GT(reddish(foreign, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), gems + 100);
 
     g.runSave.corrupt = true;
     g.abandonConfirm = true;
     const auto corrupt = draw("zapis_wyprawy_uszkodzony.png");
-    EXPECT_GT(reddish(corrupt, kWidth - 458, kWidth - 30, panelTop, panelTop + 200), 100);
+    EXPECT_GT(reddish(corrupt, kWidth - 458, kWidth - 30, panelTop, panelTop + 200), gems + 100);
 
     // The resume: the whole display dark but for its window in the middle.
     g.runSave = {};
@@ -107,10 +109,11 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     const game::PauseLayout layout = game::pauseLayout(float(kWidth));
     const int menuLeft = int(layout.left);
     const int menuRight = int(layout.left + layout.menu);
-    EXPECT_EQ(reddish(pause, menuLeft, menuRight, 0, kHeight), 0);
+    // The frame's gems are red; the failed save adds its red line.
+    const int pauseGems = reddish(pause, menuLeft, menuRight, 0, kHeight);
     g.runSaveMessage = game::kPauseSaveFailedText;
     const auto failed = draw("pauza_zapis_nieudany.png");
-    EXPECT_GT(reddish(failed, menuLeft, menuRight, 0, kHeight), 100);
+    EXPECT_GT(reddish(failed, menuLeft, menuRight, 0, kHeight), pauseGems + 100);
 
     // Nothing of this stand-in run is saved when the game shuts down.
     g.runSavable = false;
