@@ -360,8 +360,14 @@ void main() {
         glowShare = max(glowShare, clamp(max(lava.r, max(lava.g, lava.b)), 0.0, 1.0));
     }
 
+#ifdef LOOK_CUT
+    // Heroes blink by brightening their own colours: an invulnerable hero keeps his colours
+    // instead of turning as pale as the bone-white undead around him.
+    color = mix(color, color * 2.0 + albedo * 0.1, clamp(vFlash, 0.0, 1.0));
+#else
     color = mix(color, vec3(1.0, 0.95, 0.9), clamp(vFlash, 0.0, 1.0));
     glowShare = max(glowShare, 0.6 * clamp(vFlash, 0.0, 1.0));
+#endif
     color = applyCurse(color, p);
     color = applyAtmosphere(color, p);
     // A see-through draw (uAlpha below 1: props faded in front of the camera) needs its opacity
