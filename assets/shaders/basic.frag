@@ -15,6 +15,10 @@
 //   uSolid       the see-through silhouette: flat colour, rim-lit, alpha uAlpha
 //   uGround      terrain: four tiled ground textures weighted by the ground mask
 //
+// The alpha written is the pixel's glow share (0 for plain lit surfaces), which the bloom's
+// bright pass reads; ground decals blend by their alpha and add it (their glow) to the target's,
+// and see-through draws keep the target's alpha through their blend function.
+//
 // Recolour masks (uLookMask, nearest-filtered, laid out like the model's colour atlas):
 // red = 32 x channel number (1..6; 0 = never recoloured), green above 0.5 = the model's own head
 // gear, dropped under uLookCut 1. A marked texel holds its channel's reference colour; it takes
@@ -335,22 +339,41 @@ void main() {
     float rimAmount = (0.55 - 0.3 * grass) * (1.0 - step(0.5, uGround));
     vec3 color = albedo * light + uRimColor * rim * rimAmount;
 
-    // Self-lit parts.
+    // Self-lit parts. How much of the pixel glows is kept as its share of the bloom.
     float e = max(vEmissive, 0.0);
     color = color * (1.0 - min(e, 1.0)) + albedo * e;
+    float glowShare = min(e, 1.0);
     if (vGlow > 0.5) {
         vec3 glow = uGlowTexture > 0.5 ? t * 1.5 : uGlowColor * 1.6;
         color = max(color, glow);
+        glowShare = 1.0;
     }
     if (vBurn > 0.0) {
         float flicker = 0.75 + 0.25 * sin(uTime * 17.0 + p.y * 6.0 + p.x * 3.0);
         vec3 fire = mix(vec3(1.0, 0.42, 0.1), uWarmColor, 0.3);
         color += fire * vBurn * flicker * (0.45 + 0.55 * max(n.y, rim));
+        glowShare = max(glowShare, clamp(vBurn, 0.0, 1.0));
     }
-    if (uGround > 0.5 && uLava > 0.5) color += lavaGlow(p, n);
+    if (uGround > 0.5 && uLava > 0.5) {
+        vec3 lava = lavaGlow(p, n);
+        color += lava;
+        glowShare = max(glowShare, clamp(max(lava.r, max(lava.g, lava.b)), 0.0, 1.0));
+    }
 
+#ifdef LOOK_CUT
+    // Heroes blink by brightening their own colours: an invulnerable hero keeps his colours
+    // instead of turning as pale as the bone-white undead around him.
+    color = mix(color, color * 2.0 + albedo * 0.1, clamp(vFlash, 0.0, 1.0));
+#else
     color = mix(color, vec3(1.0, 0.95, 0.9), clamp(vFlash, 0.0, 1.0));
+    glowShare = max(glowShare, 0.6 * clamp(vFlash, 0.0, 1.0));
+#endif
     color = applyCurse(color, p);
     color = applyAtmosphere(color, p);
-    fragColor = vec4(color, clamp(uAlpha * tex.a, 0.0, 1.0));
+    // A see-through draw (uAlpha below 1: props faded in front of the camera) needs its opacity
+    // for blending and leaves the target's alpha alone. Every other draw is opaque and writes
+    // its glow share there: the bloom takes only glowing pixels, so brightly lit ground, walls
+    // and fog stay as they are however close to white they come.
+    float glowAlpha = glowShare * (1.0 - distanceFog(p));
+    fragColor = vec4(color, uAlpha < 0.999 ? clamp(uAlpha * tex.a, 0.0, 1.0) : glowAlpha);
 }

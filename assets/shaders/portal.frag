@@ -55,11 +55,14 @@ void main() {
     // The view, nudged by the swirl and the ripple.
     vec2 screen = gl_FragCoord.xy * uInvTarget;
     vec2 nudge = (vec2(swirl, valueNoise(q * 3.0 + uTime)) - 0.5) * 0.012 * (1.0 - uShow * 0.6) + vRipple * 0.01;
-    vec3 view = texture(uView, screen + nudge).rgb;
+    vec4 view = texture(uView, screen + nudge);
 
     float show = clamp(uShow, 0.0, 1.0) * (1.0 - edge * 0.85);
-    vec3 color = mix(veil, view, show);
+    vec3 color = mix(veil, view.rgb, show);
     float opening = 1.0 - clamp(uOpen, 0.0, 1.0);
     color += uColor * (edge * 1.2 + opening * 0.6);
-    fragColor = vec4(color, 1.0);
+    // The glow share for the bloom: the veil and the rim glow, the view keeps the glow of what
+    // it shows.
+    float glow = mix(0.8, view.a, show) + edge + opening * 0.5;
+    fragColor = vec4(color, clamp(glow, 0.0, 1.0));
 }

@@ -108,6 +108,9 @@ void main() {
         color = mix(color, below, smoothstep(0.0, -0.03, up));
     }
     // The horizon band melts into the fog.
-    color = mix(color, uFogColor, exp(-abs(up) * 18.0) * 0.6);
-    fragColor = vec4(color, 1.0);
+    float band = exp(-abs(up) * 18.0) * 0.6;
+    color = mix(color, uFogColor, band);
+    // Only the moon, its halo and the stars glow in the bloom; the sky's own light does not.
+    float glow = (disc * (1.0 - 0.7 * cloud) + halo * 1.5 + starLight) * (1.0 - band);
+    fragColor = vec4(color, clamp(up < 0.0 ? 0.0 : glow, 0.0, 1.0));
 }

@@ -63,6 +63,6 @@ void main() {
         vec3 color = vColor.rgb * (0.7 + 0.3 * uAmbientTop);
         fragColor = vec4(mix(color, uFogColor, fog), clamp(amount * (1.0 - 0.6 * fog), 0.0, 1.0));
     } else {
-        fragColor = vec4(vColor.rgb * amount * 1.4 * (1.0 - fog), 0.0);
+        fragColor = vec4(vColor.rgb * amount * 1.4 * (1.0 - fog), clamp(amount * (1.0 - fog), 0.0, 1.0));
     }
 }

@@ -43,8 +43,7 @@ void Game::drawGlowDecals() {
     drawEnemyTelegraphs();
     drawSquadMarkers();
     drawBossArenaMarkers();
-    // The shrine challenge ring (drawShrineChallengeRing) follows as it is built; then the
-    // landmark glows; then the town's ground rings.
+    drawShrineChallengeRing();
     drawLandmarkGlows();
     drawTownGroundRings();
 }

@@ -130,7 +130,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     drawGroundDecals(*this, decals);
     drawGlowDecals();
     drawGateRings();
-    // The pickup glows (drawPickupGlows) come here with their owner.
+    drawPickupGlows();
     drawMarkRings(renderAlpha);
     decals.clear();
     collectFireZoneDecals(*this, decals);
@@ -147,7 +147,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     glDisable(GL_BLEND);
     markFrameZone(*this, 5);
 
-    // The teleporter pillar (drawTeleporterPillar) comes first here with its owner.
+    drawTeleporterPillar();
     drawShopStalls();
     drawShrineFallbacks();
     drawCaveDecor(target);

@@ -6,7 +6,9 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/weapon_effects.h"
 
 namespace game {
 namespace {
@@ -71,9 +73,15 @@ void collectGroundZoneRings(const Game& game, std::vector<GroundDecal>& out) {
         const float k = strikeProgress(s);
         out.push_back({s.position, (0.4f + 0.6f * k) * s.radius, {1.0f, 0.9f, 0.55f}, 0.15f + 0.35f * k, 0.9f});
     }
-    // The bloody whirlwind's circle under each spinning hero comes here with the whirlwind's
-    // timer (HeroState whirl time, the reach areaFactor x (2.2 + 0.12 (L - 1)), x 1.25 evolved,
-    // colour (0.9, 0.25, 0.2), alpha 0.35, ring 0.9; never in the town).
+    // The bloody whirlwind's reach under each spinning hero, where the hero stands now; the town
+    // has no fight to show.
+    if (game.inTown) return;
+    for (const HeroState& hero : game.heroes) {
+        if (!hero.joined || hero.down || !(hero.whirlTime > 0.0f)) continue;
+        const WeaponSlot& slot = hero.weapons[weapon::BloodyWhirlwind];
+        out.push_back({hero.position, whirlReach(areaFactor(hero), slot.level, slot.evolved), {0.9f, 0.25f, 0.2f},
+                       0.35f, 0.9f});
+    }
 }
 
 void collectMarkRings(const Game& game, float alpha, std::vector<GroundDecal>& out) {

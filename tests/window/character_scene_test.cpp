@@ -482,7 +482,9 @@ TEST_F(CharacterScene, HeroesEveryEnemyKindAndADogWalkInALineUp) {
         const Frame one = renderFrame(close, {f}, {}, t1);
         const Frame two = renderFrame(close, {f}, {}, t2);
         const std::vector<bool> m1 = figureMask(one, none), m2 = figureMask(two, none);
-        EXPECT_GT(countSet(m1), 6000u) << "the figure covers too little of its portrait";
+        // The figure's own pixels: lit figures have no bloom halo around them (only glowing parts
+        // bloom), and a skeleton is thin.
+        EXPECT_GT(countSet(m1), 3500u) << "the figure covers too little of its portrait";
         const glm::vec4 box = screenBox(f, close.viewProj());
         const glm::vec2 c = centroid(m1);
         EXPECT_TRUE(c.x >= box.x && c.x <= box.z && c.y >= box.y && c.y <= box.w)
@@ -584,7 +586,7 @@ TEST_F(CharacterScene, ACrowdCopyMatchesTheSameFramePosedOnTheCpu) {
         const Frame cpu = renderFrame(camera, {f}, {}, t);
         const Frame gpu = renderFrame(camera, {f}, {copy}, t, false);
         const std::vector<bool> cpuMask = figureMask(cpu, none), gpuMask = figureMask(gpu, none);
-        EXPECT_GT(countSet(cpuMask), 6000u);
+        EXPECT_GT(countSet(cpuMask), 3500u);
         EXPECT_LT(motionShare(cpu, gpu, cpuMask, gpuMask), 0.02) << "the crowd copy does not show the CPU pose";
     }
 }

@@ -81,6 +81,7 @@ protected:
         g.simMode = game::SimMode::Running;
         g.stage = 1;
         g.inTown = false;
+        g.teleporterHidden = true;  // the teleporter has not woken on this stage yet
         g.lighting = game::Lighting{};
         g.lighting.fogStart = 30.0f;
         g.lighting.fogDensity = 0.02f;

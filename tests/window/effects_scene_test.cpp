@@ -48,6 +48,7 @@ protected:
         g.lighting.fogDensity = 0.01f;
         g.screen = game::Screen::InRun;
         g.stage = 1;
+        g.teleporterHidden = true;  // the teleporter has not woken on this stage yet
         g.groundDirty = false;
         g.renderTime = 3.0f;
         g.fireClock = 3.0f;

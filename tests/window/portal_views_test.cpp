@@ -60,15 +60,15 @@ protected:
 
     Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
 
-    // The opening's rectangle on screen in pixels (x0, y0, x1, y1, rows from the bottom), from
-    // the last frame's camera.
+    // The opening's rectangle on screen in pixels (x0, y0, x1, y1, rows from the top as the
+    // picture comparison takes them), from the last frame's camera.
     glm::ivec4 openingPixels(const engine::PortalFrame& frame) const {
         glm::vec4 r;
         if (!frame.screenRect(game->heroViewProj[0], r, 0.0f)) return {0, 0, 0, 0};
         const auto px = [](float ndc, int size) {
             return std::clamp(static_cast<int>((ndc * 0.5f + 0.5f) * static_cast<float>(size)), 0, size);
         };
-        return {px(r.x, kWidth), px(r.y, kHeight), px(r.z, kWidth), px(r.w, kHeight)};
+        return {px(r.x, kWidth), kHeight - px(r.w, kHeight), px(r.z, kWidth), kHeight - px(r.y, kHeight)};
     }
 };
 

@@ -79,6 +79,35 @@ TEST_F(FontsTest, LoadsDefaultFontAndSixSlotsWithTheirSizes) {
     expectDrawsInterfaceText(game->fontNumbers, "numbers");
 }
 
+// Numbers show in every face ("STAGE 1", "LEVEL 10!", lives, gold): each digit stands on the
+// baseline and reaches the capitals' height. Old-style figures would sit at the small letters'
+// height or hang below the line, so that "1" reads as "ı" and "0" as "o".
+void expectLiningDigits(ImFont* font, const char* what) {
+    ASSERT_NE(font, nullptr) << what;
+    ImFontBaked* baked = font->GetFontBaked(font->LegacySize);
+    ASSERT_NE(baked, nullptr) << what;
+    const ImFontGlyph* capital = baked->FindGlyphNoFallback('H');
+    ASSERT_NE(capital, nullptr) << what;
+    const float capHeight = capital->Y1 - capital->Y0;
+    ASSERT_GT(capHeight, 0.0f) << what;
+    for (ImWchar digit = '0'; digit <= '9'; ++digit) {
+        const ImFontGlyph* glyph = baked->FindGlyphNoFallback(digit);
+        ASSERT_NE(glyph, nullptr) << what << " " << char(digit);
+        EXPECT_NEAR(glyph->Y0, capital->Y0, 0.12f * capHeight) << what << ": the top of " << char(digit);
+        EXPECT_NEAR(glyph->Y1, capital->Y1, 0.06f * capHeight) << what << ": the foot of " << char(digit);
+    }
+}
+
+TEST_F(FontsTest, EveryFaceDrawsLiningDigits) {
+    game->loadFonts();
+    expectLiningDigits(game->fontBody, "body");
+    expectLiningDigits(game->fontStrong, "strong");
+    expectLiningDigits(game->fontTitle, "title");
+    expectLiningDigits(game->fontHeading, "heading");
+    expectLiningDigits(game->fontSmall, "small");
+    expectLiningDigits(game->fontNumbers, "numbers");
+}
+
 TEST_F(FontsTest, MissingFilesLeaveSlotsNullAndHeadingAndNumbersFallBack) {
     const game::InterfaceFontFile files[6] = {
         {"fonts/Inter-Medium.ttf", 21.0f}, {"fonts/Inter-SemiBold.ttf", 26.0f}, {"fonts/brak.ttf", 72.0f},

@@ -4,12 +4,15 @@
 // reduced portal views, and one draw per enemy kind however large the crowd.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/core/pickups.h"
 #include "game/ui/scene_pass.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
@@ -160,6 +163,57 @@ TEST_F(ScenePass, BlobShadowsGoOutInOneDrawAndDecalsStayWithShadowsOff) {
     EXPECT_EQ(static_cast<int>(gl.history("uRing").size()), ringsWithShadows) << "the elites' rings still show";
     EXPECT_GE(ringsWithShadows, 5);
     EXPECT_EQ(lastOn(game->shaders.basic.program, "uConform"), std::vector<float>{0.0f}) << "decal mode ends";
+}
+
+TEST_F(ScenePass, PickupGlowsChallengeRingAndWhirlwindAreDecalsAndTheTeleporterLeadsTheObjects) {
+    game::HeroState& hero = game->heroes[0];
+    hero.joined = true;
+    hero.whirlTime = 1.0f;
+    hero.weapons[game::weapon::BloodyWhirlwind].level = 1;
+    game::Pickup magnet;
+    magnet.kind = static_cast<std::uint8_t>(game::PickupKind::Magnet);
+    magnet.position = magnet.prevPosition = {3.0f, 1.0f};
+    magnet.life = 40.0f;
+    magnet.age = 5.0f;
+    game->pickups.push_back(magnet);
+    game->shrines.resize(1);
+    game->shrines[0].position = {-6.0f, -4.0f};
+    game->worldEvents.challengeShrine = 0;
+    game->teleporterHidden = false;
+    game->teleporterPos = {4.0f, -8.0f};
+    scene();
+
+    // Each draw of a colour, with whether the decal mode was on and the ring value it had.
+    struct Seen {
+        std::size_t index;
+        float shadow;
+        float ring;
+    };
+    const auto drawsOf = [&](const glm::vec3& colour) {
+        std::vector<Seen> out;
+        for (std::size_t i = 0; i < gl.draws.size(); ++i) {
+            const auto& u = gl.draws[i].uniforms;
+            const auto c = u.find("uColor");
+            if (c == u.end() || c->second.size() < 3 || glm::vec3(c->second[0], c->second[1], c->second[2]) != colour)
+                continue;
+            const auto shadow = u.find("uShadow");
+            const auto ring = u.find("uRing");
+            out.push_back({i, shadow == u.end() ? 0.0f : shadow->second[0], ring == u.end() ? 0.0f : ring->second[0]});
+        }
+        return out;
+    };
+    const auto decal = [](const std::vector<Seen>& seen, float ring) {
+        return std::count_if(seen.begin(), seen.end(), [&](const Seen& s) { return s.shadow == 1.0f && s.ring == ring; });
+    };
+    EXPECT_EQ(decal(drawsOf(game::pickupKindInfo(magnet.kind).colour), 0.55f), 1) << "the magnet's glow";
+    EXPECT_EQ(decal(drawsOf({0.45f, 0.75f, 1.0f}), 1.0f), 1) << "the challenge ring";
+    EXPECT_EQ(decal(drawsOf({0.9f, 0.25f, 0.2f}), 0.9f), 1) << "the whirlwind's circle";
+
+    // The teleporter's stones and orb stand in the static objects after the decals, lit.
+    const std::vector<Seen> orb = drawsOf({0.7f, 0.35f, 1.0f});
+    ASSERT_FALSE(orb.empty()) << "the teleporter's orb";
+    EXPECT_EQ(orb.back().shadow, 0.0f);
+    EXPECT_EQ(gl.draws[orb.back().index].uniforms.at("uEmissive")[0], 0.4f + 0.6f * 0.15f);
 }
 
 TEST_F(ScenePass, AReducedPortalViewDrawsNoFoliageFarGroundOrShadows) {

@@ -10,6 +10,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/weapon_rings.h"
 #include "support/flat_world.h"
@@ -140,6 +141,37 @@ TEST_F(WeaponRings, ConsecratedGroundSmokeThenPendingHammers) {
                           {{2.0f, 0.0f}, 4.0f, {0.36f, 0.348f, 0.45f}, 0.275f, 0.2f},
                           {{1.0f, 1.0f}, 0.8f, {1.0f, 0.9f, 0.55f}, 0.15f, 0.9f},
                       });
+}
+
+TEST_F(WeaponRings, TheWhirlwindCircleFollowsEachSpinningHeroButNotInTheTown) {
+    // Hero 0 spins at level 3, hero 1 evolved at level 5 a step after its last position, hero 2
+    // spins but is down, hero 3 stands still.
+    const glm::vec2 at[4] = {{1.0f, 2.0f}, {-3.0f, 0.5f}, {4.0f, 4.0f}, {0.0f, -2.0f}};
+    for (int i = 0; i < 4; ++i) {
+        game::HeroState& hero = game->heroes[i];
+        hero.joined = true;
+        hero.position = hero.prevPosition = at[i];
+        hero.whirlTime = i == 3 ? 0.0f : 1.0f;
+        hero.weapons[game::weapon::BloodyWhirlwind].level = i == 1 ? 5 : 3;
+    }
+    game->heroes[1].prevPosition = {-3.5f, 0.5f};
+    game->heroes[1].weapons[game::weapon::BloodyWhirlwind].evolved = true;
+    game->heroes[1].stats[game::stat::Area] = 2;
+    game->heroes[2].down = true;
+
+    std::vector<GroundDecal> out;
+    game::collectGroundZoneRings(*game, out);
+    const glm::vec3 blood(0.9f, 0.25f, 0.2f);
+    expectDecals(out, {
+                          {at[0], game::areaFactor(game->heroes[0]) * 2.44f, blood, 0.35f, 0.9f},
+                          {at[1], game::areaFactor(game->heroes[1]) * 2.68f * 1.25f, blood, 0.35f, 0.9f},
+                      });
+    EXPECT_GT(out[1].radius, 2.68f * 1.25f) << "the area upgrade widens the circle";
+
+    game->inTown = true;
+    out.clear();
+    game::collectGroundZoneRings(*game, out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(WeaponRings, ScorchFadesOverSevenSecondsAndItsEmbersOverTwoAndAHalf) {
