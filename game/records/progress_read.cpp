@@ -275,6 +275,9 @@ void finishReading(Progress& p, const ReadState& st) {
 
 void Progress::applyText(std::string_view text) {
     ReadState st;
+    // A file saved by a Windows editor may begin with a UTF-8 byte-order mark; it belongs to no
+    // key, and left in place it would hide the first line.
+    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());
