@@ -7,7 +7,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -17,6 +16,7 @@
 #include "game/records/atomic_file.h"
 #include "game/records/byte_append.h"
 #include "game/records/run_save_file.h"
+#include "game/records/run_time.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -134,9 +134,7 @@ void Game::abandonSavedRun() {
     const std::int64_t heroXp = std::int64_t{progress.heroXp} + std::max(0, xp);
     progress.heroXp = static_cast<std::int32_t>(std::clamp<std::int64_t>(heroXp, 0, kHeroXpCeiling));
     progress.runs += 1;
-    // The header is not trusted: a run time that is no number counts as none.
-    const float runTime = std::isfinite(saved.setup.runTime) ? std::max(saved.setup.runTime, 0.0f) : 0.0f;
-    progress.bestTime = std::max(progress.bestTime, runTime);
+    progress.bestTime = std::max(progress.bestTime, boundedRunSeconds(saved.setup.runTime));
     progress.bestStage = std::max<std::int32_t>(progress.bestStage, saved.setup.stage);
     progress.bestKills = std::max(progress.bestKills, clampToInt32(saved.setup.kills));
 

@@ -1,11 +1,11 @@
 #include "game/records/run_save_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "game/records/byte_append.h"
 #include "game/records/run_setup_codec.h"
+#include "game/records/run_time.h"
 
 namespace game {
 namespace {
@@ -57,9 +57,7 @@ void parseRunSave(const std::vector<std::uint8_t>& bytes, const char* gameVersio
 }
 
 std::int32_t abandonedRunXp(const RunSetup& setup) {
-    // A NaN or huge run time read from the file must not reach the integer conversion.
-    const float runTime = std::isfinite(setup.runTime) ? std::clamp(setup.runTime, 0.0f, 1e6f) : 0.0f;
-    const std::int64_t minutes = static_cast<std::int64_t>(runTime / 60.0f);
+    const std::int64_t minutes = static_cast<std::int64_t>(boundedRunSeconds(setup.runTime) / 60.0f);
     const std::int64_t xp = 25 * (std::int64_t{setup.stage} - 1) + std::int64_t{setup.kills} / 15 + 4 * minutes;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(xp, -1000000000, 1000000000));
 }
