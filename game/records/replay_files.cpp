@@ -22,6 +22,11 @@ namespace {
 
 constexpr std::size_t kDownloadNameMaxChars = 64;
 
+// The start times a replay's name may show: from 1970-01-01 to 9999-12-31 00:00 UTC, so that in
+// every time zone the year keeps its four digits and the name still sorts by time.
+constexpr std::int64_t kEarliestNamedStart = 0;
+constexpr std::int64_t kLatestNamedStart = 253402214400LL;
+
 SDL_EnumerationResult SDLCALL onReplayDirEntry(void* userdata, const char*, const char* fname) {
     collectReplayFileName(*static_cast<std::vector<std::string>*>(userdata), fname);
     return SDL_ENUM_CONTINUE;
@@ -94,7 +99,9 @@ void pruneReplayFolder(const std::string& folder) {
 std::string replayFolderPath() { return userFolder() + "powtorki/"; }
 
 std::string replayFileName(const RunSetup& setup) {
-    const auto start = static_cast<std::time_t>(setup.startTime);
+    // The header may come from a damaged or crafted file: a far-off start time would overflow the
+    // year.
+    const auto start = static_cast<std::time_t>(std::clamp(setup.startTime, kEarliestNamedStart, kLatestNamedStart));
     std::tm local{};
     localtime_r(&start, &local);
     char name[64];

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -177,6 +179,55 @@ TEST(ReplayFileNames, LongReplayIdIsCutAtSixtyThreeCharacters) {
     const std::string name = game::replayFileName(setup);
     EXPECT_EQ(name.size(), 63u);
     EXPECT_EQ(name.substr(18), std::string(45, 'f'));
+}
+
+// Local time in UTC for the length of a test.
+class UtcScope {
+public:
+    UtcScope() {
+        const char* tz = std::getenv("TZ");
+        hadTz_ = tz != nullptr;
+        if (hadTz_) tz_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcScope() {
+        if (hadTz_)
+            setenv("TZ", tz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    UtcScope(const UtcScope&) = delete;
+    UtcScope& operator=(const UtcScope&) = delete;
+
+private:
+    bool hadTz_ = false;
+    std::string tz_;
+};
+
+// The start time comes from a header that may be tampered with: the date in the name keeps four
+// digits for its year, so that the name still sorts by time and the pruning finds it.
+TEST(ReplayFileNames, StartTimesBeyondFourDigitYearsAreHeldToThem) {
+    UtcScope utc;
+    struct Case {
+        std::int64_t startTime;
+        const char* name;
+    } const cases[] = {
+        {1772906700, "2026-03-07_180500_id.qvr"},
+        {0, "1970-01-01_000000_id.qvr"},
+        {-1, "1970-01-01_000000_id.qvr"},
+        {-1000000000000LL, "1970-01-01_000000_id.qvr"},
+        {253402214399LL, "9999-12-30_235959_id.qvr"},
+        {67767976233532799LL, "9999-12-31_000000_id.qvr"},  // year 2147483647 + 1900
+        {std::numeric_limits<std::int64_t>::max(), "9999-12-31_000000_id.qvr"},
+        {std::numeric_limits<std::int64_t>::min(), "1970-01-01_000000_id.qvr"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup = setupOf("v", "id");
+        setup.startTime = c.startTime;
+        EXPECT_EQ(game::replayFileName(setup), c.name) << c.startTime;
+    }
 }
 
 TEST(ReplayFileNames, ResultIdsShowVictoryDeathOrAbandoned) {
