@@ -139,6 +139,8 @@ bool isSafeDownloadName(std::string_view name) {
     return true;
 }
 
+bool isSafeReplayId(std::string_view id) { return id.size() <= kRunSetupTextMaxBytes && isSafeDownloadName(id); }
+
 std::string downloadedReplayPath(std::string_view name) {
     if (!isSafeDownloadName(name)) return std::string();
     return replayFolderPath() + "graczy/" + std::string(name) + ".qvr";
@@ -146,7 +148,9 @@ std::string downloadedReplayPath(std::string_view name) {
 
 void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy) {
     RunSetup named = setup;
-    if (named.replayId.empty()) named.replayId = makeReplayId();
+    // The id becomes part of the file name: one that could lead out of the folder, or that the
+    // header would cut, is replaced like a missing one.
+    if (!isSafeReplayId(named.replayId)) named.replayId = makeReplayId();
 
     std::vector<std::uint8_t> bytes = writeRunSetup(named);
     bytes.insert(bytes.end(), stream.begin(), stream.end());

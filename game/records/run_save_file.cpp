@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/records/byte_append.h"
+#include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/run_time.h"
 
@@ -46,6 +47,9 @@ void parseRunSave(const std::vector<std::uint8_t>& bytes, const char* gameVersio
         return;
     }
     save.setup = setup;
+    // The replay id later names the run's replay file (and its report): one outside the safe set
+    // is not taken, and the run gets a new one when its replay is written.
+    if (!isSafeReplayId(save.setup.replayId)) save.setup.replayId.clear();
     save.compatible = setup.version == gameVersion && setup.networkGame == 0;
     save.steps = readU32(bytes.data() + size - 28);
     save.stateHash = readU32(bytes.data() + size - 24);

@@ -119,6 +119,36 @@ TEST_F(ReplayFilesTest, EmptyReplayIdBecomesSixteenHexDigitsInTheNameAndHeader) 
     EXPECT_EQ(read.replayId, match[1].str());
 }
 
+// The replay id may come from a run save's header: only an id of the safe characters and at
+// most the header's 40 bytes names the file; any other gets a new one, inside the folder.
+TEST_F(ReplayFilesTest, AReplayIdOutsideTheSafeSetGetsANewOne) {
+    const std::string refused[] = {
+        "../ucieczka", "a/b", "..", "a.b", std::string("a\0b", 3), std::string(41, 'r'), std::string(61, 'r')};
+    for (const std::string& id : refused) {
+        SCOPED_TRACE(id);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        testsupport::LogCapture log;
+        game->saveReplayFile(setupOf(game::gameVersion(), id), {'E'}, false);
+
+        const std::vector<std::string> names = namesIn(folder);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_[0-9a-f]{16}\.qvr)"))) << names[0];
+        EXPECT_EQ(log.count("Powtorka: zapisana " + names[0] + " (1234 krokow, 0 KB)"), 1);
+    }
+    // Nothing was written beside the replay folder.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(pref.root())) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(e.path().parent_path(), fs::path(folder).parent_path()) << e.path();
+    }
+
+    // The longest id the header keeps names the file as it is.
+    const std::string longest(40, 'r');
+    game->saveReplayFile(setupOf(game::gameVersion(), longest), {'E'}, false);
+    EXPECT_EQ(game::replayFileName(setupOf("v", longest)).substr(18), longest + ".qvr");
+    EXPECT_TRUE(fs::exists(fs::path(folder) / game::replayFileName(setupOf("v", longest))));
+}
+
 TEST_F(ReplayFilesTest, SavingOneMoreThanThirtyOneDeletesTheTwoOldestOnly) {
     for (int day = 1; day <= 31; ++day) {
         char name[64];
