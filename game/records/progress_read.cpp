@@ -211,7 +211,7 @@ void applyLine(Progress& p, ReadState& st, std::string_view key, const char* val
     else if (key == "look_gear_v2")
         st.sawGearV2 = true;
     else if (key == "pet_level")
-        p.petLevel = std::clamp(v, 1, 50);
+        p.petLevel = std::clamp(v, keys::kDogLevelMin, keys::kDogLevelMax);
     else if (key == "pet_name")
         p.petName = sanitizeName(value);
     else if (int a = indexOf(keys::kAchievementKeys, 4, key); a >= 0)

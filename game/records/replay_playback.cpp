@@ -32,7 +32,7 @@ void takeRunSetupIntoProgress(Progress& progress, const RunSetup& setup) {
             std::clamp<std::int32_t>(setup.talents[0][t], 0, progress_keys::kTalentMaxLevels[t]);
     const PetRecord& dog = setup.dogs[0];
     progress.petEnabled = dog.hasDog != 0;
-    progress.petLevel = std::clamp<std::int32_t>(dog.level, 1, 50);
+    progress.petLevel = std::clamp<std::int32_t>(dog.level, progress_keys::kDogLevelMin, progress_keys::kDogLevelMax);
     progress.petXp = dog.xp;
     for (int i = 0; i < Progress::kDogSkillCount; ++i)
         progress.petSkills[static_cast<std::size_t>(i)] =

@@ -15,6 +15,7 @@
 #include "game/core/version.h"
 #include "game/records/atomic_file.h"
 #include "game/records/byte_append.h"
+#include "game/records/progress_keys.h"
 #include "game/records/run_save_file.h"
 #include "game/records/run_time.h"
 #include "game/records/user_file.h"
@@ -139,9 +140,10 @@ void Game::abandonSavedRun() {
     progress.bestKills = std::max(progress.bestKills, clampToInt32(saved.setup.kills));
 
     if (saved.compatible) {
+        // The trailer is not trusted: its dog is held to what "save.txt" itself allows.
         if (saved.dogLevel >= 0 && saved.dogLevel >= progress.petLevel) {
-            progress.petLevel = saved.dogLevel;
-            progress.petXp = saved.dogXp;
+            progress.petLevel = std::clamp(saved.dogLevel, progress_keys::kDogLevelMin, progress_keys::kDogLevelMax);
+            progress.petXp = std::max(0, saved.dogXp);
         }
         if (saved.steps > kShortestKeptRun) {
             RunSetup setup = saved.setup;

@@ -168,6 +168,34 @@ TEST(AbandonedRunXp, FollowsTheRunHeaderAndSurvivesADamagedOne) {
     }
 }
 
+// The trailer's dog numbers come from the file: they are held to what "save.txt" itself allows.
+TEST_F(RunSaveRules, AbandoningTakesTheSavedDogOnlyWithinTheProgressFilesLimits) {
+    struct Case {
+        std::int32_t level, xp;
+        std::int32_t expectLevel, expectXp;
+    } const cases[] = {
+        {7, 120, 7, 120},
+        {std::numeric_limits<std::int32_t>::max(), -5, 50, 0},
+        {50, std::numeric_limits<std::int32_t>::max(), 50, std::numeric_limits<std::int32_t>::max()},
+        {2, 9, 3, 40},   // below the dog's level now: the progress keeps its own dog
+        {-1, 9, 3, 40},  // the run had no dog
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        g->progress.petLevel = 3;
+        g->progress.petXp = 40;
+        g->runSave = game::RunSave{};
+        g->runSave.exists = true;
+        g->runSave.compatible = true;
+        g->runSave.steps = 100;  // too short to be kept as a replay
+        g->runSave.dogLevel = c.level;
+        g->runSave.dogXp = c.xp;
+        g->abandonSavedRun();
+        EXPECT_EQ(g->progress.petLevel, c.expectLevel);
+        EXPECT_EQ(g->progress.petXp, c.expectXp);
+    }
+}
+
 TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
     testsupport::TempFolder folder;
     const fs::path path = folder.path() / "plik.bin";
