@@ -13,6 +13,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/game_version.h"
+#include "game/records/atomic_file.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/user_file.h"
 
@@ -39,15 +40,6 @@ std::string makeReplayId() {
     char id[17];
     std::snprintf(id, sizeof id, "%08x%08x", first, second);
     return id;
-}
-
-// Writes bytes in place ("wb"); true when the file opened, every byte went out and it closed.
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
 }
 
 // Reads at most limit bytes from the start of the file (all of it when limit is 0). False when it
@@ -80,10 +72,7 @@ bool telemetryUploadAllowed(const Game&) { return false; }
 void writeUploadCopy(const std::string& replayId, const std::vector<std::uint8_t>& bytes) {
     const std::string folder = userFolder() + "telemetria/";
     SDL_CreateDirectory(folder.c_str());
-    const std::string path = folder + "p" + replayId + ".qvr";
-    const std::string tmp = path + ".tmp";
-    if (!writeWholeFile(tmp, bytes)) return;
-    SDL_RenamePath(tmp.c_str(), path.c_str());
+    writeFileAtomically(folder + "p" + replayId + ".qvr", bytes);
 }
 
 void pruneReplayFolder(const std::string& folder) {
@@ -158,9 +147,13 @@ void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>
     const std::string folder = replayFolderPath();
     SDL_CreateDirectory(folder.c_str());
     const std::string name = replayFileName(named);
-    writeWholeFile(folder + name, bytes);  // a file that cannot be written is skipped
-    SDL_Log("Powtorka: zapisana %s (%u krokow, %zu KB)", name.c_str(), static_cast<unsigned>(named.steps),
-            bytes.size() / 1024);
+    // Written whole or not at all: a failed write leaves an older file of that name as it was.
+    if (writeFileAtomically(folder + name, bytes)) {
+        SDL_Log("Powtorka: zapisana %s (%u krokow, %zu KB)", name.c_str(), static_cast<unsigned>(named.steps),
+                bytes.size() / 1024);
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac %s", name.c_str());
+    }
 
     if (uploadCopy && telemetryUploadAllowed(*this)) writeUploadCopy(named.replayId, bytes);
 
@@ -229,7 +222,11 @@ bool Game::storeDownloadedReplay(const std::string& name, const std::vector<std:
     if (bytes.empty()) return false;
     SDL_CreateDirectory((replayFolderPath() + "graczy/").c_str());
     outPath = path;
-    return writeWholeFile(path, bytes);
+    if (!writeFileAtomically(path, bytes)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac pobranej %s", name.c_str());
+        return false;
+    }
+    return true;
 }
 
 void openReplayAtStart(Game& game) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
@@ -147,6 +150,64 @@ TEST_F(ReplayFilesTest, AReplayIdOutsideTheSafeSetGetsANewOne) {
     game->saveReplayFile(setupOf(game::gameVersion(), longest), {'E'}, false);
     EXPECT_EQ(game::replayFileName(setupOf("v", longest)).substr(18), longest + ".qvr");
     EXPECT_TRUE(fs::exists(fs::path(folder) / game::replayFileName(setupOf("v", longest))));
+}
+
+// Files written by this process may not grow beyond limit bytes while it lives: a longer write
+// fails part-way, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the failed write returns an error instead
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// A replay or a download whose write fails part-way leaves the file of that name as it was, and
+// the log says that it was not written.
+TEST_F(ReplayFilesTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
+    const RunSetup setup = setupOf(game::gameVersion(), "0123abcd0123abcd");
+    const std::string name = game::replayFileName(setup);
+    const std::vector<std::uint8_t> old = {'s', 't', 'a', 'r', 'y'};
+    writeBytes(fs::path(folder) / name, old);
+    fs::create_directories(fs::path(folder) / "graczy");
+    writeBytes(fs::path(folder) / "graczy" / "pobrana.qvr", old);
+
+    testsupport::LogCapture log;
+    std::string path;
+    bool stored = true;
+    {
+        FileSizeLimit limit(1024);
+        game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+        stored = game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path);
+    }
+    EXPECT_EQ(fileBytes(fs::path(folder) / name), old);
+    EXPECT_EQ(log.count("Powtorka: nie udalo sie zapisac " + name), 1);
+    EXPECT_FALSE(log.containsPrefix("Powtorka: zapisana"));
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(fileBytes(fs::path(folder) / "graczy" / "pobrana.qvr"), old);
+    EXPECT_EQ(log.count("Powtorka: nie udalo sie zapisac pobranej pobrana"), 1);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+
+    // Without the limit both are replaced whole.
+    game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+    EXPECT_EQ(fs::file_size(fs::path(folder) / name), game::writeRunSetup(setup).size() + 5000);
+    ASSERT_TRUE(game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path));
+    EXPECT_EQ(fs::file_size(path), 5000u);
 }
 
 TEST_F(ReplayFilesTest, SavingOneMoreThanThirtyOneDeletesTheTwoOldestOnly) {
