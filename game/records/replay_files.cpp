@@ -42,17 +42,15 @@ std::string makeReplayId() {
     return id;
 }
 
-// Reads at most limit bytes from the start of the file (all of it when limit is 0). False when it
-// cannot be opened or read.
+// Reads at most limit bytes from the start of the file. False when it cannot be opened or read.
 bool readFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
     out.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::uint8_t chunk[4096];
     bool ok = true;
-    while (limit == 0 || out.size() < limit) {
-        std::size_t want = sizeof chunk;
-        if (limit != 0) want = std::min(want, limit - out.size());
+    while (out.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - out.size());
         const std::size_t got = std::fread(chunk, 1, want, f);
         out.insert(out.end(), chunk, chunk + got);
         if (got < want) {
@@ -162,8 +160,16 @@ void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>
 
 bool Game::openReplay(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileStart(path, 0, bytes)) {
+    std::uint64_t size = 0;
+    const UserFileRead read = readUserFile(path, kReplayFileMaxBytes, bytes, size);
+    if (read == UserFileRead::Unreadable) {
         replayListError = engine::tr("Nie udało się otworzyć powtórki");
+        return false;
+    }
+    if (read == UserFileRead::TooLarge) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: plik %s jest za duzy (%llu B, najwiecej %zu B)",
+                    path.c_str(), static_cast<unsigned long long>(size), kReplayFileMaxBytes);
+        replayListError = engine::tr("Uszkodzony plik powtórki");
         return false;
     }
     RunSetup setup;

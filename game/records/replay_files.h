@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/records/replay_stream.h"
 #include "game/records/run_setup.h"
+#include "game/records/run_setup_codec.h"
 
 namespace game {
 
@@ -16,6 +18,8 @@ class Game;
 
 inline constexpr int kReplayFilesKept = 30;
 inline constexpr std::size_t kReplayListReadBytes = 4096;  // a header is far shorter
+// The largest replay file there can be: a full header and a stream at the recorder's limit.
+inline constexpr std::size_t kReplayFileMaxBytes = kRunSetupBlockMaxBytes + kReplayStreamLimit + kReplayStreamSlack;
 
 // The preference folder + "powtorki/".
 std::string replayFolderPath();

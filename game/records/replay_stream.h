@@ -49,6 +49,9 @@ inline constexpr std::uint32_t kReplayHashInterval = 300;     // steps between '
 inline constexpr std::size_t kReplayStreamReserve = 1048576;  // 1 MiB, enough for ordinary runs
 inline constexpr std::size_t kReplayStreamLimit = 16777216;   // 16 MiB: recording stops beyond
 inline constexpr std::uint32_t kReplayMinSteps = 900;         // shorter runs are not kept
+// What a recorded stream may hold beyond the limit: the records of the step in which it was last
+// checked, and the end record.
+inline constexpr std::size_t kReplayStreamSlack = 65536;
 
 // What playback ended on when it disagreed with the recording.
 namespace desync_reason {

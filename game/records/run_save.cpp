@@ -1,9 +1,7 @@
 // The run save: when a run may be saved, writing it (every 30 s, on save and quit, at shutdown),
 // reading it back for the title screen, and abandoning it for the experience it earned.
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_log.h>
-#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
@@ -107,13 +105,19 @@ bool Game::saveRunAndQuit() {
 
 void Game::loadRunSave() {
     runSave = RunSave{};
-    std::size_t size = 0;
-    void* data = SDL_LoadFile(runSavePath().c_str(), &size);
-    if (!data) return;
-    const auto* begin = static_cast<const std::uint8_t*>(data);
-    const std::vector<std::uint8_t> bytes(begin, begin + size);
-    SDL_free(data);
+    const std::string path = runSavePath();
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t size = 0;
+    const UserFileRead read = readUserFile(path, kRunSaveMaxBytes, bytes, size);
+    if (read == UserFileRead::Unreadable) return;
     runSave.exists = true;
+    if (read == UserFileRead::TooLarge) {
+        // No run save is that large: the panel offers to abandon it, which removes the file.
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: plik %s jest za duzy (%llu B, najwiecej %zu B)",
+                    path.c_str(), static_cast<unsigned long long>(size), kRunSaveMaxBytes);
+        runSave.corrupt = true;
+        return;
+    }
     parseRunSave(bytes, kGameVersion, runSave);
 }
 

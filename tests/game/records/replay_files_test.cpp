@@ -354,6 +354,32 @@ TEST_F(ReplayFilesTest, OpeningFailuresSayWhy) {
     }
 }
 
+// No replay is larger than a full run header, the recorder's 16 MiB of stream and its last
+// records: a larger file is refused unread, with the reason in the log.
+TEST_F(ReplayFilesTest, AFileLargerThanAnyReplayIsRefusedUnread) {
+    const fs::path largest = fs::path(folder) / "najwieksza.qvr";
+    const fs::path larger = fs::path(folder) / "za_duza.qvr";
+    writeBytes(largest, {});
+    fs::resize_file(largest, game::kReplayFileMaxBytes);  // sparse: zeros, not a replay
+    writeBytes(larger, {});
+    fs::resize_file(larger, game::kReplayFileMaxBytes + 1);
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(game->openReplay(larger.string()));
+    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_EQ(log.count("Powtorka: plik " + larger.string() + " jest za duzy (" +
+                        std::to_string(game::kReplayFileMaxBytes + 1) + " B, najwiecej " +
+                        std::to_string(game::kReplayFileMaxBytes) + " B)"),
+              1);
+
+    // One byte less is read (and found damaged, being zeros).
+    game->replayListError.clear();
+    EXPECT_FALSE(game->openReplay(largest.string()));
+    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_FALSE(log.containsPrefix("Powtorka: plik " + largest.string()));
+    EXPECT_FALSE(game->replayPlayer.playing);
+}
+
 TEST_F(ReplayFilesTest, NoReplayOpensDuringANetworkSession) {
     putReplay("now.qvr", game::gameVersion());
     game->netMode = game::NetMode::Client;

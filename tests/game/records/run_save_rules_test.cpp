@@ -211,6 +211,31 @@ TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
     EXPECT_FALSE(game::writeFileAtomically((folder.path() / "brak" / "plik.bin").string(), {'x'}));
 }
 
+// No run save is larger than a full run header, the recorder's 16 MiB of stream and the
+// trailer: a larger file is damaged without being read, and the log says why.
+TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
+    const fs::path path = g->runSavePath();
+    fs::create_directories(path.parent_path());
+    for (const std::uint64_t size :
+         {std::uint64_t{game::kRunSaveMaxBytes}, std::uint64_t{game::kRunSaveMaxBytes} + 1}) {
+        SCOPED_TRACE(size);
+        std::ofstream(path, std::ios::binary).put('x');
+        fs::resize_file(path, size);
+        testsupport::LogCapture log;
+        g->loadRunSave();
+        EXPECT_TRUE(g->runSave.exists);
+        EXPECT_TRUE(g->runSave.corrupt);
+        EXPECT_TRUE(g->runSave.stream.empty());
+        const std::string line = "Zapis wyprawy: plik " + path.string() + " jest za duzy (" + std::to_string(size) +
+                                 " B, najwiecej " + std::to_string(game::kRunSaveMaxBytes) + " B)";
+        EXPECT_EQ(log.count(line), size > game::kRunSaveMaxBytes ? 1 : 0);
+    }
+    // Abandoning it removes it.
+    g->abandonSavedRun();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(g->runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
+}
+
 TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
     fs::create_directories(fs::path(g->runSavePath() + ".tmp"));  // the write cannot start
     testsupport::LogCapture log;
