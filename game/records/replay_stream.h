@@ -93,6 +93,17 @@ FinishedRecording takeFinishedRecording(Game& game);
 // kills, run clock); false, leaving it as it was, for a run too short to keep as a replay.
 bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* resultId);
 
+// Whether the played stream runs out at the read position: it is exhausted, or only a cut-off end
+// record is left.
+bool replayStreamRunsOut(const ReplayPlayer& player);
+// Ends playback because the stream ran out before its end record (its own verdict, not agreement).
+void endReplayCutShort(ReplayPlayer& player);
+
+// The played run has ended (every hero down, or won): the end record must follow. Without one the
+// replay ends here, cut short when the stream runs out, desynchronised ("koniec") when the
+// recording goes on.
+void replayRunEnded(Game& game);
+
 // A local replay whose step waits on an open level-up choice with no pick left before the next
 // step: it ends there, desynchronised ("karta") unless the recording itself ends at that point.
 void replayWaitsForMissingCard(Game& game);
