@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
 #include "game/core/run_random.h"
+#include "game/records/replay_stream.h"
 
 namespace game {
 namespace {
@@ -259,7 +260,7 @@ void Game::endRun() {
         runXpReward = 0;
         runSoulsReward = 0;
         heroLevelBeforeRun = progress.heroLevel();
-        playReplayCommands();  // the end record is checked in this same step
+        replayRunEnded(*this);  // the end record is checked in this same step
         return;
     }
     if (runEnded) return;

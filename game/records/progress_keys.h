@@ -13,6 +13,10 @@ inline constexpr const char* kDogSkillKeys[10] = {"pet_bond", "pet_hide", "pet_n
                                                   "pet_hunt", "pet_rend", "pet_howl", "pet_guard", "pet_marrow"};
 inline constexpr std::int32_t kDogSkillMaxLevels[10] = {5, 5, 5, 5, 5, 4, 3, 3, 3, 3};
 
+// The dog's level as the file keeps it.
+inline constexpr std::int32_t kDogLevelMin = 1;
+inline constexpr std::int32_t kDogLevelMax = 50;
+
 // Palette sizes of the dog's five parts; a choice at or above its size (and not 255) is reset.
 inline constexpr int kDogColourLimits[5] = {9, 12, 12, 8, 7};
 

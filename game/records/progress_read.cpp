@@ -211,7 +211,7 @@ void applyLine(Progress& p, ReadState& st, std::string_view key, const char* val
     else if (key == "look_gear_v2")
         st.sawGearV2 = true;
     else if (key == "pet_level")
-        p.petLevel = std::clamp(v, 1, 50);
+        p.petLevel = std::clamp(v, keys::kDogLevelMin, keys::kDogLevelMax);
     else if (key == "pet_name")
         p.petName = sanitizeName(value);
     else if (int a = indexOf(keys::kAchievementKeys, 4, key); a >= 0)
@@ -275,6 +275,9 @@ void finishReading(Progress& p, const ReadState& st) {
 
 void Progress::applyText(std::string_view text) {
     ReadState st;
+    // A file saved by a Windows editor may begin with a UTF-8 byte-order mark; it belongs to no
+    // key, and left in place it would hide the first line.
+    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());

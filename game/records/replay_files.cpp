@@ -13,6 +13,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/game_version.h"
+#include "game/records/atomic_file.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/user_file.h"
 
@@ -21,6 +22,11 @@ namespace game {
 namespace {
 
 constexpr std::size_t kDownloadNameMaxChars = 64;
+
+// The start times a replay's name may show: from 1970-01-01 to 9999-12-31 00:00 UTC, so that in
+// every time zone the year keeps its four digits and the name still sorts by time.
+constexpr std::int64_t kEarliestNamedStart = 0;
+constexpr std::int64_t kLatestNamedStart = 253402214400LL;
 
 SDL_EnumerationResult SDLCALL onReplayDirEntry(void* userdata, const char*, const char* fname) {
     collectReplayFileName(*static_cast<std::vector<std::string>*>(userdata), fname);
@@ -36,26 +42,15 @@ std::string makeReplayId() {
     return id;
 }
 
-// Writes bytes in place ("wb"); true when the file opened, every byte went out and it closed.
-bool writeWholeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
-}
-
-// Reads at most limit bytes from the start of the file (all of it when limit is 0). False when it
-// cannot be opened or read.
+// Reads at most limit bytes from the start of the file. False when it cannot be opened or read.
 bool readFileStart(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out) {
     out.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::uint8_t chunk[4096];
     bool ok = true;
-    while (limit == 0 || out.size() < limit) {
-        std::size_t want = sizeof chunk;
-        if (limit != 0) want = std::min(want, limit - out.size());
+    while (out.size() < limit) {
+        const std::size_t want = std::min(sizeof chunk, limit - out.size());
         const std::size_t got = std::fread(chunk, 1, want, f);
         out.insert(out.end(), chunk, chunk + got);
         if (got < want) {
@@ -75,10 +70,7 @@ bool telemetryUploadAllowed(const Game&) { return false; }
 void writeUploadCopy(const std::string& replayId, const std::vector<std::uint8_t>& bytes) {
     const std::string folder = userFolder() + "telemetria/";
     SDL_CreateDirectory(folder.c_str());
-    const std::string path = folder + "p" + replayId + ".qvr";
-    const std::string tmp = path + ".tmp";
-    if (!writeWholeFile(tmp, bytes)) return;
-    SDL_RenamePath(tmp.c_str(), path.c_str());
+    writeFileAtomically(folder + "p" + replayId + ".qvr", bytes);
 }
 
 void pruneReplayFolder(const std::string& folder) {
@@ -94,7 +86,9 @@ void pruneReplayFolder(const std::string& folder) {
 std::string replayFolderPath() { return userFolder() + "powtorki/"; }
 
 std::string replayFileName(const RunSetup& setup) {
-    const auto start = static_cast<std::time_t>(setup.startTime);
+    // The header may come from a damaged or crafted file: a far-off start time would overflow the
+    // year.
+    const auto start = static_cast<std::time_t>(std::clamp(setup.startTime, kEarliestNamedStart, kLatestNamedStart));
     std::tm local{};
     localtime_r(&start, &local);
     char name[64];
@@ -132,6 +126,8 @@ bool isSafeDownloadName(std::string_view name) {
     return true;
 }
 
+bool isSafeReplayId(std::string_view id) { return id.size() <= kRunSetupTextMaxBytes && isSafeDownloadName(id); }
+
 std::string downloadedReplayPath(std::string_view name) {
     if (!isSafeDownloadName(name)) return std::string();
     return replayFolderPath() + "graczy/" + std::string(name) + ".qvr";
@@ -139,7 +135,9 @@ std::string downloadedReplayPath(std::string_view name) {
 
 void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy) {
     RunSetup named = setup;
-    if (named.replayId.empty()) named.replayId = makeReplayId();
+    // The id becomes part of the file name: one that could lead out of the folder, or that the
+    // header would cut, is replaced like a missing one.
+    if (!isSafeReplayId(named.replayId)) named.replayId = makeReplayId();
 
     std::vector<std::uint8_t> bytes = writeRunSetup(named);
     bytes.insert(bytes.end(), stream.begin(), stream.end());
@@ -147,9 +145,13 @@ void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>
     const std::string folder = replayFolderPath();
     SDL_CreateDirectory(folder.c_str());
     const std::string name = replayFileName(named);
-    writeWholeFile(folder + name, bytes);  // a file that cannot be written is skipped
-    SDL_Log("Powtorka: zapisana %s (%u krokow, %zu KB)", name.c_str(), static_cast<unsigned>(named.steps),
-            bytes.size() / 1024);
+    // Written whole or not at all: a failed write leaves an older file of that name as it was.
+    if (writeFileAtomically(folder + name, bytes)) {
+        SDL_Log("Powtorka: zapisana %s (%u krokow, %zu KB)", name.c_str(), static_cast<unsigned>(named.steps),
+                bytes.size() / 1024);
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac %s", name.c_str());
+    }
 
     if (uploadCopy && telemetryUploadAllowed(*this)) writeUploadCopy(named.replayId, bytes);
 
@@ -158,8 +160,16 @@ void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>
 
 bool Game::openReplay(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (!readFileStart(path, 0, bytes)) {
+    std::uint64_t size = 0;
+    const UserFileRead read = readUserFile(path, kReplayFileMaxBytes, bytes, size);
+    if (read == UserFileRead::Unreadable) {
         replayListError = engine::tr("Nie udało się otworzyć powtórki");
+        return false;
+    }
+    if (read == UserFileRead::TooLarge) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: plik %s jest za duzy (%llu B, najwiecej %zu B)",
+                    path.c_str(), static_cast<unsigned long long>(size), kReplayFileMaxBytes);
+        replayListError = engine::tr("Uszkodzony plik powtórki");
         return false;
     }
     RunSetup setup;
@@ -218,7 +228,11 @@ bool Game::storeDownloadedReplay(const std::string& name, const std::vector<std:
     if (bytes.empty()) return false;
     SDL_CreateDirectory((replayFolderPath() + "graczy/").c_str());
     outPath = path;
-    return writeWholeFile(path, bytes);
+    if (!writeFileAtomically(path, bytes)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac pobranej %s", name.c_str());
+        return false;
+    }
+    return true;
 }
 
 void openReplayAtStart(Game& game) {

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "game/records/replay_stream.h"
 #include "game/records/run_setup.h"
+#include "game/records/run_setup_codec.h"
 
 namespace game {
 
@@ -16,6 +18,8 @@ class Game;
 
 inline constexpr int kReplayFilesKept = 30;
 inline constexpr std::size_t kReplayListReadBytes = 4096;  // a header is far shorter
+// The largest replay file there can be: a full header and a stream at the recorder's limit.
+inline constexpr std::size_t kReplayFileMaxBytes = kRunSetupBlockMaxBytes + kReplayStreamLimit + kReplayStreamSlack;
 
 // The preference folder + "powtorki/".
 std::string replayFolderPath();
@@ -36,6 +40,9 @@ const char* runResultText(const std::string& resultId);
 // A name handed over by the game server may only become a file directly inside "graczy/": it
 // must be 1 to 64 characters of 0-9, A-Z, a-z, '_' and '-' (no separators, dots or NULs).
 bool isSafeDownloadName(std::string_view name);
+// A replay id may name a replay file when it is a safe name (as above) that the run header keeps
+// whole (at most 40 bytes). Ids from a run save's header are taken only when they are.
+bool isSafeReplayId(std::string_view id);
 // "graczy/" of the replay folder + name + ".qvr", or "" for a name that is not safe.
 std::string downloadedReplayPath(std::string_view name);
 

@@ -32,7 +32,7 @@ void takeRunSetupIntoProgress(Progress& progress, const RunSetup& setup) {
             std::clamp<std::int32_t>(setup.talents[0][t], 0, progress_keys::kTalentMaxLevels[t]);
     const PetRecord& dog = setup.dogs[0];
     progress.petEnabled = dog.hasDog != 0;
-    progress.petLevel = std::clamp<std::int32_t>(dog.level, 1, 50);
+    progress.petLevel = std::clamp<std::int32_t>(dog.level, progress_keys::kDogLevelMin, progress_keys::kDogLevelMax);
     progress.petXp = dog.xp;
     for (int i = 0; i < Progress::kDogSkillCount; ++i)
         progress.petSkills[static_cast<std::size_t>(i)] =
@@ -59,16 +59,45 @@ void readEndRecord(Game& game) {
 
 }  // namespace
 
+bool replayStreamRunsOut(const ReplayPlayer& player) {
+    const std::size_t at = static_cast<std::size_t>(player.readPosition);
+    if (at >= player.stream.size()) return true;
+    return player.stream[at] == replay_tag::kEnd && player.stream.size() - at < kEndRecordBytes;
+}
+
+void endReplayCutShort(ReplayPlayer& player) {
+    player.ended = true;
+    player.cutShort = true;
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: urwana przed koncem nagrania (%u krokow, w nagraniu %u)",
+                player.stepCounter, player.setup.steps);
+}
+
 void replayWaitsForMissingCard(Game& game) {
     ReplayPlayer& player = game.replayPlayer;
     if (player.ended) return;
-    const bool atEnd =
-        player.readPosition >= player.stream.size() || player.stream[player.readPosition] == replay_tag::kEnd;
-    if (atEnd) {
+    if (replayStreamRunsOut(player)) {
+        endReplayCutShort(player);
+        return;
+    }
+    if (player.stream[player.readPosition] == replay_tag::kEnd) {
         player.ended = true;
         return;
     }
     stopDesynchronised(player, desync_reason::kCard);
+}
+
+void replayRunEnded(Game& game) {
+    game.playReplayCommands();  // the end record is checked in this same step
+    ReplayPlayer& player = game.replayPlayer;
+    if (player.ended) return;
+    // The played run is over, so no hero takes a command any more: without an end record here the
+    // replay would never end.
+    if (replayStreamRunsOut(player)) {
+        endReplayCutShort(player);
+        return;
+    }
+    stopDesynchronised(player, desync_reason::kEnd);
+    SDL_Log("Powtorka: ROZJECHANA (%u krokow, w nagraniu %u)", player.stepCounter, player.setup.steps);
 }
 
 bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
@@ -198,7 +227,10 @@ void Game::endPlayback() {
     if (!replayPlayer.playing) return;
     ReplayPlayer& player = replayPlayer;
     if (player.checkMode) {
-        const char* verdict = player.desynchronised ? "ROZJECHANA" : player.ended ? "zgodna" : "przerwana";
+        const char* verdict = player.desynchronised ? "ROZJECHANA"
+                              : player.cutShort     ? "urwana"
+                              : player.ended        ? "zgodna"
+                                                    : "przerwana";
         const bool reason = !player.desyncReason.empty();
         SDL_Log("Powtorka: wynik testu: %s (krok %u z %u%s%s)", verdict, player.stepCounter, player.setup.steps,
                 reason ? ", blad: " : "", reason ? player.desyncReason.c_str() : "");

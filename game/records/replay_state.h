@@ -32,6 +32,7 @@ struct ReplayPlayer {
     bool exitRequested = false;
     bool checkMode = false;  // logs a verdict and quits at the end
     std::string desyncReason;
+    bool cutShort = false;  // the stream ended before its end record
 };
 
 // One file of the replay list.

@@ -72,12 +72,17 @@ InputCommand recordedInput(Game& game, int slot) {
         return command;
     }
     if (!player.ended) {
-        // The recording stops here: at its end (exhausted, or at the end record) that is the
-        // replay's end, anywhere else the stream lacks this hero's command.
-        player.ended = true;
-        if (inside && stream[at] != replay_tag::kEnd) {
-            player.desynchronised = true;
-            player.desyncReason = desync_reason::kCommand;
+        // The recording stops here: where the stream runs out before its end record the replay
+        // is cut short, at the end record it simply ends, anywhere else the stream lacks this
+        // hero's command.
+        if (replayStreamRunsOut(player)) {
+            endReplayCutShort(player);
+        } else {
+            player.ended = true;
+            if (stream[at] != replay_tag::kEnd) {
+                player.desynchronised = true;
+                player.desyncReason = desync_reason::kCommand;
+            }
         }
     }
     return neutralCommand();

@@ -49,6 +49,9 @@ inline constexpr std::uint32_t kReplayHashInterval = 300;     // steps between '
 inline constexpr std::size_t kReplayStreamReserve = 1048576;  // 1 MiB, enough for ordinary runs
 inline constexpr std::size_t kReplayStreamLimit = 16777216;   // 16 MiB: recording stops beyond
 inline constexpr std::uint32_t kReplayMinSteps = 900;         // shorter runs are not kept
+// What a recorded stream may hold beyond the limit: the records of the step in which it was last
+// checked, and the end record.
+inline constexpr std::size_t kReplayStreamSlack = 65536;
 
 // What playback ended on when it disagreed with the recording.
 namespace desync_reason {
@@ -89,6 +92,17 @@ FinishedRecording takeFinishedRecording(Game& game);
 // Completes a finished recording's header with the run's outcome (result id, steps, stage,
 // kills, run clock); false, leaving it as it was, for a run too short to keep as a replay.
 bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* resultId);
+
+// Whether the played stream runs out at the read position: it is exhausted, or only a cut-off end
+// record is left.
+bool replayStreamRunsOut(const ReplayPlayer& player);
+// Ends playback because the stream ran out before its end record (its own verdict, not agreement).
+void endReplayCutShort(ReplayPlayer& player);
+
+// The played run has ended (every hero down, or won): the end record must follow. Without one the
+// replay ends here, cut short when the stream runs out, desynchronised ("koniec") when the
+// recording goes on.
+void replayRunEnded(Game& game);
 
 // A local replay whose step waits on an open level-up choice with no pick left before the next
 // step: it ends there, desynchronised ("karta") unless the recording itself ends at that point.

@@ -1,13 +1,10 @@
 // The run save: when a run may be saved, writing it (every 30 s, on save and quit, at shutdown),
 // reading it back for the title screen, and abandoning it for the experience it earned.
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_log.h>
-#include <SDL3/SDL_stdinc.h>
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -16,7 +13,9 @@
 #include "game/core/version.h"
 #include "game/records/atomic_file.h"
 #include "game/records/byte_append.h"
+#include "game/records/progress_keys.h"
 #include "game/records/run_save_file.h"
+#include "game/records/run_time.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -106,13 +105,19 @@ bool Game::saveRunAndQuit() {
 
 void Game::loadRunSave() {
     runSave = RunSave{};
-    std::size_t size = 0;
-    void* data = SDL_LoadFile(runSavePath().c_str(), &size);
-    if (!data) return;
-    const auto* begin = static_cast<const std::uint8_t*>(data);
-    const std::vector<std::uint8_t> bytes(begin, begin + size);
-    SDL_free(data);
+    const std::string path = runSavePath();
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t size = 0;
+    const UserFileRead read = readUserFile(path, kRunSaveMaxBytes, bytes, size);
+    if (read == UserFileRead::Unreadable) return;
     runSave.exists = true;
+    if (read == UserFileRead::TooLarge) {
+        // No run save is that large: the panel offers to abandon it, which removes the file.
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: plik %s jest za duzy (%llu B, najwiecej %zu B)",
+                    path.c_str(), static_cast<unsigned long long>(size), kRunSaveMaxBytes);
+        runSave.corrupt = true;
+        return;
+    }
     parseRunSave(bytes, kGameVersion, runSave);
 }
 
@@ -134,16 +139,15 @@ void Game::abandonSavedRun() {
     const std::int64_t heroXp = std::int64_t{progress.heroXp} + std::max(0, xp);
     progress.heroXp = static_cast<std::int32_t>(std::clamp<std::int64_t>(heroXp, 0, kHeroXpCeiling));
     progress.runs += 1;
-    // The header is not trusted: a run time that is no number counts as none.
-    const float runTime = std::isfinite(saved.setup.runTime) ? std::max(saved.setup.runTime, 0.0f) : 0.0f;
-    progress.bestTime = std::max(progress.bestTime, runTime);
+    progress.bestTime = std::max(progress.bestTime, boundedRunSeconds(saved.setup.runTime));
     progress.bestStage = std::max<std::int32_t>(progress.bestStage, saved.setup.stage);
     progress.bestKills = std::max(progress.bestKills, clampToInt32(saved.setup.kills));
 
     if (saved.compatible) {
+        // The trailer is not trusted: its dog is held to what "save.txt" itself allows.
         if (saved.dogLevel >= 0 && saved.dogLevel >= progress.petLevel) {
-            progress.petLevel = saved.dogLevel;
-            progress.petXp = saved.dogXp;
+            progress.petLevel = std::clamp(saved.dogLevel, progress_keys::kDogLevelMin, progress_keys::kDogLevelMax);
+            progress.petXp = std::max(0, saved.dogXp);
         }
         if (saved.steps > kShortestKeptRun) {
             RunSetup setup = saved.setup;

@@ -1,11 +1,12 @@
 #include "game/records/run_save_file.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "game/records/byte_append.h"
+#include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
+#include "game/records/run_time.h"
 
 namespace game {
 namespace {
@@ -46,6 +47,9 @@ void parseRunSave(const std::vector<std::uint8_t>& bytes, const char* gameVersio
         return;
     }
     save.setup = setup;
+    // The replay id later names the run's replay file (and its report): one outside the safe set
+    // is not taken, and the run gets a new one when its replay is written.
+    if (!isSafeReplayId(save.setup.replayId)) save.setup.replayId.clear();
     save.compatible = setup.version == gameVersion && setup.networkGame == 0;
     save.steps = readU32(bytes.data() + size - 28);
     save.stateHash = readU32(bytes.data() + size - 24);
@@ -57,9 +61,7 @@ void parseRunSave(const std::vector<std::uint8_t>& bytes, const char* gameVersio
 }
 
 std::int32_t abandonedRunXp(const RunSetup& setup) {
-    // A NaN or huge run time read from the file must not reach the integer conversion.
-    const float runTime = std::isfinite(setup.runTime) ? std::clamp(setup.runTime, 0.0f, 1e6f) : 0.0f;
-    const std::int64_t minutes = static_cast<std::int64_t>(runTime / 60.0f);
+    const std::int64_t minutes = static_cast<std::int64_t>(boundedRunSeconds(setup.runTime) / 60.0f);
     const std::int64_t xp = 25 * (std::int64_t{setup.stage} - 1) + std::int64_t{setup.kills} / 15 + 4 * minutes;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(xp, -1000000000, 1000000000));
 }

@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/records/replay_stream.h"
 #include "game/records/run_save.h"
 #include "game/records/run_setup.h"
+#include "game/records/run_setup_codec.h"
 
 namespace game {
 
 inline constexpr std::size_t kRunSaveTrailerBytes = 32;
+// The largest run save there can be: a full header, a stream at the recorder's limit, the trailer.
+inline constexpr std::size_t kRunSaveMaxBytes =
+    kRunSetupBlockMaxBytes + kReplayStreamLimit + kReplayStreamSlack + kRunSaveTrailerBytes;
 
 // The trailer's numbers besides its tag, the stream length and the closing 0.
 struct RunSaveTrailer {

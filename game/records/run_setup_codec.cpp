@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'Q', 'V', 'R', '1'};
-constexpr int kTextMaxBytes = 40;
+constexpr int kTextMaxBytes = static_cast<int>(kRunSetupTextMaxBytes);
 constexpr std::uint8_t kHighestSlot = 3;
 
 void writeI64(PacketWriter& body, std::int64_t value) {

@@ -8,6 +8,11 @@
 
 namespace game {
 
+// The longest text the block keeps; the writer cuts longer ones.
+inline constexpr std::size_t kRunSetupTextMaxBytes = 40;
+// The largest block its 16-bit length field can describe, the field included.
+inline constexpr std::size_t kRunSetupBlockMaxBytes = 2 + 65535;
+
 // The block: a 16-bit length, then the body. Strings are cut to 40 bytes.
 std::vector<std::uint8_t> writeRunSetup(const RunSetup& setup);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <SDL3/SDL_filesystem.h>
+#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_log.h>
 #include <SDL3/SDL_stdinc.h>
 
@@ -36,6 +37,41 @@ std::string userFolder() {
     std::string folder(pref);
     SDL_free(pref);
     return folder;
+}
+
+UserFileRead readUserFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes,
+                          std::uint64_t& size) {
+    bytes.clear();
+    size = 0;
+    SDL_IOStream* io = SDL_IOFromFile(path.c_str(), "rb");
+    if (!io) return UserFileRead::Unreadable;
+    const Sint64 known = SDL_GetIOSize(io);
+    if (known > 0 && static_cast<std::uint64_t>(known) > maxBytes) {
+        SDL_CloseIO(io);
+        size = static_cast<std::uint64_t>(known);
+        return UserFileRead::TooLarge;
+    }
+    if (known > 0) bytes.reserve(static_cast<std::size_t>(known));
+    // Read to the end all the same: the size may be unknown, or the file may grow meanwhile.
+    UserFileRead result = UserFileRead::Read;
+    std::vector<std::uint8_t> chunk(65536);
+    for (;;) {
+        const std::size_t got = SDL_ReadIO(io, chunk.data(), chunk.size());
+        if (got == 0) {
+            if (SDL_GetIOStatus(io) != SDL_IO_STATUS_EOF) result = UserFileRead::Unreadable;
+            break;
+        }
+        if (bytes.size() + got > maxBytes) {
+            result = UserFileRead::TooLarge;
+            size = bytes.size() + got;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    SDL_CloseIO(io);
+    if (result == UserFileRead::Read) size = bytes.size();
+    if (result != UserFileRead::Read) bytes.clear();
+    return result;
 }
 
 bool writeUserFileAtomic(const std::string& path, std::string_view bytes) {

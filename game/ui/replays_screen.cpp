@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/core/hero_state.h"
 #include "game/records/replay_files.h"
+#include "game/records/run_time.h"
 #include "game/ui/menu_frame.h"
 #include "game/ui/title_screen.h"
 
@@ -31,7 +32,7 @@ std::string localReplayRowText(const RunSetup& setup) {
         if (!heroes.empty()) heroes += ", ";
         heroes += engine::tr(heroClassInfo(setup.heroClasses[slot]).name);
     }
-    const int seconds = static_cast<int>(setup.runTime);
+    const int seconds = static_cast<int>(boundedRunSeconds(setup.runTime));
     const std::string result = runResultText(setup.result);
     char text[512];
     std::snprintf(text, sizeof text, engine::tr("%s   %s   etap %d, %02d:%02d, %d zabitych, %s%s"),

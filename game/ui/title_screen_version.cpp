@@ -6,6 +6,7 @@
 #include "engine/text/translate.h"
 #include "game/core/version.h"
 #include "game/records/progress.h"
+#include "game/records/run_time.h"
 #include "game/ui/title_screen.h"
 
 namespace game {
@@ -51,7 +52,7 @@ std::int32_t petFreeTalentPoints(const Progress& progress) {
 }
 
 std::string bestTimeText(float seconds) {
-    const int whole = static_cast<int>(seconds);
+    const int whole = static_cast<int>(boundedRunSeconds(seconds));
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", whole / 60, whole % 60);
     return text;

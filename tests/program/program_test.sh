@@ -174,6 +174,30 @@ replay_option)
   grep -q "Powtorka: Uszkodzony plik powtórki$" "$scratch/out2.txt" || { cat "$scratch/out2.txt"; fail "no line for a damaged replay"; }
   rm -rf "$scratch/own"
   ;;
+oversized_files)
+  # A file far larger than any replay or run save (3 GB, sparse) is refused unread with the reason
+  # in the log, and the game goes on: the replay check ends by itself, and an autotest run plays to
+  # its clean summary with such a file lying where its run save would be.
+  own_program
+  mkdir -p "$pref"
+  truncate -s 3G "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin" ||
+    fail "cannot make the sparse files"
+  timeout 60 "$own" --headless --jezyk=pl --powtorka="$scratch/duza.qvr" >"$scratch/out1.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out1.txt"; fail "exit code $code for a 3 GB replay"; }
+  grep -q "Powtorka: plik $scratch/duza.qvr jest za duzy (3221225472 B, najwiecej [0-9]* B)$" "$scratch/out1.txt" ||
+    { cat "$scratch/out1.txt"; fail "no reason logged for the 3 GB replay"; }
+  grep -q "Powtorka: Uszkodzony plik powtórki$" "$scratch/out1.txt" || fail "the 3 GB replay not reported as damaged"
+  grep -q "Zapis wyprawy: plik $pref/wyprawa_zapis.bin jest za duzy (3221225472 B, najwiecej [0-9]* B)$" \
+    "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "no reason logged for the 3 GB run save"; }
+  grep -q "Koniec gry (kod 0)" "$scratch/out1.txt" || fail "no end line after the 3 GB replay"
+  log="$scratch/own/screenshots/autotest_log.txt"
+  timeout 90 "$own" --headless --autotest=1 >"$scratch/out2.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/out2.txt"; fail "exit code $code with a 3 GB run save"; }
+  grep -q "Zapis wyprawy: plik $pref/wyprawa_zapis_test.bin jest za duzy (3221225472 B" "$scratch/out2.txt" ||
+    { cat "$scratch/out2.txt"; fail "no reason logged for the autotest's 3 GB run save"; }
+  tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; tail -n 5 "$log"; fail "the autotest did not end cleanly"; }
+  rm -rf "$scratch/own" "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin"
+  ;;
 replay_round_trip)
   # The autotest's replay check records its runs; a run that the bot left untouched outside the
   # simulation (the second: the first is placed by the crypt test) plays back in agreement.

@@ -372,6 +372,20 @@ TEST(ProgressRead, OverlongLinesKeepTheirStartAndNeverSpillIntoANewLine) {
     EXPECT_EQ(p.petLevel, 3);
 }
 
+// Editors on Windows may put a byte-order mark before the first line; only that one is skipped.
+TEST_F(ProgressFile, AByteOrderMarkBeforeTheFirstLineIsSkipped) {
+    const fs::path path = dir_ / "save.txt";
+    writeFile(path, "\xEF\xBB\xBFruns=6\nhero_xp=40\n");
+    Progress p;
+    ASSERT_TRUE(p.loadFrom(path.string()));
+    EXPECT_EQ(p.runs, 6);
+    EXPECT_EQ(p.heroXp, 40);
+
+    // A mark anywhere else is part of its line, and a file of the mark alone is empty.
+    EXPECT_EQ(loadText("hero_xp=1\n\xEF\xBB\xBFruns=6\n").runs, 0);
+    EXPECT_EQ(loadText("\xEF\xBB\xBF").runs, 0);
+}
+
 TEST_F(ProgressFile, AMissingFileLeavesTheRecordAlone) {
     Progress p;
     p.runs = 5;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
@@ -117,6 +122,94 @@ TEST_F(ReplayFilesTest, EmptyReplayIdBecomesSixteenHexDigitsInTheNameAndHeader) 
     EXPECT_EQ(read.replayId, match[1].str());
 }
 
+// The replay id may come from a run save's header: only an id of the safe characters and at
+// most the header's 40 bytes names the file; any other gets a new one, inside the folder.
+TEST_F(ReplayFilesTest, AReplayIdOutsideTheSafeSetGetsANewOne) {
+    const std::string refused[] = {
+        "../ucieczka", "a/b", "..", "a.b", std::string("a\0b", 3), std::string(41, 'r'), std::string(61, 'r')};
+    for (const std::string& id : refused) {
+        SCOPED_TRACE(id);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        testsupport::LogCapture log;
+        game->saveReplayFile(setupOf(game::gameVersion(), id), {'E'}, false);
+
+        const std::vector<std::string> names = namesIn(folder);
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(\d{4}-\d\d-\d\d_\d{6}_[0-9a-f]{16}\.qvr)"))) << names[0];
+        EXPECT_EQ(log.count("Powtorka: zapisana " + names[0] + " (1234 krokow, 0 KB)"), 1);
+    }
+    // Nothing was written beside the replay folder.
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(pref.root())) {
+        if (!e.is_regular_file()) continue;
+        EXPECT_EQ(e.path().parent_path(), fs::path(folder).parent_path()) << e.path();
+    }
+
+    // The longest id the header keeps names the file as it is.
+    const std::string longest(40, 'r');
+    game->saveReplayFile(setupOf(game::gameVersion(), longest), {'E'}, false);
+    EXPECT_EQ(game::replayFileName(setupOf("v", longest)).substr(18), longest + ".qvr");
+    EXPECT_TRUE(fs::exists(fs::path(folder) / game::replayFileName(setupOf("v", longest))));
+}
+
+// Files written by this process may not grow beyond limit bytes while it lives: a longer write
+// fails part-way, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // the failed write returns an error instead
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lowered = previous_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// A replay or a download whose write fails part-way leaves the file of that name as it was, and
+// the log says that it was not written.
+TEST_F(ReplayFilesTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
+    const RunSetup setup = setupOf(game::gameVersion(), "0123abcd0123abcd");
+    const std::string name = game::replayFileName(setup);
+    const std::vector<std::uint8_t> old = {'s', 't', 'a', 'r', 'y'};
+    writeBytes(fs::path(folder) / name, old);
+    fs::create_directories(fs::path(folder) / "graczy");
+    writeBytes(fs::path(folder) / "graczy" / "pobrana.qvr", old);
+
+    testsupport::LogCapture log;
+    std::string path;
+    bool stored = true;
+    {
+        FileSizeLimit limit(1024);
+        game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+        stored = game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path);
+    }
+    EXPECT_EQ(fileBytes(fs::path(folder) / name), old);
+    EXPECT_EQ(log.count("Powtorka: nie udalo sie zapisac " + name), 1);
+    EXPECT_FALSE(log.containsPrefix("Powtorka: zapisana"));
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(fileBytes(fs::path(folder) / "graczy" / "pobrana.qvr"), old);
+    EXPECT_EQ(log.count("Powtorka: nie udalo sie zapisac pobranej pobrana"), 1);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+
+    // Without the limit both are replaced whole.
+    game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+    EXPECT_EQ(fs::file_size(fs::path(folder) / name), game::writeRunSetup(setup).size() + 5000);
+    ASSERT_TRUE(game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path));
+    EXPECT_EQ(fs::file_size(path), 5000u);
+}
+
 TEST_F(ReplayFilesTest, SavingOneMoreThanThirtyOneDeletesTheTwoOldestOnly) {
     for (int day = 1; day <= 31; ++day) {
         char name[64];
@@ -179,6 +272,55 @@ TEST(ReplayFileNames, LongReplayIdIsCutAtSixtyThreeCharacters) {
     EXPECT_EQ(name.substr(18), std::string(45, 'f'));
 }
 
+// Local time in UTC for the length of a test.
+class UtcScope {
+public:
+    UtcScope() {
+        const char* tz = std::getenv("TZ");
+        hadTz_ = tz != nullptr;
+        if (hadTz_) tz_ = tz;
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~UtcScope() {
+        if (hadTz_)
+            setenv("TZ", tz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    UtcScope(const UtcScope&) = delete;
+    UtcScope& operator=(const UtcScope&) = delete;
+
+private:
+    bool hadTz_ = false;
+    std::string tz_;
+};
+
+// The start time comes from a header that may be tampered with: the date in the name keeps four
+// digits for its year, so that the name still sorts by time and the pruning finds it.
+TEST(ReplayFileNames, StartTimesBeyondFourDigitYearsAreHeldToThem) {
+    UtcScope utc;
+    struct Case {
+        std::int64_t startTime;
+        const char* name;
+    } const cases[] = {
+        {1772906700, "2026-03-07_180500_id.qvr"},
+        {0, "1970-01-01_000000_id.qvr"},
+        {-1, "1970-01-01_000000_id.qvr"},
+        {-1000000000000LL, "1970-01-01_000000_id.qvr"},
+        {253402214399LL, "9999-12-30_235959_id.qvr"},
+        {67767976233532799LL, "9999-12-31_000000_id.qvr"},  // year 2147483647 + 1900
+        {std::numeric_limits<std::int64_t>::max(), "9999-12-31_000000_id.qvr"},
+        {std::numeric_limits<std::int64_t>::min(), "1970-01-01_000000_id.qvr"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup = setupOf("v", "id");
+        setup.startTime = c.startTime;
+        EXPECT_EQ(game::replayFileName(setup), c.name) << c.startTime;
+    }
+}
+
 TEST(ReplayFileNames, ResultIdsShowVictoryDeathOrAbandoned) {
     EXPECT_STREQ(game::runResultText("zwyciestwo"), engine::tr("zwycięstwo"));
     EXPECT_STREQ(game::runResultText("smierc"), engine::tr("śmierć"));
@@ -210,6 +352,32 @@ TEST_F(ReplayFilesTest, OpeningFailuresSayWhy) {
         EXPECT_EQ(game->replayListError, c.error);
         EXPECT_FALSE(game->replayPlayer.playing);
     }
+}
+
+// No replay is larger than a full run header, the recorder's 16 MiB of stream and its last
+// records: a larger file is refused unread, with the reason in the log.
+TEST_F(ReplayFilesTest, AFileLargerThanAnyReplayIsRefusedUnread) {
+    const fs::path largest = fs::path(folder) / "najwieksza.qvr";
+    const fs::path larger = fs::path(folder) / "za_duza.qvr";
+    writeBytes(largest, {});
+    fs::resize_file(largest, game::kReplayFileMaxBytes);  // sparse: zeros, not a replay
+    writeBytes(larger, {});
+    fs::resize_file(larger, game::kReplayFileMaxBytes + 1);
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(game->openReplay(larger.string()));
+    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_EQ(log.count("Powtorka: plik " + larger.string() + " jest za duzy (" +
+                        std::to_string(game::kReplayFileMaxBytes + 1) + " B, najwiecej " +
+                        std::to_string(game::kReplayFileMaxBytes) + " B)"),
+              1);
+
+    // One byte less is read (and found damaged, being zeros).
+    game->replayListError.clear();
+    EXPECT_FALSE(game->openReplay(largest.string()));
+    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_FALSE(log.containsPrefix("Powtorka: plik " + largest.string()));
+    EXPECT_FALSE(game->replayPlayer.playing);
 }
 
 TEST_F(ReplayFilesTest, NoReplayOpensDuringANetworkSession) {

@@ -73,20 +73,21 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         std::vector<std::uint8_t> stream;
         bool desynchronised;
         const char* reason;
-        std::uint32_t steps;  // played when it ended
+        std::uint32_t steps;    // played when it ended
+        bool cutShort = false;  // the stream ended before its end record
     };
     std::vector<Case> cases;
     {
         std::vector<std::uint8_t> s;
         appendInput(s, 0, 0.0f);
         appendSame(s, 0, 4);
-        cases.push_back({"a stream without an end record", s, false, "", 6});
+        cases.push_back({"a stream without an end record", s, false, "", 6, true});
     }
     {
         std::vector<std::uint8_t> s;
         appendInput(s, 0, 0.0f);
         appendSame(s, 0, 308);
-        cases.push_back({"no hash record at step 300", s, false, "", 310});
+        cases.push_back({"no hash record at step 300", s, false, "", 310, true});
     }
     {
         std::vector<std::uint8_t> s;
@@ -134,7 +135,7 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         std::vector<std::uint8_t> s;
         appendInput(s, 0, 0.0f);
         s.insert(s.end(), {'E', 1, 0});  // cut short: the replay ends there
-        cases.push_back({"a cut end record", s, false, "", 2});
+        cases.push_back({"a cut end record", s, false, "", 2, true});
     }
     {
         std::vector<std::uint8_t> s;
@@ -155,6 +156,7 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         EXPECT_EQ(p.desynchronised, c.desynchronised);
         EXPECT_EQ(p.desyncReason, c.reason);
         EXPECT_EQ(p.stepCounter, c.steps);
+        EXPECT_EQ(p.cutShort, c.cutShort);
 
         // An ended replay stays frozen.
         const std::uint32_t hash = g->stateHash();
@@ -190,6 +192,7 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
         EXPECT_TRUE(g->replayPlayer.ended);
         EXPECT_EQ(g->replayPlayer.desynchronised, c.desynchronised);
         EXPECT_EQ(g->replayPlayer.desyncReason, c.desynchronised ? "karta" : "");
+        EXPECT_EQ(g->replayPlayer.cutShort, !c.desynchronised);
     }
 }
 
@@ -384,8 +387,19 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
     appendSame(plain, 0, 2);
     std::vector<std::uint8_t> broken = plain;
     broken.insert(broken.end(), {'P', 0, 1});
+    // The same three steps closed by their end record, whose hash is that of the run they play.
+    std::vector<std::uint8_t> whole = plain;
+    {
+        Game recorded;
+        ASSERT_TRUE(recorded.startPlayback(townSetup(), plain));
+        for (int i = 0; i < 3; ++i) recorded.fixedStep(kDt, recorded.frameInput);
+        whole.push_back('E');
+        game::appendU32(whole, 3);
+        game::appendU32(whole, recorded.stateHash());
+    }
     const Case cases[] = {
-        {"ended", plain, false, "Powtorka: wynik testu: zgodna (krok 4 z 100)"},
+        {"ended", whole, false, "Powtorka: wynik testu: zgodna (krok 3 z 100)"},
+        {"cut short before its end record", plain, false, "Powtorka: wynik testu: urwana (krok 4 z 100)"},
         {"desynchronised", broken, false, "Powtorka: wynik testu: ROZJECHANA (krok 3 z 100, blad: karta)"},
         {"left early", plain, true, "Powtorka: wynik testu: przerwana (krok 1 z 100)"},
     };
@@ -407,6 +421,48 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
         EXPECT_FALSE(g->replayPlayer.playing);
         EXPECT_TRUE(g->quitRequest);
         EXPECT_EQ(log.count(c.line), 1);
+    }
+}
+
+// Once every hero is down the run is over and no hero takes a command: where the recording has
+// no end record the replay must end all the same, cut short when the stream is exhausted, out of
+// step with the recording when it goes on.
+TEST_F(ReplayPlayback, AReplayWhoseHeroesAreAllDownEndsWithoutAnEndRecord) {
+    struct Case {
+        const char* name;
+        int recordedSteps;
+        bool desynchronised;
+        const char* verdict;
+    } const cases[] = {
+        {"the stream ends there", 6, false, "Powtorka: wynik testu: urwana (krok 6 z 100)"},
+        {"the recording goes on", 40, true, "Powtorka: wynik testu: ROZJECHANA (krok 6 z 100, blad: koniec)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, c.recordedSteps - 1);
+        g = std::make_unique<Game>();
+        g->quitAfterReplay = true;
+        testsupport::LogCapture log;
+        ASSERT_TRUE(g->startPlayback(townSetup(), s));
+        for (int i = 0; i < 6; ++i) g->fixedStep(kDt, g->frameInput);
+        ASSERT_FALSE(g->replayPlayer.ended);
+
+        game::HeroState& hero = g->heroes[0];
+        hero.down = true;
+        hero.lives = 0;
+        g->checkAllHeroesDown();
+        ASSERT_EQ(g->simMode, game::SimMode::RunOver);
+        EXPECT_TRUE(g->replayPlayer.ended);
+        EXPECT_EQ(g->replayPlayer.desynchronised, c.desynchronised);
+        EXPECT_EQ(g->replayPlayer.cutShort, !c.desynchronised);
+
+        engine::Input input;
+        g->frameUpdate(input, kDt);
+        EXPECT_FALSE(g->replayPlayer.playing);
+        EXPECT_TRUE(g->quitRequest) << "the check of \"--powtorka\" ends";
+        EXPECT_EQ(log.count(c.verdict), 1);
     }
 }
 

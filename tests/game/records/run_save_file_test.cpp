@@ -2,8 +2,10 @@
 // its contents is damaged; one of another version or of a network game cannot be continued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/core/version.h"
@@ -113,6 +115,49 @@ TEST(RunSaveFile, DamagedFilesAreCorruptAndForeignOnesCannotContinue) {
     game::RunSetup network = savedSetup();
     network.networkGame = 1;
     EXPECT_FALSE(parsed(game::buildRunSaveBytes(network, kStream, trailer())).compatible);
+}
+
+// A save's header names the replay id of the run, which later becomes a replay's file name: an id
+// outside the safe set, or longer than the header's 40 bytes, is dropped on reading.
+TEST(RunSaveFile, AReplayIdOutsideTheSafeSetIsDropped) {
+    struct Case {
+        std::string id;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"0123abcd0123abcd", "0123abcd0123abcd"},
+        {std::string(40, 'r'), std::string(40, 'r')},
+        {"", ""},
+        {"../../ucieczka", ""},
+        {"a/b", ""},
+        {"a b", ""},
+        {std::string("a\0b", 3), ""},
+    };
+    for (const Case& c : cases) {
+        game::RunSetup setup = savedSetup();
+        setup.replayId = c.id;
+        const RunSave save = parsed(game::buildRunSaveBytes(setup, kStream, trailer()));
+        EXPECT_FALSE(save.corrupt) << c.id;
+        EXPECT_EQ(save.setup.replayId, c.kept) << c.id;
+    }
+
+    // The writer keeps 40 bytes, the reader would take 255: a crafted header with a 61-byte id.
+    game::RunSetup setup = savedSetup();
+    setup.replayId = std::string(40, 'r');
+    std::vector<std::uint8_t> bytes = game::buildRunSaveBytes(setup, kStream, trailer());
+    const std::vector<std::uint8_t> forty(40, 'r');
+    const auto at = std::search(bytes.begin(), bytes.end(), forty.begin(), forty.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(*(at - 1), 40);
+    *(at - 1) = 61;
+    bytes.insert(at, 21, 'r');
+    const std::size_t length = bytes[0] + bytes[1] * 256u + 21u;
+    bytes[0] = static_cast<std::uint8_t>(length & 0xFFu);
+    bytes[1] = static_cast<std::uint8_t>(length >> 8);
+    const RunSave save = parsed(bytes);
+    ASSERT_FALSE(save.corrupt);
+    EXPECT_EQ(save.setup.result, "zapis");  // the fields after the id are read in place
+    EXPECT_EQ(save.setup.replayId, "");
 }
 
 }  // namespace

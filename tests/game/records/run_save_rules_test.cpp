@@ -168,6 +168,34 @@ TEST(AbandonedRunXp, FollowsTheRunHeaderAndSurvivesADamagedOne) {
     }
 }
 
+// The trailer's dog numbers come from the file: they are held to what "save.txt" itself allows.
+TEST_F(RunSaveRules, AbandoningTakesTheSavedDogOnlyWithinTheProgressFilesLimits) {
+    struct Case {
+        std::int32_t level, xp;
+        std::int32_t expectLevel, expectXp;
+    } const cases[] = {
+        {7, 120, 7, 120},
+        {std::numeric_limits<std::int32_t>::max(), -5, 50, 0},
+        {50, std::numeric_limits<std::int32_t>::max(), 50, std::numeric_limits<std::int32_t>::max()},
+        {2, 9, 3, 40},   // below the dog's level now: the progress keeps its own dog
+        {-1, 9, 3, 40},  // the run had no dog
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        g->progress.petLevel = 3;
+        g->progress.petXp = 40;
+        g->runSave = game::RunSave{};
+        g->runSave.exists = true;
+        g->runSave.compatible = true;
+        g->runSave.steps = 100;  // too short to be kept as a replay
+        g->runSave.dogLevel = c.level;
+        g->runSave.dogXp = c.xp;
+        g->abandonSavedRun();
+        EXPECT_EQ(g->progress.petLevel, c.expectLevel);
+        EXPECT_EQ(g->progress.petXp, c.expectXp);
+    }
+}
+
 TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
     testsupport::TempFolder folder;
     const fs::path path = folder.path() / "plik.bin";
@@ -181,6 +209,31 @@ TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
     EXPECT_FALSE(game::writeFileAtomically(path.string(), {'x'}));
     EXPECT_EQ(readText(path), "cde");
     EXPECT_FALSE(game::writeFileAtomically((folder.path() / "brak" / "plik.bin").string(), {'x'}));
+}
+
+// No run save is larger than a full run header, the recorder's 16 MiB of stream and the
+// trailer: a larger file is damaged without being read, and the log says why.
+TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
+    const fs::path path = g->runSavePath();
+    fs::create_directories(path.parent_path());
+    for (const std::uint64_t size :
+         {std::uint64_t{game::kRunSaveMaxBytes}, std::uint64_t{game::kRunSaveMaxBytes} + 1}) {
+        SCOPED_TRACE(size);
+        std::ofstream(path, std::ios::binary).put('x');
+        fs::resize_file(path, size);
+        testsupport::LogCapture log;
+        g->loadRunSave();
+        EXPECT_TRUE(g->runSave.exists);
+        EXPECT_TRUE(g->runSave.corrupt);
+        EXPECT_TRUE(g->runSave.stream.empty());
+        const std::string line = "Zapis wyprawy: plik " + path.string() + " jest za duzy (" + std::to_string(size) +
+                                 " B, najwiecej " + std::to_string(game::kRunSaveMaxBytes) + " B)";
+        EXPECT_EQ(log.count(line), size > game::kRunSaveMaxBytes ? 1 : 0);
+    }
+    // Abandoning it removes it.
+    g->abandonSavedRun();
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(g->runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
 }
 
 TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {

@@ -129,6 +129,113 @@ TEST(RunSetupCodec, FullRecordRoundTripsAtTheLargestSize) {
     expectSameSetup(read, written);
 }
 
+// A record whose fields of equal width all hold different values, so that two of them written
+// or read in each other's place change the bytes.
+RunSetup goldenSetup() {
+    RunSetup s;
+    s.version = "0.112.3";
+    s.networkGame = 1;
+    s.seed = 0x11223344u;
+    s.netRunNumber = 0x55667788u;
+    s.playerMask = 0x0B;
+    s.localPlayer = 2;
+    const std::uint8_t classes[4] = {3, 1, 0, 2};
+    for (int p = 0; p < 4; ++p) {
+        s.heroClasses[p] = classes[p];
+        game::Look& look = s.looks[p];
+        const std::uint8_t colours[6] = {static_cast<std::uint8_t>(1 + p), 2, 3, 4, 5, 6};
+        const std::int8_t sliders[6] = {static_cast<std::int8_t>(-1 - p), 2, -3, 4, -5, 6};
+        std::memcpy(look.colour, colours, 6);
+        std::memcpy(look.slider, sliders, 6);
+        look.parts[0] = 1;
+        look.parts[1] = 2;
+        look.parts[2] = 3;
+        for (int c = 0; c < 3; ++c) look.custom[0][c] = static_cast<std::uint8_t>(10 * p + 1 + c);
+        for (int t = 0; t < 6; ++t) s.talents[p][t] = static_cast<std::uint8_t>(6 * p + t + 1);
+    }
+    game::PetRecord& first = s.dogs[0];
+    first.hasDog = 1;
+    first.level = 12;
+    first.xp = 0x0345;
+    const std::uint8_t levels[10] = {1, 2, 3, 4, 5, 4, 3, 2, 1, 0};
+    std::memcpy(first.levels, levels, 10);
+    const std::uint8_t colours[5] = {1, 2, 3, 4, 5};
+    std::memcpy(first.colour, colours, 5);
+    first.custom[0][0] = 9;
+    first.custom[4][2] = 7;
+    first.name = "Azor";
+    game::PetRecord& third = s.dogs[2];
+    third.hasDog = 1;
+    third.level = 50;
+    third.xp = 0x1234;
+    third.levels[9] = 3;
+    third.colour[4] = 255;
+    third.custom[4][0] = 0x40;
+    third.custom[4][1] = 0x50;
+    third.custom[4][2] = 0x60;
+    third.name = "Burek";
+    s.unlockMask = 0x99AABBCCu;
+    s.startTime = 0x0102030405060708LL;
+    s.nick = "Ala";
+    s.replayId = "0123abcd0123abcd";
+    s.result = "smierc";
+    s.steps = 5953;
+    s.stage = 7;
+    s.kills = 1000;
+    s.runTime = 754.25f;
+    return s;
+}
+
+std::vector<std::uint8_t> fromHex(const std::string& hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+// The block byte for byte, as other copies of the game and older replay files have it.
+TEST(RunSetupCodec, GoldenBytesHoldEveryFieldInItsPlace) {
+    const std::vector<std::uint8_t> golden = fromHex(
+        "8601"              // L = 390
+        "51565231"          // "QVR1"
+        "07302e3131322e33"  // version
+        "01"                // flags: a network game, not begun in the town
+        "44332211"          // seed
+        "88776655"          // network run number
+        "0b02"              // player mask, local player
+        "03010002"          // hero classes of slots 0..3
+        // looks of slots 0..3: colours, sliders, head parts, custom colours
+        "010203040506ff02fd04fb06010203010203000000000000000000000000000000"
+        "020203040506fe02fd04fb060102030b0c0d000000000000000000000000000000"
+        "030203040506fd02fd04fb06010203151617000000000000000000000000000000"
+        "040203040506fc02fd04fb060102031f2021000000000000000000000000000000"
+        // talents of slots 0..3
+        "0102030405060708090a0b0c0d0e0f101112131415161718"
+        // dogs of slots 0..3: has dog, level, XP, ten levels, colours, custom colours, name
+        "010c00450301020304050403020100010203040509000000000000000000000000000704417a6f72"
+        "000100000000000000000000000000000000000000000000000000000000000000000000"
+        "01320034120000000000000000000300000000ff00000000000000000000000040506005427572656b"
+        "000100000000000000000000000000000000000000000000000000000000000000000000"
+        "ccbbaa99"                            // unlock mask
+        "0807060504030201"                    // start time
+        "03416c61"                            // nick
+        "1030313233616263643031323361626364"  // replay id
+        "06736d69657263"                      // result
+        "41170000"                            // steps
+        "0700"                                // stage
+        "e8030000"                            // kills
+        "00903c44");                          // run time, 754.25
+    ASSERT_EQ(golden.size(), 2u + 390u);
+
+    EXPECT_EQ(game::writeRunSetup(goldenSetup()), golden);
+
+    RunSetup read = otherSetup();
+    std::size_t consumed = 0;
+    ASSERT_TRUE(game::readRunSetup(golden.data(), golden.size(), read, consumed));
+    EXPECT_EQ(consumed, golden.size());
+    expectSameSetup(read, goldenSetup());
+}
+
 TEST(RunSetupCodec, TextsLongerThanFortyBytesKeepTheirFirstForty) {
     RunSetup written = fullSetup();
     written.version = "0.112.3-" + std::string(60, 'x');

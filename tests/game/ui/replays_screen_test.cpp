@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -98,6 +99,12 @@ TEST(ReplayRows, LocalAndServerTextsWithTheirGaps) {
               "07.03 18:05   " + heroes + "   etap 3, 12:34, 412 zabitych, przerwana, przez sieć");
     local.networkGame = 0;
     EXPECT_EQ(game::localReplayRowText(local), "07.03 18:05   " + heroes + "   etap 3, 12:34, 412 zabitych, przerwana");
+    // A header's run time is not trusted: no number shows as none, a huge one as a million seconds.
+    local.runTime = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(game::localReplayRowText(local), "07.03 18:05   " + heroes + "   etap 3, 00:00, 412 zabitych, przerwana");
+    local.runTime = 3e9f;
+    EXPECT_EQ(game::localReplayRowText(local),
+              "07.03 18:05   " + heroes + "   etap 3, 16666:40, 412 zabitych, przerwana");
 
     // Other players' texts go in as arguments; missing ones show as "bez profilu" and "?".
     game::OnlineReplayEntry full = serverEntry("a1", "0.1.0");

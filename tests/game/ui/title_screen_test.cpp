@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <imgui_internal.h>
@@ -91,6 +92,12 @@ TEST(TitleMenu, EntriesCountedLabelsBestTimeAndDogPoints) {
     EXPECT_EQ(game::bestTimeText(0.0f), "00:00");
     EXPECT_EQ(game::bestTimeText(3599.99f), "59:59");
     EXPECT_EQ(game::bestTimeText(6000.0f), "100:00");
+    // A time from a tampered file ("best_time=1e30" in save.txt, a run save's header) shows as at
+    // most a million seconds; one that is no number or below zero as none.
+    EXPECT_EQ(game::bestTimeText(1e30f), "16666:40");
+    EXPECT_EQ(game::bestTimeText(std::numeric_limits<float>::infinity()), "00:00");
+    EXPECT_EQ(game::bestTimeText(std::numeric_limits<float>::quiet_NaN()), "00:00");
+    EXPECT_EQ(game::bestTimeText(-5.0f), "00:00");
 
     game::Progress progress;
     progress.petLevel = 6;
