@@ -271,42 +271,77 @@ void finishReading(Progress& p, const ReadState& st) {
     }
 }
 
+// Hands the file's lines to applyLine one at a time, so that reading never holds more than one
+// line, whatever the file's size. A line keeps its first kMaxLineLength + 1 characters, enough to
+// tell that it was too long; the rest is dropped, never read as a line of its own.
+class ProgressLineReader {
+public:
+    explicit ProgressLineReader(Progress& progress) : progress_(progress) {}
+
+    void feed(std::string_view text) {
+        for (char c : text) {
+            if (c == '\n') {
+                endLine(true);
+                continue;
+            }
+            if (line_.size() <= kMaxLineLength) line_.push_back(c);
+            else tooLong_ = true;
+            // A file saved by a Windows editor may begin with a UTF-8 byte-order mark; it belongs
+            // to no key, and left in place it would hide the first line.
+            if (firstLine_ && line_.size() == 3) {
+                if (line_ == "\xEF\xBB\xBF") line_.clear();
+                firstLine_ = false;
+            }
+        }
+    }
+
+    void finish() {
+        if (!line_.empty() || tooLong_) endLine(false);
+        finishReading(progress_, st_);
+    }
+
+private:
+    // The line as a line reader hands it over: with its line end, unless it was too long.
+    void endLine(bool lineEnd) {
+        std::string line = std::move(line_);
+        line_.clear();
+        tooLong_ = false;
+        firstLine_ = false;
+        if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+        else if (lineEnd) line.push_back('\n');
+        line.resize(std::strlen(line.c_str()));  // a NUL byte ends the line's text
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) return;
+        line[eq] = '\0';
+        applyLine(progress_, st_, std::string_view(line.data(), eq), line.c_str() + eq + 1);
+    }
+
+    Progress& progress_;
+    ReadState st_;
+    std::string line_;
+    bool tooLong_ = false;
+    bool firstLine_ = true;
+};
+
 }  // namespace
 
 void Progress::applyText(std::string_view text) {
-    ReadState st;
-    // A file saved by a Windows editor may begin with a UTF-8 byte-order mark; it belongs to no
-    // key, and left in place it would hide the first line.
-    if (startsWith(text, "\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t end = std::min(text.find('\n', pos), text.size());
-        const std::size_t next = end < text.size() ? end + 1 : end;
-        // The line with its line end, as a line reader hands it over; a line too long keeps its
-        // first characters only and loses its line end.
-        std::string line(text.substr(pos, next - pos));
-        if (end - pos > kMaxLineLength) line.resize(kMaxLineLength);
-        pos = next;
-        line.resize(std::strlen(line.c_str()));  // a NUL byte ends the line's text
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        line[eq] = '\0';
-        applyLine(*this, st, std::string_view(line.data(), eq), line.c_str() + eq + 1);
-    }
-    finishReading(*this, st);
+    ProgressLineReader reader(*this);
+    reader.feed(text);
+    reader.finish();
 }
 
 bool Progress::loadFrom(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    std::string text;
+    ProgressLineReader reader(*this);
     char buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) reader.feed(std::string_view(buffer, n));
     if (std::ferror(f))
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Blad odczytu %s: %s", path.c_str(), std::strerror(errno));
     std::fclose(f);
-    applyText(text);
+    reader.finish();
     return true;
 }
 

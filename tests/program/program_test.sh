@@ -177,10 +177,11 @@ replay_option)
 oversized_files)
   # A file far larger than any replay or run save (3 GB, sparse) is refused unread with the reason
   # in the log, and the game goes on: the replay check ends by itself, and an autotest run plays to
-  # its clean summary with such a file lying where its run save would be.
+  # its clean summary with such a file lying where its run save would be. A save.txt as large is
+  # read line by line, never whole.
   own_program
   mkdir -p "$pref"
-  truncate -s 3G "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin" ||
+  truncate -s 3G "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin" "$pref/save.txt" ||
     fail "cannot make the sparse files"
   timeout 60 "$own" --headless --jezyk=pl --powtorka="$scratch/duza.qvr" >"$scratch/out1.txt" 2>&1; code=$?
   [ $code = 0 ] || { cat "$scratch/out1.txt"; fail "exit code $code for a 3 GB replay"; }
@@ -196,7 +197,7 @@ oversized_files)
   grep -q "Zapis wyprawy: plik $pref/wyprawa_zapis_test.bin jest za duzy (3221225472 B" "$scratch/out2.txt" ||
     { cat "$scratch/out2.txt"; fail "no reason logged for the autotest's 3 GB run save"; }
   tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; tail -n 5 "$log"; fail "the autotest did not end cleanly"; }
-  rm -rf "$scratch/own" "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin"
+  rm -rf "$scratch/own" "$scratch/duza.qvr" "$pref/wyprawa_zapis.bin" "$pref/wyprawa_zapis_test.bin" "$pref/save.txt"
   ;;
 replay_round_trip)
   # The autotest's replay check records its runs; a run that the bot left untouched outside the
