@@ -23,3 +23,7 @@ target_link_libraries(qv_imgui PUBLIC SDL3::SDL3 Freetype::Freetype ${CMAKE_DL_L
 # Header-only libraries from Debian (stb, glm) and from the deps prefix (cgltf).
 add_library(qv_headers INTERFACE)
 target_include_directories(qv_headers SYSTEM INTERFACE /usr/include/stb "${QV_DEPS_PREFIX}/include")
+
+# Ogg Vorbis sounds and music are decoded by Debian's libvorbisfile.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QV_VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # setup-deps.sh - give Quorran Vesk every third-party dependency on Debian 12 (bookworm).
 #
-#   * bookworm -dev packages via apt-get (stb, glm, SDL3 build deps, Mesa/Xvfb for headless tests)
+#   * bookworm -dev packages via apt-get (stb, glm, libvorbisfile, SDL3 build deps, Mesa/Xvfb for headless tests)
 #   * SDL3 3.2.10 built from Debian's trixie source package (libsdl3 3.2.10+ds-1) with CMake
 #   * Dear ImGui 1.92.2b sources (core + SDL3 + OpenGL3 backends) from Debian's imgui 1.92.2b+ds-1
 #   * cgltf.h (upstream 1.14 + 7 commits) from Debian trixie's meshoptimizer 0.22+dfsg-1 (extern/cgltf.h)
@@ -223,7 +223,8 @@ if [ ${#DID[@]} -gt 0 ]; then
     g++ -std=c++17 -fsyntax-only -I"$PREFIX/src/imgui" -I"$PREFIX/include" "$PREFIX/src/imgui/backends/$f.cpp" \
       || die "imgui backend $f does not compile against $PREFIX"
   done
-  for h in stb_image.h stb_image_write.h stb_vorbis.h; do [ -f "/usr/include/stb/$h" ] || die "/usr/include/stb/$h missing"; done
+  for h in stb_image.h stb_image_write.h; do [ -f "/usr/include/stb/$h" ] || die "/usr/include/stb/$h missing"; done
+  pkg-config --exists vorbisfile || die "libvorbisfile (libvorbis-dev) missing"
 fi
 
 # ---- manifest (rewritten only when something changed) -------------------------------------------

@@ -1,90 +1,85 @@
-#include <cstdlib>
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-#include <mutex>
+#include <string>
+#include <vector>
 
 #include <SDL3/SDL.h>
+// Only the memory reader below is used, not the library's stdio callbacks.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include "engine/audio/audio.h"
-
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
 
 namespace engine {
 namespace {
 
 bool isOggName(const std::string& name) { return name.size() >= 5 && name.compare(name.size() - 4, 4, ".ogg") == 0; }
 
-// Opening a decoder rewrites a table that every decoder shares, so decoders on different threads
-// open one at a time; the decoding itself runs in parallel.
-std::mutex& vorbisOpenMutex() {
-    static std::mutex mutex;
-    return mutex;
+// The file's bytes as a stream the Ogg Vorbis decoder reads once, front to back. Without seeking
+// the decoder never searches a damaged file for the streams chained after the first; it meets
+// them, if at all, as it decodes.
+struct MemoryReader {
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
+std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* source) {
+    auto* reader = static_cast<MemoryReader*>(source);
+    if (size == 0) return 0;
+    const std::size_t wanted = size * count;
+    const std::size_t n = std::min(wanted, reader->size - reader->position) / size * size;
+    if (n > 0) std::memcpy(out, reader->bytes + reader->position, n);
+    reader->position += n;
+    return n / size;
 }
 
-// The whole file as interleaved 16-bit frames (like stb_vorbis_decode_memory). The frame count,
-// or -1; the buffer is the caller's to free() whenever it is not null.
-int decodeVorbis(const std::vector<unsigned char>& bytes, int& channels, int& rate, short*& output) {
-    output = nullptr;
-    if (bytes.empty()) return -1;
-    int error = 0;
-    stb_vorbis* vorbis;
-    {
-        std::lock_guard<std::mutex> lock(vorbisOpenMutex());
-        vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
-    }
-    if (!vorbis) return -1;
-    const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
-    channels = info.channels;
-    rate = static_cast<int>(info.sample_rate);
-    const std::size_t chunk = static_cast<std::size_t>(channels) * 4096;
-    std::size_t capacity = chunk;
-    std::size_t used = 0;
-    int frames = 0;
-    output = static_cast<short*>(std::malloc(capacity * sizeof(short)));
-    if (!output) {
-        stb_vorbis_close(vorbis);
-        return -1;
-    }
-    for (;;) {
-        const int n =
-            stb_vorbis_get_frame_short_interleaved(vorbis, channels, output + used, static_cast<int>(capacity - used));
-        if (n == 0) break;
-        frames += n;
-        used += static_cast<std::size_t>(n) * channels;
-        if (used + chunk > capacity) {
-            capacity *= 2;
-            short* grown = static_cast<short*>(std::realloc(output, capacity * sizeof(short)));
-            if (!grown) {
-                stb_vorbis_close(vorbis);
-                return -1;
-            }
-            output = grown;
-        }
-    }
-    stb_vorbis_close(vorbis);
-    return frames;
-}
-
+// Decodes the first logical stream, and any chained after it in the same format, into mono:
+// each frame's channels are summed and divided by their count in integers, truncated toward
+// zero. A damaged stretch the decoder can step over is skipped; at any other error the decode
+// keeps what it has.
 bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out) {
-    int channels = 0;
-    int rate = 0;
-    short* decoded = nullptr;
-    const int frames = decodeVorbis(bytes, channels, rate, decoded);
-    if (frames <= 0 || !decoded || channels < 1) {
-        std::free(decoded);
+    MemoryReader reader{bytes.data(), bytes.size(), 0};
+    const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0) {
         SDL_Log("Audio: blad dekodowania %s", name.c_str());
         return false;
     }
-    out.sampleRate = rate;
-    out.samples.resize(static_cast<std::size_t>(frames));
-    // Channels are averaged in integers, the quotient truncated toward zero.
-    for (int k = 0; k < frames; ++k) {
-        int sum = 0;
-        const short* frame = decoded + static_cast<std::size_t>(k) * channels;
-        for (int c = 0; c < channels; ++c) sum += frame[c];
-        out.samples[k] = static_cast<std::int16_t>(sum / channels);
+    const vorbis_info* first = ov_info(&file, -1);
+    const int channels = first ? first->channels : 0;
+    const long rate = first ? first->rate : 0;
+    std::vector<std::int16_t> mono;
+    if (channels >= 1 && rate > 0 && rate <= INT32_MAX) {
+        constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
+        std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(channels));
+        for (;;) {
+            int link = 0;
+            const long got = ov_read(&file, reinterpret_cast<char*>(block.data()),
+                                     static_cast<int>(block.size() * sizeof(std::int16_t)), kBigEndian, 2, 1, &link);
+            if (got == OV_HOLE) continue;
+            if (got <= 0) break;
+            // A chained stream of another layout would be read as the wrong channels or speed.
+            const vorbis_info* current = ov_info(&file, -1);
+            if (!current || current->channels != channels || current->rate != rate) break;
+            const std::size_t frames = static_cast<std::size_t>(got) / (sizeof(std::int16_t) * channels);
+            for (std::size_t k = 0; k < frames; ++k) {
+                int sum = 0;
+                const std::int16_t* frame = block.data() + k * channels;
+                for (int c = 0; c < channels; ++c) sum += frame[c];
+                mono.push_back(static_cast<std::int16_t>(sum / channels));
+            }
+        }
     }
-    std::free(decoded);
+    ov_clear(&file);
+    if (mono.empty()) {
+        SDL_Log("Audio: blad dekodowania %s", name.c_str());
+        return false;
+    }
+    out.sampleRate = static_cast<std::int32_t>(rate);
+    out.samples = std::move(mono);
     return true;
 }
 

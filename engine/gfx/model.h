@@ -44,6 +44,13 @@ inline constexpr int32_t kMaxModelBones = 48;
 // frames per model), and cap the palettes of one model at 48 MiB with the full 48 bones.
 inline constexpr int32_t kMaxBakedFrames = 16384;
 
+// The most vertices and indices one model may flatten into. Every accessor is bounded by the
+// bytes behind it, but any number of nodes may show the same mesh, so a file of a few kilobytes
+// could repeat a large mesh thousands of times. The game's models have a few thousand vertices
+// each; the bounds cap one model's geometry at 68 MiB of vertices and 16 MiB of indices.
+inline constexpr size_t kMaxModelVertices = size_t(1) << 20;
+inline constexpr size_t kMaxModelIndices = size_t(1) << 22;
+
 // One animation baked at the model's sample rate.
 struct ModelAnimation {
     std::string name;               // "" when the file gives none
@@ -112,7 +119,9 @@ struct Model {
     // The CPU half of load: parses glTF or GLB bytes, fills every table of the model (not the GPU
     // names, not the texture) and the geometry. assetName only names the file in log lines.
     // Clips with a key time that is not finite, or more than kMaxBakedFrames frames in all, fail
-    // the load before they are baked.
+    // the load before they are baked. Sizes the file declares beyond its real bytes fail it as
+    // unreadable data, and geometry beyond kMaxModelVertices or kMaxModelIndices fails it before
+    // it is flattened.
     bool parse(const char* assetName, const unsigned char* bytes, size_t size, const ModelLoadOptions& options,
                ModelGeometry& geometry);
     // The GPU half: the texture from the geometry's image (white when there is none or it does

@@ -17,6 +17,7 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "engine/gfx/gltf_limits.h"
 #include "engine/gfx/model.h"
 
 namespace engine {
@@ -85,6 +86,44 @@ bool isHidden(const cgltf_data& data, int32_t node, const std::vector<int32_t>& 
     return false;
 }
 
+// Room for `more` elements, growing geometrically: a model of many primitives must not copy
+// everything read so far once per primitive.
+template <typename T>
+void growFor(std::vector<T>& v, size_t more) {
+    if (v.capacity() - v.size() < more) v.reserve(std::max(v.size() + more, v.capacity() * 2));
+}
+
+// The vertices and indices that flattening would make, counted before any is made: over the
+// model bounds the load fails. A count without data behind it was refused with the buffers.
+bool geometryFits(const cgltf_data& data, const std::vector<int32_t>& parent,
+                  const std::vector<std::string>& hiddenNodes, const char* assetName) {
+    size_t vertices = 0;
+    size_t indices = 0;
+    for (size_t i = 0; i < data.nodes_count; ++i) {
+        const cgltf_mesh* mesh = data.nodes[i].mesh;
+        if (!mesh || isHidden(data, int32_t(i), parent, hiddenNodes)) continue;
+        for (size_t p = 0; p < mesh->primitives_count; ++p) {
+            const cgltf_primitive& primitive = mesh->primitives[p];
+            const cgltf_accessor* positions = findAttribute(primitive, cgltf_attribute_type_position);
+            if (primitive.type != cgltf_primitive_type_triangles || !positions) continue;
+            const size_t count = positions->count;
+            const size_t indexCount = primitive.indices ? primitive.indices->count : count;
+            if (count > kMaxModelVertices - vertices) {
+                SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: za duzo wierzcholkow (ponad %zu)", assetName,
+                             kMaxModelVertices);
+                return false;
+            }
+            if (indexCount > kMaxModelIndices - indices) {
+                SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: za duzo indeksow (ponad %zu)", assetName, kMaxModelIndices);
+                return false;
+            }
+            vertices += count;
+            indices += indexCount;
+        }
+    }
+    return true;
+}
+
 void growBox(glm::vec3& lo, glm::vec3& hi, const glm::vec3& p) {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
@@ -141,9 +180,11 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
     }
     GltfData owner(parsed);
     const cgltf_data& data = *parsed;
-    // No base path: only the GLB binary chunk and data URIs can be loaded.
-    if (cgltf_load_buffers(&gltfOptions, parsed, nullptr) != cgltf_result_success ||
-        cgltf_validate(parsed) != cgltf_result_success) {
+    // No base path: only the GLB binary chunk and data URIs can be loaded. Declared sizes are
+    // checked against the real bytes before anything trusts them.
+    if (!gltfDataUrisHoldTheirBuffers(data) ||
+        cgltf_load_buffers(&gltfOptions, parsed, nullptr) != cgltf_result_success ||
+        !gltfAccessorsFitTheirBuffers(data) || cgltf_validate(parsed) != cgltf_result_success) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: nie mozna wczytac danych binarnych", assetName);
         return false;
     }
@@ -196,6 +237,8 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
     boneCount = jointCount + 1;
     const int32_t extraBone = jointCount;
 
+    if (!geometryFits(data, parent, options.hiddenNodes, assetName)) return false;
+
     // Mesh nodes, flattened into bind space.
     const cgltf_image* image = nullptr;
     int badInfluences = 0;
@@ -240,7 +283,7 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
 
             const size_t count = positions.size() / 3;
             const size_t first = vertices.size();
-            vertices.reserve(first + count);
+            growFor(vertices, count);
             for (size_t k = 0; k < count; ++k) {
                 SkinnedVertex v;
                 v.position = glm::make_vec3(&positions[k * 3]);
@@ -268,7 +311,7 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
             }
             if (primitive.indices) {
                 const size_t n = primitive.indices->count;
-                indices.reserve(indices.size() + n);
+                growFor(indices, n);
                 for (size_t k = 0; k < n; ++k)
                     indices.push_back(uint32_t(first + cgltf_accessor_read_index(primitive.indices, k)));
             } else {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include <SDL3/SDL_log.h>
-#include <stb_image.h>
 
 #include "engine/files/assets.h"
+#include "engine/files/image_decode.h"
 #include "engine/runner/gl_api.h"
 
 namespace engine {
@@ -20,17 +20,12 @@ bool Texture::load(const char* assetName) {
 }
 
 bool Texture::loadFromMemory(const unsigned char* bytes, int32_t length) {
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    // Asking for 8-bit RGBA: stb_image narrows 16-bit channels and expands grey and palettes.
-    stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
-    if (!pixels) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Nie mozna zdekodowac obrazka: %s", stbi_failure_reason());
+    const RgbaImage image = decodeRgbaImage(bytes, length);
+    if (!image) {
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "Nie mozna zdekodowac obrazka: %s", image.failure);
         return false;
     }
-    upload(pixels, w, h);
-    stbi_image_free(pixels);
+    upload(image.pixels.get(), image.width, image.height);
     return true;
 }
 

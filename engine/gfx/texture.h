@@ -15,8 +15,8 @@ struct Texture {
     int32_t height = 0;
 
     // Reads the asset, decodes it (any image stb_image reads; 16-bit channels become 8-bit,
-    // grey and palette images get alpha 255) and uploads it. On failure logs the reason and
-    // leaves the texture as it was.
+    // grey and palette images get alpha 255; wider or taller than kMaxImageSide is refused) and
+    // uploads it. On failure logs the reason and leaves the texture as it was.
     bool load(const char* assetName);
     bool loadFromMemory(const unsigned char* bytes, int32_t length);
     // Tightly packed RGBA8 pixels. Creates the name on first use; a later upload keeps the name

@@ -2,9 +2,8 @@
 
 #include <vector>
 
-#include <stb_image.h>
-
 #include "engine/files/assets.h"
+#include "engine/files/image_decode.h"
 #include "engine/runner/app.h"
 #include "engine/runner/gl_api.h"
 
@@ -15,14 +14,13 @@ namespace {
 void setWindowIcon(SDL_Window* window) {
     std::vector<unsigned char> bytes;
     if (!readAsset("ui/ikona.png", bytes)) return;
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) return;
-    if (SDL_Surface* surface = SDL_CreateSurfaceFrom(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4)) {
+    const RgbaImage icon = decodeRgbaImage(bytes.data(), int32_t(bytes.size()));
+    if (!icon) return;
+    if (SDL_Surface* surface =
+            SDL_CreateSurfaceFrom(icon.width, icon.height, SDL_PIXELFORMAT_RGBA32, icon.pixels.get(), icon.width * 4)) {
         SDL_SetWindowIcon(window, surface);
         SDL_DestroySurface(surface);
     }
-    stbi_image_free(pixels);
 }
 
 }  // namespace

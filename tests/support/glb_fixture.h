@@ -325,13 +325,13 @@ inline void putLe32(std::vector<unsigned char>& out, uint32_t v) {
 
 }  // namespace glbdetail
 
-// The document as a binary glTF: header, JSON chunk (space-padded), BIN chunk (zero-padded).
-inline std::vector<unsigned char> writeGlb(const GlbDocument& doc) {
-    glbdetail::Builder b;
-    std::string json = glbdetail::documentJson(doc, b, "");
+// A binary glTF of the given JSON and BIN chunk as they stand (the JSON space-padded, the BIN
+// zero-padded to 4 bytes; no BIN chunk when it is empty), for files no document describes.
+inline std::vector<unsigned char> glbFromJson(std::string json, std::vector<unsigned char> bin) {
     while (json.size() % 4) json += ' ';
-    const bool hasBin = !b.bin.empty();
-    const uint32_t total = uint32_t(12 + 8 + json.size() + (hasBin ? 8 + b.bin.size() : 0));
+    while (bin.size() % 4) bin.push_back(0);
+    const bool hasBin = !bin.empty();
+    const uint32_t total = uint32_t(12 + 8 + json.size() + (hasBin ? 8 + bin.size() : 0));
     std::vector<unsigned char> out;
     glbdetail::putLe32(out, 0x46546C67u);  // "glTF"
     glbdetail::putLe32(out, 2);
@@ -340,11 +340,18 @@ inline std::vector<unsigned char> writeGlb(const GlbDocument& doc) {
     glbdetail::putLe32(out, 0x4E4F534Au);  // "JSON"
     out.insert(out.end(), json.begin(), json.end());
     if (hasBin) {
-        glbdetail::putLe32(out, uint32_t(b.bin.size()));
+        glbdetail::putLe32(out, uint32_t(bin.size()));
         glbdetail::putLe32(out, 0x004E4942u);  // "BIN"
-        out.insert(out.end(), b.bin.begin(), b.bin.end());
+        out.insert(out.end(), bin.begin(), bin.end());
     }
     return out;
+}
+
+// The document as a binary glTF: header, JSON chunk (space-padded), BIN chunk (zero-padded).
+inline std::vector<unsigned char> writeGlb(const GlbDocument& doc) {
+    glbdetail::Builder b;
+    const std::string json = glbdetail::documentJson(doc, b, "");
+    return glbFromJson(json, b.bin);
 }
 
 // The same document as a text glTF whose one buffer is the external file bufferUri.

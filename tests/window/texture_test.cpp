@@ -10,6 +10,7 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include "engine/files/image_decode.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "support/gl_context.h"
@@ -257,6 +258,33 @@ TEST_F(TextureGl, UndecodableBytesReportTheDecoderReasonAndKeepTheTexture) {
     EXPECT_EQ(t.id, id);
     EXPECT_EQ(t.width, 1);
     EXPECT_EQ(levelZero(t), (Bytes{1, 2, 3, 4}));
+    t.destroy();
+}
+
+TEST_F(TextureGl, OversizedImagesAreRefusedAndKeepTheTexture) {
+    engine::Texture t;
+    t.makeSolid(1, 2, 3, 4);
+    const GLuint id = t.id;
+    // A whole image one pixel too wide, and a one-row image whose header claims 30000 rows.
+    Bytes claimsHuge = makePng(4, 1, 8, 0, {{1, 2, 3, 4}});
+    claimsHuge[22] = 0x75;  // height 0x7530
+    claimsHuge[23] = 0x30;
+    const std::string wide = asset("wide.png", writeStbPng(engine::kMaxImageSide + 1, 1, 1, Bytes(8193, 50)));
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(t.load(wide.c_str()));
+    EXPECT_FALSE(t.loadFromMemory(claimsHuge.data(), int32_t(claimsHuge.size())));
+    EXPECT_EQ(log.messages(), (std::vector<std::string>{"Obrazek za duzy: 8193 x 1 (najwiecej 8192 x 8192)",
+                                                        "Nie mozna zdekodowac obrazka: obrazek za duzy",
+                                                        "Obrazek za duzy: 4 x 30000 (najwiecej 8192 x 8192)",
+                                                        "Nie mozna zdekodowac obrazka: obrazek za duzy"}));
+    EXPECT_EQ(t.id, id);
+    EXPECT_EQ(t.width, 1);
+    EXPECT_EQ(levelZero(t), (Bytes{1, 2, 3, 4}));
+
+    // The bound itself loads.
+    ASSERT_TRUE(t.load(asset("bound.png", writeStbPng(1, engine::kMaxImageSide, 1, Bytes(8192, 50))).c_str()));
+    EXPECT_EQ(t.height, engine::kMaxImageSide);
     t.destroy();
 }
 

@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <thread>
 
 #include <SDL3/SDL.h>
@@ -93,6 +95,65 @@ TEST(AudioDecode, OnlyALowerCaseOggEndingChoosesTheOggDecoder) {
     EXPECT_EQ(log.count("Audio: blad dekodowania e.ogg"), 1);
     EXPECT_FALSE(engine::decodeSound({'R', 'I', 'F', 'F', 1, 2}, "bad.wav", sound));
     EXPECT_TRUE(log.containsPrefix("Audio: blad WAV bad.wav ("));
+}
+
+// Damaged files, as a replaced or half-written music file may be: each one either decodes or
+// fails with the decoder's message, and never takes the game down. The first damage flips one
+// bit of a codebook in the setup header, which once freed a wild pointer while closing the
+// decoder; the seeded flips and cuts found that and huge allocations besides.
+TEST(AudioDecode, DamagedOggFilesDecodeOrFailCleanly) {
+    const std::vector<unsigned char> intact = audiotest::makeOgg(1, 22050, audiotest::sine(4000, 1, 22050, 440.0, 0.5));
+    ASSERT_GT(intact.size(), 400u);
+    std::vector<std::vector<unsigned char>> damaged;
+    damaged.push_back(intact);
+    damaged.back()[163] ^= 1u << 2;
+    for (std::size_t cut = 0; cut < intact.size(); cut += 16)
+        damaged.emplace_back(intact.begin(), intact.begin() + static_cast<long>(cut));
+    std::mt19937 rng(4);
+    for (int i = 0; i < 1500; ++i) {
+        std::vector<unsigned char> b = intact;
+        const int flips = 1 + static_cast<int>(rng() % 4);
+        for (int f = 0; f < flips; ++f) b[rng() % b.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+        if (rng() % 3 == 0) b.resize(rng() % b.size());
+        damaged.push_back(std::move(b));
+    }
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        testsupport::LogCapture log;
+        engine::Sound sound;
+        if (engine::decodeSound(damaged[i], "x.ogg", sound)) {
+            EXPECT_FALSE(sound.samples.empty()) << "damage " << i;
+            EXPECT_GT(sound.sampleRate, 0) << "damage " << i;
+        } else {
+            EXPECT_TRUE(sound.samples.empty()) << "damage " << i;
+            EXPECT_EQ(log.count("Audio: blad dekodowania x.ogg"), 1) << "damage " << i;
+        }
+    }
+    engine::Sound sound;
+    ASSERT_TRUE(engine::decodeSound(intact, "x.ogg", sound));
+    EXPECT_NEAR(static_cast<double>(sound.samples.size()), 4000.0, 64.0);
+}
+
+// A file of several pages cut at a page boundary keeps the whole pages before the cut: the more
+// pages, the more sound.
+TEST(AudioDecode, AnOggFileCutBetweenPagesKeepsThePagesBeforeTheCut) {
+    std::vector<float> noise(44100);
+    std::uint32_t state = 1;
+    for (float& v : noise) v = static_cast<float>((state = state * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
+    const std::vector<unsigned char> longer = audiotest::makeOgg(1, 22050, noise);
+    std::vector<std::size_t> pageStarts;
+    for (std::size_t i = 0; i + 4 <= longer.size(); ++i)
+        if (std::memcmp(&longer[i], "OggS", 4) == 0) pageStarts.push_back(i);
+    pageStarts.push_back(longer.size());
+    ASSERT_GE(pageStarts.size(), 6u);  // two header pages, at least three of sound, the end
+    std::size_t previous = 0;
+    for (std::size_t p = 3; p < pageStarts.size(); ++p) {
+        const std::vector<unsigned char> cut(longer.begin(), longer.begin() + static_cast<long>(pageStarts[p]));
+        engine::Sound part;
+        ASSERT_TRUE(engine::decodeSound(cut, "x.ogg", part)) << "pages " << p;
+        EXPECT_GT(part.samples.size(), previous) << "pages " << p;
+        previous = part.samples.size();
+    }
+    EXPECT_NEAR(static_cast<double>(previous), 44100.0, 64.0);
 }
 
 class AudioLoading : public ::testing::Test {

@@ -4,8 +4,8 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,23 +47,26 @@ Pcm loadWav(const std::string& name) {
     return pcm;
 }
 
+// The file as it stands, independent of the game's own decoder: its layout, and the first
+// channel of every frame.
 Pcm loadOgg(const std::string& name) {
     Pcm pcm;
-    std::size_t size = 0;
-    void* file = SDL_LoadFile(assetFile(name).c_str(), &size);
-    if (!file) return pcm;
-    short* out = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(static_cast<const unsigned char*>(file), int(size), &pcm.channels, &pcm.rate, &out);
-    SDL_free(file);
-    if (frames <= 0 || !out || pcm.channels < 1) {
-        std::free(out);
-        return pcm;
+    OggVorbis_File file;
+    if (ov_fopen(assetFile(name).c_str(), &file) != 0) return pcm;
+    if (const vorbis_info* info = ov_info(&file, -1)) {
+        pcm.channels = info->channels;
+        pcm.rate = int(info->rate);
     }
-    pcm.samples.resize(std::size_t(frames));
-    for (int i = 0; i < frames; ++i) pcm.samples[std::size_t(i)] = out[std::size_t(i) * std::size_t(pcm.channels)];
-    std::free(out);
-    pcm.ok = true;
+    std::vector<std::int16_t> block(4096 * std::size_t(std::max(pcm.channels, 1)));
+    int link = 0;
+    long got = 0;
+    while (pcm.channels >= 1 &&
+           (got = ov_read(&file, reinterpret_cast<char*>(block.data()), int(block.size() * 2), 0, 2, 1, &link)) > 0) {
+        const std::size_t frames = std::size_t(got) / (2u * std::size_t(pcm.channels));
+        for (std::size_t i = 0; i < frames; ++i) pcm.samples.push_back(block[i * std::size_t(pcm.channels)]);
+    }
+    ov_clear(&file);
+    pcm.ok = got == 0 && !pcm.samples.empty();
     return pcm;
 }
 
