@@ -122,7 +122,11 @@ private:
 
 // Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit
 // samples at the file's own rate. False on failure (logged, except a failed WAV conversion).
-bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out);
+// An Ogg sound longer than maxSamples is cut there (logged): no sound of the game comes near the
+// default, and a damaged file could otherwise decode into gigabytes.
+inline constexpr std::size_t kMaxDecodedSamples = std::size_t{64} << 20;
+bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
+                 std::size_t maxSamples = kMaxDecodedSamples);
 
 // SDL's stream callback; userdata is the Audio.
 void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int additionalBytes, int totalBytes);

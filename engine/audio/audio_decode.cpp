@@ -39,8 +39,9 @@ std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* sou
 // Decodes the first logical stream, and any chained after it in the same format, into mono:
 // each frame's channels are summed and divided by their count in integers, truncated toward
 // zero. A damaged stretch the decoder can step over is skipped; at any other error the decode
-// keeps what it has.
-bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out) {
+// keeps what it has, and so it does at maxSamples.
+bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
+               std::size_t maxSamples) {
     MemoryReader reader{bytes.data(), bytes.size(), 0};
     const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
     OggVorbis_File file;
@@ -64,12 +65,18 @@ bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name,
             // A chained stream of another layout would be read as the wrong channels or speed.
             const vorbis_info* current = ov_info(&file, -1);
             if (!current || current->channels != channels || current->rate != rate) break;
-            const std::size_t frames = static_cast<std::size_t>(got) / (sizeof(std::int16_t) * channels);
+            std::size_t frames = static_cast<std::size_t>(got) / (sizeof(std::int16_t) * channels);
+            const bool tooLong = frames > maxSamples - mono.size();
+            if (tooLong) frames = maxSamples - mono.size();
             for (std::size_t k = 0; k < frames; ++k) {
                 int sum = 0;
                 const std::int16_t* frame = block.data() + k * channels;
                 for (int c = 0; c < channels; ++c) sum += frame[c];
                 mono.push_back(static_cast<std::int16_t>(sum / channels));
+            }
+            if (tooLong) {
+                SDL_Log("Audio: %s jest za dlugi, ucinam po %zu probkach", name.c_str(), mono.size());
+                break;
             }
         }
     }
@@ -111,8 +118,9 @@ bool decodeWav(const std::vector<unsigned char>& bytes, const std::string& name,
 
 }  // namespace
 
-bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out) {
-    if (isOggName(name)) return decodeOgg(bytes, name, out);
+bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
+                 std::size_t maxSamples) {
+    if (isOggName(name)) return decodeOgg(bytes, name, out, maxSamples);
     return decodeWav(bytes, name, out);
 }
 

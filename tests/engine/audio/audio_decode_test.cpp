@@ -2,6 +2,7 @@
 // threads of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -95,6 +96,20 @@ TEST(AudioDecode, OnlyALowerCaseOggEndingChoosesTheOggDecoder) {
     EXPECT_EQ(log.count("Audio: blad dekodowania e.ogg"), 1);
     EXPECT_FALSE(engine::decodeSound({'R', 'I', 'F', 'F', 1, 2}, "bad.wav", sound));
     EXPECT_TRUE(log.containsPrefix("Audio: blad WAV bad.wav ("));
+}
+
+// A sound longer than the decoder's limit keeps its first samples up to the limit, with a log line;
+// the limit is what stops a file of tiny packets from decoding into gigabytes.
+TEST(AudioDecode, AnOggSoundBeyondTheLimitIsCutThere) {
+    const std::vector<unsigned char> ogg = audiotest::makeOgg(2, 22050, audiotest::sine(8000, 2, 22050, 300.0, 0.3));
+    testsupport::LogCapture log;
+    engine::Sound whole, cut;
+    ASSERT_TRUE(engine::decodeSound(ogg, "m.ogg", whole));
+    ASSERT_GT(whole.samples.size(), 5000u);
+    ASSERT_TRUE(engine::decodeSound(ogg, "m.ogg", cut, 5000));
+    ASSERT_EQ(cut.samples.size(), 5000u);
+    EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin()));
+    EXPECT_EQ(log.count("Audio: m.ogg jest za dlugi, ucinam po 5000 probkach"), 1);
 }
 
 // Damaged files, as a replaced or half-written music file may be: each one either decodes or
