@@ -68,10 +68,9 @@ void Game::updateEnemyProjectiles(float dt) {
         shot.prevPosition = shot.position;
         shot.position += shot.direction * info.speed * dt;
         shot.life -= dt;
-        if (shot.life <= 0.0f) {
-            removeAt(enemyProjectiles, i);
-            continue;
-        }
+        // A bolt whose life runs out in this step still flies its last stretch: the skulls may
+        // catch it and it may hit, and only then is it gone.
+        const bool spent = shot.life <= 0.0f;
 
         bool caught = false;
         for (const HeroState& hero : heroes) {
@@ -99,7 +98,7 @@ void Game::updateEnemyProjectiles(float dt) {
             hit = true;
             break;
         }
-        if (hit) {
+        if (hit || spent) {
             removeAt(enemyProjectiles, i);
             continue;
         }

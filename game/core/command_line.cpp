@@ -1,5 +1,7 @@
 #include "game/core/command_line.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +21,16 @@ struct Row {
 };
 
 float decimal(const char* v) { return float(std::atof(v)); }
-std::int32_t integer(const char* v) { return std::int32_t(std::atoi(v)); }
+
+// Read as atoi does, but a number beyond the 32-bit range stops at its end of the range instead
+// of wrapping into some other, possibly valid, value.
+std::int32_t integer(const char* v) {
+    const long long n = std::strtoll(v, nullptr, 10);
+    return std::int32_t(std::clamp<long long>(n, INT32_MIN, INT32_MAX));
+}
+
+// A 1-based number made 0-based; the lowest number has nothing below it and stays where it is.
+std::int32_t zeroBased(std::int32_t number) { return number == INT32_MIN ? number : number - 1; }
 
 // In matching order: the first row that matches takes the argument.
 const Row kRows[] = {
@@ -51,7 +62,7 @@ const Row kRows[] = {
          cl.forcedWeaponsGiven = true;
      }},
     {"--weapon", Match::Prefix, Value::Required,
-     [](CommandLine& cl, const char* v) { cl.forcedWeapon = integer(v) - 1; }},
+     [](CommandLine& cl, const char* v) { cl.forcedWeapon = zeroBased(integer(v)); }},
     {"--grafika", Match::Prefix, Value::Required,
      [](CommandLine& cl, const char* v) { cl.graphicsLevel = v[0] == 'n'   ? 0
                                                              : v[0] == 's' ? 1
@@ -117,7 +128,7 @@ std::vector<std::int32_t> parseWeaponList(const char* value) {
     std::vector<std::int32_t> list;
     const char* p = value;
     while (true) {
-        const std::int32_t index = std::int32_t(std::atoi(p)) - 1;
+        const std::int32_t index = zeroBased(integer(p));
         if (index >= 0 && index <= 27) list.push_back(index);
         const char* comma = std::strchr(p, ',');
         if (!comma || comma[1] == '\0') break;

@@ -75,7 +75,8 @@ struct CommandLine {
 
 // Reads the arguments (without the program path). Unknown arguments, options missing a required
 // value and window sizes below 160 x 120 are ignored. Numbers are read leniently, as atoi,
-// strtoul and atof do: text that is no number reads as 0.
+// strtoul and atof do: text that is no number reads as 0; an integer beyond the 32-bit range
+// reads as the range's end.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // Writes what the command line asks of the game into the game object (the members, the autotest's

@@ -1432,8 +1432,9 @@ public:
     bool townRun = false;  // the run belongs to the town hub
     bool onIsland = false;
     bool startedInTown = false;
-    std::int32_t townVisits = 0;  // visits to the town through a stage gate in this run
-    float runEndTime = 0.0f;      // renderTime when the run ended
+    std::int32_t townVisits = 0;      // arrivals in the town in this run (the bot's parity reads it)
+    std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
+    float runEndTime = 0.0f;          // renderTime when the run ended
     std::vector<std::uint8_t> runAchievements;
 
     // Town presence and chat.

@@ -163,6 +163,7 @@ void Game::resetRun(bool quiet) {
     timeSincePortalTransition = 99.0f;
     portalTransitions = 0;
     townVisits = 0;
+    gateTownVisits = 0;
     kingArrivalTime = 0.0f;
     runAchievements.clear();
 

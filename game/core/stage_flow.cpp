@@ -109,7 +109,8 @@ void Game::nextStage() {
 
     collectLeftoverPickups();
     clearStageEntities();
-    // The world events' own reset (resetWorldEvents) comes here with the world events.
+    // A running event or shrine challenge belongs to the stage left behind.
+    resetWorldEvents();
     resetPortalTransition();
 
     leaveTownForStage(*this);

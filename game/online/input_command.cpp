@@ -29,6 +29,13 @@ std::uint16_t quantizeAngle(float angle) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(turns) & 0xFFFFu);
 }
 
+// The encoder never writes -128 (it clamps to -127), but a peer or a replay file may: such a
+// stick would push beyond full deflection, so it reads as -1 like -127 does.
+float decodeAxis(std::uint8_t byte) {
+    const std::int8_t value = std::max(static_cast<std::int8_t>(byte), static_cast<std::int8_t>(-127));
+    return static_cast<float>(value) / 127.0f;
+}
+
 void encodeCommandBytes(const InputCommand& command, std::uint8_t out[kCommandBytes]) {
     const std::uint16_t angle = quantizeAngle(command.aimAngle);
     std::uint8_t bits = 0;
@@ -52,8 +59,8 @@ void encodeCommand(PacketWriter& writer, const InputCommand& command) {
 
 InputCommand decodeCommand(PacketReader& reader) {
     InputCommand command;
-    command.moveX = static_cast<float>(static_cast<std::int8_t>(reader.readU8())) / 127.0f;
-    command.moveY = static_cast<float>(static_cast<std::int8_t>(reader.readU8())) / 127.0f;
+    command.moveX = decodeAxis(reader.readU8());
+    command.moveY = decodeAxis(reader.readU8());
     const std::uint16_t angle = reader.readU16();
     command.aimAngle = static_cast<float>(static_cast<double>(angle) * kAngleUnit);
     const std::uint8_t bits = reader.readU8();

@@ -21,7 +21,7 @@ std::uint32_t Game::stateHash() const {
     hash.addFloat(runTime);
     hash.addInt(stage);
     hash.addWord(portalStateWord(portalTransitions, portalTransition.phase));
-    hash.addWord(townVisitStateWord(townVisits, runWaiting != 0));
+    hash.addWord(townVisitStateWord(gateTownVisits, runWaiting != 0));
     hash.addWord(0u);  // reserved
 
     // Every slot takes part, joined or not.

@@ -427,7 +427,7 @@ void Game::executePortalTransition(int hero) {
 }
 
 void Game::onEnteredTownThroughGate() {
-    townVisits += 1;
+    gateTownVisits += 1;
     // The game-server client is asked to reconnect for the shared town here once it exists.
     townForStage = -1;  // the stage now lies in portalWorld_
 

@@ -47,7 +47,7 @@ struct Walk {
 };
 
 // The run's state hash when the king has fallen.
-constexpr std::uint32_t kPinnedVictoryHash = 0x5F2253AEu;
+constexpr std::uint32_t kPinnedVictoryHash = 0xC1810234u;
 
 TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
     testsupport::ProgressSaveSwitch saving{false};

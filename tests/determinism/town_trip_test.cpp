@@ -103,7 +103,7 @@ TripResult runTrip() {
 }
 
 // The state hash when the party is back in the town after stage 1.
-constexpr std::uint32_t kPinnedTownTripHash = 0x1EA8E143u;
+constexpr std::uint32_t kPinnedTownTripHash = 0x28B4921Fu;
 
 TEST(TownTrip, FromTheTownThroughTheCloudsToStageOneAndBackKeepsOneHash) {
     testsupport::ProgressSaveSwitch saving{false};

@@ -94,6 +94,35 @@ TEST_F(EnemyProjectiles, ABoltHitsTheFirstHeroItTouchesUnlessHeJumpsOverIt) {
     }
 }
 
+TEST_F(EnemyProjectiles, ABoltStillHitsOrIsCaughtInTheStepItsLifeRunsOut) {
+    struct Case {
+        const char* what;
+        glm::vec2 at;  // the hero stands at the origin
+        bool skulls;
+    };
+    const Case cases[] = {
+        {"hits the hero", {-0.8f, 0.0f}, false},
+        {"caught by a skull", {3.2f, 0.3f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        game::HeroState& hero = placeHero(*game, 0, {0.0f, 0.0f});
+        if (c.skulls) {
+            hero.weapons[game::weapon::SpinningSkulls].level = 1;
+            hero.items[game::item::StoneSkulls] = 1;
+        }
+        fire(c.at, {1.0f, 0.0f});
+        fire({40.0f, 40.0f}, {1.0f, 0.0f});  // far from everyone: it simply ends
+        for (game::EnemyProjectile& shot : game->enemyProjectiles) shot.life = 0.5f * kDt;
+        const std::size_t particles = game->particles.size();
+        game->updateEnemyProjectiles(kDt);
+        EXPECT_TRUE(game->enemyProjectiles.empty()) << "both are gone at the end of the step";
+        EXPECT_EQ(hero.hp < hero.maxHp, !c.skulls);
+        EXPECT_EQ(game->particles.size() > particles, c.skulls) << "the caught bolt bursts";
+    }
+}
+
 TEST_F(EnemyProjectiles, ShootersFireWhenTheirAimCrossesItsMark) {
     struct Case {
         EnemyKind kind;

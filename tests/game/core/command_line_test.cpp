@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "game/core/command_line.h"
 
 namespace {
@@ -122,6 +126,26 @@ TEST(CommandLine, WeaponListKeepsOnlyKnownWeapons) {
     CommandLine cl = parseCommandLine({"--bronie=1,2", "--bronie="});
     EXPECT_TRUE(cl.forcedWeaponsGiven);
     EXPECT_TRUE(cl.forcedWeapons.empty());  // the last list replaces the earlier one
+}
+
+TEST(CommandLine, WeaponNumbersAtTheEndsOfTheIntegerRangeNameNoWeapon) {
+    // The lowest integer has no number below it, and a number too large for 32 bits must not wrap
+    // round into a weapon: 4294967297 is 2^32 + 1, which a wrap reads as weapon 1.
+    struct Case {
+        const char* value;
+        std::int32_t forcedWeapon;
+    };
+    const Case cases[] = {
+        {"-2147483648", INT32_MIN},     {"-2147483647", INT32_MIN},    {"2147483647", 2147483646},
+        {"4294967297", 2147483646},     {"99999999999999999999", 2147483646},
+        {"-99999999999999999999", INT32_MIN}, {"1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(parseCommandLine({std::string("--weapon=") + c.value}).forcedWeapon, c.forcedWeapon);
+        EXPECT_EQ(parseCommandLine({std::string("--bronie=") + c.value + ",2"}).forcedWeapons,
+                  c.forcedWeapon == 0 ? (std::vector<int>{0, 1}) : (std::vector<int>{1}));
+    }
 }
 
 TEST(CommandLine, TextOptionsIgnoreEmptyValuesWhereTheyShould) {

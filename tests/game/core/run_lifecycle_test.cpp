@@ -303,6 +303,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     g->runWaiting = 1;
     g->portalTransitions = 6;
     g->townVisits = 2;
+    g->gateTownVisits = 1;
     g->kingArrivalTime = 9.0f;
     g->runAchievements = {1, 2};
     g->stage = 3;
@@ -345,6 +346,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     EXPECT_EQ(g->portalTransitions, 0);
     EXPECT_EQ(g->timeSincePortalTransition, 99.0f);
     EXPECT_EQ(g->townVisits, 0);
+    EXPECT_EQ(g->gateTownVisits, 0);
     EXPECT_EQ(g->kingArrivalTime, 0.0f);
     EXPECT_TRUE(g->runAchievements.empty());
     EXPECT_EQ(g->stage, 1);

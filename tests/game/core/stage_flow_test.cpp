@@ -306,6 +306,42 @@ TEST(StageChange, LeavingTheTownClearsItsFlagsAndModes) {
     }
 }
 
+TEST(StageChange, EndsTheEventAndTheShrineChallengeOfTheStageLeftBehind) {
+    // Stage 1 to 2 straight from the stage, not through the town: an eclipse with its bones timer,
+    // a golden skeleton on the run and a shrine challenge half done must not carry over.
+    Game g;
+    g.runSeed = 11u;
+    g.stage = 1;
+    g.heroes[0].joined = true;
+    game::WorldEventState& ev = g.worldEvents;
+    ev.activeEvent = 4;
+    ev.lastEvent = 4;
+    ev.eventCounts[4] = 2;
+    ev.eventTimeLeft = 17.0f;
+    ev.boneTimer = 0.2f;
+    ev.goldenSkeletonId = 41;
+    ev.challengeShrine = 3;
+    ev.challengeTimeLeft = 12.0f;
+    ev.challengeKills = 20;
+    ev.challengeTarget = 33;
+    ev.challengeHero = 0;
+
+    g.nextStage();
+
+    EXPECT_EQ(g.stage, 2);
+    EXPECT_EQ(ev.eventTimeLeft, 0.0f) << "the eclipse ended with its stage";
+    EXPECT_EQ(ev.boneTimer, 0.0f);
+    EXPECT_EQ(ev.goldenSkeletonId, 0);
+    EXPECT_EQ(ev.challengeShrine, -1) << "the challenge's shrine index means nothing on the new stage";
+    EXPECT_EQ(ev.challengeTimeLeft, 0.0f);
+    EXPECT_EQ(ev.challengeKills, 0);
+    EXPECT_EQ(ev.challengeTarget, 0);
+    EXPECT_EQ(ev.challengeHero, -1);
+    // The run's event history stays: the same kind is still not drawn twice in a row.
+    EXPECT_EQ(ev.lastEvent, 4);
+    EXPECT_EQ(ev.eventCounts[4], 2);
+}
+
 // ---- A run from stage 1 to the lair ------------------------------------------------------------
 
 class StageWalk : public ::testing::Test {

@@ -148,11 +148,23 @@ TEST(InputCommandCodec, MoveIsClampedScaledAndRoundedHalfAwayFromZero) {
         EXPECT_EQ(static_cast<std::int8_t>(y[1]), c.byte) << "moveY " << c.in;
     }
 
-    // Decoding is byte / 127 without clamping: 127 is exactly 1, -128 a little beyond -1.
-    const std::uint8_t raw[6] = {127, 0x80, 0, 0, 0, 255};
-    const InputCommand d = game::decodeCommandBytes(raw);
-    EXPECT_EQ(d.moveX, 1.0f);
-    EXPECT_EQ(d.moveY, -128.0f / 127.0f);
+    // Decoding is byte / 127: 127 is exactly 1, -127 exactly -1, and -128, which only a foreign
+    // sender writes, is held at -1 instead of reaching beyond full deflection.
+    struct Decoded {
+        std::uint8_t byte;
+        float axis;
+    };
+    const Decoded decoded[] = {{127, 1.0f}, {0x81, -1.0f}, {0x80, -1.0f}, {1, 1.0f / 127.0f}, {0xFF, -1.0f / 127.0f}};
+    for (const Decoded& c : decoded) {
+        const std::uint8_t raw[6] = {c.byte, c.byte, 0, 0, 0, 255};
+        const InputCommand d = game::decodeCommandBytes(raw);
+        EXPECT_EQ(d.moveX, c.axis) << "byte " << int(c.byte);
+        EXPECT_EQ(d.moveY, c.axis) << "byte " << int(c.byte);
+        // The clamped -128 encodes again as -127, a fixed point from then on.
+        const InputCommand again = game::roundTripCommand(d);
+        EXPECT_EQ(again.moveX, d.moveX);
+        EXPECT_EQ(again.moveY, d.moveY);
+    }
 }
 
 TEST(InputCommandCodec, AimAngleIsWrappedIntoOneTurn) {

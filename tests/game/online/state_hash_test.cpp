@@ -25,7 +25,8 @@ std::unique_ptr<Game> fixtureGame() {
     g->stage = 2;
     g->portalTransitions = 3;
     g->portalTransition.phase = 2;
-    g->townVisits = 1;
+    g->gateTownVisits = 1;
+    g->townVisits = 3;  // every arrival: two by the teleporter besides the gate visit
     g->runWaiting = 1;
     g->xpGems.resize(6);
     g->pickups.resize(2);
@@ -75,7 +76,7 @@ TEST(StateHash, DigestsTheWordsInTheirOrder) {
     word(bytes, 123.25f);        // run clock
     word(bytes, 2u);             // stage
     word(bytes, 3u * 16u + 2u);  // portal transitions and phase
-    word(bytes, 1u * 2u + 1u);   // town visits and the waiting run
+    word(bytes, 1u * 2u + 1u);   // gate visits to the town and the waiting run
     word(bytes, 0u);             // reserved
     for (int i = 0; i < 4; ++i) {
         const game::HeroState& h = g->heroes[i];
@@ -110,7 +111,7 @@ TEST(StateHash, SeesEverySampledValue) {
         {"stage", [](Game& g) { g.stage = 3; }},
         {"portal transitions", [](Game& g) { g.portalTransitions += 1; }},
         {"portal phase", [](Game& g) { g.portalTransition.phase = 3; }},
-        {"town visits", [](Game& g) { g.townVisits += 1; }},
+        {"gate visits to the town", [](Game& g) { g.gateTownVisits += 1; }},
         {"waiting run", [](Game& g) { g.runWaiting = 0; }},
         {"hero 0 x", [](Game& g) { g.heroes[0].position.x += 0.001f; }},
         {"hero 1 y", [](Game& g) { g.heroes[1].position.y += 0.001f; }},
@@ -153,6 +154,8 @@ TEST(StateHash, SamplesPastWhatItDoesNotList) {
         {"hero 0 weapons", [](Game& g) { g.heroes[0].weapons[3].level = 2; }},
         {"hero 0 dog z", [](Game& g) { g.heroes[0].dog.position.y += 1.0f; }},
         {"crystal position", [](Game& g) { g.xpGems[0].position.x = 9.0f; }},
+        // Arrivals in the town by the teleporter are not gate visits.
+        {"town arrivals", [](Game& g) { g.townVisits += 1; }},
     };
     const std::uint32_t base = fixtureGame()->stateHash();
     for (const Change& c : changes) {

@@ -279,7 +279,8 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     EXPECT_EQ(game->waitGateIndex, 2);
     EXPECT_EQ(game->waitGatePosition, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(game->gateOpener, 0);
-    EXPECT_EQ(game->townVisits, 1);
+    EXPECT_EQ(game->gateTownVisits, 1);
+    EXPECT_EQ(game->townVisits, 0) << "gate visits are counted apart from the arrivals";
     EXPECT_TRUE(game->enemies.empty());
     EXPECT_EQ(game->runStash.enemies.size(), 3u);
     EXPECT_EQ(game->stashChecksum, game->waitingRunChecksum());

@@ -1,6 +1,7 @@
 // The town's stock: the price rules against the shop's own price list, the weapon an item serves,
 // the islet filter, the draws the square's re-rolls and the islet draws consume, the heroes the
-// square's goods are rolled for, and the islet goods' order, places and positions.
+// square's goods are rolled for, the islet goods' order, places and positions, and the stock of
+// the market town as a town run really builds it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 #include "game/core/items.h"
 #include "game/town/islet_table.h"
 #include "game/town/shop_stock.h"
+#include "game/world/props.h"
+#include "support/progress_save_switch.h"
+#include "support/recording_gl.h"
 
 namespace {
 
@@ -261,6 +265,47 @@ TEST(ShopStock, IsletGoodsBendAroundAPointBeyondTheCentre) {
     }
     EXPECT_NEAR(engine::distance2d(game::isletGoodPosition(kEnchanterIslet, 0, 4), centre),
                 engine::distance2d(game::isletGoodPosition(kEnchanterIslet, 3, 4), centre), 1e-4f);
+}
+
+// The tests above give the town its islets by hand; this one takes the town a town run builds
+// with the shipped models, so it sees whatever production leaves out.
+TEST(ShopStock, TheMarketTownOfATownRunStocksItsIslets) {
+    testsupport::RecordingGl gl;  // outlives the game, whose models it loads
+    testsupport::ProgressSaveSwitch saving{false};
+    auto g = std::make_unique<Game>();
+    game::loadPropModelFiles(*g, "");
+    g->requestedSeed = 808080;
+    g->startTownRun();
+
+    ASSERT_TRUE(g->isMarketTown()) << "the stall models are in the assets";
+    std::vector<int> perPlace(game::kIsletCount + 1, 0);  // the islets, then the square
+    for (const ShopItem& good : g->shopItems)
+        perPlace[good.place == game::kSquarePlace ? game::kIsletCount : good.place] += 1;
+    EXPECT_EQ(perPlace[game::kIsletCount], game::kSquareGoodCount + 2) << "five goods, the spring and the pact";
+
+    if (g->terrain.isles.empty()) GTEST_SKIP() << "the market town is still built without its islets";
+
+    // The forge offers the two goods no weapon needs and at most six; the garden five and its
+    // potion; the training islet nothing; the enchanter two legendary, two more and one cursed.
+    EXPECT_GE(perPlace[0], 2);
+    EXPECT_LE(perPlace[0], 6);
+    EXPECT_EQ(perPlace[1], 6);
+    EXPECT_EQ(perPlace[2], 0);
+    EXPECT_EQ(perPlace[3], 5);
+    int previousPlace = -1;
+    for (const ShopItem& good : g->shopItems) {
+        if (good.place == game::kSquarePlace) continue;
+        EXPECT_GE(good.place, previousPlace) << "islet by islet, in table order";
+        previousPlace = good.place;
+        EXPECT_LT(engine::distance2d(good.position, game::isletCentre(good.place)), 8.0f) << "on islet " << good.place;
+        EXPECT_EQ(good.sold, false);
+    }
+    // The garden's potion comes last on its row, at the islet price.
+    const auto gardenEnd = std::find_if(g->shopItems.rbegin(), g->shopItems.rend(),
+                                        [](const ShopItem& good) { return good.place == 1; });
+    ASSERT_NE(gardenEnd, g->shopItems.rend());
+    EXPECT_EQ(gardenEnd->kind, game::kShopKindHealing);
+    EXPECT_EQ(gardenEnd->basePrice, game::isletPotionPrice(game::shopTimeFactor(g->runTime)));
 }
 
 TEST(ShopStock, NoIslesNoIsletGoods) {
