@@ -482,6 +482,9 @@ public:
     // ---- Travel: the transition portal's camera helpers (game/town/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
     void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
+    // The longest follow distance that keeps the hero's camera eye before the transition portal's
+    // frame on its hero's side (very large when nothing limits it).
+    float portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const;
 
     // ---- Stage gates: placement, step and the gate portal (game/town/stage_gates.cpp) ---------
     void placeStageGates();
