@@ -276,6 +276,9 @@ public:
     // asked) and the placed teleporter (or its exit portal); empty on the final stage.
     std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
     bool teleporterOnMap() const;
+    // Where the map and the portal label show the teleporter: where it stands, or, parked out of
+    // the world in the market town, the exit portal that is the town's way on.
+    glm::vec2 teleporterMapPoint() const;
     float teleporterSinkDepth() const;
 
     // ---- Stage flow: drawing (game/core/stage_flow_drawing.cpp) ------------------------------
