@@ -209,4 +209,35 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     draw("brama_po_powrocie_z_chmur.png", 4);
 }
 
+// Through the town's portal onto stage 1: the party comes out at gate 0 with the camera still in
+// the town looking through the portal at the hero, and once the hero has landed and stands a few
+// metres before the gate the camera comes through after it instead of staying inside the arch.
+TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
+    Game& g = *game;
+    game::HeroState& hero = g.heroes[0];
+    g.startTownRun();
+    steps(30, {0.0f, 0.0f}, false);
+    hero.position = hero.prevPosition = game::townPortalPosition() + glm::vec2(0.0f, 4.5f);
+    g.heroCameras[0].yaw = 0.0f;  // looking north, at the portal
+    g.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
+
+    int beyondFrames = 0;
+    const auto watch = [&](int) {
+        if (g.eyeBeyondPortal != 0) ++beyondFrames;
+    };
+    for (int i = 0; i < 20 && (g.inTown || g.stage != 1); ++i) play(6, {0.0f, 1.0f}, watch);
+    ASSERT_FALSE(g.inTown);
+    ASSERT_EQ(g.stage, 1);
+    EXPECT_GT(beyondFrames, 0) << "the camera comes out of the portal after its hero";
+    play(180, {0.0f, 0.0f}, [](int) {});
+
+    ASSERT_GE(g.openGateIndex, 0);
+    const game::StageGate& gate = g.stageGates[static_cast<std::size_t>(g.openGateIndex)];
+    const game::PortalFrameGeometry plane = game::portalFrameAt(gate.position, gate.yaw);
+    EXPECT_EQ(g.eyeBeyondPortal, 0) << "not left inside the arch";
+    EXPECT_GT(plane.signedDistance(hero.position), 0.0f);
+    EXPECT_GT(plane.signedDistance({g.viewEye.x, g.viewEye.z}), 0.0f) << "the eye before the gate, with the hero";
+    draw("brama_przybycie_na_etap.png", 4);
+}
+
 }  // namespace
