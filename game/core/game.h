@@ -276,6 +276,9 @@ public:
     // asked) and the placed teleporter (or its exit portal); empty on the final stage.
     std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
     bool teleporterOnMap() const;
+    // Where the map and the portal label show the teleporter: where it stands, or, parked out of
+    // the world in the market town, the exit portal that is the town's way on.
+    glm::vec2 teleporterMapPoint() const;
     float teleporterSinkDepth() const;
 
     // ---- Stage flow: drawing (game/core/stage_flow_drawing.cpp) ------------------------------
@@ -482,6 +485,9 @@ public:
     // ---- Travel: the transition portal's camera helpers (game/town/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
     void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
+    // The longest follow distance that keeps the hero's camera eye before the transition portal's
+    // frame on its hero's side (very large when nothing limits it).
+    float portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const;
 
     // ---- Stage gates: placement, step and the gate portal (game/town/stage_gates.cpp) ---------
     void placeStageGates();

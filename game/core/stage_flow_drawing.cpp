@@ -178,7 +178,7 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     // The portal once the teleporter has opened one, else the teleporter.
     const bool portalTarget =
         teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && portalTransition.phase != 0;
-    const glm::vec2 target = portalTarget ? portalTransition.position : teleporterPos;
+    const glm::vec2 target = portalTarget ? portalTransition.position : teleporterMapPoint();
     const glm::vec3 anchor(target.x, groundHeight(target) + (portalTarget ? 8.0f : 4.5f), target.y);
 
     const glm::vec4 clip = viewProjection * glm::vec4(anchor, 1.0f);

@@ -253,10 +253,14 @@ std::vector<glm::vec2> Game::teleporterSiteList(bool pulledIn) const {
     return list;
 }
 
+glm::vec2 Game::teleporterMapPoint() const {
+    return teleporterPos == kTeleporterNowhere ? exitPortalPos : teleporterPos;
+}
+
 bool Game::teleporterOnMap() const {
     if (finalStage || teleporterHidden) return false;
-    // Parked out of reach (the market town leaves through its portal): nothing points at it.
-    if (teleporterPos == kTeleporterNowhere) return false;
+    // Nothing points out of the world.
+    if (teleporterMapPoint() == kTeleporterNowhere) return false;
     const bool dormant = teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant);
     if (dormant && !teleporterSeen && siteCount > 0 && revealTime < kMapNoticeSeconds) return false;
     return true;

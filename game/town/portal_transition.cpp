@@ -61,6 +61,9 @@ float sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 void Game::resetPortalTransition() {
     portalTransition = PortalTransition{};
     portalWorld_.ready = 0;
+    // The world changes without a crossing: a camera eye's record of the old portal (its last
+    // position lies in the old world) must not meet the next portal as if the eye had moved there.
+    for (PortalEyeRecord& record : portalEyeRecords) record = PortalEyeRecord{};
 }
 
 void Game::beginPortalTransition(TransitionKind kind, glm::vec2 position, float yaw) {

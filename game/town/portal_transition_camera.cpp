@@ -1,9 +1,10 @@
-// The two per-frame camera helpers of the transition portal: turning a hero's camera toward the
-// portal he runs at, and keeping the camera eye out of the portal's posts. They run on the frame,
-// not in the simulation step.
+// The per-frame camera helpers of the transition portal: turning a hero's camera toward the
+// portal he runs at, keeping the camera eye out of the portal's posts, and keeping it before the
+// portal's frame on its hero's side. They run on the frame, not in the simulation step.
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
 
@@ -19,6 +20,11 @@ constexpr float kAssistMinSpeed = 2.0f;
 constexpr float kAssistPitch = 0.3f;
 constexpr float kPostRadius = 1.3f;
 constexpr float kPostHeight = 7.705f + 1.5f;  // above the portal ground the posts no longer block
+
+constexpr float kNoReachLimit = 1e9f;
+constexpr float kThroughWithHeroSpeed = 1.0f;  // an eye beyond the portal stays there while its hero moves
+constexpr float kEyeBeforePlane = 0.6f;        // the eye keeps this far before the portal's plane
+constexpr float kLeastReach = 1.0f;
 
 // x wrapped into [-pi, pi).
 float wrapAngle(float x) { return x - 2.0f * kPi * std::floor((x + kPi) / (2.0f * kPi)); }
@@ -74,6 +80,34 @@ void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) co
         if (t >= 0.0f && t < best && height <= portal.ground + kPostHeight) best = t;
     }
     if (best < 1.0f) eye = focus + std::max(best - 0.05f, 0.1f) * (eye - focus);
+}
+
+float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const {
+    const PortalTransition& portal = portalTransition;
+    if (hero < 0 || hero >= kHeroSlots || portal.phase == 0 || screen != Screen::InRun) return kNoReachLimit;
+    const HeroState& h = heroes[hero];
+    // An eye that went through ahead of its hero backing into the portal, or stayed behind the
+    // hero just launched out of it, follows the designed passage while the hero is on the move.
+    const float speed = std::sqrt(h.velocity.x * h.velocity.x + h.velocity.y * h.velocity.y);
+    if (portalEyeRecords[hero].passed != 0 && speed >= kThroughWithHeroSpeed) return kNoReachLimit;
+
+    // The follow eye lies at focus + distance × (cos pitch × back, sin pitch), back being the
+    // horizontal direction opposite to the camera's forward.
+    const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
+    const glm::vec2 from(focus.x, focus.z);
+    const float level = engine::detCosf(pitch);
+    const glm::vec2 back(-engine::detSinf(yaw) * level, engine::detCosf(yaw) * level);
+    const float toward = back.x * frame.normal.x + back.y * frame.normal.y;  // signed distance per metre
+    const float d = frame.signedDistance(from);
+    if (d == 0.0f || toward == 0.0f || (d > 0.0f) == (toward > 0.0f)) return kNoReachLimit;
+
+    // Where the sight line meets the plane: beside or above the frame the view is clear.
+    const float hit = -d / toward;
+    const float lateral = frame.lateralOffset(from + hit * back);
+    const float height = focus.y + hit * engine::detSinf(pitch);
+    if (std::abs(lateral) > kPortalPostOffset + kPostRadius || height > portal.ground + kPostHeight)
+        return kNoReachLimit;
+    return std::max((std::abs(d) - kEyeBeforePlane) / std::abs(toward), kLeastReach);
 }
 
 }  // namespace game

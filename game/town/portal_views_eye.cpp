@@ -31,6 +31,14 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     const float hy = frame.halfSize.y;
     const float a = hy - hx;  // the arch circle's centre above the frame's centre
     const glm::vec3 e = frame.toLocal(eye);
+    // The side the hero itself stands on: the eye is beyond the portal only while it has gone
+    // through ahead of its hero, or stayed behind the hero who went through. An eye that comes
+    // through toward its hero, or whose hero walked round a post to its side, stays in the hero's
+    // world (else the whole view shows the other world and no hero, for as long as both stand).
+    const HeroState& hero = heroes[std::clamp(viewport, 0, kHeroSlots - 1)];
+    const bool heroSideKnown = hero.joined;
+    const float heroSide = sign(frame.toLocal({hero.position.x, hero.height, hero.position.y}).z);
+    const bool heroBeyondEye = !heroSideKnown || heroSide != sign(e.z);
 
     if (record.active != 0) {
         const glm::vec3 l = frame.toLocal(record.lastEye);
@@ -38,7 +46,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
         if (sign(l.z) != sign(e.z)) {
             if (record.passed != 0) {
                 record.passed = 0;
-            } else if (portal.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen)) {
+            } else if (portal.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) && heroBeyondEye) {
                 const float t = l.z / (l.z - e.z);
                 const float x = l.x + (e.x - l.x) * t;
                 const float y = l.y + (e.y - l.y) * t;
@@ -50,6 +58,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
         }
     }
     if (record.passed != 0 && record.side != 0.0f && sign(e.z) != record.side) record.passed = 0;
+    if (record.passed != 0 && !heroBeyondEye) record.passed = 0;
     record.lastEye = eye;
     record.active = 1;
     if (record.passed == 0) return result;

@@ -18,6 +18,7 @@ namespace {
 constexpr float kFocusRateXz = 14.0f;
 constexpr float kFocusRateY = 6.0f;
 constexpr float kDistanceRate = 3.0f;
+constexpr float kCloseInRate = 8.0f;  // toward a distance that a portal behind the hero allows
 constexpr float kFollowFocusHeight = 1.4f;
 constexpr float kEyeAboveGround = 0.4f;
 constexpr float kMenuEyeAboveGround = 0.6f;
@@ -193,8 +194,13 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
     } else {
         const float speed = std::sqrt(state.velocity.x * state.velocity.x + state.velocity.y * state.velocity.y);
         // + the ship's pull-back (shipCameraPullback of the hero: 6 while piloting) with the ship.
-        const float distanceGoal = std::min(speed, 25.0f) * 0.12f + tuning.followDistance;
-        camera.distance = smoothToward(camera.distance, distanceGoal, kDistanceRate, dt);
+        const float wanted = std::min(speed, 25.0f) * 0.12f + tuning.followDistance;
+        // A portal standing behind the hero keeps the eye on the hero's side of its frame; the
+        // camera then closes in quickly.
+        const float distanceGoal =
+            std::min(wanted, game.portalCameraReach(hero, camera.focus, camera.yaw, camera.pitch));
+        const bool closingIn = distanceGoal < wanted && camera.distance > distanceGoal;
+        camera.distance = smoothToward(camera.distance, distanceGoal, closingIn ? kCloseInRate : kDistanceRate, dt);
         shot.eye = orbitEye(camera.focus, camera.yaw, cosf(camera.pitch) * camera.distance,
                             sinf(camera.pitch) * camera.distance);
         shot.eye.y = std::max(shot.eye.y, game.groundHeight({shot.eye.x, shot.eye.z}) + kEyeAboveGround);

@@ -366,12 +366,13 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     if (!exitShown && teleporterOnMap()) {
-        const glm::vec2 p = view.toScreen(teleporterPos);
+        const glm::vec2 at = teleporterMapPoint();
+        const glm::vec2 p = view.toScreen(at);
         if (view.contains(p, 7.0f * b)) {
             list->AddCircleFilled(iv(p), 6.5f * b, IM_COL32(180, 120, 255, 255));
             list->AddCircle(iv(p), 6.5f * b, IM_COL32(255, 255, 255, 220), 16, 1.5f);
         } else {
-            drawMapEdgeArrow(list, view, teleporterPos, IM_COL32(180, 120, 255, 255), 5.0f);
+            drawMapEdgeArrow(list, view, at, IM_COL32(180, 120, 255, 255), 5.0f);
         }
     }
 
@@ -448,10 +449,14 @@ void Game::drawMap() {
     drawMapContents(list, view, true);
     list->PopClipRect();
 
-    // With the HUD atlas loaded its frame art goes 10 px around the map here (UiAtlas::drawFrame,
-    // corner 26, scale 1, with the HUD); until then the plain outline stands in for it.
-    list->AddRect(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f), IM_COL32(185, 152, 85, 255),
-                  6.0f, 0, 2.0f);
+    // The atlas frame 10 px around the map with the HUD art; a plain outline without it.
+    if (uiAtlases.hud.id != 0) {
+        uiAtlases.drawFrame(list, ImVec2(low.x - 10.0f, low.y - 10.0f), ImVec2(high.x + 10.0f, high.y + 10.0f), 26.0f,
+                            1.0f);
+    } else {
+        list->AddRect(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f),
+                      IM_COL32(185, 152, 85, 255), 6.0f, 0, 2.0f);
+    }
 
     char heading[96];
     std::snprintf(heading, sizeof heading, engine::tr("MAPA  Wrogowie: %d"), static_cast<int>(enemies.size()));
@@ -523,9 +528,12 @@ float Game::drawMinimap(float top) {
     const ImVec2 centre(view.centreX, view.centreY);
     list->AddCircleFilled(centre, radius + 3.0f, IM_COL32(8, 6, 12, 255));
     drawMapTerrain(list, view);
-    // With the HUD atlas loaded the minimap's frame quarter, turned by -yaw and of size frame,
-    // goes here (UiAtlas::drawHudRotated, with the HUD); until then the plain ring stands in.
-    list->AddCircle(centre, radius + 3.0f, IM_COL32(140, 110, 70, 255), 0, 2.0f);
+    // The HUD art's frame ring turns with the view (north stays where the map's north is); a
+    // plain ring without it.
+    if (hudArt)
+        uiAtlases.drawHudRotated(list, centre, frame, -yaw, 1.0f);
+    else
+        list->AddCircle(centre, radius + 3.0f, IM_COL32(140, 110, 70, 255), 0, 2.0f);
     drawMapContents(list, view, false);
 
     // The HUD's reduced mode, when it comes with the HUD, also hides this hint.

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,44 @@ protected:
     }
 
     Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
+
+    // Simulation steps alone, with the hero kept alive and the live input moving it.
+    void steps(int count, glm::vec2 move, bool jump, bool (*until)(const Game&) = nullptr) {
+        Game& g = *game;
+        for (int i = 0; i < count && (until == nullptr || !until(g)); ++i) {
+            g.frameInput.move = move;
+            g.frameInput.jumpHeld = jump;
+            g.heroes[0].invulnerable = 5.0f;
+            g.fixedStep(kDt, g.frameInput);
+        }
+    }
+
+    // Played frames as the engine runs them (frame update, one step, the drawn world and the
+    // interface), the world small to be quick; the camera follows and the portal views are
+    // rendered as in the game.
+    void play(int frames, glm::vec2 move, const std::function<void(int)>& afterFrame) {
+        Game& g = *game;
+        engine::FrameInfo frame;
+        frame.width = 320;
+        frame.height = 180;
+        frame.alpha = 1.0f;
+        frame.dt = kDt;
+        for (int i = 0; i < frames; ++i) {
+            g.frameInput.move = move;
+            g.frameUpdate(g.frameInput, kDt);
+            g.heroes[0].invulnerable = 5.0f;
+            g.fixedStep(kDt, g.frameInput);
+            if (g.simMode == game::SimMode::LevelUpChoice && g.levelUpOffers[0].open)
+                g.applyLevelUpChoice(0, &g.levelUpOffers[0].offers[0]);
+            glViewport(0, 0, frame.width, frame.height);
+            g.render(frame);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            engine::beginImGuiFrame();
+            g.drawUi(frame);
+            engine::renderImGui();
+            afterFrame(i);
+        }
+    }
 
     // The opening's rectangle on screen in pixels (x0, y0, x1, y1, rows from the top as the
     // picture comparison takes them), from the last frame's camera.
@@ -116,6 +155,89 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     g.progress.settings.portals = 2;
     EXPECT_EQ(g.findPortalViewSlot(1000 + other), -1);
     EXPECT_GT(regionDifference(gateView, gatePlain, gateOpening.x, gateOpening.y, gateOpening.z, gateOpening.w), 0.03);
+}
+
+// Back from the clouds to a waiting run, the party lands before the gate it left by with the
+// cameras looking away from it into the stage, and the gate portal opens behind them. Walking
+// backwards and sideways past the gate and then standing still, the view must stay on the stage
+// with the hero: the camera eye never counts as being in the town while its hero is not, and it
+// keeps before the gate's frame on the hero's side.
+TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheHero) {
+    Game& g = *game;
+    game::HeroState& hero = g.heroes[0];
+    steps(120, {0.0f, 0.0f}, false);
+    ASSERT_EQ(g.openGateIndex, 0);
+    ASSERT_EQ(g.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    const glm::vec2 gate = g.stageGates[0].position;
+    const game::PortalFrameGeometry plane = game::portalFrameAt(gate, g.stageGates[0].yaw);
+
+    // Back through the gate into the town; the run waits.
+    hero.position = hero.prevPosition = gate + 1.5f * plane.normal;
+    g.heroCameras[0].yaw = game::cameraYawAlong(plane.normal);
+    steps(300, {0.0f, -1.0f}, false, [](const Game& gm) { return gm.inTown != 0; });
+    ASSERT_TRUE(g.inTown);
+    ASSERT_EQ(g.runWaiting, 1);
+
+    // Off the island's edge into the clouds, and down again before the gate.
+    steps(120, {0.0f, 0.0f}, false);
+    hero.position = hero.prevPosition = {24.0f, 0.0f};
+    g.heroCameras[0].yaw = kPi / 2.0f;
+    steps(900, {0.0f, 1.0f}, true, [](const Game& gm) { return gm.inTown == 0; });
+    ASSERT_FALSE(g.inTown);
+    ASSERT_EQ(g.runWaiting, 0);
+    steps(400, {0.0f, 0.0f}, false, [](const Game& gm) { return gm.heroes[0].grounded; });
+    ASSERT_TRUE(hero.grounded);
+    ASSERT_GT(plane.signedDistance(hero.position), 0.0f) << "the party stands before the gate";
+
+    // Settle, walk back and right for two seconds, then stand.
+    int beyondFrames = 0;
+    const auto watch = [&](int) {
+        if (g.eyeBeyondPortal != 0) ++beyondFrames;
+    };
+    play(30, {0.0f, 0.0f}, watch);
+    play(120, {0.7071f, -0.7071f}, watch);
+    play(120, {0.0f, 0.0f}, watch);
+    ASSERT_FALSE(g.inTown) << "the walk stays on the stage";
+
+    EXPECT_EQ(beyondFrames, 0) << "the view never showed the town while the hero stood on the stage";
+    EXPECT_EQ(g.portalEyeRecords[0].passed, 0);
+    const float heroSide = plane.signedDistance(hero.position);
+    const float eyeSide = plane.signedDistance({g.viewEye.x, g.viewEye.z});
+    const float eyeLateral = std::abs(plane.lateralOffset({g.viewEye.x, g.viewEye.z}));
+    EXPECT_TRUE(heroSide * eyeSide > 0.0f || eyeLateral > game::kPortalPostOffset + 1.3f)
+        << "the eye is not behind the gate's frame while the hero stands before it";
+    draw("brama_po_powrocie_z_chmur.png", 4);
+}
+
+// Through the town's portal onto stage 1: the party comes out at gate 0 with the camera still in
+// the town looking through the portal at the hero, and once the hero has landed and stands a few
+// metres before the gate the camera comes through after it instead of staying inside the arch.
+TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
+    Game& g = *game;
+    game::HeroState& hero = g.heroes[0];
+    g.startTownRun();
+    steps(30, {0.0f, 0.0f}, false);
+    hero.position = hero.prevPosition = game::townPortalPosition() + glm::vec2(0.0f, 4.5f);
+    g.heroCameras[0].yaw = 0.0f;  // looking north, at the portal
+    g.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
+
+    int beyondFrames = 0;
+    const auto watch = [&](int) {
+        if (g.eyeBeyondPortal != 0) ++beyondFrames;
+    };
+    for (int i = 0; i < 20 && (g.inTown || g.stage != 1); ++i) play(6, {0.0f, 1.0f}, watch);
+    ASSERT_FALSE(g.inTown);
+    ASSERT_EQ(g.stage, 1);
+    EXPECT_GT(beyondFrames, 0) << "the camera comes out of the portal after its hero";
+    play(180, {0.0f, 0.0f}, [](int) {});
+
+    ASSERT_GE(g.openGateIndex, 0);
+    const game::StageGate& gate = g.stageGates[static_cast<std::size_t>(g.openGateIndex)];
+    const game::PortalFrameGeometry plane = game::portalFrameAt(gate.position, gate.yaw);
+    EXPECT_EQ(g.eyeBeyondPortal, 0) << "not left inside the arch";
+    EXPECT_GT(plane.signedDistance(hero.position), 0.0f);
+    EXPECT_GT(plane.signedDistance({g.viewEye.x, g.viewEye.z}), 0.0f) << "the eye before the gate, with the hero";
+    draw("brama_przybycie_na_etap.png", 4);
 }
 
 }  // namespace

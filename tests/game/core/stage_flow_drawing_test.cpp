@@ -240,6 +240,31 @@ TEST_F(PortalLabel, ShownOnlyWhenTheMapMayShowTheTeleporter) {
     }
 }
 
+// The market town parks its teleporter out of the world: the label then shows the way to the
+// portal the open teleporter stands for (or to the exit portal's place while none stands), and
+// shows nothing rather than pointing out of the world.
+TEST_F(PortalLabel, TheMarketTownsParkedTeleporterLeavesItsLabelToThePortal) {
+    game->inTown = 1;
+    game->siteCount = 0;
+    game->teleporterState = 2;
+    game->teleporterPos = game::kTeleporterNowhere;
+    game->exitPortalPos = {0.0f, -11.5f};
+    game->portalTransition.phase = 2;
+    game->portalTransition.kind = 2;
+    game->portalTransition.position = {0.0f, -11.5f};
+    const glm::vec2 toPortal = drawnSpan();
+    EXPECT_LT(toPortal.x, toPortal.y) << "the portal to the next stage";
+    EXPECT_NEAR(0.5f * (toPortal.x + toPortal.y), 100.0f + 400.0f, 2.0f) << "straight ahead";
+
+    game->portalTransition = game::PortalTransition{};
+    const glm::vec2 toExit = drawnSpan();
+    EXPECT_LT(toExit.x, toExit.y) << "the exit portal's place";
+
+    game->exitPortalPos = game::kTeleporterNowhere;
+    const glm::vec2 nowhere = drawnSpan();
+    EXPECT_GT(nowhere.x, nowhere.y) << "nothing points out of the world";
+}
+
 TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {
     // Far to the right, then behind the camera: the label stays 6 px inside the view's edges.
     for (const glm::vec2 target : {glm::vec2(400.0f, -20.0f), glm::vec2(30.0f, 80.0f), glm::vec2(-500.0f, -10.0f)}) {

@@ -1,12 +1,15 @@
 // The transition portal's camera helpers: the assist that turns a hero's camera toward the
-// portal he runs at, and the eye kept out of the portal's posts.
+// portal he runs at, the eye kept out of the portal's posts, and the follow distance that keeps
+// the eye before the portal's frame on its hero's side.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
+#include "game/ui/camera.h"
 #include "support/flat_world.h"
 
 namespace {
@@ -111,6 +114,75 @@ TEST_F(PortalCamera, TheEyeStopsShortOfAPost) {
     game->portalTransition.phase = 0;
     game->keepCameraOutOfPortalPosts(focus, eye);
     EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
+}
+
+// The hero stands 4 m before the portal (on its back side) with the camera looking away from it,
+// so that the follow eye, 8.5 m back, would stand beyond the plane and look at the hero through
+// the portal's back: the reach keeps it 0.6 m before the plane, unless the sight line passes
+// beside or over the frame, or the eye goes through with a hero on the move.
+TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
+    constexpr float kFree = 1e8f;
+    const float level = std::cos(0.42f);
+    struct Case {
+        const char* name;
+        void (*setup)(game::Game&);
+        glm::vec3 focus;
+        float reach;  // kFree: no limit
+    };
+    const Case cases[] = {
+        {"standing before it", [](game::Game&) {}, {0.0f, 1.4f, -4.0f}, (4.0f - 0.6f) / level},
+        {"looking at it", [](game::Game& g) { g.heroCameras[0].yaw = 3.14159265f; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"the sight line beside the post", [](game::Game&) {}, {6.0f, 1.4f, -4.0f}, kFree},
+        {"the sight line over the arch",
+         [](game::Game& g) { g.heroCameras[0].pitch = 1.3f; },
+         {0.0f, 1.4f, -4.0f},
+         kFree},
+        {"right at the plane", [](game::Game&) {}, {0.0f, 1.4f, -0.3f}, 1.0f},
+        {"an arrival portal",
+         [](game::Game& g) { g.portalTransition.kind = 0; },
+         {0.0f, 1.4f, -4.0f},
+         (4.0f - 0.6f) / level},
+        {"no portal", [](game::Game& g) { g.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"the eye through ahead of a moving hero",
+         [](game::Game& g) {
+             g.portalEyeRecords[0].passed = 1;
+             g.heroes[0].velocity = {0.0f, 3.0f};
+         },
+         {0.0f, 1.4f, -4.0f},
+         kFree},
+        {"the eye through, the hero standing",
+         [](game::Game& g) { g.portalEyeRecords[0].passed = 1; },
+         {0.0f, 1.4f, -4.0f},
+         (4.0f - 0.6f) / level},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        game->heroes[0].velocity = {0.0f, 0.0f};
+        c.setup(*game);
+        const game::HeroCamera& camera = game->heroCameras[0];
+        const float reach = game->portalCameraReach(0, c.focus, camera.yaw, camera.pitch);
+        if (c.reach == kFree)
+            EXPECT_GT(reach, kFree) << c.name;
+        else
+            EXPECT_NEAR(reach, c.reach, 1e-3f) << c.name;
+    }
+}
+
+// The followed camera closes in within a second and then keeps its eye on the
+// hero's side of the portal.
+TEST_F(PortalCamera, TheFollowCameraClosesInBeforeThePortal) {
+    game::HeroState& hero = game->heroes[0];
+    hero.velocity = {0.0f, 0.0f};
+    game->heroDrawPos[0] = hero.position;
+    game::HeroCamera& camera = game->heroCameras[0];
+    camera.focus = {hero.position.x, 1.4f, hero.position.y};
+    camera.distance = 8.5f;
+    const game::PortalFrameGeometry plane = game::portalFrameAt({0.0f, 0.0f}, 0.0f);
+    game::CameraShot shot = game::placeHeroCamera(*game, 0, hero.position, 1.0f / 60.0f);
+    EXPECT_GT(plane.signedDistance({shot.eye.x, shot.eye.z}), 0.0f) << "beyond the plane at first";
+    for (int i = 0; i < 45; ++i) shot = game::placeHeroCamera(*game, 0, hero.position, 1.0f / 60.0f);
+    EXPECT_LT(plane.signedDistance({shot.eye.x, shot.eye.z}), -0.5f) << "before it after three quarters of a second";
+    EXPECT_GT(glm::distance(shot.eye, camera.focus), 3.0f) << "still behind the hero";
 }
 
 }  // namespace

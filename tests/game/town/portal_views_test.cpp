@@ -121,6 +121,32 @@ TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening)
     EXPECT_NEAR(eye.y, 0.0f, 1e-4f);
 }
 
+// With its hero joined the eye is beyond the portal only while the hero is not: an eye that comes
+// through toward its hero stays in the hero's world, and one that went through ahead of its hero
+// comes back once the hero steps round a post to its side. A portal gone with the world that had
+// it leaves no record for the next one.
+TEST_F(PortalEyeTest, TheEyeIsBeyondThePortalOnlyWhileItsHeroIsNot) {
+    game::HeroState& hero = game->heroes[0];
+    hero.joined = true;
+    hero.position = {0.0f, 3.0f};  // before the portal (its front faces +z)
+
+    look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 2.0f});
+    EXPECT_FALSE(look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "through the back toward the hero";
+    EXPECT_FALSE(look({0.0f, 0.0f, 1.5f}, {0.0f, 0.0f, 2.0f}).passed);
+
+    game->portalEyeRecords[0] = game::PortalEyeRecord{};
+    look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f});
+    EXPECT_TRUE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "ahead of the hero";
+    hero.position = {4.5f, -1.0f};  // round the post, on the eye's side
+    EXPECT_FALSE(look({0.0f, 0.0f, -0.6f}, {4.5f, 0.0f, -1.0f}).passed) << "back with the hero";
+
+    game->portalEyeRecords[0].active = 1;
+    game->portalEyeRecords[0].passed = 1;
+    game->resetPortalTransition();
+    EXPECT_EQ(game->portalEyeRecords[0].active, 0);
+    EXPECT_EQ(game->portalEyeRecords[0].passed, 0);
+}
+
 TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledViewport) {
     const game::PortalViewTarget t =
         game::portalViewTarget({1280, 720}, 0.5f, {0, 0, 1280, 720}, {-0.5f, -0.5f, 0.5f, 0.5f});

@@ -4,11 +4,14 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "game/core/game.h"
+#include "game/core/stage_flow.h"
 #include "game/world/map.h"
+#include "support/imgui_frame.h"
 #include "support/progress_save_switch.h"
 
 namespace {
@@ -182,6 +185,8 @@ protected:
 
     struct Drawn {
         std::vector<ImDrawVert> vertices;
+        unsigned frameIndices = 0;  // indices drawn with the fake frame image
+        unsigned hudIndices = 0;    // and with the fake HUD image
     };
     template <class Draw>
     Drawn frame(Draw&& draw) {
@@ -190,6 +195,8 @@ protected:
         Drawn d;
         const ImDrawList* list = ImGui::GetBackgroundDrawList();
         d.vertices.assign(list->VtxBuffer.begin(), list->VtxBuffer.end());
+        d.frameIndices = testsupport::indicesWithTexture(list, kFrameImage);
+        d.hudIndices = testsupport::indicesWithTexture(list, kHudImage);
         ImGui::Render();
         return d;
     }
@@ -200,8 +207,95 @@ protected:
         return out;
     }
 
+    // The full map's square: its centre and its pixels per world unit.
+    static glm::vec2 mapCentre() {
+        const float title = std::max(0.05f * 720.0f, 28.0f), legend = std::max(0.04f * 720.0f, 24.0f);
+        const float side = std::min(720.0f - title - legend - 40.0f, 0.92f * 1280.0f);
+        return {640.0f, title + 16.0f + side / 2.0f};
+    }
+    static float mapScale(const Game& game) {
+        const float title = std::max(0.05f * 720.0f, 28.0f), legend = std::max(0.04f * 720.0f, 24.0f);
+        const float side = std::min(720.0f - title - legend - 40.0f, 0.92f * 1280.0f);
+        return side / 2.0f / game.mapHalfSize;
+    }
+    // The points of a colour inside the full map's square (the legend lies below it).
+    static std::vector<ImVec2> onTheMap(const Drawn& d, ImU32 colour) {
+        const glm::vec2 c = mapCentre();
+        std::vector<ImVec2> out;
+        for (const ImVec2& p : ofColour(d, colour))
+            if (std::abs(p.y - c.y) < c.y - 50.0f) out.push_back(p);
+        return out;
+    }
+
+    static constexpr unsigned kFrameImage = 15;
+    static constexpr unsigned kHudImage = 18;
     std::unique_ptr<Game> g;
 };
+
+TEST_F(MapDrawing, WithTheHudArtBothViewsWearTheAtlasFrameElseAPlainOutline) {
+    const ImU32 outline = IM_COL32(185, 152, 85, 255), ring = IM_COL32(140, 110, 70, 255);
+    Drawn full = frame([&] { g->drawMap(); });
+    Drawn mini = frame([&] { g->drawMinimap(0.0f); });
+    EXPECT_FALSE(ofColour(full, outline).empty());
+    EXPECT_FALSE(ofColour(mini, ring).empty());
+    EXPECT_EQ(full.frameIndices + mini.hudIndices, 0u);
+
+    g->uiAtlases.frame.id = kFrameImage;
+    g->uiAtlases.frame.width = g->uiAtlases.frame.height = 128;
+    g->uiAtlases.hud.id = kHudImage;
+    g->uiAtlases.hud.width = g->uiAtlases.hud.height = 512;
+    g->heroCameras[0].yaw = 0.5f;
+    full = frame([&] { g->drawMap(); });
+    mini = frame([&] { g->drawMinimap(0.0f); });
+    EXPECT_TRUE(ofColour(full, outline).empty());
+    EXPECT_TRUE(ofColour(mini, ring).empty());
+    EXPECT_EQ(full.frameIndices, 8u * 6u) << "the hollow frame's eight pieces";
+    ASSERT_EQ(mini.hudIndices, 6u) << "the ring quarter on one turned square";
+
+    // The ring's square has the frame radius (r + 3) / 0.64 as its half side and turns by -yaw.
+    const float frameRadius = (187.2f / 2.0f + 3.0f) / 0.64f;
+    const glm::vec2 centre(1280.0f - 10.0f - frameRadius, frameRadius);
+    const std::vector<ImVec2> white = ofColour(mini, IM_COL32(255, 255, 255, 255));
+    ASSERT_GE(white.size(), 4u);
+    const glm::vec2 first(white.front().x, white.front().y);
+    const float c = std::cos(-0.5f), s = std::sin(-0.5f);
+    const glm::vec2 corner(-frameRadius * c + frameRadius * s, -frameRadius * s - frameRadius * c);
+    EXPECT_NEAR(first.x, centre.x + corner.x, 1e-2f);
+    EXPECT_NEAR(first.y, centre.y + corner.y, 1e-2f);
+}
+
+// The market town parks its teleporter out of the world and leaves through the portal at the north
+// of its square: the teleporter's pin marks that portal; the merchant's camp keeps its teleporter
+// pinned where it stands; nothing points out of the world.
+TEST_F(MapDrawing, TheTownsWayOnIsPinnedWhereItsPortalStands) {
+    const ImU32 pin = IM_COL32(180, 120, 255, 255);
+    g->enemies.clear();
+    g->bossId = 0;
+    g->inTown = 1;
+    g->finalStage = false;
+    g->teleporterHidden = false;
+    g->siteCount = 0;
+    g->teleporterState = 2;
+    g->exitPortalPos = {0.0f, -11.5f};
+    const glm::vec2 centre = mapCentre();
+    const float scale = mapScale(*g);
+    const auto pinnedAt = [&](glm::vec2 world) {
+        const std::vector<ImVec2> points = onTheMap(frame([&] { g->drawMap(); }), pin);
+        if (points.empty()) return false;
+        glm::vec2 mean(0.0f);
+        for (const ImVec2& p : points) mean += glm::vec2(p.x, p.y);
+        mean /= float(points.size());
+        return glm::distance(mean, centre + glm::vec2(world.x, world.y) * scale) < 0.5f;
+    };
+
+    g->teleporterPos = game::kTeleporterNowhere;  // the market town
+    EXPECT_TRUE(pinnedAt({0.0f, -11.5f})) << "the portal north of the square";
+    g->teleporterPos = {0.0f, -17.0f};  // the merchant's camp
+    EXPECT_TRUE(pinnedAt({0.0f, -17.0f}));
+    g->teleporterPos = game::kTeleporterNowhere;
+    g->exitPortalPos = game::kTeleporterNowhere;
+    EXPECT_TRUE(onTheMap(frame([&] { g->drawMap(); }), pin).empty()) << "no arrow out of the world";
+}
 
 TEST_F(MapDrawing, TheMinimapHidesUnexploredEnemiesThatTheFullMapShows) {
     const Drawn mini = frame([&] { g->drawMinimap(0.0f); });
