@@ -82,8 +82,9 @@ void Game::drawUi(const engine::FrameInfo&) {
 
     const bool smallPushed = pushInterfaceFont(fontSmall);
     interactionAvailable = false;
-    hudRects = HudRects{};
+    // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
+    hudRects = HudRects{};
     // invitationPopup();  // once the online invitations exist
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
