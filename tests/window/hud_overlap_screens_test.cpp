@@ -161,6 +161,17 @@ TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
     g.hudRects.minimap = {};
     g.hudRects.weaponStrip = {};
     for (const char* name : {"##pause", "##inventory", "##stats"}) expectClear(name, windowRect(name));
+    // Leaving asks first and says what goes with the run, in a menu that grew a line.
+    g.menuIndex = 3;
+    g.pauseLeaveConfirm = true;
+    draw("nakladki_pauza_porzuc.png");
+    draw("nakladki_pauza_porzuc.png");
+    EXPECT_TRUE(g.pauseLeaveConfirm);
+    g.hudRects.minimap = {};
+    g.hudRects.weaponStrip = {};
+    expectClear("the asking pause", windowRect("##pause"));
+    g.pauseLeaveConfirm = false;
+    g.menuIndex = 0;
 
     // The game over with a level gained: the level line stays whole, on its own line if need be.
     g.simMode = game::SimMode::RunOver;
