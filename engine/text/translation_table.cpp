@@ -1493,9 +1493,13 @@ const TranslationPair kTranslationPairs[] = {
     {"Oryginał:", "Original:"},
     {"Tłumaczenie:", "Translation:"},
     {"Tab: oryginały / tłumaczenia", "Tab: originals / translations"},
+    {"Nie udało się zapisać wyprawy. Wyprawa trwa dalej.", "Could not save the run. The run goes on."},
+    {"Wyprawa się skończy: stracisz poziom %d, %d złota i bronie.",
+     "The run will end: you lose level %d, %d gold and your weapons."},
+    {"%s   %s   %d zabitych", "%s   %s   %d kills"},
 };
 
 const std::size_t kTranslationPairCount = std::size(kTranslationPairs);
-static_assert(std::size(kTranslationPairs) == 1339, "the table has 1339 rows");
+static_assert(std::size(kTranslationPairs) == 1342, "the table has 1342 rows");
 
 }  // namespace engine

@@ -28,6 +28,7 @@ constexpr std::size_t kCorpseCap = 150;
 constexpr std::uint8_t kEclipseEvent = 4;
 constexpr float kGoldGlowSeconds = 0.35f;
 constexpr float kCoinSoundGap = 0.08f;
+constexpr float kNoticeSeconds = 3.0f;  // as long as Game::showNotice shows a notice
 
 bool joinedSlot(const Game& game, std::int32_t slot) {
     return slot >= 0 && slot < kHeroSlots && game.heroes[slot].joined;
@@ -70,7 +71,10 @@ void rewardBossKill(Game& game, const EnemyState& e) {
         granted += 1;
     }
     if (game.autotest.active != 0) game.autotest.stats.bossRewards += granted;
-    game.showNotice(bossRewardNotice(title, granted, itemName).c_str());
+    // The notice is put together from texts translated one by one; showNotice would translate
+    // the whole again.
+    game.noticeText = bossRewardNotice(title, granted, itemName);
+    game.noticeTimer = kNoticeSeconds;
     game.playSfx(engine::SfxId::LevelUp, 0.7f, 0.8f);
     game.playMusicCategory(game.areaTheme(), 4.0f);
 }

@@ -436,7 +436,9 @@ public:
     void drawMapTerrain(ImDrawList* list, const MapView& view);
     void drawMapChasmsAndCaves(ImDrawList* list, const MapView& view);
     void drawMapContents(ImDrawList* list, const MapView& view, bool fullMap);
-    void drawMap();
+    // The title's top may be pushed down below the HUD's top bar, which stands over the map; the
+    // result is the title's box (x0, y0, x1, y1), zero when nothing was drawn.
+    glm::vec4 drawMap(float titleTop = 8.0f);
     // Returns the height the minimap takes below its top offset, in pixels.
     float drawMinimap(float top);
 
@@ -1272,6 +1274,7 @@ public:
     bool focusRunSave = false;  // the title's saved-run panel is shown
     bool confirmNewRun = false;
     bool abandonConfirm = false;
+    bool pauseLeaveConfirm = false;  // the pause's leave button was pressed once and waits for a second press
     bool settingsOverlay = false;
     bool settingsScrollToCursor = false;  // the selected settings row scrolls into view once
     std::int32_t controlsPage = 0;        // the controls section's list: 0 keyboard, 1 pad, 2 touch
@@ -1303,10 +1306,12 @@ public:
     bool buildMode = false;
     bool altarPanelOpen = false;
     bool mapOpen = false;
+    HudRects hudRects;  // where the HUD stood this frame
     std::vector<ChangelogLine> changelogLines;  // empty when no change log could be read
     std::int32_t changelogLanguage = -1;        // the language the lines were read for; -1 none yet
     float changelogScroll = -1.0f;              // a scroll position for the list to take; -1 none
     std::int32_t inventoryHero = 0;             // the hero whose panels the pause screen shows
+    float pauseMenuHeight = 0.0f;               // the pause menu's height last frame
     std::int32_t inventoryCursor = 0;           // the selected inventory entry, kept between frames
 
     Progress progress;

@@ -37,6 +37,7 @@ void Game::setScreen(Screen value) {
     soundtrackOverlay = false;
     confirmNewRun = false;
     abandonConfirm = false;
+    pauseLeaveConfirm = false;
     petColourPicker = -1;
 
     // The title shows the saved-run panel exactly when a run save exists.

@@ -19,14 +19,19 @@ constexpr float kClosedGateLabelRange = 18.0f;  // while the gates cannot be use
 constexpr float kGateLabelLift = 1.2f;          // above the lintel
 constexpr float kNearGate = 8.0f;               // nearer than this the distance is left out
 
-void drawWaitingRunBanner(const Game& game, ImDrawList* list, ImFont* font, glm::vec2 origin, glm::vec2 size) {
+void drawWaitingRunBanner(const Game& game, ImDrawList* list, ImFont* font, glm::vec2 origin, glm::vec2 size,
+                          int hero) {
     char text[192];
     std::snprintf(text, sizeof text,
                   engine::tr("Wyprawa czeka (etap %d), czas stoi. Portal na północy placu zabierze cię z powrotem"),
                   game.stage);
     const float fontSize = 16.0f;
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
-    const ImVec2 at(origin.x + 0.5f * (size.x - extent.x), origin.y + 0.86f * size.y - 0.5f * extent.y);
+    // The purchase card rises over this line at the stalls: the line then stands above the card.
+    float centreY = origin.y + 0.86f * size.y;
+    const float cardTop = game.shopCards[std::clamp(hero, 0, kHeroSlots - 1)].drawnTop;
+    if (cardTop > 0.0f) centreY = std::min(centreY, cardTop - 8.0f - 0.5f * extent.y - 3.0f);
+    const ImVec2 at(origin.x + 0.5f * (size.x - extent.x), centreY - 0.5f * extent.y);
     list->AddRectFilled(ImVec2(at.x - 8.0f, at.y - 3.0f), ImVec2(at.x + extent.x + 8.0f, at.y + extent.y + 3.0f),
                         IM_COL32(20, 16, 40, 150), 6.0f);
     list->AddText(font, fontSize, at, IM_COL32(255, 225, 150, 240), text);
@@ -38,7 +43,7 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
                               glm::vec2 size, int hero) {
     if (list == nullptr || font == nullptr || screen != Screen::InRun || simMode == SimMode::RunOver) return;
     if (inTown) {
-        if (runWaiting != 0) drawWaitingRunBanner(*this, list, font, origin, size);
+        if (runWaiting != 0) drawWaitingRunBanner(*this, list, font, origin, size, hero);
         return;
     }
     if (hero < 0 || hero >= kHeroSlots || stageGates.empty() || !heroes[hero].joined ||

@@ -38,6 +38,7 @@ void drawShadowedText(ImDrawList* list, ImFont* font, float size, ImVec2 at, int
 void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt) {
     const int c = std::clamp(hero, 0, kHeroSlots - 1);
     const ShopItem* shown = stepShopCard(shopCards[c], shopItems, good, dt);
+    shopCards[c].drawnTop = 0.0f;
     if (shown == nullptr || list == nullptr) return;
     const ShopItem& item = *shown;
     const float e = shopCardEase(shopCards[c].fade);
@@ -66,6 +67,7 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     const float left = origin.x + 0.5f * (W - D);
     const float top = origin.y + H - height - 118.0f * C + 24.0f * C * (1.0f - e);
     const float x0 = left + 2.0f * E + F;
+    shopCards[c].drawnTop = top - 6.0f;
 
     // Frame.
     const ImVec2 min(left, top);

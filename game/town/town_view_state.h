@@ -25,6 +25,7 @@ struct ShopCardState {
     float fade = 0.0f;
     std::int32_t good = -1;  // index into Game::shopItems; -1 before the card first showed one
     ShopItem shown;
+    float drawnTop = 0.0f;  // the top of the card (its skin included) as last drawn; 0 when not drawn
 };
 
 }  // namespace game

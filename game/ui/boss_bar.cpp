@@ -67,6 +67,7 @@ void Game::drawFuryAndHealth(float topY) {
     }
 
     const float yb = T + nameExtent.y + 4.0f;
+    hudRects.fury = {l - 3.0f, T, r + 3.0f, yb + g + 3.0f};
     list->AddRectFilled(ImVec2(l - 3.0f, yb - 3.0f), ImVec2(r + 3.0f, yb + g + 3.0f), 0xE60E080Cu, 4.0f);
     if (fr < bossBarTrail)
         list->AddRectFilled(ImVec2(l + w * fr, yb), ImVec2(l + w * bossBarTrail, yb + g), 0xC8AAE1FFu);

@@ -76,10 +76,21 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const HeroLevelProgress level = progress.heroLevelProgress();
     const bool strongPushed = pushInterfaceFont(fontStrong);
+    const float lineRight = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     ImGui::TextColored(menuInfoColour, engine::tr("+%d doświadczenia postaci"), runXpReward);
     if (heroLevelBeforeRun < level.level) {
-        ImGui::SameLine(0.0f, 0.0f);
-        ImGui::TextColored(menuTitleColour, engine::tr("   AWANS! Poziom %d"), level.level);
+        char promotion[96];
+        std::snprintf(promotion, sizeof promotion, engine::tr("   AWANS! Poziom %d"), level.level);
+        // It joins the line only when it fits there whole: wrapped, its number would stand alone
+        // on the next line. On a line of its own it drops the blanks that set it apart.
+        if (ImGui::GetItemRectMax().x + ImGui::CalcTextSize(promotion).x <= lineRight) {
+            ImGui::SameLine(0.0f, 0.0f);
+            ImGui::TextColored(menuTitleColour, "%s", promotion);
+        } else {
+            const char* text = promotion;
+            while (*text == ' ') ++text;
+            ImGui::TextColored(menuTitleColour, "%s", text);
+        }
     }
     if (strongPushed) ImGui::PopFont();
 

@@ -1,6 +1,8 @@
 // Game::drawUi: what 2D interface the frame shows, and the in-run HUD put together in its fixed
 // order with the overlays of the other subsystems. It also answers the HUD's three inputs: the
 // map key, the level-up cards and the pause key.
+#include <algorithm>
+
 #include <imgui.h>
 
 #include "game/core/game.h"
@@ -24,7 +26,11 @@ void hudMapToggle(Game& game) {
     } else if (game.netMode == NetMode::None || game.simMode == SimMode::RunOver) {
         game.mapOpen = false;
     }
-    if (game.mapOpen) game.drawMap();
+    // The top bar stays over the map: the map's title goes below it.
+    if (game.mapOpen) {
+        const glm::vec4 title = game.drawMap(std::max(8.0f, game.hudRects.topBar.y1 + 6.0f));
+        game.hudRects.mapTitle = {title.x, title.y, title.z, title.w};
+    }
 }
 
 // The pause key opens the pause screen: offline the simulation stops, in a network game only the
@@ -76,7 +82,9 @@ void Game::drawUi(const engine::FrameInfo&) {
 
     const bool smallPushed = pushInterfaceFont(fontSmall);
     interactionAvailable = false;
+    // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
+    hudRects = HudRects{};
     // invitationPopup();  // once the online invitations exist
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
@@ -92,6 +100,10 @@ void Game::drawUi(const engine::FrameInfo&) {
     if (!mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);
     const float goldHeight = drawHudGold(*this);
     const float minimapHeight = drawMinimap(goldHeight + 16.0f);
+    // The minimap is as wide as it is high, less the room of its hint.
+    if (minimapHeight > 0.0f)
+        hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f), goldHeight + 16.0f,
+                            ImGui::GetIO().DisplaySize.x - 10.0f, goldHeight + 16.0f + minimapHeight};
     drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
 
     ImGui::PopStyleVar(4);

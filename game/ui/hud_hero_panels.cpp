@@ -235,6 +235,10 @@ void drawHeroPanels(Game& game, float top) {
         ImGui::Begin(id, nullptr, kHudWindowFlags);
         drawHeroPanel(game, j, local, compact);
         const float height = ImGui::GetWindowHeight();
+        if (local) {
+            const ImVec2 at = ImGui::GetWindowPos();
+            game.hudRects.localPanel = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
+        }
         ImGui::End();
         if (!local) y += height + 6.0f;
     }

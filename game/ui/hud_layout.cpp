@@ -19,6 +19,8 @@ void formatRunClock(float runTime, char* out, std::size_t size) {
     std::snprintf(out, size, "%02d:%02d", seconds / 60, seconds % 60);
 }
 
+std::int32_t townNextStage(std::int32_t stage, bool runWaiting) { return runWaiting ? stage : stage + 1; }
+
 DifficultyDisplay difficultyDisplay(std::int32_t stage, float runTime) {
     const float v = (static_cast<float>(stage - 1) * 120.0f + runTime) / 150.0f;
     const int n = static_cast<int>(v);

@@ -47,6 +47,10 @@ struct DifficultyDisplay {
 };
 DifficultyDisplay difficultyDisplay(std::int32_t stage, float runTime);
 
+// The stage the town's "next" line names: a run waiting behind a gate goes on at its own stage,
+// otherwise the party moves on to the following one (4 and above is the final lair).
+std::int32_t townNextStage(std::int32_t stage, bool runWaiting);
+
 // Experience a hero needs for the next level (at least 2, which the bar divides by), and what a
 // dog needs for its next level.
 std::int32_t heroXpNeed(std::int32_t level);

@@ -29,7 +29,15 @@ void warningWindow(const char* id, const ImVec2& at, const ImVec2& pivot, const 
 void drawHudBanner(Game& game) {
     if (game.noticeTimer <= 0.0f || game.simMode != SimMode::Running || game.bossIntro.active != 0) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x / 2.0f, display.y / 4.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    // A long notice wraps rather than run under the hero's panel or into the minimap.
+    const HudRects& hud = game.hudRects;
+    const float centre = display.x / 2.0f;
+    float half = centre - 10.0f;
+    if (!hud.localPanel.empty()) half = std::min(half, centre - hud.localPanel.x1 - 12.0f);
+    if (!hud.minimap.empty()) half = std::min(half, hud.minimap.x0 - 12.0f - centre);
+    const float wrapWidth = std::max(2.0f * (half - ImGui::GetStyle().WindowPadding.x), 120.0f);
+
+    ImGui::SetNextWindowPos(ImVec2(centre, display.y / 4.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("##banner", nullptr,
                  kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground);
@@ -37,10 +45,16 @@ void drawHudBanner(Game& game) {
     // The notice fades out during its last second.
     const float a = std::min(game.noticeTimer, 1.0f);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + 2.0f, at.y + 2.0f),
-                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.noticeText.c_str());
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + 2.0f, at.y + 2.0f),
+                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.noticeText.c_str(),
+                                        nullptr, wrapWidth);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
     ImGui::TextColored(ImVec4(0.941f, 0.78f, 0.369f, a), "%s", game.noticeText.c_str());
+    ImGui::PopTextWrapPos();
     if (headingPushed) ImGui::PopFont();
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    game.hudRects.banner = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
     ImGui::End();
 }
 

@@ -85,8 +85,9 @@ float drawHudTopBar(Game& game) {
 
     if (game.inTown) {
         ImGui::TextColored(hudLabelColour, "%s", engine::tr("Czas stoi. Dalej"));
-        if (game.stage + 1 < 4) {
-            std::snprintf(text, sizeof text, engine::tr("Etap %d"), game.stage + 1);
+        const std::int32_t next = townNextStage(game.stage, game.runWaiting != 0);
+        if (next < 4) {
+            std::snprintf(text, sizeof text, engine::tr("Etap %d"), next);
         } else {
             std::snprintf(text, sizeof text, "%s", engine::tr("Król Nekromantów"));
         }
@@ -104,7 +105,9 @@ float drawHudTopBar(Game& game) {
         drawHudBar(game.teleporterCharge, 8.0f, 0xFFE04DA6u, nullptr, nullptr, kNoIcon);
     }
 
-    const float bottom = ImGui::GetWindowPos().y + ImGui::GetWindowSize().y;
+    const ImVec2 at = ImGui::GetWindowPos();
+    const float bottom = at.y + ImGui::GetWindowSize().y;
+    game.hudRects.topBar = {at.x, at.y, at.x + ImGui::GetWindowSize().x, bottom};
     ImGui::End();
     return bottom;
 }
@@ -150,6 +153,8 @@ float drawHudGold(Game& game) {
 
     ImGui::PopFont();
     const float height = ImGui::GetWindowHeight();
+    const ImVec2 at = ImGui::GetWindowPos();
+    game.hudRects.gold = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
     ImGui::End();
     if (!skinned) ImGui::PopStyleColor(2);
     return height;

@@ -42,6 +42,10 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
         list->AddRect(min, max, IM_COL32(102, 84, 119, 230), 6.0f, 0, 1.0f);
     }
 
+    // A disabled entry under the cursor keeps its grey skin, but the cursor must still show: the
+    // selected outline goes round it and its marker is drawn dimmed below.
+    if (selected && !enabled) list->AddRect(min, max, IM_COL32(185, 152, 85, 255), 6.0f, 0, 2.0f);
+
     const float textHeight = ImGui::CalcTextSize(text).y;
     const ImVec2 at(min.x + 26.0f, min.y + (kMenuButtonHeight - textHeight) / 2.0f + (held ? 1.0f : 0.0f));
     list->AddText(ImVec2(at.x + 1.0f, at.y + 1.5f), IM_COL32(0, 0, 0, 160), text);
@@ -50,11 +54,11 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
                                          : IM_COL32(222, 214, 228, 255);
     list->AddText(at, labelColour, text);
 
-    if (selected && enabled) {
+    if (selected) {
         const ImVec2 c(min.x + 14.0f, min.y + 25.0f);
         const float r = 4.5f;
         list->AddQuadFilled(ImVec2(c.x, c.y - r), ImVec2(c.x + r, c.y), ImVec2(c.x, c.y + r), ImVec2(c.x - r, c.y),
-                            IM_COL32(228, 203, 145, 255));
+                            enabled ? IM_COL32(228, 203, 145, 255) : IM_COL32(150, 140, 160, 255));
     }
 
     const bool activated = clicked || (nav.confirm && selected);

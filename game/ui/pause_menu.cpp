@@ -35,11 +35,21 @@ void Game::drawPauseMenu(const MenuNav& nav) {
 
     const PauseLayout layout = pauseLayout(W);
     const bool network = netMode != NetMode::None;
+    const bool startTown = inTown && stage == 0;
+    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
+    const int leaveEntry = pauseLeaveEntry(canSave);
+    // The second press must follow on the same button: moving away takes the question back.
+    if (menuIndex != leaveEntry || !leave.endsRun) pauseLeaveConfirm = false;
     bool joined[kHeroSlots] = {};
     for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = heroes[slot].joined;
     inventoryHero = pauseInventoryHero(inventoryHero, network, localSlot, joined);
 
-    ImGui::SetNextWindowPos(ImVec2(layout.left, H / 2.0f), ImGuiCond_Always, ImVec2(0.0f, 0.5f));
+    // Centred on the display, but below the hero's panel: the HUD's windows stay bright under the
+    // pause, and the menu stands right under that panel's upgrade row.
+    float menuTop = (H - pauseMenuHeight) / 2.0f;
+    if (!hudRects.localPanel.empty())
+        menuTop = std::min(std::max(menuTop, hudRects.localPanel.y1 + 12.0f), H - 10.0f - pauseMenuHeight);
+    ImGui::SetNextWindowPos(ImVec2(layout.left, std::max(menuTop, 10.0f)), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
     const bool windowFontPushed = pushInterfaceFont(fontBody);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
@@ -51,8 +61,13 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     centredText(menuTitleColour, engine::tr("PAUZA"));
     if (headingPushed) ImGui::PopFont();
     char line[256];
-    std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), stage, bestTimeText(runTime).c_str(),
-                  kills);
+    // In the town the line names the place, as the HUD's heading does, not the stage number.
+    if (inTown)
+        std::snprintf(line, sizeof line, engine::tr("%s   %s   %d zabitych"),
+                      engine::tr(isMarketTown() ? "Miasto" : "Sklep wędrowca"), bestTimeText(runTime).c_str(), kills);
+    else
+        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), stage,
+                      bestTimeText(runTime).c_str(), kills);
     centredText(menuHintColour, line);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (network) centredText(menuHintColour, engine::tr("Gra trwa dalej (gra przez sieć)"));
@@ -83,12 +98,17 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         if (!saveRunAndQuit()) runSaveMessage = engine::tr(kPauseSaveFailedText);
         return;
     }
-    const bool startTown = inTown && stage == 0;
-    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
-    if (menuButton(leave.label, pauseLeaveEntry(canSave), nav, 0.0f, true)) {
+    const char* leaveLabel = pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
+    const bool leavePressed = menuButton(leaveLabel, leaveEntry, nav, 0.0f, true);
+    if (leavePressed && leave.endsRun && !pauseLeaveConfirm) {
+        // Losing a run takes a second press; the line under the menu says what goes with it.
+        pauseLeaveConfirm = true;
+        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    } else if (leavePressed) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
         runSaveMessage.clear();
+        pauseLeaveConfirm = false;
         if (leave.action == PauseLeaveAction::EndRunToTown) {
             endRunToTown();
         } else {
@@ -105,6 +125,11 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         ImGui::TextColored(menuErrorColour, "%s", runSaveMessage.c_str());
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
     }
+    if (pauseLeaveConfirm) {
+        const HeroState& hero = heroes[inventoryHero];
+        ImGui::TextColored(menuErrorColour, engine::tr(kPauseLeaveLossText), hero.level, hero.gold);
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    }
     ImGui::PushStyleColor(ImGuiCol_Text, menuHintColour);
     ImGui::TextWrapped("%s", canSave ? engine::tr("Zapisaną wyprawę dokończysz później (Kontynuuj wyprawę w menu "
                                                   "głównym). Doświadczenie postaci za porzuconą wyprawę też się liczy.")
@@ -114,12 +139,19 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    pauseMenuHeight = ImGui::GetWindowHeight();
     ImGui::End();
     if (windowFontPushed) ImGui::PopFont();
 
     const bool bodyPushed = pushInterfaceFont(fontBody);
-    const float panelHeight = std::min(H - 40.0f, 660.0f);
-    const float top = (H - panelHeight) / 2.0f;
+    float panelHeight = std::min(H - 40.0f, 660.0f);
+    float top = (H - panelHeight) / 2.0f;
+    // The panels start below the top bar and the gold, which stand over their tops otherwise.
+    const float hudBottom = std::max(hudRects.topBar.y1, hudRects.gold.y1);
+    if (hudBottom > 0.0f && top < hudBottom + 8.0f) {
+        top = hudBottom + 8.0f;
+        panelHeight = std::min(panelHeight, H - 20.0f - top);
+    }
     const float inventoryLeft = layout.left + layout.menu + 16.0f;
     const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
     drawInventory(inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
@@ -139,6 +171,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         }
         menuIndex = 0;
         runSaveMessage.clear();
+        pauseLeaveConfirm = false;
     }
 }
 

@@ -14,6 +14,9 @@ enum class PauseLeaveAction : std::uint8_t {
 struct PauseLeaveButton {
     const char* label = "";  // Polish, shown translated
     PauseLeaveAction action = PauseLeaveAction::EndRunToTitle;
+    // Leaving ends a run under way (everywhere but the starting town): the hero's level, gold and
+    // weapons are lost, so the button asks for a second press first.
+    bool endsRun = false;
 };
 
 // The leave button by network game, whether the party stands in the starting town (in the town
@@ -24,6 +27,11 @@ PauseLeaveButton pauseLeaveButton(bool network, bool startTown, bool townRun);
 // saved), leave; the leave button is the last of them.
 inline int pauseEntryCount(bool canSave) { return canSave ? 5 : 4; }
 inline int pauseLeaveEntry(bool canSave) { return pauseEntryCount(canSave) - 1; }
+
+// The leave button's label while it waits for the second press, and the line under the menu
+// that says what leaving loses (a format of the hero's level and gold).
+inline constexpr const char* kPauseLeaveConfirmLabel = "Na pewno? Kliknij jeszcze raz";
+inline constexpr const char* kPauseLeaveLossText = "Wyprawa się skończy: stracisz poziom %d, %d złota i bronie.";
 
 // The error line the pause keeps showing when saving the run and quitting failed (the run goes on).
 inline constexpr const char* kPauseSaveFailedText = "Nie udało się zapisać wyprawy. Wyprawa trwa dalej.";

@@ -7,12 +7,13 @@ namespace game {
 
 PauseLeaveButton pauseLeaveButton(bool network, bool startTown, bool townRun) {
     // A network game always counts as a town run, so it always returns to the town.
+    // Only the starting town has no run under way to lose.
     if (network)
-        return startTown ? PauseLeaveButton{"Opuść pokój", PauseLeaveAction::EndRunToTown}
-                         : PauseLeaveButton{"Opuść grę i wróć do miasta", PauseLeaveAction::EndRunToTown};
-    if (startTown) return {"Menu główne", PauseLeaveAction::EndRunToTitle};
-    if (townRun) return {"Wróć do miasta", PauseLeaveAction::EndRunToTown};
-    return {"Porzuć wyprawę", PauseLeaveAction::EndRunToTitle};
+        return startTown ? PauseLeaveButton{"Opuść pokój", PauseLeaveAction::EndRunToTown, false}
+                         : PauseLeaveButton{"Opuść grę i wróć do miasta", PauseLeaveAction::EndRunToTown, true};
+    if (startTown) return {"Menu główne", PauseLeaveAction::EndRunToTitle, false};
+    if (townRun) return {"Wróć do miasta", PauseLeaveAction::EndRunToTown, true};
+    return {"Porzuć wyprawę", PauseLeaveAction::EndRunToTitle, true};
 }
 
 PauseLayout pauseLayout(float displayWidth) {

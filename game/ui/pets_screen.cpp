@@ -109,6 +109,10 @@ void Game::drawPetsScreen(const MenuNav& nav) {
 
     menuPanel(640.0f);
     menuCursor(nav, kPetsEntryCount);
+    if (const int moved = petsColumnMove(menuIndex, nav.left != 0, nav.right != 0); moved != menuIndex) {
+        menuIndex = moved;
+        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    }
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.05f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(620.0f, H * 0.93f), ImGuiCond_Always);
     ImGui::Begin("##pets", nullptr, kMenuWindowFlags);

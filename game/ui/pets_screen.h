@@ -24,6 +24,12 @@ inline constexpr DogUpgradeEntry kDogUpgradeEntries[kDogUpgradeEntryCount] = {
     {false, 5, 18}, {true, 0, 6},   {true, 1, 29}, {true, 2, 14},  {true, 3, 13},
 };
 
+// The cursor after a left or right press: the screen's entries stand in two columns (the dog or
+// no dog, the dog's talents beside the perks for the hero, the look editor beside "Wstecz"), and
+// left and right move to the entry of the same row in the other column (to the last one when that
+// column is shorter). Presses toward the outside leave the cursor where it is.
+int petsColumnMove(int index, bool left, bool right);
+
 // The row of kPetSkills and of Progress::petSkills that holds an upgrade: the four perks come
 // first, then the six talents.
 int dogUpgradeSkillRow(const DogUpgradeEntry& upgrade);

@@ -62,6 +62,21 @@ std::int32_t petNextArmourLevel(std::int32_t level) {
     return 0;
 }
 
+int petsColumnMove(int index, bool left, bool right) {
+    constexpr int kLeftTop = kDogUpgradeFirstEntry;      // "Ostre kły"
+    constexpr int kRightTop = kDogUpgradeFirstEntry + 6;  // "Więź"
+    constexpr int kRightLast = kDogUpgradeFirstEntry + kDogUpgradeEntryCount - 1;
+    if (right) {
+        if (index == 0 || index == 12) return index + 1;
+        if (index >= kLeftTop && index < kRightTop) return std::min(kRightTop + (index - kLeftTop), kRightLast);
+    }
+    if (left) {
+        if (index == 1 || index == 13) return index - 1;
+        if (index >= kRightTop && index <= kRightLast) return kLeftTop + (index - kRightTop);
+    }
+    return index;
+}
+
 bool dogUpgradeRow(Game& game, const MenuNav& nav, int entry, int icon, const char* name, int level, int highest) {
     const bool atHighest = level >= highest;
     const bool enabled = !atHighest && petFreeTalentPoints(game.progress) > 0;

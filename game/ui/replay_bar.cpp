@@ -18,7 +18,10 @@ void Game::drawReplayBar() {
     if (keys.left) replayPlayer.speed = std::max(1, replayPlayer.speed / 2);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 12.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+    // At the top centre, but below the HUD's top bar, the boss bar and a notice, which stand there too.
+    const float top =
+        std::max({12.0f, hudRects.topBar.y1 + 8.0f, hudRects.fury.y1 + 8.0f, hudRects.banner.y1 + 8.0f});
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, top), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.55f);
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoScrollbar |
@@ -46,6 +49,9 @@ void Game::drawReplayBar() {
 
     ImGui::TextColored(menuHintColour, engine::tr("Spacja: %s   Strzałki: prędkość %dx   Esc: wyjście"),
                        replayPlayer.paused ? engine::tr("wznów") : engine::tr("pauza"), replayPlayer.speed);
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    hudRects.replayBar = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
     ImGui::End();
 }
 

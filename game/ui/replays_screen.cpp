@@ -125,8 +125,12 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (menuButton("Wstecz", n, nav, 300.0f, true) || nav.back) {
         replayListError.clear();
-        screen = Screen::Title;
-        menuIndex = 7;  // the title's "Powtórki"
+        // Through setScreen, like every way back to the title: the run save is read again, the
+        // menu music comes back and the screens' flags are cleared. The cursor still returns to
+        // the title's "Powtórki", not to the saved run.
+        setScreen(Screen::Title);
+        menuIndex = 7;
+        focusRunSave = false;
     } else if (devUnlocked) {
         ImGui::SameLine();
         if (menuButton("Powtórki graczy (deweloper)", n + 1, nav, 340.0f, true)) {

@@ -56,4 +56,30 @@ struct PortalViewRecord {
     glm::vec4 rect{0.0f};  // normalised device coordinates
 };
 
+// A rectangle of the interface (interface units) by its corners; empty when it has no area.
+struct UiRect {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool overlaps(const UiRect& other) const {
+        return !empty() && !other.empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+    }
+};
+
+// Where this frame's HUD stands, written as the HUD draws itself, so that what is drawn over it
+// keeps clear of it; and where those overlays went. Empty when not drawn.
+struct HudRects {
+    UiRect topBar;       // "##hud"
+    UiRect fury;         // the boss bar and fury under the top bar
+    UiRect gold;         // "##gold"
+    UiRect minimap;      // the minimap with its frame and hint
+    UiRect localPanel;   // the local hero's panel at the top left
+    UiRect weaponStrip;  // the weapon slots at the bottom
+    UiRect mapTitle;     // over the HUD: the full map's title
+    UiRect banner;       // the centre notice
+    UiRect replayBar;    // the replay's bar
+};
+
 }  // namespace game

@@ -53,6 +53,7 @@ void Game::drawWeaponSlots() {
 
     const ImVec2 panelMin(l.left - 2.0f * e, yt - 2.0f * e);
     const ImVec2 panelMax(l.left + l.scale * l.natural + 2.0f * e, l.bottom + 1.5f * e);
+    hudRects.weaponStrip = {panelMin.x, panelMin.y, panelMax.x, panelMax.y};
     if (hud)
         uiAtlases.drawHudPanel(list, panelMin, panelMax, 0.85f);
     else

@@ -25,13 +25,21 @@ bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, 
 }
 
 void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha) {
+                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha, const glm::vec4& avoid) {
     if (list == nullptr || text == nullptr) return;
     ImFont* font = ImGui::GetFont();
     const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
-    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
-    const ImVec2 at((ndc.x * 0.5f + 0.5f) * viewSize.x + viewOrigin.x - width * 0.5f,
-                    (0.5f - ndc.y * 0.5f) * viewSize.y + viewOrigin.y);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    ImVec2 at((ndc.x * 0.5f + 0.5f) * viewSize.x + viewOrigin.x - extent.x * 0.5f,
+              (0.5f - ndc.y * 0.5f) * viewSize.y + viewOrigin.y);
+    const bool meets = avoid.z > avoid.x && avoid.w > avoid.y && at.x < avoid.z && avoid.x < at.x + extent.x + 1.0f &&
+                       at.y < avoid.w && avoid.y < at.y + extent.y + 1.0f;
+    if (meets) {
+        if (avoid.x - 4.0f - extent.x - 1.0f >= viewOrigin.x)
+            at.x = avoid.x - 4.0f - extent.x - 1.0f;
+        else
+            at.y = avoid.w + 4.0f;
+    }
     list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, shadowAlpha), text);
     list->AddText(font, size, at, colour, text);
 }

@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 struct ImDrawList;
 
@@ -27,9 +28,12 @@ bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, 
                        float& w);
 
 // Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20):
-// first in black with the shadow's alpha at (+1, +1), then in the colour.
+// first in black with the shadow's alpha at (+1, +1), then in the colour. A label that would meet
+// the avoided rectangle (x0, y0, x1, y1; none when empty) moves left of it, or below it when there
+// is no room on the left.
 void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha);
+                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha,
+                       const glm::vec4& avoid = glm::vec4(0.0f));
 
 // A label at a world point (at most 127 characters), shown up to a clip w of maxDistance; the
 // landmark names use it.

@@ -416,8 +416,8 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 }
 
-void Game::drawMap() {
-    if (mapHalfSize <= 0.0f) return;
+glm::vec4 Game::drawMap(float titleTop) {
+    if (mapHalfSize <= 0.0f) return glm::vec4(0.0f);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = display.x, height = display.y;
@@ -461,8 +461,11 @@ void Game::drawMap() {
     char heading[96];
     std::snprintf(heading, sizeof heading, engine::tr("MAPA  Wrogowie: %d"), static_cast<int>(enemies.size()));
     const float titleSize = 0.75f * title;
-    centredText(list, titleSize, width / 2.0f, 8.0f, IM_COL32(240, 199, 94, 255), IM_COL32(0, 0, 0, 220), 1.5f,
+    centredText(list, titleSize, width / 2.0f, titleTop, IM_COL32(240, 199, 94, 255), IM_COL32(0, 0, 0, 220), 1.5f,
                 heading);
+    const float titleWidth = textWidth(titleSize, heading);
+    const glm::vec4 titleBox(width / 2.0f - titleWidth / 2.0f, titleTop, width / 2.0f + titleWidth / 2.0f + 1.5f,
+                             titleTop + titleSize + 1.5f);
     {
         const float size = 0.8f * titleSize;
         list->AddText(ImGui::GetFont(), size, ImVec2(view.centreX - textWidth(size, "N") * 0.5f, low.y + 4.0f),
@@ -487,6 +490,7 @@ void Game::drawMap() {
         x += icon + 6.0f + textWidth(textSize, text) + 1.4f * textSize;
     }
     list->AddText(ImGui::GetFont(), textSize, ImVec2(x, textTop), IM_COL32(170, 160, 140, 255), hint);
+    return titleBox;
 }
 
 float Game::drawMinimap(float top) {

@@ -68,6 +68,13 @@ TEST_F(HeroScreens, ClassListClassDetailAndTalents) {
     const Brightness talents = draw("talenty.png");
     EXPECT_GT(talents.left, 3000);
     EXPECT_EQ(g.screen, game::Screen::Talents);
+
+    // The cursor on a greyed talent ("Druga szansa" costs more than the free points): the row
+    // keeps its grey skin with the selected outline round it.
+    g.menuIndex = 5;
+    const Brightness greyed = draw("talenty_szary_wybrany.png");
+    EXPECT_GT(greyed.left, 3000);
+    EXPECT_EQ(g.menuIndex, 5);
 }
 
 }  // namespace

@@ -92,8 +92,9 @@ ButtonLook buttonLook(int state) {
             return {hex(0x1A1222), hex(0x3A2B4A), pal::kGold, darken(pal::kGold, 0.2f), 1.0f, 0.15f};
         case 3:  // disabled: grey and faded
             return {hex(0x3A3640), hex(0x26232B), hex(0x6E6870), hex(0x57525A), 0.72f, 0.0f};
-        default:  // normal
-            return {hex(0x3B2D4C), hex(0x1E1628), darken(pal::kGold, 0.3f), hex(0x8A7452), 1.0f, 0.0f};
+        default:  // normal: a dull bronze rim, so that only the selected button shines in gold
+            return {hex(0x3B2D4C), hex(0x1E1628), saturate(darken(pal::kGold, 0.55f), 0.55f), hex(0x5E5244), 1.0f,
+                    0.0f};
     }
 }
 

@@ -62,7 +62,7 @@ std::size_t countOf(const std::string& haystack, const std::string& needle) {
 }
 
 TEST(TranslationTable, HasEveryRowWithBothTexts) {
-    ASSERT_EQ(kTranslationPairCount, 1339u);
+    ASSERT_EQ(kTranslationPairCount, 1342u);
     for (std::size_t i = 0; i < kTranslationPairCount; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NE(kTranslationPairs[i].polish, nullptr);
@@ -98,6 +98,8 @@ TEST(TranslationTable, KeepsTellingRowsByteForByte) {
         {207, "+25% obrażeń ugryzienia psa", "+25% pet bite damage"},
         {1313, "Język / Language", "Language / Język"},
         {1338, "Tab: oryginały / tłumaczenia", "Tab: originals / translations"},
+        {1339, "Nie udało się zapisać wyprawy. Wyprawa trwa dalej.", "Could not save the run. The run goes on."},
+        {1341, "%s   %s   %d zabitych", "%s   %s   %d kills"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);
@@ -136,7 +138,7 @@ TEST(TranslationTable, BothSidesCarryTheSameConversions) {
         withConversions += converts;
         withPlainPercent += plain;
     }
-    EXPECT_EQ(withConversions, 237);
+    EXPECT_EQ(withConversions, 239);
     EXPECT_EQ(withPlainPercent, 32);
 }
 

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -143,6 +144,56 @@ TEST_F(ShopLabelsTest, CardFadesInForTheGoodTheHeroStandsAt) {
     g.drawShopLabels(ImGui::GetBackgroundDrawList(), viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
     EXPECT_EQ(ImGui::GetBackgroundDrawList()->VtxBuffer.Size, 0);
     EXPECT_EQ(g.shopCards[0].fade, fade);
+}
+
+// While a run waits, the town's line about it stands low in the view; the purchase card rises to
+// the same height at a stall, so the line then goes above the card, and comes back down after.
+TEST_F(ShopLabelsTest, TheWaitingRunLineStandsAboveThePurchaseCard) {
+    testsupport::ImGuiFrames frames;
+    game::Game& g = *game;
+    g.screen = game::Screen::InRun;
+    g.inTown = true;
+    g.runWaiting = 1;
+    g.stage = 1;
+    g.shopItems = {goodAt({0.0f, -3.0f})};
+    g.heroes[0].joined = true;
+    g.heroes[0].gold = 100;
+    const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f) *
+                               glm::lookAt(glm::vec3(0.0f, 6.0f, 8.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec2 size(1600.0f, 900.0f);
+    // The line's backing box: its top and bottom in this frame.
+    const auto lineBox = [&](float& top, float& bottom) {
+        frames.next();
+        ImDrawList* list = ImGui::GetBackgroundDrawList();
+        g.drawShopLabels(list, viewProj, {0.0f, 0.0f}, size, 0);
+        const int mark = list->VtxBuffer.Size;
+        g.drawTownPortalHint(list, ImGui::GetFont(), viewProj, {0.0f, 0.0f}, size, 0);
+        top = 1e9f;
+        bottom = -1e9f;
+        for (int i = mark; i < list->VtxBuffer.Size; ++i) {
+            if (list->VtxBuffer[i].col != IM_COL32(20, 16, 40, 150)) continue;
+            top = std::min(top, list->VtxBuffer[i].pos.y);
+            bottom = std::max(bottom, list->VtxBuffer[i].pos.y);
+        }
+    };
+    float top = 0.0f, bottom = 0.0f;
+    g.heroes[0].position = {0.0f, 30.0f};  // away from the stall
+    lineBox(top, bottom);
+    EXPECT_EQ(g.shopCards[0].drawnTop, 0.0f);
+    EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
+
+    g.heroes[0].position = {0.0f, -2.0f};  // at the stall: the card rises over several frames
+    for (int i = 0; i < 12; ++i) {
+        lineBox(top, bottom);
+        ASSERT_GT(g.shopCards[0].drawnTop, 0.0f);
+        EXPECT_LT(bottom, g.shopCards[0].drawnTop) << "frame " << i;
+    }
+    EXPECT_LT((top + bottom) / 2.0f, 0.86f * size.y - 10.0f);  // the card does reach the line's place
+
+    g.heroes[0].position = {0.0f, 30.0f};
+    for (int i = 0; i < 12; ++i) lineBox(top, bottom);
+    EXPECT_EQ(g.shopCards[0].drawnTop, 0.0f);
+    EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
 }
 
 }  // namespace

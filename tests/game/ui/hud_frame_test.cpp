@@ -9,7 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 
+#include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/level_up.h"
 #include "support/imgui_frame.h"
@@ -216,6 +218,38 @@ TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {
     EXPECT_STREQ(game->stripPromptPrefix(prompt), "Kup");
     EXPECT_STREQ(prompt, "[E / X] Kup");
     EXPECT_EQ(game->stripPromptPrefix(nullptr), nullptr);
+}
+
+// The town's "next" line names where the teleporter leads: the following stage after a finished
+// one, but the waiting stage itself while a run waits behind a gate (as the town's banner says).
+TEST_F(HudFrame, TheTownNamesTheWaitingStageAsTheNextOne) {
+    const int language = engine::currentLanguage();
+    engine::setLanguage(engine::kLanguagePolish);
+    const auto nextLine = [this] {
+        frames.next();
+        ImGui::LogToBuffer();
+        game->drawUi(engine::FrameInfo{});
+        const std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+        ImGui::LogFinish();
+        const std::size_t at = text.find("Czas stoi. Dalej");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+    };
+    game->inTown = true;
+    struct Case {
+        std::int32_t stage;
+        std::uint8_t waiting;
+        const char* next;
+    } const cases[] = {
+        {0, 0, "Etap 1"}, {1, 0, "Etap 2"}, {3, 0, "Król Nekromantów"}, {1, 1, "Etap 1"}, {3, 1, "Etap 3"},
+    };
+    for (const Case& c : cases) {
+        game->stage = c.stage;
+        game->runWaiting = c.waiting;
+        const std::string line = nextLine();
+        EXPECT_NE(line.find(c.next), std::string::npos) << c.stage << " " << int(c.waiting) << ": " << line;
+    }
+    game->runWaiting = 0;
+    engine::setLanguage(static_cast<std::uint8_t>(language));
 }
 
 }  // namespace

@@ -218,4 +218,38 @@ TEST_F(MenuButtons, WithoutTheButtonImageTheFlatSkinShowsTheSelection) {
     ImGui::End();
 }
 
+// With the button image, a disabled entry is drawn in its grey state whether or not the cursor is
+// on it; under the cursor it still gets the selected outline and a dimmed marker, so the cursor
+// never seems to vanish (or to sit on the next enabled button).
+TEST_F(MenuButtons, ADisabledEntryUnderTheCursorStillShowsTheCursor) {
+    game::Game& g = *menu.game;
+    g.uiAtlases.buttons.id = 7;  // drawn as a texture name only: no GL in this test
+    g.uiAtlases.buttons.width = 512;
+    g.uiAtlases.buttons.height = 448;
+    ASSERT_TRUE(g.uiAtlases.buttonSkinUsable());
+    const ImU32 outline = IM_COL32(185, 152, 85, 255);
+    const ImU32 dimmedMarker = IM_COL32(150, 140, 160, 255);
+    struct Case {
+        bool enabled, selected, outline, marker;
+    } const cases[] = {
+        {false, true, true, true}, {false, false, false, false}, {true, true, false, false}, {true, false, false, false}};
+    for (const Case& c : cases) {
+        g.menuIndex = c.selected ? 0 : 1;
+        menu.frames.next();
+        ImGui::Begin("##skinned", nullptr, game::kMenuWindowFlags);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const int mark = list->VtxBuffer.Size;
+        g.menuButton("Talenty", 0, {}, 340.0f, c.enabled);
+        bool hasOutline = false, hasMarker = false;
+        for (int i = mark; i < list->VtxBuffer.Size; ++i) {
+            hasOutline |= list->VtxBuffer[i].col == outline;
+            hasMarker |= list->VtxBuffer[i].col == dimmedMarker;
+        }
+        ImGui::End();
+        EXPECT_EQ(hasOutline, c.outline) << c.enabled << c.selected;
+        EXPECT_EQ(hasMarker, c.marker) << c.enabled << c.selected;
+    }
+    g.uiAtlases.buttons.id = 0;
+}
+
 }  // namespace

@@ -4,12 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
+#include <imgui_internal.h>
+
+#include "engine/text/translate.h"
 #include "game/ui/pause_menu.h"
 #include "support/menu_harness.h"
 #include "support/temp_folders.h"
 
 namespace {
+
+// The language for one test, and the one before it back at the end.
+class LanguageScope {
+public:
+    explicit LanguageScope(int language) : before_(engine::currentLanguage()) {
+        engine::setLanguage(static_cast<std::uint8_t>(language));
+    }
+    ~LanguageScope() { engine::setLanguage(static_cast<std::uint8_t>(before_)); }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+private:
+    int before_;
+};
 
 using game::PauseLeaveAction;
 using game::Screen;
@@ -35,6 +53,8 @@ TEST(PauseLeaveButton, BySituation) {
         const game::PauseLeaveButton b = game::pauseLeaveButton(c.network, c.startTown, c.townRun);
         EXPECT_STREQ(b.label, c.label);
         EXPECT_EQ(b.action, c.action) << c.label;
+        // Only the starting town has no run under way to lose.
+        EXPECT_EQ(b.endsRun, !c.startTown) << c.label;
     }
     EXPECT_EQ(game::pauseEntryCount(false), 4);
     EXPECT_EQ(game::pauseLeaveEntry(false), 3);
@@ -77,6 +97,16 @@ protected:
         menu.press(nav);
         menu.frames.next();
         g.drawPauseMenu(nav);
+    }
+    // A frame whose printed texts (not the buttons' labels, which are drawn) are returned.
+    std::string loggedFrame(const game::MenuNav& nav = {}) {
+        menu.press(nav);
+        menu.frames.next();
+        ImGui::LogToBuffer();
+        g.drawPauseMenu(nav);
+        const std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
+        ImGui::LogFinish();
+        return text;
     }
 
     testsupport::MenuHarness menu;
@@ -152,10 +182,84 @@ TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
     frame(navDown());
     EXPECT_EQ(g.menuIndex, 0);
     frame(navUp());
-    frame(navConfirm());  // "Porzuć wyprawę"
+    frame(navConfirm());  // "Porzuć wyprawę" asks first
+    EXPECT_EQ(g.screen, Screen::InRun);
+    frame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
     EXPECT_TRUE(g.runEnded);
     EXPECT_EQ(g.progress.runs, 1);
+}
+
+// Leaving a run under way loses its level, gold and weapons: the first press only asks and says
+// so, moving away takes the question back, and the second press on the button leaves.
+TEST_F(PauseFlow, LeavingARunTakesASecondPressAndSaysWhatIsLost) {
+    LanguageScope polish(engine::kLanguagePolish);
+    g.runSavable = false;
+    g.heroes[0].level = 7;
+    g.heroes[0].gold = 345;
+    char loss[160];
+    std::snprintf(loss, sizeof loss, game::kPauseLeaveLossText, 7, 345);
+
+    g.menuIndex = 3;
+    EXPECT_NE(loggedFrame(navConfirm()).find(loss), std::string::npos);  // the line comes with the question
+    EXPECT_TRUE(g.pauseLeaveConfirm);
+    EXPECT_FALSE(g.runEnded);
+    EXPECT_NE(loggedFrame().find(loss), std::string::npos);
+
+    frame(navDown());  // the cursor wraps to "Wznów": the question is gone
+    EXPECT_FALSE(g.pauseLeaveConfirm);
+    EXPECT_EQ(loggedFrame().find(loss), std::string::npos);
+    frame(navUp());
+    frame(navConfirm());
+    EXPECT_TRUE(g.pauseLeaveConfirm);
+    frame(navBack());  // resuming forgets it too
+    EXPECT_FALSE(g.pauseLeaveConfirm);
+    EXPECT_FALSE(g.runEnded);
+
+    // A town run left on a stage: "Wróć do miasta" twice ends it and starts the town afresh.
+    g.startTownRun();
+    g.inTown = false;
+    g.stage = 2;
+    g.simMode = SimMode::Paused;
+    g.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
+    frame(navConfirm());
+    EXPECT_FALSE(g.runEnded);
+    EXPECT_EQ(g.stage, 2);
+    frame(navConfirm());
+    EXPECT_EQ(g.progress.runs, 1);
+    EXPECT_TRUE(g.inTown);
+    EXPECT_EQ(g.stage, 0);
+    EXPECT_FALSE(g.pauseLeaveConfirm);
+
+    // In the starting town there is nothing to lose: "Menu główne" leaves at once.
+    g.simMode = SimMode::Paused;
+    g.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
+    frame(navConfirm());
+    EXPECT_EQ(g.screen, Screen::Title);
+    EXPECT_EQ(g.progress.runs, 2);
+}
+
+// In the town the line under the title names the place, as the HUD does, not "Etap 0".
+TEST_F(PauseFlow, TheTownLineNamesThePlace) {
+    LanguageScope polish(engine::kLanguagePolish);
+    g.startTownRun();
+    g.simMode = SimMode::Paused;
+    const std::string town = loggedFrame();
+    EXPECT_EQ(town.find("Etap 0"), std::string::npos) << town;
+    EXPECT_NE(town.find(g.isMarketTown() ? "Miasto   00:00   0 zabitych" : "Sklep wędrowca   00:00   0 zabitych"),
+              std::string::npos)
+        << town;
+    g.inTown = false;
+    g.stage = 2;
+    EXPECT_NE(loggedFrame().find("Etap 2   00:00   0 zabitych"), std::string::npos);
+}
+
+// Every text the pause shows of its own has its English row.
+TEST(PauseTexts, AreTranslated) {
+    LanguageScope english(engine::kLanguageEnglish);
+    for (const char* text : {game::kPauseSaveFailedText, game::kPauseLeaveLossText, game::kPauseLeaveConfirmLabel,
+                             "%s   %s   %d zabitych", "Miasto", "Sklep wędrowca"})
+        EXPECT_STRNE(engine::tr(text), text) << text;
 }
 
 TEST_F(PauseFlow, AFailedSaveAndQuitKeepsTheRunPausedWithAnErrorLine) {
@@ -173,9 +277,9 @@ TEST_F(PauseFlow, AFailedSaveAndQuitKeepsTheRunPausedWithAnErrorLine) {
     EXPECT_EQ(g.simMode, SimMode::Paused);
     EXPECT_FALSE(g.runEnded);
     EXPECT_EQ(g.progress.runs, 0);
-    EXPECT_EQ(g.runSaveMessage, game::kPauseSaveFailedText);
+    EXPECT_EQ(g.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
     frame();  // the pause is still there, with the line, until it is resumed
-    EXPECT_EQ(g.runSaveMessage, game::kPauseSaveFailedText);
+    EXPECT_EQ(g.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
     frame(navBack());
     EXPECT_EQ(g.simMode, SimMode::Running);
     EXPECT_TRUE(g.runSaveMessage.empty());

@@ -215,4 +215,28 @@ TEST_F(PetsScreen, DogChoiceInformationWindowAndTheWaysOut) {
     EXPECT_EQ(g.menuIndex, 4);
 }
 
+// The entries stand in two columns: left and right cross to the same row of the other column (the
+// last row of the shorter one), presses toward the outside stay, and a cross plays the move sound.
+TEST_F(PetsScreen, LeftAndRightCrossBetweenTheColumns) {
+    struct Case {
+        int from;
+        bool right;
+        int to;
+    } const cases[] = {
+        {0, true, 1},   {1, false, 0},  {0, false, 0},  {1, true, 1},    // the dog or no dog
+        {2, true, 8},   {5, true, 11},  {7, true, 11},  {2, false, 2},   // the dog's talents
+        {8, false, 2},  {11, false, 5}, {9, true, 9},                    // the perks for the hero
+        {12, true, 13}, {13, false, 12}, {13, true, 13}, {12, false, 12},  // look editor and "Wstecz"
+    };
+    for (const Case& c : cases) {
+        g.menuIndex = c.from;
+        menu.screenFrame();
+        menu.heard();
+        menu.screenFrame(c.right ? testsupport::navRight() : testsupport::navLeft());
+        EXPECT_EQ(g.menuIndex, c.to) << c.from << (c.right ? " right" : " left");
+        EXPECT_EQ(heard(engine::SfxId::UiMove), c.to != c.from) << c.from;
+        EXPECT_EQ(g.screen, Screen::Pets);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <set>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/ui/title_screen.h"
 #include "support/menu_harness.h"
 #include "support/replay_request_sink.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -253,6 +256,35 @@ TEST_F(ReplaysScreen, BackLeavesTheServerViewForTheListAndTheListForTheTitle) {
     EXPECT_EQ(g.screen, Screen::Title);
     EXPECT_EQ(g.menuIndex, 7);
     EXPECT_TRUE(g.replayListError.empty());
+}
+
+// The way back to the title is the one every screen takes into it: the run save is read again,
+// the menu music comes back and the screens' flags are cleared; the cursor lands on "Powtórki"
+// even when a saved run would otherwise take it.
+TEST_F(ReplaysScreen, BackReachesTheTitleLikeEveryOtherWayIn) {
+    testsupport::TempPreferenceFolder preferences;
+    g.runSave.exists = true;  // seen before the file went away
+    g.musicCategory = engine::kMusicTown;
+    g.abandonConfirm = true;
+    g.settingsOverlay = true;
+    g.menuIndex = 2;
+    menu.screenFrame(navBack());
+    EXPECT_EQ(g.screen, Screen::Title);
+    EXPECT_EQ(g.menuIndex, 7);
+    EXPECT_FALSE(g.runSave.exists);
+    EXPECT_EQ(g.musicCategory, engine::kMusicMenu);
+    EXPECT_FALSE(g.abandonConfirm);
+    EXPECT_FALSE(g.settingsOverlay);
+
+    // With a run save on disk the title's panel shows it, and the cursor stays on "Powtórki".
+    std::filesystem::create_directories(std::filesystem::path(g.runSavePath()).parent_path());
+    std::ofstream(g.runSavePath(), std::ios::binary) << "not a run save";
+    g.screen = Screen::Replays;
+    menu.screenFrame(navBack());
+    EXPECT_TRUE(g.runSave.exists);
+    menu.screenFrame();
+    EXPECT_EQ(g.screen, Screen::Title);
+    EXPECT_EQ(g.menuIndex, 7);
 }
 
 TEST_F(ReplaysScreen, TheServerViewAsksForTheListAndDownloadsTheChosenEntryOnce) {

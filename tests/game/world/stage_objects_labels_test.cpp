@@ -129,6 +129,37 @@ TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
     EXPECT_NEAR(meanX(shadow) - meanX(challenge), 1.0f, 1e-3f);
 }
 
+// The minimap is drawn over the world's labels: a shrine's label that would run under it (the
+// running challenge's count, say) steps aside to its left, whole.
+TEST_F(LabelDrawing, AShrineLabelStepsAsideFromTheMinimap) {
+    game->shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
+    const ImU32 challenge = ImGui::ColorConvertFloat4ToU32(ImVec4(0.45f, 0.75f, 1.0f, 1.0f));
+    // The label's box among the vertices from the given one on.
+    const auto box = [&](int from) {
+        game::UiRect r{1e9f, 1e9f, -1e9f, -1e9f};
+        for (int i = from; i < list->VtxBuffer.Size; ++i) {
+            const ImDrawVert& v = list->VtxBuffer[i];
+            if (v.col != challenge) continue;
+            r = {std::min(r.x0, v.pos.x), std::min(r.y0, v.pos.y), std::max(r.x1, v.pos.x), std::max(r.y1, v.pos.y)};
+        }
+        return r;
+    };
+    game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    const game::UiRect free = box(0);
+    ASSERT_FALSE(free.empty());
+
+    // A minimap over the label's right half.
+    const float middle = 0.5f * (free.x0 + free.x1);
+    game->hudRects.minimap = {middle, free.y0 - 100.0f, middle + 300.0f, free.y1 + 100.0f};
+    const int mark = list->VtxBuffer.Size;
+    game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
+    const game::UiRect aside = box(mark);
+    EXPECT_FALSE(aside.overlaps(game->hudRects.minimap));
+    EXPECT_NEAR(aside.x1 - aside.x0, free.x1 - free.x0, 0.5f);  // the same text, whole
+    EXPECT_NEAR(aside.y0, free.y0, 0.5f);
+    EXPECT_LT(aside.x1, game->hudRects.minimap.x0);
+}
+
 TEST_F(LabelDrawing, WorldLabelsUpToTheirDistanceInTheirColour) {
     const game::WorldLabelContext context{list, viewProjection, {100.0f, 50.0f}, {640.0f, 360.0f}, 0};
     const ImU32 gold = IM_COL32(240, 205, 120, 230);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -158,6 +159,28 @@ TEST(ChangelogFiles, BothParseIntoVersionsSectionsAndBullets) {
                 EXPECT_FALSE(hasVisibleMarks(t)) << line;
             }
         }
+    }
+}
+
+// The change logs tell only what this build has. The words of a feature leave this list when it
+// joins the build: the town's islets and the player's island, and online play (server, chat,
+// network games).
+TEST(ChangelogFiles, AnnounceNoFeatureTheBuildLacks) {
+    struct File {
+        const char* name;
+        std::vector<const char*> words;
+    } const files[] = {
+        {"CHANGELOG.md", {"wysepk", "wysp", "serwer", "czat", "sieci"}},
+        {"CHANGELOG.en.md", {"islet", "island", "server", "chat", "network"}},
+    };
+    for (const File& file : files) {
+        std::string text = readAsset(file.name);
+        ASSERT_FALSE(text.empty()) << file.name;
+        // Lower case (ASCII is enough for these words), and only what the screen shows.
+        text = text.substr(text.find("\n## "));
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (const char* word : file.words) EXPECT_EQ(text.find(word), std::string::npos) << file.name << ": " << word;
     }
 }
 

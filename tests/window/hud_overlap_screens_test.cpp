@@ -1,0 +1,185 @@
+// What is drawn over the in-run HUD keeps clear of it: the full map's title, a long notice, the
+// replay bar (under a boss bar) and the pause screen are drawn over a full HUD in a real window,
+// and none of their rectangles may meet the HUD's top bar, gold, minimap or hero panel. The
+// game-over screen with a level gained shows its experience line whole. In English, whose texts
+// are the longer ones here; the pictures go to the screenshots folder.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "support/interface_screens.h"
+
+namespace {
+
+using game::UiRect;
+
+// A hero well into a run: level, wounds, upgrades, items (a row of tiles) and a dog.
+void equipHero(game::HeroState& hero) {
+    hero.joined = true;
+    hero.heroClass = 2;
+    hero.level = 12;
+    hero.xp = 30;
+    hero.maxHp = 140.0f;
+    hero.hp = 63.0f;
+    hero.lives = 2;
+    hero.gold = 1275;
+    hero.stats[0] = 3;
+    hero.stats[1] = 1;
+    hero.stats[4] = 2;
+    hero.stats[6] = 2;
+    hero.items[1] = 1;
+    hero.items[3] = 2;
+    hero.items[14] = 1;
+    hero.items[20] = 3;
+    hero.weapons[0].level = 3;
+    hero.weapons[7].level = 2;
+    hero.dog.active = true;
+    hero.dog.level = 7;
+}
+
+UiRect windowRect(const char* name) {
+    const ImGuiWindow* w = ImGui::FindWindowByName(name);
+    if (w == nullptr || !w->WasActive) return {};
+    return {w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
+}
+
+std::string text(const UiRect& r) {
+    return "(" + std::to_string(int(r.x0)) + ", " + std::to_string(int(r.y0)) + ")-(" + std::to_string(int(r.x1)) +
+           ", " + std::to_string(int(r.y1)) + ")";
+}
+
+class HudOverlap : public testsupport::InterfaceScreenTest {
+protected:
+    void SetUp() override {
+        InterfaceScreenTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        language_ = engine::currentLanguage();
+        engine::setLanguage(engine::kLanguageEnglish);
+        game->screen = game::Screen::InRun;
+        game->stage = 2;
+        game->runTime = 437.6f;
+        game->kills = 1234;
+        game->teleporterState = 1;  // the top bar at its tallest, with the charge
+        game->teleporterCharge = 0.42f;
+        game->mapHalfSize = 120.0f;  // a map to draw (an empty one)
+        equipHero(game->heroes[0]);
+    }
+    void TearDown() override {
+        engine::setLanguage(static_cast<std::uint8_t>(language_));
+        InterfaceScreenTest::TearDown();
+    }
+
+    void draw(const std::string& name) { drawInterface(name, glm::vec3(0.3f, 0.32f, 0.36f)); }
+
+    // The rectangle drawn over the HUD meets none of the HUD's own.
+    void expectClear(const char* what, const UiRect& over) {
+        ASSERT_FALSE(over.empty()) << what << " was not drawn";
+        const game::HudRects& hud = game->hudRects;
+        const struct {
+            const char* name;
+            UiRect rect;
+        } parts[] = {{"top bar", hud.topBar},
+                     {"boss bar", hud.fury},
+                     {"gold", hud.gold},
+                     {"minimap", hud.minimap},
+                     {"hero panel", hud.localPanel},
+                     {"weapon strip", hud.weaponStrip}};
+        for (const auto& part : parts)
+            EXPECT_FALSE(over.overlaps(part.rect)) << what << " " << text(over) << " meets the " << part.name << " "
+                                                   << text(part.rect);
+    }
+
+private:
+    int language_ = 0;
+};
+
+// One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per
+// process, so a second window and context in the same process would find them stale.
+TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
+    game::Game& g = *game;
+
+    draw("nakladki_hud.png");
+    ASSERT_FALSE(g.hudRects.topBar.empty());
+    ASSERT_FALSE(g.hudRects.localPanel.empty());
+    ASSERT_FALSE(g.hudRects.minimap.empty());
+    ASSERT_FALSE(g.hudRects.gold.empty());
+
+    g.mapOpen = true;
+    draw("nakladki_mapa.png");
+    expectClear("the map's title", g.hudRects.mapTitle);
+    g.mapOpen = false;
+
+    // The notices that ran into the minimap: the town's and the shrine challenge's.
+    g.inTown = true;
+    g.noticeTimer = 2.0f;
+    g.noticeText = engine::tr("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");
+    draw("nakladki_napis_miasto.png");
+    expectClear("the town's notice", g.hudRects.banner);
+    g.inTown = false;
+    g.noticeText = engine::tr("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
+    draw("nakladki_napis_wyzwanie.png");
+    expectClear("the challenge notice", g.hudRects.banner);
+    g.noticeTimer = 0.0f;
+
+    // A replay of a boss fight: the bar goes below the top bar and the boss bar.
+    game::EnemyState boss;
+    boss.id = 77;
+    boss.kind = static_cast<std::uint8_t>(game::EnemyKind::Necromancer);
+    boss.hp = 900.0f;
+    g.enemies.push_back(boss);
+    g.bossId = 77;
+    g.bossMaxHp = 2000.0f;
+    g.replayPlayer.playing = true;
+    g.replayPlayer.setup.nick = "Żaneta";
+    draw("nakladki_powtorka.png");
+    ASSERT_FALSE(g.hudRects.fury.empty());
+    expectClear("the replay bar", g.hudRects.replayBar);
+    // A notice during the replay: the bar makes room for it.
+    g.noticeTimer = 2.0f;
+    g.noticeText = engine::tr("Nekromanta wpada w szał!");
+    draw("nakladki_powtorka_napis.png");
+    expectClear("the notice in a replay", g.hudRects.banner);
+    expectClear("the replay bar under a notice", g.hudRects.replayBar);
+    EXPECT_FALSE(g.hudRects.replayBar.overlaps(g.hudRects.banner));
+    g.noticeTimer = 0.0f;
+    g.replayPlayer.playing = false;
+    g.enemies.clear();
+    g.bossId = 0;
+
+    // The pause: its menu and both panels. The minimap and the weapon strip lie under its dimming
+    // like the world.
+    g.simMode = game::SimMode::Paused;
+    g.pausedSimMode = game::SimMode::Running;
+    draw("nakladki_pauza.png");
+    draw("nakladki_pauza.png");  // the menu settles at its own height
+    g.hudRects.minimap = {};
+    g.hudRects.weaponStrip = {};
+    for (const char* name : {"##pause", "##inventory", "##stats"}) expectClear(name, windowRect(name));
+    // Leaving asks first and says what goes with the run, in a menu that grew a line.
+    g.menuIndex = 3;
+    g.pauseLeaveConfirm = true;
+    draw("nakladki_pauza_porzuc.png");
+    draw("nakladki_pauza_porzuc.png");
+    EXPECT_TRUE(g.pauseLeaveConfirm);
+    g.hudRects.minimap = {};
+    g.hudRects.weaponStrip = {};
+    expectClear("the asking pause", windowRect("##pause"));
+    g.pauseLeaveConfirm = false;
+    g.menuIndex = 0;
+
+    // The game over with a level gained: the level line stays whole, on its own line if need be.
+    g.simMode = game::SimMode::RunOver;
+    g.runEndTime = g.renderTime - 5.0f;
+    g.runXpReward = 41;
+    g.heroLevelBeforeRun = 1;
+    g.progress.heroXp = 60;  // level 3
+    draw("nakladki_koniec_awans.png");
+}
+
+}  // namespace
