@@ -1091,6 +1091,9 @@ public:
     void botPickFirstOffers();
     void setGateTestTarget();
     InputCommand gateTestBotInput(bool disabled, InputCommand& command);
+    // ---- Fountain test (tools/autotest/fountain_test.cpp) ----
+    void runFountainTest(float frameDt);
+    void finishFountainTest(bool ok, const std::string& text);
 
     // ---- Replay recording (game/records/replay_recording.cpp) ----
     void startRecording();
