@@ -187,6 +187,7 @@ void Game::tick(float dt) {
 
     if (inTown) {
         townTick(dt);
+        applyHeroChangeCommands();
         updateTeleporter(dt);
         updatePortalTransition(dt);
         updatePets(dt);

@@ -57,6 +57,7 @@
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
+#include "game/town/fountain.h"
 #include "game/town/island.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
@@ -306,6 +307,25 @@ public:
     // What the hero pays for the good: 10 % of its base price more for every item the hero bought
     // in the town during this run; healing (or no hero) at its base price.
     std::int32_t shopPrice(const ShopItem& good, std::int32_t hero) const;
+
+    // ---- Hero fountain: its rules and entries (game/town/fountain.cpp), the panel's input
+    //      (game/town/fountain_input.cpp), the change of class in the step
+    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/fountain_panel.cpp) ------
+    // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
+    bool fountainLocked() const;
+    bool atHeroSpring() const;
+    std::vector<FountainAction> fountainEntries() const;
+    bool fountainEntryEnabled(FountainAction id) const;
+    void activateFountainEntry(FountainAction id);
+    void closeFountain();
+    // Once per frame, before the frame's presses are latched for the step.
+    void fountainPanelInput();
+    void drawFountainPanel();
+    // The change goes into the hero's next step command and is made by the step.
+    void requestHeroChange(int hero, int heroClass);
+    std::int32_t takePendingHeroChange(int hero);
+    void applyHeroChangeCommands();
+    void changeHeroClass(int hero, int heroClass);
 
     // ---- Cloud travel (game/town/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
     // True when it started the party's departure.
@@ -1079,6 +1099,9 @@ public:
     void botPickFirstOffers();
     void setGateTestTarget();
     InputCommand gateTestBotInput(bool disabled, InputCommand& command);
+    // ---- Fountain test (tools/autotest/fountain_test.cpp) ----
+    void runFountainTest(float frameDt);
+    void finishFountainTest(bool ok, const std::string& text);
 
     // ---- Replay recording (game/records/replay_recording.cpp) ----
     void startRecording();
@@ -1447,6 +1470,20 @@ public:
     std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
     float runEndTime = 0.0f;          // renderTime when the run ended
     std::vector<std::uint8_t> runAchievements;
+
+    // The hero fountain's panel: open, the abandon confirmation shown, the hero slot it acts for,
+    // its cursor and selected class, the menu presses handed on to its look editor, each slot's
+    // class change waiting for the next step command (64 + class, -1 none) and the presses the
+    // fountain test injects.
+    std::uint8_t fountainOpen = 0;
+    std::uint8_t fountainConfirmAbandon = 0;
+    std::int32_t fountainHero = 0;
+    std::int32_t fountainCursor = 0;
+    std::int32_t fountainClass = 0;
+    MenuNav fountainEditorInput{};
+    std::int32_t pendingHeroChange[kHeroSlots] = {-1, -1, -1, -1};
+    FountainTestInput fountainTestInput{};
+    bool fountainPadHint = false;  // the panel's footer names the pad's buttons (a pad was used last)
 
     // Town presence and chat.
     std::vector<TownPlayer> townPlayers;

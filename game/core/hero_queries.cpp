@@ -63,12 +63,14 @@ InputCommand Game::takeHeroInput(int p) {
     if (autotest.active != 0 && autotest.phase == AutotestPhase::Playing && autotest.gateTestMode == 0) {
         botInput(p, command);
     }
-    // The gates and save tests steer hero 0 themselves, until their verdict.
-    if (autotest.active != 0 && (autotest.gateTestMode == 1 || autotest.gateTestMode == 2) && p == 0) {
+    // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
+    if (autotest.active != 0 && autotest.gateTestMode >= 1 && autotest.gateTestMode <= 3 && p == 0) {
         gateTestBotInput(autotest.phase == AutotestPhase::Finished, command);
     }
-    // Still to join as their code is written: the performance test's commands, and a class
-    // change chosen at the fountain in the extra byte.
+    // Still to join as its code is written: the performance test's commands.
+    // A class change chosen at the fountain rides in the extra byte.
+    const std::int32_t change = takePendingHeroChange(p);
+    if (change >= 0) command.extra = static_cast<std::uint8_t>(change);
     return command;
 }
 

@@ -248,6 +248,8 @@ void Game::startTownRun() {
 void Game::endRunToTown() {
     endRun();
     // if (netMode != NetMode::None) leaveRoom();  // once the network rooms exist
+    fountainOpen = 0;
+    fountainConfirmAbandon = 0;
     menuIndex = 0;
     startTownRun();
 }

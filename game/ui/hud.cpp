@@ -112,7 +112,7 @@ void Game::drawUi(const engine::FrameInfo&) {
 
     hudMapToggle(*this);
     drawHudBanner(*this);
-    // drawFountainPanel();  // once the hero fountain exists
+    drawFountainPanel();
     if (simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
 
     MenuNav nav;

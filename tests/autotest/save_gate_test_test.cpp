@@ -144,27 +144,36 @@ TEST_F(GateTestBotTest, TownExitSteersIntoLineThenThroughThePortal) {
     EXPECT_EQ(game->autotest.gateTestTarget, glm::vec2(0.0f, -16.0f));
 }
 
-// The hero-input builder takes hero 0's command from the test's steering in modes 1 and 2 only;
-// the other heroes keep their own input.
-TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInModesOneAndTwo) {
+// The hero-input builder takes hero 0's command from the test's steering in the gates, save and
+// fountain tests; the other heroes keep their own input.
+TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInTheScriptedTests) {
     game->autotest.phase = game::AutotestPhase::Playing;
     game->autotest.gateTestTarget = {3.0f, 0.0f};
     game->frameInput.move = {0.0f, 0.0f};
     game->heroCameras[0].yaw = 0.0f;
-    for (int mode : {1, 2}) {
+    for (int mode : {1, 2, 3}) {
         game->autotest.gateTestMode = mode;
         const InputCommand command = game->takeHeroInput(0);
         EXPECT_NEAR(command.aimAngle, 1.5707964f, 1e-5f) << mode;
         EXPECT_EQ(command.moveY, 1.0f) << mode;
         game->heroCameras[0].yaw = 0.0f;
     }
-    game->autotest.gateTestMode = 3;  // the fountain test has no steering of its own yet
+    game->autotest.gateTestMode = 0;
+    game->autotest.active = 0;  // a plain game: the hero's own input
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
+    game->autotest.active = 1;
     game->autotest.gateTestMode = 1;
     game->heroes[1].joined = true;
     EXPECT_EQ(game->takeHeroInput(1).moveY, 0.0f);
     game->autotest.phase = game::AutotestPhase::Finished;
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
+
+    // A class change asked for at the fountain rides in the extra byte past the steering, once.
+    game->autotest.phase = game::AutotestPhase::Playing;
+    game->autotest.gateTestMode = 3;
+    game->requestHeroChange(0, 2);
+    EXPECT_EQ(game->takeHeroInput(0).extra, 66);
+    EXPECT_EQ(game->takeHeroInput(0).extra, InputCommand::kNoExtra);
 }
 
 class SaveGateVerdictTest : public testsupport::AutotestFixture {};

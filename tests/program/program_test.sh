@@ -100,17 +100,29 @@ autotest_repeats)
   cmp -s "$scratch/hash1.txt" "$scratch/hash2.txt" || { diff "$scratch/hash1.txt" "$scratch/hash2.txt" | head; fail "the two runs differ"; }
   rm -rf "$scratch/own"
   ;;
-gates_test|save_test)
-  # The scripted gates and save tests end by themselves with their verdict: a pass, no error line,
-  # and (the save test) no run save left behind.
+gates_test|save_test|fountain_test)
+  # The scripted gates, save and fountain tests end by themselves with their verdict: a pass, no
+  # error line, and (the save and fountain tests) no run save left behind.
   own_program
   log="$scratch/own/screenshots/autotest_log.txt"
-  if [ "$case_name" = gates_test ]; then switch=--test-bramy-miasta; else switch=--test-zapisu; fi
+  case "$case_name" in
+  gates_test) switch=--test-bramy-miasta ;;
+  save_test) switch=--test-zapisu ;;
+  *) switch=--test-fontanny ;;
+  esac
   timeout 280 "$own" --headless "$switch" --seed=1 >"$scratch/out.txt" 2>&1; code=$?
   [ $code = 0 ] || { cat "$scratch/out.txt"; tail -n 20 "$log"; fail "exit code $code"; }
   grep -q '^\[[0-9:]*\] WYNIK OK: ' "$log" || { grep BLAD "$log"; tail -n 20 "$log"; fail "no passing verdict"; }
   tail -n 1 "$log" | grep -q '^\[[0-9:]*\] Bledy: 0  (wszystko OK)$' || { grep BLAD "$log"; fail "errors in the test"; }
   [ -z "$(find "$scratch" -name 'wyprawa_zapis*')" ] || fail "a run save was left behind"
+  if [ "$case_name" = fountain_test ]; then
+    # Every part of the script ran: the panel, the keys, the run, the pact and the abandon.
+    for part in "panel otwarty i zamkniety 8 razy" "wybrana sama nawigacja" "etap 1 z wybrana klasa" \
+                "kupiony po potwierdzeniu" "porzucam z fontanny"; do
+      grep -q "Test fontanny: .*$part" "$log" || { tail -n 20 "$log"; fail "no line with: $part"; }
+    done
+    grep -q '^\[[0-9:]*\] Fontanna: gracz 1 gra teraz klasa ' "$log" || fail "no class change logged"
+  fi
   rm -rf "$scratch/own"
   ;;
 windowed_log_and_rotation)

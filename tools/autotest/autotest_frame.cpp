@@ -161,10 +161,8 @@ void Game::autotestFrame(float dt) {
 
     if (a.headless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
 
-    // The gates and save tests drive every frame themselves. The fountain test joins them once
-    // the hero fountain exists; until then it plays as a plain autotest, so that it still ends at
-    // its time-out.
-    if (a.gateTestMode == 1 || a.gateTestMode == 2) {
+    // The gates, save and fountain tests drive every frame themselves.
+    if (a.gateTestMode >= 1 && a.gateTestMode <= 3) {
         saveGateTestFrame(dt);
         return;
     }

@@ -210,6 +210,11 @@ struct AutotestState {
     std::uint64_t gateTestEnemies = 0;
     float gateTestTeleporterClock = 0.0f;
     std::uint8_t gateTestLatches = 0;  // once-per-step latches, cleared with the step
+    // The fountain test shares the step, its clock, the latches and the bot target above, and
+    // keeps a sub-step, the open-and-close cycles and the class it expects hero 0 to play.
+    std::int32_t fountainSubStep = 0;
+    float fountainCycle = 0.0f;
+    std::int32_t fountainExpectedClass = 0;
     std::int32_t startStage = 1;
     std::uint64_t lastAllocationCount = 0;
     std::uint8_t shopTest = 0;

@@ -29,8 +29,11 @@ void enterGateTestStep(AutotestState& autotest, std::int32_t step) {
 
 void Game::saveGateTestFrame(float dt) {
     AutotestState& a = autotest;
-    // The fountain test (mode 3) runs here once the hero fountain exists; until then the harness
-    // plays it as a plain autotest and does not call this driver for it.
+    // The fountain test keeps its own clock and time limit.
+    if (a.gateTestMode == 3) {
+        runFountainTest(dt);
+        return;
+    }
     if (a.gateTestMode != 1 && a.gateTestMode != 2) return;
     a.gateTestTimer += dt;
     if (a.testClock > a.duration) {

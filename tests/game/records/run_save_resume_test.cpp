@@ -4,6 +4,7 @@
 // never stopped. A save whose hash does not match is abandoned with the experience granted.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
@@ -113,6 +115,54 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
     // The run's end takes the save with it.
     resumed->endRun();
     EXPECT_FALSE(fs::exists(resumed->runSavePath()));
+}
+
+// Hero 0 walks toward a point by its command alone (the camera turns to it, the stick forward),
+// so that a re-simulation of the recording walks the same way.
+void walkToward(Game& g, glm::vec2 target) {
+    const glm::vec2 d = target - g.heroes[0].position;
+    g.heroCameras[0].yaw = engine::detAtan2(d.x, -d.y);
+    g.frameInput.move = {0.0f, 1.0f};
+    g.fixedStep(kDt, g.frameInput);
+}
+
+// A run started in the town whose hero changed class at the fountain before the first stage:
+// while it is re-simulated its own save exists, and the change must happen again all the same.
+TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash) {
+    auto original = std::make_unique<Game>();
+    original->requestedSeed = 8080;
+    original->menuHeroClass[0] = 0;
+    original->startTownRun();
+    ASSERT_TRUE(original->runSavable);
+    for (int i = 0; i < 20; ++i) original->fixedStep(kDt, original->frameInput);
+    original->requestHeroChange(0, 3);
+    original->fixedStep(kDt, original->frameInput);
+    ASSERT_EQ(original->heroes[0].heroClass, 3);
+
+    // Round the square's middle, into line with the exit portal and through it onto stage 1.
+    for (int i = 0; i < 60 * 30 && original->inTown; ++i) {
+        const glm::vec2 at = original->heroes[0].position;
+        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
+                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
+                                                                         : glm::vec2(0.0f, -16.0f);
+        walkToward(*original, target);
+    }
+    ASSERT_FALSE(original->inTown) << "the hero did not reach the exit portal";
+    ASSERT_EQ(original->stage, 1);
+    play(*original, 0, 600);
+    ASSERT_FALSE(original->runEnded);
+    ASSERT_EQ(original->heroes[0].heroClass, 3);
+    const std::uint32_t savedHash = original->stateHash();
+    ASSERT_TRUE(original->saveRun());
+
+    testsupport::LogCapture log;
+    auto resumed = resumeInNewGame();
+    ASSERT_FALSE(resumed->resuming);
+    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: wznowiona zgodnie (krok "));
+    EXPECT_EQ(resumed->stateHash(), savedHash);
+    EXPECT_EQ(resumed->heroes[0].heroClass, 3);
+    EXPECT_TRUE(resumed->runSavable);
+    EXPECT_TRUE(fs::exists(resumed->runSavePath())) << "the run goes on from its save";
 }
 
 TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {

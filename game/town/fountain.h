@@ -1,0 +1,48 @@
+#pragma once
+// The hero fountain at the town's spring: the entries of its panel, the presses the fountain test
+// injects into it, and the extra byte that carries a change of hero class in a step command.
+#include <cstdint>
+#include <vector>
+
+namespace game {
+
+// The entries of the fountain panel. The ids 0 to 3 choose that hero class; the others are the
+// named entries below.
+enum class FountainAction : std::int32_t {
+    ConfirmClass = 100,
+    ChangeLook = 101,
+    AbandonRun = 102,
+    ConfirmAbandon = 103,
+    CancelAbandon = 104,
+    Close = 105,
+};
+
+inline constexpr int kFountainClassCount = 4;
+
+constexpr FountainAction fountainClassEntry(int heroClass) { return static_cast<FountainAction>(heroClass); }
+constexpr bool isFountainClassEntry(FountainAction id) {
+    return static_cast<std::int32_t>(id) >= 0 && static_cast<std::int32_t>(id) < kFountainClassCount;
+}
+
+// The panel's entry list: the four classes and "choose" while the fountain is free, then the look,
+// then the abandon entry (or its confirmation), then "close".
+std::vector<FountainAction> fountainEntryList(bool locked, bool confirmShown);
+
+// A change of hero class travels as 64 + class in the extra byte of the hero's step command.
+inline constexpr std::int32_t kHeroChangeExtra = 64;
+constexpr bool isHeroChangeExtra(std::int32_t extra) {
+    return extra >= kHeroChangeExtra && extra < kHeroChangeExtra + kFountainClassCount;
+}
+
+// Presses the fountain test hands to the panel for its next frame.
+struct FountainTestInput {
+    std::uint8_t active = 0;
+    std::uint8_t use = 0;
+    std::uint8_t confirm = 0;
+    std::uint8_t back = 0;
+    std::uint8_t escape = 0;
+    std::uint8_t up = 0;
+    std::uint8_t down = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,112 @@
+// The fountain panel's input, once per frame before the frame's presses are latched for the step:
+// the use button at the spring opens it; while it is open the menu keys move through its entries
+// and the hero stands still.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "engine/audio/sound_tables.h"
+#include "game/core/game.h"
+#include "game/town/fountain.h"
+#include "game/ui/menu_nav.h"
+
+namespace game {
+namespace {
+
+// The presses the fountain test injects join this frame's own.
+void takeTestPresses(Game& game) {
+    FountainTestInput& test = game.fountainTestInput;
+    if (game.autotest.active == 0 || test.active == 0) return;
+    engine::Input& in = game.frameInput;
+    in.use = in.use || test.use != 0;
+    in.confirm = in.confirm || test.confirm != 0;
+    in.back = in.back || test.back != 0;
+    in.pause = in.pause || test.escape != 0;
+    in.up = in.up || test.up != 0;
+    in.down = in.down || test.down != 0;
+    test = FountainTestInput{};
+}
+
+// While the panel is open its keys belong to it: the hero neither walks, looks round, jumps nor
+// uses anything, and the escape key does not open the pause screen.
+void holdHeroStill(engine::Input& in) {
+    in.move = glm::vec2(0.0f);
+    in.lookYaw = 0.0f;
+    in.lookPitch = 0.0f;
+    in.jumpPressed = false;
+    in.jumpHeld = false;
+    in.slideHeld = false;
+    in.use = false;
+    in.ability = false;
+    in.pause = false;
+}
+
+bool playConditions(const Game& game) {
+    return game.inTown && game.screen == Screen::InRun && game.simMode == SimMode::Running;
+}
+
+}  // namespace
+
+void Game::fountainPanelInput() {
+    takeTestPresses(*this);
+
+    if (fountainOpen == 0) {
+        if (!frameInput.use || chatOpen || !atHeroSpring()) return;
+        const int hero = localPlayer(netMode, localSlot);
+        fountainOpen = 1;
+        fountainHero = hero;
+        fountainConfirmAbandon = 0;
+        lookEditorOpen = false;
+        fountainClass = heroes[hero].heroClass;
+        const std::vector<FountainAction> entries = fountainEntries();
+        const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(fountainClass));
+        fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
+        playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+        frameInput.use = false;  // the press opened the panel and buys nothing
+        return;
+    }
+
+    if (!atHeroSpring() && !lookEditorOpen && !playConditions(*this)) {
+        fountainOpen = 0;
+        lookEditorOpen = false;
+        return;
+    }
+
+    MenuNav nav;
+    menuInputBits(nav);
+    const bool usePressed = frameInput.use;
+    holdHeroStill(frameInput);
+    if (lookEditorOpen) {
+        fountainEditorInput = nav;
+        return;
+    }
+
+    const std::vector<FountainAction> entries = fountainEntries();
+    const int n = static_cast<int>(entries.size());
+    fountainCursor = std::clamp(fountainCursor, 0, n - 1);
+    if (nav.up || nav.left) {
+        fountainCursor = (fountainCursor + n - 1) % n;
+        playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+    }
+    if (nav.down || nav.right) {
+        fountainCursor = (fountainCursor + 1) % n;
+        playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+    }
+    const FountainAction under = entries[static_cast<std::size_t>(fountainCursor)];
+    if (isFountainClassEntry(under)) fountainClass = static_cast<std::int32_t>(under);
+
+    if (nav.back || usePressed) {
+        if (fountainConfirmAbandon != 0) {
+            fountainConfirmAbandon = 0;
+            fountainCursor = 1;
+        } else {
+            fountainOpen = 0;
+            lookEditorOpen = false;
+            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        }
+    } else if (nav.confirm) {
+        activateFountainEntry(under);
+    }
+}
+
+}  // namespace game
