@@ -5,6 +5,7 @@
 //
 // One test per fixture and process: Dear ImGui's OpenGL backend loads its entry points once per
 // process, so a second window and context in the same process would find them stale.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,5 +82,25 @@ protected:
     ProgressSaveSwitch saves{false};
     std::unique_ptr<game::Game> game;
 };
+
+// A hero well into a run, as the HUD pictures show one: level, wounds, stat upgrades and a row of
+// item tiles.
+inline void equipHero(game::HeroState& hero, int heroClass, int level) {
+    hero.joined = true;
+    hero.heroClass = static_cast<std::uint8_t>(heroClass);
+    hero.level = level;
+    hero.xp = level * 3;
+    hero.maxHp = 140.0f;
+    hero.hp = 63.0f;
+    hero.lives = 2;
+    hero.gold = 1275;
+    hero.stats[0] = 3;
+    hero.stats[1] = 1;
+    hero.stats[6] = 2;
+    hero.items[1] = 1;
+    hero.items[3] = 2;
+    hero.items[14] = 1;
+    hero.items[20] = 3;
+}
 
 }  // namespace testsupport

@@ -19,24 +19,10 @@ namespace {
 
 using game::UiRect;
 
-// A hero well into a run: level, wounds, upgrades, items (a row of tiles) and a dog.
+// A hero well into a run, with more upgrades, two weapons levelled and a dog.
 void equipHero(game::HeroState& hero) {
-    hero.joined = true;
-    hero.heroClass = 2;
-    hero.level = 12;
-    hero.xp = 30;
-    hero.maxHp = 140.0f;
-    hero.hp = 63.0f;
-    hero.lives = 2;
-    hero.gold = 1275;
-    hero.stats[0] = 3;
-    hero.stats[1] = 1;
+    testsupport::equipHero(hero, 2, 12);
     hero.stats[4] = 2;
-    hero.stats[6] = 2;
-    hero.items[1] = 1;
-    hero.items[3] = 2;
-    hero.items[14] = 1;
-    hero.items[20] = 3;
     hero.weapons[0].level = 3;
     hero.weapons[7].level = 2;
     hero.dog.active = true;

@@ -37,23 +37,9 @@ int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, i
     return n;
 }
 
-// A hero well into a run: level, wounds, stat upgrades, items and a dog.
+// A hero well into a run with a cooling ability.
 void equipHero(game::HeroState& hero, int heroClass, int level) {
-    hero.joined = true;
-    hero.heroClass = static_cast<std::uint8_t>(heroClass);
-    hero.level = level;
-    hero.xp = level * 3;
-    hero.maxHp = 140.0f;
-    hero.hp = 63.0f;
-    hero.lives = 2;
-    hero.gold = 1275;
-    hero.stats[0] = 3;
-    hero.stats[1] = 1;
-    hero.stats[6] = 2;
-    hero.items[1] = 1;
-    hero.items[3] = 2;
-    hero.items[14] = 1;
-    hero.items[20] = 3;
+    testsupport::equipHero(hero, heroClass, level);
     hero.abilityCooldown = 4.3f;
 }
 
