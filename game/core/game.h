@@ -65,8 +65,8 @@
 #include "game/ui/character_models.h"
 #include "game/ui/hero_look.h"
 #include "game/ui/settings_rules.h"
-#include "game/ui/ui_atlas.h"
 #include "game/ui/view_records.h"
+#include "game/ui/widgets/ui_atlas.h"
 #include "game/ui/world_draw.h"
 #include "game/updater/updater.h"
 #include "game/world/ground_mesh.h"
@@ -659,20 +659,20 @@ public:
     // The dark and bright funnel layers of every tornado; nothing without the tornado program.
     void drawTornadoes(float alpha);
 
-    // ---- Interface fonts (game/ui/interface_fonts.cpp) ---------------------------------------
+    // ---- Interface fonts (game/ui/widgets/interface_fonts.cpp) -------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
 
-    // ---- Menu navigation (game/ui/menu_nav.cpp) ---------------------------------------------
+    // ---- Menu navigation (game/ui/widgets/menu_nav.cpp) -------------------------------------
     // Fills the frame's navigation record from the frame's input.
     void menuInputBits(MenuNav& nav);
     // Moves menuIndex through count entries (with the move sound).
     void menuCursor(const MenuNav& nav, int count);
 
-    // ---- Menu frame: the screen dispatcher (game/ui/menu_frame.cpp) --------------------------
+    // ---- Menu frame: the screen dispatcher (game/ui/widgets/menu_frame.cpp) ------------------
     // Draws the current menu screen; called while the screen is not the in-run one.
     void drawScreen();
 
-    // ---- Menu frame: the menu button (game/ui/menu_frame_button.cpp) -------------------------
+    // ---- Menu frame: the menu button (game/ui/widgets/menu_frame_button.cpp) -----------------
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 

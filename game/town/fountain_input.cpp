@@ -8,7 +8,7 @@
 #include "engine/audio/sound_tables.h"
 #include "game/core/game.h"
 #include "game/town/fountain.h"
-#include "game/ui/menu_nav.h"
+#include "game/ui/widgets/menu_nav.h"
 
 namespace game {
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/changelog.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

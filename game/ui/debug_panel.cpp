@@ -8,7 +8,7 @@
 
 #include "game/core/game.h"
 #include "game/ui/debug_panel_actions.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

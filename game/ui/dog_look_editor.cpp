@@ -9,10 +9,10 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
-#include "game/ui/hud_widgets.h"
 #include "game/ui/look_rules.h"
 #include "game/ui/look_widgets.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

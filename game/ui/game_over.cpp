@@ -8,8 +8,8 @@
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
 #include "game/ui/game_over.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -6,9 +6,9 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/hero_select.h"
-#include "game/ui/hud_widgets.h"
 #include "game/ui/level_up_cards.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -9,8 +9,8 @@
 #include "game/core/game.h"
 #include "game/ui/hero_select.h"
 #include "game/ui/level_up_cards.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

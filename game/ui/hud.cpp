@@ -7,8 +7,8 @@
 
 #include "game/core/game.h"
 #include "game/ui/hud_parts.h"
-#include "game/ui/menu_frame.h"
-#include "game/ui/menu_nav.h"
+#include "game/ui/widgets/menu_frame.h"
+#include "game/ui/widgets/menu_nav.h"
 
 namespace game {
 

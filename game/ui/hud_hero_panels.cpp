@@ -13,10 +13,10 @@
 #include "game/core/level_up.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/hud_parts.h"
-#include "game/ui/hud_widgets.h"
 #include "game/ui/level_up_cards.h"
-#include "game/ui/ui_atlas.h"
-#include "game/ui/ui_atlas_geometry.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/ui_atlas.h"
+#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

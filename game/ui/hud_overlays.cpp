@@ -10,7 +10,7 @@
 #include "game/core/game.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/hud_parts.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

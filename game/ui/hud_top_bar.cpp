@@ -10,10 +10,10 @@
 #include "game/core/stage_flow.h"
 #include "game/ui/hud_layout.h"
 #include "game/ui/hud_parts.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
-#include "game/ui/ui_atlas.h"
-#include "game/ui/ui_atlas_geometry.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
+#include "game/ui/widgets/ui_atlas.h"
+#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/ui/look_editor_rows.h"
 #include "game/ui/look_rules.h"
 #include "game/ui/look_widgets.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

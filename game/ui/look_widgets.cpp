@@ -12,7 +12,7 @@
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
 #include "game/ui/look_rules.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

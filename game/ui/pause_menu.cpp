@@ -7,10 +7,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/game_over.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

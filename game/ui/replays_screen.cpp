@@ -10,8 +10,8 @@
 #include "game/core/hero_state.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_time.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/replay_files.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/replays_screen.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

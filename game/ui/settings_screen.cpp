@@ -8,10 +8,10 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/settings_rows.h"
 #include "game/ui/settings_rules.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

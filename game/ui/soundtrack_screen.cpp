@@ -10,7 +10,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/statistics_panel.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "game/core/items.h"
 #include "game/core/level_up.h"
 #include "game/ui/level_up_cards.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 #include "support/combat_scene.h"
 #include "support/interface_screens.h"
 

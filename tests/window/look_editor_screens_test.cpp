@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
 namespace {

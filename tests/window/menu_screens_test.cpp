@@ -15,7 +15,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/changelog.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
-#include "game/ui/menu_frame.h"
 #include "game/ui/replays_screen.h"
 #include "game/ui/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
 #include "support/menu_harness.h"
 #include "support/replay_request_sink.h"
 #include "support/temp_folders.h"

@@ -1,5 +1,5 @@
 // The menu navigation record and the shared menu cursor.
-#include "game/ui/menu_nav.h"
+#include "game/ui/widgets/menu_nav.h"
 
 #include <algorithm>
 

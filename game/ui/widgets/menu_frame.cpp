@@ -1,5 +1,5 @@
 // The screen dispatcher, the dark panels behind menu columns and the font pushes.
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/menu_frame.h"
 
 #include "game/core/game.h"
 

@@ -1,11 +1,11 @@
 // The UI atlas: loading its nine images and drawing the skins, frames and icons cut from them.
-#include "game/ui/ui_atlas.h"
+#include "game/ui/widgets/ui_atlas.h"
 
 #include <initializer_list>
 
 #include <imgui.h>
 
-#include "game/ui/ui_atlas_geometry.h"
+#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 namespace {

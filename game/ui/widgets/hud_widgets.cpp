@@ -1,10 +1,10 @@
 // The title divider, the progress bar and the label/value row.
-#include "game/ui/hud_widgets.h"
+#include "game/ui/widgets/hud_widgets.h"
 
 #include <algorithm>
 
-#include "game/ui/ui_atlas.h"
-#include "game/ui/ui_atlas_geometry.h"
+#include "game/ui/widgets/ui_atlas.h"
+#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

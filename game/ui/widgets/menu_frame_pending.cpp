@@ -1,8 +1,8 @@
 // The stand-in page of a screen that is not in the game yet.
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_widgets.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

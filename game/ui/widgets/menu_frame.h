@@ -4,7 +4,7 @@
 #include <imgui.h>
 
 #include "game/core/screen.h"
-#include "game/ui/menu_nav.h"
+#include "game/ui/widgets/menu_nav.h"
 
 namespace game {
 
