@@ -102,7 +102,7 @@ public:
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
     //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp,
-    //      drawUi in game/ui/hud.cpp, drawDebugPanel in game/ui/debug_panel.cpp) ----------------
+    //      drawUi in game/ui/hud/hud.cpp, drawDebugPanel in game/ui/hud/debug_panel.cpp) --------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -753,33 +753,33 @@ public:
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
-    // ---- Floating numbers (game/ui/floating_numbers.cpp) and the world overlay
-    //      (game/ui/world_overlay.cpp) ---------------------------------------------------------
+    // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
+    //      (game/ui/hud/world_overlay.cpp) -----------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
     // and kind younger than 0.25 s. Nothing while damage numbers are switched off.
     void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
     // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
     void drawWorldOverlay();
 
-    // ---- Touch controls and the prompt prefix (game/ui/touch_controls.cpp) ---------------------
+    // ---- Touch controls and the prompt prefix (game/ui/hud/touch_controls.cpp) -----------------
     // The virtual stick and the seven touch buttons over everything, once touch input was used.
     void drawTouchControls();
     // A world prompt beginning with "[E / X] " marks an interaction as available this frame; once
     // touch input was used the text after that hint is returned. Never writes to text.
     const char* stripPromptPrefix(const char* text);
 
-    // ---- Level-up cards (game/ui/level_up_cards.cpp) -----------------------------------------
+    // ---- Level-up cards (game/ui/hud/level_up_cards.cpp) -------------------------------------
     // The hero's full-screen card choice; the card clicked or picked by its digit this frame, else -1.
     int drawLevelUpCards(int hero);
     // Dims the screen and names the other player who is choosing.
     void drawLevelUpWait(int hero);
 
-    // ---- Weapon strip (game/ui/weapon_strip.cpp) -------------------------------------------
+    // ---- Weapon strip (game/ui/hud/weapon_strip.cpp) ---------------------------------------
     // Fades the flashes of all four heroes and draws the local hero's ability, weapons and combat
     // items along the bottom edge.
     void drawWeaponSlots();
 
-    // ---- Boss health bar (game/ui/boss_bar.cpp) ----------------------------------------------
+    // ---- Boss health bar (game/ui/hud/boss_bar.cpp) ------------------------------------------
     // The tracked boss's name and health bar from the given y; nothing without a tracked boss.
     void drawFuryAndHealth(float topY);
 
@@ -1119,7 +1119,7 @@ public:
     void endPlayback();
     // Island records in the stream: applied by the island code; refused while it has none.
     bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
-    // ---- Replay bar (game/ui/replay_bar.cpp) ----
+    // ---- Replay bar (game/ui/hud/replay_bar.cpp) ----
     void drawReplayBar();
 
     // ---- Replay files and list (game/records/replay_files.cpp) ----

@@ -14,7 +14,7 @@
 #include "game/core/items.h"
 #include "game/core/run_random.h"
 #include "game/town/town_drawing.h"
-#include "game/ui/floating_numbers.h"
+#include "game/ui/hud/floating_numbers.h"
 
 namespace game {
 namespace {

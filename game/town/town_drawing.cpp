@@ -9,7 +9,7 @@
 
 #include "game/core/game.h"
 #include "game/core/items.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 
 namespace game {
 

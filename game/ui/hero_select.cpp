@@ -6,7 +6,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/hero_select.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 

@@ -8,7 +8,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/hero_select.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 #include "game/ui/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 

@@ -6,7 +6,7 @@
 
 #include "game/core/items.h"
 #include "game/town/town_drawing.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/ui/hud/level_up_cards.h"
 #include "game/ui/inventory_panel.h"
-#include "game/ui/level_up_cards.h"
 #include "game/ui/widgets/hud_widgets.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The debug panel's actions on the game object, callable without a window.
-#include "game/ui/debug_panel_actions.h"
+#include "game/ui/hud/debug_panel_actions.h"
 
 #include <cstdio>
 

@@ -4,8 +4,8 @@
 
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
-#include "game/ui/level_up_cards.h"
-#include "game/ui/weapon_strip.h"
+#include "game/ui/hud/level_up_cards.h"
+#include "game/ui/hud/weapon_strip.h"
 #include "game/ui/widgets/hud_widgets.h"
 
 namespace game {

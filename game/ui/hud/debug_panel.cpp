@@ -1,5 +1,5 @@
 // The F1 debug panel: cheats, counters and live tuning values for testing. Nothing here is saved;
-// the controls that change the simulated world go through game/ui/debug_panel_actions.cpp, which
+// the controls that change the simulated world go through game/ui/hud/debug_panel_actions.cpp, which
 // refuses them in a network game, and are shown disabled there.
 #include <imgui.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "game/core/game.h"
-#include "game/ui/debug_panel_actions.h"
+#include "game/ui/hud/debug_panel_actions.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {

@@ -12,8 +12,8 @@
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/floating_numbers.h"
-#include "game/ui/world_label.h"
+#include "game/ui/hud/floating_numbers.h"
+#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_layout.h"
-#include "game/ui/hud_parts.h"
+#include "game/ui/hud/hud_layout.h"
+#include "game/ui/hud/hud_parts.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {

@@ -1,5 +1,5 @@
 // The HUD's numbers and texts, kept apart from the drawing so that they can be checked alone.
-#include "game/ui/hud_layout.h"
+#include "game/ui/hud/hud_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 

@@ -13,7 +13,7 @@
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/ui/debug_panel_actions.h"
+#include "game/ui/hud/debug_panel_actions.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
 

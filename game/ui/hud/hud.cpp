@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "game/core/game.h"
-#include "game/ui/hud_parts.h"
+#include "game/ui/hud/hud_parts.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "game/ui/widgets/menu_nav.h"
 

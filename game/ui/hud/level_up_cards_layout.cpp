@@ -11,7 +11,7 @@
 #include "game/core/hero_state.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 
 namespace game {
 

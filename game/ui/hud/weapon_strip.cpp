@@ -9,7 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/weapon_strip.h"
+#include "game/ui/hud/weapon_strip.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_layout.h"
+#include "game/ui/hud/hud_layout.h"
 
 namespace game {
 

@@ -1,5 +1,5 @@
 // The tracked boss's health bar below the top bar: name, rage label, damage trail and ticks.
-#include "game/ui/boss_bar.h"
+#include "game/ui/hud/boss_bar.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -14,7 +14,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/level_up_cards.h"
 #include "support/imgui_frame.h"
 #include "support/menu_harness.h"
 

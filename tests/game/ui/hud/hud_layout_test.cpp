@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/core/hero_state.h"
-#include "game/ui/hud_layout.h"
-#include "game/ui/level_up_cards.h"
+#include "game/ui/hud/hud_layout.h"
+#include "game/ui/hud/level_up_cards.h"
 
 namespace {
 

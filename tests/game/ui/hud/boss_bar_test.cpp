@@ -4,7 +4,7 @@
 
 #include "game/combat/enemy.h"
 #include "game/core/game.h"
-#include "game/ui/boss_bar.h"
+#include "game/ui/hud/boss_bar.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
 #include "support/imgui_frame.h"
