@@ -62,12 +62,12 @@
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
 #include "game/ui/changelog.h"
-#include "game/ui/character_models.h"
-#include "game/ui/hero_look.h"
+#include "game/ui/render/character_models.h"
+#include "game/ui/render/hero_look.h"
+#include "game/ui/render/world_draw.h"
 #include "game/ui/settings_rules.h"
 #include "game/ui/view_records.h"
 #include "game/ui/widgets/ui_atlas.h"
-#include "game/ui/world_draw.h"
 #include "game/updater/updater.h"
 #include "game/world/ground_mesh.h"
 #include "game/world/ground_render.h"
@@ -101,7 +101,7 @@ public:
     // calls are free functions in their subsystem's files, taking the records they need.
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
-    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/frame_render.cpp,
+    //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/render/frame_render.cpp,
     //      drawUi in game/ui/hud/hud.cpp, drawDebugPanel in game/ui/hud/debug_panel.cpp) --------
     bool init() override;
     void shutdown() override;
@@ -559,7 +559,7 @@ public:
     void drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
                             glm::vec2 size, int hero);
 
-    // ---- Hero and enemy models (game/ui/character_models.cpp) --------------------------------
+    // ---- Hero and enemy models (game/ui/render/character_models.cpp) -------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);
     bool loadEnemyModels(int set);
@@ -569,37 +569,37 @@ public:
     // detail setting is off and those models are loaded.
     const HeroModelSet& heroModelSet(int heroClass) const;
 
-    // ---- Hero poses (game/ui/hero_poses.cpp) -------------------------------------------------
+    // ---- Hero poses (game/ui/render/hero_poses.cpp) ------------------------------------------
     // Poses every joined hero into its palette of Game::heroBones, once per frame.
     void poseHeroes(float dt);
 
-    // ---- The frame's world view (game/ui/frame_render.cpp) -----------------------------------
+    // ---- The frame's world view (game/ui/render/frame_render.cpp) ----------------------------
     // Camera, portal views, world pass and portal surfaces of one view; target is the ground
     // point the top view centres on.
     void drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
-    // ---- Camera shake (game/ui/camera.cpp) ---------------------------------------------------
+    // ---- Camera shake (game/ui/render/camera.cpp) --------------------------------------------
     // Slot < 0 shakes all four cameras, 0..3 that one, any other slot none; trauma stays <= 1.
     void addCameraShake(int slot, float amount);
 
-    // ---- World scene pass (game/ui/scene_pass.cpp) -------------------------------------------
+    // ---- World scene pass (game/ui/render/scene_pass.cpp) ------------------------------------
     // One view of the world with the camera in Game::viewProj: target drives the prop and cave
     // detail and the distance tests, focus the terrain patch and the foliage.
     void drawScene(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
                    const glm::vec3& eye);
 
-    // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/fire_pass.cpp) ------------------
+    // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/render/fire_pass.cpp) -----------
     // At start, after the smoke shader: the fire program, its instanced quad and its lists.
     void loadFireShader();
     // Ages the fire-jump arcs and ground marks once per frame, then draws all fire of the view
     // in one depth-sorted, blended draw (nothing without the fire program).
     void drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha);
 
-    // ---- Glow decals (game/ui/glow_decals.cpp) -----------------------------------------------
+    // ---- Glow decals (game/ui/render/glow_decals.cpp) ----------------------------------------
     // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
     void drawGlowDecals();
 
-    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/weapon_rings.cpp) ---------
+    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) ---------
     // The weapon rings, then drawGroundZones (the pass's decal step, once).
     void drawWeaponAreaRings();
     // Consecrated ground, smoke and the pending hammers.
@@ -609,7 +609,7 @@ public:
     void drawMarkRings(float alpha);
 
     // ---- Hero look: look assets, body sliders, look uniforms and head parts
-    //      (game/ui/hero_look.cpp) ------------------------------------------------------------
+    //      (game/ui/render/hero_look.cpp) -----------------------------------------------------
     void loadLookAssets();
     void findHeadNodes(int set);
     void attachLookParts(int set);
@@ -621,7 +621,7 @@ public:
     void drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain);
     void drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw);
 
-    // ---- World drawing utilities (game/ui/world_draw.cpp) ------------------------------------
+    // ---- World drawing utilities (game/ui/render/world_draw.cpp) -----------------------------
     void loadFxModels();
     bool pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value);
     void pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value);
@@ -640,7 +640,7 @@ public:
                                float fogCentreZ);
 
     // ---- Weapon effect models: the first half of the effects and the beams
-    //      (game/ui/weapon_effects.cpp), the second half (game/ui/weapon_effects_second.cpp) -----
+    //      (game/ui/render/weapon_effects.cpp), the second half (game/ui/render/weapon_effects_second.cpp) -----
     // Turns the weapon state into effect-model, sphere and beam instances of this frame, then
     // calls drawWeaponProjectiles for the rest; draws nothing itself.
     void drawWeaponEffects(float alpha);
@@ -650,7 +650,7 @@ public:
     // One sphere stretched into a spindle from a to b; nothing for a zero length or width.
     void drawBeamSegments(const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour, float glow);
 
-    // ---- Smoke clouds and tornado funnels (game/ui/smoke_tornado.cpp) ------------------------
+    // ---- Smoke clouds and tornado funnels (game/ui/render/smoke_tornado.cpp) -----------------
     // Each builds its mesh and loads its program; a missing program leaves its flag false.
     void loadSmokeShader();
     void loadTornadoShader();
@@ -916,7 +916,7 @@ public:
     // with the hero's gold items applied.
     void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
 
-    // ---- Ragdolls: making and stepping (game/ui/ragdolls.cpp) ----------------------------
+    // ---- Ragdolls: making and stepping (game/ui/render/ragdolls.cpp) ---------------------
     // Called for every death; refuses itself when no ragdoll is wanted (headless autotest, the
     // setting off, 14 exist, a boss, no joined hero within 20 m, no usable skeleton).
     void spawnRagdoll(const EnemyState& enemy);
@@ -924,7 +924,7 @@ public:
     void updateRagdolls(float frameTime);
     bool hasRagdoll(std::int32_t enemyId) const;
 
-    // ---- Ragdolls: drawing (game/ui/ragdolls_drawing.cpp) ---------------------------------
+    // ---- Ragdolls: drawing (game/ui/render/ragdolls_drawing.cpp) --------------------------
     void drawRagdolls();
 
     // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------
@@ -1019,7 +1019,7 @@ public:
     // The local dog's level and experience back into the progress at the run's end.
     void storePetProgress();
 
-    // ---- Pet dog: drawing (game/ui/dog_drawing.cpp, labels in game/ui/dog_drawing_labels.cpp) --
+    // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in game/ui/render/dog_drawing_labels.cpp) --
     // The model of the level's armour tier, else the next lower loaded one, else any; null none.
     const DogModel* petModelForLevel(std::int32_t level) const;
     // The dogs' animation clocks, blends and bone palettes of the frame.
@@ -1625,7 +1625,7 @@ public:
     CameraTuning cameraTuning;
     float renderTime = 0.0f;
 
-    // The drawn frame and its world pass (game/ui/frame_render.cpp, camera.cpp, scene_pass*.cpp).
+    // The drawn frame and its world pass (game/ui/render/frame_render.cpp, camera.cpp, scene_pass*.cpp).
     float renderAlpha = 0.0f;                            // interpolation factor of the frame being drawn
     glm::vec2 heroDrawPos[kHeroSlots] = {};              // each hero's ground position between two steps
     glm::vec4 viewRects[kHeroSlots] = {};                // x, y, w, h fractions of the render target

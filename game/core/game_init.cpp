@@ -5,8 +5,8 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/records/replay_files.h"
-#include "game/ui/hero_look.h"
-#include "game/ui/smoke_tornado.h"
+#include "game/ui/render/hero_look.h"
+#include "game/ui/render/smoke_tornado.h"
 
 namespace game {
 namespace {

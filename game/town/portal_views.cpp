@@ -14,7 +14,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/town/world_swap.h"
-#include "game/ui/scene_through_portal.h"
+#include "game/ui/render/scene_through_portal.h"
 
 namespace game {
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/runner/gl_api.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/ui/character_models.h"
+#include "game/ui/render/character_models.h"
 #include "game/world/ground_textures.h"
 #include "support/scene_picture.h"
 

@@ -27,7 +27,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "engine/gfx/texture.h"
-#include "game/ui/character_models.h"
+#include "game/ui/render/character_models.h"
 #include "support/gl_context.h"
 #include "support/scene_uniforms.h"
 

@@ -17,7 +17,7 @@
 #include "engine/files/assets.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/ui/character_models.h"
+#include "game/ui/render/character_models.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"

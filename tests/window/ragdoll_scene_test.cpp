@@ -14,8 +14,8 @@
 
 #include "engine/files/assets.h"
 #include "game/core/game.h"
-#include "game/ui/character_models.h"
-#include "game/ui/ragdolls.h"
+#include "game/ui/render/character_models.h"
+#include "game/ui/render/ragdolls.h"
 #include "support/gl_context.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"

@@ -13,8 +13,8 @@
 #include "engine/gfx/texture.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/weapon_rings.h"
-#include "game/ui/world_draw.h"
+#include "game/ui/render/weapon_rings.h"
+#include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
 

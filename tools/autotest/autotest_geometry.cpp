@@ -8,7 +8,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/ragdolls.h"
+#include "game/ui/render/ragdolls.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
-#include "game/ui/camera.h"
+#include "game/ui/render/camera.h"
 #include "support/flat_world.h"
 
 namespace {

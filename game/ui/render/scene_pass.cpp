@@ -1,0 +1,167 @@
+// The world pass of one view, first half: frame set-up, the ground, the sky, the foliage, blob
+// shadows, ground decals and the static objects, in the profiler's zones 1 to 6. The characters
+// and effects follow (scene_pass_characters.cpp).
+#include "game/ui/render/scene_pass.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/runner/gl_api.h"
+#include "game/core/game.h"
+#include "game/ui/render/frame_zones.h"
+#include "game/ui/render/scene_lists.h"
+
+namespace game {
+namespace {
+
+// Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
+// portal view while the portals setting is below 2.
+bool reducedView(const Game& game) {
+    return game.activePortalView >= 0 || (game.drawingPortalView && game.progress.settings.portals < 2);
+}
+
+void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
+    WorldShaders& s = game.shaders;
+    const auto frame = [&](engine::Shader& program) { game.setWorldFrameUniforms(program, eye, target.x, target.y); };
+    frame(s.skinned);
+    frame(s.skinnedLookCut);
+    frame(s.skinnedInstanced);
+    // Crowds keep more of their colour in the fog than the ground does; with the fog lift off
+    // the value must go back to 0, not keep an earlier frame's.
+    const float clear = game.fogParams().clear;
+    s.skinnedInstanced.setFloat("uFogClear", clear > 0.0f ? std::min(clear + 0.2f, 1.0f) : 0.0f);
+    frame(s.instanced);
+    frame(s.instancedModel);
+    for (engine::Shader* effect : {&s.tornado, &s.smoke, &s.fire})
+        if (effect->program != 0) frame(*effect);
+    frame(s.basic);
+}
+
+// The view's ground: the decoration rebuilt when the world changed, the mask and the world
+// style's four ground textures bound, and the view's terrain patch moved to its focus with its
+// heights on unit 3.
+TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
+    if (game.groundDirty) game.rebuildGroundDecor();
+    game.groundRender->bindMask(4);
+    const int set = groundTextureSet(game.worldStyle());
+    for (int i = 0; i < 4; ++i) game.groundTextures[set + i].bind(5 + i);
+    glActiveTexture(GL_TEXTURE0);
+    // A portal-view slot brings its own patch; a local view is its hero's.
+    if (game.activePortalView < 0) game.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
+    TerrainPatch& patch = game.viewTerrainPatch();
+    patch.follow(game.terrain, focus);
+    game.viewPatchOrigin = patch.origin;
+    patch.bindHeightTexture(3);
+    return patch;
+}
+
+// The stage ground: the detailed patch, and the far ground everywhere else unless the view is
+// reduced or the view distance is at its lowest.
+void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
+    const engine::Shader& basic = game.shaders.basic;
+    basic.setFloat("uGround", 1.0f);
+    const glm::mat4 identity(1.0f);
+    game.drawMesh(patch.mesh, identity, game.lighting.groundColor, 0.0f, 0.0f);
+    if (game.progress.settings.viewDistance > 0 && !reduced) {
+        IslandTerrainMesh& far = game.groundRender->islandMesh;
+        far.rebuild(game.terrain);
+        const glm::vec4 hole = patch.window(far.spacing + 1.5f);
+        basic.setVec4("uHole", glm::value_ptr(hole));
+        game.drawMesh(far.mesh, identity, game.lighting.groundColor, 0.0f, 0.0f);
+        const glm::vec4 none(0.0f);
+        basic.setVec4("uHole", glm::value_ptr(none));
+    }
+    basic.setFloat("uGround", 0.0f);
+}
+
+}  // namespace
+
+void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, glm::vec2 focus, const glm::vec3& eye) {
+    const bool reduced = reducedView(*this);
+
+    updateFrustum(viewProj);
+    markFrameZone(*this, 1);
+
+    const TerrainPatch& patch = bindViewGround(*this, viewHero, focus);
+    setFrameUniforms(*this, eye, target);
+    if (terrain.islandMode) {
+        drawGround(eye, target.x, target.y, reduced);
+        shaders.basic.use();
+    } else {
+        drawStageGround(*this, patch, reduced);
+    }
+    markFrameZone(*this, 3);
+
+    drawSky(eye, viewProj);
+    markFrameZone(*this, 2);
+
+    shaders.instanced.use();
+    if (!reduced) drawCalls += groundRender->foliage.draw(viewedHero, shaders.instanced, focus);
+    shaders.basic.use();
+    markFrameZone(*this, 4);
+
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the target's alpha stays
+
+    collectBlobShadows(*this, target, reduced, sphereBatch);
+    if (!sphereBatch.empty()) {
+        const engine::Shader& instanced = shaders.instanced;
+        instanced.use();
+        instanced.setFloat("uShadow", 1.0f);
+        instanced.setFloat("uAlpha", 0.55f);
+        instanced.setFloat("uConform", 0.04f);
+        discInstanced.draw(sphereBatch);
+        ++drawCalls;
+        instanced.setFloat("uConform", 0.0f);
+        instanced.setFloat("uShadow", 0.0f);
+        instanced.setFloat("uAlpha", 1.0f);
+    }
+
+    const engine::Shader& basic = shaders.basic;
+    basic.use();
+    basic.setFloat("uShadow", 1.0f);
+    basic.setFloat("uConform", 0.06f);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    std::vector<GroundDecal> decals;
+    collectHeroDecals(*this, decals);
+    drawGroundDecals(*this, decals);
+    drawGlowDecals();
+    drawGateRings();
+    drawPickupGlows();
+    drawMarkRings(renderAlpha);
+    decals.clear();
+    collectFireZoneDecals(*this, decals);
+    drawGroundDecals(*this, decals);
+    drawWeaponAreaRings();
+    decals.clear();
+    collectCombatEffectDecals(*this, decals);
+    drawGroundDecals(*this, decals);
+    basic.setFloat("uShadow", 0.0f);
+    basic.setFloat("uAlpha", 1.0f);
+    basic.setFloat("uRing", 0.0f);
+    basic.setFloat("uConform", 0.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    markFrameZone(*this, 5);
+
+    drawTeleporterPillar();
+    drawShopStalls();
+    drawShrineFallbacks();
+    drawCaveDecor(target);
+    drawTransitionPortalFrame(portalViewSwapped != 0);
+    drawGateFrames();
+    const engine::Shader& skinned = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
+    skinned.use();
+    skinned.setFloat("uUseTexture", 1.0f);
+    skinned.setInt("uAlbedo", 0);
+    drawProps(target);
+    if (terrain.islandMode) drawIsleTrees();
+    markFrameZone(*this, 6);
+
+    drawSceneCharacters(*this, eye, target);
+}
+
+}  // namespace game
