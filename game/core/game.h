@@ -61,11 +61,11 @@
 #include "game/town/island.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
-#include "game/ui/changelog.h"
+#include "game/ui/menus/changelog.h"
+#include "game/ui/menus/settings_rules.h"
 #include "game/ui/render/character_models.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/world_draw.h"
-#include "game/ui/settings_rules.h"
 #include "game/ui/view_records.h"
 #include "game/ui/widgets/ui_atlas.h"
 #include "game/updater/updater.h"
@@ -310,7 +310,7 @@ public:
 
     // ---- Hero fountain: its rules and entries (game/town/fountain.cpp), the panel's input
     //      (game/town/fountain_input.cpp), the change of class in the step
-    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/fountain_panel.cpp) ------
+    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
     bool atHeroSpring() const;
@@ -676,7 +676,7 @@ public:
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
-    // ---- Look editor widgets and the theme row (game/ui/look_widgets.cpp) --------------------
+    // ---- Look editor widgets and the theme row (game/ui/menus/look_widgets.cpp) --------------
     // The "##colorpick" wheel window editing rgb; true when the colour changed this frame. Its
     // own button clears open.
     bool lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY);
@@ -690,24 +690,24 @@ public:
     // The class detail's "Motyw" row: steps the class's look through the colour presets.
     void drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, float width);
 
-    // ---- Character look editor (game/ui/look_editor.cpp, look_editor_rows.cpp) --------------
+    // ---- Character look editor (game/ui/menus/look_editor.cpp, look_editor_rows.cpp) --------
     // One frame of the editor for menuHeroClass[0]; true when the player closed it.
     bool drawLookEditor(const MenuNav& nav);
     void lookPartTiles(int row, int perLine, float tileHeight);
     void lookColourRow(int slot);
     bool lookBottomButton(const char* label);
 
-    // ---- Dog look editor (game/ui/dog_look_editor.cpp) ---------------------------------------
+    // ---- Dog look editor (game/ui/menus/dog_look_editor.cpp) ---------------------------------
     void drawDogLookEditor(const MenuNav& nav);
 
-    // ---- Title screen (game/ui/title_screen.cpp) ---------------------------------------------
+    // ---- Title screen (game/ui/menus/title_screen.cpp) ---------------------------------------
     void drawTitleScreen(const MenuNav& nav);
 
-    // ---- Changelog screen (game/ui/changelog_screen.cpp) -------------------------------------
+    // ---- Changelog screen (game/ui/menus/changelog_screen.cpp) -------------------------------
     void drawChangelog(const MenuNav& nav);
 
-    // ---- Hero selection: the screen and its two faces (game/ui/hero_select.cpp), the weapon
-    //      window and the dog lines (game/ui/hero_select_weapons.cpp) -------------------------
+    // ---- Hero selection: the screen and its two faces (game/ui/menus/hero_select.cpp), the weapon
+    //      window and the dog lines (game/ui/menus/hero_select_weapons.cpp) -------------------
     void drawHeroScreen(const MenuNav& nav);
     // The class list; true when it changed face or screen this frame.
     bool drawCharacterSelect(const MenuNav& nav);
@@ -718,10 +718,10 @@ public:
     // The dog's lines inside the weapon window.
     void drawDogSummary();
 
-    // ---- Talents screen (game/ui/talents_screen.cpp) -----------------------------------------
+    // ---- Talents screen (game/ui/menus/talents_screen.cpp) -----------------------------------
     void drawTalentsScreen(const MenuNav& nav);
 
-    // ---- Settings screen (game/ui/settings_screen.cpp, settings_sections.cpp) ------------------
+    // ---- Settings screen (game/ui/menus/settings_screen.cpp, settings_sections.cpp) ------------
     // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
     void drawSettingsScreen(const MenuNav& nav);
     // The developer code's check: unlocks the add-experience row, or locks it again.
@@ -729,24 +729,24 @@ public:
     // Adds the add-experience row's amount to the hero experience (nothing for an amount of 0).
     void addDevXp();
 
-    // ---- Soundtrack screen (game/ui/soundtrack_screen.cpp) -----------------------------------
+    // ---- Soundtrack screen (game/ui/menus/soundtrack_screen.cpp) -----------------------------
     // The overlay the pause menu shows while soundtrackOverlay is set.
     void drawSoundtrackScreen(const MenuNav& nav);
 
-    // ---- Game-over screen (game/ui/game_over.cpp) --------------------------------------------
+    // ---- Game-over screen (game/ui/menus/game_over.cpp) --------------------------------------
     // The run-over screen: results, rewards, the hero level, and its two buttons acted upon.
     void drawGameOver(const MenuNav& nav);
 
-    // ---- Pause screen (game/ui/pause_menu.cpp) -----------------------------------------------
+    // ---- Pause screen (game/ui/menus/pause_menu.cpp) -----------------------------------------
     // The pause menu with the inventory and statistics panels, or the settings or soundtrack
     // screen while one of them is open over it.
     void drawPauseMenu(const MenuNav& nav);
 
-    // ---- Inventory panel (game/ui/inventory_panel.cpp) ---------------------------------------
+    // ---- Inventory panel (game/ui/menus/inventory_panel.cpp) ---------------------------------
     // The framed "##inventory" window of one hero; left and right are this frame's presses.
     void drawInventory(int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right);
 
-    // ---- Statistics panel (game/ui/statistics_panel.cpp) -------------------------------------
+    // ---- Statistics panel (game/ui/menus/statistics_panel.cpp) -------------------------------
     // The framed "##stats" window of one hero's effective values.
     void drawStatistics(int hero, const glm::vec2& position, const glm::vec2& size);
 
@@ -1048,25 +1048,25 @@ public:
     // The purchase card of the hero for a good index (-1 none) with the frame time dt.
     void drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
 
-    // ---- Pets screen (game/ui/pets_screen.cpp) -----------------------------------------------
+    // ---- Pets screen (game/ui/menus/pets_screen.cpp) -----------------------------------------
     // The dog, its level and armour, and the dog points spent on its upgrades; the dog look
     // editor instead while petLookEditorOpen is set.
     void drawPetsScreen(const MenuNav& nav);
 
-    // ---- The saved dog on the hero (game/ui/pets_screen_dog.cpp) ------------------------------
+    // ---- The saved dog on the hero (game/ui/menus/pets_screen_dog.cpp) ------------------------
     // Puts the saved dog on player 0's hero, beside the hero; called whenever the saved dog changes.
     void loadDogFromProgress();
 
-    // ---- Multiplayer hub and connection block (game/ui/multiplayer_hub.cpp) -------------------
+    // ---- Multiplayer hub and connection block (game/ui/menus/multiplayer_hub.cpp) -------------
     void drawMultiplayerHub(const MenuNav& nav);
     // How the connection to the game server stands, with its button at index (which it advances);
     // true only when logged in, and then it draws nothing.
     bool drawServerConnectionState(const MenuNav& nav, int& index, float width);
 
-    // ---- Server list (game/ui/server_list.cpp) ------------------------------------------------
+    // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------
     void drawServerList(const MenuNav& nav);
 
-    // ---- New server (game/ui/server_list_new_server.cpp) -------------------------------------
+    // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
     // ---- Test tools: the autotest's start (tools/autotest/autotest_start.cpp) and frame driver
@@ -1128,7 +1128,7 @@ public:
     void refreshReplayList();
     bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
     void runReplayDownloadTest();
-    // ---- Replay screens (game/ui/replays_screen.cpp) ----
+    // ---- Replay screens (game/ui/menus/replays_screen.cpp) ----
     void drawReplaysScreen(const MenuNav& nav);
     void drawServerReplays(const MenuNav& nav, float width);
 
@@ -1145,7 +1145,7 @@ public:
     void finishResume();
     void failResume(const std::string& reason);
     void abandonSavedRun();
-    // ---- Run-save panel and resume screen (game/ui/run_save_panel.cpp) ----
+    // ---- Run-save panel and resume screen (game/ui/menus/run_save_panel.cpp) ----
     bool drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY);
     void drawResumeScreen();
 
@@ -1310,7 +1310,7 @@ public:
     bool soundtrackOverlay = false;
     std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
     bool lookEditorOpen = false;
-    // The character look editor (game/ui/look_editor*.cpp).
+    // The character look editor (game/ui/menus/look_editor*.cpp).
     std::int32_t lookTab = 0;
     std::int32_t lookNavRow = 0;
     std::int32_t lookNavColumn = 0;

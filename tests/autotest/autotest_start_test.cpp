@@ -12,7 +12,7 @@
 #include "autotest/autotest_fixture.h"
 #include "game/core/command_line.h"
 #include "game/records/progress.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"
 #include "tools/autotest/autotest_hooks.h"
 

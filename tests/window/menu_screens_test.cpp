@@ -14,7 +14,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/changelog.h"
+#include "game/ui/menus/changelog.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/interface_screens.h"
 
 namespace {

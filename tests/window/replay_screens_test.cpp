@@ -13,7 +13,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/interface_screens.h"
 
 namespace {

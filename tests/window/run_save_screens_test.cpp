@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/ui/pause_menu.h"
+#include "game/ui/menus/pause_menu.h"
 #include "support/interface_screens.h"
 #include "support/temp_folders.h"
 

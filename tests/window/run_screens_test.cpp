@@ -15,7 +15,7 @@
 #include "engine/files/screenshot.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/ui/pause_menu.h"
+#include "game/ui/menus/pause_menu.h"
 #include "support/interface_screens.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "tools/autotest/bot_tables.h"
 
 namespace game {

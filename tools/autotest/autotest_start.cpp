@@ -20,7 +20,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/autotest_lines.h"
 

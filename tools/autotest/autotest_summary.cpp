@@ -8,7 +8,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "tools/autotest/autotest_checks.h"
 
 namespace game {

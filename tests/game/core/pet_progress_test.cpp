@@ -10,7 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
 

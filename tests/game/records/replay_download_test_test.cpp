@@ -10,7 +10,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/core/game.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"
 #include "support/replay_request_sink.h"
 

@@ -20,7 +20,7 @@
 #include "game/core/game.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"
 #include "support/temp_folders.h"
 

@@ -1,0 +1,109 @@
+// The multiplayer hub, the ways to play together, and the block that tells the online screens
+// how the connection to the game server stands.
+#include "game/ui/menus/multiplayer_hub.h"
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+namespace {
+
+void wrapped(const ImVec4& colour, const char* text, float width) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ImGui::TextColored(colour, "%s", text);
+    ImGui::PopTextWrapPos();
+}
+
+void hint(const char* polish, float spacer) {
+    wrapped(menuHintColour, engine::tr(polish), 530.0f);
+    ImGui::Dummy(ImVec2(0.0f, spacer));
+}
+
+}  // namespace
+
+bool Game::drawServerConnectionState(const MenuNav& nav, int& index, float width) {
+    // Cheap on every frame: the client forces at most one early retry per interval.
+    online.requestReconnect();
+    switch (online.state) {
+        case online_state::LoggedIn: return true;
+        case online_state::RetryWait:
+            wrapped(menuErrorColour, engine::tr("Brak połączenia z serwerem gry. Sprawdź internet."), width);
+            if (menuButton("Spróbuj ponownie", index++, nav, width - 40.0f, true)) online.requestReconnect();
+            return false;
+        case online_state::Refused:
+            wrapped(menuErrorColour, engine::tr("Serwer gry ma nowszą wersję. Zaktualizuj grę."), width);
+            return false;
+        case online_state::NoProfile:
+            if (online.profile.id.empty() || online.profile.token.empty()) {
+                wrapped(menuHintColour,
+                        engine::tr("Do gry przez internet potrzebujesz profilu gracza. Załóż go w zakładce Znajomi."),
+                        width);
+                if (menuButton("Załóż profil", index++, nav, width - 40.0f, true)) {
+                    screen = Screen::Friends;
+                    menuIndex = 0;
+                }
+                return false;
+            }
+            break;
+        default: break;
+    }
+    wrapped(menuHintColour, engine::tr("Łączę z serwerem gry..."), width);
+    return false;
+}
+
+void Game::drawMultiplayerHub(const MenuNav& nav) {
+    constexpr float kButtonWidth = 520.0f;
+    beginSidePanel("##mphub", 560.0f);
+    menuCursor(nav, 6);
+
+    const bool strong = pushInterfaceFont(fontStrong);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("MULTIPLAYER"));
+    if (strong) ImGui::PopFont();
+    ImGui::TextColored(menuHintColour, "%s", engine::tr("Wspólna wyprawa dla 2-4 graczy."));
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+
+    if (menuButton("Wejdź do miasta", 0, nav, kButtonWidth, true)) {
+        startTownRun();
+        ImGui::End();
+        return;
+    }
+    hint("Miasto w chmurach: handlarze i gracze z serwera. Portal obok zabierze cię na wyprawę.", 6.0f);
+    if (menuButton("Gra lokalna (Wi-Fi)", 1, nav, kButtonWidth, true)) {
+        screen = Screen::LanGame;
+        menuIndex = 0;
+    }
+    hint("Komputery w tej samej sieci, bez internetu.", 6.0f);
+    if (menuButton("Lista serwerów", 2, nav, kButtonWidth, true)) {
+        screen = Screen::ServerList;
+        menuIndex = 0;
+        serverListRefresh = 0.0f;  // the first request goes out at once
+    }
+    hint("Dołącz do gry, którą ktoś założył przez internet.", 6.0f);
+    if (menuButton("Załóż serwer", 3, nav, kButtonWidth, true)) {
+        screen = Screen::NewServer;
+        menuIndex = 0;
+    }
+    hint("Twoja gra przez internet: publiczna albo tylko dla znajomych.", 6.0f);
+    // Waiting game invitations and incoming friend requests count here, as on the title screen,
+    // once the game-server client keeps them.
+    const std::int32_t friendNews = 0;
+    if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 4, nav, kButtonWidth, true)) {
+        screen = Screen::Friends;
+        menuIndex = 0;
+    }
+    hint("Zaproś znajomych do swojej gry.", 10.0f);
+    if (menuButton("Wstecz", 5, nav, kButtonWidth, true) || nav.back) {
+        screen = Screen::Title;
+        menuIndex = 1;  // the title's "Multiplayer"
+    }
+
+    if (netStatusTimer > 0.0f && !netStatus.empty()) {
+        ImGui::Dummy(ImVec2(0.0f, 8.0f));
+        wrapped(menuErrorColour, netStatus.c_str(), 540.0f);
+    }
+    ImGui::End();
+}
+
+}  // namespace game

@@ -1,0 +1,178 @@
+// The pause screen: the menu (resume, settings, soundtrack, save and quit, leave) with the
+// inventory and statistics panels of a hero beside it. Offline the simulation waits under it; in
+// a network game it is a local overlay and the session keeps running.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/menus/game_over.h"
+#include "game/ui/menus/pause_menu.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+
+void Game::drawPauseMenu(const MenuNav& nav) {
+    // The settings and the soundtrack open over the pause menu and return to the entries that
+    // opened them (1 and 2).
+    if (settingsOverlay) {
+        drawSettingsScreen(nav);
+        return;
+    }
+    if (soundtrackOverlay) {
+        drawSoundtrackScreen(nav);
+        return;
+    }
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float W = display.x;
+    const float H = display.y;
+    dimScreen(170);
+    const bool canSave = canSaveRun();
+    menuCursor(nav, pauseEntryCount(canSave));
+
+    const PauseLayout layout = pauseLayout(W);
+    const bool network = netMode != NetMode::None;
+    const bool startTown = inTown && stage == 0;
+    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
+    const int leaveEntry = pauseLeaveEntry(canSave);
+    // The second press must follow on the same button: moving away takes the question back.
+    if (menuIndex != leaveEntry || !leave.endsRun) pauseLeaveConfirm = false;
+    bool joined[kHeroSlots] = {};
+    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = heroes[slot].joined;
+    inventoryHero = pauseInventoryHero(inventoryHero, network, localSlot, joined);
+
+    // Centred on the display, but below the hero's panel: the HUD's windows stay bright under the
+    // pause, and the menu stands right under that panel's upgrade row.
+    float menuTop = (H - pauseMenuHeight) / 2.0f;
+    if (!hudRects.localPanel.empty())
+        menuTop = std::min(std::max(menuTop, hudRects.localPanel.y1 + 12.0f), H - 10.0f - pauseMenuHeight);
+    ImGui::SetNextWindowPos(ImVec2(layout.left, std::max(menuTop, 10.0f)), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
+    const bool windowFontPushed = pushInterfaceFont(fontBody);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
+    ImGui::Begin("##pause", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    uiAtlases.drawWindowFrame(34.0f);
+
+    const bool headingPushed = pushInterfaceFont(fontHeading);
+    centredText(menuTitleColour, engine::tr("PAUZA"));
+    if (headingPushed) ImGui::PopFont();
+    char line[256];
+    // In the town the line names the place, as the HUD's heading does, not the stage number.
+    if (inTown)
+        std::snprintf(line, sizeof line, engine::tr("%s   %s   %d zabitych"),
+                      engine::tr(isMarketTown() ? "Miasto" : "Sklep wędrowca"), bestTimeText(runTime).c_str(), kills);
+    else
+        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), stage,
+                      bestTimeText(runTime).c_str(), kills);
+    centredText(menuHintColour, line);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    if (network) centredText(menuHintColour, engine::tr("Gra trwa dalej (gra przez sieć)"));
+
+    const bool resume = menuButton("Wznów", 0, nav, 0.0f, true) || nav.back;
+    // An overlay that opens takes the cursor for its own rows, so the rest of this menu is not
+    // drawn this frame: a later button would read that cursor as its own.
+    if (menuButton("Ustawienia", 1, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        settingsOverlay = true;
+        settingsSection = -1;
+        menuIndex = 0;
+        return;
+    }
+    if (menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        soundtrackOverlay = true;
+        menuIndex = pinnedTrackIndex() + 1;
+        soundtrackScrollTo = pinnedTrackIndex() + 1;
+        return;
+    }
+    if (canSave && menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        // A failed save must not lose the run: the pause stays open with an error line.
+        if (!saveRunAndQuit()) runSaveMessage = engine::tr(kPauseSaveFailedText);
+        return;
+    }
+    const char* leaveLabel = pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
+    const bool leavePressed = menuButton(leaveLabel, leaveEntry, nav, 0.0f, true);
+    if (leavePressed && leave.endsRun && !pauseLeaveConfirm) {
+        // Losing a run takes a second press; the line under the menu says what goes with it.
+        pauseLeaveConfirm = true;
+        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    } else if (leavePressed) {
+        ImGui::End();
+        if (windowFontPushed) ImGui::PopFont();
+        runSaveMessage.clear();
+        pauseLeaveConfirm = false;
+        if (leave.action == PauseLeaveAction::EndRunToTown) {
+            endRunToTown();
+        } else {
+            endRun();
+            // leaveRoom();  // once the network session exists (it leaves no reason)
+            setScreen(Screen::Title);
+        }
+        return;
+    }
+
+    ImGui::PushTextWrapPos(layout.menu - 40.0f);
+    // During a run the run-save message holds only a failed save and quit.
+    if (!runSaveMessage.empty()) {
+        ImGui::TextColored(menuErrorColour, "%s", runSaveMessage.c_str());
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    }
+    if (pauseLeaveConfirm) {
+        const HeroState& hero = heroes[inventoryHero];
+        ImGui::TextColored(menuErrorColour, engine::tr(kPauseLeaveLossText), hero.level, hero.gold);
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    }
+    ImGui::PushStyleColor(ImGuiCol_Text, menuHintColour);
+    ImGui::TextWrapped("%s", canSave ? engine::tr("Zapisaną wyprawę dokończysz później (Kontynuuj wyprawę w menu "
+                                                  "głównym). Doświadczenie postaci za porzuconą wyprawę też się liczy.")
+                                     : engine::tr("Doświadczenie postaci za porzuconą wyprawę też się liczy."));
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    ImGui::TextWrapped("%s", engine::tr("Strzałki w lewo / prawo albo mysz: opis rzeczy z ekwipunku."));
+    ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+    pauseMenuHeight = ImGui::GetWindowHeight();
+    ImGui::End();
+    if (windowFontPushed) ImGui::PopFont();
+
+    const bool bodyPushed = pushInterfaceFont(fontBody);
+    float panelHeight = std::min(H - 40.0f, 660.0f);
+    float top = (H - panelHeight) / 2.0f;
+    // The panels start below the top bar and the gold, which stand over their tops otherwise.
+    const float hudBottom = std::max(hudRects.topBar.y1, hudRects.gold.y1);
+    if (hudBottom > 0.0f && top < hudBottom + 8.0f) {
+        top = hudBottom + 8.0f;
+        panelHeight = std::min(panelHeight, H - 20.0f - top);
+    }
+    const float inventoryLeft = layout.left + layout.menu + 16.0f;
+    const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
+    drawInventory(inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
+                  nav.right != 0);
+    drawStatistics(inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
+                   glm::vec2(layout.statistics, panelHeight));
+    if (bodyPushed) ImGui::PopFont();
+
+    if (resume) {
+        if (!network) {
+            // The mode the pause interrupted comes back, a level-up choice included; a use
+            // press made while paused is dropped.
+            simMode = pausedSimMode;
+            std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
+        } else {
+            netMenuOpen = false;
+        }
+        menuIndex = 0;
+        runSaveMessage.clear();
+        pauseLeaveConfirm = false;
+    }
+}
+
+}  // namespace game

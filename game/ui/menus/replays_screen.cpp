@@ -1,0 +1,147 @@
+// The replays screen: the replays of this computer, and the way to the server's view.
+#include "game/ui/menus/replays_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/core/hero_state.h"
+#include "game/records/replay_files.h"
+#include "game/records/run_time.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+
+std::string replayDateText(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) local = std::tm{};
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d %02d:%02d", local.tm_mday, local.tm_mon + 1, local.tm_hour,
+                  local.tm_min);
+    return text;
+}
+
+std::string localReplayRowText(const RunSetup& setup) {
+    std::string heroes;
+    for (int slot = 0; slot < 4; ++slot) {
+        if ((setup.playerMask & (1u << slot)) == 0) continue;
+        if (!heroes.empty()) heroes += ", ";
+        heroes += engine::tr(heroClassInfo(setup.heroClasses[slot]).name);
+    }
+    const int seconds = static_cast<int>(boundedRunSeconds(setup.runTime));
+    const std::string result = runResultText(setup.result);
+    char text[512];
+    std::snprintf(text, sizeof text, engine::tr("%s   %s   etap %d, %02d:%02d, %d zabitych, %s%s"),
+                  replayDateText(setup.startTime).c_str(), heroes.c_str(), static_cast<int>(setup.stage), seconds / 60,
+                  seconds % 60, static_cast<int>(setup.kills), result.c_str(),
+                  setup.networkGame != 0 ? engine::tr(", przez sieć") : "");
+    return text;
+}
+
+ImVec4 replayRowColour(bool selected, bool playable) {
+    if (!playable) return menuHintColour;
+    return selected ? menuTitleColour : menuTextColour;
+}
+
+float replayListHeight() {
+    return std::max(120.0f, 0.9f * ImGui::GetIO().DisplaySize.y - ImGui::GetCursorPosY() - 70.0f);
+}
+
+void Game::drawReplaysScreen(const MenuNav& nav) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float W = std::min(display.x - 100.0f, 860.0f);
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(W + 120.0f, display.y),
+                                                  IM_COL32(8, 6, 14, 215));
+
+    ImGui::SetNextWindowPos(ImVec2(60.0f, 0.06f * display.y), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(W, 0.9f * display.y), ImGuiCond_Always);
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
+    ImGui::Begin("##replays", nullptr, flags);
+
+    const bool titlePushed = pushInterfaceFont(fontHeading);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("POWTÓRKI"));
+    if (titlePushed) ImGui::PopFont();
+
+    if (replayServerView && devUnlocked) {
+        drawServerReplays(nav, W);
+        ImGui::End();
+        return;
+    }
+    replayServerView = false;
+
+    ImGui::TextColored(menuHintColour, "%s",
+                       engine::tr("Ostatnie wyprawy z tego komputera. Powtórkę da się obejrzeć tylko w tej samej "
+                                  "wersji gry."));
+    if (!replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replayListError.c_str());
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+
+    const int n = static_cast<int>(replayList.size());
+    menuCursor(nav, n + (devUnlocked ? 2 : 1));
+
+    ImGui::BeginChild("##replay_list", ImVec2(W - 20.0f, replayListHeight()), ImGuiChildFlags_None,
+                      ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
+    if (replayListScroll >= 0.0f) ImGui::SetScrollY(replayListScroll);
+    replayListScroll = -1.0f;
+    if (n == 0)
+        ImGui::TextColored(menuHintColour, "%s", engine::tr("Brak powtórek. Zagraj wyprawę, a pojawi się tutaj."));
+    int opened = -1;
+    for (int i = 0; i < n; ++i) {
+        const RunSetup& setup = replayList[i].setup;
+        const bool playable = replayList[i].playable;
+        const bool selected = menuIndex == i;
+        const std::string label = localReplayRowText(setup) + "##r" + std::to_string(i);
+
+        ImGui::PushStyleColor(ImGuiCol_Text, replayRowColour(selected, playable));
+        const bool clicked = ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick);
+        ImGui::PopStyleColor();
+        if (selected && (nav.up || nav.down)) ImGui::SetScrollHereY(0.5f);
+        if (!playable && ImGui::IsItemHovered()) ImGui::SetTooltip(engine::tr("Wersja %s"), setup.version.c_str());
+
+        if (clicked) menuIndex = i;
+        const bool doubleClicked = clicked && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+        if (opened < 0 && (doubleClicked || (clicked && playable) || (selected && nav.confirm))) opened = i;
+    }
+    ImGui::EndChild();
+
+    if (opened >= 0) {
+        replayListError.clear();
+        // A copy: the playback may rebuild the list.
+        const std::string path = replayList[opened].path;
+        if (openReplay(path)) {
+            playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+            ImGui::End();
+            return;
+        }
+        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    }
+
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+    if (menuButton("Wstecz", n, nav, 300.0f, true) || nav.back) {
+        replayListError.clear();
+        // Through setScreen, like every way back to the title: the run save is read again, the
+        // menu music comes back and the screens' flags are cleared. The cursor still returns to
+        // the title's "Powtórki", not to the saved run.
+        setScreen(Screen::Title);
+        menuIndex = 7;
+        focusRunSave = false;
+    } else if (devUnlocked) {
+        ImGui::SameLine();
+        if (menuButton("Powtórki graczy (deweloper)", n + 1, nav, 340.0f, true)) {
+            replayListError.clear();
+            replayServerView = true;
+            menuIndex = 0;
+            online.allowReconnect();
+            online.requestReplayList();
+        }
+    }
+    ImGui::End();
+}
+
+}  // namespace game

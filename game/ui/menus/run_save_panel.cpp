@@ -1,0 +1,129 @@
+// The title screen's panel of a saved run (continue or abandon it) and the screen shown while a
+// resumed run is re-simulated.
+#include "game/ui/menus/run_save_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/core/hero_state.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+namespace {
+
+constexpr float kPanelWidth = 428.0f;
+constexpr float kPanelTextWidth = 380.0f;
+
+}  // namespace
+
+float resumeProgressFraction(std::uint32_t playedSteps, std::uint32_t targetSteps) {
+    if (targetSteps == 0) return 1.0f;
+    return std::min(1.0f, static_cast<float>(playedSteps) / static_cast<float>(targetSteps));
+}
+
+bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const bool canContinue = runSave.compatible && !runSave.corrupt;
+    const int abandonEntry = firstItem + (canContinue ? 1 : 0);
+    abandonConfirm = keepAbandonConfirm(abandonConfirm, menuIndex, abandonEntry);
+
+    ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, topY), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(kPanelWidth, 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 20.0f));
+    ImGui::Begin("##runsave", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
+                     ImGuiWindowFlags_NoNav);
+    ImGui::PopStyleVar();
+    if (uiAtlases.frame.id != 0) {
+        const ImVec2 min = ImGui::GetWindowPos();
+        const ImVec2 size = ImGui::GetWindowSize();
+        uiAtlases.drawFrame(ImGui::GetWindowDrawList(), min, ImVec2(min.x + size.x, min.y + size.y), 24.0f, 1.0f);
+    }
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelTextWidth);
+
+    const bool titlePushed = pushInterfaceFont(fontTitle, 0.6f);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZAPISANA WYPRAWA"));
+    if (titlePushed) ImGui::PopFont();
+
+    if (runSave.corrupt) {
+        ImGui::TextColored(menuErrorColour, "%s", engine::tr("Zapis wyprawy jest uszkodzony."));
+    } else {
+        const std::uint8_t heroClass = std::min<std::uint8_t>(runSave.setup.heroClasses[0], 3);
+        char summary[256];
+        std::snprintf(summary, sizeof summary, engine::tr("%s, etap %d, czas %s, poziom %d"),
+                      engine::tr(heroClassInfo(heroClass).name), static_cast<int>(runSave.setup.stage),
+                      bestTimeText(runSave.setup.runTime).c_str(), runSave.heroLevel);
+        ImGui::TextColored(menuTextColour, "%s", summary);
+        if (!runSave.compatible) {
+            char version[256];
+            std::snprintf(version, sizeof version, engine::tr("Zapis z innej wersji gry (%s) nie może być wznowiony."),
+                          runSave.setup.version.c_str());
+            ImGui::TextColored(menuErrorColour, "%s", version);
+        }
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::Dummy(ImVec2(0.0f, 4.0f));
+
+    // The buttons' own confirmation sound is the panel's sound 17.
+    if (canContinue && menuButton("Kontynuuj wyprawę", firstItem, nav, kPanelTextWidth, true)) {
+        if (resumeSavedRun()) {
+            ImGui::End();
+            return true;
+        }
+        runSaveMessage = engine::tr("Nie udało się wczytać zapisu wyprawy.");
+    }
+    const char* abandonLabel = abandonConfirm ? "Na pewno? Kliknij jeszcze raz" : "Porzuć wyprawę";
+    if (menuButton(abandonLabel, abandonEntry, nav, kPanelTextWidth, true)) {
+        if (!abandonConfirm) {
+            abandonConfirm = true;
+            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        } else {
+            abandonConfirm = false;
+            abandonSavedRun();
+            menuIndex = 0;
+        }
+    }
+    ImGui::End();
+    return false;
+}
+
+void Game::drawResumeScreen() {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(8, 6, 14, 255));
+
+    ImGui::SetNextWindowPos(ImVec2(display.x / 2.0f, display.y / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(display.x - 40.0f, 560.0f), 0.0f), ImGuiCond_Always);
+    ImGui::Begin("##resume", nullptr,
+                 ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
+    // This screen stands in for the whole interface, so nothing has pushed the body font yet.
+    const bool bodyPushed = pushInterfaceFont(fontBody);
+
+    const bool titlePushed = pushInterfaceFont(fontTitle, 0.7f);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("WCZYTYWANIE WYPRAWY"));
+    if (titlePushed) ImGui::PopFont();
+
+    char line[256];
+    std::snprintf(line, sizeof line, engine::tr("Odtwarzam wyprawę: etap %d, %s"), stage,
+                  bestTimeText(runTime).c_str());
+    ImGui::TextColored(menuTextColour, "%s", line);
+
+    ImGui::PushStyleColor(ImGuiCol_PlotHistogram, menuTitleColour);
+    ImGui::ProgressBar(resumeProgressFraction(replayPlayer.stepCounter, resumeTargetSteps), ImVec2(-1.0f, 0.0f));
+    ImGui::PopStyleColor();
+
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextColored(menuHintColour, "%s",
+                       engine::tr("Gra liczy wyprawę od nowa z zapisanych ruchów. Na końcu zacznie się od pauzy."));
+    ImGui::PopTextWrapPos();
+    if (bodyPushed) ImGui::PopFont();
+    ImGui::End();
+}
+
+}  // namespace game

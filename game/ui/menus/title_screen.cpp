@@ -1,0 +1,168 @@
+// The title screen: the main menu with the game's title, the player's level and record, and the
+// update panel when a newer version is known.
+#include "game/ui/menus/title_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/widgets/hud_widgets.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+namespace {
+
+constexpr float kColumnCentre = 170.0f;  // the middle of the 340-wide button column
+constexpr float kButtonWidth = 340.0f;
+
+// Moves the layout cursor so that the text is centred on the button column.
+void centreOnColumn(const char* text) {
+    const float shift = std::max(0.0f, kColumnCentre - ImGui::CalcTextSize(text).x / 2.0f);
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + shift);
+}
+
+void coloured(const ImVec4& colour, const char* text, bool centred) {
+    if (centred) centreOnColumn(text);
+    ImGui::TextColored(colour, "%s", text);
+}
+
+// What the update panel shows. The updater's record keeps its state, version, progress and
+// error once it checks for updates; until then there is nothing to show.
+UpdatePanelView updateViewOf(const Updater&) { return UpdatePanelView{}; }
+
+}  // namespace
+
+void Game::drawTitleScreen(const MenuNav& nav) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float H = display.y;
+
+    const UpdatePanelView update = updateViewOf(updater);
+    const TitleMenuEntries entries =
+        titleMenuEntries(update.state, runSave.exists, runSave.compatible, runSave.corrupt);
+    if (focusRunSave && entries.runSave > 0) menuIndex = entries.base;
+    focusRunSave = false;
+    menuCursor(nav, entries.count());
+    // Back first moves the cursor to "Wyjdź"; from there a second Back quits.
+    if (nav.back) {
+        if (menuIndex == 8) {
+            progress.save();
+            quitRequest = true;
+        }
+        menuIndex = 8;
+    }
+
+    const bool emblemLayout = uiAtlases.emblem.id != 0;
+    menuPanel(520.0f);
+    ImGui::SetNextWindowPos(ImVec2(70.0f, H * (emblemLayout ? 0.04f : 0.14f)), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(470.0f, H * 0.94f), ImGuiCond_Always);
+    ImGui::Begin("##title", nullptr, kMenuWindowFlags);
+    ImDrawList* list = ImGui::GetWindowDrawList();
+
+    if (emblemLayout) {
+        const float height = std::clamp(H * 0.15f, 90.0f, 170.0f);
+        const ImVec2 cursor = ImGui::GetCursorScreenPos();
+        uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
+        ImGui::Dummy(ImVec2(0.0f, height + 4.0f));
+    }
+
+    // The game title in the title face; without it in the font of the moment.
+    const bool titlePushed = pushInterfaceFont(fontTitle, emblemLayout ? 0.62f : 1.0f);
+    if (emblemLayout) {
+        coloured(menuTitleColour, engine::tr("QUORRAN VESK"), true);
+    } else {
+        coloured(menuTitleColour, engine::tr("QUORRAN"), false);
+        coloured(menuTitleColour, engine::tr("VESK"), false);
+    }
+    if (titlePushed) ImGui::PopFont();
+
+    coloured(menuHintColour, engine::tr("Przetrwaj noc w krainie umarłych"), emblemLayout);
+    coloured(menuAccentColour, versionLabel().c_str(), emblemLayout);
+    const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
+    drawTitleDivider(list, ImVec2(dividerAt.x + kColumnCentre, dividerAt.y + 12.0f), 300.0f, 1.0f);
+    ImGui::Dummy(ImVec2(0.0f, emblemLayout ? 24.0f : 30.0f));
+
+    if (menuButton("Singleplayer", 0, nav, kButtonWidth, true)) {
+        const std::uint8_t heroClass = menuHeroClass[0];
+        if (heroClass >= progress.unlocked.size() || progress.unlocked[heroClass] == 0) menuHeroClass[0] = 0;
+        menuIndex = 0;
+        startTownRun();
+        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+    }
+    if (menuButton("Multiplayer", 1, nav, kButtonWidth, true)) {
+        screen = Screen::MultiplayerHub;
+        menuIndex = 0;
+    }
+    // Waiting game invitations and incoming friend requests of the game-server client count
+    // here once it keeps them.
+    const std::int32_t friendNews = 0;
+    if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 2, nav, kButtonWidth, true)) {
+        screen = Screen::Friends;
+        menuIndex = 0;
+    }
+    const std::string talents = countedLabel("Talenty", "Talenty (%d)", progress.freeTalentPoints());
+    if (menuButton(talents.c_str(), 3, nav, kButtonWidth, true)) {
+        screen = Screen::Talents;
+        menuIndex = 0;
+    }
+    const std::string pets = countedLabel("Zwierzaki", "Zwierzaki (%d)", petFreeTalentPoints(progress));
+    if (menuButton(pets.c_str(), 4, nav, kButtonWidth, true)) {
+        screen = Screen::Pets;
+        menuIndex = 0;
+        // The pets screen opens on its own face with no colour picker open.
+        petLookEditorOpen = false;
+        petColourPicker = -1;
+        loadDogFromProgress();
+    }
+    if (menuButton("Ustawienia", 5, nav, kButtonWidth, true)) {
+        screen = Screen::Settings;
+        settingsSection = -1;  // the section list
+        menuIndex = 0;
+    }
+    if (menuButton("Lista zmian", 6, nav, kButtonWidth, true)) {
+        screen = Screen::Changelog;
+        menuIndex = 0;
+        changelogScroll = 0.0f;
+    }
+    if (menuButton("Powtórki", 7, nav, kButtonWidth, true)) {
+        screen = Screen::Replays;
+        menuIndex = 0;
+        replayListScroll = 0.0f;
+        replayServerView = false;
+        refreshReplayList();
+    }
+    if (menuButton("Wyjdź", 8, nav, kButtonWidth, true)) {
+        progress.save();
+        quitRequest = true;
+    }
+
+    ImGui::Dummy(ImVec2(0.0f, 20.0f));
+    if (netStatusTimer > 0.0f) coloured(menuErrorColour, netStatus.c_str(), false);
+    if (!runSaveMessage.empty()) {
+        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kButtonWidth);
+        ImGui::TextColored(menuTitleColour, "%s", runSaveMessage.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), progress.heroLevel());
+    if (progress.runs >= 1) {
+        ImGui::TextColored(menuHintColour, engine::tr("Rekord: %s, etap %d, %d zabitych"),
+                           bestTimeText(progress.bestTime).c_str(), progress.bestStage, progress.bestKills);
+    }
+    // The online profile line ("Profil: %s (%s)") comes with the game-server client's profile.
+    ImGui::End();
+
+    if (entries.updatePanel && drawUpdatePanel(*this, nav, update)) {
+        // updater.downloadAsync();  (comes with the updater)
+    }
+
+    // A resume that has just started draws nothing more of the title.
+    if (entries.runSave > 0 && drawRunSaveMenu(nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f))) return;
+
+    ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::Begin("##hint", nullptr, kHintWindowFlags);
+    ImGui::TextColored(menuHintColour, "%s",
+                       engine::tr("Strzałki / WSAD / pad: wybór     Enter / A: zatwierdź     Esc / B: wstecz"));
+    ImGui::End();
+}
+
+}  // namespace game

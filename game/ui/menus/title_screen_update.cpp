@@ -1,0 +1,61 @@
+// The update panel on the right of the title screen.
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+
+bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    constexpr float kWrap = 380.0f;
+    bool activated = false;
+
+    ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, display.y * 0.08f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(428.0f, 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 20.0f));
+    ImGui::Begin("##update", nullptr, kFramedPanelFlags);
+    ImGui::PopStyleVar();
+    game.uiAtlases.drawWindowFrame(24.0f);
+
+    const bool headingPushed = pushInterfaceFont(game.fontHeading, 0.6f);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("AKTUALIZACJA"));
+    if (headingPushed) ImGui::PopFont();
+
+    const char* version = view.newVersion.c_str();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
+    switch (view.state) {
+        case UpdaterState::Downloading:
+            ImGui::TextColored(menuTextColour, engine::tr("Pobieram aktualizację %s..."), version);
+            ImGui::PushStyleColor(ImGuiCol_PlotHistogram, menuTitleColour);
+            ImGui::ProgressBar(view.progress, ImVec2(kWrap, 0.0f));
+            ImGui::PopStyleColor();
+            break;
+        case UpdaterState::InstallerStarted:
+            ImGui::TextColored(menuTextColour, "%s",
+                               engine::tr("Instaluję aktualizację, gra uruchomi się ponownie..."));
+            break;
+        case UpdaterState::Failed:
+            ImGui::TextColored(menuErrorColour, "%s", engine::tr("Nie udało się zaktualizować gry."));
+            if (!view.lastError.empty()) ImGui::TextColored(menuHintColour, "%s", view.lastError.c_str());
+            break;
+        case UpdaterState::UpdateAvailable:
+            ImGui::TextColored(menuTextColour, engine::tr("Dostępna nowa wersja %s!"), version);
+            ImGui::TextColored(menuHintColour, "%s",
+                               engine::tr("Jedno kliknięcie: gra pobierze aktualizację, zainstaluje ją i sama "
+                                          "uruchomi się ponownie."));
+            break;
+        default: break;
+    }
+    if (view.state == UpdaterState::Failed || view.state == UpdaterState::UpdateAvailable) {
+        ImGui::TextColored(menuHintColour, "%s", versionLabel().c_str());
+        ImGui::Dummy(ImVec2(0.0f, 4.0f));
+        const char* label = view.state == UpdaterState::Failed ? "Spróbuj ponownie" : "Aktualizuj teraz";
+        activated = game.menuButton(label, 9, nav, kWrap, true);
+    }
+    ImGui::PopTextWrapPos();
+    ImGui::End();
+    return activated;
+}
+
+}  // namespace game
