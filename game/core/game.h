@@ -310,7 +310,7 @@ public:
 
     // ---- Hero fountain: its rules and entries (game/town/fountain.cpp), the panel's input
     //      (game/town/fountain_input.cpp), the change of class in the step
-    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
+    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) -
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
     bool atHeroSpring() const;
@@ -599,7 +599,7 @@ public:
     // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
     void drawGlowDecals();
 
-    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) ---------
+    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) --
     // The weapon rings, then drawGroundZones (the pass's decal step, once).
     void drawWeaponAreaRings();
     // Consecrated ground, smoke and the pending hammers.
@@ -639,8 +639,8 @@ public:
     void setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                float fogCentreZ);
 
-    // ---- Weapon effect models: the first half of the effects and the beams
-    //      (game/ui/render/weapon_effects.cpp), the second half (game/ui/render/weapon_effects_second.cpp) -----
+    // ---- Weapon effect models: the first half and the beams (game/ui/render/weapon_effects.cpp),
+    //      the second half (game/ui/render/weapon_effects_second.cpp) -----------------------------
     // Turns the weapon state into effect-model, sphere and beam instances of this frame, then
     // calls drawWeaponProjectiles for the rest; draws nothing itself.
     void drawWeaponEffects(float alpha);
@@ -1019,7 +1019,7 @@ public:
     // The local dog's level and experience back into the progress at the run's end.
     void storePetProgress();
 
-    // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in game/ui/render/dog_drawing_labels.cpp) --
+    // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in dog_drawing_labels.cpp) ----
     // The model of the level's armour tier, else the next lower loaded one, else any; null none.
     const DogModel* petModelForLevel(std::int32_t level) const;
     // The dogs' animation clocks, blends and bone palettes of the frame.
@@ -1625,7 +1625,7 @@ public:
     CameraTuning cameraTuning;
     float renderTime = 0.0f;
 
-    // The drawn frame and its world pass (game/ui/render/frame_render.cpp, camera.cpp, scene_pass*.cpp).
+    // The frame and its world pass (game/ui/render/frame_render.cpp, camera.cpp, scene_pass*.cpp).
     float renderAlpha = 0.0f;                            // interpolation factor of the frame being drawn
     glm::vec2 heroDrawPos[kHeroSlots] = {};              // each hero's ground position between two steps
     glm::vec4 viewRects[kHeroSlots] = {};                // x, y, w, h fractions of the render target

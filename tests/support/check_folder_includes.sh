@@ -36,11 +36,11 @@ check() {
 if [[ ${1:-} == --self-test ]]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui" \
+    mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui/hud" \
              "$scratch/bad/game/records" "$scratch/bad/game/online"
     printf '#include "game/world/terrain.h"\n' > "$scratch/ok/game/core/game.h"
-    printf '#include "game/core/game.h"\n#include "game/ui/label.h"\n' > "$scratch/ok/game/world/a.cpp"
-    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/label.h"
+    printf '#include "game/core/game.h"\n#include "game/ui/hud/label.h"\n' > "$scratch/ok/game/world/a.cpp"
+    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/hud/label.h"
     printf '#include "game/online/look.h"\n' > "$scratch/bad/game/records/progress.h"
     printf '#include "game/records/progress.h"\n' > "$scratch/bad/game/online/codec.cpp"
     check "$scratch/ok" > /dev/null || { echo "a tree without cycles was refused" >&2; exit 1; }

@@ -1,6 +1,6 @@
 // The F1 debug panel: cheats, counters and live tuning values for testing. Nothing here is saved;
-// the controls that change the simulated world go through game/ui/hud/debug_panel_actions.cpp, which
-// refuses them in a network game, and are shown disabled there.
+// the controls that change the simulated world go through game/ui/hud/debug_panel_actions.cpp,
+// which refuses them in a network game, and are shown disabled there.
 #include <imgui.h>
 
 #include <atomic>
