@@ -15,13 +15,13 @@ constexpr float kDt = 1.0f / 60.0f;
 
 std::unique_ptr<game::Game> fourHeroRun() {
     auto g = std::make_unique<game::Game>();
-    g->terrain.reset(4242);
-    g->terrain.mainRadius = 70.0f;
-    g->requestedSeed = 777;
-    for (int p = 0; p < game::kHeroSlots; ++p) g->menuHeroClass[p] = static_cast<std::uint8_t>(p);
+    g->sim.world.terrain.reset(4242);
+    g->sim.world.terrain.mainRadius = 70.0f;
+    g->sim.requestedSeed = 777;
+    for (int p = 0; p < game::kHeroSlots; ++p) g->menus.menuHeroClass[p] = static_cast<std::uint8_t>(p);
     g->startRun();
     for (int p = 1; p < game::kHeroSlots; ++p) {
-        g->heroClasses[p] = static_cast<std::uint8_t>(p);
+        g->sim.heroClasses[p] = static_cast<std::uint8_t>(p);
         g->spawnHero(p);
     }
     return g;
@@ -37,12 +37,12 @@ void BM_FixedStepFourHeroes(benchmark::State& state) {
         g->frameInput.move = {0.5f, 1.0f};
         g->frameInput.jumpHeld = step % 90 < 15;
         for (int p = 0; p < game::kHeroSlots; ++p) {
-            g->heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
+            g->frameState.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
             g->jumpPressed[p] = step % 90 == 0 ? 1 : 0;
         }
         g->fixedStep(kDt, input);
         ++step;
-        if (g->simMode != game::SimMode::Running) {
+        if (g->sim.simMode != game::SimMode::Running) {
             state.PauseTiming();
             g = fourHeroRun();
             state.ResumeTiming();
@@ -56,8 +56,8 @@ BENCHMARK(BM_FixedStepFourHeroes);
 // The state hash with a full enemy list: it samples one enemy in seventeen.
 void BM_StateHashFullEnemyList(benchmark::State& state) {
     auto g = std::make_unique<game::Game>();
-    g->enemies.resize(5000);
-    for (std::size_t i = 0; i < g->enemies.size(); ++i) g->enemies[i].position.x = static_cast<float>(i);
+    g->sim.enemies.resize(5000);
+    for (std::size_t i = 0; i < g->sim.enemies.size(); ++i) g->sim.enemies[i].position.x = static_cast<float>(i);
     for (auto _ : state) benchmark::DoNotOptimize(g->stateHash());
 }
 BENCHMARK(BM_StateHashFullEnemyList);

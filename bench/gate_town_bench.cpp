@@ -14,22 +14,22 @@ namespace {
 void BM_GateTownBuild(benchmark::State& state) {
     game::setProgressSaveEnabled(false);
     auto g = std::make_unique<game::Game>();
-    g->requestedSeed = 626262;
+    g->sim.requestedSeed = 626262;
     g->startRun();
     const bool build = state.range(0) != 0;
-    if (g->stageGates.empty()) {
+    if (g->sim.world.stageGates.empty()) {
         state.SkipWithError("the stage has no gate");
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
         g->resetPortalTransition();
-        if (build) g->townForStage = -1;
+        if (build) g->sim.townForStage = -1;
         state.ResumeTiming();
         g->openGatePortal(0, true);
-        benchmark::DoNotOptimize(g->portalWorld_.ready);
+        benchmark::DoNotOptimize(g->sim.portalWorld_.ready);
     }
-    state.counters["builds"] = static_cast<double>(g->portalWorldBuilds);
+    state.counters["builds"] = static_cast<double>(g->sim.portalWorldBuilds);
 }
 BENCHMARK(BM_GateTownBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -20,7 +20,7 @@ void stepHeroes(game::Game& g, std::int64_t step) {
     g.frameInput.move = {0.3f, 1.0f};
     g.frameInput.jumpHeld = step % 90 < 15;
     for (int p = 0; p < game::kHeroSlots; ++p) {
-        g.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
+        g.frameState.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
         g.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
     }
     g.fixedStep(kDt, g.frameInput);
@@ -43,7 +43,7 @@ void BM_HordeStep(benchmark::State& state) {
         ++step;
     }
     state.SetItemsProcessed(state.iterations());  // steps per second
-    state.counters["enemies"] = static_cast<double>(g->enemies.size());
+    state.counters["enemies"] = static_cast<double>(g->sim.enemies.size());
 }
 BENCHMARK(BM_HordeStep)->Arg(700)->Arg(5000)->Unit(benchmark::kMicrosecond);
 

@@ -15,20 +15,20 @@
 namespace {
 
 void layOutStage(game::Game& g, std::int32_t stage, std::uint32_t runSeed) {
-    g.stage = stage;
-    g.runSeed = runSeed;
-    g.inTown = false;
-    g.finalStage = false;
-    g.terrain.reset(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 7919u + runSeed));
-    g.terrain.mainRadius = game::stageWorldRadius(stage);
-    g.terrain.version += 1;
+    g.sim.world.stage = stage;
+    g.sim.runSeed = runSeed;
+    g.sim.world.inTown = false;
+    g.sim.world.finalStage = false;
+    g.sim.world.terrain.reset(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 7919u + runSeed));
+    g.sim.world.terrain.mainRadius = game::stageWorldRadius(stage);
+    g.sim.world.terrain.version += 1;
     for (int i = 0; i < game::kTeleporterSiteCount; ++i) {
         const float angle = 1.5707964f * static_cast<float>(i) + 0.4f;
         const float r = 130.0f + 10.0f * static_cast<float>(i);
-        g.teleporterSites[static_cast<std::size_t>(i)] = {r * engine::detCosf(angle), r * engine::detSinf(angle)};
+        g.sim.world.teleporterSites[static_cast<std::size_t>(i)] = {r * engine::detCosf(angle), r * engine::detSinf(angle)};
     }
-    g.siteCount = game::kTeleporterSiteCount;
-    g.teleporterHidden = true;
+    g.sim.world.siteCount = game::kTeleporterSiteCount;
+    g.sim.world.teleporterHidden = true;
 }
 
 // Argument 0: the stage; argument 1: threads (0 = the game's own count).
@@ -43,7 +43,7 @@ void BM_StageGenerate(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["threads"] = threads;
-    state.counters["props"] = static_cast<double>(g->props.size());
+    state.counters["props"] = static_cast<double>(g->sim.world.props.size());
 }
 BENCHMARK(BM_StageGenerate)
     ->Args({1, 1})

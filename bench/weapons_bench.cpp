@@ -24,7 +24,7 @@ void BM_WeaponsVolley(benchmark::State& state) {
     game::setProgressSaveEnabled(false);
     auto g = weapon_harness::startFlatRun(kHeroes, kCrowd);
     for (int p = 0; p < kHeroes; ++p) {
-        game::HeroState& hero = g->heroes[p];
+        game::HeroState& hero = g->sim.heroes[p];
         for (game::WeaponSlot& slot : hero.weapons) slot = game::WeaponSlot{};
         // Hero p carries weapons 7p to 7p + 5: every part of the weapon table takes part.
         for (int k = 0; k < kWeaponsPerHero; ++k)
@@ -33,12 +33,12 @@ void BM_WeaponsVolley(benchmark::State& state) {
     // The first step brings the crowd; then it is made to last, and the volleys get going before
     // the timing starts.
     g->fixedStep(kDt, g->frameInput);
-    for (game::EnemyState& e : g->enemies) e.hp = kCrowdHp;
+    for (game::EnemyState& e : g->sim.enemies) e.hp = kCrowdHp;
     for (int step = 0; step < 120; ++step) g->fixedStep(kDt, g->frameInput);
 
     for (auto _ : state) g->fixedStep(kDt, g->frameInput);
     state.SetItemsProcessed(state.iterations());  // steps per second
-    state.counters["enemies"] = static_cast<double>(g->enemies.size());
+    state.counters["enemies"] = static_cast<double>(g->sim.enemies.size());
 }
 BENCHMARK(BM_WeaponsVolley)->Unit(benchmark::kMicrosecond);
 

@@ -18,8 +18,8 @@ constexpr float kWaitingNearHero = 3.5f;  // after the gathering a waiting enemy
 
 // The arena's conditions: a boss lives, the teleporter charges, on a stage that is not the last.
 bool arenaDue(const Game& game) {
-    return game.bossId != 0 && game.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging) &&
-           !game.finalStage && !game.inTown;
+    return game.sim.bossId != 0 && game.sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging) &&
+           !game.sim.world.finalStage && !game.sim.world.inTown;
 }
 
 float distanceSquared(glm::vec2 a, glm::vec2 b) {
@@ -37,17 +37,17 @@ glm::vec2 unitOr(glm::vec2 from, glm::vec2 to) {
 }
 
 void startArena(Game& game) {
-    BossArena& arena = game.bossArena;
+    BossArena& arena = game.sim.bossArena;
     arena = BossArena{};
-    game.bossDamageTaken = 0.0f;
-    arena.centre = game.teleporterPos;
-    arena.startHp = game.bossMaxHp;
+    game.sim.bossDamageTaken = 0.0f;
+    arena.centre = game.sim.world.teleporterPos;
+    arena.startHp = game.sim.bossMaxHp;
     arena.damageRate = kBossArenaStartRate;
     arena.active = 1;
     if (game.autotest.active != 0) game.autotest.stats.bossDuels += 1;
     // Squads dissolve; only the boss fights, and nobody else carries on a dash.
-    for (EnemyState& e : game.enemies) {
-        const bool boss = e.id == game.bossId;
+    for (EnemyState& e : game.sim.enemies) {
+        const bool boss = e.id == game.sim.bossId;
         e.squad = 0;
         e.arenaMember = boss ? 1 : 0;
         if (!boss) e.dashState = static_cast<std::uint8_t>(EnemyDashState::Ready);
@@ -56,14 +56,14 @@ void startArena(Game& game) {
 
 // Up to seven of the nearest free enemies within reach of hero i escort him back.
 void sendEscorts(Game& game, int i) {
-    const glm::vec2 hero = game.heroes[i].position;
+    const glm::vec2 hero = game.sim.heroes[i].position;
     const float reach2 = kBossArenaEscortReach * kBossArenaEscortReach;
     int chosen[kBossArenaEscorts];
     float chosenD2[kBossArenaEscorts];
     int count = 0;
-    for (std::size_t k = 0; k < game.enemies.size(); ++k) {
-        const EnemyState& e = game.enemies[k];
-        if (e.arenaMember || e.inArena != 0 || e.id == game.bossId || e.riseTimer > 0.0f) continue;
+    for (std::size_t k = 0; k < game.sim.enemies.size(); ++k) {
+        const EnemyState& e = game.sim.enemies[k];
+        if (e.arenaMember || e.inArena != 0 || e.id == game.sim.bossId || e.riseTimer > 0.0f) continue;
         const float d2 = distanceSquared(e.position, hero);
         if (d2 > reach2) continue;
         // Sorted by distance; an equal distance stays behind the earlier enemy.
@@ -80,9 +80,9 @@ void sendEscorts(Game& game, int i) {
         count = std::min(count + 1, kBossArenaEscorts);
     }
     for (int m = 0; m < count; ++m)
-        game.enemies[static_cast<std::size_t>(chosen[m])].inArena = static_cast<std::uint8_t>(i + 1);
-    if (count > 0 && game.bossArena.returnNoticeTimer <= 0.0f) {
-        game.bossArena.returnNoticeTimer = 12.0f;
+        game.sim.enemies[static_cast<std::size_t>(chosen[m])].inArena = static_cast<std::uint8_t>(i + 1);
+    if (count > 0 && game.sim.bossArena.returnNoticeTimer <= 0.0f) {
+        game.sim.bossArena.returnNoticeTimer = 12.0f;
         game.showNotice("Wracaj do walki z bossem!");
     }
 }
@@ -91,8 +91,8 @@ void sendEscorts(Game& game, int i) {
 int nearestNonMember(const Game& game, glm::vec2 point) {
     int best = -1;
     float bestD2 = 0.0f;
-    for (std::size_t k = 0; k < game.enemies.size(); ++k) {
-        const EnemyState& e = game.enemies[k];
+    for (std::size_t k = 0; k < game.sim.enemies.size(); ++k) {
+        const EnemyState& e = game.sim.enemies[k];
         if (e.arenaMember) continue;
         const float d2 = distanceSquared(e.position, point);
         if (best < 0 || d2 < bestD2) {
@@ -105,22 +105,22 @@ int nearestNonMember(const Game& game, glm::vec2 point) {
 
 // Credit and, when the party kills fast, members taken from the waiting horde.
 void sendReinforcements(Game& game) {
-    BossArena& arena = game.bossArena;
+    BossArena& arena = game.sim.bossArena;
     arena.credit = std::min(arena.credit + 0.25f * std::min(0.2f + 0.45f * (arena.pace - 0.8f), 2.0f), 3.0f);
     if (arena.credit < 1.0f) return;
 
     const std::int32_t wanted = std::min(2 + static_cast<std::int32_t>(5.0f * (arena.pace - 0.8f)), 30);
     std::int32_t members = 0;
-    for (const EnemyState& e : game.enemies)
-        if (e.arenaMember && e.id != game.bossId) ++members;
+    for (const EnemyState& e : game.sim.enemies)
+        if (e.arenaMember && e.id != game.sim.bossId) ++members;
     const std::int32_t h = game.nearestHero(arena.centre, true);
     if (h < 0) return;
 
-    const glm::vec2 hero = game.heroes[h].position;
+    const glm::vec2 hero = game.sim.heroes[h].position;
     while (members < wanted && arena.credit >= 1.0f) {
         const int k = nearestNonMember(game, hero);
         if (k < 0) break;
-        game.enemies[static_cast<std::size_t>(k)].arenaMember = 1;
+        game.sim.enemies[static_cast<std::size_t>(k)].arenaMember = 1;
         arena.credit -= 1.0f;
         ++members;
         if (game.autotest.active != 0) game.autotest.stats.releasedFromRing += 1;
@@ -134,14 +134,14 @@ void sendReinforcements(Game& game) {
 
 }  // namespace
 
-bool bossArenaRunning(const Game& game) { return game.bossArena.active != 0; }
+bool bossArenaRunning(const Game& game) { return game.sim.bossArena.active != 0; }
 
 float bossArenaRingRadius(std::int32_t enemyId) {
     return 19.0f + 1.7f * static_cast<float>(static_cast<std::uint32_t>(enemyId) % 3u);
 }
 
 void Game::updateBossArena(float dt) {
-    BossArena& arena = bossArena;
+    BossArena& arena = sim.bossArena;
     const bool due = arenaDue(*this);
     if (due && !arena.active) startArena(*this);
     if (dt <= 0.0f || !arena.active) return;
@@ -149,7 +149,7 @@ void Game::updateBossArena(float dt) {
     if (!due) {
         arena.active = 0;
         if (autotest.active != 0) autotest.stats.duelTimeSum += arena.time;
-        for (EnemyState& e : enemies) e.inArena = 0;
+        for (EnemyState& e : sim.enemies) e.inArena = 0;
         return;
     }
 
@@ -158,14 +158,14 @@ void Game::updateBossArena(float dt) {
     if (arena.tickTimer > 0.0f) return;
     arena.tickTimer += kBossArenaTick;
 
-    arena.damageRate += (bossDamageTaken / std::max(bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
-    bossDamageTaken = 0.0f;
+    arena.damageRate += (sim.bossDamageTaken / std::max(sim.bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
+    sim.bossDamageTaken = 0.0f;
     if (arena.time < kBossArenaGathering) return;
 
     arena.returnNoticeTimer = std::max(arena.returnNoticeTimer - kBossArenaTick, 0.0f);
-    for (EnemyState& e : enemies) e.inArena = 0;
+    for (EnemyState& e : sim.enemies) e.inArena = 0;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = heroes[i];
+        const HeroState& hero = sim.heroes[i];
         if (!hero.joined || hero.down) continue;
         const float stray2 = kBossArenaStrayDistance * kBossArenaStrayDistance;
         if (distanceSquared(hero.position, arena.centre) < stray2) continue;
@@ -179,18 +179,18 @@ void Game::updateBossArena(float dt) {
 }
 
 bool Game::isKeptOutOfBossArena(const EnemyState& enemy) const {
-    return bossArena.active && !enemy.arenaMember && enemy.id != bossId && bossArena.time < kBossArenaGathering;
+    return sim.bossArena.active && !enemy.arenaMember && enemy.id != sim.bossId && sim.bossArena.time < kBossArenaGathering;
 }
 
 bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
-    const BossArena& arena = bossArena;
-    if (!arena.active || e.arenaMember || e.id == bossId ||
+    const BossArena& arena = sim.bossArena;
+    if (!arena.active || e.arenaMember || e.id == sim.bossId ||
         e.dashState != static_cast<std::uint8_t>(EnemyDashState::Ready))
         return false;
 
     if (e.inArena >= 1 && e.inArena <= kHeroSlots) {
         // An escort comes round the straying hero from outside and walks into him, pushing him in.
-        const glm::vec2 hero = heroes[e.inArena - 1].position;
+        const glm::vec2 hero = sim.heroes[e.inArena - 1].position;
         const glm::vec2 n = unitOr(arena.centre, hero);
         const float ox = e.position.x - hero.x;
         const float oz = e.position.y - hero.y;
@@ -215,7 +215,7 @@ bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
     }
 
     if (arena.time >= kBossArenaGathering) {
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (!hero.joined || hero.down) continue;
             if (distanceSquared(hero.position, e.position) <= kWaitingNearHero * kWaitingNearHero) return false;
         }
@@ -243,8 +243,8 @@ bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
 }
 
 float Game::bossArenaDamageScale() const {
-    if (!bossArena.active || bossArena.pace <= 2.2f) return 1.0f;
-    return std::max(2.2f / bossArena.pace, 0.45f);
+    if (!sim.bossArena.active || sim.bossArena.pace <= 2.2f) return 1.0f;
+    return std::max(2.2f / sim.bossArena.pace, 0.45f);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ void removeAt(std::vector<BossHazard>& list, std::size_t i) {
 }  // namespace
 
 void Game::spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage) {
-    if (bossHazards.size() >= kMaxBossHazards) return;
+    if (sim.bossHazards.size() >= kMaxBossHazards) return;
     keepInWalkable(position, kHazardClearance);
     const BossHazardInfo& info = bossHazardInfo(static_cast<std::uint8_t>(kind));
     BossHazard hazard;
@@ -39,7 +39,7 @@ void Game::spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage
     hazard.damage = damage;
     hazard.tickTimer = 0.0f;
     hazard.kind = static_cast<std::uint8_t>(kind);
-    bossHazards.push_back(hazard);
+    sim.bossHazards.push_back(hazard);
     if (autotest.active != 0) autotest.stats.bossHazards += 1;
 }
 
@@ -49,7 +49,7 @@ void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
     const bool burning = h.kind == static_cast<std::uint8_t>(BossHazardKind::BurningGround);
     const char* cause = bossHazardInfo(h.kind).cause;
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& hero = heroes[p];
+        const HeroState& hero = sim.heroes[p];
         if (!hero.joined || hero.down) continue;
         if (engine::distance2d(hero.position, h.position) > h.radius + 0.5f * hero.radius) continue;
         // A jumping hero clears burning ground; bone rain and graves hit him all the same.
@@ -60,8 +60,8 @@ void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
 }
 
 void Game::updateBossHazards(float dt) {
-    for (std::size_t i = 0; i < bossHazards.size();) {
-        BossHazard& h = bossHazards[i];
+    for (std::size_t i = 0; i < sim.bossHazards.size();) {
+        BossHazard& h = sim.bossHazards[i];
         const float before = h.delay;
         h.delay -= dt;
         if (h.delay > 0.0f) {
@@ -74,21 +74,21 @@ void Game::updateBossHazards(float dt) {
         switch (static_cast<BossHazardKind>(h.kind)) {
             case BossHazardKind::Grave: {
                 bossHazardHitsHeroes(h);
-                const float u = randomUnit(combatRng);
+                const float u = randomUnit(sim.combatRng);
                 int slot = 0;
-                if (bossRaged) slot = u < 0.5f ? 0 : (u >= 0.8f ? 2 : 1);
-                removeAt(bossHazards, i);
-                const std::size_t count = enemies.size();
+                if (sim.bossRaged) slot = u < 0.5f ? 0 : (u >= 0.8f ? 2 : 1);
+                removeAt(sim.bossHazards, i);
+                const std::size_t count = sim.enemies.size();
                 spawnEnemy(slot, at);
-                if (enemies.size() == count + 1) {
-                    EnemyState& risen = enemies.back();
+                if (sim.enemies.size() == count + 1) {
+                    EnemyState& risen = sim.enemies.back();
                     risen.riseTimer = 0.7f;
                     risen.attackTimer = 2.0f;
                     risen.arenaMember = 1;
                     if (autotest.active != 0) autotest.stats.necroUndergroundSkeletons += 1;
                 }
                 spawnParticles(glm::vec3(at.x, ground + 0.2f, at.y), 12, glm::vec3(0.35f, 0.28f, 0.22f), 5.0f, 0.22f);
-                spawnParticles(glm::vec3(at.x, ground + 0.3f, at.y), 6, lighting.bossGlowColor, 3.0f, 0.18f);
+                spawnParticles(glm::vec3(at.x, ground + 0.3f, at.y), 6, sim.world.lighting.bossGlowColor, 3.0f, 0.18f);
                 playSfxAt(engine::SfxId::Trap, at.x, at.y, 0.5f, 0.15f);
                 continue;
             }
@@ -101,8 +101,8 @@ void Game::updateBossHazards(float dt) {
                     bossHazardHitsHeroes(h);
                     spawnParticles(glm::vec3(at.x, ground + 0.2f, at.y), 3, glm::vec3(1.0f, 0.5f, 0.15f), 3.0f, 0.18f);
                 }
-                if (bossHazards[i].life <= 0.0f) {
-                    removeAt(bossHazards, i);
+                if (sim.bossHazards[i].life <= 0.0f) {
+                    removeAt(sim.bossHazards, i);
                     continue;
                 }
                 ++i;
@@ -116,7 +116,7 @@ void Game::updateBossHazards(float dt) {
                 playSfxAt(engine::SfxId::Trap, at.x, at.y, 0.6f, 0.08f);
                 addCameraShake(-1, 0.08f);
                 addCombatEffect(*this, combat_effect::Ring, at, at, 0.3f, radius);
-                removeAt(bossHazards, i);
+                removeAt(sim.bossHazards, i);
                 continue;
             }
         }

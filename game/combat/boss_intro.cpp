@@ -36,9 +36,9 @@ BossIntroTitle bossIntroTitle(std::uint8_t kind, bool finalStage) {
     return {"Nekromanta", "Wskrzesiciel Umarłych"};
 }
 
-const EnemyState* findBossEnemy(const Game& game) { return findBoss(game.enemies, game.bossId); }
+const EnemyState* findBossEnemy(const Game& game) { return findBoss(game.sim.enemies, game.sim.bossId); }
 
-EnemyState* findBossEnemy(Game& game) { return const_cast<EnemyState*>(findBoss(game.enemies, game.bossId)); }
+EnemyState* findBossEnemy(Game& game) { return const_cast<EnemyState*>(findBoss(game.sim.enemies, game.sim.bossId)); }
 
 float bossIntroEase(float x) {
     const float c = std::clamp(x, 0.0f, 1.0f);
@@ -46,27 +46,27 @@ float bossIntroEase(float x) {
 }
 
 void Game::startBossIntro() {
-    bossIntro.active = 1;
-    bossIntro.time = 0.0f;
+    sim.bossIntro.active = 1;
+    sim.bossIntro.time = 0.0f;
     if (autotest.active != 0) autotest.stats.bossIntros += 1;
 }
 
 void Game::stepBossIntro(float dt) {
-    const float t0 = bossIntro.time;
-    bossIntro.time += dt;
+    const float t0 = sim.bossIntro.time;
+    sim.bossIntro.time += dt;
 
     for (int j = 0; j < kHeroSlots; ++j) {
         // Offline the live (or replayed) command passes through the 6-byte form, as in the step.
-        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : heroInputForStep(j);
-        stepInputs[j] = command;
-        HeroState& hero = heroes[j];
+        const InputCommand command = netSession.netMode != NetMode::None ? sim.stepInputs[j] : heroInputForStep(j);
+        sim.stepInputs[j] = command;
+        HeroState& hero = sim.heroes[j];
         hero.prevPosition = hero.position;
         hero.prevHeight = hero.height;
         hero.velocity = glm::vec2(0.0f, 0.0f);
         const bool skipPressed = command.pressed(CommandButton::JumpPressed) || command.pressed(CommandButton::Use);
-        if (hero.joined && !hero.down && bossIntro.time > kBossIntroSkipFrom && bossIntro.time < kBossIntroSkipTo &&
+        if (hero.joined && !hero.down && sim.bossIntro.time > kBossIntroSkipFrom && sim.bossIntro.time < kBossIntroSkipTo &&
             skipPressed) {
-            bossIntro.time = kBossIntroSkipTo;
+            sim.bossIntro.time = kBossIntroSkipTo;
             if (autotest.active != 0) autotest.stats.introsSkipped += 1;
             // The autotest leaves every second intro unskipped, with its bot.
         }
@@ -74,20 +74,20 @@ void Game::stepBossIntro(float dt) {
 
     const EnemyState* boss = findBossEnemy(*this);
     if (boss == nullptr) {
-        bossIntro.active = 0;
+        sim.bossIntro.active = 0;
         return;
     }
     const EnemyKindInfo& info = enemyKindInfo(boss->kind);
     const glm::vec2 at = boss->position;
     const float ground = groundHeight(at);
 
-    if (t0 < kRiseStart && bossIntro.time >= kRiseStart) {
+    if (t0 < kRiseStart && sim.bossIntro.time >= kRiseStart) {
         addCameraShake(-1, 0.55f);
         playSfxAt(engine::SfxId::Horde, at.x, at.y, 0.7f, 0.0f);
     }
-    if (bossIntro.time > kRiseStart && bossIntro.time < kRiseEnd)
+    if (sim.bossIntro.time > kRiseStart && sim.bossIntro.time < kRiseEnd)
         spawnParticles({at.x, ground + boss->height + 0.3f, at.y}, 3, {0.22f, 0.18f, 0.25f}, 4.5f, 0.35f);
-    if (t0 < kRoarTime && bossIntro.time >= kRoarTime) {
+    if (t0 < kRoarTime && sim.bossIntro.time >= kRoarTime) {
         playSfx(engine::SfxId::BossRoar, 1.0f, 1.0f);
         addCameraShake(-1, 0.95f);
         playMusicCategory(bossMusicCategory(), 1.0f);
@@ -97,19 +97,19 @@ void Game::stepBossIntro(float dt) {
 
     updateBossArena(0.0f);
 
-    const std::int32_t bossIdNow = bossId;
-    for (EnemyState& e : enemies) {
+    const std::int32_t bossIdNow = sim.bossId;
+    for (EnemyState& e : sim.enemies) {
         e.prevPosition = e.position;
         e.prevHeight = e.height;
         if (e.id != bossIdNow && keepOutOfBossArena(e, dt)) keepInWalkable(e.position, 3.0f);
     }
 
-    if (bossIntro.time >= kBossIntroLength) bossIntro.active = 0;
+    if (sim.bossIntro.time >= kBossIntroLength) sim.bossIntro.active = 0;
 }
 
 float Game::bossIntroRiseOffset(const EnemyState& enemy) const {
-    if (!bossIntro.active || bossId == 0 || enemy.id != bossId) return 0.0f;
-    const float x = std::clamp((bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
+    if (!sim.bossIntro.active || sim.bossId == 0 || enemy.id != sim.bossId) return 0.0f;
+    const float x = std::clamp((sim.bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
     return -(1.0f - x * x * (3.0f - 2.0f * x)) * (enemyKindInfo(enemy.kind).height + 0.6f);
 }
 

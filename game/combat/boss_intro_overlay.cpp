@@ -17,7 +17,7 @@ void Game::drawBossIntroOverlay() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = display.x;
     const float h = display.y;
-    const float t = bossIntro.time;
+    const float t = sim.bossIntro.time;
 
     const float bar = bossIntroEase(t / 0.6f) * (1.0f - bossIntroEase((t - 4.9f) / 0.7f)) * 0.11f * h;
     if (bar > 0.0f) {
@@ -31,10 +31,10 @@ void Game::drawBossIntroOverlay() {
     const float m = bossIntroEase((t - 1.8f) / 0.6f) * (1.0f - bossIntroEase((t - 4.5f) / 0.7f));
     const EnemyState* boss = findBossEnemy(*this);
     if (m > 0.0f && boss != nullptr) {
-        const BossIntroTitle words = bossIntroTitle(boss->kind, finalStage);
+        const BossIntroTitle words = bossIntroTitle(boss->kind, sim.world.finalStage);
         const char* name = engine::tr(words.name);
         const char* title = engine::tr(words.title);
-        ImFont* font = fontTitle != nullptr ? fontTitle : defaultFont;
+        ImFont* font = gpu.fontTitle != nullptr ? gpu.fontTitle : defaultFont;
         const float u = 3.0f * fontSize;
         const float titleSize = 0.42f * u;
         const float slide = 40.0f * (1.0f - m);

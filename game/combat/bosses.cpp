@@ -34,35 +34,35 @@ bool isAshLord(const EnemyState& boss) { return boss.kind == static_cast<std::ui
 // The placed parts of the two attacks whose telegraphs show during the wind-up: the graves
 // around every standing hero, and the ground strikes on and around them.
 void placeRaiseDead(Game& game, float damageScale) {
-    const bool fastArena = bossArenaRunning(game) && game.bossArena.pace > 1.5f;
-    const int n = (fastArena ? 5 : 3) + (game.finalStage ? 2 : 0) + (game.bossRaged ? 2 : 0);
-    for (const HeroState& hero : game.heroes) {
+    const bool fastArena = bossArenaRunning(game) && game.sim.bossArena.pace > 1.5f;
+    const int n = (fastArena ? 5 : 3) + (game.sim.world.finalStage ? 2 : 0) + (game.sim.bossRaged ? 2 : 0);
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down) continue;
-        const float o = randomUnit(game.combatRng);
+        const float o = randomUnit(game.sim.combatRng);
         for (int i = 0; i < n; ++i) {
-            const float u1 = randomUnit(game.combatRng);
-            const float u2 = randomUnit(game.combatRng);
+            const float u1 = randomUnit(game.sim.combatRng);
+            const float u2 = randomUnit(game.sim.combatRng);
             const float angle = (u1 - 0.5f) * 0.5f + kTwoPi * (static_cast<float>(i) / static_cast<float>(n) + o);
             const float distance = 3.5f + 3.0f * u2;
-            const std::size_t placed = game.bossHazards.size();
+            const std::size_t placed = game.sim.bossHazards.size();
             game.spawnBossHazard(BossHazardKind::Grave, along(hero.position, angle, distance), 6.0f * damageScale);
-            if (game.autotest.active != 0 && game.bossHazards.size() > placed) game.autotest.stats.necroGraves += 1;
+            if (game.autotest.active != 0 && game.sim.bossHazards.size() > placed) game.autotest.stats.necroGraves += 1;
         }
     }
-    if (game.noticeTimer <= 0.0f) game.showNotice("Nekromanta wskrzesza umarłych!");
+    if (game.frameState.noticeTimer <= 0.0f) game.showNotice("Nekromanta wskrzesza umarłych!");
 }
 
 void placeGroundStrike(Game& game, bool ashLord, float damageScale) {
     const float damage = (ashLord ? 6.0f : 14.0f) * damageScale;
     const BossHazardKind kind = ashLord ? BossHazardKind::BurningGround : BossHazardKind::BoneRain;
-    const int extra = ashLord ? (game.bossRaged ? 5 : 3) : (game.bossRaged ? 4 : 2);
-    for (const HeroState& hero : game.heroes) {
+    const int extra = ashLord ? (game.sim.bossRaged ? 5 : 3) : (game.sim.bossRaged ? 4 : 2);
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down) continue;
         // Where he will be.
         game.spawnBossHazard(kind, hero.position + 0.35f * hero.velocity, damage);
         for (int k = 0; k < extra; ++k) {
-            const float u1 = randomUnit(game.combatRng);
-            const float u2 = randomUnit(game.combatRng);
+            const float u1 = randomUnit(game.sim.combatRng);
+            const float u2 = randomUnit(game.sim.combatRng);
             game.spawnBossHazard(kind, along(hero.position, kTwoPi * u1, 2.5f + 4.0f * u2), damage);
         }
     }
@@ -88,47 +88,47 @@ glm::vec2 fanDirection(glm::vec2 aim, int i) {
 }
 
 void Game::spawnBoss() {
-    if (bossId != 0) return;
-    bossSpawnTime = runTime;
+    if (sim.bossId != 0) return;
+    sim.bossSpawnTime = sim.runTime;
     // The report's event comes here (with the telemetry events): telemetryEvent("boss", ...).
 
-    const float u = randomUnit(spawnRng);
-    glm::vec2 anchor = teleporterPos;
-    if (teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
+    const float u = randomUnit(sim.spawnRng);
+    glm::vec2 anchor = sim.world.teleporterPos;
+    if (sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
         const std::int32_t h = randomLivingHero();
-        anchor = heroes[h >= 0 ? h : 0].position;
+        anchor = sim.heroes[h >= 0 ? h : 0].position;
     }
     const glm::vec2 position = along(anchor, kTwoPi * u, kBossDistance);
 
     // At the enemy cap the list refuses the boss: then no other enemy may become it.
-    const std::size_t before = enemies.size();
+    const std::size_t before = sim.enemies.size();
     spawnEnemy(static_cast<int>(EnemyKind::Necromancer), position);
-    if (enemies.size() != before + 1) return;
+    if (sim.enemies.size() != before + 1) return;
 
-    EnemyState& boss = enemies.back();
+    EnemyState& boss = sim.enemies.back();
     const float joined = static_cast<float>(std::max(joinedHeroCount() - 1, 0));
-    boss.hp = (1.0f + 0.6f * static_cast<float>(stage - 1)) * enemyKindInfo(boss.kind).hp * (1.0f + runTime / 450.0f) *
+    boss.hp = (1.0f + 0.6f * static_cast<float>(sim.world.stage - 1)) * enemyKindInfo(boss.kind).hp * (1.0f + sim.runTime / 450.0f) *
               bossHealthScale() * (1.0f + 0.75f * joined);
     boss.attackTimer = kFirstAttackDelay;
 
-    bossId = boss.id;
-    bossMaxHp = boss.hp;
-    bossRaged = false;
-    bossesSpawned += 1;
+    sim.bossId = boss.id;
+    sim.bossMaxHp = boss.hp;
+    sim.bossRaged = false;
+    sim.bossesSpawned += 1;
     startBossIntro();
 }
 
 EnemyState* Game::trackedBoss() {
-    if (bossId == 0) return nullptr;
-    for (EnemyState& enemy : enemies)
-        if (enemy.id == bossId) return &enemy;
+    if (sim.bossId == 0) return nullptr;
+    for (EnemyState& enemy : sim.enemies)
+        if (enemy.id == sim.bossId) return &enemy;
     return nullptr;
 }
 
 const EnemyState* Game::trackedBoss() const {
-    if (bossId == 0) return nullptr;
-    for (const EnemyState& enemy : enemies)
-        if (enemy.id == bossId) return &enemy;
+    if (sim.bossId == 0) return nullptr;
+    for (const EnemyState& enemy : sim.enemies)
+        if (enemy.id == sim.bossId) return &enemy;
     return nullptr;
 }
 
@@ -136,14 +136,14 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     if (boss.hp <= 0.0f) return;
     const bool ashLord = isAshLord(boss);
 
-    if (!bossRaged && boss.hp < 0.5f * bossMaxHp) {
-        bossRaged = true;
+    if (!sim.bossRaged && boss.hp < 0.5f * sim.bossMaxHp) {
+        sim.bossRaged = true;
         if (autotest.active != 0) autotest.stats.bossRages += 1;
         showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
         playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
         addCameraShake(-1, 0.7f);
-        hitStop = std::max(hitStop, 0.12f);
-        const glm::vec3 colour = ashLord ? glm::vec3(1.0f, 0.45f, 0.1f) : lighting.bossGlowColor;
+        sim.hitStop = std::max(sim.hitStop, 0.12f);
+        const glm::vec3 colour = ashLord ? glm::vec3(1.0f, 0.45f, 0.1f) : sim.world.lighting.bossGlowColor;
         spawnParticles(glm::vec3(boss.position.x, groundHeight(boss.position) + 2.5f, boss.position.y), 30, colour,
                        9.0f, 0.3f);
         boss.attackTimer = std::min(boss.attackTimer, 0.6f);
@@ -159,7 +159,7 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     boss.attackTimer -= dt;
     if (boss.attackTimer > 0.0f) return;
 
-    const float u = randomUnit(combatRng);
+    const float u = randomUnit(sim.combatRng);
     BossAttack attack = BossAttack::GroundStrike;
     if (u < 0.22f) {
         attack = ashLord ? BossAttack::SummonRing : BossAttack::RaiseDead;
@@ -173,7 +173,7 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     if (target < 0) {
         if (attack == BossAttack::AimedFan) attack = BossAttack::RadialBurst;
     } else {
-        const glm::vec2 v = heroes[target].position - boss.position;
+        const glm::vec2 v = sim.heroes[target].position - boss.position;
         const float length = engine::length2d(v);
         boss.dashDir = length < 0.01f ? glm::vec2(0.0f, 1.0f) : v / length;
     }
@@ -182,8 +182,8 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     boss.windup = kBossWindup;
 
     // Inside the arena a party that kills fast meets a boss that attacks more often.
-    const float a = bossArenaRunning(*this) ? bossPaceFactor(bossArena.pace) : 1.0f;
-    boss.attackTimer = bossAttackCooldown(bossesSpawned, bossRaged, a);
+    const float a = bossArenaRunning(*this) ? bossPaceFactor(sim.bossArena.pace) : 1.0f;
+    boss.attackTimer = bossAttackCooldown(sim.bossesSpawned, sim.bossRaged, a);
 
     const float damageScale = enemyDifficulty().damageScale;
     if (attack == BossAttack::RaiseDead) placeRaiseDead(*this, damageScale);
@@ -195,7 +195,7 @@ void Game::bossAttack(EnemyState& boss) {
     const glm::vec2 centre = boss.position;
     const glm::vec2 aim = boss.dashDir;
     const bool ashLord = isAshLord(boss);
-    const bool raged = bossRaged;
+    const bool raged = sim.bossRaged;
     const float d = enemyDifficulty().damageScale;
     const EnemyProjectileKind kind = ashLord ? EnemyProjectileKind::AshLordBolt : EnemyProjectileKind::NecromancerBolt;
 
@@ -205,14 +205,14 @@ void Game::bossAttack(EnemyState& boss) {
             const int slot = raged && !ashLord ? static_cast<int>(kRoleHeavy) : static_cast<int>(kRoleBasic);
             for (int i = 0; i < circle.count; ++i) {
                 const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(circle.count);
-                const std::size_t before = enemies.size();
+                const std::size_t before = sim.enemies.size();
                 spawnEnemy(slot, along(centre, angle, circle.radius));
-                if (enemies.size() == before + 1) enemies.back().arenaMember = 1;
+                if (sim.enemies.size() == before + 1) sim.enemies.back().arenaMember = 1;
             }
             break;
         }
         case BossAttack::RadialBurst: {
-            const float u = randomUnit(combatRng);
+            const float u = randomUnit(sim.combatRng);
             const int n = raged ? 20 : 14;
             for (int i = 0; i < n; ++i) {
                 const float angle = kTwoPi * (static_cast<float>(i) + u) / static_cast<float>(n);
@@ -232,7 +232,7 @@ void Game::bossAttack(EnemyState& boss) {
         case BossAttack::GroundStrike: break;  // its hazards were placed with the choice
         case BossAttack::RaiseDead:
             addCameraShake(-1, 0.25f);
-            spawnParticles(glm::vec3(centre.x, groundHeight(centre) + 4.0f, centre.y), 20, lighting.bossGlowColor, 6.0f,
+            spawnParticles(glm::vec3(centre.x, groundHeight(centre) + 4.0f, centre.y), 20, sim.world.lighting.bossGlowColor, 6.0f,
                            0.25f);
             break;
     }

@@ -46,44 +46,44 @@ void Game::tickEnemyBurnPoison(EnemyState& e, float dt) {
     if (e.burnTime <= 0.0f && e.poisonTime <= 0.0f) return;
 
     e.dotTick = e.dotTick - dt;
-    const std::int32_t savedHero = attackingHero;
+    const std::int32_t savedHero = sim.attackingHero;
     if (e.dotTick <= 0.0f) {
         e.dotTick = e.dotTick + 0.5f;
         // Ticks never crit, steal life or roll item effects: no hero attacks.
-        attackingHero = -1;
+        sim.attackingHero = -1;
         // A tick on an enemy that is already dead does nothing at all, not even move the credit
         // of the kill.
         if (e.burnTime > 0.0f) {
-            hitContext.source = HitSource::BurnTick;
+            sim.hitContext.source = HitSource::BurnTick;
             if (e.burnSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.burnSource);
             damageEnemy(e, e.burnDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
             if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.burns += 1;
         }
         // Read after the burn damage: a burn tick that kills leaves the poison nothing to do.
         if (e.poisonTime > 0.0f) {
-            hitContext.source = HitSource::PoisonTick;
+            sim.hitContext.source = HitSource::PoisonTick;
             if (e.poisonSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.poisonSource);
             damageEnemy(e, e.poisonDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
             if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.poisonings += 1;
         }
     }
-    hitContext.source = HitSource::Weapon;
-    attackingHero = savedHero;
+    sim.hitContext.source = HitSource::Weapon;
+    sim.attackingHero = savedHero;
 
     e.burnTime = std::max(e.burnTime - dt, 0.0f);
     e.poisonTime = std::max(e.poisonTime - dt, 0.0f);
 }
 
 void Game::spreadBurning(float dt) {
-    fireSpreadTimer += dt;
-    if (fireSpreadTimer < kFireSpreadPeriod) return;
-    fireSpreadTick += 1;
-    fireSpreadTimer -= kFireSpreadPeriod;
+    sim.fireSpreadTimer += dt;
+    if (sim.fireSpreadTimer < kFireSpreadPeriod) return;
+    sim.fireSpreadTick += 1;
+    sim.fireSpreadTimer -= kFireSpreadPeriod;
 
     // Sources in list order; an enemy lit earlier in this pass is a source once it is reached, so
     // the fire can run several jumps along the list, each a generation further.
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const EnemyState& e = enemies[i];
+    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
+        const EnemyState& e = sim.enemies[i];
         // Not tested: hp. An enemy killed earlier in the step spreads until it is removed.
         if (e.burnTime < 0.3f || e.burnGeneration >= kFireGenerationLimit || e.stunTime > 0.0f || e.riseTimer > 0.0f)
             continue;
@@ -100,16 +100,16 @@ void Game::spreadBurning(float dt) {
         source.burnSource = e.burnSource;
         // Around the point the grid was built from (the same as the position right after the
         // rebuild); an enemy the grid does not know yet queries from where it stands.
-        const glm::vec2 centre = i < enemyGridPoints.size() ? enemyGridPoints[i] : e.position;
+        const glm::vec2 centre = i < sim.enemyGridPoints.size() ? sim.enemyGridPoints[i] : e.position;
         FireSpread visitor{*this, source};
-        enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
+        sim.enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
     }
 }
 
 void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
-    if (candidate < 0 || static_cast<std::size_t>(candidate) >= enemies.size()) return;
+    if (candidate < 0 || static_cast<std::size_t>(candidate) >= sim.enemies.size()) return;
     if (candidate == source.index) return;
-    EnemyState& target = enemies[static_cast<std::size_t>(candidate)];
+    EnemyState& target = sim.enemies[static_cast<std::size_t>(candidate)];
     const bool wasBurning = target.burnTime > 0.0f;
     // A burning enemy is relit only by fire of a lower generation than its own.
     if (wasBurning && target.burnGeneration <= source.generation) return;
@@ -120,7 +120,7 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     const float dz = target.position.y - source.position.y;
     const float reach = info.radius + source.radius + 0.45f;
     if (dx * dx + dz * dz > reach * reach) return;
-    if (fireSpreadRoll(source.id, target.id, fireSpreadTick) >= 0.3f) return;
+    if (fireSpreadRoll(source.id, target.id, sim.fireSpreadTick) >= 0.3f) return;
 
     if (!wasBurning || source.dps >= target.burnDps) {
         target.burnDps = source.dps;
@@ -130,25 +130,25 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     target.burnGeneration = source.generation;
     if (autotest.active != 0) autotest.stats.fireSpreads += 1;
 
-    if (wasBurning || autotest.headless != 0 || fireJumpArcs.size() >= kFireJumpArcCap) return;
+    if (wasBurning || autotest.headless != 0 || frameState.fireJumpArcs.size() >= kFireJumpArcCap) return;
     FireJumpArc arc;
     arc.from = glm::vec3(source.position.x, groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
                          source.position.y);
     arc.to = glm::vec3(target.position.x, groundHeight(target.position) + target.height + 0.6f * info.height,
                        target.position.y);
     arc.age = 0.0f;
-    fireJumpArcs.push_back(arc);
+    frameState.fireJumpArcs.push_back(arc);
 }
 
 void Game::addGroundMark(glm::vec2 position, float size) {
     if (autotest.headless != 0) return;
-    if (groundMarks.size() >= kGroundMarkCap) groundMarks.erase(groundMarks.begin());
+    if (frameState.groundMarks.size() >= kGroundMarkCap) frameState.groundMarks.erase(frameState.groundMarks.begin());
     GroundMark mark;
     mark.position = position;
     mark.age = 0.0f;
     mark.size = size;
     mark.flames = 1;
-    groundMarks.push_back(mark);
+    frameState.groundMarks.push_back(mark);
 }
 
 }  // namespace game

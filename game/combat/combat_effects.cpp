@@ -9,7 +9,7 @@
 namespace game {
 
 bool addCombatEffect(Game& game, std::uint8_t kind, glm::vec2 from, glm::vec2 to, float life, float size, float angle) {
-    if (game.combatEffects.size() >= kMaxCombatEffects) return false;
+    if (game.sim.combatEffects.size() >= kMaxCombatEffects) return false;
     CombatEffect effect;
     effect.from = from;
     effect.to = to;
@@ -18,18 +18,18 @@ bool addCombatEffect(Game& game, std::uint8_t kind, glm::vec2 from, glm::vec2 to
     effect.size = size;
     effect.kind = kind;
     effect.angle = angle;
-    game.combatEffects.push_back(effect);
+    game.sim.combatEffects.push_back(effect);
     return true;
 }
 
 void Game::ageCombatEffects(float dt) {
     // An expired effect is replaced by the last one, which is aged at the same index.
-    for (std::size_t i = 0; i < combatEffects.size();) {
-        CombatEffect& effect = combatEffects[i];
+    for (std::size_t i = 0; i < sim.combatEffects.size();) {
+        CombatEffect& effect = sim.combatEffects[i];
         effect.age = effect.age + dt;
         if (effect.age >= effect.life) {
-            effect = combatEffects.back();
-            combatEffects.pop_back();
+            effect = sim.combatEffects.back();
+            sim.combatEffects.pop_back();
         } else {
             ++i;
         }

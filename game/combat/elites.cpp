@@ -9,9 +9,9 @@
 namespace game {
 
 float Game::eliteChance() const {
-    const float t = runTime;
-    if (stage == 1 && t < 60.0f) return 0.0f;
-    const float base = std::min(0.1f, (static_cast<float>(stage - 1) * 120.0f + t) / 150.0f * 0.012f + 0.004f);
+    const float t = sim.runTime;
+    if (sim.world.stage == 1 && t < 60.0f) return 0.0f;
+    const float base = std::min(0.1f, (static_cast<float>(sim.world.stage - 1) * 120.0f + t) / 150.0f * 0.012f + 0.004f);
     return base * (1.0f + 0.15f * static_cast<float>(std::max(joinedHeroCount() - 1, 0)));
 }
 

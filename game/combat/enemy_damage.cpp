@@ -26,7 +26,7 @@ bool isHeroSlot(std::int32_t slot) { return slot >= 0 && slot < kHeroSlots; }
 
 // Whether the hero credited with a burn or a poison (255 none) owns the union.
 bool creditedHeroOwns(const Game& game, std::uint8_t slot, UnionId which) {
-    return slot < kHeroSlots && game.heroes[slot].unions[which] != 0;
+    return slot < kHeroSlots && game.sim.heroes[slot].unions[which] != 0;
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool creditedHeroOwns(const Game& game, std::uint8_t slot, UnionId which) {
 bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockback, bool directional) {
     if (e.hp <= 0.0f) return false;
     // A slot outside the four heroes credits nobody: nothing below indexes a hero with it.
-    const std::int32_t h = isHeroSlot(attackingHero) ? attackingHero : -1;
+    const std::int32_t h = isHeroSlot(sim.attackingHero) ? sim.attackingHero : -1;
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
 
     // A warrior's shield stops a directional hit from the front unless he is stunned.
@@ -49,17 +49,17 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
 
     bool critical = false;
     if (h >= 0) {
-        HeroState& hero = heroes[h];
+        HeroState& hero = sim.heroes[h];
         e.lastHitter = static_cast<std::int8_t>(h);
         // Every ten fangs double the hit for sure, the rest is a chance; one draw per pass, also
         // for a sure doubling.
         float c = 0.1f * static_cast<float>(hero.items[item::WolfFang]);
         while (c > 0.0f) {
-            const float u = randomUnit(combatRng);
+            const float u = randomUnit(sim.combatRng);
             if (c > u) {
                 damage = damage * 2.0f;
                 critical = true;
-                itemFlash[h][item::WolfFang] = 1.0f;
+                frameState.itemFlash[h][item::WolfFang] = 1.0f;
             }
             c = c - 1.0f;
         }
@@ -68,16 +68,16 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
             const float heal = std::min(damage * 0.01f * static_cast<float>(chalices), hero.lifestealBudget);
             hero.lifestealBudget = hero.lifestealBudget - heal;
             hero.hp = std::min(hero.hp + heal, hero.maxHp);
-            if (heal > 0.05f) itemFlash[h][item::BloodChalice] = 1.0f;
+            if (heal > 0.05f) frameState.itemFlash[h][item::BloodChalice] = 1.0f;
         }
     }
 
-    if (hitContext.burnTime > 0.0f) mergeBurn(e, hitContext.burnTime, hitContext.burnDps, h);
-    if (hitContext.poisonTime > 0.0f) mergePoison(e, hitContext.poisonTime, hitContext.poisonDps, h);
-    if (hitContext.slowTime > 0.0f) mergeSlow(e, hitContext.slowTime);
+    if (sim.hitContext.burnTime > 0.0f) mergeBurn(e, sim.hitContext.burnTime, sim.hitContext.burnDps, h);
+    if (sim.hitContext.poisonTime > 0.0f) mergePoison(e, sim.hitContext.poisonTime, sim.hitContext.poisonDps, h);
+    if (sim.hitContext.slowTime > 0.0f) mergeSlow(e, sim.hitContext.slowTime);
 
     // A burning enemy hit with a detonating attack explodes at the end of the heroes' phase.
-    if (hitContext.detonateBurning != 0 && e.burnTime > 0.0f && pendingBlasts.size() < kPendingBlastCap) {
+    if (sim.hitContext.detonateBurning != 0 && e.burnTime > 0.0f && sim.pendingBlasts.size() < kPendingBlastCap) {
         PendingBlast blast;
         blast.position = e.position;
         blast.radius = 2.2f;
@@ -89,17 +89,17 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         blast.detonates = false;
         blast.weapon = -1;
         blast.burnTime = 0.0f;
-        pendingBlasts.push_back(blast);
+        sim.pendingBlasts.push_back(blast);
         e.burnTime = 0.0f;
         if (autotest.active != 0) autotest.stats.burningExplosions += 1;
     }
 
-    if (h >= 0 && hitContext.source == HitSource::Weapon && heroes[h].items[item::Ember] >= 1) {
-        const float u = randomUnit(combatRng);
-        if (0.05f * static_cast<float>(heroes[h].items[item::Ember]) > u) {
+    if (h >= 0 && sim.hitContext.source == HitSource::Weapon && sim.heroes[h].items[item::Ember] >= 1) {
+        const float u = randomUnit(sim.combatRng);
+        if (0.05f * static_cast<float>(sim.heroes[h].items[item::Ember]) > u) {
             // The burn rule, with at least 3 s of burning.
-            mergeBurn(e, 3.0f, 4.0f * heroDamageFactor(heroes[h]), h);
-            itemFlash[h][item::Ember] = 1.0f;
+            mergeBurn(e, 3.0f, 4.0f * heroDamageFactor(sim.heroes[h]), h);
+            frameState.itemFlash[h][item::Ember] = 1.0f;
         }
     }
 
@@ -109,14 +109,14 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         damage = damage * 1.5f;
     }
     if (e.vulnerableTime > 0.0f) damage = damage * e.vulnerableMult;
-    if (e.stunTime > 0.0f && (currentWeapon == weapon::Sword || currentWeapon == weapon::IceSpikes) && h >= 0 &&
-        heroes[h].unions[weapon_union::FrostHarvest] != 0) {
+    if (e.stunTime > 0.0f && (sim.currentWeapon == weapon::Sword || sim.currentWeapon == weapon::IceSpikes) && h >= 0 &&
+        sim.heroes[h].unions[weapon_union::FrostHarvest] != 0) {
         damage = damage * 1.5f;
     }
 
     // The style of the floating number: the tick's source, else 1 critical or 0 plain; a blocked
     // plain hit shows 4.
-    std::uint8_t numberKind = static_cast<std::uint8_t>(hitContext.source);
+    std::uint8_t numberKind = static_cast<std::uint8_t>(sim.hitContext.source);
     if (numberKind == 0 && critical) numberKind = 1;
     if (numberKind == 0 && blocked) numberKind = 4;
 
@@ -127,8 +127,8 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         // player h, or e.lastHitter when h < 0, booked only for players 0..3; meter row 29 for a
         // burn tick, 30 for a poison tick, 28 for currentWeapon -2, the weapon for 0..27, else 31;
         // amount = damage.
-    } else if (hitContext.source == HitSource::Weapon) {
-        const std::int32_t w = currentWeapon;
+    } else if (sim.hitContext.source == HitSource::Weapon) {
+        const std::int32_t w = sim.currentWeapon;
         if (w >= 0 && w < kWeaponCount) {
             if (autotest.active != 0 && h >= 0 && h < kHeroSlots)
                 autotest.stats.weaponDamage[w] += static_cast<double>(counted);
@@ -141,13 +141,13 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         }
     }
 
-    if (bossId != 0 && e.id == bossId) {
-        bossDamageTaken += damage;
+    if (sim.bossId != 0 && e.id == sim.bossId) {
+        sim.bossDamageTaken += damage;
         damage = damage * bossArenaDamageScale();
     }
 
     e.hp = e.hp - damage;
-    if (hitContext.source == HitSource::Weapon) {
+    if (sim.hitContext.source == HitSource::Weapon) {
         e.hitFlash = 0.12f;
     } else {
         e.hitFlash = std::max(e.hitFlash, 0.04f);
@@ -158,14 +158,14 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     e.position.y = e.position.y + dir.y * knockback;
 
     // Feedback; none of it feeds back into the simulation.
-    if (blocked && fxRandomUnit(fxRandom) < 0.5f) {
+    if (blocked && fxRandomUnit(frameState.fxRandom) < 0.5f) {
         const glm::vec3 shield(e.position.x + e.facing.x * info.radius, groundHeight(e.position) + info.height * 0.5f,
                                e.position.y + e.facing.y * info.radius);
         spawnParticles(shield, 3, glm::vec3(0.85f, 0.9f, 1.0f), 5.0f, 0.12f);
     }
     addFloatingNumber(e.position, e.height + info.height + 0.3f, damage, numberKind, e.id);
     playSfxAt(engine::SfxId::Hit, e.position.x, e.position.y, blocked ? 0.2f : 0.3f, 0.15f);
-    if (knockback > 0.2f && fxRandomUnit(fxRandom) < 0.35f) {
+    if (knockback > 0.2f && fxRandomUnit(frameState.fxRandom) < 0.35f) {
         const glm::vec3 at(e.position.x, groundHeight(e.position) + e.height + 0.6f * info.height, e.position.y);
         spawnParticles(at, 2, glm::vec3(1.0f, 0.85f, 0.55f), 3.0f, 0.15f);
     }
@@ -173,9 +173,9 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
 }
 
 std::int32_t Game::damageEnemiesInRadius(glm::vec2 centre, float radius, float damage, float knockback) {
-    if (attackingHero >= 0 && !barrels.empty()) igniteBarrels(centre, radius, attackingHero, 0.5f);
+    if (sim.attackingHero >= 0 && !sim.world.barrels.empty()) igniteBarrels(centre, radius, sim.attackingHero, 0.5f);
     AreaDamage visitor{*this, centre, radius, damage, knockback};
-    enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
+    sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
     return visitor.hits;
 }
 
@@ -184,14 +184,14 @@ std::int32_t Game::randomEnemyNear(glm::vec2 point, float radius) {
     const float reach = radius * radius;
     std::int32_t choice = -1;
     std::int32_t candidates = 0;
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const EnemyState& e = enemies[i];
+    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
+        const EnemyState& e = sim.enemies[i];
         if (e.hp <= 0.0f) continue;
         const float dx = e.position.x - point.x;
         const float dz = e.position.y - point.y;
         if (dx * dx + dz * dz > reach) continue;
         ++candidates;
-        const float u = randomUnit(combatRng);
+        const float u = randomUnit(sim.combatRng);
         if (u * static_cast<float>(candidates) < 1.0f) choice = static_cast<std::int32_t>(i);
     }
     return choice;
@@ -199,7 +199,7 @@ std::int32_t Game::randomEnemyNear(glm::vec2 point, float radius) {
 
 std::int32_t Game::nearestEnemyIndex(glm::vec2 point, float radius) const {
     NearestEnemy visitor{*this, point, radius * radius};
-    enemyGrid.forEachNear(point, radius, visitor);
+    sim.enemyGrid.forEachNear(point, radius, visitor);
     return visitor.result;
 }
 

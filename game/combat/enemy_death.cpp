@@ -31,12 +31,12 @@ constexpr float kCoinSoundGap = 0.08f;
 constexpr float kNoticeSeconds = 3.0f;  // as long as Game::showNotice shows a notice
 
 bool joinedSlot(const Game& game, std::int32_t slot) {
-    return slot >= 0 && slot < kHeroSlots && game.heroes[slot].joined;
+    return slot >= 0 && slot < kHeroSlots && game.sim.heroes[slot].joined;
 }
 
 // Adds gold that has passed the gold items to a hero, with its glow and the coin sound.
 void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t source) {
-    HeroState& hero = game.heroes[slot];
+    HeroState& hero = game.sim.heroes[slot];
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
     // telemetryGold(slot, g, source);  // with the telemetry
@@ -46,9 +46,9 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
         *bySource[source >= 0 && source < 4 ? source : 3] += g;
     }
     hero.goldFlash = kGoldGlowSeconds;
-    if (game.coinSoundTimer <= 0.0f) {
+    if (game.frameState.coinSoundTimer <= 0.0f) {
         game.playSfx(engine::SfxId::Coin, 0.22f, 1.0f);
-        game.coinSoundTimer = kCoinSoundGap;
+        game.frameState.coinSoundTimer = kCoinSoundGap;
     }
 }
 
@@ -60,9 +60,9 @@ void rewardBossKill(Game& game, const EnemyState& e) {
     std::int32_t granted = 0;
     const char* itemName = "";
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& hero = game.heroes[p];
+        const HeroState& hero = game.sim.heroes[p];
         if (!hero.joined || hero.down) continue;
-        const float u = randomUnit(game.lootRng);
+        const float u = randomUnit(game.sim.lootRng);
         const std::int32_t rarity = u < 0.35f ? 2 : 1;
         const std::int32_t item = game.rollItem(rarity, p);
         if (item < 0) continue;
@@ -73,8 +73,8 @@ void rewardBossKill(Game& game, const EnemyState& e) {
     if (game.autotest.active != 0) game.autotest.stats.bossRewards += granted;
     // The notice is put together from texts translated one by one; showNotice would translate
     // the whole again.
-    game.noticeText = bossRewardNotice(title, granted, itemName);
-    game.noticeTimer = kNoticeSeconds;
+    game.frameState.noticeText = bossRewardNotice(title, granted, itemName);
+    game.frameState.noticeTimer = kNoticeSeconds;
     game.playSfx(engine::SfxId::LevelUp, 0.7f, 0.8f);
     game.playMusicCategory(game.areaTheme(), 4.0f);
 }
@@ -105,19 +105,19 @@ std::string bossRewardNotice(const char* title, std::int32_t granted, const char
 
 void Game::removeDeadEnemies() {
     // Backward: the enemy swapped into a removed one's place has been looked at already.
-    for (std::size_t i = enemies.size(); i-- > 0;) {
-        if (i < enemies.size() && enemies[i].hp <= 0.0f) killEnemy(i);
+    for (std::size_t i = sim.enemies.size(); i-- > 0;) {
+        if (i < sim.enemies.size() && sim.enemies[i].hp <= 0.0f) killEnemy(i);
     }
 }
 
 void Game::killEnemy(std::size_t index) {
-    if (index >= enemies.size()) return;
-    const EnemyState e = enemies[index];
+    if (index >= sim.enemies.size()) return;
+    const EnemyState e = sim.enemies[index];
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
     const EnemyRole role = enemyRole(e.kind);
     std::int32_t xp = info.xp;
 
-    kills += 1;
+    sim.kills += 1;
     // With the telemetry: every death, not only the tracked boss's, counts toward the kills per
     // weapon and per kind.
     if (autotest.active != 0 && e.lastWeapon < kAutotestWeapons) autotest.stats.weaponKills[e.lastWeapon] += 1;
@@ -138,10 +138,10 @@ void Game::killEnemy(std::size_t index) {
     if (e.elite != 0) {
         xp *= 4;
         const float lootScale = lootChanceScale();
-        const auto base = static_cast<std::int32_t>(lootScale * static_cast<float>(2 * stage + 3) + 0.5f);
+        const auto base = static_cast<std::int32_t>(lootScale * static_cast<float>(2 * sim.world.stage + 3) + 0.5f);
         const std::int32_t receiver = joinedSlot(*this, e.lastHitter) ? e.lastHitter : nearestHero(e.position, false);
         if (receiver >= 0 && base > 0) creditGold(*this, receiver, base, 2);
-        hitStop = std::max(hitStop, 0.04f);
+        sim.hitStop = std::max(sim.hitStop, 0.04f);
         addCameraShake(-1, 0.15f);
     }
 
@@ -156,30 +156,30 @@ void Game::killEnemy(std::size_t index) {
         spawnParticles(burst, 6, colour, 5.0f, 0.18f);
     }
     if (role == kRoleHeavy) {
-        hitStop = std::max(hitStop, 0.035f);
+        sim.hitStop = std::max(sim.hitStop, 0.035f);
         addCameraShake(-1, 0.12f);
     }
 
     goldenSkeletonKilled(e);
     if (e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonRogue)) unlockAchievement(0, 1);
 
-    if (worldEvents.activeEvent == kEclipseEvent && worldEvents.eventTimeLeft > 0.0f) xp *= 2;
+    if (sim.worldEvents.activeEvent == kEclipseEvent && sim.worldEvents.eventTimeLeft > 0.0f) xp *= 2;
 
-    if (bossId != 0 && e.id == bossId) {
-        hitStop = std::max(hitStop, 0.3f);
+    if (sim.bossId != 0 && e.id == sim.bossId) {
+        sim.hitStop = std::max(sim.hitStop, 0.3f);
         addCameraShake(-1, 0.9f);
-        bossId = 0;
-        xp *= bossesSpawned;
-        for (HeroState& hero : heroes) {
+        sim.bossId = 0;
+        xp *= sim.bossesSpawned;
+        for (HeroState& hero : sim.heroes) {
             if (hero.joined && !hero.down) hero.hp = std::min(hero.hp + 0.5f * hero.maxHp, hero.maxHp);
         }
         unlockAchievement(2, 1);
-        if (finalStage) {
-            victory = true;
+        if (sim.world.finalStage) {
+            sim.victory = true;
             if (autotest.active != 0) autotest.stats.wins += 1;
             unlockAchievement(3, 1);
             showNotice("Król Nekromantów pokonany! Zwycięstwo!");
-            simMode = SimMode::RunOver;
+            sim.simMode = SimMode::RunOver;
             playMusicCategory(0, 3.0f);
             // Safe inside the removal loop: ending the run never clears the enemy list, so the
             // indices removeDeadEnemies walks stay valid.
@@ -189,38 +189,38 @@ void Game::killEnemy(std::size_t index) {
         }
     }
 
-    if (xpGems.size() >= kXpGemCap) {
-        xpGems.front().value += xp;
+    if (sim.xpGems.size() >= kXpGemCap) {
+        sim.xpGems.front().value += xp;
     } else {
         XpGem gem;
         gem.position = e.position;
         gem.prevPosition = e.position;
         gem.value = xp;
-        xpGems.push_back(gem);
+        sim.xpGems.push_back(gem);
     }
 
-    if (corpses.size() < kCorpseCap) {
+    if (sim.corpses.size() < kCorpseCap) {
         Corpse corpse;
         corpse.position = e.position;
         const std::int32_t nearest = nearestHero(e.position, false);
         if (nearest >= 0) {
-            const float dx = heroes[nearest].position.x - e.position.x;
-            const float dz = heroes[nearest].position.y - e.position.y;
+            const float dx = sim.heroes[nearest].position.x - e.position.x;
+            const float dz = sim.heroes[nearest].position.y - e.position.y;
             if (dx != 0.0f || dz != 0.0f) corpse.yaw = engine::detAtan2(dx, dz);
         }
         corpse.kind = e.kind;
         corpse.heightOffset = e.height;
         corpse.enemyId = e.id;
         corpse.burned = e.burnTime > 0.0f;
-        corpses.push_back(corpse);
+        sim.corpses.push_back(corpse);
     }
 
     if (e.burnTime > 0.0f) addGroundMark(e.position, info.radius + 0.5f);
     // The ragdoll decides itself whether it is made.
     spawnRagdoll(e);
 
-    enemies[index] = enemies.back();
-    enemies.pop_back();
+    sim.enemies[index] = sim.enemies.back();
+    sim.enemies.pop_back();
 }
 
 void Game::giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source) {

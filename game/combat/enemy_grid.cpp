@@ -11,14 +11,14 @@
 namespace game {
 
 void rebuildEnemyGrid(Game& game) {
-    game.enemyGridPoints.resize(game.enemies.size());
-    for (std::size_t i = 0; i < game.enemies.size(); ++i) game.enemyGridPoints[i] = game.enemies[i].position;
-    game.enemyGrid.build(game.enemyGridPoints.data(), static_cast<unsigned>(game.enemyGridPoints.size()), 2.0f);
+    game.sim.enemyGridPoints.resize(game.sim.enemies.size());
+    for (std::size_t i = 0; i < game.sim.enemies.size(); ++i) game.sim.enemyGridPoints[i] = game.sim.enemies[i].position;
+    game.sim.enemyGrid.build(game.sim.enemyGridPoints.data(), static_cast<unsigned>(game.sim.enemyGridPoints.size()), 2.0f);
 }
 
 EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return nullptr;
-    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return nullptr;
+    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     const float reach = enemyKindInfo(e.kind).radius + radius;
     const float dx = e.position.x - centre.x;
     const float dz = e.position.y - centre.y;
@@ -26,8 +26,8 @@ EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius)
 }
 
 void AreaDamage::operator()(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     const float dx = e.position.x - centre.x;
     const float dz = e.position.y - centre.y;
     const float d2 = dx * dx + dz * dz;
@@ -42,8 +42,8 @@ void AreaDamage::operator()(int index) {
 }
 
 void NearestEnemy::operator()(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-    const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+    const EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     if (e.hp <= 0.0f) return;
     const float dx = e.position.x - point.x;
     const float dz = e.position.y - point.y;

@@ -50,7 +50,7 @@ bool skullsCatchProjectile(const HeroState& hero, glm::vec2 point) {
 }
 
 void Game::spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind) {
-    if (enemyProjectiles.size() >= kMaxEnemyProjectiles) return;
+    if (sim.enemyProjectiles.size() >= kMaxEnemyProjectiles) return;
     EnemyProjectile shot;
     shot.position = position;
     shot.prevPosition = position;
@@ -58,12 +58,12 @@ void Game::spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float d
     shot.kind = static_cast<std::uint8_t>(kind);
     shot.life = enemyProjectileInfo(shot.kind).life;
     shot.damage = damage;
-    enemyProjectiles.push_back(shot);
+    sim.enemyProjectiles.push_back(shot);
 }
 
 void Game::updateEnemyProjectiles(float dt) {
-    for (std::size_t i = 0; i < enemyProjectiles.size();) {
-        EnemyProjectile& shot = enemyProjectiles[i];
+    for (std::size_t i = 0; i < sim.enemyProjectiles.size();) {
+        EnemyProjectile& shot = sim.enemyProjectiles[i];
         const EnemyProjectileInfo& info = enemyProjectileInfo(shot.kind);
         shot.prevPosition = shot.position;
         shot.position += shot.direction * info.speed * dt;
@@ -73,7 +73,7 @@ void Game::updateEnemyProjectiles(float dt) {
         const bool spent = shot.life <= 0.0f;
 
         bool caught = false;
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (!hero.joined || hero.down || !skullsCatchProjectile(hero, shot.position)) continue;
             spawnParticles(glm::vec3(shot.position.x, groundHeight(shot.position) + 1.0f, shot.position.y), 5,
                            glm::vec3(0.8f, 0.8f, 0.75f), 4.0f, 0.12f);
@@ -81,13 +81,13 @@ void Game::updateEnemyProjectiles(float dt) {
             break;
         }
         if (caught) {
-            removeAt(enemyProjectiles, i);
+            removeAt(sim.enemyProjectiles, i);
             continue;
         }
 
         bool hit = false;
         for (int p = 0; p < kHeroSlots; ++p) {
-            const HeroState& hero = heroes[p];
+            const HeroState& hero = sim.heroes[p];
             if (!hero.joined || hero.down) continue;
             // A hero high above what he stands on lets the bolt pass under him.
             if (hero.height - hero.floorHeight > kJumpClearance) continue;
@@ -99,7 +99,7 @@ void Game::updateEnemyProjectiles(float dt) {
             break;
         }
         if (hit || spent) {
-            removeAt(enemyProjectiles, i);
+            removeAt(sim.enemyProjectiles, i);
             continue;
         }
         ++i;

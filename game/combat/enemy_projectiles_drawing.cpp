@@ -34,7 +34,7 @@ void drawRising(Game& game, const EnemyState& enemy) {
 void drawDashLane(Game& game, const EnemyState& enemy, float p) {
     const bool brute = enemy.kind == static_cast<std::uint8_t>(EnemyKind::HornedBrute);
     const float speed = eliteInfo(enemy.elite).speedFactor * enemyKindInfo(enemy.kind).speed *
-                        (1.0f + std::min(game.runTime / 3000.0f, 0.2f));
+                        (1.0f + std::min(game.sim.runTime / 3000.0f, 0.2f));
     const float distance = brute ? speed * 5.2f * 0.85f : speed * 3.4f * 0.5f;
     const float alpha = 0.25f + 0.35f * (1.0f - enemy.stateTimer / (brute ? 1.05f : 0.6f)) + 0.1f * p;
     game.drawTelegraphDecal(enemy.position, enemy.dashDir, 1.0f + distance, 1.3f, kDangerRed, alpha);
@@ -43,8 +43,8 @@ void drawDashLane(Game& game, const EnemyState& enemy, float p) {
 void drawBossWindup(Game& game, const EnemyState& boss) {
     // 0 when the wind-up starts, 1 when the attack goes off.
     const float f = 1.0f - (boss.windup - kBossAttackAt) / kBossAttackAt;
-    const glm::vec3 bossColour = game.lighting.bossGlowColor;
-    const glm::vec3 attackColour = game.lighting.bossAttackColor;
+    const glm::vec3 bossColour = game.sim.world.lighting.bossGlowColor;
+    const glm::vec3 attackColour = game.sim.world.lighting.bossAttackColor;
     const bool ashLord = boss.kind == static_cast<std::uint8_t>(EnemyKind::LordOfAshes);
     const glm::vec2 c = boss.position;
     switch (static_cast<BossAttack>(boss.bossAttack)) {
@@ -52,7 +52,7 @@ void drawBossWindup(Game& game, const EnemyState& boss) {
             game.drawGroundDisc(c.x, c.y, 2.0f + 6.0f * f, attackColour, 0.25f + 0.3f * f, 1.0f);
             break;
         case BossAttack::AimedFan: {
-            const int half = fanHalfWidth(game.bossRaged);
+            const int half = fanHalfWidth(game.sim.bossRaged);
             for (int i = -half; i <= half; ++i)
                 game.drawTelegraphDecal(c, fanDirection(boss.dashDir, i), 16.0f, 0.7f, attackColour, 0.2f + 0.35f * f);
             break;
@@ -62,7 +62,7 @@ void drawBossWindup(Game& game, const EnemyState& boss) {
                                 0.25f + 0.3f * f, 0.6f);
             break;
         case BossAttack::SummonRing: {
-            const SummonCircle circle = summonCircle(ashLord, game.bossRaged);
+            const SummonCircle circle = summonCircle(ashLord, game.sim.bossRaged);
             for (int i = 0; i < circle.count; ++i) {
                 const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(circle.count);
                 const float x = c.x + engine::detCosf(angle) * circle.radius;
@@ -79,7 +79,7 @@ void drawHazard(Game& game, const BossHazard& h, float p) {
     const glm::vec2 c = h.position;
     if (h.delay > 0.0f) {
         glm::vec3 colour = kDangerRed;
-        if (h.kind == static_cast<std::uint8_t>(BossHazardKind::Grave)) colour = game.lighting.bossGlowColor;
+        if (h.kind == static_cast<std::uint8_t>(BossHazardKind::Grave)) colour = game.sim.world.lighting.bossGlowColor;
         if (h.kind == static_cast<std::uint8_t>(BossHazardKind::BurningGround)) colour = kFireOrange;
         game.drawGroundDisc(c.x, c.y, h.radius, colour, 0.25f + 0.2f * p, 1.0f);
         const float fill = h.totalDelay > 0.0f ? 1.0f - h.delay / h.totalDelay : 1.0f;
@@ -87,7 +87,7 @@ void drawHazard(Game& game, const BossHazard& h, float p) {
         return;
     }
     if (h.kind == static_cast<std::uint8_t>(BossHazardKind::BurningGround)) {
-        const float flicker = 0.45f + 0.1f * sine(13.0f * game.renderTime + c.x);
+        const float flicker = 0.45f + 0.1f * sine(13.0f * game.frameState.renderTime + c.x);
         game.drawGroundDisc(c.x, c.y, h.radius, glm::vec3(1.0f, 0.4f, 0.08f), std::min(h.life, 1.0f) * flicker, 0.3f);
     }
 }
@@ -101,23 +101,23 @@ void Game::drawTelegraphDecal(glm::vec2 start, glm::vec2 dir, float length, floa
     glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y));
     model = glm::rotate(model, engine::detAtan2(dir.x, dir.y), glm::vec3(0.0f, 1.0f, 0.0f));
     model = glm::scale(model, glm::vec3(width, 1.0f, length));
-    const engine::Shader& program = shaders.basic;
+    const engine::Shader& program = gpu.shaders.basic;
     program.setMat4("uModel", glm::value_ptr(model));
     program.setVec3("uColor", glm::value_ptr(colour));
     program.setFloat("uAlpha", alpha);
     program.setFloat("uRing", kLaneRing);
-    shapeMeshes[5].draw();
-    ++drawCalls;
+    gpu.shapeMeshes[5].draw();
+    ++frameState.drawCalls;
 }
 
 void Game::drawEnemyTelegraphs() {
-    const float p = 0.5f + 0.5f * sine(22.0f * renderTime);
-    for (const EnemyState& enemy : enemies) {
+    const float p = 0.5f + 0.5f * sine(22.0f * frameState.renderTime);
+    for (const EnemyState& enemy : sim.enemies) {
         if (enemy.riseTimer > 0.0f) drawRising(*this, enemy);
         if (enemy.dashState == static_cast<std::uint8_t>(EnemyDashState::WindUp)) drawDashLane(*this, enemy, p);
         if (isBossKind(enemy.kind) && enemy.windup > kBossAttackAt) drawBossWindup(*this, enemy);
     }
-    for (const BossHazard& hazard : bossHazards) drawHazard(*this, hazard, p);
+    for (const BossHazard& hazard : sim.bossHazards) drawHazard(*this, hazard, p);
 }
 
 }  // namespace game

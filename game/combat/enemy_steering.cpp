@@ -29,7 +29,7 @@ glm::vec2 fleeDirection(const Game& game, const EnemyState& e, glm::vec2 f) {
     glm::vec2 dir{-f.x, -f.y};
     const glm::vec2 p = e.position;
     const float p2 = p.x * p.x + p.y * p.y;
-    if (game.terrain.landDepth(p) < 10.0f && p2 > 1.0f) {
+    if (game.sim.world.terrain.landDepth(p) < 10.0f && p2 > 1.0f) {
         const float len = std::sqrt(p2);
         const glm::vec2 r{p.x / len, p.y / len};
         const glm::vec2 t{-r.y, r.x};
@@ -50,7 +50,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
     const EnemyRole role = enemyRole(e.kind);
     const bool boss = role == kRoleBoss;
 
-    const float m = boss ? 1.0f : squadSpeedFactor(*this, e) * (1.0f + std::min(runTime / 3000.0f, 0.2f));
+    const float m = boss ? 1.0f : squadSpeedFactor(*this, e) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f));
     const float speed =
         elite.speedFactor * info.speed * (e.slowTime > 0.0f ? 0.6f : 1.0f) * (e.farTime > 0.0f ? 1.35f : 1.0f) * m;
 
@@ -98,7 +98,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
             e.stateTimer -= dt;
             if (e.stateTimer <= 0.0f) {
                 e.dashState = static_cast<std::uint8_t>(EnemyDashState::Ready);
-                const float u = randomUnit(combatRng);
+                const float u = randomUnit(sim.combatRng);
                 e.attackTimer = (brute ? 6.0f : 3.5f) + 2.5f * u;
             }
             return;
@@ -134,7 +134,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
         }
         if (e.attackTimer <= 0.0f && s < 15.0f) {
             e.windup = 0.9f;
-            e.attackTimer = 3.3f + 1.6f * randomUnit(combatRng);
+            e.attackTimer = 3.3f + 1.6f * randomUnit(sim.combatRng);
             return;  // it stands still while it aims
         }
         glm::vec2 dir;
@@ -169,7 +169,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
         return;
     }
     if (isKind(e, EnemyKind::Imp)) {
-        const float angle = engine::detSinf(static_cast<float>(e.id % 31) * 0.7f + runTime * 5.0f) * 0.55f;
+        const float angle = engine::detSinf(static_cast<float>(e.id % 31) * 0.7f + sim.runTime * 5.0f) * 0.55f;
         advance(e, rotate2d(f, angle), speed, dt);
         return;
     }

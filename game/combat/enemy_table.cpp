@@ -25,15 +25,15 @@ float stageClockHpScale(float t, float c) {
 }  // namespace
 
 DifficultyScales Game::enemyDifficulty() const {
-    const float t = runTime;
-    const float c = static_cast<float>(stage - 1);
+    const float t = sim.runTime;
+    const float c = static_cast<float>(sim.world.stage - 1);
     const float m = t / 60.0f;
     DifficultyScales scales;
     scales.population = std::min((4.0f * m * m + 30.0f * m + 18.0f) * (1.0f + 0.15f * c), 700.0f);
     scales.hpScale = stageClockHpScale(t, c);
     const float b = t / 1200.0f;
     scales.damageScale = (1.0f + t / 360.0f + b * b) * (1.0f + 0.3f * c);
-    if (stage == 1) {
+    if (sim.world.stage == 1) {
         // The first stage opens at 60 % damage and reaches full damage at 150 s along a smoothstep.
         const float e = std::clamp(t / 150.0f, 0.0f, 1.0f);
         scales.damageScale = scales.damageScale * (0.6f + 0.4f * e * e * (3.0f - 2.0f * e));
@@ -47,7 +47,7 @@ DifficultyScales Game::enemyDifficulty() const {
     std::int32_t n = 0;
     std::int64_t levels = 0;
     std::int64_t items = 0;
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;
         ++n;
         levels += hero.level;
@@ -66,14 +66,14 @@ DifficultyScales Game::enemyDifficulty() const {
 }
 
 void Game::spawnEnemy(int kindOrSlot, glm::vec2 position) {
-    if (enemies.size() >= static_cast<std::size_t>(kMaxEnemies)) return;
+    if (sim.enemies.size() >= static_cast<std::size_t>(kMaxEnemies)) return;
     if (kindOrSlot < 0 || kindOrSlot >= kEnemyKindCount) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Nieznany rodzaj wroga: %d", kindOrSlot);
         return;
     }
     // A slot or a kind of either family becomes the stage's kind of that role.
     const std::uint8_t role = enemyRole(static_cast<std::uint8_t>(kindOrSlot));
-    const std::uint8_t kind = stage == 2 ? static_cast<std::uint8_t>(role + 5) : role;
+    const std::uint8_t kind = sim.world.stage == 2 ? static_cast<std::uint8_t>(role + 5) : role;
 
     EnemyState enemy;
     keepInWalkable(position, 2.0f);
@@ -81,15 +81,15 @@ void Game::spawnEnemy(int kindOrSlot, glm::vec2 position) {
     enemy.prevPosition = position;
     enemy.hp = kEnemyTable[kind].hp * enemyDifficulty().hpScale;
     enemy.kind = kind;
-    enemy.id = nextEnemyId;
-    nextEnemyId += 1;
-    enemy.attackTimer = 1.5f + 3.0f * randomUnit(spawnRng);
-    enemies.push_back(enemy);
+    enemy.id = sim.nextEnemyId;
+    sim.nextEnemyId += 1;
+    enemy.attackTimer = 1.5f + 3.0f * randomUnit(sim.spawnRng);
+    sim.enemies.push_back(enemy);
 }
 
 float Game::enemyMoveSpeed(const EnemyState& enemy) const {
     return eliteInfo(enemy.elite).speedFactor * enemyKindInfo(enemy.kind).speed *
-           (enemy.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(runTime / 3000.0f, 0.2f));
+           (enemy.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f));
 }
 
 float Game::bossHealthScale() const {
@@ -97,9 +97,9 @@ float Game::bossHealthScale() const {
     // is the heroes' strength factor.
     const std::int32_t joined = joinedHeroCount();
     const float party = 1.0f + 0.3f * static_cast<float>(std::max(joined - 1, 0));
-    const float o = enemyDifficulty().hpScale / stageClockHpScale(runTime, static_cast<float>(stage - 1)) / party;
+    const float o = enemyDifficulty().hpScale / stageClockHpScale(sim.runTime, static_cast<float>(sim.world.stage - 1)) / party;
     std::int32_t evolved = 0;
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;
         for (const WeaponSlot& slot : hero.weapons)
             if (slot.evolved) ++evolved;
@@ -112,7 +112,7 @@ float Game::bossHealthScale() const {
 float squadSpeedFactor(const Game& game, const EnemyState& enemy) {
     // Recruits (255) and any value past the 24 slots belong to no squad.
     if (enemy.squad < 1 || enemy.squad > kSquadCount) return 1.0f;
-    return game.squads[enemy.squad - 1].state == static_cast<std::uint8_t>(SquadState::Charging) ? 1.2f : 1.0f;
+    return game.sim.squads[enemy.squad - 1].state == static_cast<std::uint8_t>(SquadState::Charging) ? 1.2f : 1.0f;
 }
 
 }  // namespace game

@@ -65,7 +65,7 @@ int gatherQueryBuckets(const engine::SpatialGrid& grid, glm::vec2 centre, float 
 // ground after it moved. f0 is the world height of its feet before the move.
 void settleHeight(Game& game, EnemyState& e, std::int32_t target, float f0, float dt) {
     const float ground = game.groundHeight(e.position);
-    const HeroState& hero = game.heroes[target];
+    const HeroState& hero = game.sim.heroes[target];
     // A hero standing on a prop draws the enemies below up after him.
     const float heroSupport = hero.onProp ? hero.floorHeight : -1e9f;
     float f = e.height > 0.0f ? f0 : ground;
@@ -123,12 +123,12 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
 
     std::int32_t target = game.nearestHero(e.position, true);
     if (target < 0) return;
-    if (game.caveNumberAt(game.heroes[target].position) != game.caveNumberAt(e.position)) {
+    if (game.caveNumberAt(game.sim.heroes[target].position) != game.caveNumberAt(e.position)) {
         e.idle = 1;  // the hero is in another zone: it waits where it is
         return;
     }
 
-    const glm::vec2 heroPosition = game.heroes[target].position;
+    const glm::vec2 heroPosition = game.sim.heroes[target].position;
     glm::vec2 v{heroPosition.x - e.position.x, heroPosition.y - e.position.y};
     if (v.x * v.x + v.y * v.y > kFarDistanceSquared && !isBossKind(e.kind) && !arena) {
         e.squad = 0;  // left behind: out of its squad, and no longer a recruit
@@ -143,7 +143,7 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
     if (!game.keepOutOfBossArena(e, dt) && !game.steerSquadMember(e, target, v, dt)) {
         e.idle = 0;
         const float s = std::sqrt(v.x * v.x + v.y * v.y);
-        if (!game.terrain.chasms.empty() || e.position.x > kCaveZoneX) {
+        if (!game.sim.world.terrain.chasms.empty() || e.position.x > kCaveZoneX) {
             const glm::vec2 toward{e.position.x + v.x, e.position.y + v.y};
             const glm::vec2 waypoint = game.pathWaypoint(e.position, toward);
             const glm::vec2 w{waypoint.x - e.position.x, waypoint.y - e.position.y};
@@ -168,14 +168,14 @@ static_assert(sizeof(EnemyBody) == 4 * sizeof(float) && offsetof(EnemyBody, radi
               offsetof(EnemyBody, height) == 3 * sizeof(float));
 
 float saveEnemyBodies(Game& game) {
-    const std::vector<int>& items = game.enemyGrid.items;
-    game.enemyBodies.resize(items.size());
+    const std::vector<int>& items = game.sim.enemyGrid.items;
+    game.sim.enemyBodies.resize(items.size());
     float largest = 0.0f;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const auto j = static_cast<std::size_t>(items[k]);
-        const EnemyState& e = game.enemies[j];
+        const EnemyState& e = game.sim.enemies[j];
         const float radius = enemyKindInfo(e.kind).radius;
-        game.enemyBodies[k] = EnemyBody{game.enemyGridPoints[j], radius, e.height};
+        game.sim.enemyBodies[k] = EnemyBody{game.sim.enemyGridPoints[j], radius, e.height};
         largest = std::max(largest, radius);
     }
     return largest;
@@ -197,13 +197,13 @@ void EnemySeparation::overlap(const EnemyBody& other, glm::vec2 d, float t, floa
 }
 
 void separateEnemies(Game& game, float largestRadius) {
-    const engine::SpatialGrid& grid = game.enemyGrid;
-    const auto count = static_cast<std::int32_t>(game.enemyGridPoints.size());
-    const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.enemies.size()));
+    const engine::SpatialGrid& grid = game.sim.enemyGrid;
+    const auto count = static_cast<std::int32_t>(game.sim.enemyGridPoints.size());
+    const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.sim.enemies.size()));
     for (std::int32_t i = 0; i < n; ++i) {
-        EnemyState& e = game.enemies[static_cast<std::size_t>(i)];
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(i)];
         EnemySeparation visitor{
-            EnemyBody{game.enemyGridPoints[static_cast<std::size_t>(i)], enemyKindInfo(e.kind).radius, e.height}, e.id};
+            EnemyBody{game.sim.enemyGridPoints[static_cast<std::size_t>(i)], enemyKindInfo(e.kind).radius, e.height}, e.id};
         // The grid hands over its candidates by ascending bucket, then ascending index, and only
         // bodies closer than the sum of the two radii push. Every such body lies within the own
         // radius plus the largest radius present, so a query square of that reach meets the same
@@ -213,7 +213,7 @@ void separateEnemies(Game& game, float largestRadius) {
         const float reach = visitor.body.radius + largestRadius + 0.01f;
         int buckets[engine::SpatialGrid::kMaxQueryCells];
         const int bucketCount = gatherQueryBuckets(grid, visitor.body.point, reach, buckets);
-        const EnemyBody* bodies = game.enemyBodies.data();
+        const EnemyBody* bodies = game.sim.enemyBodies.data();
         const int* items = grid.items.data();
         // Self is always within reach of itself (distance 0), so the index is looked at only for
         // bodies within reach.
@@ -268,8 +268,8 @@ void separateEnemies(Game& game, float largestRadius) {
 }
 
 void EnemyContact::operator()(int index) {
-    if (index < 0 || index >= count || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-    const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= count || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+    const EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
     if (game.isKeptOutOfBossArena(e) || e.riseTimer > 0.0f) return;
     const glm::vec2 at = points[index];
@@ -299,22 +299,22 @@ void Game::updateEnemies(float dt) {
     updateEnemySquads(dt);
 
     const bool arena = bossArenaRunning(*this);
-    for (std::size_t i = 0; i < enemies.size(); ++i) moveEnemy(*this, enemies[i], arena, dt);
+    for (std::size_t i = 0; i < sim.enemies.size(); ++i) moveEnemy(*this, sim.enemies[i], arena, dt);
 
     rebuildEnemyGrid(*this);
     const float largestRadius = saveEnemyBodies(*this);
     spreadBurning(dt);
     separateEnemies(*this, largestRadius);
-    const auto count = static_cast<std::int32_t>(enemyGridPoints.size());
+    const auto count = static_cast<std::int32_t>(sim.enemyGridPoints.size());
 
     // Contact damage: each hero takes the largest touch among the enemies on him, once a step.
     const float damageScale = enemyDifficulty().damageScale;
     for (int p = 0; p < kHeroSlots; ++p) {
-        HeroState& hero = heroes[p];
+        HeroState& hero = sim.heroes[p];
         if (!hero.joined || hero.down) continue;
-        EnemyContact contact{*this, enemyGridPoints.data(), count, hero.position, hero.radius, hero.height};
-        enemyGrid.forEachNear(hero.position, hero.radius + kEnemyReachMargin, contact);
-        if (contact.arena) throwBackToArena(hero, bossArena.centre);
+        EnemyContact contact{*this, sim.enemyGridPoints.data(), count, hero.position, hero.radius, hero.height};
+        sim.enemyGrid.forEachNear(hero.position, hero.radius + kEnemyReachMargin, contact);
+        if (contact.arena) throwBackToArena(hero, sim.bossArena.centre);
         if (contact.best > 0.0f) {
             if (contact.frost && hero.invulnerable <= 0.0f) hero.slowTime = 2.0f;
             damageHero(p, contact.best * damageScale, "Dotyk", contact.kind, contact.elite);

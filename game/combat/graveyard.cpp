@@ -28,13 +28,13 @@ float distanceSquared(glm::vec2 a, glm::vec2 b) {
 // Graves open only on the undead stages below the final lair, outside the town and the boss
 // fight.
 bool graveyardsActive(const Game& game) {
-    return !game.graveSites.empty() && !game.inTown && game.stage < 4 && !game.finalStage && !bossArenaRunning(game) &&
+    return !game.sim.world.graveSites.empty() && !game.sim.world.inTown && game.sim.world.stage < 4 && !game.sim.world.finalStage && !bossArenaRunning(game) &&
            game.worldStyle() == 0;
 }
 
 // Is a joined, living hero outside the caves within reach of the point?
 bool livingHeroOutsideCavesNear(const Game& game, glm::vec2 point, float reach) {
-    for (const HeroState& hero : game.heroes) {
+    for (const HeroState& hero : game.sim.heroes) {
         if (hero.joined && !hero.down && game.caveNumberAt(hero.position) == 0 &&
             distanceSquared(hero.position, point) < reach * reach)
             return true;
@@ -54,33 +54,33 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
     const float limit = minDistance * minDistance;
     for (std::size_t g = 0; g < site.graveFronts.size() && n < kGraveCandidates; ++g) {
         bool blocked = false;
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, site.graveFronts[g]) < limit)
                 blocked = true;
         }
         if (!blocked) candidates[n++] = static_cast<std::int32_t>(g);
     }
     for (std::int32_t i = n - 1; i >= 1; --i) {
-        const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
         std::swap(candidates[i], candidates[raw % static_cast<std::uint32_t>(i + 1)]);
     }
 
     bool recruits = false;
     if (!distant) {
-        const float u = randomUnit(spawnRng);
-        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(stage - 1), 0.55f);
+        const float u = randomUnit(sim.spawnRng);
+        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(sim.world.stage - 1), 0.55f);
     }
 
     const float w3 = (scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2];
     const std::int32_t wanted = std::min(count, n);
     std::int32_t risen = 0;
     for (std::int32_t j = 0; j < wanted; ++j) {
-        const float u = randomUnit(spawnRng);
+        const float u = randomUnit(sim.spawnRng);
         const int slot = chooseSpawnSlot(scales.slotWeights, 3, u * w3);
-        const std::size_t before = enemies.size();
+        const std::size_t before = sim.enemies.size();
         spawnEnemy(slot, site.graveFronts[static_cast<std::size_t>(candidates[j])]);
-        if (enemies.size() == before) break;
-        EnemyState& e = enemies.back();
+        if (sim.enemies.size() == before) break;
+        EnemyState& e = sim.enemies.back();
         // They climb out one after another, and attack no sooner than 2 s after they are up.
         e.riseTimer = 0.7f + 0.22f * static_cast<float>(j);
         e.attackTimer = std::max(e.attackTimer, 2.0f);
@@ -100,30 +100,30 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
 
 bool Game::tryGraveRising(const DifficultyScales& scales, float minDistance, std::int32_t count) {
     if (!graveyardsActive(*this)) return false;
-    const float u = randomUnit(spawnRng);
+    const float u = randomUnit(sim.spawnRng);
     if (u >= 0.4f) return false;
-    const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
-    GraveSite& site = graveSites[raw % static_cast<std::uint32_t>(graveSites.size())];
+    const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
+    GraveSite& site = sim.world.graveSites[raw % static_cast<std::uint32_t>(sim.world.graveSites.size())];
     // The whole graveyard stays out of every joined hero's sight, down or not.
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (hero.joined && distanceSquared(hero.position, site.centre) < minDistance * minDistance) return false;
     }
     const std::int32_t risen = raiseUndeadAtGrave(site, count, 0.0f, scales, true);
-    farEnemyCount += risen;
+    sim.farEnemyCount += risen;
     return risen > 0;
 }
 
 std::int32_t Game::updateGraveyardRisings(const DifficultyScales& scales, float budget, std::int32_t nearCount) {
     if (!graveyardsActive(*this)) return 0;
-    for (GraveSite& site : graveSites) site.cooldown = std::max(site.cooldown - kSpawnPassPeriod, 0.0f);
-    if ((stage == 1 && runTime < 15.0f) || static_cast<float>(nearCount) >= 1.15f * budget) return 0;
+    for (GraveSite& site : sim.world.graveSites) site.cooldown = std::max(site.cooldown - kSpawnPassPeriod, 0.0f);
+    if ((sim.world.stage == 1 && sim.runTime < 15.0f) || static_cast<float>(nearCount) >= 1.15f * budget) return 0;
 
     // The ready graveyard nearest to a living hero outside the caves, within 24 m.
     GraveSite* chosen = nullptr;
     float best = 576.0f;
-    for (GraveSite& site : graveSites) {
+    for (GraveSite& site : sim.world.graveSites) {
         if (site.cooldown > 0.0f) continue;
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (!hero.joined || hero.down || caveNumberAt(hero.position) != 0) continue;
             const float d = distanceSquared(hero.position, site.centre);
             if (d < best) {
@@ -134,16 +134,16 @@ std::int32_t Game::updateGraveyardRisings(const DifficultyScales& scales, float 
     }
     if (chosen == nullptr) return 0;
 
-    chosen->cooldown = 9.0f + 6.0f * randomUnit(spawnRng);
-    const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+    chosen->cooldown = 9.0f + 6.0f * randomUnit(sim.spawnRng);
+    const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
     const float party = std::min(1.0f + 0.6f * static_cast<float>(std::max(joinedHeroCount() - 1, 0)), 2.0f);
-    const auto base = static_cast<std::int32_t>(raw & 3u) + std::min(stage + 3, 6);
+    const auto base = static_cast<std::int32_t>(raw & 3u) + std::min(sim.world.stage + 3, 6);
     std::int32_t count = static_cast<std::int32_t>(static_cast<float>(base) * party + 0.5f);
     count = std::min(count, static_cast<std::int32_t>(1.15f * budget) - nearCount);
 
     const std::int32_t risen = raiseUndeadAtGrave(*chosen, count, 4.5f, scales, false);
-    if (risen > 0 && graveNoticeShown == 0 && noticeTimer <= 0.0f) {
-        graveNoticeShown = 1;
+    if (risen > 0 && sim.graveNoticeShown == 0 && frameState.noticeTimer <= 0.0f) {
+        sim.graveNoticeShown = 1;
         showNotice("Umarli wstają z grobów!");
     }
     return risen;
@@ -153,11 +153,11 @@ void Game::raiseGravesForHorde() {
     if (!graveyardsActive(*this)) return;
     const DifficultyScales scales = enemyDifficulty();
     int raised = 0;
-    for (GraveSite& site : graveSites) {
+    for (GraveSite& site : sim.world.graveSites) {
         if (raised >= 3) break;
         if (!livingHeroOutsideCavesNear(*this, site.centre, 40.0f)) continue;
-        site.cooldown = 9.0f + 6.0f * randomUnit(spawnRng);
-        const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+        site.cooldown = 9.0f + 6.0f * randomUnit(sim.spawnRng);
+        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
         if (raiseUndeadAtGrave(site, static_cast<std::int32_t>(raw % 3u + 4u), 4.5f, scales, false) > 0) ++raised;
     }
 }

@@ -48,17 +48,17 @@ struct DogHitScope {
     HitContext hitContext;
 
     DogHitScope(Game& g, int slot)
-        : game(g), attackingHero(g.attackingHero), currentWeapon(g.currentWeapon), hitContext(g.hitContext) {
-        g.attackingHero = slot;
-        g.currentWeapon = kNonWeaponSource;
-        g.hitContext = HitContext{};
+        : game(g), attackingHero(g.sim.attackingHero), currentWeapon(g.sim.currentWeapon), hitContext(g.sim.hitContext) {
+        g.sim.attackingHero = slot;
+        g.sim.currentWeapon = kNonWeaponSource;
+        g.sim.hitContext = HitContext{};
     }
     DogHitScope(const DogHitScope&) = delete;
     DogHitScope& operator=(const DogHitScope&) = delete;
     ~DogHitScope() {
-        game.attackingHero = attackingHero;
-        game.currentWeapon = currentWeapon;
-        game.hitContext = hitContext;
+        game.sim.attackingHero = attackingHero;
+        game.sim.currentWeapon = currentWeapon;
+        game.sim.hitContext = hitContext;
     }
 };
 
@@ -66,7 +66,7 @@ struct DogHitScope {
 
 void Game::updatePets(float dt) {
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& owner = heroes[i];
+        HeroState& owner = sim.heroes[i];
         HeroDog& dog = owner.dog;
         if (!owner.joined || !dog.active) continue;
 
@@ -86,19 +86,19 @@ void Game::updatePets(float dt) {
 
         std::int32_t target = -1;
         if (dog.targetId != 0) {
-            target = findEnemyById(enemies, dog.targetId);
-            if (target < 0 || enemies[target].hp <= 0.0f ||
-                engine::distance2d(enemies[target].position, owner.position) > kKeepTargetDistance) {
+            target = findEnemyById(sim.enemies, dog.targetId);
+            if (target < 0 || sim.enemies[target].hp <= 0.0f ||
+                engine::distance2d(sim.enemies[target].position, owner.position) > kKeepTargetDistance) {
                 dog.targetId = 0;
                 target = -1;
             }
         }
 
-        if (dog.targetId == 0 && dog.searchTimer <= 0.0f && !inTown) {
+        if (dog.targetId == 0 && dog.searchTimer <= 0.0f && !sim.world.inTown) {
             dog.searchTimer = kSearchPeriod;
             const std::int32_t found = nearestEnemyIndex(dog.position, kSearchRadius);
-            if (found >= 0 && engine::distance2d(enemies[found].position, owner.position) <= kChaseFromOwner) {
-                dog.targetId = enemies[found].id;
+            if (found >= 0 && engine::distance2d(sim.enemies[found].position, owner.position) <= kChaseFromOwner) {
+                dog.targetId = sim.enemies[found].id;
                 target = found;
             }
         }
@@ -109,16 +109,16 @@ void Game::updatePets(float dt) {
         float stop = 0.0f;
         const glm::vec2 f = owner.facing;
         if (target >= 0) {
-            goal = enemies[target].position;
-            stop = enemyKindInfo(enemies[target].kind).radius + 0.75f;
+            goal = sim.enemies[target].position;
+            stop = enemyKindInfo(sim.enemies[target].kind).radius + 0.75f;
         } else {
             goal = owner.position + 1.5f * glm::vec2(-f.y, f.x) - 0.4f * f;
             stop = 0.25f;
             if (engine::distance2d(dog.position, goal) > kCatchUpDistance)
                 speed = std::max(speed, 1.35f * heroRunSpeed(owner));
-            if (inTown) updatePetIdle(i, dt, goal, stop, speed);
+            if (sim.world.inTown) updatePetIdle(i, dt, goal, stop, speed);
         }
-        if (!inTown) {
+        if (!sim.world.inTown) {
             dog.behaviour = pet_behaviour::Follow;
             dog.hop = 0.0f;
         }
@@ -139,7 +139,7 @@ void Game::updatePets(float dt) {
         dog.speed = dt > 0.0f ? engine::distance2d(dog.prevPosition, dog.position) / dt : 0.0f;
 
         if (target >= 0 && dog.biteCooldown <= 0.0f && length <= stop + 0.2f) {
-            EnemyState& enemy = enemies[target];
+            EnemyState& enemy = sim.enemies[target];
             const float bite = petBiteDamage(owner);
             {
                 const DogHitScope scope(*this, i);
@@ -156,7 +156,7 @@ void Game::updatePets(float dt) {
         }
 
         const std::int32_t howl = dog.talents[pet_talent::Howl];
-        if (howl > 0 && !inTown) {
+        if (howl > 0 && !sim.world.inTown) {
             dog.howlTimer -= dt;
             if (dog.howlTimer <= 0.0f) {
                 if (nearestEnemyIndex(dog.position, kHowlQuietRadius) < 0) {
@@ -186,7 +186,7 @@ void Game::applyPoison(EnemyState& enemy, float duration, float rate, int slot) 
 
 void Game::onPetOwnerKill(int slot, const EnemyState& enemy) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    HeroState& owner = heroes[slot];
+    HeroState& owner = sim.heroes[slot];
     HeroDog& dog = owner.dog;
     if (!dog.active) return;
     dog.kills += 1;

@@ -23,15 +23,15 @@ glm::vec2 along(float angle) { return glm::vec2(engine::detCosf(angle), engine::
 }  // namespace
 
 glm::vec2 Game::pickPetWanderPoint(int slot, float minDistance, float maxDistance) {
-    HeroDog& dog = heroes[slot].dog;
-    const glm::vec2 owner = heroes[slot].position;
+    HeroDog& dog = sim.heroes[slot].dog;
+    const glm::vec2 owner = sim.heroes[slot].position;
     for (int attempt = 0; attempt < kWanderTries; ++attempt) {
         const float angle = kTwoPi * u(dog);
         const float distance = minDistance + (maxDistance - minDistance) * u(dog);
         glm::vec2 point = owner + along(angle) * distance;
         keepInWalkable(point, 5.0f);
         const bool nearPortal =
-            portalTransition.phase != 0 && engine::distance2d(point, portalTransition.position) < kPortalKeepOut;
+            sim.portalTransition.phase != 0 && engine::distance2d(point, sim.portalTransition.position) < kPortalKeepOut;
         if (!nearPortal) return point;
     }
     return owner;
@@ -39,8 +39,8 @@ glm::vec2 Game::pickPetWanderPoint(int slot, float minDistance, float maxDistanc
 
 void Game::choosePetIdleBehaviour(int slot) {
     using namespace pet_behaviour;
-    const HeroState& owner = heroes[slot];
-    HeroDog& dog = heroes[slot].dog;
+    const HeroState& owner = sim.heroes[slot];
+    HeroDog& dog = sim.heroes[slot].dog;
     const bool moving = engine::length2d(owner.velocity) > kMovingSpeed;
     const float x = moving ? u(dog) * 0.22f + 0.6f : u(dog);
     std::uint8_t b = ChaseTail;
@@ -94,8 +94,8 @@ void Game::choosePetIdleBehaviour(int slot) {
 
 void Game::updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float& speed) {
     using namespace pet_behaviour;
-    const HeroState& owner = heroes[slot];
-    HeroDog& dog = heroes[slot].dog;
+    const HeroState& owner = sim.heroes[slot];
+    HeroDog& dog = sim.heroes[slot].dog;
     const float ownerDistance = engine::distance2d(dog.position, owner.position);
     const bool moving = engine::distance2d(owner.prevPosition, owner.position) > kMovingSpeed * dt;
 

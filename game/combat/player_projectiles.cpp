@@ -49,7 +49,7 @@ struct ProjectileHit {
 // daggers, then homes in on its owner, who catches it within 0.9 m.
 void steerBoomerang(Game& game, std::size_t index, float dt) {
     {
-        PlayerProjectile& p = game.playerProjectiles[index];
+        PlayerProjectile& p = game.sim.playerProjectiles[index];
         if (p.param > p.age) {
             p.speed = std::max(1.5f, (1.0f - p.age / p.param) * p.launchSpeed);
             return;
@@ -71,7 +71,7 @@ void steerBoomerang(Game& game, std::size_t index, float dt) {
             }
         }
     }
-    PlayerProjectile& p = game.playerProjectiles[index];  // looked up again after the daggers
+    PlayerProjectile& p = game.sim.playerProjectiles[index];  // looked up again after the daggers
     if (const HeroState* hero = ownerHero(game, p.owner)) {
         const float dx = hero->position.x - p.position.x;
         const float dz = hero->position.y - p.position.y;
@@ -92,7 +92,7 @@ void steerWisp(Game& game, PlayerProjectile& p, float dt) {
     if (p.retargetTimer <= 0.0f) {
         p.retargetTimer = 0.25f;
         const std::int32_t target = game.nearestEnemyIndex(p.position, 9.0f);
-        p.target = target >= 0 ? game.enemies[static_cast<std::size_t>(target)].position : p.position + p.dir * 3.0f;
+        p.target = target >= 0 ? game.sim.enemies[static_cast<std::size_t>(target)].position : p.position + p.dir * 3.0f;
     }
     const float dx = p.target.x - p.position.x;
     const float dz = p.target.y - p.position.y;
@@ -114,7 +114,7 @@ void steerRune(Game& game, PlayerProjectile& p) {
     const float gz = p.position.y - hero->position.y;
     const float g = std::sqrt(gx * gx + gz * gz);
     if (g > p.param && gx * p.dir.x + gz * p.dir.y > 0.0f) {
-        const float u = randomUnit(game.combatRng);
+        const float u = randomUnit(game.sim.combatRng);
         p.dir = rotate2d(glm::vec2(-gx / g, -gz / g), (u - 0.5f) * 1.6f);
     }
 }
@@ -126,14 +126,14 @@ const ProjectileKindRules& projectileRules(std::uint8_t kind) {
 }
 
 bool spawnPlayerProjectile(Game& game, const PlayerProjectile& projectile) {
-    if (game.playerProjectiles.size() >= kMaxPlayerProjectiles) return false;
-    game.playerProjectiles.push_back(projectile);
+    if (game.sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return false;
+    game.sim.playerProjectiles.push_back(projectile);
     return true;
 }
 
 void Game::spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved, float damageScale) {
     const HeroState* hero = ownerHero(*this, owner);
-    if (hero == nullptr || playerProjectiles.size() >= kMaxPlayerProjectiles) return;
+    if (hero == nullptr || sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
     // A dagger of the WhirlingBlades ring may come from a hero at Daggers level 0.
     const std::int32_t d = std::max(hero->weapons[weapon::Daggers].level - 1, 0);
     PlayerProjectile p;
@@ -155,7 +155,7 @@ void Game::spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bo
 
 void Game::spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved) {
     const HeroState* hero = ownerHero(*this, owner);
-    if (hero == nullptr || playerProjectiles.size() >= kMaxPlayerProjectiles) return;
+    if (hero == nullptr || sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
     const std::int32_t level = hero->weapons[weapon::WillOWisps].level;
     PlayerProjectile p;
     p.position = position + dir * 0.4f;
@@ -177,9 +177,9 @@ void Game::spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool
 }
 
 void Game::updatePlayerProjectiles(float dt) {
-    std::size_t end = playerProjectiles.size();
+    std::size_t end = sim.playerProjectiles.size();
     for (std::size_t i = 0; i < end;) {
-        PlayerProjectile& p = playerProjectiles[i];
+        PlayerProjectile& p = sim.playerProjectiles[i];
         p.prevPosition = p.position;
         p.life = p.life - dt;
         p.age = p.age + dt;
@@ -194,20 +194,20 @@ void Game::updatePlayerProjectiles(float dt) {
             default: break;
         }
 
-        PlayerProjectile& moved = playerProjectiles[i];
+        PlayerProjectile& moved = sim.playerProjectiles[i];
         moved.position = moved.position + moved.dir * moved.speed * dt;
-        currentWeapon = projectileRules(moved.kind).weapon;
+        sim.currentWeapon = projectileRules(moved.kind).weapon;
         // The hits add to other lists (blasts), never to this one.
         ProjectileHit visitor{*this, moved};
-        enemyGrid.forEachNear(moved.position, moved.radius + kHitReachMargin, visitor);
+        sim.enemyGrid.forEachNear(moved.position, moved.radius + kHitReachMargin, visitor);
 
         if (moved.life <= 0.0f || moved.pierce < 0) {
-            removeWalked(playerProjectiles, i, end);
+            removeWalked(sim.playerProjectiles, i, end);
         } else {
             ++i;
         }
     }
-    currentWeapon = -1;
+    sim.currentWeapon = -1;
 }
 
 }  // namespace game

@@ -29,9 +29,9 @@ bool inHitRing(const PlayerProjectile& p, std::int32_t enemyId) {
 std::int32_t ricochetTarget(const Game& game, const PlayerProjectile& p, std::size_t hitIndex) {
     float best = kRicochetReach2;
     std::int32_t found = -1;
-    for (std::size_t i = 0; i < game.enemies.size(); ++i) {
+    for (std::size_t i = 0; i < game.sim.enemies.size(); ++i) {
         if (i == hitIndex) continue;
-        const EnemyState& e = game.enemies[i];
+        const EnemyState& e = game.sim.enemies[i];
         if (e.hp <= 0.0f || inHitRing(p, e.id)) continue;
         const float dx = e.position.x - p.position.x;
         const float dz = e.position.y - p.position.y;
@@ -48,9 +48,9 @@ std::int32_t ricochetTarget(const Game& game, const PlayerProjectile& p, std::si
 
 void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     if (p.pierce < 0) return;  // spent earlier in this query
-    if (enemyIndex < 0 || static_cast<std::size_t>(enemyIndex) >= enemies.size()) return;
+    if (enemyIndex < 0 || static_cast<std::size_t>(enemyIndex) >= sim.enemies.size()) return;
     const std::size_t index = static_cast<std::size_t>(enemyIndex);
-    EnemyState& e = enemies[index];
+    EnemyState& e = sim.enemies[index];
     if (e.hp <= 0.0f) return;
     const float reach = enemyKindInfo(e.kind).radius + p.radius;
     const float dx = e.position.x - p.position.x;
@@ -58,23 +58,23 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     if (!(dx * dx + dz * dz < reach * reach)) return;
     if (inHitRing(p, e.id)) return;
 
-    attackingHero = p.owner;
+    sim.attackingHero = p.owner;
     const ProjectileKindRules& rules = projectileRules(p.kind);
     const bool directional = rules.shieldStops && !(p.kind == projectile::Spear && p.evolved != 0);
     const HeroState* owner = ownerHero(*this, p.owner);
     float damage = p.damage;
 
-    hitContext = HitContext{};
+    sim.hitContext = HitContext{};
     if (p.kind == projectile::Bolt && owner != nullptr && owner->unions[weapon_union::VenomBolts] != 0) {
         if (e.poisonTime > 0.0f) damage = damage * 1.5f;
-        hitContext.poisonTime = 3.0f;
-        hitContext.poisonDps = p.damage * 0.35f;
+        sim.hitContext.poisonTime = 3.0f;
+        sim.hitContext.poisonDps = p.damage * 0.35f;
     } else if (p.kind == projectile::Dart) {
-        hitContext.poisonTime = 3.0f;
-        hitContext.poisonDps = p.poisonDps;
+        sim.hitContext.poisonTime = 3.0f;
+        sim.hitContext.poisonDps = p.poisonDps;
     }
     damageEnemy(e, damage, p.dir, rules.knockback, directional);
-    hitContext = HitContext{};
+    sim.hitContext = HitContext{};
 
     if (p.kind == projectile::Rune && owner != nullptr && owner->unions[weapon_union::CurseRune] != 0)
         applyDeathMarkFromRune(e, p.owner, owner->weapons[weapon::DeathMark].evolved);
@@ -99,7 +99,7 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     if (p.pierce == 0 && p.ricochets > 0) {
         const std::int32_t next = ricochetTarget(*this, p, index);
         if (next >= 0) {
-            const glm::vec2 to = enemies[static_cast<std::size_t>(next)].position;
+            const glm::vec2 to = sim.enemies[static_cast<std::size_t>(next)].position;
             const float vx = to.x - p.position.x + 0.0001f;
             const float vz = to.y - p.position.y + 0.0001f;
             const float length = std::sqrt(vx * vx + vz * vz);

@@ -40,15 +40,15 @@ std::int32_t anchorHero(Game& game) { return std::max(game.randomLivingHero(), 0
 // With caves on the stage the director rests while every living hero is inside one, and also
 // while no hero lives at all (the empty case of that test). Stages without caves never rest.
 bool heroesAllInCaves(const Game& game) {
-    if (game.terrain.caveAreas.empty()) return false;
-    for (const HeroState& hero : game.heroes) {
+    if (game.sim.world.terrain.caveAreas.empty()) return false;
+    for (const HeroState& hero : game.sim.heroes) {
         if (hero.joined && !hero.down && game.caveNumberAt(hero.position) == 0) return false;
     }
     return true;
 }
 
 bool eclipseRunning(const Game& game) {
-    return game.worldEvents.activeEvent == kEclipseEvent && game.worldEvents.eventTimeLeft > 0.0f;
+    return game.sim.worldEvents.activeEvent == kEclipseEvent && game.sim.worldEvents.eventTimeLeft > 0.0f;
 }
 
 }  // namespace
@@ -65,13 +65,13 @@ void Game::updateSpawnDirector(float dt) {
     if (stressMode) {
         // The stress crowd: only keep it full.
         const std::size_t cap = static_cast<std::size_t>(std::clamp(stressEnemyCount, 0, kMaxEnemies));
-        while (enemies.size() < cap) {
-            const float a = kTwoPi * randomUnit(spawnRng);
-            const float d = 6.0f + 22.0f * randomUnit(spawnRng);
-            const std::uint32_t k = static_cast<std::uint32_t>(spawnRng()) % 20u;
+        while (sim.enemies.size() < cap) {
+            const float a = kTwoPi * randomUnit(sim.spawnRng);
+            const float d = 6.0f + 22.0f * randomUnit(sim.spawnRng);
+            const std::uint32_t k = static_cast<std::uint32_t>(sim.spawnRng()) % 20u;
             const std::int32_t h = anchorHero(*this);
             const int slot = k < 12u ? 0 : (k < 17u ? 1 : 2);
-            spawnEnemy(slot, pointAround(heroes[h].position, a, d));
+            spawnEnemy(slot, pointAround(sim.heroes[h].position, a, d));
         }
         return;
     }
@@ -80,15 +80,15 @@ void Game::updateSpawnDirector(float dt) {
     const float coop = 1.0f + 0.6f * x;
     const float shooterFactor = 1.0f + 0.15f * x;
 
-    float rate = teleporterState == 1 ? 1.6f : 1.0f;
+    float rate = sim.world.teleporterState == 1 ? 1.6f : 1.0f;
     if (eclipseRunning(*this)) rate = rate * 1.5f;
-    if (worldEvents.challengeShrine >= 0) rate = rate * 1.3f;
-    if (finalStage) rate = rate * (kingSpawned ? 1.1f : 0.4f);
+    if (sim.worldEvents.challengeShrine >= 0) rate = rate * 1.3f;
+    if (sim.world.finalStage) rate = rate * (sim.kingSpawned ? 1.1f : 0.4f);
 
-    spawnTimer -= dt;
+    sim.spawnTimer -= dt;
     const float budget = scales.population * spawnMultiplier * coop * rate;
-    if (spawnTimer > 0.0f) return;
-    spawnTimer = kSpawnPassPeriod;
+    if (sim.spawnTimer > 0.0f) return;
+    sim.spawnTimer = kSpawnPassPeriod;
 
     std::int32_t nearCount = despawnFarEnemies();
     spawnDistantPacks(scales, coop);
@@ -96,66 +96,66 @@ void Game::updateSpawnDirector(float dt) {
 
     const float w = ((scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2]) + scales.slotWeights[3];
     std::int32_t shooters = 0;
-    for (const EnemyState& e : enemies)
+    for (const EnemyState& e : sim.enemies)
         if (enemyRole(e.kind) == kRoleShooter) ++shooters;
 
     const std::int32_t groups = static_cast<std::int32_t>(coop * 10.0f + 0.5f);
     for (std::int32_t g = 0; g < groups && budget > static_cast<float>(nearCount); ++g) {
-        const float u = randomUnit(spawnRng);
+        const float u = randomUnit(sim.spawnRng);
         int slot = chooseSpawnSlot(scales.slotWeights, 4, u * w);
         if (slot == kRoleShooter) {
-            const auto cap = static_cast<std::int32_t>(static_cast<float>(3 * stage + 10) * shooterFactor);
+            const auto cap = static_cast<std::int32_t>(static_cast<float>(3 * sim.world.stage + 10) * shooterFactor);
             if (shooters >= cap) slot = 0;
             ++shooters;  // a shooter draw counts toward the pass's tally even when refused
         }
-        const std::size_t before = enemies.size();
+        const std::size_t before = sim.enemies.size();
         spawnEnemyGroup(slot);
-        nearCount += static_cast<std::int32_t>(enemies.size() - before);
+        nearCount += static_cast<std::int32_t>(sim.enemies.size() - before);
     }
 }
 
 void Game::spawnEnemyGroup(int slot) {
     const glm::vec2 p = enemySpawnPoint();
-    const std::size_t first = enemies.size();
+    const std::size_t first = sim.enemies.size();
     spawnEnemy(slot, p);
-    const bool added = enemies.size() > first;
+    const bool added = sim.enemies.size() > first;
 
     if (added) {
-        const float u = randomUnit(spawnRng);
+        const float u = randomUnit(sim.spawnRng);
         if (eliteChance() > u) {
-            const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
-            applyElite(enemies[first], static_cast<EliteKind>(raw % 3u + 1u));
+            const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
+            applyElite(sim.enemies[first], static_cast<EliteKind>(raw % 3u + 1u));
         }
     }
 
     // The recruit draw is made whether or not the first enemy was added.
     bool recruits = false;
-    if (!bossArenaRunning(*this) && !(stage == 1 && runTime < 40.0f)) {
-        const float u = randomUnit(spawnRng);
-        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(stage - 1), 0.55f);
+    if (!bossArenaRunning(*this) && !(sim.world.stage == 1 && sim.runTime < 40.0f)) {
+        const float u = randomUnit(sim.spawnRng);
+        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(sim.world.stage - 1), 0.55f);
     }
     if (!added) return;
-    if (recruits) enemies[first].squad = 255;
+    if (recruits) sim.enemies[first].squad = 255;
 
-    const std::uint8_t kind = enemies[first].kind;
+    const std::uint8_t kind = sim.enemies[first].kind;
     int extra = 0;
     if (kind == static_cast<std::uint8_t>(EnemyKind::Imp)) extra = 2;
     if (kind == static_cast<std::uint8_t>(EnemyKind::Hellhound)) extra = 1;
     for (int i = 0; i < extra; ++i) {
-        const float a = kTwoPi * randomUnit(spawnRng);
-        const float d = 1.2f + randomUnit(spawnRng);
-        const std::size_t before = enemies.size();
+        const float a = kTwoPi * randomUnit(sim.spawnRng);
+        const float d = 1.2f + randomUnit(sim.spawnRng);
+        const std::size_t before = sim.enemies.size();
         spawnEnemy(kind, pointAround(p, a, d));
         // At the cap the follower is simply missing.
-        if (recruits && enemies.size() > before) enemies.back().squad = 255;
+        if (recruits && sim.enemies.size() > before) sim.enemies.back().squad = 255;
     }
 }
 
 glm::vec2 Game::enemySpawnPoint() {
     const std::int32_t h = anchorHero(*this);
-    const glm::vec2 origin = heroes[h].position;
+    const glm::vec2 origin = sim.heroes[h].position;
     glm::vec2 v{0.0f, 0.0f};
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (hero.joined && !hero.down && distanceSquared(hero.position, origin) < 0.0001f) v = hero.velocity;
     }
     const bool moving = v.x * v.x + v.y * v.y > 1.0f;
@@ -165,10 +165,10 @@ glm::vec2 Game::enemySpawnPoint() {
     glm::vec2 best = origin;
     float bestScore = -1e9f;
     for (int attempt = 0; attempt < 6; ++attempt) {
-        const float u = randomUnit(spawnRng);
+        const float u = randomUnit(sim.spawnRng);
         float angle;
         if (moving) {
-            const float s = randomUnit(spawnRng);
+            const float s = randomUnit(sim.spawnRng);
             const float sign = s < 0.5f ? -1.0f : 1.0f;
             // 55 % within 70 degrees of straight behind the hero, the rest 70 to 125 degrees off.
             const float off = u < 0.55f ? u / 0.55f * 1.2217305f : ((u - 0.55f) / 0.45f * 55.0f + 70.0f) * 0.017453292f;
@@ -176,11 +176,11 @@ glm::vec2 Game::enemySpawnPoint() {
         } else {
             angle = kTwoPi * u;
         }
-        const float d = 28.0f + 6.0f * randomUnit(spawnRng);
+        const float d = 28.0f + 6.0f * randomUnit(sim.spawnRng);
         const glm::vec2 candidate{origin.x + engine::detSinf(angle) * d, origin.y + engine::detCosf(angle) * d};
         float score = 0.0f;
-        if (terrain.landDepth(candidate) < 2.0f) score -= 100.0f;
-        for (const HeroState& hero : heroes) {
+        if (sim.world.terrain.landDepth(candidate) < 2.0f) score -= 100.0f;
+        for (const HeroState& hero : sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, candidate) < 501.76f) score -= 50.0f;
         }
         if (score > bestScore) {
@@ -200,7 +200,7 @@ glm::vec2 Game::enemySpawnPoint() {
 }
 
 std::int32_t Game::despawnFarEnemies() {
-    const bool cullAllowed = stage < 4 && terrain.mainRadius < kNoCoastRadius;
+    const bool cullAllowed = sim.world.stage < 4 && sim.world.terrain.mainRadius < kNoCoastRadius;
     const bool arena = bossArenaRunning(*this);
     const float population = enemyDifficulty().population;  // before the party and rate factors
     const float x = static_cast<float>(std::max(joinedHeroCount() - 1, 0));
@@ -211,14 +211,14 @@ std::int32_t Game::despawnFarEnemies() {
     std::int32_t farCount = 0;
     std::int32_t culled = 0;
     // Backward, so that the enemy swapped into a removed one's place has been counted already.
-    for (std::size_t i = enemies.size(); i-- > 0;) {
-        const EnemyState& e = enemies[i];
+    for (std::size_t i = sim.enemies.size(); i-- > 0;) {
+        const EnemyState& e = sim.enemies[i];
         if (e.farTime <= 0.0f) {
             ++nearCount;
             continue;
         }
         bool heroNear = false;
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, e.position) < 6400.0f) heroNear = true;
         }
         if (heroNear && e.position.x <= kCaveZoneX) {
@@ -228,8 +228,8 @@ std::int32_t Game::despawnFarEnemies() {
         ++farCount;
         if (cullAllowed && !arena && culled < 6 && e.hp > 0.0f && e.position.x <= kCaveZoneX &&
             (e.farTime > 100.0f || (farCount > farLimit && e.farTime > 15.0f))) {
-            enemies[i] = enemies.back();
-            enemies.pop_back();
+            sim.enemies[i] = sim.enemies.back();
+            sim.enemies.pop_back();
             ++culled;
             --farCount;
         }
@@ -238,62 +238,62 @@ std::int32_t Game::despawnFarEnemies() {
         autotest.stats.straysRemoved += culled;
         autotest.stats.mostFarAtOnce = std::max(autotest.stats.mostFarAtOnce, farCount);
     }
-    farEnemyCount = farCount;
+    sim.farEnemyCount = farCount;
     return nearCount;
 }
 
 void Game::spawnDistantPacks(const DifficultyScales& scales, float coopFactor) {
-    if (stage >= 4 || finalStage || bossArenaRunning(*this) || terrain.mainRadius >= kNoCoastRadius ||
-        terrain.islandMode != 0 || (stage == 1 && runTime < 20.0f))
+    if (sim.world.stage >= 4 || sim.world.finalStage || bossArenaRunning(*this) || sim.world.terrain.mainRadius >= kNoCoastRadius ||
+        sim.world.terrain.islandMode != 0 || (sim.world.stage == 1 && sim.runTime < 20.0f))
         return;
     const auto cap = static_cast<std::int32_t>(std::min(0.3f * scales.population + 8.0f, 90.0f) * coopFactor);
-    if (farEnemyCount >= cap) return;
-    const int packs = farEnemyCount < cap / 2 ? 2 : 1;
+    if (sim.farEnemyCount >= cap) return;
+    const int packs = sim.farEnemyCount < cap / 2 ? 2 : 1;
     const float w3 = (scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2];
     if (w3 <= 0.0f) return;
 
     for (int pack = 0; pack < packs; ++pack) {
-        const std::uint32_t size = static_cast<std::uint32_t>(spawnRng());
+        const std::uint32_t size = static_cast<std::uint32_t>(sim.spawnRng());
         if (tryGraveRising(scales, 60.0f, static_cast<std::int32_t>(size % 3u + 2u))) continue;
 
         glm::vec2 candidate{0.0f, 0.0f};
         bool found = false;
         for (int attempt = 0; attempt < 8 && !found; ++attempt) {
-            const float a = kTwoPi * randomUnit(spawnRng);
-            const float r = std::sqrt(randomUnit(spawnRng)) * terrain.mainRadius;
+            const float a = kTwoPi * randomUnit(sim.spawnRng);
+            const float r = std::sqrt(randomUnit(sim.spawnRng)) * sim.world.terrain.mainRadius;
             candidate = pointAround({0.0f, 0.0f}, a, r);
-            if (terrain.landDepth(candidate) < 6.0f || !isSpotFree(candidate, 3.0f)) continue;
+            if (sim.world.terrain.landDepth(candidate) < 6.0f || !isSpotFree(candidate, 3.0f)) continue;
             bool heroNear = false;
-            for (const HeroState& hero : heroes) {
+            for (const HeroState& hero : sim.heroes) {
                 if (hero.joined && distanceSquared(hero.position, candidate) < 3600.0f) heroNear = true;
             }
             found = !heroNear;
         }
         if (!found) return;
 
-        const float u = randomUnit(spawnRng);
+        const float u = randomUnit(sim.spawnRng);
         const int slot = chooseSpawnSlot(scales.slotWeights, 3, u * w3);
-        const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
         const std::uint32_t count = slot == kRoleHeavy ? (raw & 1u) + 1u : raw % 3u + 2u;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const float a = kTwoPi * randomUnit(spawnRng);
+            const float a = kTwoPi * randomUnit(sim.spawnRng);
             glm::vec2 at = candidate;
-            if (i > 0) at = pointAround(candidate, a, 1.5f + randomUnit(spawnRng));
-            const std::size_t before = enemies.size();
+            if (i > 0) at = pointAround(candidate, a, 1.5f + randomUnit(sim.spawnRng));
+            const std::size_t before = sim.enemies.size();
             spawnEnemy(slot, at);
-            if (enemies.size() == before) return;
+            if (sim.enemies.size() == before) return;
             // Far at once: a distant pack never blocks the spawns near the heroes.
-            enemies.back().farTime = 0.01f;
-            ++farEnemyCount;
+            sim.enemies.back().farTime = 0.01f;
+            ++sim.farEnemyCount;
         }
         if (autotest.active != 0) autotest.stats.farWanderers += 1;
     }
 }
 
 void Game::spawnHordeRing() {
-    const std::int32_t n = std::min(24 + static_cast<std::int32_t>(runTime / 8.0f), 80);
-    const int slot = runTime > 180.0f ? 1 : 0;
-    for (const HeroState& hero : heroes) {
+    const std::int32_t n = std::min(24 + static_cast<std::int32_t>(sim.runTime / 8.0f), 80);
+    const int slot = sim.runTime > 180.0f ? 1 : 0;
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined || hero.down) continue;
         // Copied: the spawns below do not move heroes, but the ring stays anchored all the same.
         const glm::vec2 centre = hero.position;

@@ -46,7 +46,7 @@ float distanceSquared(glm::vec2 a, glm::vec2 b) {
 glm::vec2 unitAt(float angle) { return {engine::detCosf(angle), engine::detSinf(angle)}; }
 
 bool livingHero(const Game& game, std::int32_t slot) {
-    return slot >= 0 && slot < kHeroSlots && game.heroes[slot].joined && !game.heroes[slot].down;
+    return slot >= 0 && slot < kHeroSlots && game.sim.heroes[slot].joined && !game.sim.heroes[slot].down;
 }
 
 float healthShare(const HeroState& hero) { return hero.maxHp > 0.0f ? hero.hp / hero.maxHp : 1.0f; }
@@ -70,9 +70,9 @@ std::int32_t weakestHeroNear(const Game& game, glm::vec2 centroid) {
     float best = 0.0f;
     for (int p = 0; p < kHeroSlots; ++p) {
         if (!livingHero(game, p)) continue;
-        const float d = engine::distance2d(game.heroes[p].position, centroid);
+        const float d = engine::distance2d(game.sim.heroes[p].position, centroid);
         if (d >= 40.0f) continue;
-        const float score = 30.0f * healthShare(game.heroes[p]) + d;
+        const float score = 30.0f * healthShare(game.sim.heroes[p]) + d;
         if (choice < 0 || score < best) {
             choice = p;
             best = score;
@@ -96,19 +96,19 @@ glm::vec2 normalised(glm::vec2 v) {
 }  // namespace
 
 void Game::resetEnemyTactics() {
-    for (EnemySquad& squad : squads) squad = EnemySquad();
-    squadTimer = 0.0f;
-    squadNoticeTimer = 8.0f;
-    for (EnemyState& e : enemies) e.squad = 0;
+    for (EnemySquad& squad : sim.squads) squad = EnemySquad();
+    sim.squadTimer = 0.0f;
+    sim.squadNoticeTimer = 8.0f;
+    for (EnemyState& e : sim.enemies) e.squad = 0;
 
     // Tall cover: colliders standing at least 1.2 m over the ground, well inland, merged with a
     // spot already found close by.
-    coverSpots.clear();
-    for (const PropCollider& c : propColliders) {
+    sim.coverSpots.clear();
+    for (const PropCollider& c : sim.world.propColliders) {
         const glm::vec2 at{c.x, c.z};
-        if (c.radius < 0.4f || c.top < groundHeight(at) + 1.2f || terrain.landDepth(at) < 6.0f) continue;
+        if (c.radius < 0.4f || c.top < groundHeight(at) + 1.2f || sim.world.terrain.landDepth(at) < 6.0f) continue;
         bool merged = false;
-        for (CoverSpot& spot : coverSpots) {
+        for (CoverSpot& spot : sim.coverSpots) {
             const float d = engine::distance2d(spot.position, at);
             if (d < spot.radius + c.radius + 0.3f && d < 3.5f) {
                 spot.radius = std::max(c.radius + d, spot.radius);
@@ -116,20 +116,20 @@ void Game::resetEnemyTactics() {
                 break;
             }
         }
-        if (!merged) coverSpots.push_back({at, c.radius});
+        if (!merged) sim.coverSpots.push_back({at, c.radius});
     }
 }
 
 void Game::updateEnemySquads(float dt) {
-    squadNoticeTimer = std::max(squadNoticeTimer - dt, 0.0f);
-    squadTimer -= dt;
-    if (squadTimer > 0.0f) return;
-    squadTimer += kSquadPassPeriod;
+    sim.squadNoticeTimer = std::max(sim.squadNoticeTimer - dt, 0.0f);
+    sim.squadTimer -= dt;
+    if (sim.squadTimer > 0.0f) return;
+    sim.squadTimer += kSquadPassPeriod;
 
     // Members and their centroid.
     std::int32_t memberCounts[kSquadCount] = {};
     glm::vec2 sums[kSquadCount] = {};
-    for (const EnemyState& e : enemies) {
+    for (const EnemyState& e : sim.enemies) {
         const int k = squadIndexOf(e);
         if (k < 0) continue;
         ++memberCounts[k];
@@ -137,7 +137,7 @@ void Game::updateEnemySquads(float dt) {
         sums[k].y += e.position.y;
     }
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = squads[k];
+        EnemySquad& squad = sim.squads[k];
         squad.members = static_cast<std::uint8_t>(std::min(memberCounts[k], 255));
         squad.inPosition = 0;
         if (memberCounts[k] > 0) {
@@ -147,12 +147,12 @@ void Game::updateEnemySquads(float dt) {
     }
 
     // Members standing at their formation point.
-    for (const EnemyState& e : enemies) {
+    for (const EnemyState& e : sim.enemies) {
         const int k = squadIndexOf(e);
         if (k < 0) continue;
-        EnemySquad& squad = squads[k];
+        EnemySquad& squad = sim.squads[k];
         if (squad.target < 0 || squad.target >= kHeroSlots) continue;
-        const glm::vec2 hero = heroes[squad.target].position;
+        const glm::vec2 hero = sim.heroes[squad.target].position;
         if (inState(squad, SquadState::Flanking)) {
             const glm::vec2 out = unitAt(squad.heading);
             const glm::vec2 point{hero.x + out.x * kFlankDistance, hero.y + out.y * kFlankDistance};
@@ -165,10 +165,10 @@ void Game::updateEnemySquads(float dt) {
 
     // Recruits join the nearest forming or manoeuvring squad, or found a new one.
     std::int32_t activeCount = 0;
-    for (const EnemySquad& squad : squads)
+    for (const EnemySquad& squad : sim.squads)
         if (squad.active) ++activeCount;
-    const std::int32_t cap = std::min(2 * joinedHeroCount() + 2 * stage + 1, kSquadCount);
-    for (EnemyState& e : enemies) {
+    const std::int32_t cap = std::min(2 * joinedHeroCount() + 2 * sim.world.stage + 1, kSquadCount);
+    for (EnemyState& e : sim.enemies) {
         if (e.squad != kRecruit) continue;
         e.squad = 0;
         const EnemyRole role = enemyRole(e.kind);
@@ -176,12 +176,12 @@ void Game::updateEnemySquads(float dt) {
             e.elite == static_cast<std::uint8_t>(EliteKind::GoldenSkeleton))
             continue;
         const std::int32_t h = nearestHero(e.position, true);
-        if (h < 0 || distanceSquared(heroes[h].position, e.position) < 144.0f) continue;
+        if (h < 0 || distanceSquared(sim.heroes[h].position, e.position) < 144.0f) continue;
 
         int join = -1;
         float best = 100.0f;
         for (int k = 0; k < kSquadCount; ++k) {
-            const EnemySquad& squad = squads[k];
+            const EnemySquad& squad = sim.squads[k];
             if (!squad.active || squad.members >= kMaxSquadMembers) continue;
             if (!inState(squad, SquadState::Forming) && !inState(squad, SquadState::Flanking) &&
                 !inState(squad, SquadState::Encircling))
@@ -194,14 +194,14 @@ void Game::updateEnemySquads(float dt) {
         }
         if (join < 0 && activeCount < cap) {
             for (int k = 0; k < kSquadCount; ++k) {
-                if (squads[k].active) continue;
+                if (sim.squads[k].active) continue;
                 EnemySquad founded;
                 founded.active = 1;
                 setState(founded, SquadState::Forming);
                 founded.target = static_cast<std::int8_t>(h);
                 founded.timer = 2.5f;
                 founded.centroid = e.position;
-                squads[k] = founded;
+                sim.squads[k] = founded;
                 ++activeCount;
                 join = k;
                 if (autotest.active != 0) autotest.stats.squadsFormed += 1;
@@ -209,7 +209,7 @@ void Game::updateEnemySquads(float dt) {
             }
         }
         if (join < 0) continue;
-        EnemySquad& squad = squads[join];
+        EnemySquad& squad = sim.squads[join];
         e.squad = static_cast<std::uint8_t>(join + 1);
         e.squadSlot = squad.nextSlot;
         squad.nextSlot = static_cast<std::uint8_t>(squad.nextSlot + 1);
@@ -222,7 +222,7 @@ void Game::updateEnemySquads(float dt) {
     bool fromManoeuvre = false;     // one of them began from flanking or encircling...
     std::int32_t jointTarget = -1;  // ...on this hero (the last such squad's)
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = squads[k];
+        EnemySquad& squad = sim.squads[k];
         if (!squad.active) continue;
         if (squad.members == 0) {
             squad.active = 0;
@@ -231,18 +231,18 @@ void Game::updateEnemySquads(float dt) {
         const std::int32_t zone = caveNumberAt(squad.centroid);
         const bool keep = livingHero(*this, squad.target) && !inState(squad, SquadState::Forming) &&
                           !inState(squad, SquadState::Encircling) &&
-                          caveNumberAt(heroes[squad.target].position) == zone;
+                          caveNumberAt(sim.heroes[squad.target].position) == zone;
         if (!keep) {
             const std::int32_t h = weakestHeroNear(*this, squad.centroid);
             squad.target = static_cast<std::int8_t>(h);
-            if (h < 0 || caveNumberAt(heroes[h].position) != zone) {
+            if (h < 0 || caveNumberAt(sim.heroes[h].position) != zone) {
                 setState(squad, SquadState::Engaging);
                 continue;
             }
         }
 
         const SquadState before = static_cast<SquadState>(squad.state);
-        const glm::vec2 hero = heroes[squad.target].position;
+        const glm::vec2 hero = sim.heroes[squad.target].position;
         const float y = engine::distance2d(squad.centroid, hero);
         squad.timer -= kSquadPassPeriod;
         switch (before) {
@@ -281,10 +281,10 @@ void Game::updateEnemySquads(float dt) {
                     if (2 * squad.inPosition >= squad.members && a < squad.ambushRadius + 9.5f) {
                         // The ambush is sprung.
                         if (autotest.active != 0) autotest.stats.ambushesSprung += 1;
-                        if (squadNoticeTimer <= 0.0f) {
+                        if (sim.squadNoticeTimer <= 0.0f) {
                             showNotice("Zasadzka!");
                             playSfx(engine::SfxId::Horde, 0.45f, 1.0f);
-                            squadNoticeTimer = kSquadNoticeGap;
+                            sim.squadNoticeTimer = kSquadNoticeGap;
                         }
                     }
                 } else if (squad.timer <= 0.0f || a > 34.0f) {
@@ -297,17 +297,17 @@ void Game::updateEnemySquads(float dt) {
             case SquadState::Charging:
                 if (squad.timer <= 0.0f) {
                     setState(squad, SquadState::Engaging);
-                    squad.timer = 6.0f + 4.0f * randomUnit(combatRng);
+                    squad.timer = 6.0f + 4.0f * randomUnit(sim.combatRng);
                 }
                 break;
             case SquadState::Encircling: {
-                const HeroState& h = heroes[squad.target];
-                const bool teleporterClose = teleporterState == 1 && distanceSquared(hero, teleporterPos) < 196.0f;
+                const HeroState& h = sim.heroes[squad.target];
+                const bool teleporterClose = sim.world.teleporterState == 1 && distanceSquared(hero, sim.world.teleporterPos) < 196.0f;
                 bool crowded = false;
                 if (!teleporterClose && healthShare(h) >= 0.45f) {
                     int crowd = 0;
                     engine::CountCandidates counter{crowd};
-                    enemyGrid.forEachNear(hero, 5.0f, counter);
+                    sim.enemyGrid.forEachNear(hero, 5.0f, counter);
                     crowded = crowd >= 14;
                 }
                 if (healthShare(h) < 0.45f || teleporterClose || crowded || squad.timer <= 0.0f || squad.alerted)
@@ -328,8 +328,8 @@ void Game::updateEnemySquads(float dt) {
 
     // Squads manoeuvring around the same hero join a charge that began from a manoeuvre.
     if (fromManoeuvre && livingHero(*this, jointTarget)) {
-        const glm::vec2 hero = heroes[jointTarget].position;
-        for (EnemySquad& squad : squads) {
+        const glm::vec2 hero = sim.heroes[jointTarget].position;
+        for (EnemySquad& squad : sim.squads) {
             if (!squad.active || squad.target != jointTarget) continue;
             if (!inState(squad, SquadState::Flanking) && !inState(squad, SquadState::Encircling)) continue;
             if (distanceSquared(squad.centroid, hero) >= 38.0f * 38.0f) continue;
@@ -338,21 +338,21 @@ void Game::updateEnemySquads(float dt) {
             chargers += squad.members;
         }
     }
-    if (charges > 1 && squadNoticeTimer <= 0.0f && chargers > 9) {
+    if (charges > 1 && sim.squadNoticeTimer <= 0.0f && chargers > 9) {
         showNotice("Zmasowany atak!");
         playSfx(engine::SfxId::Horde, 0.6f, 1.0f);
-        squadNoticeTimer = kSquadNoticeGap;
+        sim.squadNoticeTimer = kSquadNoticeGap;
     }
 
-    for (EnemyState& e : enemies) {
+    for (EnemyState& e : sim.enemies) {
         if (e.squad == kRecruit) continue;  // recruits marked after this pass wait for the next
         const int k = squadIndexOf(e);
-        if (e.squad != 0 && (k < 0 || !squads[k].active)) e.squad = 0;
+        if (e.squad != 0 && (k < 0 || !sim.squads[k].active)) e.squad = 0;
     }
 }
 
 void Game::chooseFlankPosition(EnemySquad& squad) {
-    const HeroState& hero = heroes[squad.target];
+    const HeroState& hero = sim.heroes[squad.target];
     const glm::vec2 h = hero.position;
     glm::vec2 d{0.0f, 1.0f};
     const float toCentroid = engine::distance2d(squad.centroid, h);
@@ -360,7 +360,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
 
     int ambushing = 0;
     int encircling = 0;
-    for (const EnemySquad& other : squads) {
+    for (const EnemySquad& other : sim.squads) {
         if (!other.active) continue;
         if (inState(other, SquadState::Ambushing)) ++ambushing;
         if (inState(other, SquadState::Encircling)) ++encircling;
@@ -374,7 +374,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
         if (speed > 1.0f) heading = {hero.velocity.x / speed, hero.velocity.y / speed};
         const glm::vec2 ahead{h.x + 2.5f * hero.velocity.x, h.y + 2.5f * hero.velocity.y};
         float best = 0.0f;
-        for (const CoverSpot& spot : coverSpots) {
+        for (const CoverSpot& spot : sim.coverSpots) {
             const float r = engine::distance2d(spot.position, h);
             if (r < 11.0f || r > 24.0f) continue;
             const glm::vec2 q{(spot.position.x - h.x) / r, (spot.position.y - h.y) / r};
@@ -382,7 +382,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
             const float fromCentroid = engine::distance2d(spot.position, squad.centroid);
             if (fromCentroid > 32.0f) continue;
             bool taken = false;
-            for (const EnemySquad& other : squads) {
+            for (const EnemySquad& other : sim.squads) {
                 if (other.active && inState(other, SquadState::Ambushing) &&
                     distanceSquared(other.ambushPoint, spot.position) < 4.0f)
                     taken = true;
@@ -400,7 +400,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
 
     const float ambush = cover != nullptr ? 1.1f : 0.0f;
     const float encircle = encircling > 2 ? 0.0f : (healthShare(hero) < 0.5f ? 2.5f : 0.8f);
-    const float u = randomUnit(combatRng);
+    const float u = randomUnit(sim.combatRng);
     const float x = u * ((ambush + 1.0f) + encircle);
     if (x < ambush) {
         setState(squad, SquadState::Ambushing);
@@ -413,7 +413,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
     squad.heading = engine::detAtan2(d.y, d.x);
     if (encircle > x - ambush) {
         setState(squad, SquadState::Encircling);
-        squad.timer = 14.0f * (0.7f + 0.6f * randomUnit(combatRng));
+        squad.timer = 14.0f * (0.7f + 0.6f * randomUnit(sim.combatRng));
     } else {
         setState(squad, SquadState::Flanking);
         squad.timer = 7.0f;
@@ -423,7 +423,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
 bool Game::steerSquadMember(EnemyState& e, std::int32_t& target, glm::vec2& v, float dt) {
     const int k = squadIndexOf(e);
     if (k < 0 || bossArenaRunning(*this)) return false;
-    EnemySquad& squad = squads[k];
+    EnemySquad& squad = sim.squads[k];
     if (!squad.active) return false;
     if (e.hitFlash > 0.05f) squad.alerted = 1;
     if (!livingHero(*this, squad.target)) return false;
@@ -431,7 +431,7 @@ bool Game::steerSquadMember(EnemyState& e, std::int32_t& target, glm::vec2& v, f
     if (e.dashState != static_cast<std::uint8_t>(EnemyDashState::Ready)) return false;
 
     target = squad.target;
-    const glm::vec2 hero = heroes[target].position;
+    const glm::vec2 hero = sim.heroes[target].position;
     const float h = engine::distance2d(e.position, hero);
     const int slot = e.squadSlot;
     const float g = squadSpread(slot);
@@ -515,7 +515,7 @@ bool Game::steerSquadMember(EnemyState& e, std::int32_t& target, glm::vec2& v, f
     }
     e.facing = dir;
     const float speed = eliteInfo(e.elite).speedFactor * enemyKindInfo(e.kind).speed *
-                        (e.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(runTime / 3000.0f, 0.2f)) * factor;
+                        (e.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f)) * factor;
     const float step = std::min(speed * dt, toGoal);
     e.position.x += dir.x * step;
     e.position.y += dir.y * step;

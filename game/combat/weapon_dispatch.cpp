@@ -20,7 +20,7 @@ void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
         slot.cooldown = 0.2f;
         return;
     }
-    const glm::vec2 dir = dirOr(hero.position, game.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 dir = dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     game.fireSpearOfLight(hero, slot, dir, false);
     slot.cooldown = hero.weaponCooldownFactor() * 2.6f;
 }
@@ -69,8 +69,8 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
     for (int i = 0; i < kWeaponCount; ++i) {
         WeaponSlot& slot = hero.weapons[i];
         if (slot.level < 1) continue;
-        currentWeapon = i;
-        if (counting && !inTown) {
+        sim.currentWeapon = i;
+        if (counting && !sim.world.inTown) {
             // Final-stage test runs start with a fixed loadout: their nearness says nothing.
             autotest.stats.weaponTimeOwned[i] += static_cast<double>(dt);
             if (engaged && autotest.stats.finalTest == 0)
@@ -107,19 +107,19 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
             }
         }
     }
-    currentWeapon = -1;
+    sim.currentWeapon = -1;
 }
 
 void Game::clearWeaponObjects() {
-    playerProjectiles.clear();
-    fireZones.clear();
-    weaponStrikes.clear();
-    totems.clear();
-    tornadoes.clear();
-    runeMines.clear();
-    groundZones.clear();
-    dreadWaves.clear();
-    pendingBlasts.clear();
+    sim.playerProjectiles.clear();
+    sim.fireZones.clear();
+    sim.weaponStrikes.clear();
+    sim.totems.clear();
+    sim.tornadoes.clear();
+    sim.runeMines.clear();
+    sim.groundZones.clear();
+    sim.dreadWaves.clear();
+    sim.pendingBlasts.clear();
 }
 
 }  // namespace game

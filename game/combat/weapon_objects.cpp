@@ -66,8 +66,8 @@ struct TornadoPull {
     float reach;
     float step;  // metres of pull in this step
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f || isBossKind(e.kind)) return;
         const float dx = centre.x - e.position.x;
         const float dz = centre.y - e.position.y;
@@ -80,12 +80,12 @@ struct TornadoPull {
 };
 
 void meteorImpact(Game& game, const WeaponStrike& s) {
-    game.currentWeapon = weapon::MeteorShower;
+    game.sim.currentWeapon = weapon::MeteorShower;
     const HeroState* owner = ownerHero(game, s.owner);
     const bool comet = owner != nullptr && owner->unions[weapon_union::Comet] != 0;
     if (comet) {
-        game.hitContext.burnTime = 3.0f;
-        game.hitContext.burnDps = 0.15f * s.damage;
+        game.sim.hitContext.burnTime = 3.0f;
+        game.sim.hitContext.burnDps = 0.15f * s.damage;
     }
     game.damageEnemiesInRadius(s.position, s.radius, s.damage, 1.0f);
     if (comet) {
@@ -109,23 +109,23 @@ void meteorImpact(Game& game, const WeaponStrike& s) {
 }
 
 void iceSpikeImpact(Game& game, const WeaponStrike& s) {
-    game.currentWeapon = weapon::IceSpikes;
-    game.hitContext.slowTime = 1.5f;
+    game.sim.currentWeapon = weapon::IceSpikes;
+    game.sim.hitContext.slowTime = 1.5f;
     StrikeDamage visitor{game, s.position, s.radius, s.damage, s.evolved != 0};
-    game.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, visitor);
+    game.sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, visitor);
     addCombatEffect(game, combat_effect::IceBurst, s.position, s.position, 0.5f, s.radius);
 }
 
 // The totem's volley: n bolts 8 degrees apart at the nearest enemy within 10 m.
 void totemVolley(Game& game, std::size_t index, const HeroState& owner, int level) {
-    Totem& t = game.totems[index];
+    Totem& t = game.sim.totems[index];
     const std::int32_t target = game.nearestEnemyIndex(t.position, 10.0f);
     if (target < 0) {
         t.fireTimer = 0.2f;
         return;
     }
     const glm::vec2 at = t.position;
-    const glm::vec2 toward = dirOr(at, game.enemies[static_cast<std::size_t>(target)].position, glm::vec2(1.0f, 0.0f));
+    const glm::vec2 toward = dirOr(at, game.sim.enemies[static_cast<std::size_t>(target)].position, glm::vec2(1.0f, 0.0f));
     const int n = (level > 2 ? 1 : 0) + (level > 4 ? 1 : 0) + 1;
     const float damage = heroDamageFactor(owner) * (7.0f + 2.5f * static_cast<float>(level - 1));
     for (int l = 0; l < n; ++l) {
@@ -149,13 +149,13 @@ void totemVolley(Game& game, std::size_t index, const HeroState& owner, int leve
 
 // The StormTotem union: every 2.2 s a lightning blast on a random enemy within 9 m.
 void totemLightning(Game& game, std::size_t index, const HeroState& owner, float dt) {
-    Totem& t = game.totems[index];
+    Totem& t = game.sim.totems[index];
     t.lightningTimer = t.lightningTimer - dt;
     if (t.lightningTimer > 0.0f) return;
     t.lightningTimer = 2.2f;
     const std::int32_t target = game.randomEnemyNear(t.position, 9.0f);
-    if (target < 0 || game.pendingBlasts.size() >= kMaxPendingBlasts) return;
-    const glm::vec2 at = game.enemies[static_cast<std::size_t>(target)].position;
+    if (target < 0 || game.sim.pendingBlasts.size() >= kMaxPendingBlasts) return;
+    const glm::vec2 at = game.sim.enemies[static_cast<std::size_t>(target)].position;
     const float a3 = static_cast<float>(std::max(owner.weapons[weapon::StormsWrath].level - 1, 0));
     PendingBlast blast;
     blast.position = at;
@@ -173,19 +173,19 @@ void totemLightning(Game& game, std::size_t index, const HeroState& owner, float
 }  // namespace
 
 const HeroState* ownerHero(const Game& game, std::int32_t owner) {
-    return owner >= 0 && owner < kHeroSlots ? &game.heroes[owner] : nullptr;
+    return owner >= 0 && owner < kHeroSlots ? &game.sim.heroes[owner] : nullptr;
 }
 
 bool addWeaponStrike(Game& game, const WeaponStrike& strike) {
     const std::size_t cap = strike.kind == strike::Meteor ? kMaxMeteorStrikes : kMaxStrikes;
-    if (game.weaponStrikes.size() >= cap) return false;
-    game.weaponStrikes.push_back(strike);
+    if (game.sim.weaponStrikes.size() >= cap) return false;
+    game.sim.weaponStrikes.push_back(strike);
     return true;
 }
 
 bool addTornado(Game& game, const Tornado& tornado) {
-    if (game.tornadoes.size() >= kMaxTornadoes) return false;
-    game.tornadoes.push_back(tornado);
+    if (game.sim.tornadoes.size() >= kMaxTornadoes) return false;
+    game.sim.tornadoes.push_back(tornado);
     return true;
 }
 
@@ -196,45 +196,45 @@ void Game::updateWeaponObjects(float dt) {
     updateRuneMines(*this, dt);
     updateDreadWaves(*this, dt);
     // Spent mines go last: a wave of this step may have set one off.
-    for (std::size_t i = 0; i < runeMines.size();) {
-        if (runeMines[i].life <= 0.0f) {
-            runeMines[i] = runeMines.back();
-            runeMines.pop_back();
+    for (std::size_t i = 0; i < sim.runeMines.size();) {
+        if (sim.runeMines[i].life <= 0.0f) {
+            sim.runeMines[i] = sim.runeMines.back();
+            sim.runeMines.pop_back();
         } else {
             ++i;
         }
     }
-    currentWeapon = -1;
+    sim.currentWeapon = -1;
 }
 
 void updateWeaponStrikes(Game& game, float dt) {
-    std::size_t end = game.weaponStrikes.size();
+    std::size_t end = game.sim.weaponStrikes.size();
     for (std::size_t i = 0; i < end;) {
-        WeaponStrike& strike = game.weaponStrikes[i];
+        WeaponStrike& strike = game.sim.weaponStrikes[i];
         strike.timer = strike.timer - dt;
         if (strike.timer > 0.0f) {
             ++i;
             continue;
         }
         const WeaponStrike s = strike;
-        game.hitContext = HitContext{};
-        game.attackingHero = s.owner;
+        game.sim.hitContext = HitContext{};
+        game.sim.attackingHero = s.owner;
         switch (s.kind) {
             case strike::Hammer: game.hammerStrikeImpact(s); break;
             case strike::IceSpike: iceSpikeImpact(game, s); break;
             default: meteorImpact(game, s); break;
         }
-        game.hitContext = HitContext{};
-        removeWalked(game.weaponStrikes, i, end);
+        game.sim.hitContext = HitContext{};
+        removeWalked(game.sim.weaponStrikes, i, end);
     }
 }
 
 void Game::hammerStrikeImpact(const WeaponStrike& strike) {
     const WeaponStrike s = strike;  // a copy: nothing below may move the strike under us
-    currentWeapon = weapon::HammerOfJudgment;
+    sim.currentWeapon = weapon::HammerOfJudgment;
     damageEnemiesInRadius(s.position, s.radius, s.damage, 0.7f);
     HammerStun stun{*this, s.position, s.radius, s.evolved != 0 ? 0.9f : 0.6f};
-    enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
+    sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
     if (const HeroState* owner = ownerHero(*this, s.owner);
         owner != nullptr && owner->unions[weapon_union::HeavensVerdict]) {
         const WeaponSlot& ground = owner->weapons[weapon::ConsecratedGround];
@@ -250,17 +250,17 @@ void Game::hammerStrikeImpact(const WeaponStrike& strike) {
 }
 
 void updateTotems(Game& game, float dt) {
-    std::size_t end = game.totems.size();
+    std::size_t end = game.sim.totems.size();
     for (std::size_t i = 0; i < end;) {
-        Totem& t = game.totems[i];
+        Totem& t = game.sim.totems[i];
         t.life = t.life - dt;
         t.fireTimer = t.fireTimer - dt;
         const HeroState* owner = ownerHero(game, t.owner);
         const int level = owner != nullptr ? owner->weapons[weapon::BoneTotem].level : 0;
         if (owner != nullptr && level > 0 && t.fireTimer <= 0.0f) totemVolley(game, i, *owner, level);
         if (owner != nullptr && owner->unions[weapon_union::StormTotem] != 0) totemLightning(game, i, *owner, dt);
-        if (game.totems[i].life <= 0.0f || owner == nullptr || level < 1) {
-            removeWalked(game.totems, i, end);
+        if (game.sim.totems[i].life <= 0.0f || owner == nullptr || level < 1) {
+            removeWalked(game.sim.totems, i, end);
         } else {
             ++i;
         }
@@ -268,16 +268,16 @@ void updateTotems(Game& game, float dt) {
 }
 
 void updateTornadoes(Game& game, float dt) {
-    std::size_t end = game.tornadoes.size();
+    std::size_t end = game.sim.tornadoes.size();
     for (std::size_t i = 0; i < end;) {
-        Tornado& t = game.tornadoes[i];
+        Tornado& t = game.sim.tornadoes[i];
         t.prevPosition = t.position;
         t.life = t.life - dt;
         t.wanderTimer = t.wanderTimer - dt;
         const HeroState* owner = ownerHero(game, t.owner);
         if (t.wanderTimer <= 0.0f) {
             t.wanderTimer = 0.6f;
-            const float u = randomUnit(game.combatRng);
+            const float u = randomUnit(game.sim.combatRng);
             t.velocity = rotate2d(t.velocity, (u - 0.5f) * 1.8f);
             if (owner != nullptr) {
                 const float dx = owner->position.x - t.position.x;
@@ -291,30 +291,30 @@ void updateTornadoes(Game& game, float dt) {
 
         const float pullReach = 1.8f * t.radius;
         TornadoPull pull{game, t.position, pullReach, (t.evolved != 0 ? 4.0f : 2.6f) * dt};
-        game.enemyGrid.forEachNear(t.position, pullReach + kEnemyReachMargin, pull);
+        game.sim.enemyGrid.forEachNear(t.position, pullReach + kEnemyReachMargin, pull);
 
         t.damageTimer = t.damageTimer - dt;
         if (t.damageTimer <= 0.0f) {
             t.damageTimer = 0.4f;
-            game.attackingHero = t.owner;
-            game.currentWeapon = weapon::ShadowTwister;
+            game.sim.attackingHero = t.owner;
+            game.sim.currentWeapon = weapon::ShadowTwister;
             const Tornado copy = t;
             game.damageEnemiesInRadius(copy.position, copy.radius, copy.damage, 0.0f);
         }
 
-        Tornado& now = game.tornadoes[i];
+        Tornado& now = game.sim.tornadoes[i];
         if (owner != nullptr && owner->unions[weapon_union::SoulStorm] != 0) {
             now.wispTimer = now.wispTimer - dt;
             if (now.wispTimer <= 0.0f) {
                 now.wispTimer = 0.9f;
-                const float a = kTwoPi * randomUnit(game.combatRng);
+                const float a = kTwoPi * randomUnit(game.sim.combatRng);
                 const glm::vec2 from = now.position;
                 game.spawnWisp(now.owner, from, glm::vec2(engine::detCosf(a), engine::detSinf(a)),
                                owner->weapons[weapon::WillOWisps].evolved);
             }
         }
-        if (game.tornadoes[i].life <= 0.0f) {
-            removeWalked(game.tornadoes, i, end);
+        if (game.sim.tornadoes[i].life <= 0.0f) {
+            removeWalked(game.sim.tornadoes, i, end);
         } else {
             ++i;
         }

@@ -18,8 +18,8 @@ struct BlastStun {
     float radius;
     float stun;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (isBossKind(e.kind)) return;
         const float dx = e.position.x - centre.x;
         const float dz = e.position.y - centre.y;
@@ -29,20 +29,20 @@ struct BlastStun {
 };
 
 void setOff(Game& game, const PendingBlast& b) {
-    game.attackingHero = b.owner;
-    game.currentWeapon = b.weapon;
-    game.hitContext = HitContext{};
-    game.hitContext.detonateBurning = b.detonates;
+    game.sim.attackingHero = b.owner;
+    game.sim.currentWeapon = b.weapon;
+    game.sim.hitContext = HitContext{};
+    game.sim.hitContext.detonateBurning = b.detonates;
     if (b.burnTime > 0.0f) {
-        game.hitContext.burnTime = b.burnTime;
-        game.hitContext.burnDps = 0.25f * b.damage;
+        game.sim.hitContext.burnTime = b.burnTime;
+        game.sim.hitContext.burnDps = 0.25f * b.damage;
     }
     game.damageEnemiesInRadius(b.position, b.radius, b.damage, b.knockback);
-    game.hitContext = HitContext{};
-    game.currentWeapon = -1;
+    game.sim.hitContext = HitContext{};
+    game.sim.currentWeapon = -1;
     if (b.stunTime > 0.0f) {
         BlastStun stun{game, b.position, b.radius, b.stunTime};
-        game.enemyGrid.forEachNear(b.position, b.radius + kEnemyReachMargin, stun);
+        game.sim.enemyGrid.forEachNear(b.position, b.radius + kEnemyReachMargin, stun);
     }
     addCombatEffect(game, combat_effect::Ring, b.position, b.position, 0.35f, b.radius);
     if (b.fiery != 0) {
@@ -55,21 +55,21 @@ void setOff(Game& game, const PendingBlast& b) {
 }  // namespace
 
 bool addPendingBlast(Game& game, const PendingBlast& blast) {
-    if (game.pendingBlasts.size() >= kMaxPendingBlasts) return false;
-    game.pendingBlasts.push_back(blast);
+    if (game.sim.pendingBlasts.size() >= kMaxPendingBlasts) return false;
+    game.sim.pendingBlasts.push_back(blast);
     return true;
 }
 
 void applyPendingBlasts(Game& game) {
-    if (game.pendingBlasts.empty()) return;
+    if (game.sim.pendingBlasts.empty()) return;
     // The whole list is taken: what these blasts queue (a detonation chain) lands in the emptied
     // list and goes off in the next step.
     std::vector<PendingBlast> taken;
-    taken.swap(game.pendingBlasts);
+    taken.swap(game.sim.pendingBlasts);
     for (const PendingBlast& blast : taken) setOff(game, blast);
     // The queued ones go back into the larger buffer, so the list keeps its capacity.
-    taken.assign(game.pendingBlasts.begin(), game.pendingBlasts.end());
-    game.pendingBlasts.swap(taken);
+    taken.assign(game.sim.pendingBlasts.begin(), game.sim.pendingBlasts.end());
+    game.sim.pendingBlasts.swap(taken);
 }
 
 }  // namespace game

@@ -23,8 +23,8 @@ struct MineTrigger {
     glm::vec2 centre;
     bool touched = false;
     void operator()(int index) {
-        if (touched || index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (touched || index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        const EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f) return;
         const float reach = enemyKindInfo(e.kind).radius + kMineTouch;
         const float dx = e.position.x - centre.x;
@@ -39,8 +39,8 @@ struct WaveHit {
     const DreadWave& wave;
     std::int32_t hits = 0;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f || waveHitBefore(e, wave.id)) return;
         const float reach = enemyKindInfo(e.kind).radius + wave.radius;
         const float dx = e.position.x - wave.origin.x;
@@ -71,16 +71,16 @@ void rememberWaveHit(EnemyState& enemy, std::int32_t waveId) {
 }
 
 bool addRuneMine(Game& game, const RuneMine& mine) {
-    if (game.runeMines.size() >= kMaxRuneMines) return false;
-    game.runeMines.push_back(mine);
+    if (game.sim.runeMines.size() >= kMaxRuneMines) return false;
+    game.sim.runeMines.push_back(mine);
     return true;
 }
 
 bool addDreadWave(Game& game, DreadWave wave) {
-    if (game.dreadWaves.size() >= kMaxDreadWaves) return false;
-    wave.id = game.nextWaveId;
-    game.nextWaveId = game.nextWaveId + 1;
-    game.dreadWaves.push_back(wave);
+    if (game.sim.dreadWaves.size() >= kMaxDreadWaves) return false;
+    wave.id = game.sim.nextWaveId;
+    game.sim.nextWaveId = game.sim.nextWaveId + 1;
+    game.sim.dreadWaves.push_back(wave);
     return true;
 }
 
@@ -88,7 +88,7 @@ void Game::detonateRuneMine(RuneMine& mine) {
     if (mine.life <= 0.0f) return;  // a mine explodes once
     mine.life = 0.0f;
     const RuneMine m = mine;
-    if (pendingBlasts.size() < kMaxPendingBlasts) {
+    if (sim.pendingBlasts.size() < kMaxPendingBlasts) {
         PendingBlast blast;
         blast.position = m.position;
         blast.radius = m.radius;
@@ -100,7 +100,7 @@ void Game::detonateRuneMine(RuneMine& mine) {
         blast.burnTime = m.evolved != 0 ? 3.0f : 0.0f;
         addPendingBlast(*this, blast);
     }
-    if (m.owner >= 0 && m.owner < kHeroSlots && heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
+    if (m.owner >= 0 && m.owner < kHeroSlots && sim.heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
         DreadWave wave;
         wave.origin = m.position;
         wave.radius = 0.0f;
@@ -118,39 +118,39 @@ void Game::detonateRuneMine(RuneMine& mine) {
 void updateRuneMines(Game& game, float dt) {
     // Mines are only laid by the weapons, never during this walk; a mine that goes off stays in
     // the list (life 0) until the end of Game::updateWeaponObjects.
-    for (std::size_t i = 0; i < game.runeMines.size(); ++i) {
-        RuneMine& mine = game.runeMines[i];
+    for (std::size_t i = 0; i < game.sim.runeMines.size(); ++i) {
+        RuneMine& mine = game.sim.runeMines[i];
         mine.armTimer = mine.armTimer - dt;
         mine.life = mine.life - dt;
         if (mine.armTimer > 0.0f || mine.life <= 0.0f) continue;
         MineTrigger trigger{game, mine.position};
-        game.enemyGrid.forEachNear(mine.position, kMineReach, trigger);
-        if (trigger.touched) game.detonateRuneMine(game.runeMines[i]);
+        game.sim.enemyGrid.forEachNear(mine.position, kMineReach, trigger);
+        if (trigger.touched) game.detonateRuneMine(game.sim.runeMines[i]);
     }
 }
 
 void updateDreadWaves(Game& game, float dt) {
-    std::size_t end = game.dreadWaves.size();
+    std::size_t end = game.sim.dreadWaves.size();
     for (std::size_t i = 0; i < end;) {
-        DreadWave& live = game.dreadWaves[i];
+        DreadWave& live = game.sim.dreadWaves[i];
         const float old = live.radius;
         live.radius = live.radius + live.speed * dt;
         const DreadWave w = live;  // detonated mines append waves: no reference past this point
         if (w.radius > 0.0f) {
-            game.attackingHero = w.owner;
-            game.currentWeapon = w.fromMine != 0 ? weapon::RuneMines : weapon::DreadWave;
+            game.sim.attackingHero = w.owner;
+            game.sim.currentWeapon = w.fromMine != 0 ? weapon::RuneMines : weapon::DreadWave;
             WaveHit visitor{game, w};
-            game.enemyGrid.forEachNear(w.origin, w.radius + kEnemyReachMargin, visitor);
+            game.sim.enemyGrid.forEachNear(w.origin, w.radius + kEnemyReachMargin, visitor);
             if (w.evolved != 0 && visitor.hits > 0 && w.owner >= 0 && w.owner < kHeroSlots) {
-                HeroState& hero = game.heroes[w.owner];
+                HeroState& hero = game.sim.heroes[w.owner];
                 if (hero.joined && !hero.down)
                     hero.hp = std::min(hero.hp + 0.3f * static_cast<float>(std::min(visitor.hits, 6)), hero.maxHp);
             }
             if (w.fromMine == 0 && w.owner >= 0 && w.owner < kHeroSlots &&
-                game.heroes[w.owner].unions[weapon_union::WaveOfRuin] != 0) {
+                game.sim.heroes[w.owner].unions[weapon_union::WaveOfRuin] != 0) {
                 const float from = std::max(old, 0.0f);
-                for (std::size_t k = 0; k < game.runeMines.size(); ++k) {
-                    RuneMine& mine = game.runeMines[k];
+                for (std::size_t k = 0; k < game.sim.runeMines.size(); ++k) {
+                    RuneMine& mine = game.sim.runeMines[k];
                     if (mine.owner != w.owner || mine.life <= 0.0f) continue;
                     const float dx = mine.position.x - w.origin.x;
                     const float dz = mine.position.y - w.origin.y;
@@ -160,7 +160,7 @@ void updateDreadWaves(Game& game, float dt) {
             }
         }
         if (w.radius >= w.maxRadius) {
-            removeWalked(game.dreadWaves, i, end);
+            removeWalked(game.sim.dreadWaves, i, end);
         } else {
             ++i;
         }

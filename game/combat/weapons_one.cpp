@@ -30,8 +30,8 @@ struct OrbitHit {
     float radius;
     float damage;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.orbitHitCooldown > 0.0f) return;
         const float dx = e.position.x - centre.x;
         const float dz = e.position.y - centre.y;
@@ -54,8 +54,8 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
     // held one when strictly nearer, so equal distances keep the lower index.
     std::int32_t target = -1;
     float best = 169.0f;
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-        const EnemyState& e = enemies[i];
+    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
+        const EnemyState& e = sim.enemies[i];
         if (e.hp <= 0.0f) continue;
         const float dx = e.position.x - hero.position.x;
         const float dz = e.position.y - hero.position.y;
@@ -71,7 +71,7 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
     }
 
     const FireLevels f = fireLevels(hero, slot);
-    const glm::vec2 aim = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const float theta = engine::detAtan2(aim.y, aim.x);
     const std::int32_t n = f.multitude + countIf(f.evolved) + countIf(f.level > 4) + countIf(f.level > 2);
     const float speed = f.evolved ? 18.0f : 14.0f;
@@ -93,7 +93,7 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
         bolt.pierce = pierce;
         bolt.radius = 0.25f;
         bolt.ricochets = hero.items[item::Ricochet];
-        bolt.owner = attackingHero;
+        bolt.owner = sim.attackingHero;
         bolt.kind = projectile::Bolt;
         bolt.evolved = 0;
         if (!spawnPlayerProjectile(*this, bolt)) break;
@@ -120,7 +120,7 @@ void Game::updateSpinningSkulls(HeroState& hero, float dt) {
         const float angle = hero.skullPhase + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
         const glm::vec2 centre = hero.position + angleDir(angle) * orbit;
         OrbitHit visitor{*this, centre, radius, damage};
-        enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
+        sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
     }
 }
 
@@ -131,15 +131,15 @@ void Game::firePlagueCircle(HeroState& hero, WeaponSlot& slot) {
     float radius = areaFactor(hero) * (2.3f + 0.3f * f.above1);
     if (f.evolved) radius = radius * 1.4f;
 
-    hitContext = HitContext{};
-    hitContext.poisonTime = 3.0f;
-    hitContext.poisonDps = 0.6f * g;
+    sim.hitContext = HitContext{};
+    sim.hitContext.poisonTime = 3.0f;
+    sim.hitContext.poisonDps = 0.6f * g;
     if (hero.unions[weapon_union::BlazingPlague] != 0) {
-        hitContext.burnTime = 2.0f;
-        hitContext.burnDps = 0.5f * g;
+        sim.hitContext.burnTime = 2.0f;
+        sim.hitContext.burnDps = 0.5f * g;
     }
     const std::int32_t m = damageEnemiesInRadius(hero.position, radius, g, 0.15f);
-    hitContext = HitContext{};
+    sim.hitContext = HitContext{};
 
     if (m > 0) {
         // The evolved circle feeds on what it touches: at most five enemies count.
@@ -158,14 +158,14 @@ void Game::fireStormsWrath(HeroState& hero, WeaponSlot& slot) {
     const std::int32_t jumps = hero.items[item::Conductor] + (f.evolved ? 3 : 0);
 
     // Every strike and every jump sets burning enemies off.
-    hitContext = HitContext{};
-    hitContext.detonateBurning = 1;
+    sim.hitContext = HitContext{};
+    sim.hitContext.detonateBurning = 1;
     std::int32_t strikes = 0;
     for (std::int32_t s = 0; s < n; ++s) {
         const std::int32_t target = randomEnemyNear(hero.position, 12.0f);
         if (target < 0) break;
         ++strikes;
-        const glm::vec2 at = enemies[static_cast<std::size_t>(target)].position;
+        const glm::vec2 at = sim.enemies[static_cast<std::size_t>(target)].position;
         damageEnemiesInRadius(at, radius, damage, 0.2f);
         playSfxAt(engine::SfxId::Lightning, at.x, at.y, 0.6f, 0.08f);
         addCombatEffect(*this, combat_effect::LightningBolt, at, at, 0.25f, radius);
@@ -176,13 +176,13 @@ void Game::fireStormsWrath(HeroState& hero, WeaponSlot& slot) {
         for (std::int32_t j = 0; j < jumps; ++j) {
             const std::int32_t next = randomEnemyNear(current, 4.5f);
             if (next < 0) break;
-            const glm::vec2 to = enemies[static_cast<std::size_t>(next)].position;
+            const glm::vec2 to = sim.enemies[static_cast<std::size_t>(next)].position;
             damageEnemiesInRadius(to, 0.7f * radius, 0.7f * damage, 0.1f);
             addCombatEffect(*this, combat_effect::ChainArc, current, to, 0.2f, 0.7f * radius);
             current = to;
         }
     }
-    hitContext = HitContext{};
+    sim.hitContext = HitContext{};
 
     if (strikes > 0) {
         slot.cooldown = hero.weaponCooldownFactor() * 1.8f;
@@ -207,7 +207,7 @@ void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
     // A fan side by side along the facing, 3 degrees apart.
     for (std::int32_t i = 0; i < n; ++i) {
         const float l = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
-        spawnDagger(attackingHero, hero.position + side * (0.3f * l), rotate2d(forward, l * (3.0f * kRadiansPerDegree)),
+        spawnDagger(sim.attackingHero, hero.position + side * (0.3f * l), rotate2d(forward, l * (3.0f * kRadiansPerDegree)),
                     f.evolved, 1.0f);
     }
     // Evolved, as many again are thrown backwards, 4 degrees apart.
@@ -215,7 +215,7 @@ void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
         const std::int32_t back = n / 2;
         for (std::int32_t i = 0; i < back; ++i) {
             const float k = static_cast<float>(i) - static_cast<float>(back - 1) * 0.5f;
-            spawnDagger(attackingHero, hero.position - side * (0.3f * k),
+            spawnDagger(sim.attackingHero, hero.position - side * (0.3f * k),
                         rotate2d(-forward, k * (4.0f * kRadiansPerDegree)), true, 1.0f);
         }
     }
@@ -233,7 +233,7 @@ void Game::fireBoneBoomerang(HeroState& hero, WeaponSlot& slot) {
     }
 
     const FireLevels f = fireLevels(hero, slot);
-    const glm::vec2 aim = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t n = countIf(f.level > 4) + countIf(f.level > 2) + f.multitude;
     const float speed = f.evolved ? 17.0f : 15.0f;
     float damage = heroDamageFactor(hero) * (18.0f + 6.0f * f.above1);
@@ -254,7 +254,7 @@ void Game::fireBoneBoomerang(HeroState& hero, WeaponSlot& slot) {
         boomerang.pierce = 999;
         boomerang.damage = damage;
         boomerang.radius = radius;
-        boomerang.owner = attackingHero;
+        boomerang.owner = sim.attackingHero;
         boomerang.kind = projectile::Boomerang;
         boomerang.evolved = f.evolved ? 1 : 0;
         if (!spawnPlayerProjectile(*this, boomerang)) break;
@@ -270,7 +270,7 @@ void Game::fireWillOWisps(HeroState& hero, WeaponSlot& slot) {
     const float base = engine::detAtan2(hero.facing.y, hero.facing.x);
     for (std::int32_t i = 0; i < n; ++i) {
         const float angle = base + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
-        spawnWisp(attackingHero, hero.position, angleDir(angle), f.evolved);
+        spawnWisp(sim.attackingHero, hero.position, angleDir(angle), f.evolved);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 1.6f;
 }

@@ -24,15 +24,15 @@ void Game::fireHellfire(HeroState& hero, WeaponSlot& slot) {
     float damage = heroDamageFactor(hero) * (3.6f + 1.45f * f.above1);
     if (f.evolved) damage = damage * 1.4f;
 
-    for (std::int32_t i = 0; i < n && fireZones.size() < kMaxFireZoneCount; ++i) {
+    for (std::int32_t i = 0; i < n && sim.fireZones.size() < kMaxFireZoneCount; ++i) {
         // A flask flies at a random enemy within 10 m, else to a random spot 2 to 5 m away.
         glm::vec2 at;
         const std::int32_t target = randomEnemyNear(hero.position, 10.0f);
         if (target >= 0) {
-            at = enemies[static_cast<std::size_t>(target)].position;
+            at = sim.enemies[static_cast<std::size_t>(target)].position;
         } else {
-            const float u1 = randomUnit(combatRng);
-            const float u2 = randomUnit(combatRng);
+            const float u1 = randomUnit(sim.combatRng);
+            const float u2 = randomUnit(sim.combatRng);
             at = hero.position + angleDir(kWeaponTwoPi * u1) * (2.0f + 3.0f * u2);
         }
         FireZone zone;
@@ -42,7 +42,7 @@ void Game::fireHellfire(HeroState& hero, WeaponSlot& slot) {
         zone.radius = radius;
         zone.damage = damage;
         zone.tickTimer = 0.0f;
-        zone.owner = attackingHero;
+        zone.owner = sim.attackingHero;
         addFireZone(*this, zone);
         playSfxAt(engine::SfxId::Fire, at.x, at.y, 0.5f, 0.08f);
         addCombatEffect(*this, combat_effect::Ring, at, at, 0.3f, radius);
@@ -61,16 +61,16 @@ void Game::fireMeteorShower(HeroState& hero, WeaponSlot& slot) {
     // Each meteor falls on a random enemy within 13 m, a little later than the one before.
     std::int32_t placed = 0;
     while (placed < n) {
-        if (weaponStrikes.size() >= kMaxMeteorStrikes) break;
+        if (sim.weaponStrikes.size() >= kMaxMeteorStrikes) break;
         const std::int32_t target = randomEnemyNear(hero.position, 13.0f);
         if (target < 0) break;
         WeaponStrike meteor;
-        meteor.position = enemies[static_cast<std::size_t>(target)].position;
+        meteor.position = sim.enemies[static_cast<std::size_t>(target)].position;
         meteor.timer = 0.75f + 0.12f * static_cast<float>(placed);
         meteor.delay = meteor.timer;
         meteor.radius = radius;
         meteor.damage = damage;
-        meteor.owner = attackingHero;
+        meteor.owner = sim.attackingHero;
         meteor.kind = strike::Meteor;
         meteor.evolved = f.evolved ? 1 : 0;
         addWeaponStrike(*this, meteor);
@@ -92,15 +92,15 @@ void Game::fireBoneTotem(HeroState& hero, WeaponSlot& slot) {
     // At the limit the owner's totem with the least life left makes room (the first of equals);
     // other heroes' totems are not counted and not touched.
     std::int32_t owned = 0;
-    std::size_t weakest = totems.size();
-    for (std::size_t i = 0; i < totems.size(); ++i) {
-        if (totems[i].owner != attackingHero) continue;
+    std::size_t weakest = sim.totems.size();
+    for (std::size_t i = 0; i < sim.totems.size(); ++i) {
+        if (sim.totems[i].owner != sim.attackingHero) continue;
         ++owned;
-        if (weakest == totems.size() || totems[i].life < totems[weakest].life) weakest = i;
+        if (weakest == sim.totems.size() || sim.totems[i].life < sim.totems[weakest].life) weakest = i;
     }
-    if (owned >= limit && weakest < totems.size()) {
-        totems[weakest] = totems.back();
-        totems.pop_back();
+    if (owned >= limit && weakest < sim.totems.size()) {
+        sim.totems[weakest] = sim.totems.back();
+        sim.totems.pop_back();
     }
 
     glm::vec2 at = hero.position + hero.facing * 1.3f;
@@ -112,9 +112,9 @@ void Game::fireBoneTotem(HeroState& hero, WeaponSlot& slot) {
     totem.maxLife = totem.life;
     totem.fireTimer = 0.3f;
     totem.lightningTimer = 1.0f;
-    totem.owner = attackingHero;
+    totem.owner = sim.attackingHero;
     totem.evolved = f.evolved ? 1 : 0;
-    totems.push_back(totem);
+    sim.totems.push_back(totem);
 
     playSfxAt(engine::SfxId::Shrine, at.x, at.y, 0.3f, 0.15f);
     slot.cooldown = hero.weaponCooldownFactor() * 6.0f;
@@ -130,8 +130,8 @@ void Game::fireShadowTwister(HeroState& hero, WeaponSlot& slot) {
     float damage = heroDamageFactor(hero) * (6.0f + 2.5f * f.above1);
     if (f.evolved) damage = damage * 1.4f;
 
-    for (std::int32_t i = 0; i < n && tornadoes.size() < kMaxTornadoes; ++i) {
-        const float u = randomUnit(combatRng);
+    for (std::int32_t i = 0; i < n && sim.tornadoes.size() < kMaxTornadoes; ++i) {
+        const float u = randomUnit(sim.combatRng);
         const float a = kWeaponTwoPi * u;
         const glm::vec2 out = angleDir(a);
         Tornado tornado;
@@ -146,7 +146,7 @@ void Game::fireShadowTwister(HeroState& hero, WeaponSlot& slot) {
         tornado.wanderTimer = 0.6f;
         tornado.wispTimer = 0.5f;
         tornado.heading = a;
-        tornado.owner = attackingHero;
+        tornado.owner = sim.attackingHero;
         tornado.evolved = f.evolved ? 1 : 0;
         addTornado(*this, tornado);
     }

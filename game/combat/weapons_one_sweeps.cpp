@@ -34,8 +34,8 @@ struct SwordArc {
     bool fullCircle;
     bool freezes;  // the frost harvest: a blow that lands freezes
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         const float dx = e.position.x - hero.x;
         const float dz = e.position.y - hero.y;
         const float d2 = dx * dx + dz * dz;
@@ -72,8 +72,8 @@ struct ChainLash {
     float damage;
     bool stuns;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         const glm::vec2 d(e.position.x - hero.x, e.position.y - hero.y);
         const float r = enemyKindInfo(e.kind).radius;
         const float along = d.x * lash.x + d.y * lash.y;
@@ -94,8 +94,8 @@ struct MoonbeamHit {
     float length;
     float damage;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         const glm::vec2 d(e.position.x - hero.x, e.position.y - hero.y);
         const float d2 = d.x * d.x + d.y * d.y;
         const float reach = enemyKindInfo(e.kind).radius + length;
@@ -129,7 +129,7 @@ void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
     glm::vec2 aim = hero.facing;
     const std::int32_t target = nearestEnemyIndex(hero.position, range + kEnemyReachMargin);
     if (target >= 0) {
-        const glm::vec2 at = enemies[static_cast<std::size_t>(target)].position;
+        const glm::vec2 at = sim.enemies[static_cast<std::size_t>(target)].position;
         const float dx = at.x - hero.position.x;
         const float dz = at.y - hero.position.y;
         const float d2 = dx * dx + dz * dz;
@@ -158,7 +158,7 @@ void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
                      damage * k,
                      f.evolved,
                      hero.unions[weapon_union::FrostHarvest] != 0};
-    enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
+    sim.enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
 
     playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.08f);
     for (std::int32_t i = 0; i < drawn; ++i) {
@@ -180,10 +180,10 @@ void Game::fireSpikedChain(HeroState& hero, WeaponSlot& slot) {
         slot.cooldown = 0.2f;
         return;
     }
-    const glm::vec2 aim = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
 
-    hitContext = HitContext{};
-    hitContext.slowTime = 1.5f;
+    sim.hitContext = HitContext{};
+    sim.hitContext.slowTime = 1.5f;
     // n lashes 30 degrees apart, centred on the target.
     const std::int32_t n = f.multitude + (f.evolved ? 3 : 1);
     const float middle = static_cast<float>(n - 1) * 0.5f;
@@ -191,10 +191,10 @@ void Game::fireSpikedChain(HeroState& hero, WeaponSlot& slot) {
         const glm::vec2 lash = rotate2d(aim, (static_cast<float>(i) - middle) * (30.0f * kRadiansPerDegree));
         const glm::vec2 centre = hero.position + lash * (length * 0.5f);
         ChainLash visitor{*this, hero.position, lash, length, halfWidth, damage, f.evolved};
-        enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
+        sim.enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
         addCombatEffect(*this, combat_effect::Lash, hero.position, lash, 0.3f, length, halfWidth);
     }
-    hitContext = HitContext{};
+    sim.hitContext = HitContext{};
 
     playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.45f, 0.25f);
     slot.cooldown = hero.weaponCooldownFactor() * 1.4f;
@@ -227,17 +227,17 @@ void Game::updateMoonbeam(HeroState& hero, float dt) {
         const float offset = static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
         MoonbeamHit visitor{*this,  hero.position, angleDir(offset + old), angleDir(offset + hero.moonbeamAngle),
                             length, damage};
-        enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
+        sim.enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
     }
 
     if (hero.unions[weapon_union::RadiantLance] != 0) {
         hero.lanceTimer = hero.lanceTimer - dt;
         if (hero.lanceTimer <= 0.0f) {
             hero.lanceTimer = 0.45f;
-            const std::int32_t saved = currentWeapon;
-            currentWeapon = weapon::SpearOfLight;
+            const std::int32_t saved = sim.currentWeapon;
+            sim.currentWeapon = weapon::SpearOfLight;
             fireSpearOfLight(hero, hero.weapons[weapon::SpearOfLight], angleDir(hero.moonbeamAngle), true);
-            currentWeapon = saved;
+            sim.currentWeapon = saved;
         }
     }
 }

@@ -58,7 +58,7 @@ void Game::fireIceSpikes(HeroState& hero, WeaponSlot& slot) {
         return;
     }
     const FireStats s = fireStats(hero, slot);
-    const glm::vec2 toward = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 toward = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t rows = s.multitude + (s.evolved ? 3 : 1);
     const std::int32_t spikes = s.level + (s.evolved ? 8 : 5);
     const float spacing = std::sqrt(s.af);
@@ -66,7 +66,7 @@ void Game::fireIceSpikes(HeroState& hero, WeaponSlot& slot) {
     WeaponStrike spike;
     spike.radius = s.af * 0.75f;
     spike.damage = ifEvolved(s, s.hdf * (10.0f + 4.0f * s.a), 1.3f);
-    spike.owner = attackingHero;
+    spike.owner = sim.attackingHero;
     spike.kind = strike::IceSpike;
     spike.evolved = s.evolved ? 1 : 0;
     for (std::int32_t i = 0; i < rows; ++i) {
@@ -86,10 +86,10 @@ void Game::fireCursedRune(HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
     const std::int32_t n = countIf(s.level > 3) + s.multitude + (s.evolved ? 2 : 1);
     const float size = std::sqrt(s.af);
-    for (std::int32_t i = 0; i < n && playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
-        const float u = randomUnit(combatRng);
+    for (std::int32_t i = 0; i < n && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+        const float u = randomUnit(sim.combatRng);
         PlayerProjectile rune =
-            thrownProjectile(hero.position, unitAt(kFullTurn * u), 0.6f, attackingHero, projectile::Rune, s.evolved);
+            thrownProjectile(hero.position, unitAt(kFullTurn * u), 0.6f, sim.attackingHero, projectile::Rune, s.evolved);
         rune.speed = 10.0f;
         rune.damage = ifEvolved(s, s.hdf * (12.0f + 4.5f * s.a), 1.3f);
         rune.life = ifEvolved(s, 4.0f + 0.4f * s.a, 1.5f);
@@ -103,11 +103,11 @@ void Game::fireCursedRune(HeroState& hero, WeaponSlot& slot) {
 
 void Game::fireRuneMines(HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
-    const std::int32_t owner = attackingHero;
+    const std::int32_t owner = sim.attackingHero;
     const auto owned = static_cast<std::int32_t>(
-        std::count_if(runeMines.begin(), runeMines.end(), [owner](const RuneMine& m) { return m.owner == owner; }));
+        std::count_if(sim.runeMines.begin(), sim.runeMines.end(), [owner](const RuneMine& m) { return m.owner == owner; }));
     const std::int32_t limit = s.level + 3 * s.multitude + (s.evolved ? 8 : 4);
-    if (owned >= limit || runeMines.size() >= kMaxRuneMines) {
+    if (owned >= limit || sim.runeMines.size() >= kMaxRuneMines) {
         slot.cooldown = 0.3f;
         return;
     }
@@ -139,7 +139,7 @@ void Game::fireDreadWave(HeroState& hero, WeaponSlot& slot) {
     wave.speed = s.evolved ? 16.0f : 14.0f;
     wave.damage = ifEvolved(s, s.hdf * (9.0f + 4.0f * s.a), 1.3f);
     wave.knockback = 1.3f;
-    wave.owner = attackingHero;
+    wave.owner = sim.attackingHero;
     wave.evolved = s.evolved ? 1 : 0;
     wave.fromMine = 0;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -158,9 +158,9 @@ void Game::fireSpearOfLight(HeroState& hero, WeaponSlot& slot, glm::vec2 dir, bo
     const std::int32_t count = fromUnion ? 1 : countIf(c > 3) + s.multitude + (s.evolved ? 3 : 1);
     float damage = ifEvolved(s, s.hdf * (26.0f + 10.0f * static_cast<float>(c - 1)), 1.4f);
     if (fromUnion) damage = damage * 0.5f;
-    for (std::int32_t i = 0; i < count && playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+    for (std::int32_t i = 0; i < count && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
         PlayerProjectile spear = thrownProjectile(hero.position, fanDirection(dir, i, count, 12.0f), 0.8f,
-                                                  attackingHero, projectile::Spear, s.evolved);
+                                                  sim.attackingHero, projectile::Spear, s.evolved);
         spear.speed = 24.0f;
         spear.life = 0.7f;
         spear.pierce = 999;

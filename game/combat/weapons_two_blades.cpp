@@ -19,14 +19,14 @@ void Game::fireThrowingAxes(HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
     glm::vec2 aim = hero.facing;
     const std::int32_t target = nearestEnemyIndex(hero.position, 10.0f);
-    if (target >= 0) aim = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    if (target >= 0) aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t n = countIf(s.level > 2) + countIf(s.level > 4) + s.multitude + (s.evolved ? 2 : 1);
     const float size = std::sqrt(s.af);
-    for (std::int32_t k = 0; k < n && playerProjectiles.size() < kMaxPlayerProjectiles; ++k) {
+    for (std::int32_t k = 0; k < n && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++k) {
         const float side = k % 2 == 0 ? 1.0f : -1.0f;
         const float turn = -side * (28.0f * kDegree + 22.0f * kDegree * static_cast<float>((k + 1) / 2));
         PlayerProjectile axe =
-            thrownProjectile(hero.position, rotate2d(aim, turn), 0.5f, attackingHero, projectile::Axe, s.evolved);
+            thrownProjectile(hero.position, rotate2d(aim, turn), 0.5f, sim.attackingHero, projectile::Axe, s.evolved);
         axe.speed = s.evolved ? 12.0f : 11.0f;
         axe.damage = ifEvolved(s, s.hdf * (15.0f + 6.0f * s.a), 1.4f);
         axe.life = s.evolved ? 1.5f : 1.25f;

@@ -46,13 +46,13 @@ void Game::updateOrbitingShields(HeroState& hero, float dt) {
         const float angle = hero.shieldPhase + static_cast<float>(i) * kFullTurn / static_cast<float>(n);
         const glm::vec2 centre = hero.position + unitAt(angle) * ring;
         ShieldHit visitor{*this, hero, centre, r, damage};
-        enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
+        sim.enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
     }
 }
 
 void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 centre, float radius, float damage) {
-    if (index < 0 || static_cast<std::size_t>(index) >= enemies.size()) return;
-    EnemyState& e = enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= sim.enemies.size()) return;
+    EnemyState& e = sim.enemies[static_cast<std::size_t>(index)];
     if (e.orbitHitCooldown > 0.0f || e.hp <= 0.0f) return;
     const float dx = e.position.x - centre.x;
     const float dz = e.position.y - centre.y;
@@ -72,14 +72,14 @@ void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 ce
 
     // HolyShield: now and then the hit calls down a lightning blast; no draw while the blast list
     // is full.
-    if (hero.unions[weapon_union::HolyShield] == 0 || pendingBlasts.size() >= kMaxPendingBlasts) return;
-    if (!(randomUnit(combatRng) < 0.2f)) return;
+    if (hero.unions[weapon_union::HolyShield] == 0 || sim.pendingBlasts.size() >= kMaxPendingBlasts) return;
+    if (!(randomUnit(sim.combatRng) < 0.2f)) return;
     const float a3 = static_cast<float>(std::max(hero.weapons[weapon::StormsWrath].level - 1, 0));
     PendingBlast blast;
     blast.position = e.position;
     blast.radius = 1.4f;
     blast.damage = heroDamageFactor(hero) * (16.0f + 6.0f * a3);
-    blast.owner = attackingHero;
+    blast.owner = sim.attackingHero;
     blast.knockback = 0.2f;
     blast.stunTime = 0.0f;
     blast.fiery = 0;
@@ -98,11 +98,11 @@ void Game::fireShieldThrow(HeroState& hero, WeaponSlot& slot) {
         return;
     }
     const FireStats s = fireStats(hero, slot);
-    const glm::vec2 dir = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 dir = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t b = s.multitude + countIf(s.evolved);
-    for (std::int32_t i = 0; i <= b && playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+    for (std::int32_t i = 0; i <= b && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
         PlayerProjectile shield = thrownProjectile(hero.position, fanDirection(dir, i, b + 1, 35.0f), 0.6f,
-                                                   attackingHero, projectile::Shield, s.evolved);
+                                                   sim.attackingHero, projectile::Shield, s.evolved);
         shield.speed = 14.0f;
         shield.life = 1.2f;
         shield.pierce = 0;
@@ -121,14 +121,14 @@ void Game::fireHammerOfJudgment(HeroState& hero, WeaponSlot& slot) {
     WeaponStrike hammer;
     hammer.radius = ifEvolved(s, s.af * (2.2f + 0.15f * s.a), 1.3f);
     hammer.damage = ifEvolved(s, s.hdf * (26.0f + 10.0f * s.a), 1.3f);
-    hammer.owner = attackingHero;
+    hammer.owner = sim.attackingHero;
     hammer.kind = strike::Hammer;
     hammer.evolved = s.evolved ? 1 : 0;
     std::int32_t placed = 0;
-    while (placed < n && weaponStrikes.size() < kMaxStrikes) {
+    while (placed < n && sim.weaponStrikes.size() < kMaxStrikes) {
         const std::int32_t target = randomEnemyNear(hero.position, 11.0f);
         if (target < 0) break;
-        hammer.position = enemies[static_cast<std::size_t>(target)].position;
+        hammer.position = sim.enemies[static_cast<std::size_t>(target)].position;
         hammer.timer = 0.55f + 0.15f * static_cast<float>(placed);  // the hammers fall one after another
         hammer.delay = hammer.timer;
         addWeaponStrike(*this, hammer);
@@ -142,15 +142,15 @@ void Game::fireConsecratedGround(HeroState& hero, WeaponSlot& slot) {
     const float r = ifEvolved(s, s.af * (2.4f + 0.15f * s.a), 1.35f);
     const float damage = ifEvolved(s, s.hdf * (6.0f + 2.5f * s.a), 1.3f);
     const float duration = ifEvolved(s, 3.5f + 0.3f * s.a, 1.4f);
-    spawnGroundZone(hero.position, attackingHero, ground_zone::Consecrated, r, damage, duration, s.evolved);
+    spawnGroundZone(hero.position, sim.attackingHero, ground_zone::Consecrated, r, damage, duration, s.evolved);
     // One more circle per Multitude level, under a random enemy near the hero or at a random spot
     // around him; the draw for the spot is taken either way.
     for (std::int32_t i = 0; i < s.multitude; ++i) {
         const std::int32_t target = randomEnemyNear(hero.position, 8.0f);
-        const float u = randomUnit(combatRng);
-        const glm::vec2 at = target >= 0 ? enemies[static_cast<std::size_t>(target)].position
+        const float u = randomUnit(sim.combatRng);
+        const glm::vec2 at = target >= 0 ? sim.enemies[static_cast<std::size_t>(target)].position
                                          : hero.position + unitAt(kFullTurn * u) * (1.5f * r);
-        spawnGroundZone(at, attackingHero, ground_zone::Consecrated, 0.8f * r, damage, duration, s.evolved);
+        spawnGroundZone(at, sim.attackingHero, ground_zone::Consecrated, 0.8f * r, damage, duration, s.evolved);
     }
     playSfxAt(engine::SfxId::Shrine, hero.position.x, hero.position.y, 0.35f, 0.2f);
     slot.cooldown = s.cf * 4.5f;

@@ -28,19 +28,19 @@ void Game::fireDeathMark(HeroState& hero, WeaponSlot& slot) {
         ++attempts;
         const std::int32_t target = randomEnemyNear(hero.position, 11.0f);
         if (target < 0) break;
-        EnemyState& e = enemies[static_cast<std::size_t>(target)];
+        EnemyState& e = sim.enemies[static_cast<std::size_t>(target)];
         if (e.vulnerableTime > 1.0f) continue;
-        if (attackingHero >= 0 && e.hp > 0.0f) {
+        if (sim.attackingHero >= 0 && e.hp > 0.0f) {
             e.vulnerableTime = 6.0f;
             float mult = 1.25f + 0.04f * d;
             if (s.evolved) mult = mult + 0.15f;
             e.vulnerableMult = std::max(e.vulnerableMult, mult);
             e.runeBurst = std::max(e.runeBurst, ifEvolved(s, s.hdf * (15.0f + 6.0f * d), 1.3f));
-            e.markOwner = static_cast<std::int8_t>(attackingHero);
+            e.markOwner = static_cast<std::int8_t>(sim.attackingHero);
         }
         const glm::vec2 dir = dirOr(hero.position, e.position, hero.facing);
         damageEnemy(e, ifEvolved(s, s.hdf * static_cast<float>(s.level + 2), 1.3f), dir, 0.1f, false);
-        const EnemyState& hit = enemies[static_cast<std::size_t>(target)];
+        const EnemyState& hit = sim.enemies[static_cast<std::size_t>(target)];
         const glm::vec3 head(hit.position.x,
                              groundHeight(hit.position) + hit.height + enemyKindInfo(hit.kind).height + 0.3f,
                              hit.position.y);
@@ -57,10 +57,10 @@ void Game::firePoisonDarts(HeroState& hero, WeaponSlot& slot) {
         return;
     }
     const FireStats s = fireStats(hero, slot);
-    const glm::vec2 dir = dirOr(hero.position, enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 dir = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t n = s.multitude + countIf(s.level > 4) + countIf(s.level > 2) + (s.evolved ? 5 : 3);
-    for (std::int32_t i = 0; i < n && playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
-        PlayerProjectile dart = thrownProjectile(hero.position, fanDirection(dir, i, n, 9.0f), 0.5f, attackingHero,
+    for (std::int32_t i = 0; i < n && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+        PlayerProjectile dart = thrownProjectile(hero.position, fanDirection(dir, i, n, 9.0f), 0.5f, sim.attackingHero,
                                                  projectile::Dart, s.evolved);
         dart.speed = 17.0f;
         dart.damage = ifEvolved(s, s.hdf * (5.0f + 2.0f * s.a), 1.2f);
@@ -79,10 +79,10 @@ void Game::fireSmokeBomb(HeroState& hero, WeaponSlot& slot) {
     const float r = ifEvolved(s, s.af * (2.6f + 0.2f * s.a), 1.3f);
     const float damage = ifEvolved(s, s.hdf * (5.0f + 2.5f * s.a), 1.3f);
     const float duration = ifEvolved(s, 4.0f + 0.4f * s.a, 1.4f);
-    spawnGroundZone(hero.position, attackingHero, ground_zone::Smoke, r, damage, duration, s.evolved);
+    spawnGroundZone(hero.position, sim.attackingHero, ground_zone::Smoke, r, damage, duration, s.evolved);
     for (std::int32_t i = 0; i < s.multitude; ++i) {
-        const float u = randomUnit(combatRng);
-        spawnGroundZone(hero.position + unitAt(kFullTurn * u) * (1.3f * r), attackingHero, ground_zone::Smoke, r,
+        const float u = randomUnit(sim.combatRng);
+        spawnGroundZone(hero.position + unitAt(kFullTurn * u) * (1.3f * r), sim.attackingHero, ground_zone::Smoke, r,
                         damage, duration, s.evolved);
     }
     spawnParticles(glm::vec3(hero.position.x, groundHeight(hero.position) + 0.4f, hero.position.y), 6,

@@ -34,7 +34,7 @@ struct ZoneTick {
         if (touched == nullptr || touched->hp <= 0.0f) return;
         EnemyState& e = *touched;
         if (!game.damageEnemy(e, damage, glm::vec2(0.0f, 0.0f), 0.0f, false) || !freezes) return;
-        if (randomUnit(game.combatRng) < 0.25f) {
+        if (randomUnit(game.sim.combatRng) < 0.25f) {
             if (isBossKind(e.kind)) {
                 e.slowTime = std::max(1.2f, e.slowTime);
             } else {
@@ -67,7 +67,7 @@ void blockEnemyShots(Game& game, const HeroState& hero) {
     // The blocking reach, not the shields' hitting radius (0.7 or 0.85).
     const float reach = (evolved != 0 ? 0.75f : 0.55f) + 0.4f;
 
-    std::vector<EnemyProjectile>& shots = game.enemyProjectiles;
+    std::vector<EnemyProjectile>& shots = game.sim.enemyProjectiles;
     for (std::size_t i = 0; i < shots.size();) {
         const glm::vec2 at = shots[i].position;
         const float dx = at.x - hero.position.x;
@@ -89,44 +89,44 @@ void blockEnemyShots(Game& game, const HeroState& hero) {
 }  // namespace
 
 bool addFireZone(Game& game, const FireZone& zone) {
-    if (game.fireZones.size() >= kMaxFireZoneCount) return false;
-    game.fireZones.push_back(zone);
+    if (game.sim.fireZones.size() >= kMaxFireZoneCount) return false;
+    game.sim.fireZones.push_back(zone);
     return true;
 }
 
 void Game::updateFireZones(float dt) {
     // Hits may light barrels but add no zone during the walk; end still guards the rule that
     // anything appended waits for the next step.
-    std::size_t end = fireZones.size();
+    std::size_t end = sim.fireZones.size();
     for (std::size_t i = 0; i < end;) {
-        FireZone& zone = fireZones[i];
+        FireZone& zone = sim.fireZones[i];
         zone.life = zone.life - dt;
         zone.tickTimer = zone.tickTimer - dt;
         if (zone.tickTimer <= 0.0f) {
             const FireZone z = zone;  // the hits below hold no reference into the list
-            hitContext = HitContext{};
-            attackingHero = z.owner;
-            currentWeapon = weapon::Hellfire;
+            sim.hitContext = HitContext{};
+            sim.attackingHero = z.owner;
+            sim.currentWeapon = weapon::Hellfire;
             if (const HeroState* owner = ownerHero(*this, z.owner)) {
                 const std::int32_t tar = owner->items[item::Tar];
-                hitContext.burnTime = 2.0f + static_cast<float>(tar);
-                hitContext.burnDps = 0.5f * z.damage;
-                if (tar > 0) hitContext.slowTime = 1.0f;
+                sim.hitContext.burnTime = 2.0f + static_cast<float>(tar);
+                sim.hitContext.burnDps = 0.5f * z.damage;
+                if (tar > 0) sim.hitContext.slowTime = 1.0f;
                 if (owner->unions[weapon_union::BlazingPlague] != 0) {
-                    hitContext.poisonTime = 3.0f;
-                    hitContext.poisonDps = 0.4f * z.damage;
+                    sim.hitContext.poisonTime = 3.0f;
+                    sim.hitContext.poisonDps = 0.4f * z.damage;
                 }
             } else {
-                hitContext.burnTime = 2.0f;
-                hitContext.burnDps = 0.5f * z.damage;
+                sim.hitContext.burnTime = 2.0f;
+                sim.hitContext.burnDps = 0.5f * z.damage;
             }
             damageEnemiesInRadius(z.position, z.radius, z.damage, 0.0f);
-            hitContext = HitContext{};
-            currentWeapon = -1;
-            fireZones[i].tickTimer = kFireTickPeriod;
+            sim.hitContext = HitContext{};
+            sim.currentWeapon = -1;
+            sim.fireZones[i].tickTimer = kFireTickPeriod;
         }
-        if (fireZones[i].life <= 0.0f) {
-            removeWalked(fireZones, i, end);
+        if (sim.fireZones[i].life <= 0.0f) {
+            removeWalked(sim.fireZones, i, end);
         } else {
             ++i;
         }
@@ -135,7 +135,7 @@ void Game::updateFireZones(float dt) {
 
 void Game::spawnGroundZone(glm::vec2 position, std::int32_t owner, std::uint8_t kind, float radius, float damage,
                            float duration, bool evolved) {
-    if (groundZones.size() >= kMaxGroundZones) return;
+    if (sim.groundZones.size() >= kMaxGroundZones) return;
     GroundZone zone;
     zone.position = position;
     zone.life = duration;
@@ -146,43 +146,43 @@ void Game::spawnGroundZone(glm::vec2 position, std::int32_t owner, std::uint8_t 
     zone.owner = owner;
     zone.kind = kind;
     zone.evolved = evolved ? 1 : 0;
-    groundZones.push_back(zone);
+    sim.groundZones.push_back(zone);
 }
 
 void Game::updateGroundZonesAndShieldBlocks(float dt) {
-    std::size_t end = groundZones.size();
+    std::size_t end = sim.groundZones.size();
     for (std::size_t i = 0; i < end;) {
-        GroundZone& zone = groundZones[i];
+        GroundZone& zone = sim.groundZones[i];
         zone.life = zone.life - dt;
         zone.tickTimer = zone.tickTimer - dt;
         if (zone.tickTimer <= 0.0f) {
             zone.tickTimer = kGroundTickPeriod;
             const GroundZone z = zone;
             const bool consecrated = z.kind == ground_zone::Consecrated;
-            attackingHero = z.owner;
-            hitContext = HitContext{};
-            currentWeapon = consecrated ? weapon::ConsecratedGround : weapon::SmokeBomb;
-            if (!consecrated || z.evolved != 0) hitContext.slowTime = 0.7f;
+            sim.attackingHero = z.owner;
+            sim.hitContext = HitContext{};
+            sim.currentWeapon = consecrated ? weapon::ConsecratedGround : weapon::SmokeBomb;
+            if (!consecrated || z.evolved != 0) sim.hitContext.slowTime = 0.7f;
             ZoneTick visitor{*this, z.position, z.radius, z.damage, !consecrated && z.evolved != 0};
-            enemyGrid.forEachNear(z.position, z.radius + kEnemyReachMargin, visitor);
-            hitContext = HitContext{};
+            sim.enemyGrid.forEachNear(z.position, z.radius + kEnemyReachMargin, visitor);
+            sim.hitContext = HitContext{};
             if (consecrated && z.owner >= 0 && z.owner < kHeroSlots) {
-                HeroState& hero = heroes[z.owner];
+                HeroState& hero = sim.heroes[z.owner];
                 const float dx = hero.position.x - z.position.x;
                 const float dz = hero.position.y - z.position.y;
                 if (hero.joined && !hero.down && dx * dx + dz * dz < z.radius * z.radius)
                     hero.hp = std::min(hero.hp + (z.evolved != 0 ? 1.2f : 0.6f), hero.maxHp);
             }
-            currentWeapon = -1;
+            sim.currentWeapon = -1;
         }
-        if (groundZones[i].life <= 0.0f) {
-            removeWalked(groundZones, i, end);
+        if (sim.groundZones[i].life <= 0.0f) {
+            removeWalked(sim.groundZones, i, end);
         } else {
             ++i;
         }
     }
 
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined || hero.down || hero.weapons[weapon::OrbitingShields].level < 1) continue;
         blockEnemyShots(*this, hero);
     }

@@ -6,20 +6,20 @@
 namespace game {
 
 void applyCommandLine(const CommandLine& cl, Game& game) {
-    game.replayToOpen = cl.replayPath;
-    game.quitAfterReplay = cl.quitAfterReplay;
+    game.replays.replayToOpen = cl.replayPath;
+    game.replays.quitAfterReplay = cl.quitAfterReplay;
     game.replayTestMode = cl.replayTestMode;
     game.replayDownloadTest = cl.replayDownloadTest;
-    game.graphicsLevel = cl.graphicsLevel;
-    if (cl.languageGiven) game.languageOverride = engine::languageFromCode(cl.languageCode.c_str());
+    game.menus.graphicsLevel = cl.graphicsLevel;
+    if (cl.languageGiven) game.menus.languageOverride = engine::languageFromCode(cl.languageCode.c_str());
     if (cl.customServer) {
-        game.serverAddress = cl.serverAddress;
-        game.customServer = true;
+        game.netSession.serverAddress = cl.serverAddress;
+        game.netSession.customServer = true;
     }
-    if (!cl.profileName.empty()) game.profileName = cl.profileName;
+    if (!cl.profileName.empty()) game.netSession.profileName = cl.profileName;
     game.sendTelemetry = cl.sendTelemetry;
     game.noDrawing = cl.noDrawing;
-    game.fixedCommandDelay = cl.fixedCommandDelay;
+    game.netSession.fixedCommandDelay = cl.fixedCommandDelay;
     game.dummyTest = cl.dummyTest;
     game.dummyTestHeadless = cl.dummyTestHeadless;
     game.islandTest = cl.islandTest;

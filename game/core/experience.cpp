@@ -45,13 +45,13 @@ std::int32_t xpNeededForLevel(std::int32_t level) {
 
 void Game::addHeroXp(int h, std::int32_t amount) {
     if (h < 0 || h >= kHeroSlots) return;
-    HeroState& hero = heroes[h];
-    const float b = earlyBoost(stage, runTime);
+    HeroState& hero = sim.heroes[h];
+    const float b = earlyBoost(sim.world.stage, sim.runTime);
     const float cursed = (0.4f * static_cast<float>(hero.items[item::GlassCup]) + 1.0f) +
                          0.5f * static_cast<float>(hero.items[item::GreedPact]);
     const float f = ((static_cast<float>(amount) * hero.xpMult) * cursed) * b;
     // The fraction is rounded by a draw made on every call, so the stream never depends on it.
-    const float r = randomUnit(lootRng);
+    const float r = randomUnit(sim.lootRng);
     const float whole = std::trunc(f);
     const double gain = static_cast<double>(whole) + (f - whole > r ? 1.0 : 0.0);
     hero.xp = addClamped(hero.xp, gain);
@@ -60,22 +60,22 @@ void Game::addHeroXp(int h, std::int32_t amount) {
         hero.xp -= xpNeededForLevel(hero.level);
         hero.level += 1;
         hero.pendingLevelUps += 1;
-        if (autotest.active != 0 && h == 0) autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", runTime, stage, hero.level);
+        if (autotest.active != 0 && h == 0) autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", sim.runTime, sim.world.stage, hero.level);
         givePetXp(h, 2);
     }
 }
 
 void Game::updateXpGems(float dt) {
-    for (std::size_t i = 0; i < xpGems.size();) {
-        XpGem& gem = xpGems[i];
+    for (std::size_t i = 0; i < sim.xpGems.size();) {
+        XpGem& gem = sim.xpGems[i];
         gem.prevPosition = gem.position;
 
         const bool ownerValid =
-            gem.owner >= 0 && gem.owner < kHeroSlots && heroes[gem.owner].joined && !heroes[gem.owner].down;
+            gem.owner >= 0 && gem.owner < kHeroSlots && sim.heroes[gem.owner].joined && !sim.heroes[gem.owner].down;
         if (!ownerValid) {
             gem.owner = -1;
             for (int p = 0; p < kHeroSlots; ++p) {
-                const HeroState& hero = heroes[p];
+                const HeroState& hero = sim.heroes[p];
                 if (!hero.joined || hero.down) continue;
                 const float m = (0.3f * static_cast<float>(hero.stats[kPickupRadiusStat]) + 1.0f) * 2.5f;
                 const float dx = hero.position.x - gem.position.x;
@@ -92,7 +92,7 @@ void Game::updateXpGems(float dt) {
         }
 
         const int owner = gem.owner;
-        HeroState& hero = heroes[owner];
+        HeroState& hero = sim.heroes[owner];
         const float dx = hero.position.x - gem.position.x;
         const float dz = hero.position.y - gem.position.y;
         const float g = std::sqrt(dx * dx + dz * dz);
@@ -115,28 +115,28 @@ void Game::updateXpGems(float dt) {
             const glm::vec2 at = hero.position;
             addHeroXp(owner, value);
             // The chime climbs a twelve-step scale through a combo and grows quieter in long ones.
-            gemComboCount = gemComboWindow > 0.0f ? gemComboCount + 1.0f : 0.0f;
-            gemComboWindow = 0.5f;
-            if (gemChimeInterval <= 0.0f) {
-                gemChimeInterval = 0.075f;
+            frameState.gemComboCount = frameState.gemComboWindow > 0.0f ? frameState.gemComboCount + 1.0f : 0.0f;
+            frameState.gemComboWindow = 0.5f;
+            if (frameState.gemChimeInterval <= 0.0f) {
+                frameState.gemChimeInterval = 0.075f;
                 // A resumed run re-simulates in silence, like every other sound.
-                if (!resuming) {
-                    const float volume = 0.3f / (std::min(60.0f, gemComboCount) * 0.04f + 1.0f);
-                    const float pitch = 1.0f + 0.035f * std::fmod(gemComboCount, 12.0f);
-                    audio.play(sfxIds[static_cast<int>(engine::SfxId::Gem)], volume, pitch, 0.0f, 0.02f);
+                if (!runSaveState.resuming) {
+                    const float volume = 0.3f / (std::min(60.0f, frameState.gemComboCount) * 0.04f + 1.0f);
+                    const float pitch = 1.0f + 0.035f * std::fmod(frameState.gemComboCount, 12.0f);
+                    audio.play(frameState.sfxIds[static_cast<int>(engine::SfxId::Gem)], volume, pitch, 0.0f, 0.02f);
                 }
             }
             const std::int32_t share = std::max(value / 4, 1);
             for (int p = 0; p < kHeroSlots; ++p) {
-                if (p == owner || !heroes[p].joined || heroes[p].down) continue;
-                const float sx = heroes[p].position.x - at.x;
-                const float sz = heroes[p].position.y - at.y;
+                if (p == owner || !sim.heroes[p].joined || sim.heroes[p].down) continue;
+                const float sx = sim.heroes[p].position.x - at.x;
+                const float sz = sim.heroes[p].position.y - at.y;
                 if (sx * sx + sz * sz < 144.0f) addHeroXp(p, share);
             }
         }
         // The last item takes this one's place and is looked at next.
-        xpGems[i] = xpGems.back();
-        xpGems.pop_back();
+        sim.xpGems[i] = sim.xpGems.back();
+        sim.xpGems.pop_back();
     }
 }
 

@@ -45,9 +45,9 @@ float countDown(float value, float dt) { return std::max(0.0f, value - dt); }
 }  // namespace
 
 void Game::fixedStep(float dt, engine::Input&) {
-    if (netMode == NetMode::None || screen != Screen::InRun) stopStepping = false;
+    if (netSession.netMode == NetMode::None || screen != Screen::InRun) netSession.stopStepping = false;
     // A saved run being re-simulated runs its own bounded batch of steps instead.
-    if (resuming) {
+    if (runSaveState.resuming) {
         fastForwardResume();
         return;
     }
@@ -57,8 +57,8 @@ void Game::fixedStep(float dt, engine::Input&) {
     tick(dt);
     // A network session may take one catch-up step here (canCatchUp) once the lockstep exists.
 
-    if (replayPlayer.playing) {
-        const int speed = std::clamp(replayPlayer.speed, 1, kMaxReplaySpeed);
+    if (replays.replayPlayer.playing) {
+        const int speed = std::clamp(replays.replayPlayer.speed, 1, kMaxReplaySpeed);
         for (int i = 1; i < speed; ++i) tick(dt);
     }
     stepTimeMsSum += static_cast<double>(SDL_GetTicksNS() - stepStart) / 1e6;
@@ -69,92 +69,92 @@ void Game::tick(float dt) {
 
     // A local replay first takes the records that fall between steps (card picks, joins, its
     // end); a recorded network run plays through the lockstep path below.
-    if (replayPlayer.playing && netMode == NetMode::None) {
-        if (replayPlayer.ended || replayPlayer.paused) return;
+    if (replays.replayPlayer.playing && netSession.netMode == NetMode::None) {
+        if (replays.replayPlayer.ended || replays.replayPlayer.paused) return;
         playReplayCommands();
-        if (replayPlayer.ended) return;
+        if (replays.replayPlayer.ended) return;
         // A choice still open here has no pick in the recording (every pick of the recorded run
         // lies before the next step's records), so the replay cannot go on: without this a
         // diverged replay would wait for that card for ever.
-        if (simMode == SimMode::LevelUpChoice) {
+        if (sim.simMode == SimMode::LevelUpChoice) {
             replayWaitsForMissingCard(*this);
             return;
         }
     }
 
-    if (netMode != NetMode::None) {
+    if (netSession.netMode != NetMode::None) {
         // The step's commands come from the lockstep session (stepLockstep) once it exists.
         replayTick();
-        if (simMode == SimMode::LevelUpChoice) {
+        if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in
             // player order.
             for (int j = 0; j < kHeroSlots; ++j) {
-                const int choice = static_cast<std::int8_t>(stepInputs[j].extra);
-                const LevelUpOffers& offers = levelUpOffers[j];
+                const int choice = static_cast<std::int8_t>(sim.stepInputs[j].extra);
+                const LevelUpOffers& offers = sim.levelUpOffers[j];
                 if (!offers.open || choice < 0 || choice >= offers.count) continue;
-                if (j == localSlot) cardPickPending = false;
+                if (j == netSession.localSlot) netSession.cardPickPending = false;
                 applyLevelUpChoice(j, &offers.offers[choice]);
             }
             return;
         }
-    } else if (simMode == SimMode::LevelUpChoice || simMode == SimMode::Paused) {
+    } else if (sim.simMode == SimMode::LevelUpChoice || sim.simMode == SimMode::Paused) {
         return;
     } else {
         replayTick();
     }
 
-    if (hitStop > 0.0f) {
-        hitStop -= dt;
+    if (sim.hitStop > 0.0f) {
+        sim.hitStop -= dt;
         return;
     }
 
     SimTimeScope timing(simTimeAvg, simTimeTotal);
 
     // Bodies age; an expired one is replaced by the last, which is aged at the same index.
-    for (std::size_t i = 0; i < corpses.size();) {
-        corpses[i].age += dt;
-        if (corpses[i].age > kCorpseLifetime) {
-            corpses[i] = corpses.back();
-            corpses.pop_back();
+    for (std::size_t i = 0; i < sim.corpses.size();) {
+        sim.corpses[i].age += dt;
+        if (sim.corpses[i].age > kCorpseLifetime) {
+            sim.corpses[i] = sim.corpses.back();
+            sim.corpses.pop_back();
         } else {
             ++i;
         }
     }
     ageCombatEffects(dt);
 
-    for (HeroState& hero : heroes)
+    for (HeroState& hero : sim.heroes)
         if (hero.down) hero.downTime += dt;
 
-    if (simMode == SimMode::RunOver) return;
+    if (sim.simMode == SimMode::RunOver) return;
 
-    if (bossIntro.active && !inTown) {
-        noticeTimer = countDown(noticeTimer, dt);
+    if (sim.bossIntro.active && !sim.world.inTown) {
+        frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
         stepBossIntro(dt);
         return;
     }
 
-    if (!inTown && !bossIntro.active) {
-        runTime += dt;
-        extraLifeClock += dt;
+    if (!sim.world.inTown && !sim.bossIntro.active) {
+        sim.runTime += dt;
+        sim.extraLifeClock += dt;
     }
-    noticeTimer = countDown(noticeTimer, dt);
-    gemComboWindow = countDown(gemComboWindow, dt);
-    gemChimeInterval = countDown(gemChimeInterval, dt);
-    coinSoundTimer = countDown(coinSoundTimer, dt);
+    frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
+    frameState.gemComboWindow = countDown(frameState.gemComboWindow, dt);
+    frameState.gemChimeInterval = countDown(frameState.gemChimeInterval, dt);
+    frameState.coinSoundTimer = countDown(frameState.coinSoundTimer, dt);
     revealFog();
-    for (HeroState& hero : heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
+    for (HeroState& hero : sim.heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
 
     for (int j = 0; j < kHeroSlots; ++j) {
         // Offline, the live command passes through the 6-byte form first, exactly as a peer or
         // a replay would receive it (or the replay's recorded command while one plays).
-        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : heroInputForStep(j);
-        stepInputs[j] = command;
-        HeroState& hero = heroes[j];
+        const InputCommand command = netSession.netMode != NetMode::None ? sim.stepInputs[j] : heroInputForStep(j);
+        sim.stepInputs[j] = command;
+        HeroState& hero = sim.heroes[j];
         if (!hero.joined) continue;
 
         moveHero(j, command, dt);
 
-        if (terrain.islandMode == 0) {
+        if (sim.world.terrain.islandMode == 0) {
             const glm::vec2 moved = hero.position;
             keepInWalkable(hero.position, kWalkableClearance);
             if (hero.position != moved) {
@@ -175,17 +175,17 @@ void Game::tick(float dt) {
         if (command.pressed(CommandButton::Ability) && !hero.down && hero.abilityCooldown <= 0.0f) useClassAbility(j);
     }
 
-    if (simMode != SimMode::RunOver) {
+    if (sim.simMode != SimMode::RunOver) {
         for (int j = 0; j < kHeroSlots; ++j) {
-            HeroState& hero = heroes[j];
+            HeroState& hero = sim.heroes[j];
             if (!hero.joined || !hero.down || hero.lives < 1) continue;
             hero.respawnPoint = respawnPoint(j);
-            const bool jumped = stepInputs[j].pressed(CommandButton::JumpPressed);
+            const bool jumped = sim.stepInputs[j].pressed(CommandButton::JumpPressed);
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(j);
         }
     }
 
-    if (inTown) {
+    if (sim.world.inTown) {
         townTick(dt);
         applyHeroChangeCommands();
         updateTeleporter(dt);
@@ -201,27 +201,27 @@ void Game::tick(float dt) {
     updateEnemies(dt);
     updateBossHazards(dt);
     updateEnemyProjectiles(dt);
-    if (simMode == SimMode::RunOver) return;
+    if (sim.simMode == SimMode::RunOver) return;
     // Each living hero's weapons, credited to that hero; then the heroes' passives, the
     // projectiles, the fire zones, the weapon objects and the ground zones.
     for (int j = 0; j < kHeroSlots; ++j) {
-        if (!heroes[j].joined || heroes[j].down) continue;
-        attackingHero = j;
-        updateHeroWeapons(heroes[j], dt);
+        if (!sim.heroes[j].joined || sim.heroes[j].down) continue;
+        sim.attackingHero = j;
+        updateHeroWeapons(sim.heroes[j], dt);
     }
     updateHeroPassives(dt);  // ends with the pending blasts
     updatePlayerProjectiles(dt);
     updateFireZones(dt);
     updateWeaponObjects(dt);
     updateGroundZonesAndShieldBlocks(dt);
-    attackingHero = -1;
+    sim.attackingHero = -1;
     updatePets(dt);
     updateShrines(dt);
     updateWorldObjects(dt);
     updateTeleporter(dt);
     updateGates();
     updatePortalTransition(dt);
-    if (simMode == SimMode::RunOver) return;
+    if (sim.simMode == SimMode::RunOver) return;
     updateExtraLives();
     updatePickups(dt);
     // The dead leave the list here, after everything that may kill them and before the crystals

@@ -8,22 +8,22 @@
 
 namespace game {
 
-Game::Game() : groundRender(std::make_unique<GroundRender>()) {}
+Game::Game() { gpu.groundRender = std::make_unique<GroundRender>(); }
 
 // Releases only memory: the GPU objects went with shutdown, while the context was still current.
 // An autotest that did not reach its end lets go of the log hook, which points at this object.
 Game::~Game() { releaseAutotestHooks(*this); }
 
 bool Game::wantsRelativeMouse() {
-    if (screen != Screen::InRun || simMode != SimMode::Running) return false;
-    if (netMenuOpen || chatOpen || buildMode || altarPanelOpen) return false;
-    if (localSlot < 0 || localSlot >= kHeroSlots) return false;
-    return heroCameras[localSlot].topView == 0;
+    if (screen != Screen::InRun || sim.simMode != SimMode::Running) return false;
+    if (netSession.netMenuOpen || menus.chatOpen || menus.buildMode || menus.altarPanelOpen) return false;
+    if (netSession.localSlot < 0 || netSession.localSlot >= kHeroSlots) return false;
+    return frameState.heroCameras[netSession.localSlot].topView == 0;
 }
 
-bool Game::gameplayActive() { return screen == Screen::InRun && simMode == SimMode::Running && !netMenuOpen; }
+bool Game::gameplayActive() { return screen == Screen::InRun && sim.simMode == SimMode::Running && !netSession.netMenuOpen; }
 
-bool Game::stopSteps() { return stopStepping; }
+bool Game::stopSteps() { return netSession.stopStepping; }
 
 // The game answers the pause key itself, so the runner never pauses on its own.
 bool Game::handlesPause() { return true; }
@@ -40,8 +40,8 @@ std::string Game::takeScreenshotRequest() { return std::exchange(screenshotReque
 const char* Game::translate(const char* text) { return engine::tr(text); }
 
 std::uint8_t Game::worldStyle() const {
-    if (inTown) return 2;
-    return stage == 2 ? 1 : 0;
+    if (sim.world.inTown) return 2;
+    return sim.world.stage == 2 ? 1 : 0;
 }
 
 }  // namespace game

@@ -42,12 +42,16 @@
 #include "game/combat/enemy_update.h"
 #include "game/combat/pet_record.h"
 #include "game/combat/squads.h"
+#include "game/core/frame_state.h"
 #include "game/core/fx_random.h"
+#include "game/core/gpu_assets.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
+#include "game/core/net_session.h"
 #include "game/core/pickups.h"
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
+#include "game/core/sim_run.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
@@ -62,6 +66,7 @@
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
 #include "game/ui/menus/changelog.h"
+#include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/settings_rules.h"
 #include "game/ui/render/character_models.h"
 #include "game/ui/render/hero_look.h"
@@ -102,7 +107,7 @@ public:
 
     // ---- The runner's slots (game.cpp; init and shutdown in game_init.cpp, frameUpdate in
     //      game_frame.cpp, fixedStep in fixed_step.cpp, render in game/ui/render/frame_render.cpp,
-    //      drawUi in game/ui/hud/hud.cpp, drawDebugPanel in game/ui/hud/debug_panel.cpp) --------
+    //      drawUi in game/ui/hud/hud.cpp, drawDebugPanel in game/ui/hud/debug_panel.cpp) ----------------
     bool init() override;
     void shutdown() override;
     void frameUpdate(engine::Input& input, float dt) override;
@@ -310,7 +315,7 @@ public:
 
     // ---- Hero fountain: its rules and entries (game/town/fountain.cpp), the panel's input
     //      (game/town/fountain_input.cpp), the change of class in the step
-    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) -
+    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
     bool atHeroSpring() const;
@@ -559,7 +564,7 @@ public:
     void drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
                             glm::vec2 size, int hero);
 
-    // ---- Hero and enemy models (game/ui/render/character_models.cpp) -------------------------
+    // ---- Hero and enemy models (game/ui/render/character_models.cpp) --------------------------------
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);
     bool loadEnemyModels(int set);
@@ -569,37 +574,37 @@ public:
     // detail setting is off and those models are loaded.
     const HeroModelSet& heroModelSet(int heroClass) const;
 
-    // ---- Hero poses (game/ui/render/hero_poses.cpp) ------------------------------------------
+    // ---- Hero poses (game/ui/render/hero_poses.cpp) -------------------------------------------------
     // Poses every joined hero into its palette of Game::heroBones, once per frame.
     void poseHeroes(float dt);
 
-    // ---- The frame's world view (game/ui/render/frame_render.cpp) ----------------------------
+    // ---- The frame's world view (game/ui/render/frame_render.cpp) -----------------------------------
     // Camera, portal views, world pass and portal surfaces of one view; target is the ground
     // point the top view centres on.
     void drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
-    // ---- Camera shake (game/ui/render/camera.cpp) --------------------------------------------
+    // ---- Camera shake (game/ui/render/camera.cpp) ---------------------------------------------------
     // Slot < 0 shakes all four cameras, 0..3 that one, any other slot none; trauma stays <= 1.
     void addCameraShake(int slot, float amount);
 
-    // ---- World scene pass (game/ui/render/scene_pass.cpp) ------------------------------------
+    // ---- World scene pass (game/ui/render/scene_pass.cpp) -------------------------------------------
     // One view of the world with the camera in Game::viewProj: target drives the prop and cave
     // detail and the distance tests, focus the terrain patch and the foliage.
     void drawScene(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
                    const glm::vec3& eye);
 
-    // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/render/fire_pass.cpp) -----------
+    // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/render/fire_pass.cpp) ------------------
     // At start, after the smoke shader: the fire program, its instanced quad and its lists.
     void loadFireShader();
     // Ages the fire-jump arcs and ground marks once per frame, then draws all fire of the view
     // in one depth-sorted, blended draw (nothing without the fire program).
     void drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha);
 
-    // ---- Glow decals (game/ui/render/glow_decals.cpp) ----------------------------------------
+    // ---- Glow decals (game/ui/render/glow_decals.cpp) -----------------------------------------------
     // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
     void drawGlowDecals();
 
-    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) --
+    // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) ---------
     // The weapon rings, then drawGroundZones (the pass's decal step, once).
     void drawWeaponAreaRings();
     // Consecrated ground, smoke and the pending hammers.
@@ -609,7 +614,7 @@ public:
     void drawMarkRings(float alpha);
 
     // ---- Hero look: look assets, body sliders, look uniforms and head parts
-    //      (game/ui/render/hero_look.cpp) -----------------------------------------------------
+    //      (game/ui/render/hero_look.cpp) ------------------------------------------------------------
     void loadLookAssets();
     void findHeadNodes(int set);
     void attachLookParts(int set);
@@ -621,7 +626,7 @@ public:
     void drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain);
     void drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw);
 
-    // ---- World drawing utilities (game/ui/render/world_draw.cpp) -----------------------------
+    // ---- World drawing utilities (game/ui/render/world_draw.cpp) ------------------------------------
     void loadFxModels();
     bool pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value);
     void pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value);
@@ -639,8 +644,8 @@ public:
     void setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                float fogCentreZ);
 
-    // ---- Weapon effect models: the first half and the beams (game/ui/render/weapon_effects.cpp),
-    //      the second half (game/ui/render/weapon_effects_second.cpp) -----------------------------
+    // ---- Weapon effect models: the first half of the effects and the beams
+    //      (game/ui/render/weapon_effects.cpp), the second half (game/ui/render/weapon_effects_second.cpp) -----
     // Turns the weapon state into effect-model, sphere and beam instances of this frame, then
     // calls drawWeaponProjectiles for the rest; draws nothing itself.
     void drawWeaponEffects(float alpha);
@@ -650,7 +655,7 @@ public:
     // One sphere stretched into a spindle from a to b; nothing for a zero length or width.
     void drawBeamSegments(const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour, float glow);
 
-    // ---- Smoke clouds and tornado funnels (game/ui/render/smoke_tornado.cpp) -----------------
+    // ---- Smoke clouds and tornado funnels (game/ui/render/smoke_tornado.cpp) ------------------------
     // Each builds its mesh and loads its program; a missing program leaves its flag false.
     void loadSmokeShader();
     void loadTornadoShader();
@@ -659,24 +664,24 @@ public:
     // The dark and bright funnel layers of every tornado; nothing without the tornado program.
     void drawTornadoes(float alpha);
 
-    // ---- Interface fonts (game/ui/widgets/interface_fonts.cpp) -------------------------------
+    // ---- Interface fonts (game/ui/widgets/interface_fonts.cpp) ---------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
 
-    // ---- Menu navigation (game/ui/widgets/menu_nav.cpp) -------------------------------------
+    // ---- Menu navigation (game/ui/widgets/menu_nav.cpp) ---------------------------------------------
     // Fills the frame's navigation record from the frame's input.
     void menuInputBits(MenuNav& nav);
     // Moves menuIndex through count entries (with the move sound).
     void menuCursor(const MenuNav& nav, int count);
 
-    // ---- Menu frame: the screen dispatcher (game/ui/widgets/menu_frame.cpp) ------------------
+    // ---- Menu frame: the screen dispatcher (game/ui/widgets/menu_frame.cpp) --------------------------
     // Draws the current menu screen; called while the screen is not the in-run one.
     void drawScreen();
 
-    // ---- Menu frame: the menu button (game/ui/widgets/menu_frame_button.cpp) -----------------
+    // ---- Menu frame: the menu button (game/ui/widgets/menu_frame_button.cpp) -------------------------
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
-    // ---- Look editor widgets and the theme row (game/ui/menus/look_widgets.cpp) --------------
+    // ---- Look editor widgets and the theme row (game/ui/menus/look_widgets.cpp) --------------------
     // The "##colorpick" wheel window editing rgb; true when the colour changed this frame. Its
     // own button clears open.
     bool lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY);
@@ -690,24 +695,24 @@ public:
     // The class detail's "Motyw" row: steps the class's look through the colour presets.
     void drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, float width);
 
-    // ---- Character look editor (game/ui/menus/look_editor.cpp, look_editor_rows.cpp) --------
+    // ---- Character look editor (game/ui/menus/look_editor.cpp, look_editor_rows.cpp) --------------
     // One frame of the editor for menuHeroClass[0]; true when the player closed it.
     bool drawLookEditor(const MenuNav& nav);
     void lookPartTiles(int row, int perLine, float tileHeight);
     void lookColourRow(int slot);
     bool lookBottomButton(const char* label);
 
-    // ---- Dog look editor (game/ui/menus/dog_look_editor.cpp) ---------------------------------
+    // ---- Dog look editor (game/ui/menus/dog_look_editor.cpp) ---------------------------------------
     void drawDogLookEditor(const MenuNav& nav);
 
-    // ---- Title screen (game/ui/menus/title_screen.cpp) ---------------------------------------
+    // ---- Title screen (game/ui/menus/title_screen.cpp) ---------------------------------------------
     void drawTitleScreen(const MenuNav& nav);
 
-    // ---- Changelog screen (game/ui/menus/changelog_screen.cpp) -------------------------------
+    // ---- Changelog screen (game/ui/menus/changelog_screen.cpp) -------------------------------------
     void drawChangelog(const MenuNav& nav);
 
     // ---- Hero selection: the screen and its two faces (game/ui/menus/hero_select.cpp), the weapon
-    //      window and the dog lines (game/ui/menus/hero_select_weapons.cpp) -------------------
+    //      window and the dog lines (game/ui/menus/hero_select_weapons.cpp) -------------------------
     void drawHeroScreen(const MenuNav& nav);
     // The class list; true when it changed face or screen this frame.
     bool drawCharacterSelect(const MenuNav& nav);
@@ -718,10 +723,10 @@ public:
     // The dog's lines inside the weapon window.
     void drawDogSummary();
 
-    // ---- Talents screen (game/ui/menus/talents_screen.cpp) -----------------------------------
+    // ---- Talents screen (game/ui/menus/talents_screen.cpp) -----------------------------------------
     void drawTalentsScreen(const MenuNav& nav);
 
-    // ---- Settings screen (game/ui/menus/settings_screen.cpp, settings_sections.cpp) ------------
+    // ---- Settings screen (game/ui/menus/settings_screen.cpp, settings_sections.cpp) ------------------
     // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
     void drawSettingsScreen(const MenuNav& nav);
     // The developer code's check: unlocks the add-experience row, or locks it again.
@@ -729,24 +734,24 @@ public:
     // Adds the add-experience row's amount to the hero experience (nothing for an amount of 0).
     void addDevXp();
 
-    // ---- Soundtrack screen (game/ui/menus/soundtrack_screen.cpp) -----------------------------
+    // ---- Soundtrack screen (game/ui/menus/soundtrack_screen.cpp) -----------------------------------
     // The overlay the pause menu shows while soundtrackOverlay is set.
     void drawSoundtrackScreen(const MenuNav& nav);
 
-    // ---- Game-over screen (game/ui/menus/game_over.cpp) --------------------------------------
+    // ---- Game-over screen (game/ui/menus/game_over.cpp) --------------------------------------------
     // The run-over screen: results, rewards, the hero level, and its two buttons acted upon.
     void drawGameOver(const MenuNav& nav);
 
-    // ---- Pause screen (game/ui/menus/pause_menu.cpp) -----------------------------------------
+    // ---- Pause screen (game/ui/menus/pause_menu.cpp) -----------------------------------------------
     // The pause menu with the inventory and statistics panels, or the settings or soundtrack
     // screen while one of them is open over it.
     void drawPauseMenu(const MenuNav& nav);
 
-    // ---- Inventory panel (game/ui/menus/inventory_panel.cpp) ---------------------------------
+    // ---- Inventory panel (game/ui/menus/inventory_panel.cpp) ---------------------------------------
     // The framed "##inventory" window of one hero; left and right are this frame's presses.
     void drawInventory(int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right);
 
-    // ---- Statistics panel (game/ui/menus/statistics_panel.cpp) -------------------------------
+    // ---- Statistics panel (game/ui/menus/statistics_panel.cpp) -------------------------------------
     // The framed "##stats" window of one hero's effective values.
     void drawStatistics(int hero, const glm::vec2& position, const glm::vec2& size);
 
@@ -754,32 +759,32 @@ public:
     std::uint32_t stateHash() const;
 
     // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
-    //      (game/ui/hud/world_overlay.cpp) -----------------------------------------------------
+    //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
     // and kind younger than 0.25 s. Nothing while damage numbers are switched off.
     void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
     // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
     void drawWorldOverlay();
 
-    // ---- Touch controls and the prompt prefix (game/ui/hud/touch_controls.cpp) -----------------
+    // ---- Touch controls and the prompt prefix (game/ui/hud/touch_controls.cpp) ---------------------
     // The virtual stick and the seven touch buttons over everything, once touch input was used.
     void drawTouchControls();
     // A world prompt beginning with "[E / X] " marks an interaction as available this frame; once
     // touch input was used the text after that hint is returned. Never writes to text.
     const char* stripPromptPrefix(const char* text);
 
-    // ---- Level-up cards (game/ui/hud/level_up_cards.cpp) -------------------------------------
+    // ---- Level-up cards (game/ui/hud/level_up_cards.cpp) -----------------------------------------
     // The hero's full-screen card choice; the card clicked or picked by its digit this frame, else -1.
     int drawLevelUpCards(int hero);
     // Dims the screen and names the other player who is choosing.
     void drawLevelUpWait(int hero);
 
-    // ---- Weapon strip (game/ui/hud/weapon_strip.cpp) ---------------------------------------
+    // ---- Weapon strip (game/ui/hud/weapon_strip.cpp) -------------------------------------------
     // Fades the flashes of all four heroes and draws the local hero's ability, weapons and combat
     // items along the bottom edge.
     void drawWeaponSlots();
 
-    // ---- Boss health bar (game/ui/hud/boss_bar.cpp) ------------------------------------------
+    // ---- Boss health bar (game/ui/hud/boss_bar.cpp) ----------------------------------------------
     // The tracked boss's name and health bar from the given y; nothing without a tracked boss.
     void drawFuryAndHealth(float topY);
 
@@ -801,7 +806,8 @@ public:
     void updateHeroWeapons(HeroState& hero, float dt);
     void clearWeaponObjects();
 
-    // ---- Weapons 0-13: fire rules (game/combat/weapons_one.cpp) -------------------------------
+    // ---- Weapons 0-13: fire rules (game/combat/weapons_one.cpp, weapons_one_sweeps.cpp,
+    //      weapons_one_objects.cpp) -------------------------------------------------------------
     // A fire routine fires (or finds no target) and sets the slot's cool-down again.
     void fireCrossbow(HeroState& hero, WeaponSlot& slot);
     void firePlagueCircle(HeroState& hero, WeaponSlot& slot);
@@ -916,7 +922,7 @@ public:
     // with the hero's gold items applied.
     void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
 
-    // ---- Ragdolls: making and stepping (game/ui/render/ragdolls.cpp) ---------------------
+    // ---- Ragdolls: making and stepping (game/ui/render/ragdolls.cpp) ----------------------------
     // Called for every death; refuses itself when no ragdoll is wanted (headless autotest, the
     // setting off, 14 exist, a boss, no joined hero within 20 m, no usable skeleton).
     void spawnRagdoll(const EnemyState& enemy);
@@ -924,7 +930,7 @@ public:
     void updateRagdolls(float frameTime);
     bool hasRagdoll(std::int32_t enemyId) const;
 
-    // ---- Ragdolls: drawing (game/ui/render/ragdolls_drawing.cpp) --------------------------
+    // ---- Ragdolls: drawing (game/ui/render/ragdolls_drawing.cpp) ---------------------------------
     void drawRagdolls();
 
     // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------
@@ -1019,7 +1025,7 @@ public:
     // The local dog's level and experience back into the progress at the run's end.
     void storePetProgress();
 
-    // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in dog_drawing_labels.cpp) ----
+    // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in game/ui/render/dog_drawing_labels.cpp) --
     // The model of the level's armour tier, else the next lower loaded one, else any; null none.
     const DogModel* petModelForLevel(std::int32_t level) const;
     // The dogs' animation clocks, blends and bone palettes of the frame.
@@ -1048,25 +1054,25 @@ public:
     // The purchase card of the hero for a good index (-1 none) with the frame time dt.
     void drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
 
-    // ---- Pets screen (game/ui/menus/pets_screen.cpp) -----------------------------------------
+    // ---- Pets screen (game/ui/menus/pets_screen.cpp) -----------------------------------------------
     // The dog, its level and armour, and the dog points spent on its upgrades; the dog look
     // editor instead while petLookEditorOpen is set.
     void drawPetsScreen(const MenuNav& nav);
 
-    // ---- The saved dog on the hero (game/ui/menus/pets_screen_dog.cpp) ------------------------
+    // ---- The saved dog on the hero (game/ui/menus/pets_screen_dog.cpp) ------------------------------
     // Puts the saved dog on player 0's hero, beside the hero; called whenever the saved dog changes.
     void loadDogFromProgress();
 
-    // ---- Multiplayer hub and connection block (game/ui/menus/multiplayer_hub.cpp) -------------
+    // ---- Multiplayer hub and connection block (game/ui/menus/multiplayer_hub.cpp) -------------------
     void drawMultiplayerHub(const MenuNav& nav);
     // How the connection to the game server stands, with its button at index (which it advances);
     // true only when logged in, and then it draws nothing.
     bool drawServerConnectionState(const MenuNav& nav, int& index, float width);
 
-    // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------
+    // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------------
     void drawServerList(const MenuNav& nav);
 
-    // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------
+    // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
     // ---- Test tools: the autotest's start (tools/autotest/autotest_start.cpp) and frame driver
@@ -1088,7 +1094,8 @@ public:
     void autotestStartRun();
     void autotestCheckInvariants();
     void autotestGeometryTests(const PropInstance& crypt);
-    // ---- Autotest bot (tools/autotest/bot.cpp) ----
+    // ---- Autotest bot (tools/autotest/bot.cpp) and the mass-death and performance tests
+    //      (death_test.cpp, perf_test.cpp) ----
     void botInput(int slot, InputCommand& command);
     float botRunSpeed(const HeroState& hero) const;
     void startDeathTest(std::int32_t enemyCount);
@@ -1122,13 +1129,14 @@ public:
     // ---- Replay bar (game/ui/hud/replay_bar.cpp) ----
     void drawReplayBar();
 
-    // ---- Replay files and list (game/records/replay_files.cpp) ----
+    // ---- Replay files and list (game/records/replay_files.cpp), the download test
+    //      (replay_download_test.cpp) ----
     void saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy);
     bool openReplay(const std::string& path);
     void refreshReplayList();
     bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
     void runReplayDownloadTest();
-    // ---- Replay screens (game/ui/menus/replays_screen.cpp) ----
+    // ---- Replay screens (game/ui/menus/replays_screen.cpp, replays_screen_server.cpp) ----
     void drawReplaysScreen(const MenuNav& nav);
     void drawServerReplays(const MenuNav& nav, float width);
 
@@ -1150,515 +1158,55 @@ public:
     void drawResumeScreen();
 
     // ======== Members, in declaration order ========
+    SimRun sim;
+    GpuAssets gpu;
+    FrameState frameState;
+    MenuState menus;
+    NetSession netSession;
+    ReplayState replays;
+    RunSaveState runSaveState;
 
-    // Command-line switches.
-    bool customServer = false;       // a server address was given
-    bool fixedCommandDelay = false;  // the lockstep command delay is not adapted
-    bool noDrawing = false;          // drawing is skipped and frames are capped at 240 per second
-
-    bool interactionAvailable = false;  // a world prompt with an interaction is shown this frame
-
-    // Island ground meshes.
-    engine::Mesh cliffMesh;
-    engine::Mesh floatingIsleMeshes[3];
-    std::vector<FloatingIsle> floatingIsles;
-    std::uint32_t groundMeshVersion = 0;
-    engine::Mesh isleCliffMeshes[5];
-    // Portal views: one colour target and shown id per view slot, the surface renderer, the view
-    // being drawn and what each view was drawn with.
-    engine::Framebuffer portalViewTargets[8];
-    std::int32_t portalViewSlotIds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    engine::Portal portalViewRenderer;
-    std::int32_t activePortalView = -1;
-    std::int32_t activePortalTag = -1;
-    engine::Framebuffer transitionViewTarget;
-    std::uint8_t transitionViewReady = 0;
-    std::uint8_t portalPass = 0;
-    PortalViewRecord portalViewRecords[4][9];
+    bool noDrawing = false;  // drawing is skipped and frames are capped at 240 per second
 
     // The player's island and the house builder.
     Island island;
-    std::int32_t runSoulsReward = 0;
     HouseBuilder houseBuilder;
 
-    // GPU programs and the instanced batches drawn with them.
-    WorldShaders shaders;
-    engine::InstancedMesh sphereInstanced;       // over the 12 x 18 sphere
-    engine::InstancedMesh smallSphereInstanced;  // over the 4 x 6 sphere
-    engine::InstancedMesh discInstanced;         // over the 24-segment disc
-    std::uint32_t skyVao = 0;                    // the empty vertex array of the full-screen passes; 0 = none
-
-    // Effect models, their batches and the per-kind instance lists.
-    engine::Model fxModels[kFxModelCount];
-    bool fxLoaded[kFxModelCount] = {};
-    engine::InstancedMesh fxInstanced[kFxModelCount];
-    std::vector<engine::Instance> fxBatches[kFxModelCount];  // this frame's instances
-    std::vector<engine::Instance> discBatch;
-    std::vector<engine::Instance> sphereBatch;
-    std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
-    std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
-
-    // Smoke clouds and tornado funnels (their programs are shaders.smoke and shaders.tornado).
-    bool smokeLoaded = false;
-    engine::Mesh effectQuad;  // corners at +-1 facing +z; the fire pass draws its quads with it too
-    engine::InstancedMesh effectQuadInstanced;
-    std::vector<engine::Instance> smokeInstances;  // this frame's puffs and wisps, in zone order
-    std::vector<float> smokeSortKeys;              // squared distance of each to the camera
-    std::vector<engine::Instance> smokeSorted;     // the same, farthest first
-    bool tornadoLoaded = false;
-    engine::Mesh funnelMesh;  // 25 rings of 41 vertices, the ring angle in the normal's y
-    engine::InstancedMesh funnelInstanced;
-    std::vector<engine::Instance> tornadoDark;    // the funnels' dark layers of this frame
-    std::vector<engine::Instance> tornadoBright;  // and their bright layers
-
-    // Hero look assets, hero and enemy models.
-    std::array<std::vector<engine::Model>, engine::kLookPartRowCount> lookPartModels;   // per row
-    std::array<std::vector<bool>, engine::kLookPartRowCount> lookPartLoaded;            // per row and model
-    std::array<std::vector<engine::Texture>, engine::kLookPartRowCount> lookPartMasks;  // id 0 = none
-    engine::Texture lookPartsMask;                                                      // "models/look/czesci_mask.png"
-    engine::Model baseHead;        // "models/look/glowa_bazowa.glb"
-    engine::Texture baseHeadMask;  // "models/look/glowa_bazowa_mask.png"
-    bool baseHeadLoaded = false;
-    bool lookAssetsLoaded = false;
-    HeroModelSet heroModelSets[2][kHeroClassCount];  // full, low detail
-    engine::Texture heroMasks[kHeroClassCount];      // recolour mask per hero class
-    bool heroModelsLoaded[2] = {};
-    EnemyModelSet enemyModelSets[2];  // full, low detail
-    bool enemyModelsLoaded[2] = {};
-    bool lowHeroModelsTried = false;
-    bool lowEnemyModelsTried = false;
-    std::vector<engine::SkinnedInstance> enemyDrawLists[2][kEnemyKindCount][8];
-
-    std::uint8_t heroClasses[kHeroSlots] = {};
     std::uint8_t abilityPressed[kHeroSlots] = {};
 
-    // Prop, shrine, teleporter, trader and dog models.
-    engine::Model propModels[kPropKindCount];
-    engine::Model shrineModels[3];
-    engine::Model teleporterModel;
-    TraderModel traderModels[4];
-    DogModel dogModels[kDogModelCount];
-
-    // Hero poses and the frame state of the world pass.
-    std::vector<glm::mat4> heroBones[kHeroSlots];     // each hero's 48 bone matrices of the frame
-    std::vector<glm::mat4> petBones[kHeroSlots];      // each dog's 48 bone matrices of the frame
-    std::int32_t viewedHero = 0;                      // the hero slot the current view belongs to
-    glm::vec2 viewPatchOrigin{0.0f};                  // origin x, z of the current view's terrain patch
-    float enemyHeadChance[kEnemyKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
-
-    engine::Mesh shapeMeshes[6];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6, ground quad
-
-    // The live world's ground.
-    std::unique_ptr<GroundRender> groundRender;
-    engine::Texture groundTextures[kGroundTextureCount];
-
-    engine::PostProcess post;
-
-    // The network session.
-    NetMode netMode = NetMode::None;
-    std::int32_t localSlot = 0;
-    engine::net::UdpSocket roomSocket;
-    engine::net::UdpSocket discoverySocket;
-    NetSlot netSlots[kHeroSlots];
-    std::uint8_t playerMask = 1;
-    std::uint8_t netClasses[kHeroSlots] = {};
-    Look netLooks[kHeroSlots];
-    std::uint8_t netTalents[kHeroSlots][6] = {};
-    PetRecord netPets[kHeroSlots];
-    InputCommand lockstepInputs[256][kHeroSlots];
-    bool lockstepReceived[256][kHeroSlots] = {};
-    std::uint32_t lockstepStep = 0;
-    bool stopStepping = false;
-    std::int32_t catchUpSteps = 0;  // extra steps taken to catch up with the other peers
-    std::uint32_t leftAtStep[kHeroSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    std::int32_t pendingCommandExtra = -1;
-    bool cardPickPending = false;
-    bool netMenuOpen = false;  // the pause menu is open over a session that keeps running
-    bool desyncDetected = false;
-    float netStallTime = 0.0f;  // seconds the lockstep has waited for a missing command
-    float sessionTime = 0.0f;   // seconds played in the current session
-    std::uint8_t ownFps = 0;
-    std::uint8_t peerFps[kHeroSlots] = {};
-    std::string netStatus;  // a message of the session code and its remaining seconds
-    float netStatusTimer = 0.0f;
-
-    // Menu state.
-    std::int32_t requestedSeed = 0;
     Screen screen = Screen::Title;
-    std::int32_t graphicsLevel = -1;              // "--grafika": a preset to apply at start, -1 none
-    std::int32_t languageOverride = -1;           // "--jezyk": the language to use, -1 the settings'
-    std::int32_t menuIndex = 0;                   // the menu cursor
-    std::uint8_t menuHeroClass[kHeroSlots] = {};  // hero classes chosen in the menus, entry 0 for player 0
-    bool classDetailOpen = false;
-    bool petLookEditorOpen = false;     // the pets screen shows the dog's look editor
-    std::int32_t petColourPicker = -1;  // the dog colour part whose picker is open; -1 none
-    bool settingsFromPause = false;
-    std::int32_t settingsSection = -1;
-    bool focusRunSave = false;  // the title's saved-run panel is shown
-    bool confirmNewRun = false;
-    bool abandonConfirm = false;
-    bool pauseLeaveConfirm = false;  // the pause's leave button was pressed once and waits for a second press
-    bool settingsOverlay = false;
-    bool settingsScrollToCursor = false;  // the selected settings row scrolls into view once
-    std::int32_t controlsPage = 0;        // the controls section's list: 0 keyboard, 1 pad, 2 touch
-    char devCodeInput[32] = {};
-    bool devCodeFocus = false;
-    bool devUnlocked = false;  // a correct developer code was entered while the program runs
-    std::int32_t devXpAmount = 1000;
-    std::string devMessage;
-    std::uint64_t devCodeDigest = kDevCodeDigest;  // tests bring a digest of their own
-    bool soundtrackOverlay = false;
-    std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
-    bool lookEditorOpen = false;
-    // The character look editor (game/ui/menus/look_editor*.cpp).
-    std::int32_t lookTab = 0;
-    std::int32_t lookNavRow = 0;
-    std::int32_t lookNavColumn = 0;
-    std::vector<std::int32_t> lookNavRows;                           // items per row of the last frame
-    std::int32_t lookPickerSlot = -1;                                // the colour slot whose picker is open; -1 none
-    std::vector<std::pair<std::string, engine::Texture>> lookIcons;  // option icons by path; id 0 = missing
-    // The editor's frame under way: the look edited, the navigation copy the rows read, the rows
-    // laid out so far, the bottom row's calls, the picker's anchor and whether anything changed.
-    Look lookDraft;
-    MenuNav lookNav{};
-    std::vector<std::int32_t> lookRowsBuilt;
-    std::int32_t lookBottomCalls = 0;
-    float lookPickerAnchorY = 0.0f;
-    bool lookChanged = false;
-    bool chatOpen = false;
-    bool buildMode = false;
-    bool altarPanelOpen = false;
-    bool mapOpen = false;
-    HudRects hudRects;  // where the HUD stood this frame
-    std::vector<ChangelogLine> changelogLines;  // empty when no change log could be read
-    std::int32_t changelogLanguage = -1;        // the language the lines were read for; -1 none yet
-    float changelogScroll = -1.0f;              // a scroll position for the list to take; -1 none
-    std::int32_t inventoryHero = 0;             // the hero whose panels the pause screen shows
-    float pauseMenuHeight = 0.0f;               // the pause menu's height last frame
-    std::int32_t inventoryCursor = 0;           // the selected inventory entry, kept between frames
 
     Progress progress;
 
-    // Result of the last run.
-    std::int32_t runXpReward = 0;
-    std::int32_t heroLevelBeforeRun = 1;
-    bool newRecord = false;
-    bool runEnded = false;
     bool quitRequest = false;  // end the program after this frame
 
     Updater updater;
     OnlineClient online;
-    // The multiplayer screens.
-    float serverListRefresh = 0.0f;  // seconds to the next server-list request
-    char newServerName[40] = {};
-    bool newServerNameEdited = false;      // typed in; an empty name is no longer refilled
-    std::int32_t newServerVisibility = 0;  // 1 friends only, 0 public
-    std::int32_t serverListEntries = 1;    // entries of the server list on the previous frame
-    std::int32_t newServerEntries = 1;     // entries of the new-server screen on the previous frame
-    bool newServerNameActive = false;      // the name field was being edited on the previous frame
 
-    std::string serverAddress = std::string("ws://") + kGameServerHost + "/siec";  // "--serwer" replaces it
-    std::string profileName;                                                       // "--profil"
-    bool relayMode = false;          // session packets travel through the game server
-    std::uint32_t commandDelay = 4;  // steps between sampling and simulating the local input
-    std::string inviteTestNames;     // "--test-zaproszenie": the other players' nicks
+    std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
     bool townTest = false;
     bool returnTest = false;
-
-    // The interface fonts (any may be null after a failed load) and the font files' bytes, kept for
-    // as long as the font atlas that does not own them.
-    std::vector<unsigned char> fontData[6];
-    ImFont* fontBody = nullptr;
-    ImFont* fontStrong = nullptr;
-    ImFont* fontTitle = nullptr;
-    ImFont* fontHeading = nullptr;
-    ImFont* fontSmall = nullptr;
-    ImFont* fontNumbers = nullptr;
-
-    UiAtlas uiAtlases;
-
-    SimMode simMode = SimMode::Running;
-    SimMode pausedSimMode = SimMode::Running;
-
-    HeroState heroes[kHeroSlots];
 
     // The frame's input and the presses latched for the next step.
     engine::Input frameInput;  // the leading block (valid .. touchButtons) of this frame's record
     std::uint8_t jumpPressed[kHeroSlots] = {};
     std::uint8_t usePressed[kHeroSlots] = {};
 
-    HeroCamera heroCameras[kHeroSlots];
-    float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
-    // The weapon strip's and the boss bar's own animation state (drawing only).
-    float weaponFlash[kHeroSlots][kWeaponCount] = {};         // 1 when the weapon fires, then fading
-    float weaponPeakCooldown[kHeroSlots][kWeaponCount] = {};  // the cool-down just after its last firing
-    float weaponLastCooldown[kHeroSlots][kWeaponCount] = {};  // the cool-down seen in the previous frame
-    float abilityLastCooldown[kHeroSlots] = {};               // the class ability's, previous frame
-    float abilityReadyFlash[kHeroSlots] = {};                 // 1 when the ability becomes ready
-    float bossBarTrail = 1.0f;                                // trailing health fraction of the boss bar
-    std::int32_t bossBarId = 0;                               // the boss the bar follows; 0 none
-    MovementTuning movement;
-
-    EnemySquad squads[kSquadCount];
-    BossIntro bossIntro;
-    BossArena bossArena;
-
-    // The live run's entity lists (one list, shared with RunStash: game/core/run_entities.h).
-    QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)
-    float ragdollClock = 0.0f;  // the ragdolls' sub-step accumulator (s); never reset
-
-    std::int32_t currentWeapon = -1;
-    std::int32_t attackingHero = -1;
-    HitContext hitContext;
-    InputCommand stepInputs[kHeroSlots];
-
-    std::vector<FloatingNumber> floatingNumbers;
-    std::vector<FireJumpArc> fireJumpArcs;
-    float fireSpreadTimer = 0.0f;      // accumulates the step time toward the next spread pass
-    std::uint32_t fireSpreadTick = 0;  // spread passes run in this run; an input of the spread roll
-
     // Sound and the presentation values that go with it.
     engine::Audio audio;
-    std::int32_t sfxIds[engine::kSfxCount] = {};
-    std::vector<std::int32_t> trackSounds;  // mixer sound of each soundtrack row, -1 = never loaded
-    std::vector<bool> trackFailed;          // row could not be read; never tried again
-    std::int32_t rememberedTrack[engine::kMusicCategoryCount] = {};  // row chosen per category, -1 = choose again
-    std::uint8_t musicCategory = 0;
-    std::int32_t previousMusic = -1;
-    std::uint32_t fxRandom = kFxRandomSeed;
-    float hitStop = 0.0f;
-    float shakeScale = 1.0f;
-    bool showDamageNumbers = true;
-    glm::mat4 viewProj{1.0f};
-    glm::mat4 heroViewProj[kHeroSlots] = {glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
-    glm::vec4 frustumPlanes[6] = {};  // left, right, bottom, top, near, far
-    std::int32_t drawCalls = 0;
 
-    // The crystal chime: the combo window (s), the combo count and the interval between chimes
-    // (s); the fixed step counts them down.
-    float gemComboWindow = 0.0f;
-    float gemComboCount = 0.0f;
-    float gemChimeInterval = 0.0f;
-    float coinSoundTimer = 0.0f;  // while positive no coin sound plays; the fixed step counts it down
-    bool extraLifeScheduled = true;
-    // The extra lives of the run: owed, due and waiting for a kill near a hero, and the extra-life
-    // clock value at which the next owed life falls due.
-    std::int32_t livesScheduled = 0;
-    std::int32_t livesPending = 0;
-    float nextLifeTime = 0.0f;
-    float dropCooldown = 0.0f;  // seconds before an ordinary enemy may drop a pickup again
-    bool bombActive = false;    // a bomb is exploding: its kills drop nothing
-
-    LevelUpOffers levelUpOffers[kHeroSlots];
-    std::int32_t levelUpCursor[kHeroSlots] = {};  // the highlighted card of each hero
-    std::int32_t levelUpHero = 0;                 // whose cards are shown or were last chosen
-
-    float runTime = 0.0f;
-    float extraLifeClock = 0.0f;  // runs with the run time: only on a stage and not during a boss intro
-    float nextEventTime = 0.0f;
-
-    WorldEventState worldEvents;
-
-    bool kingSpawned = false;
-    float kingArrivalTime = 0.0f;  // seconds the final lair has counted toward the king
-    bool victory = false;
-    std::uint8_t unlocks[4] = {};
-    bool townRun = false;  // the run belongs to the town hub
-    bool onIsland = false;
-    bool startedInTown = false;
-    std::int32_t townVisits = 0;      // arrivals in the town in this run (the bot's parity reads it)
-    std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
-    float runEndTime = 0.0f;          // renderTime when the run ended
-    std::vector<std::uint8_t> runAchievements;
-
-    // The hero fountain's panel: open, the abandon confirmation shown, the hero slot it acts for,
-    // its cursor and selected class, the menu presses handed on to its look editor, each slot's
-    // class change waiting for the next step command (64 + class, -1 none) and the presses the
-    // fountain test injects.
-    std::uint8_t fountainOpen = 0;
-    std::uint8_t fountainConfirmAbandon = 0;
-    std::int32_t fountainHero = 0;
-    std::int32_t fountainCursor = 0;
-    std::int32_t fountainClass = 0;
-    MenuNav fountainEditorInput{};
-    std::int32_t pendingHeroChange[kHeroSlots] = {-1, -1, -1, -1};
     FountainTestInput fountainTestInput{};
-    bool fountainPadHint = false;  // the panel's footer names the pad's buttons (a pad was used last)
-
-    // Town presence and chat.
-    std::vector<TownPlayer> townPlayers;
-    std::vector<ChatLine> chatLines;
-
-    // The white-out of the views after a launch into the clouds (drawing only), and the interface
-    // frame that last faded it.
-    float cloudWhiteout = 0.0f;
-    std::int32_t cloudWhiteoutFrame = -1;
-
-    // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
-    // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
-    // is exchanged whole with it.
-    QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
-    // The stage setup's world generator and prop scatter (empty stand-ins until they are plugged in).
-    StageWorldBuilder stageWorldBuilder;
-    // The minimap's smoothed centre (kept across worlds) and the map drawing's reused arrays.
-    glm::vec2 minimapCentre{0.0f, 0.0f};
-    bool minimapCentreSet = false;
-    MapScratch mapScratch;
-
-    std::vector<GroundMark> groundMarks;
-    engine::Model bridgeModel;  // 12 units long along its local z axis
-    engine::Model barrelModel;
-    engine::Model caveMouthModel;
-    engine::Model landmarkModels[8];
-    float caveDoorCooldown[kHeroSlots] = {};  // seconds before each hero may use a cave door again
-    float caveFade[kHeroSlots] = {};          // 1 after a cave door; each hero's view fades in from black
-    std::uint8_t graveNoticeShown = 0;        // the grave-rising notice was shown on this stage
-
-    // Prop drawing: the props drawn see-through this frame (kept to draw without allocating), and
-    // the view they fade for, set by the scene pass: fading is on only while it draws the local
-    // main view, never in a portal view or with the other world swapped in.
-    std::vector<FadedProp> fadedProps;
-    bool occlusionFadeOn = false;
-    bool drawingPortalView = false;
-    std::uint8_t portalViewSwapped = 0;
-    glm::vec3 viewFocus{0.0f};     // the point the camera looks at, by the hero
-    glm::vec3 viewEye{0.0f};       // the camera
-    glm::vec3 viewHeroHead{0.0f};  // the viewed hero's head
-
-    // Travel: the other world's entities, the world set aside, the waiting run and the portal.
-    RunStash portalEntities;
-    PortalWorld portalWorld_;
-    std::int32_t openGateIndex = -1;
-    std::int32_t waitGateIndex = -1;
-    std::int32_t townForStage = -1;
-    std::int32_t shopCacheStage = -1;
-    std::uint8_t runWaiting = 0;
-    RunStash runStash;
-    PortalTransition portalTransition;
-    std::int32_t portalTransitions = 0;  // transitions executed in this run
-    // The gate the waiting run was left by, its checksums, the town's goods kept between the
-    // visits of one stage, and the transition's own records.
-    glm::vec2 waitGatePosition{0.0f, 0.0f};
-    float waitGateYaw = 0.0f;
-    std::uint32_t stashChecksum = 0;
-    std::uint32_t returnChecksum = 0;
-    std::vector<ShopItem> shopCache;
-    std::int32_t portalWorldBuilds = 0;  // worlds built behind a transition portal
-    std::int32_t gateOpener = -1;        // the hero whose crossing took the party through a gate
-    glm::vec2 portalRipple{0.0f, 0.0f};  // where the crossing hero passed the surface
-    PortalEyeRecord portalEyeRecords[kHeroSlots];
-    float portalAssistPause[kHeroSlots] = {};  // the camera assist keeps out after a look by hand
-
-    // The run save and its resume.
-    RunSave runSave;
-    bool resuming = false;          // a saved run is being re-simulated
-    bool resumeFrameGuard = false;  // one fast-forward batch per frame
-    std::uint32_t resumeTargetSteps = 0;
-    std::uint32_t resumeExpectedHash = 0;
-    std::int32_t resumeStallCount = 0;
-    bool runSavable = false;
-    std::uint64_t lastRunSaveMs = 0;
-    std::string runSaveMessage;
-
-    // The transition portal's drawing.
-    engine::Portal transitionPortalRenderer;
-    engine::Model portalFrameModels[2];
-
-    float portalRippleAge = -1.0f;
-    float timeSincePortalTransition = 99.0f;
-    float portalArrivalFlash[kHeroSlots] = {};
-    float teleportFlash[kHeroSlots] = {};  // set by a teleport, faded by the world overlay
-    float portalEyeFlash = 0.0f;           // flash when the camera eye passes into or out of the portal world
 
     AutotestState autotest;
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 
-    ReplayRecorder replayRecorder;
-    ReplayPlayer replayPlayer;
-    Progress progressBackup;  // the user's progress while a replay plays
-    std::vector<ReplayListEntry> replayList;
-    std::string replayListError;
-    std::string replayToOpen;  // "--powtorka"
     bool replayDownloadTest = false;
-    bool quitAfterReplay = false;
     bool replayTestMode = false;
-    bool replayServerView = false;   // the replays screen shows the game server's replays
-    float replayListScroll = -1.0f;  // a scroll position for the replay list to take; -1 none
-    ReplayDownloadTestState replayDownloadState;
 
     TelemetryRun telemetry;
     bool sendTelemetry = false;
-
-    std::int32_t bossId = 0;
-    float bossMaxHp = 1.0f;        // the boss's health at spawn
-    float bossSpawnTime = 0.0f;    // runTime when the tracked boss spawned
-    float bossDamageTaken = 0.0f;  // dealt to the boss before its arena scaling, since the arena's last tick
-    bool bossRaged = false;
-    std::string noticeText;
-    float noticeTimer = 0.0f;
-    std::int32_t kills = 0;
-    std::int32_t nextEnemyId = 1;
-    std::int32_t nextWaveId = 1;  // only counts up; 0 is what an enemy no wave has hit remembers
-
-    engine::SpatialGrid enemyGrid;
-    std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
-    std::vector<int> enemyQueryList;
-    std::vector<EnemyBody> enemyBodies;  // beside the grid's points: radius and height at the last rebuild
-
-    // The spawn director, the squads and the graveyard risings.
-    float spawnTimer = 0.0f;         // to the next spawn pass
-    std::int32_t farEnemyCount = 0;  // counted far by the last cull, plus far ones added since
-    float squadTimer = 0.0f;         // to the next squad pass
-    float squadNoticeTimer = 8.0f;   // before another squad notice may show
-    std::vector<CoverSpot> coverSpots;
-    std::int32_t bossesSpawned = 0;  // stage bosses spawned in this run
-
-    // The run's random streams (seeded for every run from the run seed).
-    std::uint32_t runSeed = 0;
-    std::mt19937 spawnRng{1u};
-    std::mt19937 lootRng{2u};
-    std::mt19937 combatRng{3u};
-    std::mt19937 lifeRng{4u};
-
-    CameraTuning cameraTuning;
-    float renderTime = 0.0f;
-
-    // The frame and its world pass (game/ui/render/frame_render.cpp, camera.cpp, scene_pass*.cpp).
-    float renderAlpha = 0.0f;                            // interpolation factor of the frame being drawn
-    glm::vec2 heroDrawPos[kHeroSlots] = {};              // each hero's ground position between two steps
-    glm::vec4 viewRects[kHeroSlots] = {};                // x, y, w, h fractions of the render target
-    std::int32_t viewHeroes[kHeroSlots] = {0, 1, 2, 3};  // only the first view is drawn
-    glm::vec2 portalRippleCenter{0.5f, 0.5f};            // of the screen ripple (portalEyeFlash), in uv
-    std::uint8_t eyeBeyondPortal = 0;                    // the camera eye is beyond the live portal
-    // The menu cameras' blends: the sway of the wide shot and the dog and look-editor close-ups.
-    float menuSway = 1.0f;
-    float petZoom = 0.0f;
-    float petPreviewYaw = 0.0f;
-    float lookZoom = 0.0f;
-    float lookFaceZoom = 0.0f;
-    float lookFaceBlend = 0.0f;
-    float lookOrbitYaw = 0.0f;
-    std::int32_t lookHeadPart = 0;
-    float renderMs = 0.0f;
-    float renderMsAvg = 0.0f;
-    float cpuSubmitMs = 0.0f;
-    float gpuWaitMs = 0.0f;
-    glm::ivec2 frameSize{0, 0};
-    double trianglesDrawn = 0.0;
-    std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
-    std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
-    std::vector<engine::Instance> particleBatch;  // this view's particles, drawn with the 4 x 6 sphere
-    // The fire pass: its instancing of the smoke's quad, this view's instances, their sort keys
-    // (squared distance to the eye, index) and the instances in drawing order, and the frame
-    // clock the arcs and marks last aged by.
-    bool fireShaderLoaded = false;
-    engine::InstancedMesh fireInstanced;
-    std::vector<engine::Instance> fireInstances;
-    std::vector<std::pair<float, std::uint32_t>> fireSortKeys;
-    std::vector<engine::Instance> fireSorted;
-    float fireClock = 0.0f;
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)
@@ -1679,18 +1227,6 @@ public:
     bool dummyTestHeadless = false;
     bool islandTest = false;  // "--test-wyspy"
     bool islandTestHeadless = false;
-
-    // The town's drawing: the icon program and quad (built on first use; a failed build is not
-    // retried), the traders' clocks and greetings per view with their two bone palettes, and
-    // each hero's purchase card.
-    engine::Shader shopIconProgram;
-    engine::Mesh shopIconQuad;
-    bool shopIconFailed = false;
-    float traderClock[kTownViewSlots] = {};
-    TraderGreeting traderGreetings[kTownViewSlots][kTownTraderSlots];
-    std::vector<glm::mat4> traderIdleBones;
-    std::vector<glm::mat4> traderWaveBones;
-    ShopCardState shopCards[kHeroSlots];
 };
 
 }  // namespace game

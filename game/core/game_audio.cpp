@@ -28,40 +28,40 @@ struct Listener {
 // In a session every peer hears from its own hero; otherwise the joined hero nearest to the
 // sound listens, downed or not. Without a joined hero there is no listener.
 bool soundListener(const Game& game, float x, float z, Listener& out) {
-    const int slot = game.netMode != NetMode::None ? localPlayer(game.netMode, game.localSlot)
+    const int slot = game.netSession.netMode != NetMode::None ? localPlayer(game.netSession.netMode, game.netSession.localSlot)
                                                    : game.nearestHero(glm::vec2(x, z), false);
     if (slot < 0 || slot >= kHeroSlots) return false;
-    const HeroState& hero = game.heroes[slot];
-    out = {hero.position.x, hero.position.y, game.heroCameras[slot].yaw};
+    const HeroState& hero = game.sim.heroes[slot];
+    out = {hero.position.x, hero.position.y, game.frameState.heroCameras[slot].yaw};
     return true;
 }
 
 }  // namespace
 
 void Game::initAudio() {
-    std::fill(std::begin(sfxIds), std::end(sfxIds), -1);
-    trackSounds.assign(kRows, -1);
-    trackFailed.assign(kRows, false);
-    std::fill(std::begin(rememberedTrack), std::end(rememberedTrack), -1);
+    std::fill(std::begin(frameState.sfxIds), std::end(frameState.sfxIds), -1);
+    frameState.trackSounds.assign(kRows, -1);
+    frameState.trackFailed.assign(kRows, false);
+    std::fill(std::begin(frameState.rememberedTrack), std::end(frameState.rememberedTrack), -1);
     if (!audio.open()) return;
     char path[96];
     for (int id = 0; id < engine::kSfxCount; ++id) {
         std::snprintf(path, sizeof(path), "audio/sfx/%s.wav", engine::sfxFileName(id));
-        sfxIds[id] = audio.loadSound(path);
+        frameState.sfxIds[id] = audio.loadSound(path);
     }
     // The menu's track starts loading now; it plays once the menu asks for it.
     musicForCategory(engine::kMusicMenu);
 }
 
 void Game::playSfx(engine::SfxId id, float volume, float pitch) {
-    if (resuming) return;
+    if (runSaveState.resuming) return;
     const int index = static_cast<int>(id);
     if (index < 0 || index >= engine::kSfxCount) return;
-    audio.play(sfxIds[index], volume, pitch, 0.0f, 0.0f);
+    audio.play(frameState.sfxIds[index], volume, pitch, 0.0f, 0.0f);
 }
 
 void Game::playSfxAt(engine::SfxId id, float x, float z, float volume, float spread) {
-    if (resuming) return;
+    if (runSaveState.resuming) return;
     const int index = static_cast<int>(id);
     if (index < 0 || index >= engine::kSfxCount) return;
     float pan = 0.0f;
@@ -78,17 +78,17 @@ void Game::playSfxAt(engine::SfxId id, float x, float z, float volume, float spr
         }
     }
     // Drawn on every call, even without spread, so the sequence does not depend on the spread.
-    const float u = fxRandomUnit(fxRandom);
+    const float u = fxRandomUnit(frameState.fxRandom);
     const float pitch = u * 2.0f * spread - spread + 1.0f;
-    audio.play(sfxIds[index], volume, pitch, pan, 0.03f);
+    audio.play(frameState.sfxIds[index], volume, pitch, pan, 0.03f);
 }
 
 std::int32_t Game::loadMusicTrack(int row) {
     if (!audio.stream || !validRow(row)) return -1;
-    if (trackFailed.size() != static_cast<std::size_t>(kRows) || trackSounds.size() != static_cast<std::size_t>(kRows))
+    if (frameState.trackFailed.size() != static_cast<std::size_t>(kRows) || frameState.trackSounds.size() != static_cast<std::size_t>(kRows))
         return -1;  // before initAudio
-    if (trackFailed[row]) return -1;
-    const std::int32_t known = trackSounds[row];
+    if (frameState.trackFailed[row]) return -1;
+    const std::int32_t known = frameState.trackSounds[row];
     if (known >= 0 && known < static_cast<std::int32_t>(audio.sounds.size())) {
         const engine::Sound& entry = audio.sounds[known];
         if (!entry.samples.empty() || entry.loading) return known;
@@ -98,19 +98,19 @@ std::int32_t Game::loadMusicTrack(int row) {
     const std::int32_t id = audio.loadMusicAsync(path);
     if (id >= 0) {
         SDL_Log("Muzyka: wczytano %s", path);
-        trackSounds[row] = id;
+        frameState.trackSounds[row] = id;
         return id;
     }
-    trackFailed[row] = true;
-    for (std::int32_t& remembered : rememberedTrack)
+    frameState.trackFailed[row] = true;
+    for (std::int32_t& remembered : frameState.rememberedTrack)
         if (remembered == row) remembered = -1;
     return -1;
 }
 
 int Game::pickMusicTrack(int category) {
     if (!validCategory(category)) return -1;
-    const auto failed = [&](int row) { return static_cast<std::size_t>(row) < trackFailed.size() && trackFailed[row]; };
-    std::int32_t& remembered = rememberedTrack[category];
+    const auto failed = [&](int row) { return static_cast<std::size_t>(row) < frameState.trackFailed.size() && frameState.trackFailed[row]; };
+    std::int32_t& remembered = frameState.rememberedTrack[category];
     if (remembered >= 0 && validRow(remembered) && !failed(remembered)) return remembered;
     remembered = -1;
 
@@ -134,7 +134,7 @@ int Game::pickMusicTrack(int category) {
     if (category != engine::kMusicMenu && count >= 2) {
         // Weighted by rating; when every candidate is rated lowest, uniform among them.
         const int range = totalWeight > 0 ? totalWeight : count;
-        int n = static_cast<int>(fxRandomBelow(fxRandom, static_cast<std::uint32_t>(range)));
+        int n = static_cast<int>(fxRandomBelow(frameState.fxRandom, static_cast<std::uint32_t>(range)));
         for (int row = 0; row < kRows; ++row) {
             if (!(engine::soundtrackTrack(row).categories & bit) || failed(row)) continue;
             n -= totalWeight > 0 ? engine::musicRatingWeight(trackRating(row)) : 1;
@@ -156,7 +156,7 @@ std::int32_t Game::musicForCategory(int category) {
             const std::int32_t id = loadMusicTrack(row);
             if (id >= 0) return id;
             // With a stream every other -1 marks the row failed; anything else must not spin.
-            if (static_cast<std::size_t>(row) >= trackFailed.size() || !trackFailed[row]) return -1;
+            if (static_cast<std::size_t>(row) >= frameState.trackFailed.size() || !frameState.trackFailed[row]) return -1;
         }
         category = engine::musicCategoryFallback(category);
     }
@@ -167,24 +167,24 @@ void Game::switchMusic(std::int32_t sound, float fadeSeconds) {
     if (sound == audio.currentMusic) return;
     const std::int32_t former = audio.currentMusic;
     audio.playMusic(sound, fadeSeconds);
-    previousMusic = former;
+    frameState.previousMusic = former;
     // At most three tracks stay in memory: the new one, the one fading out and the menu's.
-    const int menuRow = rememberedTrack[engine::kMusicMenu];
+    const int menuRow = frameState.rememberedTrack[engine::kMusicMenu];
     const std::int32_t menuSound =
-        validRow(menuRow) && static_cast<std::size_t>(menuRow) < trackSounds.size() ? trackSounds[menuRow] : -1;
-    for (const std::int32_t id : trackSounds) {
-        if (id < 0 || id == sound || id == previousMusic || id == menuSound) continue;
+        validRow(menuRow) && static_cast<std::size_t>(menuRow) < frameState.trackSounds.size() ? frameState.trackSounds[menuRow] : -1;
+    for (const std::int32_t id : frameState.trackSounds) {
+        if (id < 0 || id == sound || id == frameState.previousMusic || id == menuSound) continue;
         audio.unload(id);
     }
 }
 
 void Game::playMusicCategory(int category, float fadeSeconds) {
-    if (category == engine::kMusicMenu && musicCategory != engine::kMusicMenu) {
+    if (category == engine::kMusicMenu && frameState.musicCategory != engine::kMusicMenu) {
         // Back in the menu: every new run chooses its tracks afresh.
-        std::fill(std::begin(rememberedTrack), std::end(rememberedTrack), -1);
+        std::fill(std::begin(frameState.rememberedTrack), std::end(frameState.rememberedTrack), -1);
     }
-    musicCategory = static_cast<std::uint8_t>(category);
-    if (resuming) return;
+    frameState.musicCategory = static_cast<std::uint8_t>(category);
+    if (runSaveState.resuming) return;
     const int pinned = pinnedTrackIndex();
     if (pinned >= 0 && category != engine::kMusicMenu) {
         const std::int32_t id = loadMusicTrack(pinned);
@@ -205,13 +205,13 @@ void Game::playSoundtrackTrack(int row) {
             return;
         }
     }
-    if (resuming) return;
+    if (runSaveState.resuming) return;
     // Unpinned, or the pinned row cannot be read: the pinned track if it plays, else the
     // current category's own choice.
     std::int32_t id = -1;
     const int pinned = pinnedTrackIndex();
-    if (pinned >= 0 && musicCategory != engine::kMusicMenu) id = loadMusicTrack(pinned);
-    if (id < 0) id = musicForCategory(musicCategory);
+    if (pinned >= 0 && frameState.musicCategory != engine::kMusicMenu) id = loadMusicTrack(pinned);
+    if (id < 0) id = musicForCategory(frameState.musicCategory);
     switchMusic(id, 1.0f);
 }
 
@@ -230,12 +230,12 @@ void Game::setTrackRating(int row, int rating) {
         progress.settings.musicRatings.erase(name);
     else
         progress.settings.musicRatings[name] = rating;
-    rememberedTrack[engine::kMusicMenu] = -1;  // only the menu's choice is redone
+    frameState.rememberedTrack[engine::kMusicMenu] = -1;  // only the menu's choice is redone
 }
 
 bool Game::isTrackPlaying(int row) const {
-    if (!validRow(row) || static_cast<std::size_t>(row) >= trackSounds.size()) return false;
-    const std::int32_t id = trackSounds[row];
+    if (!validRow(row) || static_cast<std::size_t>(row) >= frameState.trackSounds.size()) return false;
+    const std::int32_t id = frameState.trackSounds[row];
     return id >= 0 && id < static_cast<std::int32_t>(audio.sounds.size()) && id == audio.currentMusic;
 }
 
@@ -248,16 +248,16 @@ int Game::pinnedTrackIndex() const {
 }
 
 int Game::areaTheme() const {
-    if (inTown) return engine::kMusicTown;
-    if (finalStage) return engine::kMusicLair;
-    if (stage == 1) return engine::kMusicGraveyard;
-    if (stage == 2) return engine::kMusicScorchedFrontier;
+    if (sim.world.inTown) return engine::kMusicTown;
+    if (sim.world.finalStage) return engine::kMusicLair;
+    if (sim.world.stage == 1) return engine::kMusicGraveyard;
+    if (sim.world.stage == 2) return engine::kMusicScorchedFrontier;
     return engine::kMusicStage3;
 }
 
 int Game::bossMusicCategory() const {
-    if (finalStage) return engine::kMusicLair;
-    if (stage == 2) return engine::kMusicAshLord;
+    if (sim.world.finalStage) return engine::kMusicLair;
+    if (sim.world.stage == 2) return engine::kMusicAshLord;
     return engine::kMusicNecromancer;
 }
 

@@ -41,7 +41,7 @@ void clearForChat(engine::Input& in) {
 
 void Game::frameUpdate(engine::Input& input, float dt) {
     std::memcpy(static_cast<void*>(&frameInput), static_cast<const void*>(&input), kInputBlockBytes);
-    if (chatOpen) clearForChat(frameInput);
+    if (menus.chatOpen) clearForChat(frameInput);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
     fountainPanelInput();
 
@@ -49,27 +49,27 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     advanceCaveFade(*this, dt);
 
     // A resume re-simulates one batch per frame at most.
-    if (resuming) resumeFrameGuard = false;
+    if (runSaveState.resuming) runSaveState.resumeFrameGuard = false;
 
     // Leaving play ends the recording as an aborted run.
-    if (replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
+    if (replays.replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
     autosaveRun();
-    if (replayPlayer.playing && (replayPlayer.exitRequested || (replayPlayer.checkMode && replayPlayer.ended)))
+    if (replays.replayPlayer.playing && (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();
 
-    if ((netMode == NetMode::Host || netMode == NetMode::Client) && screen == Screen::InRun) sessionTime += dt;
-    if (stopStepping) netStallTime += dt;
+    if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) netSession.sessionTime += dt;
+    if (netSession.stopStepping) netSession.netStallTime += dt;
 
     // Presses are latched until a step takes them, so a press in a frame without a step is kept.
-    const int p = localPlayer(netMode, localSlot);
+    const int p = localPlayer(netSession.netMode, netSession.localSlot);
     if (frameInput.jumpPressed) jumpPressed[p] = 1;
     if (frameInput.use) usePressed[p] = 1;
     if (frameInput.ability) abilityPressed[p] = 1;
-    if (frameInput.view && screen == Screen::InRun) heroCameras[p].topView = heroCameras[p].topView ? 0 : 1;
+    if (frameInput.view && screen == Screen::InRun) frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
 
-    if (simMode == SimMode::Running && screen == Screen::InRun && !replayPlayer.playing) {
+    if (sim.simMode == SimMode::Running && screen == Screen::InRun && !replays.replayPlayer.playing) {
         const float s = progress.settings.mouseSensitivity;
-        HeroCamera& camera = heroCameras[p];
+        HeroCamera& camera = frameState.heroCameras[p];
         camera.yaw += s * frameInput.lookYaw;
         camera.pitch = std::clamp(camera.pitch + s * frameInput.lookPitch, -0.15f, 1.35f);
         portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
@@ -77,7 +77,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // The download test belongs to the online update, which comes with online play; until then
     // the frame update drives it.
-    if (replayDownloadTest && !replayPlayer.playing) runReplayDownloadTest();
+    if (replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
     if (autotest.active) autotestFrame(dt);
 }
 

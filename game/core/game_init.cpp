@@ -29,64 +29,64 @@ void releaseGpuResources(Game& game) {
     // The enemies' head parts share the kinds' baked textures and the look models: first.
     releaseLookAssets(game);
     for (int set = 0; set < 2; ++set) {
-        EnemyModelSet& enemySet = game.enemyModelSets[set];
+        EnemyModelSet& enemySet = game.gpu.enemyModelSets[set];
         for (int kind = 0; kind < kEnemyKindCount; ++kind) {
             enemySet.instancers[kind].destroy();
             enemySet.models[kind].destroy();
         }
-        game.enemyModelsLoaded[set] = false;
-        for (HeroModelSet& hero : game.heroModelSets[set]) hero.model.destroy();
-        game.heroModelsLoaded[set] = false;
+        game.gpu.enemyModelsLoaded[set] = false;
+        for (HeroModelSet& hero : game.gpu.heroModelSets[set]) hero.model.destroy();
+        game.gpu.heroModelsLoaded[set] = false;
     }
-    for (engine::Texture& mask : game.heroMasks) mask.destroy();
-    for (auto& icon : game.lookIcons) icon.second.destroy();
-    game.lookIcons.clear();
+    for (engine::Texture& mask : game.gpu.heroMasks) mask.destroy();
+    for (auto& icon : game.gpu.lookIcons) icon.second.destroy();
+    game.gpu.lookIcons.clear();
 
-    for (DogModel& dog : game.dogModels) {
+    for (DogModel& dog : game.gpu.dogModels) {
         dog.model.destroy();
         dog.loaded = false;
     }
-    for (TraderModel& trader : game.traderModels) {
+    for (TraderModel& trader : game.gpu.traderModels) {
         trader.model.destroy();
         trader.loaded = false;
     }
-    game.shopIconProgram.destroy();
-    game.shopIconQuad.destroy();
-    for (engine::Model& model : game.propModels) model.destroy();
-    for (engine::Model& model : game.shrineModels) model.destroy();
-    game.teleporterModel.destroy();
-    game.bridgeModel.destroy();
-    game.barrelModel.destroy();
-    game.caveMouthModel.destroy();
-    for (engine::Model& model : game.landmarkModels) model.destroy();
-    for (engine::Model& model : game.portalFrameModels) model.destroy();
+    game.gpu.shopIconProgram.destroy();
+    game.gpu.shopIconQuad.destroy();
+    for (engine::Model& model : game.gpu.propModels) model.destroy();
+    for (engine::Model& model : game.gpu.shrineModels) model.destroy();
+    game.gpu.teleporterModel.destroy();
+    game.gpu.bridgeModel.destroy();
+    game.gpu.barrelModel.destroy();
+    game.gpu.caveMouthModel.destroy();
+    for (engine::Model& model : game.gpu.landmarkModels) model.destroy();
+    for (engine::Model& model : game.gpu.portalFrameModels) model.destroy();
 
     // Instancing before the meshes whose buffers it draws.
-    game.sphereInstanced.destroy();
-    game.smallSphereInstanced.destroy();
-    game.discInstanced.destroy();
-    game.fireInstanced.destroy();  // before the smoke's quad it draws
-    game.fireShaderLoaded = false;
+    game.gpu.sphereInstanced.destroy();
+    game.gpu.smallSphereInstanced.destroy();
+    game.gpu.discInstanced.destroy();
+    game.gpu.fireInstanced.destroy();  // before the smoke's quad it draws
+    game.gpu.fireShaderLoaded = false;
     releaseSmokeAndTornado(game);
     releaseWorldDrawing(game);
 
-    for (engine::Texture& texture : game.groundTextures) texture.destroy();
-    if (game.groundRender) releaseGroundRender(*game.groundRender);
-    if (game.portalWorld_.ground) releaseGroundRender(*game.portalWorld_.ground);
-    releaseCaveDecor(game.caveDecor);
-    releaseCaveDecor(game.portalWorld_.caveDecor);
+    for (engine::Texture& texture : game.gpu.groundTextures) texture.destroy();
+    if (game.gpu.groundRender) releaseGroundRender(*game.gpu.groundRender);
+    if (game.sim.portalWorld_.ground) releaseGroundRender(*game.sim.portalWorld_.ground);
+    releaseCaveDecor(game.sim.world.caveDecor);
+    releaseCaveDecor(game.sim.portalWorld_.world.caveDecor);
 
-    game.post.destroy();
-    game.transitionPortalRenderer.destroy();
-    game.portalViewRenderer.destroy();
-    for (engine::Framebuffer& target : game.portalViewTargets) target.destroy();
-    game.transitionViewTarget.destroy();
+    game.gpu.post.destroy();
+    game.gpu.transitionPortalRenderer.destroy();
+    game.gpu.portalViewRenderer.destroy();
+    for (engine::Framebuffer& target : game.gpu.portalViewTargets) target.destroy();
+    game.gpu.transitionViewTarget.destroy();
 
-    game.cliffMesh.destroy();
-    for (engine::Mesh& mesh : game.floatingIsleMeshes) mesh.destroy();
-    for (engine::Mesh& mesh : game.isleCliffMeshes) mesh.destroy();
+    game.gpu.cliffMesh.destroy();
+    for (engine::Mesh& mesh : game.gpu.floatingIsleMeshes) mesh.destroy();
+    for (engine::Mesh& mesh : game.gpu.isleCliffMeshes) mesh.destroy();
 
-    game.uiAtlases.destroy();
+    game.gpu.uiAtlases.destroy();
 }
 
 }  // namespace
@@ -99,18 +99,18 @@ bool Game::loadShaders() {
         const char* defines;
     };
     const Program programs[] = {
-        {&shaders.basic, "shaders/basic.vert", "shaders/basic.frag", ""},
-        {&shaders.skinned, "shaders/skinned.vert", "shaders/basic.frag", ""},
-        {&shaders.skinnedLookCut, "shaders/skinned.vert", "shaders/basic.frag", "#define LOOK_CUT 1\n"},
-        {&shaders.instanced, "shaders/instanced.vert", "shaders/basic.frag", ""},
-        {&shaders.skinnedInstanced, "shaders/skinned_instanced.vert", "shaders/basic.frag", ""},
-        {&shaders.instancedModel, "shaders/instanced_model.vert", "shaders/basic.frag", ""},
-        {&shaders.sky, "shaders/sky.vert", "shaders/sky.frag", ""},
-        {&shaders.islandCut, "shaders/basic.vert", "shaders/basic.frag", "#define ISLAND_CUT 1\n"},
+        {&gpu.shaders.basic, "shaders/basic.vert", "shaders/basic.frag", ""},
+        {&gpu.shaders.skinned, "shaders/skinned.vert", "shaders/basic.frag", ""},
+        {&gpu.shaders.skinnedLookCut, "shaders/skinned.vert", "shaders/basic.frag", "#define LOOK_CUT 1\n"},
+        {&gpu.shaders.instanced, "shaders/instanced.vert", "shaders/basic.frag", ""},
+        {&gpu.shaders.skinnedInstanced, "shaders/skinned_instanced.vert", "shaders/basic.frag", ""},
+        {&gpu.shaders.instancedModel, "shaders/instanced_model.vert", "shaders/basic.frag", ""},
+        {&gpu.shaders.sky, "shaders/sky.vert", "shaders/sky.frag", ""},
+        {&gpu.shaders.islandCut, "shaders/basic.vert", "shaders/basic.frag", "#define ISLAND_CUT 1\n"},
     };
     for (const Program& p : programs)
         if (!p.shader->load(p.vertex, p.fragment, p.defines)) return false;
-    shaders.activeSkinned = &shaders.skinned;
+    gpu.shaders.activeSkinned = &gpu.shaders.skinned;
     return true;
 }
 
@@ -123,7 +123,7 @@ bool Game::init() {
     };
 
     if (!loadShaders()) return fail();
-    glGenVertexArrays(1, &skyVao);
+    glGenVertexArrays(1, &gpu.skyVao);
 
     if (!loadHeroModels(0) || !loadEnemyModels(0)) return fail();
 
@@ -134,57 +134,57 @@ bool Game::init() {
     loadTornadoShader();
     loadSmokeShader();
     loadFireShader();  // after the smoke, whose quad it shares
-    loadDogModels(dogModels);
+    loadDogModels(gpu.dogModels);
 
-    if (!post.loadShaders()) return fail();
-    post.bloomStrength = 1.1f;
+    if (!gpu.post.loadShaders()) return fail();
+    gpu.post.bloomStrength = 1.1f;
 
     initAudio();
 
     createShapeMeshes();
 
-    for (TerrainPatch& patch : groundRender->viewPatches) patch.createHeightTexture();
-    for (TerrainPatch& patch : groundRender->portalPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : gpu.groundRender->viewPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : gpu.groundRender->portalPatches) patch.createHeightTexture();
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    loadGroundTextures(groundTextures);
-    groundRender->foliage.buildMeshes();
+    loadGroundTextures(gpu.groundTextures);
+    gpu.groundRender->foliage.buildMeshes();
 
     // The world seen through portals gets its own ground renderer.
-    if (portalWorld_.ground) releaseGroundRender(*portalWorld_.ground);
-    destroyGroundRender(portalWorld_.ground);
-    portalWorld_.ground = std::make_unique<GroundRender>();
-    createGroundRenderGpu(*portalWorld_.ground);
+    if (sim.portalWorld_.ground) releaseGroundRender(*sim.portalWorld_.ground);
+    destroyGroundRender(sim.portalWorld_.ground);
+    sim.portalWorld_.ground = std::make_unique<GroundRender>();
+    createGroundRenderGpu(*sim.portalWorld_.ground);
 
-    if (!transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
-    portalViewRenderer.loadShader();
+    if (!gpu.transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
+    gpu.portalViewRenderer.loadShader();
 
     // The step never grows these within their caps.
-    for (std::vector<engine::Instance>& list : kindInstances[0]) list.reserve(5000);
-    sphereBatch.reserve(5000);
-    enemies.reserve(kMaxEnemies);
-    playerProjectiles.reserve(3000);
-    enemyProjectiles.reserve(400);
-    bossHazards.reserve(96);
-    xpGems.reserve(1500);
-    corpses.reserve(150);
-    combatEffects.reserve(256);
-    fireZones.reserve(64);
-    enemyQueryList.reserve(5000);
+    for (std::vector<engine::Instance>& list : frameState.kindInstances[0]) list.reserve(5000);
+    frameState.sphereBatch.reserve(5000);
+    sim.enemies.reserve(kMaxEnemies);
+    sim.playerProjectiles.reserve(3000);
+    sim.enemyProjectiles.reserve(400);
+    sim.bossHazards.reserve(96);
+    sim.xpGems.reserve(1500);
+    sim.corpses.reserve(150);
+    sim.combatEffects.reserve(256);
+    sim.fireZones.reserve(64);
+    sim.enemyQueryList.reserve(5000);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
 
     progress.load();  // a missing file leaves the defaults
-    if (graphicsLevel >= 0) progress.settings.applyGraphicsPreset(graphicsLevel);
-    if (languageOverride >= 0) progress.settings.language = languageOverride;
+    if (menus.graphicsLevel >= 0) progress.settings.applyGraphicsPreset(menus.graphicsLevel);
+    if (menus.languageOverride >= 0) progress.settings.language = menus.languageOverride;
 
     loadFonts();
-    uiAtlases.load();
+    gpu.uiAtlases.load();
     applySettings();
 
-    for (std::uint8_t& heroClass : heroClasses) heroClass = 0;
+    for (std::uint8_t& heroClass : sim.heroClasses) heroClass = 0;
     setScreen(Screen::Title);
     openReplayAtStart(*this);  // "--powtorka"
     return true;
@@ -195,10 +195,10 @@ void Game::shutdown() {
     progress.save();
 
     // A run still being re-simulated has no report of its own.
-    if (resuming) telemetry = TelemetryRun{};
+    if (runSaveState.resuming) telemetry = TelemetryRun{};
     // A run that can be continued is saved instead of ended: no replay and no report for it.
     if (canSaveRun() && saveRun()) {
-        replayRecorder = ReplayRecorder{};
+        replays.replayRecorder = ReplayRecorder{};
         telemetry = TelemetryRun{};
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
@@ -209,16 +209,16 @@ void Game::shutdown() {
 
     // The textures of both ground renderers, the current world's first; their meshes go with
     // the rest of the GPU objects below.
-    for (GroundRender* ground : {groundRender.get(), portalWorld_.ground.get()}) {
+    for (GroundRender* ground : {gpu.groundRender.get(), sim.portalWorld_.ground.get()}) {
         if (!ground) continue;
         for (TerrainPatch& patch : ground->viewPatches) patch.destroyHeightTexture();
         for (TerrainPatch& patch : ground->portalPatches) patch.destroyHeightTexture();
         ground->destroyMask();
     }
 
-    if (skyVao != 0) {
-        glDeleteVertexArrays(1, &skyVao);
-        skyVao = 0;
+    if (gpu.skyVao != 0) {
+        glDeleteVertexArrays(1, &gpu.skyVao);
+        gpu.skyVao = 0;
     }
 
     releaseGpuResources(*this);
@@ -226,15 +226,15 @@ void Game::shutdown() {
 
 // The shared shapes (spheres, cube, discs, the flat ground quad) and their instanced batches.
 void Game::createShapeMeshes() {
-    shapeMeshes[0].makeSphere(12, 18);
-    shapeMeshes[1].makeSphere(4, 6);
-    shapeMeshes[2].makeCube(1.0f);
-    shapeMeshes[3].makeDisc(24, 1);
-    shapeMeshes[4].makeDisc(32, 6);
-    shapeMeshes[5].makeGroundQuad();
-    sphereInstanced.create(shapeMeshes[0]);
-    smallSphereInstanced.create(shapeMeshes[1]);
-    discInstanced.create(shapeMeshes[3]);
+    gpu.shapeMeshes[0].makeSphere(12, 18);
+    gpu.shapeMeshes[1].makeSphere(4, 6);
+    gpu.shapeMeshes[2].makeCube(1.0f);
+    gpu.shapeMeshes[3].makeDisc(24, 1);
+    gpu.shapeMeshes[4].makeDisc(32, 6);
+    gpu.shapeMeshes[5].makeGroundQuad();
+    gpu.sphereInstanced.create(gpu.shapeMeshes[0]);
+    gpu.smallSphereInstanced.create(gpu.shapeMeshes[1]);
+    gpu.discInstanced.create(gpu.shapeMeshes[3]);
 }
 
 }  // namespace game

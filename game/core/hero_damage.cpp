@@ -46,7 +46,7 @@ bool isBoss(std::uint8_t kind) {
 
 void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail) {
     if (h < 0 || h >= kHeroSlots) return;
-    HeroState& hero = heroes[h];
+    HeroState& hero = sim.heroes[h];
     if (!hero.joined || hero.down || hero.invulnerable > 0.0f || heroesInvulnerable || stressMode) return;
     // Only the knock-down record of the telemetry reads what dealt the hit.
     static_cast<void>(cause);
@@ -69,29 +69,29 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     // Soft cap on bursts: the window of recent damage drains at 35 % of maximum health per
     // second, and whatever a hit adds beyond the room left counts a quarter.
     const float c = hero.maxHp * 0.35f;
-    const float elapsed = std::max(runTime - hero.lastHitTime, 0.0f);
+    const float elapsed = std::max(sim.runTime - hero.lastHitTime, 0.0f);
     const float d = std::max(hero.recentDamage - elapsed * c, 0.0f);
     const float cap = std::max(c - d, 0.0f);
     if (x > cap) x = (x - cap) * 0.25f + cap;
     hero.recentDamage = x + d;
     hero.hp = hero.hp - x;
-    hero.lastHitTime = runTime;
+    hero.lastHitTime = sim.runTime;
 
     if (autotest.active != 0 && h == 0) {
         AutotestState& a = autotest;
         a.damageTaken += static_cast<double>(x);
-        a.recentHitTimes[a.recentHitIndex] = runTime;
+        a.recentHitTimes[a.recentHitIndex] = sim.runTime;
         a.recentHitDamage[a.recentHitIndex] = x;
         a.recentHitIndex = (a.recentHitIndex + 1) % kAutotestHitRing;
         float burst = 0.0f;
         for (int i = 0; i < kAutotestHitRing; ++i) {
-            const float age = runTime - a.recentHitTimes[i];
+            const float age = sim.runTime - a.recentHitTimes[i];
             if (a.recentHitDamage[i] > 0.0f && age >= 0.0f && age <= 1.0f) burst += a.recentHitDamage[i];
         }
         const float health = std::max(hero.maxHp, 1.0f);
         a.worstBurst = std::max(a.worstBurst, burst / health);
         a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
-        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", runTime, stage, hero.level, x);
+        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", sim.runTime, sim.world.stage, hero.level, x);
     }
 
     hero.invulnerable = 0.5f;
@@ -99,10 +99,10 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     // The telemetry's knock-down record joins here with the telemetry.
 
     addCameraShake(h, 0.45f);
-    heroCameras[h].hurtFlash = 1.0f;
-    hitStop = std::max(0.05f, hitStop);
+    frameState.heroCameras[h].hurtFlash = 1.0f;
+    sim.hitStop = std::max(0.05f, sim.hitStop);
     addFloatingNumber(hero.position, 2.0f, x, 2, 0);
-    const float u = fxRandomUnit(fxRandom);
+    const float u = fxRandomUnit(frameState.fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 
     if (hero.hp > 0.0f || phoenixRevive(h)) return;
@@ -113,13 +113,13 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     hero.downTime = 0.0f;
     hero.respawnPoint = respawnPoint(h);
 
-    if (simMode == SimMode::RunOver) return;
+    if (sim.simMode == SimMode::RunOver) return;
     bool anyoneLeft = false;
-    for (const HeroState& other : heroes) {
+    for (const HeroState& other : sim.heroes) {
         if (other.joined && (!other.down || other.lives >= 1)) anyoneLeft = true;
     }
     if (!anyoneLeft) {
-        simMode = SimMode::RunOver;
+        sim.simMode = SimMode::RunOver;
         playMusicCategory(engine::kMusicMenu, 2.0f);
         endRun();
         return;
@@ -132,18 +132,18 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     } else {
         text = "Gracz padł bez zapasowego życia! Zbierzcie dla niego życie";
     }
-    setNotice(noticeText, engine::tr(text), 111);
-    noticeTimer = 3.0f;
+    setNotice(frameState.noticeText, engine::tr(text), 111);
+    frameState.noticeTimer = 3.0f;
 }
 
 bool Game::phoenixRevive(int h) {
     if (h < 0 || h >= kHeroSlots) return false;
-    HeroState& hero = heroes[h];
+    HeroState& hero = sim.heroes[h];
     if (hero.items[item::PhoenixHeart] < 1) return false;
     hero.items[item::PhoenixHeart] -= 1;
     hero.invulnerable = 2.5f;
     hero.hp = hero.maxHp * 0.5f;
-    itemFlash[h][item::PhoenixHeart] = 1.0f;
+    frameState.itemFlash[h][item::PhoenixHeart] = 1.0f;
     spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
                    8.0f, 0.25f);
     PendingBlast blast;
@@ -157,18 +157,18 @@ bool Game::phoenixRevive(int h) {
     blast.detonates = false;
     blast.weapon = -1;
     blast.burnTime = 0.0f;
-    pendingBlasts.push_back(blast);
+    sim.pendingBlasts.push_back(blast);
     showNotice("Serce feniksa!");
     return true;
 }
 
 glm::vec2 Game::respawnPoint(int p) const {
     if (p < 0 || p >= kHeroSlots) return glm::vec2(0.0f, 0.0f);
-    glm::vec2 centre = heroes[p].position;
+    glm::vec2 centre = sim.heroes[p].position;
     float r = 9.0f;
     const std::int32_t n = nearestHero(centre, true);
     if (n >= 0 && n != p) {
-        centre = heroes[n].position;
+        centre = sim.heroes[n].position;
         r = 4.5f;
     }
     glm::vec2 best = centre;
@@ -180,7 +180,7 @@ glm::vec2 Game::respawnPoint(int p) const {
         glm::vec2 candidate(centre.x + r * c, centre.y + r * s);
         keepInWalkable(candidate, 5.0f);
         int count = 0;
-        for (const EnemyState& e : enemies) {
+        for (const EnemyState& e : sim.enemies) {
             if (e.hp <= 0.0f) continue;
             const float dx = e.position.x - candidate.x;
             const float dz = e.position.y - candidate.y;
@@ -196,7 +196,7 @@ glm::vec2 Game::respawnPoint(int p) const {
 
 void Game::respawnHero(int p) {
     if (p < 0 || p >= kHeroSlots) return;
-    HeroState& hero = heroes[p];
+    HeroState& hero = sim.heroes[p];
     hero.lives -= 1;
     if (telemetry.open) telemetry.players[p].respawns += 1;
     // The telemetry's "odrodzenie" event joins the counter here once the report is written.
@@ -216,7 +216,7 @@ void Game::respawnHero(int p) {
     hero.grounded = false;
 
     // Room to land: ordinary enemies close by are pushed out to 7 m.
-    for (EnemyState& e : enemies) {
+    for (EnemyState& e : sim.enemies) {
         if (isBoss(e.kind)) continue;
         const float dx = e.position.x - hero.position.x;
         const float dz = e.position.y - hero.position.y;
@@ -228,7 +228,7 @@ void Game::respawnHero(int p) {
         e.position.y += (7.0f - dist) * dir.y;
     }
 
-    if (combatEffects.size() < kCombatEffectCap) {
+    if (sim.combatEffects.size() < kCombatEffectCap) {
         CombatEffect ring;
         ring.from = hero.position;
         ring.to = hero.position;
@@ -237,12 +237,12 @@ void Game::respawnHero(int p) {
         ring.size = 7.0f;
         ring.kind = kRingEffect;
         ring.angle = 0.0f;
-        combatEffects.push_back(ring);
+        sim.combatEffects.push_back(ring);
     }
     spawnParticles(glm::vec3(hero.position.x, ground + 1.0f, hero.position.y), 36, glm::vec3(1.0f, 0.85f, 0.45f), 9.0f,
                    0.3f);
     playSfx(engine::SfxId::Teleport, 0.8f, 1.2f);
-    heroCameras[p].focus = glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y);
+    frameState.heroCameras[p].focus = glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y);
 
     char line[256];
     if (joinedHeroCount() < 2) {
@@ -250,8 +250,8 @@ void Game::respawnHero(int p) {
     } else {
         std::snprintf(line, sizeof(line), engine::tr("Gracz %d wraca do walki! Zostało żyć: %d"), p + 1, hero.lives);
     }
-    setNotice(noticeText, line, 95);
-    noticeTimer = 3.0f;
+    setNotice(frameState.noticeText, line, 95);
+    frameState.noticeTimer = 3.0f;
 }
 
 }  // namespace game

@@ -42,12 +42,12 @@ void clampHorizontalSpeed(HeroState& hero, float softLimit, float limit) {
     scaleTo(hero.velocity, s, std::min(std::max(s, softLimit), limit));
 }
 
-float Game::groundHeight(glm::vec2 point) const { return terrain.height(point, false); }
+float Game::groundHeight(glm::vec2 point) const { return sim.world.terrain.height(point, false); }
 
 void Game::moveHero(int index, const InputCommand& command, float dt) {
     if (index < 0 || index >= kHeroSlots) return;
-    HeroState& h = heroes[index];
-    const MovementTuning& tune = movement;
+    HeroState& h = sim.heroes[index];
+    const MovementTuning& tune = sim.movement;
 
     h.prevPosition = h.position;
     h.prevHeight = h.height;
@@ -126,7 +126,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         const float k = std::max(1.0f - dt * tune.slideFriction, 0.0f);
         h.velocity = h.velocity * k;
         // The slope pulls the slide downhill.
-        const glm::vec3 n = terrain.normal(h.position);
+        const glm::vec3 n = sim.world.terrain.normal(h.position);
         h.velocity.x += n.x * tune.gravity * dt;
         h.velocity.y += n.z * tune.gravity * dt;
         const float q = tune.airControl * 0.3f * dt;

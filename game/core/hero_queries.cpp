@@ -11,7 +11,7 @@ std::int32_t Game::nearestHero(glm::vec2 q, bool livingOnly) const {
     bool choiceSame = false;
     float choiceDistance = 0.0f;
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& hero = heroes[p];
+        const HeroState& hero = sim.heroes[p];
         if (!hero.joined || (livingOnly && hero.down)) continue;
         const bool same = caveNumberAt(hero.position) == zone;
         const float dx = hero.position.x - q.x;
@@ -30,16 +30,16 @@ std::int32_t Game::randomLivingHero() {
     std::int32_t candidates[kHeroSlots];
     std::int32_t count = 0;
     for (int p = 0; p < kHeroSlots; ++p) {
-        if (heroes[p].joined && !heroes[p].down && caveNumberAt(heroes[p].position) == 0) candidates[count++] = p;
+        if (sim.heroes[p].joined && !sim.heroes[p].down && caveNumberAt(sim.heroes[p].position) == 0) candidates[count++] = p;
     }
     if (count == 0) {
         for (int p = 0; p < kHeroSlots; ++p) {
-            if (heroes[p].joined && !heroes[p].down) candidates[count++] = p;
+            if (sim.heroes[p].joined && !sim.heroes[p].down) candidates[count++] = p;
         }
     }
     // Nobody to choose: no draw, and the caller learns that there is no one.
     if (count == 0) return -1;
-    const std::uint32_t raw = static_cast<std::uint32_t>(spawnRng());
+    const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
     return candidates[raw % static_cast<std::uint32_t>(count)];
 }
 
@@ -48,7 +48,7 @@ InputCommand Game::takeHeroInput(int p) {
     if (p < 0 || p >= kHeroSlots) return command;
     command.moveX = frameInput.move.x;
     command.moveY = frameInput.move.y;
-    command.aimAngle = heroCameras[p].yaw;
+    command.aimAngle = frameState.heroCameras[p].yaw;
     command.set(CommandButton::JumpPressed, jumpPressed[p] != 0);
     command.set(CommandButton::JumpHeld, frameInput.jumpHeld);
     command.set(CommandButton::SlideHeld, frameInput.slideHeld);

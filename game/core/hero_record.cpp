@@ -78,7 +78,7 @@ constexpr float kCameraFocusHeight = 1.4f;
 
 void Game::spawnHero(int slot) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    if (heroes[slot].joined) return;
+    if (sim.heroes[slot].joined) return;
 
     // The hero it will stand beside is looked for before the slot joins: a joined slot would find
     // itself at the origin and a hero joining in the middle of a run would stand there alone.
@@ -86,12 +86,12 @@ void Game::spawnHero(int slot) {
     const bool besideOther = nearest >= 0 && nearest != slot;
 
     recordHeroJoin(slot);
-    heroes[slot] = HeroState{};
-    HeroState& hero = heroes[slot];
+    sim.heroes[slot] = HeroState{};
+    HeroState& hero = sim.heroes[slot];
     hero.joined = true;
     // The class comes from the menus, a peer or a replay header; a value outside the table would
     // index every per-class list out of range, so it falls back to the first class on every peer.
-    std::uint8_t heroClass = heroClasses[slot];
+    std::uint8_t heroClass = sim.heroClasses[slot];
     if (heroClass >= kHeroClassCount) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Bohater %d: nieznana klasa %d", slot, heroClass);
         heroClass = 0;
@@ -103,7 +103,7 @@ void Game::spawnHero(int slot) {
     // the same way on every peer, so no slot starts with more than the talents can give.
     std::int32_t level[Progress::kTalentCount];
     for (int i = 0; i < Progress::kTalentCount; ++i) {
-        const std::int32_t raw = netMode != NetMode::None ? netTalents[slot][i] : progress.talents[i];
+        const std::int32_t raw = netSession.netMode != NetMode::None ? netSession.netTalents[slot][i] : progress.talents[i];
         level[i] = std::clamp(raw, 0, progress_keys::kTalentMaxLevels[i]);
     }
     const auto f = [&level](int i) { return static_cast<float>(level[i]); };
@@ -117,15 +117,15 @@ void Game::spawnHero(int slot) {
 
     hero.weapons[info.startWeapon] = WeaponSlot{1, false, 0.5f};
 
-    if (besideOther) hero.position = heroes[nearest].position + glm::vec2(kJoinOffset, 0.0f);
+    if (besideOther) hero.position = sim.heroes[nearest].position + glm::vec2(kJoinOffset, 0.0f);
     hero.prevPosition = hero.position;
     hero.height = groundHeight(hero.position);
     hero.prevHeight = hero.height;
 
-    HeroCamera& camera = heroCameras[slot];
+    HeroCamera& camera = frameState.heroCameras[slot];
     if (besideOther) {
-        camera.yaw = heroCameras[nearest].yaw;
-        camera.topView = heroCameras[nearest].topView;
+        camera.yaw = frameState.heroCameras[nearest].yaw;
+        camera.topView = frameState.heroCameras[nearest].topView;
     }
     camera.focus = glm::vec3(hero.position.x, hero.height + kCameraFocusHeight, hero.position.y);
     // The hero's dog and its perks' bonuses come last.

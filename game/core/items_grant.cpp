@@ -32,7 +32,7 @@ float maxHealthFactor(std::int32_t row) {
 
 std::int32_t Game::rollItem(std::int32_t rarity, std::int32_t p) {
     // Outside the four slots there is no hero to test.
-    const HeroState* hero = p >= 0 && p < kHeroSlots ? &heroes[p] : nullptr;
+    const HeroState* hero = p >= 0 && p < kHeroSlots ? &sim.heroes[p] : nullptr;
     std::int32_t candidates[kItemCount];
     std::int32_t count = 0;
     for (std::int32_t row = 0; row < kItemCount; ++row) {
@@ -45,11 +45,11 @@ std::int32_t Game::rollItem(std::int32_t rarity, std::int32_t p) {
                 hero->items[item::RavenFeather] + heroClassInfo(hero->heroClass).airJumps > kMostAirJumps)
                 continue;
         }
-        if (row == item::Ember && unlocks[0] == 0) continue;
-        if (row == item::StoneSkulls && unlocks[2] == 0) continue;
+        if (row == item::Ember && sim.unlocks[0] == 0) continue;
+        if (row == item::StoneSkulls && sim.unlocks[2] == 0) continue;
         candidates[count++] = row;
     }
-    const float u = randomUnit(lootRng);
+    const float u = randomUnit(sim.lootRng);
     if (count == 0) {
         // The table keeps every rarity from 0 to 3 non-empty; only a rarity outside it gets here.
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak przedmiotu o rzadkosci %d", static_cast<int>(rarity));
@@ -61,7 +61,7 @@ std::int32_t Game::rollItem(std::int32_t rarity, std::int32_t p) {
 
 void Game::grantItem(std::int32_t p, std::int32_t row, bool announce) {
     if (p < 0 || p >= kHeroSlots || row < 0 || row >= kItemCount) return;
-    HeroState& hero = heroes[p];
+    HeroState& hero = sim.heroes[p];
     const PassiveItemInfo& info = kPassiveItemTable[row];
     hero.items[row] += 1;
     // The telemetry's item record (telemetryItem(p, row)) comes here with the telemetry.

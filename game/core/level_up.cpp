@@ -55,15 +55,15 @@ bool inClassPool(std::uint8_t heroClass, int weapon) {
 bool airborne(const HeroState& hero) { return hero.joined && !hero.down && !hero.grounded; }
 
 bool heldBackByPortal(const Game& game) {
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase != 0 && portal.kind == 0) return true;  // the arrival portal is still open
     if ((portal.phase != 0 || portal.kind != 0) && portal.open >= kPortalNearOpen) {
-        for (const HeroState& hero : game.heroes)
+        for (const HeroState& hero : game.sim.heroes)
             if (airborne(hero) && engine::distance2d(hero.position, portal.position) <= kPortalNearDistance)
                 return true;
     }
-    if (game.timeSincePortalTransition < kPortalLanding) {
-        for (const HeroState& hero : game.heroes)
+    if (game.frameState.timeSincePortalTransition < kPortalLanding) {
+        for (const HeroState& hero : game.sim.heroes)
             if (airborne(hero)) return true;
     }
     return false;
@@ -74,15 +74,15 @@ bool heldBackByPortal(const Game& game) {
 bool Game::isLevelUpDeferred() const { return heldBackByPortal(*this); }
 
 bool Game::anyHeroChoosingLevelUp() const {
-    for (const LevelUpOffers& offers : levelUpOffers)
+    for (const LevelUpOffers& offers : sim.levelUpOffers)
         if (offers.open) return true;
     return false;
 }
 
 void Game::buildLevelUpOffers(std::int32_t player) {
     if (player < 0 || player >= kHeroSlots) return;
-    HeroState& hero = heroes[player];
-    LevelUpOffers& cards = levelUpOffers[player];
+    HeroState& hero = sim.heroes[player];
+    LevelUpOffers& cards = sim.levelUpOffers[player];
     if (hero.pendingLevelUps <= 0) {
         cards.open = false;
         return;
@@ -105,7 +105,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
             if (!slot.evolved && hero.stats[kWeaponTable[k].catalyst] > 0) special.add(level_up::Evolution, k);
         }
     }
-    shuffle(fresh, lootRng);
+    shuffle(fresh, sim.lootRng);
     for (int i = 0; i < std::min(kLevelUpCards, fresh.size); ++i) pool.entries[pool.size++] = fresh.entries[i];
 
     for (int u = 0; u < kUnionCount; ++u) {
@@ -122,7 +122,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
         if ((level > 0 || taken < kMaxStatsTaken) && level < kStatUpgradeTable[s].maxLevel)
             pool.add(level_up::StatUpgrade, s);
     }
-    shuffle(pool, lootRng);
+    shuffle(pool, sim.lootRng);
 
     int count = 0;
     for (int i = 0; i < special.size && count < kLevelUpCards; ++i) cards.offers[count++] = special.entries[i];
@@ -135,7 +135,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
     cards.count = count;
 
     if (count > 0) {
-        levelUpCursor[player] = 0;
+        sim.levelUpCursor[player] = 0;
         cards.open = true;
     } else {
         // Nothing left to offer: every pending level heals instead.
@@ -147,11 +147,11 @@ void Game::buildLevelUpOffers(std::int32_t player) {
 
 void Game::openLevelUpChoice() {
     for (int p = 0; p < kHeroSlots; ++p) {
-        levelUpOffers[p].open = false;
-        if (heroes[p].joined && heroes[p].pendingLevelUps > 0) buildLevelUpOffers(p);
+        sim.levelUpOffers[p].open = false;
+        if (sim.heroes[p].joined && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(p);
     }
     int choosing = 0;
-    for (const LevelUpOffers& offers : levelUpOffers)
+    for (const LevelUpOffers& offers : sim.levelUpOffers)
         if (offers.open) ++choosing;
     if (choosing == 0) return;
     if (autotest.active != 0) {
@@ -159,18 +159,18 @@ void Game::openLevelUpChoice() {
         if (choosing >= 2) autotest.stats.sharedLevelUpWindows += 1;
     }
     playSfx(engine::SfxId::LevelUp, 0.8f, 1.0f);
-    simMode = SimMode::LevelUpChoice;
+    sim.simMode = SimMode::LevelUpChoice;
 }
 
 void Game::maybeOpenLevelUpChoice(float dt) {
-    if (simMode != SimMode::Running) return;
-    timeSincePortalTransition = std::min(timeSincePortalTransition + dt, kPortalClockCap);
+    if (sim.simMode != SimMode::Running) return;
+    frameState.timeSincePortalTransition = std::min(frameState.timeSincePortalTransition + dt, kPortalClockCap);
     if (isLevelUpDeferred()) return;
 
     bool anyPending = false;
     bool urgent = false;
     bool all = true;  // every joined hero without a pending level is down
-    for (HeroState& hero : heroes) {
+    for (HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;
         if (hero.pendingLevelUps <= 0) {
             hero.levelWaitTime = 0.0f;
@@ -189,7 +189,7 @@ void Game::maybeOpenLevelUpChoice(float dt) {
 
 void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     if (player < 0 || player >= kHeroSlots || offer == nullptr) return;
-    LevelUpOffers& cards = levelUpOffers[player];
+    LevelUpOffers& cards = sim.levelUpOffers[player];
     if (!cards.open) return;
     // The offer may point into the cards that a refill below rewrites: keep a copy.
     const LevelUpOffer chosen = *offer;
@@ -204,12 +204,12 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
 
     // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry.
     recordCardPick(player, cardSlot);  // offline recordings only
-    levelUpHero = player;
+    sim.levelUpHero = player;
     const bool counted = autotest.active != 0;
     if (counted) autotest.stats.cardsPicked[player] += 1;
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
 
-    HeroState& hero = heroes[player];
+    HeroState& hero = sim.heroes[player];
     switch (chosen.kind) {
         case level_up::NewWeapon:
             if (chosen.index < kWeaponCount) {
@@ -257,7 +257,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     else
         buildLevelUpOffers(player);  // the hero chooses again at once
 
-    if (!anyHeroChoosingLevelUp()) simMode = SimMode::Running;
+    if (!anyHeroChoosingLevelUp()) sim.simMode = SimMode::Running;
 }
 
 }  // namespace game

@@ -43,8 +43,8 @@ void payGold(Game& game, std::int32_t hero, std::int32_t amount, glm::vec2 posit
 std::int32_t bossGold(std::int32_t stage) { return static_cast<std::int32_t>(60.0f * stageFactor(stage)); }
 
 float Game::lootChanceScale() const {
-    const float t = runTime / 60.0f;
-    float m = ((t * 4.0f) * t + (t * 30.0f + 18.0f)) * stageFactor(stage);
+    const float t = sim.runTime / 60.0f;
+    float m = ((t * 4.0f) * t + (t * 30.0f + 18.0f)) * stageFactor(sim.world.stage);
     m = std::max(std::min(m, 700.0f), 1.0f);
     return std::sqrt(std::clamp(80.0f / m, 0.25f, 1.0f));
 }
@@ -54,18 +54,18 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
     // caller's reference.
     const EnemyState e = enemy;
     const std::uint8_t role = enemyRole(e.kind);
-    const float f = stageFactor(stage);
+    const float f = stageFactor(sim.world.stage);
     const std::int32_t killer = e.lastHitter;
 
     if (isBossKind(e.kind)) {
-        payGold(*this, killer, bossGold(stage), e.position, 1);
+        payGold(*this, killer, bossGold(sim.world.stage), e.position, 1);
     } else {
-        const float d = randomUnit(lootRng);
+        const float d = randomUnit(sim.lootRng);
         if (lootChanceScale() * (role == kWarriorRole ? 0.6f : 0.22f) > d) {
             if (role == kWarriorRole) {
                 payGold(*this, killer, static_cast<std::int32_t>(3.0f * f), e.position, 1);
             } else {
-                const float g = randomUnit(lootRng);
+                const float g = randomUnit(sim.lootRng);
                 payGold(*this, killer, static_cast<std::int32_t>((2.0f * g + 1.0f) * f), e.position, 0);
             }
         }
@@ -73,22 +73,22 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
     // The rotten heart: a poisoned enemy bursts, to the credit of the hero who poisoned it.
     const std::int32_t poisoner = e.poisonSource;
-    if (e.poisonTime > 0.0f && poisoner < kHeroSlots && pendingBlasts.size() < kPendingBlastCap) {
-        const std::int32_t n = heroes[poisoner].items[item::RottenHeart];
+    if (e.poisonTime > 0.0f && poisoner < kHeroSlots && sim.pendingBlasts.size() < kPendingBlastCap) {
+        const std::int32_t n = sim.heroes[poisoner].items[item::RottenHeart];
         if (n > 0) {
-            const float damage = heroDamageFactor(heroes[poisoner]) * 12.0f * static_cast<float>(n);
-            pendingBlasts.push_back(makeBlast(e.position, 2.2f, damage, poisoner, 0.4f, 0.0f, false, -1, 0.0f));
-            itemFlash[poisoner][item::RottenHeart] = 1.0f;
+            const float damage = heroDamageFactor(sim.heroes[poisoner]) * 12.0f * static_cast<float>(n);
+            sim.pendingBlasts.push_back(makeBlast(e.position, 2.2f, damage, poisoner, 0.4f, 0.0f, false, -1, 0.0f));
+            frameState.itemFlash[poisoner][item::RottenHeart] = 1.0f;
         }
     }
 
     // The death mark bursts with the damage the mark stored.
     const std::int32_t marker = e.markOwner;
-    if (e.vulnerableTime > 0.0f && marker >= 0 && pendingBlasts.size() < kPendingBlastCap) {
-        pendingBlasts.push_back(
+    if (e.vulnerableTime > 0.0f && marker >= 0 && sim.pendingBlasts.size() < kPendingBlastCap) {
+        sim.pendingBlasts.push_back(
             makeBlast(e.position, 2.0f, e.runeBurst, marker, 0.5f, 0.0f, false, weapon::DeathMark, 0.0f));
         if (marker < kHeroSlots) {
-            HeroState& hero = heroes[marker];
+            HeroState& hero = sim.heroes[marker];
             if (hero.joined && !hero.down && hero.weapons[weapon::DeathMark].evolved)
                 hero.hp = std::min(hero.hp + 1.5f, hero.maxHp);
         }
@@ -98,11 +98,11 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
     // The exploding skull; no draw for a killer without one. This push ignores the cap.
     if (killer >= 0 && killer < kHeroSlots) {
-        const std::int32_t n = heroes[killer].items[item::ExplosiveSkull];
-        if (n > 0 && randomUnit(combatRng) < 0.25f) {
-            const float damage = heroDamageFactor(heroes[killer]) * 18.0f * static_cast<float>(n);
-            pendingBlasts.push_back(makeBlast(e.position, 2.6f, damage, killer, 0.8f, 0.0f, true, -1, 0.0f));
-            itemFlash[killer][item::ExplosiveSkull] = 1.0f;
+        const std::int32_t n = sim.heroes[killer].items[item::ExplosiveSkull];
+        if (n > 0 && randomUnit(sim.combatRng) < 0.25f) {
+            const float damage = heroDamageFactor(sim.heroes[killer]) * 18.0f * static_cast<float>(n);
+            sim.pendingBlasts.push_back(makeBlast(e.position, 2.6f, damage, killer, 0.8f, 0.0f, true, -1, 0.0f));
+            frameState.itemFlash[killer][item::ExplosiveSkull] = 1.0f;
         }
     }
     // A boss's items are its killer's reward (killEnemy): one item per living hero, given once.
@@ -110,12 +110,12 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
 void Game::retaliationNova(int h) {
     if (h < 0 || h >= kHeroSlots) return;
-    const HeroState& hero = heroes[h];
+    const HeroState& hero = sim.heroes[h];
     const std::int32_t n = hero.items[item::SpikedArmour];
     if (n < 1) return;
-    itemFlash[h][item::SpikedArmour] = 1.0f;
+    frameState.itemFlash[h][item::SpikedArmour] = 1.0f;
     const float damage = heroDamageFactor(hero) * 20.0f * static_cast<float>(n);
-    pendingBlasts.push_back(makeBlast(hero.position, 3.2f, damage, h, 0.8f, 0.0f, true, -1, 0.0f));
+    sim.pendingBlasts.push_back(makeBlast(hero.position, 3.2f, damage, h, 0.8f, 0.0f, true, -1, 0.0f));
 }
 
 }  // namespace game

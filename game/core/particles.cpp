@@ -68,18 +68,18 @@ void Game::spawnParticles(const glm::vec3& position, std::int32_t count, const g
     static constexpr float kDensity[3] = {0.3f, 0.6f, 1.0f};
     const float f = kDensity[std::clamp(progress.settings.particles, 0, 2)];
     // The rounding draw is made on every call, so the sequence does not depend on the cap.
-    const float u0 = fxRandomUnit(fxRandom);
+    const float u0 = fxRandomUnit(frameState.fxRandom);
     const float n = static_cast<float>(count) * f;
     const float whole = std::trunc(n);
     const int total = static_cast<int>(whole) + (n - whole > u0 ? 1 : 0);
     for (int i = 0; i < total; ++i) {
-        if (particles.size() >= kParticleCap) break;
-        const float u1 = fxRandomUnit(fxRandom);
-        const float u2 = fxRandomUnit(fxRandom);
-        const float u3 = fxRandomUnit(fxRandom);
-        const float u4 = fxRandomUnit(fxRandom);
-        const float u5 = fxRandomUnit(fxRandom);
-        const float u6 = fxRandomUnit(fxRandom);
+        if (sim.particles.size() >= kParticleCap) break;
+        const float u1 = fxRandomUnit(frameState.fxRandom);
+        const float u2 = fxRandomUnit(frameState.fxRandom);
+        const float u3 = fxRandomUnit(frameState.fxRandom);
+        const float u4 = fxRandomUnit(frameState.fxRandom);
+        const float u5 = fxRandomUnit(frameState.fxRandom);
+        const float u6 = fxRandomUnit(frameState.fxRandom);
         // Always upward-biased: the vertical part is at least 0.6 before normalising.
         glm::vec3 direction(2.0f * u3 - 1.0f, u2 + 0.6f, 2.0f * u1 - 1.0f);
         direction /= std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
@@ -90,40 +90,40 @@ void Game::spawnParticles(const glm::vec3& position, std::int32_t count, const g
         particle.life = 0.35f + 0.45f * u4;
         particle.maxLife = particle.life;
         particle.size = size * (0.6f + 0.6f * u6);
-        particles.push_back(particle);
+        sim.particles.push_back(particle);
     }
 }
 
 void Game::updateFxForFrame(float dt) {
-    for (HeroCamera& camera : heroCameras) {
+    for (HeroCamera& camera : frameState.heroCameras) {
         camera.trauma = std::max(camera.trauma - 1.6f * dt, 0.0f);
         camera.hurtFlash = std::max(camera.hurtFlash - 2.5f * dt, 0.0f);
     }
-    for (float& flash : portalArrivalFlash) flash = std::max(flash - 1.6f * dt, 0.0f);
-    portalEyeFlash = std::max(portalEyeFlash - dt / 1.1f, 0.0f);
-    if (portalRippleAge >= 0.0f) {
-        portalRippleAge += dt;
-        if (portalRippleAge > 1.4f) portalRippleAge = -1.0f;
+    for (float& flash : frameState.portalArrivalFlash) flash = std::max(flash - 1.6f * dt, 0.0f);
+    frameState.portalEyeFlash = std::max(frameState.portalEyeFlash - dt / 1.1f, 0.0f);
+    if (frameState.portalRippleAge >= 0.0f) {
+        frameState.portalRippleAge += dt;
+        if (frameState.portalRippleAge > 1.4f) frameState.portalRippleAge = -1.0f;
     }
 
-    for (std::size_t i = 0; i < floatingNumbers.size();) {
-        FloatingNumber& number = floatingNumbers[i];
+    for (std::size_t i = 0; i < frameState.floatingNumbers.size();) {
+        FloatingNumber& number = frameState.floatingNumbers[i];
         number.position.y += 1.2f * dt;
         number.age += dt;
         if (number.age > 0.8f) {
-            number = floatingNumbers.back();
-            floatingNumbers.pop_back();
+            number = frameState.floatingNumbers.back();
+            frameState.floatingNumbers.pop_back();
             continue;
         }
         ++i;
     }
 
-    for (std::size_t i = 0; i < particles.size();) {
-        Particle& p = particles[i];
+    for (std::size_t i = 0; i < sim.particles.size();) {
+        Particle& p = sim.particles[i];
         p.life -= dt;
         if (p.life <= 0.0f) {
-            p = particles.back();
-            particles.pop_back();
+            p = sim.particles.back();
+            sim.particles.pop_back();
             continue;
         }
         p.velocity.y -= 18.0f * dt;
@@ -148,7 +148,7 @@ EnemyLook Game::enemyLookVariation(EnemyKind kind, std::int32_t enemyId) const {
     if (k < 0 || k >= kEnemyKindCount) return look;
     const LookRow& row = kLookRows[k];
     std::uint32_t h = lowbias32((static_cast<std::uint32_t>(k) << 24) ^
-                                (static_cast<std::uint32_t>(enemyId) * 0x9E3779B9u) ^ runSeed);
+                                (static_cast<std::uint32_t>(enemyId) * 0x9E3779B9u) ^ sim.runSeed);
     look.vary0 = (2.0f * lookDraw(h) - 1.0f) * row.vary0 + 1.0f;
     look.vary1 = (2.0f * lookDraw(h) - 1.0f) * row.vary1 + 1.0f;
     look.size = (2.0f * lookDraw(h) - 1.0f) * row.size + 1.0f;

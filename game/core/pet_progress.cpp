@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kLevelGlowSeconds = 1.2f;
 
-int localHeroSlot(const Game& game) { return game.netMode != NetMode::None ? game.localSlot : 0; }
+int localHeroSlot(const Game& game) { return game.netSession.netMode != NetMode::None ? game.netSession.localSlot : 0; }
 
 std::uint8_t clampedLevel(std::uint8_t value, int row) {
     return static_cast<std::uint8_t>(std::min<std::int32_t>(value, kPetSkills[row].maxLevel));
@@ -40,7 +40,7 @@ PetRecord Game::buildPetRecord() const {
 
 void Game::resetPet(int slot) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    HeroState& hero = heroes[slot];
+    HeroState& hero = sim.heroes[slot];
     HeroDog& dog = hero.dog;
     dog = HeroDog{};
     dog.facing = glm::vec2(0.0f);
@@ -49,8 +49,8 @@ void Game::resetPet(int slot) {
     dog.rng = petRandomSeed(slot);
 
     PetRecord record;
-    if (netMode != NetMode::None)
-        record = netPets[slot];
+    if (netSession.netMode != NetMode::None)
+        record = netSession.netPets[slot];
     else if (slot == 0)
         record = buildPetRecord();
     else
@@ -89,7 +89,7 @@ void Game::resetPet(int slot) {
 
 void Game::givePetXp(int hero, std::int32_t amount) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroDog& dog = heroes[hero].dog;
+    HeroDog& dog = sim.heroes[hero].dog;
     if (!dog.active || dog.level >= kPetMaxLevel) return;
     const std::int32_t before = dog.level;
     // A record from a peer may start with up to 65535 experience: the sum is taken wide.
@@ -124,7 +124,7 @@ void Game::givePetXp(int hero, std::int32_t amount) {
 }
 
 void Game::storePetProgress() {
-    const HeroState& hero = heroes[localHeroSlot(*this)];
+    const HeroState& hero = sim.heroes[localHeroSlot(*this)];
     if (!hero.joined || !hero.dog.active) return;
     progress.petLevel = hero.dog.level;
     progress.petXp = hero.dog.xp;

@@ -51,7 +51,7 @@ void showNoticeFormatted(Game& game, std::size_t maxBytes, const char* translate
 }
 
 void Game::spawnPickup(PickupKind kind, glm::vec2 position) {
-    if (kind != PickupKind::ExtraLife && pickups.size() >= kPickupGroundCap) return;
+    if (kind != PickupKind::ExtraLife && sim.pickups.size() >= kPickupGroundCap) return;
     keepInWalkable(position, 2.0f);
     Pickup pickup;
     pickup.position = position;
@@ -60,18 +60,18 @@ void Game::spawnPickup(PickupKind kind, glm::vec2 position) {
     pickup.life = kind == PickupKind::ExtraLife ? kExtraLifePickupLife : kPickupLife;
     pickup.age = 0.0f;
     pickup.owner = -1;
-    pickups.push_back(pickup);
+    sim.pickups.push_back(pickup);
     if (autotest.active != 0) autotest.stats.pickupsDropped[pickup.kind] += 1;
 }
 
 void Game::dropPickups(const EnemyState& enemy) {
-    if (inTown) return;
+    if (sim.world.inTown) return;
     // Copied: nothing below may write through the caller's reference.
     const glm::vec2 at = enemy.position;
 
     if (isBossKind(enemy.kind)) {
         // Every life still owed falls at once in a ring around the body, past the ground cap.
-        const std::int32_t n = livesScheduled + livesPending;
+        const std::int32_t n = sim.livesScheduled + sim.livesPending;
         for (std::int32_t i = 0; i < n; ++i) {
             const float angle = static_cast<float>(i) * kTwoPi / static_cast<float>(n >= 2 ? n : 1);
             glm::vec2 p(at.x + 2.0f * engine::detCosf(angle), at.y + 2.0f * engine::detSinf(angle));
@@ -81,33 +81,33 @@ void Game::dropPickups(const EnemyState& enemy) {
             life.prevPosition = p;
             life.kind = static_cast<std::uint8_t>(PickupKind::ExtraLife);
             life.life = kExtraLifePickupLife;
-            pickups.push_back(life);
+            sim.pickups.push_back(life);
             if (autotest.active != 0) autotest.stats.pickupsDropped[life.kind] += 1;
         }
-        livesScheduled = 0;
-        livesPending = 0;
+        sim.livesScheduled = 0;
+        sim.livesPending = 0;
         glm::vec2 p(at.x + 1.2f, at.y);
-        if (pickups.size() < kPickupGroundCap) {
+        if (sim.pickups.size() < kPickupGroundCap) {
             keepInWalkable(p, 2.0f);
             Pickup magnet;
             magnet.position = p;
             magnet.prevPosition = p;
             magnet.kind = static_cast<std::uint8_t>(PickupKind::Magnet);
             magnet.life = kPickupLife;
-            pickups.push_back(magnet);
+            sim.pickups.push_back(magnet);
             if (autotest.active != 0) autotest.stats.pickupsDropped[magnet.kind] += 1;
         }
         return;
     }
 
     // A life that fell due drops from the next kill near a living hero, even during a bomb.
-    if (livesPending > 0) {
+    if (sim.livesPending > 0) {
         const std::int32_t n = nearestHero(at, true);
         if (n >= 0) {
-            const float dx = heroes[n].position.x - at.x;
-            const float dz = heroes[n].position.y - at.y;
+            const float dx = sim.heroes[n].position.x - at.x;
+            const float dz = sim.heroes[n].position.y - at.y;
             if (dx * dx + dz * dz < kDueLifeReachSquared) {
-                livesPending -= 1;
+                sim.livesPending -= 1;
                 spawnPickup(PickupKind::ExtraLife, at);
                 showNotice("Wypadło dodatkowe życie!");
                 return;
@@ -115,17 +115,17 @@ void Game::dropPickups(const EnemyState& enemy) {
         }
     }
 
-    if (bombActive || pickups.size() >= kPickupGroundCap) return;
+    if (sim.bombActive || sim.pickups.size() >= kPickupGroundCap) return;
     const bool elite = enemy.elite != static_cast<std::uint8_t>(EliteKind::None);
     // An ordinary enemy held back by the cooldown draws nothing.
-    if (!elite && dropCooldown > 0.0f) return;
-    const float d = randomUnit(lifeRng);
-    const float e = randomUnit(lifeRng);
+    if (!elite && sim.dropCooldown > 0.0f) return;
+    const float d = randomUnit(sim.lifeRng);
+    const float e = randomUnit(sim.lifeRng);
     if (d >= (elite ? kEliteDropChance : kDropChance)) return;
-    if (!elite) dropCooldown = kDropCooldown;
+    if (!elite) sim.dropCooldown = kDropCooldown;
 
     bool someoneHurt = false;
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (hero.joined && !hero.down && hero.hp < 0.45f * hero.maxHp) someoneHurt = true;
     }
     const float weights[kPickupKindCount] = {someoneHurt ? 60.0f : 28.0f, 22.0f, 16.0f, 14.0f, 20.0f, 0.0f};
@@ -141,46 +141,46 @@ void Game::dropPickups(const EnemyState& enemy) {
 }
 
 void Game::updateExtraLives() {
-    if (extraLifeScheduled) {
-        extraLifeScheduled = false;
-        livesScheduled = 0;
-        livesPending = 0;
-        for (const HeroState& hero : heroes) {
+    if (sim.extraLifeScheduled) {
+        sim.extraLifeScheduled = false;
+        sim.livesScheduled = 0;
+        sim.livesPending = 0;
+        for (const HeroState& hero : sim.heroes) {
             if (!hero.joined) continue;
-            livesScheduled += 1;
-            if (randomUnit(lifeRng) < 0.5f) livesScheduled += 1;
+            sim.livesScheduled += 1;
+            if (randomUnit(sim.lifeRng) < 0.5f) sim.livesScheduled += 1;
         }
-        const float u = randomUnit(lifeRng);
-        nextLifeTime = extraLifeClock + 45.0f + u * 45.0f;
+        const float u = randomUnit(sim.lifeRng);
+        sim.nextLifeTime = sim.extraLifeClock + 45.0f + u * 45.0f;
     }
-    if (livesScheduled < 1) return;
-    if (extraLifeClock >= nextLifeTime) {
-        livesPending += 1;
-        livesScheduled -= 1;
-        const float u = randomUnit(lifeRng);
-        nextLifeTime = u * 40.0f + (extraLifeClock + 50.0f);
+    if (sim.livesScheduled < 1) return;
+    if (sim.extraLifeClock >= sim.nextLifeTime) {
+        sim.livesPending += 1;
+        sim.livesScheduled -= 1;
+        const float u = randomUnit(sim.lifeRng);
+        sim.nextLifeTime = u * 40.0f + (sim.extraLifeClock + 50.0f);
     }
 }
 
 void Game::updatePickups(float dt) {
-    dropCooldown = std::max(dropCooldown - dt, 0.0f);
+    sim.dropCooldown = std::max(sim.dropCooldown - dt, 0.0f);
 
-    for (std::size_t i = 0; i < pickups.size();) {
-        Pickup& pickup = pickups[i];
+    for (std::size_t i = 0; i < sim.pickups.size();) {
+        Pickup& pickup = sim.pickups[i];
         pickup.prevPosition = pickup.position;
         pickup.age += dt;
         pickup.life -= dt;
         if (pickup.life <= 0.0f) {
-            pickups[i] = pickups.back();
-            pickups.pop_back();
+            sim.pickups[i] = sim.pickups.back();
+            sim.pickups.pop_back();
             continue;
         }
 
-        if (pickup.owner >= 0 && (pickup.owner >= kHeroSlots || !heroWants(heroes[pickup.owner], pickup)))
+        if (pickup.owner >= 0 && (pickup.owner >= kHeroSlots || !heroWants(sim.heroes[pickup.owner], pickup)))
             pickup.owner = -1;
         if (pickup.owner < 0) {
             for (int j = 0; j < kHeroSlots; ++j) {
-                const HeroState& hero = heroes[j];
+                const HeroState& hero = sim.heroes[j];
                 if (!heroWants(hero, pickup)) continue;
                 const float r =
                     std::max((0.3f * static_cast<float>(hero.stats[kPickupRadiusStat]) + 1.0f) * 2.5f * 0.6f, 1.2f);
@@ -198,7 +198,7 @@ void Game::updatePickups(float dt) {
         }
 
         const int owner = pickup.owner;
-        const HeroState& hero = heroes[owner];
+        const HeroState& hero = sim.heroes[owner];
         const float dx = hero.position.x - pickup.position.x;
         const float dz = hero.position.y - pickup.position.y;
         const float g = std::sqrt(dx * dx + dz * dz);
@@ -206,8 +206,8 @@ void Game::updatePickups(float dt) {
             // The effect may drop further pickups (a bomb's kills): the list changes under it, so
             // it works on a copy, and the last pickup that took this place is looked at next.
             const Pickup taken = pickup;
-            pickups[i] = pickups.back();
-            pickups.pop_back();
+            sim.pickups[i] = sim.pickups.back();
+            sim.pickups.pop_back();
             applyPickup(taken, owner);
             continue;
         }

@@ -29,13 +29,13 @@ void shareMagnet(Game& game, int collector) {
     int count = 0;
     std::int32_t top = 1;
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = game.heroes[j];
+        const HeroState& hero = game.sim.heroes[j];
         if (!hero.joined || hero.down) continue;
         receivers[count++] = j;
         top = std::max(top, hero.level);
     }
     if (count <= 1) {
-        for (XpGem& gem : game.xpGems) gem.owner = collector;
+        for (XpGem& gem : game.sim.xpGems) gem.owner = collector;
         return;
     }
 
@@ -43,10 +43,10 @@ void shareMagnet(Game& game, int collector) {
     std::int64_t xpGiven[kHeroSlots] = {};
     std::int64_t coinsGiven[kHeroSlots] = {};
     for (int r = 0; r < count; ++r) {
-        const std::int64_t behind = static_cast<std::int64_t>(top) - game.heroes[receivers[r]].level;
+        const std::int64_t behind = static_cast<std::int64_t>(top) - game.sim.heroes[receivers[r]].level;
         weight[r] = behind < 5 ? behind + 10 : 15;
     }
-    for (XpGem& gem : game.xpGems) {
+    for (XpGem& gem : game.sim.xpGems) {
         const bool coin = gem.kind == kCoin;
         int best = 0;
         for (int r = 1; r < count; ++r) {
@@ -81,7 +81,7 @@ std::int32_t purseGold(std::int32_t stage, float runTime) {
 
 void Game::applyPickup(const Pickup& pickup, int a) {
     if (a < 0 || a >= kHeroSlots) return;
-    HeroState& h = heroes[a];
+    HeroState& h = sim.heroes[a];
     const PickupKindInfo& info = pickupKindInfo(pickup.kind);
 
     if (autotest.active != 0 && pickup.kind < kAutotestPickupKinds) autotest.stats.pickupsCollected[pickup.kind] += 1;
@@ -101,7 +101,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
         case PickupKind::Magnet: {
             shareMagnet(*this, a);
             std::int32_t living = 0;
-            for (const HeroState& hero : heroes)
+            for (const HeroState& hero : sim.heroes)
                 if (hero.joined && !hero.down) ++living;
             showNotice(living <= 1 ? "Magnes! Wszystkie kryształy lecą do ciebie"
                                    : "Magnes! Kryształy dzielą się w drużynie");
@@ -109,10 +109,10 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             break;
         }
         case PickupKind::Bomb: {
-            bombActive = true;
+            sim.bombActive = true;
             const float e = enemyDifficulty().hpScale;
             std::int32_t killed = 0;
-            for (EnemyState& enemy : enemies) {
+            for (EnemyState& enemy : sim.enemies) {
                 if (enemy.hp <= 0.0f) continue;
                 const float dx = enemy.position.x - h.position.x;
                 const float dz = enemy.position.y - h.position.y;
@@ -129,11 +129,11 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             }
             if (autotest.active != 0) autotest.stats.bombKills += killed;
             removeDeadEnemies();  // the bomb's kills die still under bombActive
-            bombActive = false;
+            sim.bombActive = false;
             addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
             spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40, glm::vec3(1.0f, 0.85f, 0.5f),
                            12.0f, 0.3f);
-            hitStop = std::max(0.08f, hitStop);
+            sim.hitStop = std::max(0.08f, sim.hitStop);
             addCameraShake(-1, 0.6f);
             playSfxAt(engine::SfxId::Lightning, h.position.x, h.position.y, 1.0f, 0.0f);
             showNoticeFormatted(*this, kNoticeBytes, engine::tr("Bomba! Pokonani wrogowie: %d"),
@@ -141,7 +141,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             break;
         }
         case PickupKind::FrostStar: {
-            for (EnemyState& enemy : enemies) {
+            for (EnemyState& enemy : sim.enemies) {
                 enemy.stunTime = std::max(enemy.stunTime, isBossKind(enemy.kind) ? kFrostStunBoss : kFrostStun);
             }
             spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 30, glm::vec3(0.7f, 0.95f, 1.0f),
@@ -154,12 +154,12 @@ void Game::applyPickup(const Pickup& pickup, int a) {
         case PickupKind::ExtraLife: {
             int receiver = a;
             for (int j = 0; j < kHeroSlots; ++j) {
-                if (heroes[j].joined && heroes[j].down && heroes[j].lives < 1) {
+                if (sim.heroes[j].joined && sim.heroes[j].down && sim.heroes[j].lives < 1) {
                     receiver = j;
                     break;
                 }
             }
-            HeroState& r = heroes[receiver];
+            HeroState& r = sim.heroes[receiver];
             r.lives = std::min(r.lives + 1, kMostLives);
             if (r.down) r.downTime = 0.0f;  // its respawn wait starts again
             playSfx(engine::SfxId::LevelUp, 0.55f, 1.25f);
@@ -175,7 +175,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
         case PickupKind::Purse: {
             const std::int32_t before = h.gold;
             // Through the hero's gold factors; the notice shows the gold actually added.
-            giveGold(a, purseGold(stage, runTime), pickup.position, 3);
+            giveGold(a, purseGold(sim.world.stage, sim.runTime), pickup.position, 3);
             showNoticeFormatted(*this, kNoticeBytes, engine::tr("Sakiewka! +%d złota"),
                                 static_cast<int>(h.gold - before));
             break;

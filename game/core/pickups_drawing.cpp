@@ -18,16 +18,16 @@ constexpr float kPi = 3.14159f;
 // The fallback figure of a pickup whose effect model is missing: a sphere of the kind's colour
 // on a small cube.
 void drawFallbackFigure(Game& game, const glm::mat4& base, const glm::vec3& colour) {
-    game.drawMesh(game.shapeMeshes[0], glm::scale(base, glm::vec3(0.35f)), colour, 0.6f, 0.0f);
+    game.drawMesh(game.gpu.shapeMeshes[0], glm::scale(base, glm::vec3(0.35f)), colour, 0.6f, 0.0f);
     const glm::mat4 cube = glm::scale(glm::translate(base, glm::vec3(0.0f, -0.3f, 0.0f)), glm::vec3(0.22f));
-    game.drawMesh(game.shapeMeshes[2], cube, colour * 0.7f, 0.3f, 0.0f);
+    game.drawMesh(game.gpu.shapeMeshes[2], cube, colour * 0.7f, 0.3f, 0.0f);
 }
 
 }  // namespace
 
 void Game::drawPickupGlows() {
-    const float t = renderTime;
-    for (const Pickup& pickup : pickups) {
+    const float t = frameState.renderTime;
+    for (const Pickup& pickup : sim.pickups) {
         const PickupKindInfo& info = pickupKindInfo(pickup.kind);
         const float d = 0.5f + 0.5f * std::sin(3.5f * t + pickup.position.x);
         const float b = pickup.life < kBlinkSeconds && std::sin(14.0f * t) < 0.0f ? 0.35f : 1.0f;
@@ -37,8 +37,8 @@ void Game::drawPickupGlows() {
 }
 
 void Game::drawPickups(float alpha) {
-    const float t = renderTime;
-    for (const Pickup& pickup : pickups) {
+    const float t = frameState.renderTime;
+    for (const Pickup& pickup : sim.pickups) {
         if (pickup.life < kBlinkSeconds && std::sin(14.0f * t) < -0.3f) continue;
         const PickupKindInfo& info = pickupKindInfo(pickup.kind);
         const glm::vec2 p = pickup.position * alpha + pickup.prevPosition * (1.0f - alpha);
@@ -64,9 +64,9 @@ void Game::drawPickups(float alpha) {
 
 void Game::drawDownedHeroMarkers() {
     if (screen != Screen::InRun) return;
-    const float t = renderTime;
+    const float t = frameState.renderTime;
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = heroes[j];
+        const HeroState& hero = sim.heroes[j];
         if (!hero.joined || !hero.down || hero.lives < 1) continue;
         const glm::vec2 at = hero.respawnPoint;
         const float ground = groundHeight(at);
@@ -77,7 +77,7 @@ void Game::drawDownedHeroMarkers() {
             const float height = ground + 0.3f + std::fmod(1.2f * t + 0.5f * static_cast<float>(m), 3.0f);
             const glm::vec3 mote(at.x + 1.6f * std::cos(angle), height, at.y + 1.6f * std::sin(angle));
             const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), mote), glm::vec3(0.12f));
-            drawMesh(shapeMeshes[2], model, colour, 1.0f, 0.0f);
+            drawMesh(gpu.shapeMeshes[2], model, colour, 1.0f, 0.0f);
         }
     }
 }

@@ -68,23 +68,23 @@ std::int32_t Progress::freeTalentPoints() const {
 
 // ---- Small queries and the notice line -------------------------------------------------------
 
-bool Game::isTownRun() const { return netMode != NetMode::None || townRun; }
+bool Game::isTownRun() const { return netSession.netMode != NetMode::None || sim.townRun; }
 
 std::int32_t Game::joinedHeroCount() const {
     std::int32_t count = 0;
-    for (const HeroState& hero : heroes)
+    for (const HeroState& hero : sim.heroes)
         if (hero.joined) ++count;
     return count;
 }
 
 void Game::showNotice(const char* polishText) {
-    noticeText = engine::tr(polishText);
-    noticeTimer = kNoticeSeconds;
+    frameState.noticeText = engine::tr(polishText);
+    frameState.noticeTimer = kNoticeSeconds;
 }
 
 void Game::copyRunStash(RunStash& target, RunStash& source) {
     if (&target == &source) return;
-    moveRunEntities(target, source);
+    target.takeListsFrom(source);
     for (int i = 0; i < kHeroSlots; ++i) {
         target.heroes[i] = std::move(source.heroes[i]);
         target.heroDrawPositions[i] = source.heroDrawPositions[i];
@@ -94,118 +94,118 @@ void Game::copyRunStash(RunStash& target, RunStash& source) {
 // ---- Reset and seeding -----------------------------------------------------------------------
 
 void Game::resetRun(bool quiet) {
-    simMode = SimMode::Running;
-    runEnded = false;
+    sim.simMode = SimMode::Running;
+    menus.runEnded = false;
 
-    for (HeroState& hero : heroes) hero = HeroState();
+    for (HeroState& hero : sim.heroes) hero = HeroState();
 
     // Every entity list of the run, each once; the ragdolls also give their buffers back.
-    clearRunEntities(*this);
-    ragdolls.shrink_to_fit();
-    for (EnemySquad& squad : squads) squad = EnemySquad();
+    sim.clearLists();
+    sim.ragdolls.shrink_to_fit();
+    for (EnemySquad& squad : sim.squads) squad = EnemySquad();
     // The horde's clocks start from nothing in every run, so a re-simulated run spawns as the
     // original did.
-    spawnTimer = 0.0f;
-    farEnemyCount = 0;
-    squadTimer = 0.0f;
-    squadNoticeTimer = 8.0f;
-    bossesSpawned = 0;
-    graveNoticeShown = 0;
-    bossIntro.active = false;
-    bossIntro.time = 0.0f;
+    sim.spawnTimer = 0.0f;
+    sim.farEnemyCount = 0;
+    sim.squadTimer = 0.0f;
+    sim.squadNoticeTimer = 8.0f;
+    sim.bossesSpawned = 0;
+    sim.graveNoticeShown = 0;
+    sim.bossIntro.active = false;
+    sim.bossIntro.time = 0.0f;
     // An arena left running by the last run would steer the director's draws in the first step.
-    bossArena = BossArena{};
-    bossDamageTaken = 0.0f;
-    fireJumpArcs.clear();
-    groundMarks.clear();
-    fireSpreadTimer = 0.0f;
-    fireSpreadTick = 0;
-    livesScheduled = 0;
-    livesPending = 0;
-    nextLifeTime = 0.0f;
-    extraLifeClock = 0.0f;
-    extraLifeScheduled = true;
+    sim.bossArena = BossArena{};
+    sim.bossDamageTaken = 0.0f;
+    frameState.fireJumpArcs.clear();
+    frameState.groundMarks.clear();
+    sim.fireSpreadTimer = 0.0f;
+    sim.fireSpreadTick = 0;
+    sim.livesScheduled = 0;
+    sim.livesPending = 0;
+    sim.nextLifeTime = 0.0f;
+    sim.extraLifeClock = 0.0f;
+    sim.extraLifeScheduled = true;
     // A drop held back in the last run must not hold back the first drop of this one: a replay
     // or a resumed run starts from a fresh game.
-    dropCooldown = 0.0f;
+    sim.dropCooldown = 0.0f;
 
-    for (LevelUpOffers& offers : levelUpOffers) {
+    for (LevelUpOffers& offers : sim.levelUpOffers) {
         offers.count = 0;
         offers.open = false;
     }
-    std::fill(std::begin(levelUpCursor), std::end(levelUpCursor), 0);
-    levelUpHero = 0;
+    std::fill(std::begin(sim.levelUpCursor), std::end(sim.levelUpCursor), 0);
+    sim.levelUpHero = 0;
 
-    runTime = 0.0f;
-    nextEventTime = kFirstWorldEventTime;
+    sim.runTime = 0.0f;
+    sim.nextEventTime = kFirstWorldEventTime;
     resetWorldEvents();
-    worldEvents.lastEvent = -1;
-    std::fill(std::begin(worldEvents.eventCounts), std::end(worldEvents.eventCounts), std::uint8_t{0});
+    sim.worldEvents.lastEvent = -1;
+    std::fill(std::begin(sim.worldEvents.eventCounts), std::end(sim.worldEvents.eventCounts), std::uint8_t{0});
 
-    finalStage = false;
-    kingSpawned = false;
-    victory = false;
-    startedInTown = false;
-    onIsland = false;
-    if (inTown) clearTownState();
+    sim.world.finalStage = false;
+    sim.kingSpawned = false;
+    sim.victory = false;
+    sim.startedInTown = false;
+    sim.onIsland = false;
+    if (sim.world.inTown) clearTownState();
     resetPortalTransition();
 
     {
         RunStash empty;
-        copyRunStash(runStash, empty);
+        copyRunStash(sim.runStash, empty);
     }
-    runWaiting = 0;
-    openGateIndex = -1;
-    waitGateIndex = -1;
-    townForStage = -1;
-    shopCacheStage = -1;
-    portalRippleAge = -1.0f;
-    timeSincePortalTransition = 99.0f;
-    portalTransitions = 0;
-    townVisits = 0;
-    gateTownVisits = 0;
-    kingArrivalTime = 0.0f;
-    runAchievements.clear();
+    sim.runWaiting = 0;
+    sim.openGateIndex = -1;
+    sim.waitGateIndex = -1;
+    sim.townForStage = -1;
+    sim.shopCacheStage = -1;
+    frameState.portalRippleAge = -1.0f;
+    frameState.timeSincePortalTransition = 99.0f;
+    sim.portalTransitions = 0;
+    sim.townVisits = 0;
+    sim.gateTownVisits = 0;
+    sim.kingArrivalTime = 0.0f;
+    sim.runAchievements.clear();
 
     for (int c = 0; c < kAchievementCount; ++c) {
         bool on = false;
-        if (netMode != NetMode::None) {
+        if (netSession.netMode != NetMode::None) {
             on = true;  // a network run plays with every unlock, whatever each player's progress
-        } else if (replayPlayer.playing) {
-            on = (replayPlayer.setup.unlockMask >> c) & 1u;
+        } else if (replays.replayPlayer.playing) {
+            on = (replays.replayPlayer.setup.unlockMask >> c) & 1u;
         } else {
             on = progress.achievementCounters[static_cast<std::size_t>(c)] >= kAchievements[c].threshold;
         }
-        unlocks[c] = on ? 1 : 0;
+        sim.unlocks[c] = on ? 1 : 0;
     }
 
-    stage = 1;
-    bossId = 0;
-    noticeText.clear();
-    noticeTimer = 0.0f;
-    kills = 0;
-    nextEnemyId = 1;
+    sim.world.stage = 1;
+    sim.bossId = 0;
+    frameState.noticeText.clear();
+    frameState.noticeTimer = 0.0f;
+    sim.kills = 0;
+    sim.nextEnemyId = 1;
 
-    for (HeroCamera& camera : heroCameras) zeroCameraKeepingLook(camera);
+    for (HeroCamera& camera : frameState.heroCameras) zeroCameraKeepingLook(camera);
     std::fill(std::begin(jumpPressed), std::end(jumpPressed), std::uint8_t{0});
     std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
 
     // A seed of 0 asks for none: the run takes one from the system.
-    runSeed = requestedSeed != 0 ? static_cast<std::uint32_t>(requestedSeed)
+    sim.runSeed = sim.requestedSeed != 0 ? static_cast<std::uint32_t>(sim.requestedSeed)
                                  : static_cast<std::uint32_t>(std::random_device{}());
-    spawnRng.seed(spawnStreamSeed(runSeed));
-    lootRng.seed(lootStreamSeed(runSeed));
-    combatRng.seed(combatStreamSeed(runSeed));
-    lifeRng.seed(lifeStreamSeed(runSeed));
+    sim.spawnRng.seed(spawnStreamSeed(sim.runSeed));
+    sim.lootRng.seed(lootStreamSeed(sim.runSeed));
+    sim.combatRng.seed(combatStreamSeed(sim.runSeed));
+    sim.lifeRng.seed(lifeStreamSeed(sim.runSeed));
     buildStageLayout();  // the first stage, drawn from the spawn stream
 
     if (!quiet) {
         playMusicCategory(areaTheme(), kMusicFade);
         musicForCategory(bossMusicCategory());  // starts loading the boss track
         spawnHero(0);
-        if (netMode != NetMode::None) {
+        if (netSession.netMode != NetMode::None) {
             for (int p = 1; p < kHeroSlots; ++p)
-                if (playerMask & (1u << p)) spawnHero(p);
+                if (netSession.playerMask & (1u << p)) spawnHero(p);
         }
         // The telemetry report opens here (telemetryRunStart) once it exists, before the
         // recording.
@@ -219,14 +219,14 @@ void Game::resetRun(bool quiet) {
 // ---- Starting ----------------------------------------------------------------------------------
 
 void Game::startRun() {
-    townRun = false;
-    runSaveMessage.clear();
-    lastRunSaveMs = 0;
-    runSavable = !runSave.exists && !replayPlayer.playing && !resuming;
-    heroClasses[0] = menuHeroClass[0];
-    heroClasses[1] = menuHeroClass[1];
+    sim.townRun = false;
+    runSaveState.runSaveMessage.clear();
+    runSaveState.lastRunSaveMs = 0;
+    runSaveState.runSavable = !runSaveState.runSave.exists && !replays.replayPlayer.playing && !runSaveState.resuming;
+    sim.heroClasses[0] = menus.menuHeroClass[0];
+    sim.heroClasses[1] = menus.menuHeroClass[1];
     screen = Screen::InRun;
-    for (HeroCamera& camera : heroCameras) {
+    for (HeroCamera& camera : frameState.heroCameras) {
         camera.yaw = 0.0f;
         camera.pitch = kStartPitch;
     }
@@ -237,75 +237,75 @@ void Game::startRun() {
 void Game::startTownRun() {
     online.requestReconnect();
     startRun();
-    stage = 0;
-    startedInTown = true;
-    townRun = true;
-    replayRecorder.setup.startedInTown = 1;
+    sim.world.stage = 0;
+    sim.startedInTown = true;
+    sim.townRun = true;
+    replays.replayRecorder.setup.startedInTown = 1;
     enterTown();
-    for (HeroCamera& camera : heroCameras) camera.pitch = kStartPitch;
+    for (HeroCamera& camera : frameState.heroCameras) camera.pitch = kStartPitch;
 }
 
 void Game::endRunToTown() {
     endRun();
     // if (netMode != NetMode::None) leaveRoom();  // once the network rooms exist
-    fountainOpen = 0;
-    fountainConfirmAbandon = 0;
-    menuIndex = 0;
+    menus.fountainOpen = 0;
+    menus.fountainConfirmAbandon = 0;
+    menus.menuIndex = 0;
     startTownRun();
 }
 
 // ---- Ending ------------------------------------------------------------------------------------
 
 void Game::endRun() {
-    if (replayPlayer.playing) {
+    if (replays.replayPlayer.playing) {
         // A replay's end changes no progress; its end record is read by the playback.
-        runEnded = true;
-        runXpReward = 0;
-        runSoulsReward = 0;
-        heroLevelBeforeRun = progress.heroLevel();
+        menus.runEnded = true;
+        menus.runXpReward = 0;
+        menus.runSoulsReward = 0;
+        menus.heroLevelBeforeRun = progress.heroLevel();
         replayRunEnded(*this);  // the end record is checked in this same step
         return;
     }
-    if (runEnded) return;
-    runEndTime = renderTime;
-    runEnded = true;
+    if (menus.runEnded) return;
+    menus.runEndTime = frameState.renderTime;
+    menus.runEnded = true;
 
-    const std::int32_t minutes = static_cast<std::int32_t>(runTime / 60.0f);
+    const std::int32_t minutes = static_cast<std::int32_t>(sim.runTime / 60.0f);
     // The hero shrine's bonus of the player's island (shrineXpBonus) is added here once the
     // island exists.
-    runXpReward = 25 * (stage - 1) + kills / 15 + 4 * minutes + (victory ? 150 : 0);
-    runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
-    heroLevelBeforeRun = progress.heroLevel();
+    menus.runXpReward = 25 * (sim.world.stage - 1) + sim.kills / 15 + 4 * minutes + (sim.victory ? 150 : 0);
+    menus.runSoulsReward = 15 * sim.world.stage + sim.kills / 20 + minutes + (sim.victory ? 45 : -15);
+    menus.heroLevelBeforeRun = progress.heroLevel();
 
     // The telemetry report closes here with the same result (telemetryRunEnd) once it exists.
-    const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
+    const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
     finishRecording(result);
 
     // The run is over, so the save it may have left is too.
-    if (runSavable) deleteRunSave();
-    runSavable = false;
+    if (runSaveState.runSavable) deleteRunSave();
+    runSaveState.runSavable = false;
 
-    const std::int64_t xp = std::int64_t{progress.heroXp} + std::max(0, runXpReward);
+    const std::int64_t xp = std::int64_t{progress.heroXp} + std::max(0, menus.runXpReward);
     progress.heroXp = static_cast<std::int32_t>(std::clamp<std::int64_t>(xp, 0, kHeroXpLimit));
     // A run that ends before its first stage costs souls; the total never goes below zero.
-    const std::int64_t souls = std::int64_t{progress.isleSouls} + runSoulsReward;
+    const std::int64_t souls = std::int64_t{progress.isleSouls} + menus.runSoulsReward;
     progress.isleSouls = static_cast<std::int32_t>(std::clamp<std::int64_t>(souls, 0, kSoulsLimit));
     progress.runs += 1;
 
-    newRecord = runTime > progress.bestTime + 0.5f && progress.runs > 1;
-    progress.bestTime = std::max(progress.bestTime, runTime);
-    progress.bestStage = std::max(progress.bestStage, stage);
-    progress.bestKills = std::max(progress.bestKills, kills);
+    menus.newRecord = sim.runTime > progress.bestTime + 0.5f && progress.runs > 1;
+    progress.bestTime = std::max(progress.bestTime, sim.runTime);
+    progress.bestStage = std::max(progress.bestStage, sim.world.stage);
+    progress.bestKills = std::max(progress.bestKills, sim.kills);
 
     storePetProgress();
     progress.save();
 }
 
 void Game::checkAllHeroesDown() {
-    if (simMode == SimMode::RunOver) return;
-    for (const HeroState& hero : heroes)
+    if (sim.simMode == SimMode::RunOver) return;
+    for (const HeroState& hero : sim.heroes)
         if (hero.joined && (!hero.down || hero.lives >= 1)) return;
-    simMode = SimMode::RunOver;
+    sim.simMode = SimMode::RunOver;
     playMusicCategory(engine::kMusicMenu, kMusicFade);
     endRun();
 }

@@ -26,37 +26,37 @@ float grassDensityForSetting(std::int32_t grass) {
 
 void Game::setScreen(Screen value) {
     // Leaving play: the screen was the run's, or no hero stands in the world behind the menus.
-    const bool leavingPlay = screen == Screen::InRun || !heroes[0].joined;
+    const bool leavingPlay = screen == Screen::InRun || !sim.heroes[0].joined;
     screen = value;
 
     // Every screen opens fresh.
-    menuIndex = 0;
-    classDetailOpen = false;
-    petLookEditorOpen = false;
-    settingsOverlay = false;
-    soundtrackOverlay = false;
-    confirmNewRun = false;
-    abandonConfirm = false;
-    pauseLeaveConfirm = false;
-    petColourPicker = -1;
+    menus.menuIndex = 0;
+    menus.classDetailOpen = false;
+    menus.petLookEditorOpen = false;
+    menus.settingsOverlay = false;
+    menus.soundtrackOverlay = false;
+    menus.confirmNewRun = false;
+    menus.abandonConfirm = false;
+    menus.pauseLeaveConfirm = false;
+    menus.petColourPicker = -1;
 
     // The title shows the saved-run panel exactly when a run save exists.
     if (value == Screen::Title) {
         loadRunSave();
-        focusRunSave = runSave.exists;
+        menus.focusRunSave = runSaveState.runSave.exists;
     }
 
     if (leavingPlay) {
-        heroClasses[0] = menuHeroClass[0];
-        heroClasses[1] = menuHeroClass[1];
+        sim.heroClasses[0] = menus.menuHeroClass[0];
+        sim.heroClasses[1] = menus.menuHeroClass[1];
     }
 
     // The menu cameras look at the backdrop: the island from its side, the town from the other.
-    for (HeroCamera& camera : heroCameras) {
+    for (HeroCamera& camera : frameState.heroCameras) {
         camera.topView = 0;
         camera.trauma = 0.0f;
         camera.hurtFlash = 0.0f;
-        camera.yaw = onIsland ? 0.0f : kPi;
+        camera.yaw = sim.onIsland ? 0.0f : kPi;
     }
 
     playMusicCategory(engine::kMusicMenu, 2.0f);
@@ -71,15 +71,15 @@ void Game::applySettings() {
     audio.musicVolume = s.musicVolume;
     audio.sfxVolume = s.sfxVolume;
 
-    shakeScale = s.screenShake;
-    showDamageNumbers = s.damageNumbers;
+    frameState.shakeScale = s.screenShake;
+    frameState.showDamageNumbers = s.damageNumbers;
 
-    post.bloom = s.bloom;
-    post.renderScale = float(std::clamp(s.renderScale, 50, 100)) / 100.0f;
+    gpu.post.bloom = s.bloom;
+    gpu.post.renderScale = float(std::clamp(s.renderScale, 50, 100)) / 100.0f;
 
     const float density = grassDensityForSetting(s.grass);
-    if (groundRender) groundRender->foliage.setDensity(density);
-    if (portalWorld_.ground) portalWorld_.ground->foliage.setDensity(density);
+    if (gpu.groundRender) gpu.groundRender->foliage.setDensity(density);
+    if (sim.portalWorld_.ground) sim.portalWorld_.ground->foliage.setDensity(density);
 
     loadLodModels();
 

@@ -32,80 +32,80 @@ constexpr std::size_t kNoticeBytes = 64;  // the notice is cut at 63 characters
 // What leaving the town for a stage clears: the town flags, the goods and the terrain's town modes,
 // and the final lair until the layout says otherwise.
 void leaveTownForStage(Game& game) {
-    game.inTown = false;
-    game.startedInTown = false;
-    game.shopItems.clear();
-    if (game.terrain.flat != 0) {
-        game.terrain.flat = 0;
-        game.terrain.version += 1;
+    game.sim.world.inTown = false;
+    game.sim.startedInTown = false;
+    game.sim.world.shopItems.clear();
+    if (game.sim.world.terrain.flat != 0) {
+        game.sim.world.terrain.flat = 0;
+        game.sim.world.terrain.version += 1;
     }
-    if (game.terrain.islandMode != 0) {
-        game.terrain.islandMode = 0;
-        game.terrain.version += 1;
+    if (game.sim.world.terrain.islandMode != 0) {
+        game.sim.world.terrain.islandMode = 0;
+        game.sim.world.terrain.version += 1;
     }
-    game.finalStage = false;
+    game.sim.world.finalStage = false;
 }
 
 }  // namespace
 
 void clearTeleporter(Game& game) {
-    game.teleporterPos = {0.0f, 0.0f};
-    game.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
-    game.teleporterCharge = 0.0f;
-    game.exitPortalPos = {0.0f, 0.0f};
-    game.exitPortalYaw = 0.0f;
-    game.portalOpenTime = 0.0f;
-    game.teleporterSites = {};
-    game.siteVisitTimes = {};
-    game.siteCount = 0;
-    game.teleporterHidden = false;
-    game.hiddenTime = 0.0f;
-    game.revealDelay = 0.0f;
-    game.revealTime = -1.0f;
-    game.teleporterSeen = false;
+    game.sim.world.teleporterPos = {0.0f, 0.0f};
+    game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
+    game.sim.world.teleporterCharge = 0.0f;
+    game.sim.world.exitPortalPos = {0.0f, 0.0f};
+    game.sim.world.exitPortalYaw = 0.0f;
+    game.sim.world.portalOpenTime = 0.0f;
+    game.sim.world.teleporterSites = {};
+    game.sim.world.siteVisitTimes = {};
+    game.sim.world.siteCount = 0;
+    game.sim.world.teleporterHidden = false;
+    game.sim.world.hiddenTime = 0.0f;
+    game.sim.world.revealDelay = 0.0f;
+    game.sim.world.revealTime = -1.0f;
+    game.sim.world.teleporterSeen = false;
 }
 
 void Game::buildStageLayout() {
     // Every peer derives the same ground from the stage and the run seed (wrapping in 32 bits).
-    const std::uint32_t seed = static_cast<std::uint32_t>(stage) * kStageSeedFactor + runSeed;
-    terrain.reset(static_cast<std::int32_t>(seed));
+    const std::uint32_t seed = static_cast<std::uint32_t>(sim.world.stage) * kStageSeedFactor + sim.runSeed;
+    sim.world.terrain.reset(static_cast<std::int32_t>(seed));
 
     clearTeleporter(*this);
 
     // One site per quarter of the ring, the whole ring turned by a. One draw per statement: the
     // order of the draws is what every peer must reproduce.
-    const float a = randomUnit(spawnRng);
-    siteCount = kTeleporterSiteCount;
+    const float a = randomUnit(sim.spawnRng);
+    sim.world.siteCount = kTeleporterSiteCount;
     for (int i = 0; i < kTeleporterSiteCount; ++i) {
-        const float b = randomUnit(spawnRng);
-        const float d = randomUnit(spawnRng);
+        const float b = randomUnit(sim.spawnRng);
+        const float d = randomUnit(sim.spawnRng);
         const float angle = static_cast<float>(i) * kTwoPi / 4.0f + a * kTwoPi + (b - 0.5f) * kSiteJitter;
         const float r = d * kSiteRingWidth + kSiteRingInner;
-        teleporterSites[static_cast<std::size_t>(i)] = polarPoint(static_cast<double>(angle), r);
+        sim.world.teleporterSites[static_cast<std::size_t>(i)] = polarPoint(static_cast<double>(angle), r);
     }
-    const float e = randomUnit(spawnRng);
-    revealDelay = e * kRevealDelaySpread + kRevealDelayMin;
-    teleporterHidden = true;
-    teleporterPos = kTeleporterNowhere;
-    exitPortalPos = kTeleporterNowhere;
+    const float e = randomUnit(sim.spawnRng);
+    sim.world.revealDelay = e * kRevealDelaySpread + kRevealDelayMin;
+    sim.world.teleporterHidden = true;
+    sim.world.teleporterPos = kTeleporterNowhere;
+    sim.world.exitPortalPos = kTeleporterNowhere;
 
     applyStagePalette();
     setupStage();
 
-    if (stage >= kFinalStage) {
+    if (sim.world.stage >= kFinalStage) {
         // The lair has no teleporter: the king's defeat ends the run. The king is not summoned
         // here: the lair's arrival clock, started again below, brings him in the world events'
         // step, which calls spawnBoss().
-        finalStage = true;
-        kingArrivalTime = 0.0f;
-        kingSpawned = false;
-        teleporterHidden = false;
-        siteCount = 0;
+        sim.world.finalStage = true;
+        sim.kingArrivalTime = 0.0f;
+        sim.kingSpawned = false;
+        sim.world.teleporterHidden = false;
+        sim.world.siteCount = 0;
     }
 }
 
 void Game::nextStage() {
-    stage += 1;
+    sim.world.stage += 1;
 
     collectLeftoverPickups();
     clearStageEntities();
@@ -119,7 +119,7 @@ void Game::nextStage() {
     // The party lines up at the arrival point, and the heroes who had jumped into the clouds drop
     // onto the new ground from the sky.
     std::uint8_t jumped[kHeroSlots] = {};
-    for (int p = 0; p < kHeroSlots; ++p) jumped[p] = heroes[p].cloudRise ? 1 : 0;
+    for (int p = 0; p < kHeroSlots; ++p) jumped[p] = sim.heroes[p].cloudRise ? 1 : 0;
     lineUpHeroes(glm::vec2(0.0f, 0.0f));
     launchIntoClouds(jumped);
 
@@ -138,20 +138,20 @@ void Game::announceStage() {
 
     // A new stage starts with no gate holding a portal. The gates' three counters are reset here
     // too once the gates exist.
-    openGateIndex = -1;
-    waitGateIndex = -1;
+    sim.openGateIndex = -1;
+    sim.waitGateIndex = -1;
 
-    nextEventTime = runTime + kNextEventDelay;
+    sim.nextEventTime = sim.runTime + kNextEventDelay;
 
     char text[kNoticeBytes];
-    if (finalStage) {
-        kingArrivalTime = 0.0f;
-        kingSpawned = false;
-        std::snprintf(text, sizeof text, engine::tr("Etap %d: leże Króla Nekromantów"), stage);
-    } else if (!inTown && stage == 2) {
-        std::snprintf(text, sizeof text, engine::tr("Etap %d: Spalone Pogranicze"), stage);
+    if (sim.world.finalStage) {
+        sim.kingArrivalTime = 0.0f;
+        sim.kingSpawned = false;
+        std::snprintf(text, sizeof text, engine::tr("Etap %d: leże Króla Nekromantów"), sim.world.stage);
+    } else if (!sim.world.inTown && sim.world.stage == 2) {
+        std::snprintf(text, sizeof text, engine::tr("Etap %d: Spalone Pogranicze"), sim.world.stage);
     } else {
-        std::snprintf(text, sizeof text, engine::tr("Etap %d"), stage);
+        std::snprintf(text, sizeof text, engine::tr("Etap %d"), sim.world.stage);
     }
     showFormattedNotice(*this, text);
 
@@ -163,26 +163,26 @@ void Game::announceStage() {
 void Game::clearStageEntities() {
     // Every entity list of the run but the crystals and coins, which collectLeftoverPickups pays
     // out (moving them aside keeps their reserved capacity).
-    std::vector<XpGem> keptGems = std::move(xpGems);
-    clearRunEntities(*this);
-    xpGems = std::move(keptGems);
-    floatingNumbers.clear();
-    bossId = 0;
-    bossRaged = false;
-    hitStop = 0.0f;
+    std::vector<XpGem> keptGems = std::move(sim.xpGems);
+    sim.clearLists();
+    sim.xpGems = std::move(keptGems);
+    frameState.floatingNumbers.clear();
+    sim.bossId = 0;
+    sim.bossRaged = false;
+    sim.hitStop = 0.0f;
 }
 
 void Game::collectLeftoverPickups() {
-    for (const XpGem& gem : xpGems) {
+    for (const XpGem& gem : sim.xpGems) {
         const std::int32_t n = nearestHero(gem.position, true);
         if (n < 0) continue;
         if (gem.kind == 1) {
-            heroes[n].gold += gem.value;  // as it lies: no gold factors
+            sim.heroes[n].gold += gem.value;  // as it lies: no gold factors
         } else {
             addHeroXp(n, gem.value);
         }
     }
-    xpGems.clear();
+    sim.xpGems.clear();
 }
 
 }  // namespace game

@@ -50,12 +50,12 @@ float wrapTile(float v) { return v - std::floor(v / kMoteTile) * kMoteTile; }
 void portalLabelText(const Game& game, bool portalTarget, float distance, char* out, std::size_t size) {
     const bool far = distance >= kUseDistance;
     const double metres = static_cast<double>(distance);
-    const std::int32_t next = game.stage + 1;
+    const std::int32_t next = game.sim.world.stage + 1;
     const bool toKing = next >= kFinalStage;
     if (portalTarget) {
-        if (game.portalTransition.kind == 1) {
+        if (game.sim.portalTransition.kind == 1) {
             std::snprintf(out, size, engine::tr("Portal do miasta  %.0f m"), metres);
-        } else if (game.portalTransition.kind == 4) {
+        } else if (game.sim.portalTransition.kind == 4) {
             std::snprintf(out, size, engine::tr("Portal: powrót na wyprawę  %.0f m"), metres);
         } else if (!toKing) {
             std::snprintf(out, size, engine::tr("Portal: etap %d  %.0f m"), next, metres);
@@ -64,7 +64,7 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
         }
         return;
     }
-    switch (static_cast<TeleporterState>(game.teleporterState)) {
+    switch (static_cast<TeleporterState>(game.sim.world.teleporterState)) {
         case TeleporterState::Dormant:
             if (far)
                 std::snprintf(out, size, engine::tr("Teleporter  %.0f m"), metres);
@@ -72,21 +72,21 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
                 std::snprintf(out, size, "%s", engine::tr("[E / X] Uruchom teleporter"));
             return;
         case TeleporterState::Charging:
-            if (game.teleporterCharge >= 1.0f)
+            if (game.sim.world.teleporterCharge >= 1.0f)
                 std::snprintf(out, size, "%s", engine::tr("Pokonaj bossa!"));
             else
                 std::snprintf(out, size, engine::tr("Ładowanie %.0f%%"),
-                              static_cast<double>(game.teleporterCharge * 100.0f));
+                              static_cast<double>(game.sim.world.teleporterCharge * 100.0f));
             return;
         case TeleporterState::PortalOpen:
         default: break;
     }
-    if (!game.inTown) {
+    if (!game.sim.world.inTown) {
         if (far)
             std::snprintf(out, size, engine::tr("Teleporter gotowy  %.0f m"), metres);
         else
             std::snprintf(out, size, "%s", engine::tr("[E / X] Do miasta"));
-    } else if (game.runWaiting != 0) {
+    } else if (game.sim.runWaiting != 0) {
         if (far)
             std::snprintf(out, size, engine::tr("Powrót na wyprawę  %.0f m"), metres);
         else
@@ -105,34 +105,34 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
 }
 
 void Game::drawTeleporterPillar() {
-    const float t = renderTime;
-    const bool open = teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+    const float t = frameState.renderTime;
+    const bool open = sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen);
 
     // The column over the portal to the town, seen from the whole stage (not through portals).
-    if (!finalStage && !inTown && portalViewSwapped == 0 && !drawingPortalView && open && portalTransition.phase != 0 &&
-        portalTransition.kind == 1) {
-        const glm::vec2 p = portalTransition.position;
+    if (!sim.world.finalStage && !sim.world.inTown && frameState.portalViewSwapped == 0 && !frameState.drawingPortalView && open && sim.portalTransition.phase != 0 &&
+        sim.portalTransition.kind == 1) {
+        const glm::vec2 p = sim.portalTransition.position;
         const float base = groundHeight(p) + kTownColumnLift;
-        const float radius = std::min(1.5f * portalTransition.open, 1.0f) * (0.85f + 0.15f * std::sin(5.0f * t)) * 1.4f;
+        const float radius = std::min(1.5f * sim.portalTransition.open, 1.0f) * (0.85f + 0.15f * std::sin(5.0f * t)) * 1.4f;
         drawBeam({p.x, base, p.y}, {p.x, base + 90.0f, p.y}, 2.0f * radius, kPortalPurple);
     }
 
-    if (finalStage || teleporterHidden) return;
-    const float ground = groundHeight(teleporterPos);
-    const glm::vec3 at(teleporterPos.x, ground, teleporterPos.y);
+    if (sim.world.finalStage || sim.world.teleporterHidden) return;
+    const float ground = groundHeight(sim.world.teleporterPos);
+    const glm::vec3 at(sim.world.teleporterPos.x, ground, sim.world.teleporterPos.y);
 
-    if (portalOpenTime < kPortalSinkSeconds) {
+    if (sim.world.portalOpenTime < kPortalSinkSeconds) {
         const float height = ground - teleporterSinkDepth();
         float glow = 0.15f;
         if (open) {
             glow = 1.0f;
-        } else if (teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging)) {
-            glow = 0.3f + 0.5f * teleporterCharge;
+        } else if (sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging)) {
+            glow = 0.3f + 0.5f * sim.world.teleporterCharge;
         }
-        const bool withModel = teleporterModel.indexCount > 0;
+        const bool withModel = gpu.teleporterModel.indexCount > 0;
         if (!withModel) {
             // A ring of eight standing stones on a low base.
-            const engine::Mesh& cube = shapeMeshes[2];
+            const engine::Mesh& cube = gpu.shapeMeshes[2];
             const glm::vec3 stone(0.3f, 0.28f, 0.34f);
             const glm::mat4 base =
                 glm::scale(glm::translate(glm::mat4(1.0f), {at.x, height + 0.1f, at.z}), glm::vec3(7.0f, 0.2f, 7.0f));
@@ -147,23 +147,23 @@ void Game::drawTeleporterPillar() {
             }
         }
         const float lift = (withModel ? 1.35f : 1.1f) + 0.15f * std::sin(2.0f * t);
-        const float scale = withModel ? 0.45f + 0.25f * teleporterCharge : 0.8f + 0.3f * teleporterCharge;
+        const float scale = withModel ? 0.45f + 0.25f * sim.world.teleporterCharge : 0.8f + 0.3f * sim.world.teleporterCharge;
         const glm::mat4 orb =
             glm::scale(glm::translate(glm::mat4(1.0f), {at.x, height + lift, at.z}), glm::vec3(scale));
-        drawMesh(shapeMeshes[0], orb, kPortalPurple, 0.4f + 0.6f * glow, 0.0f);
+        drawMesh(gpu.shapeMeshes[0], orb, kPortalPurple, 0.4f + 0.6f * glow, 0.0f);
     }
 
     // The column that shows where it awoke, fading in quickly and out after 18 s.
-    if (revealTime >= 0.0f && revealTime < kAwakeningColumnSeconds &&
-        teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
+    if (sim.world.revealTime >= 0.0f && revealTime < kAwakeningColumnSeconds &&
+        sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
         const float intensity = (0.85f + 0.15f * std::sin(6.0f * t)) *
-                                std::min((kAwakeningColumnSeconds - revealTime) / 3.0f, 1.0f) *
-                                std::min(revealTime / 0.6f, 1.0f);
+                                std::min((kAwakeningColumnSeconds - sim.world.revealTime) / 3.0f, 1.0f) *
+                                std::min(sim.world.revealTime / 0.6f, 1.0f);
         drawBeam(at, at + glm::vec3(0.0f, 80.0f, 0.0f), 2.4f, kPortalPurple * intensity);
     }
     // The column of the open teleporter, fading as it sinks.
     if (open) {
-        const float a = smoothstep01(std::clamp(portalOpenTime / kPortalSinkSeconds, 0.0f, 1.0f));
+        const float a = smoothstep01(std::clamp(sim.world.portalOpenTime / kPortalSinkSeconds, 0.0f, 1.0f));
         const float intensity = (1.0f - a) * (0.8f + 0.15f * std::sin(6.0f * t));
         if (intensity > 0.0f) drawBeam(at, at + glm::vec3(0.0f, 40.0f, 0.0f), 2.0f, kPortalPurple * intensity);
     }
@@ -172,13 +172,13 @@ void Game::drawTeleporterPillar() {
 void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
                             int p) {
     if (list == nullptr || p < 0 || p >= kHeroSlots) return;
-    const HeroState& hero = heroes[p];
-    if (!hero.joined || simMode == SimMode::RunOver || finalStage || teleporterHidden || !teleporterOnMap()) return;
+    const HeroState& hero = sim.heroes[p];
+    if (!hero.joined || sim.simMode == SimMode::RunOver || sim.world.finalStage || sim.world.teleporterHidden || !teleporterOnMap()) return;
 
     // The portal once the teleporter has opened one, else the teleporter.
     const bool portalTarget =
-        teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && portalTransition.phase != 0;
-    const glm::vec2 target = portalTarget ? portalTransition.position : teleporterMapPoint();
+        sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && sim.portalTransition.phase != 0;
+    const glm::vec2 target = portalTarget ? sim.portalTransition.position : teleporterMapPoint();
     const glm::vec3 anchor(target.x, groundHeight(target) + (portalTarget ? 8.0f : 4.5f), target.y);
 
     const glm::vec4 clip = viewProjection * glm::vec4(anchor, 1.0f);
@@ -218,7 +218,7 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
 }
 
 void Game::drawAmbientParticles(glm::vec2 c) {
-    const float t = renderTime;
+    const float t = frameState.renderTime;
     const float ground = groundHeight(c);
     const float originX = c.x - kMoteTile * 0.5f;
     const float originZ = c.y - kMoteTile * 0.5f;
@@ -241,7 +241,7 @@ void Game::drawAmbientParticles(glm::vec2 c) {
                                      ? glm::vec3(1.0f, 0.45f + 0.3f * hashUnit(static_cast<std::uint32_t>(k + 9)), 0.1f)
                                      : glm::vec3(0.55f, 0.52f, 0.5f);
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {x, height, z}), glm::vec3(moteSize));
-        ambientMotes.push_back(engine::Instance{model, glm::vec4(colour, ember ? 1.0f : 0.0f)});
+        frameState.ambientMotes.push_back(engine::Instance{model, glm::vec4(colour, ember ? 1.0f : 0.0f)});
     }
 }
 

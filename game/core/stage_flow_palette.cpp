@@ -78,9 +78,9 @@ Lighting stageLighting(StagePalette palette) {
 }
 
 void Game::applyStagePalette() {
-    lighting = stageLighting(stagePaletteFor(inTown, stage));
+    sim.world.lighting = stageLighting(stagePaletteFor(sim.world.inTown, sim.world.stage));
     // The ground mask and foliage take their colours from the light: rebuild them with it.
-    groundDirty = true;
+    sim.world.groundDirty = true;
 }
 
 }  // namespace game

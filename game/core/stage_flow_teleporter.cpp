@@ -56,52 +56,52 @@ float smoothstep01(float x) { return (3.0f - 2.0f * x) * x * x; }
 }  // namespace
 
 void Game::updateTeleporter(float dt) {
-    if (finalStage) return;
+    if (sim.world.finalStage) return;
     revealTeleporter(dt);
-    if (teleporterHidden) return;
+    if (sim.world.teleporterHidden) return;
 
     bool near = false;
     std::int32_t activator = -1;
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = heroes[j];
+        const HeroState& hero = sim.heroes[j];
         if (!alive(hero)) continue;
-        const float d = squaredDistance(hero.position, teleporterPos);
+        const float d = squaredDistance(hero.position, sim.world.teleporterPos);
         if (d < kChargeRadiusSquared) near = true;
         // The highest slot wins when several press at once; the result is the same.
-        if (d < kUseRadiusSquared && stepInputs[j].pressed(CommandButton::Use)) activator = j;
+        if (d < kUseRadiusSquared && sim.stepInputs[j].pressed(CommandButton::Use)) activator = j;
     }
 
-    switch (static_cast<TeleporterState>(teleporterState)) {
+    switch (static_cast<TeleporterState>(sim.world.teleporterState)) {
         case TeleporterState::Dormant:
             if (activator < 0) break;
-            teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
+            sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
             showNotice("Teleporter uruchomiony! Zostań w kręgu");
-            playSfxAt(engine::SfxId::Teleport, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
+            playSfxAt(engine::SfxId::Teleport, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
             addCameraShake(-1, 0.3f);
             spawnBoss();
             break;
         case TeleporterState::Charging:
             if (near) {
-                const float seconds = bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
-                teleporterCharge = std::min(teleporterCharge + dt / seconds, 1.0f);
+                const float seconds = sim.bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
+                sim.world.teleporterCharge = std::min(sim.world.teleporterCharge + dt / seconds, 1.0f);
             }
-            if (teleporterCharge >= 1.0f && bossId == 0) {
-                teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-                if (!inTown) placeExitPortal();
+            if (sim.world.teleporterCharge >= 1.0f && sim.bossId == 0) {
+                sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+                if (!sim.world.inTown) placeExitPortal();
                 showNotice("Portal otwarty! Przejdź przez niego do miasta");
-                playSfxAt(engine::SfxId::Shrine, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
+                playSfxAt(engine::SfxId::Shrine, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
             }
             break;
         case TeleporterState::PortalOpen:
-            if (!inTown && portalOpenTime < kPortalSinkSeconds) {
-                if (portalOpenTime == 0.0f) addCameraShake(-1, 0.45f);  // the opening
-                portalOpenTime += dt;
+            if (!sim.world.inTown && sim.world.portalOpenTime < kPortalSinkSeconds) {
+                if (sim.world.portalOpenTime == 0.0f) addCameraShake(-1, 0.45f);  // the opening
+                sim.world.portalOpenTime += dt;
                 // Sparkles circling the sinking teleporter. They are effects, not simulation
                 // state, so the render clock may place them.
-                const float ground = groundHeight(teleporterPos);
+                const float ground = groundHeight(sim.world.teleporterPos);
                 for (int i = 0; i < 2; ++i) {
-                    const float phi = static_cast<float>(i) * 3.14159f + renderTime * 3.1f + portalOpenTime * 7.0f;
-                    const glm::vec2 at = teleporterPos + polarPoint(static_cast<double>(phi), kSparkleRadius);
+                    const float phi = static_cast<float>(i) * 3.14159f + frameState.renderTime * 3.1f + sim.world.portalOpenTime * 7.0f;
+                    const glm::vec2 at = sim.world.teleporterPos + polarPoint(static_cast<double>(phi), kSparkleRadius);
                     spawnParticles({at.x, ground + 0.2f, at.y}, 3, {0.36f, 0.32f, 0.36f}, 5.0f, 0.22f);
                     spawnParticles({at.x, ground + 0.3f, at.y}, 1, {0.8f, 0.45f, 1.0f}, 6.0f, 0.12f);
                 }
@@ -110,12 +110,12 @@ void Game::updateTeleporter(float dt) {
             // An active transition portal that leads somewhere and stands open takes the party
             // through instead. The arrival portal left open behind the party leads nowhere: its
             // other side is the world just left.
-            if (portalTransition.phase != 0 &&
-                portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
-                portalTransition.open > kPortalPullOpen) {
+            if (sim.portalTransition.phase != 0 &&
+                sim.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                sim.portalTransition.open > kPortalPullOpen) {
                 executePortalTransition(-1);
-            } else if (inTown) {
-                if (runWaiting != 0) {
+            } else if (sim.world.inTown) {
+                if (sim.runWaiting != 0) {
                     returnToWaitingRun(false);
                 } else {
                     nextStage();
@@ -128,38 +128,38 @@ void Game::updateTeleporter(float dt) {
 }
 
 void Game::revealTeleporter(float dt) {
-    if (revealTime >= 0.0f) {
-        revealTime += dt;
-        if (teleporterState != static_cast<std::uint8_t>(TeleporterState::Dormant)) teleporterSeen = true;
-        for (const HeroState& hero : heroes) {
-            if (alive(hero) && squaredDistance(hero.position, teleporterPos) < kSeenRadiusSquared)
-                teleporterSeen = true;
+    if (sim.world.revealTime >= 0.0f) {
+        sim.world.revealTime += dt;
+        if (sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::Dormant)) sim.world.teleporterSeen = true;
+        for (const HeroState& hero : sim.heroes) {
+            if (alive(hero) && squaredDistance(hero.position, sim.world.teleporterPos) < kSeenRadiusSquared)
+                sim.world.teleporterSeen = true;
         }
-        if (!teleporterSeen && revealTime >= kMapNoticeSeconds && revealTime - dt < kMapNoticeSeconds)
+        if (!sim.world.teleporterSeen && sim.world.revealTime >= kMapNoticeSeconds && sim.world.revealTime - dt < kMapNoticeSeconds)
             showNotice("Teleporter jest już widoczny na mapie");
     }
-    if (!teleporterHidden) return;
+    if (!sim.world.teleporterHidden) return;
 
-    hiddenTime += dt;
-    for (int i = 0; i < siteCount; ++i) {
-        for (const HeroState& hero : heroes) {
+    sim.world.hiddenTime += dt;
+    for (int i = 0; i < sim.world.siteCount; ++i) {
+        for (const HeroState& hero : sim.heroes) {
             if (alive(hero) &&
-                squaredDistance(hero.position, teleporterSites[static_cast<std::size_t>(i)]) < kVisitRadiusSquared)
-                siteVisitTimes[static_cast<std::size_t>(i)] = hiddenTime;
+                squaredDistance(hero.position, sim.world.teleporterSites[static_cast<std::size_t>(i)]) < kVisitRadiusSquared)
+                sim.world.siteVisitTimes[static_cast<std::size_t>(i)] = sim.world.hiddenTime;
         }
     }
-    if (hiddenTime < revealDelay || siteCount <= 0) return;
+    if (sim.world.hiddenTime < sim.world.revealDelay || sim.world.siteCount <= 0) return;
 
     // The site left alone the longest and far from the heroes wins.
     std::int32_t best = 0;
     float bestScore = -1e9f;
-    for (int i = 0; i < siteCount; ++i) {
-        const glm::vec2 site = teleporterSites[static_cast<std::size_t>(i)];
+    for (int i = 0; i < sim.world.siteCount; ++i) {
+        const glm::vec2 site = sim.world.teleporterSites[static_cast<std::size_t>(i)];
         float nearest = 1e9f;
-        for (const HeroState& hero : heroes) {
+        for (const HeroState& hero : sim.heroes) {
             if (alive(hero)) nearest = std::min(nearest, std::sqrt(squaredDistance(hero.position, site)));
         }
-        float score = hiddenTime - siteVisitTimes[static_cast<std::size_t>(i)] + std::min(nearest, 400.0f) * 0.5f;
+        float score = sim.world.hiddenTime - sim.world.siteVisitTimes[static_cast<std::size_t>(i)] + std::min(nearest, 400.0f) * 0.5f;
         if (nearest < kCloseSiteDistance) score -= kCloseSitePenalty;
         if (score > bestScore) {
             bestScore = score;
@@ -167,34 +167,34 @@ void Game::revealTeleporter(float dt) {
         }
     }
 
-    const glm::vec2 site = teleporterSites[static_cast<std::size_t>(best)];
-    teleporterPos = site;
-    exitPortalPos = pulledTowardCentre(site);
+    const glm::vec2 site = sim.world.teleporterSites[static_cast<std::size_t>(best)];
+    sim.world.teleporterPos = site;
+    sim.world.exitPortalPos = pulledTowardCentre(site);
     const float length = std::max(std::sqrt(site.x * site.x + site.y * site.y), 0.001f);
-    exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
-    teleporterHidden = false;
-    revealTime = 0.0f;
+    sim.world.exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
+    sim.world.teleporterHidden = false;
+    sim.world.revealTime = 0.0f;
 
     showNotice("Teleporter przebudził się! Szukaj słupa światła");
     playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
-    playSfxAt(engine::SfxId::Shrine, teleporterPos.x, teleporterPos.y, 1.0f, 0.0f);
+    playSfxAt(engine::SfxId::Shrine, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
     addCameraShake(-1, 0.25f);
 }
 
 void Game::placeExitPortal() {
     bool found = false;
     float bestScore = 0.0f;
-    glm::vec2 best = exitPortalPos;
+    glm::vec2 best = sim.world.exitPortalPos;
     for (int i = 0; i < kExitRings; ++i) {
         const float ring = kExitRingRadius + kExitRingStep * static_cast<float>(i);
         for (int j = 0; j < kExitDirections; ++j) {
             const float angle = (static_cast<float>(j) + 0.5f * static_cast<float>(i)) * 6.2831855f * 0.0625f;
-            const glm::vec2 p = teleporterPos + polarPoint(static_cast<double>(angle), ring);
+            const glm::vec2 p = sim.world.teleporterPos + polarPoint(static_cast<double>(angle), ring);
             if (p.x > kCaveZoneX) continue;
-            const float depth = terrain.landDepth(p);
+            const float depth = sim.world.terrain.landDepth(p);
             if (depth < kExitMinLandDepth || !isSpotFree(p, kExitClearRadius)) continue;
             bool onProp = false;
-            for (const PropCollider& c : propColliders) {
+            for (const PropCollider& c : sim.world.propColliders) {
                 const float reach = c.radius + kExitPropMargin;
                 if (squaredDistance(p, {c.x, c.z}) < reach * reach) {
                     onProp = true;
@@ -205,7 +205,7 @@ void Game::placeExitPortal() {
 
             // A spot among enemies would drop the party into a fight.
             float crowd = 0.0f;
-            for (const EnemyState& enemy : enemies) {
+            for (const EnemyState& enemy : sim.enemies) {
                 const float d = squaredDistance(p, enemy.position);
                 if (d < 225.0f) {
                     crowd += 10.0f;
@@ -213,7 +213,7 @@ void Game::placeExitPortal() {
                     crowd += 2.0f;
                 }
             }
-            const float slope = 1.0f - terrain.normal(p).y;
+            const float slope = 1.0f - sim.world.terrain.normal(p).y;
             const float score = std::max(30.0f - depth, 0.0f) + (slope * 400.0f + crowd) + ring * 0.05f;
             if (!found || score < bestScore) {
                 found = true;
@@ -224,59 +224,59 @@ void Game::placeExitPortal() {
     }
 
     if (found) {
-        exitPortalPos = best;
-        exitPortalYaw = engine::detAtan2(teleporterPos.x - best.x, teleporterPos.y - best.y);  // facing the teleporter
+        sim.world.exitPortalPos = best;
+        sim.world.exitPortalYaw = engine::detAtan2(sim.world.teleporterPos.x - best.x, sim.world.teleporterPos.y - best.y);  // facing the teleporter
     }
     if (autotest.active != 0) {
         std::int32_t near = 0;
-        for (const EnemyState& enemy : enemies)
-            if (squaredDistance(exitPortalPos, enemy.position) < 225.0f) ++near;
+        for (const EnemyState& enemy : sim.enemies)
+            if (squaredDistance(sim.world.exitPortalPos, enemy.position) < 225.0f) ++near;
         autotestLog("Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d (wszystkich %zu)%s",
-                    std::sqrt(squaredDistance(exitPortalPos, teleporterPos)), near, enemies.size(),
+                    std::sqrt(squaredDistance(sim.world.exitPortalPos, sim.world.teleporterPos)), near, sim.enemies.size(),
                     found ? "" : ", BRAK MIEJSCA: kopiec obok teleportera");
     }
 }
 
 std::vector<glm::vec2> Game::teleporterSiteList(bool pulledIn) const {
     std::vector<glm::vec2> list;
-    if (finalStage) return list;
-    const int count = std::clamp(siteCount, 0, kTeleporterSiteCount);
+    if (sim.world.finalStage) return list;
+    const int count = std::clamp(sim.world.siteCount, 0, kTeleporterSiteCount);
     list.reserve(static_cast<std::size_t>(count) + 1);
     for (int i = 0; i < count; ++i) {
-        const glm::vec2 site = teleporterSites[static_cast<std::size_t>(i)];
+        const glm::vec2 site = sim.world.teleporterSites[static_cast<std::size_t>(i)];
         list.push_back(pulledIn ? pulledTowardCentre(site) : site);
     }
-    if (!teleporterHidden) {
-        const glm::vec2 placed = pulledIn ? exitPortalPos : teleporterPos;
+    if (!sim.world.teleporterHidden) {
+        const glm::vec2 placed = pulledIn ? sim.world.exitPortalPos : sim.world.teleporterPos;
         if (std::find(list.begin(), list.end(), placed) == list.end()) list.push_back(placed);
     }
     return list;
 }
 
 glm::vec2 Game::teleporterMapPoint() const {
-    return teleporterPos == kTeleporterNowhere ? exitPortalPos : teleporterPos;
+    return sim.world.teleporterPos == kTeleporterNowhere ? sim.world.exitPortalPos : sim.world.teleporterPos;
 }
 
 bool Game::teleporterOnMap() const {
-    if (finalStage || teleporterHidden) return false;
+    if (sim.world.finalStage || sim.world.teleporterHidden) return false;
     // Nothing points out of the world.
     if (teleporterMapPoint() == kTeleporterNowhere) return false;
-    const bool dormant = teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant);
-    if (dormant && !teleporterSeen && siteCount > 0 && revealTime < kMapNoticeSeconds) return false;
+    const bool dormant = sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant);
+    if (dormant && !sim.world.teleporterSeen && sim.world.siteCount > 0 && sim.world.revealTime < kMapNoticeSeconds) return false;
     return true;
 }
 
 float Game::teleporterSinkDepth() const {
-    if (teleporterHidden) return 50.0f;
-    const double t = static_cast<double>(renderTime);
+    if (sim.world.teleporterHidden) return 50.0f;
+    const double t = static_cast<double>(frameState.renderTime);
     const auto shake = static_cast<float>(engine::detSin(47.0 * t));
-    if (revealTime >= 0.0f && revealTime < 3.0f) {
+    if (sim.world.revealTime >= 0.0f && sim.world.revealTime < 3.0f) {
         // Rising out of the ground, shaking.
-        const float b = 1.0f - revealTime / 3.0f;
+        const float b = 1.0f - sim.world.revealTime / 3.0f;
         return b * 0.08f * shake + b * b * 4.5f;
     }
     // Sinking once the portal opens.
-    const float a = smoothstep01(std::clamp(portalOpenTime / kPortalSinkSeconds, 0.0f, 1.0f));
+    const float a = smoothstep01(std::clamp(sim.world.portalOpenTime / kPortalSinkSeconds, 0.0f, 1.0f));
     if (a <= 0.0f) return 0.0f;
     return (1.0f - a) * 0.06f * shake + a * a * 4.5f;
 }

@@ -67,54 +67,54 @@ std::int32_t shrineChallengeTarget(std::int32_t joinedHeroes, std::int32_t stage
 }
 
 void crownNecroKing(Game& game) {
-    for (EnemyState& enemy : game.enemies) {
-        if (enemy.id != game.bossId) continue;
+    for (EnemyState& enemy : game.sim.enemies) {
+        if (enemy.id != game.sim.bossId) continue;
         enemy.hp = enemy.hp * 3.0f;
-        game.bossMaxHp = enemy.hp;
+        game.sim.bossMaxHp = enemy.hp;
         break;
     }
-    game.bossRaged = true;
+    game.sim.bossRaged = true;
     if (game.autotest.active != 0) game.autotest.stats.kingArrivals += 1;
-    game.kingSpawned = true;
+    game.sim.kingSpawned = true;
     game.showNotice("Król Nekromantów powstaje!");
 }
 
 void Game::resetWorldEvents() {
-    worldEvents.eventTimeLeft = 0.0f;
-    worldEvents.boneTimer = 0.0f;
-    worldEvents.goldenSkeletonId = 0;
-    worldEvents.challengeShrine = -1;
-    worldEvents.challengeTimeLeft = 0.0f;
-    worldEvents.challengeKills = 0;
-    worldEvents.challengeTarget = 0;
-    worldEvents.challengeHero = -1;
+    sim.worldEvents.eventTimeLeft = 0.0f;
+    sim.worldEvents.boneTimer = 0.0f;
+    sim.worldEvents.goldenSkeletonId = 0;
+    sim.worldEvents.challengeShrine = -1;
+    sim.worldEvents.challengeTimeLeft = 0.0f;
+    sim.worldEvents.challengeKills = 0;
+    sim.worldEvents.challengeTarget = 0;
+    sim.worldEvents.challengeHero = -1;
 }
 
 void Game::updateWorldEvents(float dt) {
-    WorldEventState& ev = worldEvents;
+    WorldEventState& ev = sim.worldEvents;
 
-    if (runTime >= nextEventTime) {
+    if (sim.runTime >= sim.nextEventTime) {
         if (ev.eventTimeLeft > 0.0f && ev.lastEvent >= 0) {
-            nextEventTime = runTime + kEventRetry;
+            sim.nextEventTime = sim.runTime + kEventRetry;
         } else {
             std::int32_t kind = 0;
-            if (ev.lastEvent == -1 && stage == 1) {
+            if (ev.lastEvent == -1 && sim.world.stage == 1) {
                 // The run's first event is one of the three that suit its first minutes.
-                const float u = randomUnit(spawnRng);
+                const float u = randomUnit(sim.spawnRng);
                 kind = u < 0.5f ? static_cast<std::int32_t>(WorldEventKind::Horde)
                                 : (u < 0.75f ? static_cast<std::int32_t>(WorldEventKind::RogueCharge)
                                              : static_cast<std::int32_t>(WorldEventKind::GoldenSkeleton));
             } else {
                 // Past stage 1 every kind is available from the start.
-                const float t = stage > 1 ? runTime + 1000.0f : runTime;
-                kind = chooseWorldEvent(t, ev.lastEvent, ev.eventCounts, randomUnit(spawnRng));
+                const float t = sim.world.stage > 1 ? sim.runTime + 1000.0f : sim.runTime;
+                kind = chooseWorldEvent(t, ev.lastEvent, ev.eventCounts, randomUnit(sim.spawnRng));
             }
             startWorldEvent(kind);
-            if (finalStage) {
-                nextEventTime += kFinalStageEvents;
+            if (sim.world.finalStage) {
+                sim.nextEventTime += kFinalStageEvents;
             } else {
-                const float u = randomUnit(spawnRng);
-                nextEventTime += 100.0f + 30.0f * u;
+                const float u = randomUnit(sim.spawnRng);
+                sim.nextEventTime += 100.0f + 30.0f * u;
             }
         }
     }
@@ -127,10 +127,10 @@ void Game::updateWorldEvents(float dt) {
                 ev.boneTimer = kBoneInterval;
                 const std::int32_t h = randomLivingHero();
                 if (h >= 0) {
-                    const float theta = kTwoPi * randomUnit(combatRng);
+                    const float theta = kTwoPi * randomUnit(sim.combatRng);
                     float r = 0.0f;
-                    if (randomUnit(combatRng) >= 0.3f) r = 2.0f + 7.0f * randomUnit(combatRng);
-                    const HeroState& hero = heroes[h];
+                    if (randomUnit(sim.combatRng) >= 0.3f) r = 2.0f + 7.0f * randomUnit(sim.combatRng);
+                    const HeroState& hero = sim.heroes[h];
                     const glm::vec2 lead = hero.position + 0.4f * hero.velocity;
                     const glm::vec2 target = along(lead, r, theta);
                     spawnBossHazard(BossHazardKind::BoneRain, target, 10.0f * enemyDifficulty().damageScale);
@@ -141,14 +141,14 @@ void Game::updateWorldEvents(float dt) {
             ev.eventTimeLeft = 0.0f;
             if (ev.activeEvent == static_cast<std::uint8_t>(WorldEventKind::GoldenSkeleton)) {
                 if (ev.goldenSkeletonId != 0) {
-                    for (std::size_t i = 0; i < enemies.size(); ++i) {
-                        const EnemyState& enemy = enemies[i];
+                    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
+                        const EnemyState& enemy = sim.enemies[i];
                         if (enemy.id != ev.goldenSkeletonId || enemy.hp <= 0.0f) continue;
                         spawnParticles(
                             glm::vec3(enemy.position.x, groundHeight(enemy.position) + 0.8f, enemy.position.y), 20,
                             glm::vec3(1.0f, 0.8f, 0.3f), 5.0f, 0.2f);
-                        enemies[i] = enemies.back();
-                        enemies.pop_back();
+                        sim.enemies[i] = sim.enemies.back();
+                        sim.enemies.pop_back();
                         showNotice("Złoty szkielet uciekł...");
                         break;
                     }
@@ -165,17 +165,17 @@ void Game::updateWorldEvents(float dt) {
         if (ev.challengeKills >= ev.challengeTarget || ev.challengeTimeLeft <= 0.0f) {
             const bool won = ev.challengeKills >= ev.challengeTarget;
             const auto index = static_cast<std::size_t>(ev.challengeShrine);
-            const glm::vec2 at = index < shrines.size() ? shrines[index].position : glm::vec2(0.0f, 0.0f);
-            if (index < shrines.size()) {
-                shrines[index].depleted = 1;
-                shrines[index].glow = 1.0f;
+            const glm::vec2 at = index < sim.world.shrines.size() ? sim.world.shrines[index].position : glm::vec2(0.0f, 0.0f);
+            if (index < sim.world.shrines.size()) {
+                sim.world.shrines[index].depleted = 1;
+                sim.world.shrines[index].glow = 1.0f;
             }
             if (won) {
                 if (autotest.active != 0) autotest.stats.shrineChallengesWon += 1;
                 std::int32_t h = ev.challengeHero;
-                if (h < 0 || h >= kHeroSlots || !heroes[h].joined || heroes[h].down) h = randomLivingHero();
+                if (h < 0 || h >= kHeroSlots || !sim.heroes[h].joined || sim.heroes[h].down) h = randomLivingHero();
                 if (h >= 0) {
-                    const std::int32_t rarity = randomUnit(lootRng) < 0.25f ? 2 : 1;
+                    const std::int32_t rarity = randomUnit(sim.lootRng) < 0.25f ? 2 : 1;
                     grantItem(h, rollItem(rarity, h), true);
                 }
                 showNotice("Wyzwanie ukończone!");
@@ -196,7 +196,7 @@ void Game::updateWorldEvents(float dt) {
 
 void Game::startWorldEvent(std::int32_t kind) {
     if (kind < 0 || kind >= kWorldEventKindCount) return;
-    WorldEventState& ev = worldEvents;
+    WorldEventState& ev = sim.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
     // The telemetry's "wydarzenie" event (detail "\"nazwa\":\"" + the notice + "\"") is written
     // here once the telemetry events exist.
@@ -210,15 +210,15 @@ void Game::startWorldEvent(std::int32_t kind) {
 
     const std::int32_t h = randomLivingHero();
     if (h < 0) return;  // nobody to meet it: the event is on record, but nothing comes
-    const glm::vec2 origin = heroes[h].position;
+    const glm::vec2 origin = sim.heroes[h].position;
 
     switch (static_cast<WorldEventKind>(kind)) {
         case WorldEventKind::Horde:
             spawnHordeRing();  // shows its own notice
             return;
         case WorldEventKind::RogueCharge: {
-            const float theta = kTwoPi * randomUnit(spawnRng);
-            const std::int32_t n = 2 * stage + 12;
+            const float theta = kTwoPi * randomUnit(sim.spawnRng);
+            const std::int32_t n = 2 * sim.world.stage + 12;
             const float s = engine::detSinf(theta);
             const float c = engine::detCosf(theta);
             for (std::int32_t i = 0; i < n; ++i) {
@@ -226,20 +226,20 @@ void Game::startWorldEvent(std::int32_t kind) {
                 const float o = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 1.4f;
                 const glm::vec2 ahead(origin.x + 16.0f * c, origin.y + 16.0f * s);
                 const glm::vec2 point(ahead.x + o * -s, ahead.y + o * c);
-                const std::size_t before = enemies.size();
+                const std::size_t before = sim.enemies.size();
                 spawnEnemy(static_cast<int>(EnemyKind::SkeletonRogue), reflectIntoLand(origin, point));
-                if (enemies.size() > before) enemies.back().attackTimer = 0.2f + 0.05f * static_cast<float>(i % 5);
+                if (sim.enemies.size() > before) sim.enemies.back().attackTimer = 0.2f + 0.05f * static_cast<float>(i % 5);
             }
             break;
         }
         case WorldEventKind::GoldenSkeleton: {
-            const float theta = kTwoPi * randomUnit(spawnRng);
+            const float theta = kTwoPi * randomUnit(sim.spawnRng);
             const glm::vec2 point = along(origin, 14.0f, theta);
-            const std::size_t before = enemies.size();
+            const std::size_t before = sim.enemies.size();
             spawnEnemy(static_cast<int>(EnemyKind::Skeleton), reflectIntoLand(origin, point));
-            if (enemies.size() > before) {
-                applyElite(enemies.back(), EliteKind::GoldenSkeleton);
-                ev.goldenSkeletonId = enemies.back().id;
+            if (sim.enemies.size() > before) {
+                applyElite(sim.enemies.back(), EliteKind::GoldenSkeleton);
+                ev.goldenSkeletonId = sim.enemies.back().id;
             }
             break;
         }
@@ -254,13 +254,13 @@ void Game::startWorldEvent(std::int32_t kind) {
 }
 
 void Game::goldenSkeletonKilled(const EnemyState& enemy) {
-    WorldEventState& ev = worldEvents;
+    WorldEventState& ev = sim.worldEvents;
     if (ev.goldenSkeletonId != 0 && ev.goldenSkeletonId == enemy.id) {
         if (autotest.active != 0) autotest.stats.goldenSkeletonsKilled += 1;
         ev.goldenSkeletonId = 0;
         ev.eventTimeLeft = 0.0f;
-        const float stageFactor = 1.0f + 0.3f * static_cast<float>(stage - 1);
-        const auto gold = static_cast<std::int32_t>(stageFactor * (60.0f * (1.0f + runTime / 300.0f)));
+        const float stageFactor = 1.0f + 0.3f * static_cast<float>(sim.world.stage - 1);
+        const auto gold = static_cast<std::int32_t>(stageFactor * (60.0f * (1.0f + sim.runTime / 300.0f)));
         payGold(*this, enemy.lastHitter, gold, enemy.position, 3);
         showNotice("Złoty szkielet pokonany!");
         const float top = groundHeight(enemy.position) + enemyKindInfo(enemy.kind).height + 1.0f;
@@ -269,8 +269,8 @@ void Game::goldenSkeletonKilled(const EnemyState& enemy) {
         playSfxAt(engine::SfxId::Chest, enemy.position.x, enemy.position.y, 1.0f, 0.0f);
     }
 
-    if (ev.challengeShrine >= 0 && static_cast<std::size_t>(ev.challengeShrine) < shrines.size()) {
-        const glm::vec2 at = shrines[static_cast<std::size_t>(ev.challengeShrine)].position;
+    if (ev.challengeShrine >= 0 && static_cast<std::size_t>(ev.challengeShrine) < sim.world.shrines.size()) {
+        const glm::vec2 at = sim.world.shrines[static_cast<std::size_t>(ev.challengeShrine)].position;
         const float dx = enemy.position.x - at.x;
         const float dz = enemy.position.y - at.y;
         if (dx * dx + dz * dz < kChallengeReachSquared) ev.challengeKills += 1;
@@ -278,35 +278,35 @@ void Game::goldenSkeletonKilled(const EnemyState& enemy) {
 }
 
 void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
-    if (shrines.empty() || &shrine < shrines.data() || &shrine >= shrines.data() + shrines.size()) return;
-    WorldEventState& ev = worldEvents;
+    if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() || &shrine >= sim.world.shrines.data() + sim.world.shrines.size()) return;
+    WorldEventState& ev = sim.worldEvents;
     ev.challengeKills = 0;
     ev.challengeTarget = 0;
     ev.challengeHero = -1;
     ev.challengeTimeLeft = kChallengeSeconds;
-    ev.challengeShrine = static_cast<std::int32_t>(&shrine - shrines.data());
+    ev.challengeShrine = static_cast<std::int32_t>(&shrine - sim.world.shrines.data());
     ev.challengeHero = hero;
     if (autotest.active != 0) autotest.stats.shrineChallenges += 1;
-    ev.challengeTarget = shrineChallengeTarget(joinedHeroCount(), stage);
+    ev.challengeTarget = shrineChallengeTarget(joinedHeroCount(), sim.world.stage);
     showNotice("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
     addCameraShake(-1, 0.2f);
 }
 
 void Game::necroKingArrival(float dt) {
-    if (!finalStage || kingSpawned) return;
-    const float before = kingArrivalTime;
-    kingArrivalTime += dt;
-    if (before < kKingWarning && kingArrivalTime >= kKingWarning) {
+    if (!sim.world.finalStage || sim.kingSpawned) return;
+    const float before = sim.kingArrivalTime;
+    sim.kingArrivalTime += dt;
+    if (before < kKingWarning && sim.kingArrivalTime >= kKingWarning) {
         showNotice("Ziemia drży... Król Nekromantów nadchodzi");
         playSfx(engine::SfxId::Horde, 0.6f, 0.7f);
         addCameraShake(-1, 0.25f);
     }
-    if (kingArrivalTime < kKingRises) return;
-    bossId = 0;
+    if (sim.kingArrivalTime < kKingRises) return;
+    sim.bossId = 0;
     // A king that finds no place is tried again in the next step: the final stage is won only by
     // killing him.
     spawnBoss();
-    if (bossId != 0) crownNecroKing(*this);
+    if (sim.bossId != 0) crownNecroKing(*this);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ void Game::unlockAchievement(std::int32_t id, std::int32_t amount) {
     const AchievementInfo& info = kAchievements[id];
     if (!(old < info.threshold && info.threshold <= counter)) return;
 
-    runAchievements.push_back(static_cast<std::uint8_t>(id));
+    sim.runAchievements.push_back(static_cast<std::uint8_t>(id));
     showNoticeFormatted(*this, kAchievementNoticeBytes, engine::tr("Osiągnięcie: %s! Odblokowano: %s"),
                         engine::tr(info.title), engine::tr(info.unlockText));
     if (autotest.active != 0) autotestLog("Osiagniecie: %s (odblokowano: %s)", info.title, info.unlockText);

@@ -12,20 +12,20 @@ namespace game {
 
 std::uint32_t Game::stateHash() const {
     Fnv1a32 hash;
-    hash.addWord(lockstepStep);
-    hash.addInt(kills);
-    hash.addInt(static_cast<std::int32_t>(enemies.size()));
-    hash.addInt(static_cast<std::int32_t>(xpGems.size()));
-    hash.addInt(static_cast<std::int32_t>(pickups.size()));
-    hash.addInt(nextEnemyId);
-    hash.addFloat(runTime);
-    hash.addInt(stage);
-    hash.addWord(portalStateWord(portalTransitions, portalTransition.phase));
-    hash.addWord(townVisitStateWord(gateTownVisits, runWaiting != 0));
+    hash.addWord(netSession.lockstepStep);
+    hash.addInt(sim.kills);
+    hash.addInt(static_cast<std::int32_t>(sim.enemies.size()));
+    hash.addInt(static_cast<std::int32_t>(sim.xpGems.size()));
+    hash.addInt(static_cast<std::int32_t>(sim.pickups.size()));
+    hash.addInt(sim.nextEnemyId);
+    hash.addFloat(sim.runTime);
+    hash.addInt(sim.world.stage);
+    hash.addWord(portalStateWord(sim.portalTransitions, sim.portalTransition.phase));
+    hash.addWord(townVisitStateWord(sim.gateTownVisits, sim.runWaiting != 0));
     hash.addWord(0u);  // reserved
 
     // Every slot takes part, joined or not.
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         hash.addFloat(hero.position.x);
         hash.addFloat(hero.position.y);
         hash.addFloat(hero.hp);
@@ -34,9 +34,9 @@ std::uint32_t Game::stateHash() const {
         hash.addWord(dogStateWord(hero.dog.level, hero.dog.xp));
     }
 
-    for (std::size_t i = 0; i < enemies.size(); i += kStateHashEnemyStride) {
-        hash.addFloat(enemies[i].position.x);
-        hash.addFloat(enemies[i].hp);
+    for (std::size_t i = 0; i < sim.enemies.size(); i += kStateHashEnemyStride) {
+        hash.addFloat(sim.enemies[i].position.x);
+        hash.addFloat(sim.enemies[i].hp);
     }
     return hash.value;
 }

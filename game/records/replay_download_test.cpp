@@ -12,7 +12,7 @@
 namespace game {
 
 void Game::runReplayDownloadTest() {
-    ReplayDownloadTestState& test = replayDownloadState;
+    ReplayDownloadTestState& test = replays.replayDownloadState;
     const double now = static_cast<double>(SDL_GetTicks()) / 1000.0;
     // The first frame is the one that has logged no state yet.
     if (test.loggedState < 0) test.startSeconds = now;

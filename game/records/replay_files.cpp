@@ -163,19 +163,19 @@ bool Game::openReplay(const std::string& path) {
     std::uint64_t size = 0;
     const UserFileRead read = readUserFile(path, kReplayFileMaxBytes, bytes, size);
     if (read == UserFileRead::Unreadable) {
-        replayListError = engine::tr("Nie udało się otworzyć powtórki");
+        replays.replayListError = engine::tr("Nie udało się otworzyć powtórki");
         return false;
     }
     if (read == UserFileRead::TooLarge) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: plik %s jest za duzy (%llu B, najwiecej %zu B)",
                     path.c_str(), static_cast<unsigned long long>(size), kReplayFileMaxBytes);
-        replayListError = engine::tr("Uszkodzony plik powtórki");
+        replays.replayListError = engine::tr("Uszkodzony plik powtórki");
         return false;
     }
     RunSetup setup;
     std::size_t headerBytes = 0;
     if (!readRunSetup(bytes.data(), bytes.size(), setup, headerBytes)) {
-        replayListError = engine::tr("Uszkodzony plik powtórki");
+        replays.replayListError = engine::tr("Uszkodzony plik powtórki");
         return false;
     }
     if (setup.version != gameVersion()) {
@@ -183,10 +183,10 @@ bool Game::openReplay(const std::string& path) {
         std::snprintf(text, sizeof text,
                       engine::tr("Ta powtórka jest z wersji %s. Da się ją obejrzeć tylko w tej samej wersji gry."),
                       setup.version.c_str());
-        replayListError = text;
+        replays.replayListError = text;
         return false;
     }
-    if (netMode != NetMode::None) return false;
+    if (netSession.netMode != NetMode::None) return false;
 
     const std::string mode = setup.networkGame ? "siec" : "pojedynczo";
     const std::uint32_t seed = setup.seed;
@@ -199,7 +199,7 @@ bool Game::openReplay(const std::string& path) {
 }
 
 void Game::refreshReplayList() {
-    replayList.clear();
+    replays.replayList.clear();
     const std::string folder = replayFolderPath();
     std::vector<std::string> names = listReplayFileNames(folder);
     std::sort(names.begin(), names.end(), std::greater<>());
@@ -212,7 +212,7 @@ void Game::refreshReplayList() {
         if (!readRunSetup(head.data(), head.size(), entry.setup, consumed)) continue;
         entry.playable = entry.setup.version == gameVersion();
         entry.fileName = std::move(name);
-        replayList.push_back(std::move(entry));
+        replays.replayList.push_back(std::move(entry));
     }
 }
 
@@ -236,10 +236,10 @@ bool Game::storeDownloadedReplay(const std::string& name, const std::vector<std:
 }
 
 void openReplayAtStart(Game& game) {
-    if (game.replayToOpen.empty()) return;
-    if (game.openReplay(game.replayToOpen)) return;
-    SDL_Log("Powtorka: %s", game.replayListError.c_str());
-    if (game.quitAfterReplay) game.quitRequest = true;
+    if (game.replays.replayToOpen.empty()) return;
+    if (game.openReplay(game.replays.replayToOpen)) return;
+    SDL_Log("Powtorka: %s", game.replays.replayListError.c_str());
+    if (game.replays.quitAfterReplay) game.quitRequest = true;
 }
 
 }  // namespace game

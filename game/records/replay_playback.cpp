@@ -47,7 +47,7 @@ void takeRunSetupIntoProgress(Progress& progress, const RunSetup& setup) {
 // The end record: the replay ends here, in agreement when the step count and the state hash are
 // those of the recording.
 void readEndRecord(Game& game) {
-    ReplayPlayer& player = game.replayPlayer;
+    ReplayPlayer& player = game.replays.replayPlayer;
     const std::size_t at = static_cast<std::size_t>(player.readPosition);
     player.ended = true;
     const std::uint32_t steps = readU32(player.stream, at + 1);
@@ -73,7 +73,7 @@ void endReplayCutShort(ReplayPlayer& player) {
 }
 
 void replayWaitsForMissingCard(Game& game) {
-    ReplayPlayer& player = game.replayPlayer;
+    ReplayPlayer& player = game.replays.replayPlayer;
     if (player.ended) return;
     if (replayStreamRunsOut(player)) {
         endReplayCutShort(player);
@@ -88,7 +88,7 @@ void replayWaitsForMissingCard(Game& game) {
 
 void replayRunEnded(Game& game) {
     game.playReplayCommands();  // the end record is checked in this same step
-    ReplayPlayer& player = game.replayPlayer;
+    ReplayPlayer& player = game.replays.replayPlayer;
     if (player.ended) return;
     // The played run is over, so no hero takes a command any more: without an end record here the
     // replay would never end.
@@ -101,7 +101,7 @@ void replayRunEnded(Game& game) {
 }
 
 bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
-    if (netMode != NetMode::None) return false;
+    if (netSession.netMode != NetMode::None) return false;
     if (setup.networkGame != 0) {
         // A network replay plays through the lockstep session in replay mode, which this build
         // does not have yet.
@@ -109,38 +109,38 @@ bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
         return false;
     }
 
-    replayRecorder = ReplayRecorder{};
-    replayPlayer = ReplayPlayer{};
-    replayPlayer.setup = std::move(setup);
-    replayPlayer.stream = std::move(stream);
-    replayPlayer.playing = true;
-    replayPlayer.checkMode = quitAfterReplay;
+    replays.replayRecorder = ReplayRecorder{};
+    replays.replayPlayer = ReplayPlayer{};
+    replays.replayPlayer.setup = std::move(setup);
+    replays.replayPlayer.stream = std::move(stream);
+    replays.replayPlayer.playing = true;
+    replays.replayPlayer.checkMode = replays.quitAfterReplay;
 
-    progressBackup = progress;
+    replays.progressBackup = progress;
     setProgressSaveEnabled(false);
 
-    const RunSetup& played = replayPlayer.setup;
+    const RunSetup& played = replays.replayPlayer.setup;
     takeRunSetupIntoProgress(progress, played);
 
     // The menu classes and the seed request serve only the start of the played run; both are
     // put back at once, so the user's choices are untouched when playback ends.
-    const std::uint8_t menuClasses[2] = {menuHeroClass[0], menuHeroClass[1]};
-    const std::int32_t seedRequest = requestedSeed;
-    menuHeroClass[0] = std::min<std::uint8_t>(played.heroClasses[0], 3);
-    menuHeroClass[1] = std::min<std::uint8_t>(played.heroClasses[1], 3);
-    requestedSeed = static_cast<std::int32_t>(played.seed);
+    const std::uint8_t menuClasses[2] = {menus.menuHeroClass[0], menus.menuHeroClass[1]};
+    const std::int32_t seedRequest = sim.requestedSeed;
+    menus.menuHeroClass[0] = std::min<std::uint8_t>(played.heroClasses[0], 3);
+    menus.menuHeroClass[1] = std::min<std::uint8_t>(played.heroClasses[1], 3);
+    sim.requestedSeed = static_cast<std::int32_t>(played.seed);
     if (played.startedInTown != 0)
         startTownRun();
     else
         startRun();
-    requestedSeed = seedRequest;
-    menuHeroClass[0] = menuClasses[0];
-    menuHeroClass[1] = menuClasses[1];
+    sim.requestedSeed = seedRequest;
+    menus.menuHeroClass[0] = menuClasses[0];
+    menus.menuHeroClass[1] = menuClasses[1];
     return true;
 }
 
 void Game::playReplayCommands() {
-    ReplayPlayer& player = replayPlayer;
+    ReplayPlayer& player = replays.replayPlayer;
     const bool network = player.setup.networkGame != 0;
     while (player.readPosition < player.stream.size()) {
         const std::vector<std::uint8_t>& stream = player.stream;
@@ -169,11 +169,11 @@ void Game::playReplayCommands() {
         player.readPosition += kEventRecordBytes;
 
         if (tag == replay_tag::kJoin) {
-            heroClasses[slot] = std::min<std::uint8_t>(value, 3);
+            sim.heroClasses[slot] = std::min<std::uint8_t>(value, 3);
             spawnHero(slot);
             continue;
         }
-        LevelUpOffers& offers = levelUpOffers[slot];
+        LevelUpOffers& offers = sim.levelUpOffers[slot];
         const int offered = std::min(offers.count, static_cast<std::int32_t>(std::size(offers.offers)));
         if (!offers.open || value >= offered) {
             stopDesynchronised(player, desync_reason::kCard);
@@ -184,7 +184,7 @@ void Game::playReplayCommands() {
 }
 
 bool Game::playNetReplayStep() {
-    ReplayPlayer& player = replayPlayer;
+    ReplayPlayer& player = replays.replayPlayer;
     if (player.ended || player.paused) return false;
     playReplayCommands();
     if (player.ended) return false;
@@ -213,19 +213,19 @@ bool Game::playNetReplayStep() {
         } else {
             at += kSameRecordBytes;
         }
-        stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
+        sim.stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
     }
     player.readPosition = at;
 
-    const int local = std::clamp(localSlot, 0, kHeroSlots - 1);
-    heroCameras[local].yaw = stepInputs[local].aimAngle;
-    lockstepStep += 1;
+    const int local = std::clamp(netSession.localSlot, 0, kHeroSlots - 1);
+    frameState.heroCameras[local].yaw = sim.stepInputs[local].aimAngle;
+    netSession.lockstepStep += 1;
     return true;
 }
 
 void Game::endPlayback() {
-    if (!replayPlayer.playing) return;
-    ReplayPlayer& player = replayPlayer;
+    if (!replays.replayPlayer.playing) return;
+    ReplayPlayer& player = replays.replayPlayer;
     if (player.checkMode) {
         const char* verdict = player.desynchronised ? "ROZJECHANA"
                               : player.cutShort     ? "urwana"
@@ -241,12 +241,12 @@ void Game::endPlayback() {
 
     // Settings changed during playback stay; the rest of the user's progress comes back.
     Settings settings = progress.settings;
-    progress = progressBackup;
+    progress = replays.progressBackup;
     progress.settings = std::move(settings);
-    for (int p = 1; p < kHeroSlots; ++p) heroes[p].joined = false;
+    for (int p = 1; p < kHeroSlots; ++p) sim.heroes[p].joined = false;
     setProgressSaveEnabled(autotest.active == 0);
 
-    replayPlayer = ReplayPlayer{};
+    replays.replayPlayer = ReplayPlayer{};
     setScreen(Screen::Replays);
     refreshReplayList();
     if (quit) quitRequest = true;

@@ -14,7 +14,7 @@
 namespace game {
 
 bool recordingExcluded(const Game& game) {
-    if (game.replayPlayer.playing) return true;
+    if (game.replays.replayPlayer.playing) return true;
     if (game.perfTest.on != 0 || game.deathTestOn || game.dummyTest) return true;
     if (game.autotest.active != 0) {
         // The replay check records the run it then plays; the save and fountain tests resume
@@ -43,7 +43,7 @@ void appendCommandRecord(ReplayRecorder& recorder, int slot, const InputCommand&
 
 FinishedRecording takeFinishedRecording(Game& game) {
     FinishedRecording out;
-    ReplayRecorder& recorder = game.replayRecorder;
+    ReplayRecorder& recorder = game.replays.replayRecorder;
     out.setup = std::move(recorder.setup);
     out.stream = std::move(recorder.stream);
     out.steps = recorder.stepCounter;
@@ -60,40 +60,40 @@ bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* 
     RunSetup& setup = done.setup;
     setup.result = resultId != nullptr ? resultId : "";
     setup.steps = done.steps;
-    setup.stage = static_cast<std::uint16_t>(std::clamp(game.stage, 0, 65535));
-    setup.kills = static_cast<std::uint32_t>(std::max(0, game.kills));
-    setup.runTime = game.runTime;
+    setup.stage = static_cast<std::uint16_t>(std::clamp(game.sim.world.stage, 0, 65535));
+    setup.kills = static_cast<std::uint32_t>(std::max(0, game.sim.kills));
+    setup.runTime = game.sim.runTime;
     return true;
 }
 
 void Game::startRecording() {
-    replayRecorder = ReplayRecorder{};
+    replays.replayRecorder = ReplayRecorder{};
     if (recordingExcluded(*this)) return;
 
-    RunSetup& setup = replayRecorder.setup;
+    RunSetup& setup = replays.replayRecorder.setup;
     setup.version = kGameVersion;
-    setup.networkGame = netMode != NetMode::None ? 1 : 0;
-    setup.seed = runSeed;
+    setup.networkGame = netSession.netMode != NetMode::None ? 1 : 0;
+    setup.seed = sim.runSeed;
     setup.startTime = static_cast<std::int64_t>(std::time(nullptr));
     if (online.state == online_state::LoggedIn) setup.nick = online.profile.nick;
     setup.replayId = telemetry.runKey;
 
     if (setup.networkGame != 0) {
         // The session's run number has no field until the lockstep session exists: it stays 0.
-        setup.playerMask = playerMask;
-        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(localSlot, 0, kHeroSlots - 1));
+        setup.playerMask = netSession.playerMask;
+        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(netSession.localSlot, 0, kHeroSlots - 1));
         for (int p = 0; p < kHeroSlots; ++p) {
-            setup.heroClasses[p] = netClasses[p];
-            setup.looks[p] = netLooks[p];
-            std::memcpy(setup.talents[p], netTalents[p], sizeof(setup.talents[p]));
-            setup.dogs[p] = netPets[p];
+            setup.heroClasses[p] = netSession.netClasses[p];
+            setup.looks[p] = netSession.netLooks[p];
+            std::memcpy(setup.talents[p], netSession.netTalents[p], sizeof(setup.talents[p]));
+            setup.dogs[p] = netSession.netPets[p];
         }
         setup.startedInTown = 1;
     } else {
         std::uint8_t mask = 0;
         for (int p = 0; p < kHeroSlots; ++p) {
-            if (heroes[p].joined) mask = static_cast<std::uint8_t>(mask | (1u << p));
-            setup.heroClasses[p] = heroClasses[p];
+            if (sim.heroes[p].joined) mask = static_cast<std::uint8_t>(mask | (1u << p));
+            setup.heroClasses[p] = sim.heroClasses[p];
         }
         setup.playerMask = mask;
         for (int c = 0; c < Progress::kHeroLookCount; ++c) setup.looks[c] = progress.looks[static_cast<std::size_t>(c)];
@@ -102,33 +102,33 @@ void Game::startRecording() {
                 static_cast<std::uint8_t>(std::clamp(progress.talents[static_cast<std::size_t>(t)], 0, 255));
         setup.dogs[0] = buildPetRecord();
         for (int c = 0; c < 4; ++c)
-            if (unlocks[c] != 0) setup.unlockMask |= 1u << c;
+            if (sim.unlocks[c] != 0) setup.unlockMask |= 1u << c;
     }
 
-    if (replayRecorder.stream.capacity() < kReplayStreamReserve) replayRecorder.stream.reserve(kReplayStreamReserve);
-    replayRecorder.recording = true;
+    if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve) replays.replayRecorder.stream.reserve(kReplayStreamReserve);
+    replays.replayRecorder.recording = true;
 }
 
 void Game::recordHeroJoin(int slot) {
-    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return;
+    if (!replays.replayRecorder.recording || replays.replayRecorder.setup.networkGame != 0) return;
     if (slot < 0 || slot >= kHeroSlots) return;
-    std::vector<std::uint8_t>& stream = replayRecorder.stream;
+    std::vector<std::uint8_t>& stream = replays.replayRecorder.stream;
     stream.push_back(replay_tag::kJoin);
     stream.push_back(static_cast<std::uint8_t>(slot));
-    stream.push_back(heroClasses[slot]);
+    stream.push_back(sim.heroClasses[slot]);
 }
 
 void Game::recordCardPick(int slot, int cardIndex) {
-    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return;
+    if (!replays.replayRecorder.recording || replays.replayRecorder.setup.networkGame != 0) return;
     if (slot < 0 || slot >= kHeroSlots || cardIndex < 0 || cardIndex > 255) return;
-    std::vector<std::uint8_t>& stream = replayRecorder.stream;
+    std::vector<std::uint8_t>& stream = replays.replayRecorder.stream;
     stream.push_back(replay_tag::kCardPick);
     stream.push_back(static_cast<std::uint8_t>(slot));
     stream.push_back(static_cast<std::uint8_t>(cardIndex));
 }
 
 void Game::finishRecording(const char* resultId) {
-    if (!replayRecorder.recording) return;
+    if (!replays.replayRecorder.recording) return;
     FinishedRecording done = takeFinishedRecording(*this);
     if (!completeReplaySetup(*this, done, resultId)) return;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/records/progress.h"
+#include "game/records/replay_download_test.h"
 #include "game/records/run_setup.h"
 
 namespace game {
@@ -41,6 +43,19 @@ struct ReplayListEntry {
     std::string fileName;
     RunSetup setup;
     bool playable = false;  // recorded by this version of the game
+};
+
+// The game's replay state: the recorder of the live run, the player of a recording, the user's
+// progress kept aside while a replay plays, the replay list and the switches that open one.
+struct ReplayState {
+    ReplayRecorder replayRecorder;
+    ReplayPlayer replayPlayer;
+    Progress progressBackup;  // the user's progress while a replay plays
+    std::vector<ReplayListEntry> replayList;
+    std::string replayListError;
+    std::string replayToOpen;  // "--powtorka"
+    bool quitAfterReplay = false;
+    ReplayDownloadTestState replayDownloadState;
 };
 
 }  // namespace game

@@ -14,15 +14,15 @@ namespace game {
 namespace {
 
 bool localReplayPlaying(const Game& game) {
-    return game.replayPlayer.playing && game.replayPlayer.setup.networkGame == 0;
+    return game.replays.replayPlayer.playing && game.replays.replayPlayer.setup.networkGame == 0;
 }
 
 void recordStep(Game& game) {
-    ReplayRecorder& recorder = game.replayRecorder;
+    ReplayRecorder& recorder = game.replays.replayRecorder;
     if (recorder.setup.networkGame != 0) {
         recorder.stream.push_back(replay_tag::kNetStep);
         for (int p = 0; p < kHeroSlots; ++p)
-            if (recorder.setup.playerMask & (1u << p)) appendCommandRecord(recorder, p, game.stepInputs[p]);
+            if (recorder.setup.playerMask & (1u << p)) appendCommandRecord(recorder, p, game.sim.stepInputs[p]);
     }
     recorder.stepCounter += 1;
     if (recorder.stepCounter % kReplayHashInterval == 0) {
@@ -36,7 +36,7 @@ void recordStep(Game& game) {
 }
 
 void checkHash(Game& game) {
-    ReplayPlayer& player = game.replayPlayer;
+    ReplayPlayer& player = game.replays.replayPlayer;
     player.stepCounter += 1;
     if (player.stepCounter % kReplayHashInterval != 0) return;
     const std::vector<std::uint8_t>& stream = player.stream;
@@ -54,7 +54,7 @@ void checkHash(Game& game) {
 }
 
 InputCommand recordedInput(Game& game, int slot) {
-    ReplayPlayer& player = game.replayPlayer;
+    ReplayPlayer& player = game.replays.replayPlayer;
     const std::vector<std::uint8_t>& stream = player.stream;
     const std::size_t at = static_cast<std::size_t>(player.readPosition);
     const bool inside = at < stream.size();
@@ -68,7 +68,7 @@ InputCommand recordedInput(Game& game, int slot) {
             player.readPosition += kSameRecordBytes;
         }
         const InputCommand command = decodeCommandBytes(player.currentInput[slot]);
-        game.heroCameras[slot].yaw = command.aimAngle;
+        game.frameState.heroCameras[slot].yaw = command.aimAngle;
         return command;
     }
     if (!player.ended) {
@@ -91,25 +91,25 @@ InputCommand recordedInput(Game& game, int slot) {
 }  // namespace
 
 void Game::replayTick() {
-    if (replayRecorder.recording) recordStep(*this);
-    if (replayPlayer.playing) checkHash(*this);
+    if (replays.replayRecorder.recording) recordStep(*this);
+    if (replays.replayPlayer.playing) checkHash(*this);
 }
 
 InputCommand Game::heroInputForStep(int slot) {
     if (slot < 0 || slot >= kHeroSlots) return neutralCommand();
     if (localReplayPlaying(*this)) {
-        if (!heroes[slot].joined) return neutralCommand();
+        if (!sim.heroes[slot].joined) return neutralCommand();
         return recordedInput(*this, slot);
     }
 
-    if (!heroes[slot].joined) {
+    if (!sim.heroes[slot].joined) {
         takeHeroInput(slot);  // the slot's latched presses are used up all the same
         return neutralCommand();
     }
     // The simulation takes exactly the 6-byte form that a replay will reproduce.
     const InputCommand command = quantizeCommand(takeHeroInput(slot));
-    if (replayRecorder.recording && replayRecorder.setup.networkGame == 0)
-        appendCommandRecord(replayRecorder, slot, command);
+    if (replays.replayRecorder.recording && replays.replayRecorder.setup.networkGame == 0)
+        appendCommandRecord(replays.replayRecorder, slot, command);
     return command;
 }
 

@@ -24,130 +24,130 @@ constexpr std::size_t kRecorderHeadroom = 1u << 20;
 // they are now; writing "save.txt" is on again unless a test runs.
 void restoreUserProgress(Game& game) {
     const Settings settings = game.progress.settings;
-    game.progress = game.progressBackup;
+    game.progress = game.replays.progressBackup;
     game.progress.settings = settings;
     setProgressSaveEnabled(!game.autotest.active);
 }
 
 void clearResumeState(Game& game) {
-    game.resuming = false;
-    game.resumeFrameGuard = false;
-    game.resumeTargetSteps = 0;
-    game.resumeExpectedHash = 0;
-    game.resumeStallCount = 0;
+    game.runSaveState.resuming = false;
+    game.runSaveState.resumeFrameGuard = false;
+    game.runSaveState.resumeTargetSteps = 0;
+    game.runSaveState.resumeExpectedHash = 0;
+    game.runSaveState.resumeStallCount = 0;
 }
 
 // The re-simulation leaves no bodies or floating numbers of the past behind.
 void clearResumeLeftovers(Game& game) {
-    clearRagdollList(game.ragdolls);
-    game.floatingNumbers.clear();
+    clearRagdollList(game.sim.ragdolls);
+    game.frameState.floatingNumbers.clear();
 }
 
 }  // namespace
 
 bool Game::resumeSavedRun() {
-    if (!runSave.exists || runSave.corrupt || !runSave.compatible) return false;
-    resuming = true;
-    resumeFrameGuard = false;
-    resumeTargetSteps = runSave.steps;
-    resumeExpectedHash = runSave.stateHash;
-    resumeStallCount = 0;
-    if (!startPlayback(runSave.setup, runSave.stream)) {
+    if (!runSaveState.runSave.exists || runSaveState.runSave.corrupt || !runSaveState.runSave.compatible) return false;
+    runSaveState.resuming = true;
+    runSaveState.resumeFrameGuard = false;
+    runSaveState.resumeTargetSteps = runSaveState.runSave.steps;
+    runSaveState.resumeExpectedHash = runSaveState.runSave.stateHash;
+    runSaveState.resumeStallCount = 0;
+    if (!startPlayback(runSaveState.runSave.setup, runSaveState.runSave.stream)) {
         clearResumeState(*this);
         return false;
     }
     // The report goes on as the same run.
-    if (telemetry.open && !runSave.setup.replayId.empty()) telemetry.runKey = runSave.setup.replayId;
-    SDL_Log("Zapis wyprawy: wznawiam (%u krokow, etap %d)", static_cast<unsigned>(resumeTargetSteps),
-            static_cast<int>(runSave.setup.stage));
-    if (resumeTargetSteps == 0) finishResume();
+    if (telemetry.open && !runSaveState.runSave.setup.replayId.empty()) telemetry.runKey = runSaveState.runSave.setup.replayId;
+    SDL_Log("Zapis wyprawy: wznawiam (%u krokow, etap %d)", static_cast<unsigned>(runSaveState.resumeTargetSteps),
+            static_cast<int>(runSaveState.runSave.setup.stage));
+    if (runSaveState.resumeTargetSteps == 0) finishResume();
     return true;
 }
 
 void Game::fastForwardResume() {
-    if (resumeFrameGuard) return;
-    resumeFrameGuard = true;
+    if (runSaveState.resumeFrameGuard) return;
+    runSaveState.resumeFrameGuard = true;
 
     const std::uint64_t start = SDL_GetTicksNS();
-    while (replayPlayer.playing && !replayPlayer.ended) {
-        if (replayPlayer.stepCounter >= resumeTargetSteps) break;
-        const std::uint32_t steps = replayPlayer.stepCounter;
-        const std::uint64_t position = replayPlayer.readPosition;
+    while (replays.replayPlayer.playing && !replays.replayPlayer.ended) {
+        if (replays.replayPlayer.stepCounter >= runSaveState.resumeTargetSteps) break;
+        const std::uint32_t steps = replays.replayPlayer.stepCounter;
+        const std::uint64_t position = replays.replayPlayer.readPosition;
         tick(kResumeStepSeconds);
-        if (replayPlayer.stepCounter == steps && replayPlayer.readPosition == position) {
-            if (++resumeStallCount > kResumeStallTicks) {
+        if (replays.replayPlayer.stepCounter == steps && replays.replayPlayer.readPosition == position) {
+            if (++runSaveState.resumeStallCount > kResumeStallTicks) {
                 failResume("stoi");
                 return;
             }
         } else {
-            resumeStallCount = 0;
+            runSaveState.resumeStallCount = 0;
         }
         if (SDL_GetTicksNS() - start > kResumeBatchNs) break;
     }
 
     clearResumeLeftovers(*this);
-    if (!resuming) return;
-    if (replayPlayer.playing && !replayPlayer.desynchronised) {
-        const bool reached = replayPlayer.stepCounter >= resumeTargetSteps;
+    if (!runSaveState.resuming) return;
+    if (replays.replayPlayer.playing && !replays.replayPlayer.desynchronised) {
+        const bool reached = replays.replayPlayer.stepCounter >= runSaveState.resumeTargetSteps;
         if (reached) {
             finishResume();
             return;
         }
-        if (!replayPlayer.ended) return;  // the rest in the next frame
+        if (!replays.replayPlayer.ended) return;  // the rest in the next frame
     }
-    failResume(replayPlayer.desyncReason.empty() ? "koniec" : replayPlayer.desyncReason);
+    failResume(replays.replayPlayer.desyncReason.empty() ? "koniec" : replays.replayPlayer.desyncReason);
 }
 
 void Game::finishResume() {
     playReplayCommands();
     const std::uint32_t hash = stateHash();
-    if (replayPlayer.desynchronised || replayPlayer.readPosition != replayPlayer.stream.size() ||
-        hash != resumeExpectedHash) {
+    if (replays.replayPlayer.desynchronised || replays.replayPlayer.readPosition != replays.replayPlayer.stream.size() ||
+        hash != runSaveState.resumeExpectedHash) {
         char reason[96];
-        std::snprintf(reason, sizeof reason, "suma %08x zamiast %08x, pozycja %zu/%zu", hash, resumeExpectedHash,
-                      static_cast<std::size_t>(replayPlayer.readPosition), replayPlayer.stream.size());
+        std::snprintf(reason, sizeof reason, "suma %08x zamiast %08x, pozycja %zu/%zu", hash, runSaveState.resumeExpectedHash,
+                      static_cast<std::size_t>(replays.replayPlayer.readPosition), replays.replayPlayer.stream.size());
         failResume(reason);
         return;
     }
 
     // The recorder takes the run over where the save left it; every slot's next command is
     // recorded in full.
-    replayRecorder = ReplayRecorder{};
-    replayRecorder.recording = true;
-    replayRecorder.setup = replayPlayer.setup;
-    if (telemetry.open) telemetry.runKey = replayRecorder.setup.replayId;
-    replayRecorder.stream = std::move(replayPlayer.stream);
-    replayRecorder.stream.reserve(replayRecorder.stream.size() + kRecorderHeadroom);
-    replayRecorder.stepCounter = replayPlayer.stepCounter;
+    replays.replayRecorder = ReplayRecorder{};
+    replays.replayRecorder.recording = true;
+    replays.replayRecorder.setup = replays.replayPlayer.setup;
+    if (telemetry.open) telemetry.runKey = replays.replayRecorder.setup.replayId;
+    replays.replayRecorder.stream = std::move(replays.replayPlayer.stream);
+    replays.replayRecorder.stream.reserve(replays.replayRecorder.stream.size() + kRecorderHeadroom);
+    replays.replayRecorder.stepCounter = replays.replayPlayer.stepCounter;
 
     restoreUserProgress(*this);
-    replayPlayer = ReplayPlayer{};
+    replays.replayPlayer = ReplayPlayer{};
 
     clearResumeState(*this);
-    runSavable = true;
-    lastRunSaveMs = SDL_GetTicks();
+    runSaveState.runSavable = true;
+    runSaveState.lastRunSaveMs = SDL_GetTicks();
     clearResumeLeftovers(*this);
 
     // The view starts on the heroes instead of sweeping to them across the map.
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = heroes[slot];
-        heroCameras[slot].focus =
+        const HeroState& hero = sim.heroes[slot];
+        frameState.heroCameras[slot].focus =
             hero.joined ? glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y) : glm::vec3(0.0f);
     }
-    playMusicCategory(musicCategory, 1.5f);
+    playMusicCategory(frameState.musicCategory, 1.5f);
 
     // The player takes over from the pause menu.
-    if (!autotest.active && simMode == SimMode::Running) {
-        pausedSimMode = simMode;
-        simMode = SimMode::Paused;
-        menuIndex = 0;
+    if (!autotest.active && sim.simMode == SimMode::Running) {
+        sim.pausedSimMode = sim.simMode;
+        sim.simMode = SimMode::Paused;
+        menus.menuIndex = 0;
     }
 
     showNotice("Wyprawa wznowiona");
-    SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)", static_cast<unsigned>(replayRecorder.stepCounter),
+    SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)", static_cast<unsigned>(replays.replayRecorder.stepCounter),
             hash);
     if (autotest.active)
-        autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x", static_cast<unsigned>(replayRecorder.stepCounter),
+        autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x", static_cast<unsigned>(replays.replayRecorder.stepCounter),
                     hash);
 }
 
@@ -156,21 +156,21 @@ void Game::failResume(const std::string& reason) {
     if (autotest.active) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
 
     restoreUserProgress(*this);
-    for (int slot = 1; slot < kHeroSlots; ++slot) heroes[slot].joined = false;
-    replayPlayer = ReplayPlayer{};
-    replayRecorder = ReplayRecorder{};
+    for (int slot = 1; slot < kHeroSlots; ++slot) sim.heroes[slot].joined = false;
+    replays.replayPlayer = ReplayPlayer{};
+    replays.replayRecorder = ReplayRecorder{};
     telemetry = TelemetryRun{};
 
     clearResumeState(*this);
-    runSavable = false;
-    runSave.compatible = false;  // abandoning writes no replay and leaves the dog as it is
+    runSaveState.runSavable = false;
+    runSaveState.runSave.compatible = false;  // abandoning writes no replay and leaves the dog as it is
 
     abandonSavedRun();
     const std::string message = engine::tr(
         "Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została porzucona, "
         "doświadczenie postaci za postęp przyznane.");
     setScreen(Screen::Title);
-    runSaveMessage = message;
+    runSaveState.runSaveMessage = message;
 }
 
 }  // namespace game

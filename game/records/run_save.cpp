@@ -36,12 +36,12 @@ std::string Game::runSavePath() const {
 }
 
 bool Game::canSaveRun() const {
-    if (screen != Screen::InRun || netMode != NetMode::None) return false;
-    if (!runSavable || runEnded) return false;
-    if (!replayRecorder.recording || replayRecorder.setup.networkGame != 0) return false;
-    if (replayPlayer.playing || resuming) return false;
-    if (simMode == SimMode::RunOver) return false;
-    if (inTown && stage < 1) return false;  // the town before the first stage
+    if (screen != Screen::InRun || netSession.netMode != NetMode::None) return false;
+    if (!runSaveState.runSavable || menus.runEnded) return false;
+    if (!replays.replayRecorder.recording || replays.replayRecorder.setup.networkGame != 0) return false;
+    if (replays.replayPlayer.playing || runSaveState.resuming) return false;
+    if (sim.simMode == SimMode::RunOver) return false;
+    if (sim.world.inTown && sim.world.stage < 1) return false;  // the town before the first stage
     // The autotest saves only in the tests that are about saving.
     if (autotest.active && autotest.gateTestMode != 2 && autotest.gateTestMode != 3) return false;
     return true;
@@ -49,27 +49,27 @@ bool Game::canSaveRun() const {
 
 bool Game::saveRun() {
     if (!canSaveRun()) return false;
-    RunSetup setup = replayRecorder.setup;
+    RunSetup setup = replays.replayRecorder.setup;
     setup.result = "zapis";
-    setup.steps = replayRecorder.stepCounter;
-    setup.stage = static_cast<std::uint16_t>(std::clamp(stage, 0, 65535));
-    setup.kills = static_cast<std::uint32_t>(std::max(0, kills));
-    setup.runTime = runTime;
+    setup.steps = replays.replayRecorder.stepCounter;
+    setup.stage = static_cast<std::uint16_t>(std::clamp(sim.world.stage, 0, 65535));
+    setup.kills = static_cast<std::uint32_t>(std::max(0, sim.kills));
+    setup.runTime = sim.runTime;
 
     RunSaveTrailer trailer;
     trailer.steps = setup.steps;
     trailer.stateHash = stateHash();
-    trailer.heroLevel = heroes[0].level;
-    const HeroState& local = heroes[localPlayer(netMode, localSlot)];
+    trailer.heroLevel = sim.heroes[0].level;
+    const HeroState& local = sim.heroes[localPlayer(netSession.netMode, netSession.localSlot)];
     trailer.dogLevel = local.dog.active ? local.dog.level : -1;
     trailer.dogXp = local.dog.active ? local.dog.xp : 0;
 
     const std::string path = runSavePath();
-    if (!writeFileAtomically(path, buildRunSaveBytes(setup, replayRecorder.stream, trailer))) {
+    if (!writeFileAtomically(path, buildRunSaveBytes(setup, replays.replayRecorder.stream, trailer))) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: nie udalo sie zapisac %s", path.c_str());
         return false;
     }
-    lastRunSaveMs = SDL_GetTicks();
+    runSaveState.lastRunSaveMs = SDL_GetTicks();
     return true;
 }
 
@@ -82,56 +82,56 @@ bool autosaveDue(std::uint64_t nowMs, std::uint64_t& lastSaveMs) {
 void Game::autosaveRun() {
     if (!canSaveRun()) return;
     const std::uint64_t now = SDL_GetTicks();
-    if (autosaveDue(now, lastRunSaveMs)) {
+    if (autosaveDue(now, runSaveState.lastRunSaveMs)) {
         saveRun();
         // A failed save is tried again only after the next interval.
-        lastRunSaveMs = now;
+        runSaveState.lastRunSaveMs = now;
     }
 }
 
 bool Game::saveRunAndQuit() {
     if (!saveRun()) return false;
-    const std::uint32_t steps = replayRecorder.stepCounter;
+    const std::uint32_t steps = replays.replayRecorder.stepCounter;
     // The run goes on later from the save: no replay and no report for this part of it.
-    replayRecorder = ReplayRecorder{};
+    replays.replayRecorder = ReplayRecorder{};
     telemetry = TelemetryRun{};
-    runEnded = true;
-    runSavable = false;
-    SDL_Log("Zapis wyprawy: etap %d, %.0f s, %u krokow", stage, static_cast<double>(runTime),
+    menus.runEnded = true;
+    runSaveState.runSavable = false;
+    SDL_Log("Zapis wyprawy: etap %d, %.0f s, %u krokow", sim.world.stage, static_cast<double>(sim.runTime),
             static_cast<unsigned>(steps));
     setScreen(Screen::Title);
     return true;
 }
 
 void Game::loadRunSave() {
-    runSave = RunSave{};
+    runSaveState.runSave = RunSave{};
     const std::string path = runSavePath();
     std::vector<std::uint8_t> bytes;
     std::uint64_t size = 0;
     const UserFileRead read = readUserFile(path, kRunSaveMaxBytes, bytes, size);
     if (read == UserFileRead::Unreadable) return;
-    runSave.exists = true;
+    runSaveState.runSave.exists = true;
     if (read == UserFileRead::TooLarge) {
         // No run save is that large: the panel offers to abandon it, which removes the file.
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: plik %s jest za duzy (%llu B, najwiecej %zu B)",
                     path.c_str(), static_cast<unsigned long long>(size), kRunSaveMaxBytes);
-        runSave.corrupt = true;
+        runSaveState.runSave.corrupt = true;
         return;
     }
-    parseRunSave(bytes, kGameVersion, runSave);
+    parseRunSave(bytes, kGameVersion, runSaveState.runSave);
 }
 
 void Game::deleteRunSave() {
     SDL_RemovePath(runSavePath().c_str());
-    runSave = RunSave{};
+    runSaveState.runSave = RunSave{};
 }
 
 void Game::abandonSavedRun() {
-    if (!runSave.exists) return;
-    const RunSave saved = runSave;
+    if (!runSaveState.runSave.exists) return;
+    const RunSave saved = runSaveState.runSave;
     deleteRunSave();
     if (saved.corrupt) {
-        runSaveMessage = engine::tr("Uszkodzony zapis wyprawy został usunięty.");
+        runSaveState.runSaveMessage = engine::tr("Uszkodzony zapis wyprawy został usunięty.");
         return;
     }
 
@@ -165,7 +165,7 @@ void Game::abandonSavedRun() {
     // The message counts what was granted: a run abandoned before its first stage earns nothing.
     char message[256];
     std::snprintf(message, sizeof message, engine::tr("Wyprawa porzucona: +%d doświadczenia postaci"), std::max(0, xp));
-    runSaveMessage = message;
+    runSaveState.runSaveMessage = message;
 }
 
 }  // namespace game

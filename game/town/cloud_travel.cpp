@@ -22,11 +22,11 @@ constexpr float kLandingShake = 0.6f;
 }  // namespace
 
 bool Game::checkCloudJump() {
-    if (terrain.islandMode == 0) return false;  // only the town floats above the clouds
+    if (sim.world.terrain.islandMode == 0) return false;  // only the town floats above the clouds
 
     const std::int32_t joined = joinedHeroCount();
     for (int p = 0; p < kHeroSlots; ++p) {
-        HeroState& h = heroes[p];
+        HeroState& h = sim.heroes[p];
         if (!h.joined || h.cloudRise || !(h.height < kCloudJumpHeight)) continue;
         h.cloudRise = true;
         h.cloudTime = 0.0f;
@@ -40,12 +40,12 @@ bool Game::checkCloudJump() {
 
     // Downed heroes count as long as they are joined.
     std::int32_t waiting = 0;
-    for (const HeroState& h : heroes) {
+    for (const HeroState& h : sim.heroes) {
         if (h.joined && h.cloudRise && h.cloudTime >= kCloudWaitSeconds) ++waiting;
     }
     if (joined == 0 || waiting < joined) return false;
 
-    if (runWaiting != 0) {
+    if (sim.runWaiting != 0) {
         returnToWaitingRun(true);
     } else {
         nextStage();
@@ -56,7 +56,7 @@ bool Game::checkCloudJump() {
 void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
     bool launched = false;
     for (int p = 0; p < kHeroSlots; ++p) {
-        HeroState& h = heroes[p];
+        HeroState& h = sim.heroes[p];
         h.cloudRise = false;
         h.cloudTime = 0.0f;
         if (!h.joined || flags == nullptr || flags[p] == 0) continue;
@@ -71,12 +71,12 @@ void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
         h.grounded = false;
         h.invulnerable = kCloudLaunchShield;
     }
-    if (launched) cloudWhiteout = 1.0f;
+    if (launched) frameState.cloudWhiteout = 1.0f;
 }
 
 void Game::cloudLandingEffect(int hero) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroState& h = heroes[hero];
+    HeroState& h = sim.heroes[hero];
     h.cloudLanding = false;
     addCombatEffect(*this, combat_effect::Ring, h.position, h.position, kLandingRingLife, kLandingRingSize);
     const glm::vec3 at(h.position.x, h.height + 0.3f, h.position.y);

@@ -20,16 +20,16 @@ constexpr float kTextSize = 26.0f;
 void Game::drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 size, int hero, float dt) {
     // The white-out fades at its rate however many views draw it in a frame.
     const int frame = ImGui::GetFrameCount();
-    if (frame != cloudWhiteoutFrame) {
-        cloudWhiteoutFrame = frame;
-        cloudWhiteout = std::max(0.0f, cloudWhiteout - kWhiteoutFadeRate * dt);
+    if (frame != frameState.cloudWhiteoutFrame) {
+        frameState.cloudWhiteoutFrame = frame;
+        frameState.cloudWhiteout = std::max(0.0f, frameState.cloudWhiteout - kWhiteoutFadeRate * dt);
     }
     if (drawList == nullptr) return;
 
-    float w = cloudWhiteout;
+    float w = frameState.cloudWhiteout;
     const bool valid = hero >= 0 && hero < kHeroSlots;
-    const bool jumped = valid && heroes[hero].joined && heroes[hero].cloudRise;
-    if (jumped) w = std::max(w, std::clamp(kJumpWhitenRate * heroes[hero].cloudTime, 0.0f, 1.0f));
+    const bool jumped = valid && sim.heroes[hero].joined && sim.heroes[hero].cloudRise;
+    if (jumped) w = std::max(w, std::clamp(kJumpWhitenRate * sim.heroes[hero].cloudTime, 0.0f, 1.0f));
     if (w <= 0.01f) return;
 
     const int alpha = static_cast<int>(255.0f * w);
@@ -38,11 +38,11 @@ void Game::drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 
     if (!jumped) return;
 
     bool everyoneJumped = true;
-    for (const HeroState& h : heroes) {
+    for (const HeroState& h : sim.heroes) {
         if (h.joined && !h.cloudRise) everyoneJumped = false;
     }
     const char* text = !everyoneJumped   ? engine::tr("Szybujesz w chmurach... czekasz na resztę drużyny")
-                       : runWaiting != 0 ? engine::tr("Wracasz na wyprawę!")
+                       : sim.runWaiting != 0 ? engine::tr("Wracasz na wyprawę!")
                                          : engine::tr("Spadasz na kolejną krainę!");
     ImFont* font = ImGui::GetFont();
     const float width = font->CalcTextSizeA(kTextSize, FLT_MAX, 0.0f, text).x;

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-bool networkGame(const Game& game) { return game.netMode != NetMode::None; }
+bool networkGame(const Game& game) { return game.netSession.netMode != NetMode::None; }
 
 bool classUnlockedHere(const Game& game, int heroClass) {
     if (heroClass < 0 || heroClass >= kFountainClassCount) return false;
@@ -21,7 +21,7 @@ bool classUnlockedHere(const Game& game, int heroClass) {
     return index < game.progress.unlocked.size() && game.progress.unlocked[index] != 0;
 }
 
-int panelHero(const Game& game) { return localPlayer(game.netMode, game.localSlot); }
+int panelHero(const Game& game) { return localPlayer(game.netSession.netMode, game.netSession.localSlot); }
 
 }  // namespace
 
@@ -45,34 +45,34 @@ std::vector<FountainAction> fountainEntryList(bool locked, bool confirmShown) {
 }
 
 bool Game::fountainLocked() const {
-    if (!inTown || stage != 0) return true;
+    if (!sim.world.inTown || sim.world.stage != 0) return true;
     // A saved run waits: the class stays that run's until it is continued or abandoned. The step
     // itself never looks at the save (see applyHeroChangeCommands).
-    return runSave.exists && !networkGame(*this);
+    return runSaveState.runSave.exists && !networkGame(*this);
 }
 
 bool Game::atHeroSpring() const {
-    if (screen != Screen::InRun || !inTown || simMode != SimMode::Running) return false;
-    if (replayPlayer.playing || resuming) return false;
-    const HeroState& hero = heroes[panelHero(*this)];
+    if (screen != Screen::InRun || !sim.world.inTown || sim.simMode != SimMode::Running) return false;
+    if (replays.replayPlayer.playing || runSaveState.resuming) return false;
+    const HeroState& hero = sim.heroes[panelHero(*this)];
     bool atSpring = false;
-    shopCardGoodFor(shopItems, hero, atSpring);  // false for a hero who is not joined or is down
+    shopCardGoodFor(sim.world.shopItems, hero, atSpring);  // false for a hero who is not joined or is down
     return atSpring;
 }
 
 std::vector<FountainAction> Game::fountainEntries() const {
-    return fountainEntryList(fountainLocked(), fountainConfirmAbandon != 0);
+    return fountainEntryList(fountainLocked(), menus.fountainConfirmAbandon != 0);
 }
 
 bool Game::fountainEntryEnabled(FountainAction id) const {
     if (isFountainClassEntry(id)) return classUnlockedHere(*this, static_cast<int>(id));
     switch (id) {
         case FountainAction::ConfirmClass: {
-            const int hero = fountainHero >= 0 && fountainHero < kHeroSlots ? fountainHero : 0;
-            return classUnlockedHere(*this, fountainClass) && fountainClass != heroes[hero].heroClass;
+            const int hero = menus.fountainHero >= 0 && menus.fountainHero < kHeroSlots ? menus.fountainHero : 0;
+            return classUnlockedHere(*this, menus.fountainClass) && menus.fountainClass != sim.heroes[hero].heroClass;
         }
         case FountainAction::AbandonRun:
-        case FountainAction::ConfirmAbandon: return !networkGame(*this) || netMode == NetMode::Host;
+        case FountainAction::ConfirmAbandon: return !networkGame(*this) || netSession.netMode == NetMode::Host;
         default: return true;
     }
 }
@@ -83,42 +83,42 @@ void Game::activateFountainEntry(FountainAction id) {
         return;
     }
     if (isFountainClassEntry(id)) {
-        fountainClass = static_cast<std::int32_t>(id);
+        menus.fountainClass = static_cast<std::int32_t>(id);
         // Choosing the present class (or one still locked) only shows it.
         if (!fountainEntryEnabled(FountainAction::ConfirmClass)) return;
         id = FountainAction::ConfirmClass;
     }
     switch (id) {
         case FountainAction::ConfirmClass:
-            requestHeroChange(fountainHero, fountainClass);
+            requestHeroChange(menus.fountainHero, menus.fountainClass);
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             break;
         case FountainAction::ChangeLook:
-            lookEditorOpen = true;
-            lookTab = 0;
-            lookNavRow = 0;
-            lookNavColumn = 0;
-            lookPickerSlot = -1;
-            fountainEditorInput = MenuNav{};
+            menus.lookEditorOpen = true;
+            menus.lookTab = 0;
+            menus.lookNavRow = 0;
+            menus.lookNavColumn = 0;
+            menus.lookPickerSlot = -1;
+            menus.fountainEditorInput = MenuNav{};
             break;
         case FountainAction::AbandonRun:
-            fountainConfirmAbandon = 1;
-            fountainCursor = 1;
+            menus.fountainConfirmAbandon = 1;
+            menus.fountainCursor = 1;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
             break;
         case FountainAction::ConfirmAbandon:
-            fountainOpen = 0;
-            fountainConfirmAbandon = 0;
+            menus.fountainOpen = 0;
+            menus.fountainConfirmAbandon = 0;
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
-            if (!inTown || stage != 0) {
+            if (!sim.world.inTown || sim.world.stage != 0) {
                 endRunToTown();
             } else {
                 abandonSavedRun();
             }
             break;
         case FountainAction::CancelAbandon:
-            fountainConfirmAbandon = 0;
-            fountainCursor = 1;
+            menus.fountainConfirmAbandon = 0;
+            menus.fountainCursor = 1;
             break;
         case FountainAction::Close: closeFountain(); break;
         default: break;
@@ -126,9 +126,9 @@ void Game::activateFountainEntry(FountainAction id) {
 }
 
 void Game::closeFountain() {
-    fountainOpen = 0;
-    fountainConfirmAbandon = 0;
-    lookEditorOpen = false;
+    menus.fountainOpen = 0;
+    menus.fountainConfirmAbandon = 0;
+    menus.lookEditorOpen = false;
     playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
 }
 

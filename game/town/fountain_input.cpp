@@ -42,7 +42,7 @@ void holdHeroStill(engine::Input& in) {
 }
 
 bool playConditions(const Game& game) {
-    return game.inTown && game.screen == Screen::InRun && game.simMode == SimMode::Running;
+    return game.sim.world.inTown && game.screen == Screen::InRun && game.sim.simMode == SimMode::Running;
 }
 
 }  // namespace
@@ -50,25 +50,25 @@ bool playConditions(const Game& game) {
 void Game::fountainPanelInput() {
     takeTestPresses(*this);
 
-    if (fountainOpen == 0) {
-        if (!frameInput.use || chatOpen || !atHeroSpring()) return;
-        const int hero = localPlayer(netMode, localSlot);
-        fountainOpen = 1;
-        fountainHero = hero;
-        fountainConfirmAbandon = 0;
-        lookEditorOpen = false;
-        fountainClass = heroes[hero].heroClass;
+    if (menus.fountainOpen == 0) {
+        if (!frameInput.use || menus.chatOpen || !atHeroSpring()) return;
+        const int hero = localPlayer(netSession.netMode, netSession.localSlot);
+        menus.fountainOpen = 1;
+        menus.fountainHero = hero;
+        menus.fountainConfirmAbandon = 0;
+        menus.lookEditorOpen = false;
+        menus.fountainClass = sim.heroes[hero].heroClass;
         const std::vector<FountainAction> entries = fountainEntries();
-        const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(fountainClass));
-        fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
+        const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(menus.fountainClass));
+        menus.fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
         playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
         frameInput.use = false;  // the press opened the panel and buys nothing
         return;
     }
 
-    if (!atHeroSpring() && !lookEditorOpen && !playConditions(*this)) {
-        fountainOpen = 0;
-        lookEditorOpen = false;
+    if (!atHeroSpring() && !menus.lookEditorOpen && !playConditions(*this)) {
+        menus.fountainOpen = 0;
+        menus.lookEditorOpen = false;
         return;
     }
 
@@ -76,32 +76,32 @@ void Game::fountainPanelInput() {
     menuInputBits(nav);
     const bool usePressed = frameInput.use;
     holdHeroStill(frameInput);
-    if (lookEditorOpen) {
-        fountainEditorInput = nav;
+    if (menus.lookEditorOpen) {
+        menus.fountainEditorInput = nav;
         return;
     }
 
     const std::vector<FountainAction> entries = fountainEntries();
     const int n = static_cast<int>(entries.size());
-    fountainCursor = std::clamp(fountainCursor, 0, n - 1);
+    menus.fountainCursor = std::clamp(menus.fountainCursor, 0, n - 1);
     if (nav.up || nav.left) {
-        fountainCursor = (fountainCursor + n - 1) % n;
+        menus.fountainCursor = (menus.fountainCursor + n - 1) % n;
         playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     }
     if (nav.down || nav.right) {
-        fountainCursor = (fountainCursor + 1) % n;
+        menus.fountainCursor = (menus.fountainCursor + 1) % n;
         playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     }
-    const FountainAction under = entries[static_cast<std::size_t>(fountainCursor)];
-    if (isFountainClassEntry(under)) fountainClass = static_cast<std::int32_t>(under);
+    const FountainAction under = entries[static_cast<std::size_t>(menus.fountainCursor)];
+    if (isFountainClassEntry(under)) menus.fountainClass = static_cast<std::int32_t>(under);
 
     if (nav.back || usePressed) {
-        if (fountainConfirmAbandon != 0) {
-            fountainConfirmAbandon = 0;
-            fountainCursor = 1;
+        if (menus.fountainConfirmAbandon != 0) {
+            menus.fountainConfirmAbandon = 0;
+            menus.fountainCursor = 1;
         } else {
-            fountainOpen = 0;
-            lookEditorOpen = false;
+            menus.fountainOpen = 0;
+            menus.lookEditorOpen = false;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
     } else if (nav.confirm) {

@@ -24,18 +24,18 @@ constexpr float kNoticeSeconds = 3.0f;
 
 void Game::requestHeroChange(int hero, int heroClass) {
     if (hero < 0 || hero >= kHeroSlots || heroClass < 0 || heroClass >= kHeroClassCount) return;
-    if (netMode != NetMode::None) {
-        pendingCommandExtra = kHeroChangeExtra + heroClass;
+    if (netSession.netMode != NetMode::None) {
+        netSession.pendingCommandExtra = kHeroChangeExtra + heroClass;
     } else {
-        pendingHeroChange[hero] = kHeroChangeExtra + heroClass;
+        sim.pendingHeroChange[hero] = kHeroChangeExtra + heroClass;
     }
     // The next run started from the menu keeps the class.
-    menuHeroClass[std::min(hero, 1)] = static_cast<std::uint8_t>(heroClass);
+    menus.menuHeroClass[std::min(hero, 1)] = static_cast<std::uint8_t>(heroClass);
 }
 
 std::int32_t Game::takePendingHeroChange(int hero) {
     if (hero < 0 || hero >= kHeroSlots) return -1;
-    return std::exchange(pendingHeroChange[hero], -1);
+    return std::exchange(sim.pendingHeroChange[hero], -1);
 }
 
 void Game::applyHeroChangeCommands() {
@@ -43,42 +43,42 @@ void Game::applyHeroChangeCommands() {
     // class before its first stage is re-simulated on resume while its own save exists, and must
     // change class there exactly as it did. The panel keeps the class entries away while a saved
     // run waits, so no such request is ever made then.
-    if (!inTown || stage != 0) return;
+    if (!sim.world.inTown || sim.world.stage != 0) return;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const std::int32_t extra = stepInputs[slot].extra;
-        if (!isHeroChangeExtra(extra) || !heroes[slot].joined) continue;
+        const std::int32_t extra = sim.stepInputs[slot].extra;
+        if (!isHeroChangeExtra(extra) || !sim.heroes[slot].joined) continue;
         changeHeroClass(slot, extra - kHeroChangeExtra);
     }
 }
 
 void Game::changeHeroClass(int hero, int heroClass) {
     if (hero < 0 || hero >= kHeroSlots || heroClass < 0 || heroClass >= kHeroClassCount) return;
-    if (heroes[hero].heroClass == heroClass) return;
+    if (sim.heroes[hero].heroClass == heroClass) return;
 
     // The hero keeps its place, its view and the notice on screen; all else is the new class's.
-    const HeroState before = heroes[hero];
-    const HeroCamera camera = heroCameras[hero];
-    const std::string notice = noticeText;
-    const float noticeLeft = noticeTimer;
+    const HeroState before = sim.heroes[hero];
+    const HeroCamera camera = frameState.heroCameras[hero];
+    const std::string notice = frameState.noticeText;
+    const float noticeLeft = frameState.noticeTimer;
 
-    heroClasses[hero] = static_cast<std::uint8_t>(heroClass);
-    heroes[hero].joined = false;
+    sim.heroClasses[hero] = static_cast<std::uint8_t>(heroClass);
+    sim.heroes[hero].joined = false;
     // The new record is the step's own work, not a hero joining the run: nothing is recorded.
-    const bool recording = replayRecorder.recording;
-    replayRecorder.recording = false;
+    const bool recording = replays.replayRecorder.recording;
+    replays.replayRecorder.recording = false;
     spawnHero(hero);
-    replayRecorder.recording = recording;
+    replays.replayRecorder.recording = recording;
 
-    HeroState& h = heroes[hero];
+    HeroState& h = sim.heroes[hero];
     h.position = before.position;
     h.prevPosition = before.prevPosition;
     h.height = before.height;
     h.prevHeight = before.prevHeight;
     h.floorHeight = before.floorHeight;
     h.facing = before.facing;
-    heroCameras[hero] = camera;
-    noticeText = notice;
-    noticeTimer = noticeLeft;
+    frameState.heroCameras[hero] = camera;
+    frameState.noticeText = notice;
+    frameState.noticeTimer = noticeLeft;
     h.invulnerable = kChangeShield;
 
     if (h.dog.active) {
@@ -94,11 +94,11 @@ void Game::changeHeroClass(int hero, int heroClass) {
     playSfxAt(engine::SfxId::Shrine, h.position.x, h.position.y, 1.0f, 0.0f);
 
     const HeroClassInfo& info = heroClassInfo(static_cast<std::uint8_t>(heroClass));
-    if (netMode == NetMode::None || hero == localSlot) {
+    if (netSession.netMode == NetMode::None || hero == netSession.localSlot) {
         char text[160];
         std::snprintf(text, sizeof text, engine::tr("Nowa postać: %s"), engine::tr(info.name));
-        noticeText = text;
-        noticeTimer = kNoticeSeconds;
+        frameState.noticeText = text;
+        frameState.noticeTimer = kNoticeSeconds;
     }
     if (autotest.active != 0) autotestLog("Fontanna: gracz %d gra teraz klasa %s", hero + 1, info.name);
 }

@@ -76,24 +76,24 @@ int swirlStreakCount(int particlesSetting) {
 }
 
 void Game::drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect) {
-    if (screen != Screen::InRun || portalTransition.phase == 0) return;
+    if (screen != Screen::InRun || sim.portalTransition.phase == 0) return;
     const engine::PortalFrame frame = transitionPortalFrame(side, true);
     engine::PortalDrawParams params;
-    params.viewProj = viewProj;
-    params.invTargetSize = 1.0f / glm::vec2(std::max(post.renderSize.x, 1), std::max(post.renderSize.y, 1));
-    params.targetTexture = transitionViewReady != 0 ? transitionViewTarget.colorTexture : 0u;
-    params.open = smooth01(std::clamp(portalTransition.open * 1.25f, 0.0f, 1.0f));
+    params.viewProj = frameState.viewProj;
+    params.invTargetSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
+    params.targetTexture = frameState.transitionViewReady != 0 ? gpu.transitionViewTarget.colorTexture : 0u;
+    params.open = smooth01(std::clamp(sim.portalTransition.open * 1.25f, 0.0f, 1.0f));
     params.show = transitionPortalOpenAmount();
-    params.time = renderTime;
+    params.time = frameState.renderTime;
     params.colour = kPortalColour;
-    params.wave = {portalRipple.x, portalRipple.y, portalRippleAge};
+    params.wave = {frameState.portalRipple.x, frameState.portalRipple.y, frameState.portalRippleAge};
     const float q = engine::nearPlaneCornerDistance(fovY, aspect, kSurfaceNearPlane);
     const float d = frame.signedDistance(eye);
     if (std::abs(d) < q + 0.05f && frame.containsLocal(frame.toLocal(eye), q)) {
         params.depth = std::min(std::abs(d) + q + 0.1f, 0.95f);
         params.depthScale = d < 0.0f ? -1.0f : 1.0f;
     }
-    transitionPortalRenderer.draw(frame, params);
+    gpu.transitionPortalRenderer.draw(frame, params);
 }
 
 void Game::drawFramePiece(const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
@@ -101,11 +101,11 @@ void Game::drawFramePiece(const glm::mat4& frame, const glm::vec3& offset, float
     glm::mat4 model = glm::translate(frame, offset);
     model = glm::rotate(model, turn, glm::vec3(0.0f, 0.0f, 1.0f));
     model = glm::scale(model, size);
-    drawMesh(shapeMeshes[2], model, colour, glow, 0.0f);
+    drawMesh(gpu.shapeMeshes[2], model, colour, glow, 0.0f);
 }
 
 void Game::drawTransitionPortalFrame(bool arrivalSide) {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     if (screen != Screen::InRun || portal.phase == 0) return;
     const glm::vec2 p = arrivalSide ? portal.arrival : portal.position;
     const float yaw = arrivalSide ? portal.arrivalYaw : portal.yaw;
@@ -113,7 +113,7 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
 
     float f = smooth01(std::clamp(portal.open * 2.5f, 0.0f, 1.0f));
     bool atGate = false;
-    for (const StageGate& gate : stageGates) {
+    for (const StageGate& gate : sim.world.stageGates) {
         const glm::vec2 d = gate.position - p;
         if (gate.size >= 0.99f && d.x * d.x + d.y * d.y < 1.0f &&
             std::abs(std::remainder(gate.yaw - yaw, kTwoPi)) < 0.05f)
@@ -122,14 +122,14 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
     if (atGate) f = 1.0f;  // a gate portal does not rise
     const float base = ground - (1.0f - f) * kFrameSink;
 
-    const bool lightWanted = inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
-    const engine::Model& wanted = portalFrameModels[lightWanted ? 0 : 1];
-    const engine::Model& other = portalFrameModels[lightWanted ? 1 : 0];
-    if (drawingPortalView && !(lightWanted && loaded(wanted))) return;
+    const bool lightWanted = sim.world.inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
+    const engine::Model& wanted = gpu.portalFrameModels[lightWanted ? 0 : 1];
+    const engine::Model& other = gpu.portalFrameModels[lightWanted ? 1 : 0];
+    if (frameState.drawingPortalView && !(lightWanted && loaded(wanted))) return;
     const engine::Model* model = loaded(wanted) ? &wanted : loaded(other) ? &other : nullptr;
 
     if (model != nullptr) {
-        const engine::Shader& skinned = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
+        const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
@@ -140,7 +140,7 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
         return;
     }
 
-    shaders.basic.use();
+    gpu.shaders.basic.use();
     const glm::mat4 frame = engine::modelMatrix({p.x, base, p.y}, yaw, glm::vec3(1.0f));
     const float glow = 0.35f + 0.65f * transitionPortalOpenAmount();
     const glm::vec3 stone(0.36f, 0.33f, 0.4f);
@@ -168,9 +168,9 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
 }
 
 void Game::drawPortalSwirl(std::vector<engine::Instance>& instances) {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0 || portal.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) ||
-        portalViewSwapped != 0 || drawingPortalView || screen != Screen::InRun)
+        frameState.portalViewSwapped != 0 || frameState.drawingPortalView || screen != Screen::InRun)
         return;
     const PortalFrameGeometry geometry = portalFrameAt(portal.position, portal.yaw);
     const SwirlPortal at{portal.position, portal.ground, geometry.normal, geometry.lateral};
@@ -178,7 +178,7 @@ void Game::drawPortalSwirl(std::vector<engine::Instance>& instances) {
     const float e = std::min(portal.open * 1.4f, 1.0f);
     for (int i = 0; i < count; ++i) {
         const SwirlStreak s = swirlStreak(i);
-        const float cycle = renderTime / ((s.dark ? 2.2f : 1.4f) + s.z[3]) + 7.0f * s.z[2];
+        const float cycle = frameState.renderTime / ((s.dark ? 2.2f : 1.4f) + s.z[3]) + 7.0f * s.z[2];
         const float u = cycle - std::floor(cycle);
         const glm::vec3 a = transitionPortalSwirl(at, s, u);
         const glm::vec3 b = transitionPortalSwirl(at, s, std::min(u + 0.035f, 1.0f));

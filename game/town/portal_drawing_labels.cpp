@@ -24,12 +24,12 @@ void drawWaitingRunBanner(const Game& game, ImDrawList* list, ImFont* font, glm:
     char text[192];
     std::snprintf(text, sizeof text,
                   engine::tr("Wyprawa czeka (etap %d), czas stoi. Portal na północy placu zabierze cię z powrotem"),
-                  game.stage);
+                  game.sim.world.stage);
     const float fontSize = 16.0f;
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
     // The purchase card rises over this line at the stalls: the line then stands above the card.
     float centreY = origin.y + 0.86f * size.y;
-    const float cardTop = game.shopCards[std::clamp(hero, 0, kHeroSlots - 1)].drawnTop;
+    const float cardTop = game.frameState.shopCards[std::clamp(hero, 0, kHeroSlots - 1)].drawnTop;
     if (cardTop > 0.0f) centreY = std::min(centreY, cardTop - 8.0f - 0.5f * extent.y - 3.0f);
     const ImVec2 at(origin.x + 0.5f * (size.x - extent.x), centreY - 0.5f * extent.y);
     list->AddRectFilled(ImVec2(at.x - 8.0f, at.y - 3.0f), ImVec2(at.x + extent.x + 8.0f, at.y + extent.y + 3.0f),
@@ -41,20 +41,20 @@ void drawWaitingRunBanner(const Game& game, ImDrawList* list, ImFont* font, glm:
 
 void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
                               glm::vec2 size, int hero) {
-    if (list == nullptr || font == nullptr || screen != Screen::InRun || simMode == SimMode::RunOver) return;
-    if (inTown) {
-        if (runWaiting != 0) drawWaitingRunBanner(*this, list, font, origin, size, hero);
+    if (list == nullptr || font == nullptr || screen != Screen::InRun || sim.simMode == SimMode::RunOver) return;
+    if (sim.world.inTown) {
+        if (sim.runWaiting != 0) drawWaitingRunBanner(*this, list, font, origin, size, hero);
         return;
     }
-    if (hero < 0 || hero >= kHeroSlots || stageGates.empty() || !heroes[hero].joined ||
-        teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen))
+    if (hero < 0 || hero >= kHeroSlots || sim.world.stageGates.empty() || !sim.heroes[hero].joined ||
+        sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen))
         return;
 
     const bool usable = gatesUsable();
     const float range = usable ? kGateLabelRange : kClosedGateLabelRange;
-    const glm::vec2 from = heroes[hero].position;
-    const bool gatePortal = portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
-    for (const StageGate& gate : stageGates) {
+    const glm::vec2 from = sim.heroes[hero].position;
+    const bool gatePortal = sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
+    for (const StageGate& gate : sim.world.stageGates) {
         if (isTransitionPortalAt(gate.position) && !gatePortal) continue;
         const float distance = glm::length(gate.position - from);
         if (distance > range) continue;

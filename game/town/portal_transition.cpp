@@ -59,16 +59,16 @@ float sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 }  // namespace
 
 void Game::resetPortalTransition() {
-    portalTransition = PortalTransition{};
-    portalWorld_.ready = 0;
+    sim.portalTransition = PortalTransition{};
+    sim.portalWorld_.ready = 0;
     // The world changes without a crossing: a camera eye's record of the old portal (its last
     // position lies in the old world) must not meet the next portal as if the eye had moved there.
-    for (PortalEyeRecord& record : portalEyeRecords) record = PortalEyeRecord{};
+    for (PortalEyeRecord& record : frameState.portalEyeRecords) record = PortalEyeRecord{};
 }
 
 void Game::beginPortalTransition(TransitionKind kind, glm::vec2 position, float yaw) {
     if (kind == TransitionKind::ArrivalOpen) return;
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
     portal = PortalTransition{};
     portal.phase = static_cast<std::uint8_t>(PortalPhase::Opening);
     portal.kind = static_cast<std::uint8_t>(kind);
@@ -87,17 +87,17 @@ void Game::beginPortalTransition(TransitionKind kind, glm::vec2 position, float 
 }
 
 void Game::preparePortalWorld(TransitionKind kind) {
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
     if (kind == TransitionKind::TownToWaitingRun) {
         // The stashed stage already lies behind the portal: nothing is built.
-        swapPortalWorld(portalWorld_);
-        portal.arrival = waitGatePosition;
+        swapPortalWorld(sim.portalWorld_);
+        portal.arrival = sim.waitGatePosition;
         portal.arrivalGround = groundHeight(portal.arrival);
     } else {
-        if (kind != TransitionKind::GateToTown) townForStage = -1;  // the world held aside is no longer that town
-        const std::int32_t fromStage = stage;
-        swapPortalWorld(portalWorld_);
-        stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
+        if (kind != TransitionKind::GateToTown) sim.townForStage = -1;  // the world held aside is no longer that town
+        const std::int32_t fromStage = sim.world.stage;
+        swapPortalWorld(sim.portalWorld_);
+        sim.world.stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
         if (kind == TransitionKind::StageToTown || kind == TransitionKind::GateToTown) {
             buildTown();
         } else if (kind == TransitionKind::TownToNextStage) {
@@ -105,11 +105,11 @@ void Game::preparePortalWorld(TransitionKind kind) {
         }
         if (kind == TransitionKind::GateToTown) {
             // Goods bought on an earlier visit of this stage's town stay bought.
-            if (shopCacheStage == stage && !shopCache.empty()) {
-                shopItems = shopCache;
+            if (sim.shopCacheStage == sim.world.stage && !sim.shopCache.empty()) {
+                sim.world.shopItems = sim.shopCache;
             } else {
-                shopCache = shopItems;
-                shopCacheStage = stage;
+                sim.shopCache = sim.world.shopItems;
+                sim.shopCacheStage = sim.world.stage;
             }
         }
         if (kind == TransitionKind::StageToTown) {
@@ -119,25 +119,25 @@ void Game::preparePortalWorld(TransitionKind kind) {
         } else {
             portal.arrival = kNextStageArrival;
         }
-        portalWorldBuilds += 1;
+        sim.portalWorldBuilds += 1;
         portal.arrivalGround = groundHeight(portal.arrival);
     }
-    swapPortalWorld(portalWorld_);
-    portalWorld_.ready = 1;
+    swapPortalWorld(sim.portalWorld_);
+    sim.portalWorld_.ready = 1;
 }
 
 void Game::setTownArrival() {
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
     portal.arrival = townPortalPosition();
     portal.arrivalYaw = portal.yaw + kPi;
-    swapPortalWorld(portalWorld_);
+    swapPortalWorld(sim.portalWorld_);
     portal.arrivalGround = groundHeight(portal.arrival);
-    swapPortalWorld(portalWorld_);
+    swapPortalWorld(sim.portalWorld_);
 }
 
 bool Game::portalBoxEmpty() const {
-    const PortalFrameGeometry frame = portalFrameAt(portalTransition.position, portalTransition.yaw);
-    for (const HeroState& hero : heroes) {
+    const PortalFrameGeometry frame = portalFrameAt(sim.portalTransition.position, sim.portalTransition.yaw);
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;
         if (std::abs(frame.signedDistance(hero.position)) < kPortalBoxDepth &&
             std::abs(frame.lateralOffset(hero.position)) < kPortalBoxHalfWidth)
@@ -147,22 +147,22 @@ bool Game::portalBoxEmpty() const {
 }
 
 bool Game::isTransitionPortalAt(glm::vec2 point) const {
-    if (portalTransition.phase == 0) return false;
-    const glm::vec2 drawn = portalViewSwapped != 0 ? portalTransition.arrival : portalTransition.position;
+    if (sim.portalTransition.phase == 0) return false;
+    const glm::vec2 drawn = frameState.portalViewSwapped != 0 ? sim.portalTransition.arrival : sim.portalTransition.position;
     const glm::vec2 d = drawn - point;
     return d.x * d.x + d.y * d.y < 1.0f;
 }
 
 void Game::updatePortalTransition(float dt) {
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
 
     // 1. A portal opens by itself where the teleporter shows its exit portal.
-    if (portal.phase == 0 && teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && !finalStage) {
-        if (inTown) {
-            beginPortalTransition(runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
+    if (portal.phase == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && !sim.world.finalStage) {
+        if (sim.world.inTown) {
+            beginPortalTransition(sim.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
                                   townPortalPosition(), 0.0f);
         } else {
-            beginPortalTransition(TransitionKind::StageToTown, exitPortalPos, exitPortalYaw);
+            beginPortalTransition(TransitionKind::StageToTown, sim.world.exitPortalPos, sim.world.exitPortalYaw);
         }
     }
     if (portal.phase == 0) return;
@@ -184,12 +184,12 @@ void Game::updatePortalTransition(float dt) {
         }
     } else if (phase == PortalPhase::Open && kind == TransitionKind::ArrivalOpen &&
                portal.timer > kPortalArrivalHoldSeconds) {
-        if (inTown && runWaiting != 0) {
+        if (sim.world.inTown && sim.runWaiting != 0) {
             if (portalBoxEmpty() || portal.timer > kPortalArrivalWaitSeconds) {
                 // The way back: the stashed stage already lies in portalWorld_.
                 portal.kind = static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun);
                 portal.timer = 0.0f;
-                portalWorld_.ready = 1;
+                sim.portalWorld_.ready = 1;
             }
         } else {
             // A portal standing at a usable gate stays open: the gates turn it into the gate portal.
@@ -210,7 +210,7 @@ void Game::updatePortalTransition(float dt) {
     const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
 
     // 4. The posts push heroes out.
-    for (HeroState& hero : heroes) {
+    for (HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;
         const float reach = hero.radius + kPostPushMargin;
         for (float side : {-1.0f, 1.0f}) {
@@ -224,7 +224,7 @@ void Game::updatePortalTransition(float dt) {
 
     // 5. The one-way rule: an arrival portal cannot be walked back through.
     if (static_cast<TransitionKind>(portal.kind) == TransitionKind::ArrivalOpen) {
-        for (HeroState& hero : heroes) {
+        for (HeroState& hero : sim.heroes) {
             if (!hero.joined) continue;
             const float before = frame.signedDistance(hero.prevPosition);
             const float now = frame.signedDistance(hero.position);
@@ -236,7 +236,7 @@ void Game::updatePortalTransition(float dt) {
     }
 
     // 6. Enemies can neither cross nor stand in the plane.
-    for (EnemyState& enemy : enemies) {
+    for (EnemyState& enemy : sim.enemies) {
         const float r = enemyKindInfo(enemy.kind).radius + kEnemyRadiusMargin;
         const float d = frame.signedDistance(enemy.position);
         if (std::abs(frame.lateralOffset(enemy.position)) > r + kPortalPostOffset || std::abs(d) > r) continue;
@@ -249,7 +249,7 @@ void Game::updatePortalTransition(float dt) {
 
     // 8. The pull on heroes in the air (not through a gate portal).
     if (static_cast<TransitionKind>(portal.kind) != TransitionKind::GateToTown) {
-        for (HeroState& hero : heroes) {
+        for (HeroState& hero : sim.heroes) {
             if (!hero.joined || hero.down || hero.grounded) continue;
             const float d = frame.signedDistance(hero.position);
             const float s = frame.lateralOffset(hero.position);
@@ -262,7 +262,7 @@ void Game::updatePortalTransition(float dt) {
 
     // 9. The crossing: the first hero in slot order whose path went through the opening.
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = heroes[i];
+        const HeroState& hero = sim.heroes[i];
         if (!hero.joined || hero.down) continue;
         const float before = frame.signedDistance(hero.prevPosition);
         const float now = frame.signedDistance(hero.position);
@@ -278,7 +278,7 @@ void Game::updatePortalTransition(float dt) {
 }
 
 void Game::executePortalTransition(int hero) {
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
     const auto kind = static_cast<TransitionKind>(portal.kind);
     const float lift = portal.arrivalGround - portal.ground;
     const glm::vec2 shift = portal.arrival - portal.position;  // M(p) = p + shift
@@ -288,10 +288,10 @@ void Game::executePortalTransition(int hero) {
 
     // 1. The entities of the world left behind.
     if (kind == TransitionKind::GateToTown) {
-        gateOpener = hero;
+        sim.gateOpener = hero;
         suspendRunForTown();
     } else if (kind == TransitionKind::TownToWaitingRun) {
-        shopCache = shopItems;
+        sim.shopCache = sim.world.shopItems;
         clearStageEntities();
         restoreWaitingRun();
     } else {
@@ -303,12 +303,12 @@ void Game::executePortalTransition(int hero) {
     // 2. The side the party comes out of, and where the crossing hero passed the surface.
     glm::vec2 exit = arrivalFrame.normal;
     if (byHero) {
-        const HeroState& h = heroes[hero];
+        const HeroState& h = sim.heroes[hero];
         const glm::vec2 out = h.position + shift - portal.arrival;
         if (out.x * exit.x + out.y * exit.y < 0.0f) exit = -exit;
-        portalRipple = {-frame.lateralOffset(h.position),
+        frameState.portalRipple = {-frame.lateralOffset(h.position),
                         h.height - portal.ground - kPortalLowerEdge - kPortalHalfHeight + 1.0f};
-        portalRippleAge = 0.0f;
+        frameState.portalRippleAge = 0.0f;
     }
 
     // 3, 4. Who keeps his place, and where everybody else comes out.
@@ -316,7 +316,7 @@ void Game::executePortalTransition(int hero) {
     glm::vec2 target[kHeroSlots] = {};
     int fan = 0;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& h = heroes[i];
+        const HeroState& h = sim.heroes[i];
         if (byHero && h.joined) {
             const glm::vec2 near = h.position - portal.position;
             const glm::vec2 out = h.position + shift - portal.arrival;
@@ -336,12 +336,12 @@ void Game::executePortalTransition(int hero) {
     }
 
     // 5. The world behind becomes the live one.
-    swapPortalWorld(portalWorld_);
+    swapPortalWorld(sim.portalWorld_);
 
     // 6. The heroes come out.
     const glm::vec2 la = arrivalFrame.lateral;
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& h = heroes[i];
+        HeroState& h = sim.heroes[i];
         if (!h.joined) continue;
         if (h.down) {
             h.down = false;
@@ -349,7 +349,7 @@ void Game::executePortalTransition(int hero) {
             h.hp = kRevivedHealth * h.maxHp;
         }
         h.position = target[i];
-        HeroCamera& camera = heroCameras[i];
+        HeroCamera& camera = frameState.heroCameras[i];
         if (carried[i]) {
             h.prevPosition += shift;
             h.height += lift;
@@ -367,7 +367,7 @@ void Game::executePortalTransition(int hero) {
             h.facing = exit;
             h.velocity = {0.0f, 0.0f};
             camera.focus = {target[i].x, ground + kCameraFollowHeight, target[i].y};
-            portalArrivalFlash[i] = 1.0f;
+            frameState.portalArrivalFlash[i] = 1.0f;
         }
         const glm::vec2 v = h.velocity;
         h.velocity = 0.5f * (v.x * la.x + v.y * la.y) * la + std::max(kLaunchSpeed, v.x * exit.x + v.y * exit.y) * exit;
@@ -390,14 +390,14 @@ void Game::executePortalTransition(int hero) {
 
     // 7. A camera eye that followed its hero through is carried with it.
     for (int v = 0; v < kHeroSlots; ++v) {
-        PortalEyeRecord& eye = portalEyeRecords[v];
-        const int viewed = std::clamp(viewHeroes[v], 0, kHeroSlots - 1);
-        if (carried[viewed] && eye.active != 0 && heroCameras[viewed].topView == 0) {
+        PortalEyeRecord& eye = frameState.portalEyeRecords[v];
+        const int viewed = std::clamp(frameState.viewHeroes[v], 0, kHeroSlots - 1);
+        if (carried[viewed] && eye.active != 0 && frameState.heroCameras[viewed].topView == 0) {
             eye.lastEye += glm::vec3(shift.x, lift, shift.y);
             eye.passed = eye.passed != 0 ? 0 : 1;
             eye.side = 0.0f;
             // Only the first viewport is drawn, and its flag is the one the frame keeps.
-            if (v == 0) eyeBeyondPortal = eye.passed;
+            if (v == 0) frameState.eyeBeyondPortal = eye.passed;
         } else {
             eye = PortalEyeRecord{};
         }
@@ -414,8 +414,8 @@ void Game::executePortalTransition(int hero) {
     portal.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     portal.timer = 0.0f;
     portal.open = 1.0f;
-    portalTransitions += 1;
-    timeSincePortalTransition = 0.0f;
+    sim.portalTransitions += 1;
+    frameState.timeSincePortalTransition = 0.0f;
 
     // 10. The arrival.
     if (kind == TransitionKind::StageToTown) {
@@ -430,37 +430,37 @@ void Game::executePortalTransition(int hero) {
 }
 
 void Game::onEnteredTownThroughGate() {
-    gateTownVisits += 1;
+    sim.gateTownVisits += 1;
     // The game-server client is asked to reconnect for the shared town here once it exists.
-    townForStage = -1;  // the stage now lies in portalWorld_
+    sim.townForStage = -1;  // the stage now lies in portalWorld_
 
-    if (joinedHeroCount() < 2 || gateOpener < 0) {
+    if (joinedHeroCount() < 2 || sim.gateOpener < 0) {
         showNotice("Miasto: wyprawa czeka");
     } else {
-        showNoticeFormatted(*this, kNoticeBytes, engine::tr("Gracz %d otworzył drogę do miasta"), gateOpener + 1);
+        showNoticeFormatted(*this, kNoticeBytes, engine::tr("Gracz %d otworzył drogę do miasta"), sim.gateOpener + 1);
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
     // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
     if (autotest.active != 0)
-        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
+        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 
 void Game::onReturnedToRun() {
-    runWaiting = 0;
-    townForStage = stage;  // this stage's town now lies in portalWorld_ and can serve the next gate
-    returnChecksum = waitingRunChecksum();
-    openGateIndex = -1;
-    for (HeroState& h : heroes)
+    sim.runWaiting = 0;
+    sim.townForStage = sim.world.stage;  // this stage's town now lies in portalWorld_ and can serve the next gate
+    sim.returnChecksum = waitingRunChecksum();
+    sim.openGateIndex = -1;
+    for (HeroState& h : sim.heroes)
         if (h.joined) h.invulnerable = std::max(kReturnInvulnerable, h.invulnerable);
 
-    showNoticeFormatted(*this, kNoticeBytes, engine::tr("Powrót na wyprawę: etap %d"), stage);
+    showNoticeFormatted(*this, kNoticeBytes, engine::tr("Powrót na wyprawę: etap %d"), sim.world.stage);
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
     // The telemetry event "miasto_wyjscie" comes here once it exists.
     if (autotest.active != 0)
-        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
+        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 
 }  // namespace game

@@ -33,12 +33,12 @@ float wrapAngle(float x) { return x - 2.0f * kPi * std::floor((x + kPi) / (2.0f 
 
 void Game::portalCameraAssist(int hero, bool manualLook, float frameDt) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    float& pause = portalAssistPause[hero];
+    float& pause = frameState.portalAssistPause[hero];
     if (manualLook) pause = kManualLookPause;
     pause = std::max(pause - frameDt, 0.0f);
-    HeroCamera& camera = heroCameras[hero];
-    const HeroState& h = heroes[hero];
-    const PortalTransition& portal = portalTransition;
+    HeroCamera& camera = frameState.heroCameras[hero];
+    const HeroState& h = sim.heroes[hero];
+    const PortalTransition& portal = sim.portalTransition;
     if (pause > 0.0f || camera.topView != 0 || !h.joined || h.down) return;
     if (portal.phase == 0 || static_cast<TransitionKind>(portal.kind) == TransitionKind::ArrivalOpen ||
         portal.open < kPortalPullOpen)
@@ -60,7 +60,7 @@ void Game::portalCameraAssist(int hero, bool manualLook, float frameDt) {
 }
 
 void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0 || screen != Screen::InRun) return;
     const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
     const glm::vec2 from(focus.x, focus.z);
@@ -83,13 +83,13 @@ void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) co
 }
 
 float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     if (hero < 0 || hero >= kHeroSlots || portal.phase == 0 || screen != Screen::InRun) return kNoReachLimit;
-    const HeroState& h = heroes[hero];
+    const HeroState& h = sim.heroes[hero];
     // An eye that went through ahead of its hero backing into the portal, or stayed behind the
     // hero just launched out of it, follows the designed passage while the hero is on the move.
     const float speed = std::sqrt(h.velocity.x * h.velocity.x + h.velocity.y * h.velocity.y);
-    if (portalEyeRecords[hero].passed != 0 && speed >= kThroughWithHeroSpeed) return kNoReachLimit;
+    if (frameState.portalEyeRecords[hero].passed != 0 && speed >= kThroughWithHeroSpeed) return kNoReachLimit;
 
     // The follow eye lies at focus + distance × (cos pitch × back, sin pitch), back being the
     // horizontal direction opposite to the camera's forward.

@@ -70,7 +70,7 @@ PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm
 }
 
 engine::PortalFrame Game::transitionPortalFrame(int side, bool scaleByOpen) const {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     const bool arrival = side == 1;
     const glm::vec2 p = arrival ? portal.arrival : portal.position;
     const float ground = arrival ? portal.arrivalGround : portal.ground;
@@ -91,7 +91,7 @@ glm::mat4 Game::transitionPortalMatrix() const {
 }
 
 float Game::transitionPortalOpenAmount() const {
-    const PortalTransition& portal = portalTransition;
+    const PortalTransition& portal = sim.portalTransition;
     switch (static_cast<PortalPhase>(portal.phase)) {
         case PortalPhase::Opening: return smoothstep01(std::clamp((portal.open - 0.45f) / 0.55f, 0.0f, 1.0f));
         case PortalPhase::Open: return 1.0f;
@@ -102,7 +102,7 @@ float Game::transitionPortalOpenAmount() const {
 
 int Game::findPortalViewSlot(int id) const {
     for (int i = 0; i < 8; ++i)
-        if (portalViewSlotIds[i] == id) return i;
+        if (frameState.portalViewSlotIds[i] == id) return i;
     return -1;
 }
 
@@ -110,12 +110,12 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
                                       glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
                                       const glm::mat4& projection, int side, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
-    transitionViewReady = 0;
-    portalViewRecords[vp][kTransitionSlot].valid = 0;
+    frameState.transitionViewReady = 0;
+    frameState.portalViewRecords[vp][kTransitionSlot].valid = 0;
     const int quality = progress.settings.portals;
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
-    if (portalTransition.phase == 0 || portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
-        transitionPortalOpenAmount() <= 0.0f || (side == 0 && !portalWorld_.ground))
+    if (sim.portalTransition.phase == 0 || sim.portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
+        transitionPortalOpenAmount() <= 0.0f || (side == 0 && !sim.portalWorld_.ground))
         return;
 
     glm::vec4 rect;
@@ -127,36 +127,36 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     const glm::vec3 farEye = transformPoint(m, eye);
     const glm::mat4 farProjection = viewProjection(projection, farView, transitionPortalFrame(1 - side, true), farEye);
 
-    const PortalViewTarget target = portalViewTarget(post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
+    const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
     if (target.scissor.z <= 0 || target.scissor.w <= 0) return;
-    if (!transitionViewTarget.ensureSize(target.size.x, target.size.y)) return;
+    if (!gpu.transitionViewTarget.ensureSize(target.size.x, target.size.y)) return;
 
-    transitionViewTarget.bind();
+    gpu.transitionViewTarget.bind();
     glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
     {
         // Only the world set aside is swapped in: the arrival side looks into the live world.
         ScopedWorldSwap swap(*this, side == 0, side == 0 ? m : glm::mat4(1.0f));
-        glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 0.0f);
+        glClearColor(sim.world.lighting.fogColor.r, sim.world.lighting.fogColor.g, sim.world.lighting.fogColor.b, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
-        viewProj = farProjection * farView;
-        portalPass = 1;
-        drawingPortalView = true;
+        frameState.viewProj = farProjection * farView;
+        frameState.portalPass = 1;
+        frameState.drawingPortalView = true;
         const float height = groundHeight(cameraPoint);
         drawScene(frame, vp, transformGroundPoint(m, cameraPoint, height),
                   transformGroundPoint(m, lookPoint, groundHeight(lookPoint)), farEye);
-        drawingPortalView = false;
-        portalPass = 0;
+        frameState.drawingPortalView = false;
+        frameState.portalPass = 0;
     }
     glDisable(GL_SCISSOR_TEST);
-    post.bindSceneTarget();
+    gpu.post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
 
-    transitionViewReady = 1;
-    PortalViewRecord& record = portalViewRecords[vp][kTransitionSlot];
+    frameState.transitionViewReady = 1;
+    PortalViewRecord& record = frameState.portalViewRecords[vp][kTransitionSlot];
     record.valid = 1;
     record.otherWorld = side == 0 ? 1 : 0;
     record.viewProj = farProjection * farView;
@@ -167,22 +167,22 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
                              const glm::mat4& projection, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
     for (int i = 0; i < 8; ++i) {
-        portalViewSlotIds[i] = -1;
-        portalViewRecords[vp][i].valid = 0;
+        frameState.portalViewSlotIds[i] = -1;
+        frameState.portalViewRecords[vp][i].valid = 0;
     }
     const int quality = progress.settings.portals;
-    if (screen != Screen::InRun || quality <= 0 || portalViewRenderer.program.program == 0) return;
+    if (screen != Screen::InRun || quality <= 0 || gpu.portalViewRenderer.program.program == 0) return;
     // (The own island shows no views; the islet portals of the town add their candidates here
     // once the islets exist.)
 
     const glm::mat4 sceneViewProj = projection * view;
     std::vector<PortalViewCandidate> candidates;
-    const PortalTransition& portal = portalTransition;
-    if (!inTown && !stageGates.empty() && portal.phase != 0 &&
-        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && portalWorld_.ready != 0 &&
-        portalWorld_.ground) {
-        for (std::size_t g = 0; g < stageGates.size(); ++g) {
-            const StageGate& gate = stageGates[g];
+    const PortalTransition& portal = sim.portalTransition;
+    if (!sim.world.inTown && !sim.world.stageGates.empty() && portal.phase != 0 &&
+        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && sim.portalWorld_.ready != 0 &&
+        sim.portalWorld_.ground) {
+        for (std::size_t g = 0; g < sim.world.stageGates.size(); ++g) {
+            const StageGate& gate = sim.world.stageGates[g];
             if (isTransitionPortalAt(gate.position)) continue;
             const engine::PortalFrame source = gatePortalFrame(gate);
             const glm::vec3 centre(source.transform[3]);
@@ -213,29 +213,29 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         const glm::mat4 farProjection = viewProjection(projection, farView, c.destination, farEye);
 
         const float factor = slot < 2 ? (quality == 1 ? 0.4f : 0.6f) : (quality == 1 ? 0.25f : 0.35f);
-        const PortalViewTarget target = portalViewTarget(post.renderSize, factor, viewportRect, c.rect);
+        const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, factor, viewportRect, c.rect);
         if (target.scissor.z <= 0 || target.scissor.w <= 0) continue;
-        engine::Framebuffer& fb = portalViewTargets[slot];
+        engine::Framebuffer& fb = gpu.portalViewTargets[slot];
         if (!fb.ensureSize(target.size.x, target.size.y)) continue;
 
         fb.bind();
         glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
         glEnable(GL_SCISSOR_TEST);
         glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
-        glClearColor(lighting.fogColor.r, lighting.fogColor.g, lighting.fogColor.b, 0.0f);
+        glClearColor(sim.world.lighting.fogColor.r, sim.world.lighting.fogColor.g, sim.world.lighting.fogColor.b, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
 
-        activePortalView = slot;
-        activePortalTag = c.tag;
+        frameState.activePortalView = slot;
+        frameState.activePortalTag = c.tag;
         {
             ScopedWorldSwap swap(*this, c.swap, c.swap ? m : glm::mat4(1.0f));
             // The scene pass draws and culls with the one matrix, so the view keeps the full frustum;
             // the scissor alone limits what is drawn.
-            viewProj = farProjection * farView;
-            portalPass = c.swap ? 1 : 0;
-            drawingPortalView = true;
+            frameState.viewProj = farProjection * farView;
+            frameState.portalPass = c.swap ? 1 : 0;
+            frameState.drawingPortalView = true;
             const glm::vec3 normal(c.destination.transform[2]);
             glm::vec2 ahead(normal.x, normal.z);
             const float len = glm::length(ahead);
@@ -243,29 +243,29 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
             const glm::vec3 centre(c.destination.transform[3]);
             const glm::vec2 focus = glm::vec2(centre.x, centre.z) + kFocusAhead * ahead;
             drawScene(frame, vp, focus, focus, farEye);
-            drawingPortalView = false;
-            portalPass = 0;
+            frameState.drawingPortalView = false;
+            frameState.portalPass = 0;
         }
-        activePortalView = -1;
-        activePortalTag = -1;
+        frameState.activePortalView = -1;
+        frameState.activePortalTag = -1;
         glDisable(GL_SCISSOR_TEST);
 
-        portalViewSlotIds[slot] = c.id;
-        PortalViewRecord& record = portalViewRecords[vp][slot];
+        frameState.portalViewSlotIds[slot] = c.id;
+        PortalViewRecord& record = frameState.portalViewRecords[vp][slot];
         record.valid = 1;
         record.otherWorld = c.swap ? 1 : 0;
         record.viewProj = farProjection * farView;
         record.rect = c.rect;
     }
 
-    post.bindSceneTarget();
+    gpu.post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
-    viewProj = sceneViewProj;
+    frameState.viewProj = sceneViewProj;
 }
 
 void drawSceneThroughPortal(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
                             const glm::vec3& eye, bool otherWorld, const glm::mat4& portalMatrix) {
-    ScopedWorldSwap swap(game, otherWorld && game.portalWorld_.ground != nullptr, portalMatrix);
+    ScopedWorldSwap swap(game, otherWorld && game.sim.portalWorld_.ground != nullptr, portalMatrix);
     game.drawScene(frame, viewHero, target, focus, eye);
 }
 

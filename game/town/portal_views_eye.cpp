@@ -19,8 +19,8 @@ glm::vec3 transformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::v
 
 PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target) {
     PortalEyePassage result;
-    PortalEyeRecord& record = portalEyeRecords[std::clamp(viewport, 0, kHeroSlots - 1)];
-    const PortalTransition& portal = portalTransition;
+    PortalEyeRecord& record = frameState.portalEyeRecords[std::clamp(viewport, 0, kHeroSlots - 1)];
+    const PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0 || screen != Screen::InRun) {
         record = PortalEyeRecord{};
         return result;
@@ -35,7 +35,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     // through ahead of its hero, or stayed behind the hero who went through. An eye that comes
     // through toward its hero, or whose hero walked round a post to its side, stays in the hero's
     // world (else the whole view shows the other world and no hero, for as long as both stand).
-    const HeroState& hero = heroes[std::clamp(viewport, 0, kHeroSlots - 1)];
+    const HeroState& hero = sim.heroes[std::clamp(viewport, 0, kHeroSlots - 1)];
     const bool heroSideKnown = hero.joined;
     const float heroSide = sign(frame.toLocal({hero.position.x, hero.height, hero.position.y}).z);
     const bool heroBeyondEye = !heroSideKnown || heroSide != sign(e.z);
@@ -88,7 +88,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     eye = transformPoint(result.transform, eye);
     target = transformPoint(result.transform, target);
 
-    const float ground = portalWorld_.terrain.height({eye.x, eye.z}, false) + kGroundClearance;
+    const float ground = sim.portalWorld_.world.terrain.height({eye.x, eye.z}, false) + kGroundClearance;
     if (eye.y < ground) {
         target.y += ground - eye.y;
         eye.y = ground;

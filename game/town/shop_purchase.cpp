@@ -37,13 +37,13 @@ bool isPactItem(std::int32_t item) { return item >= item::ShadowPact && item <= 
 
 std::int32_t Game::shopPrice(const ShopItem& good, std::int32_t hero) const {
     if (good.kind == kHealingGood || hero < 0 || hero >= kHeroSlots) return good.basePrice;
-    const float bought = static_cast<float>(heroes[hero].shopPurchases);
+    const float bought = static_cast<float>(sim.heroes[hero].shopPurchases);
     return static_cast<std::int32_t>((bought * kMarkUpPerPurchase + 1.0f) * static_cast<float>(good.basePrice) + 0.5f);
 }
 
 void Game::buyShopItem(ShopItem& good, int hero) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroState& h = heroes[hero];
+    HeroState& h = sim.heroes[hero];
     const bool healing = good.kind == kHealingGood;
 
     // The hero spring on the square is the fountain's: it answers the use button there itself.
@@ -66,7 +66,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     if (pact && (good.warnedHero != hero || good.pactTimer <= 0.0f)) {
         good.warnedHero = static_cast<std::int8_t>(hero);
         good.pactTimer = kPactConfirmSeconds;
-        if (netMode == NetMode::None || hero == localSlot)
+        if (netSession.netMode == NetMode::None || hero == netSession.localSlot)
             showNotice("Pakt ma klątwę! Użyj jeszcze raz, aby go zawrzeć");
         soundAtGood(*this, engine::SfxId::UiMove, good, 0.8f);
         return;
@@ -101,7 +101,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
                 grantItem(hero, rollItem(static_cast<std::int32_t>(ItemRarity::Legendary), hero), true);
                 grantItem(hero, rollItem(static_cast<std::int32_t>(ItemRarity::Legendary), hero), true);
             }
-            if (unlocks[1] != 0 && randomUnit(lootRng) < kExtraCurseChance) {
+            if (sim.unlocks[1] != 0 && randomUnit(sim.lootRng) < kExtraCurseChance) {
                 grantItem(hero, rollItem(static_cast<std::int32_t>(ItemRarity::Cursed), hero), true);
             }
             soundAtGood(*this, engine::SfxId::Shrine, good, 0.9f);

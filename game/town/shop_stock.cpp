@@ -94,25 +94,25 @@ ShopItem makeShopItem(std::uint8_t kind, std::uint8_t place, glm::vec2 position,
 std::vector<std::int32_t> joinedHeroSlots(const Game& game) {
     std::vector<std::int32_t> slots;
     for (std::int32_t p = 0; p < kHeroSlots; ++p)
-        if (game.heroes[p].joined) slots.push_back(p);
+        if (game.sim.heroes[p].joined) slots.push_back(p);
     return slots;
 }
 
 ShopItem rollSquareGood(Game& game, std::int32_t index, const std::vector<std::int32_t>& heroSlots, float timeFactor) {
     std::int32_t rarity = index < 3 ? 0 : 1;
     if (index == 4) {
-        const float chance = game.unlocks[3] != 0 ? kLegendaryChanceUnlocked : kLegendaryChance;
-        if (randomUnit(game.lootRng) < chance) rarity = 2;
+        const float chance = game.sim.unlocks[3] != 0 ? kLegendaryChanceUnlocked : kLegendaryChance;
+        if (randomUnit(game.sim.lootRng) < chance) rarity = 2;
     }
     const std::int32_t hero = heroSlots.empty() ? -1 : heroSlots[static_cast<std::size_t>(index) % heroSlots.size()];
     std::int32_t item = game.rollItem(rarity, hero);
-    for (int roll = 0; roll < kExtraRolls && standsInShop(game.shopItems, item); ++roll)
+    for (int roll = 0; roll < kExtraRolls && standsInShop(game.sim.world.shopItems, item); ++roll)
         item = game.rollItem(rarity, hero);
     return makeShopItem(kShopKindItem, kSquarePlace, {0.0f, 0.0f}, item, shopItemPrice(timeFactor, rarity, 1.0f));
 }
 
 ShopItem rollPactGood(Game& game, float timeFactor) {
-    const float r = randomUnit(game.lootRng);
+    const float r = randomUnit(game.sim.lootRng);
     const std::int32_t pact =
         item::ShadowPact + std::min(static_cast<std::int32_t>(r * static_cast<float>(kPactCount)), kPactCount - 1);
     return makeShopItem(kShopKindItem, kSquarePlace, {0.0f, 0.0f}, pact, shopItemPrice(timeFactor, 2, 1.0f));
@@ -129,7 +129,7 @@ glm::vec2 isletGoodPosition(std::int32_t islet, std::int32_t j, std::int32_t m) 
 
 void Game::removeUnavailableItems(std::vector<std::int32_t>& candidates) const {
     bool featherUseful = false;
-    for (const HeroState& hero : heroes)
+    for (const HeroState& hero : sim.heroes)
         if (hero.joined && heroClassInfo(hero.heroClass).airJumps + hero.items[item::RavenFeather] < kMostAirJumps)
             featherUseful = true;
     const auto unavailable = [&](std::int32_t row) {
@@ -138,13 +138,13 @@ void Game::removeUnavailableItems(std::vector<std::int32_t>& candidates) const {
             row < 0 || row >= kItemCount ? kItemNoWeapon : itemWeapon(static_cast<std::uint8_t>(row));
         if (weapon < kWeaponCount) {
             bool owned = false;
-            for (const HeroState& hero : heroes)
+            for (const HeroState& hero : sim.heroes)
                 if (hero.joined && hero.weapons[weapon].level > 0) owned = true;
             if (!owned) return true;
         }
         if (row == item::RavenFeather && !featherUseful) return true;
-        if (row == item::Ember && unlocks[0] == 0) return true;
-        if (row == item::StoneSkulls && unlocks[2] == 0) return true;
+        if (row == item::Ember && sim.unlocks[0] == 0) return true;
+        if (row == item::StoneSkulls && sim.unlocks[2] == 0) return true;
         return false;
     };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), unavailable), candidates.end());
@@ -154,7 +154,7 @@ std::vector<std::int32_t> Game::pickShopItems(std::vector<std::int32_t>& candida
     std::vector<std::int32_t> picked;
     while (static_cast<std::int32_t>(picked.size()) < count && !candidates.empty()) {
         const auto size = static_cast<std::int32_t>(candidates.size());
-        const float r = randomUnit(lootRng);
+        const float r = randomUnit(sim.lootRng);
         const std::int32_t index = std::min(static_cast<std::int32_t>(r * static_cast<float>(size)), size - 1);
         picked.push_back(candidates[static_cast<std::size_t>(index)]);
         candidates.erase(candidates.begin() + index);
@@ -163,8 +163,8 @@ std::vector<std::int32_t> Game::pickShopItems(std::vector<std::int32_t>& candida
 }
 
 void Game::stockShop() {
-    if (terrain.isles.empty()) return;
-    const float timeFactor = shopTimeFactor(runTime);
+    if (sim.world.terrain.isles.empty()) return;
+    const float timeFactor = shopTimeFactor(sim.runTime);
     for (std::int32_t islet = 0; islet < kIsletCount; ++islet) {
         const IsletKind kind = kIslets[static_cast<std::size_t>(islet)].kind;
         std::vector<std::int32_t> selection;
@@ -190,11 +190,11 @@ void Game::stockShop() {
             const std::int32_t row = selection[static_cast<std::size_t>(j)];
             const bool cursed = passiveItemInfo(row).rarity == ItemRarity::Cursed;
             const float factor = isletFactor * (cursed ? kCursedPriceFactor : 1.0f);
-            shopItems.push_back(makeShopItem(kShopKindItem, place, isletGoodPosition(islet, j, m), row,
+            sim.world.shopItems.push_back(makeShopItem(kShopKindItem, place, isletGoodPosition(islet, j, m), row,
                                              shopItemPrice(timeFactor, priceClassOf(row), factor)));
         }
         if (potion)
-            shopItems.push_back(makeShopItem(kShopKindHealing, place, isletGoodPosition(islet, m - 1, m), 0,
+            sim.world.shopItems.push_back(makeShopItem(kShopKindHealing, place, isletGoodPosition(islet, m - 1, m), 0,
                                              isletPotionPrice(timeFactor)));
     }
 }

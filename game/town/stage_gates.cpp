@@ -74,15 +74,15 @@ std::uint32_t stageGateSeed(std::int32_t stage, std::uint32_t runSeed) {
 }
 
 void Game::placeStageGates() {
-    stageGates.clear();
-    if (inTown || stage >= 4) return;
+    sim.world.stageGates.clear();
+    if (sim.world.inTown || sim.world.stage >= 4) return;
 
-    std::mt19937 rng(stageGateSeed(stage, runSeed));
-    const float radius = 2.0f * std::min(105.0f + 5.0f * static_cast<float>(stage - 1), 130.0f);
+    std::mt19937 rng(stageGateSeed(sim.world.stage, sim.runSeed));
+    const float radius = 2.0f * std::min(105.0f + 5.0f * static_cast<float>(sim.world.stage - 1), 130.0f);
     const std::vector<glm::vec2> sites = teleporterSiteList(false);
     const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
 
-    stageGates.push_back({kArrivalGatePosition, kPi, 1.0f});
+    sim.world.stageGates.push_back({kArrivalGatePosition, kPi, 1.0f});
     const float base = randomUnit(rng) * kTwoPi;
     // Every gate faces yaw pi: its approaches lie along (sin pi, cos pi).
     const glm::vec2 approach = kApproachDistance * glm::vec2(engine::detSinf(kPi), engine::detCosf(kPi));
@@ -93,12 +93,12 @@ void Game::placeStageGates() {
             const float angle = static_cast<float>(g) * kTwoPi / 3.0f + base + (randomUnit(rng) - 0.5f) * 1.3f;
             const float distance = (randomUnit(rng) * 0.42f + 0.35f) * radius;
             const glm::vec2 c(engine::detCosf(angle) * distance, engine::detSinf(angle) * distance);
-            if (terrain.landDepth(c) < kMinLandDepth) continue;
+            if (sim.world.terrain.landDepth(c) < kMinLandDepth) continue;
             if (!isSpotFree(c, kGateClearRadius)) continue;
             if (!isSpotFree(c + approach, kApproachRadius) || !isSpotFree(c - approach, kApproachRadius)) continue;
             if (closerThan(c, sites, keepOut) || closerThan(c, pulledSites, kPulledKeepOut)) continue;
-            if (nearGatePlaced(c, stageGates)) continue;
-            stageGates.push_back({c, kPi, 1.0f});
+            if (nearGatePlaced(c, sim.world.stageGates)) continue;
+            sim.world.stageGates.push_back({c, kPi, 1.0f});
             break;
         }
     }
@@ -106,33 +106,33 @@ void Game::placeStageGates() {
 
 bool Game::isNearGate(glm::vec2 point, float radius) const {
     const float reach = radius + kGateReach;
-    for (const StageGate& gate : stageGates)
+    for (const StageGate& gate : sim.world.stageGates)
         if (squaredDistance(point, gate.position) < reach * reach) return true;
     return false;
 }
 
 bool Game::gatesUsable() const {
-    return !stageGates.empty() && !inTown && !finalStage && bossIntro.active == 0 && bossArena.active == 0 &&
-           bossId == 0 && teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant) &&
-           simMode != SimMode::RunOver;
+    return !sim.world.stageGates.empty() && !sim.world.inTown && !sim.world.finalStage && sim.bossIntro.active == 0 && sim.bossArena.active == 0 &&
+           sim.bossId == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant) &&
+           sim.simMode != SimMode::RunOver;
 }
 
 float Game::gateFade() const {
-    if (inTown || teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) return 1.0f;
-    return std::clamp(1.0f - portalOpenTime / kGateFadeSeconds, 0.0f, 1.0f);
+    if (sim.world.inTown || sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) return 1.0f;
+    return std::clamp(1.0f - sim.world.portalOpenTime / kGateFadeSeconds, 0.0f, 1.0f);
 }
 
 int Game::gateAtTransitionPortal() const {
-    if (portalTransition.phase == 0 || inTown) return -1;
-    for (std::size_t i = 0; i < stageGates.size(); ++i)
-        if (portalAtGate(portalTransition, stageGates[i])) return static_cast<int>(i);
+    if (sim.portalTransition.phase == 0 || sim.world.inTown) return -1;
+    for (std::size_t i = 0; i < sim.world.stageGates.size(); ++i)
+        if (portalAtGate(sim.portalTransition, sim.world.stageGates[i])) return static_cast<int>(i);
     return -1;
 }
 
 void Game::openGatePortal(int gate, bool animated) {
-    if (gate < 0 || gate >= static_cast<int>(stageGates.size())) return;
-    const StageGate& g = stageGates[static_cast<std::size_t>(gate)];
-    PortalTransition& portal = portalTransition;
+    if (gate < 0 || gate >= static_cast<int>(sim.world.stageGates.size())) return;
+    const StageGate& g = sim.world.stageGates[static_cast<std::size_t>(gate)];
+    PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0 || squaredDistance(portal.position, g.position) >= kSameSpotSquared) {
         portal = PortalTransition{};
         portal.phase = static_cast<std::uint8_t>(animated ? PortalPhase::Opening : PortalPhase::Open);
@@ -145,26 +145,26 @@ void Game::openGatePortal(int gate, bool animated) {
     portal.kind = static_cast<std::uint8_t>(TransitionKind::GateToTown);
     portal.timer = 0.0f;
 
-    if (townForStage == stage) {
-        portalWorld_.ready = 1;
+    if (sim.townForStage == sim.world.stage) {
+        sim.portalWorld_.ready = 1;
     } else {
         preparePortalWorld(TransitionKind::GateToTown);
-        townForStage = stage;
+        sim.townForStage = sim.world.stage;
     }
     setTownArrival();
-    openGateIndex = gate;
+    sim.openGateIndex = gate;
 }
 
 void Game::updateGates() {
     // 1. The posts of every gate without the portal keep the heroes out, until the exit portal shows.
-    if (teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
-        for (const StageGate& gate : stageGates) {
+    if (sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
+        for (const StageGate& gate : sim.world.stageGates) {
             if (isTransitionPortalAt(gate.position)) continue;
             const PortalFrameGeometry frame = portalFrameAt(gate.position, gate.yaw);
             const float margin = std::max(gate.size, kPostMinSize) * kPostPushFactor;
             for (float side : {-1.0f, 1.0f}) {
                 const glm::vec2 post = gate.position + side * gate.size * kPortalPostOffset * frame.lateral;
-                for (HeroState& hero : heroes) {
+                for (HeroState& hero : sim.heroes) {
                     if (!hero.joined || hero.cloudRise) continue;
                     const float reach = margin + hero.radius;
                     const glm::vec2 away = hero.position - post;
@@ -179,7 +179,7 @@ void Game::updateGates() {
     // 2, 3. The living party and its centre.
     int living = 0;
     glm::vec2 sum(0.0f);
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined || hero.down) continue;
         ++living;
         sum += hero.position;
@@ -189,9 +189,9 @@ void Game::updateGates() {
 
     // 4. The gate nearest to the party.
     int nearest = 0;
-    float nearestSquared = squaredDistance(centroid, stageGates[0].position);
-    for (std::size_t i = 1; i < stageGates.size(); ++i) {
-        const float d = squaredDistance(centroid, stageGates[i].position);
+    float nearestSquared = squaredDistance(centroid, sim.world.stageGates[0].position);
+    for (std::size_t i = 1; i < sim.world.stageGates.size(); ++i) {
+        const float d = squaredDistance(centroid, sim.world.stageGates[i].position);
         if (d < nearestSquared) {
             nearest = static_cast<int>(i);
             nearestSquared = d;
@@ -199,7 +199,7 @@ void Game::updateGates() {
     }
 
     // 5. No portal: it opens there.
-    PortalTransition& portal = portalTransition;
+    PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0) {
         openGatePortal(nearest, true);
         return;
@@ -217,8 +217,8 @@ void Game::updateGates() {
             openGatePortal(holding, false);
     } else if (kind == TransitionKind::GateToTown) {
         if (!open || holding == nearest) return;
-        const glm::vec2 held = stageGates[static_cast<std::size_t>(holding)].position;
-        for (const HeroState& hero : heroes)
+        const glm::vec2 held = sim.world.stageGates[static_cast<std::size_t>(holding)].position;
+        for (const HeroState& hero : sim.heroes)
             if (hero.joined && squaredDistance(hero.position, held) < kHoldRadiusSquared) return;
         if (squaredDistance(centroid, held) > nearestSquared + kMoveMarginSquared) openGatePortal(nearest, true);
     }

@@ -33,28 +33,28 @@ bool loaded(const engine::Model& model) { return model.indexCount > 0; }
 
 void Game::drawGateRings() {
     if (screen != Screen::InRun || gateFade() <= 0.0f || !gatesUsable()) return;
-    for (const StageGate& gate : stageGates) {
-        const float alpha = 0.14f + 0.05f * std::sin(2.0f * renderTime + gate.position.x);
+    for (const StageGate& gate : sim.world.stageGates) {
+        const float alpha = 0.14f + 0.05f * std::sin(2.0f * frameState.renderTime + gate.position.x);
         drawGroundDisc(gate.position.x, gate.position.y, kRingRadius, kRingColour, alpha, 0.6f);
     }
 }
 
 void Game::drawGateFrames() {
     const float f = gateFade();
-    if (screen != Screen::InRun || f <= 0.0f || stageGates.empty()) return;
-    const engine::Model* model = loaded(portalFrameModels[0])   ? &portalFrameModels[0]
-                                 : loaded(portalFrameModels[1]) ? &portalFrameModels[1]
+    if (screen != Screen::InRun || f <= 0.0f || sim.world.stageGates.empty()) return;
+    const engine::Model* model = loaded(gpu.portalFrameModels[0])   ? &gpu.portalFrameModels[0]
+                                 : loaded(gpu.portalFrameModels[1]) ? &gpu.portalFrameModels[1]
                                                                 : nullptr;
-    const engine::Shader& skinned = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
+    const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
     if (model != nullptr) {
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
     } else {
-        shaders.basic.use();
+        gpu.shaders.basic.use();
     }
-    for (const StageGate& gate : stageGates) {
+    for (const StageGate& gate : sim.world.stageGates) {
         if (isTransitionPortalAt(gate.position)) continue;
         const float base = groundHeight(gate.position) - (1.0f - f) * (1.0f - f) * kGateSink;
         const glm::vec3 at(gate.position.x, base, gate.position.y);
@@ -75,22 +75,22 @@ void Game::drawGateFrames() {
 }
 
 void Game::drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect) {
-    if (stageGates.empty() || screen != Screen::InRun || inTown || !gatesUsable()) return;
+    if (sim.world.stageGates.empty() || screen != Screen::InRun || sim.world.inTown || !gatesUsable()) return;
     const float q = engine::nearPlaneCornerDistance(fovY, aspect, kSurfaceNearPlane);
-    const glm::vec2 inverseSize = 1.0f / glm::vec2(std::max(post.renderSize.x, 1), std::max(post.renderSize.y, 1));
-    for (std::size_t i = 0; i < stageGates.size(); ++i) {
-        const StageGate& gate = stageGates[i];
+    const glm::vec2 inverseSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
+    for (std::size_t i = 0; i < sim.world.stageGates.size(); ++i) {
+        const StageGate& gate = sim.world.stageGates[i];
         if (isTransitionPortalAt(gate.position)) continue;
         const engine::PortalFrame frame = gatePortalFrame(gate);
         if (glm::length(glm::vec3(frame.transform[3]) - eye) > kSurfaceRange) continue;
         const int slot = findPortalViewSlot(1000 + static_cast<int>(i));
         engine::PortalDrawParams params;
-        params.viewProj = viewProj;
+        params.viewProj = frameState.viewProj;
         params.invTargetSize = inverseSize;
-        params.targetTexture = slot >= 0 ? portalViewTargets[slot].colorTexture : 0u;
+        params.targetTexture = slot >= 0 ? gpu.portalViewTargets[slot].colorTexture : 0u;
         params.open = 1.0f;
         params.show = params.targetTexture != 0 ? 1.0f : 0.0f;
-        params.time = renderTime + 1.3f * static_cast<float>(i);
+        params.time = frameState.renderTime + 1.3f * static_cast<float>(i);
         params.colour = kGateSurfaceColour;
         params.wave = {0.0f, 0.0f, -1.0f};
         const float d = frame.signedDistance(eye);
@@ -98,7 +98,7 @@ void Game::drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect) {
             params.depth = std::min(std::abs(d) + q + 0.1f, 0.95f);
             params.depthScale = d < 0.0f ? -1.0f : 1.0f;
         }
-        portalViewRenderer.draw(frame, params);
+        gpu.portalViewRenderer.draw(frame, params);
     }
 }
 

@@ -22,9 +22,9 @@ void fillArch(ImDrawList* list, glm::vec2 c, float r, float bottom, ImU32 colour
 }  // namespace
 
 void Game::drawGatesOnMap(ImDrawList* list, const MapView& view) {
-    if (!inTown && teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen)) return;
+    if (!sim.world.inTown && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen)) return;
     const float u = view.markerScale;
-    for (const StageGate& gate : stageGates) {
+    for (const StageGate& gate : sim.world.stageGates) {
         const glm::vec2 p = view.toScreen(gate.position);
         if (!view.contains(p, kPinEdgeMargin)) continue;
         const float bottom = p.y + 5.0f * u;

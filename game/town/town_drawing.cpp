@@ -26,8 +26,8 @@ constexpr float kQuarterTurn = 0.78539816f;  // pi / 4
 constexpr float kFullTurn = 6.2831853f;
 
 // The shape meshes the goods are built from.
-const engine::Mesh& sphereMesh(const Game& game) { return game.shapeMeshes[0]; }
-const engine::Mesh& cubeMesh(const Game& game) { return game.shapeMeshes[2]; }
+const engine::Mesh& sphereMesh(const Game& game) { return game.gpu.shapeMeshes[0]; }
+const engine::Mesh& cubeMesh(const Game& game) { return game.gpu.shapeMeshes[2]; }
 
 // A shape translated to a point and scaled by a size.
 void drawShape(Game& game, const engine::Mesh& mesh, const glm::vec3& at, const glm::vec3& size,
@@ -39,14 +39,14 @@ void drawShape(Game& game, const engine::Mesh& mesh, const glm::vec3& at, const 
 // The spinning marker cube of a good: turned about the vertical axis, then tipped onto a corner.
 void drawSpinningCube(Game& game, const ShopItem& good, const glm::vec3& at, float size, const glm::vec3& colour) {
     glm::mat4 model = glm::translate(glm::mat4(1.0f), at);
-    model = glm::rotate(model, 1.4f * game.renderTime + good.position.y, glm::vec3(0.0f, 1.0f, 0.0f));
+    model = glm::rotate(model, 1.4f * game.frameState.renderTime + good.position.y, glm::vec3(0.0f, 1.0f, 0.0f));
     model = glm::rotate(model, kQuarterTurn, glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)));
     model = glm::scale(model, glm::vec3(size));
     game.drawMesh(cubeMesh(game), model, colour, 1.0f, 0.0f);
 }
 
 void drawMarketGood(Game& game, const ShopItem& good, bool icons) {
-    const float bob = shopGoodBob(good, game.renderTime);
+    const float bob = shopGoodBob(good, game.frameState.renderTime);
     const glm::vec3 colour = shopGoodColour(good);
     if (isHeroSpring(good)) {
         const float ground = game.groundHeight({0.0f, 0.0f});
@@ -73,7 +73,7 @@ void drawMarketGood(Game& game, const ShopItem& good, bool icons) {
 }
 
 void drawCampGood(Game& game, const ShopItem& good) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const glm::vec3 colour = shopGoodColour(good);
     const glm::vec3 g(good.position.x, game.groundHeight(good.position), good.position.y);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -99,7 +99,7 @@ void drawCampGood(Game& game, const ShopItem& good) {
 
 // Six stones around a flickering flame at the town centre.
 void drawCampFire(Game& game) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const glm::vec3 centre(0.0f, game.groundHeight({0.0f, 0.0f}), 0.0f);
     for (int i = 0; i < 6; ++i) {
         const float a = kFullTurn * float(i) / 6.0f;
@@ -111,7 +111,7 @@ void drawCampFire(Game& game) {
     }
     const float flicker = 0.85f + 0.15f * std::sin(13.0f * t) * std::sin(7.3f * t);
     drawShape(game, sphereMesh(game), centre + glm::vec3(0.0f, 0.45f, 0.0f), {0.55f, 0.75f * flicker, 0.55f},
-              game.lighting.warmColor, 1.2f);
+              game.sim.world.lighting.warmColor, 1.2f);
 }
 
 }  // namespace
@@ -155,23 +155,23 @@ float stepTraderGreeting(TraderGreeting& greeting, float nearestSquared, float s
 }
 
 void drawShopStallsFor(Game& game, bool marketTown) {
-    if (!game.inTown) return;
+    if (!game.sim.world.inTown) return;
     if (!marketTown) {
-        for (const ShopItem& good : game.shopItems) drawCampGood(game, good);
+        for (const ShopItem& good : game.sim.world.shopItems) drawCampGood(game, good);
         drawCampFire(game);
         return;
     }
     // drawIslets(); drawIsland();  // once the islets and the player's island exist
     // if (menuBackdrop) return;  // once the menu town exists
-    const bool icons = game.uiAtlases.icons.id != 0;
-    for (const ShopItem& good : game.shopItems)
+    const bool icons = game.gpu.uiAtlases.icons.id != 0;
+    for (const ShopItem& good : game.sim.world.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);
 }
 
 void drawTownGroundRingsFor(Game& game, bool marketTown) {
-    if (!game.inTown) return;
-    const float t = game.renderTime;
-    for (const ShopItem& good : game.shopItems) {
+    if (!game.sim.world.inTown) return;
+    const float t = game.frameState.renderTime;
+    for (const ShopItem& good : game.sim.world.shopItems) {
         const float radius = 1.9f + 0.6f * good.flash;
         if (good.sold) {
             game.drawGroundDisc(good.position.x, good.position.y, radius, glm::vec3(0.3f), 0.08f, 1.0f);

@@ -53,10 +53,10 @@ void main() {
 
 // Builds the program and the quad once; a failed build is not tried again.
 bool iconProgramReady(Game& game) {
-    if (game.shopIconProgram.program != 0) return true;
-    if (game.shopIconFailed) return false;
-    if (!game.shopIconProgram.build(kIconVertex, kIconFragment)) {
-        game.shopIconFailed = true;
+    if (game.gpu.shopIconProgram.program != 0) return true;
+    if (game.gpu.shopIconFailed) return false;
+    if (!game.gpu.shopIconProgram.build(kIconVertex, kIconFragment)) {
+        game.gpu.shopIconFailed = true;
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak programu ikon sklepu");
         return false;
     }
@@ -67,7 +67,7 @@ bool iconProgramReady(Game& game) {
         {{0.5f, 0.5f, 0.0f}, normal},
         {{-0.5f, 0.5f, 0.0f}, normal},
     };
-    game.shopIconQuad.upload(vertices, {0, 1, 2, 2, 3, 0});
+    game.gpu.shopIconQuad.upload(vertices, {0, 1, 2, 2, 3, 0});
     return true;
 }
 
@@ -75,11 +75,11 @@ bool iconProgramReady(Game& game) {
 
 void Game::drawShopIcons(const glm::vec3& eye) {
     // if (menuBackdrop) return;  // once the menu town exists
-    if (!inTown || shopItems.empty() || uiAtlases.icons.id == 0) return;
+    if (!sim.world.inTown || sim.world.shopItems.empty() || gpu.uiAtlases.icons.id == 0) return;
     if (!iconProgramReady(*this)) return;
-    const engine::Shader& program = shopIconProgram;
+    const engine::Shader& program = gpu.shopIconProgram;
     program.use();
-    program.setMat4("uViewProj", glm::value_ptr(viewProj));
+    program.setMat4("uViewProj", glm::value_ptr(frameState.viewProj));
     program.setInt("uTex", 0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
@@ -88,10 +88,10 @@ void Game::drawShopIcons(const glm::vec3& eye) {
     glDisable(GL_DEPTH_TEST);  // the icons show through walls
     glActiveTexture(GL_TEXTURE0);
 
-    for (const ShopItem& good : shopItems) {
+    for (const ShopItem& good : sim.world.shopItems) {
         if (good.sold || isHeroSpring(good)) continue;
         const glm::vec3 centre(good.position.x,
-                               groundHeight(good.position) + 1.55f + 0.14f * shopGoodBob(good, renderTime),
+                               groundHeight(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
                                good.position.y);
         const glm::vec3 toGood = centre - eye;
         const float squared = glm::dot(toGood, toGood);
@@ -108,26 +108,26 @@ void Game::drawShopIcons(const glm::vec3& eye) {
         program.setVec3("uRight", glm::value_ptr(right));
         program.setVec3("uUp", glm::value_ptr(up));
 
-        const float pulse = 1.0f + 0.05f * std::sin(3.0f * renderTime + good.position.y) + 0.3f * good.flash;
+        const float pulse = 1.0f + 0.05f * std::sin(3.0f * frameState.renderTime + good.position.y) + 0.3f * good.flash;
         const glm::vec3 colour = shopGoodColour(good);
         const glm::vec4 glow(colour, 0.45f * fade);
         program.setFloat("uGlow", 1.0f);
         program.setFloat("uSize", 2.4f * pulse);
         program.setVec4("uColor", glm::value_ptr(glow));
-        shopIconQuad.draw();
+        gpu.shopIconQuad.draw();
 
         std::uint32_t texture = 0;
         glm::vec4 uv(0.0f);
-        if (uiAtlases.iconUv(shopGoodIcon(good), texture, uv) && texture != 0) {
+        if (gpu.uiAtlases.iconUv(shopGoodIcon(good), texture, uv) && texture != 0) {
             const glm::vec4 white(1.0f, 1.0f, 1.0f, fade);
             glBindTexture(GL_TEXTURE_2D, texture);
             program.setFloat("uGlow", 0.0f);
             program.setFloat("uSize", 1.45f * pulse);
             program.setVec4("uUvRect", glm::value_ptr(uv));
             program.setVec4("uColor", glm::value_ptr(white));
-            shopIconQuad.draw();
+            gpu.shopIconQuad.draw();
         }
-        drawCalls += 2;
+        frameState.drawCalls += 2;
     }
 
     // Back to the state the world pass keeps around its steps: depth test, culling and depth
@@ -137,7 +137,7 @@ void Game::drawShopIcons(const glm::vec3& eye) {
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    shaders.basic.use();
+    gpu.shaders.basic.use();
 }
 
 }  // namespace game

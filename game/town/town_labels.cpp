@@ -103,24 +103,24 @@ void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight,
 
 void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
                           int hero) {
-    if (!inTown || list == nullptr) return;
+    if (!sim.world.inTown || list == nullptr) return;
     const bool slot = hero >= 0 && hero < kHeroSlots;
     bool atSpring = false;
-    const int cardGood = slot ? shopCardGoodFor(shopItems, heroes[hero], atSpring) : -1;
-    const bool icons = uiAtlases.icons.id != 0;
+    const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
+    const bool icons = gpu.uiAtlases.icons.id != 0;
     // if (!menuBackdrop)  // once the menu town exists
-    for (int i = 0; i < int(shopItems.size()); ++i) {
-        const ShopItem& good = shopItems[std::size_t(i)];
+    for (int i = 0; i < int(sim.world.shopItems.size()); ++i) {
+        const ShopItem& good = sim.world.shopItems[std::size_t(i)];
         if (good.sold) continue;
         const float lift = good.kind == 1 ? 1.6f : 1.55f;
         const glm::vec3 point(good.position.x,
-                              groundHeight(good.position) + lift + 0.14f * shopGoodBob(good, renderTime),
+                              groundHeight(good.position) + lift + 0.14f * shopGoodBob(good, frameState.renderTime),
                               good.position.y);
         ShopLabelPoint at;
         if (!projectShopPoint(viewProjection, point, origin, size, 0.1f, 40.0f, at)) continue;
         if (std::fabs(at.ndc.x) > 1.05f || std::fabs(at.ndc.y) > 1.05f) continue;
         const int price = shopGoodPrice(*this, good, slot ? hero : -1);
-        const bool affordable = !slot || heroes[hero].gold >= price;
+        const bool affordable = !slot || sim.heroes[hero].gold >= price;
         if (isHeroSpring(good)) {
             const char* text = atSpring ? stripPromptPrefix(engine::tr("[E / X] Źródło bohaterów: wybór postaci"))
                                         : engine::tr("Źródło bohaterów");
@@ -147,12 +147,12 @@ void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 si
     // if (menuBackdrop) return;  // once the menu town exists
     // The hero's camera looking through an islet portal from its far side shows none either,
     // once the islet portals exist.
-    if (screen != Screen::InRun || uiAtlases.icons.id == 0) return;
-    const HeroState& buyer = heroes[hero];
-    for (const PortalViewRecord& view : portalViewRecords[hero]) {
+    if (screen != Screen::InRun || gpu.uiAtlases.icons.id == 0) return;
+    const HeroState& buyer = sim.heroes[hero];
+    for (const PortalViewRecord& view : frameState.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
-        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{portalWorld_.shopItems, portalWorld_.terrain}
-                                                      : ShownWorld{shopItems, terrain};
+        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{sim.portalWorld_.world.shopItems, sim.portalWorld_.world.terrain}
+                                                      : ShownWorld{sim.world.shopItems, sim.world.terrain};
         if (world.goods.empty()) continue;
         const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates
         list->PushClipRect(ImVec2(origin.x + (0.5f * r.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.w) * size.y),
@@ -161,7 +161,7 @@ void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 si
         for (const ShopItem& good : world.goods) {
             if (good.sold || isHeroSpring(good)) continue;
             const glm::vec3 point(good.position.x,
-                                  world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, renderTime),
+                                  world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
                                   good.position.y);
             ShopLabelPoint at;
             if (!projectShopPoint(view.viewProj, point, origin, size, 0.3f, 40.0f, at)) continue;

@@ -52,24 +52,24 @@ void placeStallGoods(std::vector<ShopItem>& goods) {
 }
 
 bool Game::isMarketTown() const {
-    return inTown && worldStyle() == 2 &&
-           propModels[static_cast<std::size_t>(PropKind::BlacksmithStall)].indexCount > 0;
+    return sim.world.inTown && worldStyle() == 2 &&
+           gpu.propModels[static_cast<std::size_t>(PropKind::BlacksmithStall)].indexCount > 0;
 }
 
 void Game::buildTown() {
-    shrines.clear();
-    stageGates.clear();
-    inTown = true;
+    sim.world.shrines.clear();
+    sim.world.stageGates.clear();
+    sim.world.inTown = true;
     applyStagePalette();
 
     // Every peer derives the same ground from the stage and the run seed (wrapping in 32 bits).
-    const std::uint32_t seed = static_cast<std::uint32_t>(stage) * kTownSeedFactor + runSeed;
-    terrain.reset(static_cast<std::int32_t>(seed));
+    const std::uint32_t seed = static_cast<std::uint32_t>(sim.world.stage) * kTownSeedFactor + sim.runSeed;
+    sim.world.terrain.reset(static_cast<std::int32_t>(seed));
     clearStageObjects();
-    setTerrainFlag(terrain, terrain.flat, 1);
-    setTerrainFlag(terrain, terrain.islandMode, worldStyle() == 2 ? 1 : 0);
-    terrain.version += 1;
-    terrain.mainRadius = kTownMainRadius;
+    setTerrainFlag(sim.world.terrain, sim.world.terrain.flat, 1);
+    setTerrainFlag(sim.world.terrain, sim.world.terrain.islandMode, worldStyle() == 2 ? 1 : 0);
+    sim.world.terrain.version += 1;
+    sim.world.terrain.mainRadius = kTownMainRadius;
 
     const bool market = isMarketTown();
     // if (market) setupIsletIsles();  // once the islets exist
@@ -77,42 +77,42 @@ void Game::buildTown() {
 
     clearTeleporter(*this);
     // The portal to the next stage stands open from the start.
-    teleporterPos = kCampTeleporter;
-    teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-    teleporterCharge = 1.0f;
-    exitPortalPos = kTownExitPortal;
+    sim.world.teleporterPos = kCampTeleporter;
+    sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+    sim.world.teleporterCharge = 1.0f;
+    sim.world.exitPortalPos = kTownExitPortal;
 
-    shopItems.clear();
+    sim.world.shopItems.clear();
     const std::vector<std::int32_t> heroSlots = joinedHeroSlots(*this);
-    const float timeFactor = shopTimeFactor(runTime);
+    const float timeFactor = shopTimeFactor(sim.runTime);
     for (std::int32_t i = 0; i < kSquareGoodCount; ++i) {
         ShopItem good = rollSquareGood(*this, i, heroSlots, timeFactor);
         const float a = (kSquareGoodFirstDegrees + kSquareGoodStepDegrees * static_cast<float>(i)) * kRadiansPerDegree;
         good.position = kSquareGoodRing * glm::vec2(engine::detCosf(a), engine::detSinf(a));
-        shopItems.push_back(good);
+        sim.world.shopItems.push_back(good);
     }
-    shopItems.push_back(makeShopItem(kShopKindHealing, kSquarePlace, kCampSpring, 0, squareHealingPrice(timeFactor)));
+    sim.world.shopItems.push_back(makeShopItem(kShopKindHealing, kSquarePlace, kCampSpring, 0, squareHealingPrice(timeFactor)));
 
     if (market) {
-        placeStallGoods(shopItems);
-        for (ShopItem& good : shopItems)
+        placeStallGoods(sim.world.shopItems);
+        for (ShopItem& good : sim.world.shopItems)
             if (good.kind == kShopKindHealing) good.position = kMarketSpring;
-        teleporterPos = kTeleporterNowhere;
+        sim.world.teleporterPos = kTeleporterNowhere;
         for (const TownStall& stall : kTownStalls) {
             if (stall.traderModel != kPactTraderModel) continue;
             const StallFrame frame = stallFrame(stall);
             const glm::vec2 counter = frame.origin + kPactGoodReach * frame.forward;
             const auto index = static_cast<std::size_t>(stall.firstGood);
-            if (index < shopItems.size()) shopItems[index].position = counter - kPactGoodSpread * frame.side;
+            if (index < sim.world.shopItems.size()) sim.world.shopItems[index].position = counter - kPactGoodSpread * frame.side;
             ShopItem pact = rollPactGood(*this, timeFactor);
             pact.position = counter + kPactGoodSpread * frame.side;
-            shopItems.push_back(pact);
+            sim.world.shopItems.push_back(pact);
         }
         stockShop();
     }
 
     setupTownLayout();
-    groundDirty = true;
+    sim.world.groundDirty = true;
 }
 
 }  // namespace game

@@ -56,20 +56,20 @@ void addTallCollider(Game& game, glm::vec2 p, float radius) {
     collider.z = p.y;
     collider.radius = radius;
     collider.top = game.groundHeight(p) + kTallPropHeight;
-    game.propColliders.push_back(collider);
+    game.sim.world.propColliders.push_back(collider);
 }
 
 // True when p is within reach of an islet gate, or of the island portal while the island exists.
 bool nearTownGate(const Game& game, glm::vec2 p, float reach) {
     for (std::int32_t i = 0; i < kIsletCount; ++i)
         if (engine::distance2d(p, isletGatePosition(i)) < reach) return true;
-    return playerIslandIslet(game.terrain) >= 0 && engine::distance2d(p, townIslandPortalPosition()) < reach;
+    return playerIslandIslet(game.sim.world.terrain) >= 0 && engine::distance2d(p, townIslandPortalPosition()) < reach;
 }
 
 void clearTownProps(Game& game) {
-    game.props.clear();
-    game.graveSites.clear();
-    game.propColliders.clear();
+    game.sim.world.props.clear();
+    game.sim.world.graveSites.clear();
+    game.sim.world.propColliders.clear();
 }
 
 }  // namespace
@@ -87,14 +87,14 @@ void Game::setupTownLayout() {
         placePropCentred(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
-    const glm::vec2 t = teleporterPos;
+    const glm::vec2 t = sim.world.teleporterPos;
     for (const float side : {-1.0f, 1.0f}) {
         const glm::vec2 statue{t.x + 5.2f * side, t.y + 1.0f};
         placePropCentred(PropKind::Statue, statue, yawToCentre(statue), 1.0f);
         placePropCentred(PropKind::Candles, {t.x + 4.3f * side, t.y + 2.0f}, 0.3f * side, 0.8f);
     }
 
-    for (const ShopItem& good : shopItems) {
+    for (const ShopItem& good : sim.world.shopItems) {
         const glm::vec2 p = good.position;
         const float d = engine::length2d(p);
         const glm::vec2 e = d < 0.1f ? glm::vec2(0.0f, -1.0f) : p / d;
@@ -109,13 +109,13 @@ void Game::setupTownLayout() {
         placePropCentred(kGraveRingKinds[i % 8], p, 2.3f * angle, (0.9f + 0.1f * static_cast<float>(i % 3)) * 0.8f);
     }
 
-    for (const ShopItem& good : shopItems) {
+    for (const ShopItem& good : sim.world.shopItems) {
         PropCollider collider;
         collider.x = good.position.x;
         collider.z = good.position.y;
         collider.radius = good.kind == kShopKindHealing ? kHealingColliderRadius : kItemColliderRadius;
         collider.top = groundHeight(good.position) + kGoodColliderHeight;
-        propColliders.push_back(collider);
+        sim.world.propColliders.push_back(collider);
     }
 
     buildColliderGrid(kTownGridExtent);
@@ -131,10 +131,10 @@ void Game::setupTownProps() {
         addTallCollider(*this, frame.origin + kTraderReach * frame.forward + kTraderSide * frame.side, kTraderRadius);
     }
 
-    const bool isles = !terrain.isles.empty();
+    const bool isles = !sim.world.terrain.isles.empty();
     for (int i = 0; i < kTownTreeCount; ++i) {
         const float a = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kTownTreeCount);
-        const float coast = terrain.mainCoastRadius(ringPoint(a, 20.0f)) - kTreeCoastMargin;
+        const float coast = sim.world.terrain.mainCoastRadius(ringPoint(a, 20.0f)) - kTreeCoastMargin;
         const glm::vec2 p = ringPoint(a, std::min(coast, 20.5f + 1.5f * static_cast<float>(i % 2)));
         if (p.y < kExitLaneZ && std::fabs(p.x) < 7.0f) continue;
         if (isles && nearTownGate(*this, p, kTreeGateKeepOff)) continue;
@@ -154,7 +154,7 @@ void Game::setupTownProps() {
     // placeIsletProps(placer);  // once the islets exist
 
     const float extent =
-        playerIslandIslet(terrain) >= 0 ? kIslandGridExtent : (isles ? kIsletsGridExtent : kTownGridExtent);
+        playerIslandIslet(sim.world.terrain) >= 0 ? kIslandGridExtent : (isles ? kIsletsGridExtent : kTownGridExtent);
     buildColliderGrid(extent);
 }
 

@@ -26,11 +26,11 @@ constexpr int kFinalMusicCategory = 4;
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
     // game.telemetryStageStart();  // once the telemetry exists
-    game.townVisits += 1;
+    game.sim.townVisits += 1;
     if (game.autotest.active != 0) game.autotest.stats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();
-    if (game.startedInTown) {
+    if (game.sim.startedInTown) {
         game.showNotice("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");
     } else if (marketTown) {
         game.showNotice("Miasto: czas wyprawy stoi, potwory tu nie wejdą");
@@ -39,7 +39,7 @@ void announceTownArrival(Game& game) {
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.playMusicCategory(engine::kMusicTown, kTownMusicFade);
-    game.musicForCategory(std::clamp(game.stage + 1, 1, kFinalMusicCategory));  // starts loading it
+    game.musicForCategory(std::clamp(game.sim.world.stage + 1, 1, kFinalMusicCategory));  // starts loading it
 }
 
 // The unsold good nearest to the point within reach; among equal distances the later one. -1 when
@@ -72,7 +72,7 @@ void Game::enterTown() {
     resetPortalTransition();
     buildTown();
     lineUpHeroes(kTownLineUp);
-    for (HeroCamera& camera : heroCameras) camera.yaw = 0.0f;
+    for (HeroCamera& camera : frameState.heroCameras) camera.yaw = 0.0f;
     announceTownArrival(*this);
 }
 
@@ -80,7 +80,7 @@ void Game::onArrivedInTown() { announceTownArrival(*this); }
 
 void Game::lineUpHeroes(glm::vec2 origin) {
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& h = heroes[i];
+        HeroState& h = sim.heroes[i];
         if (!h.joined) continue;
         if (h.down) {
             h.down = false;
@@ -97,28 +97,28 @@ void Game::lineUpHeroes(glm::vec2 origin) {
         h.verticalSpeed = 0.0f;
         h.grounded = true;
         h.invulnerable = kLineUpShield;
-        heroCameras[i].focus = glm::vec3(at.x, ground + kCameraFocusHeight, at.y);
+        frameState.heroCameras[i].focus = glm::vec3(at.x, ground + kCameraFocusHeight, at.y);
     }
 }
 
 void Game::clearTownState() {
-    inTown = false;
-    shopItems.clear();
-    if (terrain.flat != 0) {
-        terrain.flat = 0;
-        terrain.version += 1;
+    sim.world.inTown = false;
+    sim.world.shopItems.clear();
+    if (sim.world.terrain.flat != 0) {
+        sim.world.terrain.flat = 0;
+        sim.world.terrain.version += 1;
     }
-    if (terrain.islandMode != 0) {
-        terrain.islandMode = 0;
-        terrain.version += 1;
+    if (sim.world.terrain.islandMode != 0) {
+        sim.world.terrain.islandMode = 0;
+        sim.world.terrain.version += 1;
     }
-    terrain.isles.clear();
-    terrain.version += 1;
+    sim.world.terrain.isles.clear();
+    sim.world.terrain.version += 1;
     clearWeaponObjects();
 }
 
 void Game::townTick(float dt) {
-    for (ShopItem& good : shopItems) {
+    for (ShopItem& good : sim.world.shopItems) {
         good.flash = std::max(0.0f, good.flash - dt);
         good.pactTimer = std::max(0.0f, good.pactTimer - dt);
         if (good.pactTimer == 0.0f) good.warnedHero = -1;
@@ -132,10 +132,10 @@ void Game::townTick(float dt) {
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& h = heroes[p];
-        if (!h.joined || h.down || !stepInputs[p].pressed(CommandButton::Use)) continue;
-        const int good = nearestGoodInReach(shopItems, h.position);
-        if (good >= 0) buyShopItem(shopItems[static_cast<std::size_t>(good)], p);
+        const HeroState& h = sim.heroes[p];
+        if (!h.joined || h.down || !sim.stepInputs[p].pressed(CommandButton::Use)) continue;
+        const int good = nearestGoodInReach(sim.world.shopItems, h.position);
+        if (good >= 0) buyShopItem(sim.world.shopItems[static_cast<std::size_t>(good)], p);
     }
 }
 

@@ -29,51 +29,6 @@ template <class T>
 using MapGrid = std::array<T, kMapGridSize * kMapGridSize>;
 }  // namespace game
 
-// The state of one world that a portal keeps aside and exchanges whole with the live world,
-// written once: X(type, member name, initial value...). The game object and PortalWorld both
-// declare exactly these members, and swapping expands the same list.
-#define QV_PORTAL_WORLD_FIELDS(X)                 \
-    X(Terrain, terrain, )                         \
-    X(Lighting, lighting, )                       \
-    X(std::vector<PropInstance>, props, )         \
-    X(std::vector<PropCollider>, propColliders, ) \
-    X(ColliderGrid, colliderGrid, )               \
-    X(glm::vec2, teleporterPos, 0.0f, 0.0f)       \
-    X(std::uint8_t, teleporterState, 0)           \
-    X(float, teleporterCharge, 0.0f)              \
-    X(glm::vec2, exitPortalPos, 0.0f, 0.0f)       \
-    X(float, exitPortalYaw, 0.0f)                 \
-    X(float, portalOpenTime, 0.0f)                \
-    X(TeleporterSites, teleporterSites, )         \
-    X(SiteVisitTimes, siteVisitTimes, )           \
-    X(std::int32_t, siteCount, 0)                 \
-    X(bool, teleporterHidden, false)              \
-    X(float, hiddenTime, 0.0f)                    \
-    X(float, revealDelay, 0.0f)                   \
-    X(float, revealTime, -1.0f)                   \
-    X(bool, teleporterSeen, false)                \
-    X(std::vector<Shrine>, shrines, )             \
-    X(std::vector<ShopItem>, shopItems, )         \
-    X(bool, inTown, false)                        \
-    X(std::int32_t, stage, 1)                     \
-    X(bool, finalStage, false)                    \
-    X(bool, groundDirty, true)                    \
-    X(MapGrid<std::uint8_t>, fogOfWar, )          \
-    X(MapGrid<float>, mapHeights, )               \
-    X(MapGrid<float>, mapLandDepth, )             \
-    X(float, mapHalfSize, 0.0f)                   \
-    X(float, mapMinHeight, 0.0f)                  \
-    X(float, mapMaxHeight, 1.0f)                  \
-    X(std::vector<Cave>, caves, )                 \
-    X(std::vector<Barrel>, barrels, )             \
-    X(std::vector<Landmark>, landmarks, )         \
-    X(std::vector<StageGate>, stageGates, )       \
-    X(std::vector<GraveSite>, graveSites, )       \
-    X(std::vector<CaveDecor>, caveDecor, )        \
-    X(bool, caveDecorDirty, true)
-
-#define QV_DECLARE_WORLD_FIELD(Type, name, ...) Type name{__VA_ARGS__};
-
 namespace game {
 
 // The one walk-through portal between a stage, the town and the next stage; all zero means none.
@@ -127,26 +82,61 @@ struct TownNpcSpot {
 };
 
 // The entity lists of one world, kept aside while it waits (and the heroes seen through a portal).
-struct RunStash {
-    QV_RUN_ENTITY_LISTS(QV_DECLARE_RUN_ENTITY_LIST)
+struct RunStash : RunEntities {
     HeroState heroes[kHeroSlots];
     glm::vec2 heroDrawPositions[kHeroSlots] = {};
 };
 
-// The description of the world behind a portal, exchanged whole with the live one. Besides its
-// ground renderer it holds exactly the game object's world fields (QV_PORTAL_WORLD_FIELDS).
-struct PortalWorld {
-    std::unique_ptr<GroundRender> ground;  // null until start-up builds it
-    QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
-    std::uint8_t ready = 0;  // built for, or belongs to, the current transition portal
+// One world's state: terrain, lighting, props, the teleporter, the town's goods, stage objects,
+// the map and the fog of war. The live world is the simulated run's; a portal keeps another one
+// aside in a PortalWorld and the two are exchanged whole.
+struct WorldState {
+    Terrain terrain{};
+    Lighting lighting{};
+    std::vector<PropInstance> props{};
+    std::vector<PropCollider> propColliders{};
+    ColliderGrid colliderGrid{};
+    glm::vec2 teleporterPos{0.0f, 0.0f};
+    std::uint8_t teleporterState = 0;
+    float teleporterCharge = 0.0f;
+    glm::vec2 exitPortalPos{0.0f, 0.0f};
+    float exitPortalYaw = 0.0f;
+    float portalOpenTime = 0.0f;
+    TeleporterSites teleporterSites{};
+    SiteVisitTimes siteVisitTimes{};
+    std::int32_t siteCount = 0;
+    bool teleporterHidden = false;
+    float hiddenTime = 0.0f;
+    float revealDelay = 0.0f;
+    float revealTime = -1.0f;
+    bool teleporterSeen = false;
+    std::vector<Shrine> shrines{};
+    std::vector<ShopItem> shopItems{};
+    bool inTown = false;
+    std::int32_t stage = 1;
+    bool finalStage = false;
+    bool groundDirty = true;
+    MapGrid<std::uint8_t> fogOfWar{};
+    MapGrid<float> mapHeights{};
+    MapGrid<float> mapLandDepth{};
+    float mapHalfSize = 0.0f;
+    float mapMinHeight = 0.0f;
+    float mapMaxHeight = 1.0f;
+    std::vector<Cave> caves{};
+    std::vector<Barrel> barrels{};
+    std::vector<Landmark> landmarks{};
+    std::vector<StageGate> stageGates{};
+    std::vector<GraveSite> graveSites{};
+    std::vector<CaveDecor> caveDecor{};
+    bool caveDecorDirty = true;
 };
 
-// Exchanges every world field of a and b (the game object and a PortalWorld, in either order).
-template <class A, class B>
-void swapWorldFields(A& a, B& b) {
-#define QV_SWAP_FIELD(Type, name, ...) std::swap(a.name, b.name);
-    QV_PORTAL_WORLD_FIELDS(QV_SWAP_FIELD)
-#undef QV_SWAP_FIELD
-}
+// The world behind a portal: its state, exchanged whole with the live world, and its ground
+// renderer, exchanged with the live one.
+struct PortalWorld {
+    std::unique_ptr<GroundRender> ground;  // null until start-up builds it
+    WorldState world;
+    std::uint8_t ready = 0;  // built for, or belongs to, the current transition portal
+};
 
 }  // namespace game

@@ -29,58 +29,58 @@ void mix(std::uint32_t& h, float v) { mix(h, std::bit_cast<std::uint32_t>(v)); }
 void mix(std::uint32_t& h, std::int32_t v) { mix(h, static_cast<std::uint32_t>(v)); }
 
 // The stash that stands in for the other world's entities.
-RunStash& otherWorldEntities(Game& game) { return game.runWaiting != 0 ? game.runStash : game.portalEntities; }
+RunStash& otherWorldEntities(Game& game) { return game.sim.runWaiting != 0 ? game.sim.runStash : game.sim.portalEntities; }
 
 }  // namespace
 
 void Game::swapPortalWorld(PortalWorld& world) {
-    std::swap(groundRender, world.ground);
-    swapWorldFields(*this, world);
+    std::swap(gpu.groundRender, world.ground);
+    std::swap(sim.world, world.world);
 }
 
 std::uint32_t Game::suspendRunForTown() {
-    runWaiting = 1;
-    waitGateIndex = openGateIndex;
-    waitGatePosition = portalTransition.position;
-    waitGateYaw = portalTransition.yaw;
+    sim.runWaiting = 1;
+    sim.waitGateIndex = sim.openGateIndex;
+    sim.waitGatePosition = sim.portalTransition.position;
+    sim.waitGateYaw = sim.portalTransition.yaw;
     {
         RunStash fresh;
-        copyRunStash(runStash, fresh);
+        copyRunStash(sim.runStash, fresh);
     }
-    swapRunEntities(*this, runStash);
-    floatingNumbers.clear();
-    hitStop = 0.0f;
-    stashChecksum = waitingRunChecksum();
-    return stashChecksum;
+    sim.swapLists(sim.runStash);
+    frameState.floatingNumbers.clear();
+    sim.hitStop = 0.0f;
+    sim.stashChecksum = waitingRunChecksum();
+    return sim.stashChecksum;
 }
 
 void Game::restoreWaitingRun() {
-    swapRunEntities(*this, runStash);
+    sim.swapLists(sim.runStash);
     // The stash now holds what the town had (already cleared by the callers); a fresh stash
     // frees it.
     RunStash fresh;
-    copyRunStash(runStash, fresh);
-    floatingNumbers.clear();
+    copyRunStash(sim.runStash, fresh);
+    frameState.floatingNumbers.clear();
 }
 
 void Game::returnToWaitingRun(bool fromCloudJump) {
     std::uint8_t jumped[kHeroSlots] = {};
-    for (int i = 0; i < kHeroSlots; ++i) jumped[i] = fromCloudJump && heroes[i].cloudRise ? 1 : 0;
+    for (int i = 0; i < kHeroSlots; ++i) jumped[i] = fromCloudJump && sim.heroes[i].cloudRise ? 1 : 0;
 
-    shopCache = shopItems;
+    sim.shopCache = sim.world.shopItems;
     clearStageEntities();
     resetPortalTransition();
-    swapPortalWorld(portalWorld_);
-    portalWorld_.ready = 0;
+    swapPortalWorld(sim.portalWorld_);
+    sim.portalWorld_.ready = 0;
     restoreWaitingRun();
 
-    const float g = waitGateYaw;
+    const float g = sim.waitGateYaw;
     const glm::vec2 ahead(engine::detSinf(g), engine::detCosf(g));
-    lineUpHeroes(waitGatePosition + kLineUpDistance * ahead);
+    lineUpHeroes(sim.waitGatePosition + kLineUpDistance * ahead);
 
     // The cameras look away from the gate, into the stage.
     const float cameraYaw = cameraYawAlong(ahead);
-    for (HeroCamera& camera : heroCameras) camera.yaw = cameraYaw;
+    for (HeroCamera& camera : frameState.heroCameras) camera.yaw = cameraYaw;
 
     launchIntoClouds(jumped);
 
@@ -88,11 +88,11 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
 }
 
 std::uint32_t Game::waitingRunChecksum() const {
-    const bool waiting = runWaiting != 0;
-    const std::vector<EnemyState>& enemyList = waiting ? runStash.enemies : enemies;
-    const std::size_t gemCount = waiting ? runStash.xpGems.size() : xpGems.size();
-    const std::size_t pickupCount = waiting ? runStash.pickups.size() : pickups.size();
-    const std::size_t projectileCount = waiting ? runStash.playerProjectiles.size() : playerProjectiles.size();
+    const bool waiting = sim.runWaiting != 0;
+    const std::vector<EnemyState>& enemyList = waiting ? sim.runStash.enemies : sim.enemies;
+    const std::size_t gemCount = waiting ? sim.runStash.xpGems.size() : sim.xpGems.size();
+    const std::size_t pickupCount = waiting ? sim.runStash.pickups.size() : sim.pickups.size();
+    const std::size_t projectileCount = waiting ? sim.runStash.playerProjectiles.size() : sim.playerProjectiles.size();
 
     std::uint32_t h = (static_cast<std::uint32_t>(enemyList.size()) ^ kFnvOffset) * kFnvPrime;
     for (const EnemyState& enemy : enemyList) {
@@ -104,14 +104,14 @@ std::uint32_t Game::waitingRunChecksum() const {
     mix(h, static_cast<std::uint32_t>(gemCount));
     mix(h, static_cast<std::uint32_t>(pickupCount));
     mix(h, static_cast<std::uint32_t>(projectileCount));
-    mix(h, runTime);
-    mix(h, extraLifeClock);
-    mix(h, nextEventTime);
-    mix(h, spawnTimer);
+    mix(h, sim.runTime);
+    mix(h, sim.extraLifeClock);
+    mix(h, sim.nextEventTime);
+    mix(h, sim.spawnTimer);
     // The golden skeleton escapes when the world event's time runs out.
-    mix(h, worldEvents.eventTimeLeft);
-    mix(h, kills);
-    mix(h, nextEnemyId);
+    mix(h, sim.worldEvents.eventTimeLeft);
+    mix(h, sim.kills);
+    mix(h, sim.nextEnemyId);
     return h;
 }
 
@@ -121,20 +121,20 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
     : game_(game), active_(active) {
     if (!active_) return;
     RunStash& stash = otherWorldEntities(game_);
-    swapRunEntities(game_, stash);
+    game_.sim.swapLists(stash);
     for (int i = 0; i < kHeroSlots; ++i) {
-        stash.heroes[i] = game_.heroes[i];
-        stash.heroDrawPositions[i] = game_.heroDrawPos[i];
+        stash.heroes[i] = game_.sim.heroes[i];
+        stash.heroDrawPositions[i] = game_.frameState.heroDrawPos[i];
     }
 
-    const PortalTransition& portal = game_.portalTransition;
+    const PortalTransition& portal = game_.sim.portalTransition;
     const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& hero = game_.heroes[i];
+        HeroState& hero = game_.sim.heroes[i];
         // No dog is drawn in the other world.
         hero.dog.active = false;
         if (!hero.joined) continue;
-        const glm::vec2 p = game_.heroDrawPos[i];
+        const glm::vec2 p = game_.frameState.heroDrawPos[i];
         const float d = frame.signedDistance(p);
         const float s = frame.lateralOffset(p);
         if (std::abs(d) > hero.radius + kDrawnDepthMargin ||
@@ -144,7 +144,7 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
         }
         const glm::vec4 moved = portalMatrix * glm::vec4(p.x, hero.height, p.y, 1.0f);
         const glm::vec2 at(moved.x, moved.z);
-        game_.heroDrawPos[i] = at;
+        game_.frameState.heroDrawPos[i] = at;
         hero.position = at;
         hero.prevPosition = at;
         hero.prevHeight += moved.y - hero.height;
@@ -154,19 +154,19 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
                        portalMatrix[0][2] * f.x + portalMatrix[2][2] * f.y};
     }
 
-    game_.swapPortalWorld(game_.portalWorld_);
-    game_.portalViewSwapped = 1;
+    game_.swapPortalWorld(game_.sim.portalWorld_);
+    game_.frameState.portalViewSwapped = 1;
 }
 
 ScopedWorldSwap::~ScopedWorldSwap() {
     if (!active_) return;
-    game_.portalViewSwapped = 0;
-    game_.swapPortalWorld(game_.portalWorld_);
+    game_.frameState.portalViewSwapped = 0;
+    game_.swapPortalWorld(game_.sim.portalWorld_);
     RunStash& stash = otherWorldEntities(game_);
-    swapRunEntities(game_, stash);
+    game_.sim.swapLists(stash);
     for (int i = 0; i < kHeroSlots; ++i) {
-        game_.heroes[i] = stash.heroes[i];
-        game_.heroDrawPos[i] = stash.heroDrawPositions[i];
+        game_.sim.heroes[i] = stash.heroes[i];
+        game_.frameState.heroDrawPos[i] = stash.heroDrawPositions[i];
     }
 }
 

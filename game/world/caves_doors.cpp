@@ -28,27 +28,27 @@ bool withinReach(glm::vec2 a, glm::vec2 b) {
 // Wakes the guards of a cave on its first visit.
 void raiseCaveGuards(Game& game, std::size_t cave) {
     const std::vector<CaveGuard> guards =
-        caveGuardPlan(game.terrain.caveAreas[cave], game.caves[cave].treasureChamber, game.stage);
+        caveGuardPlan(game.sim.world.terrain.caveAreas[cave], game.sim.world.caves[cave].treasureChamber, game.sim.world.stage);
     for (const CaveGuard& guard : guards) {
-        const std::size_t before = game.enemies.size();
+        const std::size_t before = game.sim.enemies.size();
         game.spawnEnemy(static_cast<int>(guard.kind), guard.position);  // one spawn-stream value per enemy
-        if (game.enemies.size() == before) continue;                    // refused at the enemy cap
-        game.enemies.back().riseTimer = guard.riseTimer;
+        if (game.sim.enemies.size() == before) continue;                    // refused at the enemy cap
+        game.sim.enemies.back().riseTimer = guard.riseTimer;
         // The elite draw follows the enemy's own draw of the same stream.
         if (guard.elite)
-            game.applyElite(game.enemies.back(),
-                            static_cast<EliteKind>(static_cast<std::uint32_t>(game.spawnRng()) % 3u + 1u));
+            game.applyElite(game.sim.enemies.back(),
+                            static_cast<EliteKind>(static_cast<std::uint32_t>(game.sim.spawnRng()) % 3u + 1u));
     }
 }
 
 // Uses the first door within reach of the hero; true when one was used.
 bool useCaveDoor(Game& game, int slot) {
-    const HeroState& hero = game.heroes[slot];
+    const HeroState& hero = game.sim.heroes[slot];
     const std::int32_t current = game.caveIndexAt(hero.position);
-    const std::size_t caveCount = std::min(game.caves.size(), game.terrain.caveAreas.size());
+    const std::size_t caveCount = std::min(game.sim.world.caves.size(), game.sim.world.terrain.caveAreas.size());
     for (std::size_t i = 0; i < caveCount; ++i) {
-        Cave& cave = game.caves[i];
-        const CaveArea& area = game.terrain.caveAreas[i];
+        Cave& cave = game.sim.world.caves[i];
+        const CaveArea& area = game.sim.world.terrain.caveAreas[i];
         for (const CaveEntrance& entrance : cave.entrances) {
             if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size()) continue;
             const CaveChamber& chamber = area.chambers[static_cast<std::size_t>(entrance.chamber)];
@@ -80,10 +80,10 @@ bool useCaveDoor(Game& game, int slot) {
 }  // namespace
 
 void updateCaves(Game& game, float dt) {
-    for (float& cooldown : game.caveDoorCooldown) cooldown = std::max(cooldown - dt, 0.0f);
+    for (float& cooldown : game.sim.caveDoorCooldown) cooldown = std::max(cooldown - dt, 0.0f);
 
     // A hero who slipped below the cave floor is put back onto it.
-    for (HeroState& hero : game.heroes) {
+    for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.position.x <= kCaveZoneX) continue;
         if (hero.height >= game.groundHeight(hero.position) - kRescueDepth) continue;
         game.keepInsideCave(hero.position);
@@ -92,10 +92,10 @@ void updateCaves(Game& game, float dt) {
     }
 
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = game.heroes[slot];
-        if (!hero.joined || hero.down || !game.stepInputs[slot].pressed(CommandButton::Use)) continue;
-        if (game.caveDoorCooldown[slot] > 0.0f || game.caves.empty()) continue;
-        if (useCaveDoor(game, slot)) game.caveDoorCooldown[slot] = kCaveDoorCooldown;
+        const HeroState& hero = game.sim.heroes[slot];
+        if (!hero.joined || hero.down || !game.sim.stepInputs[slot].pressed(CommandButton::Use)) continue;
+        if (game.sim.caveDoorCooldown[slot] > 0.0f || game.sim.world.caves.empty()) continue;
+        if (useCaveDoor(game, slot)) game.sim.caveDoorCooldown[slot] = kCaveDoorCooldown;
     }
 }
 
@@ -143,7 +143,7 @@ glm::vec2 Game::caveExitDirection(const CaveArea& area, std::int32_t chamber) co
 
 void Game::placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 facing) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroState& h = heroes[hero];
+    HeroState& h = sim.heroes[hero];
     const float ground = groundHeight(target);
     h.position = target;
     h.prevPosition = target;
@@ -154,7 +154,7 @@ void Game::placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 fa
     const bool faced = engine::dot2d(facing, facing) > 1e-6f;
     if (faced) h.facing = facing;
 
-    HeroCamera& camera = heroCameras[hero];
+    HeroCamera& camera = frameState.heroCameras[hero];
     camera.focus = {target.x, ground + 1.4f, target.y};
     if (faced) camera.yaw = engine::detAtan2(facing.x, -facing.y);
 
@@ -164,7 +164,7 @@ void Game::placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 fa
         keepInWalkable(h.dog.position, 4.0f);
     }
 
-    caveFade[hero] = 1.0f;
+    frameState.caveFade[hero] = 1.0f;
     playSfxAt(engine::SfxId::Teleport, target.x, target.y, 1.0f, 0.0f);
 }
 

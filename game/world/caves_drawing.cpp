@@ -46,9 +46,9 @@ const std::vector<glm::mat4>& identityBones() {
 
 // The cave area whose interior is drawn around a view point, -1 when none.
 std::int32_t viewedCaveArea(const Game& game, glm::vec2 viewPoint) {
-    const CaveHit hit = game.terrain.nearestCaveFeature(viewPoint);
+    const CaveHit hit = game.sim.world.terrain.nearestCaveFeature(viewPoint);
     if (hit.area < 0 || hit.signedDistance > kDecorRange) return -1;
-    if (static_cast<std::size_t>(hit.area) >= game.caveDecor.size()) return -1;
+    if (static_cast<std::size_t>(hit.area) >= game.sim.world.caveDecor.size()) return -1;
     return hit.area;
 }
 
@@ -73,17 +73,17 @@ void drawLabel(Game& game, const WorldLabelContext& label, glm::vec3 point, cons
 }  // namespace
 
 void Game::drawCaveDecor(glm::vec2 viewPoint) {
-    if (terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
-    if (caveDecorDirty) rebuildCaveDecor();
+    if (sim.world.terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
+    if (sim.world.caveDecorDirty) rebuildCaveDecor();
     const std::int32_t area = viewedCaveArea(*this, viewPoint);
     if (area < 0) return;
-    const CaveDecor& decor = caveDecor[static_cast<std::size_t>(area)];
+    const CaveDecor& decor = sim.world.caveDecor[static_cast<std::size_t>(area)];
 
     const bool ash = worldStyle() == 1;
     const glm::vec3 wall = ash ? glm::vec3(0.36f, 0.27f, 0.24f) : glm::vec3(0.34f, 0.33f, 0.38f);
     const glm::vec3 ground = ash ? glm::vec3(0.3f, 0.22f, 0.19f) : glm::vec3(0.27f, 0.25f, 0.24f);
     const glm::vec3 crystal = (ash ? glm::vec3(1.0f, 0.5f, 0.18f) : glm::vec3(0.35f, 0.95f, 0.85f)) *
-                              (0.85f + 0.15f * std::sin(1.7f * renderTime));
+                              (0.85f + 0.15f * std::sin(1.7f * frameState.renderTime));
     const glm::mat4 identity(1.0f);
     for (const engine::Mesh& mesh : decor.walls) drawMesh(mesh, identity, wall, 0.0f, 0.0f);
     for (const engine::Mesh& mesh : decor.wallTops) drawMesh(mesh, identity, wall * 0.55f, 0.0f, 0.0f);
@@ -93,15 +93,15 @@ void Game::drawCaveDecor(glm::vec2 viewPoint) {
 }
 
 void drawCaveInterior(Game& game, glm::vec2 viewPoint) {
-    if (game.terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
-    if (game.caveDecorDirty) game.rebuildCaveDecor();
+    if (game.sim.world.terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
+    if (game.sim.world.caveDecorDirty) game.rebuildCaveDecor();
     const std::int32_t area = viewedCaveArea(game, viewPoint);
-    if (area < 0 || static_cast<std::size_t>(area) >= game.caves.size()) return;
-    const CaveDecor& decor = game.caveDecor[static_cast<std::size_t>(area)];
+    if (area < 0 || static_cast<std::size_t>(area) >= game.sim.world.caves.size()) return;
+    const CaveDecor& decor = game.sim.world.caveDecor[static_cast<std::size_t>(area)];
     const glm::vec3 tint = game.worldStyle() == 1 ? glm::vec3(0.62f, 0.5f, 0.46f) : glm::vec3(0.6f, 0.58f, 0.64f);
 
-    const engine::Model& large = game.propModels[static_cast<int>(PropKind::RockLarge)];
-    const engine::Model& small = game.propModels[static_cast<int>(PropKind::RocksSmall)];
+    const engine::Model& large = game.gpu.propModels[static_cast<int>(PropKind::RockLarge)];
+    const engine::Model& small = game.gpu.propModels[static_cast<int>(PropKind::RocksSmall)];
     for (const CaveDecorItem& rock : decor.rocks) {
         const float dx = rock.position.x - viewPoint.x;
         const float dz = rock.position.y - viewPoint.y;
@@ -114,15 +114,15 @@ void drawCaveInterior(Game& game, glm::vec2 viewPoint) {
             identityBones(), tint, 0.0f);
     }
 
-    const CaveArea& cave = game.terrain.caveAreas[static_cast<std::size_t>(area)];
-    const std::int32_t treasure = game.caves[static_cast<std::size_t>(area)].treasureChamber;
+    const CaveArea& cave = game.sim.world.terrain.caveAreas[static_cast<std::size_t>(area)];
+    const std::int32_t treasure = game.sim.world.caves[static_cast<std::size_t>(area)].treasureChamber;
     if (treasure < 0 || static_cast<std::size_t>(treasure) >= cave.chambers.size()) return;
     const CaveChamber& chamber = cave.chambers[static_cast<std::size_t>(treasure)];
     const float dx = chamber.x - viewPoint.x;
     const float dz = chamber.z - viewPoint.y;
     if (dx * dx + dz * dz > kTreasureRange * kTreasureRange) return;
     for (const TreasureProp& prop : kTreasureProps) {
-        const engine::Model& model = game.propModels[static_cast<int>(prop.kind)];
+        const engine::Model& model = game.gpu.propModels[static_cast<int>(prop.kind)];
         if (model.indexCount <= 0) continue;
         const glm::vec3 at{chamber.x + std::cos(prop.angle) * prop.reach * chamber.radius, 0.0f,
                            chamber.z + std::sin(prop.angle) * prop.reach * chamber.radius};
@@ -133,14 +133,14 @@ void drawCaveInterior(Game& game, glm::vec2 viewPoint) {
 
 void Game::drawCaveLabels(const WorldLabelContext& label) {
     const int p = label.player < 0 || label.player >= kHeroSlots ? 0 : label.player;
-    const glm::vec2 hero = heroes[p].position;
+    const glm::vec2 hero = sim.heroes[p].position;
     const std::int32_t current = caveIndexAt(hero);
     const ImU32 promptColour = IM_COL32(150, 240, 215, 255);
 
-    const std::size_t caveCount = std::min(caves.size(), terrain.caveAreas.size());
+    const std::size_t caveCount = std::min(sim.world.caves.size(), sim.world.terrain.caveAreas.size());
     for (std::size_t i = 0; i < caveCount; ++i) {
-        const CaveArea& area = terrain.caveAreas[i];
-        for (const CaveEntrance& entrance : caves[i].entrances) {
+        const CaveArea& area = sim.world.terrain.caveAreas[i];
+        for (const CaveEntrance& entrance : sim.world.caves[i].entrances) {
             if (current < 0) {
                 const glm::vec2 mouth = entrance.position + 1.2f * glm::vec2(engine::detSinf(entrance.angle),
                                                                              engine::detCosf(entrance.angle));
@@ -161,7 +161,7 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
     }
 
     if (current < 0) {
-        for (const Landmark& landmark : landmarks) {
+        for (const Landmark& landmark : sim.world.landmarks) {
             if (landmark.kind >= kLandmarkKindCount) continue;
             drawWorldLabel(*this, label, {landmark.position.x, landmark.baseY + 3.0f, landmark.position.y},
                            engine::tr(kLandmarkKinds[landmark.kind].name), IM_COL32(240, 205, 120, 230), 45.0f);
@@ -170,8 +170,8 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
 
     // The fade only darkens here; it clears once per frame (advanceCaveFade), however many times
     // the labels are drawn.
-    if (caveFade[p] > 0.0f) {
-        const int alpha = static_cast<int>(std::min(caveFade[p], 1.0f) * 255.0f);
+    if (frameState.caveFade[p] > 0.0f) {
+        const int alpha = static_cast<int>(std::min(frameState.caveFade[p], 1.0f) * 255.0f);
         label.list->AddRectFilled(ImVec2(label.origin.x, label.origin.y),
                                   ImVec2(label.origin.x + label.size.x, label.origin.y + label.size.y),
                                   IM_COL32(0, 0, 0, alpha));
@@ -179,7 +179,7 @@ void Game::drawCaveLabels(const WorldLabelContext& label) {
 }
 
 void advanceCaveFade(Game& game, float dt) {
-    for (float& fade : game.caveFade) fade = std::max(fade - kCaveFadePerSecond * dt, 0.0f);
+    for (float& fade : game.frameState.caveFade) fade = std::max(fade - kCaveFadePerSecond * dt, 0.0f);
 }
 
 }  // namespace game

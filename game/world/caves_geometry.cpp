@@ -236,7 +236,7 @@ int caveCellSegments(float e, float f, float c, float d, glm::vec2 min, glm::vec
 
 CaveDecorGeometry buildCaveDecorGeometry(const Game& game, std::size_t areaIndex) {
     CaveDecorGeometry out;
-    const Terrain& terrain = game.terrain;
+    const Terrain& terrain = game.sim.world.terrain;
     if (areaIndex >= terrain.caveAreas.size()) return out;
     const CaveArea& area = terrain.caveAreas[areaIndex];
 
@@ -302,9 +302,9 @@ void releaseCaveDecor(std::vector<CaveDecor>& decor) {
 }
 
 void Game::rebuildCaveDecor() {
-    caveDecorDirty = false;
-    releaseCaveDecor(caveDecor);
-    for (std::size_t area = 0; area < terrain.caveAreas.size(); ++area) {
+    sim.world.caveDecorDirty = false;
+    releaseCaveDecor(sim.world.caveDecor);
+    for (std::size_t area = 0; area < sim.world.terrain.caveAreas.size(); ++area) {
         const CaveDecorGeometry geometry = buildCaveDecorGeometry(*this, area);
         CaveDecor record;
         uploadChunks(geometry.walls, record.walls);
@@ -313,7 +313,7 @@ void Game::rebuildCaveDecor() {
         uploadChunks(geometry.crystals, record.crystals);
         uploadChunks(geometry.doorFrames, record.doorFrames);
         record.rocks = geometry.rocks;
-        caveDecor.push_back(std::move(record));
+        sim.world.caveDecor.push_back(std::move(record));
     }
 }
 

@@ -37,24 +37,24 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
                                const std::vector<glm::vec2>& pulledSites) {
     GroundDecor decor;
     GroundExclusion& e = decor.exclusion;
-    e.seed = groundDecorSeed(game.runSeed, game.stage);
+    e.seed = groundDecorSeed(game.sim.runSeed, game.sim.world.stage);
 
     // Clearings, and the paths that lead to some of them from the origin.
     clearing(e, {0.0f, 0.0f}, 4.5f, false);
     for (const glm::vec2 site : sites) clearing(e, site, 6.0f, true);
-    for (const Shrine& shrine : game.shrines) clearing(e, shrine.position, 3.0f, true);
-    for (const StageGate& gate : game.stageGates) clearing(e, gate.position, 4.9975004f, false);
-    for (const Cave& cave : game.caves)
+    for (const Shrine& shrine : game.sim.world.shrines) clearing(e, shrine.position, 3.0f, true);
+    for (const StageGate& gate : game.sim.world.stageGates) clearing(e, gate.position, 4.9975004f, false);
+    for (const Cave& cave : game.sim.world.caves)
         for (const CaveEntrance& entrance : cave.entrances) {
             // 4.5 units in front of the mouth.
             const glm::vec2 front =
                 entrance.position + glm::vec2(engine::detSinf(entrance.angle), engine::detCosf(entrance.angle)) * 4.5f;
             clearing(e, front, 3.0f, true);
         }
-    for (const Landmark& landmark : game.landmarks) clearing(e, landmark.position, 5.5f, false);
-    for (const ShopItem& item : game.shopItems) clearing(e, item.position, 2.2f, false);
+    for (const Landmark& landmark : game.sim.world.landmarks) clearing(e, landmark.position, 5.5f, false);
+    for (const ShopItem& item : game.sim.world.shopItems) clearing(e, item.position, 2.2f, false);
 
-    for (const PropInstance& prop : game.props) {
+    for (const PropInstance& prop : game.sim.world.props) {
         switch (static_cast<PropKind>(prop.kind)) {
             case PropKind::GravestoneRound:
             case PropKind::GravestoneCross:
@@ -70,12 +70,12 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
     }
 
     // Where foliage must not grow.
-    for (const PropCollider& collider : game.propColliders) obstacle(decor, {collider.x, collider.z}, collider.radius);
+    for (const PropCollider& collider : game.sim.world.propColliders) obstacle(decor, {collider.x, collider.z}, collider.radius);
     for (const glm::vec2 site : sites) obstacle(decor, site, 2.5f);
     for (const glm::vec2 site : pulledSites) obstacle(decor, site, 5.0f);
-    for (const StageGate& gate : game.stageGates) obstacle(decor, gate.position, 3.0f);
-    for (const Shrine& shrine : game.shrines) obstacle(decor, shrine.position, 1.5f);
-    for (const Chasm& chasm : game.terrain.chasms) {
+    for (const StageGate& gate : game.sim.world.stageGates) obstacle(decor, gate.position, 3.0f);
+    for (const Shrine& shrine : game.sim.world.shrines) obstacle(decor, shrine.position, 1.5f);
+    for (const Chasm& chasm : game.sim.world.terrain.chasms) {
         if (chasm.points.size() < 2) continue;
         for (std::size_t i = 0; i + 1 < chasm.points.size(); ++i) {
             const glm::vec2 a = chasm.points[i];
@@ -84,19 +84,19 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
             for (float s = 0.0f; s < 1.0f; s += 0.1f) obstacle(decor, a + step * s, chasm.maxHalfWidth + 0.8f);
         }
     }
-    for (const Barrel& barrel : game.barrels) obstacle(decor, barrel.position, 0.6f);
-    for (const ShopItem& item : game.shopItems) obstacle(decor, item.position, 1.4f);
+    for (const Barrel& barrel : game.sim.world.barrels) obstacle(decor, barrel.position, 0.6f);
+    for (const ShopItem& item : game.sim.world.shopItems) obstacle(decor, item.position, 1.4f);
     return decor;
 }
 
 void Game::rebuildGroundDecor() {
-    groundDirty = false;
+    sim.world.groundDirty = false;
     const std::vector<glm::vec2> sites = teleporterSiteList(false);
     const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
     const GroundDecor decor = collectGroundDecor(*this, sites, pulledSites);
-    buildGroundMask(*groundRender, terrain, decor.exclusion);
-    groundRender->uploadMask();
-    groundRender->foliage.scatter(terrain, *groundRender, decor.obstaclePoints, decor.obstacleRadii,
+    buildGroundMask(*gpu.groundRender, sim.world.terrain, decor.exclusion);
+    gpu.groundRender->uploadMask();
+    gpu.groundRender->foliage.scatter(sim.world.terrain, *gpu.groundRender, decor.obstaclePoints, decor.obstacleRadii,
                                   decor.exclusion.seed, worldStyle() == 1);
 }
 

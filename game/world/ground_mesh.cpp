@@ -35,13 +35,13 @@ void upload(engine::Mesh& mesh, const RingMeshBuilder& builder) { mesh.upload(bu
 
 // One draw of a mesh with the island-cut program, counted.
 void drawIslandPiece(Game& game, const engine::Mesh& mesh, const glm::mat4& model) {
-    const engine::Shader& program = game.shaders.islandCut;
+    const engine::Shader& program = game.gpu.shaders.islandCut;
     program.setMat4("uModel", glm::value_ptr(model));
-    program.setVec3("uColor", glm::value_ptr(game.lighting.groundColor));
+    program.setVec3("uColor", glm::value_ptr(game.sim.world.lighting.groundColor));
     program.setFloat("uEmissive", 0.0f);
     program.setFloat("uFlash", 0.0f);
     mesh.draw();
-    ++game.drawCalls;
+    ++game.frameState.drawCalls;
 }
 
 }  // namespace
@@ -218,57 +218,57 @@ std::vector<FloatingIsle> placeFloatingIsles(const Terrain& terrain) {
 }
 
 void Game::rebuildGroundMesh() {
-    groundMeshVersion = terrain.version;
+    frameState.groundMeshVersion = sim.world.terrain.version;
     RingMeshBuilder builder;
-    buildMainCliff(terrain, builder);
-    upload(cliffMesh, builder);
+    buildMainCliff(sim.world.terrain, builder);
+    upload(gpu.cliffMesh, builder);
     for (std::int32_t k = 0; k < kIsleCliffMeshes; ++k) {
         builder = RingMeshBuilder{};
         // Meshes of isles that do not exist keep what they held.
-        if (buildIsleCliff(terrain, k, builder)) upload(isleCliffMeshes[k], builder);
+        if (buildIsleCliff(sim.world.terrain, k, builder)) upload(gpu.isleCliffMeshes[k], builder);
     }
     for (std::int32_t k = 0; k < kFloatingIsleShapes; ++k) {
         builder = RingMeshBuilder{};
         buildFloatingIsleShape(k, builder);
-        upload(floatingIsleMeshes[k], builder);
+        upload(gpu.floatingIsleMeshes[k], builder);
     }
-    floatingIsles = placeFloatingIsles(terrain);
+    frameState.floatingIsles = placeFloatingIsles(sim.world.terrain);
 }
 
 glm::mat4 Game::isleTransform(const FloatingIsle& isle) const {
-    const glm::vec3 bob(isle.position.x, isle.position.y + std::sin(renderTime * 0.35f + isle.yaw * 3.0f) * 0.5f,
+    const glm::vec3 bob(isle.position.x, isle.position.y + std::sin(frameState.renderTime * 0.35f + isle.yaw * 3.0f) * 0.5f,
                         isle.position.z);
     return engine::modelMatrix(bob, isle.yaw, glm::vec3(isle.size));
 }
 
 void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified) {
-    if (groundMeshVersion != terrain.version || cliffMesh.indexCount == 0) rebuildGroundMesh();
-    const engine::Shader& program = shaders.islandCut;
+    if (frameState.groundMeshVersion != sim.world.terrain.version || gpu.cliffMesh.indexCount == 0) rebuildGroundMesh();
+    const engine::Shader& program = gpu.shaders.islandCut;
     setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
     program.setFloat("uGround", 1.0f);
     program.setFloat("uForceGrass", 0.0f);
     program.setFloat("uIslandCut", -3.5f);
-    const int cuts = std::min(kIsleCutCount, static_cast<int>(terrain.isles.size()));
+    const int cuts = std::min(kIsleCutCount, static_cast<int>(sim.world.terrain.isles.size()));
     for (int i = 0; i < cuts; ++i) {
-        const Isle& isle = terrain.isles[static_cast<std::size_t>(i)];
+        const Isle& isle = sim.world.terrain.isles[static_cast<std::size_t>(i)];
         char name[32];
         std::snprintf(name, sizeof name, "uIsleCut[%d]", i);
         const glm::vec4 cut(isle.x, isle.z, isle.radius, isle.height);
         program.setVec4(name, glm::value_ptr(cut));
     }
     program.setInt("uIsleCutCount", cuts);
-    program.setFloat("uMainRadius", terrain.mainRadius);
+    program.setFloat("uMainRadius", sim.world.terrain.mainRadius);
 
     // The view being drawn: a portal view, or the local view of the viewed hero.
-    const TerrainPatch& patch = activePortalView >= 0 && activePortalView < kPortalPatchCount
-                                    ? groundRender->portalPatches[activePortalView]
-                                    : groundRender->viewPatches[std::clamp(viewedHero, 0, kViewPatchCount - 1)];
+    const TerrainPatch& patch = frameState.activePortalView >= 0 && frameState.activePortalView < kPortalPatchCount
+                                    ? gpu.groundRender->portalPatches[frameState.activePortalView]
+                                    : gpu.groundRender->viewPatches[std::clamp(frameState.viewedHero, 0, kViewPatchCount - 1)];
     const glm::mat4 identity(1.0f);
     drawIslandPiece(*this, patch.mesh, identity);
 
     if (progress.settings.viewDistance > 0 && !simplified) {
-        IslandTerrainMesh& far = groundRender->islandMesh;
-        far.rebuild(terrain);
+        IslandTerrainMesh& far = gpu.groundRender->islandMesh;
+        far.rebuild(sim.world.terrain);
         const glm::vec4 hole = patch.window(far.spacing + 1.5f);
         program.setVec4("uHole", glm::value_ptr(hole));
         drawIslandPiece(*this, far.mesh, identity);
@@ -278,19 +278,19 @@ void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCen
 
     // The cliffs and undersides reach far below the cut height.
     program.setFloat("uIslandCut", -1e9f);
-    drawIslandPiece(*this, cliffMesh, identity);
-    const int cliffs = std::min(kIsleCliffMeshes, static_cast<int>(terrain.isles.size()));
+    drawIslandPiece(*this, gpu.cliffMesh, identity);
+    const int cliffs = std::min(kIsleCliffMeshes, static_cast<int>(sim.world.terrain.isles.size()));
     for (int k = 0; k < cliffs; ++k) {
-        if (isleCliffMeshes[k].indexCount == 0) continue;
-        const Isle& isle = terrain.isles[static_cast<std::size_t>(k)];
+        if (gpu.isleCliffMeshes[k].indexCount == 0) continue;
+        const Isle& isle = sim.world.terrain.isles[static_cast<std::size_t>(k)];
         if (!sphereVisible({isle.x, -isle.radius, isle.z}, 2.5f * isle.radius)) continue;
-        drawIslandPiece(*this, isleCliffMeshes[k], engine::modelMatrix({isle.x, 0.0f, isle.z}, 0.0f, glm::vec3(1.0f)));
+        drawIslandPiece(*this, gpu.isleCliffMeshes[k], engine::modelMatrix({isle.x, 0.0f, isle.z}, 0.0f, glm::vec3(1.0f)));
     }
 
     program.setFloat("uForceGrass", 1.0f);
-    for (const FloatingIsle& isle : floatingIsles) {
+    for (const FloatingIsle& isle : frameState.floatingIsles) {
         if (!sphereVisible(isle.position, 2.5f * isle.size)) continue;
-        drawIslandPiece(*this, floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
+        drawIslandPiece(*this, gpu.floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
                         isleTransform(isle));
     }
     program.setFloat("uForceGrass", 0.0f);
@@ -298,10 +298,10 @@ void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCen
 }
 
 void Game::drawIsleTrees() {
-    const engine::Model& tree = propModels[static_cast<int>(PropKind::TownTree)];
+    const engine::Model& tree = gpu.propModels[static_cast<int>(PropKind::TownTree)];
     if (tree.indexCount == 0) return;
     const std::vector<glm::mat4> identityBones(static_cast<std::size_t>(engine::kMaxModelBones), glm::mat4(1.0f));
-    for (const FloatingIsle& isle : floatingIsles) {
+    for (const FloatingIsle& isle : frameState.floatingIsles) {
         if (isle.trees <= 0 || !sphereVisible(isle.position, 2.5f * isle.size)) continue;
         const glm::mat4 m = isleTransform(isle);
         float spread = isle.trees == 1 ? 0.0f : 0.28f;

@@ -39,11 +39,11 @@ bool MapView::contains(glm::vec2 screen, float margin) const {
 }
 
 void Game::buildMapImage() {
-    float half = terrain.mainRadius + 6.0f;
-    for (const Isle& isle : terrain.isles)
+    float half = sim.world.terrain.mainRadius + 6.0f;
+    for (const Isle& isle : sim.world.terrain.isles)
         half = std::max(half, std::sqrt(isle.x * isle.x + isle.z * isle.z) + 1.15f * isle.radius + 6.0f);
-    mapHalfSize = half;
-    fogOfWar.fill(0);
+    sim.world.mapHalfSize = half;
+    sim.world.fogOfWar.fill(0);
 
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
     float lowest = 1e9f;
@@ -52,30 +52,30 @@ void Game::buildMapImage() {
         const float z = (static_cast<float>(r) + 0.5f) * cell - half;
         for (int c = 0; c < kMapGridSize; ++c) {
             const glm::vec2 p((static_cast<float>(c) + 0.5f) * cell - half, z);
-            float height = terrain.height(p);
-            const float depth = terrain.landDepth(p);
-            const bool chasm = terrain.nearestChasm(p, 0.0f).chasm >= 0;
+            float height = sim.world.terrain.height(p);
+            const float depth = sim.world.terrain.landDepth(p);
+            const bool chasm = sim.world.terrain.nearestChasm(p, 0.0f).chasm >= 0;
             if (chasm) height = kMapChasmHeight;
             const std::size_t i = static_cast<std::size_t>(r * kMapGridSize + c);
-            mapHeights[i] = height;
-            mapLandDepth[i] = depth;
+            sim.world.mapHeights[i] = height;
+            sim.world.mapLandDepth[i] = depth;
             if (depth > 0.0f && !chasm) {
                 lowest = std::min(lowest, height);
                 highest = std::max(highest, height);
             }
         }
     }
-    mapMinHeight = lowest;
-    mapMaxHeight = std::max(lowest + 0.5f, highest);
+    sim.world.mapMinHeight = lowest;
+    sim.world.mapMaxHeight = std::max(lowest + 0.5f, highest);
 }
 
 void Game::revealFog() {
-    const float half = mapHalfSize;
+    const float half = sim.world.mapHalfSize;
     if (half <= 0.0f) return;
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
     const float reach = cell + 28.0f;
     const std::int32_t span = static_cast<std::int32_t>(reach / cell) + 1;
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         if (!hero.joined) continue;  // downed heroes see too
         const glm::vec2 p = hero.position;
         const MapCell at = mapCellOf(half, p);
@@ -89,7 +89,7 @@ void Game::revealFog() {
                 if (!(d < reach)) continue;
                 const auto v = static_cast<std::uint8_t>(
                     static_cast<std::int32_t>(std::clamp((reach - d) / (2.0f * cell), 0.0f, 1.0f) * 255.0f + 0.5f));
-                std::uint8_t& fog = fogOfWar[static_cast<std::size_t>(r * kMapGridSize + c)];
+                std::uint8_t& fog = sim.world.fogOfWar[static_cast<std::size_t>(r * kMapGridSize + c)];
                 fog = std::max(fog, v);
             }
         }
@@ -97,14 +97,14 @@ void Game::revealFog() {
 }
 
 bool Game::isExplored(glm::vec2 point) const {
-    if (mapHalfSize <= 0.0f) return false;
-    const MapCell cell = mapCellOf(mapHalfSize, point);
-    return cell.exists() && fogOfWar[static_cast<std::size_t>(cell.index())] >= kMapExplored;
+    if (sim.world.mapHalfSize <= 0.0f) return false;
+    const MapCell cell = mapCellOf(sim.world.mapHalfSize, point);
+    return cell.exists() && sim.world.fogOfWar[static_cast<std::size_t>(cell.index())] >= kMapExplored;
 }
 
 glm::vec2 Game::mapPoint(glm::vec2 position) const {
     // A cave lies 5000 units east of its mouths; the map shows it above ground.
-    if (position.x > kCaveZoneX && !terrain.caveAreas.empty()) return {position.x - 5000.0f, position.y};
+    if (position.x > kCaveZoneX && !sim.world.terrain.caveAreas.empty()) return {position.x - 5000.0f, position.y};
     return position;
 }
 

@@ -168,7 +168,7 @@ void drawMapEdgeArrow(ImDrawList* list, const MapView& view, glm::vec2 world, st
 }
 
 void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
-    const float half = mapHalfSize;
+    const float half = sim.world.mapHalfSize;
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
     MapCellRange range{0, kMapGridSize - 1, 0, kMapGridSize - 1};
     if (!view.square) {
@@ -183,12 +183,12 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
         range = {first(view.worldCentreZ), last(view.worldCentreZ), first(view.worldCentreX), last(view.worldCentreX)};
     }
 
-    MapScratch& s = mapScratch;
+    MapScratch& s = frameState.mapScratch;
     s.points.resize(kMapCells);
     s.silhouette.resize(kMapCells);
     s.terrain.resize(kMapCells);
     const glm::vec2 centre(view.centreX, view.centreY);
-    const float span = mapMaxHeight - mapMinHeight;
+    const float span = sim.world.mapMaxHeight - sim.world.mapMinHeight;
     bool anySilhouette = false;
     for (std::int32_t r = range.r0; r <= range.r1; ++r)
         for (std::int32_t c = range.c0; c <= range.c1; ++c) {
@@ -196,8 +196,8 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
             const glm::vec2 p = view.toScreen(
                 {(static_cast<float>(c) + 0.5f) * cell - half, (static_cast<float>(r) + 0.5f) * cell - half});
             s.points[i] = p;
-            const float depth = mapLandDepth[i];
-            const float height = mapHeights[i];
+            const float depth = sim.world.mapLandDepth[i];
+            const float height = sim.world.mapHeights[i];
             float shape = 0.0f;   // C: how much of the island's outline shows
             float border = 1.0f;  // B: the round view's rim fade
             if (view.square) {
@@ -212,14 +212,14 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
             anySilhouette = anySilhouette || silhouetteAlpha > 0;
             s.silhouette[i] = IM_COL32(46, 41, 60, silhouetteAlpha);
 
-            const float f = std::clamp((static_cast<float>(fogOfWar[i]) / 255.0f - 0.2f) / 0.6f, 0.0f, 1.0f);
+            const float f = std::clamp((static_cast<float>(sim.world.fogOfWar[i]) / 255.0f - 0.2f) / 0.6f, 0.0f, 1.0f);
             const auto alpha = static_cast<std::uint32_t>(f * f * (3.0f - 2.0f * f) * border * 255.0f);
             if (depth <= 0.0f) {
                 s.terrain[i] = IM_COL32(58, 52, 66, alpha);
             } else if (height <= kMapChasmHeight) {
                 s.terrain[i] = IM_COL32(14, 11, 18, alpha);
             } else {
-                const float q = std::clamp((height - mapMinHeight) / span, 0.0f, 1.0f);
+                const float q = std::clamp((height - sim.world.mapMinHeight) / span, 0.0f, 1.0f);
                 s.terrain[i] = IM_COL32(static_cast<std::uint32_t>(84.0f + 70.0f * q),
                                         static_cast<std::uint32_t>(92.0f + 62.0f * q),
                                         static_cast<std::uint32_t>(70.0f + 44.0f * q), alpha);
@@ -232,7 +232,7 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
 
 void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
     const float b = view.markerScale;
-    for (const Chasm& chasm : terrain.chasms) {
+    for (const Chasm& chasm : sim.world.terrain.chasms) {
         if (chasm.points.size() < 2) continue;
         for (float s = 0.0f; s < chasm.length; s += 3.0f) {
             const float e = std::min(s + 3.0f, chasm.length);
@@ -254,14 +254,14 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
     }
 
     // Visited caves, above ground where their mouths are: the outline pass, then the fill.
-    const std::size_t caveCount = std::min(caves.size(), terrain.caveAreas.size());
+    const std::size_t caveCount = std::min(sim.world.caves.size(), sim.world.terrain.caveAreas.size());
     for (int pass = 0; pass < 2; ++pass) {
         const float pad = pass == 0 ? 1.0f : 0.0f;
         const float least = pass == 0 ? 3.0f : 1.5f;
         const ImU32 colour = pass == 0 ? IM_COL32(38, 30, 30, 235) : IM_COL32(112, 92, 76, 235);
         for (std::size_t k = 0; k < caveCount; ++k) {
-            if (!caves[k].visited) continue;
-            const CaveArea& area = terrain.caveAreas[k];
+            if (!sim.world.caves[k].visited) continue;
+            const CaveArea& area = sim.world.terrain.caveAreas[k];
             const glm::vec2 west(-5000.0f, 0.0f);
             for (const CaveTunnel& tunnel : area.tunnels)
                 for (std::size_t i = 0; i + 1 < tunnel.points.size(); ++i) {
@@ -280,15 +280,15 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
         }
     }
 
-    for (std::size_t k = 0; k < caves.size(); ++k)
-        for (const CaveEntrance& entrance : caves[k].entrances) {
-            if (!isExplored(entrance.position) && !caves[k].visited) continue;
+    for (std::size_t k = 0; k < sim.world.caves.size(); ++k)
+        for (const CaveEntrance& entrance : sim.world.caves[k].entrances) {
+            if (!isExplored(entrance.position) && !sim.world.caves[k].visited) continue;
             const glm::vec2 p = view.toScreen(entrance.position);
             if (!view.contains(p, 6.0f * b)) continue;
             arch(list, {p.x, p.y + 2.5f * b}, 5.0f * b, 2.25f * b, IM_COL32(175, 160, 140, 255));
         }
 
-    for (const Landmark& landmark : landmarks) {
+    for (const Landmark& landmark : sim.world.landmarks) {
         const glm::vec2 p = view.toScreen(landmark.position);
         if (!view.contains(p, 7.0f * b)) continue;
         diamond(list, p, 4.5f * b, 6.0f * b,
@@ -304,7 +304,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     drawMapChasmsAndCaves(list, view);
     drawGatesOnMap(list, view);
 
-    for (const Shrine& shrine : shrines) {
+    for (const Shrine& shrine : sim.world.shrines) {
         if (!isExplored(shrine.position)) continue;
         const glm::vec2 p = view.toScreen(shrine.position);
         if (!view.contains(p, 5.0f * b)) continue;
@@ -317,7 +317,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
         list->AddTriangle(apex, left, right, kOutline, 1.5f);
     }
 
-    for (const Pickup& pickup : pickups) {
+    for (const Pickup& pickup : sim.pickups) {
         // A pickup in its last 6 s of life blinks here (skipped while fmod(renderTime, 0.4) < 0.2)
         // once pickups carry their life, with the pickups themselves.
         const glm::vec2 p = view.toScreen(pickup.position);
@@ -327,8 +327,8 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     const EnemyState* boss = nullptr;
-    for (const EnemyState& enemy : enemies) {
-        if (bossId != 0 && enemy.id == bossId) {
+    for (const EnemyState& enemy : sim.enemies) {
+        if (sim.bossId != 0 && enemy.id == sim.bossId) {
             boss = &enemy;
             continue;
         }
@@ -349,11 +349,11 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
 
     // The exit portal to the town while it stands open on a stage.
     bool exitShown = false;
-    if (!inTown && teleporterState == kTeleporterPortalOpen && portalTransition.phase != 0 &&
-        portalTransition.kind == 1) {
+    if (!sim.world.inTown && sim.world.teleporterState == kTeleporterPortalOpen && sim.portalTransition.phase != 0 &&
+        sim.portalTransition.kind == 1) {
         exitShown = true;
-        const float pulse = 0.5f * std::sin(4.0f * renderTime) + 0.5f;
-        const glm::vec2 p = view.toScreen(portalTransition.position);
+        const float pulse = 0.5f * std::sin(4.0f * frameState.renderTime) + 0.5f;
+        const glm::vec2 p = view.toScreen(sim.portalTransition.position);
         if (view.contains(p, 10.0f * b)) {
             list->AddCircle(iv(p), (5.0f * pulse + 10.0f) * b,
                             IM_COL32(220, 170, 255, static_cast<std::uint32_t>(230.0f - 150.0f * pulse)), 24, 2.5f);
@@ -361,7 +361,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
             list->AddCircle(iv(p), 7.5f * b, IM_COL32(255, 255, 255, 240), 0, 2.0f);
             list->AddCircleFilled(iv(p), 3.0f * b, IM_COL32(255, 255, 255, 255));
         } else {
-            drawMapEdgeArrow(list, view, portalTransition.position, IM_COL32(200, 140, 255, 255), 1.5f * pulse + 6.5f);
+            drawMapEdgeArrow(list, view, sim.portalTransition.position, IM_COL32(200, 140, 255, 255), 1.5f * pulse + 6.5f);
         }
     }
 
@@ -377,7 +377,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     if (boss) {
-        const float pulse = 0.5f * std::sin(5.0f * renderTime) + 0.5f;
+        const float pulse = 0.5f * std::sin(5.0f * frameState.renderTime) + 0.5f;
         const glm::vec2 p = view.toScreen(boss->position);
         if (view.contains(p, 8.0f * b)) {
             list->AddCircle(iv(p), (5.0f * pulse + 9.0f) * b,
@@ -393,7 +393,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = heroes[slot];
+        const HeroState& hero = sim.heroes[slot];
         if (!hero.joined) continue;
         const glm::vec2 p = view.toScreen(mapPoint(hero.position));
         if (!view.contains(p, 4.0f * b)) continue;
@@ -417,7 +417,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
 }
 
 glm::vec4 Game::drawMap(float titleTop) {
-    if (mapHalfSize <= 0.0f) return glm::vec4(0.0f);
+    if (sim.world.mapHalfSize <= 0.0f) return glm::vec4(0.0f);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = display.x, height = display.y;
@@ -438,7 +438,7 @@ glm::vec4 Game::drawMap(float titleTop) {
     view.rightZ = 0.0f;
     view.upX = 0.0f;
     view.upZ = -1.0f;  // north (-z) is up
-    view.scale = view.halfSize / mapHalfSize;
+    view.scale = view.halfSize / sim.world.mapHalfSize;
 
     const ImVec2 low(view.centreX - view.halfSize, view.centreY - view.halfSize);
     const ImVec2 high(view.centreX + view.halfSize, view.centreY + view.halfSize);
@@ -450,8 +450,8 @@ glm::vec4 Game::drawMap(float titleTop) {
     list->PopClipRect();
 
     // The atlas frame 10 px around the map with the HUD art; a plain outline without it.
-    if (uiAtlases.hud.id != 0) {
-        uiAtlases.drawFrame(list, ImVec2(low.x - 10.0f, low.y - 10.0f), ImVec2(high.x + 10.0f, high.y + 10.0f), 26.0f,
+    if (gpu.uiAtlases.hud.id != 0) {
+        gpu.uiAtlases.drawFrame(list, ImVec2(low.x - 10.0f, low.y - 10.0f), ImVec2(high.x + 10.0f, high.y + 10.0f), 26.0f,
                             1.0f);
     } else {
         list->AddRect(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f),
@@ -459,7 +459,7 @@ glm::vec4 Game::drawMap(float titleTop) {
     }
 
     char heading[96];
-    std::snprintf(heading, sizeof heading, engine::tr("MAPA  Wrogowie: %d"), static_cast<int>(enemies.size()));
+    std::snprintf(heading, sizeof heading, engine::tr("MAPA  Wrogowie: %d"), static_cast<int>(sim.enemies.size()));
     const float titleSize = 0.75f * title;
     centredText(list, titleSize, width / 2.0f, titleTop, IM_COL32(240, 199, 94, 255), IM_COL32(0, 0, 0, 220), 1.5f,
                 heading);
@@ -496,32 +496,32 @@ glm::vec4 Game::drawMap(float titleTop) {
 float Game::drawMinimap(float top) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float radius = std::clamp(0.26f * display.y, 120.0f, 240.0f) / 2.0f;
-    const bool hudArt = uiAtlases.hud.id != 0;
+    const bool hudArt = gpu.uiAtlases.hud.id != 0;
     const float frame = hudArt ? (radius + 3.0f) / 0.64f : radius + 3.0f;
-    if (mapHalfSize <= 0.0f) return 2.0f * frame + 6.0f;
+    if (sim.world.mapHalfSize <= 0.0f) return 2.0f * frame + 6.0f;
     ImDrawList* list = ImGui::GetBackgroundDrawList();
 
-    const int viewed = netMode != NetMode::None ? std::clamp(localSlot, 0, kHeroSlots - 1) : 0;
-    const float yaw = heroCameras[viewed].yaw;
+    const int viewed = netSession.netMode != NetMode::None ? std::clamp(netSession.localSlot, 0, kHeroSlots - 1) : 0;
+    const float yaw = frameState.heroCameras[viewed].yaw;
     const auto sinYaw = static_cast<float>(engine::detSin(static_cast<double>(yaw)));
     const auto cosYaw = static_cast<float>(engine::detSin(static_cast<double>(yaw) + kHalfPi));
 
     // Ordinary walking is followed exactly; a long jump (a teleport) glides.
-    const glm::vec2 target = mapPoint(heroes[viewed].position);
-    const glm::vec2 gap = target - minimapCentre;
-    if (!minimapCentreSet || gap.x * gap.x + gap.y * gap.y <= 9.0f)
-        minimapCentre = target;
+    const glm::vec2 target = mapPoint(sim.heroes[viewed].position);
+    const glm::vec2 gap = target - frameState.minimapCentre;
+    if (!frameState.minimapCentreSet || gap.x * gap.x + gap.y * gap.y <= 9.0f)
+        frameState.minimapCentre = target;
     else
-        minimapCentre += gap * std::min(7.0f * ImGui::GetIO().DeltaTime, 1.0f);
-    minimapCentreSet = true;
+        frameState.minimapCentre += gap * std::min(7.0f * ImGui::GetIO().DeltaTime, 1.0f);
+    frameState.minimapCentreSet = true;
 
     MapView view;
     view.centreX = display.x - 10.0f - frame;
     view.centreY = frame + top;
     view.halfSize = radius;
     view.square = false;
-    view.worldCentreX = minimapCentre.x;
-    view.worldCentreZ = minimapCentre.y;
+    view.worldCentreX = frameState.minimapCentre.x;
+    view.worldCentreZ = frameState.minimapCentre.y;
     view.rightX = cosYaw;
     view.rightZ = sinYaw;
     view.upX = sinYaw;
@@ -535,7 +535,7 @@ float Game::drawMinimap(float top) {
     // The HUD art's frame ring turns with the view (north stays where the map's north is); a
     // plain ring without it.
     if (hudArt)
-        uiAtlases.drawHudRotated(list, centre, frame, -yaw, 1.0f);
+        gpu.uiAtlases.drawHudRotated(list, centre, frame, -yaw, 1.0f);
     else
         list->AddCircle(centre, radius + 3.0f, IM_COL32(140, 110, 70, 255), 0, 2.0f);
     drawMapContents(list, view, false);

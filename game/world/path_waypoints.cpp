@@ -90,7 +90,7 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
         return caveWaypoint(from, to);
     }
     const Chasm* crossed = nullptr;
-    for (const Chasm& chasm : terrain.chasms) {
+    for (const Chasm& chasm : sim.world.terrain.chasms) {
         if (chasm.points.size() < 2 || !boxesMeet(chasm, from, to)) {
             continue;
         }
@@ -146,12 +146,12 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
 }
 
 glm::vec2 Game::caveWaypoint(glm::vec2 from, glm::vec2 to) const {
-    const CaveHit a = terrain.nearestCaveFeature(from);
-    const CaveHit b = terrain.nearestCaveFeature(to);
+    const CaveHit a = sim.world.terrain.nearestCaveFeature(from);
+    const CaveHit b = sim.world.terrain.nearestCaveFeature(to);
     if (a.area < 0 || a.area != b.area) {
         return to;  // no cave here, or another cave: walk straight
     }
-    const CaveArea& area = terrain.caveAreas[static_cast<std::size_t>(a.area)];
+    const CaveArea& area = sim.world.terrain.caveAreas[static_cast<std::size_t>(a.area)];
     const auto chamberCount = static_cast<std::int32_t>(area.chambers.size());
     const auto validChamber = [chamberCount](std::int32_t c) { return c >= 0 && c < chamberCount; };
 

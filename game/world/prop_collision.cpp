@@ -29,15 +29,15 @@ int truncatedCell(float v, int n) {
 }  // namespace
 
 void Game::buildColliderGrid(float halfExtent) {
-    ColliderGrid& grid = colliderGrid;
+    ColliderGrid& grid = sim.world.colliderGrid;
     const float reach = halfExtent + kGridPadding;
     const int n = static_cast<int>(std::ceil(reach * 2.0f / kColliderCellSize));
     grid.cellsPerSide = n;
     grid.origin = -reach;
     grid.cells.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), {});
 
-    for (std::size_t i = 0; i < propColliders.size(); ++i) {
-        const PropCollider& c = propColliders[i];
+    for (std::size_t i = 0; i < sim.world.propColliders.size(); ++i) {
+        const PropCollider& c = sim.world.propColliders[i];
         const float r = c.radius + kColliderGridMargin;
         const int column0 = std::max(truncatedCell((c.x - r - grid.origin) / kColliderCellSize, n), 0);
         const int column1 = std::min(truncatedCell((c.x + r - grid.origin) / kColliderCellSize, n), n - 1);
@@ -53,7 +53,7 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
     PropContact contact;
     // The player's island house resolves the circle first (collideHouse) once the island exists.
 
-    const ColliderGrid& grid = colliderGrid;
+    const ColliderGrid& grid = sim.world.colliderGrid;
     if (grid.cells.empty()) return contact;
     const int n = grid.cellsPerSide;
     const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);
@@ -61,7 +61,7 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
     if (column < 0 || column >= n || row < 0 || row >= n) return contact;
 
     for (const std::uint32_t index : grid.cells[static_cast<std::size_t>(column + row * n)]) {
-        const PropCollider& c = propColliders[index];
+        const PropCollider& c = sim.world.propColliders[index];
         const glm::vec2 centre(c.x, c.z);
         const glm::vec2 offset = position - centre;
         float top = c.top;

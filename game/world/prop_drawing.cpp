@@ -27,13 +27,13 @@ const std::vector<glm::mat4>& identityBones() {
 bool modelLoaded(const engine::Model& model) { return model.indexCount > 0; }
 
 const engine::Shader& skinnedProgram(const Game& game) {
-    return game.shaders.activeSkinned ? *game.shaders.activeSkinned : game.shaders.skinned;
+    return game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
 }
 
 void drawProp(Game& game, const PropInstance& prop, std::uint8_t style) {
     const glm::mat4 model =
         engine::modelMatrix({prop.position.x, prop.y, prop.position.y}, prop.rotation, glm::vec3(prop.scale));
-    game.drawSkinned(game.propModels[prop.kind], model, identityBones(), propTint(style, prop.kind), 0.0f);
+    game.drawSkinned(game.gpu.propModels[prop.kind], model, identityBones(), propTint(style, prop.kind), 0.0f);
 }
 
 float smoothstep01(float t) { return t * t * (3.0f - 2.0f * t); }
@@ -48,9 +48,9 @@ void Game::drawProps(glm::vec2 viewPoint) {
     const float range2 = range * range;
     const std::uint8_t style = worldStyle();
 
-    fadedProps.clear();
-    for (std::size_t i = 0; i < props.size(); ++i) {
-        const PropInstance& prop = props[i];
+    frameState.fadedProps.clear();
+    for (std::size_t i = 0; i < sim.world.props.size(); ++i) {
+        const PropInstance& prop = sim.world.props[i];
         if (prop.kind >= kPropKindCount) continue;
         const float dx = prop.position.x - viewPoint.x;
         const float dz = prop.position.y - viewPoint.y;
@@ -61,10 +61,10 @@ void Game::drawProps(glm::vec2 viewPoint) {
         if (d2 > kFrustumTestRange2 &&
             !sphereVisible({prop.position.x, prop.y + 2.0f * prop.scale, prop.position.y}, 5.0f * prop.scale))
             continue;
-        if (!modelLoaded(propModels[prop.kind])) continue;
+        if (!modelLoaded(gpu.propModels[prop.kind])) continue;
         const float fade = propOcclusionFade(prop);
         if (fade > kFadeThreshold) {
-            fadedProps.push_back({static_cast<std::uint32_t>(i), fade});
+            frameState.fadedProps.push_back({static_cast<std::uint32_t>(i), fade});
             continue;
         }
         drawProp(*this, prop, style);
@@ -73,14 +73,14 @@ void Game::drawProps(glm::vec2 viewPoint) {
     drawStageObjects(viewPoint);
     drawShrineModels();
 
-    if (!fadedProps.empty()) {
+    if (!frameState.fadedProps.empty()) {
         program.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
-        for (const FadedProp& faded : fadedProps) {
+        for (const FadedProp& faded : frameState.fadedProps) {
             program.setFloat("uAlpha", 1.0f - 0.75f * faded.fade);
-            drawProp(*this, props[faded.index], style);
+            drawProp(*this, sim.world.props[faded.index], style);
         }
         program.setFloat("uAlpha", 1.0f);
         glDepthMask(GL_TRUE);
@@ -92,26 +92,26 @@ void Game::drawProps(glm::vec2 viewPoint) {
 void Game::drawShrineModels() {
     const engine::Shader& program = skinnedProgram(*this);
     program.use();
-    for (const Shrine& shrine : shrines) {
-        if (shrine.kind >= 3 || !modelLoaded(shrineModels[shrine.kind])) continue;
+    for (const Shrine& shrine : sim.world.shrines) {
+        if (shrine.kind >= 3 || !modelLoaded(gpu.shrineModels[shrine.kind])) continue;
         const glm::vec2 p = shrine.position;
         // Facing the world's centre: its front (sin yaw, cos yaw) points along -p.
         const float yaw = engine::detAtan2(-p.x, -p.y);
         const glm::mat4 model =
             engine::modelMatrix({p.x, groundHeight(p), p.y}, yaw, glm::vec3(1.0f + 0.06f * shrine.glow));
         const glm::vec3 colour = shrine.depleted ? glm::vec3(0.45f, 0.45f, 0.5f) : glm::vec3(1.0f);
-        drawSkinned(shrineModels[shrine.kind], model, identityBones(), colour, 0.0f);
+        drawSkinned(gpu.shrineModels[shrine.kind], model, identityBones(), colour, 0.0f);
     }
 
-    if (!modelLoaded(teleporterModel) || finalStage || teleporterHidden) return;
-    const float opened = smoothstep01(std::clamp(portalOpenTime / kTeleporterOpenSeconds, 0.0f, 1.0f));
+    if (!modelLoaded(gpu.teleporterModel) || sim.world.finalStage || sim.world.teleporterHidden) return;
+    const float opened = smoothstep01(std::clamp(sim.world.portalOpenTime / kTeleporterOpenSeconds, 0.0f, 1.0f));
     if (opened >= 1.0f) return;  // sunk away once the exit portal is fully open
     // It rises out of the ground as it awakens and sinks away once the portal opens.
-    const float height = groundHeight(teleporterPos) - teleporterSinkDepth();
-    const bool active = teleporterState == 1 || teleporterState == 2;  // charging or portal open
-    const float grey = active ? 0.85f + 0.15f * std::min(teleporterCharge, 1.0f) : 0.75f;
-    const glm::mat4 model = engine::modelMatrix({teleporterPos.x, height, teleporterPos.y}, 0.0f, glm::vec3(1.0f));
-    drawSkinned(teleporterModel, model, identityBones(), glm::vec3(grey), 0.0f);
+    const float height = groundHeight(sim.world.teleporterPos) - teleporterSinkDepth();
+    const bool active = sim.world.teleporterState == 1 || sim.world.teleporterState == 2;  // charging or portal open
+    const float grey = active ? 0.85f + 0.15f * std::min(sim.world.teleporterCharge, 1.0f) : 0.75f;
+    const glm::mat4 model = engine::modelMatrix({sim.world.teleporterPos.x, height, sim.world.teleporterPos.y}, 0.0f, glm::vec3(1.0f));
+    drawSkinned(gpu.teleporterModel, model, identityBones(), glm::vec3(grey), 0.0f);
 }
 
 }  // namespace game

@@ -41,31 +41,31 @@ bool loadModel(engine::Model& model, const std::string& path) {
 void loadPropModelFiles(Game& game, const std::string& folder) {
     for (int kind = 0; kind < kPropKindCount; ++kind) {
         const std::string path = folder + propKindInfo(static_cast<PropKind>(kind)).model;
-        if (!loadModel(game.propModels[kind], path))
+        if (!loadModel(game.gpu.propModels[kind], path))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu propsa %s", path.c_str());
     }
     for (int i = 0; i < 3; ++i) {
         const std::string path = folder + kShrineModelPaths[i];
-        if (!loadModel(game.shrineModels[i], path))
+        if (!loadModel(game.gpu.shrineModels[i], path))
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu kapliczki %s", path.c_str());
     }
     // The portal frames are optional: without them the portals draw their own frame.
     for (int i = 0; i < 2; ++i) {
         const std::string path = folder + kPortalFramePaths[i];
-        if (engine::assetExists(path.c_str())) loadModel(game.portalFrameModels[i], path);
+        if (engine::assetExists(path.c_str())) loadModel(game.gpu.portalFrameModels[i], path);
     }
     // Fresh models: no trader is waving.
-    for (auto& view : game.traderGreetings)
+    for (auto& view : game.frameState.traderGreetings)
         for (TraderGreeting& greeting : view) greeting = TraderGreeting{};
     for (int i = 0; i < 4; ++i) {
-        TraderModel& trader = game.traderModels[i];
+        TraderModel& trader = game.gpu.traderModels[i];
         const std::string path = folder + kTraderModelPaths[i];
         trader.loaded = loadModel(trader.model, path);
         trader.idleClip = trader.loaded ? trader.model.findAnimation("Idle") : -1;
         trader.waveClip = trader.loaded ? trader.model.findAnimation("Wave") : -1;
         if (!trader.loaded) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu handlarza %s", path.c_str());
     }
-    if (!loadModel(game.teleporterModel, folder + kTeleporterModelPath))
+    if (!loadModel(game.gpu.teleporterModel, folder + kTeleporterModelPath))
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak modelu teleportera");
 }
 

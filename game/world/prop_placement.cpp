@@ -51,11 +51,11 @@ void Game::placeProp(PropKind kind, glm::vec2 position, float rotation, float sc
     y = std::min(y, groundHeight({position.x - d, position.y}));
     y = std::min(y, groundHeight({position.x, position.y + d}));
     y = std::min(y, groundHeight({position.x, position.y - d}));
-    addProp(props, propColliders, kind, position, rotation, scale, y - kBaseSink);
+    addProp(sim.world.props, sim.world.propColliders, kind, position, rotation, scale, y - kBaseSink);
 }
 
 void Game::placePropCentred(PropKind kind, glm::vec2 position, float rotation, float scale) {
-    addProp(props, propColliders, kind, position, rotation, scale, groundHeight(position) - kBaseSink);
+    addProp(sim.world.props, sim.world.propColliders, kind, position, rotation, scale, groundHeight(position) - kBaseSink);
 }
 
 void PropPlacer::operator()(PropKind kind, glm::vec2 position, float rotation, float scale) const {

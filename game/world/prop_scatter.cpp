@@ -37,7 +37,7 @@ bool spacingClear(const Game& game, const PropScatter& scatter, glm::vec2 p, flo
     for (std::int32_t row = rowLo; row <= rowHi; ++row) {
         for (std::int32_t col = colLo; col <= colHi; ++col) {
             for (const std::uint32_t index : scatter.cells[static_cast<std::size_t>(col + row * scatter.gridSide)]) {
-                const PropInstance& other = game.props[index];
+                const PropInstance& other = game.sim.world.props[index];
                 const float k = propSpacingRadius(static_cast<PropKind>(other.kind), other.scale) + r;
                 const float dx = p.x - other.position.x;
                 const float dz = p.y - other.position.y;
@@ -115,23 +115,23 @@ bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 poi
     const std::int32_t col = spacingCell((point.x - origin) / kSpacingCell, scatter.gridSide);
     const std::int32_t row = spacingCell((point.y - origin) / kSpacingCell, scatter.gridSide);
     scatter.cells[static_cast<std::size_t>(col + row * scatter.gridSide)].push_back(
-        static_cast<std::uint32_t>(game.props.size()));
+        static_cast<std::uint32_t>(game.sim.world.props.size()));
     scatter.maxRadius = std::max(scatter.maxRadius, k);
-    addProp(game.props, game.propColliders, kind, point, rotation, scale, answer.baseY);
+    addProp(game.sim.world.props, game.sim.world.propColliders, kind, point, rotation, scale, answer.baseY);
     return true;
 }
 
 void Game::addStageObjectColliders() {
-    for (const Landmark& lm : landmarks) {
+    for (const Landmark& lm : sim.world.landmarks) {
         PropCollider c;
         c.x = lm.position.x;
         c.z = lm.position.y;
         c.radius = landmarkKindInfo(lm.kind).colliderRadius;
         c.top = lm.baseY + 60.0f;
-        propColliders.push_back(c);
+        sim.world.propColliders.push_back(c);
     }
     // The arch of every cave mouth: the rock behind it and the two flanks beside the opening.
-    for (const Cave& cave : caves) {
+    for (const Cave& cave : sim.world.caves) {
         for (const CaveEntrance& e : cave.entrances) {
             const glm::vec2 front{engine::detSinf(e.angle), engine::detCosf(e.angle)};
             const glm::vec2 side{engine::detCosf(e.angle), -engine::detSinf(e.angle)};
@@ -142,20 +142,20 @@ void Game::addStageObjectColliders() {
                 c.z = e.position.y + rock.front * front.y + rock.side * side.y;
                 c.radius = rock.radius;
                 c.top = ground + rock.top;
-                propColliders.push_back(c);
+                sim.world.propColliders.push_back(c);
             }
         }
     }
 }
 
 void scatterStageProps(Game& game, int threads) {
-    game.props.clear();
-    game.propColliders.clear();
-    game.graveSites.clear();
-    game.graveNoticeShown = 0;
+    game.sim.world.props.clear();
+    game.sim.world.propColliders.clear();
+    game.sim.world.graveSites.clear();
+    game.sim.graveNoticeShown = 0;
     game.addStageObjectColliders();
 
-    PropScatter scatter(game.stage, game.runSeed, threads);
+    PropScatter scatter(game.sim.world.stage, game.sim.runSeed, threads);
     scatter.sites = game.teleporterSiteList(false);
     scatter.pulledSites = game.teleporterSiteList(true);
     if (game.worldStyle() == 1) {

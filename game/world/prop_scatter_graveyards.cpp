@@ -15,7 +15,7 @@ void scatterGraveyards(Game& game, PropScatter& scatter) {
         glm::vec2 c{0.0f, 0.0f};
         if (!findClusterCentre(game, scatter, search, c)) continue;
         LivePlacer live{game, scatter};
-        furnishGraveyard(live, c, &game.graveSites);
+        furnishGraveyard(live, c, &game.sim.world.graveSites);
     }
 }
 

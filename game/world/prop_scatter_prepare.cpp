@@ -76,18 +76,18 @@ SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQu
     // The cheap distance tests first; the result does not depend on their order.
     if (p.x * p.x + p.y * p.y < (r + 12.0f) * (r + 12.0f)) return {};
     if (nearAnyPoint(scatter.sites, p, r + 9.0f) || nearAnyPoint(scatter.pulledSites, p, r + 10.0f)) return {};
-    for (const Shrine& shrine : game.shrines) {
+    for (const Shrine& shrine : game.sim.world.shrines) {
         const float dx = p.x - shrine.position.x;
         const float dz = p.y - shrine.position.y;
         if (dx * dx + dz * dz < (r + 4.5f) * (r + 4.5f)) return {};
     }
     if (game.isNearGate(p, r + 2.0f)) return {};
-    if (game.terrain.landDepth(p) < r + 6.0f) return {};
+    if (game.sim.world.terrain.landDepth(p) < r + 6.0f) return {};
     if (!game.isSpotFree(p, r)) return {};
-    if (game.terrain.normal(p).y < query.minNormalY) return {};
+    if (game.sim.world.terrain.normal(p).y < query.minNormalY) return {};
     if (!query.placing) return {true, 0.0f};
-    if (r >= kSlopeTestRadius && tooSteep(game.terrain, p, r)) return {};
-    return {true, baseHeight(game.terrain, p, r)};
+    if (r >= kSlopeTestRadius && tooSteep(game.sim.world.terrain, p, r)) return {};
+    return {true, baseHeight(game.sim.world.terrain, p, r)};
 }
 
 glm::vec2 walkablePoint(const Game& game, PropScatter& scatter, glm::vec2 raw, float radius) {

@@ -42,9 +42,9 @@ bool nearAnyPoint(const std::vector<glm::vec2>& points, glm::vec2 p, float reach
 std::vector<float> gapDirections(StageGenerator& gen) {
     const Game& g = gen.game;
     std::vector<float> angles;
-    const int count = std::min<int>(g.siteCount, kTeleporterSiteCount);
+    const int count = std::min<int>(g.sim.world.siteCount, kTeleporterSiteCount);
     for (int i = 0; i < count; ++i) {
-        const glm::vec2 site = g.teleporterSites[static_cast<std::size_t>(i)];
+        const glm::vec2 site = g.sim.world.teleporterSites[static_cast<std::size_t>(i)];
         angles.push_back(engine::detAtan2(site.y, site.x));
     }
     std::sort(angles.begin(), angles.end());
@@ -73,10 +73,10 @@ bool chasmLineClear(const StageGenerator& gen, const std::vector<glm::vec2>& poi
         for (int k = 0; k <= 8; ++k) {
             const float t = static_cast<float>(k) * 0.125f;
             const glm::vec2 p{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-            if (g.terrain.landDepth(p) <= w + 14.0f) return false;
+            if (g.sim.world.terrain.landDepth(p) <= w + 14.0f) return false;
             if (p.x * p.x + p.y * p.y < (w + 22.0f) * (w + 22.0f)) return false;
             if (nearAnyPoint(gen.sites, p, w + 20.0f) || nearAnyPoint(gen.pulledSites, p, w + 20.0f)) return false;
-            for (const Landmark& lm : g.landmarks) {
+            for (const Landmark& lm : g.sim.world.landmarks) {
                 const float reach = w + 10.0f + landmarkKindInfo(lm.kind).clearRadius;
                 if (distanceSquared(p, lm.position) < reach * reach) return false;
             }
@@ -119,7 +119,7 @@ bool StageGenerator::nearSites(glm::vec2 p, float r) const {
 }
 
 bool StageGenerator::nearLandmark(glm::vec2 p, float r) const {
-    for (const Landmark& lm : game.landmarks) {
+    for (const Landmark& lm : game.sim.world.landmarks) {
         const float reach = r + landmarkKindInfo(lm.kind).clearRadius;
         if (distanceSquared(p, lm.position) < reach * reach) return true;
     }
@@ -144,11 +144,11 @@ void placeLandmarks(StageGenerator& gen) {
             const float angle = (gen.unit() - 0.5f) * 0.5f + gaps[k];
             const float distance = (gen.unit() * 0.28f + 0.48f) * gen.radius;
             const glm::vec2 p = polarPoint(angle, distance);
-            if (g.terrain.landDepth(p) < c + 16.0f) continue;
+            if (g.sim.world.terrain.landDepth(p) < c + 16.0f) continue;
             if (p.x * p.x + p.y * p.y < (c + 22.0f) * (c + 22.0f)) continue;
             if (nearAnyPoint(gen.sites, p, c + 20.0f) || nearAnyPoint(gen.pulledSites, p, c + 20.0f)) continue;
             bool crowded = false;
-            for (const Landmark& other : g.landmarks)
+            for (const Landmark& other : g.sim.world.landmarks)
                 crowded = crowded || distanceSquared(p, other.position) <= 3600.0f;
             if (crowded) continue;
             Landmark landmark;
@@ -158,7 +158,7 @@ void placeLandmarks(StageGenerator& gen) {
             landmark.baseY = 0.0f;
             landmark.kind = kind;
             landmark.discovered = 0;
-            g.landmarks.push_back(landmark);
+            g.sim.world.landmarks.push_back(landmark);
             break;
         }
     }
@@ -210,7 +210,7 @@ void placeChasms(StageGenerator& gen) {
             }
             bool firm = true;
             for (const Bridge& bridge : chasm.bridges) {
-                if (!bridgeEndsFirm(g.terrain, bridge)) {
+                if (!bridgeEndsFirm(g.sim.world.terrain, bridge)) {
                     firm = false;
                     break;
                 }
@@ -221,17 +221,17 @@ void placeChasms(StageGenerator& gen) {
         }
     }
     std::vector<Chasm> copy = accepted;
-    g.terrain.setChasms(std::move(copy));
+    g.sim.world.terrain.setChasms(std::move(copy));
 }
 
 void Game::generateStageWorld() {
     clearStageObjects();  // caves, barrels, landmarks, door cooldowns; the cave walls rebuild
-    if (stage >= 4 || inTown) {
-        terrain.setChasms({});
-        terrain.setCaveAreas({});
+    if (sim.world.stage >= 4 || sim.world.inTown) {
+        sim.world.terrain.setChasms({});
+        sim.world.terrain.setCaveAreas({});
         return;
     }
-    StageGenerator gen{*this, std::mt19937(stageGeneratorSeed(stage, runSeed)), stageWorldRadius(stage),
+    StageGenerator gen{*this, std::mt19937(stageGeneratorSeed(sim.world.stage, sim.runSeed)), stageWorldRadius(sim.world.stage),
                        teleporterSiteList(false), teleporterSiteList(true)};
     placeLandmarks(gen);
     placeChasms(gen);

@@ -20,13 +20,13 @@ float distanceSquared(glm::vec2 a, glm::vec2 b) {
 
 bool barrelSpotValid(const StageGenerator& gen, glm::vec2 p) {
     const Game& g = gen.game;
-    if (!(g.terrain.landDepth(p) >= 6.0f)) return false;
+    if (!(g.sim.world.terrain.landDepth(p) >= 6.0f)) return false;
     if (gen.nearSites(p, 3.0f) || gen.nearLandmark(p, 2.0f)) return false;
-    if (g.terrain.nearestChasm(p, 1.2f).chasm >= 0) return false;
-    for (const Cave& cave : g.caves)
+    if (g.sim.world.terrain.nearestChasm(p, 1.2f).chasm >= 0) return false;
+    for (const Cave& cave : g.sim.world.caves)
         for (const CaveEntrance& e : cave.entrances)
             if (distanceSquared(p, e.position) < 64.0f) return false;
-    for (const Barrel& other : g.barrels)
+    for (const Barrel& other : g.sim.world.barrels)
         if (distanceSquared(p, other.position) < 1.69f) return false;
     return true;
 }
@@ -40,7 +40,7 @@ void tryBarrel(StageGenerator& gen, glm::vec2 p) {
     barrel.fuse = -1.0f;
     barrel.owner = -1;
     barrel.exploded = 0;
-    gen.game.barrels.push_back(barrel);
+    gen.game.sim.world.barrels.push_back(barrel);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ void tryBarrel(StageGenerator& gen, glm::vec2 p) {
 void placeBarrels(StageGenerator& gen) {
     Game& g = gen.game;
     // Beside both ends of every bridge, on a random side; up to three per end.
-    for (const Chasm& chasm : g.terrain.chasms) {
+    for (const Chasm& chasm : g.sim.world.terrain.chasms) {
         for (const Bridge& b : chasm.bridges) {
             for (const float s : {-1.0f, 1.0f}) {
                 const float reach = b.halfLength + 1.0f;

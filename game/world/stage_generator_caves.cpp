@@ -56,15 +56,15 @@ bool nearEarlierArea(const std::vector<CaveArea>& areas, glm::vec2 p, float reac
 bool mouthCandidateClear(const StageGenerator& gen, glm::vec2 p, const Cave& building,
                          const std::vector<CaveArea>& areas) {
     const Game& g = gen.game;
-    if (g.terrain.landDepth(p) < 22.0f) return false;
+    if (g.sim.world.terrain.landDepth(p) < 22.0f) return false;
     if (p.x * p.x + p.y * p.y < 900.0f) return false;
     for (const glm::vec2& q : gen.sites)
         if (distanceSquared(p, q) < 400.0f) return false;
     for (const glm::vec2& q : gen.pulledSites)
         if (distanceSquared(p, q) < 400.0f) return false;
     if (gen.nearLandmark(p, 14.0f)) return false;
-    if (g.terrain.nearestChasm(p, 12.0f).chasm >= 0) return false;
-    for (const Chasm& chasm : g.terrain.chasms) {
+    if (g.sim.world.terrain.nearestChasm(p, 12.0f).chasm >= 0) return false;
+    for (const Chasm& chasm : g.sim.world.terrain.chasms) {
         for (const Bridge& b : chasm.bridges) {
             const glm::vec2 e1{b.centre.x - b.along.x * b.halfLength, b.centre.y - b.along.y * b.halfLength};
             const glm::vec2 e2{b.centre.x + b.along.x * b.halfLength, b.centre.y + b.along.y * b.halfLength};
@@ -75,7 +75,7 @@ bool mouthCandidateClear(const StageGenerator& gen, glm::vec2 p, const Cave& bui
     if (nearEarlierArea(areas, p, 20.0f)) return false;
     for (const CaveEntrance& e : building.entrances)
         if (distanceSquared(p, e.position) <= 1600.0f) return false;
-    for (const Cave& cave : g.caves)
+    for (const Cave& cave : g.sim.world.caves)
         for (const CaveEntrance& e : cave.entrances)
             if (distanceSquared(p, e.position) <= 2025.0f) return false;
     return true;
@@ -92,7 +92,7 @@ bool chooseMouth(StageGenerator& gen, glm::vec2 c, const Cave& building, const s
         const glm::vec2 offset = polarPoint(b, dd);
         const glm::vec2 p{c.x + offset.x, c.y + offset.y};
         if (!mouthCandidateClear(gen, p, building, areas)) continue;
-        const glm::vec3 nr = gen.game.terrain.normal(p);
+        const glm::vec3 nr = gen.game.sim.world.terrain.normal(p);
         if (nr.y < 0.74f) continue;
         const float score = gen.unit() * 0.03f - std::fabs((1.0f - nr.y) - 0.1f);
         if (score > best) {
@@ -202,12 +202,12 @@ bool tryCave(StageGenerator& gen, std::vector<CaveArea>& areas) {
     if (n >= 3 && gen.unit() < 0.5f)
         buildCaveTunnel(gen.rng, area, cave, cave.entrances[0].chamber, cave.entrances[1].chamber);
 
-    if (!interiorFits(gen.game.terrain, area, areas)) return false;
+    if (!interiorFits(gen.game.sim.world.terrain, area, areas)) return false;
     cave.treasureChamber = treasureIndex;
     cave.populated = 0;
     cave.visited = 0;
     areas.push_back(std::move(area));
-    gen.game.caves.push_back(std::move(cave));
+    gen.game.sim.world.caves.push_back(std::move(cave));
     return true;
 }
 
@@ -272,7 +272,7 @@ void placeCaves(StageGenerator& gen) {
     for (int n = 0; n < count; ++n)
         for (int attempt = 0; attempt < kCaveTries; ++attempt)
             if (tryCave(gen, areas)) break;
-    gen.game.terrain.setCaveAreas(std::move(areas));
+    gen.game.sim.world.terrain.setCaveAreas(std::move(areas));
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@ constexpr float kNoticeSeconds = 3.0f;  // as long as Game::showNotice shows a n
 }  // namespace
 
 void showFormattedNotice(Game& game, const char* shownText) {
-    game.noticeText = shownText;
-    game.noticeTimer = kNoticeSeconds;
+    game.frameState.noticeText = shownText;
+    game.frameState.noticeTimer = kNoticeSeconds;
 }
 
 void Game::updateWorldObjects(float dt) {
@@ -26,11 +26,11 @@ void Game::updateWorldObjects(float dt) {
 }
 
 void Game::clearStageObjects() {
-    caves.clear();
-    barrels.clear();
-    landmarks.clear();
-    for (float& cooldown : caveDoorCooldown) cooldown = 0.0f;
-    caveDecorDirty = true;
+    sim.world.caves.clear();
+    sim.world.barrels.clear();
+    sim.world.landmarks.clear();
+    for (float& cooldown : sim.caveDoorCooldown) cooldown = 0.0f;
+    sim.world.caveDecorDirty = true;
 }
 
 }  // namespace game

@@ -28,8 +28,8 @@ float distanceSquared(glm::vec2 a, glm::vec2 b) {
 
 void updateBarrels(Game& game, float dt) {
     // Explosions change other barrels' fuses but never the list itself.
-    for (std::size_t i = 0; i < game.barrels.size(); ++i) {
-        Barrel& barrel = game.barrels[i];
+    for (std::size_t i = 0; i < game.sim.world.barrels.size(); ++i) {
+        Barrel& barrel = game.sim.world.barrels[i];
         if (barrel.exploded) continue;
         if (barrel.fuse >= 0.0f) {
             barrel.fuse -= dt;
@@ -37,7 +37,7 @@ void updateBarrels(Game& game, float dt) {
             continue;
         }
         for (int j = 0; j < kHeroSlots; ++j) {
-            const HeroState& hero = game.heroes[j];
+            const HeroState& hero = game.sim.heroes[j];
             if (!hero.joined || hero.down) continue;
             if (distanceSquared(hero.position, barrel.position) > kHeroLightRadius * kHeroLightRadius) continue;
             barrel.owner = j;
@@ -50,7 +50,7 @@ void updateBarrels(Game& game, float dt) {
 
 void Game::igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, float fuse) {
     const float reach = radius + kIgniteMargin;
-    for (Barrel& barrel : barrels) {
+    for (Barrel& barrel : sim.world.barrels) {
         if (barrel.exploded) continue;
         if (distanceSquared(barrel.position, point) > reach * reach) continue;
         if (barrel.fuse >= 0.0f && barrel.fuse <= fuse) continue;  // already burning at least as fast
@@ -72,20 +72,20 @@ void Game::explodeBarrel(Barrel& barrel) {
     blast.burnTime = kBurnSeconds;
     blast.burnDps = kBurnPerSecond * m;
     blast.source = HitSource::Weapon;
-    const std::int32_t previousWeapon = currentWeapon;
-    const std::int32_t previousHero = attackingHero;
-    hitContext = blast;
-    currentWeapon = -1;
-    attackingHero = owner;
+    const std::int32_t previousWeapon = sim.currentWeapon;
+    const std::int32_t previousHero = sim.attackingHero;
+    sim.hitContext = blast;
+    sim.currentWeapon = -1;
+    sim.attackingHero = owner;
     // Through the attacking hero this also lights the barrels within 6.95 with fuse 0.5 when the
     // barrel has an owner; the chain below shortens those to 0.35 anyway.
     damageEnemiesInRadius(position, kBlastRadius, 55.0f * m, 9.0f);
-    hitContext = HitContext{};
-    currentWeapon = previousWeapon;
-    attackingHero = previousHero;
+    sim.hitContext = HitContext{};
+    sim.currentWeapon = previousWeapon;
+    sim.attackingHero = previousHero;
 
     // The chain: the others nearby follow shortly, so a row of barrels goes off in a ripple.
-    for (Barrel& other : barrels) {
+    for (Barrel& other : sim.world.barrels) {
         if (&other == &barrel || other.exploded) continue;
         if (distanceSquared(other.position, position) > kChainRadius * kChainRadius) continue;
         if (other.fuse >= 0.0f && other.fuse <= kChainFuse) continue;
@@ -93,7 +93,7 @@ void Game::explodeBarrel(Barrel& barrel) {
         if (other.owner < 0) other.owner = owner;
     }
 
-    if (fireZones.size() < kMaxFireZones) {
+    if (sim.fireZones.size() < kMaxFireZones) {
         FireZone zone;
         zone.position = position;
         zone.life = 5.0f;
@@ -102,7 +102,7 @@ void Game::explodeBarrel(Barrel& barrel) {
         zone.damage = 6.0f * m;
         zone.tickTimer = 0.2f;
         zone.owner = owner;
-        fireZones.push_back(zone);
+        sim.fireZones.push_back(zone);
     }
 
     const glm::vec3 burst(position.x, groundHeight(position) + 0.8f, position.y);
@@ -116,12 +116,12 @@ void Game::explodeBarrel(Barrel& barrel) {
     ring.life = 0.55f;
     ring.size = kBlastRadius;
     ring.kind = 3;
-    combatEffects.push_back(ring);
+    sim.combatEffects.push_back(ring);
 
     addGroundMark(position, 2.925f);
 
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = heroes[j];
+        const HeroState& hero = sim.heroes[j];
         if (!hero.joined || distanceSquared(hero.position, position) > kShakeRadius * kShakeRadius) continue;
         addCameraShake(j, 0.35f);
     }

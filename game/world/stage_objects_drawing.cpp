@@ -46,11 +46,11 @@ void loadOrWarn(engine::Model& model, const char* path, const char* warning) {
 }  // namespace
 
 void Game::loadStageObjectModels() {
-    loadOrWarn(bridgeModel, "models/props/bridge.glb", "Brak modelu mostu");
-    loadOrWarn(barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki");
-    loadOrWarn(caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini");
+    loadOrWarn(gpu.bridgeModel, "models/props/bridge.glb", "Brak modelu mostu");
+    loadOrWarn(gpu.barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki");
+    loadOrWarn(gpu.caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini");
     for (int kind = 0; kind < kLandmarkKindCount; ++kind)
-        loadOrWarn(landmarkModels[kind], kLandmarkKinds[kind].model, "Brak modelu %s");
+        loadOrWarn(gpu.landmarkModels[kind], kLandmarkKinds[kind].model, "Brak modelu %s");
 }
 
 void Game::drawStageObjects(glm::vec2 viewPoint) {
@@ -69,8 +69,8 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
 
     // Bridges: the 12-unit model is stretched over the whole span and tilted from deck end to
     // deck end.
-    if (loaded(bridgeModel)) {
-        for (const Chasm& chasm : terrain.chasms) {
+    if (loaded(gpu.bridgeModel)) {
+        for (const Chasm& chasm : sim.world.terrain.chasms) {
             for (const Bridge& bridge : chasm.bridges) {
                 if (distanceSquared(bridge.centre, viewPoint) > range * range) continue;
                 const float a = bridge.startHeight;
@@ -87,14 +87,14 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
                 model = glm::rotate(model, -std::atan2(b - a, length), xAxis);
                 model = glm::scale(
                     model, glm::vec3(1.0f, 1.0f, length / kBridgeModelLength * std::sqrt(1.0f + slope * slope)));
-                drawSkinned(bridgeModel, model, bones, tint, 0.0f);
+                drawSkinned(gpu.bridgeModel, model, bones, tint, 0.0f);
             }
         }
     }
 
     // Barrels: a lit one rocks and flashes, faster as its fuse burns down.
-    if (loaded(barrelModel)) {
-        for (const Barrel& barrel : barrels) {
+    if (loaded(gpu.barrelModel)) {
+        for (const Barrel& barrel : sim.world.barrels) {
             if (barrel.exploded) continue;
             if (distanceSquared(barrel.position, viewPoint) > kBarrelDrawDistance * kBarrelDrawDistance) continue;
             const float ground = groundHeight(barrel.position);
@@ -103,16 +103,16 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
             model = glm::rotate(model, barrel.yaw, yAxis);
             float flash = 0.0f;
             if (barrel.fuse >= 0.0f) {
-                model = glm::rotate(model, 0.05f * std::sin(40.0f * renderTime), xAxis);
+                model = glm::rotate(model, 0.05f * std::sin(40.0f * frameState.renderTime), xAxis);
                 const float burnt = 1.0f - std::min(barrel.fuse / kBarrelFuse, 1.0f);
-                flash = 0.35f + 0.35f * std::sin(renderTime * (6.0f + 18.0f * burnt));
+                flash = 0.35f + 0.35f * std::sin(frameState.renderTime * (6.0f + 18.0f * burnt));
             }
-            drawSkinned(barrelModel, model, bones, glm::vec3(1.0f), flash);
+            drawSkinned(gpu.barrelModel, model, bones, glm::vec3(1.0f), flash);
         }
     }
 
-    if (loaded(caveMouthModel)) {
-        for (const Cave& cave : caves) {
+    if (loaded(gpu.caveMouthModel)) {
+        for (const Cave& cave : sim.world.caves) {
             for (const CaveEntrance& entrance : cave.entrances) {
                 if (distanceSquared(entrance.position, viewPoint) > range * range) continue;
                 const float ground = groundHeight(entrance.position);
@@ -120,27 +120,27 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
                 glm::mat4 model = glm::translate(glm::mat4(1.0f),
                                                  glm::vec3(entrance.position.x, ground - 0.25f, entrance.position.y));
                 model = glm::rotate(model, entrance.angle, yAxis);
-                drawSkinned(caveMouthModel, model, bones, tint, 0.0f);
+                drawSkinned(gpu.caveMouthModel, model, bones, tint, 0.0f);
             }
         }
     }
 
-    for (const Landmark& landmark : landmarks) {
-        if (landmark.kind >= kLandmarkKindCount || !loaded(landmarkModels[landmark.kind])) continue;
+    for (const Landmark& landmark : sim.world.landmarks) {
+        if (landmark.kind >= kLandmarkKindCount || !loaded(gpu.landmarkModels[landmark.kind])) continue;
         if (!sphereVisible(glm::vec3(landmark.position.x, landmark.baseY + 8.0f, landmark.position.y), 12.0f)) continue;
         glm::mat4 model =
             glm::translate(glm::mat4(1.0f), glm::vec3(landmark.position.x, landmark.baseY, landmark.position.y));
         model = glm::rotate(model, landmark.yaw, yAxis);
-        drawSkinned(landmarkModels[landmark.kind], model, bones, glm::vec3(1.0f), 0.0f);
+        drawSkinned(gpu.landmarkModels[landmark.kind], model, bones, glm::vec3(1.0f), 0.0f);
     }
 }
 
 void Game::drawShrineFallbacks() {
-    const engine::Mesh& cube = shapeMeshes[2];
+    const engine::Mesh& cube = gpu.shapeMeshes[2];
     const glm::vec3 stone(0.3f, 0.28f, 0.33f);
-    for (const Shrine& shrine : shrines) {
+    for (const Shrine& shrine : sim.world.shrines) {
         const int row = shrine.kind < kShrineKindCount ? shrine.kind : 0;
-        if (loaded(shrineModels[row])) continue;
+        if (loaded(gpu.shrineModels[row])) continue;
         const ShrineKindInfo& info = kShrineKinds[row];
         const glm::vec3 colour(info.colour[0], info.colour[1], info.colour[2]);
         const float x = shrine.position.x;
@@ -161,8 +161,8 @@ void Game::drawShrineFallbacks() {
         // The floating gem: a cube stood on its corner, spinning and bobbing.
         const float size = 0.42f + 0.25f * shrine.glow;
         glm::mat4 gem =
-            glm::translate(glm::mat4(1.0f), glm::vec3(x, g + 2.3f + 0.15f * std::sin(2.2f * renderTime + x), z));
-        gem = glm::rotate(gem, 1.2f * renderTime, glm::vec3(0.0f, 1.0f, 0.0f));
+            glm::translate(glm::mat4(1.0f), glm::vec3(x, g + 2.3f + 0.15f * std::sin(2.2f * frameState.renderTime + x), z));
+        gem = glm::rotate(gem, 1.2f * frameState.renderTime, glm::vec3(0.0f, 1.0f, 0.0f));
         gem = glm::rotate(gem, 0.78539816f, glm::normalize(glm::vec3(1.0f, 0.0f, 1.0f)));
         gem = glm::scale(gem, glm::vec3(size));
         drawMesh(cube, gem, colour, shrine.glow + 0.9f, 0.0f);
@@ -170,31 +170,31 @@ void Game::drawShrineFallbacks() {
 }
 
 void Game::drawLandmarkGlows() {
-    for (const Landmark& landmark : landmarks) {
+    for (const Landmark& landmark : sim.world.landmarks) {
         const LandmarkKindInfo& info = landmarkKindInfo(landmark.kind);
         drawGroundDisc(landmark.position.x, landmark.position.y, info.clearRadius + 3.0f,
                        glm::vec3(info.glow[0], info.glow[1], info.glow[2]),
-                       0.12f + 0.04f * std::sin(1.3f * renderTime + landmark.position.x), 0.2f);
+                       0.12f + 0.04f * std::sin(1.3f * frameState.renderTime + landmark.position.x), 0.2f);
     }
 
     // Each cave mouth glows in front of its opening, and the chamber it leads to glows inside.
-    const std::size_t caveCount = std::min(caves.size(), terrain.caveAreas.size());
+    const std::size_t caveCount = std::min(sim.world.caves.size(), sim.world.terrain.caveAreas.size());
     for (std::size_t i = 0; i < caveCount; ++i) {
-        const CaveArea& area = terrain.caveAreas[i];
-        for (const CaveEntrance& entrance : caves[i].entrances) {
+        const CaveArea& area = sim.world.terrain.caveAreas[i];
+        for (const CaveEntrance& entrance : sim.world.caves[i].entrances) {
             const float a = entrance.angle;
             drawGroundDisc(entrance.position.x + 1.6f * std::sin(a), entrance.position.y + 1.6f * std::cos(a), 2.6f,
-                           glm::vec3(0.45f, 1.0f, 0.85f), 0.08f + 0.04f * std::sin(2.0f * renderTime), 0.6f);
+                           glm::vec3(0.45f, 1.0f, 0.85f), 0.08f + 0.04f * std::sin(2.0f * frameState.renderTime), 0.6f);
             if (entrance.chamber < 0 || static_cast<std::size_t>(entrance.chamber) >= area.chambers.size()) continue;
             const CaveChamber& chamber = area.chambers[static_cast<std::size_t>(entrance.chamber)];
             drawGroundDisc(chamber.x, chamber.z, 4.0f, glm::vec3(1.0f, 0.95f, 0.8f), 0.22f, 0.5f);
         }
     }
 
-    for (const Barrel& barrel : barrels) {
+    for (const Barrel& barrel : sim.world.barrels) {
         if (barrel.exploded || barrel.fuse < 0.0f) continue;
         drawGroundDisc(barrel.position.x, barrel.position.y, 6.5f, glm::vec3(1.0f, 0.4f, 0.1f),
-                       (0.5f + 0.5f * std::sin(14.0f * renderTime)) * 0.18f + 0.12f, 1.0f);
+                       (0.5f + 0.5f * std::sin(14.0f * frameState.renderTime)) * 0.18f + 0.12f, 1.0f);
     }
 }
 

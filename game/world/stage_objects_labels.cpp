@@ -35,7 +35,7 @@ void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index,
                 std::snprintf(out, size, "%s", name);
             return;
         case ShrineKind::Challenge: {
-            const WorldEventState& events = game.worldEvents;
+            const WorldEventState& events = game.sim.worldEvents;
             if (events.challengeShrine == index) {
                 std::snprintf(out, size, engine::tr("Wyzwanie: %d / %d  (%.0f s)"),
                               static_cast<int>(events.challengeKills), static_cast<int>(events.challengeTarget),
@@ -47,7 +47,7 @@ void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index,
                 return;
             }
             const float helpers = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
-            const float target = (helpers * 0.5f + 1.0f) * (8.0f * static_cast<float>(game.stage) + 25.0f);
+            const float target = (helpers * 0.5f + 1.0f) * (8.0f * static_cast<float>(game.sim.world.stage) + 25.0f);
             std::snprintf(out, size, engine::tr("[E / X] %s: zabij %d wrogów w %.0f s"), name,
                           static_cast<int>(target + 0.5f), static_cast<double>(kChallengeSeconds));
             return;
@@ -64,8 +64,8 @@ void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index,
 
 void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin,
                             glm::vec2 viewSize) {
-    for (std::size_t i = 0; i < shrines.size(); ++i) {
-        const Shrine& shrine = shrines[i];
+    for (std::size_t i = 0; i < sim.world.shrines.size(); ++i) {
+        const Shrine& shrine = sim.world.shrines[i];
         if (shrine.depleted) continue;
         const glm::vec3 anchor(shrine.position.x, groundHeight(shrine.position) + 3.2f, shrine.position.y);
         glm::vec2 ndc;
@@ -75,8 +75,8 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
         const std::int32_t hero = nearestHero(shrine.position, true);
         bool near = false;
         if (hero >= 0) {
-            const float dx = heroes[hero].position.x - shrine.position.x;
-            const float dz = heroes[hero].position.y - shrine.position.y;
+            const float dx = sim.heroes[hero].position.x - shrine.position.x;
+            const float dz = sim.heroes[hero].position.y - shrine.position.y;
             near = dx * dx + dz * dz <= kShrineNearRadius * kShrineNearRadius;
         }
         char text[96];
@@ -86,7 +86,7 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
             ImGui::ColorConvertFloat4ToU32(ImVec4(info.colour[0], info.colour[1], info.colour[2], 1.0f));
         // The minimap is drawn over the world's labels: a shrine's label (the running challenge's
         // count above all) steps aside rather than vanish under it.
-        const UiRect& minimap = hudRects.minimap;
+        const UiRect& minimap = frameState.hudRects.minimap;
         drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, 200,
                           glm::vec4(minimap.x0, minimap.y0, minimap.x1, minimap.y1));
     }

@@ -13,10 +13,10 @@ constexpr float kDiscoverRadius = 30.0f;
 }  // namespace
 
 void discoverLandmarks(Game& game) {
-    for (Landmark& landmark : game.landmarks) {
+    for (Landmark& landmark : game.sim.world.landmarks) {
         if (landmark.discovered) continue;
         for (int j = 0; j < kHeroSlots; ++j) {
-            const HeroState& hero = game.heroes[j];
+            const HeroState& hero = game.sim.heroes[j];
             if (!hero.joined || hero.down) continue;
             const float dx = hero.position.x - landmark.position.x;
             const float dz = hero.position.y - landmark.position.y;

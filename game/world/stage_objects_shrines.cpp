@@ -30,12 +30,12 @@ std::int32_t bloodShrineGold(float runTime) {
 }  // namespace
 
 void Game::updateShrines(float dt) {
-    for (Shrine& shrine : shrines) shrine.glow = std::max(0.0f, shrine.glow - dt);
+    for (Shrine& shrine : sim.world.shrines) shrine.glow = std::max(0.0f, shrine.glow - dt);
 
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = heroes[j];
-        if (!hero.joined || hero.down || !stepInputs[j].pressed(CommandButton::Use)) continue;
-        for (Shrine& shrine : shrines) {
+        const HeroState& hero = sim.heroes[j];
+        if (!hero.joined || hero.down || !sim.stepInputs[j].pressed(CommandButton::Use)) continue;
+        for (Shrine& shrine : sim.world.shrines) {
             if (shrine.depleted) continue;
             const float dx = hero.position.x - shrine.position.x;
             const float dz = hero.position.y - shrine.position.y;
@@ -61,7 +61,7 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
 
     switch (static_cast<ShrineKind>(shrine.kind)) {
         case ShrineKind::Blood: {
-            HeroState& hero = heroes[h];
+            HeroState& hero = sim.heroes[h];
             const float cost = kBloodCostShare * hero.maxHp;
             if (hero.hp <= cost + 1.0f) {
                 // Refused: no glow, and the shrine keeps its uses.
@@ -70,11 +70,11 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
                 return;
             }
             hero.hp -= cost;
-            const std::int32_t gold = bloodShrineGold(runTime);
+            const std::int32_t gold = bloodShrineGold(sim.runTime);
             hero.gold += gold;
             if (telemetry.open) telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
             addFloatingNumber(hero.position, 2.0f, cost, 2, 0);
-            heroCameras[h].hurtFlash = 0.6f;
+            frameState.heroCameras[h].hurtFlash = 0.6f;
             spawnParticles(burst, 16, colour, 5.0f, 0.2f);
             playSfxAt(engine::SfxId::Coin, at.x, at.y, 1.0f, 0.0f);
             playSfxAt(engine::SfxId::Hurt, at.x, at.y, 0.6f, 0.0f);
@@ -88,20 +88,20 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
         case ShrineKind::Combat: {
             // Per summoned enemy the spawn stream gives, in order: the kind draw, the enemy's own draw
             // (inside spawnEnemy) and the elite draw; a refused summon draws no elite.
-            const std::int32_t count = stage + 3;
+            const std::int32_t count = sim.world.stage + 3;
             for (std::int32_t i = 0; i < count; ++i) {
-                const auto q = static_cast<std::uint32_t>(spawnRng());
+                const auto q = static_cast<std::uint32_t>(sim.spawnRng());
                 const float angle = static_cast<float>(i) * 6.2831855f / static_cast<float>(count);
                 const glm::vec2 place(at.x + kSummonRadius * engine::detCosf(angle),
                                       at.y + kSummonRadius * engine::detSinf(angle));
                 const std::uint32_t roll = q % 10u;
                 const EnemyKind kind = roll < 5u ? EnemyKind::Skeleton
                                                  : (roll < 8u ? EnemyKind::SkeletonRogue : EnemyKind::SkeletonWarrior);
-                const std::size_t before = enemies.size();
+                const std::size_t before = sim.enemies.size();
                 spawnEnemy(static_cast<int>(kind), place);
-                if (enemies.size() > before) {
-                    const auto v = static_cast<std::uint32_t>(spawnRng());
-                    applyElite(enemies.back(), static_cast<EliteKind>(v % 3u + 1u));  // leaves bosses as they are
+                if (sim.enemies.size() > before) {
+                    const auto v = static_cast<std::uint32_t>(sim.spawnRng());
+                    applyElite(sim.enemies.back(), static_cast<EliteKind>(v % 3u + 1u));  // leaves bosses as they are
                 }
             }
             shrine.depleted = 1;
@@ -112,7 +112,7 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
             break;
         }
         case ShrineKind::Challenge:
-            if (worldEvents.challengeShrine >= 0) {
+            if (sim.worldEvents.challengeShrine >= 0) {
                 // One challenge at a time; this shrine stays usable.
                 showNotice("Najpierw ukończ trwające wyzwanie");
                 return;

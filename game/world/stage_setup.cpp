@@ -61,13 +61,13 @@ bool withinAny(glm::vec2 p, const std::vector<glm::vec2>& points, float gapSquar
 // shrine whose tries all fail is left out; its draws stay consumed.
 void placeShrines(Game& game, float arenaRadius, const std::vector<glm::vec2>& sites,
                   const std::vector<glm::vec2>& pulledSites) {
-    const std::int32_t count = stageShrineCount(game.stage);
+    const std::int32_t count = stageShrineCount(game.sim.world.stage);
     std::vector<glm::vec2> placed;
     for (std::int32_t s = 0; s < count; ++s) {
         for (int attempt = 0; attempt < kShrineTries; ++attempt) {
-            const float u1 = randomUnit(game.spawnRng);
+            const float u1 = randomUnit(game.sim.spawnRng);
             const float angle = u1 * kTwoPi;
-            const float u2 = randomUnit(game.spawnRng);
+            const float u2 = randomUnit(game.sim.spawnRng);
             const float inner = kShrineInnerRadius * kShrineInnerRadius;
             // Uniform by area over the ring between 18 m and the arena radius.
             const float r = std::sqrt(u2 * (arenaRadius * arenaRadius - inner) + inner);
@@ -80,13 +80,13 @@ void placeShrines(Game& game, float arenaRadius, const std::vector<glm::vec2>& s
             if (game.isNearGate(p, 6.0f)) continue;
             if (!game.isSpotFree(p, kShrineClearRadius)) continue;
 
-            const float u3 = randomUnit(game.spawnRng);
+            const float u3 = randomUnit(game.sim.spawnRng);
             Shrine shrine;
             shrine.position = p;
             shrine.kind = static_cast<std::uint8_t>(u3 < 0.31f   ? ShrineKind::Blood
                                                     : u3 < 0.62f ? ShrineKind::Combat
                                                                  : ShrineKind::Challenge);
-            game.shrines.push_back(shrine);
+            game.sim.world.shrines.push_back(shrine);
             placed.push_back(p);
             break;
         }
@@ -96,15 +96,15 @@ void placeShrines(Game& game, float arenaRadius, const std::vector<glm::vec2>& s
 std::vector<Hill> stagePads(const Game& game, const std::vector<glm::vec2>& sites,
                             const std::vector<glm::vec2>& pulledSites) {
     std::vector<Hill> pads;
-    if (game.stage < 4) {
+    if (game.sim.world.stage < 4) {
         for (const glm::vec2& p : sites) pads.push_back(padAt(kSitePad, p));
         for (const glm::vec2& p : pulledSites) pads.push_back(padAt(kPulledSitePad, p));
     }
     pads.push_back(padAt(kArrivalPad, kArrivalPoint));
-    for (const Shrine& shrine : game.shrines) pads.push_back(padAt(kShrinePad, shrine.position));
-    for (const StageGate& gate : game.stageGates) pads.push_back(padAt(kGatePad, gate.position));
-    for (const Landmark& landmark : game.landmarks) pads.push_back(padAt(kLandmarkPad, landmark.position));
-    for (const Cave& cave : game.caves) {
+    for (const Shrine& shrine : game.sim.world.shrines) pads.push_back(padAt(kShrinePad, shrine.position));
+    for (const StageGate& gate : game.sim.world.stageGates) pads.push_back(padAt(kGatePad, gate.position));
+    for (const Landmark& landmark : game.sim.world.landmarks) pads.push_back(padAt(kLandmarkPad, landmark.position));
+    for (const Cave& cave : game.sim.world.caves) {
         for (const CaveEntrance& entrance : cave.entrances) pads.push_back(padAt(kCaveEntrancePad, entrance.position));
     }
     return pads;
@@ -131,46 +131,46 @@ void scatteredStageProps(Game& game) { game.scatterStageProps(); }
 void emptyStageWorld(Game& game) {
     // What the generator leaves on the final stage: no landmarks, caves, barrels or chasms.
     game.clearStageObjects();
-    game.terrain.setChasms({});
-    game.terrain.setCaveAreas({});
+    game.sim.world.terrain.setChasms({});
+    game.sim.world.terrain.setCaveAreas({});
 }
 
 void emptyStageProps(Game& game) {
-    game.props.clear();
-    game.propColliders.clear();
-    game.graveSites.clear();
-    game.buildColliderGrid(stageWorldRadius(game.stage));
+    game.sim.world.props.clear();
+    game.sim.world.propColliders.clear();
+    game.sim.world.graveSites.clear();
+    game.buildColliderGrid(stageWorldRadius(game.sim.world.stage));
 }
 
 void Game::setupStage() {
-    const float arenaRadius = stageWorldRadius(stage);
-    terrain.mainRadius = arenaRadius;
-    terrain.version += 1;
+    const float arenaRadius = stageWorldRadius(sim.world.stage);
+    sim.world.terrain.mainRadius = arenaRadius;
+    sim.world.terrain.version += 1;
     buildMapImage();  // for the new radius; refreshChasms builds it again once the world is complete
 
-    shrines.clear();
-    stageWorldBuilder.generateStageWorld(*this);  // landmarks, chasms with bridges, caves, barrels
+    sim.world.shrines.clear();
+    sim.stageWorldBuilder.generateStageWorld(*this);  // landmarks, chasms with bridges, caves, barrels
     placeStageGates();
 
     const std::vector<glm::vec2> sites = teleporterSiteList(false);
     const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
     placeShrines(*this, arenaRadius, sites, pulledSites);
 
-    terrain.setHills(stagePads(*this, sites, pulledSites));
+    sim.world.terrain.setHills(stagePads(*this, sites, pulledSites));
     refreshChasms();
-    groundDirty = true;
+    sim.world.groundDirty = true;
 
-    stageWorldBuilder.scatterStageProps(*this);
+    sim.stageWorldBuilder.scatterStageProps(*this);
     resetEnemyTactics();  // the enemies' tactics, from the finished world
 }
 
 void Game::refreshChasms() {
     // Lay every chasm again so that its length, bounds and bridge decks see the new pads.
-    std::vector<Chasm> copy = terrain.chasms;
-    terrain.setChasms(std::move(copy));
+    std::vector<Chasm> copy = sim.world.terrain.chasms;
+    sim.world.terrain.setChasms(std::move(copy));
 
     // A landmark stands on the lowest ground under it, a little sunk, so no edge floats on a slope.
-    for (Landmark& landmark : landmarks) {
+    for (Landmark& landmark : sim.world.landmarks) {
         const float distance = kLandmarkProbeShare * landmarkKindInfo(landmark.kind).clearRadius;
         float lowest = groundHeight(landmark.position);
         for (int i = 0; i < kLandmarkProbes; ++i) {

@@ -33,36 +33,36 @@ float landmarkClearRadius(std::uint8_t kind) {
 }  // namespace
 
 void Game::keepInWalkable(glm::vec2& point, float radius) const {
-    if (point.x > kCaveZoneX && !terrain.caveAreas.empty()) {
+    if (point.x > kCaveZoneX && !sim.world.terrain.caveAreas.empty()) {
         // Cave floors have their own walls; the clearance plays no part there.
         keepInsideCave(point);
         return;
     }
-    if (terrain.islandMode != 0) {
-        const std::int32_t isle = terrain.isleAt(point);
+    if (sim.world.terrain.islandMode != 0) {
+        const std::int32_t isle = sim.world.terrain.isleAt(point);
         if (isle >= 0) {
             // The town's isles have no chasms.
-            const Isle& is = terrain.isles[static_cast<std::size_t>(isle)];
-            pullToward(point, {is.x, is.z}, terrain.isleCoastRadius(isle, point), radius);
+            const Isle& is = sim.world.terrain.isles[static_cast<std::size_t>(isle)];
+            pullToward(point, {is.x, is.z}, sim.world.terrain.isleCoastRadius(isle, point), radius);
             return;
         }
     }
     // Well inside the lowest coast radius no pull can happen: the coast's noise is skipped there.
-    if (!(engine::length2d(point) + radius < terrain.mainCoastFloor() - 0.01f)) {
-        pullToward(point, {0.0f, 0.0f}, terrain.mainCoastRadius(point), radius);
+    if (!(engine::length2d(point) + radius < sim.world.terrain.mainCoastFloor() - 0.01f)) {
+        pullToward(point, {0.0f, 0.0f}, sim.world.terrain.mainCoastRadius(point), radius);
     }
-    if (!terrain.chasms.empty()) {
+    if (!sim.world.terrain.chasms.empty()) {
         // A fixed margin: wide movers must still be able to cross bridges.
         keepOutOfChasms(point, 1.0f);
     }
 }
 
 void Game::keepOutOfChasms(glm::vec2& point, float radius) const {
-    const ChasmHit hit = terrain.nearestChasm(point, radius);
+    const ChasmHit hit = sim.world.terrain.nearestChasm(point, radius);
     if (hit.chasm < 0 || hit.distance >= hit.halfWidth + radius) {
         return;
     }
-    const Chasm& chasm = terrain.chasms[static_cast<std::size_t>(hit.chasm)];
+    const Chasm& chasm = sim.world.terrain.chasms[static_cast<std::size_t>(hit.chasm)];
     const std::int32_t onBridge = chasm.bridgeAt(point, -1.0f);
     if (onBridge < 0) {
         glm::vec2 dir{-hit.dir.y, hit.dir.x};  // on the centre line: a quarter turn left of it
@@ -87,7 +87,7 @@ void Game::keepOutOfChasms(glm::vec2& point, float radius) const {
 void Game::keepInsideCave(glm::vec2& point) const {
     // Two passes settle a point that the first pull moved into a neighbouring feature's reach.
     for (int pass = 0; pass < 2; ++pass) {
-        const CaveHit hit = terrain.nearestCaveFeature(point);
+        const CaveHit hit = sim.world.terrain.nearestCaveFeature(point);
         if (hit.area < 0 || hit.signedDistance <= -0.5f) {
             return;
         }
@@ -106,10 +106,10 @@ bool Game::isSpotFree(glm::vec2 point, float radius) const {
     if (point.x > kCaveZoneX) {
         return false;
     }
-    if (terrain.nearestChasm(point, radius + 2.5f).chasm >= 0) {
+    if (sim.world.terrain.nearestChasm(point, radius + 2.5f).chasm >= 0) {
         return false;
     }
-    for (const Chasm& chasm : terrain.chasms) {
+    for (const Chasm& chasm : sim.world.terrain.chasms) {
         for (const Bridge& b : chasm.bridges) {
             const float reach = b.halfLength + 1.5f;
             const glm::vec2 start{b.centre.x - b.along.x * reach, b.centre.y - b.along.y * reach};
@@ -120,13 +120,13 @@ bool Game::isSpotFree(glm::vec2 point, float radius) const {
             }
         }
     }
-    for (const Landmark& lm : landmarks) {
+    for (const Landmark& lm : sim.world.landmarks) {
         const float clear = radius + landmarkClearRadius(lm.kind) + 2.0f;
         if (engine::length2d({point.x - lm.position.x, point.y - lm.position.y}) < clear) {
             return false;
         }
     }
-    for (const Cave& cave : caves) {
+    for (const Cave& cave : sim.world.caves) {
         for (const CaveEntrance& e : cave.entrances) {
             if (engine::length2d({point.x - e.position.x, point.y - e.position.y}) < radius + 6.5f) {
                 return false;
@@ -138,7 +138,7 @@ bool Game::isSpotFree(glm::vec2 point, float radius) const {
             }
         }
     }
-    for (const Barrel& barrel : barrels) {  // exploded barrels keep their spot
+    for (const Barrel& barrel : sim.world.barrels) {  // exploded barrels keep their spot
         if (engine::length2d({point.x - barrel.position.x, point.y - barrel.position.y}) < radius + 1.0f) {
             return false;
         }
@@ -148,7 +148,7 @@ bool Game::isSpotFree(glm::vec2 point, float radius) const {
 
 glm::vec2 Game::reflectIntoLand(glm::vec2 origin, glm::vec2 target) const {
     glm::vec2 result = target;
-    if (terrain.landDepth(target) < 2.0f) {
+    if (sim.world.terrain.landDepth(target) < 2.0f) {
         result = {2.0f * origin.x - target.x, 2.0f * origin.y - target.y};
     }
     keepInWalkable(result, 2.0f);
@@ -159,7 +159,7 @@ std::int32_t Game::caveNumberAt(glm::vec2 point) const {
     if (point.x <= kCaveZoneX) {
         return 0;
     }
-    const CaveHit hit = terrain.nearestCaveFeature(point);
+    const CaveHit hit = sim.world.terrain.nearestCaveFeature(point);
     return hit.area >= 0 ? hit.area + 1 : 1;
 }
 
@@ -169,12 +169,12 @@ std::int32_t Game::caveIndexAt(glm::vec2 point) const {
         return -1;
     }
     // Far from every area the zone still counts as the first cave, as the number does.
-    return static_cast<std::size_t>(number) <= caves.size() ? number - 1 : -1;
+    return static_cast<std::size_t>(number) <= sim.world.caves.size() ? number - 1 : -1;
 }
 
 bool Game::playerInCave(int hero) const {
-    if (hero < 0 || hero >= kHeroSlots || terrain.caveAreas.empty()) return false;
-    return heroes[hero].joined && heroes[hero].position.x > kCaveZoneX;
+    if (hero < 0 || hero >= kHeroSlots || sim.world.terrain.caveAreas.empty()) return false;
+    return sim.heroes[hero].joined && sim.heroes[hero].position.x > kCaveZoneX;
 }
 
 }  // namespace game

@@ -23,9 +23,9 @@ protected:
         log = std::make_unique<autotestsupport::LogLines>(*game);
         game->autotest.active = 1;
         game->screen = game::Screen::InRun;
-        game->simMode = game::SimMode::Running;
-        game->mapHalfSize = 100.0f;
-        game->heroes[0].joined = true;
+        game->sim.simMode = game::SimMode::Running;
+        game->sim.world.mapHalfSize = 100.0f;
+        game->sim.heroes[0].joined = true;
     }
     void TearDown() override { log.reset(); }
 
@@ -34,7 +34,7 @@ protected:
         e.position = at;
         e.prevPosition = at;
         e.hp = 10.0f;
-        game->enemies.push_back(e);
+        game->sim.enemies.push_back(e);
     }
 
     std::unique_ptr<autotestsupport::LogLines> log;
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(AutotestChecks, MoreThanThreeEnemiesOutsideTheArenaAreAnError) {
     for (int outside = 0; outside <= 4; ++outside) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         addEnemy({10.0f, 10.0f});
         for (int i = 0; i < outside; ++i) addEnemy({0.0f, 112.5f + static_cast<float>(i)});  // arena is 112 m
         const int before = game->autotest.errors;
@@ -55,14 +55,14 @@ TEST_F(AutotestChecks, MoreThanThreeEnemiesOutsideTheArenaAreAnError) {
 
 TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    game->heroes[0].hp = nan;
-    game->heroes[1].joined = true;
-    game->heroes[1].position = {0.0f, 150.0f};
-    game->heroes[2].joined = true;
-    game->heroes[2].hp = 130.0f;
-    game->heroes[2].gold = -5;
+    game->sim.heroes[0].hp = nan;
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].position = {0.0f, 150.0f};
+    game->sim.heroes[2].joined = true;
+    game->sim.heroes[2].hp = 130.0f;
+    game->sim.heroes[2].gold = -5;
     addEnemy({3.0f, 4.0f});
-    game->enemies.back().height = 41.0f;
+    game->sim.enemies.back().height = 41.0f;
     addEnemy({nan, 4.0f});
     game->autotestCheckInvariants();
     EXPECT_TRUE(log->has("BLAD: gracz 1 ma niepoprawna pozycje albo HP"));
@@ -75,11 +75,11 @@ TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
     EXPECT_EQ(game->autotest.errors, 5);
 
     // In the town nobody is out of the arena.
-    game->heroes[0].hp = 100.0f;
-    game->heroes[2].hp = 100.0f;
-    game->heroes[2].gold = 0;
-    game->enemies.clear();
-    game->inTown = true;
+    game->sim.heroes[0].hp = 100.0f;
+    game->sim.heroes[2].hp = 100.0f;
+    game->sim.heroes[2].gold = 0;
+    game->sim.enemies.clear();
+    game->sim.world.inTown = true;
     game->autotestCheckInvariants();
     EXPECT_EQ(game->autotest.errors, 5);
 }
@@ -91,7 +91,7 @@ TEST_F(AutotestChecks, AKillStallIsReportedOnceAtExactly120Checks) {
         EXPECT_EQ(game->autotest.errors, check >= 120 ? 1 : 0) << check;
     }
     // A kill ends the stall; the next one is reported again.
-    game->kills += 1;
+    game->sim.kills += 1;
     game->autotestCheckInvariants();
     for (int check = 1; check <= 120; ++check) game->autotestCheckInvariants();
     EXPECT_EQ(log->starting("BLAD: zastoj gry").size(), 2u);
@@ -99,7 +99,7 @@ TEST_F(AutotestChecks, AKillStallIsReportedOnceAtExactly120Checks) {
 
     // Off the in-run screen nothing is checked.
     game->screen = game::Screen::Title;
-    game->heroes[0].gold = -1;
+    game->sim.heroes[0].gold = -1;
     game->autotestCheckInvariants();
     EXPECT_EQ(game->autotest.errors, 2);
 }
@@ -107,9 +107,9 @@ TEST_F(AutotestChecks, AKillStallIsReportedOnceAtExactly120Checks) {
 TEST_F(AutotestChecks, ListsKeepTheirPeaksAndReportSizesAboveTheLimit) {
     const std::size_t limit = game::peakListTable[4].limit;
     EXPECT_STREQ(game::peakListTable[4].name, "ciala");
-    game->corpses.resize(limit + 1);
+    game->sim.corpses.resize(limit + 1);
     game->autotestCheckInvariants();
-    game->corpses.clear();
+    game->sim.corpses.clear();
     game->autotestCheckInvariants();
     EXPECT_EQ(game->autotest.peakListSizes[4], limit + 1);
     EXPECT_TRUE(log->has("BLAD: za duzo obiektow na liscie ciala: 167 (limit 166)"));

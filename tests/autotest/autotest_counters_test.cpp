@@ -15,7 +15,7 @@ using game::Game;
 
 std::unique_ptr<Game> runningGame(bool autotest) {
     auto g = testsupport::makeFlatWorldGame();
-    g->requestedSeed = 4242;
+    g->sim.requestedSeed = 4242;
     g->startRun();
     g->autotest.active = autotest ? 1 : 0;
     g->autotest.noAssists = 1;
@@ -30,18 +30,18 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
         const game::AutotestStats& s = g->autotest.stats;
 
         // A frost star falls and is taken.
-        g->pickups.clear();
-        g->spawnPickup(game::PickupKind::FrostStar, g->heroes[0].position + glm::vec2(5.0f, 0.0f));
-        ASSERT_EQ(g->pickups.size(), 1u);
-        g->applyPickup(g->pickups[0], 0);
+        g->sim.pickups.clear();
+        g->spawnPickup(game::PickupKind::FrostStar, g->sim.heroes[0].position + glm::vec2(5.0f, 0.0f));
+        ASSERT_EQ(g->sim.pickups.size(), 1u);
+        g->applyPickup(g->sim.pickups[0], 0);
         EXPECT_EQ(s.pickupsDropped[3], n);
         EXPECT_EQ(s.pickupsCollected[3], n);
 
         // One hero chooses a card.
-        g->heroes[0].pendingLevelUps = 1;
+        g->sim.heroes[0].pendingLevelUps = 1;
         g->openLevelUpChoice();
-        ASSERT_TRUE(g->levelUpOffers[0].open);
-        g->applyLevelUpChoice(0, &g->levelUpOffers[0].offers[0]);
+        ASSERT_TRUE(g->sim.levelUpOffers[0].open);
+        g->applyLevelUpChoice(0, &g->sim.levelUpOffers[0].offers[0]);
         EXPECT_EQ(s.levelUpWindows, n);
         EXPECT_EQ(s.sharedLevelUpWindows, 0);
         EXPECT_EQ(s.cardsPicked[0], n);
@@ -49,18 +49,18 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
         // The start weapon is held for half a second, first alone, then with an enemy close by.
         int held = -1;
         for (int w = 0; w < game::kWeaponCount; ++w)
-            if (g->heroes[0].weapons[w].level > 0 && held < 0) held = w;
+            if (g->sim.heroes[0].weapons[w].level > 0 && held < 0) held = w;
         ASSERT_GE(held, 0);
-        g->enemies.clear();
+        g->sim.enemies.clear();
         game::rebuildEnemyGrid(*g);
-        g->updateHeroWeapons(g->heroes[0], 0.5f);
+        g->updateHeroWeapons(g->sim.heroes[0], 0.5f);
         EXPECT_EQ(s.weaponTimeOwned[held], 0.5 * n);
         EXPECT_EQ(s.weaponTimeEnemiesNear[held], 0.0);
-        g->spawnEnemy(0, g->heroes[0].position + glm::vec2(3.0f, 0.0f));
-        ASSERT_EQ(g->enemies.size(), 1u);
-        g->enemies[0].hp = 1e6f;  // the weapon may strike it; it must stay alive and near
+        g->spawnEnemy(0, g->sim.heroes[0].position + glm::vec2(3.0f, 0.0f));
+        ASSERT_EQ(g->sim.enemies.size(), 1u);
+        g->sim.enemies[0].hp = 1e6f;  // the weapon may strike it; it must stay alive and near
         game::rebuildEnemyGrid(*g);
-        g->updateHeroWeapons(g->heroes[0], 0.5f);
+        g->updateHeroWeapons(g->sim.heroes[0], 0.5f);
         EXPECT_EQ(s.weaponTimeOwned[held], 1.0 * n);
         EXPECT_EQ(s.weaponTimeEnemiesNear[held], 0.5 * n);
     }

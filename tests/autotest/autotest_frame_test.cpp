@@ -67,9 +67,9 @@ TEST_F(AutotestTour, StepsSetUpTheirScreens) {
     game->progress.heroXp = 10;
     game->progress.petLevel = 2;
     game::applyMenuTourStep(*game, 3);
-    EXPECT_TRUE(game->classDetailOpen);
-    EXPECT_TRUE(game->lookEditorOpen);
-    const game::Look& look = game->progress.looks[game->menuHeroClass[0]];
+    EXPECT_TRUE(game->menus.classDetailOpen);
+    EXPECT_TRUE(game->menus.lookEditorOpen);
+    const game::Look& look = game->progress.looks[game->menus.menuHeroClass[0]];
     EXPECT_EQ(look.colour[1], 8);
     EXPECT_EQ(look.slider[5], -2);
     EXPECT_EQ(look.parts[0], 3);
@@ -78,13 +78,13 @@ TEST_F(AutotestTour, StepsSetUpTheirScreens) {
     EXPECT_EQ(game->progress.heroXp, 284);
     EXPECT_EQ(game->progress.talents[0], 2);
     game::applyMenuTourStep(*game, 6);
-    EXPECT_TRUE(game->petLookEditorOpen);
+    EXPECT_TRUE(game->menus.petLookEditorOpen);
     EXPECT_EQ(game->progress.petLevel, 13);
-    EXPECT_EQ(game->heroes[0].dog.name, "Popiół");
+    EXPECT_EQ(game->sim.heroes[0].dog.name, "Popiół");
     EXPECT_EQ(game->progress.petLook[2], 7);
     game::applyMenuTourStep(*game, 9);
     EXPECT_EQ(game->screen, Screen::Settings);
-    EXPECT_EQ(game->settingsSection, 2);
+    EXPECT_EQ(game->menus.settingsSection, 2);
 }
 
 TEST_F(AutotestTour, HeadlessTakesNoScreenshots) {
@@ -102,17 +102,17 @@ using AutotestEnd = AutotestFixture;
 TEST_F(AutotestEnd, TimeOutEndsTheRunClosesTheLogAndAsksToQuit) {
     start(false, 83, 1, 30.0f);
     game->screen = Screen::InRun;
-    game->heroes[0].joined = true;
-    game->heroes[0].weapons[3].level = 2;
-    game->stage = 2;
-    game->kills = 57;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].weapons[3].level = 2;
+    game->sim.world.stage = 2;
+    game->sim.kills = 57;
     game->autotest.testClock = 29.9f;
     game->frameUpdate(none, 0.25f);
 
     EXPECT_TRUE(game->quitRequested());
     EXPECT_EQ(game->autotest.phase, AutotestPhase::Finished);
     EXPECT_EQ(game->autotest.log, nullptr);
-    EXPECT_TRUE(game->runEnded);
+    EXPECT_TRUE(game->menus.runEnded);
     EXPECT_TRUE(hasLineContaining("] Koniec wyprawy 0 (koniec czasu testu): etap 2, czas 0 s, zabici 57, poziom 1"));
     EXPECT_TRUE(hasLineContaining("] STAT;wyprawa;wynik=koniec;etap=2;"));
     EXPECT_TRUE(hasLineContaining("] STAT;bron;id=3;obrazenia=0;czas=0;zabicia=0;wybrana=0;ewolucje=0;poziom=2;ewo=0"));
@@ -130,13 +130,13 @@ TEST_F(AutotestEnd, TimeOutEndsTheRunClosesTheLogAndAsksToQuit) {
 TEST_F(AutotestEnd, RunOverWritesTheRunEndOnce) {
     start(true, 84);
     game->screen = Screen::InRun;
-    game->heroes[0].joined = true;
-    game->simMode = SimMode::RunOver;
+    game->sim.heroes[0].joined = true;
+    game->sim.simMode = SimMode::RunOver;
     game->autotest.nextShotTime = 5.0f;
     game->frameUpdate(none, 0.01f);  // the game core has not ended the run yet
     EXPECT_FALSE(hasLineContaining("Koniec wyprawy"));
 
-    game->runEnded = true;
+    game->menus.runEnded = true;
     game->autotestFrame(0.01f);
     EXPECT_TRUE(hasLineContaining("] Koniec wyprawy 0 (wszyscy gracze padli)"));
     EXPECT_TRUE(hasLineContaining("STAT;wyprawa;wynik=smierc;"));
@@ -149,12 +149,12 @@ TEST_F(AutotestEnd, RunOverWritesTheRunEndOnce) {
 TEST_F(AutotestEnd, VictoryAndDogLines) {
     start(true, 85);
     game->screen = Screen::InRun;
-    game->heroes[0].joined = true;
-    game->heroes[0].dog.active = true;
-    game->heroes[0].dog.level = 5;
-    game->heroes[0].dog.talents[0] = 2;
-    game->heroes[0].dog.talents[5] = 1;
-    game->victory = true;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].dog.active = true;
+    game->sim.heroes[0].dog.level = 5;
+    game->sim.heroes[0].dog.talents[0] = 2;
+    game->sim.heroes[0].dog.talents[5] = 1;
+    game->sim.victory = true;
     game->autotestRunEnd("ZWYCIESTWO");
     EXPECT_TRUE(hasLineContaining("STAT;wyprawa;wynik=zwyciestwo;"));
     EXPECT_TRUE(hasLineContaining("STAT;zestaw;klasa=0;gracze=1;wynik=zwyciestwo;"));
@@ -166,23 +166,23 @@ using AutotestRun = AutotestFixture;
 TEST_F(AutotestRun, TownWatchReportsEntryStalledTimeAndExit) {
     start(true, 86);
     game->screen = Screen::InRun;
-    game->heroes[0].joined = true;
-    game->heroes[0].gold = 100;
-    game->heroes[1].joined = true;
-    game->heroes[1].gold = 50;
-    game->stage = 2;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].gold = 100;
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].gold = 50;
+    game->sim.world.stage = 2;
     game->autotest.lastStage = 2;
-    game->inTown = true;
-    game->shopItems.resize(2);
-    game->shopItems[0].item = 1;
-    game->shopItems[0].basePrice = 90;
-    game->shopItems[1].kind = 1;
-    game->shopItems[1].basePrice = 30;
+    game->sim.world.inTown = true;
+    game->sim.world.shopItems.resize(2);
+    game->sim.world.shopItems[0].item = 1;
+    game->sim.world.shopItems[0].basePrice = 90;
+    game->sim.world.shopItems[1].kind = 1;
+    game->sim.world.shopItems[1].basePrice = 30;
     game->autotestFrame(0.01f);
     EXPECT_TRUE(hasLine("[00:00] Sklep po etapie 2 (zloto 150): " + std::string(game::passiveItemInfo(1).name) +
                         " 90 zl, leczenie 30 zl"));
 
-    game->runTime += 1.0f;  // the run's clock must stand still in the town
+    game->sim.runTime += 1.0f;  // the run's clock must stand still in the town
     game->autotestFrame(0.01f);
     game->autotestFrame(0.01f);
     int stalled = 0;
@@ -191,17 +191,17 @@ TEST_F(AutotestRun, TownWatchReportsEntryStalledTimeAndExit) {
     EXPECT_EQ(stalled, 1);  // once per visit
     EXPECT_GE(game->autotest.errors, 1);
 
-    game->inTown = false;
+    game->sim.world.inTown = false;
     game->autotestFrame(0.01f);
     EXPECT_TRUE(hasLine("[00:00] Wyjscie ze sklepu po 0 s"));
 }
 
 TEST_F(AutotestRun, HeadlessCardChoicePicksFromTheTestGenerator) {
     start(true, 87, 4242);
-    game->heroes[0].joined = true;
-    game->heroes[1].joined = true;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[1].joined = true;
     for (int slot : {0, 1}) {
-        game::LevelUpOffers& offers = game->levelUpOffers[slot];
+        game::LevelUpOffers& offers = game->sim.levelUpOffers[slot];
         offers.open = true;
         offers.count = 3;
         for (int i = 0; i < 3; ++i) offers.offers[i] = {0, static_cast<std::uint8_t>(5 + i + 3 * slot)};
@@ -211,8 +211,8 @@ TEST_F(AutotestRun, HeadlessCardChoicePicksFromTheTestGenerator) {
     const std::int32_t second = std::int32_t(reference() % 3u);
     game->autotest.levelUpOpenTime = 0.5f;
     game::autotestPickCards(*game);
-    EXPECT_EQ(game->heroes[0].weapons[5 + first].level, 1);
-    EXPECT_EQ(game->heroes[1].weapons[8 + second].level, 1);
+    EXPECT_EQ(game->sim.heroes[0].weapons[5 + first].level, 1);
+    EXPECT_EQ(game->sim.heroes[1].weapons[8 + second].level, 1);
     EXPECT_EQ(game->autotest.testRng, reference);
     EXPECT_EQ(game->autotest.levelUpOpenTime, 0.0f);
 }

@@ -21,7 +21,7 @@ protected:
         log = std::make_unique<autotestsupport::LogLines>(*game);
         game->autotest.active = 1;
         game->autotest.headless = 1;
-        game::HeroState& h = game->heroes[0];
+        game::HeroState& h = game->sim.heroes[0];
         h.joined = true;
         h.position = {20.0f, 20.0f};
         h.prevPosition = h.position;
@@ -40,8 +40,8 @@ protected:
 
 TEST_F(AutotestGeometry, AFlatCryptPassesAndTheWorldIsPutBack) {
     placeCrypt({0.0f, 0.0f}, 0.7f);
-    const game::HeroState before = game->heroes[0];
-    game->autotestGeometryTests(game->props[0]);
+    const game::HeroState before = game->sim.heroes[0];
+    game->autotestGeometryTests(game->sim.world.props[0]);
 
     EXPECT_TRUE(log->has("Test skokow w powietrzu: rycerz 0, lotrzyk 1, lotrzyk + 2 piora 3, 9 pior 4"));
     const std::vector<std::string> climb = log->starting("Test wspinania: dach ");
@@ -50,20 +50,20 @@ TEST_F(AutotestGeometry, AFlatCryptPassesAndTheWorldIsPutBack) {
     EXPECT_TRUE(log->starting("OSTRZEZENIE").empty());
     EXPECT_EQ(game->autotest.errors, 0) << climb[0];
 
-    const game::HeroState& after = game->heroes[0];
+    const game::HeroState& after = game->sim.heroes[0];
     EXPECT_EQ(after.position, before.position);
     EXPECT_EQ(after.heroClass, before.heroClass);
     EXPECT_EQ(after.items[game::item::RavenFeather], 1);
-    EXPECT_TRUE(game->enemies.empty());
-    EXPECT_TRUE(game->corpses.empty());
+    EXPECT_TRUE(game->sim.enemies.empty());
+    EXPECT_TRUE(game->sim.corpses.empty());
 }
 
 TEST_F(AutotestGeometry, ACryptBesideARiseWarnsAndSkipsTheClimbingVerdict) {
-    game->terrain.flat = 0;  // a pad raised 4.5 m just beside the crypt
-    game->terrain.setHills({{4.5f, 0.0f, 2.5f, 4.5f, 0.0f}});
-    game->terrain.version += 1;
+    game->sim.world.terrain.flat = 0;  // a pad raised 4.5 m just beside the crypt
+    game->sim.world.terrain.setHills({{4.5f, 0.0f, 2.5f, 4.5f, 0.0f}});
+    game->sim.world.terrain.version += 1;
     placeCrypt({-1.0f, 0.0f}, 0.0f);
-    game->autotestGeometryTests(game->props[0]);
+    game->autotestGeometryTests(game->sim.world.props[0]);
     std::string lines;
     for (const std::string& line : log->all()) lines += line + "\n";
     EXPECT_EQ(log->starting("OSTRZEZENIE: krypta stoi na stoku").size(), 1u) << lines;

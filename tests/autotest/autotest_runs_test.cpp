@@ -55,12 +55,12 @@ TEST_F(AutotestRuns, TheFirstRunDrawsClassCursorStyleStrategyAndSeedInOrder) {
     const game::AutotestState& a = g->autotest;
     EXPECT_EQ(a.runNumber, 0);
     EXPECT_EQ(a.runsStarted, 1);
-    EXPECT_EQ(g->heroes[0].heroClass, drawAfter(1) & 3u);
-    EXPECT_EQ(g->heroCameras[0].topView, (drawAfter(3) & 3u) == 0 ? 1 : 0);
+    EXPECT_EQ(g->sim.heroes[0].heroClass, drawAfter(1) & 3u);
+    EXPECT_EQ(g->frameState.heroCameras[0].topView, (drawAfter(3) & 3u) == 0 ? 1 : 0);
     EXPECT_EQ(static_cast<std::uint32_t>(a.playStyle), drawAfter(4) % 5u);
     EXPECT_EQ(static_cast<std::uint32_t>(a.cardStrategy), drawAfter(5) & 3u);
-    EXPECT_EQ(g->runSeed, drawAfter(6) | 1u) << "a dog of level 1 has no points to spend";
-    EXPECT_EQ(g->requestedSeed, 0);
+    EXPECT_EQ(g->sim.runSeed, drawAfter(6) | 1u) << "a dog of level 1 has no points to spend";
+    EXPECT_EQ(g->sim.requestedSeed, 0);
     EXPECT_EQ(g->progress.petName, "Kieł") << "run 0 is even";
     EXPECT_EQ(a.stats.finalTest, 0);
 }
@@ -68,7 +68,7 @@ TEST_F(AutotestRuns, TheFirstRunDrawsClassCursorStyleStrategyAndSeedInOrder) {
 TEST_F(AutotestRuns, FromTheThirdRunTheDogColoursAndLooksAreDrawnBeforeTheSeed) {
     startAsRun(2);
     // Six draws, five dog colours, four looks of six colours, six sliders and three parts.
-    EXPECT_EQ(g->runSeed, drawAfter(6 + 5 + 4 * 15) | 1u);
+    EXPECT_EQ(g->sim.runSeed, drawAfter(6 + 5 + 4 * 15) | 1u);
     for (int part = 0; part < game::Progress::kDogPartCount; ++part)
         EXPECT_LT(g->progress.petLook[part], game::kPetColourLimits[part]);
     for (const game::Look& look : g->progress.looks)
@@ -77,7 +77,7 @@ TEST_F(AutotestRuns, FromTheThirdRunTheDogColoursAndLooksAreDrawnBeforeTheSeed) 
 
     SetUp();
     startAsRun(1);
-    EXPECT_EQ(g->runSeed, drawAfter(6) | 1u) << "the second run draws no colours yet";
+    EXPECT_EQ(g->sim.runSeed, drawAfter(6) | 1u) << "the second run draws no colours yet";
     EXPECT_EQ(g->progress.petName, "");
 }
 
@@ -92,7 +92,7 @@ TEST_F(AutotestRuns, DogPointsAreSpentWithinTheSkillLimitsAndAtMostAHundredDraws
     SetUp();
     g->progress.petLevel = 50;
     startAsRun(1);
-    EXPECT_EQ(g->runSeed, drawAfter(6 + 100) | 1u);
+    EXPECT_EQ(g->sim.runSeed, drawAfter(6 + 100) | 1u);
     for (int k = 0; k < game::Progress::kDogSkillCount; ++k)
         EXPECT_LE(g->progress.petSkills[k], game::kPetSkills[k].maxLevel);
 }
@@ -111,13 +111,13 @@ TEST_F(AutotestRuns, EveryFifthRunIsAFinalTestUnlessTheStartStageIsRaised) {
         const game::AutotestState& a = g->autotest;
         EXPECT_EQ(a.stats.finalTest != 0, c.final) << c.runNumber << " from " << c.startStage;
         EXPECT_EQ(a.stats.finalTests, c.final ? 1 : 0);
-        EXPECT_EQ(g->inTown, c.final);
+        EXPECT_EQ(g->sim.world.inTown, c.final);
         if (!c.final) {
-            EXPECT_EQ(g->stage, c.stage) << "from " << c.startStage;
+            EXPECT_EQ(g->sim.world.stage, c.stage) << "from " << c.startStage;
             continue;
         }
         // The final test's loadout: two opposite unions with their evolved weapons, level 30.
-        const game::HeroState& h = g->heroes[0];
+        const game::HeroState& h = g->sim.heroes[0];
         EXPECT_EQ(h.level, 30);
         EXPECT_EQ(h.hp, h.maxHp);
         int unions = 0;
@@ -156,19 +156,19 @@ TEST_F(AutotestRuns, StartWeaponsChooseTheClassWhosePoolHoldsThemAll) {
 
     g->autotest.startWeapons = {mage[0]};
     startAsRun(1);
-    const game::HeroState& h = g->heroes[0];
+    const game::HeroState& h = g->sim.heroes[0];
     EXPECT_EQ(h.heroClass, 2);
     for (int w = 0; w < game::kWeaponCount; ++w) {
         EXPECT_EQ(h.weapons[w].level, w == mage[0] ? 1 : 0) << w;
         EXPECT_EQ(h.weapons[w].cooldown, w == mage[0] ? 0.5f : 0.0f) << w;
     }
-    EXPECT_FALSE(g->replayRecorder.recording) << "a run changed outside the simulation is not recorded";
+    EXPECT_FALSE(g->replays.replayRecorder.recording) << "a run changed outside the simulation is not recorded";
 
     // A list that no pool holds whole keeps the drawn class.
     SetUp();
     g->autotest.startWeapons = {mage[0], rogue[0]};
     startAsRun(1);
-    EXPECT_EQ(g->heroes[0].heroClass, drawAfter(1) & 3u);
+    EXPECT_EQ(g->sim.heroes[0].heroClass, drawAfter(1) & 3u);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ TEST(BotCaves, FollowPathStepsAheadAndReachesTheGoalEnd) {
 TEST(BotCaves, TheRouteLeadsToTheNearestOtherEntranceOrTheOnlyOne) {
     game::Game g;
     testsupport::addTestCave(g);
-    const CaveArea& area = g.terrain.caveAreas[0];
-    const game::Cave& cave = g.caves[0];
+    const CaveArea& area = g.sim.world.terrain.caveAreas[0];
+    const game::Cave& cave = g.sim.world.caves[0];
 
     // From entrance chamber 0 (the way in): entrance 1 shares the side chamber, entrance 2 lies
     // beyond the treasure chamber.
@@ -159,17 +159,17 @@ TEST_F(BotCaveWalk, AHeroInAOneEntranceCaveWalksOutThroughItAndPressesUseThere) 
     for (game::CaveChamber& c : area.chambers) c.x += testsupport::kCaveShift;
     for (glm::vec2& p : area.tunnels[0].points) p.x += testsupport::kCaveShift;
     std::vector<game::CaveArea> areas{area};
-    game->terrain.setCaveAreas(std::move(areas));
+    game->sim.world.terrain.setCaveAreas(std::move(areas));
     game::Cave cave;
     cave.entrances.push_back({{20.0f, 0.0f}, 0.0f, 0});
-    game->caves = {cave};
+    game->sim.world.caves = {cave};
     const glm::vec2 entrance{testsupport::kCaveShift, 0.0f};
     const glm::vec2 inner{testsupport::kCaveShift + 10.0f, 10.0f};
     ASSERT_EQ(game->caveIndexAt(inner), 0);
 
     // The hero came in by the entrance, then walked into the inner chamber. It walks by its
     // own stick: the command goes through the movement code.
-    game->heroes[0].position = inner;
+    game->sim.heroes[0].position = inner;
     bot().entryEntrance = 0;
     bool used = false;
     for (int i = 0; i < 60 * 12 && !used; ++i) {
@@ -181,7 +181,7 @@ TEST_F(BotCaveWalk, AHeroInAOneEntranceCaveWalksOutThroughItAndPressesUseThere) 
         game->moveHero(0, c, 1.0f / 60.0f);
     }
     EXPECT_TRUE(used);
-    EXPECT_LT(engine::distance2d(game->heroes[0].position, entrance), 2.5f);
+    EXPECT_LT(engine::distance2d(game->sim.heroes[0].position, entrance), 2.5f);
     EXPECT_LT(engine::distance2d(bot().target, entrance), 1.0f) << "the target moved less than 1 m at the end";
     ASSERT_EQ(bot().visitedCaves.size(), 1u);
     EXPECT_EQ(bot().visitedCaves[0], glm::vec2(20.0f, 0.0f));
@@ -189,11 +189,11 @@ TEST_F(BotCaveWalk, AHeroInAOneEntranceCaveWalksOutThroughItAndPressesUseThere) 
 
 TEST_F(BotCaveWalk, OutsideAnUnvisitedCaveDrawsTheHeroToAPointBeforeItsMouth) {
     testsupport::addTestCave(*game);
-    game->teleporterHidden = false;
-    game->teleporterPos = {-200.0f, 0.0f};
-    game->heroes[0].position = {40.0f, 5.0f};
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {-200.0f, 0.0f};
+    game->sim.heroes[0].position = {40.0f, 5.0f};
     botStep();
-    const game::CaveEntrance& e = game->caves[0].entrances[0];
+    const game::CaveEntrance& e = game->sim.world.caves[0].entrances[0];
     const glm::vec2 front =
         e.position + 2.0f * glm::vec2{engine::detSinf(e.angle), engine::detSinf(e.angle + 1.5707963267948966f)};
     EXPECT_NEAR(bot().target.x, front.x, 1e-4f);

@@ -15,11 +15,11 @@ protected:
         FlatWorldTest::SetUp();
         game->autotest.active = 1;
         game->autotest.phase = game::AutotestPhase::Playing;
-        game->heroes[0].joined = true;
-        game->heroes[0].position = {0.0f, 0.0f};
-        game->teleporterPos = {10000.0f, 10000.0f};
-        game->teleporterHidden = true;
-        game->mapHalfSize = 100.0f;
+        game->sim.heroes[0].joined = true;
+        game->sim.heroes[0].position = {0.0f, 0.0f};
+        game->sim.world.teleporterPos = {10000.0f, 10000.0f};
+        game->sim.world.teleporterHidden = true;
+        game->sim.world.mapHalfSize = 100.0f;
     }
 
     // One bot step for hero p with the hero's camera yaw as the aim; the command it leaves.

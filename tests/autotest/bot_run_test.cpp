@@ -18,7 +18,7 @@ constexpr float kDt = 1.0f / 60.0f;
 TEST(BotRun, ThePlainRunReachesStageTwo) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = std::make_unique<game::Game>();
-    g->requestedSeed = 22;
+    g->sim.requestedSeed = 22;
     g->startRun();
     g->autotest.active = 1;
     g->autotest.headless = 1;
@@ -26,27 +26,27 @@ TEST(BotRun, ThePlainRunReachesStageTwo) {
     // The aggressive style: the balanced ones often fall to the stage boss at level 5 with
     // nothing but the first card of every level-up.
     g->autotest.playStyle = 2;
-    std::int32_t lastStage = g->stage;
-    bool wasInTown = g->inTown;
+    std::int32_t lastStage = g->sim.world.stage;
+    bool wasInTown = g->sim.world.inTown;
     bool visitedTown = false;
     int step = 0;
     const int cap = 60 * 60 * 5;
-    for (; step < cap && g->stage < 2 && g->simMode != game::SimMode::RunOver; ++step) {
+    for (; step < cap && g->sim.world.stage < 2 && g->sim.simMode != game::SimMode::RunOver; ++step) {
         g->fixedStep(kDt, g->frameInput);
         g->autotest.runClock += kDt;
         testsupport::takeFirstCards(*g);
-        if (g->inTown && !wasInTown) {
+        if (g->sim.world.inTown && !wasInTown) {
             g->autotest.stats.townEntryClock = g->autotest.runClock;
             visitedTown = true;
         }
-        wasInTown = g->inTown;
-        if (g->stage != lastStage) {
-            g->autotest.stageStartTime = g->runTime;
-            lastStage = g->stage;
+        wasInTown = g->sim.world.inTown;
+        if (g->sim.world.stage != lastStage) {
+            g->autotest.stageStartTime = g->sim.runTime;
+            lastStage = g->sim.world.stage;
         }
     }
-    EXPECT_GE(g->stage, 2) << "after " << static_cast<float>(step) * kDt << " s, teleporter state "
-                           << static_cast<int>(g->teleporterState);
+    EXPECT_GE(g->sim.world.stage, 2) << "after " << static_cast<float>(step) * kDt << " s, teleporter state "
+                           << static_cast<int>(g->sim.world.teleporterState);
     EXPECT_TRUE(visitedTown);
 }
 

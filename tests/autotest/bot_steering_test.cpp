@@ -68,19 +68,19 @@ TEST(BotSteering, AtAGatePortalTheMoveTowardItsPlaneIsRemoved) {
 }
 
 TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
-    game->teleporterHidden = false;
-    game->teleporterPos = {0.0f, -40.0f};  // straight through the gate
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;
-    game->portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
-    game->portalTransition.open = 1.0f;
-    game->portalTransition.position = {0.0f, 0.0f};
-    game->heroes[0].position = {0.0f, 2.0f};
+    game->sim.runTime = 20.0f;
+    game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    game->sim.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
+    game->sim.portalTransition.open = 1.0f;
+    game->sim.portalTransition.position = {0.0f, 0.0f};
+    game->sim.heroes[0].position = {0.0f, 2.0f};
     bool passed = false;
     for (int i = 0; i < 600; ++i) {
         game->moveHero(0, botStep(), 1.0f / 60.0f);
-        const glm::vec2 p = game->heroes[0].position;
+        const glm::vec2 p = game->sim.heroes[0].position;
         // It gets past the gate's plane, but only around the posts, never between them.
         if (p.y <= 0.0f && !passed) {
             passed = true;
@@ -89,7 +89,7 @@ TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
     }
     EXPECT_TRUE(passed) << "it went round";
     // A gate portal is no way out: the hero did not head for it as an open exit either.
-    EXPECT_EQ(bot().target, game->teleporterPos);
+    EXPECT_EQ(bot().target, game->sim.world.teleporterPos);
 }
 
 TEST(BotSteering, TheOverspeedErrorComesOncePerBurst) {
@@ -114,24 +114,24 @@ TEST(BotSteering, TheOverspeedErrorComesOncePerBurst) {
 
 TEST_F(BotTest, TheOverspeedWatchRunsOnlyInTheBurstAndItsReportLatchClearsAfter) {
     game->autotest.runClock = 50.0f;
-    game->teleporterHidden = false;
-    game->teleporterPos = {0.0f, -400.0f};
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {0.0f, -400.0f};
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;
+    game->sim.runTime = 20.0f;
     bot().sinceBurst = 19.9f;
     bot().overspeedReported = 1;  // left over from a burst that has ended
     for (int i = 0; i < 60; ++i) {
-        game->heroes[0].position.y -= 0.1f;
-        game->heroes[0].velocity = {0.0f, -30.0f};  // far above any limit
+        game->sim.heroes[0].position.y -= 0.1f;
+        game->sim.heroes[0].velocity = {0.0f, -30.0f};  // far above any limit
         botStep();
     }
     EXPECT_EQ(bot().overspeedReported, 0) << "cleared before the burst began, and the first second is free";
     EXPECT_EQ(game->autotest.momentum, 0.0f);
     for (int i = 0; i < 30; ++i) {
-        game->heroes[0].position.y -= 0.1f;
+        game->sim.heroes[0].position.y -= 0.1f;
         botStep();
     }
-    EXPECT_NEAR(game->autotest.momentum, 30.0f / game->botRunSpeed(game->heroes[0]), 1e-4f);
+    EXPECT_NEAR(game->autotest.momentum, 30.0f / game->botRunSpeed(game->sim.heroes[0]), 1e-4f);
     EXPECT_EQ(bot().overspeedReported, 1);
 }
 

@@ -36,9 +36,9 @@ TEST_F(BotTest, ADownedOrAbsentHeroGetsNoMoveAndNoButtonsButTheLiveJumpHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game->heroes[1].joined = c.joined;
-        game->heroes[1].down = c.down;
-        game->simMode = c.mode;
+        game->sim.heroes[1].joined = c.joined;
+        game->sim.heroes[1].down = c.down;
+        game->sim.simMode = c.mode;
         for (bool held : {false, true}) {
             InputCommand command;
             command.moveX = 0.7f;
@@ -59,12 +59,12 @@ TEST_F(BotTest, ADownedOrAbsentHeroGetsNoMoveAndNoButtonsButTheLiveJumpHeld) {
 }
 
 TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotestPlays) {
-    game->teleporterHidden = false;
-    game->teleporterPos = {40.0f, 0.0f};
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {40.0f, 0.0f};
     game->autotest.playStyle = 4;  // straight for the teleporter
-    game->runTime = 20.0f;
+    game->sim.runTime = 20.0f;
     game->frameInput.move = {0.0f, 0.0f};
-    game->heroCameras[0].yaw = 0.0f;
+    game->frameState.heroCameras[0].yaw = 0.0f;
 
     game->autotest.phase = game::AutotestPhase::MenuTour;
     InputCommand command = game->takeHeroInput(0);
@@ -72,7 +72,7 @@ TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotest
 
     game->autotest.phase = game::AutotestPhase::Playing;
     game->autotest.gateTestMode = 1;
-    game->autotest.gateTestTarget = game->heroes[0].position;  // the test's own steering stands still
+    game->autotest.gateTestTarget = game->sim.heroes[0].position;  // the test's own steering stands still
     command = game->takeHeroInput(0);
     EXPECT_EQ(command.moveX, 0.0f) << "the gate test steers by itself";
 
@@ -84,19 +84,19 @@ TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotest
 
 TEST_F(BotTest, TheStickTurnsIntoTheWorldMoveThroughTheHeroMovement) {
     // Whatever the camera's yaw, the hero runs toward the target.
-    game->teleporterHidden = false;
-    game->teleporterPos = {-30.0f, 40.0f};
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {-30.0f, 40.0f};
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;
+    game->sim.runTime = 20.0f;
     for (float yaw : {0.0f, 0.9f, -2.4f, 3.1f}) {
         SCOPED_TRACE(yaw);
-        game->heroes[0].position = {0.0f, 0.0f};
-        game->heroes[0].velocity = {0.0f, 0.0f};
+        game->sim.heroes[0].position = {0.0f, 0.0f};
+        game->sim.heroes[0].velocity = {0.0f, 0.0f};
         InputCommand command;
         command.aimAngle = yaw;
         game->botInput(0, command);
         game->moveHero(0, command, 1.0f / 60.0f);
-        const glm::vec2 v = game->heroes[0].velocity;
+        const glm::vec2 v = game->sim.heroes[0].velocity;
         const glm::vec2 want = glm::vec2{-30.0f, 40.0f} / 50.0f;
         EXPECT_NEAR((v.x * want.x + v.y * want.y) / std::sqrt(v.x * v.x + v.y * v.y), 1.0f, 1e-4f);
     }
@@ -108,9 +108,9 @@ class BotTownTest : public BotTest {
 protected:
     void SetUp() override {
         BotTest::SetUp();
-        game->inTown = true;
-        game->teleporterPos = {0.0f, -20.0f};
-        game->heroes[0].gold = 100;
+        game->sim.world.inTown = true;
+        game->sim.world.teleporterPos = {0.0f, -20.0f};
+        game->sim.heroes[0].gold = 100;
     }
 };
 
@@ -123,17 +123,17 @@ TEST_F(BotTownTest, TheCheapestGoodItMayBuyWins) {
     // Goods 0..3 cost 40, 20, 20, 30: the earlier of the two cheapest wins unless changed.
     const Case cases[] = {
         {"cheapest, ties keep the earlier", [](game::Game&) {}, 1},
-        {"sold", [](game::Game& g) { g.shopItems[1].sold = true; }, 2},
-        {"too dear", [](game::Game& g) { g.heroes[0].gold = 25; }, 1},
-        {"too dear for everything", [](game::Game& g) { g.heroes[0].gold = 10; }, -1},
-        {"healing", [](game::Game& g) { g.shopItems[1].kind = 1; }, 2},
-        {"on an islet", [](game::Game& g) { g.shopItems[1].place = 2; }, 2},
-        {"cursed pact", [](game::Game& g) { g.shopItems[1].item = 22; }, 2},
-        {"last cursed pact", [](game::Game& g) { g.shopItems[1].item = 27; }, 2},
-        {"not a pact", [](game::Game& g) { g.shopItems[1].item = 21; }, 1},
+        {"sold", [](game::Game& g) { g.sim.world.shopItems[1].sold = true; }, 2},
+        {"too dear", [](game::Game& g) { g.sim.heroes[0].gold = 25; }, 1},
+        {"too dear for everything", [](game::Game& g) { g.sim.heroes[0].gold = 10; }, -1},
+        {"healing", [](game::Game& g) { g.sim.world.shopItems[1].kind = 1; }, 2},
+        {"on an islet", [](game::Game& g) { g.sim.world.shopItems[1].place = 2; }, 2},
+        {"cursed pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 22; }, 2},
+        {"last cursed pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 27; }, 2},
+        {"not a pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 21; }, 1},
         {"pact, aggressive style",
          [](game::Game& g) {
-             g.shopItems[1].item = 25;
+             g.sim.world.shopItems[1].item = 25;
              g.autotest.playStyle = 2;
          },
          1},
@@ -157,27 +157,27 @@ TEST_F(BotTownTest, TheCheapestGoodItMayBuyWins) {
              g.autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
          },
          -1},
-        {"down", [](game::Game& g) { g.heroes[0].down = true; }, -1},
-        {"not joined", [](game::Game& g) { g.heroes[0].joined = false; }, -1},
+        {"down", [](game::Game& g) { g.sim.heroes[0].down = true; }, -1},
+        {"not joined", [](game::Game& g) { g.sim.heroes[0].joined = false; }, -1},
         {"prices rise with purchases",
          [](game::Game& g) {
-             g.heroes[0].gold = 21;
-             g.heroes[0].shopPurchases = 1;
+             g.sim.heroes[0].gold = 21;
+             g.sim.heroes[0].shopPurchases = 1;
          },
          -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        game->shopItems = {squareGood(0.0f, 40), squareGood(10.0f, 20), squareGood(20.0f, 20), squareGood(30.0f, 30)};
+        game->sim.world.shopItems = {squareGood(0.0f, 40), squareGood(10.0f, 20), squareGood(20.0f, 20), squareGood(30.0f, 30)};
         c.change(*game);
         EXPECT_EQ(game::Bot::chooseShopPurchase(*game, 0), c.expected);
     }
 }
 
 TEST_F(BotTownTest, AGoodHeldSixSecondsUnboughtIsBlacklistedAndNeverChosenAgain) {
-    game->shopItems = {squareGood(1.0f, 20), squareGood(-8.0f, 30)};
-    game->heroes[0].position = {1.0f, 4.0f};  // at the first good, which it never manages to buy
+    game->sim.world.shopItems = {squareGood(1.0f, 20), squareGood(-8.0f, 30)};
+    game->sim.heroes[0].position = {1.0f, 4.0f};  // at the first good, which it never manages to buy
     bool used = false;
     int steps = 0;
     while (game->autotest.blacklists[0].empty() && steps < 600) {
@@ -196,61 +196,61 @@ TEST_F(BotTownTest, AGoodHeldSixSecondsUnboughtIsBlacklistedAndNeverChosenAgain)
 }
 
 TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
-    game->shopItems = {squareGood(1.0f, 20)};
-    game->shopItems[0].sold = true;
+    game->sim.world.shopItems = {squareGood(1.0f, 20)};
+    game->sim.world.shopItems[0].sold = true;
     game->autotest.stats.townEntryClock = 100.0f;
-    game->heroes[0].position = {4.0f, 9.0f};
+    game->sim.heroes[0].position = {4.0f, 9.0f};
 
     game->autotest.runClock = 111.0f;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, 3.0f)) << "waits on the square";
 
     // Another hero still buying holds the party on the square.
-    game->heroes[1].joined = true;
-    game->heroes[1].gold = 50;
-    game->shopItems.push_back(squareGood(-6.0f, 30));
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].gold = 50;
+    game->sim.world.shopItems.push_back(squareGood(-6.0f, 30));
     game->autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
     game->autotest.runClock = 113.0f;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, 3.0f));
-    game->heroes[1].joined = false;
+    game->sim.heroes[1].joined = false;
 
     botStep();
-    EXPECT_EQ(bot().target, game->teleporterPos) << "the camp's teleporter";
-    game->heroes[0].position = game->teleporterPos + glm::vec2{0.5f, 0.0f};
+    EXPECT_EQ(bot().target, game->sim.world.teleporterPos) << "the camp's teleporter";
+    game->sim.heroes[0].position = game->sim.world.teleporterPos + glm::vec2{0.5f, 0.0f};
     game->autotest.runClock = 115.0f;  // an even pulse
     EXPECT_TRUE(botStep().pressed(CommandButton::Use));
 
     // An open transition portal: through it.
-    game->portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::TownToNextStage);
-    game->portalTransition.open = 0.7f;
-    game->portalTransition.position = {0.0f, -10.0f};
-    game->portalTransition.yaw = 0.0f;
-    game->heroes[0].position = {5.0f, -3.0f};
+    game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    game->sim.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::TownToNextStage);
+    game->sim.portalTransition.open = 0.7f;
+    game->sim.portalTransition.position = {0.0f, -10.0f};
+    game->sim.portalTransition.yaw = 0.0f;
+    game->sim.heroes[0].position = {5.0f, -3.0f};
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, -7.0f)) << "3 m in front of the portal on the hero's side";
 
     // The island: every odd visit walks off its edge instead.
-    game->terrain.islandMode = 1;
+    game->sim.world.terrain.islandMode = 1;
     for (std::int32_t visits : {1, 2, 3}) {
         SCOPED_TRACE(visits);
-        game->townVisits = visits;
+        game->sim.townVisits = visits;
         botStep();
         EXPECT_EQ(bot().target, visits % 2 == 1 ? glm::vec2(0.0f, 43.0f) : glm::vec2(0.0f, -7.0f));
     }
-    game->townVisits = 1;
+    game->sim.townVisits = 1;
     game->autotest.portalTest = 1;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, -7.0f)) << "the portal test keeps to the portal";
 }
 
 TEST_F(BotTownTest, AHeroMakingNoProgressInTheTownEscapes) {
-    game->shopItems = {squareGood(0.0f, 20)};
+    game->sim.world.shopItems = {squareGood(0.0f, 20)};
     int steps = 0;
     while (bot().escapeTime <= 0.0f && steps < 600) {
         // Shuffling along a wall: moving, so never stuck, but never closer.
-        game->heroes[0].position = {static_cast<float>(steps % 2) * 0.05f, 30.0f};
+        game->sim.heroes[0].position = {static_cast<float>(steps % 2) * 0.05f, 30.0f};
         botStep();
         ++steps;
     }
@@ -267,13 +267,13 @@ class BotStageTest : public BotTest {
 protected:
     void SetUp() override {
         BotTest::SetUp();
-        game->inTown = false;
-        game->teleporterHidden = false;
-        game->teleporterState = 0;
-        game->teleporterPos = {40.0f, 0.0f};
+        game->sim.world.inTown = false;
+        game->sim.world.teleporterHidden = false;
+        game->sim.world.teleporterState = 0;
+        game->sim.world.teleporterPos = {40.0f, 0.0f};
         game::Shrine shrine;
         shrine.position = {0.0f, 8.0f};
-        game->shrines = {shrine};
+        game->sim.world.shrines = {shrine};
     }
 };
 
@@ -293,38 +293,38 @@ TEST_F(BotStageTest, TheHastyStyleHeadsForTheTeleporterAfterFifteenSecondsAndIgn
         SetUp();
         game->autotest.playStyle = c.style;
         game->autotest.stageStartTime = 5.0f;
-        game->runTime = 5.0f + c.stageTime;
+        game->sim.runTime = 5.0f + c.stageTime;
         botStep();
         EXPECT_EQ(bot().target, c.expected);
     }
     // Before its 15 s the hasty style roams: never to the shrine.
     SetUp();
     game->autotest.playStyle = 4;
-    game->runTime = 14.0f;
+    game->sim.runTime = 14.0f;
     botStep();
     EXPECT_NE(bot().target, shrine);
     EXPECT_NE(bot().target, teleporter);
     // The final lair has no teleporter to head for.
     SetUp();
-    game->finalStage = true;
+    game->sim.world.finalStage = true;
     game->autotest.playStyle = 4;
-    game->runTime = 30.0f;
+    game->sim.runTime = 30.0f;
     botStep();
     EXPECT_NE(bot().target, teleporter);
 }
 
 TEST_F(BotStageTest, StageTargetsComeInTheirOrder) {
     game->autotest.playStyle = 2;  // aggressive: walks at enemies too
-    game->runTime = 10.0f;
+    game->sim.runTime = 10.0f;
     game::EnemyState enemy;
     enemy.id = 7;
     enemy.hp = 10.0f;
     enemy.position = {-20.0f, 0.0f};
-    game->enemies = {enemy};
+    game->sim.enemies = {enemy};
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, 8.0f)) << "a shrine before an enemy";
 
-    game->shrines[0].depleted = 1;
+    game->sim.world.shrines[0].depleted = 1;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(-20.0f, 0.0f)) << "the enemy once the shrine is spent";
 
@@ -334,35 +334,35 @@ TEST_F(BotStageTest, StageTargetsComeInTheirOrder) {
     game::Pickup magnet;
     magnet.kind = 1;
     magnet.position = {-12.0f, 12.0f};
-    game->pickups = {heart, magnet};
+    game->sim.pickups = {heart, magnet};
     botStep();
     EXPECT_EQ(bot().target, magnet.position) << "hearts only when hurt";
-    game->heroes[0].hp = 50.0f;
+    game->sim.heroes[0].hp = 50.0f;
     botStep();
     EXPECT_EQ(bot().target, heart.position);
 
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
-    game->runTime = 0.0f;
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+    game->sim.runTime = 0.0f;
     botStep();
     EXPECT_NEAR(bot().target.x, 47.7f, 1e-4f) << "circling the charging teleporter";
     EXPECT_NEAR(bot().target.y, 0.0f, 1e-4f);
 
-    game->worldEvents.goldenSkeletonId = 9;
+    game->sim.worldEvents.goldenSkeletonId = 9;
     botStep();
     EXPECT_NEAR(bot().target.x, 47.7f, 1e-4f) << "no enemy carries the golden skeleton's id";
-    game->enemies[0].id = 9;
+    game->sim.enemies[0].id = 9;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(-20.0f, 0.0f)) << "the golden skeleton first";
 
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
     botStep();
-    EXPECT_EQ(bot().target, game->teleporterPos) << "the open exit before anything";
+    EXPECT_EQ(bot().target, game->sim.world.teleporterPos) << "the open exit before anything";
 }
 
 TEST_F(BotStageTest, ANewRoamingPointComesAfterEighteenSecondsEvenFarFromTheOldOne) {
-    game->shrines.clear();
-    game->teleporterHidden = true;
-    game->heroes[0].position = {0.0f, 0.0f};
+    game->sim.world.shrines.clear();
+    game->sim.world.teleporterHidden = true;
+    game->sim.heroes[0].position = {0.0f, 0.0f};
     botStep();
     const glm::vec2 first = bot().roamTarget;
     EXPECT_GT(std::sqrt(first.x * first.x + first.y * first.y), 3.0f);
@@ -370,7 +370,7 @@ TEST_F(BotStageTest, ANewRoamingPointComesAfterEighteenSecondsEvenFarFromTheOldO
     int steps = 0;
     while (bot().roamTarget == first && steps < 2000) {
         // Shuffling on the spot: never stuck, never anywhere near the point.
-        game->heroes[0].position = {static_cast<float>(steps % 2) * 0.05f, 0.0f};
+        game->sim.heroes[0].position = {static_cast<float>(steps % 2) * 0.05f, 0.0f};
         botStep();
         ++steps;
     }
@@ -379,11 +379,11 @@ TEST_F(BotStageTest, ANewRoamingPointComesAfterEighteenSecondsEvenFarFromTheOldO
 }
 
 TEST_F(BotStageTest, AnInteractionTargetItNeverReachesIsGivenUpAfterTwentyFiveSeconds) {
-    game->runTime = 10.0f;
-    game->heroes[0].position = {0.0f, -30.0f};
+    game->sim.runTime = 10.0f;
+    game->sim.heroes[0].position = {0.0f, -30.0f};
     int steps = 0;
     while (game->autotest.blacklists[0].empty() && steps < 3000) {
-        game->heroes[0].position = {0.0f, -30.0f};
+        game->sim.heroes[0].position = {0.0f, -30.0f};
         botStep();
         ++steps;
     }
@@ -396,7 +396,7 @@ TEST_F(BotStageTest, AnInteractionTargetItNeverReachesIsGivenUpAfterTwentyFiveSe
 
 TEST_F(BotStageTest, AStuckHeroJumpsAndTurnsLeftThenDrawsANewRoamingPoint) {
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;  // straight for the teleporter at +x
+    game->sim.runTime = 20.0f;  // straight for the teleporter at +x
     InputCommand c;
     for (int i = 0; i < 40; ++i) c = botStep();
     EXPECT_TRUE(c.pressed(CommandButton::JumpPressed));
@@ -410,32 +410,32 @@ TEST_F(BotStageTest, AStuckHeroJumpsAndTurnsLeftThenDrawsANewRoamingPoint) {
 
 TEST_F(BotStageTest, TheAbilityGoesOffInACrowdAndEnemiesPushTheMove) {
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;
+    game->sim.runTime = 20.0f;
     game::EnemyState e;
     e.hp = 10.0f;
     e.position = {1.0f, 1.0f};
-    game->enemies = {e};
+    game->sim.enemies = {e};
     InputCommand c = botStep();
     EXPECT_FALSE(c.pressed(CommandButton::Ability));
     EXPECT_LT(bot().move.y, 0.0f) << "pushed away from the enemy at +z";
     e.position = {0.0f, -2.0f};
-    game->enemies.push_back(e);
+    game->sim.enemies.push_back(e);
     e.position = {-2.0f, 0.0f};
-    game->enemies.push_back(e);
+    game->sim.enemies.push_back(e);
     c = botStep();
     EXPECT_TRUE(c.pressed(CommandButton::Ability));
-    game->heroes[0].abilityCooldown = 1.0f;
+    game->sim.heroes[0].abilityCooldown = 1.0f;
     c = botStep();
     EXPECT_FALSE(c.pressed(CommandButton::Ability)) << "not while cooling down";
 }
 
 TEST_F(BotStageTest, ABurstHoldsSlideAndJumpsForFourSecondsEveryTwentySeconds) {
     game->autotest.playStyle = 4;
-    game->runTime = 20.0f;
+    game->sim.runTime = 20.0f;
     int slides = 0;
     int firstSlide = -1;
     for (int i = 0; i < 60 * 26; ++i) {
-        game->heroes[0].position = {static_cast<float>(i) * 0.1f, 0.0f};  // moving: never stuck
+        game->sim.heroes[0].position = {static_cast<float>(i) * 0.1f, 0.0f};  // moving: never stuck
         const InputCommand c = botStep();
         if (c.pressed(CommandButton::SlideHeld)) {
             if (firstSlide < 0) firstSlide = i;

@@ -32,13 +32,13 @@ TEST_F(FountainScript, TheVerdictTakesTheTestSaveAwayAndTheRunIsNotSavedAgain) {
     const std::filesystem::path save = game->runSavePath();
     std::filesystem::create_directories(save.parent_path());
     std::ofstream(save) << "x";
-    game->runSavable = true;
+    game->runSaveState.runSavable = true;
 
     game->finishFountainTest(true, "fontanna sprawdzona");
     EXPECT_TRUE(hasLineContaining("] WYNIK OK: fontanna sprawdzona"));
     EXPECT_TRUE(hasLineContaining("] Bledy: 0  (wszystko OK)"));
     EXPECT_FALSE(std::filesystem::exists(save));
-    EXPECT_FALSE(game->runSavable) << "shutdown must not write it again";
+    EXPECT_FALSE(game->runSaveState.runSavable) << "shutdown must not write it again";
     EXPECT_TRUE(game->quitRequest);
     EXPECT_EQ(game->autotest.log, nullptr);
 }

@@ -22,8 +22,8 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->autotest.active = 1;
-        game->heroes[0].joined = true;
-        game->heroes[0].position = {0.0f, 0.0f};
+        game->sim.heroes[0].joined = true;
+        game->sim.heroes[0].position = {0.0f, 0.0f};
     }
 
     InputCommand input(bool disabled = false) {
@@ -48,7 +48,7 @@ TEST_F(GateTestBotTest, DisabledGivesTheEmptyCommand) {
 TEST_F(GateTestBotTest, SaveTestWithoutTargetCirclesAndJumpsEveryTwoAndAHalfSeconds) {
     game->autotest.gateTestMode = 2;
     game->autotest.gateTestTarget = game::kGateTestNoTarget;
-    game->heroCameras[0].yaw = 1.25f;
+    game->frameState.heroCameras[0].yaw = 1.25f;
     struct Case {
         float t;
         bool jump;
@@ -83,10 +83,10 @@ TEST_F(GateTestBotTest, TurnsTheCameraToTheTargetAndWalksStraightAhead) {
     for (const Case& c : cases) {
         game->autotest.gateTestMode = c.mode;
         game->autotest.gateTestTarget = c.target;
-        game->heroCameras[0].yaw = 0.3f;
+        game->frameState.heroCameras[0].yaw = 0.3f;
         const InputCommand command = input();
         EXPECT_NEAR(std::remainder(command.aimAngle - c.yaw, 6.2831853f), 0.0f, 1e-5f);
-        EXPECT_EQ(game->heroCameras[0].yaw, command.aimAngle);
+        EXPECT_EQ(game->frameState.heroCameras[0].yaw, command.aimAngle);
         EXPECT_EQ(command.moveX, 0.0f);
         EXPECT_NEAR(command.moveY, c.forward, 1e-6f);
         EXPECT_FALSE(command.pressed(game::CommandButton::JumpPressed));
@@ -96,11 +96,11 @@ TEST_F(GateTestBotTest, TurnsTheCameraToTheTargetAndWalksStraightAhead) {
 TEST_F(GateTestBotTest, StandsStillWithinThirtyCentimetresOfTheTarget) {
     game->autotest.gateTestMode = 2;
     game->autotest.gateTestTarget = {0.2f, -0.2f};
-    game->heroCameras[0].yaw = 0.3f;
+    game->frameState.heroCameras[0].yaw = 0.3f;
     const InputCommand command = input();
     EXPECT_EQ(command.moveY, 0.0f);
     EXPECT_EQ(command.aimAngle, 0.0f);
-    EXPECT_EQ(game->heroCameras[0].yaw, 0.3f);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.3f);
 }
 
 TEST_F(GateTestBotTest, TownExitTargetTable) {
@@ -119,11 +119,11 @@ TEST_F(GateTestBotTest, TownExitTargetTable) {
         {{2.0f, -14.0f}, false, {0.0f, -16.0f}},
     };
     for (const Case& c : cases) {
-        game->heroes[0].position = c.hero;
-        game->portalTransition = {};
+        game->sim.heroes[0].position = c.hero;
+        game->sim.portalTransition = {};
         if (c.portal) {
-            game->portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-            game->portalTransition.position = {0.0f, -11.5f};
+            game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+            game->sim.portalTransition.position = {0.0f, -11.5f};
         }
         game->setGateTestTarget();
         EXPECT_EQ(game->autotest.gateTestTarget, c.target) << c.hero.x << ", " << c.hero.y;
@@ -133,13 +133,13 @@ TEST_F(GateTestBotTest, TownExitTargetTable) {
 // The bot at (1, -7) walks to (0, -9) and, once in line, straight through the portal.
 TEST_F(GateTestBotTest, TownExitSteersIntoLineThenThroughThePortal) {
     game->autotest.gateTestMode = 1;
-    game->heroes[0].position = {1.0f, -7.0f};
+    game->sim.heroes[0].position = {1.0f, -7.0f};
     game->setGateTestTarget();
     ASSERT_EQ(game->autotest.gateTestTarget, glm::vec2(0.0f, -9.0f));
     const InputCommand first = input();
     EXPECT_GT(first.moveY, 0.0f);
     EXPECT_NEAR(first.aimAngle, engine::detAtan2(-1.0f, 2.0f), 1e-6f);
-    game->heroes[0].position = {0.5f, -8.0f};
+    game->sim.heroes[0].position = {0.5f, -8.0f};
     game->setGateTestTarget();
     EXPECT_EQ(game->autotest.gateTestTarget, glm::vec2(0.0f, -16.0f));
 }
@@ -150,20 +150,20 @@ TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInTheScriptedT
     game->autotest.phase = game::AutotestPhase::Playing;
     game->autotest.gateTestTarget = {3.0f, 0.0f};
     game->frameInput.move = {0.0f, 0.0f};
-    game->heroCameras[0].yaw = 0.0f;
+    game->frameState.heroCameras[0].yaw = 0.0f;
     for (int mode : {1, 2, 3}) {
         game->autotest.gateTestMode = mode;
         const InputCommand command = game->takeHeroInput(0);
         EXPECT_NEAR(command.aimAngle, 1.5707964f, 1e-5f) << mode;
         EXPECT_EQ(command.moveY, 1.0f) << mode;
-        game->heroCameras[0].yaw = 0.0f;
+        game->frameState.heroCameras[0].yaw = 0.0f;
     }
     game->autotest.gateTestMode = 0;
     game->autotest.active = 0;  // a plain game: the hero's own input
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
     game->autotest.active = 1;
     game->autotest.gateTestMode = 1;
-    game->heroes[1].joined = true;
+    game->sim.heroes[1].joined = true;
     EXPECT_EQ(game->takeHeroInput(1).moveY, 0.0f);
     game->autotest.phase = game::AutotestPhase::Finished;
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
@@ -214,20 +214,20 @@ class GatePlacementCheckTest : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->teleporterHidden = true;
-        game->stageGates = {{{0.0f, 5.0f}, 3.1415927f, 1.0f},
+        game->sim.world.stage = 1;
+        game->sim.world.teleporterHidden = true;
+        game->sim.world.stageGates = {{{0.0f, 5.0f}, 3.1415927f, 1.0f},
                             {{60.0f, -40.0f}, 3.1415927f, 1.0f},
                             {{-70.0f, -30.0f}, 3.1415927f, 1.0f}};
-        game->siteCount = 2;
-        game->teleporterSites[0] = {120.0f, 80.0f};
-        game->teleporterSites[1] = {-150.0f, 60.0f};
+        game->sim.world.siteCount = 2;
+        game->sim.world.teleporterSites[0] = {120.0f, 80.0f};
+        game->sim.world.teleporterSites[1] = {-150.0f, 60.0f};
     }
 };
 
 TEST_F(GatePlacementCheckTest, GateNineteenMetresFromASiteGivesOneErrorAndTheTestGoesOn) {
     autotestsupport::LogLines log(*game);
-    game->teleporterSites[1] = {60.0f + 19.0f, -40.0f};  // 19 m east of gate 1
+    game->sim.world.teleporterSites[1] = {60.0f + 19.0f, -40.0f};  // 19 m east of gate 1
     EXPECT_TRUE(game::checkStageGates(*game));
     EXPECT_EQ(log.starting("BLAD"), std::vector<std::string>{"BLAD: brama 1 za blisko miejsca teleportera"});
     EXPECT_EQ(game->autotest.errors, 1);
@@ -238,18 +238,18 @@ TEST_F(GatePlacementCheckTest, GateNineteenMetresFromASiteGivesOneErrorAndTheTes
 
 TEST_F(GatePlacementCheckTest, WellPlacedGatesGiveNoErrors) {
     autotestsupport::LogLines log(*game);
-    game->teleporterSites[1] = {60.0f + 20.0f, -40.0f};  // exactly 20 m is allowed
+    game->sim.world.teleporterSites[1] = {60.0f + 20.0f, -40.0f};  // exactly 20 m is allowed
     EXPECT_TRUE(game::checkStageGates(*game));
     EXPECT_TRUE(log.starting("BLAD").empty());
 }
 
 TEST_F(GatePlacementCheckTest, CountShrineAndArrivalGateFaults) {
     autotestsupport::LogLines log(*game);
-    game->stageGates.pop_back();
-    game->stageGates[0].position = {0.0f, 6.0f};
+    game->sim.world.stageGates.pop_back();
+    game->sim.world.stageGates[0].position = {0.0f, 6.0f};
     game::Shrine shrine;
     shrine.position = {63.0f, -36.0f};  // 5 m from gate 1
-    game->shrines.push_back(shrine);
+    game->sim.world.shrines.push_back(shrine);
     EXPECT_TRUE(game::checkStageGates(*game));
     EXPECT_EQ(log.starting("BLAD"),
               (std::vector<std::string>{"BLAD: na etapie 2 bram zamiast 3", "BLAD: brama 1 za blisko kapliczki",
@@ -258,7 +258,7 @@ TEST_F(GatePlacementCheckTest, CountShrineAndArrivalGateFaults) {
 
 TEST_F(GatePlacementCheckTest, NoGatesStopsTheTest) {
     autotestsupport::LogLines log(*game);
-    game->stageGates.clear();
+    game->sim.world.stageGates.clear();
     EXPECT_FALSE(game::checkStageGates(*game));
     EXPECT_EQ(log.starting("BLAD"), std::vector<std::string>{"BLAD: na etapie 0 bram zamiast 3"});
 }

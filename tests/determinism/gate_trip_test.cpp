@@ -29,7 +29,7 @@ struct Trip {
     int steps = 0;
 
     void step() {
-        g->heroes[0].invulnerable = std::max(g->heroes[0].invulnerable, 1.0f);
+        g->sim.heroes[0].invulnerable = std::max(g->sim.heroes[0].invulnerable, 1.0f);
         g->fixedStep(kDt, g->frameInput);
         ++steps;
         testsupport::takeFirstCards(*g);
@@ -43,15 +43,15 @@ struct Trip {
     }
     // Puts the hero just in front of the portal's plane, running through it.
     void runThrough() {
-        const game::PortalTransition& portal = g->portalTransition;
+        const game::PortalTransition& portal = g->sim.portalTransition;
         const game::PortalFrameGeometry frame = game::portalFrameAt(portal.position, portal.yaw);
-        game::HeroState& hero = g->heroes[0];
+        game::HeroState& hero = g->sim.heroes[0];
         hero.position = hero.prevPosition = portal.position + 0.05f * frame.normal;
         hero.height = hero.prevHeight = hero.floorHeight = g->groundHeight(hero.position);
         hero.grounded = true;
         hero.velocity = -8.0f * frame.normal;
         // ...and keeps running that way: the camera looks along -n, the stick points forward.
-        g->heroCameras[0].yaw = engine::detAtan2(-frame.normal.x, frame.normal.y);
+        g->frameState.heroCameras[0].yaw = engine::detAtan2(-frame.normal.x, frame.normal.y);
         g->frameInput.move = {0.0f, 1.0f};
     }
     void stopRunning() { g->frameInput.move = {0.0f, 0.0f}; }
@@ -65,47 +65,47 @@ struct TripResult {
 TripResult runTrip() {
     Trip t;
     t.g = std::make_unique<Game>();
-    t.g->requestedSeed = 626262;
+    t.g->sim.requestedSeed = 626262;
     t.g->startRun();
     Game& g = *t.g;
     TripResult r;
 
     // Stage 1 has its gates; the one nearest to the hero holds the open gate portal.
-    EXPECT_FALSE(g.inTown);
-    EXPECT_GE(g.stageGates.size(), 1u);
+    EXPECT_FALSE(g.sim.world.inTown);
+    EXPECT_GE(g.sim.world.stageGates.size(), 1u);
     EXPECT_TRUE(t.until(
         [&] {
-            return g.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
-                   g.portalTransition.phase == static_cast<std::uint8_t>(game::PortalPhase::Open);
+            return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
+                   g.sim.portalTransition.phase == static_cast<std::uint8_t>(game::PortalPhase::Open);
         },
         60 * 3));
-    const int gate = g.openGateIndex;
+    const int gate = g.sim.openGateIndex;
     EXPECT_GE(gate, 0);
     if (gate < 0) return r;
-    const glm::vec2 gatePosition = g.stageGates[static_cast<std::size_t>(gate)].position;
+    const glm::vec2 gatePosition = g.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
 
     // Through the gate: the town, with the run set aside and its clock standing.
     EXPECT_TRUE(t.until(
         [&] {
-            if (g.inTown) return true;
+            if (g.sim.world.inTown) return true;
             t.runThrough();
             return false;
         },
         30));
     t.stopRunning();
-    EXPECT_EQ(g.runWaiting, 1);
-    EXPECT_EQ(g.waitGateIndex, gate);
-    const float runTime = g.runTime;
-    const std::uint32_t stashed = g.stashChecksum;
+    EXPECT_EQ(g.sim.runWaiting, 1);
+    EXPECT_EQ(g.sim.waitGateIndex, gate);
+    const float runTime = g.sim.runTime;
+    const std::uint32_t stashed = g.sim.stashChecksum;
 
     // The way back opens once the hero has left the arrival portal's box (6 s at most).
     EXPECT_TRUE(
-        t.until([&] { return g.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun); },
+        t.until([&] { return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun); },
                 60 * 7));
-    EXPECT_EQ(g.runTime, runTime) << "the town stops the run clock";
+    EXPECT_EQ(g.sim.runTime, runTime) << "the town stops the run clock";
     EXPECT_TRUE(t.until(
         [&] {
-            if (!g.inTown) return true;
+            if (!g.sim.world.inTown) return true;
             t.runThrough();
             return false;
         },
@@ -113,14 +113,14 @@ TripResult runTrip() {
     t.stopRunning();
 
     // Back on stage 1 at the same gate, the run as it was left.
-    EXPECT_EQ(g.stage, 1);
-    EXPECT_EQ(g.runWaiting, 0);
-    EXPECT_EQ(g.returnChecksum, stashed);
-    EXPECT_EQ(g.portalTransition.position, gatePosition);
+    EXPECT_EQ(g.sim.world.stage, 1);
+    EXPECT_EQ(g.sim.runWaiting, 0);
+    EXPECT_EQ(g.sim.returnChecksum, stashed);
+    EXPECT_EQ(g.sim.portalTransition.position, gatePosition);
     EXPECT_TRUE(t.until(
-        [&] { return g.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown); }, 60 * 7))
+        [&] { return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown); }, 60 * 7))
         << "the arrival portal turns back into the gate portal";
-    EXPECT_EQ(g.openGateIndex, gate);
+    EXPECT_EQ(g.sim.openGateIndex, gate);
     t.until([] { return false; }, 60);
 
     r.hash = g.stateHash();

@@ -42,10 +42,10 @@ void scriptHero(Game& g, int step) {
     const int phase = step % 1500;
     const bool standing = phase >= 1200;
     g.frameInput.move = standing ? glm::vec2{0.0f, 0.0f} : glm::vec2{0.0f, 0.4f};
-    g.heroCameras[0].yaw = static_cast<float>(step) * 0.0008f;
+    g.frameState.heroCameras[0].yaw = static_cast<float>(step) * 0.0008f;
     if (step % 30 != 0) return;
-    const glm::vec2 hero = g.heroes[0].position;
-    for (game::EnemyState& e : g.enemies) {
+    const glm::vec2 hero = g.sim.heroes[0].position;
+    for (game::EnemyState& e : g.sim.enemies) {
         const float dx = e.position.x - hero.x;
         const float dz = e.position.y - hero.y;
         if (dx * dx + dz * dz < 9.0f) e.hp = 0.0f;
@@ -55,8 +55,8 @@ void scriptHero(Game& g, int step) {
 // Near as the director counts it: not yet far, or within 80 m of the hero outside the caves.
 int nearCount(const Game& g) {
     int near = 0;
-    const glm::vec2 hero = g.heroes[0].position;
-    for (const game::EnemyState& e : g.enemies) {
+    const glm::vec2 hero = g.sim.heroes[0].position;
+    for (const game::EnemyState& e : g.sim.enemies) {
         const float dx = e.position.x - hero.x;
         const float dz = e.position.y - hero.y;
         if (e.farTime <= 0.0f || (dx * dx + dz * dz < 6400.0f && e.position.x <= game::kCaveZoneX)) ++near;
@@ -76,13 +76,13 @@ HordeRun runStage(std::int32_t seed) {
         g->fixedStep(kDt, g->frameInput);
 
         int active = 0;
-        for (const game::EnemySquad& squad : g->squads) {
+        for (const game::EnemySquad& squad : g->sim.squads) {
             if (!squad.active) continue;
             ++active;
             run.mostMembers = std::max(run.mostMembers, static_cast<int>(squad.members));
         }
         run.mostSquads = std::max(run.mostSquads, active);
-        for (const game::EnemyState& e : g->enemies) {
+        for (const game::EnemyState& e : g->sim.enemies) {
             if (e.riseTimer > 0.0f && e.id > lastRisingId) {
                 lastRisingId = e.id;
                 ++run.risenSeen;
@@ -97,7 +97,7 @@ HordeRun runStage(std::int32_t seed) {
             run.samples.push_back(sample);
         }
     }
-    run.graveNotice = g->graveNoticeShown != 0;
+    run.graveNotice = g->sim.graveNoticeShown != 0;
     return run;
 }
 

@@ -47,7 +47,7 @@ void feedScript(Game& g, int step) {
     g.frameInput.move = move;
     g.frameInput.jumpHeld = step % 120 < 10;
     g.frameInput.slideHeld = phase >= 480 && phase < 700 && (step / 30) % 2 == 0;
-    g.heroCameras[0].yaw = yaw;
+    g.frameState.heroCameras[0].yaw = yaw;
     if (step % 120 == 0) g.jumpPressed[0] = 1;
     if (step % 200 == 100) g.usePressed[0] = 1;
     if (step % 420 == 210) g.abilityPressed[0] = 1;
@@ -63,18 +63,18 @@ struct Recording {
 Recording recordRun(std::int32_t seed, std::uint8_t heroClass) {
     Recording out;
     auto g = std::make_unique<Game>();
-    g->menuHeroClass[0] = heroClass;
-    g->requestedSeed = seed;
+    g->menus.menuHeroClass[0] = heroClass;
+    g->sim.requestedSeed = seed;
     g->startRun();
-    EXPECT_TRUE(g->replayRecorder.recording);
+    EXPECT_TRUE(g->replays.replayRecorder.recording);
     for (int step = 0; step < kSteps; ++step) {
         feedScript(*g, step);
         out.cardPicks += testsupport::takeFirstCards(*g);  // recorded as 'P' between steps
         g->fixedStep(kDt, g->frameInput);
     }
-    EXPECT_TRUE(g->replayRecorder.recording) << "the run ended before the script did";
+    EXPECT_TRUE(g->replays.replayRecorder.recording) << "the run ended before the script did";
     out.finalHash = g->stateHash();
-    out.kills = g->kills;
+    out.kills = g->sim.kills;
     out.done = game::takeFinishedRecording(*g);
     return out;
 }
@@ -94,20 +94,20 @@ TEST_P(ReplayRoundTrip, PlaybackOfARecordedRunEndsInAgreement) {
     testsupport::LogCapture log;
     auto g = std::make_unique<Game>();
     ASSERT_TRUE(g->startPlayback(rec.done.setup, rec.done.stream));
-    g->replayPlayer.speed = 8;
+    g->replays.replayPlayer.speed = 8;
     int engineSteps = 0;
-    while (!g->replayPlayer.ended && engineSteps < kSteps) {
+    while (!g->replays.replayPlayer.ended && engineSteps < kSteps) {
         g->fixedStep(kDt, g->frameInput);
         ++engineSteps;
     }
 
-    const game::ReplayPlayer& p = g->replayPlayer;
+    const game::ReplayPlayer& p = g->replays.replayPlayer;
     EXPECT_TRUE(p.ended);
     EXPECT_FALSE(p.desynchronised) << p.desyncReason << " at step " << p.stepCounter;
     EXPECT_EQ(p.stepCounter, rec.done.steps);
     EXPECT_EQ(p.readPosition + game::kEndRecordBytes, p.stream.size()) << "stopped on the end record";
     EXPECT_EQ(g->stateHash(), rec.finalHash);
-    EXPECT_EQ(g->kills, rec.kills);
+    EXPECT_EQ(g->sim.kills, rec.kills);
     EXPECT_EQ(log.count("Powtorka: zgodna (5400 krokow, w nagraniu 5400)"), 1);
 }
 

@@ -29,7 +29,7 @@ struct Walk {
     int cardPicks = 0;
 
     void step(bool use) {
-        g->heroes[0].invulnerable = 1.0f;
+        g->sim.heroes[0].invulnerable = 1.0f;
         g->usePressed[0] = use ? 1 : 0;
         g->fixedStep(kDt, g->frameInput);
         ++steps;
@@ -53,7 +53,7 @@ TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
     testsupport::ProgressSaveSwitch saving{false};
     Walk w;
     w.g = std::make_unique<Game>();
-    w.g->requestedSeed = 777001;
+    w.g->sim.requestedSeed = 777001;
     w.g->startRun();
     Game& g = *w.g;
     const std::int32_t bossKillsBefore = g.progress.achievementCounters[2];
@@ -61,50 +61,50 @@ TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
 
     for (std::int32_t stage = 1; stage <= 3; ++stage) {
         SCOPED_TRACE(stage);
-        ASSERT_EQ(g.stage, stage);
-        ASSERT_TRUE(w.until([&] { return !g.teleporterHidden; }, 60 * 60 * 5));
+        ASSERT_EQ(g.sim.world.stage, stage);
+        ASSERT_TRUE(w.until([&] { return !g.sim.world.teleporterHidden; }, 60 * 60 * 5));
 
         // Starting the teleporter calls the boss, who rises through the intro with the world held.
-        g.heroes[0].position = g.teleporterPos;
+        g.sim.heroes[0].position = g.sim.world.teleporterPos;
         w.step(true);
-        ASSERT_EQ(g.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
+        ASSERT_EQ(g.sim.world.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
         ASSERT_NE(g.trackedBoss(), nullptr);
-        ASSERT_TRUE(w.until([&] { return g.bossIntro.active != 0; }, 60));
-        ASSERT_TRUE(w.until([&] { return g.bossIntro.active == 0; }, 60 * 30));
+        ASSERT_TRUE(w.until([&] { return g.sim.bossIntro.active != 0; }, 60));
+        ASSERT_TRUE(w.until([&] { return g.sim.bossIntro.active == 0; }, 60 * 30));
 
         // Then the arena holds the fight around the teleporter until the boss falls.
         EXPECT_TRUE(game::bossArenaRunning(g));
-        EXPECT_EQ(g.bossArena.centre, g.teleporterPos);
-        ASSERT_TRUE(w.until([&] { return g.bossId == 0; }, 60 * 60 * 10));
-        EXPECT_FALSE(g.victory);
-        EXPECT_EQ(g.simMode, game::SimMode::Running);
+        EXPECT_EQ(g.sim.bossArena.centre, g.sim.world.teleporterPos);
+        ASSERT_TRUE(w.until([&] { return g.sim.bossId == 0; }, 60 * 60 * 10));
+        EXPECT_FALSE(g.sim.victory);
+        EXPECT_EQ(g.sim.simMode, game::SimMode::Running);
 
         // The charge completes and the exit opens. The exit leads through the town (the
         // merchant's camp: no stall models are loaded headless), whose own teleporter leads on.
-        ASSERT_TRUE(w.until([&] { return g.teleporterState == 2; }, 60 * 60 * 3));
+        ASSERT_TRUE(w.until([&] { return g.sim.world.teleporterState == 2; }, 60 * 60 * 3));
         ASSERT_TRUE(w.until(
             [&] {
-                g.heroes[0].position = g.teleporterPos;
-                return g.inTown;
+                g.sim.heroes[0].position = g.sim.world.teleporterPos;
+                return g.sim.world.inTown;
             },
             600, true));
-        EXPECT_EQ(g.stage, stage);
-        EXPECT_TRUE(g.enemies.empty()) << "no monster comes into the town";
+        EXPECT_EQ(g.sim.world.stage, stage);
+        EXPECT_TRUE(g.sim.enemies.empty()) << "no monster comes into the town";
         ASSERT_TRUE(w.until(
             [&] {
-                g.heroes[0].position = g.teleporterPos;
-                return !g.inTown;
+                g.sim.heroes[0].position = g.sim.world.teleporterPos;
+                return !g.sim.world.inTown;
             },
             600, true));
     }
 
     // The lair: the king comes by himself, and his death ends the run as a victory.
-    ASSERT_EQ(g.stage, 4);
-    ASSERT_TRUE(g.finalStage);
-    ASSERT_TRUE(w.until([&] { return g.bossId != 0; }, 60 * 60 * 5));
-    ASSERT_TRUE(w.until([&] { return g.simMode == game::SimMode::RunOver; }, 60 * 60 * 10));
-    EXPECT_TRUE(g.victory);
-    EXPECT_EQ(g.bossId, 0);
+    ASSERT_EQ(g.sim.world.stage, 4);
+    ASSERT_TRUE(g.sim.world.finalStage);
+    ASSERT_TRUE(w.until([&] { return g.sim.bossId != 0; }, 60 * 60 * 5));
+    ASSERT_TRUE(w.until([&] { return g.sim.simMode == game::SimMode::RunOver; }, 60 * 60 * 10));
+    EXPECT_TRUE(g.sim.victory);
+    EXPECT_EQ(g.sim.bossId, 0);
     EXPECT_EQ(g.progress.achievementCounters[2], bossKillsBefore + 4) << "three bosses and the king";
     EXPECT_EQ(g.progress.achievementCounters[3], winsBefore + 1);
     EXPECT_GE(w.cardPicks, 20) << "the levels gained became cards";

@@ -68,7 +68,7 @@ void feed(Game& g, const game::InputCommand& c) {
     g.frameInput.move = {c.moveX, c.moveY};
     g.frameInput.jumpHeld = c.buttons[1];
     g.frameInput.slideHeld = c.buttons[2];
-    g.heroCameras[0].yaw = c.aimAngle;
+    g.frameState.heroCameras[0].yaw = c.aimAngle;
     g.jumpPressed[0] = c.buttons[0] ? 1 : 0;
     g.usePressed[0] = c.buttons[3] ? 1 : 0;
     g.abilityPressed[0] = c.buttons[4] ? 1 : 0;
@@ -76,7 +76,7 @@ void feed(Game& g, const game::InputCommand& c) {
 
 // What the script does besides the commands: hits and experience between steps.
 void scriptedEvents(Game& g, int step) {
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     if (step % 300 == 150) g.addHeroXp(0, 20 + step / 100);
     if (step % 500 == 250) {
         // Crystals around the hero: they fly to it and are picked up over the next steps.
@@ -86,7 +86,7 @@ void scriptedEvents(Game& g, int step) {
             gem.prevPosition = gem.position;
             gem.value = 3 + i;
             gem.kind = i == 5 ? 1 : 0;  // the last one a coin
-            g.xpGems.push_back(gem);
+            g.sim.xpGems.push_back(gem);
         }
     }
     if (step == 700 || step == 760 || step == 1500) g.damageHero(0, 35.0f, "test", 2, 0);
@@ -109,8 +109,8 @@ RunResult scriptedRun(std::uint8_t heroClass) {
     // The run lays out stage 1 itself (its ground, teleporter sites, shrines and pads) from the
     // run seed and the spawn stream.
     auto g = std::make_unique<Game>();
-    g->menuHeroClass[0] = heroClass;
-    g->requestedSeed = 20240611 + heroClass;
+    g->menus.menuHeroClass[0] = heroClass;
+    g->sim.requestedSeed = 20240611 + heroClass;
     g->startRun();
 
     RunResult result;
@@ -122,24 +122,24 @@ RunResult scriptedRun(std::uint8_t heroClass) {
         scriptedEvents(*g, step);
         result.cardPicks += testsupport::takeFirstCards(*g);
         // A hit-stop or the end of the run freezes the heroes: no command is taken then.
-        const bool heroesStep = g->hitStop <= 0.0f && g->simMode != game::SimMode::RunOver;
+        const bool heroesStep = g->sim.hitStop <= 0.0f && g->sim.simMode != game::SimMode::RunOver;
         g->fixedStep(kDt, g->frameInput);
 
         // The hero simulated exactly the scripted bytes.
         if (heroesStep) {
             std::vector<std::uint8_t> simulated;
-            game::appendCommandBytes(simulated, g->stepInputs[0]);
+            game::appendCommandBytes(simulated, g->sim.stepInputs[0]);
             EXPECT_EQ(simulated, std::vector<std::uint8_t>(bytes.begin(), bytes.end())) << "step " << step;
         }
 
-        const bool down = g->heroes[0].down;
+        const bool down = g->sim.heroes[0].down;
         if (wasDown && !down) ++result.respawns;
         wasDown = down;
         if ((step + 1) % kHashEvery == 0) result.hashes.push_back(g->stateHash());
     }
     result.hashes.push_back(g->stateHash());
-    result.levels = g->heroes[0].level;
-    result.runOver = g->simMode == game::SimMode::RunOver;
+    result.levels = g->sim.heroes[0].level;
+    result.runOver = g->sim.simMode == game::SimMode::RunOver;
     return result;
 }
 

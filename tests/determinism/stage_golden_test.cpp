@@ -28,12 +28,12 @@ using testsupport::Fnv;
 // The generator's records and the ground they leave (heights on a 64 x 64 grid over the stage).
 std::uint64_t generatorHash(const Game& g) {
     Fnv h;
-    for (const game::Landmark& lm : g.landmarks) {
+    for (const game::Landmark& lm : g.sim.world.landmarks) {
         h.add(lm.position);
         h.add(lm.yaw);
         h.add(lm.kind);
     }
-    for (const game::Chasm& c : g.terrain.chasms) {
+    for (const game::Chasm& c : g.sim.world.terrain.chasms) {
         for (const glm::vec2& p : c.points) h.add(p);
         h.add(c.maxHalfWidth);
         h.add(c.length);
@@ -47,7 +47,7 @@ std::uint64_t generatorHash(const Game& g) {
             h.add(b.endHeight);
         }
     }
-    for (const game::CaveArea& a : g.terrain.caveAreas) {
+    for (const game::CaveArea& a : g.sim.world.terrain.caveAreas) {
         for (const game::CaveChamber& ch : a.chambers) {
             h.add(ch.x);
             h.add(ch.z);
@@ -62,7 +62,7 @@ std::uint64_t generatorHash(const Game& g) {
             h.add(t.length);
         }
     }
-    for (const game::Cave& cave : g.caves) {
+    for (const game::Cave& cave : g.sim.world.caves) {
         for (const game::CaveEntrance& e : cave.entrances) {
             h.add(e.position);
             h.add(e.angle);
@@ -70,28 +70,28 @@ std::uint64_t generatorHash(const Game& g) {
         }
         h.add(cave.treasureChamber);
     }
-    for (const game::Barrel& b : g.barrels) {
+    for (const game::Barrel& b : g.sim.world.barrels) {
         h.add(b.position);
         h.add(b.yaw);
     }
-    const float R = game::stageWorldRadius(g.stage);
+    const float R = game::stageWorldRadius(g.sim.world.stage);
     for (int i = 0; i < 64; ++i)
         for (int j = 0; j < 64; ++j)
-            h.add(g.terrain.height({(static_cast<float>(i) / 63.0f * 2.0f - 1.0f) * R,
+            h.add(g.sim.world.terrain.height({(static_cast<float>(i) / 63.0f * 2.0f - 1.0f) * R,
                                     (static_cast<float>(j) / 63.0f * 2.0f - 1.0f) * R}));
     return h.value();
 }
 
 std::uint64_t scatterHash(const Game& g) {
     Fnv h;
-    for (const game::PropInstance& p : g.props) {
+    for (const game::PropInstance& p : g.sim.world.props) {
         h.add(p.position);
         h.add(p.y);
         h.add(p.rotation);
         h.add(p.scale);
         h.add(p.kind);
     }
-    for (const game::PropCollider& c : g.propColliders) {
+    for (const game::PropCollider& c : g.sim.world.propColliders) {
         h.add(c.x);
         h.add(c.z);
         h.add(c.radius);
@@ -100,11 +100,11 @@ std::uint64_t scatterHash(const Game& g) {
         h.add(c.dirZ);
         h.add(c.roofSlope);
     }
-    for (const auto& cell : g.colliderGrid.cells) {
+    for (const auto& cell : g.sim.world.colliderGrid.cells) {
         h.add(static_cast<std::int32_t>(cell.size()));
         for (const std::uint32_t i : cell) h.add(static_cast<std::int32_t>(i));
     }
-    for (const game::GraveSite& s : g.graveSites) {
+    for (const game::GraveSite& s : g.sim.world.graveSites) {
         h.add(s.centre);
         h.add(s.cooldown);
         for (const glm::vec2& f : s.graveFronts) h.add(f);
@@ -122,7 +122,7 @@ StageHashes generate(std::int32_t stage) {
     auto g = testsupport::makeStageGame(stage, kRunSeed);
     g->generateStageWorld();
     g->scatterStageProps();
-    return {generatorHash(*g), scatterHash(*g), g->props.size()};
+    return {generatorHash(*g), scatterHash(*g), g->sim.world.props.size()};
 }
 
 struct Pinned {

@@ -24,7 +24,7 @@ struct Trip {
     int steps = 0;
 
     void step(bool use) {
-        g->heroes[0].invulnerable = std::max(g->heroes[0].invulnerable, 1.0f);
+        g->sim.heroes[0].invulnerable = std::max(g->sim.heroes[0].invulnerable, 1.0f);
         g->usePressed[0] = use ? 1 : 0;
         g->fixedStep(kDt, g->frameInput);
         ++steps;
@@ -48,54 +48,54 @@ struct TripResult {
 TripResult runTrip() {
     Trip t;
     t.g = std::make_unique<Game>();
-    t.g->requestedSeed = 515151;
+    t.g->sim.requestedSeed = 515151;
     t.g->startTownRun();
     Game& g = *t.g;
     TripResult r;
 
     // The town before the run: goods on sale, the run clock standing.
-    EXPECT_TRUE(g.inTown);
-    EXPECT_FALSE(g.shopItems.empty());
-    const float runTimeInTown = g.runTime;
+    EXPECT_TRUE(g.sim.world.inTown);
+    EXPECT_FALSE(g.sim.world.shopItems.empty());
+    const float runTimeInTown = g.sim.runTime;
     t.until([] { return false; }, 120);
-    EXPECT_EQ(g.runTime, runTimeInTown) << "the town stops the run clock";
-    EXPECT_TRUE(g.inTown);
+    EXPECT_EQ(g.sim.runTime, runTimeInTown) << "the town stops the run clock";
+    EXPECT_TRUE(g.sim.world.inTown);
 
     // Off the edge: past the square's rim the hero falls below the town, has jumped after 14 m,
     // and the party leaves 1.2 s later.
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     hero.position = hero.prevPosition = {0.0f, 40.0f};
     hero.grounded = false;
-    EXPECT_TRUE(t.until([&] { return g.heroes[0].cloudRise; }, 60 * 10));
-    EXPECT_TRUE(t.until([&] { return !g.inTown; }, 60 * 3));
-    EXPECT_EQ(g.stage, 1);
-    EXPECT_TRUE(g.heroes[0].cloudLanding) << "the hero drops from the sky";
-    EXPECT_GT(g.heroes[0].height, g.groundHeight(g.heroes[0].position) + 30.0f);
-    EXPECT_TRUE(t.until([&] { return !g.heroes[0].cloudLanding; }, 60 * 10)) << "and lands";
+    EXPECT_TRUE(t.until([&] { return g.sim.heroes[0].cloudRise; }, 60 * 10));
+    EXPECT_TRUE(t.until([&] { return !g.sim.world.inTown; }, 60 * 3));
+    EXPECT_EQ(g.sim.world.stage, 1);
+    EXPECT_TRUE(g.sim.heroes[0].cloudLanding) << "the hero drops from the sky";
+    EXPECT_GT(g.sim.heroes[0].height, g.groundHeight(g.sim.heroes[0].position) + 30.0f);
+    EXPECT_TRUE(t.until([&] { return !g.sim.heroes[0].cloudLanding; }, 60 * 10)) << "and lands";
 
     // Stage 1: the teleporter awakens, the boss comes and falls, the charge completes.
-    EXPECT_TRUE(t.until([&] { return !g.teleporterHidden; }, 60 * 60 * 5));
-    g.heroes[0].position = g.teleporterPos;
+    EXPECT_TRUE(t.until([&] { return !g.sim.world.teleporterHidden; }, 60 * 60 * 5));
+    g.sim.heroes[0].position = g.sim.world.teleporterPos;
     t.step(true);
-    EXPECT_EQ(g.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
-    EXPECT_TRUE(t.until([&] { return g.bossIntro.active != 0; }, 60));
-    EXPECT_TRUE(t.until([&] { return g.bossIntro.active == 0; }, 60 * 30));
-    EXPECT_TRUE(t.until([&] { return g.bossId == 0; }, 60 * 60 * 10));
-    EXPECT_TRUE(t.until([&] { return g.teleporterState == 2; }, 60 * 60 * 3));
+    EXPECT_EQ(g.sim.world.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
+    EXPECT_TRUE(t.until([&] { return g.sim.bossIntro.active != 0; }, 60));
+    EXPECT_TRUE(t.until([&] { return g.sim.bossIntro.active == 0; }, 60 * 30));
+    EXPECT_TRUE(t.until([&] { return g.sim.bossId == 0; }, 60 * 60 * 10));
+    EXPECT_TRUE(t.until([&] { return g.sim.world.teleporterState == 2; }, 60 * 60 * 3));
 
     // Through the opened exit back into the town, which stops the clock again.
     EXPECT_TRUE(t.until(
         [&] {
-            g.heroes[0].position = g.teleporterPos;
-            return g.inTown;
+            g.sim.heroes[0].position = g.sim.world.teleporterPos;
+            return g.sim.world.inTown;
         },
         60 * 10, true));
-    EXPECT_EQ(g.stage, 1);
-    EXPECT_FALSE(g.shopItems.empty());
-    EXPECT_TRUE(g.enemies.empty()) << "no monster comes into the town";
-    const float backInTown = g.runTime;
+    EXPECT_EQ(g.sim.world.stage, 1);
+    EXPECT_FALSE(g.sim.world.shopItems.empty());
+    EXPECT_TRUE(g.sim.enemies.empty()) << "no monster comes into the town";
+    const float backInTown = g.sim.runTime;
     t.until([] { return false; }, 60);
-    EXPECT_EQ(g.runTime, backInTown);
+    EXPECT_EQ(g.sim.runTime, backInTown);
 
     r.hash = g.stateHash();
     r.steps = t.steps;

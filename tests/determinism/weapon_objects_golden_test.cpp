@@ -54,7 +54,7 @@ PlayerProjectile thrown(std::uint8_t kind, std::int32_t owner, glm::vec2 at, glm
 }
 
 void setUpScene(Game& g) {
-    g.combatRng.seed(20240611u);
+    g.sim.combatRng.seed(20240611u);
     game::HeroState& a = testsupport::placeHero(g, 0, {0.0f, 0.0f}, 0);
     game::HeroState& b = testsupport::placeHero(g, 1, {2.0f, -1.0f}, 2);
     a.items[game::item::WolfFang] = 5;  // crits draw from the combat stream
@@ -77,7 +77,7 @@ void setUpScene(Game& g) {
         const float angle = 6.2831855f * static_cast<float>(i) / static_cast<float>(kEnemies);
         const int e =
             testsupport::placeEnemy(g, kinds[i % 6], around(angle, 5.0f + static_cast<float>(i % 3)), kEnemyHp);
-        game::EnemyState& enemy = g.enemies[static_cast<std::size_t>(e)];
+        game::EnemyState& enemy = g.sim.enemies[static_cast<std::size_t>(e)];
         enemy.facing = around(angle + 3.1415927f, 1.0f);  // the warriors face the heroes
         if (i % 5 == 0) {
             enemy.burnTime = 4.0f;
@@ -132,7 +132,7 @@ void fire(Game& g, int step) {
     if (step % 90 == 10) {
         for (int k = 0; k < 3; ++k) {
             game::WeaponStrike s;
-            s.position = g.enemies[static_cast<std::size_t>((step / 10 + 5 * k) % kEnemies)].position;
+            s.position = g.sim.enemies[static_cast<std::size_t>((step / 10 + 5 * k) % kEnemies)].position;
             s.timer = 0.3f + 0.12f * k;
             s.delay = s.timer;
             s.radius = 2.0f;
@@ -152,7 +152,7 @@ void fire(Game& g, int step) {
         game::addFireZone(g, zone);
         g.spawnGroundZone(around(spin + 2.0f, 5.5f), 1, game::ground_zone::Smoke, 2.0f, 5.0f, 2.5f, true);
         g.spawnGroundZone({0.0f, 0.0f}, 0, game::ground_zone::Consecrated, 3.0f, 4.0f, 2.0f, false);
-        if (g.totems.empty()) {
+        if (g.sim.totems.empty()) {
             game::Totem totem;
             totem.position = {-1.0f, 1.0f};
             totem.life = 6.0f;
@@ -161,7 +161,7 @@ void fire(Game& g, int step) {
             totem.lightningTimer = 1.0f;
             totem.owner = 0;
             totem.evolved = 1;
-            g.totems.push_back(totem);
+            g.sim.totems.push_back(totem);
         }
         game::Tornado tornado;
         tornado.position = around(spin, 2.0f);
@@ -205,7 +205,7 @@ void fire(Game& g, int step) {
             game::EnemyProjectile shot;
             shot.position = glm::vec2(2.0f, -1.0f) + around(spin + 1.5708f * k, 3.4f);
             shot.life = 1.0f;
-            g.enemyProjectiles.push_back(shot);
+            g.sim.enemyProjectiles.push_back(shot);
         }
     }
 }
@@ -219,12 +219,12 @@ void runStep(Game& g) {
     g.updateFireZones(kDt);
     g.updateWeaponObjects(kDt);
     g.updateGroundZonesAndShieldBlocks(kDt);
-    g.attackingHero = -1;
+    g.sim.attackingHero = -1;
 }
 
 std::uint32_t digest(const Game& g) {
     game::Fnv1a32 hash;
-    for (const game::EnemyState& e : g.enemies) {
+    for (const game::EnemyState& e : g.sim.enemies) {
         hash.addFloat(e.hp);
         hash.addFloat(e.position.x);
         hash.addFloat(e.position.y);
@@ -235,24 +235,24 @@ std::uint32_t digest(const Game& g) {
         hash.addFloat(e.vulnerableMult);
         hash.addInt(e.lastWaveId);
     }
-    for (const game::HeroState& h : g.heroes) hash.addFloat(h.hp);
-    hash.addInt(static_cast<std::int32_t>(g.playerProjectiles.size()));
-    hash.addInt(static_cast<std::int32_t>(g.fireZones.size()));
-    hash.addInt(static_cast<std::int32_t>(g.weaponStrikes.size()));
-    hash.addInt(static_cast<std::int32_t>(g.totems.size()));
-    hash.addInt(static_cast<std::int32_t>(g.tornadoes.size()));
-    hash.addInt(static_cast<std::int32_t>(g.runeMines.size()));
-    hash.addInt(static_cast<std::int32_t>(g.dreadWaves.size()));
-    hash.addInt(static_cast<std::int32_t>(g.groundZones.size()));
-    hash.addInt(static_cast<std::int32_t>(g.pendingBlasts.size()));
-    hash.addInt(static_cast<std::int32_t>(g.combatEffects.size()));
-    hash.addInt(static_cast<std::int32_t>(g.enemyProjectiles.size()));
-    hash.addInt(g.nextWaveId);
-    for (const PlayerProjectile& p : g.playerProjectiles) {
+    for (const game::HeroState& h : g.sim.heroes) hash.addFloat(h.hp);
+    hash.addInt(static_cast<std::int32_t>(g.sim.playerProjectiles.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.fireZones.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.weaponStrikes.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.totems.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.tornadoes.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.runeMines.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.dreadWaves.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.groundZones.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.pendingBlasts.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.combatEffects.size()));
+    hash.addInt(static_cast<std::int32_t>(g.sim.enemyProjectiles.size()));
+    hash.addInt(g.sim.nextWaveId);
+    for (const PlayerProjectile& p : g.sim.playerProjectiles) {
         hash.addFloat(p.position.x);
         hash.addFloat(p.position.y);
     }
-    hash.addWord(static_cast<std::uint32_t>(std::mt19937(g.combatRng)()));
+    hash.addWord(static_cast<std::uint32_t>(std::mt19937(g.sim.combatRng)()));
     return hash.value;
 }
 
@@ -271,18 +271,18 @@ HarnessResult runHarness() {
     HarnessResult result;
     for (int step = 0; step < kSteps; ++step) {
         fire(*g, step);
-        const std::size_t shots = g->enemyProjectiles.size();
+        const std::size_t shots = g->sim.enemyProjectiles.size();
         runStep(*g);
-        result.shotsBlocked += static_cast<int>(shots - g->enemyProjectiles.size());
-        const std::size_t sizes[7] = {g->fireZones.size(),    g->totems.size(),     g->tornadoes.size(),
-                                      g->runeMines.size(),    g->dreadWaves.size(), g->groundZones.size(),
-                                      g->pendingBlasts.size()};
+        result.shotsBlocked += static_cast<int>(shots - g->sim.enemyProjectiles.size());
+        const std::size_t sizes[7] = {g->sim.fireZones.size(),    g->sim.totems.size(),     g->sim.tornadoes.size(),
+                                      g->sim.runeMines.size(),    g->sim.dreadWaves.size(), g->sim.groundZones.size(),
+                                      g->sim.pendingBlasts.size()};
         for (int k = 0; k < 7; ++k) result.most[k] = std::max(result.most[k], sizes[k]);
         // The shots are only targets for the shields: the rest go before the next volley.
-        if (step % 30 == 29) g->enemyProjectiles.clear();
+        if (step % 30 == 29) g->sim.enemyProjectiles.clear();
     }
     result.digest = digest(*g);
-    for (const game::EnemyState& e : g->enemies) {
+    for (const game::EnemyState& e : g->sim.enemies) {
         result.damageDealt += kEnemyHp - e.hp;
         if (e.hp <= 0.0f) ++result.killed;
     }

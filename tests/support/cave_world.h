@@ -76,15 +76,15 @@ inline void addTestCave(game::Game& g) {
     cave.treasureChamber = kTestTreasureChamber;
 
     std::vector<game::CaveArea> areas{std::move(area)};
-    g.terrain.setCaveAreas(std::move(areas));
-    g.caves.clear();
-    g.caves.push_back(std::move(cave));
-    g.caveDecorDirty = true;
+    g.sim.world.terrain.setCaveAreas(std::move(areas));
+    g.sim.world.caves.clear();
+    g.sim.world.caves.push_back(std::move(cave));
+    g.sim.world.caveDecorDirty = true;
 }
 
 // The centre of a chamber of the test cave.
 inline glm::vec2 testChamberCentre(const game::Game& g, std::int32_t chamber) {
-    const game::CaveChamber& c = g.terrain.caveAreas[0].chambers[static_cast<std::size_t>(chamber)];
+    const game::CaveChamber& c = g.sim.world.terrain.caveAreas[0].chambers[static_cast<std::size_t>(chamber)];
     return {c.x, c.z};
 }
 

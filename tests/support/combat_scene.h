@@ -15,7 +15,7 @@ namespace testsupport {
 
 // A joined, living hero of that class at the point, with full health.
 inline game::HeroState& placeHero(game::Game& g, int slot, glm::vec2 at, std::uint8_t heroClass = 0) {
-    game::HeroState& hero = g.heroes[slot];
+    game::HeroState& hero = g.sim.heroes[slot];
     hero.joined = true;
     hero.down = false;
     hero.heroClass = heroClass;
@@ -33,9 +33,9 @@ inline int placeEnemy(game::Game& g, game::EnemyKind kind, glm::vec2 at, float h
     e.position = at;
     e.prevPosition = at;
     e.hp = hp;
-    e.id = g.nextEnemyId++;
-    g.enemies.push_back(e);
-    return static_cast<int>(g.enemies.size()) - 1;
+    e.id = g.sim.nextEnemyId++;
+    g.sim.enemies.push_back(e);
+    return static_cast<int>(g.sim.enemies.size()) - 1;
 }
 
 // How many numbers the stream gave out since the copy was taken; -1 when it is not within limit.

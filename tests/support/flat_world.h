@@ -12,9 +12,9 @@ namespace testsupport {
 
 inline std::unique_ptr<game::Game> makeFlatWorldGame() {
     auto game = std::make_unique<game::Game>();
-    game->terrain.flat = 1;
-    game->terrain.mainRadius = 1e6f;
-    game->terrain.version += 1;  // the ground caches rebuild for the changed terrain
+    game->sim.world.terrain.flat = 1;
+    game->sim.world.terrain.mainRadius = 1e6f;
+    game->sim.world.terrain.version += 1;  // the ground caches rebuild for the changed terrain
     return game;
 }
 

@@ -34,7 +34,7 @@ protected:
         imguiUp = true;
         game = std::make_unique<game::Game>();
         game->loadFonts();
-        game->uiAtlases.load();
+        game->gpu.uiAtlases.load();
         loadSceneGpu(*game, true);
     }
 

@@ -18,21 +18,21 @@ namespace testsupport {
 // on the hand-made stage, before its first step.
 inline std::unique_ptr<game::Game> makeHordeStage(std::int32_t seed, int heroCount) {
     auto g = std::make_unique<game::Game>();
-    g->terrain.reset(seed);
-    g->terrain.mainRadius = 150.0f;
-    g->terrain.reliefAmplitude = 0.6f;
+    g->sim.world.terrain.reset(seed);
+    g->sim.world.terrain.mainRadius = 150.0f;
+    g->sim.world.terrain.reliefAmplitude = 0.6f;
     std::vector<game::Hill> hills;
     for (int i = 0; i < 6; ++i) {
         const float x = -90.0f + 36.0f * static_cast<float>(i);
         hills.push_back({x, 55.0f - 20.0f * static_cast<float>(i % 3), 7.0f, 0.5f, 0.0f});
     }
-    g->terrain.setHills(std::move(hills));
+    g->sim.world.terrain.setHills(std::move(hills));
 
-    g->requestedSeed = seed;
-    for (int p = 0; p < game::kHeroSlots; ++p) g->menuHeroClass[p] = static_cast<std::uint8_t>(p);
+    g->sim.requestedSeed = seed;
+    for (int p = 0; p < game::kHeroSlots; ++p) g->menus.menuHeroClass[p] = static_cast<std::uint8_t>(p);
     g->startRun();
     for (int p = 1; p < heroCount && p < game::kHeroSlots; ++p) {
-        g->heroClasses[p] = static_cast<std::uint8_t>(p);
+        g->sim.heroClasses[p] = static_cast<std::uint8_t>(p);
         g->spawnHero(p);
     }
 
@@ -49,7 +49,7 @@ inline std::unique_ptr<game::Game> makeHordeStage(std::int32_t seed, int heroCou
             }
         }
         site.cooldown = static_cast<float>((k & 3) * 2);
-        g->graveSites.push_back(site);
+        g->sim.world.graveSites.push_back(site);
     }
 
     // Tall cover: crypt-like blocks in a ring 20 to 40 m out, standing 3 m above the ground.
@@ -61,9 +61,9 @@ inline std::unique_ptr<game::Game> makeHordeStage(std::int32_t seed, int heroCou
         c.z = engine::detSinf(a) * r;
         c.radius = 1.2f + 0.2f * static_cast<float>(i % 3);
         c.top = g->groundHeight({c.x, c.z}) + 3.0f;
-        g->propColliders.push_back(c);
+        g->sim.world.propColliders.push_back(c);
     }
-    g->buildColliderGrid(g->terrain.mainRadius);
+    g->buildColliderGrid(g->sim.world.terrain.mainRadius);
     g->resetEnemyTactics();
     return g;
 }

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(engine::initImGui(window.window, window.context));
         game = std::make_unique<game::Game>();
         game->loadFonts();
-        game->uiAtlases.load();
+        game->gpu.uiAtlases.load();
     }
     void TearDown() override {
         if (game) {

@@ -12,10 +12,10 @@
 namespace testsupport {
 
 inline void placeMenuBackdrop(game::Game& g, std::uint32_t seed) {
-    g.requestedSeed = seed;
+    g.sim.requestedSeed = seed;
     g.startTownRun();
     for (int i = 0; i < game::kHeroSlots; ++i) {
-        game::HeroState& hero = g.heroes[i];
+        game::HeroState& hero = g.sim.heroes[i];
         if (!hero.joined) continue;
         const glm::vec2 at(-1.7f * float(i), 6.0f + 0.6f * float(i));
         hero.position = hero.prevPosition = at;
@@ -23,8 +23,8 @@ inline void placeMenuBackdrop(game::Game& g, std::uint32_t seed) {
         hero.velocity = glm::vec2(0.0f);
         hero.facing = {0.0f, 1.0f};
         hero.invulnerable = 0.0f;  // the town arrival's shield, which would blink the hero white
-        g.heroCameras[i].focus = glm::vec3(at.x, hero.height + 1.4f, at.y);
-        g.heroDrawPos[i] = at;
+        g.frameState.heroCameras[i].focus = glm::vec3(at.x, hero.height + 1.4f, at.y);
+        g.frameState.heroDrawPos[i] = at;
     }
     g.setScreen(game::Screen::Title);
     g.loadDogFromProgress();

@@ -76,7 +76,7 @@ public:
         for (engine::Voice& v : game->audio.voices) {
             if (v.sound < 0 || v.music) continue;
             for (int id = 0; id < engine::kSfxCount; ++id)
-                if (game->sfxIds[id] == v.sound)
+                if (game->frameState.sfxIds[id] == v.sound)
                     out.push_back({static_cast<engine::SfxId>(id), std::round(v.gainL * 100.0f) / 100.0f});
             v = engine::Voice{};
         }

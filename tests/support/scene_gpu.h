@@ -30,7 +30,7 @@ inline bool sceneModelsPresent() {
 // Fails the test (fatally) when a piece that start-up cannot do without does not load.
 inline void loadSceneGpu(game::Game& g, bool props = false) {
     ASSERT_TRUE(g.loadShaders());
-    glGenVertexArrays(1, &g.skyVao);
+    glGenVertexArrays(1, &g.gpu.skyVao);
     ASSERT_TRUE(g.loadHeroModels(0));
     ASSERT_TRUE(g.loadEnemyModels(0));
     g.loadLookAssets();
@@ -39,14 +39,14 @@ inline void loadSceneGpu(game::Game& g, bool props = false) {
     g.loadTornadoShader();
     g.loadSmokeShader();
     g.loadFireShader();
-    game::loadDogModels(g.dogModels);
-    ASSERT_TRUE(g.post.loadShaders());
-    g.post.bloomStrength = 1.1f;
+    game::loadDogModels(g.gpu.dogModels);
+    ASSERT_TRUE(g.gpu.post.loadShaders());
+    g.gpu.post.bloomStrength = 1.1f;
     g.createShapeMeshes();
-    game::GroundRender& ground = *g.groundRender;
+    game::GroundRender& ground = *g.gpu.groundRender;
     for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
     for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
-    game::loadGroundTextures(g.groundTextures);
+    game::loadGroundTextures(g.gpu.groundTextures);
     ground.foliage.buildMeshes();
 }
 
@@ -62,7 +62,7 @@ inline Picture drawWorldFrames(game::Game& g, int width, int height, const std::
     frame.alpha = 1.0f;
     frame.dt = 1.0f / 60.0f;
     for (int i = 0; i < frames; ++i) {
-        g.renderTime = 10.0f + float(i % 4) / 60.0f;
+        g.frameState.renderTime = 10.0f + float(i % 4) / 60.0f;
         glViewport(0, 0, width, height);
         g.render(frame);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -14,26 +14,26 @@
 namespace testsupport {
 
 inline void layOutStage(game::Game& g, std::int32_t stage, std::uint32_t runSeed) {
-    g.stage = stage;
-    g.runSeed = runSeed;
-    g.inTown = false;
-    g.finalStage = false;
-    g.terrain.flat = 0;
-    g.terrain.islandMode = 0;
-    g.terrain.reset(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 7919u + runSeed));
-    g.terrain.mainRadius = game::stageWorldRadius(stage);
-    g.terrain.version += 1;
+    g.sim.world.stage = stage;
+    g.sim.runSeed = runSeed;
+    g.sim.world.inTown = false;
+    g.sim.world.finalStage = false;
+    g.sim.world.terrain.flat = 0;
+    g.sim.world.terrain.islandMode = 0;
+    g.sim.world.terrain.reset(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage) * 7919u + runSeed));
+    g.sim.world.terrain.mainRadius = game::stageWorldRadius(stage);
+    g.sim.world.terrain.version += 1;
     // One site per quarter turn, 120 to 165 from the centre.
     for (int i = 0; i < game::kTeleporterSiteCount; ++i) {
         const float angle = 1.5707964f * static_cast<float>(i) + 0.4f + 0.13f * static_cast<float>(i * i);
         const float r = 125.0f + 11.0f * static_cast<float>(i);
-        g.teleporterSites[static_cast<std::size_t>(i)] = {r * engine::detCosf(angle), r * engine::detSinf(angle)};
+        g.sim.world.teleporterSites[static_cast<std::size_t>(i)] = {r * engine::detCosf(angle), r * engine::detSinf(angle)};
     }
-    g.siteCount = game::kTeleporterSiteCount;
-    g.teleporterHidden = true;
-    g.teleporterPos = g.exitPortalPos = {10000.0f, 10000.0f};
-    g.shrines.clear();
-    g.stageGates.clear();
+    g.sim.world.siteCount = game::kTeleporterSiteCount;
+    g.sim.world.teleporterHidden = true;
+    g.sim.world.teleporterPos = g.sim.world.exitPortalPos = {10000.0f, 10000.0f};
+    g.sim.world.shrines.clear();
+    g.sim.world.stageGates.clear();
 }
 
 inline std::unique_ptr<game::Game> makeStageGame(std::int32_t stage, std::uint32_t runSeed) {

@@ -50,11 +50,11 @@ protected:
 
 TEST_F(BossIntroOverlay, BarsNameTitleAndHint) {
     game->screen = game::Screen::InRun;
-    game->stage = 2;
+    game->sim.world.stage = 2;
     const int boss = testsupport::placeEnemy(*game, game::EnemyKind::LordOfAshes, {0.0f, 0.0f});
-    game->bossId = game->enemies[static_cast<std::size_t>(boss)].id;
+    game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
     game->startBossIntro();
-    game->bossIntro.time = 3.0f;
+    game->sim.bossIntro.time = 3.0f;
 
     engine::FrameInfo frame;
     frame.width = kWidth;

@@ -45,19 +45,19 @@ protected:
         ASSERT_TRUE(game->loadShaders());
         for (const auto& [kind, path] : kCaveProps) {
             if (!engine::assetExists(path)) continue;
-            game->propModels[static_cast<int>(kind)].load(path, engine::ModelLoadOptions{});
+            game->gpu.propModels[static_cast<int>(kind)].load(path, engine::ModelLoadOptions{});
         }
         flatHeight.makeSolid(0, 0, 0, 255);
         ASSERT_TRUE(target.ensureSize(kWidth, kHeight));
-        game->renderTime = 1.3f;
-        game->viewedHero = 0;
-        game->heroes[0].joined = true;
+        game->frameState.renderTime = 1.3f;
+        game->frameState.viewedHero = 0;
+        game->sim.heroes[0].joined = true;
     }
     void TearDown() override {
         if (game) {
-            game::releaseCaveDecor(game->caveDecor);
+            game::releaseCaveDecor(game->sim.world.caveDecor);
             game::releaseWorldDrawing(*game);
-            for (engine::Model& model : game->propModels) model.destroy();
+            for (engine::Model& model : game->gpu.propModels) model.destroy();
         }
         flatHeight.destroy();
         target.destroy();
@@ -66,14 +66,14 @@ protected:
 
     int loadedProps() const {
         int n = 0;
-        for (const auto& entry : kCaveProps) n += game->propModels[static_cast<int>(entry.first)].indexCount > 0;
+        for (const auto& entry : kCaveProps) n += game->gpu.propModels[static_cast<int>(entry.first)].indexCount > 0;
         return n;
     }
 
     // The interior seen from eye toward look, the hero (and its lantern) standing at `hero`.
     std::vector<unsigned char> draw(glm::vec3 eye, glm::vec3 look, glm::vec2 hero) {
         game::Game& g = *game;
-        g.heroes[0].position = hero;
+        g.sim.heroes[0].position = hero;
         target.bind();
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
@@ -82,16 +82,16 @@ protected:
         glCullFace(GL_BACK);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g.viewProj = glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.1f, 400.0f) *
+        g.frameState.viewProj = glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.1f, 400.0f) *
                      glm::lookAt(eye, look, glm::vec3(0.0f, 1.0f, 0.0f));
-        g.updateFrustum(g.viewProj);
-        g.drawCalls = 0;
+        g.updateFrustum(g.frameState.viewProj);
+        g.frameState.drawCalls = 0;
 
-        g.setWorldFrameUniforms(g.shaders.basic, eye, hero.x, hero.y);
+        g.setWorldFrameUniforms(g.gpu.shaders.basic, eye, hero.x, hero.y);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
         g.drawCaveDecor(hero);
-        g.setWorldFrameUniforms(g.shaders.skinned, eye, hero.x, hero.y);
+        g.setWorldFrameUniforms(g.gpu.shaders.skinned, eye, hero.x, hero.y);
         game::drawCaveInterior(g, hero);
         glFinish();
         std::vector<unsigned char> pixels = readPixels(0, 0, kWidth, kHeight);
@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(CaveScene, EntranceChamberWithItsDoorFrameStepsWallsAndCrystals) {
-    const game::CaveArea& area = game->terrain.caveAreas[0];
+    const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
     const glm::vec2 centre = testsupport::testChamberCentre(*game, 2);
     const glm::vec2 dir = game->caveExitDirection(area, 2);
     // From the tunnel, 9 behind the chamber's centre, looking back at the door frame.
@@ -138,9 +138,9 @@ TEST_F(CaveScene, EntranceChamberWithItsDoorFrameStepsWallsAndCrystals) {
     save(pixels, "jaskinia.png");
 
     // Built once, on the first drawing, with every list filled.
-    ASSERT_EQ(game->caveDecor.size(), 1u);
-    EXPECT_FALSE(game->caveDecorDirty);
-    const game::CaveDecor& decor = game->caveDecor[0];
+    ASSERT_EQ(game->sim.world.caveDecor.size(), 1u);
+    EXPECT_FALSE(game->sim.world.caveDecorDirty);
+    const game::CaveDecor& decor = game->sim.world.caveDecor[0];
     int meshes = 0;
     for (const std::vector<engine::Mesh>* list :
          {&decor.walls, &decor.wallTops, &decor.floor, &decor.crystals, &decor.doorFrames}) {
@@ -151,9 +151,9 @@ TEST_F(CaveScene, EntranceChamberWithItsDoorFrameStepsWallsAndCrystals) {
         }
         meshes += static_cast<int>(list->size());
     }
-    EXPECT_GE(game->drawCalls, meshes);
+    EXPECT_GE(game->frameState.drawCalls, meshes);
     if (loadedProps() == 0) {
-        EXPECT_EQ(game->drawCalls, meshes);
+        EXPECT_EQ(game->frameState.drawCalls, meshes);
     }
 
     // The glowing frame stands out of the dark in the middle of the picture.
@@ -168,23 +168,23 @@ TEST_F(CaveScene, WholeCaveFromAboveAndRebuiltWhenTheCavesChange) {
     const std::vector<unsigned char> pixels =
         draw({treasure.x - 5.0f, 22.0f, treasure.y + 15.0f}, {treasure.x - 5.0f, 0.0f, treasure.y}, treasure);
     save(pixels, "jaskinia_z_gory.png");
-    ASSERT_EQ(game->caveDecor.size(), 1u);
-    const std::size_t walls = game->caveDecor[0].walls.size();
+    ASSERT_EQ(game->sim.world.caveDecor.size(), 1u);
+    const std::size_t walls = game->sim.world.caveDecor[0].walls.size();
 
     // A new stage's caves: rebuilt on the next drawing, the old meshes released first.
-    game->terrain.setCaveAreas({});
-    game->caves.clear();
-    game->caveDecorDirty = true;
+    game->sim.world.terrain.setCaveAreas({});
+    game->sim.world.caves.clear();
+    game->sim.world.caveDecorDirty = true;
     draw({treasure.x, 75.0f, treasure.y + 30.0f}, {treasure.x, 0.0f, treasure.y}, treasure);
-    EXPECT_TRUE(game->caveDecorDirty) << "nothing to draw without cave areas";
+    EXPECT_TRUE(game->sim.world.caveDecorDirty) << "nothing to draw without cave areas";
     testsupport::addTestCave(*game);
     draw({treasure.x, 75.0f, treasure.y + 30.0f}, {treasure.x, 0.0f, treasure.y}, treasure);
-    EXPECT_FALSE(game->caveDecorDirty);
-    ASSERT_EQ(game->caveDecor.size(), 1u);
-    EXPECT_EQ(game->caveDecor[0].walls.size(), walls);
+    EXPECT_FALSE(game->sim.world.caveDecorDirty);
+    ASSERT_EQ(game->sim.world.caveDecor.size(), 1u);
+    EXPECT_EQ(game->sim.world.caveDecor[0].walls.size(), walls);
     // Outside the cave zone nothing of the interior is drawn.
     draw({0.0f, 10.0f, 10.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f});
-    EXPECT_EQ(game->drawCalls, 0);
+    EXPECT_EQ(game->frameState.drawCalls, 0);
 }
 
 }  // namespace

@@ -60,23 +60,23 @@ protected:
         game = std::make_unique<Game>();
         Game& g = *game;
         g.loadFonts();
-        g.uiAtlases.load();
+        g.gpu.uiAtlases.load();
         testsupport::loadSceneGpu(g);
         if (HasFatalFailure()) return;
 
         g.screen = game::Screen::InRun;
-        g.simMode = game::SimMode::Running;
-        g.runSeed = 4242;
-        g.stage = 1;
-        g.terrain.reset(7919 + 4242);
-        g.terrain.mainRadius = 1e6f;
-        g.terrain.flat = 1;
-        g.groundDirty = true;
+        g.sim.simMode = game::SimMode::Running;
+        g.sim.runSeed = 4242;
+        g.sim.world.stage = 1;
+        g.sim.world.terrain.reset(7919 + 4242);
+        g.sim.world.terrain.mainRadius = 1e6f;
+        g.sim.world.terrain.flat = 1;
+        g.sim.world.groundDirty = true;
         for (int i = 0; i < 4; ++i) {
-            game::HeroState& hero = g.heroes[i];
+            game::HeroState& hero = g.sim.heroes[i];
             hero.joined = true;
             hero.heroClass = static_cast<std::uint8_t>(i);
-            g.heroClasses[i] = static_cast<std::uint8_t>(i);
+            g.sim.heroClasses[i] = static_cast<std::uint8_t>(i);
             hero.position = hero.prevPosition = {-3.0f + 2.0f * float(i), 0.0f};
             hero.facing = {0.0f, -1.0f};
         }
@@ -87,7 +87,7 @@ protected:
             e.hp = 10.0f;
             e.position = e.prevPosition = {-12.0f + 0.9f * float(i), -8.0f - float(i % 3) * 1.5f};
             e.facing = {0.0f, 1.0f};
-            g.enemies.push_back(e);
+            g.sim.enemies.push_back(e);
         }
     }
 
@@ -128,14 +128,14 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     g.setTrackRating(0, 5);
     g.setTrackRating(1, 1);
     g.playSoundtrackTrack(2);  // pinned: it has no file here, so nothing plays
-    g.soundtrackOverlay = true;
-    g.menuIndex = 2;
-    g.soundtrackScrollTo = 2;
+    g.menus.soundtrackOverlay = true;
+    g.menus.menuIndex = 2;
+    g.menus.soundtrackScrollTo = 2;
     const Picture list = draw("sciezka_dzwiekowa.png", [&](const engine::FrameInfo&) {
         game::MenuNav nav;
         g.drawSoundtrackScreen(nav);
     });
-    EXPECT_TRUE(g.soundtrackOverlay);
+    EXPECT_TRUE(g.menus.soundtrackOverlay);
     EXPECT_EQ(g.pinnedTrackIndex(), 2);
     // The centred window with its rows, and the world dimmed at the sides.
     EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
@@ -144,23 +144,23 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
 
     // Damage numbers of every kind over the horde, and the stage boss far behind the camera:
     // the overlay shows the arrow that points toward him.
-    g.soundtrackOverlay = false;
-    g.showDamageNumbers = true;
-    for (std::size_t i = 0; i < g.enemies.size() && i < 14; ++i) {
-        const game::EnemyState& e = g.enemies[i];
+    g.menus.soundtrackOverlay = false;
+    g.frameState.showDamageNumbers = true;
+    for (std::size_t i = 0; i < g.sim.enemies.size() && i < 14; ++i) {
+        const game::EnemyState& e = g.sim.enemies[i];
         g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<std::uint8_t>(i % 7), 0);
     }
-    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, 2, 0);
-    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, 3, 0);
-    ASSERT_FALSE(g.enemies.empty());
-    game::EnemyState boss = g.enemies.front();
+    g.addFloatingNumber(g.sim.heroes[0].position, 2.4f, 12.0f, 2, 0);
+    g.addFloatingNumber(g.sim.heroes[1].position, 2.4f, 8.0f, 3, 0);
+    ASSERT_FALSE(g.sim.enemies.empty());
+    game::EnemyState boss = g.sim.enemies.front();
     boss.kind = 4;  // the boss of the first family
-    for (const game::EnemyState& e : g.enemies) boss.id = std::max(boss.id, e.id + 1);
+    for (const game::EnemyState& e : g.sim.enemies) boss.id = std::max(boss.id, e.id + 1);
     boss.position = boss.prevPosition = {8.0f, 45.0f};  // behind the camera, to the right
     boss.hp = 1500.0f;
-    g.enemies.push_back(boss);
-    g.bossId = boss.id;
-    g.bossMaxHp = 2500.0f;
+    g.sim.enemies.push_back(boss);
+    g.sim.bossId = boss.id;
+    g.sim.bossMaxHp = 2500.0f;
     const Picture numbers = draw(
         "liczby_i_strzalka_bossa.png", [&](const engine::FrameInfo& frame) { g.drawUi(frame); }, 2);
     EXPECT_NE(g.trackedBoss(), nullptr);

@@ -78,20 +78,20 @@ protected:
         if (HasFatalFailure()) return;
 
         g.screen = game::Screen::InRun;
-        g.simMode = game::SimMode::Running;
-        g.stage = 1;
-        g.inTown = false;
-        g.teleporterHidden = true;  // the teleporter has not woken on this stage yet
-        g.lighting = game::Lighting{};
-        g.lighting.fogStart = 30.0f;
-        g.lighting.fogDensity = 0.02f;
-        g.terrain.reset(20240611u);
-        g.terrain.mainRadius = 95.0f;
-        g.terrain.flat = 1;
-        g.terrain.islandMode = 0;
-        g.groundDirty = true;
+        g.sim.simMode = game::SimMode::Running;
+        g.sim.world.stage = 1;
+        g.sim.world.inTown = false;
+        g.sim.world.teleporterHidden = true;  // the teleporter has not woken on this stage yet
+        g.sim.world.lighting = game::Lighting{};
+        g.sim.world.lighting.fogStart = 30.0f;
+        g.sim.world.lighting.fogDensity = 0.02f;
+        g.sim.world.terrain.reset(20240611u);
+        g.sim.world.terrain.mainRadius = 95.0f;
+        g.sim.world.terrain.flat = 1;
+        g.sim.world.terrain.islandMode = 0;
+        g.sim.world.groundDirty = true;
         placeDogs(g);
-        for (int i = 0; i < 3; ++i) start[i] = g.heroes[i];
+        for (int i = 0; i < 3; ++i) start[i] = g.sim.heroes[i];
     }
 
     void TearDown() override {
@@ -106,11 +106,11 @@ protected:
     static void placeDogs(Game& g) {
         for (int i = 0; i < 3; ++i) {
             const DogPlace& place = kDogs[i];
-            game::HeroState& hero = g.heroes[i];
+            game::HeroState& hero = g.sim.heroes[i];
             hero = game::HeroState{};
             hero.joined = true;
             hero.heroClass = static_cast<std::uint8_t>(i);
-            g.heroClasses[i] = static_cast<std::uint8_t>(i);
+            g.sim.heroClasses[i] = static_cast<std::uint8_t>(i);
             hero.position = hero.prevPosition = place.hero;
             hero.height = hero.prevHeight = g.groundHeight(place.hero);
             hero.facing = {0.0f, -1.0f};
@@ -124,8 +124,8 @@ protected:
             dog.facing = glm::normalize(glm::vec2(0.35f * float(i - 1), -1.0f));
         }
         // The middle dog runs, the right one has just bitten.
-        g.heroes[1].dog.speed = 6.0f;
-        g.heroes[2].dog.sinceBite = 0.15f;
+        g.sim.heroes[1].dog.speed = 6.0f;
+        g.sim.heroes[2].dog.sinceBite = 0.15f;
     }
 
     // Settles the poses and ground over a few frames, then draws the frame and, with labels, the
@@ -136,11 +136,11 @@ protected:
         // looks carry over.
         for (int i = 0; i < 3; ++i) {
             game::HeroState hero = start[i];
-            hero.dog.active = g.heroes[i].dog.active;
-            std::copy(std::begin(g.heroes[i].dog.look), std::end(g.heroes[i].dog.look), std::begin(hero.dog.look));
-            g.heroes[i] = hero;
+            hero.dog.active = g.sim.heroes[i].dog.active;
+            std::copy(std::begin(g.sim.heroes[i].dog.look), std::end(g.sim.heroes[i].dog.look), std::begin(hero.dog.look));
+            g.sim.heroes[i] = hero;
         }
-        game::HeroCamera& camera = g.heroCameras[0];
+        game::HeroCamera& camera = g.frameState.heroCameras[0];
         camera.topView = 0;
         camera.yaw = 0.0f;
         camera.pitch = 0.32f;
@@ -152,15 +152,15 @@ protected:
         frame.alpha = 1.0f;
         frame.dt = 1.0f / 60.0f;
         for (int i = 0; i < 6; ++i) {
-            g.renderTime = kShotTime - float(6 - i) / 60.0f;
-            g.heroes[2].dog.sinceBite = 0.15f;
+            g.frameState.renderTime = kShotTime - float(6 - i) / 60.0f;
+            g.sim.heroes[2].dog.sinceBite = 0.15f;
             engine::beginImGuiFrame();
             g.render(frame);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, kWidth, kHeight);
             if (labels) {
                 const ImVec2 display = ImGui::GetIO().DisplaySize;
-                g.drawPetNameLabels(ImGui::GetBackgroundDrawList(), g.viewProj, {0.0f, 0.0f}, {display.x, display.y},
+                g.drawPetNameLabels(ImGui::GetBackgroundDrawList(), g.frameState.viewProj, {0.0f, 0.0f}, {display.x, display.y},
                                     28.0f);
             }
             engine::renderImGui();
@@ -172,7 +172,7 @@ protected:
 
     // Where a world point lands in the read-back picture (rows bottom to top).
     glm::ivec2 pixelOf(const glm::vec3& point) const {
-        const glm::vec4 clip = game->viewProj * glm::vec4(point, 1.0f);
+        const glm::vec4 clip = game->frameState.viewProj * glm::vec4(point, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((ndc.y * 0.5f + 0.5f) * kHeight)};
     }
@@ -213,14 +213,14 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
     for (int i = 0; i < 3; ++i) {
         models[i] = g.petModelForLevel(kDogs[i].level);
         ASSERT_NE(models[i], nullptr) << i;
-        EXPECT_EQ(models[i], &g.dogModels[i]) << i;
+        EXPECT_EQ(models[i], &g.gpu.dogModels[i]) << i;
     }
 
     const Picture plain = draw("psy_bez_imion.png", false);
     const Picture named = draw("psy.png", true);
-    for (int i = 0; i < 3; ++i) g.heroes[i].dog.active = false;
+    for (int i = 0; i < 3; ++i) g.sim.heroes[i].dog.active = false;
     const Picture empty = draw("psy_puste.png", false);
-    for (int i = 0; i < 3; ++i) g.heroes[i].dog.active = true;
+    for (int i = 0; i < 3; ++i) g.sim.heroes[i].dog.active = true;
 
     EXPECT_GT(plain.distinctColours, 200);
     for (int i = 0; i < 3; ++i) {
@@ -235,7 +235,7 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
     }
 
     // The middle dog in a black coat with a turquoise scarf, golden metal and red eyes.
-    std::uint8_t(&look)[20] = g.heroes[1].dog.look;
+    std::uint8_t(&look)[20] = g.sim.heroes[1].dog.look;
     look[0] = 8;
     look[1] = 8;
     look[3] = 1;

@@ -39,20 +39,20 @@ protected:
         Game& g = *game;
         testsupport::loadSceneGpu(g);
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(g.fireShaderLoaded);
-        g.terrain.flat = 1;
-        g.terrain.mainRadius = 1e6f;
-        g.terrain.version += 1;
+        ASSERT_TRUE(g.gpu.fireShaderLoaded);
+        g.sim.world.terrain.flat = 1;
+        g.sim.world.terrain.mainRadius = 1e6f;
+        g.sim.world.terrain.version += 1;
         g.progress.settings.viewDistance = 0;
-        g.lighting.fogStart = 40.0f;
-        g.lighting.fogDensity = 0.01f;
+        g.sim.world.lighting.fogStart = 40.0f;
+        g.sim.world.lighting.fogDensity = 0.01f;
         g.screen = game::Screen::InRun;
-        g.stage = 1;
-        g.teleporterHidden = true;  // the teleporter has not woken on this stage yet
-        g.groundDirty = false;
-        g.renderTime = 3.0f;
-        g.fireClock = 3.0f;
-        g.renderAlpha = 1.0f;
+        g.sim.world.stage = 1;
+        g.sim.world.teleporterHidden = true;  // the teleporter has not woken on this stage yet
+        g.sim.world.groundDirty = false;
+        g.frameState.renderTime = 3.0f;
+        g.frameState.fireClock = 3.0f;
+        g.frameState.renderAlpha = 1.0f;
     }
 
     void TearDown() override {
@@ -67,10 +67,10 @@ protected:
     Picture draw(const glm::vec3& eye, const glm::vec3& focus, const std::string& name) {
         Game& g = *game;
         g.poseHeroes(0.0f);
-        for (int i = 0; i < game::kHeroSlots; ++i) g.heroDrawPos[i] = g.heroes[i].position;
-        g.viewProj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.2f, 300.0f) *
+        for (int i = 0; i < game::kHeroSlots; ++i) g.frameState.heroDrawPos[i] = g.sim.heroes[i].position;
+        g.frameState.viewProj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.2f, 300.0f) *
                      glm::lookAt(eye, focus, glm::vec3(0, 1, 0));
-        g.drawCalls = 0;
+        g.frameState.drawCalls = 0;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
         glEnable(GL_DEPTH_TEST);
@@ -89,7 +89,7 @@ protected:
 
     // Where a world point lands on the screen (pixels, bottom row 0).
     glm::ivec2 screenOf(const glm::vec3& p) const {
-        const glm::vec4 clip = game->viewProj * glm::vec4(p, 1.0f);
+        const glm::vec4 clip = game->frameState.viewProj * glm::vec4(p, 1.0f);
         return {int((clip.x / clip.w * 0.5f + 0.5f) * kWidth), int((clip.y / clip.w * 0.5f + 0.5f) * kHeight)};
     }
 
@@ -110,20 +110,20 @@ TEST_F(EffectsScene, EnemyKindsInTheirStatesAndTheEffectsAroundAHero) {
             if (row == 1) e.elite = static_cast<std::uint8_t>(1 + kind % 4);
             if (row == 2) e.burnTime = 3.0f;
             if (row == 3) e.stunTime = 2.0f;
-            g.enemies.push_back(e);
+            g.sim.enemies.push_back(e);
         }
     const Picture crowd = draw({0.0f, 19.0f, 27.0f}, {0.0f, 0.0f, -1.5f}, "efekty_wrogowie.png");
     std::size_t drawn = 0;
-    for (const auto& set : g.enemyInstances)
+    for (const auto& set : g.frameState.enemyInstances)
         for (const auto& list : set) drawn += list.size();
     EXPECT_EQ(drawn, 40u) << "every enemy of the grid is in view";
-    EXPECT_GT(g.fireSorted.size(), 10u) << "the burning row has flames";
+    EXPECT_GT(g.frameState.fireSorted.size(), 10u) << "the burning row has flames";
     EXPECT_GT(crowd.distinctColours, 300);
 
     // The close view: a hero with evolved skulls at level 5 (six of them), coins and crystals of
     // each size, and a shot of each enemy kind flying past.
-    g.enemies.clear();
-    game::HeroState& hero = g.heroes[0];
+    g.sim.enemies.clear();
+    game::HeroState& hero = g.sim.heroes[0];
     hero = game::HeroState{};
     hero.joined = true;
     hero.facing = {0.0f, 1.0f};
@@ -136,14 +136,14 @@ TEST_F(EffectsScene, EnemyKindsInTheirStatesAndTheEffectsAroundAHero) {
         gem.kind = static_cast<std::uint8_t>(values[i][0]);
         gem.value = values[i][1];
         gem.position = gem.prevPosition = {-3.0f + 1.5f * float(i), 3.0f};
-        g.xpGems.push_back(gem);
+        g.sim.xpGems.push_back(gem);
     }
     for (int k = 0; k < 4; ++k) {
         game::EnemyProjectile shot;
         shot.kind = static_cast<std::uint8_t>(k);
         shot.direction = {1.0f, 0.0f};
         shot.position = shot.prevPosition = {-3.0f + 2.0f * float(k), -3.0f};
-        g.enemyProjectiles.push_back(shot);
+        g.sim.enemyProjectiles.push_back(shot);
     }
     const Picture close = draw({0.0f, 6.5f, 9.5f}, {0.0f, 0.5f, 0.0f}, "efekty_bohater.png");
     EXPECT_GT(close.distinctColours, 200);

@@ -32,8 +32,8 @@ protected:
         GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         keys.assign(SDL_SCANCODE_COUNT, false);
-        game->requestedSeed = 515151;
-        game->menuHeroClass[0] = 0;
+        game->sim.requestedSeed = 515151;
+        game->menus.menuHeroClass[0] = 0;
         game->setScreen(game::Screen::Title);
     }
 
@@ -58,7 +58,7 @@ protected:
         info.height = kSceneHeight;
         info.alpha = 1.0f;
         info.dt = kDt;
-        game->renderTime += kDt;
+        game->frameState.renderTime += kDt;
         glViewport(0, 0, kSceneWidth, kSceneHeight);
         game->render(info);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -85,29 +85,29 @@ TEST_F(FountainFlow, FromTheTitleToTheSpringAndBackOnTheSquareWithAnotherHero) {
     const Picture title = picture("fontanna_01_tytul.png");
     EXPECT_GT(title.distinctColours, 50);
     ASSERT_EQ(g.screen, game::Screen::Title);
-    ASSERT_EQ(g.menuIndex, 0) << "the cursor starts on Singleplayer";
+    ASSERT_EQ(g.menus.menuIndex, 0) << "the cursor starts on Singleplayer";
 
     // Enter on "Singleplayer": the run starts in the town.
     frame({SDLK_RETURN});
     ASSERT_EQ(g.screen, game::Screen::InRun);
-    ASSERT_TRUE(g.inTown);
-    ASSERT_EQ(g.stage, 0);
+    ASSERT_TRUE(g.sim.world.inTown);
+    ASSERT_EQ(g.sim.world.stage, 0);
     frames(60);
     const Picture square = picture("fontanna_02_miasto.png");
-    const int startClass = g.heroes[0].heroClass;
+    const int startClass = g.sim.heroes[0].heroClass;
 
     // W toward the fountain in the middle of the square until the hero stands at the spring.
     keys[SDL_SCANCODE_W] = true;
     for (int i = 0; i < 240 && !g.atHeroSpring(); ++i) frame();
     keys[SDL_SCANCODE_W] = false;
-    ASSERT_TRUE(g.atHeroSpring()) << "the hero did not reach the spring, at " << g.heroes[0].position.x << ", "
-                                  << g.heroes[0].position.y;
+    ASSERT_TRUE(g.atHeroSpring()) << "the hero did not reach the spring, at " << g.sim.heroes[0].position.x << ", "
+                                  << g.sim.heroes[0].position.y;
     frames(40);
     picture("fontanna_03_przy_zrodle.png");
 
     // E opens the fountain on the hero's class.
     frame({SDLK_E});
-    ASSERT_EQ(g.fountainOpen, 1);
+    ASSERT_EQ(g.menus.fountainOpen, 1);
     frames(20);
     const Picture panel = picture("fontanna_04_panel.png");
     EXPECT_GT(regionDifference(square, panel, 60, 60, 560, 660), 0.03) << "the panel covers the left side";
@@ -115,25 +115,25 @@ TEST_F(FountainFlow, FromTheTitleToTheSpringAndBackOnTheSquareWithAnotherHero) {
     // Down to the next class, Enter chooses it; the step makes the change.
     frame({SDLK_DOWN});
     const int chosen = (startClass + 1) % game::kHeroClassCount;
-    EXPECT_EQ(g.fountainClass, chosen);
+    EXPECT_EQ(g.menus.fountainClass, chosen);
     frame({SDLK_RETURN});
     frames(2);
-    EXPECT_EQ(g.heroes[0].heroClass, chosen);
+    EXPECT_EQ(g.sim.heroes[0].heroClass, chosen);
     frames(20);
     const Picture changed = picture("fontanna_05_nowa_klasa.png");
     EXPECT_GT(regionDifference(panel, changed, 60, 60, 560, 660), 0.001) << "the panel shows the new class";
 
     // Escape closes the panel: the new hero stands on the square, the pause screen stays shut.
     frame({SDLK_ESCAPE});
-    EXPECT_EQ(g.fountainOpen, 0);
-    EXPECT_EQ(g.simMode, game::SimMode::Running);
+    EXPECT_EQ(g.menus.fountainOpen, 0);
+    EXPECT_EQ(g.sim.simMode, game::SimMode::Running);
     frames(60);
     const Picture back = picture("fontanna_06_z_powrotem.png");
     EXPECT_LT(regionDifference(square, back, 0, 0, 560, 720), regionDifference(panel, back, 0, 0, 560, 720))
         << "without the panel the left side shows the square again";
-    EXPECT_EQ(g.heroes[0].heroClass, chosen);
-    EXPECT_TRUE(g.inTown);
-    EXPECT_EQ(g.menuHeroClass[0], chosen) << "the next run from the menu keeps the class";
+    EXPECT_EQ(g.sim.heroes[0].heroClass, chosen);
+    EXPECT_TRUE(g.sim.world.inTown);
+    EXPECT_EQ(g.menus.menuHeroClass[0], chosen) << "the next run from the menu keeps the class";
 }
 
 }  // namespace

@@ -38,21 +38,21 @@ using testsupport::Picture;
 
 // Rolling ground inside a coast, the arrival pad in the middle and a hill to the north-east.
 void buildWorld(Game& g) {
-    g.runSeed = kSeed;
-    g.stage = 1;
-    g.inTown = false;
-    g.lighting = game::Lighting{};
-    g.lighting.fogStart = 28.0f;
-    g.lighting.fogDensity = 0.025f;
-    game::Terrain& t = g.terrain;
+    g.sim.runSeed = kSeed;
+    g.sim.world.stage = 1;
+    g.sim.world.inTown = false;
+    g.sim.world.lighting = game::Lighting{};
+    g.sim.world.lighting.fogStart = 28.0f;
+    g.sim.world.lighting.fogDensity = 0.025f;
+    game::Terrain& t = g.sim.world.terrain;
     t.reset(1 * 7919 + kSeed);
     t.mainRadius = 95.0f;
     t.flat = 0;
     t.islandMode = 0;
     t.setHills({{0.0f, 0.0f, 6.0f, 0.0f, 0.0f}, {30.0f, -28.0f, 5.0f, 3.0f, 0.0f}, {-34.0f, 20.0f, 6.0f, 2.0f, 0.0f}});
 
-    g.props.clear();
-    g.propColliders.clear();
+    g.sim.world.props.clear();
+    g.sim.world.propColliders.clear();
     for (int i = 0; i < 7; ++i)
         g.placeProp(i % 2 ? game::PropKind::GravestoneCross : game::PropKind::GravestoneRound,
                     {-16.0f + 2.4f * float(i), -12.0f + 1.1f * float(i % 3)}, 0.2f * float(i), 1.0f);
@@ -71,28 +71,28 @@ void buildWorld(Game& g) {
     spent.kind = 1;
     spent.position = {9.0f, -6.0f};
     spent.depleted = 1;
-    g.shrines = {blood, spent};
+    g.sim.world.shrines = {blood, spent};
     game::Barrel lit;
     lit.position = {4.0f, -9.0f};
     lit.fuse = 1.0f;
     game::Barrel quiet;
     quiet.position = {-12.0f, 3.0f};
-    g.barrels = {lit, quiet};
+    g.sim.world.barrels = {lit, quiet};
     game::FireZone fire;
     fire.position = {2.0f, -4.0f};
     fire.radius = 2.6f;
     fire.life = 2.0f;
     fire.maxLife = 3.0f;
-    g.fireZones = {fire};
-    g.groundDirty = true;
+    g.sim.fireZones = {fire};
+    g.sim.world.groundDirty = true;
 }
 
 // Four heroes of the four classes: one idle, one running, one throwing, one in the air.
 void placeHeroes(Game& g) {
     const glm::vec2 at[4] = {{0.0f, 0.0f}, {-2.2f, 1.2f}, {2.3f, 0.8f}, {0.6f, 2.6f}};
     for (int i = 0; i < 4; ++i) {
-        g.heroClasses[i] = static_cast<std::uint8_t>(i);
-        game::HeroState& hero = g.heroes[i];
+        g.sim.heroClasses[i] = static_cast<std::uint8_t>(i);
+        game::HeroState& hero = g.sim.heroes[i];
         hero = game::HeroState{};
         hero.joined = true;
         hero.heroClass = static_cast<std::uint8_t>(i);
@@ -100,16 +100,16 @@ void placeHeroes(Game& g) {
         hero.height = hero.prevHeight = g.groundHeight(at[i]);
         hero.facing = {0.0f, -1.0f};
     }
-    g.heroes[1].velocity = {0.0f, -5.0f};
-    g.heroes[2].attackAnim = 2;
-    g.heroes[2].attackAnimTimer = 0.0f;
-    g.heroes[3].grounded = false;
-    g.heroes[3].height = g.heroes[3].prevHeight = g.groundHeight(at[3]) + 1.1f;
+    g.sim.heroes[1].velocity = {0.0f, -5.0f};
+    g.sim.heroes[2].attackAnim = 2;
+    g.sim.heroes[2].attackAnimTimer = 0.0f;
+    g.sim.heroes[3].grounded = false;
+    g.sim.heroes[3].height = g.sim.heroes[3].prevHeight = g.groundHeight(at[3]) + 1.1f;
 }
 
 // A horde closing in from the north in loose rows, every tenth of them elite.
 void fillHorde(Game& g, int count) {
-    g.enemies.clear();
+    g.sim.enemies.clear();
     for (int i = 0; i < count; ++i) {
         game::EnemyState e;
         const float row = float(i / 35);
@@ -122,14 +122,14 @@ void fillHorde(Game& g, int count) {
         e.facing = glm::normalize(-e.position);
         if (i % 10 == 3) e.elite = static_cast<std::uint8_t>(1 + (i / 10) % 4);
         if (i % 37 == 5) e.burnTime = 1.0f;
-        g.enemies.push_back(e);
+        g.sim.enemies.push_back(e);
     }
     game::EnemyState boss;
     boss.kind = 4;
     boss.id = count + 1;
     boss.position = boss.prevPosition = {0.0f, -48.0f};
     boss.facing = {0.0f, 1.0f};
-    g.enemies.push_back(boss);
+    g.sim.enemies.push_back(boss);
 }
 
 class FrameScene : public testsupport::GlContextTest {
@@ -147,7 +147,7 @@ protected:
         if (HasFatalFailure()) return;
 
         g.screen = game::Screen::InRun;
-        g.simMode = game::SimMode::Running;
+        g.sim.simMode = game::SimMode::Running;
         buildWorld(g);
         placeHeroes(g);
         fillHorde(g, kHorde);
@@ -165,26 +165,26 @@ protected:
     // then draws the frame shown at the fixed render time.
     void drawFrame(bool topView, int settleFrames = 8) {
         Game& g = *game;
-        game::HeroCamera& camera = g.heroCameras[0];
+        game::HeroCamera& camera = g.frameState.heroCameras[0];
         camera.topView = topView ? 1 : 0;
         camera.yaw = 0.35f;
         camera.pitch = 0.42f;
-        camera.distance = g.cameraTuning.followDistance;
-        const glm::vec2 hero = g.heroes[0].position;
+        camera.distance = g.frameState.cameraTuning.followDistance;
+        const glm::vec2 hero = g.sim.heroes[0].position;
         camera.focus = topView ? glm::vec3(0.0f, g.groundHeight({0.0f, 0.0f}), 0.0f)
-                               : glm::vec3(hero.x, g.heroes[0].height + 1.4f, hero.y);
+                               : glm::vec3(hero.x, g.sim.heroes[0].height + 1.4f, hero.y);
         engine::FrameInfo frame;
         frame.width = kWidth;
         frame.height = kHeight;
         frame.alpha = 1.0f;
         frame.dt = 1.0f / 60.0f;
         for (int i = 0; i < settleFrames; ++i) {
-            g.renderTime = kShotTime - float(settleFrames - i) / 60.0f;
-            g.heroes[2].attackAnimTimer = 0.0f;  // keep the throw at its start
+            g.frameState.renderTime = kShotTime - float(settleFrames - i) / 60.0f;
+            g.sim.heroes[2].attackAnimTimer = 0.0f;  // keep the throw at its start
             g.render(frame);
         }
-        g.renderTime = kShotTime - frame.dt;
-        g.heroes[2].attackAnimTimer = 0.3f;
+        g.frameState.renderTime = kShotTime - frame.dt;
+        g.sim.heroes[2].attackAnimTimer = 0.3f;
         g.render(frame);
         glFinish();
     }
@@ -197,13 +197,13 @@ protected:
     // Each elite's ground glow is a disc of its own (one draw call per elite).
     int eliteCount() const {
         int n = 0;
-        for (const game::EnemyState& e : game->enemies) n += e.elite != 0 ? 1 : 0;
+        for (const game::EnemyState& e : game->sim.enemies) n += e.elite != 0 ? 1 : 0;
         return n;
     }
 
     std::size_t enemyInstancesDrawn() const {
         std::size_t n = 0;
-        for (const auto& set : game->enemyInstances)
+        for (const auto& set : game->frameState.enemyInstances)
             for (const auto& list : set) n += list.size();
         return n;
     }
@@ -214,8 +214,8 @@ protected:
 TEST_F(FrameScene, FollowAndTopViewsOfAStageWithAHorde) {
     drawFrame(false);
     const Picture follow = capture("klatka_podazanie.png");
-    const int followCalls = game->drawCalls;
-    const double followTriangles = game->trianglesDrawn;
+    const int followCalls = game->frameState.drawCalls;
+    const double followTriangles = game->frameState.trianglesDrawn;
     const std::size_t followEnemies = enemyInstancesDrawn();
     std::printf(
         "[ klatka ] widok zza bohatera, %d wrogow: %d wywolan rysowania, %zu wrogow w kadrze, %.0f trojkatow "
@@ -225,7 +225,7 @@ TEST_F(FrameScene, FollowAndTopViewsOfAStageWithAHorde) {
 
     drawFrame(true);
     const Picture top = capture("klatka_z_gory.png");
-    const int topCalls = game->drawCalls;
+    const int topCalls = game->frameState.drawCalls;
     std::printf("[ klatka ] widok z gory, %d wrogow: %d wywolan rysowania, %zu wrogow w kadrze\n", kHorde + 1, topCalls,
                 enemyInstancesDrawn());
     RecordProperty("draw_calls_top_700", topCalls);
@@ -249,11 +249,11 @@ TEST_F(FrameScene, FollowAndTopViewsOfAStageWithAHorde) {
 TEST_F(FrameScene, DrawCallsDoNotGrowWithTheHorde) {
     // Only the counts matter here: the camera starts at rest and two frames place the rest.
     drawFrame(false, 2);
-    const int horde = game->drawCalls;
+    const int horde = game->frameState.drawCalls;
     const int hordeElites = eliteCount();
     fillHorde(*game, 70);
     drawFrame(false, 2);
-    const int band = game->drawCalls;
+    const int band = game->frameState.drawCalls;
     const int bandElites = eliteCount();
     std::printf("[ klatka ] wywolania rysowania: %d przy %d wrogach (%d poswiat elit), %d przy 71 (%d poswiat elit)\n",
                 horde, kHorde + 1, hordeElites, band, bandElites);

@@ -37,13 +37,13 @@ using testsupport::Picture;
 // moss, and a few colliders the foliage keeps away from. The light is the default night with the
 // distance fog pushed back, as a stage palette may do, so that the coast shows.
 void buildStage(Game& g) {
-    g.runSeed = 20240611;
-    g.stage = 1;
-    g.inTown = false;
-    g.lighting = game::Lighting{};
-    g.lighting.fogStart = 30.0f;
-    g.lighting.fogDensity = 0.02f;
-    game::Terrain& t = g.terrain;
+    g.sim.runSeed = 20240611;
+    g.sim.world.stage = 1;
+    g.sim.world.inTown = false;
+    g.sim.world.lighting = game::Lighting{};
+    g.sim.world.lighting.fogStart = 30.0f;
+    g.sim.world.lighting.fogDensity = 0.02f;
+    game::Terrain& t = g.sim.world.terrain;
     t.reset(1 * 7919 + 20240611);
     t.mainRadius = 75.0f;
     t.flat = 0;
@@ -66,27 +66,27 @@ void buildStage(Game& g) {
 
     game::Shrine shrine;
     shrine.position = {25.0f, -15.0f};
-    g.shrines = {shrine};
+    g.sim.world.shrines = {shrine};
     shrine.position = {35.0f, 25.0f};
     shrine.kind = 1;
-    g.shrines.push_back(shrine);
+    g.sim.world.shrines.push_back(shrine);
     game::Landmark landmark;
     landmark.position = {-30.0f, -35.0f};
-    g.landmarks = {landmark};
-    g.props.clear();
-    g.propColliders.clear();
+    g.sim.world.landmarks = {landmark};
+    g.sim.world.props.clear();
+    g.sim.world.propColliders.clear();
     const auto place = [&](game::PropKind kind, glm::vec2 at, float rotation, float collider) {
         game::PropInstance p;
         p.kind = static_cast<std::uint8_t>(kind);
         p.position = at;
         p.rotation = rotation;
-        g.props.push_back(p);
+        g.sim.world.props.push_back(p);
         if (collider > 0.0f) {
             game::PropCollider c;
             c.x = at.x;
             c.z = at.y;
             c.radius = collider;
-            g.propColliders.push_back(c);
+            g.sim.world.propColliders.push_back(c);
         }
     };
     for (int i = 0; i < 6; ++i)
@@ -95,17 +95,17 @@ void buildStage(Game& g) {
     place(game::PropKind::Candles, {-12.0f, 19.0f}, 0.0f, 0.0f);
     place(game::PropKind::Crypt, {18.0f, 22.0f}, 3.4f, 2.6f);
     place(game::PropKind::DeadTree, {-6.0f, 26.0f}, 0.0f, 0.32f);
-    g.groundDirty = true;
+    g.sim.world.groundDirty = true;
 }
 
 // The town camp: a small flat island floating over the sea of clouds, with its islets around it.
 void buildTown(Game& g) {
-    g.inTown = true;
-    g.stage = 2;
-    g.lighting = game::Lighting{};
-    g.lighting.fogStart = 40.0f;
-    g.lighting.fogDensity = 0.015f;
-    game::Terrain& t = g.terrain;
+    g.sim.world.inTown = true;
+    g.sim.world.stage = 2;
+    g.sim.world.lighting = game::Lighting{};
+    g.sim.world.lighting.fogStart = 40.0f;
+    g.sim.world.lighting.fogDensity = 0.015f;
+    game::Terrain& t = g.sim.world.terrain;
     t.reset(2 * 104729 + 20240611);
     t.flat = 1;
     t.islandMode = 1;
@@ -116,12 +116,12 @@ void buildTown(Game& g) {
                {40.0f, 40.0f, 8.5f, 2.0f},
                {-50.0f, 35.0f, 11.0f, 0.0f}};
     t.version += 4;
-    g.shrines.clear();
-    g.landmarks.clear();
-    g.props.clear();
-    g.propColliders.clear();
-    g.terrain.chasms.clear();
-    g.groundDirty = true;
+    g.sim.world.shrines.clear();
+    g.sim.world.landmarks.clear();
+    g.sim.world.props.clear();
+    g.sim.world.propColliders.clear();
+    g.sim.world.terrain.chasms.clear();
+    g.sim.world.groundDirty = true;
 }
 
 class GroundScene : public testsupport::GlContextTest {
@@ -134,17 +134,17 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
         ASSERT_TRUE(game->loadShaders());
-        glGenVertexArrays(1, &game->skyVao);
-        game::loadGroundTextures(game->groundTextures);
-        game::GroundRender& ground = *game->groundRender;
+        glGenVertexArrays(1, &game->gpu.skyVao);
+        game::loadGroundTextures(game->gpu.groundTextures);
+        game::GroundRender& ground = *game->gpu.groundRender;
         for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
         ground.foliage.buildMeshes();
         // The floating isles' trees, once the prop models are in the assets.
         const char* tree = "models/props/raj_drzewo.glb";
         if (engine::assetExists(tree))
-            game->propModels[static_cast<int>(game::PropKind::TownTree)].load(tree, engine::ModelLoadOptions{});
-        game->renderTime = 4.0f;
+            game->gpu.propModels[static_cast<int>(game::PropKind::TownTree)].load(tree, engine::ModelLoadOptions{});
+        game->frameState.renderTime = 4.0f;
     }
 
     void TearDown() override {
@@ -164,21 +164,21 @@ protected:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        glClearColor(g.lighting.fogColor.r, g.lighting.fogColor.g, g.lighting.fogColor.b, 1.0f);
+        glClearColor(g.sim.world.lighting.fogColor.r, g.sim.world.lighting.fogColor.g, g.sim.world.lighting.fogColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 proj = glm::perspective(glm::radians(fov), float(kWidth) / float(kHeight), 0.1f, 600.0f);
-        g.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.viewProj);
-        g.drawCalls = 0;
-        g.drawSky(camera, g.viewProj);
+        g.frameState.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
+        g.updateFrustum(g.frameState.viewProj);
+        g.frameState.drawCalls = 0;
+        g.drawSky(camera, g.frameState.viewProj);
         game::GroundViewDraw view;
         view.view = 0;
         view.focus = {target.x, target.z};
         view.cameraPos = camera;
         view.fogCentre = {target.x, target.z};
         game::drawWorldGround(g, view);
-        if (g.terrain.islandMode) {
-            g.setWorldFrameUniforms(*g.shaders.activeSkinned, camera, target.x, target.z);
+        if (g.sim.world.terrain.islandMode) {
+            g.setWorldFrameUniforms(*g.gpu.shaders.activeSkinned, camera, target.x, target.z);
             g.drawIsleTrees();
         }
         glFinish();
@@ -200,30 +200,30 @@ TEST_F(GroundScene, StageGroundWithMaskFoliageAndSky) {
     buildStage(*game);
     drawView(kStageCamera, kStageTarget, 60.0f);
     const Picture stage = capture("grunt_etap.png");
-    const game::GroundRender& ground = *game->groundRender;
+    const game::GroundRender& ground = *game->gpu.groundRender;
     // The decoration was built for this world and uploaded.
-    EXPECT_FALSE(game->groundDirty);
+    EXPECT_FALSE(game->sim.world.groundDirty);
     EXPECT_EQ(ground.mask.size(), game::kMaskBytes);
     EXPECT_NE(ground.maskTexture, 0u);
     EXPECT_EQ(ground.foliage.changeCounter, 1u);
     EXPECT_GT(ground.foliage.kinds[0].instances.size(), 1500u);
     // Sky, the patch, the far ground and one instanced draw per foliage kind.
-    EXPECT_EQ(game->drawCalls, 1 + 1 + 1 + game::kFoliageKindCount);
+    EXPECT_EQ(game->frameState.drawCalls, 1 + 1 + 1 + game::kFoliageKindCount);
     EXPECT_GT(stage.meanLuma, 0.03);
     EXPECT_LT(stage.meanLuma, 0.7);
     EXPECT_GT(stage.distinctColours, 200);
 
     // Raising the flag twice before the next draw rebuilds once; close up, the foliage shows.
-    game->groundDirty = true;
-    game->groundDirty = true;
+    game->sim.world.groundDirty = true;
+    game->sim.world.groundDirty = true;
     drawView(kTopCamera, kTopTarget, 35.0f);
     const Picture grown = capture("");
     EXPECT_EQ(ground.foliage.changeCounter, 2u);
-    game->groundRender->foliage.setDensity(0.0f);
+    game->gpu.groundRender->foliage.setDensity(0.0f);
     drawView(kTopCamera, kTopTarget, 35.0f);
     const Picture bare = capture("");
     EXPECT_EQ(ground.foliage.changeCounter, 3u);
-    EXPECT_EQ(game->drawCalls, 1 + 1 + 1);
+    EXPECT_EQ(game->frameState.drawCalls, 1 + 1 + 1);
     int changed = 0;
     for (size_t i = 0; i + 3 < bare.pixels.size(); i += 4) {
         const int d = std::abs(int(bare.pixels[i]) - int(grown.pixels[i])) +
@@ -238,12 +238,12 @@ TEST_F(GroundScene, TownCampFloatsWithCliffsAndFloatingIsles) {
     buildTown(*game);
     drawView({18.0f, 30.0f, 70.0f}, {0.0f, -4.0f, 0.0f}, 55.0f);
     const Picture town = capture("grunt_miasto.png");
-    EXPECT_EQ(game->groundMeshVersion, game->terrain.version);
-    EXPECT_EQ(game->floatingIsles.size(), 9u);
-    EXPECT_GT(game->cliffMesh.indexCount, 0);
-    for (int k = 0; k < 5; ++k) EXPECT_GT(game->isleCliffMeshes[k].indexCount, 0) << k;
+    EXPECT_EQ(game->frameState.groundMeshVersion, game->sim.world.terrain.version);
+    EXPECT_EQ(game->frameState.floatingIsles.size(), 9u);
+    EXPECT_GT(game->gpu.cliffMesh.indexCount, 0);
+    for (int k = 0; k < 5; ++k) EXPECT_GT(game->gpu.isleCliffMeshes[k].indexCount, 0) << k;
     // Sky, patch, far ground, the main cliff, at least some isle cliffs and floating isles, foliage.
-    EXPECT_GE(game->drawCalls, 1 + 1 + 1 + 1 + 3 + 3 + game::kFoliageKindCount);
+    EXPECT_GE(game->frameState.drawCalls, 1 + 1 + 1 + 1 + 3 + 3 + game::kFoliageKindCount);
     EXPECT_GT(town.meanLuma, 0.03);
     EXPECT_GT(town.distinctColours, 300);
 }
@@ -256,7 +256,7 @@ TEST_F(GroundScene, FullMapWithFogPartlyLifted) {
 
     // The hero walked from the arrival point past the shrine toward the chasm; a friend scouted
     // the north-east.
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.joined = true;
     for (float s = 0.0f; s <= 1.0f; s += 0.02f) {
         hero.position = glm::vec2(0.0f, 5.0f) + (glm::vec2(-40.0f, -30.0f) - glm::vec2(0.0f, 5.0f)) * s;
@@ -264,29 +264,29 @@ TEST_F(GroundScene, FullMapWithFogPartlyLifted) {
     }
     hero.position = {-40.0f, -30.0f};
     hero.facing = glm::normalize(glm::vec2(-0.6f, -0.8f));
-    game->heroes[1].joined = true;
-    game->heroes[1].position = {45.0f, 35.0f};
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].position = {45.0f, 35.0f};
     game->revealFog();
-    game->heroes[1].facing = {0.0f, 1.0f};
+    game->sim.heroes[1].facing = {0.0f, 1.0f};
     for (int i = 0; i < 24; ++i) {
         game::EnemyState e;
         e.position = {-60.0f + 5.0f * float(i % 8), -55.0f + 30.0f * float(i / 8)};
         e.kind = static_cast<std::uint8_t>(i % 3);
         e.elite = i == 5 ? 1 : 0;
-        game->enemies.push_back(e);
+        game->sim.enemies.push_back(e);
     }
     game::EnemyState boss;
     boss.position = {60.0f, -40.0f};
     boss.id = 99;
-    game->bossId = 99;
-    game->enemies.push_back(boss);
+    game->sim.bossId = 99;
+    game->sim.enemies.push_back(boss);
     game::Pickup heart;
     heart.position = {-20.0f, -12.0f};
-    game->pickups = {heart};
+    game->sim.pickups = {heart};
     game::Cave cave;
     cave.entrances = {{{-22.0f, -20.0f}, 0.6f, 0}};
-    game->caves = {cave};
-    game->landmarks[0].discovered = 1;
+    game->sim.world.caves = {cave};
+    game->sim.world.landmarks[0].discovered = 1;
 
     engine::beginImGuiFrame();
     game->drawMap();
@@ -302,9 +302,9 @@ TEST_F(GroundScene, FullMapWithFogPartlyLifted) {
     EXPECT_GT(map.distinctColours, 60);
     EXPECT_GT(map.meanLuma, 0.05);
     int explored = 0, outlined = 0;
-    for (std::size_t i = 0; i < game->fogOfWar.size(); ++i) {
-        if (game->mapLandDepth[i] <= 0.0f) continue;
-        (game->fogOfWar[i] >= 128 ? explored : outlined) += 1;
+    for (std::size_t i = 0; i < game->sim.world.fogOfWar.size(); ++i) {
+        if (game->sim.world.mapLandDepth[i] <= 0.0f) continue;
+        (game->sim.world.fogOfWar[i] >= 128 ? explored : outlined) += 1;
     }
     EXPECT_GT(explored, 300);
     EXPECT_GT(outlined, explored);

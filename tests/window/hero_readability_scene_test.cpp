@@ -64,13 +64,13 @@ protected:
         Game& g = *game;
         g.progress.settings.applyGraphicsPreset(2);
         g.applySettings();
-        g.requestedSeed = 515151;
+        g.sim.requestedSeed = 515151;
         g.startRun();
-        g.runSavable = false;  // nothing of this run is left for the next test
-        g.enemies.clear();
-        g.pickups.clear();
+        g.runSaveState.runSavable = false;  // nothing of this run is left for the next test
+        g.sim.enemies.clear();
+        g.sim.pickups.clear();
 
-        game::HeroState& hero = g.heroes[0];
+        game::HeroState& hero = g.sim.heroes[0];
         at = hero.position;
         hero.prevPosition = at;
         hero.facing = {0.0f, -1.0f};
@@ -84,22 +84,22 @@ protected:
             e.hp = 10.0f;
             e.position = e.prevPosition = at + glm::vec2(4.5f * std::cos(a), 4.5f * std::sin(a) - 3.0f);
             e.facing = glm::normalize(at - e.position);
-            g.enemies.push_back(e);
+            g.sim.enemies.push_back(e);
         }
         game::Pickup magnet;
         magnet.kind = static_cast<std::uint8_t>(game::PickupKind::Magnet);
         magnet.position = magnet.prevPosition = at + glm::vec2(2.2f, 0.8f);
         magnet.life = 40.0f;
         magnet.age = 5.0f;
-        g.pickups.push_back(magnet);
+        g.sim.pickups.push_back(magnet);
         game::Shrine shrine;
         shrine.kind = 2;
         shrine.position = at + glm::vec2(-7.0f, -9.0f);
-        g.shrines = {shrine};
-        g.worldEvents.challengeShrine = 0;
-        g.teleporterHidden = false;
-        g.teleporterPos = at + glm::vec2(8.0f, -14.0f);
-        g.revealTime = 4.0f;
+        g.sim.world.shrines = {shrine};
+        g.sim.worldEvents.challengeShrine = 0;
+        g.sim.world.teleporterHidden = false;
+        g.sim.world.teleporterPos = at + glm::vec2(8.0f, -14.0f);
+        g.sim.world.revealTime = 4.0f;
     }
 
     // Frames at a fixed render time, so that the blink is on or off as asked, the last one read
@@ -112,7 +112,7 @@ protected:
         frame.alpha = 1.0f;
         frame.dt = 1.0f / 60.0f;
         for (int i = 0; i < frames; ++i) {
-            g.renderTime = time - frame.dt;  // render() advances it by dt
+            g.frameState.renderTime = time - frame.dt;  // render() advances it by dt
             glViewport(0, 0, kWidth, kHeight);
             g.render(frame);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -129,7 +129,7 @@ protected:
     // Where a world point lands in the picture (window pixels, rows from the bottom).
     glm::ivec2 screenOf(glm::vec2 ground, float lift) const {
         const Game& g = *game;
-        const glm::vec4 clip = g.heroViewProj[0] * glm::vec4(ground.x, g.groundHeight(ground) + lift, ground.y, 1.0f);
+        const glm::vec4 clip = g.frameState.heroViewProj[0] * glm::vec4(ground.x, g.groundHeight(ground) + lift, ground.y, 1.0f);
         return {int((clip.x / clip.w * 0.5f + 0.5f) * kWidth), int((clip.y / clip.w * 0.5f + 0.5f) * kHeight)};
     }
 
@@ -142,7 +142,7 @@ TEST_F(HeroReadability, TheBlinkKeepsTheHerosColoursAndTheGroundGlowsShow) {
     const float blinkOn = 10.1f;
     ASSERT_GT(std::sin(40.0f * blinkOn), 0.5f);
     const Picture plain = draw("bohater_walka.png", blinkOn);
-    g.heroes[0].invulnerable = 2.0f;
+    g.sim.heroes[0].invulnerable = 2.0f;
     const Picture blinking = draw("bohater_walka_mrugniecie.png", blinkOn);
 
     // The hero's body: a box over his middle.
@@ -155,9 +155,9 @@ TEST_F(HeroReadability, TheBlinkKeepsTheHerosColoursAndTheGroundGlowsShow) {
     EXPECT_GT(blink.saturation(), 0.75 * still.saturation()) << "the blink bleaches the hero's colours";
 
     // The magnet's ring on the ground beside it, and the whirlwind's circle under the hero.
-    g.pickups.clear();
-    g.heroes[0].whirlTime = 0.0f;
-    g.heroes[0].invulnerable = 0.0f;
+    g.sim.pickups.clear();
+    g.sim.heroes[0].whirlTime = 0.0f;
+    g.sim.heroes[0].invulnerable = 0.0f;
     const Picture bare = draw("bohater_bez_poswiat.png", blinkOn);
     const glm::ivec2 ring = screenOf(at + glm::vec2(2.2f + 0.7f, 0.8f), 0.0f);
     const Colour withRing = meanIn(plain, ring, 4, 3);

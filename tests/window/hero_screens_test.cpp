@@ -47,34 +47,34 @@ TEST_F(HeroScreens, ClassListClassDetailAndTalents) {
     g.progress.petSkills[1] = 1;  // thick hide
 
     g.screen = game::Screen::HeroSelect;
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     const Brightness list = draw("bohaterowie_lista.png");
     EXPECT_GT(list.left, 3000);
     EXPECT_LT(list.right, list.left / 4);  // only the column
-    EXPECT_EQ(int(g.menuHeroClass[0]), 1);
-    EXPECT_FALSE(g.classDetailOpen);
+    EXPECT_EQ(int(g.menus.menuHeroClass[0]), 1);
+    EXPECT_FALSE(g.menus.classDetailOpen);
 
-    g.classDetailOpen = true;
-    g.menuIndex = 3;
+    g.menus.classDetailOpen = true;
+    g.menus.menuIndex = 3;
     const Brightness detail = draw("bohaterowie_klasa.png");
     EXPECT_GT(detail.left, 3000);
     EXPECT_GT(detail.right, 1500);  // the weapon window with the dog's lines
-    EXPECT_TRUE(g.classDetailOpen);
+    EXPECT_TRUE(g.menus.classDetailOpen);
     EXPECT_EQ(g.screen, game::Screen::HeroSelect);
 
     g.screen = game::Screen::Talents;
     g.progress.talents = {5, 2, 0, 1, 3, 1};
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     const Brightness talents = draw("talenty.png");
     EXPECT_GT(talents.left, 3000);
     EXPECT_EQ(g.screen, game::Screen::Talents);
 
     // The cursor on a greyed talent ("Druga szansa" costs more than the free points): the row
     // keeps its grey skin with the selected outline round it.
-    g.menuIndex = 5;
+    g.menus.menuIndex = 5;
     const Brightness greyed = draw("talenty_szary_wybrany.png");
     EXPECT_GT(greyed.left, 3000);
-    EXPECT_EQ(g.menuIndex, 5);
+    EXPECT_EQ(g.menus.menuIndex, 5);
 }
 
 }  // namespace

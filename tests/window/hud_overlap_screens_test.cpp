@@ -48,13 +48,13 @@ protected:
         language_ = engine::currentLanguage();
         engine::setLanguage(engine::kLanguageEnglish);
         game->screen = game::Screen::InRun;
-        game->stage = 2;
-        game->runTime = 437.6f;
-        game->kills = 1234;
-        game->teleporterState = 1;  // the top bar at its tallest, with the charge
-        game->teleporterCharge = 0.42f;
-        game->mapHalfSize = 120.0f;  // a map to draw (an empty one)
-        equipHero(game->heroes[0]);
+        game->sim.world.stage = 2;
+        game->sim.runTime = 437.6f;
+        game->sim.kills = 1234;
+        game->sim.world.teleporterState = 1;  // the top bar at its tallest, with the charge
+        game->sim.world.teleporterCharge = 0.42f;
+        game->sim.world.mapHalfSize = 120.0f;  // a map to draw (an empty one)
+        equipHero(game->sim.heroes[0]);
     }
     void TearDown() override {
         engine::setLanguage(static_cast<std::uint8_t>(language_));
@@ -66,7 +66,7 @@ protected:
     // The rectangle drawn over the HUD meets none of the HUD's own.
     void expectClear(const char* what, const UiRect& over) {
         ASSERT_FALSE(over.empty()) << what << " was not drawn";
-        const game::HudRects& hud = game->hudRects;
+        const game::HudRects& hud = game->frameState.hudRects;
         const struct {
             const char* name;
             UiRect rect;
@@ -91,79 +91,79 @@ TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
     game::Game& g = *game;
 
     draw("nakladki_hud.png");
-    ASSERT_FALSE(g.hudRects.topBar.empty());
-    ASSERT_FALSE(g.hudRects.localPanel.empty());
-    ASSERT_FALSE(g.hudRects.minimap.empty());
-    ASSERT_FALSE(g.hudRects.gold.empty());
+    ASSERT_FALSE(g.frameState.hudRects.topBar.empty());
+    ASSERT_FALSE(g.frameState.hudRects.localPanel.empty());
+    ASSERT_FALSE(g.frameState.hudRects.minimap.empty());
+    ASSERT_FALSE(g.frameState.hudRects.gold.empty());
 
-    g.mapOpen = true;
+    g.menus.mapOpen = true;
     draw("nakladki_mapa.png");
-    expectClear("the map's title", g.hudRects.mapTitle);
-    g.mapOpen = false;
+    expectClear("the map's title", g.frameState.hudRects.mapTitle);
+    g.menus.mapOpen = false;
 
     // The notices that ran into the minimap: the town's and the shrine challenge's.
-    g.inTown = true;
-    g.noticeTimer = 2.0f;
-    g.noticeText = engine::tr("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");
+    g.sim.world.inTown = true;
+    g.frameState.noticeTimer = 2.0f;
+    g.frameState.noticeText = engine::tr("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");
     draw("nakladki_napis_miasto.png");
-    expectClear("the town's notice", g.hudRects.banner);
-    g.inTown = false;
-    g.noticeText = engine::tr("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
+    expectClear("the town's notice", g.frameState.hudRects.banner);
+    g.sim.world.inTown = false;
+    g.frameState.noticeText = engine::tr("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
     draw("nakladki_napis_wyzwanie.png");
-    expectClear("the challenge notice", g.hudRects.banner);
-    g.noticeTimer = 0.0f;
+    expectClear("the challenge notice", g.frameState.hudRects.banner);
+    g.frameState.noticeTimer = 0.0f;
 
     // A replay of a boss fight: the bar goes below the top bar and the boss bar.
     game::EnemyState boss;
     boss.id = 77;
     boss.kind = static_cast<std::uint8_t>(game::EnemyKind::Necromancer);
     boss.hp = 900.0f;
-    g.enemies.push_back(boss);
-    g.bossId = 77;
-    g.bossMaxHp = 2000.0f;
-    g.replayPlayer.playing = true;
-    g.replayPlayer.setup.nick = "Żaneta";
+    g.sim.enemies.push_back(boss);
+    g.sim.bossId = 77;
+    g.sim.bossMaxHp = 2000.0f;
+    g.replays.replayPlayer.playing = true;
+    g.replays.replayPlayer.setup.nick = "Żaneta";
     draw("nakladki_powtorka.png");
-    ASSERT_FALSE(g.hudRects.fury.empty());
-    expectClear("the replay bar", g.hudRects.replayBar);
+    ASSERT_FALSE(g.frameState.hudRects.fury.empty());
+    expectClear("the replay bar", g.frameState.hudRects.replayBar);
     // A notice during the replay: the bar makes room for it.
-    g.noticeTimer = 2.0f;
-    g.noticeText = engine::tr("Nekromanta wpada w szał!");
+    g.frameState.noticeTimer = 2.0f;
+    g.frameState.noticeText = engine::tr("Nekromanta wpada w szał!");
     draw("nakladki_powtorka_napis.png");
-    expectClear("the notice in a replay", g.hudRects.banner);
-    expectClear("the replay bar under a notice", g.hudRects.replayBar);
-    EXPECT_FALSE(g.hudRects.replayBar.overlaps(g.hudRects.banner));
-    g.noticeTimer = 0.0f;
-    g.replayPlayer.playing = false;
-    g.enemies.clear();
-    g.bossId = 0;
+    expectClear("the notice in a replay", g.frameState.hudRects.banner);
+    expectClear("the replay bar under a notice", g.frameState.hudRects.replayBar);
+    EXPECT_FALSE(g.frameState.hudRects.replayBar.overlaps(g.frameState.hudRects.banner));
+    g.frameState.noticeTimer = 0.0f;
+    g.replays.replayPlayer.playing = false;
+    g.sim.enemies.clear();
+    g.sim.bossId = 0;
 
     // The pause: its menu and both panels. The minimap and the weapon strip lie under its dimming
     // like the world.
-    g.simMode = game::SimMode::Paused;
-    g.pausedSimMode = game::SimMode::Running;
+    g.sim.simMode = game::SimMode::Paused;
+    g.sim.pausedSimMode = game::SimMode::Running;
     draw("nakladki_pauza.png");
     draw("nakladki_pauza.png");  // the menu settles at its own height
-    g.hudRects.minimap = {};
-    g.hudRects.weaponStrip = {};
+    g.frameState.hudRects.minimap = {};
+    g.frameState.hudRects.weaponStrip = {};
     for (const char* name : {"##pause", "##inventory", "##stats"}) expectClear(name, windowRect(name));
     // Leaving asks first and says what goes with the run, in a menu that grew a line.
-    g.menuIndex = 3;
-    g.pauseLeaveConfirm = true;
+    g.menus.menuIndex = 3;
+    g.menus.pauseLeaveConfirm = true;
     draw("nakladki_pauza_porzuc.png");
     draw("nakladki_pauza_porzuc.png");
-    EXPECT_TRUE(g.pauseLeaveConfirm);
-    g.hudRects.minimap = {};
-    g.hudRects.weaponStrip = {};
+    EXPECT_TRUE(g.menus.pauseLeaveConfirm);
+    g.frameState.hudRects.minimap = {};
+    g.frameState.hudRects.weaponStrip = {};
     expectClear("the asking pause", windowRect("##pause"));
-    g.pauseLeaveConfirm = false;
-    g.menuIndex = 0;
+    g.menus.pauseLeaveConfirm = false;
+    g.menus.menuIndex = 0;
 
     // The game over with a level gained: the level line stays whole, on its own line if need be.
-    g.simMode = game::SimMode::RunOver;
-    g.runEndTime = g.renderTime - 5.0f;
-    g.runXpReward = 41;
-    g.heroLevelBeforeRun = 1;
+    g.sim.simMode = game::SimMode::RunOver;
+    g.menus.runEndTime = g.frameState.renderTime - 5.0f;
+    g.menus.runXpReward = 41;
+    g.menus.heroLevelBeforeRun = 1;
     g.progress.heroXp = 60;  // level 3
     draw("nakladki_koniec_awans.png");
 }

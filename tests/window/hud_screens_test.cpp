@@ -49,11 +49,11 @@ protected:
         InterfaceScreenTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         game->screen = game::Screen::InRun;
-        game->stage = 2;
-        game->runTime = 437.6f;
-        game->kills = 1234;
-        game->teleporterState = 1;
-        game->teleporterCharge = 0.42f;
+        game->sim.world.stage = 2;
+        game->sim.runTime = 437.6f;
+        game->sim.kills = 1234;
+        game->sim.world.teleporterState = 1;
+        game->sim.world.teleporterCharge = 0.42f;
     }
 
     // The interface over a grey stand-in for the world.
@@ -65,14 +65,14 @@ protected:
 // One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per
 // process, so a second window and context in the same process would find them stale.
 TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
-    equipHero(game->heroes[0], 2, 12);
-    game->heroes[0].pendingLevelUps = 1;
-    game->heroes[0].dog.active = true;
-    game->heroes[0].dog.level = 7;
-    game->heroes[0].dog.xp = 300;
-    game->heroes[0].goldFlash = 0.2f;
-    game->noticeText = "Horda!";
-    game->noticeTimer = 2.0f;
+    equipHero(game->sim.heroes[0], 2, 12);
+    game->sim.heroes[0].pendingLevelUps = 1;
+    game->sim.heroes[0].dog.active = true;
+    game->sim.heroes[0].dog.level = 7;
+    game->sim.heroes[0].dog.xp = 300;
+    game->sim.heroes[0].goldFlash = 0.2f;
+    game->frameState.noticeText = "Horda!";
+    game->frameState.noticeTimer = 2.0f;
     const std::vector<unsigned char> solo = draw("hud_solo.png");
     // The local panel at the top left, the top bar in the middle, the gold at the top right.
     EXPECT_GT(brightIn(solo, 0, 0, 330, 300), 1500);
@@ -83,34 +83,34 @@ TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
 
     // Three players over the network: local hero 1 at the top left, the others compact on the
     // right below the gold.
-    game->noticeTimer = 0.0f;
-    game->netMode = game::NetMode::Client;
-    game->localSlot = 1;
-    game->playerMask = 0x07;
-    equipHero(game->heroes[1], 0, 9);
-    equipHero(game->heroes[2], 3, 14);
-    game->heroes[2].down = true;
-    game->heroes[2].downTime = 4.0f;
-    game->heroes[1].dog.active = false;
-    game->lockstepStep = 400;
-    game->peerFps[2] = 17;
-    game->netSlots[2].name = "Żaneta";
+    game->frameState.noticeTimer = 0.0f;
+    game->netSession.netMode = game::NetMode::Client;
+    game->netSession.localSlot = 1;
+    game->netSession.playerMask = 0x07;
+    equipHero(game->sim.heroes[1], 0, 9);
+    equipHero(game->sim.heroes[2], 3, 14);
+    game->sim.heroes[2].down = true;
+    game->sim.heroes[2].downTime = 4.0f;
+    game->sim.heroes[1].dog.active = false;
+    game->netSession.lockstepStep = 400;
+    game->netSession.peerFps[2] = 17;
+    game->netSession.netSlots[2].name = "Żaneta";
     const std::vector<unsigned char> trio = draw("hud_trzech_graczy.png");
     EXPECT_GT(brightIn(trio, 0, 0, 270, 200), 1000);
     EXPECT_GT(brightIn(trio, 1000, 300, 1280, 560), 1500);
     EXPECT_GT(brightIn(trio, 300, 600, 1000, 700), 200);  // the slow-computer warning
 
     // The same without the UI images: flat panels, a hexagon badge, text lines for the tiles.
-    game->uiAtlases.destroy();
+    game->gpu.uiAtlases.destroy();
     const std::vector<unsigned char> flat = draw("hud_bez_atlasu.png");
     EXPECT_GT(brightIn(flat, 0, 0, 270, 200), 1000);
     EXPECT_GT(brightIn(flat, 1000, 300, 1280, 560), 1500);
 
     // Touch controls on a solo game with the images back, the jump button held.
-    game->uiAtlases.load();
-    game->netMode = game::NetMode::None;
-    game->localSlot = 0;
-    for (int i = 1; i < 4; ++i) game->heroes[i] = game::HeroState();
+    game->gpu.uiAtlases.load();
+    game->netSession.netMode = game::NetMode::None;
+    game->netSession.localSlot = 0;
+    for (int i = 1; i < 4; ++i) game->sim.heroes[i] = game::HeroState();
     game->frameInput.touchSeen = true;
     game->frameInput.layoutTouchControls(true, glm::vec2(kWidth, kHeight));
     game->frameInput.touchButtons[engine::kTouchJump].held = true;

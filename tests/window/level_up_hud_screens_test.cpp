@@ -61,7 +61,7 @@ protected:
 // One test for every picture: Dear ImGui's OpenGL backend loads its entry points once per
 // process, so a second window and context in the same process would find them stale.
 TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.joined = true;
     hero.heroClass = 1;  // the knight
     hero.level = 9;
@@ -69,15 +69,15 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     hero.weapons[0].level = 5;
     hero.weapons[4].level = 4;
     hero.stats[2] = 1;
-    game::LevelUpOffers& offers = game->levelUpOffers[0];
+    game::LevelUpOffers& offers = game->sim.levelUpOffers[0];
     offers.open = true;
     offers.count = 3;
     offers.offers[0] = {lu::Evolution, 0};
     offers.offers[1] = {lu::WeaponLevel, 4};
     offers.offers[2] = {lu::StatUpgrade, 2};
-    game->levelUpCursor[0] = 1;
+    game->sim.levelUpCursor[0] = 1;
 
-    const game::CardLayout l = game::levelUpCardLayout(kWidth, kHeight, game->uiAtlases.cardAspect());
+    const game::CardLayout l = game::levelUpCardLayout(kWidth, kHeight, game->gpu.uiAtlases.cardAspect());
     const auto card = [&](int i) {
         return std::array<int, 4>{int(l.cardLeft(i)), int(l.cardTop), int(l.cardLeft(i) + l.cardWidth),
                                   int(l.cardTop + l.cardHeight)};
@@ -94,13 +94,13 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
 
     // Four offers, a pact first, in a game of two: the pink pact title, and the fourth card where
     // a fourth slot of the row would be.
-    game->heroes[1].joined = true;
+    game->sim.heroes[1].joined = true;
     offers.count = 4;
     offers.offers[0] = {lu::PassiveItem, 22};
     offers.offers[1] = {lu::NewWeapon, 9};
     offers.offers[2] = {lu::Union, 3};
     offers.offers[3] = {lu::StatUpgrade, 6};
-    game->levelUpCursor[0] = 0;
+    game->sim.levelUpCursor[0] = 0;
     p = draw("karty_awansu_pakt.png", [&] { game->drawLevelUpCards(0); });
     const auto pink = [](const unsigned char* c) { return c[2] > 200 && c[0] > 150 && c[1] > 100 && c[1] < 170; };
     EXPECT_GT(count(p, 300, int(l.blockTop), 980, int(l.cardTop), pink), 300) << "the pact title";
@@ -112,7 +112,7 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     // The strip and the boss bar mid-fight: the ability cooling down, weapons in their sweeps
     // (one just fired), an evolved weapon, combat items; the boss enraged below 40 % with the
     // trail of a fresh hit.
-    game->heroes[1].joined = false;
+    game->sim.heroes[1].joined = false;
     offers = game::LevelUpOffers{};
     hero.abilityCooldown = 4.2f;
     hero.weapons[0].evolved = true;
@@ -123,10 +123,10 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     hero.items[game::item::Ember] = 1;
     hero.stormTimer = 1.6f;
     const int boss = testsupport::placeEnemy(*game, game::EnemyKind::LordOfAshes, {0.0f, 0.0f}, 6000.0f);
-    game->bossId = game->enemies[std::size_t(boss)].id;
-    game->bossMaxHp = 10000.0f;
-    game->bossRaged = true;
-    game->renderTime = 0.2f;
+    game->sim.bossId = game->sim.enemies[std::size_t(boss)].id;
+    game->sim.bossMaxHp = 10000.0f;
+    game->sim.bossRaged = true;
+    game->frameState.renderTime = 0.2f;
     int frame = 0;
     p = draw(
         "pasek_broni_boss.png",
@@ -137,9 +137,9 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
             for (int i = 0; i < 5; ++i)
                 hero.weapons[weapons[i]].cooldown = cooldowns[i] * (frame == 0 ? 1.0f : 0.55f - 0.1f * float(i));
             if (frame == 4) hero.weapons[20].cooldown = 2.5f;
-            if (frame == 1) game->enemies[std::size_t(boss)].hp = 3600.0f;
+            if (frame == 1) game->sim.enemies[std::size_t(boss)].hp = 3600.0f;
             // The HUD frame draws both under the body font.
-            const bool body = game::pushInterfaceFont(game->fontBody);
+            const bool body = game::pushInterfaceFont(game->gpu.fontBody);
             game->drawFuryAndHealth(64.0f);
             game->drawWeaponSlots();
             if (body) ImGui::PopFont();
@@ -155,17 +155,17 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     // The strip: bright icons and numbers in the bottom band, centred.
     EXPECT_GT(count(p, 400, kHeight - 80, 880, kHeight, bright), 300);
     EXPECT_EQ(count(p, 0, kHeight - 80, 300, kHeight, bright), 0);
-    EXPECT_GT(game->weaponFlash[0][20], 0.5f);
-    EXPECT_LT(game->bossBarTrail, 0.6f);
-    EXPECT_GT(game->bossBarTrail, 0.36f);
+    EXPECT_GT(game->frameState.weaponFlash[0][20], 0.5f);
+    EXPECT_LT(game->frameState.bossBarTrail, 0.6f);
+    EXPECT_GT(game->frameState.bossBarTrail, 0.36f);
 
     // The notice while another player chooses.
-    game->heroes[2].joined = true;
-    game->heroes[2].pendingLevelUps = 3;
-    game->levelUpOffers[2].open = true;
-    game->levelUpOffers[2].count = 3;
+    game->sim.heroes[2].joined = true;
+    game->sim.heroes[2].pendingLevelUps = 3;
+    game->sim.levelUpOffers[2].open = true;
+    game->sim.levelUpOffers[2].count = 3;
     p = draw("karty_awansu_czekanie.png", [&] {
-        const bool body = game::pushInterfaceFont(game->fontBody);
+        const bool body = game::pushInterfaceFont(game->gpu.fontBody);
         game->drawLevelUpWait(0);
         if (body) ImGui::PopFont();
     });

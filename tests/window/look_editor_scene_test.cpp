@@ -40,7 +40,7 @@ constexpr float kPreviewEdge = 600.0f;  // the editor's column ends here; the he
 
 // A world point on the screen, top-left origin, as the frame's camera of hero 0 sees it.
 glm::vec2 onScreen(const Game& g, const glm::vec3& point) {
-    const glm::vec4 clip = g.heroViewProj[0] * glm::vec4(point, 1.0f);
+    const glm::vec4 clip = g.frameState.heroViewProj[0] * glm::vec4(point, 1.0f);
     return {(0.5f + 0.5f * clip.x / clip.w) * float(kWidth), (0.5f - 0.5f * clip.y / clip.w) * float(kHeight)};
 }
 
@@ -70,8 +70,8 @@ protected:
 
         // The knight without his own helmet, so that the hair, beard and face show; a dog along.
         g.progress.unlocked[1] = 1;
-        g.menuHeroClass[0] = 1;
-        g.heroClasses[0] = 1;
+        g.menus.menuHeroClass[0] = 1;
+        g.sim.heroClasses[0] = 1;
         game::Look& look = g.progress.looks[1];
         look.colour[0] = 3;
         look.parts[0] = 1;
@@ -91,8 +91,8 @@ protected:
     // Where the last frame put hero 0's head and feet.
     Framing framing() const {
         const Game& g = *game;
-        const game::HeroState& hero = g.heroes[0];
-        const glm::vec3 feet(g.heroDrawPos[0].x, game::heroDrawHeight(hero, 1.0f), g.heroDrawPos[0].y);
+        const game::HeroState& hero = g.sim.heroes[0];
+        const glm::vec3 feet(g.frameState.heroDrawPos[0].x, game::heroDrawHeight(hero, 1.0f), g.frameState.heroDrawPos[0].y);
         const glm::vec3 head = game::heroHeadPoint(g, 0, feet, game::facingYaw(hero.facing));
         return {onScreen(g, head), onScreen(g, feet)};
     }
@@ -102,29 +102,29 @@ protected:
 // process, so a second window and context in the same process would find them stale.
 TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     Game& g = *game;
-    ASSERT_TRUE(g.heroes[0].joined);
-    ASSERT_TRUE(g.heroes[0].dog.active);
+    ASSERT_TRUE(g.sim.heroes[0].joined);
+    ASSERT_TRUE(g.sim.heroes[0].dog.active);
 
     // The hero screen's class page with the editor open, as its "Edytor wyglądu" entry opens it.
     g.setScreen(game::Screen::HeroSelect);
-    g.classDetailOpen = true;
-    g.lookEditorOpen = true;
-    g.menuIndex = 1;
+    g.menus.classDetailOpen = true;
+    g.menus.lookEditorOpen = true;
+    g.menus.menuIndex = 1;
 
     const std::array<const char*, 7> names = {"wyglad_zestawy.png", "wyglad_glowa.png", "wyglad_wlosy.png",
                                               "wyglad_broda.png",   "wyglad_twarz.png", "wyglad_cialo.png",
                                               "wyglad_kolory.png"};
     std::array<Picture, 7> pictures;
     for (int tab = 0; tab < 7; ++tab) {
-        g.lookTab = tab;
-        g.lookNavRow = 1;
-        g.lookNavColumn = 0;
+        g.menus.lookTab = tab;
+        g.menus.lookNavRow = 1;
+        g.menus.lookNavColumn = 0;
         // The first picture waits for the menu shot to close in; later ones for the face blend.
         pictures[std::size_t(tab)] = draw(names[std::size_t(tab)], tab == 0 ? 150 : 80);
         const Picture& p = pictures[std::size_t(tab)];
-        ASSERT_TRUE(g.lookEditorOpen) << names[std::size_t(tab)];
-        EXPECT_EQ(g.lookTab, tab);
-        EXPECT_EQ(int(g.heroes[0].heroClass), 1);
+        ASSERT_TRUE(g.menus.lookEditorOpen) << names[std::size_t(tab)];
+        EXPECT_EQ(g.menus.lookTab, tab);
+        EXPECT_EQ(int(g.sim.heroes[0].heroClass), 1);
         EXPECT_GT(brightIn(p, 60, 80, 580, 640), 1500) << names[std::size_t(tab)];
 
         const Framing f = framing();
@@ -149,34 +149,34 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     EXPECT_GT(regionDifference(pictures[4], pictures[5], 640, 100, kWidth, 700), 0.03);
 
     // The wheel of the outfit's custom colour, right of the column, over the hero.
-    g.lookTab = 6;
-    g.lookPickerSlot = 0;
+    g.menus.lookTab = 6;
+    g.menus.lookPickerSlot = 0;
     g.progress.looks[1].colour[0] = 255;
     g.progress.looks[1].custom[0][0] = 40;
     g.progress.looks[1].custom[0][1] = 120;
     g.progress.looks[1].custom[0][2] = 90;
     const Picture wheel = draw("wyglad_kolory_kolo.png", 20);
-    EXPECT_EQ(g.lookPickerSlot, 0);
+    EXPECT_EQ(g.menus.lookPickerSlot, 0);
     EXPECT_GT(brightIn(wheel, 600, 0, 920, kHeight), 3000);
     EXPECT_GT(regionDifference(pictures[6], wheel, 600, 100, 900, 600), 0.05);
 
     // The "Broda" tab in Polish, the language of the longest tile labels.
     engine::setLanguage(0);
-    g.lookPickerSlot = -1;
-    g.lookTab = 3;
+    g.menus.lookPickerSlot = -1;
+    g.menus.lookTab = 3;
     const Picture beardPolish = draw("wyglad_broda_pl.png", 80);
     engine::setLanguage(1);
     EXPECT_GT(regionDifference(pictures[3], beardPolish, 60, 30, 580, 300), 0.002) << "the texts are Polish";
 
     // The pets screen's dog editor: the camera moves in on the dog beside the hero.
-    g.lookEditorOpen = false;
+    g.menus.lookEditorOpen = false;
     g.setScreen(game::Screen::Pets);
-    g.petLookEditorOpen = true;
-    g.menuIndex = 3;
+    g.menus.petLookEditorOpen = true;
+    g.menus.menuIndex = 3;
     const Picture dog = draw("wyglad_psa.png", 150);
-    EXPECT_TRUE(g.petLookEditorOpen);
+    EXPECT_TRUE(g.menus.petLookEditorOpen);
     EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
-    const game::HeroDog& d = g.heroes[0].dog;
+    const game::HeroDog& d = g.sim.heroes[0].dog;
     const glm::vec2 dogAt = onScreen(g, glm::vec3(d.position.x, d.height + 0.5f, d.position.y));
     EXPECT_GT(dogAt.x, 700.0f);
     EXPECT_LT(dogAt.x, float(kWidth));

@@ -40,8 +40,8 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     const char* const names[7] = {"wyglad_tlo_zestawy.png", "wyglad_tlo_glowa.png", "wyglad_tlo_wlosy.png",
                                   "wyglad_tlo_broda.png",   "wyglad_tlo_twarz.png", "wyglad_tlo_cialo.png",
                                   "wyglad_tlo_kolory.png"};
-    game->menuHeroClass[0] = 1;
-    game->lookEditorOpen = true;
+    game->menus.menuHeroClass[0] = 1;
+    game->menus.lookEditorOpen = true;
     game->progress.looks[1].colour[0] = 3;
     game->progress.looks[1].parts[0] = 1;
     game->progress.looks[1].parts[1] = 2;
@@ -50,9 +50,9 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     std::vector<int> columns;
     std::vector<std::uint64_t> sums;
     for (int tab = 0; tab < 7; ++tab) {
-        game->lookTab = tab;
-        game->lookNavRow = 1;
-        game->lookNavColumn = 1;
+        game->menus.lookTab = tab;
+        game->menus.lookNavRow = 1;
+        game->menus.lookNavColumn = 1;
         const std::vector<unsigned char> pixels = drawFrames(
             names[tab], [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
         columns.push_back(brightIn(pixels, 60, 80, 580, 640));
@@ -61,36 +61,36 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
             for (int x = 60; x < 580; x += 3) sum = sum * 31u + pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
         sums.push_back(sum);
         EXPECT_GT(columns.back(), 1500) << names[tab];
-        EXPECT_EQ(game->lookTab, tab);
+        EXPECT_EQ(game->menus.lookTab, tab);
     }
     for (int a = 0; a < 7; ++a)
         for (int b = a + 1; b < 7; ++b) EXPECT_NE(sums[std::size_t(a)], sums[std::size_t(b)]) << a << " " << b;
 
     // The wheel of the outfit's custom colour, right of the column.
-    game->lookTab = 6;
-    game->lookPickerSlot = 0;
+    game->menus.lookTab = 6;
+    game->menus.lookPickerSlot = 0;
     game->progress.looks[1].colour[0] = 255;
     game->progress.looks[1].custom[0][0] = 40;
     game->progress.looks[1].custom[0][1] = 120;
     game->progress.looks[1].custom[0][2] = 90;
     const std::vector<unsigned char> picker = drawFrames(
         "wyglad_tlo_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
-    EXPECT_EQ(game->lookPickerSlot, 0);
+    EXPECT_EQ(game->menus.lookPickerSlot, 0);
     EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight), 3000);
 
     // The dog editor with the scarf's wheel open.
-    game->lookEditorOpen = false;
-    game->petLookEditorOpen = true;
+    game->menus.lookEditorOpen = false;
+    game->menus.petLookEditorOpen = true;
     game->progress.petName = "Burek";
     game->progress.petLook = {2, 255, 4, 3, 1};
     game->progress.petRgb[1] = {30, 60, 110};
-    game->petColourPicker = 1;
-    game->menuIndex = 3;
+    game->menus.petColourPicker = 1;
+    game->menus.menuIndex = 3;
     const std::vector<unsigned char> dog = drawFrames(
         "wyglad_tlo_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
     EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight), 3000);
-    EXPECT_TRUE(game->petLookEditorOpen);
+    EXPECT_TRUE(game->menus.petLookEditorOpen);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ protected:
 // process, so a second window and context in the same process would find them stale.
 TEST_F(MenuScreens, TitleScreenAndChangelog) {
     game->screen = game::Screen::Title;
-    game->menuIndex = 0;
+    game->menus.menuIndex = 0;
     game->progress.runs = 3;
     game->progress.bestTime = 125.9f;
     game->progress.bestStage = 4;
@@ -103,12 +103,12 @@ TEST_F(MenuScreens, TitleScreenAndChangelog) {
     EXPECT_FALSE(game->quitRequest);
 
     game->screen = game::Screen::Changelog;
-    game->changelogLanguage = engine::currentLanguage();  // read already: the fixture stays
-    game->changelogLines = game::parseChangelog(kChangelog);
-    game->changelogScroll = 0.0f;
+    game->menus.changelogLanguage = engine::currentLanguage();  // read already: the fixture stays
+    game->menus.changelogLines = game::parseChangelog(kChangelog);
+    game->menus.changelogScroll = 0.0f;
     const Picture changes = draw("zmiany.png");
 
-    ASSERT_EQ(game->changelogLines.size(), 15u);
+    ASSERT_EQ(game->menus.changelogLines.size(), 15u);
     EXPECT_GT(changes.brightLeft, 3000);
     EXPECT_GT(changes.brightRight, 60);  // the longest lines reach past the title column's width
     EXPECT_EQ(game->screen, game::Screen::Changelog);
@@ -119,28 +119,28 @@ TEST_F(MenuScreens, TitleScreenAndChangelog) {
     const char* const names[] = {"ustawienia.png", "ustawienia_dzwiek.png", "ustawienia_grafika.png",
                                  "ustawienia_sterowanie.png", "ustawienia_ogolne.png"};
     for (int section = -1; section < 4; ++section) {
-        game->settingsSection = section;
-        game->menuIndex = 1;
+        game->menus.settingsSection = section;
+        game->menus.menuIndex = 1;
         const Picture settings = draw(names[section + 1]);
         EXPECT_GT(settings.brightLeft, 2000) << section;
         EXPECT_EQ(game->screen, game::Screen::Settings);
-        EXPECT_EQ(game->settingsSection, section);
+        EXPECT_EQ(game->menus.settingsSection, section);
     }
     game->screen = game::Screen::InRun;
-    game->settingsOverlay = true;
-    game->settingsSection = 3;
-    game->devUnlocked = true;
-    game->menuIndex = 7;
-    game->devMessage = engine::tr("Kod przyjęty");
+    game->menus.settingsOverlay = true;
+    game->menus.settingsSection = 3;
+    game->menus.devUnlocked = true;
+    game->menus.menuIndex = 7;
+    game->menus.devMessage = engine::tr("Kod przyjęty");
     drawFrames(
         "ustawienia_pauza.png",
         [&] {
-            const bool bodyPushed = game::pushInterfaceFont(game->fontBody);  // as the pause menu has it
+            const bool bodyPushed = game::pushInterfaceFont(game->gpu.fontBody);  // as the pause menu has it
             game->drawSettingsScreen(game::MenuNav{});
             if (bodyPushed) ImGui::PopFont();
         },
         glm::vec3(0.16f, 0.2f, 0.24f));
-    EXPECT_TRUE(game->settingsOverlay);
+    EXPECT_TRUE(game->menus.settingsOverlay);
 }
 
 }  // namespace

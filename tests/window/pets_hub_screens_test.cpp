@@ -54,14 +54,14 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->progress.petName = "Burek";
     game->progress.petSkills = {2, 1, 0, 5, 3, 1, 0, 1, 0, 0};  // four points left
     game->screen = game::Screen::Pets;
-    game->menuIndex = 5;  // "Wycie": the information window on the right
+    game->menus.menuIndex = 5;  // "Wycie": the information window on the right
     const std::vector<unsigned char> pets = draw("zwierzaki.png");
     EXPECT_GT(brightIn(pets, 60, 680), 3000);
     EXPECT_GT(brightIn(pets, 820, 1240), 400);
     EXPECT_EQ(game->screen, game::Screen::Pets);
 
     game->screen = game::Screen::MultiplayerHub;
-    game->menuIndex = 2;
+    game->menus.menuIndex = 2;
     const std::vector<unsigned char> hub = draw("multiplayer.png");
     EXPECT_GT(brightIn(hub, 60, 620), 1500);
     EXPECT_LT(brightIn(hub, 900, 1280), 200);
@@ -81,17 +81,17 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->online.notice = "Serwer założony.";
     game->online.noticeTimer = 3.0f;
     game->screen = game::Screen::ServerList;
-    game->menuIndex = 1;
+    game->menus.menuIndex = 1;
     const std::vector<unsigned char> list = draw("lista_serwerow.png");
     EXPECT_GT(brightIn(list, 60, 700), 2000);
-    EXPECT_EQ(game->serverListEntries, 7);
+    EXPECT_EQ(game->menus.serverListEntries, 7);
 
     game->screen = game::Screen::NewServer;
-    game->menuIndex = 0;
-    game->newServerVisibility = 1;
+    game->menus.menuIndex = 0;
+    game->menus.newServerVisibility = 1;
     const std::vector<unsigned char> created = draw("nowy_serwer.png");
     EXPECT_GT(brightIn(created, 60, 660), 2500);
-    EXPECT_STREQ(game->newServerName, "Ola's game");
+    EXPECT_STREQ(game->menus.newServerName, "Ola's game");
 }
 
 }  // namespace

@@ -39,24 +39,24 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         Game& g = *game;
         // The world behind a portal has its own ground renderer, and the surfaces their program.
-        g.portalWorld_.ground = std::make_unique<game::GroundRender>();
-        for (game::TerrainPatch& patch : g.portalWorld_.ground->viewPatches) patch.createHeightTexture();
-        for (game::TerrainPatch& patch : g.portalWorld_.ground->portalPatches) patch.createHeightTexture();
-        g.portalWorld_.ground->foliage.buildMeshes();
-        ASSERT_TRUE(g.transitionPortalRenderer.loadShader());
-        ASSERT_TRUE(g.portalViewRenderer.loadShader());
-        g.requestedSeed = 626262;
+        g.sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
+        for (game::TerrainPatch& patch : g.sim.portalWorld_.ground->viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : g.sim.portalWorld_.ground->portalPatches) patch.createHeightTexture();
+        g.sim.portalWorld_.ground->foliage.buildMeshes();
+        ASSERT_TRUE(g.gpu.transitionPortalRenderer.loadShader());
+        ASSERT_TRUE(g.gpu.portalViewRenderer.loadShader());
+        g.sim.requestedSeed = 626262;
         g.startRun();
     }
 
     // The hero 9 m in front of a gate (on the side it faces), the camera looking at it.
     void standBefore(glm::vec2 gate) {
-        game::HeroState& hero = game->heroes[0];
+        game::HeroState& hero = game->sim.heroes[0];
         hero.position = hero.prevPosition = gate + glm::vec2(0.0f, -9.0f);
         hero.height = hero.prevHeight = hero.floorHeight = game->groundHeight(hero.position);
         hero.facing = {0.0f, 1.0f};
-        game->heroCameras[0].yaw = kPi;  // looks along +z, at the gate's face
-        game->heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
+        game->frameState.heroCameras[0].yaw = kPi;  // looks along +z, at the gate's face
+        game->frameState.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
     }
 
     Picture draw(const std::string& name, int frames) { return drawGameFrames(name, frames); }
@@ -67,7 +67,7 @@ protected:
         for (int i = 0; i < count && (until == nullptr || !until(g)); ++i) {
             g.frameInput.move = move;
             g.frameInput.jumpHeld = jump;
-            g.heroes[0].invulnerable = 5.0f;
+            g.sim.heroes[0].invulnerable = 5.0f;
             g.fixedStep(kDt, g.frameInput);
         }
     }
@@ -85,10 +85,10 @@ protected:
         for (int i = 0; i < frames; ++i) {
             g.frameInput.move = move;
             g.frameUpdate(g.frameInput, kDt);
-            g.heroes[0].invulnerable = 5.0f;
+            g.sim.heroes[0].invulnerable = 5.0f;
             g.fixedStep(kDt, g.frameInput);
-            if (g.simMode == game::SimMode::LevelUpChoice && g.levelUpOffers[0].open)
-                g.applyLevelUpChoice(0, &g.levelUpOffers[0].offers[0]);
+            if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUpOffers[0].open)
+                g.applyLevelUpChoice(0, &g.sim.levelUpOffers[0].offers[0]);
             glViewport(0, 0, frame.width, frame.height);
             g.render(frame);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -103,7 +103,7 @@ protected:
     // picture comparison takes them), from the last frame's camera.
     glm::ivec4 openingPixels(const engine::PortalFrame& frame) const {
         glm::vec4 r;
-        if (!frame.screenRect(game->heroViewProj[0], r, 0.0f)) return {0, 0, 0, 0};
+        if (!frame.screenRect(game->frameState.heroViewProj[0], r, 0.0f)) return {0, 0, 0, 0};
         const auto px = [](float ndc, int size) {
             return std::clamp(static_cast<int>((ndc * 0.5f + 0.5f) * static_cast<float>(size)), 0, size);
         };
@@ -113,42 +113,42 @@ protected:
 
 TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheTransitionView) {
     Game& g = *game;
-    ASSERT_FALSE(g.inTown);
-    ASSERT_GE(g.stageGates.size(), 1u);
+    ASSERT_FALSE(g.sim.world.inTown);
+    ASSERT_GE(g.sim.world.stageGates.size(), 1u);
     // The gate portal stands open at gate 0, where the run starts.
     for (int i = 0; i < 120; ++i) {
-        g.heroes[0].invulnerable = 5.0f;
+        g.sim.heroes[0].invulnerable = 5.0f;
         g.fixedStep(kDt, g.frameInput);
     }
-    ASSERT_EQ(g.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
-    ASSERT_EQ(g.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));
-    const int holder = g.openGateIndex;
+    ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    ASSERT_EQ(g.sim.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));
+    const int holder = g.sim.openGateIndex;
     ASSERT_GE(holder, 0);
-    g.enemies.clear();  // nothing in front of the camera
+    g.sim.enemies.clear();  // nothing in front of the camera
 
     // The town through the transition portal at the gate that holds it.
-    standBefore(g.stageGates[static_cast<std::size_t>(holder)].position);
+    standBefore(g.sim.world.stageGates[static_cast<std::size_t>(holder)].position);
     const Picture live = draw("brama_portal_do_miasta.png", 90);
     const glm::ivec4 opening = openingPixels(g.transitionPortalFrame(0, false));
     ASSERT_GT(opening.z - opening.x, 40) << "the opening is in view";
-    EXPECT_EQ(g.transitionViewReady, 1);
+    EXPECT_EQ(g.frameState.transitionViewReady, 1);
     EXPECT_GT(live.distinctColours, 400);
     g.progress.settings.portals = 0;
     const Picture plain = draw("brama_portal_bez_widoku.png", 8);
     g.progress.settings.portals = 2;
-    EXPECT_EQ(g.transitionViewReady, 0);
+    EXPECT_EQ(g.frameState.transitionViewReady, 0);
     EXPECT_GT(regionDifference(live, plain, opening.x, opening.y, opening.z, opening.w), 0.03)
         << "the town shows through the opening";
 
     // Another gate shows the town through its own view.
     int other = -1;
-    for (std::size_t i = 0; i < g.stageGates.size(); ++i)
+    for (std::size_t i = 0; i < g.sim.world.stageGates.size(); ++i)
         if (static_cast<int>(i) != holder) other = static_cast<int>(i);
     if (other < 0) GTEST_SKIP() << "this stage has a single gate";
-    standBefore(g.stageGates[static_cast<std::size_t>(other)].position);
+    standBefore(g.sim.world.stageGates[static_cast<std::size_t>(other)].position);
     const Picture gateView = draw("brama_widok_miasta.png", 90);
     EXPECT_EQ(g.findPortalViewSlot(1000 + other), 0) << "the nearest gate view takes slot 0";
-    const glm::ivec4 gateOpening = openingPixels(g.gatePortalFrame(g.stageGates[static_cast<std::size_t>(other)]));
+    const glm::ivec4 gateOpening = openingPixels(g.gatePortalFrame(g.sim.world.stageGates[static_cast<std::size_t>(other)]));
     ASSERT_GT(gateOpening.z - gateOpening.x, 40);
     g.progress.settings.portals = 0;
     const Picture gatePlain = draw("brama_bez_widoku.png", 8);
@@ -164,46 +164,46 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
 // keeps before the gate's frame on the hero's side.
 TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheHero) {
     Game& g = *game;
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     steps(120, {0.0f, 0.0f}, false);
-    ASSERT_EQ(g.openGateIndex, 0);
-    ASSERT_EQ(g.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
-    const glm::vec2 gate = g.stageGates[0].position;
-    const game::PortalFrameGeometry plane = game::portalFrameAt(gate, g.stageGates[0].yaw);
+    ASSERT_EQ(g.sim.openGateIndex, 0);
+    ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    const glm::vec2 gate = g.sim.world.stageGates[0].position;
+    const game::PortalFrameGeometry plane = game::portalFrameAt(gate, g.sim.world.stageGates[0].yaw);
 
     // Back through the gate into the town; the run waits.
     hero.position = hero.prevPosition = gate + 1.5f * plane.normal;
-    g.heroCameras[0].yaw = game::cameraYawAlong(plane.normal);
-    steps(300, {0.0f, -1.0f}, false, [](const Game& gm) { return gm.inTown != 0; });
-    ASSERT_TRUE(g.inTown);
-    ASSERT_EQ(g.runWaiting, 1);
+    g.frameState.heroCameras[0].yaw = game::cameraYawAlong(plane.normal);
+    steps(300, {0.0f, -1.0f}, false, [](const Game& gm) { return gm.sim.world.inTown != 0; });
+    ASSERT_TRUE(g.sim.world.inTown);
+    ASSERT_EQ(g.sim.runWaiting, 1);
 
     // Off the island's edge into the clouds, and down again before the gate.
     steps(120, {0.0f, 0.0f}, false);
     hero.position = hero.prevPosition = {24.0f, 0.0f};
-    g.heroCameras[0].yaw = kPi / 2.0f;
-    steps(900, {0.0f, 1.0f}, true, [](const Game& gm) { return gm.inTown == 0; });
-    ASSERT_FALSE(g.inTown);
-    ASSERT_EQ(g.runWaiting, 0);
-    steps(400, {0.0f, 0.0f}, false, [](const Game& gm) { return gm.heroes[0].grounded; });
+    g.frameState.heroCameras[0].yaw = kPi / 2.0f;
+    steps(900, {0.0f, 1.0f}, true, [](const Game& gm) { return gm.sim.world.inTown == 0; });
+    ASSERT_FALSE(g.sim.world.inTown);
+    ASSERT_EQ(g.sim.runWaiting, 0);
+    steps(400, {0.0f, 0.0f}, false, [](const Game& gm) { return gm.sim.heroes[0].grounded; });
     ASSERT_TRUE(hero.grounded);
     ASSERT_GT(plane.signedDistance(hero.position), 0.0f) << "the party stands before the gate";
 
     // Settle, walk back and right for two seconds, then stand.
     int beyondFrames = 0;
     const auto watch = [&](int) {
-        if (g.eyeBeyondPortal != 0) ++beyondFrames;
+        if (g.frameState.eyeBeyondPortal != 0) ++beyondFrames;
     };
     play(30, {0.0f, 0.0f}, watch);
     play(120, {0.7071f, -0.7071f}, watch);
     play(120, {0.0f, 0.0f}, watch);
-    ASSERT_FALSE(g.inTown) << "the walk stays on the stage";
+    ASSERT_FALSE(g.sim.world.inTown) << "the walk stays on the stage";
 
     EXPECT_EQ(beyondFrames, 0) << "the view never showed the town while the hero stood on the stage";
-    EXPECT_EQ(g.portalEyeRecords[0].passed, 0);
+    EXPECT_EQ(g.frameState.portalEyeRecords[0].passed, 0);
     const float heroSide = plane.signedDistance(hero.position);
-    const float eyeSide = plane.signedDistance({g.viewEye.x, g.viewEye.z});
-    const float eyeLateral = std::abs(plane.lateralOffset({g.viewEye.x, g.viewEye.z}));
+    const float eyeSide = plane.signedDistance({g.frameState.viewEye.x, g.frameState.viewEye.z});
+    const float eyeLateral = std::abs(plane.lateralOffset({g.frameState.viewEye.x, g.frameState.viewEye.z}));
     EXPECT_TRUE(heroSide * eyeSide > 0.0f || eyeLateral > game::kPortalPostOffset + 1.3f)
         << "the eye is not behind the gate's frame while the hero stands before it";
     draw("brama_po_powrocie_z_chmur.png", 4);
@@ -214,29 +214,29 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
 // metres before the gate the camera comes through after it instead of staying inside the arch.
 TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
     Game& g = *game;
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     g.startTownRun();
     steps(30, {0.0f, 0.0f}, false);
     hero.position = hero.prevPosition = game::townPortalPosition() + glm::vec2(0.0f, 4.5f);
-    g.heroCameras[0].yaw = 0.0f;  // looking north, at the portal
-    g.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
+    g.frameState.heroCameras[0].yaw = 0.0f;  // looking north, at the portal
+    g.frameState.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
 
     int beyondFrames = 0;
     const auto watch = [&](int) {
-        if (g.eyeBeyondPortal != 0) ++beyondFrames;
+        if (g.frameState.eyeBeyondPortal != 0) ++beyondFrames;
     };
-    for (int i = 0; i < 20 && (g.inTown || g.stage != 1); ++i) play(6, {0.0f, 1.0f}, watch);
-    ASSERT_FALSE(g.inTown);
-    ASSERT_EQ(g.stage, 1);
+    for (int i = 0; i < 20 && (g.sim.world.inTown || g.sim.world.stage != 1); ++i) play(6, {0.0f, 1.0f}, watch);
+    ASSERT_FALSE(g.sim.world.inTown);
+    ASSERT_EQ(g.sim.world.stage, 1);
     EXPECT_GT(beyondFrames, 0) << "the camera comes out of the portal after its hero";
     play(180, {0.0f, 0.0f}, [](int) {});
 
-    ASSERT_GE(g.openGateIndex, 0);
-    const game::StageGate& gate = g.stageGates[static_cast<std::size_t>(g.openGateIndex)];
+    ASSERT_GE(g.sim.openGateIndex, 0);
+    const game::StageGate& gate = g.sim.world.stageGates[static_cast<std::size_t>(g.sim.openGateIndex)];
     const game::PortalFrameGeometry plane = game::portalFrameAt(gate.position, gate.yaw);
-    EXPECT_EQ(g.eyeBeyondPortal, 0) << "not left inside the arch";
+    EXPECT_EQ(g.frameState.eyeBeyondPortal, 0) << "not left inside the arch";
     EXPECT_GT(plane.signedDistance(hero.position), 0.0f);
-    EXPECT_GT(plane.signedDistance({g.viewEye.x, g.viewEye.z}), 0.0f) << "the eye before the gate, with the hero";
+    EXPECT_GT(plane.signedDistance({g.frameState.viewEye.x, g.frameState.viewEye.z}), 0.0f) << "the eye before the gate, with the hero";
     draw("brama_przybycie_na_etap.png", 4);
 }
 

@@ -47,11 +47,11 @@ protected:
 
     void TearDown() override {
         if (game) {
-            for (engine::Model& m : game->propModels) m.destroy();
-            for (engine::Model& m : game->shrineModels) m.destroy();
-            for (engine::Model& m : game->portalFrameModels) m.destroy();
-            for (game::TraderModel& t : game->traderModels) t.model.destroy();
-            game->teleporterModel.destroy();
+            for (engine::Model& m : game->gpu.propModels) m.destroy();
+            for (engine::Model& m : game->gpu.shrineModels) m.destroy();
+            for (engine::Model& m : game->gpu.portalFrameModels) m.destroy();
+            for (game::TraderModel& t : game->gpu.traderModels) t.model.destroy();
+            game->gpu.teleporterModel.destroy();
             game::releaseWorldDrawing(*game);
             game.reset();
         }
@@ -61,8 +61,8 @@ protected:
 
     bool loadScene() {
         if (!game->loadShaders()) return false;
-        game->shapeMeshes[0].makeSphere(12, 18);
-        game->shapeMeshes[4].makeDisc(32, 6);
+        game->gpu.shapeMeshes[0].makeSphere(12, 18);
+        game->gpu.shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);
 
         // Box stand-ins sized by the kind table: as wide as the prop's nominal size, as high as
@@ -83,24 +83,24 @@ protected:
         game::loadPropModelFiles(*game, files.name(""));
 
         // A row of every kind behind the hero, the shrines beside it, the teleporter far left.
-        game->props.clear();
-        game->propColliders.clear();
+        game->sim.world.props.clear();
+        game->sim.world.propColliders.clear();
         for (int k = 0; k < game::kPropKindCount; ++k) {
             const float x = -19.0f + 1.52f * float(k);
             const float z = k % 2 == 0 ? -7.0f : -11.0f;
             game->placeProp(PropKind(k), {x, z}, 0.35f * float(k), 1.0f);
         }
         game->placeProp(PropKind::BurntHouse, kWallAt, 0.0f, 0.8f);  // the wall, 3.4 m high
-        game->shrines.resize(2);
-        game->shrines[0].position = {6.0f, -2.0f};
-        game->shrines[0].kind = 0;
-        game->shrines[0].glow = 1.0f;
-        game->shrines[1].position = {-6.0f, -2.0f};
-        game->shrines[1].kind = 1;
-        game->shrines[1].depleted = true;
-        game->teleporterPos = {-12.0f, 1.0f};
-        game->teleporterState = 1;
-        game->teleporterCharge = 0.5f;
+        game->sim.world.shrines.resize(2);
+        game->sim.world.shrines[0].position = {6.0f, -2.0f};
+        game->sim.world.shrines[0].kind = 0;
+        game->sim.world.shrines[0].glow = 1.0f;
+        game->sim.world.shrines[1].position = {-6.0f, -2.0f};
+        game->sim.world.shrines[1].kind = 1;
+        game->sim.world.shrines[1].depleted = true;
+        game->sim.world.teleporterPos = {-12.0f, 1.0f};
+        game->sim.world.teleporterState = 1;
+        game->sim.world.teleporterCharge = 0.5f;
         return true;
     }
 
@@ -115,25 +115,25 @@ protected:
         glCullFace(GL_BACK);
         glClearColor(0.12f, 0.12f, 0.16f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g.viewProj = viewProj;
+        g.frameState.viewProj = viewProj;
         g.updateFrustum(viewProj);
 
-        const engine::Shader& basic = g.shaders.basic;
+        const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, kCamera, 0.0f, 0.0f);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {40, 1, 40}),
+        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {40, 1, 40}),
                    {0.24f, 0.26f, 0.2f}, 0.0f, 0.0f);
         // The hero: a bright marker the wall hides.
-        g.drawMesh(g.shapeMeshes[0], engine::modelMatrix(kHeroSpot + glm::vec3(0, 1.0f, 0), 0.0f, glm::vec3(1.6f)),
+        g.drawMesh(g.gpu.shapeMeshes[0], engine::modelMatrix(kHeroSpot + glm::vec3(0, 1.0f, 0), 0.0f, glm::vec3(1.6f)),
                    {1.0f, 0.2f, 0.1f}, 0.6f, 0.0f);
 
-        g.setWorldFrameUniforms(*g.shaders.activeSkinned, kCamera, 0.0f, 0.0f);
-        g.occlusionFadeOn = fade;
-        g.viewFocus = kHeroSpot + glm::vec3(0.0f, 1.4f, 0.0f);
-        g.viewEye = kCamera;
-        g.viewHeroHead = kHeroSpot + glm::vec3(0.0f, 1.8f, 0.0f);
-        g.drawCalls = 0;
+        g.setWorldFrameUniforms(*g.gpu.shaders.activeSkinned, kCamera, 0.0f, 0.0f);
+        g.frameState.occlusionFadeOn = fade;
+        g.frameState.viewFocus = kHeroSpot + glm::vec3(0.0f, 1.4f, 0.0f);
+        g.frameState.viewEye = kCamera;
+        g.frameState.viewHeroHead = kHeroSpot + glm::vec3(0.0f, 1.8f, 0.0f);
+        g.frameState.drawCalls = 0;
         g.drawProps({kCamera.x, kCamera.z});
         glFinish();
     }
@@ -151,7 +151,7 @@ protected:
 
     // Where a world point lands on the screen (pixels, bottom row 0).
     glm::ivec2 onScreen(const glm::vec3& p) const {
-        const glm::vec4 clip = game->viewProj * glm::vec4(p, 1.0f);
+        const glm::vec4 clip = game->frameState.viewProj * glm::vec4(p, 1.0f);
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((ndc.y * 0.5f + 0.5f) * kHeight)};
     }
@@ -167,17 +167,17 @@ protected:
 };
 
 TEST_F(PropScene, EveryKindShrinesTeleporterAndTheFadedWall) {
-    for (int k = 0; k < game::kPropKindCount; ++k) ASSERT_GT(game->propModels[k].indexCount, 0) << k;
+    for (int k = 0; k < game::kPropKindCount; ++k) ASSERT_GT(game->gpu.propModels[k].indexCount, 0) << k;
 
     drawFrame(false);
     const std::vector<unsigned char> opaque = capture("propsy_bez_przenikania.png");
-    EXPECT_EQ(game->drawCalls, game::kPropKindCount + 1 + 2 + 1) << "every prop, the wall, two shrines, the teleporter";
-    EXPECT_TRUE(game->fadedProps.empty());
+    EXPECT_EQ(game->frameState.drawCalls, game::kPropKindCount + 1 + 2 + 1) << "every prop, the wall, two shrines, the teleporter";
+    EXPECT_TRUE(game->frameState.fadedProps.empty());
 
     drawFrame(true);
     const std::vector<unsigned char> faded = capture("propsy_przenikanie.png");
-    ASSERT_EQ(game->fadedProps.size(), 1u);
-    EXPECT_EQ(game->fadedProps[0].index, std::uint32_t(game::kPropKindCount));
+    ASSERT_EQ(game->frameState.fadedProps.size(), 1u);
+    EXPECT_EQ(game->frameState.fadedProps[0].index, std::uint32_t(game::kPropKindCount));
 
     // Through the wall the red marker now shows; far from the wall nothing changed.
     const glm::ivec2 hero = onScreen(kHeroSpot + glm::vec3(0, 1.0f, 0));

@@ -45,27 +45,27 @@ protected:
         testsupport::loadSceneGpu(g);
         if (HasFatalFailure()) return;
 
-        g.runSeed = 777;
-        g.stage = 1;
-        g.inTown = false;
-        g.lighting = game::Lighting{};
-        g.terrain.reset(7919 + 777);
-        g.terrain.flat = 1;
-        g.terrain.mainRadius = 1e6f;
-        g.terrain.version += 1;
-        g.groundDirty = true;
+        g.sim.runSeed = 777;
+        g.sim.world.stage = 1;
+        g.sim.world.inTown = false;
+        g.sim.world.lighting = game::Lighting{};
+        g.sim.world.terrain.reset(7919 + 777);
+        g.sim.world.terrain.flat = 1;
+        g.sim.world.terrain.mainRadius = 1e6f;
+        g.sim.world.terrain.version += 1;
+        g.sim.world.groundDirty = true;
         g.progress.settings.ragdolls = true;
         g.progress.settings.shadows = true;
         g.screen = game::Screen::InRun;
-        g.simMode = game::SimMode::Running;
+        g.sim.simMode = game::SimMode::Running;
 
-        game::HeroState& hero = g.heroes[0];
+        game::HeroState& hero = g.sim.heroes[0];
         hero.joined = true;
         hero.heroClass = 1;
-        g.heroClasses[0] = 1;
+        g.sim.heroClasses[0] = 1;
         hero.position = hero.prevPosition = {0.0f, 0.0f};
         hero.facing = {0.0f, -1.0f};
-        g.renderTime = 5.0f;
+        g.frameState.renderTime = 5.0f;
     }
 
     void TearDown() override {
@@ -91,17 +91,17 @@ protected:
             e.lastHitter = 0;
             e.hp = 0.0f;
             if (i == 4) e.elite = 1;
-            g.enemies.push_back(e);
+            g.sim.enemies.push_back(e);
         }
         g.removeDeadEnemies();
     }
 
     void placeCamera() {
-        game::HeroCamera& camera = game->heroCameras[0];
+        game::HeroCamera& camera = game->frameState.heroCameras[0];
         camera.topView = 0;
         camera.yaw = 0.2f;
         camera.pitch = 0.5f;
-        camera.distance = game->cameraTuning.followDistance;
+        camera.distance = game->frameState.cameraTuning.followDistance;
         camera.focus = glm::vec3(0.0f, 1.4f, 0.0f);
     }
 
@@ -138,32 +138,32 @@ std::size_t differingPixels(const Picture& a, const Picture& b) {
 TEST_F(RagdollScene, KilledEnemiesFlyAndFallAsRagdolls) {
     Game& g = *game;
     killRing();
-    ASSERT_EQ(g.ragdolls.size(), std::size_t(kVictims));
-    ASSERT_EQ(g.corpses.size(), std::size_t(kVictims));
-    for (const game::Corpse& corpse : g.corpses) EXPECT_TRUE(g.hasRagdoll(corpse.enemyId));
+    ASSERT_EQ(g.sim.ragdolls.size(), std::size_t(kVictims));
+    ASSERT_EQ(g.sim.corpses.size(), std::size_t(kVictims));
+    for (const game::Corpse& corpse : g.sim.corpses) EXPECT_TRUE(g.hasRagdoll(corpse.enemyId));
 
     frames(18);  // 0.3 s: in the air
     const Picture flying = capture("ragdolle_w_locie.png");
-    const double withRagdolls = g.trianglesDrawn;
+    const double withRagdolls = g.frameState.trianglesDrawn;
     float highest = 0.0f;
-    for (const game::Ragdoll& r : g.ragdolls) highest = std::max(highest, game::ragdollRoot(g, r).y);
+    for (const game::Ragdoll& r : g.sim.ragdolls) highest = std::max(highest, game::ragdollRoot(g, r).y);
     EXPECT_GT(highest, 0.5f) << "some bodies are still in the air";
 
     // The same frame without them: neither the ragdolls nor their corpses show.
-    std::vector<game::Ragdoll> kept = std::move(g.ragdolls);
-    g.ragdolls.clear();
-    g.corpses.clear();
-    g.ragdollClock = 0.0f;
+    std::vector<game::Ragdoll> kept = std::move(g.sim.ragdolls);
+    g.sim.ragdolls.clear();
+    g.sim.corpses.clear();
+    g.sim.ragdollClock = 0.0f;
     frames(1);
     const Picture empty = capture("ragdolle_puste.png");
-    EXPECT_GT(withRagdolls, g.trianglesDrawn) << "the ragdolls' triangles are counted";
+    EXPECT_GT(withRagdolls, g.frameState.trianglesDrawn) << "the ragdolls' triangles are counted";
     EXPECT_GT(differingPixels(flying, empty), std::size_t(kWidth * kHeight / 200)) << "the ragdolls are drawn";
-    g.ragdolls = std::move(kept);
+    g.sim.ragdolls = std::move(kept);
 
     frames(60);  // 1.3 s: on the ground, about to sink
     const Picture lying = capture("ragdolle_na_ziemi.png");
-    ASSERT_FALSE(g.ragdolls.empty());
-    for (const game::Ragdoll& r : g.ragdolls) EXPECT_LT(game::ragdollRoot(g, r).y, 0.6f) << r.enemyId;
+    ASSERT_FALSE(g.sim.ragdolls.empty());
+    for (const game::Ragdoll& r : g.sim.ragdolls) EXPECT_LT(game::ragdollRoot(g, r).y, 0.6f) << r.enemyId;
     EXPECT_GT(differingPixels(flying, lying), std::size_t(kWidth * kHeight / 400)) << "the bodies moved";
     for (const Picture* p : {&flying, &lying}) {
         EXPECT_GT(p->meanLuma, 0.02);
@@ -175,20 +175,20 @@ TEST_F(RagdollScene, FreezeWhileTheGameIsPausedOrACardIsChosen) {
     Game& g = *game;
     killRing();
     frames(5);
-    const glm::vec3 before = g.ragdolls.at(0).points[0];
+    const glm::vec3 before = g.sim.ragdolls.at(0).points[0];
     for (game::SimMode mode : {game::SimMode::Paused, game::SimMode::LevelUpChoice}) {
-        g.simMode = mode;
+        g.sim.simMode = mode;
         frames(10);
-        EXPECT_EQ(g.ragdolls.at(0).points[0], before) << int(mode);
+        EXPECT_EQ(g.sim.ragdolls.at(0).points[0], before) << int(mode);
     }
-    g.simMode = game::SimMode::Running;
+    g.sim.simMode = game::SimMode::Running;
     g.screen = game::Screen::Settings;
     frames(3);
-    EXPECT_EQ(g.ragdolls.at(0).points[0], before) << "another screen";
+    EXPECT_EQ(g.sim.ragdolls.at(0).points[0], before) << "another screen";
     g.screen = game::Screen::InRun;
-    g.hitStop = 0.5f;  // the simulation's hit-stop does not hold them
+    g.sim.hitStop = 0.5f;  // the simulation's hit-stop does not hold them
     frames(3);
-    EXPECT_NE(g.ragdolls.at(0).points[0], before);
+    EXPECT_NE(g.sim.ragdolls.at(0).points[0], before);
 }
 
 }  // namespace

@@ -70,33 +70,33 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     game::RunSetup net = setupOf(game::gameVersion(), 1772906700, 3, 1804, 1311.0f);
     net.networkGame = 1;
     net.playerMask = 0b0111;
-    g.replayList.push_back(listEntry("a.qvr", net));
-    g.replayList.push_back(listEntry("b.qvr", setupOf(game::gameVersion(), 1772820000, 2, 733, 644.0f)));
-    g.replayList.push_back(listEntry("c.qvr", setupOf("0.111.0", 1772700000, 1, 120, 201.0f)));
-    g.replayList.push_back(listEntry("d.qvr", setupOf(game::gameVersion(), 1772600000, 1, 95, 187.0f)));
-    g.menuIndex = 1;
-    g.replayListError = engine::tr("Nie udało się otworzyć powtórki");
+    g.replays.replayList.push_back(listEntry("a.qvr", net));
+    g.replays.replayList.push_back(listEntry("b.qvr", setupOf(game::gameVersion(), 1772820000, 2, 733, 644.0f)));
+    g.replays.replayList.push_back(listEntry("c.qvr", setupOf("0.111.0", 1772700000, 1, 120, 201.0f)));
+    g.replays.replayList.push_back(listEntry("d.qvr", setupOf(game::gameVersion(), 1772600000, 1, 95, 187.0f)));
+    g.menus.menuIndex = 1;
+    g.replays.replayListError = engine::tr("Nie udało się otworzyć powtórki");
     const std::vector<unsigned char> list = draw("powtorki_lista.png");
     EXPECT_GT(brightIn(list, 60, 30, 900, 260), 3000);  // title, hint and rows
     EXPECT_LT(brightIn(list, 1000, 0, kWidth, kHeight), 50);
     EXPECT_EQ(g.screen, game::Screen::Replays);
 
-    g.replayList.clear();
-    g.replayListError.clear();
-    g.menuIndex = 0;
+    g.replays.replayList.clear();
+    g.replays.replayListError.clear();
+    g.menus.menuIndex = 0;
     const std::vector<unsigned char> empty = draw("powtorki_pusto.png");
     EXPECT_GT(brightIn(empty, 60, 30, 900, 200), 300);
     EXPECT_LT(brightIn(empty, 60, 30, 900, 200), brightIn(list, 60, 30, 900, 260));
 
     // The server view in developer mode: first waiting to retry the connection, then logged in
     // with a list and a download under way.
-    g.devUnlocked = true;
-    g.replayServerView = true;
+    g.menus.devUnlocked = true;
+    g.menus.replayServerView = true;
     g.online.enabled = true;
     g.online.state = game::online_state::RetryWait;
     const std::vector<unsigned char> waiting = draw("powtorki_serwer_brak_polaczenia.png");
     EXPECT_GT(brightIn(waiting, 60, 30, 900, 200), 400);
-    EXPECT_TRUE(g.replayServerView);
+    EXPECT_TRUE(g.menus.replayServerView);
 
     g.online.state = game::online_state::LoggedIn;
     g.online.replayListState = game::replay_list_state::Loaded;
@@ -126,25 +126,25 @@ TEST_F(ReplayScreens, ListsServerViewAndPlaybackBar) {
     EXPECT_GT(brightIn(server, 60, 30, 900, 300), 1500);
 
     // The bar over a run being played: paused at double speed, 40 % through.
-    g.replayServerView = false;
+    g.menus.replayServerView = false;
     g.screen = game::Screen::InRun;
-    g.heroes[0].joined = true;
-    g.heroes[0].heroClass = 1;
-    g.heroes[0].level = 7;
-    g.heroes[0].maxHp = 120.0f;
-    g.heroes[0].hp = 90.0f;
-    g.stage = 2;
-    g.runTime = 437.6f;
-    g.kills = 512;
-    g.replayPlayer.playing = true;
-    g.replayPlayer.setup.nick = "Żaneta";
-    g.replayPlayer.setup.steps = 50000;
-    g.replayPlayer.stepCounter = 20000;
-    g.replayPlayer.speed = 2;
-    g.replayPlayer.paused = true;
+    g.sim.heroes[0].joined = true;
+    g.sim.heroes[0].heroClass = 1;
+    g.sim.heroes[0].level = 7;
+    g.sim.heroes[0].maxHp = 120.0f;
+    g.sim.heroes[0].hp = 90.0f;
+    g.sim.world.stage = 2;
+    g.sim.runTime = 437.6f;
+    g.sim.kills = 512;
+    g.replays.replayPlayer.playing = true;
+    g.replays.replayPlayer.setup.nick = "Żaneta";
+    g.replays.replayPlayer.setup.steps = 50000;
+    g.replays.replayPlayer.stepCounter = 20000;
+    g.replays.replayPlayer.speed = 2;
+    g.replays.replayPlayer.paused = true;
     const std::vector<unsigned char> bar = draw("powtorki_pasek.png");
     EXPECT_GT(brightIn(bar, 400, 0, 880, 90), 800);  // the bar at the top centre
-    EXPECT_TRUE(g.replayPlayer.paused);
+    EXPECT_TRUE(g.replays.replayPlayer.paused);
 }
 
 }  // namespace

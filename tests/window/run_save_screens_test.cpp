@@ -57,14 +57,14 @@ protected:
 TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     Game& g = *game;
     g.screen = game::Screen::Title;
-    g.runSave.exists = true;
-    g.runSave.compatible = true;
-    g.runSave.setup.version = "0.112.3";
-    g.runSave.setup.heroClasses[0] = 2;
-    g.runSave.setup.stage = 3;
-    g.runSave.setup.runTime = 754.0f;
-    g.runSave.heroLevel = 17;
-    g.menuIndex = 9;
+    g.runSaveState.runSave.exists = true;
+    g.runSaveState.runSave.compatible = true;
+    g.runSaveState.runSave.setup.version = "0.112.3";
+    g.runSaveState.runSave.setup.heroClasses[0] = 2;
+    g.runSaveState.runSave.setup.stage = 3;
+    g.runSaveState.runSave.setup.runTime = 754.0f;
+    g.runSaveState.runSave.heroLevel = 17;
+    g.menus.menuIndex = 9;
     const auto compatible = draw("zapis_wyprawy_panel.png");
     // The panel stands in the right column, top-right at (W - 30, 0.08 H).
     const int panelTop = int(0.08f * kHeight);
@@ -73,37 +73,37 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     const int gems = reddish(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260);
     EXPECT_LT(gems, 50);
 
-    g.runSave.compatible = false;
-    g.runSave.setup.version = "0.110.0";
-    g.menuIndex = 9;
+    g.runSaveState.runSave.compatible = false;
+    g.runSaveState.runSave.setup.version = "0.110.0";
+    g.menus.menuIndex = 9;
     const auto foreign = draw("zapis_wyprawy_inna_wersja.png");
     EXPECT_GT(reddish(foreign, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), gems + 100);
 
-    g.runSave.corrupt = true;
-    g.abandonConfirm = true;
+    g.runSaveState.runSave.corrupt = true;
+    g.menus.abandonConfirm = true;
     const auto corrupt = draw("zapis_wyprawy_uszkodzony.png");
     EXPECT_GT(reddish(corrupt, kWidth - 458, kWidth - 30, panelTop, panelTop + 200), gems + 100);
 
     // The resume: the whole display dark but for its window in the middle.
-    g.runSave = {};
+    g.runSaveState.runSave = {};
     g.screen = game::Screen::InRun;
-    g.resuming = true;
-    g.resumeTargetSteps = 1500;
-    g.replayPlayer.stepCounter = 600;
-    g.stage = 2;
-    g.runTime = 10.0f;
+    g.runSaveState.resuming = true;
+    g.runSaveState.resumeTargetSteps = 1500;
+    g.replays.replayPlayer.stepCounter = 600;
+    g.sim.world.stage = 2;
+    g.sim.runTime = 10.0f;
     const auto resume = draw("wczytywanie_wyprawy.png");
     EXPECT_GT(bright(resume, 360, 920, 250, 470), 1500);
     EXPECT_EQ(bright(resume, 0, 300, 0, kHeight), 0);
-    g.resuming = false;
+    g.runSaveState.resuming = false;
 
     // The pause of a run that may be saved, then after saving failed.
-    g.heroes[0].joined = true;
-    g.runSavable = true;
-    g.replayRecorder.recording = true;
-    g.simMode = game::SimMode::Paused;
-    g.pausedSimMode = game::SimMode::Running;
-    g.menuIndex = 3;
+    g.sim.heroes[0].joined = true;
+    g.runSaveState.runSavable = true;
+    g.replays.replayRecorder.recording = true;
+    g.sim.simMode = game::SimMode::Paused;
+    g.sim.pausedSimMode = game::SimMode::Running;
+    g.menus.menuIndex = 3;
     ASSERT_TRUE(g.canSaveRun());
     const auto pause = draw("pauza_zapis.png");
     const game::PauseLayout layout = game::pauseLayout(float(kWidth));
@@ -111,12 +111,12 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     const int menuRight = int(layout.left + layout.menu);
     // The frame's gems are red; the failed save adds its red line.
     const int pauseGems = reddish(pause, menuLeft, menuRight, 0, kHeight);
-    g.runSaveMessage = game::kPauseSaveFailedText;
+    g.runSaveState.runSaveMessage = game::kPauseSaveFailedText;
     const auto failed = draw("pauza_zapis_nieudany.png");
     EXPECT_GT(reddish(failed, menuLeft, menuRight, 0, kHeight), pauseGems + 100);
 
     // Nothing of this stand-in run is saved when the game shuts down.
-    g.runSavable = false;
+    g.runSaveState.runSavable = false;
 }
 
 }  // namespace

@@ -52,28 +52,28 @@ protected:
 TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     Game& g = *game;
     g.screen = game::Screen::InRun;
-    g.heroes[0].joined = true;
-    g.heroes[0].heroClass = 1;
-    g.heroes[0].level = 14;
-    g.heroes[1].joined = true;
-    g.heroes[1].heroClass = 2;
-    g.heroes[1].level = 12;
-    g.runTime = 1372.4f;
-    g.kills = 2841;
-    g.renderTime = 100.0f;
-    g.runEndTime = 95.0f;
-    g.menuIndex = 0;
+    g.sim.heroes[0].joined = true;
+    g.sim.heroes[0].heroClass = 1;
+    g.sim.heroes[0].level = 14;
+    g.sim.heroes[1].joined = true;
+    g.sim.heroes[1].heroClass = 2;
+    g.sim.heroes[1].level = 12;
+    g.sim.runTime = 1372.4f;
+    g.sim.kills = 2841;
+    g.frameState.renderTime = 100.0f;
+    g.menus.runEndTime = 95.0f;
+    g.menus.menuIndex = 0;
 
     // A victory with a new record, an achievement and a level gained.
-    g.victory = true;
-    g.finalStage = true;
-    g.stage = 3;
-    g.newRecord = true;
-    g.runAchievements = {3};
+    g.sim.victory = true;
+    g.sim.world.finalStage = true;
+    g.sim.world.stage = 3;
+    g.menus.newRecord = true;
+    g.sim.runAchievements = {3};
     g.progress.heroXp = 1000;
-    g.heroLevelBeforeRun = 15;
-    g.runXpReward = 326;
-    g.runSoulsReward = 153;
+    g.menus.heroLevelBeforeRun = 15;
+    g.menus.runXpReward = 326;
+    g.menus.runSoulsReward = 153;
     g.progress.isleSouls = 480;
     const game::MenuNav none{};
     const Picture victory = draw("koniec_zwyciestwo.png", [&] { g.drawGameOver(none); });
@@ -83,20 +83,20 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     EXPECT_EQ(victory.bright(900, kWidth), 0);
 
     // A defeat on stage 2 without a record or achievements.
-    g.victory = false;
-    g.finalStage = false;
-    g.stage = 2;
-    g.newRecord = false;
-    g.runAchievements.clear();
-    g.heroLevelBeforeRun = g.progress.heroLevel();
-    g.runXpReward = 41;
-    g.runSoulsReward = 0;
+    g.sim.victory = false;
+    g.sim.world.finalStage = false;
+    g.sim.world.stage = 2;
+    g.menus.newRecord = false;
+    g.sim.runAchievements.clear();
+    g.menus.heroLevelBeforeRun = g.progress.heroLevel();
+    g.menus.runXpReward = 41;
+    g.menus.runSoulsReward = 0;
     const Picture defeat = draw("koniec_porazka.png", [&] { g.drawGameOver(none); });
     EXPECT_GT(defeat.bright(420, 860), 3000);
     EXPECT_LT(defeat.bright(420, 860), victory.bright(420, 860));
 
     // The pause: a knight with weapons, an evolution, a union, upgrades and items.
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     hero.hp = 96.0f;
     hero.maxHp = 180.0f;
     for (const int w : {4, 22, 23, 24, 25, 9}) hero.weapons[w].level = 3 + w % 3;
@@ -113,9 +113,9 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     hero.items[12] = 2;
     hero.items[23] = 1;
     hero.furyTime = 3.0f;
-    g.simMode = game::SimMode::Paused;
-    g.pausedSimMode = game::SimMode::Running;
-    g.inventoryCursor = 14;  // the storm's eye, the fifth item
+    g.sim.simMode = game::SimMode::Paused;
+    g.sim.pausedSimMode = game::SimMode::Running;
+    g.menus.inventoryCursor = 14;  // the storm's eye, the fifth item
     const Picture pause = draw("pauza.png", [&] { g.drawPauseMenu(none); });
     const game::PauseLayout layout = game::pauseLayout(float(kWidth));
     const int menuRight = int(layout.left + layout.menu);
@@ -123,8 +123,8 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     EXPECT_GT(pause.bright(int(layout.left), menuRight), 2000);           // the menu
     EXPECT_GT(pause.bright(menuRight + 16, statsLeft - 16), 3000);        // the inventory
     EXPECT_GT(pause.bright(statsLeft, kWidth - int(layout.left)), 3000);  // the statistics
-    EXPECT_EQ(g.simMode, game::SimMode::Paused);
-    EXPECT_EQ(g.inventoryCursor, 14);
+    EXPECT_EQ(g.sim.simMode, game::SimMode::Paused);
+    EXPECT_EQ(g.menus.inventoryCursor, 14);
 }
 
 }  // namespace

@@ -67,11 +67,11 @@ protected:
         GlContextTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
-        game->terrain.flat = 1;
-        game->terrain.version += 1;
+        game->sim.world.terrain.flat = 1;
+        game->sim.world.terrain.version += 1;
         ASSERT_TRUE(game->loadShaders());
-        game->shapeMeshes[2].makeCube(1.0f);
-        game->shapeMeshes[4].makeDisc(32, 6);
+        game->gpu.shapeMeshes[2].makeCube(1.0f);
+        game->gpu.shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);
 
         // A plank deck with two rails, 12 long along z; a barrel; a tall obelisk.
@@ -80,18 +80,18 @@ protected:
                                                                        {{1.6f, 0.5f, 0.0f}, {0.08f, 0.4f, 6.0f}}}));
         const std::string barrel = files.write("barrel.glb", boxesGlb({{{0.0f, 0.5f, 0.0f}, {0.45f, 0.5f, 0.45f}}}));
         const std::string obelisk = files.write("obelisk.glb", boxesGlb({{{0.0f, 5.0f, 0.0f}, {1.0f, 5.0f, 1.0f}}}));
-        ASSERT_TRUE(game->bridgeModel.load(bridge.c_str(), {}));
-        ASSERT_TRUE(game->barrelModel.load(barrel.c_str(), {}));
+        ASSERT_TRUE(game->gpu.bridgeModel.load(bridge.c_str(), {}));
+        ASSERT_TRUE(game->gpu.barrelModel.load(barrel.c_str(), {}));
         obeliskKind = static_cast<int>(game::LandmarkKind::GhostlyObelisk);
-        ASSERT_TRUE(game->landmarkModels[obeliskKind].load(obelisk.c_str(), {}));
+        ASSERT_TRUE(game->gpu.landmarkModels[obeliskKind].load(obelisk.c_str(), {}));
         placeObjects();
     }
 
     void TearDown() override {
         if (game) {
-            game->bridgeModel.destroy();
-            game->barrelModel.destroy();
-            game->landmarkModels[obeliskKind].destroy();
+            game->gpu.bridgeModel.destroy();
+            game->gpu.barrelModel.destroy();
+            game->gpu.landmarkModels[obeliskKind].destroy();
             game::releaseWorldDrawing(*game);
             game.reset();
         }
@@ -107,10 +107,10 @@ protected:
             game::Shrine shrine;
             shrine.kind = static_cast<std::uint8_t>(kinds[i]);
             shrine.position = {-4.0f + 4.0f * float(i), 0.0f};
-            g.shrines.push_back(shrine);
+            g.sim.world.shrines.push_back(shrine);
         }
-        g.shrines[1].glow = 1.0f;
-        g.shrines[2].depleted = 1;
+        g.sim.world.shrines[1].glow = 1.0f;
+        g.sim.world.shrines[2].depleted = 1;
 
         game::Chasm chasm;
         game::Bridge bridge;
@@ -120,21 +120,21 @@ protected:
         bridge.startHeight = 0.0f;  // rising towards +x
         bridge.endHeight = 3.0f;
         chasm.bridges.push_back(bridge);
-        g.terrain.chasms.push_back(chasm);
+        g.sim.world.terrain.chasms.push_back(chasm);
 
         game::Barrel unlit;
         unlit.position = {-7.5f, 2.0f};
-        g.barrels.push_back(unlit);
+        g.sim.world.barrels.push_back(unlit);
         game::Barrel lit = unlit;
         lit.position = {7.5f, 2.0f};
         lit.fuse = 0.3f;
-        g.barrels.push_back(lit);
+        g.sim.world.barrels.push_back(lit);
 
         game::Landmark landmark;
         landmark.kind = static_cast<std::uint8_t>(obeliskKind);
         landmark.position = {0.0f, -24.0f};
-        g.landmarks.push_back(landmark);
-        g.renderTime = kTime;
+        g.sim.world.landmarks.push_back(landmark);
+        g.frameState.renderTime = kTime;
     }
 
     void drawFrame() {
@@ -145,18 +145,18 @@ protected:
         glCullFace(GL_BACK);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g.viewProj = viewProj;
+        g.frameState.viewProj = viewProj;
         g.updateFrustum(viewProj);
 
-        const engine::Shader& basic = g.shaders.basic;
+        const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, -10.0f}), {80, 1, 80}),
+        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, -10.0f}), {80, 1, 80}),
                    {0.22f, 0.24f, 0.2f}, 0.0f, 0.0f);
         g.drawShrineFallbacks();
 
-        const engine::Shader& skinned = *g.shaders.activeSkinned;
+        const engine::Shader& skinned = *g.gpu.shaders.activeSkinned;
         g.setWorldFrameUniforms(skinned, camera, 0.0f, 0.0f);
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);

@@ -36,14 +36,14 @@ using testsupport::Picture;
 // over them, and each landmark on the lowest ground around it.
 void padTheGround(Game& g) {
     std::vector<game::Hill> hills = {{0.0f, 5.0f, 5.5f, 0.0f, 0.0f}};
-    for (const game::Landmark& lm : g.landmarks) hills.push_back({lm.position.x, lm.position.y, 6.5f, 0.0f, 0.0f});
-    for (const game::Cave& cave : g.caves)
+    for (const game::Landmark& lm : g.sim.world.landmarks) hills.push_back({lm.position.x, lm.position.y, 6.5f, 0.0f, 0.0f});
+    for (const game::Cave& cave : g.sim.world.caves)
         for (const game::CaveEntrance& e : cave.entrances)
             hills.push_back({e.position.x, e.position.y, 4.5f, 0.0f, 0.0f});
-    g.terrain.setHills(hills);
-    std::vector<game::Chasm> chasms = g.terrain.chasms;
-    g.terrain.setChasms(std::move(chasms));
-    for (game::Landmark& lm : g.landmarks) lm.baseY = g.groundHeight(lm.position) - 0.1f;
+    g.sim.world.terrain.setHills(hills);
+    std::vector<game::Chasm> chasms = g.sim.world.terrain.chasms;
+    g.sim.world.terrain.setChasms(std::move(chasms));
+    for (game::Landmark& lm : g.sim.world.landmarks) lm.baseY = g.groundHeight(lm.position) - 0.1f;
 }
 
 class StageScene : public testsupport::GlContextTest {
@@ -57,24 +57,24 @@ protected:
         window.drawableSize(w, h);
         if (w < kWidth || h < kHeight) GTEST_SKIP() << "window framebuffer is only " << w << "x" << h;
         game = std::make_unique<Game>();
-        game::WorldShaders& s = game->shaders;
+        game::WorldShaders& s = game->gpu.shaders;
         ASSERT_TRUE(s.basic.load("shaders/basic.vert", "shaders/basic.frag", ""));
         ASSERT_TRUE(s.instanced.load("shaders/instanced.vert", "shaders/basic.frag", ""));
         ASSERT_TRUE(s.islandCut.load("shaders/basic.vert", "shaders/basic.frag", "#define ISLAND_CUT 1\n"));
         ASSERT_TRUE(s.skinned.load("shaders/skinned.vert", "shaders/basic.frag", ""));
         ASSERT_TRUE(s.sky.load("shaders/sky.vert", "shaders/sky.frag", ""));
         s.activeSkinned = &s.skinned;
-        glGenVertexArrays(1, &game->skyVao);
-        game->shapeMeshes[2].makeCube(1.0f);
-        game->shapeMeshes[4].makeDisc(32, 6);
-        game::loadGroundTextures(game->groundTextures);
-        game::GroundRender& ground = *game->groundRender;
+        glGenVertexArrays(1, &game->gpu.skyVao);
+        game->gpu.shapeMeshes[2].makeCube(1.0f);
+        game->gpu.shapeMeshes[4].makeDisc(32, 6);
+        game::loadGroundTextures(game->gpu.groundTextures);
+        game::GroundRender& ground = *game->gpu.groundRender;
         for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
         ground.foliage.buildMeshes();
         game::loadPropModelFiles(*game, "");
         game->loadStageObjectModels();
-        game->renderTime = 3.0f;
+        game->frameState.renderTime = 3.0f;
     }
 
     void TearDown() override {
@@ -88,23 +88,23 @@ protected:
     void buildStage(std::int32_t stage) {
         Game& g = *game;
         testsupport::layOutStage(g, stage, kRunSeed);
-        g.lighting = game::Lighting{};
-        g.lighting.fogStart = 70.0f;
-        g.lighting.fogDensity = 0.01f;
+        g.sim.world.lighting = game::Lighting{};
+        g.sim.world.lighting.fogStart = 70.0f;
+        g.sim.world.lighting.fogDensity = 0.01f;
         g.generateStageWorld();
         padTheGround(g);
         g.scatterStageProps();
-        g.groundDirty = true;
+        g.sim.world.groundDirty = true;
     }
 
     // Where the camera looks: the first graveyard, the first hamlet, or the lair's centre.
     glm::vec2 focus() const {
         const Game& g = *game;
-        if (g.stage >= 4) return {0.0f, 0.0f};
-        if (!g.graveSites.empty()) return g.graveSites[0].centre;
-        for (const game::PropInstance& p : g.props)
+        if (g.sim.world.stage >= 4) return {0.0f, 0.0f};
+        if (!g.sim.world.graveSites.empty()) return g.sim.world.graveSites[0].centre;
+        for (const game::PropInstance& p : g.sim.world.props)
             if (p.kind == static_cast<std::uint8_t>(game::PropKind::BurntHouse)) return p.position;
-        return g.props.empty() ? glm::vec2(0.0f) : g.props[0].position;
+        return g.sim.world.props.empty() ? glm::vec2(0.0f) : g.sim.world.props[0].position;
     }
 
     void draw(const glm::vec3& camera, const glm::vec3& target) {
@@ -115,25 +115,25 @@ protected:
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glDisable(GL_BLEND);
-        glClearColor(g.lighting.fogColor.r, g.lighting.fogColor.g, g.lighting.fogColor.b, 1.0f);
+        glClearColor(g.sim.world.lighting.fogColor.r, g.sim.world.lighting.fogColor.g, g.sim.world.lighting.fogColor.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 proj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.5f, 700.0f);
-        g.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.viewProj);
-        g.drawCalls = 0;
-        g.drawSky(camera, g.viewProj);
+        g.frameState.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
+        g.updateFrustum(g.frameState.viewProj);
+        g.frameState.drawCalls = 0;
+        g.drawSky(camera, g.frameState.viewProj);
         game::GroundViewDraw view;
         view.focus = {target.x, target.z};
         view.cameraPos = camera;
         view.fogCentre = {target.x, target.z};
         game::drawWorldGround(g, view);
-        groundCalls = g.drawCalls;
-        const engine::Shader& skinned = *g.shaders.activeSkinned;
+        groundCalls = g.frameState.drawCalls;
+        const engine::Shader& skinned = *g.gpu.shaders.activeSkinned;
         g.setWorldFrameUniforms(skinned, camera, target.x, target.z);
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         g.drawProps({target.x, target.z});
-        propCalls = g.drawCalls;
+        propCalls = g.frameState.drawCalls;
         g.drawStageObjects({target.x, target.z});
         glFinish();
     }
@@ -157,11 +157,11 @@ TEST_F(StageScene, StagesOneToFourFromAbove) {
         draw(camera, target);
         const Picture picture = capture("etap_" + std::to_string(stage) + ".png");
 
-        ASSERT_GT(game->props.size(), stage >= 4 ? 20u : 400u);
-        EXPECT_FALSE(game->groundDirty);
+        ASSERT_GT(game->sim.world.props.size(), stage >= 4 ? 20u : 400u);
+        EXPECT_FALSE(game->sim.world.groundDirty);
         // The props around the view drew something.
         EXPECT_GT(propCalls - groundCalls, 25);
-        stageObjectCalls += game->drawCalls - propCalls;
+        stageObjectCalls += game->frameState.drawCalls - propCalls;
         EXPECT_GT(picture.meanLuma, 0.03);
         EXPECT_LT(picture.meanLuma, 0.8);
         EXPECT_GT(picture.distinctColours, 300);

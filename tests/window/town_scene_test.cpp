@@ -83,20 +83,20 @@ protected:
         game = std::make_unique<Game>();
         Game& g = *game;
         g.loadFonts();
-        g.uiAtlases.load();
+        g.gpu.uiAtlases.load();
         testsupport::loadSceneGpu(g, true);
         if (HasFatalFailure()) return;
         flatHeight.makeSolid(0, 0, 0, 255);
 
         g.screen = game::Screen::InRun;
-        g.stage = 2;
-        g.inTown = true;
-        g.lighting = game::Lighting{};
-        g.terrain.reset(7u);
-        g.terrain.flat = 1;
-        g.heroes[0] = game::HeroState{};
-        g.heroes[0].joined = true;
-        g.heroes[0].gold = 60;
+        g.sim.world.stage = 2;
+        g.sim.world.inTown = true;
+        g.sim.world.lighting = game::Lighting{};
+        g.sim.world.terrain.reset(7u);
+        g.sim.world.terrain.flat = 1;
+        g.sim.heroes[0] = game::HeroState{};
+        g.sim.heroes[0].joined = true;
+        g.sim.heroes[0].gold = 60;
     }
 
     void TearDown() override {
@@ -112,8 +112,8 @@ protected:
     // The market's four stalls with their traders behind the goods.
     void placeMarket() {
         Game& g = *game;
-        g.props.clear();
-        g.propColliders.clear();
+        g.sim.world.props.clear();
+        g.sim.world.propColliders.clear();
         spots.clear();
         const glm::vec2 at[4] = {{-13.0f, -9.0f}, {-5.0f, -14.0f}, {4.0f, -14.0f}, {11.0f, -8.0f}};
         const float yaw[4] = {0.6f, 0.15f, -0.15f, -0.6f};
@@ -137,7 +137,7 @@ protected:
         Picture picture;
         // A few frames so that the traders' clocks run and the card fades fully in.
         for (int frame = 0; frame < 12; ++frame) {
-            g.renderTime = 4.0f + float(frame) / 60.0f;
+            g.frameState.renderTime = 4.0f + float(frame) / 60.0f;
             engine::beginImGuiFrame();
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, kWidth, kHeight);
@@ -149,15 +149,15 @@ protected:
             glDisable(GL_BLEND);
             glClearColor(0.08f, 0.09f, 0.16f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            g.viewProj = viewProj;
+            g.frameState.viewProj = viewProj;
             g.updateFrustum(viewProj);
-            g.drawCalls = 0;
+            g.frameState.drawCalls = 0;
 
-            const engine::Shader& basic = g.shaders.basic;
+            const engine::Shader& basic = g.gpu.shaders.basic;
             g.setWorldFrameUniforms(basic, kEye, 0.0f, 0.0f);
             flatHeight.bind(3);
             glActiveTexture(GL_TEXTURE0);
-            g.drawMesh(g.shapeMeshes[4], glm::scale(glm::mat4(1.0f), {70.0f, 1.0f, 70.0f}), {0.22f, 0.24f, 0.19f}, 0.0f,
+            g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::mat4(1.0f), {70.0f, 1.0f, 70.0f}), {0.22f, 0.24f, 0.19f}, 0.0f,
                        0.0f);
             game::drawShopStallsFor(g, market);
 
@@ -172,9 +172,9 @@ protected:
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
 
-            g.setWorldFrameUniforms(*g.shaders.activeSkinned, kEye, 0.0f, 0.0f);
+            g.setWorldFrameUniforms(*g.gpu.shaders.activeSkinned, kEye, 0.0f, 0.0f);
             g.drawProps({kLookAt.x, kLookAt.z});
-            g.setWorldFrameUniforms(g.shaders.skinned, kEye, 0.0f, 0.0f);
+            g.setWorldFrameUniforms(g.gpu.shaders.skinned, kEye, 0.0f, 0.0f);
             if (market) game::drawTownNpcsAt(g, spots);
             g.drawShopIcons(kEye);
             if (labels) {
@@ -217,32 +217,32 @@ int changedAround(const Picture& a, const Picture& b, glm::ivec2 at, int halfW, 
 // One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per process.
 TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     Game& g = *game;
-    ASSERT_NE(g.uiAtlases.icons.id, 0u) << "the icon sheet is needed for the icons and tags";
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(g.traderModels[i].loaded) << i;
+    ASSERT_NE(g.gpu.uiAtlases.icons.id, 0u) << "the icon sheet is needed for the icons and tags";
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(g.gpu.traderModels[i].loaded) << i;
 
     // The merchant's camp: the hero away from the goods, tags only.
-    g.shopItems = squareGoods(false);
-    g.props.clear();
-    g.heroes[0].position = {0.0f, 6.0f};
+    g.sim.world.shopItems = squareGoods(false);
+    g.sim.world.props.clear();
+    g.sim.heroes[0].position = {0.0f, 6.0f};
     const Picture camp = draw("miasto_oboz.png", false, true);
     EXPECT_GT(camp.distinctColours, 150);
 
     // The market: stalls, traders, plates and icons; first without goods and labels to compare.
     placeMarket();
-    g.shopItems.clear();
+    g.sim.world.shopItems.clear();
     const Picture bare = draw("miasto_targ_puste.png", true, false);
-    g.shopItems = squareGoods(true);
+    g.sim.world.shopItems = squareGoods(true);
     const Picture market = draw("miasto_targ.png", true, true);
     EXPECT_GT(market.distinctColours, 150);
-    for (const ShopItem& item : g.shopItems) {
+    for (const ShopItem& item : g.sim.world.shopItems) {
         if (item.sold || game::isHeroSpring(item)) continue;
         const glm::ivec2 icon = pixelOf({item.position.x, 1.55f, item.position.y});
         EXPECT_GT(changedAround(bare, market, icon, 25, 25), 150) << "no icon over good " << item.item;
     }
     // Each trader stands at its stall.
-    for (game::TraderModel& trader : g.traderModels) trader.loaded = false;
+    for (game::TraderModel& trader : g.gpu.traderModels) trader.loaded = false;
     const Picture noTraders = draw("miasto_targ_bez_handlarzy.png", true, false);
-    for (game::TraderModel& trader : g.traderModels) trader.loaded = true;
+    for (game::TraderModel& trader : g.gpu.traderModels) trader.loaded = true;
     for (const game::TownNpcSpot& spot : spots) {
         const glm::vec2 at = game::traderStandPoint(spot);
         EXPECT_GT(changedAround(bare, noTraders, pixelOf({at.x, 1.0f, at.y}), 20, 40), 80)
@@ -250,11 +250,11 @@ TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     }
 
     // A hero standing at the third good: its card at the bottom of the view, no tag over it.
-    const ShopItem& chosen = g.shopItems[2];
-    g.heroes[0].position = chosen.position + glm::vec2(0.0f, 1.2f);
+    const ShopItem& chosen = g.sim.world.shopItems[2];
+    g.sim.heroes[0].position = chosen.position + glm::vec2(0.0f, 1.2f);
     const Picture card = draw("miasto_targ_karta.png", true, true);
-    EXPECT_GT(g.shopCards[0].fade, 0.99f);
-    EXPECT_EQ(g.shopCards[0].good, 2);
+    EXPECT_GT(g.frameState.shopCards[0].fade, 0.99f);
+    EXPECT_EQ(g.frameState.shopCards[0].good, 2);
     const glm::ivec2 bottom(kWidth / 2, 150);
     EXPECT_GT(changedAround(market, card, bottom, 250, 90), 4000) << "no card at the bottom of the view";
 }

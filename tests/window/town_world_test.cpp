@@ -34,7 +34,7 @@ protected:
         GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         Game& g = *game;
-        g.requestedSeed = 515151;
+        g.sim.requestedSeed = 515151;
         g.startTownRun();
     }
 
@@ -43,9 +43,9 @@ protected:
 
 TEST_F(TownWorld, MarketSquareOnArrivalThenThePurchaseCardThenTheCamp) {
     Game& g = *game;
-    ASSERT_TRUE(g.inTown);
+    ASSERT_TRUE(g.sim.world.inTown);
     ASSERT_TRUE(g.isMarketTown()) << "the stall models are in the assets";
-    ASSERT_GE(g.shopItems.size(), 6u);
+    ASSERT_GE(g.sim.world.shopItems.size(), 6u);
 
     const Picture market = draw("miasto_targ_przybycie.png", 90);
     EXPECT_GT(market.meanLuma, 0.05);
@@ -53,15 +53,15 @@ TEST_F(TownWorld, MarketSquareOnArrivalThenThePurchaseCardThenTheCamp) {
     EXPECT_GT(market.distinctColours, 400);
 
     // Beside the blacksmith's first good the purchase card slides in at the bottom of the view.
-    game::HeroState& hero = g.heroes[0];
-    const glm::vec2 good = g.shopItems[0].position;
+    game::HeroState& hero = g.sim.heroes[0];
+    const glm::vec2 good = g.sim.world.shopItems[0].position;
     hero.position = hero.prevPosition = good + glm::vec2(0.0f, 1.4f);
     hero.height = hero.prevHeight = g.groundHeight(hero.position);
     const Picture card = draw("miasto_targ_karta_zakupu.png", 60);
     EXPECT_GT(regionDifference(market, card, 330, 480, 950, 700), 0.02) << "the card covers the lower middle";
 
     // Without the stall models the town is the merchant's camp.
-    engine::Model& stall = g.propModels[static_cast<std::size_t>(game::PropKind::BlacksmithStall)];
+    engine::Model& stall = g.gpu.propModels[static_cast<std::size_t>(game::PropKind::BlacksmithStall)];
     const std::int32_t indexCount = stall.indexCount;
     stall.indexCount = 0;
     g.buildTown();

@@ -84,9 +84,9 @@ protected:
 
     void TearDown() override {
         if (view) {
-            view->sphereInstanced.destroy();
-            view->smallSphereInstanced.destroy();
-            view->discInstanced.destroy();
+            view->gpu.sphereInstanced.destroy();
+            view->gpu.smallSphereInstanced.destroy();
+            view->gpu.discInstanced.destroy();
             game::releaseSmokeAndTornado(*view);
             game::releaseWorldDrawing(*view);
             view.reset();
@@ -97,21 +97,21 @@ protected:
 
     // The effect models and programs are loaded once; the fallback cells switch their flags off.
     void useEffects(bool on) {
-        for (int i = 0; i < game::kFxModelCount; ++i) view->fxLoaded[i] = on && modelLoaded[i];
-        view->smokeLoaded = on && smokeLoaded;
-        view->tornadoLoaded = on && tornadoLoaded;
+        for (int i = 0; i < game::kFxModelCount; ++i) view->gpu.fxLoaded[i] = on && modelLoaded[i];
+        view->gpu.smokeLoaded = on && smokeLoaded;
+        view->gpu.tornadoLoaded = on && tornadoLoaded;
     }
 
     // A run with one hero holding only this weapon, evolved, and six enemies around it that do
     // not die, stepped until the weapon has shown.
     std::unique_ptr<Game> stepWeapon(int weapon) {
         std::unique_ptr<Game> run = weapon_harness::startFlatRun(1, 6);
-        game::HeroState& hero = run->heroes[0];
+        game::HeroState& hero = run->sim.heroes[0];
         weapon_harness::equipHero(hero, {static_cast<std::uint8_t>(weapon), weapon_harness::Setup::Evolved, -1});
         for (int i = 0; i < 6; ++i) {
             const float a = 6.2831855f * float(i) / 6.0f + 0.4f;
             run->spawnEnemy(game::kRoleBasic, hero.position + 4.5f * glm::vec2(std::cos(a), std::sin(a)));
-            run->enemies.back().hp = 1e6f;
+            run->sim.enemies.back().hp = 1e6f;
         }
         for (int step = 0; step < stepsFor(weapon); ++step) run->fixedStep(kStep, run->frameInput);
         return run;
@@ -128,58 +128,56 @@ protected:
         glClearColor(0.05f, 0.05f, 0.08f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-#define QV_COPY_LIST(Type, name) g.name = run.name;
-        QV_RUN_ENTITY_LISTS(QV_COPY_LIST)
-#undef QV_COPY_LIST
+static_cast<game::RunEntities&>(g.sim) = static_cast<const game::RunEntities&>(run.sim);
         for (int i = 0; i < game::kHeroSlots; ++i) g.heroes[i] = run.heroes[i];
-        g.renderTime = run.runTime;
-        const glm::vec2 centre = run.heroes[0].position;
+        g.frameState.renderTime = run.sim.runTime;
+        const glm::vec2 centre = run.sim.heroes[0].position;
         const glm::vec3 focus(centre.x, 0.8f, centre.y);
         const glm::vec3 eye = focus + glm::vec3(0.0f, 6.5f, 7.0f);
         const glm::mat4 proj =
             glm::perspective(glm::radians(60.0f), float(kCellWidth) / float(kCellHeight), 0.1f, 200.0f);
-        g.viewProj = proj * glm::lookAt(eye, focus, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.viewProj);
+        g.frameState.viewProj = proj * glm::lookAt(eye, focus, glm::vec3(0, 1, 0));
+        g.updateFrustum(g.frameState.viewProj);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
-        game::WorldShaders& s = g.shaders;
+        game::WorldShaders& s = g.gpu.shaders;
         for (engine::Shader* program : {&s.instanced, &s.instancedModel, &s.tornado, &s.smoke, &s.basic})
             if (program->program != 0) g.setWorldFrameUniforms(*program, eye, centre.x, centre.y);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
 
         // The ground, the hero and the enemies (the basic program is bound last above).
-        g.drawMesh(g.shapeMeshes[4],
+        g.drawMesh(g.gpu.shapeMeshes[4],
                    glm::scale(glm::translate(glm::mat4(1.0f), {centre.x, -0.02f, centre.y}), {120, 1, 120}),
                    {0.32f, 0.34f, 0.28f}, 0.0f, 0.0f);
-        g.drawMesh(g.shapeMeshes[2],
+        g.drawMesh(g.gpu.shapeMeshes[2],
                    glm::scale(glm::translate(glm::mat4(1.0f), {centre.x, 0.8f, centre.y}), {0.5f, 1.6f, 0.5f}),
                    {0.3f, 0.8f, 0.4f}, 0.0f, 0.0f);
-        for (const game::EnemyState& e : run.enemies)
+        for (const game::EnemyState& e : run.sim.enemies)
             g.drawMesh(
-                g.shapeMeshes[2],
+                g.gpu.shapeMeshes[2],
                 glm::scale(glm::translate(glm::mat4(1.0f), {e.position.x, 0.7f, e.position.y}), {0.6f, 1.4f, 0.6f}),
                 {0.75f, 0.2f, 0.18f}, 0.0f, 0.0f);
 
         // As the scene pass: the effects, the sphere batch, the models, the funnels, the smoke.
-        g.sphereBatch.clear();
+        g.frameState.sphereBatch.clear();
         g.drawWeaponEffects(1.0f);
-        effectInstances += g.sphereBatch.size();
-        for (const std::vector<engine::Instance>& batch : g.fxBatches) effectInstances += batch.size();
-        if (!g.sphereBatch.empty()) {
+        effectInstances += g.frameState.sphereBatch.size();
+        for (const std::vector<engine::Instance>& batch : g.frameState.fxBatches) effectInstances += batch.size();
+        if (!g.frameState.sphereBatch.empty()) {
             s.instanced.use();
-            g.sphereInstanced.draw(g.sphereBatch);
-            g.sphereBatch.clear();
+            g.gpu.sphereInstanced.draw(g.frameState.sphereBatch);
+            g.frameState.sphereBatch.clear();
         }
         g.drawFxBatches();
-        g.tornadoDark.clear();
-        g.tornadoBright.clear();
-        g.smokeInstances.clear();
+        g.frameState.tornadoDark.clear();
+        g.frameState.tornadoBright.clear();
+        g.frameState.smokeInstances.clear();
         g.drawTornadoes(1.0f);
         g.drawSmokeClouds(eye);
-        if (g.tornadoLoaded) effectInstances += g.tornadoDark.size() + g.tornadoBright.size();
-        if (g.smokeLoaded) effectInstances += g.smokeInstances.size();
+        if (g.gpu.tornadoLoaded) effectInstances += g.frameState.tornadoDark.size() + g.frameState.tornadoBright.size();
+        if (g.gpu.smokeLoaded) effectInstances += g.frameState.smokeInstances.size();
         glDisable(GL_SCISSOR_TEST);
     }
 
@@ -215,11 +213,11 @@ TEST_F(WeaponEffectsScene, EveryWeaponShowsItsEffects) {
     view->loadFxModels();
     view->loadSmokeShader();
     view->loadTornadoShader();
-    EXPECT_TRUE(view->smokeLoaded);
-    EXPECT_TRUE(view->tornadoLoaded);
-    for (int i = 0; i < game::kFxModelCount; ++i) modelLoaded[i] = view->fxLoaded[i];
-    smokeLoaded = view->smokeLoaded;
-    tornadoLoaded = view->tornadoLoaded;
+    EXPECT_TRUE(view->gpu.smokeLoaded);
+    EXPECT_TRUE(view->gpu.tornadoLoaded);
+    for (int i = 0; i < game::kFxModelCount; ++i) modelLoaded[i] = view->gpu.fxLoaded[i];
+    smokeLoaded = view->gpu.smokeLoaded;
+    tornadoLoaded = view->gpu.tornadoLoaded;
     for (int half = 0; half < 2; ++half) {
         const std::vector<std::size_t> counts = drawGrid(14 * half, "bron_efekty_" + std::to_string(half + 1) + ".png");
         for (int cell = 0; cell < 28; ++cell) {

@@ -34,15 +34,15 @@ protected:
         GlContextTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         game = std::make_unique<Game>();
-        game->terrain.flat = 1;
-        game->terrain.mainRadius = 1e6f;
+        game->sim.world.terrain.flat = 1;
+        game->sim.world.terrain.mainRadius = 1e6f;
         ASSERT_TRUE(game->loadShaders());
-        game->shapeMeshes[4].makeDisc(32, 6);
+        game->gpu.shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);
-        game->renderTime = 1.2f;
+        game->frameState.renderTime = 1.2f;
         const glm::mat4 proj = glm::perspective(glm::radians(55.0f), float(kWidth) / float(kHeight), 0.1f, 200.0f);
         viewProj = proj * glm::lookAt(kCamera, glm::vec3(0.0f, 0.0f, 0.5f), glm::vec3(0, 1, 0));
-        game->viewProj = viewProj;
+        game->frameState.viewProj = viewProj;
         game->updateFrustum(viewProj);
     }
 
@@ -68,28 +68,28 @@ protected:
         hammer.position = {1.5f, 2.0f};
         hammer.timer = 0.4f;
         hammer.radius = 1.8f;
-        g.weaponStrikes = {meteor, hammer};
+        g.sim.weaponStrikes = {meteor, hammer};
         game::Tornado tornado;
         tornado.position = {0.5f, -3.5f};
         tornado.radius = 1.4f;
         tornado.maxLife = 4.0f;
         tornado.life = 2.0f;
-        g.tornadoes.push_back(tornado);
+        g.sim.tornadoes.push_back(tornado);
         for (int i = 0; i < 3; ++i) {
             game::RuneMine mine;
             mine.position = {3.5f + 0.9f * float(i), -2.0f + 0.6f * float(i)};
             mine.armTimer = i == 0 ? 0.5f : 0.0f;
-            g.runeMines.push_back(mine);
+            g.sim.runeMines.push_back(mine);
         }
         game::DreadWave wave;
         wave.origin = {0.0f, 0.0f};
         wave.radius = 2.6f;
         wave.maxRadius = 7.0f;
-        g.dreadWaves.push_back(wave);
+        g.sim.dreadWaves.push_back(wave);
         game::Totem totem;
         totem.position = {-2.0f, 1.0f};
         totem.life = 4.0f;
-        g.totems.push_back(totem);
+        g.sim.totems.push_back(totem);
         game::GroundZone holy;
         holy.kind = game::ground_zone::Consecrated;
         holy.position = {5.0f, 2.5f};
@@ -99,16 +99,16 @@ protected:
         game::GroundZone smoke = holy;
         smoke.kind = game::ground_zone::Smoke;
         smoke.position = {-5.0f, 2.5f};
-        g.groundZones = {holy, smoke};
-        g.groundMarks.push_back({{-1.5f, 4.0f}, 0.8f, 1.6f, 0});
-        g.groundMarks.push_back({{2.0f, 4.5f}, 4.5f, 1.6f, 0});
+        g.sim.groundZones = {holy, smoke};
+        g.frameState.groundMarks.push_back({{-1.5f, 4.0f}, 0.8f, 1.6f, 0});
+        g.frameState.groundMarks.push_back({{2.0f, 4.5f}, 4.5f, 1.6f, 0});
         for (int i = 0; i < 2; ++i) {
             game::EnemyState e;
             e.kind = static_cast<std::uint8_t>(game::EnemyKind::Skeleton);
             e.position = e.prevPosition = {-3.5f + 7.0f * float(i), 5.5f};
             e.burnTime = 2.0f;
             e.id = i + 1;
-            g.enemies.push_back(e);
+            g.sim.enemies.push_back(e);
         }
     }
 
@@ -119,13 +119,13 @@ protected:
         glDepthFunc(GL_LESS);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const engine::Shader& basic = g.shaders.basic;
+        const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, kCamera, 0.0f, 0.0f);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {60, 1, 60}),
+        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {60, 1, 60}),
                    {0.3f, 0.32f, 0.26f}, 0.0f, 0.0f);
-        g.drawCalls = 0;
+        g.frameState.drawCalls = 0;
         if (rings) {
             glEnable(GL_BLEND);
             glDepthMask(GL_FALSE);
@@ -169,7 +169,7 @@ TEST_F(WeaponRingsScene, RingsZonesScorchesAndBurnGlowsShowOnTheGround) {
     game::collectMarkRings(*game, 1.0f, decals);
     game::collectWeaponAreaRings(*game, decals);
     game::collectGroundZoneRings(*game, decals);
-    EXPECT_EQ(game->drawCalls, static_cast<int>(decals.size()));
+    EXPECT_EQ(game->frameState.drawCalls, static_cast<int>(decals.size()));
     EXPECT_EQ(decals.size(), 2u + 1u + 2u + 1u + 2u + 3u + 1u + 1u + 2u + 1u + 1u);
 
     // A fresh scorch darkens the ground at its middle; the consecrated ground and the burn glow

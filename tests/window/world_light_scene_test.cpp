@@ -61,27 +61,27 @@ protected:
 
 TEST_F(WorldLight, TownAndTitleStayReadableOnHigh) {
     Game& g = *game;
-    g.requestedSeed = 515151;
+    g.sim.requestedSeed = 515151;
     g.startTownRun();
-    g.runSavable = false;  // nothing of this run is left for the next test
-    ASSERT_TRUE(g.inTown);
+    g.runSaveState.runSavable = false;  // nothing of this run is left for the next test
+    ASSERT_TRUE(g.sim.world.inTown);
     expectReadable("miasto", 0.55, 0.02);
 
     // The title screen in front of the town, with its key hints in the lower right corner.
     g.screen = game::Screen::Title;
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     expectReadable("tytul", 0.5, 0.02);
 }
 
 TEST_F(WorldLight, EveryStageStaysReadableOnHigh) {
     Game& g = *game;
-    g.requestedSeed = 515151;
+    g.sim.requestedSeed = 515151;
     g.startRun();
-    g.runSavable = false;
+    g.runSaveState.runSavable = false;
     for (int stage = 1; stage <= 4; ++stage) {
         if (stage > 1) g.nextStage();
-        ASSERT_EQ(g.stage, stage);
-        ASSERT_FALSE(g.inTown);
+        ASSERT_EQ(g.sim.world.stage, stage);
+        ASSERT_FALSE(g.sim.world.inTown);
         expectReadable("etap_" + std::to_string(stage), 0.45, 0.01);
     }
 }

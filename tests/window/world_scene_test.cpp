@@ -77,7 +77,7 @@ void dressHeroes(Game& g) {
     barbarian.slider[4] = 10;  // thick arms
     barbarian.slider[5] = -6;  // short legs
 
-    for (int slot = 0; slot < 4; ++slot) g.heroClasses[slot] = std::uint8_t(slot);
+    for (int slot = 0; slot < 4; ++slot) g.sim.heroClasses[slot] = std::uint8_t(slot);
 }
 
 using testsupport::Picture;
@@ -99,9 +99,9 @@ protected:
         if (game) {
             game::releaseLookAssets(*game);
             game::releaseWorldDrawing(*game);
-            for (auto& set : game->heroModelSets)
+            for (auto& set : game->gpu.heroModelSets)
                 for (auto& record : set) record.model.destroy();
-            for (engine::Texture& mask : game->heroMasks) mask.destroy();
+            for (engine::Texture& mask : game->gpu.heroMasks) mask.destroy();
             game.reset();
         }
         portal.destroy();
@@ -112,13 +112,13 @@ protected:
 
     bool loadScene() {
         if (!game->loadShaders()) return false;
-        game->shaders.activeSkinned = &game->shaders.skinnedLookCut;
-        glGenVertexArrays(1, &game->skyVao);
-        game->shapeMeshes[0].makeSphere(12, 18);
-        game->shapeMeshes[1].makeSphere(4, 6);
-        game->shapeMeshes[2].makeCube(1.0f);
-        game->shapeMeshes[3].makeDisc(24, 1);
-        game->shapeMeshes[4].makeDisc(32, 6);
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinnedLookCut;
+        glGenVertexArrays(1, &game->gpu.skyVao);
+        game->gpu.shapeMeshes[0].makeSphere(12, 18);
+        game->gpu.shapeMeshes[1].makeSphere(4, 6);
+        game->gpu.shapeMeshes[2].makeCube(1.0f);
+        game->gpu.shapeMeshes[3].makeDisc(24, 1);
+        game->gpu.shapeMeshes[4].makeDisc(32, 6);
         flatHeight.makeSolid(0, 0, 0, 255);
 
         // The full-detail hero models, their records and masks, by the game's own loader.
@@ -127,17 +127,17 @@ protected:
         game->loadFxModels();
         portal.loadShader();
         dressHeroes(*game);
-        game->renderTime = 2.5f;
-        game->terrain.mainRadius = 60.0f;
+        game->frameState.renderTime = 2.5f;
+        game->sim.world.terrain.mainRadius = 60.0f;
 
         // Pose every hero in its idle clip, then let the body sliders reshape the pose.
         for (int slot = 0; slot < 4; ++slot) {
-            const engine::Model& m = game->heroModelSets[0][slot].model;
+            const engine::Model& m = game->gpu.heroModelSets[0][slot].model;
             std::vector<glm::mat4> bones;
             m.samplePose(m.findAnimation("Idle"), 0.6f + 0.3f * float(slot), true, bones);
             bones.resize(engine::kMaxModelBones, glm::mat4(1.0f));
             game->applyBodySliders(slot, bones);
-            game->heroBones[slot] = bones;
+            game->frameState.heroBones[slot] = bones;
         }
         return true;
     }
@@ -151,17 +151,17 @@ protected:
         glCullFace(GL_BACK);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g.viewProj = viewProj;
+        g.frameState.viewProj = viewProj;
         g.updateFrustum(viewProj);
         g.drawSky(camera, viewProj);
 
-        const engine::Shader& basic = g.shaders.basic;
+        const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
         flatHeight.bind(3);
         glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {60, 1, 60}),
+        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {60, 1, 60}),
                    {0.24f, 0.26f, 0.2f}, 0.0f, 0.0f);
-        g.drawMesh(g.shapeMeshes[2], engine::modelMatrix({-5.5f, 0.5f, -2.5f}, 0.6f, glm::vec3(1.0f)),
+        g.drawMesh(g.gpu.shapeMeshes[2], engine::modelMatrix({-5.5f, 0.5f, -2.5f}, 0.6f, glm::vec3(1.0f)),
                    {0.45f, 0.4f, 0.36f}, 0.0f, 0.0f);
         g.drawBeam({-6.0f, 0.6f, -4.0f}, {5.5f, 2.8f, -5.0f}, 0.12f, {0.3f, 0.8f, 1.0f});
         g.drawBeam({0.0f, 0.0f, -6.0f}, {0.0f, 6.0f, -6.0f}, 0.35f, {0.8f, 0.3f, 1.0f});
@@ -178,7 +178,7 @@ protected:
         glDisable(GL_BLEND);
 
         // The heroes with their looks.
-        const engine::Shader& skinned = *g.shaders.activeSkinned;
+        const engine::Shader& skinned = *g.gpu.shaders.activeSkinned;
         g.setWorldFrameUniforms(skinned, camera, 0.0f, 0.0f);
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
@@ -186,15 +186,15 @@ protected:
             const glm::vec3 position = kHeroPositions[slot];
             if (!g.sphereVisible(position + glm::vec3(0.0f, 1.0f, 0.0f), 1.3f)) continue;
             const glm::mat4 model = g.playerModelMatrix(slot, position, 0.15f * float(slot - 1));
-            g.setLookUniforms(g.heroClasses[slot], g.playerLook(slot));
-            g.drawSkinned(g.heroModelSets[0][slot].model, model, g.heroBones[slot], glm::vec3(1.0f), 0.0f);
+            g.setLookUniforms(g.sim.heroClasses[slot], g.playerLook(slot));
+            g.drawSkinned(g.gpu.heroModelSets[0][slot].model, model, g.frameState.heroBones[slot], glm::vec3(1.0f), 0.0f);
             if (lookParts) g.drawPlayerLook(slot, model, glm::vec3(1.0f), 0.0f, false);
         }
         skinned.setFloat("uLookCut", 0.0f);
         skinned.setFloat("uRecolor", 0.0f);
 
         // Effect models in a ring behind the heroes.
-        g.setWorldFrameUniforms(g.shaders.instancedModel, camera, 0.0f, 0.0f);
+        g.setWorldFrameUniforms(g.gpu.shaders.instancedModel, camera, 0.0f, 0.0f);
         for (int i = 0; i < game::kFxModelCount; ++i) {
             const float a = 6.2831853f * float(i) / float(game::kFxModelCount);
             const glm::vec3 at(4.5f * std::sin(a), 1.2f + 0.4f * std::sin(3.0f * a), -4.0f + 1.5f * std::cos(a));
@@ -217,7 +217,7 @@ protected:
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, kWidth, kHeight);
 
-        game->drawCalls = 0;
+        game->frameState.drawCalls = 0;
         const glm::vec3 camera(0.0f, 2.1f, 6.8f);
         const glm::mat4 viewProj = proj * glm::lookAt(camera, glm::vec3(0.0f, 1.25f, 0.0f), glm::vec3(0, 1, 0));
         drawWorld(viewProj, camera, lookParts);
@@ -242,11 +242,11 @@ protected:
         const glm::mat4 proj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.1f, 200.0f);
         const glm::vec3 camera(0.0f, 2.1f, 6.8f);
         const glm::mat4 viewProj = proj * glm::lookAt(camera, glm::vec3(0.0f, 1.25f, 0.0f), glm::vec3(0, 1, 0));
-        const game::HeroModelSet& record = game->heroModelSets[0][slot];
+        const game::HeroModelSet& record = game->gpu.heroModelSets[0][slot];
         const glm::mat4 model = game->playerModelMatrix(slot, kHeroPositions[slot], 0.15f * float(slot - 1));
         const glm::vec3 headPoint = engine::kLookHeadPlacement[slot].headOffset;
         const glm::vec4 clip =
-            viewProj * model * game->heroBones[slot][size_t(record.headBone)] * glm::vec4(headPoint, 1.0f);
+            viewProj * model * game->frameState.heroBones[slot][size_t(record.headBone)] * glm::vec4(headPoint, 1.0f);
         const glm::vec3 ndc = glm::vec3(clip) / clip.w;
         return {int((ndc.x * 0.5f + 0.5f) * kWidth), int((ndc.y * 0.5f + 0.5f) * kHeight)};
     }
@@ -258,31 +258,31 @@ protected:
 };
 
 TEST_F(WorldScene, HeroesWithLooksSkyBeamsAndPortal) {
-    for (int c = 0; c < 4; ++c) ASSERT_GE(game->heroModelSets[0][c].headBone, 0) << game::kHeroModelPaths[c];
-    ASSERT_TRUE(game->lookAssetsLoaded);
-    ASSERT_TRUE(game->baseHeadLoaded);
+    for (int c = 0; c < 4; ++c) ASSERT_GE(game->gpu.heroModelSets[0][c].headBone, 0) << game::kHeroModelPaths[c];
+    ASSERT_TRUE(game->gpu.lookAssetsLoaded);
+    ASSERT_TRUE(game->gpu.baseHeadLoaded);
 
     drawFrame(false);
     const Picture bare = capture("swiat_bohaterowie_bez_czesci.png");
-    const int bareCalls = game->drawCalls;
+    const int bareCalls = game->frameState.drawCalls;
     drawFrame(true);
     const Picture dressed = capture("swiat_bohaterowie_wyglad.png");
 
     // Sky, ground, two beams, four rings, four bodies; the fx batches add one draw per model kind.
     int fxKinds = 0;
-    for (int i = 0; i < game::kFxModelCount; ++i) fxKinds += game->fxLoaded[i] ? 1 : 0;
+    for (int i = 0; i < game::kFxModelCount; ++i) fxKinds += game->gpu.fxLoaded[i] ? 1 : 0;
     EXPECT_EQ(bareCalls, 1 + 2 + 2 + 4 + 4 + fxKinds);
     // The look parts: knight base head, hair, helm and beard; the mage and the barbarian base
     // head, hair and beard (no headwear model for "Brak"); the rogue keeps its own head.
     int partCalls = 0;
     const auto loaded = [&](int row, int option) {
         const int k = option - engine::kLookParts[row].firstModelOption;
-        return k >= 0 && k < int(game->lookPartLoaded[row].size()) && game->lookPartLoaded[row][size_t(k)] ? 1 : 0;
+        return k >= 0 && k < int(game->gpu.lookPartLoaded[row].size()) && game->gpu.lookPartLoaded[row][size_t(k)] ? 1 : 0;
     };
     partCalls += 1 + loaded(1, 1) + loaded(0, 3) + loaded(2, 2);
     partCalls += 1 + loaded(1, 4) + loaded(2, 3);
     partCalls += 1 + loaded(1, 6) + loaded(2, 5);
-    EXPECT_EQ(game->drawCalls, bareCalls + partCalls);
+    EXPECT_EQ(game->frameState.drawCalls, bareCalls + partCalls);
 
     EXPECT_GT(dressed.meanLuma, 0.03);
     EXPECT_LT(dressed.meanLuma, 0.8);
@@ -310,9 +310,9 @@ TEST_F(WorldScene, EffectBatchesShowEveryLoadedModel) {
     drawFrame(true);
     capture("swiat_efekty.png");
     int fxKinds = 0;
-    for (int i = 0; i < game::kFxModelCount; ++i) fxKinds += game->fxLoaded[i] ? 1 : 0;
+    for (int i = 0; i < game::kFxModelCount; ++i) fxKinds += game->gpu.fxLoaded[i] ? 1 : 0;
     EXPECT_GT(fxKinds, 0);
-    for (int i = 0; i < game::kFxModelCount; ++i) EXPECT_TRUE(game->fxBatches[i].empty()) << i;
+    for (int i = 0; i < game::kFxModelCount; ++i) EXPECT_TRUE(game->frameState.fxBatches[i].empty()) << i;
 }
 
 }  // namespace

@@ -19,22 +19,22 @@ const PeakListRow peakListTable[kAutotestPeakLists] = {
 
 std::size_t peakListSize(const Game& game, int row) {
     switch (row) {
-        case 0: return game.enemies.size();
-        case 1: return game.playerProjectiles.size();
-        case 2: return game.enemyProjectiles.size();
-        case 3: return game.xpGems.size();
-        case 4: return game.corpses.size();
-        case 5: return game.combatEffects.size();
-        case 6: return game.bossHazards.size();
-        case 7: return game.pickups.size();
-        case 8: return game.particles.size();
-        case 9: return game.pendingBlasts.size();
-        case 10: return game.weaponStrikes.size();
-        case 11: return game.totems.size();
-        case 12: return game.tornadoes.size();
-        case 13: return game.runeMines.size();
-        case 14: return game.groundZones.size();
-        case 15: return game.dreadWaves.size();
+        case 0: return game.sim.enemies.size();
+        case 1: return game.sim.playerProjectiles.size();
+        case 2: return game.sim.enemyProjectiles.size();
+        case 3: return game.sim.xpGems.size();
+        case 4: return game.sim.corpses.size();
+        case 5: return game.sim.combatEffects.size();
+        case 6: return game.sim.bossHazards.size();
+        case 7: return game.sim.pickups.size();
+        case 8: return game.sim.particles.size();
+        case 9: return game.sim.pendingBlasts.size();
+        case 10: return game.sim.weaponStrikes.size();
+        case 11: return game.sim.totems.size();
+        case 12: return game.sim.tornadoes.size();
+        case 13: return game.sim.runeMines.size();
+        case 14: return game.sim.groundZones.size();
+        case 15: return game.sim.dreadWaves.size();
         default: return 0;
     }
 }
@@ -48,24 +48,24 @@ bool bad(float v) { return !std::isfinite(v); }
 // Outside the arena of radius `arena` around the origin, or, in the cave zone, more than 1 m
 // outside every tunnel and chamber.
 bool outsideArena(const Game& game, glm::vec2 p, float arena) {
-    if (p.x > kCaveZoneStart) return game.terrain.nearestCaveFeature(p).signedDistance > 1.0f;
+    if (p.x > kCaveZoneStart) return game.sim.world.terrain.nearestCaveFeature(p).signedDistance > 1.0f;
     return std::sqrt(p.x * p.x + p.y * p.y) > arena;
 }
 
 void checkHeroes(Game& game, float arena) {
     const bool levelWatch =
-        game.simMode == SimMode::Running && !game.isLevelUpDeferred() && game.timeSincePortalTransition > 4.0f;
+        game.sim.simMode == SimMode::Running && !game.isLevelUpDeferred() && game.frameState.timeSincePortalTransition > 4.0f;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& h = game.heroes[i];
+        const HeroState& h = game.sim.heroes[i];
         if (!h.joined) continue;
         const int n = i + 1;
-        const bool travelling = game.inTown || h.cloudRise || h.cloudLanding;
+        const bool travelling = game.sim.world.inTown || h.cloudRise || h.cloudLanding;
         if (bad(h.position.x) || bad(h.position.y) || bad(h.hp)) {
             game.autotestLog("BLAD: gracz %d ma niepoprawna pozycje albo HP", n);
         } else if (!travelling && outsideArena(game, h.position, arena)) {
             const float distance = std::sqrt(h.position.x * h.position.x + h.position.y * h.position.y);
             game.autotestLog("BLAD: gracz %d poza arena (%.0f m od srodka, arena %.0f m)", n, distance,
-                             game.mapHalfSize);
+                             game.sim.world.mapHalfSize);
         }
         if (bad(h.height) || (!travelling && h.height < game.groundHeight(h.position) - 0.5f))
             game.autotestLog("BLAD: gracz %d jest pod ziemia albo ma zla wysokosc", n);
@@ -80,14 +80,14 @@ void checkHeroes(Game& game, float arena) {
 void checkEnemies(Game& game, float arena) {
     int badCount = 0;
     int outside = 0;
-    for (const EnemyState& e : game.enemies) {
+    for (const EnemyState& e : game.sim.enemies) {
         const bool broken =
             bad(e.position.x) || bad(e.position.y) || bad(e.hp) || bad(e.height) || e.height < 0.0f || e.height > 40.0f;
         if (broken) {
             if (badCount == 0)
                 game.autotestLog("Zly wrog: typ %d, pozycja %.1f, %.1f, HP %.1f, uniesienie %.2f, boss %d, wstaje %.2f",
                                  e.kind, e.position.x, e.position.y, e.hp, e.height,
-                                 game.bossId != 0 && e.id == game.bossId ? 1 : 0, e.riseTimer);
+                                 game.sim.bossId != 0 && e.id == game.sim.bossId ? 1 : 0, e.riseTimer);
             ++badCount;
         } else if (outsideArena(game, e.position, arena)) {
             ++outside;
@@ -102,10 +102,10 @@ void checkEnemies(Game& game, float arena) {
 void Game::autotestCheckInvariants() {
     if (screen != Screen::InRun) return;
     AutotestState& a = autotest;
-    const float arena = mapHalfSize + 12.0f;
+    const float arena = sim.world.mapHalfSize + 12.0f;
     checkHeroes(*this, arena);
     checkEnemies(*this, arena);
-    for (const HeroState& h : heroes) {
+    for (const HeroState& h : sim.heroes) {
         if (h.joined && h.dog.active && (bad(h.dog.position.x) || bad(h.dog.position.y)))
             autotestLog("BLAD: pies ma niepoprawna pozycje");
     }
@@ -118,18 +118,18 @@ void Game::autotestCheckInvariants() {
     }
     // A stall counts only while the game runs on a stage: pauses, card choices and town visits
     // kill nothing by design.
-    if (simMode == SimMode::Running && !inTown) {
-        if (kills != a.killsAtLastCheck) {
-            a.killsAtLastCheck = kills;
+    if (sim.simMode == SimMode::Running && !sim.world.inTown) {
+        if (sim.kills != a.killsAtLastCheck) {
+            a.killsAtLastCheck = sim.kills;
             a.stallTime = 0.0f;
         } else {
             a.stallTime += 1.0f;
             if (a.stallTime == 120.0f)
-                autotestLog("BLAD: zastoj gry, od 120 s nie zginal zaden wrog (etap %d, wrogow %zu)", stage,
-                            enemies.size());
+                autotestLog("BLAD: zastoj gry, od 120 s nie zginal zaden wrog (etap %d, wrogow %zu)", sim.world.stage,
+                            sim.enemies.size());
         }
     }
-    if (a.headless != 0 && simMode == SimMode::LevelUpChoice && a.levelUpOpenTime > 20.0f)
+    if (a.headless != 0 && sim.simMode == SimMode::LevelUpChoice && a.levelUpOpenTime > 20.0f)
         autotestLog("BLAD: okno awansu otwarte od %.0f s (bot nie moze wybrac karty)", a.levelUpOpenTime);
 }
 

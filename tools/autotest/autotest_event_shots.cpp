@@ -16,11 +16,11 @@ constexpr float kPlaceShotSpacing = 20.0f;  // test-clock seconds between place 
 void bossIntroShots(Game& game) {
     AutotestStats& stats = game.autotest.stats;
     if (stats.introShotStep >= 3) return;
-    if (!game.bossIntro.active) {
+    if (!game.sim.bossIntro.active) {
         if (stats.introShotStep > 0) stats.introShotStep = 3;  // only the first intro is photographed
         return;
     }
-    if (game.bossIntro.time > kIntroShotTimes[stats.introShotStep]) {
+    if (game.sim.bossIntro.time > kIntroShotTimes[stats.introShotStep]) {
         game.autotestScreenshot("boss_wejscie");
         stats.introShotStep += 1;
     }
@@ -43,14 +43,14 @@ void caveShots(Game& game, float dt) {
 void placeShots(Game& game) {
     AutotestState& a = game.autotest;
     if (game.playerInCave(0) || a.testClock - a.lastPlaceShotTime <= kPlaceShotSpacing) return;
-    const glm::vec2 hero = game.heroes[0].position;
+    const glm::vec2 hero = game.sim.heroes[0].position;
     auto take = [&](const char* name, std::int32_t& counter) {
         game.autotestScreenshot(name);
         counter += 1;
         a.lastPlaceShotTime = a.testClock;
     };
     if (a.caveEntranceShots < 6) {
-        for (const Cave& cave : game.caves) {
+        for (const Cave& cave : game.sim.world.caves) {
             for (const CaveEntrance& entrance : cave.entrances) {
                 const float d = glm::length(entrance.position - hero);
                 if (d >= 6.0f && d <= 12.0f) {
@@ -61,15 +61,15 @@ void placeShots(Game& game) {
         }
     }
     if (a.bridgeShots < 2) {
-        const ChasmHit hit = game.terrain.nearestChasm(hero, 1.0f);
-        if (hit.chasm >= 0 && std::size_t(hit.chasm) < game.terrain.chasms.size() &&
-            game.terrain.chasms[std::size_t(hit.chasm)].bridgeAt(hero, -0.5f) >= 0) {
+        const ChasmHit hit = game.sim.world.terrain.nearestChasm(hero, 1.0f);
+        if (hit.chasm >= 0 && std::size_t(hit.chasm) < game.sim.world.terrain.chasms.size() &&
+            game.sim.world.terrain.chasms[std::size_t(hit.chasm)].bridgeAt(hero, -0.5f) >= 0) {
             take("most", a.bridgeShots);
             return;
         }
     }
     if (a.caveEntranceShots < 3) {
-        for (const Landmark& landmark : game.landmarks) {
+        for (const Landmark& landmark : game.sim.world.landmarks) {
             const float d = glm::length(landmark.position - hero);
             if (d >= 14.0f && d <= 26.0f) {
                 take("punkt_orientacyjny", a.caveEntranceShots);  // landmarks count as cave entrances
@@ -82,7 +82,7 @@ void placeShots(Game& game) {
 void graveShots(Game& game) {
     AutotestStats& stats = game.autotest.stats;
     if (stats.resurrectionShots == 0) {
-        for (const BossHazard& hazard : game.bossHazards) {
+        for (const BossHazard& hazard : game.sim.bossHazards) {
             if (hazard.kind == std::uint8_t(BossHazardKind::Grave) && hazard.delay > 0.0f && hazard.delay < 0.6f) {
                 game.autotestScreenshot("wskrzeszenie");
                 stats.resurrectionShots = 1;
@@ -90,7 +90,7 @@ void graveShots(Game& game) {
             }
         }
     } else if (stats.resurrectionShots == 1) {
-        for (const EnemyState& enemy : game.enemies) {
+        for (const EnemyState& enemy : game.sim.enemies) {
             if (enemy.riseTimer > 0.0f && enemy.riseTimer < 0.42f) {
                 game.autotestScreenshot("wskrzeszenie");
                 stats.resurrectionShots = 2;
@@ -100,9 +100,9 @@ void graveShots(Game& game) {
     }
 
     if (stats.graveQuarterShots >= 2 || stats.graveQuarterAwakenings <= 3 * stats.graveQuarterShots) return;
-    const glm::vec2 hero = game.heroes[0].position;
+    const glm::vec2 hero = game.sim.heroes[0].position;
     int rising = 0;
-    for (const EnemyState& enemy : game.enemies) {
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (enemy.riseTimer >= 0.1f && enemy.riseTimer <= 0.525f && glm::length(enemy.position - hero) <= 20.0f)
             rising += 1;
     }
@@ -118,12 +118,12 @@ void autotestEventShots(Game& game, float dt) {
     AutotestState& a = game.autotest;
     if (a.headless) return;
     bossIntroShots(game);
-    const bool normal = game.simMode == SimMode::Running && !game.inTown;
+    const bool normal = game.sim.simMode == SimMode::Running && !game.sim.world.inTown;
     if (normal) {
         caveShots(game, dt);
         placeShots(game);
     }
-    if (!a.stats.bossRingShot && game.bossArena.active && game.bossArena.time > 7.0f) {
+    if (!a.stats.bossRingShot && game.sim.bossArena.active && game.sim.bossArena.time > 7.0f) {
         game.autotestScreenshot("krag_bossa");
         a.stats.bossRingShot = 1;
     }

@@ -45,8 +45,8 @@ void applyPetsStep(Game& game, bool lookPage) {
     } else {
         progress.petName.clear();
     }
-    game.petLookEditorOpen = lookPage;
-    game.menuIndex = lookPage ? 1 : 5;
+    game.menus.petLookEditorOpen = lookPage;
+    game.menus.menuIndex = lookPage ? 1 : 5;
     game.loadDogFromProgress();
 }
 
@@ -72,19 +72,19 @@ void menuTourFrame(Game& game, float dt) {
 void measureHeadlessStep(Game& game) {
     AutotestState& a = game.autotest;
     const std::uint64_t now = SDL_GetTicksNS();
-    const std::uint8_t inTown = game.inTown ? 1 : 0;
-    const bool skip = game.stage != a.lastStepStage || inTown != a.lastStepInTown || a.runClock < 0.5f;
+    const std::uint8_t inTown = game.sim.world.inTown ? 1 : 0;
+    const bool skip = game.sim.world.stage != a.lastStepStage || inTown != a.lastStepInTown || a.runClock < 0.5f;
     if (!skip && a.lastStepNs != 0) {
         const double ms = double(now - a.lastStepNs) / 1e6;
         a.stepMsSum += ms;
         a.stepCount += 1;
         if (ms > a.maxStepMs) {
             a.maxStepMs = ms;
-            a.enemiesAtMaxStep = game.enemies.size();
+            a.enemiesAtMaxStep = game.sim.enemies.size();
         }
     }
     a.lastStepNs = now;
-    a.lastStepStage = game.stage;
+    a.lastStepStage = game.sim.world.stage;
     a.lastStepInTown = inTown;
 }
 
@@ -94,14 +94,14 @@ void applyMenuTourStep(Game& game, std::int32_t step) {
     game.setScreen(static_cast<Screen>(menuTourTable[step].screen));
     switch (step) {
         case 2:
-            game.classDetailOpen = true;
-            game.menuIndex = 3;
+            game.menus.classDetailOpen = true;
+            game.menus.menuIndex = 3;
             break;
         case 3:
-            game.classDetailOpen = true;
-            game.lookEditorOpen = true;
-            game.lookNavRow = 1;
-            applySampleLook(game.progress.looks[game.menuHeroClass[0] % Progress::kHeroLookCount]);
+            game.menus.classDetailOpen = true;
+            game.menus.lookEditorOpen = true;
+            game.menus.lookNavRow = 1;
+            applySampleLook(game.progress.looks[game.menus.menuHeroClass[0] % Progress::kHeroLookCount]);
             break;
         case 4:
             game.progress.heroXp = std::max(game.progress.heroXp, 284);
@@ -110,11 +110,11 @@ void applyMenuTourStep(Game& game, std::int32_t step) {
             break;
         case 5: applyPetsStep(game, false); break;
         case 6: applyPetsStep(game, true); break;
-        case 7: game.settingsSection = -1; break;
-        case 8: game.settingsSection = 1; break;  // graphics
-        case 9: game.settingsSection = 2; break;  // controls
-        case 10: game.settingsSection = -1; break;
-        case 11: game.settingsSection = -1; break;
+        case 7: game.menus.settingsSection = -1; break;
+        case 8: game.menus.settingsSection = 1; break;  // graphics
+        case 9: game.menus.settingsSection = 2; break;  // controls
+        case 10: game.menus.settingsSection = -1; break;
+        case 11: game.menus.settingsSection = -1; break;
         default: break;
     }
 }
@@ -122,7 +122,7 @@ void applyMenuTourStep(Game& game, std::int32_t step) {
 void finishAutotest(Game& game) {
     AutotestState& a = game.autotest;
     drainAutotestHookLines(game);
-    if (game.screen == Screen::InRun && game.simMode != SimMode::RunOver) game.autotestRunEnd("koniec czasu testu");
+    if (game.screen == Screen::InRun && game.sim.simMode != SimMode::RunOver) game.autotestRunEnd("koniec czasu testu");
     game.autotestSummary();  // its last line is "Bledy"; nothing is written after it
     releaseAutotestHooks(game);
     a.phase = AutotestPhase::Finished;
@@ -142,7 +142,7 @@ void Game::autotestFrame(float dt) {
     a.periodFrames += 1;
     a.totalFrames += 1;
     const double stepMs = stepTimeMsSum;
-    const float drawMs = renderMs;
+    const float drawMs = frameState.renderMs;
     // The performance and mass-death tests read the sum themselves.
     if (!perfTest.on && !deathTestOn) stepTimeMsSum = 0.0;
 
@@ -154,7 +154,7 @@ void Game::autotestFrame(float dt) {
             const double frameMs = double(dt) * 1000.0;
             autotestLog("Wolna klatka %.0f ms: symulacja %.1f, rysowanie %.1f, reszta %.1f, alokacji %llu (wrogow %zu)",
                         frameMs, stepMs, double(drawMs), std::max(0.0, frameMs - stepMs - double(drawMs)),
-                        static_cast<unsigned long long>(allocations - a.lastAllocationCount), enemies.size());
+                        static_cast<unsigned long long>(allocations - a.lastAllocationCount), sim.enemies.size());
         }
     }
     a.lastAllocationCount = allocations;

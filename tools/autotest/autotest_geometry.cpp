@@ -33,7 +33,7 @@ float supportHeight(Game& game, glm::vec2 at, float radius, float feet) {
 // Hero 0 as a copy of `base` with no passive items, of the class and feather count given, on
 // the ground: the air jumps the movement grants it there.
 int airJumps(Game& game, const HeroState& base, std::uint8_t heroClass, int feathers) {
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     h = base;
     std::fill(std::begin(h.items), std::end(h.items), 0);
     h.items[item::RavenFeather] = feathers;
@@ -65,11 +65,11 @@ struct ClimbResult {
 ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
     std::int32_t ids[kClimbers] = {};
     for (int k = 0; k < kClimbers; ++k) {
-        const std::size_t before = game.enemies.size();
+        const std::size_t before = game.sim.enemies.size();
         game.spawnEnemy(0, around(p, 4.0f, static_cast<float>(k) * (kHalfPi * 2.0f / 3.0f)));
-        ids[k] = game.enemies.size() > before ? game.enemies.back().id : 0;
+        ids[k] = game.sim.enemies.size() > before ? game.sim.enemies.back().id : 0;
     }
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     h = base;
     h.heroClass = kRogue;
     h.items[item::RavenFeather] = 0;
@@ -103,7 +103,7 @@ ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
             result.reachedRoof = true;
         h.hp = h.maxHp;
         game.updateEnemies(kStep);
-        for (const EnemyState& e : game.enemies) {
+        for (const EnemyState& e : game.sim.enemies) {
             for (int k = 0; k < kClimbers; ++k) {
                 if (ids[k] == 0 || e.id != ids[k]) continue;
                 const float feet = game.groundHeight(e.position) + e.height;
@@ -121,21 +121,21 @@ ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
 void Game::autotestGeometryTests(const PropInstance& crypt) {
     const glm::vec2 p = crypt.position;
     const float r = crypt.rotation;
-    const HeroState saved = heroes[0];
-    const HeroState base = heroes[0];
-    const std::size_t enemiesBefore = enemies.size();
+    const HeroState saved = sim.heroes[0];
+    const HeroState base = sim.heroes[0];
+    const std::size_t enemiesBefore = sim.enemies.size();
 
     const float ground = groundHeight(p);
     const float roof = supportHeight(*this, p, 0.0f, 1e6f);
     if (roof < ground + 1.0f) {
         autotestLog("BLAD: dach krypty jest za nisko (%.2f m nad terenem)", roof - ground);
-        heroes[0] = saved;
+        sim.heroes[0] = saved;
         return;
     }
 
     airJumpTest(*this, base);
     const ClimbResult result = climb(*this, base, p, r);
-    const HeroState& h = heroes[0];
+    const HeroState& h = sim.heroes[0];
     const bool standing = h.grounded && h.height > groundHeight(h.position) + 1.5f &&
                           std::fabs(h.height - supportHeight(*this, h.position, h.radius, h.height)) <= 0.05f;
     const bool onRoof = result.reachedRoof && standing;
@@ -160,10 +160,10 @@ void Game::autotestGeometryTests(const PropInstance& crypt) {
         if (result.climbed < 2) autotestLog("BLAD: wrogowie nie wspieli sie na krypte za graczem");
     }
 
-    if (enemies.size() > enemiesBefore) enemies.resize(enemiesBefore);
-    corpses.clear();
-    clearRagdollList(ragdolls);
-    heroes[0] = saved;
+    if (sim.enemies.size() > enemiesBefore) sim.enemies.resize(enemiesBefore);
+    sim.corpses.clear();
+    clearRagdollList(sim.ragdolls);
+    sim.heroes[0] = saved;
 }
 
 }  // namespace game

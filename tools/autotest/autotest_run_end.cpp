@@ -12,18 +12,18 @@ namespace game {
 void Game::autotestRunEnd(const char* reason) {
     AutotestState& a = autotest;
     AutotestStats& s = a.stats;
-    HeroState& hero = heroes[0];
+    HeroState& hero = sim.heroes[0];
 
     autotestLog("Koniec wyprawy %d (%s): etap %d, czas %.0f s, zabici %d, poziom %d, zloto %d", a.runsStarted, reason,
-                stage, double(runTime), kills, hero.level, hero.gold);
-    s.farthestStage = std::max(s.farthestStage, stage);
-    if (inTown) s.runsEndedInTown += 1;
+                sim.world.stage, double(sim.runTime), sim.kills, hero.level, hero.gold);
+    s.farthestStage = std::max(s.farthestStage, sim.world.stage);
+    if (sim.world.inTown) s.runsEndedInTown += 1;
 
     RunEndValues v;
     v.result = runResultWord(reason);
-    v.stage = stage;
-    v.runTime = runTime;
-    v.kills = kills;
+    v.stage = sim.world.stage;
+    v.runTime = sim.runTime;
+    v.kills = sim.kills;
     v.finalTest = s.finalTest ? 1 : 0;
     v.forcedWeapon = a.forcedWeapon;
     v.players = joinedHeroCount();
@@ -70,7 +70,7 @@ void Game::autotestRunEnd(const char* reason) {
         autotestLog("%s", statDogLine(hero.dog.level, hero.dog.xp, hero.dog.kills, upgrades).c_str());
     }
 
-    if (!runEnded) endRun();
+    if (!menus.runEnded) endRun();
 }
 
 }  // namespace game

@@ -34,7 +34,7 @@ constexpr float kDogTownShotAfter = 9.0f;
 
 void goldWatch(Game& game, float dt) {
     AutotestState& a = game.autotest;
-    const std::int32_t gold = game.heroes[0].gold;
+    const std::int32_t gold = game.sim.heroes[0].gold;
     if (dt >= a.runClock) a.lastGold = gold;
     if (gold > a.lastGold) a.goldEarned += gold - a.lastGold;
     if (gold < a.lastGold) a.goldSpent += a.lastGold - gold;
@@ -49,11 +49,11 @@ std::int32_t itemStacks(const HeroState& hero) {
 
 void writeBalanceLine(Game& game) {
     AutotestState& a = game.autotest;
-    const HeroState& hero = game.heroes[0];
+    const HeroState& hero = game.sim.heroes[0];
     const DifficultyScales scales = game.enemyDifficulty();
     BalanceValues v;
-    v.runTime = game.runTime;
-    v.stage = game.stage;
+    v.runTime = game.sim.runTime;
+    v.stage = game.sim.world.stage;
     v.level = hero.level;
     v.items = itemStacks(hero);
     v.goodsBought = hero.shopPurchases;
@@ -62,7 +62,7 @@ void writeBalanceLine(Game& game) {
     v.goldSpent = a.goldSpent;
     v.enemyHp = scales.hpScale;
     v.enemyDamage = scales.damageScale;
-    v.enemies = game.enemies.size();
+    v.enemies = game.sim.enemies.size();
     v.damageTaken = a.damageTaken;
     v.hp = hero.hp;
     v.maxHp = hero.maxHp;
@@ -80,10 +80,10 @@ void writeBalanceLine(Game& game) {
 bool pauseTest(Game& game, float dt) {
     AutotestState& a = game.autotest;
     if (a.headless) return false;
-    if (a.runClock > 20.0f && game.simMode == SimMode::Running && !a.pauseTested) {
-        game.pausedSimMode = SimMode::Running;
-        game.simMode = SimMode::Paused;
-        game.menuIndex = 0;
+    if (a.runClock > 20.0f && game.sim.simMode == SimMode::Running && !a.pauseTested) {
+        game.sim.pausedSimMode = SimMode::Running;
+        game.sim.simMode = SimMode::Paused;
+        game.menus.menuIndex = 0;
         a.pauseTimer = 0.0f;
         a.pauseTested = 1;
     }
@@ -91,20 +91,20 @@ bool pauseTest(Game& game, float dt) {
     const float before = a.pauseTimer;
     a.pauseTimer += dt;
     if (before < kPauseShotTime && a.pauseTimer >= kPauseShotTime) game.autotestScreenshot("pauza");
-    if (a.pauseTimer < kPauseLength && game.simMode == SimMode::Paused) return true;
+    if (a.pauseTimer < kPauseLength && game.sim.simMode == SimMode::Paused) return true;
     a.pauseTimer = -1.0f;
-    if (game.simMode == SimMode::Paused) game.simMode = game.pausedSimMode;
+    if (game.sim.simMode == SimMode::Paused) game.sim.simMode = game.sim.pausedSimMode;
     return false;
 }
 
 // True when the frame ends here: the run is over.
 bool runOver(Game& game) {
     AutotestState& a = game.autotest;
-    if (game.simMode != SimMode::RunOver) return false;
+    if (game.sim.simMode != SimMode::RunOver) return false;
     if (a.phaseTimer > 9000.0f) a.phaseTimer = 0.0f;
-    if (!game.runEnded || a.runClock < 0.0f) return true;
+    if (!game.menus.runEnded || a.runClock < 0.0f) return true;
     if (a.nextShotTime >= 0.0f) {
-        if (game.victory) {
+        if (game.sim.victory) {
             game.autotestRunEnd("ZWYCIESTWO");
         } else {
             a.stats.deaths += 1;
@@ -121,14 +121,14 @@ bool runOver(Game& game) {
 
 void portalShots(Game& game) {
     AutotestState& a = game.autotest;
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase == std::uint8_t(PortalPhase::Open)) {
         if (!a.portalShotDone) {
             game.autotestScreenshot(portal.kind == std::uint8_t(TransitionKind::StageToTown) ? "portal_do_sklepu"
                                                                                              : "portal_na_etap");
             a.portalShotDone = 1;
         }
-        if (!a.portalNearShotDone && glm::length(game.heroes[0].position - portal.position) < 5.0f) {
+        if (!a.portalNearShotDone && glm::length(game.sim.heroes[0].position - portal.position) < 5.0f) {
             game.autotestScreenshot("portal_z_bliska");
             a.portalNearShotDone = 1;
         }
@@ -166,31 +166,31 @@ void townWatch(Game& game) {
         a.shopLatchRun = a.runNumber;
         a.shopLatch = 0;
     }
-    const HeroState& first = game.heroes[0];
-    const HeroState& second = game.heroes[1];
-    if (game.inTown && !a.shopLatch) {
+    const HeroState& first = game.sim.heroes[0];
+    const HeroState& second = game.sim.heroes[1];
+    if (game.sim.world.inTown && !a.shopLatch) {
         a.shopLatch = 1;
         a.townEntries += 1;
         a.stats.townEntryClock = a.runClock;
-        a.shopEntryRunTime = game.runTime;
+        a.shopEntryRunTime = game.sim.runTime;
         a.shopErrorReported = 0;
         const std::int32_t gold = first.gold + (second.joined ? second.gold : 0);
-        game.autotestLog("Sklep po etapie %d (zloto %d): %s", game.stage, gold, shopGoodsText(game.shopItems).c_str());
+        game.autotestLog("Sklep po etapie %d (zloto %d): %s", game.sim.world.stage, gold, shopGoodsText(game.sim.world.shopItems).c_str());
         game.autotestScreenshot("sklep");
-    } else if (!game.inTown && a.shopLatch) {
+    } else if (!game.sim.world.inTown && a.shopLatch) {
         a.shopLatch = 0;
         game.autotestLog("Wyjscie ze sklepu po %.0f s", double(a.runClock - a.stats.townEntryClock));
         return;
     }
-    if (!game.inTown) return;
+    if (!game.sim.world.inTown) return;
 
     if (!a.shopErrorReported) {
-        if (game.runTime != a.shopEntryRunTime) {
+        if (game.sim.runTime != a.shopEntryRunTime) {
             game.autotestLog("BLAD: w sklepie plynie czas wyprawy (%.2f -> %.2f)", double(a.shopEntryRunTime),
-                             double(game.runTime));
+                             double(game.sim.runTime));
             a.shopErrorReported = 1;
-        } else if (!game.enemies.empty()) {
-            game.autotestLog("BLAD: w sklepie sa wrogowie (%zu)", game.enemies.size());
+        } else if (!game.sim.enemies.empty()) {
+            game.autotestLog("BLAD: w sklepie sa wrogowie (%zu)", game.sim.enemies.size());
             a.shopErrorReported = 1;
         }
     }
@@ -201,7 +201,7 @@ void townWatch(Game& game) {
         "BLAD: bot utknal w sklepie na %.0f s (gracz %.1f, %.1f, wys. %.1f, cel %.1f, %.1f, %zu na czarnej liscie, "
         "miasto %d, portal %d)",
         double(visit), double(first.position.x), double(first.position.y), double(first.height), double(bot.target.x),
-        double(bot.target.y), a.blacklists[0].size(), game.isMarketTown() ? 1 : 0, int(game.portalTransition.phase));
+        double(bot.target.y), a.blacklists[0].size(), game.isMarketTown() ? 1 : 0, int(game.sim.portalTransition.phase));
     if (second.joined) {
         game.autotestLog("Gracz 2 w sklepie: %.1f, %.1f, cel %.1f, %.1f, zloto %d, HP %.0f, %zu na czarnej liscie",
                          double(second.position.x), double(second.position.y), double(a.bots[1].target.x),
@@ -212,7 +212,7 @@ void townWatch(Game& game) {
 
 void dogInTown(Game& game) {
     AutotestState& a = game.autotest;
-    if (a.headless || !game.inTown || !game.heroes[0].dog.active) return;
+    if (a.headless || !game.sim.world.inTown || !game.sim.heroes[0].dog.active) return;
     if (a.dogTownShotEntry == a.townEntries) return;
     if (a.runClock - a.stats.townEntryClock <= kDogTownShotAfter) return;
     a.dogTownShotEntry = a.townEntries;
@@ -221,21 +221,21 @@ void dogInTown(Game& game) {
 
 void islandJumpWatch(Game& game) {
     AutotestState& a = game.autotest;
-    const HeroState& hero = game.heroes[0];
+    const HeroState& hero = game.sim.heroes[0];
     const bool cloudFlight = hero.cloudRise || hero.cloudLanding;
     if (a.islandJumpState == 0) {
-        if (game.inTown && !cloudFlight && !hero.grounded && hero.height < -2.0f) {
+        if (game.sim.world.inTown && !cloudFlight && !hero.grounded && hero.height < -2.0f) {
             game.autotestLog("Skok z wyspy w chmury");
             game.autotestScreenshot("skok_z_wyspy");
             a.islandJumpState = 1;
         }
     } else if (a.islandJumpState == 1) {
-        if (hero.cloudLanding && !game.inTown && hero.height - game.groundHeight(hero.position) < 22.0f) {
+        if (hero.cloudLanding && !game.sim.world.inTown && hero.height - game.groundHeight(hero.position) < 22.0f) {
             game.autotestScreenshot("spadanie_z_nieba");
             a.islandJumpState = 2;
         }
     } else if (!hero.cloudLanding) {
-        game.autotestLog("Ladowanie z nieba na etapie %d", game.stage);
+        game.autotestLog("Ladowanie z nieba na etapie %d", game.sim.world.stage);
         a.islandJumpState = 0;
     }
 }
@@ -243,9 +243,9 @@ void islandJumpWatch(Game& game) {
 void shrineAndLevelCounts(Game& game) {
     AutotestState& a = game.autotest;
     std::int32_t shrineUses = 0;
-    for (const Shrine& shrine : game.shrines) shrineUses += shrine.uses;
+    for (const Shrine& shrine : game.sim.world.shrines) shrineUses += shrine.uses;
     std::int32_t levels = 0;
-    for (const HeroState& hero : game.heroes)
+    for (const HeroState& hero : game.sim.heroes)
         if (hero.joined) levels += hero.level;
     if (a.runClock < 0.1f) {
         a.shrineBaseline = 0;
@@ -262,7 +262,7 @@ void turnCameras(Game& game, float dt) {
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         const glm::vec2 move = game.autotest.bots[slot].move;
         if (glm::length(move) <= 0.01f) continue;
-        HeroCamera& camera = game.heroCameras[slot];
+        HeroCamera& camera = game.frameState.heroCameras[slot];
         const float angle = engine::detAtan2(move.x, -move.y);
         float difference = angle - camera.yaw;
         difference = difference - 2.0f * kPi * std::floor((difference + kPi) / (2.0f * kPi));
@@ -277,7 +277,7 @@ void autotestPickCards(Game& game) {
     const std::int32_t preferredKind =
         cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const LevelUpOffers& offers = game.levelUpOffers[slot];
+        const LevelUpOffers& offers = game.sim.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
         const std::int32_t choice = autotestCardChoice(a.testRng, offers, preferredKind);
         const LevelUpOffer offer = offers.offers[choice];
@@ -288,19 +288,19 @@ void autotestPickCards(Game& game) {
 
 void autotestStatusLines(Game& game) {
     AutotestState& a = game.autotest;
-    const HeroState& hero = game.heroes[0];
+    const HeroState& hero = game.sim.heroes[0];
     StatusValues v;
-    v.stage = game.stage;
-    v.runTime = game.runTime;
+    v.stage = game.sim.world.stage;
+    v.runTime = game.sim.runTime;
     v.hp = hero.hp;
     v.maxHp = hero.maxHp;
     v.level = hero.level;
-    v.gold = hero.gold + (game.heroes[1].joined ? game.heroes[1].gold : 0);
-    v.enemies = game.enemies.size();
-    v.kills = game.kills;
-    v.teleporterState = game.teleporterState;
-    v.teleporterCharge = game.teleporterCharge;
-    v.teleporterDistance = glm::length(game.teleporterPos - hero.position);
+    v.gold = hero.gold + (game.sim.heroes[1].joined ? game.sim.heroes[1].gold : 0);
+    v.enemies = game.sim.enemies.size();
+    v.kills = game.sim.kills;
+    v.teleporterState = game.sim.world.teleporterState;
+    v.teleporterCharge = game.sim.world.teleporterCharge;
+    v.teleporterDistance = glm::length(game.sim.world.teleporterPos - hero.position);
     if (a.headless) {
         const std::uint64_t now = SDL_GetTicksNS();
         v.speed = headlessSpeedText(a.lastStatusNs != 0 ? double(now - a.lastStatusNs) / 1e9 : 0.0);
@@ -309,12 +309,12 @@ void autotestStatusLines(Game& game) {
         v.speed = windowedSpeedText(a.periodFrames, a.periodFrameTime, a.periodMaxFrame, a.periodSlowFrames);
     }
     std::int32_t explored = 0;
-    for (const std::uint8_t fog : game.fogOfWar)
+    for (const std::uint8_t fog : game.sim.world.fogOfWar)
         if (fog >= kMapExplored) explored += 1;
     v.explored = explored * 100 / kMapCells;
     v.momentum = a.momentum;
     game.autotestLog("%s", statusLine(v).c_str());
-    game.autotestLog("%s", hashLine(a.testClock, game.stage, game.stateHash()).c_str());
+    game.autotestLog("%s", hashLine(a.testClock, game.sim.world.stage, game.stateHash()).c_str());
     if (a.stepCount > 0) {
         a.worstStepAverage = std::max(a.worstStepAverage, a.stepMsSum / a.stepCount);
         a.stepMsSum = 0.0;
@@ -336,7 +336,7 @@ void autotestRunStep(Game& game, float dt) {
 
     if (pauseTest(game, dt)) return;
 
-    const bool choosing = game.simMode == SimMode::LevelUpChoice;
+    const bool choosing = game.sim.simMode == SimMode::LevelUpChoice;
     a.levelUpOpenTime = choosing ? a.levelUpOpenTime + dt : 0.0f;
 
     autotestEventShots(game, dt);
@@ -345,7 +345,7 @@ void autotestRunStep(Game& game, float dt) {
 
     if (runOver(game)) return;
 
-    if (a.stats.finalTest && game.finalStage && !game.kingSpawned && game.kingArrivalTime > kKingWait) {
+    if (a.stats.finalTest && game.sim.world.finalStage && !game.sim.kingSpawned && game.sim.kingArrivalTime > kKingWait) {
         game.autotestLog("BLAD: Krol Nekromantow sie nie pojawil na etapie finalowym");
         a.stats.finalTest = 0;
     }
@@ -362,20 +362,20 @@ void autotestRunStep(Game& game, float dt) {
         return;
     }
 
-    if (game.stage != a.lastStage) {
-        game.autotestLog("Etap %d osiagniety (po %.0f s)", game.stage, double(game.runTime));
-        a.lastStage = game.stage;
-        a.stageStartTime = game.runTime;
+    if (game.sim.world.stage != a.lastStage) {
+        game.autotestLog("Etap %d osiagniety (po %.0f s)", game.sim.world.stage, double(game.sim.runTime));
+        a.lastStage = game.sim.world.stage;
+        a.stageStartTime = game.sim.runTime;
         game.autotestScreenshot("nowy_etap");
     }
 
-    if (a.lastBossId != 0 && game.bossId == 0) {
+    if (a.lastBossId != 0 && game.sim.bossId == 0) {
         a.stats.bossesDefeated += 1;
         game.autotestLog("Boss pokonany");
-    } else if (a.lastBossId == 0 && game.bossId != 0) {
+    } else if (a.lastBossId == 0 && game.sim.bossId != 0) {
         game.autotestLog("Boss sie pojawil");
     }
-    a.lastBossId = game.bossId;
+    a.lastBossId = game.sim.bossId;
 
     shrineAndLevelCounts(game);
 

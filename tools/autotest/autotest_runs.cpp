@@ -58,8 +58,8 @@ void clearWeapons(HeroState& h) {
 }
 
 void placeNearFirstProp(Game& game) {
-    const PropInstance* chosen = &game.props.front();
-    for (const PropInstance& prop : game.props) {
+    const PropInstance* chosen = &game.sim.world.props.front();
+    for (const PropInstance& prop : game.sim.world.props) {
         if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) {
             chosen = &prop;
             break;
@@ -68,14 +68,14 @@ void placeNearFirstProp(Game& game) {
     const PropInstance prop = *chosen;  // the geometry test spawns enemies; keep a copy
     if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) game.autotestGeometryTests(prop);
     const float r = prop.rotation;
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     glm::vec2 at = prop.position + 12.0f * glm::vec2(engine::detSinf(r), engine::detSinf(r + kHalfPi));
     game.propBlocks(at, h.radius);
     h.position = at;
     h.prevPosition = at;
     h.height = game.groundHeight(at);
     h.prevHeight = h.height;
-    game.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
+    game.frameState.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
     game.autotest.nextShotTime = 0.3f;
 }
 
@@ -101,14 +101,14 @@ void resetRunClocks(AutotestState& a) {
 }
 
 void leftoverCheck(Game& game) {
-    const std::size_t sum = game.playerProjectiles.size() + game.enemyProjectiles.size() + game.pendingBlasts.size() +
-                            game.weaponStrikes.size() + game.totems.size() + game.tornadoes.size() +
-                            game.runeMines.size() + game.dreadWaves.size() + game.xpGems.size() + game.pickups.size();
+    const std::size_t sum = game.sim.playerProjectiles.size() + game.sim.enemyProjectiles.size() + game.sim.pendingBlasts.size() +
+                            game.sim.weaponStrikes.size() + game.sim.totems.size() + game.sim.tornadoes.size() +
+                            game.sim.runeMines.size() + game.sim.dreadWaves.size() + game.sim.xpGems.size() + game.sim.pickups.size();
     if (sum == 0) return;
     game.autotestLog(
         "BLAD: nowa wyprawa zaczela sie z %zu obiektami z poprzedniej (pociski %zu, miny %zu, krysztaly %zu, bonusy "
         "%zu)",
-        sum, game.playerProjectiles.size(), game.runeMines.size(), game.xpGems.size(), game.pickups.size());
+        sum, game.sim.playerProjectiles.size(), game.sim.runeMines.size(), game.sim.xpGems.size(), game.sim.pickups.size());
 }
 
 void takeSnapshots(AutotestState& a, std::int32_t kills) {
@@ -129,15 +129,15 @@ void takeSnapshots(AutotestState& a, std::int32_t kills) {
 void setUpFinalTest(Game& game) {
     AutotestState& a = game.autotest;
     a.stats.finalTests += 1;
-    while (game.stage < 3) game.nextStage();
-    for (HeroState& h : game.heroes) h.gold += 400;
+    while (game.sim.world.stage < 3) game.nextStage();
+    for (HeroState& h : game.sim.heroes) h.gold += 400;
     game.enterTown();
     const std::uint32_t o =
         (static_cast<std::uint32_t>(a.testId) * 3u + a.seed + static_cast<std::uint32_t>(a.stats.finalTests) - 1u) %
         static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t t = (o + 6u) % static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t unions[2] = {o, t};
-    for (HeroState& h : game.heroes) {
+    for (HeroState& h : game.sim.heroes) {
         if (!h.joined) continue;
         clearWeapons(h);
         for (const std::uint32_t u : unions) {
@@ -155,8 +155,8 @@ void setUpFinalTest(Game& game) {
         h.hp = h.maxHp;
         h.level = 30;
     }
-    a.lastStage = game.stage;
-    game.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.stage,
+    a.lastStage = game.sim.world.stage;
+    game.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.sim.world.stage,
                      kUnionTable[o].name, kUnionTable[t].name);
 }
 
@@ -165,12 +165,12 @@ void setUpFinalTest(Game& game) {
 void Game::autotestStartRun() {
     AutotestState& a = autotest;
     std::mt19937& rng = a.testRng;
-    const bool replay = replayPlayer.playing;
+    const bool replay = replays.replayPlayer.playing;
 
     // 1. The hero, the free-cursor camera, the bot's style and card strategy.
     a.runNumber += 1;
     rng();
-    menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
+    menus.menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
     rng();
     const bool freeCursor = (rng() & 3u) == 0;
     a.playStyle = static_cast<std::int32_t>(rng() % 5u);
@@ -188,16 +188,16 @@ void Game::autotestStartRun() {
     // 6. Start weapons pick the class that can be offered them all.
     if (!a.startWeapons.empty()) {
         const int c = classForWeapons(a.startWeapons);
-        if (c >= 0) menuHeroClass[0] = static_cast<std::uint8_t>(c);
+        if (c >= 0) menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
     }
 
     // 7. to 9. The run itself.
-    requestedSeed = static_cast<std::int32_t>(rng() | 1u);
+    sim.requestedSeed = static_cast<std::int32_t>(rng() | 1u);
     startRun();
-    requestedSeed = 0;
-    heroCameras[0].topView = freeCursor ? 1 : 0;
+    sim.requestedSeed = 0;
+    frameState.heroCameras[0].topView = freeCursor ? 1 : 0;
     if (a.noAssists == 0 && !replay) {
-        for (HeroState& h : heroes) h.damageMult *= 2.5f;
+        for (HeroState& h : sim.heroes) h.damageMult *= 2.5f;
     }
 
     // 10. and 11. Per-run clocks and the bot.
@@ -207,12 +207,12 @@ void Game::autotestStartRun() {
     a.lastBossId = 0;
 
     // 12. The first run tests the crypt and starts beside the first prop.
-    if (a.runsStarted == 0 && !replay && !props.empty()) placeNearFirstProp(*this);
+    if (a.runsStarted == 0 && !replay && !sim.world.props.empty()) placeNearFirstProp(*this);
     a.runsStarted += 1;
 
     // 14. Forced weapons.
     if (a.forcedWeapon >= 0 || !a.startWeapons.empty()) {
-        for (HeroState& h : heroes) {
+        for (HeroState& h : sim.heroes) {
             if (!h.joined) continue;
             clearWeapons(h);
             if (a.forcedWeapon >= 0 && a.forcedWeapon < kWeaponCount) {
@@ -226,25 +226,25 @@ void Game::autotestStartRun() {
 
     // 15. and 16. Nothing of the previous run may survive its start; the snapshots.
     if (a.runsStarted > 1) leftoverCheck(*this);
-    takeSnapshots(a, kills);
+    takeSnapshots(a, sim.kills);
 
     // 17. to 20. Start stage, portal, shop and final tests.
     a.stats.finalTest = (a.runNumber % 5 == 4 && a.startStage <= 1 && !replay) ? 1 : 0;
-    while (stage < std::min(a.startStage, 3)) nextStage();
+    while (sim.world.stage < std::min(a.startStage, 3)) nextStage();
     if (a.portalTest != 0) {
-        heroCameras[0].yaw = 0.0f;
-        exitPortalPos = heroes[0].position + glm::vec2(0.0f, -18.0f);
-        exitPortalYaw = 0.0f;
-        teleporterPos = exitPortalPos + glm::vec2(0.0f, -15.0f);
-        teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-        teleporterCharge = 1.0f;
-        teleporterHidden = false;
+        frameState.heroCameras[0].yaw = 0.0f;
+        sim.world.exitPortalPos = sim.heroes[0].position + glm::vec2(0.0f, -18.0f);
+        sim.world.exitPortalYaw = 0.0f;
+        sim.world.teleporterPos = sim.world.exitPortalPos + glm::vec2(0.0f, -15.0f);
+        sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+        sim.world.teleporterCharge = 1.0f;
+        sim.world.teleporterHidden = false;
         a.stats.finalTest = 0;
     } else if (a.shopTest != 0 && a.stats.finalTest == 0) {
-        for (HeroState& h : heroes) h.gold += 300;
+        for (HeroState& h : sim.heroes) h.gold += 300;
         if (a.runNumber % 2 == 0) {
-            stage = 0;
-            startedInTown = true;
+            sim.world.stage = 0;
+            sim.startedInTown = true;
             autotestLog("Wejscie do miasta przed wyprawa");
         }
         enterTown();
@@ -254,14 +254,14 @@ void Game::autotestStartRun() {
     // 21. A run changed outside the simulation cannot be replayed from its commands.
     const bool changed = a.stats.finalTest != 0 || a.portalTest != 0 || a.shopTest != 0 || a.forcedWeapon >= 0 ||
                          !a.startWeapons.empty() || a.startStage > 1;
-    if (replayRecorder.recording && changed) {
-        replayRecorder = ReplayRecorder{};
+    if (replays.replayRecorder.recording && changed) {
+        replays.replayRecorder = ReplayRecorder{};
         autotestLog("Powtorka: bot zmienil stan wyprawy poza symulacja, ta wyprawa bez nagrania");
     }
 
     // 22. and 23.
     for (auto& list : a.blacklists) list.clear();
-    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(heroes[0].heroClass).name, runSeed,
+    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(sim.heroes[0].heroClass).name, sim.runSeed,
                 playStyleTable[std::clamp(a.playStyle, 0, kPlayStyleCount - 1)].name,
                 cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].name,
                 a.noAssists != 0 ? ", bez ulatwien" : "");

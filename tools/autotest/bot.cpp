@@ -27,10 +27,10 @@ glm::vec2 unit(glm::vec2 v) {
     return len > 0.0f ? v / len : glm::vec2{0.0f, 0.0f};
 }
 
-bool transitionExists(const Game& game) { return game.portalTransition.phase != 0; }
+bool transitionExists(const Game& game) { return game.sim.portalTransition.phase != 0; }
 
 bool isGatePortal(const Game& game) {
-    return game.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
+    return game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
 }
 
 // The target of one step and what arriving at it means.
@@ -41,9 +41,9 @@ struct BotTarget {
 
 // The town: the cheapest good, then the way out once nobody buys anything more.
 BotTarget townTarget(Game& game, int slot, bool portalOpen) {
-    const HeroState& hero = game.heroes[slot];
+    const HeroState& hero = game.sim.heroes[slot];
     const std::int32_t p = Bot::chooseShopPurchase(game, slot);
-    if (p >= 0) return {game.shopItems[static_cast<std::size_t>(p)].position, true};
+    if (p >= 0) return {game.sim.world.shopItems[static_cast<std::size_t>(p)].position, true};
     bool anyBuys = false;
     for (int j = 0; j < kHeroSlots; ++j) anyBuys = anyBuys || Bot::chooseShopPurchase(game, j) >= 0;
     const AutotestState& at = game.autotest;
@@ -54,48 +54,48 @@ BotTarget townTarget(Game& game, int slot, bool portalOpen) {
     } else if (game.isMarketTown()) {
         t = {{0.0f, -7.0f}, true};
     } else {
-        t = {game.teleporterPos, true};
+        t = {game.sim.world.teleporterPos, true};
     }
     // On the player's island every odd visit leaves by walking off the edge.
-    if (game.terrain.islandMode != 0 && game.townVisits % 2 == 1 && at.portalTest == 0) t = {{0.0f, 43.0f}, false};
+    if (game.sim.world.terrain.islandMode != 0 && game.sim.townVisits % 2 == 1 && at.portalTest == 0) t = {{0.0f, 43.0f}, false};
     return t;
 }
 
 // A stage: the first of the exit, the golden skeleton, the circling of a challenge shrine or a
 // charging teleporter, a pickup, a shrine, an enemy, and a roaming point.
 BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
-    const HeroState& hero = game.heroes[slot];
+    const HeroState& hero = game.sim.heroes[slot];
     const PlayStyle& style = Bot::currentStyle(game);
     BotState& bot = game.autotest.bots[slot];
-    const auto state = static_cast<TeleporterState>(game.teleporterState);
-    const float stageTime = game.runTime - game.autotest.stageStartTime;
+    const auto state = static_cast<TeleporterState>(game.sim.world.teleporterState);
+    const float stageTime = game.sim.runTime - game.autotest.stageStartTime;
     const bool exitReady = state == TeleporterState::PortalOpen ||
-                           (state == TeleporterState::Dormant && !game.teleporterHidden && stageTime > style.stageTime);
-    if (!game.finalStage && exitReady) {
+                           (state == TeleporterState::Dormant && !game.sim.world.teleporterHidden && stageTime > style.stageTime);
+    if (!game.sim.world.finalStage && exitReady) {
         if (portalOpen) return {Bot::portalApproachPoint(game, hero), false};
-        return {game.teleporterPos, true};
+        return {game.sim.world.teleporterPos, true};
     }
-    if (game.worldEvents.goldenSkeletonId != 0) {
-        for (const EnemyState& e : game.enemies) {
-            if (e.id == game.worldEvents.goldenSkeletonId) return {e.position, false};
+    if (game.sim.worldEvents.goldenSkeletonId != 0) {
+        for (const EnemyState& e : game.sim.enemies) {
+            if (e.id == game.sim.worldEvents.goldenSkeletonId) return {e.position, false};
         }
     }
-    const std::int32_t challenge = game.worldEvents.challengeShrine;
-    if (challenge >= 0 && static_cast<std::size_t>(challenge) < game.shrines.size() &&
-        game.worldEvents.challengeHero == slot) {
-        const float th = 0.6f * game.runTime;
-        const glm::vec2 c = game.shrines[static_cast<std::size_t>(challenge)].position;
+    const std::int32_t challenge = game.sim.worldEvents.challengeShrine;
+    if (challenge >= 0 && static_cast<std::size_t>(challenge) < game.sim.world.shrines.size() &&
+        game.sim.worldEvents.challengeHero == slot) {
+        const float th = 0.6f * game.sim.runTime;
+        const glm::vec2 c = game.sim.world.shrines[static_cast<std::size_t>(challenge)].position;
         return {c + 6.5f * glm::vec2{engine::detSinf(th + kHalfPi), engine::detSinf(th)}, false};
     }
     if (state == TeleporterState::Charging) {
-        const float th = 3.0f * static_cast<float>(slot) + 0.4f * game.runTime;
-        return {game.teleporterPos + 7.7f * glm::vec2{engine::detSinf(th + kHalfPi), engine::detSinf(th)}, false};
+        const float th = 3.0f * static_cast<float>(slot) + 0.4f * game.sim.runTime;
+        return {game.sim.world.teleporterPos + 7.7f * glm::vec2{engine::detSinf(th + kHalfPi), engine::detSinf(th)}, false};
     }
     {
         const bool wantsHeal = hero.hp <= hero.maxHp * style.healThreshold;
         const Pickup* best = nullptr;
         float bestD = 30.0f;
-        for (const Pickup& pk : game.pickups) {
+        for (const Pickup& pk : game.sim.pickups) {
             if (pk.kind == static_cast<std::uint8_t>(PickupKind::Heart) && !wantsHeal) continue;
             const float d = engine::distance2d(hero.position, pk.position);
             if (d <= bestD && (best == nullptr || d < bestD)) {
@@ -108,7 +108,7 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
     if (style.visitsShrines != 0) {
         const Shrine* best = nullptr;
         float bestD = 60.0f;
-        for (const Shrine& s : game.shrines) {
+        for (const Shrine& s : game.sim.world.shrines) {
             if (s.depleted != 0 || Bot::isBlacklisted(game, slot, s.position)) continue;
             const float d = engine::distance2d(hero.position, s.position);
             if (d <= bestD && (best == nullptr || d < bestD)) {
@@ -121,7 +121,7 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
     if (style.aggressive != 0) {
         const EnemyState* best = nullptr;
         float bestD = 30.0f;
-        for (const EnemyState& e : game.enemies) {
+        for (const EnemyState& e : game.sim.enemies) {
             const float d = engine::distance2d(hero.position, e.position);
             if (d <= bestD && (best == nullptr || d < bestD)) {
                 best = &e;
@@ -151,25 +151,25 @@ void Game::botInput(int slot, InputCommand& command) {
     command.set(CommandButton::Use, false);
     command.set(CommandButton::Ability, false);
     if (slot < 0 || slot >= kHeroSlots || slot >= kAutotestBotSlots) return;
-    HeroState& hero = heroes[slot];
-    if (!hero.joined || hero.down || simMode != SimMode::Running) return;
+    HeroState& hero = sim.heroes[slot];
+    if (!hero.joined || hero.down || sim.simMode != SimMode::Running) return;
     BotState& bot = autotest.bots[slot];
     const PlayStyle& style = Bot::currentStyle(*this);
-    const bool portalOpen = transitionExists(*this) && !isGatePortal(*this) && portalTransition.open > 0.6f;
-    const auto tpState = static_cast<TeleporterState>(teleporterState);
+    const bool portalOpen = transitionExists(*this) && !isGatePortal(*this) && sim.portalTransition.open > 0.6f;
+    const auto tpState = static_cast<TeleporterState>(sim.world.teleporterState);
 
     // 2-3. The target.
-    BotTarget target = inTown ? townTarget(*this, slot, portalOpen) : stageTarget(*this, slot, portalOpen);
+    BotTarget target = sim.world.inTown ? townTarget(*this, slot, portalOpen) : stageTarget(*this, slot, portalOpen);
 
     // 4. Caves.
-    const std::int32_t c = inTown ? -1 : caveIndexAt(hero.position);
+    const std::int32_t c = sim.world.inTown ? -1 : caveIndexAt(hero.position);
     bool inTunnel = false;
     if (c < 0) {
         bot.entryEntrance = -1;
         bot.tunnel = -1;
-        const bool challenge = worldEvents.challengeShrine >= 0;
-        const bool atTeleporter = engine::distance2d(target.point, teleporterPos) < 1e-3f;
-        if (!inTown && tpState == TeleporterState::Dormant && !challenge && !finalStage &&
+        const bool challenge = sim.worldEvents.challengeShrine >= 0;
+        const bool atTeleporter = engine::distance2d(target.point, sim.world.teleporterPos) < 1e-3f;
+        if (!sim.world.inTown && tpState == TeleporterState::Dormant && !challenge && !sim.world.finalStage &&
             (!target.interaction || atTeleporter)) {
             glm::vec2 front{0.0f, 0.0f};
             if (Bot::unexploredCaveTarget(*this, slot, front)) target = {front, true};
@@ -177,7 +177,7 @@ void Game::botInput(int slot, InputCommand& command) {
     } else {
         target = {Bot::caveTarget(*this, slot, c, inTunnel), true};
     }
-    const bool teleporterTarget = engine::distance2d(target.point, teleporterPos) < 1e-3f;
+    const bool teleporterTarget = engine::distance2d(target.point, sim.world.teleporterPos) < 1e-3f;
 
     // 5. Target bookkeeping.
     if (engine::distance2d(target.point, bot.target) > 1.0f) {
@@ -189,7 +189,7 @@ void Game::botInput(int slot, InputCommand& command) {
     bot.timeAtTarget += Bot::kStep;
     std::vector<glm::vec2>& blacklist = autotest.blacklists[slot];
     if (target.interaction && !teleporterTarget && bot.timeAtTarget > 25.0f &&
-        (inTown || tpState != TeleporterState::PortalOpen)) {
+        (sim.world.inTown || tpState != TeleporterState::PortalOpen)) {
         blacklist.push_back(target.point);
         bot.timeAtTarget = 0.0f;
     }
@@ -197,15 +197,15 @@ void Game::botInput(int slot, InputCommand& command) {
     // 6. Steering toward the target (over the bridges of a chasm on a stage).
     const float distance = engine::distance2d(hero.position, target.point);
     glm::vec2 steer = target.point;
-    if (!inTown && c < 0) {
+    if (!sim.world.inTown && c < 0) {
         const glm::vec2 waypoint = pathWaypoint(hero.position, target.point);
         if (engine::distance2d(waypoint, target.point) > 0.1f && engine::distance2d(waypoint, hero.position) > 0.01f) {
             steer = waypoint;
         }
     }
     glm::vec2 base = distance > 0.01f ? unit(steer - hero.position) : glm::vec2{0.0f, 0.0f};
-    const float arrival = inTown && !teleporterTarget ? 2.08f : 2.0f;
-    if (inTown && distance > arrival) {
+    const float arrival = sim.world.inTown && !teleporterTarget ? 2.08f : 2.0f;
+    if (sim.world.inTown && distance > arrival) {
         if (distance < bot.bestDistance - 0.5f) {
             bot.bestDistance = distance;
             bot.noProgressTime = 0.0f;
@@ -221,7 +221,7 @@ void Game::botInput(int slot, InputCommand& command) {
         // Pulses of 1.25 s: a held use would only count once.
         const auto pulse = static_cast<long>(std::floor(0.8f * autotest.runClock));
         if (pulse % 2 == 0) command.set(CommandButton::Use, true);
-        const float stopRadius = (!inTown || teleporterTarget) ? 1.2f : arrival;
+        const float stopRadius = (!sim.world.inTown || teleporterTarget) ? 1.2f : arrival;
         if (distance < stopRadius) base = {0.0f, 0.0f};
         if (!teleporterTarget && bot.timeAtTarget > 6.0f) {
             blacklist.push_back(target.point);
@@ -246,7 +246,7 @@ void Game::botInput(int slot, InputCommand& command) {
     if (bot.escapeTime > 0.0f) {
         bot.escapeTime -= Bot::kStep;
         glm::vec2 push{0.0f, 0.0f};
-        for (const PropCollider& pc : propColliders) {
+        for (const PropCollider& pc : sim.world.propColliders) {
             const glm::vec2 away = hero.position - glm::vec2{pc.x, pc.z};
             const float d = engine::length2d(away);
             if (d < hero.radius + pc.radius + 0.6f && d > 0.0f) push += away / d;
@@ -262,7 +262,7 @@ void Game::botInput(int slot, InputCommand& command) {
         if (bot.stuckTime > 2.5f) {
             bot.roamTimer = 0.0f;
             bot.stuckTime = 0.0f;
-            if (inTown) bot.escapeTime = 1.5f;
+            if (sim.world.inTown) bot.escapeTime = 1.5f;
         }
     }
     bot.move = move;
@@ -281,18 +281,18 @@ void Game::botInput(int slot, InputCommand& command) {
         const bool settled =
             autotest.runClock - st.townEntryClock >= 3.0f && autotest.runClock - st.crossingClock >= 3.0f;
         const bool nearPortal =
-            transitionExists(*this) && engine::distance2d(hero.position, portalTransition.position) < 12.0f;
+            transitionExists(*this) && engine::distance2d(hero.position, sim.portalTransition.position) < 12.0f;
         if (bot.burstTime < 3.0f && settled && hero.invulnerable <= 0.0f && !nearPortal && hero.dashTime <= 0.0f &&
             hero.slowTime <= 0.0f) {
             const float run = botRunSpeed(hero);
             const float speed = engine::length2d(hero.velocity);
             const float ratio = speed / std::max(run, 0.01f);
             autotest.momentum = std::max(autotest.momentum, ratio);
-            if (Bot::overspeedStep(bot, ratio, movement.hardLimit)) {
+            if (Bot::overspeedStep(bot, ratio, sim.movement.hardLimit)) {
                 autotestLog(
                     "BLAD: gracz %d rozpedzil sie slizgiem i skokami do %.1f x predkosci biegu (limit %.1f; predkosc "
                     "%.1f m/s, bieg %.1f m/s, szal %.1f s, %s)",
-                    slot + 1, static_cast<double>(ratio), static_cast<double>(movement.hardLimit),
+                    slot + 1, static_cast<double>(ratio), static_cast<double>(sim.movement.hardLimit),
                     static_cast<double>(speed), static_cast<double>(run), static_cast<double>(hero.furyTime),
                     hero.grounded ? "na ziemi" : "w powietrzu");
             }
@@ -303,8 +303,8 @@ void Game::botInput(int slot, InputCommand& command) {
     }
 
     // 10. Gate portals: never walk through one by accident.
-    if (!inTown && transitionExists(*this) && isGatePortal(*this)) {
-        Bot::keepOffGatePortal(move, hero.position, portalTransition.position, portalTransition.yaw);
+    if (!sim.world.inTown && transitionExists(*this) && isGatePortal(*this)) {
+        Bot::keepOffGatePortal(move, hero.position, sim.portalTransition.position, sim.portalTransition.yaw);
     }
 
     // 11. The stick, relative to the hero's camera.

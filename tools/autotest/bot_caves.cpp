@@ -163,7 +163,7 @@ CaveRoute planCaveRoute(const CaveArea& area, const Cave& cave, std::int32_t ent
 
 CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, glm::vec2 hero) {
     CavePlace place;
-    const CaveArea& area = game.terrain.caveAreas[static_cast<std::size_t>(c)];
+    const CaveArea& area = game.sim.world.terrain.caveAreas[static_cast<std::size_t>(c)];
     if (validTunnel(area, bot.tunnel)) {
         float arc = 0.0f;
         if (distanceAlongPath(hero, area.tunnels[static_cast<std::size_t>(bot.tunnel)], arc) < 0.3f) {
@@ -172,7 +172,7 @@ CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, gl
             return place;
         }
     }
-    const CaveHit hit = game.terrain.nearestCaveFeature(hero);
+    const CaveHit hit = game.sim.world.terrain.nearestCaveFeature(hero);
     if (hit.area == c && validTunnel(area, hit.tunnel)) {
         place.tunnel = hit.tunnel;
         place.arc = hit.arc;
@@ -196,13 +196,13 @@ CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, gl
 glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel) {
     inTunnel = false;
     BotState& bot = game.autotest.bots[slot];
-    const glm::vec2 hero = game.heroes[slot].position;
-    if (c < 0 || static_cast<std::size_t>(c) >= game.terrain.caveAreas.size() ||
-        static_cast<std::size_t>(c) >= game.caves.size()) {
+    const glm::vec2 hero = game.sim.heroes[slot].position;
+    if (c < 0 || static_cast<std::size_t>(c) >= game.sim.world.terrain.caveAreas.size() ||
+        static_cast<std::size_t>(c) >= game.sim.world.caves.size()) {
         return hero;
     }
-    const CaveArea& area = game.terrain.caveAreas[static_cast<std::size_t>(c)];
-    const Cave& cave = game.caves[static_cast<std::size_t>(c)];
+    const CaveArea& area = game.sim.world.terrain.caveAreas[static_cast<std::size_t>(c)];
+    const Cave& cave = game.sim.world.caves[static_cast<std::size_t>(c)];
 
     if (bot.entryEntrance < 0) {
         float best = 0.0f;
@@ -253,10 +253,10 @@ glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel) {
 
 bool unexploredCaveTarget(const Game& game, int slot, glm::vec2& target) {
     const BotState& bot = game.autotest.bots[slot];
-    const glm::vec2 hero = game.heroes[slot].position;
+    const glm::vec2 hero = game.sim.heroes[slot].position;
     bool found = false;
     float best = 80.0f;
-    for (const Cave& cave : game.caves) {
+    for (const Cave& cave : game.sim.world.caves) {
         if (cave.entrances.empty()) continue;
         bool visited = false;
         for (const glm::vec2 q : bot.visitedCaves) {

@@ -24,15 +24,15 @@ const PlayStyle& currentStyle(const Game& game) {
 
 std::int32_t chooseShopPurchase(const Game& game, int slot) {
     if (slot < 0 || slot >= kHeroSlots) return -1;
-    const HeroState& hero = game.heroes[slot];
+    const HeroState& hero = game.sim.heroes[slot];
     if (!hero.joined || hero.down) return -1;
     // A hero that gave up on this many places buys nothing more: the town is not working for it.
     if (game.autotest.blacklists[slot].size() > 20) return -1;
     const bool aggressive = currentStyle(game).aggressive != 0;
     std::int32_t best = -1;
     std::int32_t bestPrice = 0;
-    for (std::size_t i = 0; i < game.shopItems.size(); ++i) {
-        const ShopItem& good = game.shopItems[i];
+    for (std::size_t i = 0; i < game.sim.world.shopItems.size(); ++i) {
+        const ShopItem& good = game.sim.world.shopItems[i];
         if (good.sold) continue;
         const std::int32_t price = game.shopPrice(good, slot);
         if (price > hero.gold) continue;
@@ -61,7 +61,7 @@ glm::vec2 portalApproachPoint(glm::vec2 position, float yaw, glm::vec2 hero) {
 }
 
 glm::vec2 portalApproachPoint(const Game& game, const HeroState& hero) {
-    return portalApproachPoint(game.portalTransition.position, game.portalTransition.yaw, hero.position);
+    return portalApproachPoint(game.sim.portalTransition.position, game.sim.portalTransition.yaw, hero.position);
 }
 
 }  // namespace game::Bot

@@ -23,7 +23,7 @@ float testUnit(Game& game) { return static_cast<float>(game.autotest.testRng() >
 }  // namespace
 
 glm::vec2 drawRoamPoint(Game& game, glm::vec2 hero) {
-    const float h = game.mapHalfSize;
+    const float h = game.sim.world.mapHalfSize;
     const float r = 0.8f * h;
     bool have = false;
     glm::vec2 last = hero;
@@ -45,7 +45,7 @@ glm::vec2 avoidance(const Game& game, const HeroState& hero, glm::vec2 base, boo
     nearEnemies = 0;
     glm::vec2 enemySum{0.0f, 0.0f};
     glm::vec2 dangerSum{0.0f, 0.0f};
-    for (const EnemyState& e : game.enemies) {
+    for (const EnemyState& e : game.sim.enemies) {
         const glm::vec2 away = hero.position - e.position;
         const float d2 = engine::dot2d(away, away);
         if (d2 < 36.0f && d2 > 1e-4f) {
@@ -63,7 +63,7 @@ glm::vec2 avoidance(const Game& game, const HeroState& hero, glm::vec2 base, boo
             }
         }
     }
-    for (const BossHazard& z : game.bossHazards) {
+    for (const BossHazard& z : game.sim.bossHazards) {
         const glm::vec2 away = hero.position - z.position;
         const float d = engine::length2d(away);
         if (d < z.radius + 1.2f) dangerSum += d > 0.0f ? away / d : glm::vec2{1.0f, 0.0f};

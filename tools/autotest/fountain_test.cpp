@@ -41,7 +41,7 @@ constexpr std::int32_t kStepNavigate = 11;
 const char* className(int heroClass) { return heroClassInfo(static_cast<std::uint8_t>(heroClass)).name; }
 
 void putHero(Game& game, glm::vec2 at) {
-    HeroState& hero = game.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     hero.position = at;
     hero.prevPosition = at;
     hero.height = game.groundHeight(at);
@@ -61,14 +61,14 @@ void toStep(Game& game, std::int32_t step) {
 
 // Asks for the class after hero 0's present one, as the panel's "choose" does; returns it.
 int requestNextClass(Game& game) {
-    const int next = (game.heroes[0].heroClass + 1) % kHeroClassCount;
+    const int next = (game.sim.heroes[0].heroClass + 1) % kHeroClassCount;
     game.requestHeroChange(0, next);
     return next;
 }
 
 FountainAction entryUnderCursor(const Game& game) {
     const std::vector<FountainAction> entries = game.fountainEntries();
-    const int at = game.fountainCursor;
+    const int at = game.menus.fountainCursor;
     if (at < 0 || at >= static_cast<int>(entries.size())) return FountainAction::ConfirmClass;
     return entries[static_cast<std::size_t>(at)];
 }
@@ -78,15 +78,15 @@ void stepStart(Game& game) {
     game.deleteRunSave();
     setProgressSaveEnabled(false);
     for (std::uint8_t& unlocked : game.progress.unlocked) unlocked = 1;
-    game.requestedSeed = static_cast<std::int32_t>(a.seed | 1u);
+    game.sim.requestedSeed = static_cast<std::int32_t>(a.seed | 1u);
     game.startTownRun();
-    game.requestedSeed = 0;
-    for (HeroState& hero : game.heroes) hero.invulnerable = kTestShield;
+    game.sim.requestedSeed = 0;
+    for (HeroState& hero : game.sim.heroes) hero.invulnerable = kTestShield;
     if (game.fountainLocked()) {
         game.finishFountainTest(false, "Miasto przed wyprawa: fontanna nie jest wolna");
         return;
     }
-    const int present = game.heroes[0].heroClass;
+    const int present = game.sim.heroes[0].heroClass;
     a.fountainExpectedClass = (present + 1) % kHeroClassCount;
     game.autotestLog("Test fontanny: Miasto przed wyprawa, klasa %s, wybieram %s", className(present),
                      className(a.fountainExpectedClass));
@@ -105,7 +105,7 @@ void stepOpenClose(Game& game) {
             a.fountainSubStep = 1;
             break;
         case 1:
-            if (game.fountainOpen == 0) {
+            if (game.menus.fountainOpen == 0) {
                 game.finishFountainTest(false, "panel fontanny nie otworzyl sie po wcisnieciu E");
                 return;
             }
@@ -128,7 +128,7 @@ void stepOpenClose(Game& game) {
             }
             break;
         default:
-            if (game.fountainOpen != 0) {
+            if (game.menus.fountainOpen != 0) {
                 game.finishFountainTest(false, "panel fontanny nie zamknal sie");
                 return;
             }
@@ -156,14 +156,14 @@ void stepNavigate(Game& game) {
             a.fountainSubStep = 2;
             break;
         case 2:
-            a.fountainExpectedClass = game.fountainClass;
+            a.fountainExpectedClass = game.menus.fountainClass;
             press(game, &FountainTestInput::confirm);
             a.fountainSubStep = 3;
             a.gateTestTimer = 0.0f;
             break;
         default:
             if (a.gateTestTimer < kSettle) return;
-            if (game.heroes[0].heroClass != a.fountainExpectedClass) {
+            if (game.sim.heroes[0].heroClass != a.fountainExpectedClass) {
                 game.finishFountainTest(false, "klasa nie zmienila sie nawigacja w panelu");
                 return;
             }
@@ -179,11 +179,11 @@ void stepNavigate(Game& game) {
 void stepChangedByHand(Game& game) {
     AutotestState& a = game.autotest;
     if (a.gateTestTimer < kSettle) return;
-    if (game.heroes[0].heroClass != a.fountainExpectedClass) {
+    if (game.sim.heroes[0].heroClass != a.fountainExpectedClass) {
         game.finishFountainTest(false, "klasa nie zmienila sie przy fontannie");
         return;
     }
-    const HeroClassInfo& info = heroClassInfo(game.heroes[0].heroClass);
+    const HeroClassInfo& info = heroClassInfo(game.sim.heroes[0].heroClass);
     game.autotestLog("Test fontanny: klasa zmieniona, bron startowa %s", kWeaponTable[info.startWeapon].name);
     putHero(game, kBeforePortal);
     a.gateTestTarget = kBeyondPortal;
@@ -192,11 +192,11 @@ void stepChangedByHand(Game& game) {
 
 void stepToStage(Game& game) {
     AutotestState& a = game.autotest;
-    if (game.inTown) {
+    if (game.sim.world.inTown) {
         if (a.gateTestTimer > kPortalLimit) game.finishFountainTest(false, "bot nie przeszedl portalem na etap 1");
         return;
     }
-    if (game.stage != 1 || game.heroes[0].heroClass != a.fountainExpectedClass) {
+    if (game.sim.world.stage != 1 || game.sim.heroes[0].heroClass != a.fountainExpectedClass) {
         game.finishFountainTest(false, "wyprawa nie zaczela sie wybrana klasa");
         return;
     }
@@ -208,14 +208,14 @@ void stepToStage(Game& game) {
 // The last pact of the square must be bought twice: the first purchase only warns.
 void checkPact(Game& game) {
     ShopItem* pact = nullptr;
-    for (ShopItem& good : game.shopItems)
+    for (ShopItem& good : game.sim.world.shopItems)
         if (good.kind == 0 && good.item >= item::ShadowPact && good.item <= item::TreasurePact && good.place == 255)
             pact = &good;
     if (pact == nullptr) {
         game.autotestLog("BLAD: w Miescie nie ma paktu u czarodzieja");
         return;
     }
-    HeroState& hero = game.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     hero.gold += kPactGold;
     const std::int32_t held = hero.items[pact->item];
     game.buyShopItem(*pact, 0);
@@ -238,14 +238,14 @@ void stepLockedInRun(Game& game) {
         requestNextClass(game);  // the class hero 0 plays stays the expected one
     }
     if (a.gateTestTimer < kShopTime) return;
-    if (game.heroes[0].heroClass != a.fountainExpectedClass)
+    if (game.sim.heroes[0].heroClass != a.fountainExpectedClass)
         game.autotestLog("BLAD: w trakcie wyprawy klasa zmienila sie przy fontannie");
     checkPact(game);
     if (!game.saveRun()) game.autotestLog("BLAD: nie udalo sie zapisac wyprawy do testu porzucenia");
     game.loadRunSave();
-    if (!game.runSave.exists) game.autotestLog("BLAD: brak zapisu wyprawy");
+    if (!game.runSaveState.runSave.exists) game.autotestLog("BLAD: brak zapisu wyprawy");
     game.autotestLog("Test fontanny: w sklepie blokada, zapis wyprawy jest, porzucam z fontanny");
-    if (!game.inTown || game.stage != 0) {
+    if (!game.sim.world.inTown || game.sim.world.stage != 0) {
         game.endRunToTown();
     } else {
         game.abandonSavedRun();
@@ -257,8 +257,8 @@ void stepAfterAbandon(Game& game) {
     AutotestState& a = game.autotest;
     if (a.gateTestTimer < kSettle) return;
     game.loadRunSave();
-    if (!game.inTown || game.stage != 0) game.autotestLog("BLAD: po porzuceniu gracz nie jest w Miescie przed wyprawa");
-    if (game.runSave.exists) game.autotestLog("BLAD: po porzuceniu zostal zapis wyprawy");
+    if (!game.sim.world.inTown || game.sim.world.stage != 0) game.autotestLog("BLAD: po porzuceniu gracz nie jest w Miescie przed wyprawa");
+    if (game.runSaveState.runSave.exists) game.autotestLog("BLAD: po porzuceniu zostal zapis wyprawy");
     if (game.fountainLocked()) game.autotestLog("BLAD: po porzuceniu fontanna dalej zablokowana");
     a.fountainExpectedClass = requestNextClass(game);
     toStep(game, kStepFreeAgain);
@@ -267,7 +267,7 @@ void stepAfterAbandon(Game& game) {
 void stepFreeAgain(Game& game) {
     AutotestState& a = game.autotest;
     if (a.gateTestTimer < kSettle) return;
-    if (game.heroes[0].heroClass != a.fountainExpectedClass)
+    if (game.sim.heroes[0].heroClass != a.fountainExpectedClass)
         game.autotestLog("BLAD: po porzuceniu nie da sie zmienic klasy");
     game.finishFountainTest(a.errors == 0,
                             "fontanna: wybor przed wyprawa, blokada w trakcie, porzucenie odblokowuje i usuwa zapis");
@@ -301,7 +301,7 @@ void Game::finishFountainTest(bool ok, const std::string& text) {
     autotestLog("Bledy: %d  %s", a.errors, a.errors > 0 ? "(szczegoly wyzej)" : "(wszystko OK)");
     deleteRunSave();
     // The run the test leaves behind is not saved again when the program shuts down.
-    runSavable = false;
+    runSaveState.runSavable = false;
     releaseAutotestHooks(*this);
     a.phase = AutotestPhase::Finished;
     quitRequest = true;

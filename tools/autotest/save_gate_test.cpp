@@ -51,7 +51,7 @@ void Game::finishSaveGateTest(bool passed, const std::string& message) {
     AutotestState& a = autotest;
     autotestLog("%s: %s", passed ? "WYNIK OK" : "BLAD", message.c_str());
     autotestLog("Bledy: %d  %s", a.errors, a.errors > 0 ? "(szczegoly wyzej)" : "(wszystko OK)");
-    if (screen == Screen::InRun && !runEnded) endRun();
+    if (screen == Screen::InRun && !menus.runEnded) endRun();
     if (a.gateTestMode == 2) deleteRunSave();
     releaseAutotestHooks(*this);
     a.phase = AutotestPhase::Finished;
@@ -61,7 +61,7 @@ void Game::finishSaveGateTest(bool passed, const std::string& message) {
 void Game::botPickFirstOffers() {
     if (!anyHeroChoosingLevelUp()) return;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const LevelUpOffers& offers = levelUpOffers[slot];
+        const LevelUpOffers& offers = sim.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
         const LevelUpOffer offer = offers.offers[0];
         applyLevelUpChoice(slot, &offer);
@@ -70,11 +70,11 @@ void Game::botPickFirstOffers() {
 
 void Game::setGateTestTarget() {
     glm::vec2& target = autotest.gateTestTarget;
-    const glm::vec2 hero = heroes[0].position;
+    const glm::vec2 hero = sim.heroes[0].position;
     const bool inLine = std::fabs(hero.x) <= kInLine;
     // A portal standing north of the hero: line up behind it, then walk through from that side.
-    if (portalTransition.phase != 0 && portalTransition.position.y > hero.y) {
-        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, portalTransition.position.y - 3.0f};
+    if (sim.portalTransition.phase != 0 && sim.portalTransition.position.y > hero.y) {
+        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, sim.portalTransition.position.y - 3.0f};
         return;
     }
     // Around the square's fountain first, then into line with the portal, then through it.
@@ -97,15 +97,15 @@ InputCommand Game::gateTestBotInput(bool disabled, InputCommand& command) {
         command.moveX = engine::detCosf(kCircleRate * t);
         command.moveY = engine::detSinf(kCircleRate * t);
         command.buttons[0] = static_cast<long>(std::floor(2.0f * t)) % 5 == 0;
-        command.aimAngle = heroCameras[0].yaw;
+        command.aimAngle = frameState.heroCameras[0].yaw;
         return command;
     }
-    const glm::vec2 d = target - heroes[0].position;
+    const glm::vec2 d = target - sim.heroes[0].position;
     const float squared = d.x * d.x + d.y * d.y;
     if (squared < kArrivedSquared) return command;
     // The camera turns to the target and the hero walks straight ahead.
     const float yaw = engine::detAtan2(d.x, -d.y);
-    heroCameras[0].yaw = yaw;
+    frameState.heroCameras[0].yaw = yaw;
     command.aimAngle = yaw;
     command.moveY = std::min(std::sqrt(squared) / kSlowDownDistance, 1.0f);
     return command;

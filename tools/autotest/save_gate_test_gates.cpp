@@ -30,23 +30,23 @@ float distance(glm::vec2 a, glm::vec2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-bool inTownWithRunWaiting(const Game& game) { return game.inTown && game.runWaiting != 0; }
-bool backOnStage(const Game& game) { return !game.inTown && game.runWaiting == 0; }
+bool inTownWithRunWaiting(const Game& game) { return game.sim.world.inTown && game.sim.runWaiting != 0; }
+bool backOnStage(const Game& game) { return !game.sim.world.inTown && game.sim.runWaiting == 0; }
 
 // The transition portal stands open at the gate as the gate portal to the town.
 bool gatePortalOpenAt(const Game& game, int gate) {
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     return portal.phase == static_cast<std::uint8_t>(PortalPhase::Open) &&
            portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
            game.gateAtTransitionPortal() == gate;
 }
 
 void makeHeroesInvulnerable(Game& game) {
-    for (HeroState& hero : game.heroes) hero.invulnerable = kEverlasting;
+    for (HeroState& hero : game.sim.heroes) hero.invulnerable = kEverlasting;
 }
 
 void putHero(Game& game, glm::vec2 at) {
-    HeroState& hero = game.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     hero.position = at;
     hero.prevPosition = at;
     hero.height = game.groundHeight(at);
@@ -57,28 +57,28 @@ void putHero(Game& game, glm::vec2 at) {
 // The teleporter awakes at its first candidate site, charged, with no boss: its exit portal opens
 // at the next step.
 void chargeTeleporterAtFirstSite(Game& game) {
-    const glm::vec2 site = game.teleporterSites[0];
+    const glm::vec2 site = game.sim.world.teleporterSites[0];
     const float length = std::max(std::sqrt(site.x * site.x + site.y * site.y), 0.001f);
-    game.teleporterPos = site;
-    game.exitPortalPos = site - site / length * kExitPortalPull;
-    game.exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
-    game.teleporterHidden = false;
-    game.revealTime = 0.0f;
-    game.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
-    game.teleporterCharge = 1.0f;
-    game.bossId = 0;
+    game.sim.world.teleporterPos = site;
+    game.sim.world.exitPortalPos = site - site / length * kExitPortalPull;
+    game.sim.world.exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
+    game.sim.world.teleporterHidden = false;
+    game.sim.world.revealTime = 0.0f;
+    game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
+    game.sim.world.teleporterCharge = 1.0f;
+    game.sim.bossId = 0;
 }
 
 void stepStart(Game& game) {
     AutotestState& a = game.autotest;
     game.startRun();
     makeHeroesInvulnerable(game);
-    game.autotestLog("Test bram: seed %u, bram %zu", game.runSeed, game.stageGates.size());
+    game.autotestLog("Test bram: seed %u, bram %zu", game.sim.runSeed, game.sim.world.stageGates.size());
     if (!checkStageGates(game)) {
         game.finishSaveGateTest(false, "brak bram");
         return;
     }
-    a.gateTestTarget = game.heroes[0].position;
+    a.gateTestTarget = game.sim.heroes[0].position;
     enterGateTestStep(a, 1);
 }
 
@@ -86,9 +86,9 @@ void stepGatePortal(Game& game) {
     AutotestState& a = game.autotest;
     if (gatePortalOpenAt(game, 0)) {
         game.autotestLog("Test bram: portal do miasta stale otwarty przy bramie 0 po %.1f s", double(a.gateTestTimer));
-        if (game.portalWorld_.ready == 0 || !game.portalWorld_.inTown)
+        if (game.sim.portalWorld_.ready == 0 || !game.sim.portalWorld_.world.inTown)
             game.autotestLog("BLAD: za portalem bramy nie ma miasta");
-        const glm::vec2 gate = game.stageGates[0].position;
+        const glm::vec2 gate = game.sim.world.stageGates[0].position;
         a.gateTestTarget = {gate.x, gate.y + 4.0f};
         enterGateTestStep(a, 2);
     } else if (a.gateTestTimer > 10.0f) {
@@ -99,24 +99,24 @@ void stepGatePortal(Game& game) {
 void stepIntoTown(Game& game) {
     AutotestState& a = game.autotest;
     if (inTownWithRunWaiting(game)) {
-        a.gateTestHash = game.stashChecksum;
-        a.gateTestRunTime = game.runTime;
-        a.gateTestEnemies = game.runStash.enemies.size();
-        a.gateTestKills = game.kills;
-        a.gateTestTeleporterClock = game.portalWorld_.hiddenTime;
+        a.gateTestHash = game.sim.stashChecksum;
+        a.gateTestRunTime = game.sim.runTime;
+        a.gateTestEnemies = game.sim.runStash.enemies.size();
+        a.gateTestKills = game.sim.kills;
+        a.gateTestTeleporterClock = game.sim.portalWorld_.world.hiddenTime;
         game.autotestLog("Test bram: w miescie po %.1f s, wrogow na etapie %zu, czas %.2f s, zegar teleportera %.2f",
-                         double(a.gateTestTimer), game.runStash.enemies.size(), double(game.runTime),
+                         double(a.gateTestTimer), game.sim.runStash.enemies.size(), double(game.sim.runTime),
                          double(a.gateTestTeleporterClock));
-        if (game.portalWorld_.inTown || game.portalWorld_.stage != game.stage)
+        if (game.sim.portalWorld_.world.inTown || game.sim.portalWorld_.world.stage != game.sim.world.stage)
             game.autotestLog("BLAD: w portalWorld_ nie ma zawieszonego etapu");
         game.autotestScreenshot("brama_miasto");
         a.gateTestTarget = kTownSquareSide;
-        a.gateTestCount = static_cast<std::uint32_t>(game.portalWorldBuilds);
+        a.gateTestCount = static_cast<std::uint32_t>(game.sim.portalWorldBuilds);
         enterGateTestStep(a, 3);
     } else if (a.gateTestTimer > 15.0f) {
-        const PortalTransition& portal = game.portalTransition;
+        const PortalTransition& portal = game.sim.portalTransition;
         game.autotestLog("Gracz (%.1f, %.1f), portal (%.1f, %.1f) faza %d otwarcie %.2f",
-                         double(game.heroes[0].position.x), double(game.heroes[0].position.y),
+                         double(game.sim.heroes[0].position.x), double(game.sim.heroes[0].position.y),
                          double(portal.position.x), double(portal.position.y), int(portal.phase), double(portal.open));
         game.finishSaveGateTest(false, "bot nie przeszedl przez portal do miasta");
     }
@@ -124,9 +124,9 @@ void stepIntoTown(Game& game) {
 
 void stepInTown(Game& game, float before) {
     AutotestState& a = game.autotest;
-    const PortalTransition& portal = game.portalTransition;
-    if (std::fabs(game.runTime - a.gateTestRunTime) > 1e-5f)
-        game.autotestLog("BLAD: w miescie plynie czas wyprawy (%.2f)", double(game.runTime));
+    const PortalTransition& portal = game.sim.portalTransition;
+    if (std::fabs(game.sim.runTime - a.gateTestRunTime) > 1e-5f)
+        game.autotestLog("BLAD: w miescie plynie czas wyprawy (%.2f)", double(game.sim.runTime));
     if ((a.gateTestLatches & kGateLatchPortal) == 0 && portal.phase != static_cast<std::uint8_t>(PortalPhase::Open)) {
         a.gateTestLatches |= kGateLatchPortal;
         game.autotestLog("BLAD: portal w miescie nie jest caly czas otwarty (faza %d po %.1f s)", int(portal.phase),
@@ -134,12 +134,12 @@ void stepInTown(Game& game, float before) {
     }
     if (before <= 5.9f && a.gateTestTimer > 5.9f) {
         if (portal.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) &&
-            game.portalWorld_.ready != 0) {
+            game.sim.portalWorld_.ready != 0) {
             game.autotestLog("Test bram: w miescie portal powrotu od razu gotowy (zywy obraz etapu, bez budowania)");
         } else {
             game.autotestLog("BLAD: portal w miescie nie prowadzi z powrotem (dest %d)", int(portal.kind));
         }
-        if (game.portalWorld_.hiddenTime != a.gateTestTeleporterClock)
+        if (game.sim.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
             game.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
     // The shared online town is checked here once the online town list exists; the game-server
@@ -149,9 +149,9 @@ void stepInTown(Game& game, float before) {
 
 void stepBackFromTown(Game& game, float before) {
     AutotestState& a = game.autotest;
-    HeroState& hero = game.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     if (!backOnStage(game)) {
-        if (game.inTown) {
+        if (game.sim.world.inTown) {
             game.setGateTestTarget();
             if (before <= 14.0f && a.gateTestTimer > 14.0f) {
                 game.autotestLog("Test bram: bot nie doszedl do portalu w miescie, przenosze go");
@@ -161,21 +161,21 @@ void stepBackFromTown(Game& game, float before) {
         if (a.gateTestTimer > 25.0f) game.finishSaveGateTest(false, "bot nie wrocil z miasta");
         return;
     }
-    game.autotestLog("Test bram: z powrotem na etapie %d po %.1f s, gracz (%.1f, %.1f), nietykalny %.1f s", game.stage,
+    game.autotestLog("Test bram: z powrotem na etapie %d po %.1f s, gracz (%.1f, %.1f), nietykalny %.1f s", game.sim.world.stage,
                      double(a.gateTestTimer), double(hero.position.x), double(hero.position.y),
                      double(hero.invulnerable > 100000.0f ? 3.0f : hero.invulnerable));
-    if (game.returnChecksum != a.gateTestHash)
+    if (game.sim.returnChecksum != a.gateTestHash)
         game.autotestLog("BLAD: etap po powrocie inny niz przed wejsciem (suma)");
-    if (game.enemies.size() != a.gateTestEnemies)
-        game.autotestLog("BLAD: wrogow %zu zamiast %zu", game.enemies.size(), std::size_t(a.gateTestEnemies));
-    if (std::fabs(game.runTime - a.gateTestRunTime) > 1e-5f)
-        game.autotestLog("BLAD: czas wyprawy %.2f zamiast %.2f", double(game.runTime), double(a.gateTestRunTime));
-    if (game.hiddenTime != a.gateTestTeleporterClock)
-        game.autotestLog("BLAD: zegar teleportera %.2f zamiast %.2f", double(game.hiddenTime),
+    if (game.sim.enemies.size() != a.gateTestEnemies)
+        game.autotestLog("BLAD: wrogow %zu zamiast %zu", game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
+    if (std::fabs(game.sim.runTime - a.gateTestRunTime) > 1e-5f)
+        game.autotestLog("BLAD: czas wyprawy %.2f zamiast %.2f", double(game.sim.runTime), double(a.gateTestRunTime));
+    if (game.sim.world.hiddenTime != a.gateTestTeleporterClock)
+        game.autotestLog("BLAD: zegar teleportera %.2f zamiast %.2f", double(game.sim.world.hiddenTime),
                          double(a.gateTestTeleporterClock));
-    if (!game.stageGates.empty() && distance(hero.position, game.stageGates[0].position) > kStayNearGate)
+    if (!game.sim.world.stageGates.empty() && distance(hero.position, game.sim.world.stageGates[0].position) > kStayNearGate)
         game.autotestLog("BLAD: gracz wyszedl daleko od bramy");
-    const std::int32_t builds = game.portalWorldBuilds - static_cast<std::int32_t>(a.gateTestCount);
+    const std::int32_t builds = game.sim.portalWorldBuilds - static_cast<std::int32_t>(a.gateTestCount);
     if (builds > 0)
         game.autotestLog("BLAD: przy wizycie w miescie swiat portalu byl budowany od nowa (%d razy)", builds);
     enterGateTestStep(a, 5);
@@ -183,15 +183,15 @@ void stepBackFromTown(Game& game, float before) {
 
 void stepAfterReturn(Game& game) {
     AutotestState& a = game.autotest;
-    if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.heroes[0].position;
+    if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.sim.heroes[0].position;
     if (a.gateTestTimer < 8.0f) return;
     game.autotestScreenshot("brama_po_powrocie");
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     if (portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown) || game.gateAtTransitionPortal() != 0)
         game.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open))
         game.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
-    if (game.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
+    if (game.sim.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
         game.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
     a.gateTestGate = 1;
     enterGateTestStep(a, 6);
@@ -200,44 +200,44 @@ void stepAfterReturn(Game& game) {
 void stepNextGate(Game& game) {
     AutotestState& a = game.autotest;
     const std::int32_t gate = a.gateTestGate;
-    const std::int32_t count = static_cast<std::int32_t>(game.stageGates.size());
+    const std::int32_t count = static_cast<std::int32_t>(game.sim.world.stageGates.size());
     if (gate >= count) {
-        if (game.stage <= 1) {
+        if (game.sim.world.stage <= 1) {
             game.nextStage();
             makeHeroesInvulnerable(game);
-            game.autotestLog("Test bram: etap %d, bram %zu", game.stage, game.stageGates.size());
+            game.autotestLog("Test bram: etap %d, bram %zu", game.sim.world.stage, game.sim.world.stageGates.size());
             a.gateTestGate = 0;
             enterGateTestStep(a, 6);
             return;
         }
-        const glm::vec2 aside = game.stageGates.empty() ? glm::vec2{0.0f, 0.0f} : game.stageGates[0].position;
+        const glm::vec2 aside = game.sim.world.stageGates.empty() ? glm::vec2{0.0f, 0.0f} : game.sim.world.stageGates[0].position;
         putHero(game, aside + glm::vec2{20.0f, -20.0f});
-        a.gateTestTarget = game.heroes[0].position;
+        a.gateTestTarget = game.sim.heroes[0].position;
         chargeTeleporterAtFirstSite(game);
         enterGateTestStep(a, 9);
         return;
     }
-    const glm::vec2 at = game.stageGates[static_cast<std::size_t>(gate)].position;
+    const glm::vec2 at = game.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
     if ((a.gateTestLatches & kGateLatchFirstFrame) == 0) {
         a.gateTestLatches |= kGateLatchFirstFrame;
         putHero(game, at + glm::vec2{0.0f, -4.0f});
-        a.gateTestTarget = game.heroes[0].position;
+        a.gateTestTarget = game.sim.heroes[0].position;
     }
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     if (!gatePortalOpenAt(game, gate)) {
         if (a.gateTestTimer <= 12.0f) return;
         game.autotestLog(
             "Brama %d: portal faza %d cel %d przy bramie %d, bramy dzialaja %d (teleporter %d, boss %u, wstep %d, "
             "final %d)",
             gate, int(portal.phase), int(portal.kind), game.gateAtTransitionPortal(), game.gatesUsable() ? 1 : 0,
-            int(game.teleporterState), static_cast<unsigned>(game.bossId), int(game.bossIntro.active),
-            game.finalStage ? 1 : 0);
+            int(game.sim.world.teleporterState), static_cast<unsigned>(game.sim.bossId), int(game.sim.bossIntro.active),
+            game.sim.world.finalStage ? 1 : 0);
         game.finishSaveGateTest(false, "portal nie przeniosl sie do bramy, przy ktorej stoi druzyna");
         return;
     }
     if (distance(portal.arrival, townPortalPosition()) > 0.1f)
         game.autotestLog("BLAD: etap %d brama %d: portal prowadzi w miescie do (%.1f, %.1f) zamiast na polnoc placu",
-                         game.stage, gate, double(portal.arrival.x), double(portal.arrival.y));
+                         game.sim.world.stage, gate, double(portal.arrival.x), double(portal.arrival.y));
     a.gateTestTarget = at + glm::vec2{0.0f, 4.0f};
     enterGateTestStep(a, 7);
 }
@@ -245,14 +245,14 @@ void stepNextGate(Game& game) {
 void stepThroughGate(Game& game) {
     AutotestState& a = game.autotest;
     if (inTownWithRunWaiting(game)) {
-        const PortalTransition& portal = game.portalTransition;
+        const PortalTransition& portal = game.sim.portalTransition;
         const float yaw = std::remainder(portal.yaw, kTwoPi);
         if (distance(portal.position, townPortalPosition()) > 0.1f || std::fabs(yaw) > 0.01f) {
             game.autotestLog(
                 "BLAD: etap %d brama %d: portal w miescie stoi w (%.1f, %.1f) obrot %.2f, a nie na polnoc placu",
-                game.stage, a.gateTestGate, double(portal.position.x), double(portal.position.y), double(portal.yaw));
+                game.sim.world.stage, a.gateTestGate, double(portal.position.x), double(portal.position.y), double(portal.yaw));
         } else {
-            game.autotestLog("Test bram: etap %d brama %d: portal w miescie na swoim miejscu", game.stage,
+            game.autotestLog("Test bram: etap %d brama %d: portal w miescie na swoim miejscu", game.sim.world.stage,
                              a.gateTestGate);
         }
         a.gateTestTarget = kTownSquareSide;
@@ -265,14 +265,14 @@ void stepThroughGate(Game& game) {
 void stepBackThroughGate(Game& game) {
     AutotestState& a = game.autotest;
     if (!backOnStage(game)) {
-        if (game.inTown && a.gateTestTimer > 4.0f) game.setGateTestTarget();
+        if (game.sim.world.inTown && a.gateTestTimer > 4.0f) game.setGateTestTarget();
         if (a.gateTestTimer > 30.0f) game.finishSaveGateTest(false, "bot nie wrocil z miasta");
         return;
     }
     const std::size_t gate = static_cast<std::size_t>(a.gateTestGate);
-    if (gate < game.stageGates.size() &&
-        distance(game.heroes[0].position, game.stageGates[gate].position) > kStayNearGate)
-        game.autotestLog("BLAD: etap %d: powrot nie przy bramie %d", game.stage, a.gateTestGate);
+    if (gate < game.sim.world.stageGates.size() &&
+        distance(game.sim.heroes[0].position, game.sim.world.stageGates[gate].position) > kStayNearGate)
+        game.autotestLog("BLAD: etap %d: powrot nie przy bramie %d", game.sim.world.stage, a.gateTestGate);
     a.gateTestGate += 1;
     enterGateTestStep(a, 6);
 }
@@ -280,12 +280,12 @@ void stepBackThroughGate(Game& game) {
 void stepAfterBoss(Game& game) {
     AutotestState& a = game.autotest;
     if (a.gateTestTimer < 5.0f) return;
-    if (game.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
+    if (game.sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
         game.finishSaveGateTest(false, "teleporter nie przeszedl w stan gotowy");
         return;
     }
-    const PortalTransition& portal = game.portalTransition;
-    const float away = distance(portal.position, game.teleporterPos);
+    const PortalTransition& portal = game.sim.portalTransition;
+    const float away = distance(portal.position, game.sim.world.teleporterPos);
     if (portal.phase != 0 && portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown)) {
         if (away < kExitPortalMinDistance)
             game.autotestLog("BLAD: portal wyjscia tylko %.0f m od teleportera", double(away));
@@ -302,7 +302,7 @@ void stepAfterBoss(Game& game) {
 }  // namespace
 
 bool checkStageGates(Game& game) {
-    const std::vector<StageGate>& gates = game.stageGates;
+    const std::vector<StageGate>& gates = game.sim.world.stageGates;
     if (gates.size() != static_cast<std::size_t>(kExpectedGates))
         game.autotestLog("BLAD: na etapie %zu bram zamiast %d", gates.size(), kExpectedGates);
     if (gates.empty()) return false;
@@ -314,7 +314,7 @@ bool checkStageGates(Game& game) {
         for (const glm::vec2 site : sites) {
             if (distance(at, site) < kSiteKeepOut) game.autotestLog("BLAD: brama %zu za blisko miejsca teleportera", i);
         }
-        for (const Shrine& shrine : game.shrines) {
+        for (const Shrine& shrine : game.sim.world.shrines) {
             if (distance(at, shrine.position) < kShrineKeepOut)
                 game.autotestLog("BLAD: brama %zu za blisko kapliczki", i);
         }

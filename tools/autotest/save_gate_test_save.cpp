@@ -23,11 +23,11 @@ constexpr float kNearApproach = 1.0f;  // the bot has reached the near side of t
 constexpr const glm::vec2 kTownSquareSide{4.5f, 3.0f};
 
 bool inPlay(const Game& game) { return game.screen == Screen::InRun; }
-bool runOver(const Game& game) { return game.simMode == SimMode::RunOver || game.runEnded; }
+bool runOver(const Game& game) { return game.sim.simMode == SimMode::RunOver || game.menus.runEnded; }
 
 // The gate that holds the open gate portal to the town; -1 none.
 int openGatePortalGate(const Game& game) {
-    const PortalTransition& portal = game.portalTransition;
+    const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open) ||
         portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown))
         return -1;
@@ -41,8 +41,8 @@ void stepStart(Game& game) {
     game.startRun();
     a.gateTestTarget = kGateTestNoTarget;
     a.gateTestTownMarker = -1.0f;
-    const bool recording = game.replayRecorder.recording;
-    game.autotestLog("Test zapisu: wyprawa seed %u, nagrywanie %s", game.runSeed, recording ? "tak" : "NIE");
+    const bool recording = game.replays.replayRecorder.recording;
+    game.autotestLog("Test zapisu: wyprawa seed %u, nagrywanie %s", game.sim.runSeed, recording ? "tak" : "NIE");
     if (!recording || !game.canSaveRun()) {
         game.finishSaveGateTest(false, "wyprawa nie jest nagrywana");
         return;
@@ -62,11 +62,11 @@ void stepToGate(Game& game) {
         game.finishSaveGateTest(false, "bot nie doszedl do bramy");
         return;
     }
-    if (a.gateTestTimer < kStageWait || game.stageGates.empty()) return;
+    if (a.gateTestTimer < kStageWait || game.sim.world.stageGates.empty()) return;
     const int gate = openGatePortalGate(game);
     if (gate < 0) return;
-    const glm::vec2 at = game.stageGates[static_cast<std::size_t>(gate)].position;
-    const glm::vec2 hero = game.heroes[0].position;
+    const glm::vec2 at = game.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
+    const glm::vec2 hero = game.sim.heroes[0].position;
     if (a.gateTestSide == 0.0f) a.gateTestSide = hero.y >= at.y ? 1.0f : -1.0f;
     const glm::vec2 nearSide{at.x, at.y + 4.0f * a.gateTestSide};
     const glm::vec2 d = hero - nearSide;
@@ -87,12 +87,12 @@ void stepSaveInTown(Game& game) {
         game.autotestLog("Test zapisu: druzyna w miescie (wyprawa czeka)");
     }
     a.gateTestTarget = kTownSquareSide;
-    if (a.gateTestTimer - a.gateTestTownMarker < kTownWait || game.simMode != SimMode::Running) return;
+    if (a.gateTestTimer - a.gateTestTownMarker < kTownWait || game.sim.simMode != SimMode::Running) return;
     a.gateTestHash = game.stateHash();
-    a.gateTestCount = game.replayRecorder.stepCounter;
-    a.gateTestRunTime = game.runTime;
-    a.gateTestKills = game.kills;
-    a.gateTestEnemies = game.runStash.enemies.size();
+    a.gateTestCount = game.replays.replayRecorder.stepCounter;
+    a.gateTestRunTime = game.sim.runTime;
+    a.gateTestKills = game.sim.kills;
+    a.gateTestEnemies = game.sim.runStash.enemies.size();
     if (!game.saveRunAndQuit()) {
         game.finishSaveGateTest(false, "zapis sie nie udal");
         return;
@@ -105,7 +105,7 @@ void stepSaveInTown(Game& game) {
 
 void stepResume(Game& game) {
     AutotestState& a = game.autotest;
-    const RunSave& save = game.runSave;
+    const RunSave& save = game.runSaveState.runSave;
     if (!save.exists || !save.compatible || save.corrupt || save.steps != a.gateTestCount ||
         save.stateHash != a.gateTestHash) {
         game.finishSaveGateTest(false, "plik zapisu nie zgadza sie z wyprawa");
@@ -120,24 +120,24 @@ void stepResume(Game& game) {
 
 void stepCompareResumed(Game& game) {
     AutotestState& a = game.autotest;
-    if (game.resuming) return;
-    if (!inPlay(game) || !game.replayRecorder.recording) {
+    if (game.runSaveState.resuming) return;
+    if (!inPlay(game) || !game.replays.replayRecorder.recording) {
         game.finishSaveGateTest(false, "wznowienie przerwane (rozjechane)");
         return;
     }
-    const std::uint32_t steps = game.replayRecorder.stepCounter;
-    const std::size_t enemies = game.runStash.enemies.size();
-    const bool same = steps == a.gateTestCount && std::fabs(game.runTime - a.gateTestRunTime) <= kRunTimeTolerance &&
-                      game.kills == a.gateTestKills && game.inTown && game.runWaiting != 0 &&
+    const std::uint32_t steps = game.replays.replayRecorder.stepCounter;
+    const std::size_t enemies = game.sim.runStash.enemies.size();
+    const bool same = steps == a.gateTestCount && std::fabs(game.sim.runTime - a.gateTestRunTime) <= kRunTimeTolerance &&
+                      game.sim.kills == a.gateTestKills && game.sim.world.inTown && game.sim.runWaiting != 0 &&
                       enemies == a.gateTestEnemies;
     if (!same) {
         game.autotestLog("BLAD: po wznowieniu inny stan (krok %u/%u, czas %.2f/%.2f, zabici %d/%d, wrogow %zu/%zu)",
-                         steps, a.gateTestCount, double(game.runTime), double(a.gateTestRunTime), game.kills,
+                         steps, a.gateTestCount, double(game.sim.runTime), double(a.gateTestRunTime), game.sim.kills,
                          a.gateTestKills, enemies, std::size_t(a.gateTestEnemies));
         game.finishSaveGateTest(false, "stan po wznowieniu");
         return;
     }
-    game.autotestLog("Test zapisu: wznowiono krok %u, czas %.1f s, suma %08x (zgodna)", steps, double(game.runTime),
+    game.autotestLog("Test zapisu: wznowiono krok %u, czas %.1f s, suma %08x (zgodna)", steps, double(game.sim.runTime),
                      game.stateHash());
     enterGateTestStep(a, 4);
 }
@@ -146,7 +146,7 @@ void stepCompareResumed(Game& game) {
 void stepReturnAndEnd(Game& game) {
     AutotestState& a = game.autotest;
     if ((a.gateTestLatches & kGateLatchBack) == 0) {
-        if (game.inTown) {
+        if (game.sim.world.inTown) {
             game.botPickFirstOffers();
             game.setGateTestTarget();
             if (a.gateTestTimer > kReturnTimeout)
@@ -158,17 +158,17 @@ void stepReturnAndEnd(Game& game) {
         a.gateTestTimer = 0.0f;
         a.gateTestTarget = kGateTestNoTarget;
         game.autotestLog("Test zapisu: po wznowieniu powrot z miasta na etap %d, wrogow %zu (przed zapisem %zu)",
-                         game.stage, game.enemies.size(), std::size_t(a.gateTestEnemies));
-        if (game.enemies.size() != a.gateTestEnemies) game.autotestLog("BLAD: inna liczba wrogow po powrocie z miasta");
+                         game.sim.world.stage, game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
+        if (game.sim.enemies.size() != a.gateTestEnemies) game.autotestLog("BLAD: inna liczba wrogow po powrocie z miasta");
     }
     if (a.gateTestTimer < kAfterReturn && !runOver(game)) return;
-    if (game.replayRecorder.stepCounter <= a.gateTestCount) {
+    if (game.replays.replayRecorder.stepCounter <= a.gateTestCount) {
         game.finishSaveGateTest(false, "nagrywanie nie ciagnie sie po wznowieniu");
         return;
     }
     game.endRun();
     game.loadRunSave();
-    if (game.runSave.exists) {
+    if (game.runSaveState.runSave.exists) {
         game.finishSaveGateTest(false, "zapis zostal po koncu wyprawy");
         return;
     }
@@ -182,7 +182,7 @@ void saveTestFrame(Game& game, float) {
     switch (a.gateTestStep) {
         case 0: stepStart(game); break;
         case 1:
-            if (game.inTown && game.runWaiting != 0) {
+            if (game.sim.world.inTown && game.sim.runWaiting != 0) {
                 stepSaveInTown(game);
             } else {
                 stepToGate(game);

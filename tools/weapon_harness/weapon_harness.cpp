@@ -31,7 +31,7 @@ glm::vec2 ringSpot(glm::vec2 centre, int i) {
 
 // Ring enemy i is found by its id; a step may reorder the list when one leaves it.
 game::EnemyState* findEnemy(game::Game& g, std::int32_t id) {
-    for (game::EnemyState& e : g.enemies)
+    for (game::EnemyState& e : g.sim.enemies)
         if (e.id == id) return &e;
     return nullptr;
 }
@@ -42,26 +42,26 @@ game::EnemyState* findEnemy(game::Game& g, std::int32_t id) {
 // their own effects to the table, and the table must not move when the stage generator changes.
 std::unique_ptr<game::Game> startFlatRun(int heroCount, int crowd) {
     auto g = std::make_unique<game::Game>();
-    g->requestedSeed = kHarnessSeed;
-    g->menuHeroClass[0] = 0;
+    g->sim.requestedSeed = kHarnessSeed;
+    g->menus.menuHeroClass[0] = 0;
     g->startRun();
     for (int p = 1; p < heroCount && p < game::kHeroSlots; ++p) {
-        g->heroClasses[p] = static_cast<std::uint8_t>(p);
+        g->sim.heroClasses[p] = static_cast<std::uint8_t>(p);
         g->spawnHero(p);
     }
     // The dogs stay home: their bites would count as the weapon's damage.
-    for (game::HeroState& hero : g->heroes) hero.dog = game::HeroDog{};
+    for (game::HeroState& hero : g->sim.heroes) hero.dog = game::HeroDog{};
 
     // The empty collider grid keeps the stage's size: it only has to answer "nothing here".
-    const float stageRadius = g->terrain.mainRadius;
+    const float stageRadius = g->sim.world.terrain.mainRadius;
     g->clearStageObjects();
-    g->shrines.clear();
-    g->graveSites.clear();
-    g->props.clear();
-    g->propColliders.clear();
-    g->terrain.flat = 1;
-    g->terrain.mainRadius = 1e6f;
-    g->terrain.version += 1;  // the ground caches rebuild for the changed terrain
+    g->sim.world.shrines.clear();
+    g->sim.world.graveSites.clear();
+    g->sim.world.props.clear();
+    g->sim.world.propColliders.clear();
+    g->sim.world.terrain.flat = 1;
+    g->sim.world.terrain.mainRadius = 1e6f;
+    g->sim.world.terrain.version += 1;  // the ground caches rebuild for the changed terrain
     g->buildColliderGrid(stageRadius);
 
     // The crowd rule keeps the director to the crowd and the heroes from harm.
@@ -109,7 +109,7 @@ void equipHero(game::HeroState& hero, const HarnessCase& which) {
 
 double ringDamage(const std::function<void(game::HeroState&)>& equip) {
     auto g = startFlatRun(1, kRingSize);
-    game::HeroState& hero = g->heroes[0];
+    game::HeroState& hero = g->sim.heroes[0];
     const glm::vec2 centre = hero.position;
     equip(hero);
 
@@ -117,9 +117,9 @@ double ringDamage(const std::function<void(game::HeroState&)>& equip) {
     std::array<glm::vec2, kRingSize> spots{};
     for (int i = 0; i < kRingSize; ++i) {
         spots[static_cast<std::size_t>(i)] = ringSpot(centre, i);
-        ids[static_cast<std::size_t>(i)] = g->nextEnemyId;
+        ids[static_cast<std::size_t>(i)] = g->sim.nextEnemyId;
         g->spawnEnemy(game::kRoleBasic, spots[static_cast<std::size_t>(i)]);
-        g->enemies.back().hp = kRingEnemyHp;
+        g->sim.enemies.back().hp = kRingEnemyHp;
     }
 
     double damage = 0.0;
@@ -133,9 +133,9 @@ double ringDamage(const std::function<void(game::HeroState&)>& equip) {
                 // weapon grows far beyond its table): it lost everything, and a fresh one takes
                 // its spot.
                 damage += static_cast<double>(kRingEnemyHp);
-                ids[k] = g->nextEnemyId;
+                ids[k] = g->sim.nextEnemyId;
                 g->spawnEnemy(game::kRoleBasic, spots[k]);
-                e = &g->enemies.back();
+                e = &g->sim.enemies.back();
             } else {
                 damage += static_cast<double>(kRingEnemyHp - e->hp);
             }

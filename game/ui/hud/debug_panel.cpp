@@ -48,13 +48,13 @@ void cheatButtons(Game& game) {
 void heroChoices(Game& game, bool cheats) {
     static const char* const kClassNames[] = {"Łotrzyk", "Rycerz", "Mag", "Barbarzyńca"};
     // The class names need Polish letters, which the panel's built-in face does not have.
-    const bool fontPushed = pushInterfaceFont(game.fontSmall);
+    const bool fontPushed = pushInterfaceFont(game.gpu.fontSmall);
     for (int i = 0; i < kHeroSlots; ++i) {
         char label[32];
         std::snprintf(label, sizeof label, "Postac gracza %d", i + 1);
-        int choice = game.menuHeroClass[i];
+        int choice = game.menus.menuHeroClass[i];
         if (ImGui::Combo(label, &choice, kClassNames, kHeroClassCount))
-            game.menuHeroClass[i] = static_cast<std::uint8_t>(choice);
+            game.menus.menuHeroClass[i] = static_cast<std::uint8_t>(choice);
     }
     if (fontPushed) ImGui::PopFont();
     ImGui::TextDisabled("(postac zmienia sie od nastepnej gry, takze zablokowana)");
@@ -71,8 +71,8 @@ void heroChoices(Game& game, bool cheats) {
 
 void feelSection(Game& game) {
     if (!ImGui::CollapsingHeader("Odczucia")) return;
-    floatSlider("Drzenie ekranu", game.shakeScale, 0.0f, 2.0f);
-    ImGui::Checkbox("Liczby obrazen", &game.showDamageNumbers);
+    floatSlider("Drzenie ekranu", game.frameState.shakeScale, 0.0f, 2.0f);
+    ImGui::Checkbox("Liczby obrazen", &game.frameState.showDamageNumbers);
     if (ImGui::Button("Test wstrzasu")) game.addCameraShake(-1, 0.8f);
 }
 
@@ -91,7 +91,7 @@ void soundSection(Game& game) {
 
 void cameraSection(Game& game) {
     if (!ImGui::CollapsingHeader("Kamera")) return;
-    CameraTuning& tuning = game.cameraTuning;
+    CameraTuning& tuning = game.frameState.cameraTuning;
     floatSlider("Za plecami: odleglosc", tuning.followDistance, 3.0f, 20.0f);
     floatSlider("Za plecami: FOV", tuning.followFov, 40.0f, 100.0f);
     floatSlider("Z gory: odleglosc", tuning.topDistance, 8.0f, 50.0f);
@@ -102,9 +102,9 @@ void cameraSection(Game& game) {
 void terrainSection(Game& game, bool cheats) {
     if (!ImGui::CollapsingHeader("Teren")) return;
     ImGui::BeginDisabled(!cheats);
-    bool flat = game.terrain.flatAll != 0;
+    bool flat = game.sim.world.terrain.flatAll != 0;
     if (ImGui::Checkbox("Plaski teren", &flat)) debugSetFlatTerrain(game, flat);
-    float amplitude = game.terrain.reliefAmplitude;
+    float amplitude = game.sim.world.terrain.reliefAmplitude;
     if (ImGui::SliderFloat("Wysokosc wzgorz", &amplitude, 0.0f, 3.0f, kFloatFormat))
         debugSetReliefAmplitude(game, amplitude);
     ImGui::EndDisabled();
@@ -112,7 +112,7 @@ void terrainSection(Game& game, bool cheats) {
 
 void movementSection(Game& game, bool cheats) {
     if (!ImGui::CollapsingHeader("Ruch")) return;
-    MovementTuning& m = game.movement;
+    MovementTuning& m = game.sim.movement;
     ImGui::BeginDisabled(!cheats);
     floatSlider("Przyspieszenie", m.acceleration, 10.0f, 150.0f);
     floatSlider("Sterowanie w powietrzu", m.airControl, 0.0f, 60.0f);
@@ -133,10 +133,10 @@ void movementSection(Game& game, bool cheats) {
 
 void lookSection(Game& game) {
     if (!ImGui::CollapsingHeader("Wyglad")) return;
-    ImGui::Checkbox("Post-process (bloom)", &game.post.enabled);
-    floatSlider("Sila bloomu", game.post.bloomStrength, 0.0f, 4.0f);
-    floatSlider("Winieta", game.post.vignette, 0.0f, 1.0f);
-    Lighting& light = game.lighting;
+    ImGui::Checkbox("Post-process (bloom)", &game.gpu.post.enabled);
+    floatSlider("Sila bloomu", game.gpu.post.bloomStrength, 0.0f, 4.0f);
+    floatSlider("Winieta", game.gpu.post.vignette, 0.0f, 1.0f);
+    Lighting& light = game.sim.world.lighting;
     floatSlider("Mgla: start", light.fogStart, 0.0f, 30.0f);
     floatSlider("Mgla: gestosc", light.fogDensity, 0.0f, 0.3f);
     ImGui::ColorEdit3("Kolor mgly", &light.fogColor.x);
@@ -163,10 +163,10 @@ void Game::drawDebugPanel(const engine::FrameInfo&) {
     // change the simulated world stays switched off.
     const bool cheats = debugCheatsAllowed(*this);
 
-    ImGui::Text("Wrogowie: %zu  Pociski: %zu  Krysztaly: %zu", enemies.size(), playerProjectiles.size(), xpGems.size());
-    ImGui::Text("Seed runu: %u", runSeed);
-    ImGui::Text("Gracz 1: %.1f, %.1f", static_cast<double>(heroes[0].position.x),
-                static_cast<double>(heroes[0].position.y));
+    ImGui::Text("Wrogowie: %zu  Pociski: %zu  Krysztaly: %zu", sim.enemies.size(), sim.playerProjectiles.size(), sim.xpGems.size());
+    ImGui::Text("Seed runu: %u", sim.runSeed);
+    ImGui::Text("Gracz 1: %.1f, %.1f", static_cast<double>(sim.heroes[0].position.x),
+                static_cast<double>(sim.heroes[0].position.y));
     if (!cheats) ImGui::TextDisabled("(gra sieciowa: zmiany swiata gry wylaczone)");
 
     ImGui::BeginDisabled(!cheats);
@@ -178,7 +178,7 @@ void Game::drawDebugPanel(const engine::FrameInfo&) {
 
     ImGui::Separator();
     ImGui::Text("CPU: symulacja %.2f ms, render %.2f ms, wywolan rysowania %d", static_cast<double>(simTimeAvg),
-                static_cast<double>(renderMsAvg), drawCalls);
+                static_cast<double>(frameState.renderMsAvg), frameState.drawCalls);
     ImGui::BeginDisabled(!cheats);
     bool stress = stressMode;
     if (ImGui::Checkbox("Test wydajnosci", &stress)) debugSetStressMode(*this, stress);

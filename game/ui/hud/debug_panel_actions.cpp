@@ -15,13 +15,13 @@ namespace {
 
 // Hero 1 when it is in the game and on its feet; null otherwise.
 HeroState* standingHeroOne(Game& game) {
-    HeroState& hero = game.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     return hero.joined && !hero.down ? &hero : nullptr;
 }
 
 }  // namespace
 
-bool debugCheatsAllowed(const Game& game) { return game.netMode == NetMode::None; }
+bool debugCheatsAllowed(const Game& game) { return game.netSession.netMode == NetMode::None; }
 
 bool debugSetGodMode(Game& game, bool on) {
     if (!debugCheatsAllowed(game)) return false;
@@ -42,8 +42,8 @@ bool debugSpawnHundred(Game& game) {
 }
 
 bool debugLevelUp(Game& game) {
-    if (!debugCheatsAllowed(game) || game.simMode != SimMode::Running) return false;
-    HeroState& hero = game.heroes[0];
+    if (!debugCheatsAllowed(game) || game.sim.simMode != SimMode::Running) return false;
+    HeroState& hero = game.sim.heroes[0];
     hero.level += 1;
     hero.pendingLevelUps += 1;
     game.openLevelUpChoice();
@@ -52,7 +52,7 @@ bool debugLevelUp(Game& game) {
 
 bool debugAddMinute(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    game.runTime += 60.0f;
+    game.sim.runTime += 60.0f;
     return true;
 }
 
@@ -70,10 +70,10 @@ bool debugElitesNearby(Game& game) {
     const glm::vec2 spots[3] = {{p.x + 6.0f, p.y - 3.0f}, {p.x + 6.0f, p.y}, {p.x + 6.0f, p.y + 3.0f}};
     const EliteKind kinds[3] = {EliteKind::FireElite, EliteKind::FrostElite, EliteKind::SwiftElite};
     for (int i = 0; i < 3; ++i) {
-        const std::size_t before = game.enemies.size();
+        const std::size_t before = game.sim.enemies.size();
         game.spawnEnemy(0, spots[i]);
         // At the enemy cap nothing was added, and the last enemy is someone else.
-        if (game.enemies.size() > before) game.applyElite(game.enemies.back(), kinds[i]);
+        if (game.sim.enemies.size() > before) game.applyElite(game.sim.enemies.back(), kinds[i]);
     }
     return true;
 }
@@ -83,21 +83,21 @@ bool debugTeleporterNearby(Game& game) {
     const HeroState* hero = standingHeroOne(game);
     if (hero == nullptr) return false;
     const glm::vec2 facing = hero->facing;
-    game.teleporterPos = hero->position + 4.0f * facing;
-    game.exitPortalPos = game.teleporterPos + 8.0f * facing;
+    game.sim.world.teleporterPos = hero->position + 4.0f * facing;
+    game.sim.world.exitPortalPos = game.sim.world.teleporterPos + 8.0f * facing;
     // The portal turns back toward the hero. The yaw is simulated state, so it takes the
     // deterministic arc tangent like every other angle of the world.
-    game.exitPortalYaw = engine::detAtan2(-facing.x, -facing.y);
-    game.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
-    game.teleporterCharge = 0.0f;
-    game.teleporterHidden = false;
-    game.teleporterSeen = true;
+    game.sim.world.exitPortalYaw = engine::detAtan2(-facing.x, -facing.y);
+    game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
+    game.sim.world.teleporterCharge = 0.0f;
+    game.sim.world.teleporterHidden = false;
+    game.sim.world.teleporterSeen = true;
     return true;
 }
 
 bool debugChargeTeleporter(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    game.teleporterCharge = 1.0f;
+    game.sim.world.teleporterCharge = 1.0f;
     return true;
 }
 
@@ -109,20 +109,20 @@ bool debugNextStage(Game& game) {
 
 bool debugMaxAllWeapons(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.heroes)
+    for (HeroState& hero : game.sim.heroes)
         for (WeaponSlot& slot : hero.weapons) slot.level = 5;
     return true;
 }
 
 bool debugAddGold(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.heroes) hero.gold += 100;
+    for (HeroState& hero : game.sim.heroes) hero.gold += 100;
     return true;
 }
 
 bool debugRandomItem(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    const std::uint32_t row = fxRandomAdvance(game.fxRandom) % static_cast<std::uint32_t>(kItemCount);
+    const std::uint32_t row = fxRandomAdvance(game.frameState.fxRandom) % static_cast<std::uint32_t>(kItemCount);
     game.grantItem(0, static_cast<std::int32_t>(row), true);
     return true;
 }
@@ -141,7 +141,7 @@ bool debugPickupsNearby(Game& game) {
 
 bool debugEvolveAll(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.heroes) {
+    for (HeroState& hero : game.sim.heroes) {
         for (WeaponSlot& slot : hero.weapons) {
             if (slot.level <= 0) continue;
             slot.level = 5;
@@ -153,26 +153,26 @@ bool debugEvolveAll(Game& game) {
 
 bool debugSetFlatTerrain(Game& game, bool on) {
     if (!debugCheatsAllowed(game)) return false;
-    game.terrain.flatAll = on ? 1 : 0;
-    game.terrain.version += 1;
+    game.sim.world.terrain.flatAll = on ? 1 : 0;
+    game.sim.world.terrain.version += 1;
     return true;
 }
 
 bool debugSetReliefAmplitude(Game& game, float amplitude) {
     if (!debugCheatsAllowed(game)) return false;
-    game.terrain.reliefAmplitude = amplitude;
-    game.terrain.version += 1;
+    game.sim.world.terrain.reliefAmplitude = amplitude;
+    game.sim.world.terrain.version += 1;
     return true;
 }
 
-bool debugTopView(const Game& game) { return game.heroCameras[0].topView != 0; }
+bool debugTopView(const Game& game) { return game.frameState.heroCameras[0].topView != 0; }
 
 void debugSetTopView(Game& game, bool on) {
-    for (HeroCamera& camera : game.heroCameras) camera.topView = on ? 1 : 0;
+    for (HeroCamera& camera : game.frameState.heroCameras) camera.topView = on ? 1 : 0;
 }
 
 std::string debugHeroFactorLine(const Game& game) {
-    const HeroState& hero = game.heroes[0];
+    const HeroState& hero = game.sim.heroes[0];
     char line[128];
     std::snprintf(line, sizeof line, "Gracz 1: moc x%.2f  pospiech x%.2f  obszar x%.2f  mnogosc +%d",
                   static_cast<double>(heroDamageFactor(hero)), static_cast<double>(hero.weaponCooldownFactor()),

@@ -39,10 +39,10 @@ void formatFloatingNumber(char* out, std::size_t size, std::uint8_t kind, float 
 }
 
 void Game::addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id) {
-    if (!showDamageNumbers) return;
+    if (!frameState.showDamageNumbers) return;
     const float y = groundHeight(position) + height;
     if (id != 0) {
-        for (FloatingNumber& number : floatingNumbers) {
+        for (FloatingNumber& number : frameState.floatingNumbers) {
             if (number.id != id || number.kind != kind || number.age >= kFloatingNumberMergeAge) continue;
             // A stream of hits on one enemy grows one number instead of piling up new ones.
             number.value += value;
@@ -51,16 +51,16 @@ void Game::addFloatingNumber(glm::vec2 position, float height, float value, std:
             return;
         }
     }
-    if (floatingNumbers.size() >= kMaxFloatingNumbers) floatingNumbers.erase(floatingNumbers.begin());
-    const float dz = fxRandomUnit(fxRandom) * 0.7f - 0.35f;
-    const float dx = fxRandomUnit(fxRandom) * 0.7f - 0.35f;
+    if (frameState.floatingNumbers.size() >= kMaxFloatingNumbers) frameState.floatingNumbers.erase(frameState.floatingNumbers.begin());
+    const float dz = fxRandomUnit(frameState.fxRandom) * 0.7f - 0.35f;
+    const float dx = fxRandomUnit(frameState.fxRandom) * 0.7f - 0.35f;
     FloatingNumber number;
     number.position = {position.x + dx, y, position.y + dz};
     number.value = value;
     number.age = 0.0f;
     number.id = id;
     number.kind = kind;
-    floatingNumbers.push_back(number);
+    frameState.floatingNumbers.push_back(number);
 }
 
 }  // namespace game

@@ -18,45 +18,45 @@ namespace {
 // without network (the level-up cards and the pause screen take the screen), and always once the
 // run is over.
 void hudMapToggle(Game& game) {
-    if (game.simMode == SimMode::Running) {
+    if (game.sim.simMode == SimMode::Running) {
         if (game.frameInput.map) {
-            game.mapOpen = !game.mapOpen;
+            game.menus.mapOpen = !game.menus.mapOpen;
             game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
-    } else if (game.netMode == NetMode::None || game.simMode == SimMode::RunOver) {
-        game.mapOpen = false;
+    } else if (game.netSession.netMode == NetMode::None || game.sim.simMode == SimMode::RunOver) {
+        game.menus.mapOpen = false;
     }
     // The top bar stays over the map: the map's title goes below it.
-    if (game.mapOpen) {
-        const glm::vec4 title = game.drawMap(std::max(8.0f, game.hudRects.topBar.y1 + 6.0f));
-        game.hudRects.mapTitle = {title.x, title.y, title.z, title.w};
+    if (game.menus.mapOpen) {
+        const glm::vec4 title = game.drawMap(std::max(8.0f, game.frameState.hudRects.topBar.y1 + 6.0f));
+        game.frameState.hudRects.mapTitle = {title.x, title.y, title.z, title.w};
     }
 }
 
 // The pause key opens the pause screen: offline the simulation stops, in a network game only the
 // screen opens and the session keeps running.
 void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
-    if (game.netMode == NetMode::None) {
-        if (game.simMode == SimMode::Paused) {
+    if (game.netSession.netMode == NetMode::None) {
+        if (game.sim.simMode == SimMode::Paused) {
             game.drawPauseMenu(nav);
-        } else if (game.simMode == SimMode::RunOver) {
+        } else if (game.sim.simMode == SimMode::RunOver) {
             game.drawGameOver(nav);
         } else if (game.frameInput.pause) {
-            game.pausedSimMode = game.simMode;
-            game.simMode = SimMode::Paused;
-            game.menuIndex = 0;
+            game.sim.pausedSimMode = game.sim.simMode;
+            game.sim.simMode = SimMode::Paused;
+            game.menus.menuIndex = 0;
             game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
         }
         return;
     }
     drawNetworkWarnings(game);
-    if (game.simMode == SimMode::RunOver) {
+    if (game.sim.simMode == SimMode::RunOver) {
         game.drawGameOver(nav);
-    } else if (game.netMenuOpen) {
+    } else if (game.netSession.netMenuOpen) {
         game.drawPauseMenu(nav);
     } else if (game.frameInput.pause) {
-        game.netMenuOpen = true;
-        game.menuIndex = 0;
+        game.netSession.netMenuOpen = true;
+        game.menus.menuIndex = 0;
         game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
     }
 }
@@ -64,7 +64,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
 }  // namespace
 
 void Game::drawUi(const engine::FrameInfo&) {
-    if (resuming) {
+    if (runSaveState.resuming) {
         drawResumeScreen();
         return;
     }
@@ -74,21 +74,21 @@ void Game::drawUi(const engine::FrameInfo&) {
     }
     // The intro's overlay stands in for the whole interface; a run that ended during it shows
     // the HUD (and its game-over screen) instead.
-    if (bossIntro.active != 0 && simMode == SimMode::Running) {
+    if (sim.bossIntro.active != 0 && sim.simMode == SimMode::Running) {
         drawBossIntroOverlay();
         drawTouchControls();
         return;
     }
 
-    const bool smallPushed = pushInterfaceFont(fontSmall);
-    interactionAvailable = false;
+    const bool smallPushed = pushInterfaceFont(gpu.fontSmall);
+    frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
-    hudRects = HudRects{};
+    frameState.hudRects = HudRects{};
     // invitationPopup();  // once the online invitations exist
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
-    const bool skinned = uiAtlases.hud.id != 0;
+    const bool skinned = gpu.uiAtlases.hud.id != 0;
     ImGui::PushStyleColor(ImGuiCol_WindowBg, skinned ? ImVec4(0, 0, 0, 0) : ImVec4(0.106f, 0.082f, 0.145f, 0.86f));
     ImGui::PushStyleColor(ImGuiCol_Border, skinned ? ImVec4(0, 0, 0, 0) : ImVec4(0.725f, 0.596f, 0.333f, 0.8f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, skinned ? 0.0f : 1.0f);
@@ -97,12 +97,12 @@ void Game::drawUi(const engine::FrameInfo&) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(6.0f, 5.0f));
 
     const float topBarBottom = drawHudTopBar(*this);
-    if (!mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);
+    if (!menus.mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);
     const float goldHeight = drawHudGold(*this);
     const float minimapHeight = drawMinimap(goldHeight + 16.0f);
     // The minimap is as wide as it is high, less the room of its hint.
     if (minimapHeight > 0.0f)
-        hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f), goldHeight + 16.0f,
+        frameState.hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f), goldHeight + 16.0f,
                             ImGui::GetIO().DisplaySize.x - 10.0f, goldHeight + 16.0f + minimapHeight};
     drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
 
@@ -113,11 +113,11 @@ void Game::drawUi(const engine::FrameInfo&) {
     hudMapToggle(*this);
     drawHudBanner(*this);
     drawFountainPanel();
-    if (simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
+    if (sim.simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
 
     MenuNav nav;
     menuInputBits(nav);
-    if (replayPlayer.playing) {
+    if (replays.replayPlayer.playing) {
         drawReplayBar();
         // chatWindow();  // once the chat exists
     } else {

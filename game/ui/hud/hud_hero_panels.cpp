@@ -36,9 +36,9 @@ void centredText(ImDrawList* list, ImFont* font, float size, const ImVec2& centr
 
 // The number font's drawn size times scale; the current font stands in when it is missing.
 ImFont* numberFont(const Game& game, float scale, float& size) {
-    if (game.fontNumbers != nullptr) {
-        size = game.fontNumbers->LegacySize * ImGui::GetStyle().FontScaleMain * scale;
-        return game.fontNumbers;
+    if (game.gpu.fontNumbers != nullptr) {
+        size = game.gpu.fontNumbers->LegacySize * ImGui::GetStyle().FontScaleMain * scale;
+        return game.gpu.fontNumbers;
     }
     size = ImGui::GetFontSize() * scale;
     return ImGui::GetFont();
@@ -48,8 +48,8 @@ void drawLevelBadge(const Game& game, const HeroState& hero) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     const ImVec2 c(cursor.x + 24.94f, cursor.y + 31.0f);
-    if (game.uiAtlases.hud.id != 0) {
-        game.uiAtlases.drawHudBadge(list, c, 58.0f, 1.0f);
+    if (game.gpu.uiAtlases.hud.id != 0) {
+        game.gpu.uiAtlases.drawHudBadge(list, c, 58.0f, 1.0f);
     } else {
         list->AddNgonFilled(c, 27.84f, 0xFF352029u, 6);
         list->AddNgon(c, 27.84f, 0xFF5598B9u, 6, 2.0f);
@@ -60,7 +60,7 @@ void drawLevelBadge(const Game& game, const HeroState& hero) {
     std::snprintf(text, sizeof text, "%d", hero.level);
     centredText(list, font, size, c, text, 0xFF96D6F0u, 0xC8000000u, ImVec2(1.0f, 1.5f));
 
-    if (hero.pendingLevelUps > 0 && game.simMode == SimMode::Running) {
+    if (hero.pendingLevelUps > 0 && game.sim.simMode == SimMode::Running) {
         font = numberFont(game, 0.8f, size);
         std::snprintf(text, sizeof text, "+%d", hero.pendingLevelUps);
         const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
@@ -76,7 +76,7 @@ void drawLevelBadge(const Game& game, const HeroState& hero) {
 void drawHealthLine(const Game& game, const HeroState& hero) {
     char text[128];
     if (hero.down) {
-        const DownedLine line = downedLine(hero, game.simMode == SimMode::RunOver);
+        const DownedLine line = downedLine(hero, game.sim.simMode == SimMode::RunOver);
         if (line.seconds >= 0) {
             std::snprintf(text, sizeof text, engine::tr(line.text), line.seconds);
         } else {
@@ -88,9 +88,9 @@ void drawHealthLine(const Game& game, const HeroState& hero) {
     }
     std::snprintf(text, sizeof text, "%.0f / %.0f", hero.hp, hero.maxHp);
     const float fraction = hero.maxHp > 0.0f ? hero.hp / hero.maxHp : 0.0f;
-    pushFontAtScale(game.fontNumbers, 0.82f);
+    pushFontAtScale(game.gpu.fontNumbers, 0.82f);
     drawHudBar(fraction, 20.0f, healthBarColour(fraction), text,
-               game.uiAtlases.icons.id != 0 ? &game.uiAtlases : nullptr, kIconHealth);
+               game.gpu.uiAtlases.icons.id != 0 ? &game.gpu.uiAtlases : nullptr, kIconHealth);
     ImGui::PopFont();
 }
 
@@ -102,7 +102,7 @@ struct TileRow {
     bool first = true;
 
     void add(int icon, const char* polishName, const char* text, ImU32 accent) {
-        const UiAtlas& atlas = game.uiAtlases;
+        const UiAtlas& atlas = game.gpu.uiAtlases;
         if (atlas.icons.id == 0) {
             ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(accent), "%s  %s", engine::tr(polishName), text);
             return;
@@ -164,9 +164,9 @@ void drawTiles(const Game& game, const HeroState& hero) {
 }
 
 void drawHeroPanel(Game& game, int j, bool local, bool compact) {
-    const HeroState& hero = game.heroes[j];
+    const HeroState& hero = game.sim.heroes[j];
     const HeroClassInfo& heroClass = heroClassInfo(hero.heroClass);
-    game.uiAtlases.drawWindowHudPanel(0.94f);
+    game.gpu.uiAtlases.drawWindowHudPanel(0.94f);
     drawLevelBadge(game, hero);
 
     char text[160];
@@ -180,8 +180,8 @@ void drawHeroPanel(Game& game, int j, bool local, bool compact) {
     ImGui::TextColored(hero.lives >= 1 ? ImVec4(1.0f, 0.45f, 0.55f, 1.0f) : ImVec4(0.6f, 0.55f, 0.6f, 1.0f), "%s",
                        text);
 
-    if (hero.pendingLevelUps > 0 && game.simMode == SimMode::Running && game.joinedHeroCount() > 1) {
-        const int k = levelWaitPartner(game.heroes, j);
+    if (hero.pendingLevelUps > 0 && game.sim.simMode == SimMode::Running && game.joinedHeroCount() > 1) {
+        const int k = levelWaitPartner(game.sim.heroes, j);
         if (k >= 0) {
             const int seconds = static_cast<int>(std::ceil(std::max(60.0f - hero.levelWaitTime, 0.0f)));
             std::snprintf(text, sizeof text, engine::tr("Awans czeka na G%d: %d s"), k + 1, seconds);
@@ -216,13 +216,13 @@ void drawHeroPanel(Game& game, int j, bool local, bool compact) {
 
 void drawHeroPanels(Game& game, float top) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const bool network = game.netMode != NetMode::None;
-    const int localSlot = network ? game.localSlot : 0;
+    const bool network = game.netSession.netMode != NetMode::None;
+    const int localSlot = network ? game.netSession.localSlot : 0;
     // The session's player count: every joined hero of a network run is a player's.
     const bool compact = compactHud(network, game.joinedHeroCount());  // netPlayerCount() once the session has it
     float y = top;
     for (int j = 0; j < kHeroSlots; ++j) {
-        if (!game.heroes[j].joined) continue;
+        if (!game.sim.heroes[j].joined) continue;
         const bool local = j == localSlot;
         if (local) {
             ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f), ImGuiCond_Always, ImVec2(0.0f, 0.0f));
@@ -237,7 +237,7 @@ void drawHeroPanels(Game& game, float top) {
         const float height = ImGui::GetWindowHeight();
         if (local) {
             const ImVec2 at = ImGui::GetWindowPos();
-            game.hudRects.localPanel = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
+            game.frameState.hudRects.localPanel = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
         }
         ImGui::End();
         if (!local) y += height + 6.0f;

@@ -34,7 +34,7 @@ void rightAlignedValue(const char* text, float padding) {
 
 float drawHudTopBar(Game& game) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiAtlas& atlas = game.uiAtlases;
+    const UiAtlas& atlas = game.gpu.uiAtlases;
     const bool icons = atlas.icons.id != 0;
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, 10.0f), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(330.0f, 0.0f), ImGuiCond_Always);
@@ -45,29 +45,29 @@ float drawHudTopBar(Game& game) {
     const float y0 = ImGui::GetCursorPosY();
 
     char text[96];
-    pushFontAtScale(game.fontHeading, 0.52f);
+    pushFontAtScale(game.gpu.fontHeading, 0.52f);
     ImGui::SetCursorPosY(y0 + 4.0f);
-    if (game.inTown) {
+    if (game.sim.world.inTown) {
         std::snprintf(text, sizeof text, "%s", engine::tr(game.isMarketTown() ? "MIASTO" : "SKLEP"));
     } else {
-        std::snprintf(text, sizeof text, engine::tr("ETAP %d"), game.stage);
+        std::snprintf(text, sizeof text, engine::tr("ETAP %d"), game.sim.world.stage);
     }
     ImGui::TextColored(menuTitleColour, "%s", text);
     ImGui::PopFont();
 
-    formatRunClock(game.runTime, text, sizeof text);
-    pushFontAtScale(game.fontNumbers, 1.15f);
+    formatRunClock(game.sim.runTime, text, sizeof text);
+    pushFontAtScale(game.gpu.fontNumbers, 1.15f);
     ImGui::SameLine((avail - ImGui::CalcTextSize(text).x) / 2.0f + padding);
     ImGui::SetCursorPosY(y0 - 2.0f);
     ImGui::TextColored(hudValueColour, "%s", text);
     ImGui::PopFont();
 
-    pushFontAtScale(game.fontNumbers, 1.0f);
+    pushFontAtScale(game.gpu.fontNumbers, 1.0f);
     const float numberSize = ImGui::GetFontSize();
     if (icons) {
-        std::snprintf(text, sizeof text, "%d", game.kills);
+        std::snprintf(text, sizeof text, "%d", game.sim.kills);
     } else {
-        std::snprintf(text, sizeof text, engine::tr("Zabici: %d"), game.kills);
+        std::snprintf(text, sizeof text, engine::tr("Zabici: %d"), game.sim.kills);
     }
     ImGui::SameLine(avail - ((icons ? numberSize + 4.0f : 0.0f) + ImGui::CalcTextSize(text).x) + padding);
     ImGui::SetCursorPosY(y0 + 1.0f);
@@ -78,14 +78,14 @@ float drawHudTopBar(Game& game) {
     ImGui::TextColored(hudValueColour, "%s", text);
     ImGui::PopFont();
 
-    const DifficultyDisplay difficulty = difficultyDisplay(game.stage, game.runTime);
+    const DifficultyDisplay difficulty = difficultyDisplay(game.sim.world.stage, game.sim.runTime);
     drawStatRow(nullptr, engine::tr("Trudność"), engine::tr(kDifficultyNames[difficulty.level]), difficulty.colour,
                 kNoIcon);
     drawHudBar(difficulty.fraction, 7.0f, ImGui::ColorConvertFloat4ToU32(difficulty.colour), nullptr, nullptr, kNoIcon);
 
-    if (game.inTown) {
+    if (game.sim.world.inTown) {
         ImGui::TextColored(hudLabelColour, "%s", engine::tr("Czas stoi. Dalej"));
-        const std::int32_t next = townNextStage(game.stage, game.runWaiting != 0);
+        const std::int32_t next = townNextStage(game.sim.world.stage, game.sim.runWaiting != 0);
         if (next < 4) {
             std::snprintf(text, sizeof text, engine::tr("Etap %d"), next);
         } else {
@@ -94,27 +94,27 @@ float drawHudTopBar(Game& game) {
         rightAlignedValue(text, padding);
     }
 
-    if (game.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging)) {
-        std::snprintf(text, sizeof text, "%.0f%%", game.teleporterCharge * 100.0f);
+    if (game.sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging)) {
+        std::snprintf(text, sizeof text, "%.0f%%", game.sim.world.teleporterCharge * 100.0f);
         if (icons) {
             atlas.iconItem(kIconTeleporter, ImGui::GetFontSize(), 0xFFFFFFFFu);
             ImGui::SameLine(0.0f, 5.0f);
         }
         ImGui::TextColored(hudLabelColour, "%s", engine::tr("Teleporter"));
         rightAlignedValue(text, padding);
-        drawHudBar(game.teleporterCharge, 8.0f, 0xFFE04DA6u, nullptr, nullptr, kNoIcon);
+        drawHudBar(game.sim.world.teleporterCharge, 8.0f, 0xFFE04DA6u, nullptr, nullptr, kNoIcon);
     }
 
     const ImVec2 at = ImGui::GetWindowPos();
     const float bottom = at.y + ImGui::GetWindowSize().y;
-    game.hudRects.topBar = {at.x, at.y, at.x + ImGui::GetWindowSize().x, bottom};
+    game.frameState.hudRects.topBar = {at.x, at.y, at.x + ImGui::GetWindowSize().x, bottom};
     ImGui::End();
     return bottom;
 }
 
 float drawHudGold(Game& game) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiAtlas& atlas = game.uiAtlases;
+    const UiAtlas& atlas = game.gpu.uiAtlases;
     const bool skinned = atlas.hud.id != 0;
     if (!skinned) {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.125f, 0.11f, 0.153f, 0.92f));
@@ -123,12 +123,12 @@ float drawHudGold(Game& game) {
     ImGui::SetNextWindowPos(ImVec2(display.x - 10.0f, 10.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::Begin("##gold", nullptr, kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize);
     atlas.drawWindowHudPanel(0.94f);
-    pushFontAtScale(game.fontNumbers, 1.1f);
+    pushFontAtScale(game.gpu.fontNumbers, 1.1f);
 
     const bool several = game.joinedHeroCount() > 1;
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = game.heroes[i];
+        const HeroState& hero = game.sim.heroes[i];
         if (!hero.joined) continue;
         if (several) {
             ImGui::TextColored(playerColours[i], "G%d", i + 1);
@@ -154,7 +154,7 @@ float drawHudGold(Game& game) {
     ImGui::PopFont();
     const float height = ImGui::GetWindowHeight();
     const ImVec2 at = ImGui::GetWindowPos();
-    game.hudRects.gold = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
+    game.frameState.hudRects.gold = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
     ImGui::End();
     if (!skinned) ImGui::PopStyleColor(2);
     return height;

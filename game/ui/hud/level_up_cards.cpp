@@ -43,15 +43,15 @@ void shadowedText(ImDrawList* list, const SizedFont& f, ImVec2 at, ImVec2 shadow
 
 int Game::drawLevelUpCards(int hero) {
     if (hero < 0 || hero >= kHeroSlots) return -1;
-    levelUpHero = hero;
-    const HeroState& h = heroes[hero];
-    const LevelUpOffers& offers = levelUpOffers[hero];
+    sim.levelUpHero = hero;
+    const HeroState& h = sim.heroes[hero];
+    const LevelUpOffers& offers = sim.levelUpOffers[hero];
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float W = display.x;
     const float H = display.y;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(W, H), 0x6E0A0405u);
 
-    const CardLayout l = levelUpCardLayout(W, H, uiAtlases.cardAspect());
+    const CardLayout l = levelUpCardLayout(W, H, gpu.uiAtlases.cardAspect());
     const float w = l.cardWidth;
     const float ch = l.cardHeight;
     const float X = l.centreX;
@@ -63,18 +63,18 @@ int Game::drawLevelUpCards(int hero) {
     ImGui::Begin(id, nullptr, kMenuWindowFlags);
     ImDrawList* list = ImGui::GetWindowDrawList();
 
-    uiAtlases.drawCrest(list, ImVec2(X, l.blockTop + 0.47f * l.header), 0.95f * l.header, 0.95f);
+    gpu.uiAtlases.drawCrest(list, ImVec2(X, l.blockTop + 0.47f * l.header), 0.95f * l.header, 0.95f);
 
     // Title and subtitle.
     const CardHeader header = levelUpCardHeader(offers, h, hero, joinedHeroCount());
-    const SizedFont heading = sizedFont(fontHeading);
+    const SizedFont heading = sizedFont(gpu.fontHeading);
     const SizedFont title{heading.font, std::min(W * 0.0625f, heading.size * 1.05f)};
     const ImVec2 titleExtent = title.font->CalcTextSizeA(title.size, FLT_MAX, 0.0f, header.title.c_str());
     const float titleY = l.blockTop + 0.48f * l.header;
     shadowedText(list, title, ImVec2(X - titleExtent.x / 2.0f, titleY), ImVec2(2.0f, 2.0f), 0xC8000000u,
                  header.pact ? 0xFFFF8CC8u : 0xFF8CD0F0u, header.title.c_str());
 
-    const SizedFont body = sizedFont(fontBody);
+    const SizedFont body = sizedFont(gpu.fontBody);
     const SizedFont subtitle{body.font, 0.95f * body.size};
     const ImVec2 subExtent = subtitle.font->CalcTextSizeA(subtitle.size, FLT_MAX, 0.0f, header.subtitle.c_str());
     const float subY = titleY + 1.08f * title.size;
@@ -85,8 +85,8 @@ int Game::drawLevelUpCards(int hero) {
     drawTitleDivider(list, ImVec2(X + (subExtent.x / 2.0f + 70.0f), dividerY), 110.0f, 0.8f);
 
     const int count = std::clamp(offers.count, 0, static_cast<int>(std::size(offers.offers)));
-    const int highlighted = levelUpCursor[hero];
-    const SizedFont strong = sizedFont(fontStrong != nullptr ? fontStrong : fontBody);
+    const int highlighted = sim.levelUpCursor[hero];
+    const SizedFont strong = sizedFont(gpu.fontStrong != nullptr ? gpu.fontStrong : gpu.fontBody);
     const SizedFont nameFont{strong.font, std::min(w / 9.5f, 0.95f * strong.size)};
     const SizedFont labelFont{body.font, std::min(w / 14.0f, 0.72f * body.size)};
     const SizedFont textFont{body.font, std::min(w / 12.0f, 0.86f * body.size)};
@@ -111,8 +111,8 @@ int Game::drawLevelUpCards(int hero) {
                                     g + 18.0f);
             }
         }
-        if (uiAtlases.cards.id != 0) {
-            uiAtlases.drawCard(list, ImVec2(x, top), ImVec2(x + w, top + ch), look.column, 1.0f);
+        if (gpu.uiAtlases.cards.id != 0) {
+            gpu.uiAtlases.drawCard(list, ImVec2(x, top), ImVec2(x + w, top + ch), look.column, 1.0f);
         } else {
             list->AddRectFilled(ImVec2(x, top), ImVec2(x + w, top + ch), 0xF5231A1Cu, 10.0f);
             list->AddRect(ImVec2(x, top), ImVec2(x + w, top + ch), k, 10.0f, 0, 3.0f);
@@ -120,9 +120,9 @@ int Game::drawLevelUpCards(int hero) {
 
         const float s = 0.42f * w;
         const float yi = top + 0.1f * ch;
-        if (uiAtlases.icons.id != 0) {
+        if (gpu.uiAtlases.icons.id != 0) {
             list->AddCircleFilled(ImVec2(cx, yi + s / 2.0f), 0.62f * s, withAlpha(k, 40), 32);
-            uiAtlases.drawIcon(list, look.icon, ImVec2(cx - s / 2.0f, yi), s, 0xFFFFFFFFu);
+            gpu.uiAtlases.drawIcon(list, look.icon, ImVec2(cx - s / 2.0f, yi), s, 0xFFFFFFFFu);
         }
 
         const float nameTop = yi + s + 0.04f * ch;
@@ -163,8 +163,8 @@ int Game::drawLevelUpCards(int hero) {
         ImGui::SetCursorScreenPos(ImVec2(x, l.cardTop));
         if (ImGui::InvisibleButton(buttonId, ImVec2(w, ch))) picked = i;
         // Only a moving mouse takes the highlight; one resting over a card leaves it to the keys.
-        if (ImGui::IsItemHovered() && mouseMoved && levelUpCursor[hero] != i) {
-            levelUpCursor[hero] = i;
+        if (ImGui::IsItemHovered() && mouseMoved && sim.levelUpCursor[hero] != i) {
+            sim.levelUpCursor[hero] = i;
             playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
         }
         if (i < 3 && (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_1 + i), false) ||
@@ -187,7 +187,7 @@ void Game::drawLevelUpWait(int hero) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, 0x5A0A0405u);
     if (hero < 0 || hero >= kHeroSlots) return;
-    const std::string text = levelUpWaitText(levelUpOffers, heroes, hero);
+    const std::string text = levelUpWaitText(sim.levelUpOffers, sim.heroes, hero);
     if (text.empty()) return;
 
     char id[32];
@@ -198,7 +198,7 @@ void Game::drawLevelUpWait(int hero) {
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing |
         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::Begin(id, nullptr, kFlags);
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(ImVec4(0.941f, 0.816f, 0.549f, 1.0f), "%s", text.c_str());
     if (headingPushed) ImGui::PopFont();
     ImGui::TextColored(ImVec4(0.71f, 0.66f, 0.73f, 1.0f), "%s", engine::tr("Poczekaj chwilę, gra ruszy, gdy skończy."));

@@ -12,15 +12,15 @@ namespace game {
 
 void Game::drawReplayBar() {
     const MenuNav keys = menuNavFromInput(frameInput);
-    if (keys.confirm) replayPlayer.paused = !replayPlayer.paused;
-    if (keys.back) replayPlayer.exitRequested = true;
-    if (keys.right) replayPlayer.speed = std::min(8, replayPlayer.speed * 2);
-    if (keys.left) replayPlayer.speed = std::max(1, replayPlayer.speed / 2);
+    if (keys.confirm) replays.replayPlayer.paused = !replays.replayPlayer.paused;
+    if (keys.back) replays.replayPlayer.exitRequested = true;
+    if (keys.right) replays.replayPlayer.speed = std::min(8, replays.replayPlayer.speed * 2);
+    if (keys.left) replays.replayPlayer.speed = std::max(1, replays.replayPlayer.speed / 2);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // At the top centre, but below the HUD's top bar, the boss bar and a notice, which stand there too.
     const float top =
-        std::max({12.0f, hudRects.topBar.y1 + 8.0f, hudRects.fury.y1 + 8.0f, hudRects.banner.y1 + 8.0f});
+        std::max({12.0f, frameState.hudRects.topBar.y1 + 8.0f, frameState.hudRects.fury.y1 + 8.0f, frameState.hudRects.banner.y1 + 8.0f});
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, top), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.55f);
     const ImGuiWindowFlags flags =
@@ -29,29 +29,29 @@ void Game::drawReplayBar() {
         ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     ImGui::Begin("##replay_bar", nullptr, flags);
 
-    const RunSetup& setup = replayPlayer.setup;
+    const RunSetup& setup = replays.replayPlayer.setup;
     const bool hasNick = !setup.nick.empty();
-    const int seconds = std::max(0, static_cast<int>(runTime));
+    const int seconds = std::max(0, static_cast<int>(sim.runTime));
     char clock[32];
     std::snprintf(clock, sizeof clock, "%02d:%02d", seconds / 60, seconds % 60);
     // Whole percent, from integers so that no rounding takes a percent off.
     const int percent = setup.steps == 0 ? 0
                                          : static_cast<int>(std::min<std::uint64_t>(
-                                               100, std::uint64_t{replayPlayer.stepCounter} * 100 / setup.steps));
+                                               100, std::uint64_t{replays.replayPlayer.stepCounter} * 100 / setup.steps));
     ImGui::TextColored(menuTitleColour, engine::tr("POWTÓRKA%s%s   %s   %d%%"), hasNick ? ": " : "",
                        hasNick ? setup.nick.c_str() : "", clock, percent);
 
-    if (replayPlayer.desynchronised)
+    if (replays.replayPlayer.desynchronised)
         ImGui::TextColored(menuErrorColour, "%s",
                            engine::tr("Powtórka rozjechała się z nagraniem. Dalej nie da się jej wiernie pokazać."));
-    else if (replayPlayer.ended)
+    else if (replays.replayPlayer.ended)
         ImGui::TextColored(menuTextColour, "%s", engine::tr("Koniec powtórki"));
 
     ImGui::TextColored(menuHintColour, engine::tr("Spacja: %s   Strzałki: prędkość %dx   Esc: wyjście"),
-                       replayPlayer.paused ? engine::tr("wznów") : engine::tr("pauza"), replayPlayer.speed);
+                       replays.replayPlayer.paused ? engine::tr("wznów") : engine::tr("pauza"), replays.replayPlayer.speed);
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    hudRects.replayBar = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+    frameState.hudRects.replayBar = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
     ImGui::End();
 }
 

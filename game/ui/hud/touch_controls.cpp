@@ -38,7 +38,7 @@ void drawButtonLabel(ImDrawList* list, ImFont* font, const ImVec2& centre, float
 
 const char* Game::stripPromptPrefix(const char* text) {
     if (text == nullptr || std::strncmp(text, kPromptPrefix, kPromptPrefixLength) != 0) return text;
-    interactionAvailable = true;
+    frameState.interactionAvailable = true;
     // Once touch input was used the hint names keys the player does not press: the use button
     // lights instead. The text itself stays as it is (it may be a translation or a literal).
     return frameInput.touchSeen ? text + kPromptPrefixLength : text;
@@ -59,10 +59,10 @@ void Game::drawTouchControls() {
         list->AddCircleFilled(scaled(input.stickKnob, k), 0.4f * r, 0x6EB4DCFFu, 32);
     }
 
-    const int slot = std::clamp(localSlot, 0, kHeroSlots - 1);
-    const HeroState& hero = heroes[slot];
+    const int slot = std::clamp(netSession.localSlot, 0, kHeroSlots - 1);
+    const HeroState& hero = sim.heroes[slot];
     const HeroClassInfo& heroClass = heroClassInfo(hero.heroClass);
-    ImFont* font = fontStrong != nullptr ? fontStrong : ImGui::GetFont();
+    ImFont* font = gpu.fontStrong != nullptr ? gpu.fontStrong : ImGui::GetFont();
     const float time = static_cast<float>(ImGui::GetTime());
 
     for (int i = 0; i < engine::kTouchButtonCount; ++i) {
@@ -71,7 +71,7 @@ void Game::drawTouchControls() {
         const float d = button.radius * k;
         ImU32 fill = button.held ? 0x5AA0DCFFu : 0x6E181014u;
         ImU32 outline = 0x968CC8E6u;
-        if (i == engine::kTouchUse && interactionAvailable) {
+        if (i == engine::kTouchUse && frameState.interactionAvailable) {
             const int alpha = static_cast<int>((std::sin(6.0f * time) * 0.5f + 0.5f) * 80.0f + 90.0f);
             fill = IM_COL32(255, 200, 80, alpha);
             outline = 0xFF78DCFFu;

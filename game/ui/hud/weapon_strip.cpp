@@ -23,24 +23,24 @@ ImVec2 grown(ImVec2 p, float by) { return ImVec2(p.x + by, p.y + by); }
 }  // namespace
 
 void Game::drawWeaponSlots() {
-    if (uiAtlases.icons.id == 0 || mapOpen) return;
+    if (gpu.uiAtlases.icons.id == 0 || menus.mapOpen) return;
     const float dt = ImGui::GetIO().DeltaTime;
     for (int h = 0; h < kHeroSlots; ++h) {
-        HeroState& hero = heroes[h];
+        HeroState& hero = sim.heroes[h];
         for (int w = 0; w < kWeaponCount; ++w)
-            updateWeaponFlash(hero.weapons[w].cooldown, dt, weaponFlash[h][w], weaponPeakCooldown[h][w],
-                              weaponLastCooldown[h][w]);
-        for (float& flash : itemFlash[h]) flash = std::max(flash - 2.5f * dt, 0.0f);
-        updateAbilityFlash(hero.abilityCooldown, dt, abilityReadyFlash[h], abilityLastCooldown[h]);
+            updateWeaponFlash(hero.weapons[w].cooldown, dt, frameState.weaponFlash[h][w], frameState.weaponPeakCooldown[h][w],
+                              frameState.weaponLastCooldown[h][w]);
+        for (float& flash : frameState.itemFlash[h]) flash = std::max(flash - 2.5f * dt, 0.0f);
+        updateAbilityFlash(hero.abilityCooldown, dt, frameState.abilityReadyFlash[h], frameState.abilityLastCooldown[h]);
     }
 
-    const int local = netMode != NetMode::None ? localSlot : 0;
-    if (local < 0 || local >= kHeroSlots || !heroes[local].joined) return;
-    const HeroState& hero = heroes[local];
+    const int local = netSession.netMode != NetMode::None ? netSession.localSlot : 0;
+    if (local < 0 || local >= kHeroSlots || !sim.heroes[local].joined) return;
+    const HeroState& hero = sim.heroes[local];
     StripEntry entries[kStripEntryMax];
     int firstItem = 0;
-    const int count = buildStripEntries(hero, weaponFlash[local], weaponPeakCooldown[local], itemFlash[local],
-                                        abilityReadyFlash[local], entries, firstItem);
+    const int count = buildStripEntries(hero, frameState.weaponFlash[local], frameState.weaponPeakCooldown[local], frameState.itemFlash[local],
+                                        frameState.abilityReadyFlash[local], entries, firstItem);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const bool touch = frameInput.touchSeen;
@@ -49,18 +49,18 @@ void Game::drawWeaponSlots() {
     const float e = l.scaledGap();
     const float yt = l.top;
     ImDrawList* list = ImGui::GetBackgroundDrawList();
-    const bool hud = uiAtlases.hud.id != 0;
+    const bool hud = gpu.uiAtlases.hud.id != 0;
 
     const ImVec2 panelMin(l.left - 2.0f * e, yt - 2.0f * e);
     const ImVec2 panelMax(l.left + l.scale * l.natural + 2.0f * e, l.bottom + 1.5f * e);
-    hudRects.weaponStrip = {panelMin.x, panelMin.y, panelMax.x, panelMax.y};
+    frameState.hudRects.weaponStrip = {panelMin.x, panelMin.y, panelMax.x, panelMax.y};
     if (hud)
-        uiAtlases.drawHudPanel(list, panelMin, panelMax, 0.85f);
+        gpu.uiAtlases.drawHudPanel(list, panelMin, panelMax, 0.85f);
     else
         list->AddRectFilled(panelMin, panelMax, 0xC8181014u, 6.0f);
 
     ImFont* font = ImGui::GetFont();
-    const float pulse = std::sin(4.0f * renderTime) * 0.5f + 0.5f;
+    const float pulse = std::sin(4.0f * frameState.renderTime) * 0.5f + 0.5f;
     for (int j = 0; j < count; ++j) {
         const StripEntry& entry = entries[j];
         const float x = l.entryX(j);
@@ -81,12 +81,12 @@ void Game::drawWeaponSlots() {
                                 withAlpha(entry.colour, static_cast<int>(entry.flash * 150.0f)), 6.0f);
         }
         if (hud)
-            uiAtlases.drawHudStrip(list, min, max, 1.0f);
+            gpu.uiAtlases.drawHudStrip(list, min, max, 1.0f);
         else
             list->AddRectFilled(min, max, 0xE623181Bu, 5.0f);
 
         const float m = (hud ? 0.16f : 0.1f) * G;
-        uiAtlases.drawIcon(list, entry.icon, ImVec2(x + m, yt + m), G - 2.0f * m, 0xFFFFFFFFu);
+        gpu.uiAtlases.drawIcon(list, entry.icon, ImVec2(x + m, yt + m), G - 2.0f * m, 0xFFFFFFFFu);
         list->AddRectFilled(ImVec2(x + 0.28f * G, yt + G - 0.12f * G),
                             ImVec2(x + G - 0.28f * G, yt + G - 0.12f * G + 2.5f), entry.colour, 1.0f);
 

@@ -42,7 +42,7 @@ ImVec2 toScreen(const ImVec4& view, glm::vec2 ndc) {
 
 void drawFloatingNumbers(const Game& game, ImDrawList* list, const glm::mat4& viewProj, const ImVec4& view) {
     ImFont* font = ImGui::GetFont();
-    for (const FloatingNumber& number : game.floatingNumbers) {
+    for (const FloatingNumber& number : game.frameState.floatingNumbers) {
         const Projected p = project(viewProj, number.position);
         if (p.w <= 0.1f || std::fabs(p.ndc.x) > 1.1f || std::fabs(p.ndc.y) > 1.1f) continue;
         const FloatingNumberLook look = floatingNumberLook(number.kind);
@@ -66,7 +66,7 @@ void drawFloatingNumbers(const Game& game, ImDrawList* list, const glm::mat4& vi
 void drawFlashes(Game& game, ImDrawList* list, const ImVec4& view, int hero, float frameSeconds) {
     const ImVec2 min(view.x, view.y);
     const ImVec2 max(view.x + view.z, view.y + view.w);
-    const float hurt = game.heroCameras[hero].hurtFlash;
+    const float hurt = game.frameState.heroCameras[hero].hurtFlash;
     if (hurt > 0.0f) {
         const int base = static_cast<int>(std::min(hurt, 1.0f) * 150.0f);
         for (int i = 0; i < 4; ++i) {
@@ -77,10 +77,10 @@ void drawFlashes(Game& game, ImDrawList* list, const ImVec4& view, int hero, flo
                           IM_COL32(200, 20, 20, alpha), 0.0f, 0, 7.0f);
         }
     }
-    const float transit = game.portalArrivalFlash[hero];
+    const float transit = game.frameState.portalArrivalFlash[hero];
     if (transit > 0.0f)
         list->AddRectFilled(min, max, IM_COL32(190, 120, 255, static_cast<int>(std::min(transit, 1.0f) * 200.0f)));
-    float& teleport = game.teleportFlash[hero];
+    float& teleport = game.frameState.teleportFlash[hero];
     if (teleport > 0.0f) {
         list->AddRectFilled(min, max, IM_COL32(255, 236, 190, static_cast<int>(std::min(teleport, 1.0f) * 230.0f)));
         teleport = std::max(teleport - 2.2f * frameSeconds, 0.0f);
@@ -97,7 +97,7 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
                     const ImVec4& view, int hero) {
     const EnemyKindInfo& info = enemyKindInfo(boss.kind);
     const float ground = game.groundHeight(boss.position);
-    const float pulse = 0.5f + 0.5f * std::sin(6.0f * game.renderTime);
+    const float pulse = 0.5f + 0.5f * std::sin(6.0f * game.frameState.renderTime);
     const Projected head =
         project(viewProj, {boss.position.x, ground + boss.height + info.height + 0.8f, boss.position.y});
     const Projected middle =
@@ -109,7 +109,7 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
         const float top = std::max(view.y + 0.22f * view.w, headAt.y);
         const float width = std::clamp(0.09f * view.w, 60.0f, 140.0f);
         const float height = std::max(0.008f * view.w, 6.0f);
-        const float fill = std::clamp(boss.hp / std::max(game.bossMaxHp, 1.0f), 0.0f, 1.0f);
+        const float fill = std::clamp(boss.hp / std::max(game.sim.bossMaxHp, 1.0f), 0.0f, 1.0f);
         const ImVec2 min(anchor - width * 0.5f, top);
         const ImVec2 max(anchor + width * 0.5f, top + height);
         const ImVec2 outerMin(min.x - 2.0f, min.y - 2.0f);
@@ -142,7 +142,7 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
     list->AddTriangleFilled(tip, c1, c2, kBossMarkerFill);
     list->AddTriangle(tip, c1, c2, kBossMarkerEdge, 2.0f);
 
-    const glm::vec2 toBoss = boss.position - game.heroes[hero].position;
+    const glm::vec2 toBoss = boss.position - game.sim.heroes[hero].position;
     char text[64];
     std::snprintf(text, sizeof text, engine::tr("Boss %.0f m"),
                   static_cast<double>(std::sqrt(toBoss.x * toBoss.x + toBoss.y * toBoss.y)));
@@ -159,16 +159,16 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
 void Game::drawWorldOverlay() {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const glm::vec4 rect = viewRects[0];
+    const glm::vec4 rect = frameState.viewRects[0];
     const ImVec4 view(display.x * rect.x, display.y * rect.y, display.x * rect.z, display.y * rect.w);
-    const glm::mat4& viewProj = heroViewProj[0];
-    const int hero = std::clamp(viewHeroes[0], 0, kHeroSlots - 1);
+    const glm::mat4& viewProj = frameState.heroViewProj[0];
+    const int hero = std::clamp(frameState.viewHeroes[0], 0, kHeroSlots - 1);
 
     list->PushClipRect(ImVec2(view.x, view.y), ImVec2(view.x + view.z, view.y + view.w), true);
     drawFloatingNumbers(*this, list, viewProj, view);
     drawFlashes(*this, list, view, hero, ImGui::GetIO().DeltaTime);
 
-    if (eyeBeyondPortal == 0) {
+    if (frameState.eyeBeyondPortal == 0) {
         const glm::vec2 origin(view.x, view.y);
         const glm::vec2 size(view.z, view.w);
         drawShrineLabels(list, viewProj, origin, size);

@@ -12,9 +12,9 @@ namespace game {
 
 void Game::drawChangelog(const MenuNav& nav) {
     // Read again whenever the interface language has changed since the last read.
-    if (engine::currentLanguage() != changelogLanguage) {
-        changelogLanguage = engine::currentLanguage();
-        changelogLines = loadChangelog(changelogLanguage, "");
+    if (engine::currentLanguage() != menus.changelogLanguage) {
+        menus.changelogLanguage = engine::currentLanguage();
+        menus.changelogLines = loadChangelog(menus.changelogLanguage, "");
     }
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -23,13 +23,13 @@ void Game::drawChangelog(const MenuNav& nav) {
     const float w = std::min(W - 120.0f, 820.0f);
 
     menuPanel(w + 140.0f);
-    menuIndex = 0;  // "Wstecz" is the only entry
+    menus.menuIndex = 0;  // "Wstecz" is the only entry
 
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.06f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(w, H * 0.92f), ImGuiCond_Always);
     ImGui::Begin("##changelog", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("LISTA ZMIAN"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
@@ -43,28 +43,28 @@ void Game::drawChangelog(const MenuNav& nav) {
     ImGui::BeginChild("##changelog_list", ImVec2(w - 20.0f, listHeight), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
 
-    float scroll = changelogScroll >= 0.0f ? changelogScroll : ImGui::GetScrollY();
+    float scroll = menus.changelogScroll >= 0.0f ? menus.changelogScroll : ImGui::GetScrollY();
     const float step = 3.0f * ImGui::GetTextLineHeightWithSpacing();
     const float page = 0.85f * listHeight;
     if (nav.up) scroll -= step;
     if (nav.down) scroll += step;
     if (nav.left) scroll -= page;
     if (nav.right) scroll += page;
-    if (nav.up || nav.down || nav.left || nav.right || changelogScroll >= 0.0f)
+    if (nav.up || nav.down || nav.left || nav.right || menus.changelogScroll >= 0.0f)
         ImGui::SetScrollY(std::clamp(scroll, 0.0f, ImGui::GetScrollMaxY()));
-    changelogScroll = -1.0f;
+    menus.changelogScroll = -1.0f;
 
     ImGui::PushTextWrapPos(w - 50.0f);
-    if (changelogLines.empty()) {
+    if (menus.changelogLines.empty()) {
         ImGui::TextColored(menuErrorColour, "%s",
                            engine::tr("Nie udało się wczytać listy zmian (brak pliku CHANGELOG.md obok gry)."));
     }
-    for (std::size_t i = 0; i < changelogLines.size(); ++i) {
-        const ChangelogLine& line = changelogLines[i];
+    for (std::size_t i = 0; i < menus.changelogLines.size(); ++i) {
+        const ChangelogLine& line = menus.changelogLines[i];
         switch (line.kind) {
             case kChangelogVersion: {
                 if (i > 0) ImGui::Dummy(ImVec2(0.0f, 14.0f));
-                const bool strongPushed = pushInterfaceFont(fontStrong);
+                const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
                 ImGui::TextColored(menuTitleColour, "%s", line.text.c_str());
                 if (strongPushed) ImGui::PopFont();
                 break;
@@ -91,7 +91,7 @@ void Game::drawChangelog(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (menuButton("Wstecz", 0, nav, 340.0f, true) || nav.back) {
         screen = Screen::Title;
-        menuIndex = 6;  // the title's "Lista zmian"
+        menus.menuIndex = 6;  // the title's "Lista zmian"
     }
     ImGui::End();
 }

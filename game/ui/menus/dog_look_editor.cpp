@@ -34,10 +34,10 @@ glm::vec3 dogPartColour(const Progress& progress, int part, const PetColour* pal
 // stick while no text field has the keys.
 void dogPreviewControl(Game& game, bool textInput) {
     const ImGuiIO& io = ImGui::GetIO();
-    const float edge = game.petColourPicker >= 0 ? 1100.0f : 700.0f;
+    const float edge = game.menus.petColourPicker >= 0 ? 1100.0f : 700.0f;
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && io.MouseClickedPos[0].x > edge)
-        game.petPreviewYaw -= 0.01f * io.MouseDelta.x;
-    if (!textInput) game.petPreviewYaw += 1.5f * game.frameInput.lookYaw;
+        game.frameState.petPreviewYaw -= 0.01f * io.MouseDelta.x;
+    if (!textInput) game.frameState.petPreviewYaw += 1.5f * game.frameInput.lookYaw;
 }
 
 void dogNameRow(Game& game, const MenuNav& nav) {
@@ -82,7 +82,7 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
                   shown == engine::kLookCustomColour ? engine::tr("Własny") : engine::tr(palette[shown].name));
 
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    const bool selected = game.menuIndex == part + 1;
+    const bool selected = game.menus.menuIndex == part + 1;
     // An empty record: confirm steps the colour below instead of pressing the button.
     const bool clicked = game.menuButton(label, part + 1, MenuNav{}, kRowWidth, true);
     const ImVec2 max(min.x + kRowWidth, min.y + kMenuButtonHeight);
@@ -92,7 +92,7 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
     const ImVec2 swatchMax(max.x - 52.0f, max.y - 14.0f);
     drawLookSwatch(swatchMin, swatchMax, dogPartColour(progress, part, palette, size), shown == 0);
     ImDrawList* list = ImGui::GetWindowDrawList();
-    if (game.petColourPicker == part)
+    if (game.menus.petColourPicker == part)
         list->AddRect(ImVec2(swatchMin.x - 3.0f, swatchMin.y - 3.0f), ImVec2(swatchMax.x + 3.0f, swatchMax.y + 3.0f),
                       lookcolour::kSelectedText, 4.0f, 0, 2.0f);
     drawOptionArrows(list, min, max, selected);
@@ -102,8 +102,8 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
     if (clicked) {
         const float x = ImGui::GetIO().MousePos.x;
         if (x >= swatchMin.x - 6.0f && x <= swatchMax.x + 6.0f) {
-            if (game.petColourPicker == part) {
-                game.petColourPicker = -1;
+            if (game.menus.petColourPicker == part) {
+                game.menus.petColourPicker = -1;
             } else {
                 if (choice != engine::kLookCustomColour) {
                     // The wheel starts at the colour shown; the model's own colour starts at entry 1.
@@ -111,7 +111,7 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
                     progress.petRgb[std::size_t(part)] = {lookColourByte(c.r), lookColourByte(c.g),
                                                           lookColourByte(c.b)};
                 }
-                game.petColourPicker = part;
+                game.menus.petColourPicker = part;
             }
         } else {
             step = (x >= max.x - 50.0f && x <= max.x - 30.0f) ? -1 : 1;
@@ -123,12 +123,12 @@ bool dogPartRow(Game& game, int part, const MenuNav& nav, float& anchorY) {
 }
 
 void closeDogLookEditor(Game& game) {
-    if (game.petColourPicker >= 0) {
-        game.petColourPicker = -1;
+    if (game.menus.petColourPicker >= 0) {
+        game.menus.petColourPicker = -1;
         game.progress.save();
     }
-    game.petLookEditorOpen = false;
-    game.menuIndex = 12;
+    game.menus.petLookEditorOpen = false;
+    game.menus.menuIndex = 12;
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
 
     // 2. and 3. The dog's view and its name over it.
     dogPreviewControl(*this, textInput);
-    drawPetNameLabels(ImGui::GetBackgroundDrawList(), heroViewProj[0], glm::vec2(0.0f),
+    drawPetNameLabels(ImGui::GetBackgroundDrawList(), frameState.heroViewProj[0], glm::vec2(0.0f),
                       glm::vec2(io.DisplaySize.x, io.DisplaySize.y), 28.0f);
 
     // 4. The column.
@@ -155,7 +155,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     bool reset = false;
     bool leave = false;
     if (ImGui::Begin("##petlook", nullptr, kMenuWindowFlags)) {
-        const bool pushed = pushInterfaceFont(fontHeading);
+        const bool pushed = pushInterfaceFont(gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr("WYGLĄD PSA"));
         if (pushed) ImGui::PopFont();
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -197,7 +197,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     if (reset) {
         progress.petLook.fill(0);
         for (auto& rgb : progress.petRgb) rgb = {0, 0, 0};
-        petColourPicker = -1;
+        menus.petColourPicker = -1;
     }
     if (reset || changed) {
         progress.save();
@@ -209,8 +209,8 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
         return;
     }
     if (nav.back) {
-        if (petColourPicker >= 0) {
-            petColourPicker = -1;
+        if (menus.petColourPicker >= 0) {
+            menus.petColourPicker = -1;
             progress.save();
         } else {
             closeDogLookEditor(*this);
@@ -219,8 +219,8 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     }
 
     // 10. The wheel of the open part, right of the column.
-    if (petColourPicker < 0) return;
-    const int part = petColourPicker;
+    if (menus.petColourPicker < 0) return;
+    const int part = menus.petColourPicker;
     bool open = true;
     if (lookColourPicker(engine::tr(kDogPartNames[part]), progress.petRgb[std::size_t(part)].data(), open, 700.0f,
                          anchors[part])) {
@@ -228,7 +228,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
         loadDogFromProgress();
     }
     if (!open) {
-        petColourPicker = -1;
+        menus.petColourPicker = -1;
         progress.save();
     }
 }

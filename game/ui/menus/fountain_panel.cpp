@@ -44,7 +44,7 @@ bool padUsedLast(bool before) {
 
 void classCard(const Game& game, int heroClass) {
     const HeroClassInfo& info = heroClassInfo(static_cast<std::uint8_t>(heroClass));
-    const bool pushed = pushInterfaceFont(game.fontHeading);
+    const bool pushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr(info.name));
     if (pushed) ImGui::PopFont();
     wrapped(menuHintColour, engine::tr(info.description));
@@ -58,32 +58,32 @@ void classCard(const Game& game, int heroClass) {
 }  // namespace
 
 void Game::drawFountainPanel() {
-    if (fountainOpen == 0) return;
-    if (screen != Screen::InRun || !inTown || fountainHero < 0 || fountainHero >= kHeroSlots ||
-        !heroes[fountainHero].joined) {
-        fountainOpen = 0;
-        fountainConfirmAbandon = 0;
-        lookEditorOpen = false;
+    if (menus.fountainOpen == 0) return;
+    if (screen != Screen::InRun || !sim.world.inTown || menus.fountainHero < 0 || menus.fountainHero >= kHeroSlots ||
+        !sim.heroes[menus.fountainHero].joined) {
+        menus.fountainOpen = 0;
+        menus.fountainConfirmAbandon = 0;
+        menus.lookEditorOpen = false;
         return;
     }
-    const HeroState& hero = heroes[fountainHero];
+    const HeroState& hero = sim.heroes[menus.fountainHero];
 
-    if (lookEditorOpen) {
-        menuHeroClass[0] = hero.heroClass;  // the editor dresses the class the hero plays
-        const MenuNav nav = fountainEditorInput;
-        fountainEditorInput = MenuNav{};
-        if (drawLookEditor(nav) && netMode != NetMode::None) netLooks[fountainHero] = heroLook(hero.heroClass);
+    if (menus.lookEditorOpen) {
+        menus.menuHeroClass[0] = hero.heroClass;  // the editor dresses the class the hero plays
+        const MenuNav nav = menus.fountainEditorInput;
+        menus.fountainEditorInput = MenuNav{};
+        if (drawLookEditor(nav) && netSession.netMode != NetMode::None) netSession.netLooks[menus.fountainHero] = heroLook(hero.heroClass);
         return;
     }
 
-    fountainPadHint = padUsedLast(fountainPadHint);
+    menus.fountainPadHint = padUsedLast(menus.fountainPadHint);
     const float height = ImGui::GetIO().DisplaySize.y;
     menuPanel(kPanelWidth);
     ImGui::SetNextWindowPos(ImVec2(kWindowLeft, 0.06f * height), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(kWindowWidth, 0.92f * height), ImGuiCond_Always);
     ImGui::Begin("##fountain", nullptr, kFountainWindowFlags);
 
-    const bool titlePushed = pushInterfaceFont(fontHeading);
+    const bool titlePushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ŹRÓDŁO BOHATERÓW"));
     if (titlePushed) ImGui::PopFont();
     const ImVec2 under = ImGui::GetCursorScreenPos();
@@ -101,7 +101,7 @@ void Game::drawFountainPanel() {
     // Only clicks act here: the keys were answered by the panel input already.
     const MenuNav clicksOnly{};
     const std::vector<FountainAction> entries = fountainEntries();
-    menuIndex = fountainCursor;
+    menus.menuIndex = menus.fountainCursor;
     int clicked = -1;
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const FountainAction id = entries[static_cast<std::size_t>(i)];
@@ -116,7 +116,7 @@ void Game::drawFountainPanel() {
         } else if (id == FountainAction::ConfirmClass) {
             ImGui::Dummy(ImVec2(0.0f, 4.0f));
             std::snprintf(label, sizeof label, engine::tr("Wybierz: %s"),
-                          engine::tr(heroClassInfo(static_cast<std::uint8_t>(fountainClass)).name));
+                          engine::tr(heroClassInfo(static_cast<std::uint8_t>(menus.fountainClass)).name));
         } else {
             const char* text = id == FountainAction::ChangeLook       ? "Zmień wygląd"
                                : id == FountainAction::AbandonRun     ? "Porzuć ostatnią wyprawę"
@@ -132,19 +132,19 @@ void Game::drawFountainPanel() {
         if (id == FountainAction::AbandonRun && !enabled)
             wrapped(menuHintColour, engine::tr("W grze przez sieć wyprawę może porzucić tylko gospodarz."));
     }
-    fountainCursor = menuIndex;  // a moving mouse takes the cursor
+    menus.fountainCursor = menus.menuIndex;  // a moving mouse takes the cursor
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     ImGui::Separator();
-    classCard(*this, locked ? hero.heroClass : fountainClass);
+    classCard(*this, locked ? hero.heroClass : menus.fountainClass);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    wrapped(menuAccentColour, fountainPadHint ? engine::tr("D-pad: wybór   A: zatwierdź   B: zamknij")
+    wrapped(menuAccentColour, menus.fountainPadHint ? engine::tr("D-pad: wybór   A: zatwierdź   B: zamknij")
                                               : engine::tr("Strzałki / WSAD: wybór   Enter / spacja: zatwierdź   "
                                                            "Esc / E: zamknij"));
     ImGui::End();
 
     if (clicked >= 0) {
-        fountainCursor = clicked;
+        menus.fountainCursor = clicked;
         activateFountainEntry(entries[static_cast<std::size_t>(clicked)]);
     }
 }

@@ -28,46 +28,46 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float W = display.x;
     const float H = display.y;
-    const float sinceEnd = renderTime - runEndTime;
+    const float sinceEnd = frameState.renderTime - menus.runEndTime;
     const bool delayed = gameOverInputDelayed(sinceEnd);
 
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, 0x780A0405u);
     const MenuNav nav = delayed ? MenuNav{} : frameNav;
     menuCursor(nav, 2);
 
-    const bool bodyPushed = pushInterfaceFont(fontBody);
+    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
     ImGui::SetNextWindowPos(ImVec2(W / 2.0f, H / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(460.0f, 0.0f), ImGuiCond_Always);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
     ImGui::Begin("##gameover", nullptr,
                  kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    uiAtlases.drawWindowFrame(34.0f);
+    gpu.uiAtlases.drawWindowFrame(34.0f);
     ImGui::PushTextWrapPos(0.0f);  // a longer translation wraps inside the frame
 
-    const bool headingPushed = pushInterfaceFont(fontHeading);
-    if (victory)
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    if (sim.victory)
         centredText(menuTitleColour, engine::tr("ZWYCIĘSTWO!"));
     else
         centredText(menuErrorColour, engine::tr("KONIEC WYPRAWY"));
     if (headingPushed) ImGui::PopFont();
-    if (victory) centredText(menuHintColour, engine::tr("Przeszedłeś trzy etapy i pokonałeś Króla Nekromantów"));
-    if (newRecord) centredText(menuTitleColour, engine::tr("Nowy rekord!"));
+    if (sim.victory) centredText(menuHintColour, engine::tr("Przeszedłeś trzy etapy i pokonałeś Króla Nekromantów"));
+    if (menus.newRecord) centredText(menuTitleColour, engine::tr("Nowy rekord!"));
 
     ImGui::Separator();
-    ImGui::Text(engine::tr("Przetrwany czas: %s"), bestTimeText(runTime).c_str());
-    if (finalStage)
-        ImGui::Text(engine::tr("Etap: %d (Król Nekromantów)     Zabitych: %d"), stage, kills);
+    ImGui::Text(engine::tr("Przetrwany czas: %s"), bestTimeText(sim.runTime).c_str());
+    if (sim.world.finalStage)
+        ImGui::Text(engine::tr("Etap: %d (Król Nekromantów)     Zabitych: %d"), sim.world.stage, sim.kills);
     else
-        ImGui::Text(engine::tr("Etap: %d     Zabitych: %d"), stage, kills);
+        ImGui::Text(engine::tr("Etap: %d     Zabitych: %d"), sim.world.stage, sim.kills);
 
-    for (const std::uint8_t id : runAchievements) {
+    for (const std::uint8_t id : sim.runAchievements) {
         if (id >= kAchievementCount) continue;
         ImGui::TextColored(menuTitleColour, engine::tr("Osiągnięcie: %s"), engine::tr(kAchievements[id].title));
         ImGui::TextColored(menuHintColour, engine::tr("  Odblokowano: %s"), engine::tr(kAchievements[id].unlockText));
     }
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = heroes[slot];
+        const HeroState& hero = sim.heroes[slot];
         if (!hero.joined) continue;
         ImGui::Text(engine::tr("Gracz %d (%s): poziom %d"), slot + 1, engine::tr(heroClassInfo(hero.heroClass).name),
                     hero.level);
@@ -75,10 +75,10 @@ void Game::drawGameOver(const MenuNav& frameNav) {
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     const HeroLevelProgress level = progress.heroLevelProgress();
-    const bool strongPushed = pushInterfaceFont(fontStrong);
+    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
     const float lineRight = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
-    ImGui::TextColored(menuInfoColour, engine::tr("+%d doświadczenia postaci"), runXpReward);
-    if (heroLevelBeforeRun < level.level) {
+    ImGui::TextColored(menuInfoColour, engine::tr("+%d doświadczenia postaci"), menus.runXpReward);
+    if (menus.heroLevelBeforeRun < level.level) {
         char promotion[96];
         std::snprintf(promotion, sizeof promotion, engine::tr("   AWANS! Poziom %d"), level.level);
         // It joins the line only when it fits there whole: wrapped, its number would stand alone
@@ -111,13 +111,13 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     if (freePoints > 0)
         ImGui::TextColored(menuHintColour, engine::tr("Wolne punkty talentów: %d. Rozdaj je w menu Talenty."),
                            freePoints);
-    if (runSoulsReward > 0)
-        ImGui::TextColored(menuInfoColour, engine::tr("+%d dusz na ulepszenia wyspy (razem %d)"), runSoulsReward,
+    if (menus.runSoulsReward > 0)
+        ImGui::TextColored(menuInfoColour, engine::tr("+%d dusz na ulepszenia wyspy (razem %d)"), menus.runSoulsReward,
                            progress.isleSouls);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
-    const bool network = netMode != NetMode::None;
-    const bool host = netMode == NetMode::Host;
+    const bool network = netSession.netMode != NetMode::None;
+    const bool host = netSession.netMode == NetMode::Host;
     const GameOverButton first = gameOverFirstButton(network, isTownRun(), host);
     if (first.countdown[0] != '\0') centredFormat(menuHintColour, first.countdown, gameOverCountdown(sinceEnd));
     bool firstPressed = menuButton(first.label, 0, nav, 0.0f, first.enabled);
@@ -130,13 +130,13 @@ void Game::drawGameOver(const MenuNav& frameNav) {
     if (firstPressed) {
         switch (first.action) {
             case GameOverAction::PlayAgain:
-                menuIndex = 0;
+                menus.menuIndex = 0;
                 startRun();
                 break;
             case GameOverAction::ToTown: endRunToTown(); break;
             case GameOverAction::ToLobby: setScreen(Screen::Lobby); break;
             case GameOverAction::PartyTown:
-                menuIndex = 0;
+                menus.menuIndex = 0;
                 if (host && joinedHeroCount() > 1) {
                     // startNetRun();  // once the network session exists
                 } else {

@@ -29,7 +29,7 @@ bool classUnlocked(const Progress& progress, std::uint8_t heroClass) {
 }
 
 void heading(const Game& game, const char* text) {
-    const bool pushed = pushInterfaceFont(game.fontHeading);
+    const bool pushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", text);
     if (pushed) ImGui::PopFont();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -58,7 +58,7 @@ void drawClassStats(const HeroClassInfo& info) {
 
 void drawStartWeapon(const Game& game, const HeroClassInfo& info) {
     const float top = ImGui::GetCursorPosY();
-    game.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), weaponIcon(info.startWeapon), ImGui::GetCursorScreenPos(),
+    game.gpu.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), weaponIcon(info.startWeapon), ImGui::GetCursorScreenPos(),
                             kStartIconSize, IM_COL32(255, 255, 255, 255));
     ImGui::Dummy(ImVec2(kStartIconSize, kStartIconSize));
     ImGui::SameLine(0.0f, 8.0f);
@@ -75,25 +75,25 @@ StartPress startPressAction(bool runSaveExists, bool confirmSet) {
 
 void Game::drawHeroScreen(const MenuNav& nav) {
     // The navigation is the frame's own record, the one every screen is handed.
-    if (!classDetailOpen) {
-        lookEditorOpen = false;
+    if (!menus.classDetailOpen) {
+        menus.lookEditorOpen = false;
         drawCharacterSelect(nav);
-    } else if (classUnlocked(progress, menuHeroClass[0])) {
+    } else if (classUnlocked(progress, menus.menuHeroClass[0])) {
         drawClassDetail(nav);
     } else {
-        classDetailOpen = false;
-        lookEditorOpen = false;
+        menus.classDetailOpen = false;
+        menus.lookEditorOpen = false;
         drawCharacterSelect(nav);
     }
     // The hero behind the menu wears the chosen class.
-    heroes[0].heroClass = menuHeroClass[0];
+    sim.heroes[0].heroClass = menus.menuHeroClass[0];
 }
 
 bool Game::drawCharacterSelect(const MenuNav& nav) {
     const float H = ImGui::GetIO().DisplaySize.y;
     menuPanel(560.0f);
     menuCursor(nav, kListEntries);
-    if (menuIndex < kListBack) menuHeroClass[0] = static_cast<std::uint8_t>(menuIndex);
+    if (menus.menuIndex < kListBack) menus.menuHeroClass[0] = static_cast<std::uint8_t>(menus.menuIndex);
 
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.08f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(500.0f, H * 0.9f), ImGuiCond_Always);
@@ -105,9 +105,9 @@ bool Game::drawCharacterSelect(const MenuNav& nav) {
 
     for (int c = 0; c < kHeroClassCount; ++c) {
         if (menuButton(kHeroClassTable[c].name, c, nav, kButtonWidth, true)) {
-            menuHeroClass[0] = static_cast<std::uint8_t>(c);
-            classDetailOpen = true;
-            menuIndex = kListBack;
+            menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
+            menus.classDetailOpen = true;
+            menus.menuIndex = kListBack;
             ImGui::End();
             return true;
         }
@@ -115,16 +115,16 @@ bool Game::drawCharacterSelect(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (menuButton("Wstecz", kListBack, nav, kButtonWidth, true) || nav.back) {
         screen = Screen::Title;
-        menuIndex = 0;
+        menus.menuIndex = 0;
         ImGui::End();
         return true;
     }
 
-    const HeroClassInfo& info = heroClassInfo(menuHeroClass[0]);
+    const HeroClassInfo& info = heroClassInfo(menus.menuHeroClass[0]);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::Separator();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
-    const bool strongPushed = pushInterfaceFont(fontStrong);
+    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr(info.name));
     if (strongPushed) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr(info.description));
@@ -140,10 +140,10 @@ bool Game::drawCharacterSelect(const MenuNav& nav) {
 
 bool Game::drawClassDetail(const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const std::uint8_t c = menuHeroClass[0];
+    const std::uint8_t c = menus.menuHeroClass[0];
     const HeroClassInfo& info = heroClassInfo(c);
     menuPanel(560.0f);
-    if (lookEditorOpen) {
+    if (menus.lookEditorOpen) {
         drawLookEditor(nav);
         return false;
     }
@@ -169,8 +169,8 @@ bool Game::drawClassDetail(const MenuNav& nav) {
     drawLookThemeRow(nav, 0, c, kButtonWidth);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     if (menuButton("Edytor wyglądu", kLookEditorEntry, nav, kButtonWidth, true)) {
-        lookEditorOpen = true;
-        menuIndex = kLookEditorEntry;
+        menus.lookEditorOpen = true;
+        menus.menuIndex = kLookEditorEntry;
         ImGui::End();
         return true;
     }
@@ -189,30 +189,30 @@ bool Game::drawClassDetail(const MenuNav& nav) {
     }
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (confirmNewRun)
+    if (menus.confirmNewRun)
         wrappedText(menuErrorColour,
                     engine::tr("Masz zapisaną wyprawę. Nowa wyprawa ją porzuci (doświadczenie postaci za postęp "
                                "zostanie przyznane). Kliknij jeszcze raz, aby zacząć."),
                     kButtonWidth);
-    const char* startLabel = confirmNewRun ? "Porzuć zapis i zacznij" : "Rozpocznij wyprawę";
+    const char* startLabel = menus.confirmNewRun ? "Porzuć zapis i zacznij" : "Rozpocznij wyprawę";
     if (menuButton(startLabel, kStartEntry, nav, kButtonWidth, true)) {
-        const StartPress action = startPressAction(runSave.exists, confirmNewRun);
+        const StartPress action = startPressAction(runSaveState.runSave.exists, menus.confirmNewRun);
         if (action == StartPress::AskAgain) {
-            confirmNewRun = true;
+            menus.confirmNewRun = true;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
             ImGui::End();
             return false;
         }
         if (action == StartPress::AbandonAndStart) abandonSavedRun();
-        confirmNewRun = false;
+        menus.confirmNewRun = false;
         ImGui::End();
         startRun();
         return true;
     }
 
     if (menuButton("Zmień klasę", kChangeClassEntry, nav, kButtonWidth, true) || nav.back) {
-        classDetailOpen = false;
-        menuIndex = menuHeroClass[0];  // the list opens on the class just viewed
+        menus.classDetailOpen = false;
+        menus.menuIndex = menus.menuHeroClass[0];  // the list opens on the class just viewed
         ImGui::End();
         return true;
     }

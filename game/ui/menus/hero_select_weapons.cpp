@@ -77,7 +77,7 @@ void Game::drawClassWeapons(int heroClass, float x, float y, bool showDog) {
         const WeaponInfo& weaponInfo = kWeaponTable[w];
         const char* name = engine::tr(weaponInfo.name);
         const float iconTop = ImGui::GetCursorPosY();
-        uiAtlases.drawIcon(list, weaponIcon(w), ImGui::GetCursorScreenPos(), kWeaponIconSize,
+        gpu.uiAtlases.drawIcon(list, weaponIcon(w), ImGui::GetCursorScreenPos(), kWeaponIconSize,
                            IM_COL32(255, 255, 255, 255));
         ImGui::Dummy(ImVec2(kWeaponIconSize, kWeaponIconSize));
         bool hovered = ImGui::IsItemHovered();
@@ -107,7 +107,7 @@ void Game::drawDogSummary() {
     ImGui::Separator();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
 
-    const bool strongPushed = pushInterfaceFont(fontStrong);
+    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, engine::tr("Pies towarzysz: poziom %d"), level);
     if (strongPushed) ImGui::PopFont();
     if (level < kPetMaxLevel)

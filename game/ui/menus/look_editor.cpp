@@ -22,14 +22,14 @@ namespace {
 // look stick; the camera springs the turn back each frame, so a drag holds it only while on.
 void lookPreviewControl(Game& game) {
     const ImGuiIO& io = ImGui::GetIO();
-    const float edge = game.lookPickerSlot >= 0 ? 960.0f : 600.0f;
+    const float edge = game.menus.lookPickerSlot >= 0 ? 960.0f : 600.0f;
     if (io.MousePos.x > edge && io.MouseWheel != 0.0f)
-        game.lookFaceZoom = std::clamp(game.lookFaceZoom + 0.15f * io.MouseWheel, 0.0f, 1.0f);
+        game.frameState.lookFaceZoom = std::clamp(game.frameState.lookFaceZoom + 0.15f * io.MouseWheel, 0.0f, 1.0f);
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && io.MouseClickedPos[0].x > edge)
-        game.lookOrbitYaw -= 0.01f * io.MouseDelta.x;
-    game.lookOrbitYaw += 1.5f * game.frameInput.lookYaw;
-    game.lookFaceZoom = std::clamp(game.lookFaceZoom - 0.03f * game.frameInput.lookPitch, 0.0f, 1.0f);
-    game.lookHeadPart = game.lookTab >= 1 && game.lookTab <= 4 ? 1 : 0;
+        game.frameState.lookOrbitYaw -= 0.01f * io.MouseDelta.x;
+    game.frameState.lookOrbitYaw += 1.5f * game.frameInput.lookYaw;
+    game.frameState.lookFaceZoom = std::clamp(game.frameState.lookFaceZoom - 0.03f * game.frameInput.lookPitch, 0.0f, 1.0f);
+    game.frameState.lookHeadPart = game.menus.lookTab >= 1 && game.menus.lookTab <= 4 ? 1 : 0;
 
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const char* hint = engine::tr("Kółko myszy: zbliżenie, przeciągnij: obrót");
@@ -42,7 +42,7 @@ void lookPreviewControl(Game& game) {
 
 // Previous / next tab keys (Q / E, the shoulders) while nothing takes text and no picker is open.
 int lookTabKeys(const Game& game) {
-    if (ImGui::GetIO().WantTextInput || game.lookPickerSlot >= 0) return 0;
+    if (ImGui::GetIO().WantTextInput || game.menus.lookPickerSlot >= 0) return 0;
     int step = 0;
     if (ImGui::IsKeyPressed(ImGuiKey_Q, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadL1, false)) --step;
     if (ImGui::IsKeyPressed(ImGuiKey_E, false) || ImGui::IsKeyPressed(ImGuiKey_GamepadR1, false)) ++step;
@@ -50,10 +50,10 @@ int lookTabKeys(const Game& game) {
 }
 
 void lookTabBar(Game& game) {
-    game.lookRowsBuilt.push_back(kLookTabCount);
+    game.menus.lookRowsBuilt.push_back(kLookTabCount);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     ImDrawList* list = ImGui::GetWindowDrawList();
-    int chosen = game.lookTab;
+    int chosen = game.menus.lookTab;
     for (int j = 0; j < kLookTabCount; ++j) {
         const ImVec2 min(origin.x + 500.0f / 7.0f * float(j), origin.y);
         const ImVec2 max(min.x + 68.42857f, min.y + 34.0f);
@@ -62,8 +62,8 @@ void lookTabBar(Game& game) {
         std::snprintf(id, sizeof id, "##tab%d", j);
         if (ImGui::InvisibleButton(id, ImVec2(68.42857f, 34.0f))) chosen = j;
         const bool hovered = ImGui::IsItemHovered();
-        const bool current = j == game.lookTab;
-        const bool under = game.lookNavRow == 0 && game.lookNavColumn == j;
+        const bool current = j == game.menus.lookTab;
+        const bool under = game.menus.lookNavRow == 0 && game.menus.lookNavColumn == j;
         if (current) {
             list->AddRectFilled(min, max, lookcolour::kTabSelected, 5.0f, ImDrawFlags_RoundCornersTop);
             list->AddRectFilled(ImVec2(min.x + 4.0f, max.y - 4.0f), ImVec2(max.x - 4.0f, max.y - 1.0f),
@@ -83,15 +83,15 @@ void lookTabBar(Game& game) {
                       ImVec2(min.x + (68.42857f - size.x) / 2.0f, min.y + (34.0f - size.y) / 2.0f),
                       current ? lookcolour::kSelectedText : lookcolour::kTabText, name);
     }
-    if (chosen != game.lookTab) {
-        const LookNavState s = lookNavForTab({game.lookTab, game.lookNavRow, game.lookNavColumn}, chosen);
-        game.lookTab = s.tab;
-        game.lookNavRow = s.row;
-        game.lookNavColumn = s.column;
-        game.lookPickerSlot = -1;
+    if (chosen != game.menus.lookTab) {
+        const LookNavState s = lookNavForTab({game.menus.lookTab, game.menus.lookNavRow, game.menus.lookNavColumn}, chosen);
+        game.menus.lookTab = s.tab;
+        game.menus.lookNavRow = s.row;
+        game.menus.lookNavColumn = s.column;
+        game.menus.lookPickerSlot = -1;
         game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
     }
-    if (game.lookNavRow == 0) game.lookNavColumn = game.lookTab;
+    if (game.menus.lookNavRow == 0) game.menus.lookNavColumn = game.menus.lookTab;
     ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + 34.0f + 10.0f));
 }
 
@@ -100,7 +100,7 @@ void lookPresetTiles(Game& game) {
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Gotowe zestawy kolorów. Każdą część możesz potem zmienić w zakładce Kolory."));
     ImGui::PopTextWrapPos();
-    const int matching = matchingLookPreset(game.lookDraft);
+    const int matching = matchingLookPreset(game.menus.lookDraft);
     constexpr float kWidth = 162.66667f;
     constexpr float kHeight = 74.0f;
     for (int i = 0; i < kLookPresetCount; ++i) {
@@ -111,8 +111,8 @@ void lookPresetTiles(Game& game) {
         const bool under = addLookItem(game);
         const ImVec2 min = ImGui::GetCursorScreenPos();
         const bool picked = game.lookTile(engine::tr(kLookPresets[i].name), nullptr, matching == i, under, kWidth,
-                                          kHeight, game.lookNav);
-        Look preview = game.lookDraft;
+                                          kHeight, game.menus.lookNav);
+        Look preview = game.menus.lookDraft;
         applyLookPreset(preview, i);
         constexpr int kShownSlots[3] = {0, 2, 1};
         for (int k = 0; k < 3; ++k) {
@@ -123,8 +123,8 @@ void lookPresetTiles(Game& game) {
                            preview.colour[slot] == 0);
         }
         if (picked) {
-            applyLookPreset(game.lookDraft, i);
-            game.lookChanged = true;
+            applyLookPreset(game.menus.lookDraft, i);
+            game.menus.lookChanged = true;
         }
     }
 }
@@ -134,7 +134,7 @@ void lookBody(Game& game, float displayHeight) {
                                         ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNavInputs |
                                         ImGuiWindowFlags_NoNavFocus;
     if (ImGui::BeginChild("##lookbody", ImVec2(504.0f, 0.95f * displayHeight - 170.0f), ImGuiChildFlags_None, kFlags)) {
-        switch (game.lookTab) {
+        switch (game.menus.lookTab) {
             case 0: lookPresetTiles(game); break;
             case 1: game.lookPartTiles(engine::kLookRowHeadwear, 4, 96.0f); break;
             case 2:
@@ -165,12 +165,12 @@ void lookBody(Game& game, float displayHeight) {
 }  // namespace
 
 bool Game::drawLookEditor(const MenuNav& nav) {
-    const int heroClass = std::clamp(int(menuHeroClass[0]), 0, engine::kLookClassCount - 1);
-    lookDraft = heroLook(heroClass);
-    lookChanged = false;
-    lookBottomCalls = 0;
-    lookPickerAnchorY = 0.0f;
-    lookRowsBuilt.clear();
+    const int heroClass = std::clamp(int(menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
+    menus.lookDraft = heroLook(heroClass);
+    menus.lookChanged = false;
+    menus.lookBottomCalls = 0;
+    menus.lookPickerAnchorY = 0.0f;
+    menus.lookRowsBuilt.clear();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     // 1. The backdrop behind the column.
@@ -184,25 +184,25 @@ bool Game::drawLookEditor(const MenuNav& nav) {
     lookPreviewControl(*this);
 
     // 3. Navigation; nothing but back reaches the editor while a picker is open.
-    lookNav = lookPickerSlot >= 0 ? MenuNav{} : nav;
-    const LookNavStep step = stepLookNav({lookTab, lookNavRow, lookNavColumn}, lookNav, lookTabKeys(*this),
-                                         std::vector<int>(lookNavRows.begin(), lookNavRows.end()));
+    menus.lookNav = menus.lookPickerSlot >= 0 ? MenuNav{} : nav;
+    const LookNavStep step = stepLookNav({menus.lookTab, menus.lookNavRow, menus.lookNavColumn}, menus.lookNav, lookTabKeys(*this),
+                                         std::vector<int>(menus.lookNavRows.begin(), menus.lookNavRows.end()));
     if (step.rowMoved) playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     if (step.columnMoved) playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     if (step.tabChanged) {
-        lookPickerSlot = -1;
+        menus.lookPickerSlot = -1;
         playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
     }
     if (step.slider >= 0) {
-        const int v = std::clamp(lookDraft.slider[step.slider] + step.sliderDelta, -10, 10);
-        if (v != lookDraft.slider[step.slider]) {
-            lookDraft.slider[step.slider] = static_cast<std::int8_t>(v);
-            lookChanged = true;
+        const int v = std::clamp(menus.lookDraft.slider[step.slider] + step.sliderDelta, -10, 10);
+        if (v != menus.lookDraft.slider[step.slider]) {
+            menus.lookDraft.slider[step.slider] = static_cast<std::int8_t>(v);
+            menus.lookChanged = true;
         }
     }
-    lookTab = step.state.tab;
-    lookNavRow = step.state.row;
-    lookNavColumn = step.state.column;
+    menus.lookTab = step.state.tab;
+    menus.lookNavRow = step.state.row;
+    menus.lookNavColumn = step.state.column;
 
     // 4. The column window.
     ImGui::SetNextWindowPos(ImVec2(60.0f, 0.04f * display.y));
@@ -211,7 +211,7 @@ bool Game::drawLookEditor(const MenuNav& nav) {
     bool random = false;
     bool original = false;
     if (ImGui::Begin("##looked", nullptr, kMenuWindowFlags)) {
-        const bool pushed = pushInterfaceFont(fontHeading);
+        const bool pushed = pushInterfaceFont(gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr("WYGLĄD POSTACI"));
         if (pushed) ImGui::PopFont();
         ImGui::SameLine();
@@ -231,54 +231,54 @@ bool Game::drawLookEditor(const MenuNav& nav) {
     }
     ImGui::End();
     // 8. The rows of this frame steer the navigation of the next.
-    lookNavRows = lookRowsBuilt;
+    menus.lookNavRows = menus.lookRowsBuilt;
 
     if (random) {
-        lookDraft = randomLook(lookDraft, static_cast<std::uint32_t>(SDL_GetTicks()));
-        lookPickerSlot = -1;
-        lookChanged = true;
+        menus.lookDraft = randomLook(menus.lookDraft, static_cast<std::uint32_t>(SDL_GetTicks()));
+        menus.lookPickerSlot = -1;
+        menus.lookChanged = true;
     }
     if (original) {
-        lookDraft = sanitizeHeroLook(Look{});
-        lookPickerSlot = -1;
-        lookChanged = true;
+        menus.lookDraft = sanitizeHeroLook(Look{});
+        menus.lookPickerSlot = -1;
+        menus.lookChanged = true;
     }
     if (nav.back && !closing) {
-        if (lookPickerSlot >= 0) {
+        if (menus.lookPickerSlot >= 0) {
             // Closing the picker keeps the colour picked on it: it is saved now, not left for a
             // later save that may never come.
-            lookPickerSlot = -1;
-            lookChanged = true;
+            menus.lookPickerSlot = -1;
+            menus.lookChanged = true;
         } else {
             closing = true;
         }
     }
 
     // 9. The colour wheel of the open slot.
-    const bool pickerWasOpen = lookPickerSlot >= 0;
-    if (lookPickerSlot >= 0 && !closing) {
-        const int slot = lookPickerSlot;
+    const bool pickerWasOpen = menus.lookPickerSlot >= 0;
+    if (menus.lookPickerSlot >= 0 && !closing) {
+        const int slot = menus.lookPickerSlot;
         bool open = true;
-        if (lookColourPicker(engine::tr(engine::kLookChannels[slot].name), lookDraft.custom[slot], open, 592.0f,
-                             lookPickerAnchorY)) {
-            lookDraft.colour[slot] = engine::kLookCustomColour;
-            progress.looks[heroClass] = sanitizeHeroLook(lookDraft);
+        if (lookColourPicker(engine::tr(engine::kLookChannels[slot].name), menus.lookDraft.custom[slot], open, 592.0f,
+                             menus.lookPickerAnchorY)) {
+            menus.lookDraft.colour[slot] = engine::kLookCustomColour;
+            progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
         }
         if (!open) {
-            lookPickerSlot = -1;
-            lookChanged = true;
+            menus.lookPickerSlot = -1;
+            menus.lookChanged = true;
         }
     }
 
     // 10. and 11. Every change reaches the file; closing with a picker open counts as one.
-    if (lookChanged || (closing && pickerWasOpen)) {
-        progress.looks[heroClass] = sanitizeHeroLook(lookDraft);
+    if (menus.lookChanged || (closing && pickerWasOpen)) {
+        progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
         progress.save();
     }
     if (!closing) return false;
-    lookPickerSlot = -1;
-    lookEditorOpen = false;
-    menuIndex = 1;
+    menus.lookPickerSlot = -1;
+    menus.lookEditorOpen = false;
+    menus.menuIndex = 1;
     return true;
 }
 

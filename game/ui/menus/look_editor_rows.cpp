@@ -16,15 +16,15 @@
 namespace game {
 
 int beginLookRow(Game& game) {
-    game.lookRowsBuilt.push_back(0);
-    return static_cast<int>(game.lookRowsBuilt.size()) - 1;
+    game.menus.lookRowsBuilt.push_back(0);
+    return static_cast<int>(game.menus.lookRowsBuilt.size()) - 1;
 }
 
 bool addLookItem(Game& game) {
-    if (game.lookRowsBuilt.empty()) beginLookRow(game);
-    const int row = static_cast<int>(game.lookRowsBuilt.size()) - 1;
-    const int column = game.lookRowsBuilt.back()++;
-    return game.lookNavRow == row && game.lookNavColumn == column;
+    if (game.menus.lookRowsBuilt.empty()) beginLookRow(game);
+    const int row = static_cast<int>(game.menus.lookRowsBuilt.size()) - 1;
+    const int column = game.menus.lookRowsBuilt.back()++;
+    return game.menus.lookNavRow == row && game.menus.lookNavColumn == column;
 }
 
 void Game::lookPartTiles(int row, int perLine, float tileHeight) {
@@ -41,10 +41,10 @@ void Game::lookPartTiles(int row, int perLine, float tileHeight) {
         ++shown;
         const bool under = addLookItem(*this);
         const char* label = row == engine::kLookRowBeard && i == 0 ? engine::tr("Brak") : engine::tr(part.options[i]);
-        const bool selected = lookDraft.parts[row] == i;
-        if (lookTile(label, lookIcon(part.fileStem, i), selected, under, width, tileHeight, lookNav)) {
-            chooseLookPart(lookDraft, row, i);
-            lookChanged = true;
+        const bool selected = menus.lookDraft.parts[row] == i;
+        if (lookTile(label, lookIcon(part.fileStem, i), selected, under, width, tileHeight, menus.lookNav)) {
+            chooseLookPart(menus.lookDraft, row, i);
+            menus.lookChanged = true;
         }
     }
 }
@@ -52,8 +52,8 @@ void Game::lookPartTiles(int row, int perLine, float tileHeight) {
 void Game::lookColourRow(int slot) {
     if (slot < 0 || slot >= engine::kLookChannelCount) return;
     const engine::LookChannelInfo& info = engine::kLookChannels[slot];
-    const int heroClass = std::clamp(int(menuHeroClass[0]), 0, engine::kLookClassCount - 1);
-    const std::uint8_t choice = lookDraft.colour[slot];
+    const int heroClass = std::clamp(int(menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
+    const std::uint8_t choice = menus.lookDraft.colour[slot];
     const bool custom = choice == engine::kLookCustomColour;
     const char* current = custom                      ? engine::tr("Własny")
                           : choice < info.optionCount ? engine::tr(info.options[choice].name)
@@ -79,10 +79,10 @@ void Game::lookColourRow(int slot) {
         const bool isCustom = i == n;
         bool selected;
         if (isCustom) {
-            const glm::vec3 colour = engine::lookChoiceColour(slot, engine::kLookCustomColour, lookDraft.custom[slot]);
+            const glm::vec3 colour = engine::lookChoiceColour(slot, engine::kLookCustomColour, menus.lookDraft.custom[slot]);
             drawLookCustomSwatch(list, min, max, custom ? &colour : nullptr);
             selected = custom;
-            if (lookPickerSlot == slot) lookPickerAnchorY = min.y;
+            if (menus.lookPickerSlot == slot) menus.lookPickerAnchorY = min.y;
         } else {
             drawLookSwatch(min, max, info.options[i].colour, i == 0);
             selected = choice == i;
@@ -94,21 +94,21 @@ void Game::lookColourRow(int slot) {
             list->AddRect(outMin, outMax, IM_COL32(185, 152, 85, 200), 5.0f, 0, 1.5f);
         if (hovered) ImGui::SetTooltip("%s", isCustom ? engine::tr("Dowolny kolor") : engine::tr(info.options[i].name));
 
-        if (!clicked && !(under && lookNav.confirm)) continue;
+        if (!clicked && !(under && menus.lookNav.confirm)) continue;
         playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
         if (!isCustom) {
-            lookDraft.colour[slot] = static_cast<std::uint8_t>(i);
-            lookPickerSlot = -1;
-            lookChanged = true;
-        } else if (lookPickerSlot == slot) {
-            lookPickerSlot = -1;
+            menus.lookDraft.colour[slot] = static_cast<std::uint8_t>(i);
+            menus.lookPickerSlot = -1;
+            menus.lookChanged = true;
+        } else if (menus.lookPickerSlot == slot) {
+            menus.lookPickerSlot = -1;
         } else {
             // The wheel starts at the colour the slot shows now, not at black. Kept in the
             // progress record (not yet in the file) so the wheel edits it from the next frame.
-            seedLookCustomColour(lookDraft, heroClass, slot);
-            progress.looks[heroClass] = sanitizeHeroLook(lookDraft);
-            lookPickerSlot = slot;
-            lookPickerAnchorY = min.y;
+            seedLookCustomColour(menus.lookDraft, heroClass, slot);
+            progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
+            menus.lookPickerSlot = slot;
+            menus.lookPickerAnchorY = min.y;
         }
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -138,12 +138,12 @@ void lookSliderRow(Game& game, int slider) {
     if (held && ImGui::GetIO().MousePos.x >= trackStart - 10.0f) {
         const float t = std::clamp((ImGui::GetIO().MousePos.x - mid) / half, -1.0f, 1.0f);
         const auto v = static_cast<std::int8_t>(std::lround(t * 10.0f));
-        if (v != game.lookDraft.slider[slider]) {
-            game.lookDraft.slider[slider] = v;
-            game.lookChanged = true;
+        if (v != game.menus.lookDraft.slider[slider]) {
+            game.menus.lookDraft.slider[slider] = v;
+            game.menus.lookChanged = true;
         }
     }
-    const float value = static_cast<float>(game.lookDraft.slider[slider]);
+    const float value = static_cast<float>(game.menus.lookDraft.slider[slider]);
     list->AddRectFilled(ImVec2(trackStart, min.y + 17.0f), ImVec2(trackEnd, min.y + 23.0f), IM_COL32(20, 16, 28, 255),
                         3.0f);
     const float knob = mid + value / 10.0f * half;
@@ -154,19 +154,19 @@ void lookSliderRow(Game& game, int slider) {
 }
 
 bool Game::lookBottomButton(const char* label) {
-    const int n = lookBottomCalls++;
+    const int n = menus.lookBottomCalls++;
     if (n == 0) beginLookRow(*this);
     const bool under = addLookItem(*this);
-    const std::int32_t saved = menuIndex;
-    MenuNav nav = lookNav;
+    const std::int32_t saved = menus.menuIndex;
+    MenuNav nav = menus.lookNav;
     if (under) {
-        menuIndex = 1000 + n;
+        menus.menuIndex = 1000 + n;
     } else {
-        menuIndex = -1;
+        menus.menuIndex = -1;
         nav = MenuNav{};
     }
     const int pressed = lookOptionButton(label, 1000 + n, nav, 161.33333f, 44.0f, false);
-    menuIndex = saved;
+    menus.menuIndex = saved;
     return pressed == 1;
 }
 

@@ -68,7 +68,7 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
                                         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     bool changed = false;
     if (ImGui::Begin("##colorpick", nullptr, kFlags)) {
-        uiAtlases.drawWindowFrame(34.0f);
+        gpu.uiAtlases.drawWindowFrame(34.0f);
         // The frame's corner ornaments reach into the margins; a title at the margin would sit
         // under the top-left one.
         ImGui::SetCursorPosX(lookPickerTitleX(b, ImGui::CalcTextSize(title).x, 14.0f));
@@ -135,15 +135,15 @@ bool Game::lookTile(const char* label, const engine::Texture* icon, bool selecte
 
 int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, float width, float height,
                            bool arrows) {
-    const bool selected = menuIndex == optionId;
+    const bool selected = menus.menuIndex == optionId;
     char id[24];
     std::snprintf(id, sizeof id, "##opt%d", optionId);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, height));
     const ImVec2 max(min.x + width, min.y + height);
     const ImGuiIO& io = ImGui::GetIO();
-    if (ImGui::IsItemHovered() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) && menuIndex != optionId) {
-        menuIndex = optionId;
+    if (ImGui::IsItemHovered() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) && menus.menuIndex != optionId) {
+        menus.menuIndex = optionId;
         playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
     }
 
@@ -182,12 +182,12 @@ int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, 
 const engine::Texture* Game::lookIcon(const char* stem, int index) {
     char path[64];
     std::snprintf(path, sizeof path, "ui/look/%s_%d.png", stem, index);
-    for (const auto& [name, texture] : lookIcons)
+    for (const auto& [name, texture] : gpu.lookIcons)
         if (name == path) return texture.id != 0 ? &texture : nullptr;
     // Pointers handed out stay valid for the frame: the icons of every row fit the reserve.
-    if (lookIcons.capacity() == 0) lookIcons.reserve(32);
-    lookIcons.emplace_back(path, engine::Texture{});
-    engine::Texture& texture = lookIcons.back().second;
+    if (gpu.lookIcons.capacity() == 0) gpu.lookIcons.reserve(32);
+    gpu.lookIcons.emplace_back(path, engine::Texture{});
+    engine::Texture& texture = gpu.lookIcons.back().second;
     // A missing file stays remembered as an empty texture and is not looked up again; without a
     // GL context (headless) nothing is drawn, so nothing is uploaded either.
     if (SDL_GL_GetCurrentContext() != nullptr && engine::assetExists(path)) texture.load(path);

@@ -42,7 +42,7 @@ bool Game::drawServerConnectionState(const MenuNav& nav, int& index, float width
                         width);
                 if (menuButton("Załóż profil", index++, nav, width - 40.0f, true)) {
                     screen = Screen::Friends;
-                    menuIndex = 0;
+                    menus.menuIndex = 0;
                 }
                 return false;
             }
@@ -58,7 +58,7 @@ void Game::drawMultiplayerHub(const MenuNav& nav) {
     beginSidePanel("##mphub", 560.0f);
     menuCursor(nav, 6);
 
-    const bool strong = pushInterfaceFont(fontStrong);
+    const bool strong = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("MULTIPLAYER"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wspólna wyprawa dla 2-4 graczy."));
@@ -72,18 +72,18 @@ void Game::drawMultiplayerHub(const MenuNav& nav) {
     hint("Miasto w chmurach: handlarze i gracze z serwera. Portal obok zabierze cię na wyprawę.", 6.0f);
     if (menuButton("Gra lokalna (Wi-Fi)", 1, nav, kButtonWidth, true)) {
         screen = Screen::LanGame;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     hint("Komputery w tej samej sieci, bez internetu.", 6.0f);
     if (menuButton("Lista serwerów", 2, nav, kButtonWidth, true)) {
         screen = Screen::ServerList;
-        menuIndex = 0;
-        serverListRefresh = 0.0f;  // the first request goes out at once
+        menus.menuIndex = 0;
+        menus.serverListRefresh = 0.0f;  // the first request goes out at once
     }
     hint("Dołącz do gry, którą ktoś założył przez internet.", 6.0f);
     if (menuButton("Załóż serwer", 3, nav, kButtonWidth, true)) {
         screen = Screen::NewServer;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     hint("Twoja gra przez internet: publiczna albo tylko dla znajomych.", 6.0f);
     // Waiting game invitations and incoming friend requests count here, as on the title screen,
@@ -91,17 +91,17 @@ void Game::drawMultiplayerHub(const MenuNav& nav) {
     const std::int32_t friendNews = 0;
     if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 4, nav, kButtonWidth, true)) {
         screen = Screen::Friends;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     hint("Zaproś znajomych do swojej gry.", 10.0f);
     if (menuButton("Wstecz", 5, nav, kButtonWidth, true) || nav.back) {
         screen = Screen::Title;
-        menuIndex = 1;  // the title's "Multiplayer"
+        menus.menuIndex = 1;  // the title's "Multiplayer"
     }
 
-    if (netStatusTimer > 0.0f && !netStatus.empty()) {
+    if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty()) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        wrapped(menuErrorColour, netStatus.c_str(), 540.0f);
+        wrapped(menuErrorColour, netSession.netStatus.c_str(), 540.0f);
     }
     ImGui::End();
 }

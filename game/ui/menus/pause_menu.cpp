@@ -17,11 +17,11 @@ namespace game {
 void Game::drawPauseMenu(const MenuNav& nav) {
     // The settings and the soundtrack open over the pause menu and return to the entries that
     // opened them (1 and 2).
-    if (settingsOverlay) {
+    if (menus.settingsOverlay) {
         drawSettingsScreen(nav);
         return;
     }
-    if (soundtrackOverlay) {
+    if (menus.soundtrackOverlay) {
         drawSoundtrackScreen(nav);
         return;
     }
@@ -34,40 +34,40 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     menuCursor(nav, pauseEntryCount(canSave));
 
     const PauseLayout layout = pauseLayout(W);
-    const bool network = netMode != NetMode::None;
-    const bool startTown = inTown && stage == 0;
+    const bool network = netSession.netMode != NetMode::None;
+    const bool startTown = sim.world.inTown && sim.world.stage == 0;
     const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
     const int leaveEntry = pauseLeaveEntry(canSave);
     // The second press must follow on the same button: moving away takes the question back.
-    if (menuIndex != leaveEntry || !leave.endsRun) pauseLeaveConfirm = false;
+    if (menus.menuIndex != leaveEntry || !leave.endsRun) menus.pauseLeaveConfirm = false;
     bool joined[kHeroSlots] = {};
-    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = heroes[slot].joined;
-    inventoryHero = pauseInventoryHero(inventoryHero, network, localSlot, joined);
+    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = sim.heroes[slot].joined;
+    menus.inventoryHero = pauseInventoryHero(menus.inventoryHero, network, netSession.localSlot, joined);
 
     // Centred on the display, but below the hero's panel: the HUD's windows stay bright under the
     // pause, and the menu stands right under that panel's upgrade row.
-    float menuTop = (H - pauseMenuHeight) / 2.0f;
-    if (!hudRects.localPanel.empty())
-        menuTop = std::min(std::max(menuTop, hudRects.localPanel.y1 + 12.0f), H - 10.0f - pauseMenuHeight);
+    float menuTop = (H - menus.pauseMenuHeight) / 2.0f;
+    if (!frameState.hudRects.localPanel.empty())
+        menuTop = std::min(std::max(menuTop, frameState.hudRects.localPanel.y1 + 12.0f), H - 10.0f - menus.pauseMenuHeight);
     ImGui::SetNextWindowPos(ImVec2(layout.left, std::max(menuTop, 10.0f)), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
-    const bool windowFontPushed = pushInterfaceFont(fontBody);
+    const bool windowFontPushed = pushInterfaceFont(gpu.fontBody);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
     ImGui::Begin("##pause", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    uiAtlases.drawWindowFrame(34.0f);
+    gpu.uiAtlases.drawWindowFrame(34.0f);
 
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     centredText(menuTitleColour, engine::tr("PAUZA"));
     if (headingPushed) ImGui::PopFont();
     char line[256];
     // In the town the line names the place, as the HUD's heading does, not the stage number.
-    if (inTown)
+    if (sim.world.inTown)
         std::snprintf(line, sizeof line, engine::tr("%s   %s   %d zabitych"),
-                      engine::tr(isMarketTown() ? "Miasto" : "Sklep wędrowca"), bestTimeText(runTime).c_str(), kills);
+                      engine::tr(isMarketTown() ? "Miasto" : "Sklep wędrowca"), bestTimeText(sim.runTime).c_str(), sim.kills);
     else
-        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), stage,
-                      bestTimeText(runTime).c_str(), kills);
+        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), sim.world.stage,
+                      bestTimeText(sim.runTime).c_str(), sim.kills);
     centredText(menuHintColour, line);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (network) centredText(menuHintColour, engine::tr("Gra trwa dalej (gra przez sieć)"));
@@ -78,37 +78,37 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     if (menuButton("Ustawienia", 1, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        settingsOverlay = true;
-        settingsSection = -1;
-        menuIndex = 0;
+        menus.settingsOverlay = true;
+        menus.settingsSection = -1;
+        menus.menuIndex = 0;
         return;
     }
     if (menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        soundtrackOverlay = true;
-        menuIndex = pinnedTrackIndex() + 1;
-        soundtrackScrollTo = pinnedTrackIndex() + 1;
+        menus.soundtrackOverlay = true;
+        menus.menuIndex = pinnedTrackIndex() + 1;
+        menus.soundtrackScrollTo = pinnedTrackIndex() + 1;
         return;
     }
     if (canSave && menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
         // A failed save must not lose the run: the pause stays open with an error line.
-        if (!saveRunAndQuit()) runSaveMessage = engine::tr(kPauseSaveFailedText);
+        if (!saveRunAndQuit()) runSaveState.runSaveMessage = engine::tr(kPauseSaveFailedText);
         return;
     }
-    const char* leaveLabel = pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
+    const char* leaveLabel = menus.pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
     const bool leavePressed = menuButton(leaveLabel, leaveEntry, nav, 0.0f, true);
-    if (leavePressed && leave.endsRun && !pauseLeaveConfirm) {
+    if (leavePressed && leave.endsRun && !menus.pauseLeaveConfirm) {
         // Losing a run takes a second press; the line under the menu says what goes with it.
-        pauseLeaveConfirm = true;
+        menus.pauseLeaveConfirm = true;
         playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     } else if (leavePressed) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        runSaveMessage.clear();
-        pauseLeaveConfirm = false;
+        runSaveState.runSaveMessage.clear();
+        menus.pauseLeaveConfirm = false;
         if (leave.action == PauseLeaveAction::EndRunToTown) {
             endRunToTown();
         } else {
@@ -121,12 +121,12 @@ void Game::drawPauseMenu(const MenuNav& nav) {
 
     ImGui::PushTextWrapPos(layout.menu - 40.0f);
     // During a run the run-save message holds only a failed save and quit.
-    if (!runSaveMessage.empty()) {
-        ImGui::TextColored(menuErrorColour, "%s", runSaveMessage.c_str());
+    if (!runSaveState.runSaveMessage.empty()) {
+        ImGui::TextColored(menuErrorColour, "%s", runSaveState.runSaveMessage.c_str());
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
     }
-    if (pauseLeaveConfirm) {
-        const HeroState& hero = heroes[inventoryHero];
+    if (menus.pauseLeaveConfirm) {
+        const HeroState& hero = sim.heroes[menus.inventoryHero];
         ImGui::TextColored(menuErrorColour, engine::tr(kPauseLeaveLossText), hero.level, hero.gold);
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
     }
@@ -139,24 +139,24 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    pauseMenuHeight = ImGui::GetWindowHeight();
+    menus.pauseMenuHeight = ImGui::GetWindowHeight();
     ImGui::End();
     if (windowFontPushed) ImGui::PopFont();
 
-    const bool bodyPushed = pushInterfaceFont(fontBody);
+    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
     float panelHeight = std::min(H - 40.0f, 660.0f);
     float top = (H - panelHeight) / 2.0f;
     // The panels start below the top bar and the gold, which stand over their tops otherwise.
-    const float hudBottom = std::max(hudRects.topBar.y1, hudRects.gold.y1);
+    const float hudBottom = std::max(frameState.hudRects.topBar.y1, frameState.hudRects.gold.y1);
     if (hudBottom > 0.0f && top < hudBottom + 8.0f) {
         top = hudBottom + 8.0f;
         panelHeight = std::min(panelHeight, H - 20.0f - top);
     }
     const float inventoryLeft = layout.left + layout.menu + 16.0f;
     const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
-    drawInventory(inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
+    drawInventory(menus.inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
                   nav.right != 0);
-    drawStatistics(inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
+    drawStatistics(menus.inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
                    glm::vec2(layout.statistics, panelHeight));
     if (bodyPushed) ImGui::PopFont();
 
@@ -164,14 +164,14 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         if (!network) {
             // The mode the pause interrupted comes back, a level-up choice included; a use
             // press made while paused is dropped.
-            simMode = pausedSimMode;
+            sim.simMode = sim.pausedSimMode;
             std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
         } else {
-            netMenuOpen = false;
+            netSession.netMenuOpen = false;
         }
-        menuIndex = 0;
-        runSaveMessage.clear();
-        pauseLeaveConfirm = false;
+        menus.menuIndex = 0;
+        runSaveState.runSaveMessage.clear();
+        menus.pauseLeaveConfirm = false;
     }
 }
 

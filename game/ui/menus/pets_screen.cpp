@@ -39,15 +39,15 @@ void drawUpgradeInfo(Game& game, int entry) {
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     if (ImGui::Begin("##petinfo", nullptr, flags)) {
-        game.uiAtlases.drawWindowFrame(34.0f);
-        if (game.uiAtlases.icons.id != 0) {
+        game.gpu.uiAtlases.drawWindowFrame(34.0f);
+        if (game.gpu.uiAtlases.icons.id != 0) {
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            game.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), upgrade.icon, at, 44.0f, IM_COL32(255, 255, 255, 255));
+            game.gpu.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), upgrade.icon, at, 44.0f, IM_COL32(255, 255, 255, 255));
             ImGui::Dummy(ImVec2(44.0f, 44.0f));
             ImGui::SameLine(0.0f, 12.0f);
         }
         ImGui::BeginGroup();
-        const bool strong = pushInterfaceFont(game.fontStrong);
+        const bool strong = pushInterfaceFont(game.gpu.fontStrong);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr(info.name));
         if (strong) ImGui::PopFont();
         ImGui::TextColored(menuHintColour, engine::tr("Poziom %d/%d"), level, info.maxLevel);
@@ -100,7 +100,7 @@ void upgradeColumn(Game& game, const MenuNav& nav, int first, int last, float x)
 }  // namespace
 
 void Game::drawPetsScreen(const MenuNav& nav) {
-    if (petLookEditorOpen) {
+    if (menus.petLookEditorOpen) {
         drawDogLookEditor(nav);
         return;
     }
@@ -109,15 +109,15 @@ void Game::drawPetsScreen(const MenuNav& nav) {
 
     menuPanel(640.0f);
     menuCursor(nav, kPetsEntryCount);
-    if (const int moved = petsColumnMove(menuIndex, nav.left != 0, nav.right != 0); moved != menuIndex) {
-        menuIndex = moved;
+    if (const int moved = petsColumnMove(menus.menuIndex, nav.left != 0, nav.right != 0); moved != menus.menuIndex) {
+        menus.menuIndex = moved;
         playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.05f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(620.0f, H * 0.93f), ImGuiCond_Always);
     ImGui::Begin("##pets", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZWIERZAKI"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
@@ -146,7 +146,7 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     const std::int32_t level = progress.petLevel;
-    bool strong = pushInterfaceFont(fontStrong);
+    bool strong = pushInterfaceFont(gpu.fontStrong);
     if (!progress.petName.empty())
         ImGui::TextColored(menuTitleColour, engine::tr("%s (pies): poziom %d"), progress.petName.c_str(), level);
     else
@@ -171,7 +171,7 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     }
 
     const std::int32_t points = petFreeTalentPoints(progress);
-    strong = pushInterfaceFont(fontStrong);
+    strong = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(points > 0 ? menuTitleColour : menuHintColour, engine::tr("Punkty psa: %d"), points);
     if (strong) ImGui::PopFont();
     ImGui::SameLine(0.0f, 12.0f);
@@ -190,20 +190,20 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     ImGui::SetCursorPos(ImVec2(origin.x, std::max(leftBottom, rightBottom)));
 
     if (menuButton("Wygląd psa", 12, nav, 275.0f, true)) {
-        petLookEditorOpen = true;
-        menuIndex = 1;
+        menus.petLookEditorOpen = true;
+        menus.menuIndex = 1;
     }
     ImGui::SameLine(0.0f, 10.0f);
     const bool back = menuButton("Wstecz", 13, nav, 275.0f, true) || nav.back;
     if (back) {
         screen = Screen::Title;
-        menuIndex = 4;
+        menus.menuIndex = 4;
     }
     ImGui::End();
 
-    if (!back && !petLookEditorOpen && menuIndex >= kDogUpgradeFirstEntry &&
-        menuIndex < kDogUpgradeFirstEntry + kDogUpgradeEntryCount)
-        drawUpgradeInfo(*this, menuIndex);
+    if (!back && !menus.petLookEditorOpen && menus.menuIndex >= kDogUpgradeFirstEntry &&
+        menus.menuIndex < kDogUpgradeFirstEntry + kDogUpgradeEntryCount)
+        drawUpgradeInfo(*this, menus.menuIndex);
 }
 
 }  // namespace game

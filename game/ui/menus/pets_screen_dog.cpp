@@ -5,7 +5,7 @@
 namespace game {
 
 void Game::loadDogFromProgress() {
-    HeroState& hero = heroes[0];
+    HeroState& hero = sim.heroes[0];
     HeroDog& dog = hero.dog;
     dog.active = progress.petEnabled;
     dog.level = progress.petLevel;

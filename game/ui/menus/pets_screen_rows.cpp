@@ -80,7 +80,7 @@ int petsColumnMove(int index, bool left, bool right) {
 bool dogUpgradeRow(Game& game, const MenuNav& nav, int entry, int icon, const char* name, int level, int highest) {
     const bool atHighest = level >= highest;
     const bool enabled = !atHighest && petFreeTalentPoints(game.progress) > 0;
-    const bool iconLoaded = game.uiAtlases.icons.id != 0;
+    const bool iconLoaded = game.gpu.uiAtlases.icons.id != 0;
 
     char label[96];
     std::snprintf(label, sizeof label, "%s%s", iconLoaded ? "        " : "", name);
@@ -91,7 +91,7 @@ bool dogUpgradeRow(Game& game, const MenuNav& nav, int entry, int icon, const ch
 
     if (iconLoaded) {
         const ImU32 tint = enabled || atHighest ? IM_COL32(255, 255, 255, 255) : IM_COL32(150, 140, 160, 200);
-        game.uiAtlases.drawIcon(list, icon, ImVec2(min.x + 12.0f, min.y + 5.0f), kMenuButtonHeight - 10.0f, tint);
+        game.gpu.uiAtlases.drawIcon(list, icon, ImVec2(min.x + 12.0f, min.y + 5.0f), kMenuButtonHeight - 10.0f, tint);
     }
 
     char count[24];

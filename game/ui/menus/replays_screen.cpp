@@ -65,37 +65,37 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
                                    ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     ImGui::Begin("##replays", nullptr, flags);
 
-    const bool titlePushed = pushInterfaceFont(fontHeading);
+    const bool titlePushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("POWTÓRKI"));
     if (titlePushed) ImGui::PopFont();
 
-    if (replayServerView && devUnlocked) {
+    if (menus.replayServerView && menus.devUnlocked) {
         drawServerReplays(nav, W);
         ImGui::End();
         return;
     }
-    replayServerView = false;
+    menus.replayServerView = false;
 
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Ostatnie wyprawy z tego komputera. Powtórkę da się obejrzeć tylko w tej samej "
                                   "wersji gry."));
-    if (!replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replayListError.c_str());
+    if (!replays.replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replays.replayListError.c_str());
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-    const int n = static_cast<int>(replayList.size());
-    menuCursor(nav, n + (devUnlocked ? 2 : 1));
+    const int n = static_cast<int>(replays.replayList.size());
+    menuCursor(nav, n + (menus.devUnlocked ? 2 : 1));
 
     ImGui::BeginChild("##replay_list", ImVec2(W - 20.0f, replayListHeight()), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
-    if (replayListScroll >= 0.0f) ImGui::SetScrollY(replayListScroll);
-    replayListScroll = -1.0f;
+    if (menus.replayListScroll >= 0.0f) ImGui::SetScrollY(menus.replayListScroll);
+    menus.replayListScroll = -1.0f;
     if (n == 0)
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Brak powtórek. Zagraj wyprawę, a pojawi się tutaj."));
     int opened = -1;
     for (int i = 0; i < n; ++i) {
-        const RunSetup& setup = replayList[i].setup;
-        const bool playable = replayList[i].playable;
-        const bool selected = menuIndex == i;
+        const RunSetup& setup = replays.replayList[i].setup;
+        const bool playable = replays.replayList[i].playable;
+        const bool selected = menus.menuIndex == i;
         const std::string label = localReplayRowText(setup) + "##r" + std::to_string(i);
 
         ImGui::PushStyleColor(ImGuiCol_Text, replayRowColour(selected, playable));
@@ -104,16 +104,16 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
         if (selected && (nav.up || nav.down)) ImGui::SetScrollHereY(0.5f);
         if (!playable && ImGui::IsItemHovered()) ImGui::SetTooltip(engine::tr("Wersja %s"), setup.version.c_str());
 
-        if (clicked) menuIndex = i;
+        if (clicked) menus.menuIndex = i;
         const bool doubleClicked = clicked && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         if (opened < 0 && (doubleClicked || (clicked && playable) || (selected && nav.confirm))) opened = i;
     }
     ImGui::EndChild();
 
     if (opened >= 0) {
-        replayListError.clear();
+        replays.replayListError.clear();
         // A copy: the playback may rebuild the list.
-        const std::string path = replayList[opened].path;
+        const std::string path = replays.replayList[opened].path;
         if (openReplay(path)) {
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             ImGui::End();
@@ -124,19 +124,19 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (menuButton("Wstecz", n, nav, 300.0f, true) || nav.back) {
-        replayListError.clear();
+        replays.replayListError.clear();
         // Through setScreen, like every way back to the title: the run save is read again, the
         // menu music comes back and the screens' flags are cleared. The cursor still returns to
         // the title's "Powtórki", not to the saved run.
         setScreen(Screen::Title);
-        menuIndex = 7;
-        focusRunSave = false;
-    } else if (devUnlocked) {
+        menus.menuIndex = 7;
+        menus.focusRunSave = false;
+    } else if (menus.devUnlocked) {
         ImGui::SameLine();
         if (menuButton("Powtórki graczy (deweloper)", n + 1, nav, 340.0f, true)) {
-            replayListError.clear();
-            replayServerView = true;
-            menuIndex = 0;
+            replays.replayListError.clear();
+            menus.replayServerView = true;
+            menus.menuIndex = 0;
             online.allowReconnect();
             online.requestReplayList();
         }

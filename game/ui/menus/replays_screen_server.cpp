@@ -38,9 +38,9 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     if (online.takeReplayDownload(doneName, doneBytes)) {
         std::string path;
         if (doneBytes.empty()) {
-            replayListError = engine::tr("Tej powtórki nie ma już na serwerze.");
+            replays.replayListError = engine::tr("Tej powtórki nie ma już na serwerze.");
         } else if (!isSafeDownloadName(doneName) || !storeDownloadedReplay(doneName, doneBytes, path)) {
-            replayListError = engine::tr("Nie udało się zapisać powtórki.");
+            replays.replayListError = engine::tr("Nie udało się zapisać powtórki.");
         } else if (openReplay(path)) {
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             return;
@@ -65,7 +65,7 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     const bool downloading = !online.pendingReplay.empty();
     if (downloading)
         ImGui::TextColored(menuTitleColour, engine::tr("Pobieranie powtórki... %d%%"), online.replayDownloadPercent());
-    if (!replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replayListError.c_str());
+    if (!replays.replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replays.replayListError.c_str());
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     const bool loaded = online.replayListState == replay_list_state::Loaded;
@@ -79,7 +79,7 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     int chosen = -1;
     for (int i = 0; i < entries; ++i) {
         const OnlineReplayEntry& entry = online.replays[i];
-        const bool selected = menuIndex == i;
+        const bool selected = menus.menuIndex == i;
         const std::string label = serverReplayRowText(entry) + "##o" + std::to_string(i);
         ImGui::PushStyleColor(ImGuiCol_Text, replayRowColour(selected, serverReplayPlayable(entry)));
         const bool clicked = ImGui::Selectable(label.c_str(), selected);
@@ -92,22 +92,22 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     // A name that could leave the download folder is neither opened nor asked for.
     if (chosen >= 0 && isSafeDownloadName(online.replays[chosen].name)) {
         const std::string name = online.replays[chosen].name;
-        replayListError.clear();
+        replays.replayListError.clear();
         const std::string path = replayFolderPath() + "graczy/" + name + ".qvr";
         std::error_code ignored;
         if (std::filesystem::exists(path, ignored) && openReplay(path)) {
             playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             return;
         }
-        replayListError.clear();
+        replays.replayListError.clear();
         online.requestReplay(name);
         playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
 
     if (menuButton("Wstecz", entries, nav, 300.0f, true) || nav.back) {
-        replayListError.clear();
-        replayServerView = false;
-        menuIndex = 0;
+        replays.replayListError.clear();
+        menus.replayServerView = false;
+        menus.menuIndex = 0;
     } else {
         ImGui::SameLine();
         if (menuButton("Odśwież", entries + 1, nav, 300.0f, true)) online.requestReplayList();

@@ -27,9 +27,9 @@ float resumeProgressFraction(std::uint32_t playedSteps, std::uint32_t targetStep
 
 bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const bool canContinue = runSave.compatible && !runSave.corrupt;
+    const bool canContinue = runSaveState.runSave.compatible && !runSaveState.runSave.corrupt;
     const int abandonEntry = firstItem + (canContinue ? 1 : 0);
-    abandonConfirm = keepAbandonConfirm(abandonConfirm, menuIndex, abandonEntry);
+    menus.abandonConfirm = keepAbandonConfirm(menus.abandonConfirm, menus.menuIndex, abandonEntry);
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, topY), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(kPanelWidth, 0.0f), ImGuiCond_Always);
@@ -39,30 +39,30 @@ bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoNav);
     ImGui::PopStyleVar();
-    if (uiAtlases.frame.id != 0) {
+    if (gpu.uiAtlases.frame.id != 0) {
         const ImVec2 min = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
-        uiAtlases.drawFrame(ImGui::GetWindowDrawList(), min, ImVec2(min.x + size.x, min.y + size.y), 24.0f, 1.0f);
+        gpu.uiAtlases.drawFrame(ImGui::GetWindowDrawList(), min, ImVec2(min.x + size.x, min.y + size.y), 24.0f, 1.0f);
     }
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelTextWidth);
 
-    const bool titlePushed = pushInterfaceFont(fontTitle, 0.6f);
+    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZAPISANA WYPRAWA"));
     if (titlePushed) ImGui::PopFont();
 
-    if (runSave.corrupt) {
+    if (runSaveState.runSave.corrupt) {
         ImGui::TextColored(menuErrorColour, "%s", engine::tr("Zapis wyprawy jest uszkodzony."));
     } else {
-        const std::uint8_t heroClass = std::min<std::uint8_t>(runSave.setup.heroClasses[0], 3);
+        const std::uint8_t heroClass = std::min<std::uint8_t>(runSaveState.runSave.setup.heroClasses[0], 3);
         char summary[256];
         std::snprintf(summary, sizeof summary, engine::tr("%s, etap %d, czas %s, poziom %d"),
-                      engine::tr(heroClassInfo(heroClass).name), static_cast<int>(runSave.setup.stage),
-                      bestTimeText(runSave.setup.runTime).c_str(), runSave.heroLevel);
+                      engine::tr(heroClassInfo(heroClass).name), static_cast<int>(runSaveState.runSave.setup.stage),
+                      bestTimeText(runSaveState.runSave.setup.runTime).c_str(), runSaveState.runSave.heroLevel);
         ImGui::TextColored(menuTextColour, "%s", summary);
-        if (!runSave.compatible) {
+        if (!runSaveState.runSave.compatible) {
             char version[256];
             std::snprintf(version, sizeof version, engine::tr("Zapis z innej wersji gry (%s) nie może być wznowiony."),
-                          runSave.setup.version.c_str());
+                          runSaveState.runSave.setup.version.c_str());
             ImGui::TextColored(menuErrorColour, "%s", version);
         }
     }
@@ -75,17 +75,17 @@ bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
             ImGui::End();
             return true;
         }
-        runSaveMessage = engine::tr("Nie udało się wczytać zapisu wyprawy.");
+        runSaveState.runSaveMessage = engine::tr("Nie udało się wczytać zapisu wyprawy.");
     }
-    const char* abandonLabel = abandonConfirm ? "Na pewno? Kliknij jeszcze raz" : "Porzuć wyprawę";
+    const char* abandonLabel = menus.abandonConfirm ? "Na pewno? Kliknij jeszcze raz" : "Porzuć wyprawę";
     if (menuButton(abandonLabel, abandonEntry, nav, kPanelTextWidth, true)) {
-        if (!abandonConfirm) {
-            abandonConfirm = true;
+        if (!menus.abandonConfirm) {
+            menus.abandonConfirm = true;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         } else {
-            abandonConfirm = false;
+            menus.abandonConfirm = false;
             abandonSavedRun();
-            menuIndex = 0;
+            menus.menuIndex = 0;
         }
     }
     ImGui::End();
@@ -103,19 +103,19 @@ void Game::drawResumeScreen() {
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
     // This screen stands in for the whole interface, so nothing has pushed the body font yet.
-    const bool bodyPushed = pushInterfaceFont(fontBody);
+    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
 
-    const bool titlePushed = pushInterfaceFont(fontTitle, 0.7f);
+    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, 0.7f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("WCZYTYWANIE WYPRAWY"));
     if (titlePushed) ImGui::PopFont();
 
     char line[256];
-    std::snprintf(line, sizeof line, engine::tr("Odtwarzam wyprawę: etap %d, %s"), stage,
-                  bestTimeText(runTime).c_str());
+    std::snprintf(line, sizeof line, engine::tr("Odtwarzam wyprawę: etap %d, %s"), sim.world.stage,
+                  bestTimeText(sim.runTime).c_str());
     ImGui::TextColored(menuTextColour, "%s", line);
 
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, menuTitleColour);
-    ImGui::ProgressBar(resumeProgressFraction(replayPlayer.stepCounter, resumeTargetSteps), ImVec2(-1.0f, 0.0f));
+    ImGui::ProgressBar(resumeProgressFraction(replays.replayPlayer.stepCounter, runSaveState.resumeTargetSteps), ImVec2(-1.0f, 0.0f));
     ImGui::PopStyleColor();
 
     ImGui::PushTextWrapPos(0.0f);

@@ -29,19 +29,19 @@ void drawOnlineNotice(const OnlineClient& online, float width) {
 void Game::drawServerList(const MenuNav& nav) {
     beginSidePanel("##servers", 640.0f);
     // The entries are known only while drawing: the cursor runs over the last frame's count.
-    menuCursor(nav, serverListEntries);
+    menuCursor(nav, menus.serverListEntries);
     int i = 0;
 
-    const bool strong = pushInterfaceFont(fontStrong);
+    const bool strong = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("LISTA SERWERÓW"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Gry publiczne i gry twoich znajomych. Maksymalnie 4 graczy."));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     if (drawServerConnectionState(nav, i, 620.0f)) {
-        serverListRefresh -= ImGui::GetIO().DeltaTime;
-        if (serverListRefresh <= 0.0f) {
-            serverListRefresh = kListRefreshSeconds;
+        menus.serverListRefresh -= ImGui::GetIO().DeltaTime;
+        if (menus.serverListRefresh <= 0.0f) {
+            menus.serverListRefresh = kListRefreshSeconds;
             online.requestServerList();
         }
 
@@ -56,7 +56,7 @@ void Game::drawServerList(const MenuNav& nav) {
         for (const OnlineServerEntry& entry : online.servers) {
             if (menuButton(serverButtonLabel(entry).c_str(), i, nav, 580.0f, serverJoinable(entry)))
                 online.joinServer(entry.id);
-            if ((nav.up || nav.down) && i == menuIndex) ImGui::SetScrollHereY(0.5f);
+            if ((nav.up || nav.down) && i == menus.menuIndex) ImGui::SetScrollHereY(0.5f);
             ImGui::TextColored(entry.visibility == 1 ? menuTitleColour : menuHintColour, "   %s",
                                serverDetailLine(entry).c_str());
             ++i;
@@ -66,22 +66,22 @@ void Game::drawServerList(const MenuNav& nav) {
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
         if (menuButton("Odśwież", i, nav, 600.0f, true)) {
             online.requestServerList();
-            serverListRefresh = kListRefreshSeconds;
+            menus.serverListRefresh = kListRefreshSeconds;
         }
         if (menuButton("Załóż serwer", i + 1, nav, 600.0f, true)) {
             screen = Screen::NewServer;
-            menuIndex = 0;
+            menus.menuIndex = 0;
         }
         i += 2;
     }
 
     const bool back = menuButton("Wstecz", i, nav, 600.0f, true) || nav.back;
     drawOnlineNotice(online, 620.0f);
-    serverListEntries = i + 1;
+    menus.serverListEntries = i + 1;
     ImGui::End();
     if (back && screen == Screen::ServerList) {
         screen = Screen::MultiplayerHub;
-        menuIndex = 2;  // the hub's "Lista serwerów"
+        menus.menuIndex = 2;  // the hub's "Lista serwerów"
     }
 }
 

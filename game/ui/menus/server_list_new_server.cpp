@@ -21,12 +21,12 @@ void wrapped(const ImVec4& colour, const char* text, float width) {
 void Game::drawNewServerScreen(const MenuNav& frameNav) {
     beginSidePanel("##newserver", 600.0f);
     // Keys typed into the name field were the field's: no move, no confirm, no Back.
-    const MenuNav nav = newServerNameActive ? MenuNav{} : frameNav;
-    newServerNameActive = false;
-    menuCursor(nav, newServerEntries);
+    const MenuNav nav = menus.newServerNameActive ? MenuNav{} : frameNav;
+    menus.newServerNameActive = false;
+    menuCursor(nav, menus.newServerEntries);
     int i = 0;
 
-    const bool strong = pushInterfaceFont(fontStrong);
+    const bool strong = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZAŁÓŻ SERWER"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Gra przez internet dla 2-4 graczy. Ty jesteś hostem."));
@@ -34,23 +34,23 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
 
     if (drawServerConnectionState(nav, i, 580.0f)) {
         // Until the player types, an empty name is the default one.
-        if (newServerName[0] == '\0' && !newServerNameEdited) {
+        if (menus.newServerName[0] == '\0' && !menus.newServerNameEdited) {
             const std::string name = defaultServerName(online.profile.nick);
-            std::snprintf(newServerName, sizeof newServerName, "%s", name.c_str());
+            std::snprintf(menus.newServerName, sizeof menus.newServerName, "%s", name.c_str());
         }
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Nazwa serwera:"));
         ImGui::SetNextItemWidth(560.0f);
-        if (ImGui::InputText("##sname", newServerName, sizeof newServerName)) newServerNameEdited = true;
-        newServerNameActive = ImGui::IsItemActive();
+        if (ImGui::InputText("##sname", menus.newServerName, sizeof menus.newServerName)) menus.newServerNameEdited = true;
+        menus.newServerNameActive = ImGui::IsItemActive();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-        const bool friendsOnly = newServerVisibility == 1;
+        const bool friendsOnly = menus.newServerVisibility == 1;
         char label[128];
         std::snprintf(label, sizeof label, engine::tr("Kto może dołączyć:  < %s >"),
                       engine::tr(friendsOnly ? "Tylko znajomi" : "Wszyscy (publiczny)"));
-        const bool selected = menuIndex == i;
+        const bool selected = menus.menuIndex == i;
         if (menuButton(label, i, nav, 560.0f, true) || (selected && (nav.left || nav.right))) {
-            newServerVisibility = 1 - newServerVisibility;
+            menus.newServerVisibility = 1 - menus.newServerVisibility;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
         wrapped(menuHintColour,
@@ -59,18 +59,18 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
                 580.0f);
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-        if (menuButton("Załóż serwer", i + 1, nav, 560.0f, newServerName[0] != '\0'))
-            online.createServer(newServerName, newServerVisibility == 1);
+        if (menuButton("Załóż serwer", i + 1, nav, 560.0f, menus.newServerName[0] != '\0'))
+            online.createServer(menus.newServerName, menus.newServerVisibility == 1);
         i += 2;
     }
 
     const bool back = menuButton("Wstecz", i, nav, 560.0f, true) || nav.back;
     drawOnlineNotice(online, 580.0f);
-    newServerEntries = i + 1;
+    menus.newServerEntries = i + 1;
     ImGui::End();
     if (back && screen == Screen::NewServer) {
         screen = Screen::MultiplayerHub;
-        menuIndex = 3;  // the hub's "Załóż serwer"
+        menus.menuIndex = 3;  // the hub's "Załóż serwer"
     }
 }
 

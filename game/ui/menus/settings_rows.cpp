@@ -18,14 +18,14 @@ bool settingsRow(SettingsRows& rows, int row, const char* help) {
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     const ImVec2 min(cursor.x - 8.0f, cursor.y - 4.0f);
     const ImVec2 max(cursor.x + 540.0f, cursor.y + ImGui::GetFrameHeightWithSpacing() + 8.0f);
-    const bool selected = row == game.menuIndex;
+    const bool selected = row == game.menus.menuIndex;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(min, max, selected ? IM_COL32(70, 45, 80, 200) : IM_COL32(30, 22, 40, 150), 8.0f);
     if (selected) list->AddRect(min, max, IM_COL32(255, 205, 115, 255), 8.0f, 0, 2.0f);
 
     // Only a moving mouse takes the cursor, and silently.
     const ImVec2 delta = ImGui::GetIO().MouseDelta;
-    if (ImGui::IsMouseHoveringRect(min, max) && (delta.x != 0.0f || delta.y != 0.0f)) game.menuIndex = row;
+    if (ImGui::IsMouseHoveringRect(min, max) && (delta.x != 0.0f || delta.y != 0.0f)) game.menus.menuIndex = row;
 
     if (!selected) return false;
     if (help != nullptr) rows.help = help;
@@ -40,7 +40,7 @@ void endSettingsRow(const SettingsRows& rows, float top) {
 
 void settingsRowLabel(SettingsRows& rows, int row, const char* label, float rowStartX) {
     ImGui::AlignTextToFramePadding();
-    ImGui::TextColored(row == rows.game.menuIndex ? menuTitleColour : menuTextColour, "%s", engine::tr(label));
+    ImGui::TextColored(row == rows.game.menus.menuIndex ? menuTitleColour : menuTextColour, "%s", engine::tr(label));
     ImGui::SameLine(rowStartX + 250.0f);
 }
 

@@ -28,16 +28,16 @@ constexpr const char* kSectionDescriptions[kSettingsSectionCount] = {
 // Leaving a section or the screen: the settings are written and the developer fields cleared.
 void leaveSettingsPage(Game& game) {
     game.progress.save();
-    std::memset(game.devCodeInput, 0, sizeof game.devCodeInput);
-    game.devMessage.clear();
-    game.settingsSection = -1;
+    std::memset(game.menus.devCodeInput, 0, sizeof game.menus.devCodeInput);
+    game.menus.devMessage.clear();
+    game.menus.settingsSection = -1;
 }
 
 void openSection(Game& game, int section) {
-    game.settingsSection = section;
-    game.menuIndex = 0;
-    game.settingsScrollToCursor = true;
-    if (section == 2) game.controlsPage = game.gameplayActive() ? 2 : 0;
+    game.menus.settingsSection = section;
+    game.menus.menuIndex = 0;
+    game.menus.settingsScrollToCursor = true;
+    if (section == 2) game.menus.controlsPage = game.gameplayActive() ? 2 : 0;
 }
 
 void drawSectionList(Game& game, const MenuNav& nav) {
@@ -45,7 +45,7 @@ void drawSectionList(Game& game, const MenuNav& nav) {
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wybierz sekcję"));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     for (int k = 0; k < kSettingsSectionCount; ++k) {
-        const bool onIt = game.menuIndex == k;
+        const bool onIt = game.menus.menuIndex == k;
         if (game.menuButton(kSectionNames[k], k, nav, 540.0f, true)) {
             openSection(game, k);
         } else if (onIt && nav.right) {
@@ -58,19 +58,19 @@ void drawSectionList(Game& game, const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (game.menuButton("Wstecz", kSettingsSectionCount, nav, 540.0f, true) || nav.back) {
         leaveSettingsPage(game);
-        if (game.settingsOverlay) {
-            game.settingsOverlay = false;
-            game.menuIndex = 1;  // the pause menu's settings entry
+        if (game.menus.settingsOverlay) {
+            game.menus.settingsOverlay = false;
+            game.menus.menuIndex = 1;  // the pause menu's settings entry
         } else {
             game.screen = Screen::Title;
-            game.menuIndex = 5;  // the title's "Ustawienia"
+            game.menus.menuIndex = 5;  // the title's "Ustawienia"
         }
     }
 }
 
 void drawSection(Game& game, const MenuNav& frameNav) {
-    const int section = game.settingsSection;
-    const int n = settingsEntryCount(section, game.devUnlocked);
+    const int section = game.menus.settingsSection;
+    const int n = settingsEntryCount(section, game.menus.devUnlocked);
 
     // Typing into a text field never moves the cursor or leaves the screen.
     SettingsRows rows{game, frameNav};
@@ -81,7 +81,7 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     const float H = ImGui::GetIO().DisplaySize.y;
-    const float available = game.settingsOverlay ? H * 0.92f - 280.0f : ImGui::GetContentRegionAvail().y - 125.0f;
+    const float available = game.menus.settingsOverlay ? H * 0.92f - 280.0f : ImGui::GetContentRegionAvail().y - 125.0f;
     const float extraLines = section == 2 ? 16.5f : 0.0f;
     float pitch = ImGui::GetFrameHeightWithSpacing() + 14.0f;
     float needed = static_cast<float>(n - 1) * pitch + extraLines * ImGui::GetTextLineHeightWithSpacing() + 8.0f;
@@ -99,8 +99,8 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     ImGui::Indent(8.0f);
     ImGui::Dummy(ImVec2(0.0f, 0.0f));
     rows.pitch = pitch;
-    rows.scrollRequest = rows.nav.up || rows.nav.down || game.settingsScrollToCursor;
-    game.settingsScrollToCursor = false;
+    rows.scrollRequest = rows.nav.up || rows.nav.down || game.menus.settingsScrollToCursor;
+    game.menus.settingsScrollToCursor = false;
     switch (section) {
         case 0: soundSettingsRows(rows); break;
         case 1: graphicsSettingsRows(rows); break;
@@ -114,16 +114,16 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     bool testSound = false;
     if (rows.changed) {
         game.applySettings();
-        if (section == 0 && game.menuIndex == 2) {
+        if (section == 0 && game.menus.menuIndex == 2) {
             game.playSfx(engine::SfxId::Gem, 0.8f, 1.0f);
             testSound = true;
         }
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    const bool onDevRows = section == 3 && game.menuIndex >= 6 && game.menuIndex != n - 1;
-    if (!testSound && onDevRows && !game.devMessage.empty()) {
-        const bool refused = game.devMessage == engine::tr("Zły kod");
-        ImGui::TextColored(refused ? menuErrorColour : menuInfoColour, "%s", game.devMessage.c_str());
+    const bool onDevRows = section == 3 && game.menus.menuIndex >= 6 && game.menus.menuIndex != n - 1;
+    if (!testSound && onDevRows && !game.menus.devMessage.empty()) {
+        const bool refused = game.menus.devMessage == engine::tr("Zły kod");
+        ImGui::TextColored(refused ? menuErrorColour : menuInfoColour, "%s", game.menus.devMessage.c_str());
     } else {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 540.0f);
         ImGui::TextColored(menuHintColour, "%s", rows.help != nullptr ? engine::tr(rows.help) : "");
@@ -133,18 +133,18 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (game.menuButton("Wstecz", n - 1, rows.nav, 540.0f, true) || rows.nav.back) {
         leaveSettingsPage(game);
-        game.menuIndex = section;  // the list opens on the section just left
+        game.menus.menuIndex = section;  // the list opens on the section just left
     }
 }
 
 }  // namespace
 
 void Game::drawSettingsScreen(const MenuNav& nav) {
-    settingsSection = std::clamp(settingsSection, -1, kSettingsSectionCount - 1);
+    menus.settingsSection = std::clamp(menus.settingsSection, -1, kSettingsSectionCount - 1);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     bool open;
-    if (settingsOverlay) {
+    if (menus.settingsOverlay) {
         ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(5, 4, 10, 170));
         ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
         ImGui::SetNextWindowSize(ImVec2(600.0f, 0.0f), ImGuiCond_Always);
@@ -152,7 +152,7 @@ void Game::drawSettingsScreen(const MenuNav& nav) {
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 22.0f));
         open = ImGui::Begin("##settings", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::PopStyleVar();
-        if (open) uiAtlases.drawWindowFrame(34.0f);
+        if (open) gpu.uiAtlases.drawWindowFrame(34.0f);
     } else {
         menuPanel(620.0f);
         ImGui::SetNextWindowPos(ImVec2(60.0f, display.y * 0.06f), ImGuiCond_Always);
@@ -160,16 +160,16 @@ void Game::drawSettingsScreen(const MenuNav& nav) {
         open = ImGui::Begin("##settings", nullptr, kMenuWindowFlags);
     }
     if (open) {
-        if (settingsSection >= 0) ImGui::TextColored(menuHintColour, "%s", engine::tr("Ustawienia"));
-        const bool headingPushed = pushInterfaceFont(fontHeading);
+        if (menus.settingsSection >= 0) ImGui::TextColored(menuHintColour, "%s", engine::tr("Ustawienia"));
+        const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s",
-                           engine::tr(settingsSection < 0 ? "USTAWIENIA" : kSectionTitles[settingsSection]));
+                           engine::tr(menus.settingsSection < 0 ? "USTAWIENIA" : kSectionTitles[menus.settingsSection]));
         if (headingPushed) ImGui::PopFont();
         const ImVec2 cursor = ImGui::GetCursorScreenPos();
         drawTitleDivider(ImGui::GetWindowDrawList(), ImVec2(cursor.x + 200.0f, cursor.y + 2.0f), 400.0f, 0.8f);
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-        if (settingsSection < 0)
+        if (menus.settingsSection < 0)
             drawSectionList(*this, nav);
         else
             drawSection(*this, nav);

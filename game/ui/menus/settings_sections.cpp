@@ -166,12 +166,12 @@ void controlsSettingsRows(SettingsRows& rows) {
     static constexpr const char* kPages[] = {"Klawiatura i mysz", "Pad", "Dotyk"};
     sliderRow(rows, 0, "Czułość myszy", s.mouseSensitivity, 3.0f, "Jak szybko kamera obraca się za myszą.");
     s.mouseSensitivity = std::max(s.mouseSensitivity, 0.1f);
-    const int step = choiceRow(rows, 1, "Pokaż przyciski", game.controlsPage, kPages, 3,
+    const int step = choiceRow(rows, 1, "Pokaż przyciski", game.menus.controlsPage, kPages, 3,
                                "Lista przycisków dla wybranego urządzenia.");
-    if (step != 0) game.controlsPage = wrapChoice(game.controlsPage, step, 3);
-    game.controlsPage = std::clamp(game.controlsPage, 0, 2);
+    if (step != 0) game.menus.controlsPage = wrapChoice(game.menus.controlsPage, step, 3);
+    game.menus.controlsPage = std::clamp(game.menus.controlsPage, 0, 2);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    controlsList(game.controlsPage);
+    controlsList(game.menus.controlsPage);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 }
 
@@ -207,53 +207,53 @@ void generalSettingsRows(SettingsRows& rows) {
     float top = ImGui::GetCursorPosY();
     bool selected = settingsRow(rows, 6, "Kod dewelopera: po dobrym kodzie można dodać sobie doświadczenie postaci.");
     settingsRowLabel(rows, 6, "Kod dewelopera", start);
-    if (game.devCodeFocus) {
+    if (game.menus.devCodeFocus) {
         ImGui::SetKeyboardFocusHere();
-        game.devCodeFocus = false;
+        game.menus.devCodeFocus = false;
     }
     ImGui::SetNextItemWidth(200.0f);
-    const bool entered = ImGui::InputText("##devcode", game.devCodeInput, sizeof game.devCodeInput,
+    const bool entered = ImGui::InputText("##devcode", game.menus.devCodeInput, sizeof game.menus.devCodeInput,
                                           ImGuiInputTextFlags_Password | ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     const bool pressed = ImGui::SmallButton(engine::tr("OK##devcode"));
-    if (selected && rows.nav.confirm) game.devCodeFocus = true;
-    if ((entered || pressed) && game.devCodeInput[0] != '\0') game.submitDevCode();
+    if (selected && rows.nav.confirm) game.menus.devCodeFocus = true;
+    if ((entered || pressed) && game.menus.devCodeInput[0] != '\0') game.submitDevCode();
     endSettingsRow(rows, top);
 
-    if (!game.devUnlocked) return;
+    if (!game.menus.devUnlocked) return;
     start = ImGui::GetCursorPosX();
     top = ImGui::GetCursorPosY();
     selected = settingsRow(rows, 7, "Ile doświadczenia postaci dodać. Strzałki zmieniają o 100, Enter dodaje.");
     settingsRowLabel(rows, 7, "Dodaj doświadczenie", start);
     ImGui::SetNextItemWidth(130.0f);
-    ImGui::InputInt("##devsouls", &game.devXpAmount, 10, 100);
-    if (selected) game.devXpAmount = devXpAmountAfterKeys(game.devXpAmount, rows.nav.left != 0, rows.nav.right != 0);
-    game.devXpAmount = devXpAmountAfterKeys(game.devXpAmount, false, false);
+    ImGui::InputInt("##devsouls", &game.menus.devXpAmount, 10, 100);
+    if (selected) game.menus.devXpAmount = devXpAmountAfterKeys(game.menus.devXpAmount, rows.nav.left != 0, rows.nav.right != 0);
+    game.menus.devXpAmount = devXpAmountAfterKeys(game.menus.devXpAmount, false, false);
     ImGui::SameLine();
     if (ImGui::SmallButton(engine::tr("Dodaj##devsouls")) || (selected && rows.nav.confirm)) game.addDevXp();
     endSettingsRow(rows, top);
 }
 
 void Game::submitDevCode() {
-    const std::string_view code(devCodeInput, strnlen(devCodeInput, sizeof devCodeInput));
-    devUnlocked = fnv1a64(code) == devCodeDigest;
-    std::memset(devCodeInput, 0, sizeof devCodeInput);
-    devMessage = engine::tr(devUnlocked ? "Kod przyjęty" : "Zły kod");
-    playSfx(devUnlocked ? engine::SfxId::UiSelect : engine::SfxId::Trap, 0.7f, 1.0f);
-    if (devUnlocked) {
-        menuIndex = 7;
-        settingsScrollToCursor = true;
+    const std::string_view code(menus.devCodeInput, strnlen(menus.devCodeInput, sizeof menus.devCodeInput));
+    menus.devUnlocked = fnv1a64(code) == menus.devCodeDigest;
+    std::memset(menus.devCodeInput, 0, sizeof menus.devCodeInput);
+    menus.devMessage = engine::tr(menus.devUnlocked ? "Kod przyjęty" : "Zły kod");
+    playSfx(menus.devUnlocked ? engine::SfxId::UiSelect : engine::SfxId::Trap, 0.7f, 1.0f);
+    if (menus.devUnlocked) {
+        menus.menuIndex = 7;
+        menus.settingsScrollToCursor = true;
     }
 }
 
 void Game::addDevXp() {
-    if (devXpAmount <= 0) return;
-    progress.heroXp = heroXpAfterAdding(progress.heroXp, devXpAmount);
+    if (menus.devXpAmount <= 0) return;
+    progress.heroXp = heroXpAfterAdding(progress.heroXp, menus.devXpAmount);
     progress.save();
     char text[160];
-    std::snprintf(text, sizeof text, engine::tr("Dodano %d doświadczenia (poziom postaci %d)"), devXpAmount,
+    std::snprintf(text, sizeof text, engine::tr("Dodano %d doświadczenia (poziom postaci %d)"), menus.devXpAmount,
                   progress.heroLevel());
-    devMessage = text;
+    menus.devMessage = text;
     playSfx(engine::SfxId::Gem, 0.8f, 1.0f);
 }
 

@@ -76,18 +76,18 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(5, 4, 10, 170));
 
-    const std::int32_t before = menuIndex;
+    const std::int32_t before = menus.menuIndex;
     menuCursor(nav, n + 2);
-    if (menuIndex != before) soundtrackScrollTo = menuIndex;
+    if (menus.menuIndex != before) menus.soundtrackScrollTo = menus.menuIndex;
 
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(std::min(760.0f, display.x - 40.0f), 0.0f), ImGuiCond_Always);
     ImGui::Begin("##soundtrack", nullptr, kOverlayWindowFlags);
-    uiAtlases.drawWindowFrame(34.0f);
-    const bool bodyPushed = pushInterfaceFont(fontBody);
+    gpu.uiAtlases.drawWindowFrame(34.0f);
+    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
 
     const char* heading = engine::tr("ŚCIEŻKA DŹWIĘKOWA");
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     centreNextText(heading);
     ImGui::TextColored(menuTitleColour, "%s", heading);
     if (headingPushed) ImGui::PopFont();
@@ -111,20 +111,20 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
         const float s = p.x + width - kRatingArea;
         const bool active = row == 0 ? pinned < 0 : track == pinned;
         // As with the menu buttons, a mouse that takes the cursor shows from the next frame.
-        const bool selected = row == menuIndex;
+        const bool selected = row == menus.menuIndex;
 
         char id[32];
         std::snprintf(id, sizeof id, "##trk%d", row);
         const float buttonWidth = row == 0 ? width : std::max(1.0f, s - 17.0f - p.x);
         const bool clicked = ImGui::InvisibleButton(id, ImVec2(buttonWidth, kRowHeight));
         const ImVec2 delta = ImGui::GetIO().MouseDelta;
-        if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && menuIndex != row) {
-            menuIndex = row;
+        if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && menus.menuIndex != row) {
+            menus.menuIndex = row;
             playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
         }
-        if (row == soundtrackScrollTo) {
+        if (row == menus.soundtrackScrollTo) {
             ImGui::SetScrollHereY(0.5f);
-            soundtrackScrollTo = -1;
+            menus.soundtrackScrollTo = -1;
         }
 
         const ImVec2 max(p.x + width, p.y + kRowHeight);
@@ -168,7 +168,7 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
                 if (ImGui::InvisibleButton(id, ImVec2(kStarWidth, kRowHeight))) {
                     setTrackRating(track, k + 1);
                     rating = trackRating(track);
-                    menuIndex = row;
+                    menus.menuIndex = row;
                     playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
                     progress.save();
                 }
@@ -197,8 +197,8 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     if (menuButton("Wstecz", n + 1, nav, 0.0f, true) || nav.back) {
         progress.save();
-        soundtrackOverlay = false;
-        menuIndex = 2;  // the pause menu's soundtrack entry
+        menus.soundtrackOverlay = false;
+        menus.menuIndex = 2;  // the pause menu's soundtrack entry
     }
 
     if (bodyPushed) ImGui::PopFont();

@@ -36,7 +36,7 @@ void decorateTalentButton(const Game& game, int t, bool enabled) {
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     const ImU32 tint = enabled || atTop ? IM_COL32(255, 255, 255, 255) : IM_COL32(150, 140, 160, 200);
-    game.uiAtlases.drawIcon(list, talent.icon, ImVec2(min.x + 12.0f, min.y + 5.0f), height - 10.0f, tint);
+    game.gpu.uiAtlases.drawIcon(list, talent.icon, ImVec2(min.x + 12.0f, min.y + 5.0f), height - 10.0f, tint);
 
     const int pips = std::min(talent.maxLevel, kMostPips);
     for (int k = 0; k < pips; ++k) {
@@ -63,14 +63,14 @@ void decorateTalentButton(const Game& game, int t, bool enabled) {
 }
 
 void drawDescription(const Game& game) {
-    if (game.menuIndex >= 0 && game.menuIndex < Progress::kTalentCount) {
-        const TalentInfo& talent = kTalentTable[game.menuIndex];
-        const bool strongPushed = pushInterfaceFont(game.fontStrong);
+    if (game.menus.menuIndex >= 0 && game.menus.menuIndex < Progress::kTalentCount) {
+        const TalentInfo& talent = kTalentTable[game.menus.menuIndex];
+        const bool strongPushed = pushInterfaceFont(game.gpu.fontStrong);
         ImGui::TextColored(menuTitleColour, "%s  %d/%d", engine::tr(talent.name),
-                           game.progress.talents[static_cast<std::size_t>(game.menuIndex)], talent.maxLevel);
+                           game.progress.talents[static_cast<std::size_t>(game.menus.menuIndex)], talent.maxLevel);
         if (strongPushed) ImGui::PopFont();
         ImGui::TextColored(menuHintColour, engine::tr("Każdy poziom: %s"), engine::tr(talent.perLevel));
-    } else if (game.menuIndex == kResetEntry) {
+    } else if (game.menus.menuIndex == kResetEntry) {
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Wszystkie punkty wracają do puli za darmo."));
     }
 }
@@ -99,7 +99,7 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
     ImGui::SetNextWindowSize(ImVec2(620.0f, H * 0.9f), ImGuiCond_Always);
     ImGui::Begin("##shop", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(fontHeading);
+    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("TALENTY"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -113,7 +113,7 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
     ImGui::PopTextWrapPos();
 
     const HeroLevelProgress hero = progress.heroLevelProgress();
-    const bool strongPushed = pushInterfaceFont(fontStrong);
+    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, engine::tr("Poziom postaci: %d"), hero.level);
     if (strongPushed) ImGui::PopFont();
 
@@ -133,7 +133,7 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     // Eight blanks leave room for the icon in front of the name.
-    const bool icons = uiAtlases.icons.id != 0;
+    const bool icons = gpu.uiAtlases.icons.id != 0;
     for (int t = 0; t < Progress::kTalentCount; ++t) {
         const bool enabled = talentBuyable(progress, t);
         const std::string label = std::string(icons ? "        " : "") + engine::tr(kTalentTable[t].name);
@@ -156,7 +156,7 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
 
     if (menuButton("Wstecz", kBackEntry, nav, kColumnWidth, true) || nav.back) {
         screen = Screen::Title;
-        menuIndex = 3;  // the title's "Talenty"
+        menus.menuIndex = 3;  // the title's "Talenty"
     } else {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         ImGui::Separator();

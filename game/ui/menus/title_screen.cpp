@@ -39,20 +39,20 @@ void Game::drawTitleScreen(const MenuNav& nav) {
 
     const UpdatePanelView update = updateViewOf(updater);
     const TitleMenuEntries entries =
-        titleMenuEntries(update.state, runSave.exists, runSave.compatible, runSave.corrupt);
-    if (focusRunSave && entries.runSave > 0) menuIndex = entries.base;
-    focusRunSave = false;
+        titleMenuEntries(update.state, runSaveState.runSave.exists, runSaveState.runSave.compatible, runSaveState.runSave.corrupt);
+    if (menus.focusRunSave && entries.runSave > 0) menus.menuIndex = entries.base;
+    menus.focusRunSave = false;
     menuCursor(nav, entries.count());
     // Back first moves the cursor to "Wyjdź"; from there a second Back quits.
     if (nav.back) {
-        if (menuIndex == 8) {
+        if (menus.menuIndex == 8) {
             progress.save();
             quitRequest = true;
         }
-        menuIndex = 8;
+        menus.menuIndex = 8;
     }
 
-    const bool emblemLayout = uiAtlases.emblem.id != 0;
+    const bool emblemLayout = gpu.uiAtlases.emblem.id != 0;
     menuPanel(520.0f);
     ImGui::SetNextWindowPos(ImVec2(70.0f, H * (emblemLayout ? 0.04f : 0.14f)), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(470.0f, H * 0.94f), ImGuiCond_Always);
@@ -62,12 +62,12 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     if (emblemLayout) {
         const float height = std::clamp(H * 0.15f, 90.0f, 170.0f);
         const ImVec2 cursor = ImGui::GetCursorScreenPos();
-        uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
+        gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
         ImGui::Dummy(ImVec2(0.0f, height + 4.0f));
     }
 
     // The game title in the title face; without it in the font of the moment.
-    const bool titlePushed = pushInterfaceFont(fontTitle, emblemLayout ? 0.62f : 1.0f);
+    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, emblemLayout ? 0.62f : 1.0f);
     if (emblemLayout) {
         coloured(menuTitleColour, engine::tr("QUORRAN VESK"), true);
     } else {
@@ -83,52 +83,52 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, emblemLayout ? 24.0f : 30.0f));
 
     if (menuButton("Singleplayer", 0, nav, kButtonWidth, true)) {
-        const std::uint8_t heroClass = menuHeroClass[0];
-        if (heroClass >= progress.unlocked.size() || progress.unlocked[heroClass] == 0) menuHeroClass[0] = 0;
-        menuIndex = 0;
+        const std::uint8_t heroClass = menus.menuHeroClass[0];
+        if (heroClass >= progress.unlocked.size() || progress.unlocked[heroClass] == 0) menus.menuHeroClass[0] = 0;
+        menus.menuIndex = 0;
         startTownRun();
         playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
     }
     if (menuButton("Multiplayer", 1, nav, kButtonWidth, true)) {
         screen = Screen::MultiplayerHub;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     // Waiting game invitations and incoming friend requests of the game-server client count
     // here once it keeps them.
     const std::int32_t friendNews = 0;
     if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 2, nav, kButtonWidth, true)) {
         screen = Screen::Friends;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     const std::string talents = countedLabel("Talenty", "Talenty (%d)", progress.freeTalentPoints());
     if (menuButton(talents.c_str(), 3, nav, kButtonWidth, true)) {
         screen = Screen::Talents;
-        menuIndex = 0;
+        menus.menuIndex = 0;
     }
     const std::string pets = countedLabel("Zwierzaki", "Zwierzaki (%d)", petFreeTalentPoints(progress));
     if (menuButton(pets.c_str(), 4, nav, kButtonWidth, true)) {
         screen = Screen::Pets;
-        menuIndex = 0;
+        menus.menuIndex = 0;
         // The pets screen opens on its own face with no colour picker open.
-        petLookEditorOpen = false;
-        petColourPicker = -1;
+        menus.petLookEditorOpen = false;
+        menus.petColourPicker = -1;
         loadDogFromProgress();
     }
     if (menuButton("Ustawienia", 5, nav, kButtonWidth, true)) {
         screen = Screen::Settings;
-        settingsSection = -1;  // the section list
-        menuIndex = 0;
+        menus.settingsSection = -1;  // the section list
+        menus.menuIndex = 0;
     }
     if (menuButton("Lista zmian", 6, nav, kButtonWidth, true)) {
         screen = Screen::Changelog;
-        menuIndex = 0;
-        changelogScroll = 0.0f;
+        menus.menuIndex = 0;
+        menus.changelogScroll = 0.0f;
     }
     if (menuButton("Powtórki", 7, nav, kButtonWidth, true)) {
         screen = Screen::Replays;
-        menuIndex = 0;
-        replayListScroll = 0.0f;
-        replayServerView = false;
+        menus.menuIndex = 0;
+        menus.replayListScroll = 0.0f;
+        menus.replayServerView = false;
         refreshReplayList();
     }
     if (menuButton("Wyjdź", 8, nav, kButtonWidth, true)) {
@@ -137,10 +137,10 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     }
 
     ImGui::Dummy(ImVec2(0.0f, 20.0f));
-    if (netStatusTimer > 0.0f) coloured(menuErrorColour, netStatus.c_str(), false);
-    if (!runSaveMessage.empty()) {
+    if (netSession.netStatusTimer > 0.0f) coloured(menuErrorColour, netSession.netStatus.c_str(), false);
+    if (!runSaveState.runSaveMessage.empty()) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kButtonWidth);
-        ImGui::TextColored(menuTitleColour, "%s", runSaveMessage.c_str());
+        ImGui::TextColored(menuTitleColour, "%s", runSaveState.runSaveMessage.c_str());
         ImGui::PopTextWrapPos();
     }
     ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), progress.heroLevel());

@@ -16,9 +16,9 @@ bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 20.0f));
     ImGui::Begin("##update", nullptr, kFramedPanelFlags);
     ImGui::PopStyleVar();
-    game.uiAtlases.drawWindowFrame(24.0f);
+    game.gpu.uiAtlases.drawWindowFrame(24.0f);
 
-    const bool headingPushed = pushInterfaceFont(game.fontHeading, 0.6f);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("AKTUALIZACJA"));
     if (headingPushed) ImGui::PopFont();
 

@@ -55,9 +55,9 @@ void blendShot(CameraShot& shot, const glm::vec3& eye, const glm::vec3& lookAt, 
 // The swaying wide shot of the menus, which closes in on the hero on the hero screen.
 CameraShot menuShot(Game& game, const HeroCamera& camera, float dt) {
     const float goal = game.screen == Screen::HeroSelect ? 0.0f : 1.0f;
-    game.menuSway = smoothToward(game.menuSway, goal, kMenuSwayRate, dt);
-    const float s = smoothstep01(game.menuSway);
-    const float t = game.renderTime;
+    game.frameState.menuSway = smoothToward(game.frameState.menuSway, goal, kMenuSwayRate, dt);
+    const float s = smoothstep01(game.frameState.menuSway);
+    const float t = game.frameState.renderTime;
     const float angle = camera.yaw + s * (0.07f * sinf(0.07f * t) + 0.025f * sinf(0.17f * t + 1.0f));
     const glm::vec3 f(sinf(angle), 0.0f, -cosf(angle));
     const glm::vec3 r(cosf(angle), 0.0f, sinf(angle));
@@ -74,12 +74,12 @@ CameraShot menuShot(Game& game, const HeroCamera& camera, float dt) {
 
 // The pets screen's look page moves in on the hero's dog.
 void dogCloseUp(Game& game, int hero, CameraShot& shot, float dt) {
-    const HeroDog& dog = game.heroes[hero].dog;
-    const bool wanted = game.screen == Screen::Pets && game.petLookEditorOpen && dog.active;
-    game.petZoom = smoothToward(game.petZoom, wanted ? 1.0f : 0.0f, kCloseUpRate, dt);
-    if (game.petZoom <= kBlendVisible) return;
-    const float p = smoothstep01(game.petZoom);
-    const glm::vec2 r = turnedFacing(dog.facing, game.petPreviewYaw);
+    const HeroDog& dog = game.sim.heroes[hero].dog;
+    const bool wanted = game.screen == Screen::Pets && game.menus.petLookEditorOpen && dog.active;
+    game.frameState.petZoom = smoothToward(game.frameState.petZoom, wanted ? 1.0f : 0.0f, kCloseUpRate, dt);
+    if (game.frameState.petZoom <= kBlendVisible) return;
+    const float p = smoothstep01(game.frameState.petZoom);
+    const glm::vec2 r = turnedFacing(dog.facing, game.frameState.petPreviewYaw);
     const glm::vec2 at(dog.position.x + 2.9f * r.x, dog.position.y + 2.9f * r.y);
     const glm::vec3 eye(at.x, std::max(game.groundHeight(at) + 0.3f, dog.height + 1.1f), at.y);
     const glm::vec3 lookAt(dog.position.x - 0.75f * r.y, dog.height + 0.5f, dog.position.y + 0.75f * r.x);
@@ -88,20 +88,20 @@ void dogCloseUp(Game& game, int hero, CameraShot& shot, float dt) {
 
 // The character look editor moves in on the hero, and on to the face while a head part is edited.
 void lookCloseUp(Game& game, int hero, const glm::vec3& feet, CameraShot& shot, float dt) {
-    const bool wanted = game.screen == Screen::HeroSelect && game.lookEditorOpen;
-    game.lookZoom = smoothToward(game.lookZoom, wanted ? 1.0f : 0.0f, kCloseUpRate, dt);
-    game.lookOrbitYaw = smoothToward(game.lookOrbitYaw, 0.0f, kCloseUpRate, dt);
-    const float faceGoal = std::max(game.lookHeadPart != 0 ? 0.75f : 0.0f, game.lookFaceZoom);
-    game.lookFaceBlend = smoothToward(game.lookFaceBlend, faceGoal, kFaceBlendRate, dt);
-    const HeroState& state = game.heroes[hero];
-    if (game.lookZoom <= kBlendVisible || !state.joined) return;
-    const float z = smoothstep01(game.lookZoom);
-    const float h = smoothstep01(game.lookFaceBlend);
+    const bool wanted = game.screen == Screen::HeroSelect && game.menus.lookEditorOpen;
+    game.frameState.lookZoom = smoothToward(game.frameState.lookZoom, wanted ? 1.0f : 0.0f, kCloseUpRate, dt);
+    game.frameState.lookOrbitYaw = smoothToward(game.frameState.lookOrbitYaw, 0.0f, kCloseUpRate, dt);
+    const float faceGoal = std::max(game.frameState.lookHeadPart != 0 ? 0.75f : 0.0f, game.frameState.lookFaceZoom);
+    game.frameState.lookFaceBlend = smoothToward(game.frameState.lookFaceBlend, faceGoal, kFaceBlendRate, dt);
+    const HeroState& state = game.sim.heroes[hero];
+    if (game.frameState.lookZoom <= kBlendVisible || !state.joined) return;
+    const float z = smoothstep01(game.frameState.lookZoom);
+    const float h = smoothstep01(game.frameState.lookFaceBlend);
     const glm::vec3 head = heroHeadPoint(game, hero, feet, facingYaw(state.facing));
     const glm::vec3 target(h * head.x + (1.0f - h) * feet.x,
                            (1.0f - h) * (feet.y + 0.55f * (head.y - feet.y)) + h * (head.y - 0.05f),
                            h * head.z + (1.0f - h) * feet.z);
-    const glm::vec2 r = turnedFacing(state.facing, game.lookOrbitYaw);
+    const glm::vec2 r = turnedFacing(state.facing, game.frameState.lookOrbitYaw);
     const float dist = 4.4f * (1.0f - h) + 1.8f * h;
     glm::vec3 eye = target + dist * glm::vec3(r.x, 0.0f, r.y);
     eye.y = std::max(game.groundHeight({eye.x, eye.z}) + 0.3f, target.y + 0.7f * (1.0f - h) + 0.12f * h);
@@ -157,11 +157,11 @@ glm::vec3 cameraShakeOffset(float trauma, float shakeScale, float renderTime, bo
 }
 
 glm::vec3 heroHeadPoint(const Game& game, int hero, const glm::vec3& drawnFeet, float yaw) {
-    const int heroClass = game.heroes[hero].heroClass;
+    const int heroClass = game.sim.heroes[hero].heroClass;
     const glm::vec3 fallback = drawnFeet + glm::vec3(0.0f, 1.5f, 0.0f);
     if (heroClass >= engine::kLookClassCount) return fallback;
     const HeroModelSet& record = game.heroModelSet(heroClass);
-    const std::vector<glm::mat4>& bones = game.heroBones[hero];
+    const std::vector<glm::mat4>& bones = game.frameState.heroBones[hero];
     if (record.headBone < 0 || static_cast<std::size_t>(record.headBone) >= bones.size()) return fallback;
     const glm::mat4 model = game.playerModelMatrix(hero, drawnFeet, yaw);
     const glm::vec4 head = model * bones[static_cast<std::size_t>(record.headBone)] *
@@ -170,11 +170,11 @@ glm::vec3 heroHeadPoint(const Game& game, int hero, const glm::vec3& drawnFeet, 
 }
 
 CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
-    HeroCamera& camera = game.heroCameras[hero];
-    const HeroState& state = game.heroes[hero];
-    const glm::vec2 drawn = game.heroDrawPos[hero];
-    const glm::vec3 feet(drawn.x, heroDrawHeight(state, game.renderAlpha), drawn.y);
-    const CameraTuning& tuning = game.cameraTuning;
+    HeroCamera& camera = game.frameState.heroCameras[hero];
+    const HeroState& state = game.sim.heroes[hero];
+    const glm::vec2 drawn = game.frameState.heroDrawPos[hero];
+    const glm::vec3 feet(drawn.x, heroDrawHeight(state, game.frameState.renderAlpha), drawn.y);
+    const CameraTuning& tuning = game.frameState.cameraTuning;
     const bool top = camera.topView != 0;
 
     const glm::vec3 goal = top ? glm::vec3(target.x, game.groundHeight(target), target.y)
@@ -218,7 +218,7 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
     // (houseBuildCamera) with the house builder.
     game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
 
-    const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.shakeScale, game.renderTime, top);
+    const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
     shot.eye += shake;
     shot.lookAt += 0.5f * shake;
     return shot;
@@ -228,7 +228,7 @@ void Game::addCameraShake(int slot, float amount) {
     if (slot >= kHeroSlots) return;
     for (int i = 0; i < kHeroSlots; ++i) {
         if (slot >= 0 && i != slot) continue;
-        heroCameras[i].trauma = std::min(heroCameras[i].trauma + amount, 1.0f);
+        frameState.heroCameras[i].trauma = std::min(frameState.heroCameras[i].trauma + amount, 1.0f);
     }
 }
 

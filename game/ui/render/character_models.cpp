@@ -63,9 +63,9 @@ std::string lodModelPath(const std::string& path) {
 
 bool Game::loadHeroModels(int set) {
     if (set < 0 || set > 1) return false;
-    if (heroModelsLoaded[set]) return true;
+    if (gpu.heroModelsLoaded[set]) return true;
     for (int c = 0; c < kHeroClassCount; ++c) {
-        HeroModelSet& record = heroModelSets[set][c];
+        HeroModelSet& record = gpu.heroModelSets[set][c];
         const std::string table = kHeroModelPaths[c];
         const std::string path = set == 0 ? table : lodModelPath(table);
         if (!record.model.load(path.c_str(), bakedAt30())) {
@@ -73,19 +73,19 @@ bool Game::loadHeroModels(int set) {
             return false;
         }
         lookUpHeroModel(record);
-        if (heroMasks[c].id == 0) {
+        if (gpu.heroMasks[c].id == 0) {
             const std::string mask = table.substr(0, table.size() - 4) + "_mask.png";
-            if (engine::assetExists(mask.c_str()) && heroMasks[c].load(mask.c_str())) heroMasks[c].setNearest();
+            if (engine::assetExists(mask.c_str()) && gpu.heroMasks[c].load(mask.c_str())) gpu.heroMasks[c].setNearest();
         }
     }
-    heroModelsLoaded[set] = true;
+    gpu.heroModelsLoaded[set] = true;
     return true;
 }
 
 bool Game::loadEnemyModels(int set) {
     if (set < 0 || set > 1) return false;
-    if (enemyModelsLoaded[set]) return true;
-    EnemyModelSet& models = enemyModelSets[set];
+    if (gpu.enemyModelsLoaded[set]) return true;
+    EnemyModelSet& models = gpu.enemyModelSets[set];
     for (int kind = 0; kind < kEnemyKindCount; ++kind) {
         const std::string table = kEnemyTable[kind].model;
         const std::string path = set == 0 ? table : lodModelPath(table);
@@ -99,7 +99,7 @@ bool Game::loadEnemyModels(int set) {
         models.attackClip[kind] = model.findAnimation("Spellcast_Shoot");
     }
     for (int kind = 0; kind < kEnemyKindCount; ++kind) models.instancers[kind].bake(models.models[kind]);
-    enemyModelsLoaded[set] = true;
+    gpu.enemyModelsLoaded[set] = true;
     findHeadNodes(set);
     attachLookParts(set);
     return true;
@@ -107,19 +107,19 @@ bool Game::loadEnemyModels(int set) {
 
 const HeroModelSet& Game::heroModelSet(int heroClass) const {
     const int c = heroClass >= 0 && heroClass < kHeroClassCount ? heroClass : 0;
-    const int set = !progress.settings.heroDetail && heroModelsLoaded[1] ? 1 : 0;
-    return heroModelSets[set][c];
+    const int set = !progress.settings.heroDetail && gpu.heroModelsLoaded[1] ? 1 : 0;
+    return gpu.heroModelSets[set][c];
 }
 
 void Game::loadLodModels() {
     // Models are GPU objects: nothing is loaded (or marked as tried) without a context.
     if (SDL_GL_GetCurrentContext() == nullptr) return;
-    if (!progress.settings.heroDetail && !lowHeroModelsTried) {
-        lowHeroModelsTried = true;
+    if (!progress.settings.heroDetail && !gpu.lowHeroModelsTried) {
+        gpu.lowHeroModelsTried = true;
         if (!loadHeroModels(1)) SDL_Log("Brak uproszczonych modeli bohaterow, zostaja pelne");
     }
-    if (!lowEnemyModelsTried) {
-        lowEnemyModelsTried = true;
+    if (!gpu.lowEnemyModelsTried) {
+        gpu.lowEnemyModelsTried = true;
         if (!loadEnemyModels(1)) SDL_Log("Brak uproszczonych modeli wrogow, zostaja pelne");
     }
 }

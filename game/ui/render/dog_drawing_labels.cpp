@@ -20,7 +20,7 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
                              float maxDist) {
     if (list == nullptr) return;
     ImFont* font = ImGui::GetFont();
-    for (const HeroState& hero : heroes) {
+    for (const HeroState& hero : sim.heroes) {
         const HeroDog& dog = hero.dog;
         if (!hero.joined || !dog.active || dog.name.empty()) continue;
         glm::vec2 ndc;

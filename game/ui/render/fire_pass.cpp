@@ -42,7 +42,7 @@ std::uint32_t truncBits(float x) {
 // Collects the pieces of one view up to the cap, each tested against the view.
 class FireList {
 public:
-    FireList(Game& game, int cap) : game_(game), list_(game.fireInstances), cap_(static_cast<std::size_t>(cap)) {}
+    FireList(Game& game, int cap) : game_(game), list_(game.frameState.fireInstances), cap_(static_cast<std::size_t>(cap)) {}
 
     bool full() const { return list_.size() >= cap_; }
 
@@ -104,7 +104,7 @@ void addBurningEnemy(Game& game, FireList& fire, const EnemyState& enemy, const 
     }
     for (int k = 0; k < kFireSparkCounts[quality]; ++k) {
         const std::uint32_t s = static_cast<std::uint32_t>(k) * 374761393u + id * 668265263u;
-        const float c = frac(game.renderTime / (0.8f + 0.6f * u(s)) + u(s + 1u));
+        const float c = frac(game.frameState.renderTime / (0.8f + 0.6f * u(s)) + u(s + 1u));
         const float angle = kTwoPi * u(s + 2u) + 2.0f * c;
         const float fade = sine(kPi * c) * f;
         const float size = 0.07f + 0.04f * u(s + 3u);
@@ -170,7 +170,7 @@ void addBarrel(Game& game, FireList& fire, const Barrel& barrel) {
     fire.flame({x, ground + 1.25f + 0.3f * (1.0f - q), z}, 0.35f + 0.35f * (1.0f - q), 3.1f * x, 1.6f);
     for (int i = 0; i < 3; ++i) {
         const float fi = static_cast<float>(i);
-        const float c = frac(fi / 3.0f + 1.3f * game.renderTime);
+        const float c = frac(fi / 3.0f + 1.3f * game.frameState.renderTime);
         const glm::vec3 at(x + 0.25f * sine(2.0f * fi + 7.0f * c), ground + 1.4f + 1.6f * c,
                            z + 0.25f * cosine(5.0f * c + fi));
         fire.spark(at, 0.08f, fi, kSparkOrange, sine(kPi * c));
@@ -188,66 +188,66 @@ void ageList(std::vector<T>& list, float step, float life) {
 }  // namespace
 
 void ageFireVisuals(Game& game) {
-    const float step = std::clamp(game.renderTime - game.fireClock, 0.0f, 0.1f);
-    game.fireClock = game.renderTime;
-    ageList(game.fireJumpArcs, step, kFireArcLife);
-    ageList(game.groundMarks, step, kGroundMarkLife);
+    const float step = std::clamp(game.frameState.renderTime - game.frameState.fireClock, 0.0f, 0.1f);
+    game.frameState.fireClock = game.frameState.renderTime;
+    ageList(game.frameState.fireJumpArcs, step, kFireArcLife);
+    ageList(game.frameState.groundMarks, step, kGroundMarkLife);
 }
 
 void buildFireInstances(Game& game, const glm::vec3& cameraPosition, float alpha) {
-    game.fireInstances.clear();
+    game.frameState.fireInstances.clear();
     const int quality = std::clamp(game.progress.settings.particles, 0, 2);
     FireList fire(game, kFireInstanceCaps[quality]);
-    for (const EnemyState& enemy : game.enemies) {
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (fire.full()) return;
         if (enemy.burnTime > 0.0f && enemy.stunTime <= 0.0f)
             addBurningEnemy(game, fire, enemy, cameraPosition, alpha, quality);
     }
-    for (const FireJumpArc& arc : game.fireJumpArcs) addArc(fire, arc);
-    for (const GroundMark& mark : game.groundMarks) addMarkFlames(game, fire, mark);
-    for (const FireZone& zone : game.fireZones) {
+    for (const FireJumpArc& arc : game.frameState.fireJumpArcs) addArc(fire, arc);
+    for (const GroundMark& mark : game.frameState.groundMarks) addMarkFlames(game, fire, mark);
+    for (const FireZone& zone : game.sim.fireZones) {
         if (fire.full()) return;
         addBurningGround(game, fire, zone, quality);
     }
-    for (const Barrel& barrel : game.barrels) addBarrel(game, fire, barrel);
+    for (const Barrel& barrel : game.sim.world.barrels) addBarrel(game, fire, barrel);
 }
 
 void Game::loadFireShader() {
     // The smoke's quad (loaded just before): corners at +-1 facing +z, turned to the camera by
     // the program.
-    fireInstanced.create(effectQuad);
-    fireShaderLoaded = shaders.fire.load("shaders/fire.vert", "shaders/fire.frag", "");
-    if (!fireShaderLoaded) SDL_Log("Brak shadera ognia: podpaleni tylko sie zarza");
-    fireInstances.reserve(kFireListReserve);
-    fireSortKeys.reserve(kFireListReserve);
-    fireSorted.reserve(kFireListReserve);
+    gpu.fireInstanced.create(gpu.effectQuad);
+    gpu.fireShaderLoaded = gpu.shaders.fire.load("shaders/fire.vert", "shaders/fire.frag", "");
+    if (!gpu.fireShaderLoaded) SDL_Log("Brak shadera ognia: podpaleni tylko sie zarza");
+    frameState.fireInstances.reserve(kFireListReserve);
+    frameState.fireSortKeys.reserve(kFireListReserve);
+    frameState.fireSorted.reserve(kFireListReserve);
 }
 
 void Game::drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha) {
     ageFireVisuals(*this);
-    if (!fireShaderLoaded) return;
+    if (!gpu.fireShaderLoaded) return;
     buildFireInstances(*this, cameraPosition, alpha);
-    if (fireInstances.empty()) return;
+    if (frameState.fireInstances.empty()) return;
 
     // Farthest first, so nearer fire blends over farther fire.
-    fireSortKeys.clear();
-    for (std::uint32_t i = 0; i < fireInstances.size(); ++i) {
-        const glm::vec3 d = glm::vec3(fireInstances[i].model[0]) - cameraPosition;
-        fireSortKeys.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
+    frameState.fireSortKeys.clear();
+    for (std::uint32_t i = 0; i < frameState.fireInstances.size(); ++i) {
+        const glm::vec3 d = glm::vec3(frameState.fireInstances[i].model[0]) - cameraPosition;
+        frameState.fireSortKeys.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
     }
-    std::sort(fireSortKeys.begin(), fireSortKeys.end(), [](const auto& a, const auto& b) {
+    std::sort(frameState.fireSortKeys.begin(), frameState.fireSortKeys.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    fireSorted.clear();
-    for (const auto& key : fireSortKeys) fireSorted.push_back(fireInstances[key.second]);
+    frameState.fireSorted.clear();
+    for (const auto& key : frameState.fireSortKeys) frameState.fireSorted.push_back(frameState.fireInstances[key.second]);
 
-    shaders.fire.use();
+    gpu.shaders.fire.use();
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
-    fireInstanced.draw(fireSorted);
-    ++drawCalls;
+    gpu.fireInstanced.draw(frameState.fireSorted);
+    ++frameState.drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

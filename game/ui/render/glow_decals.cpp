@@ -16,8 +16,8 @@ float pulse(float x) { return engine::detSinf(x); }
 }  // namespace
 
 void collectGlowDecals(const Game& game, std::vector<GroundDecal>& out) {
-    const float t = game.renderTime;
-    for (const Shrine& shrine : game.shrines) {
+    const float t = game.frameState.renderTime;
+    for (const Shrine& shrine : game.sim.world.shrines) {
         const float radius = shrine.glow + 2.4f;
         if (shrine.depleted) {
             out.push_back({shrine.position, radius, glm::vec3(0.3f), 0.08f, 1.0f});
@@ -27,7 +27,7 @@ void collectGlowDecals(const Game& game, std::vector<GroundDecal>& out) {
             out.push_back({shrine.position, radius, {c[0], c[1], c[2]}, alpha, 1.0f});
         }
     }
-    for (const EnemyState& enemy : game.enemies) {
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (enemy.elite == 0) continue;
         // The phase takes the id as an unsigned number, so neighbouring elites pulse out of step.
         const float phase = static_cast<float>(static_cast<std::uint32_t>(enemy.id));

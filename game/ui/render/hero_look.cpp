@@ -22,18 +22,18 @@ constexpr int kMaxBones = engine::kMaxModelBones;
 // detail setting is off and those models are loaded. Null for a class outside 0..3.
 const HeroModelSet* heroRecord(const Game& game, int heroClass) {
     if (heroClass < 0 || heroClass >= engine::kLookClassCount) return nullptr;
-    const int set = !game.progress.settings.heroDetail && game.heroModelsLoaded[1] ? 1 : 0;
-    return &game.heroModelSets[set][heroClass];
+    const int set = !game.progress.settings.heroDetail && game.gpu.heroModelsLoaded[1] ? 1 : 0;
+    return &game.gpu.heroModelSets[set][heroClass];
 }
 
 // The class a player slot plays; 4 (no class) for a slot outside 0..3.
 int slotClass(const Game& game, int slot) {
     if (slot < 0 || slot >= 4) return engine::kLookClassCount;
-    return game.heroClasses[slot];
+    return game.sim.heroClasses[slot];
 }
 
 engine::Shader& skinnedProgram(Game& game) {
-    return game.shaders.activeSkinned ? *game.shaders.activeSkinned : game.shaders.skinned;
+    return game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
 }
 
 // Binds a recolour mask on unit 9 and makes unit 0 active again for the model textures.
@@ -95,56 +95,56 @@ void drawHeadModel(Game& game, const engine::Model& model, const glm::mat4& loca
     program.setMat4Array("uBones", glm::value_ptr(bones[0]), count);
     model.texture.bind(0);
     model.draw();
-    ++game.drawCalls;
+    ++game.frameState.drawCalls;
 }
 
 void setBaseHeadLookUniforms(Game& game, int heroClass, const Look& look) {
-    setHeadUniforms(skinnedProgram(game), game.baseHeadMask, heroClass, look, false);
+    setHeadUniforms(skinnedProgram(game), game.gpu.baseHeadMask, heroClass, look, false);
 }
 
 void setPartsLookUniforms(Game& game, int heroClass, const Look& look) {
-    setHeadUniforms(skinnedProgram(game), game.lookPartsMask, heroClass, look, true);
+    setHeadUniforms(skinnedProgram(game), game.gpu.lookPartsMask, heroClass, look, true);
 }
 
 }  // namespace
 
 void Game::loadLookAssets() {
     releaseLookAssets(*this);  // a second load starts from nothing
-    lookAssetsLoaded = true;
-    if (lookPartsMask.load("models/look/czesci_mask.png")) lookPartsMask.setNearest();
-    baseHeadLoaded = baseHead.load("models/look/glowa_bazowa.glb", engine::ModelLoadOptions{});
-    if (baseHeadLoaded) {
-        if (baseHeadMask.load("models/look/glowa_bazowa_mask.png")) baseHeadMask.setNearest();
+    gpu.lookAssetsLoaded = true;
+    if (gpu.lookPartsMask.load("models/look/czesci_mask.png")) gpu.lookPartsMask.setNearest();
+    gpu.baseHeadLoaded = gpu.baseHead.load("models/look/glowa_bazowa.glb", engine::ModelLoadOptions{});
+    if (gpu.baseHeadLoaded) {
+        if (gpu.baseHeadMask.load("models/look/glowa_bazowa_mask.png")) gpu.baseHeadMask.setNearest();
     } else {
-        baseHead.destroy();
+        gpu.baseHead.destroy();
     }
 
     for (int row = 0; row < engine::kLookPartRowCount; ++row) {
         const engine::LookPartInfo& info = engine::kLookParts[row];
         const int count = std::max(info.optionCount - info.firstModelOption, 0);
-        lookPartModels[row] = std::vector<engine::Model>(size_t(count));
-        lookPartLoaded[row].assign(size_t(count), false);
-        lookPartMasks[row].clear();
-        lookPartMasks[row].reserve(size_t(count));
+        gpu.lookPartModels[row] = std::vector<engine::Model>(size_t(count));
+        gpu.lookPartLoaded[row].assign(size_t(count), false);
+        gpu.lookPartMasks[row].clear();
+        gpu.lookPartMasks[row].reserve(size_t(count));
         for (int i = 0; i < count; ++i) {
             char path[96];
             std::snprintf(path, sizeof(path), "models/look/%s_%d.glb", info.fileStem, i);
             bool loaded = false;
             if (engine::assetExists(path)) {
-                loaded = lookPartModels[row][i].load(path, engine::ModelLoadOptions{});
-                if (!loaded) lookPartModels[row][i].destroy();
+                loaded = gpu.lookPartModels[row][i].load(path, engine::ModelLoadOptions{});
+                if (!loaded) gpu.lookPartModels[row][i].destroy();
             }
-            lookPartLoaded[row][i] = loaded;
+            gpu.lookPartLoaded[row][i] = loaded;
             engine::Texture mask;
             std::snprintf(path, sizeof(path), "models/look/%s_%d_mask.png", info.fileStem, i);
             if (loaded && engine::assetExists(path) && mask.load(path)) mask.setNearest();
-            lookPartMasks[row].push_back(mask);
+            gpu.lookPartMasks[row].push_back(mask);
         }
     }
 
     // Without any hair the parts cannot be worn: looks then only recolour the body.
-    const std::vector<bool>& hair = lookPartLoaded[engine::kLookRowHair];
-    if (std::find(hair.begin(), hair.end(), true) == hair.end()) lookAssetsLoaded = false;
+    const std::vector<bool>& hair = gpu.lookPartLoaded[engine::kLookRowHair];
+    if (std::find(hair.begin(), hair.end(), true) == hair.end()) gpu.lookAssetsLoaded = false;
 
     attachLookParts(0);
     attachLookParts(1);
@@ -152,7 +152,7 @@ void Game::loadLookAssets() {
 
 void releaseLookAssets(Game& game) {
     // The enemies' head parts draw the part models' buffers: they go first.
-    for (EnemyModelSet& set : game.enemyModelSets) {
+    for (EnemyModelSet& set : game.gpu.enemyModelSets) {
         for (EnemyKindHead& head : set.heads) {
             for (int k = 0; k < 8; ++k) {
                 head.headParts[k].destroy();
@@ -162,22 +162,22 @@ void releaseLookAssets(Game& game) {
         set.headPartsAttached = false;
     }
     for (int row = 0; row < engine::kLookPartRowCount; ++row) {
-        for (engine::Model& model : game.lookPartModels[row]) model.destroy();
-        for (engine::Texture& mask : game.lookPartMasks[row]) mask.destroy();
-        game.lookPartModels[row].clear();
-        game.lookPartLoaded[row].clear();
-        game.lookPartMasks[row].clear();
+        for (engine::Model& model : game.gpu.lookPartModels[row]) model.destroy();
+        for (engine::Texture& mask : game.gpu.lookPartMasks[row]) mask.destroy();
+        game.gpu.lookPartModels[row].clear();
+        game.gpu.lookPartLoaded[row].clear();
+        game.gpu.lookPartMasks[row].clear();
     }
-    game.lookPartsMask.destroy();
-    game.baseHead.destroy();
-    game.baseHeadMask.destroy();
-    game.baseHeadLoaded = false;
-    game.lookAssetsLoaded = false;
+    game.gpu.lookPartsMask.destroy();
+    game.gpu.baseHead.destroy();
+    game.gpu.baseHeadMask.destroy();
+    game.gpu.baseHeadLoaded = false;
+    game.gpu.lookAssetsLoaded = false;
 }
 
 void Game::findHeadNodes(int setIndex) {
     if (setIndex < 0 || setIndex > 1) return;
-    EnemyModelSet& set = enemyModelSets[setIndex];
+    EnemyModelSet& set = gpu.enemyModelSets[setIndex];
     for (int kind = 0; kind < 10; ++kind) {
         EnemyKindHead& head = set.heads[kind];
         head.headNode = -1;
@@ -202,16 +202,16 @@ void Game::findHeadNodes(int setIndex) {
 
 void Game::attachLookParts(int setIndex) {
     if (setIndex < 0 || setIndex > 1) return;
-    EnemyModelSet& set = enemyModelSets[setIndex];
-    const std::vector<engine::Model>& headwear = lookPartModels[engine::kLookRowHeadwear];
-    if (set.headPartsAttached || !enemyModelsLoaded[setIndex] || headwear.empty()) return;
+    EnemyModelSet& set = gpu.enemyModelSets[setIndex];
+    const std::vector<engine::Model>& headwear = gpu.lookPartModels[engine::kLookRowHeadwear];
+    if (set.headPartsAttached || !gpu.enemyModelsLoaded[setIndex] || headwear.empty()) return;
     set.headPartsAttached = true;
     const int count = std::min(8, int(headwear.size()));
     for (int kind = 0; kind < 10; ++kind) {
         EnemyKindHead& head = set.heads[kind];
-        if (!(enemyHeadChance[kind] > 0.0f) || head.headNode < 0) continue;
+        if (!(frameState.enemyHeadChance[kind] > 0.0f) || head.headNode < 0) continue;
         for (int k = 0; k < count; ++k) {
-            if (!lookPartLoaded[engine::kLookRowHeadwear][k]) continue;
+            if (!gpu.lookPartLoaded[engine::kLookRowHeadwear][k]) continue;
             head.headParts[k].share(set.instancers[kind], headwear[k]);
             head.headPartReady[k] = true;
         }
@@ -225,7 +225,7 @@ Look Game::heroLook(int heroClass) const {
 
 Look Game::playerLook(int slot) const {
     if (slot < 0 || slot >= 4) return sanitizeHeroLook(Look{});
-    if (netMode != NetMode::None && screen == Screen::InRun) return sanitizeHeroLook(netLooks[slot]);
+    if (netSession.netMode != NetMode::None && screen == Screen::InRun) return sanitizeHeroLook(netSession.netLooks[slot]);
     return heroLook(slotClass(*this, slot));
 }
 
@@ -254,13 +254,13 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
     const engine::Shader& program = skinnedProgram(*this);
     const Look look = sanitizeHeroLook(unchecked);
     const bool classKnown = heroClass >= 0 && heroClass < engine::kLookClassCount;
-    const bool maskUsable = classKnown && heroMasks[heroClass].id != 0;
+    const bool maskUsable = classKnown && gpu.heroMasks[heroClass].id != 0;
     bool anyColour = false;
     for (const std::uint8_t c : look.colour) anyColour = anyColour || c != 0;
     const bool recolour = anyColour && maskUsable;
     const std::uint8_t headwear = look.parts[engine::kLookRowHeadwear];
     const std::uint8_t beard = look.parts[engine::kLookRowBeard];
-    const bool cut = baseHeadLoaded && lookAssetsLoaded && (headwear != 0 || beard != 0);
+    const bool cut = gpu.baseHeadLoaded && gpu.lookAssetsLoaded && (headwear != 0 || beard != 0);
 
     program.setFloat("uRecolor", recolour ? 1.0f : 0.0f);
     float lookCut;
@@ -271,12 +271,12 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
         program.setFloat("uLookCut", lookCut);
         program.setFloat("uHeadBone", float(record ? record->headBone : -1));
     } else {
-        lookCut = maskUsable && headwear != 0 && lookAssetsLoaded ? 1.0f : 0.0f;
+        lookCut = maskUsable && headwear != 0 && gpu.lookAssetsLoaded ? 1.0f : 0.0f;
         program.setFloat("uLookCut", lookCut);
         program.setFloat("uHeadBone", -1.0f);
     }
     if (recolour || lookCut == 1.0f) {
-        bindLookMask(heroMasks[heroClass]);
+        bindLookMask(gpu.heroMasks[heroClass]);
         program.setInt("uLookMask", 9);
     }
     if (!recolour) return;
@@ -288,7 +288,7 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
 }
 
 void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain) {
-    if (!lookAssetsLoaded || slot < 0 || slot >= 4) return;
+    if (!gpu.lookAssetsLoaded || slot < 0 || slot >= 4) return;
     const Look look = playerLook(slot);
     const int headwear = look.parts[engine::kLookRowHeadwear];
     const int hair = look.parts[engine::kLookRowHair];
@@ -298,12 +298,12 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
     const int heroClass = slotClass(*this, slot);
     const HeroModelSet* record = heroRecord(*this, heroClass);
     if (!record || record->headBone < 0) return;
-    if (size_t(record->headBone) >= heroBones[slot].size()) return;  // not posed this frame
+    if (size_t(record->headBone) >= frameState.heroBones[slot].size()) return;  // not posed this frame
 
     const engine::Shader& program = skinnedProgram(*this);
     LookPartDraw draw;
     draw.model = model;
-    draw.head = heroBones[slot][size_t(record->headBone)];
+    draw.head = frameState.heroBones[slot][size_t(record->headBone)];
     draw.colour = colour;
     draw.flash = flash;
     draw.plain = plain;
@@ -312,7 +312,7 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
     else
         program.setFloat("uLookCut", 0.0f);
 
-    const bool base = baseHeadLoaded;
+    const bool base = gpu.baseHeadLoaded;
     const engine::LookHeadPlacement& place = engine::kLookHeadPlacement[heroClass];
     const glm::mat4 local =
         glm::scale(glm::translate(glm::mat4(1.0f), place.headOffset - glm::vec3(0.0f, base ? 0.035f : 0.0f, 0.0f)),
@@ -321,7 +321,7 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
     glDisable(GL_CULL_FACE);
     if (base) {
         if (!plain) setBaseHeadLookUniforms(*this, heroClass, look);
-        drawHeadModel(*this, baseHead, local, draw);
+        drawHeadModel(*this, gpu.baseHead, local, draw);
         if (!plain) setPartsLookUniforms(*this, heroClass, look);
     }
     if (headwear != 0 || base) {
@@ -343,13 +343,13 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
 void Game::drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw) {
     if (row < 0 || row >= engine::kLookPartRowCount) return;
     const int k = option - engine::kLookParts[row].firstModelOption;
-    if (k < 0 || k >= int(lookPartModels[row].size()) || k >= int(lookPartLoaded[row].size()) ||
-        !lookPartLoaded[row][size_t(k)])
+    if (k < 0 || k >= int(gpu.lookPartModels[row].size()) || k >= int(gpu.lookPartLoaded[row].size()) ||
+        !gpu.lookPartLoaded[row][size_t(k)])
         return;
-    const bool ownMask = !draw.plain && size_t(k) < lookPartMasks[row].size() && lookPartMasks[row][size_t(k)].id != 0;
-    if (ownMask) bindLookMask(lookPartMasks[row][size_t(k)]);
-    drawHeadModel(*this, lookPartModels[row][size_t(k)], local, draw);
-    if (ownMask) bindLookMask(lookPartsMask);
+    const bool ownMask = !draw.plain && size_t(k) < gpu.lookPartMasks[row].size() && gpu.lookPartMasks[row][size_t(k)].id != 0;
+    if (ownMask) bindLookMask(gpu.lookPartMasks[row][size_t(k)]);
+    drawHeadModel(*this, gpu.lookPartModels[row][size_t(k)], local, draw);
+    if (ownMask) bindLookMask(gpu.lookPartsMask);
 }
 
 }  // namespace game

@@ -114,13 +114,13 @@ void poseHero(const HeroModelSet& set, HeroState& hero, float dt, bool simulatio
 }
 
 void Game::poseHeroes(float dt) {
-    const bool running = simMode == SimMode::Running;
-    std::vector<glm::mat4>& a = poseScratch[0];
-    std::vector<glm::mat4>& b = poseScratch[1];
+    const bool running = sim.simMode == SimMode::Running;
+    std::vector<glm::mat4>& a = frameState.poseScratch[0];
+    std::vector<glm::mat4>& b = frameState.poseScratch[1];
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& hero = heroes[i];
+        HeroState& hero = sim.heroes[i];
         if (!hero.joined) continue;
-        std::vector<glm::mat4>& palette = heroBones[i];
+        std::vector<glm::mat4>& palette = frameState.heroBones[i];
         poseHero(heroModelSet(hero.heroClass), hero, dt, running, palette, a, b);
         palette.resize(engine::kMaxModelBones, glm::mat4(1.0f));
         applyBodySliders(i, palette);

@@ -54,22 +54,22 @@ void ragdollPalette(const Ragdoll& r, const engine::Model& model, std::vector<gl
 }
 
 void Game::drawRagdolls() {
-    if (ragdolls.empty()) return;
-    const engine::Shader& program = shaders.skinned;
-    engine::Shader* previous = shaders.activeSkinned;
-    shaders.activeSkinned = &shaders.skinned;
+    if (sim.ragdolls.empty()) return;
+    const engine::Shader& program = gpu.shaders.skinned;
+    engine::Shader* previous = gpu.shaders.activeSkinned;
+    gpu.shaders.activeSkinned = &gpu.shaders.skinned;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
-    program.setVec3("uGlowColor", glm::value_ptr(lighting.skeletonEyeColor));
+    program.setVec3("uGlowColor", glm::value_ptr(sim.world.lighting.skeletonEyeColor));
 
     const glm::mat4 identity(1.0f);
     std::vector<glm::mat4> palette;
     std::vector<glm::mat4> partBone(1);
-    const std::vector<engine::Model>& headwear = lookPartModels[engine::kLookRowHeadwear];
-    for (const Ragdoll& r : ragdolls) {
+    const std::vector<engine::Model>& headwear = gpu.lookPartModels[engine::kLookRowHeadwear];
+    for (const Ragdoll& r : sim.ragdolls) {
         if (r.modelSet < 0 || r.modelSet > 1 || r.kind >= kEnemyKindCount) continue;
-        const EnemyModelSet& set = enemyModelSets[r.modelSet];
+        const EnemyModelSet& set = gpu.enemyModelSets[r.modelSet];
         const engine::Model& model = set.models[r.kind];
         // A model set replaced since the death no longer matches the points.
         if (model.jointOrder.empty() || static_cast<std::int32_t>(model.jointParents.size()) != r.jointCount) continue;
@@ -79,7 +79,7 @@ void Game::drawRagdolls() {
         ragdollPalette(r, model, palette);
         program.setFloat("uHue", r.hueShift);
         drawSkinned(model, identity, palette, r.tint, 0.0f);
-        trianglesDrawn += static_cast<double>(model.indexCount) / 3.0;
+        frameState.trianglesDrawn += static_cast<double>(model.indexCount) / 3.0;
 
         const EnemyKindHead& head = set.heads[r.kind];
         if (r.lookPart < 0 || r.lookPart >= 8 || !head.headPartReady[r.lookPart]) continue;
@@ -88,12 +88,12 @@ void Game::drawRagdolls() {
         const engine::Model& part = headwear[static_cast<std::size_t>(r.lookPart)];
         partBone[0] = palette[static_cast<std::size_t>(head.headNode)] * head.headBox;
         drawSkinned(part, identity, partBone, r.tint, 0.0f);
-        trianglesDrawn += static_cast<double>(part.indexCount) / 3.0;
+        frameState.trianglesDrawn += static_cast<double>(part.indexCount) / 3.0;
     }
 
-    program.setVec3("uGlowColor", glm::value_ptr(lighting.glowColor));
+    program.setVec3("uGlowColor", glm::value_ptr(sim.world.lighting.glowColor));
     program.setFloat("uHue", 0.0f);
-    shaders.activeSkinned = previous;
+    gpu.shaders.activeSkinned = previous;
 }
 
 }  // namespace game

@@ -48,31 +48,31 @@ engine::Instance blobShadow(glm::vec2 position, float scale) {
 void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::vector<engine::Instance>& out) {
     out.clear();
     if (!game.progress.settings.shadows || reduced) return;
-    const float alpha = game.renderAlpha;
+    const float alpha = game.frameState.renderAlpha;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = game.heroes[i];
-        if (hero.joined) out.push_back(blobShadow(game.heroDrawPos[i], kShadowScale * hero.radius));
+        const HeroState& hero = game.sim.heroes[i];
+        if (hero.joined) out.push_back(blobShadow(game.frameState.heroDrawPos[i], kShadowScale * hero.radius));
     }
-    for (const HeroState& hero : game.heroes) {
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || !hero.dog.active) continue;
         out.push_back(blobShadow(drawnPosition(hero.dog.prevPosition, hero.dog.position, alpha), kDogShadowScale));
     }
-    for (const EnemyState& enemy : game.enemies) {
+    for (const EnemyState& enemy : game.sim.enemies) {
         const float r = enemyKindInfo(enemy.kind).radius;
         const glm::vec2 at = drawnPosition(enemy.prevPosition, enemy.position, alpha);
         if (casterVisible(game, at, r)) out.push_back(blobShadow(at, kShadowScale * r));
     }
-    for (const Ragdoll& ragdoll : game.ragdolls) {
+    for (const Ragdoll& ragdoll : game.sim.ragdolls) {
         const glm::vec3 root = ragdollRoot(game, ragdoll);
         const float r = enemyKindInfo(ragdoll.kind).radius * std::max(1.0f - ragdoll.age / kRagdollLife, 0.0f);
         if (casterVisible(game, {root.x, root.z}, r)) out.push_back(blobShadow({root.x, root.z}, kShadowScale * r));
     }
-    for (const Corpse& corpse : game.corpses) {
+    for (const Corpse& corpse : game.sim.corpses) {
         if (game.hasRagdoll(corpse.enemyId)) continue;
         const float r = enemyKindInfo(corpse.kind).radius * std::max(1.0f - corpse.age / kCorpseShrinkTime, 0.0f);
         if (casterVisible(game, corpse.position, r)) out.push_back(blobShadow(corpse.position, kShadowScale * r));
     }
-    for (const PropInstance& prop : game.props) {
+    for (const PropInstance& prop : game.sim.world.props) {
         const float r = propFootprintRadius(prop);
         const glm::vec2 d = prop.position - target;
         if (r > 0.0f && d.x * d.x + d.y * d.y < kPropShadowRange2)
@@ -81,16 +81,16 @@ void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::v
 }
 
 void collectHeroDecals(const Game& game, std::vector<GroundDecal>& out) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = game.heroes[i];
+        const HeroState& hero = game.sim.heroes[i];
         const WeaponSlot& plague = hero.weapons[weapon::PlagueCircle];
         // In the town the aura shows only on the training islet (onTrainingIslet, with the islets).
-        if (hero.joined && !hero.down && plague.level > 0 && !game.inTown) {
+        if (hero.joined && !hero.down && plague.level > 0 && !game.sim.world.inTown) {
             const float radius = areaFactor(hero) * (2.3f + 0.3f * static_cast<float>(plague.level - 1)) *
                                  (plague.evolved ? 1.4f : 1.0f) * (1.0f + 0.04f * pulse(3.0f * t));
             const float alpha = 0.22f + 0.25f * hero.auraPulse;  // brightens on each hit of the circle
-            out.push_back({game.heroDrawPos[i], radius, {0.55f, 0.85f, 0.25f}, alpha, 1.0f});
+            out.push_back({game.frameState.heroDrawPos[i], radius, {0.55f, 0.85f, 0.25f}, alpha, 1.0f});
         }
         if (hero.joined && hero.down && hero.lives > 0 && game.screen == Screen::InRun) {
             const float p = 0.5f + 0.5f * pulse(4.0f * t);
@@ -98,13 +98,13 @@ void collectHeroDecals(const Game& game, std::vector<GroundDecal>& out) {
             out.push_back({hero.respawnPoint, 2.2f + 0.2f * p, colour, 0.35f + 0.3f * p, 1.0f});
         }
     }
-    if (game.teleporterState == kTeleporterCharging)
-        out.push_back({game.teleporterPos, 14.0f, {0.7f, 0.35f, 1.0f}, 0.12f + 0.06f * pulse(3.0f * t), 1.0f});
+    if (game.sim.world.teleporterState == kTeleporterCharging)
+        out.push_back({game.sim.world.teleporterPos, 14.0f, {0.7f, 0.35f, 1.0f}, 0.12f + 0.06f * pulse(3.0f * t), 1.0f});
 }
 
 void collectFireZoneDecals(const Game& game, std::vector<GroundDecal>& out) {
-    const float t = game.renderTime;
-    for (const FireZone& zone : game.fireZones) {
+    const float t = game.frameState.renderTime;
+    for (const FireZone& zone : game.sim.fireZones) {
         const float flicker = 0.85f + 0.15f * pulse(3.0f * zone.position.x + 17.0f * t);
         const float alpha =
             flicker * std::min(2.0f * zone.life, 1.0f) * std::min(6.0f * (zone.maxLife - zone.life), 1.0f) * 0.75f;
@@ -113,7 +113,7 @@ void collectFireZoneDecals(const Game& game, std::vector<GroundDecal>& out) {
 }
 
 void collectCombatEffectDecals(const Game& game, std::vector<GroundDecal>& out) {
-    for (const CombatEffect& effect : game.combatEffects) {
+    for (const CombatEffect& effect : game.sim.combatEffects) {
         if (effect.kind != combat_effect::LightningBolt && effect.kind != combat_effect::Ring) continue;
         if (!(effect.life > 0.0f)) continue;  // a lifeless effect has nothing left to show
         const float f = effect.age / effect.life;

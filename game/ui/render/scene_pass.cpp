@@ -19,11 +19,11 @@ namespace {
 // Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
 // portal view while the portals setting is below 2.
 bool reducedView(const Game& game) {
-    return game.activePortalView >= 0 || (game.drawingPortalView && game.progress.settings.portals < 2);
+    return game.frameState.activePortalView >= 0 || (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
 }
 
 void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
-    WorldShaders& s = game.shaders;
+    WorldShaders& s = game.gpu.shaders;
     const auto frame = [&](engine::Shader& program) { game.setWorldFrameUniforms(program, eye, target.x, target.y); };
     frame(s.skinned);
     frame(s.skinnedLookCut);
@@ -43,16 +43,16 @@ void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
 // style's four ground textures bound, and the view's terrain patch moved to its focus with its
 // heights on unit 3.
 TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
-    if (game.groundDirty) game.rebuildGroundDecor();
-    game.groundRender->bindMask(4);
+    if (game.sim.world.groundDirty) game.rebuildGroundDecor();
+    game.gpu.groundRender->bindMask(4);
     const int set = groundTextureSet(game.worldStyle());
-    for (int i = 0; i < 4; ++i) game.groundTextures[set + i].bind(5 + i);
+    for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
     glActiveTexture(GL_TEXTURE0);
     // A portal-view slot brings its own patch; a local view is its hero's.
-    if (game.activePortalView < 0) game.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
+    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
     TerrainPatch& patch = game.viewTerrainPatch();
-    patch.follow(game.terrain, focus);
-    game.viewPatchOrigin = patch.origin;
+    patch.follow(game.sim.world.terrain, focus);
+    game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);
     return patch;
 }
@@ -60,16 +60,16 @@ TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
 // The stage ground: the detailed patch, and the far ground everywhere else unless the view is
 // reduced or the view distance is at its lowest.
 void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
-    const engine::Shader& basic = game.shaders.basic;
+    const engine::Shader& basic = game.gpu.shaders.basic;
     basic.setFloat("uGround", 1.0f);
     const glm::mat4 identity(1.0f);
-    game.drawMesh(patch.mesh, identity, game.lighting.groundColor, 0.0f, 0.0f);
+    game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
     if (game.progress.settings.viewDistance > 0 && !reduced) {
-        IslandTerrainMesh& far = game.groundRender->islandMesh;
-        far.rebuild(game.terrain);
+        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        far.rebuild(game.sim.world.terrain);
         const glm::vec4 hole = patch.window(far.spacing + 1.5f);
         basic.setVec4("uHole", glm::value_ptr(hole));
-        game.drawMesh(far.mesh, identity, game.lighting.groundColor, 0.0f, 0.0f);
+        game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
         const glm::vec4 none(0.0f);
         basic.setVec4("uHole", glm::value_ptr(none));
     }
@@ -81,46 +81,46 @@ void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
 void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, glm::vec2 focus, const glm::vec3& eye) {
     const bool reduced = reducedView(*this);
 
-    updateFrustum(viewProj);
+    updateFrustum(frameState.viewProj);
     markFrameZone(*this, 1);
 
     const TerrainPatch& patch = bindViewGround(*this, viewHero, focus);
     setFrameUniforms(*this, eye, target);
-    if (terrain.islandMode) {
+    if (sim.world.terrain.islandMode) {
         drawGround(eye, target.x, target.y, reduced);
-        shaders.basic.use();
+        gpu.shaders.basic.use();
     } else {
         drawStageGround(*this, patch, reduced);
     }
     markFrameZone(*this, 3);
 
-    drawSky(eye, viewProj);
+    drawSky(eye, frameState.viewProj);
     markFrameZone(*this, 2);
 
-    shaders.instanced.use();
-    if (!reduced) drawCalls += groundRender->foliage.draw(viewedHero, shaders.instanced, focus);
-    shaders.basic.use();
+    gpu.shaders.instanced.use();
+    if (!reduced) frameState.drawCalls += gpu.groundRender->foliage.draw(frameState.viewedHero, gpu.shaders.instanced, focus);
+    gpu.shaders.basic.use();
     markFrameZone(*this, 4);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the target's alpha stays
 
-    collectBlobShadows(*this, target, reduced, sphereBatch);
-    if (!sphereBatch.empty()) {
-        const engine::Shader& instanced = shaders.instanced;
+    collectBlobShadows(*this, target, reduced, frameState.sphereBatch);
+    if (!frameState.sphereBatch.empty()) {
+        const engine::Shader& instanced = gpu.shaders.instanced;
         instanced.use();
         instanced.setFloat("uShadow", 1.0f);
         instanced.setFloat("uAlpha", 0.55f);
         instanced.setFloat("uConform", 0.04f);
-        discInstanced.draw(sphereBatch);
-        ++drawCalls;
+        gpu.discInstanced.draw(frameState.sphereBatch);
+        ++frameState.drawCalls;
         instanced.setFloat("uConform", 0.0f);
         instanced.setFloat("uShadow", 0.0f);
         instanced.setFloat("uAlpha", 1.0f);
     }
 
-    const engine::Shader& basic = shaders.basic;
+    const engine::Shader& basic = gpu.shaders.basic;
     basic.use();
     basic.setFloat("uShadow", 1.0f);
     basic.setFloat("uConform", 0.06f);
@@ -131,7 +131,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     drawGlowDecals();
     drawGateRings();
     drawPickupGlows();
-    drawMarkRings(renderAlpha);
+    drawMarkRings(frameState.renderAlpha);
     decals.clear();
     collectFireZoneDecals(*this, decals);
     drawGroundDecals(*this, decals);
@@ -151,14 +151,14 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     drawShopStalls();
     drawShrineFallbacks();
     drawCaveDecor(target);
-    drawTransitionPortalFrame(portalViewSwapped != 0);
+    drawTransitionPortalFrame(frameState.portalViewSwapped != 0);
     drawGateFrames();
-    const engine::Shader& skinned = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
+    const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
     drawProps(target);
-    if (terrain.islandMode) drawIsleTrees();
+    if (sim.world.terrain.islandMode) drawIsleTrees();
     markFrameZone(*this, 6);
 
     drawSceneCharacters(*this, eye, target);

@@ -35,8 +35,8 @@ float wave(float x) { return engine::detSinf(x); }
 // The kind's part list when the look wears a part the kind's head can carry.
 std::vector<engine::SkinnedInstance>* partList(Game& game, int set, std::uint8_t kind, const EnemyLook& look) {
     if (look.headPart < 0 || look.headPart >= 8) return nullptr;
-    if (!game.enemyModelSets[set].heads[kind].headPartReady[look.headPart]) return nullptr;
-    return &game.enemyDrawLists[set][kind][look.headPart];
+    if (!game.gpu.enemyModelSets[set].heads[kind].headPartReady[look.headPart]) return nullptr;
+    return &game.frameState.enemyDrawLists[set][kind][look.headPart];
 }
 
 engine::SkinnedInstance packInstance(const glm::vec3& at, float yaw, float size, float row, float glow,
@@ -48,17 +48,17 @@ engine::SkinnedInstance packInstance(const glm::vec3& at, float yaw, float size,
 // Facing, else toward the nearest living hero (the target point without one), else yaw 0. During
 // its intro the boss turns to the camera's chosen side.
 float enemyYaw(const Game& game, const EnemyState& enemy, glm::vec2 at, glm::vec2 target) {
-    if (game.bossIntro.active && game.bossIntro.viewChosen && game.bossId != 0 && enemy.id == game.bossId)
-        return facingYaw(game.bossIntro.viewDir);
+    if (game.sim.bossIntro.active && game.sim.bossIntro.viewChosen && game.sim.bossId != 0 && enemy.id == game.sim.bossId)
+        return facingYaw(game.sim.bossIntro.viewDir);
     if (enemy.facing.x * enemy.facing.x + enemy.facing.y * enemy.facing.y > 0.0001f) return facingYaw(enemy.facing);
     const std::int32_t hero = game.nearestHero(at, true);
-    const glm::vec2 toward = (hero >= 0 ? game.heroDrawPos[hero] : target) - at;
+    const glm::vec2 toward = (hero >= 0 ? game.frameState.heroDrawPos[hero] : target) - at;
     return facingYaw(toward);
 }
 
 void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::vec2 target, int nearSet, int farSet) {
-    const float alpha = game.renderAlpha;
-    const float t = game.renderTime;
+    const float alpha = game.frameState.renderAlpha;
+    const float t = game.frameState.renderTime;
     const std::uint8_t kind = enemy.kind < kEnemyKindCount ? enemy.kind : 0;
     const EnemyKindInfo& values = enemyKindInfo(kind);
     const glm::vec2 at = enemy.prevPosition + alpha * (enemy.position - enemy.prevPosition);
@@ -72,7 +72,7 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
                             (0.75f * values.height + values.radius) * rel))
         return;
     // The boss intro clears the camera's line of sight of every enemy but the boss.
-    if (game.bossIntro.active && game.occlusionFadeOn && enemy.id != game.bossId &&
+    if (game.sim.bossIntro.active && game.frameState.occlusionFadeOn && enemy.id != game.sim.bossId &&
         game.nearCameraSightline(at, values.radius * rel))
         return;
 
@@ -86,13 +86,13 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
 
     const float yaw = enemyYaw(game, enemy, at, target);
 
-    const EnemyModelSet& models = game.enemyModelSets[set];
+    const EnemyModelSet& models = game.gpu.enemyModelSets[set];
     const engine::SkinnedInstancer& instancer = models.instancers[kind];
     const std::int32_t walk = models.walkClip[kind];
     const std::int32_t attack = models.attackClip[kind];
     float row;
-    if (game.bossIntro.active && enemy.id == game.bossId && game.bossIntro.time > 1.7f && attack >= 0)
-        row = instancer.frameRow(attack, std::min(game.bossIntro.time - 1.7f, 1.21f), false);
+    if (game.sim.bossIntro.active && enemy.id == game.sim.bossId && game.sim.bossIntro.time > 1.7f && attack >= 0)
+        row = instancer.frameRow(attack, std::min(game.sim.bossIntro.time - 1.7f, 1.21f), false);
     else if (enemy.windup > 0.0f && attack >= 0)
         row = instancer.frameRow(attack, (0.9f - enemy.windup) * 1.4f, false);
     else if (enemy.dashState == kDashWindUp || enemy.dashState == kDashRecover || enemy.idle)
@@ -127,7 +127,7 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
     y += game.enemyRiseOffset(enemy);
 
     const engine::SkinnedInstance instance = packInstance({at.x, y, at.y}, yaw, size, row, glow, tint, flash, look);
-    game.enemyInstances[set][kind].push_back(instance);
+    game.frameState.enemyInstances[set][kind].push_back(instance);
     if (withParts)
         if (std::vector<engine::SkinnedInstance>* parts = partList(game, set, kind, look)) parts->push_back(instance);
 }
@@ -140,7 +140,7 @@ void addCorpse(Game& game, const Corpse& corpse, int farSet) {
     if (!game.sphereVisible({corpse.position.x, y + 0.4f * values.height, corpse.position.y},
                             0.8f * values.height + values.radius))
         return;
-    const EnemyModelSet& models = game.enemyModelSets[farSet];
+    const EnemyModelSet& models = game.gpu.enemyModelSets[farSet];
     const float row = models.instancers[kind].frameRow(models.deathClip[kind], corpse.age * 1.3f, false);
     const EnemyLook look = game.enemyLookVariation(static_cast<EnemyKind>(kind), corpse.enemyId);
     const float glow = corpse.burned ? std::max(0.75f - 0.18f * corpse.age, 0.0f) + 0.25f : 0.0f;
@@ -148,29 +148,29 @@ void addCorpse(Game& game, const Corpse& corpse, int farSet) {
     const engine::SkinnedInstance instance =
         packInstance({corpse.position.x, y, corpse.position.y}, corpse.yaw, look.size * values.scale, row, glow,
                      look.tint * tableColour(values.tint) * darkening, 0.0f, look);
-    game.enemyInstances[farSet][kind].push_back(instance);
+    game.frameState.enemyInstances[farSet][kind].push_back(instance);
     if (std::vector<engine::SkinnedInstance>* parts = partList(game, farSet, kind, look)) parts->push_back(instance);
 }
 
 void countInstances(Game& game, const std::vector<engine::SkinnedInstance>& list, std::int32_t indexCount) {
-    ++game.drawCalls;
-    game.trianglesDrawn += static_cast<double>(list.size()) * static_cast<double>(indexCount) / 3.0;
+    ++game.frameState.drawCalls;
+    game.frameState.trianglesDrawn += static_cast<double>(list.size()) * static_cast<double>(indexCount) / 3.0;
 }
 
 void drawEnemies(Game& game) {
-    const engine::Shader& program = game.shaders.skinnedInstanced;
+    const engine::Shader& program = game.gpu.shaders.skinnedInstanced;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
     program.setInt("uAnimTex", 1);
     for (int set = 0; set < 2; ++set) {
-        EnemyModelSet& models = game.enemyModelSets[set];
+        EnemyModelSet& models = game.gpu.enemyModelSets[set];
         for (int kind = 0; kind < kEnemyKindCount; ++kind) {
-            const std::vector<engine::SkinnedInstance>& list = game.enemyInstances[set][kind];
+            const std::vector<engine::SkinnedInstance>& list = game.frameState.enemyInstances[set][kind];
             if (list.empty()) continue;
             const EnemyKindHead& head = models.heads[kind];
-            const glm::vec3 glowColour = isBossKind(static_cast<std::uint8_t>(kind)) ? game.lighting.bossGlowColor
-                                                                                     : game.lighting.skeletonEyeColor;
+            const glm::vec3 glowColour = isBossKind(static_cast<std::uint8_t>(kind)) ? game.sim.world.lighting.bossGlowColor
+                                                                                     : game.sim.world.lighting.skeletonEyeColor;
             program.setVec3("uGlowColor", glm::value_ptr(glowColour));
             program.setFloat("uHeadBone", static_cast<float>(head.headNode));
             program.setVec3("uHeadPivot", glm::value_ptr(head.headPosition));
@@ -179,11 +179,11 @@ void drawEnemies(Game& game) {
             models.instancers[kind].draw(list, 1);
             countInstances(game, list, models.instancers[kind].indexCount);
             for (int part = 0; part < 8; ++part) {
-                const std::vector<engine::SkinnedInstance>& parts = game.enemyDrawLists[set][kind][part];
+                const std::vector<engine::SkinnedInstance>& parts = game.frameState.enemyDrawLists[set][kind][part];
                 if (parts.empty()) continue;
                 program.setFloat("uRigidBone", static_cast<float>(head.headNode));
                 program.setMat4("uPieceFit", glm::value_ptr(head.headBox));
-                const std::vector<engine::Model>& headwear = game.lookPartModels[engine::kLookRowHeadwear];
+                const std::vector<engine::Model>& headwear = game.gpu.lookPartModels[engine::kLookRowHeadwear];
                 if (static_cast<std::size_t>(part) < headwear.size())
                     headwear[static_cast<std::size_t>(part)].texture.bind(0);
                 head.headParts[part].draw(parts, 1);
@@ -192,28 +192,28 @@ void drawEnemies(Game& game) {
         }
     }
     program.setFloat("uRigidBone", -1.0f);
-    program.setVec3("uGlowColor", glm::value_ptr(game.lighting.glowColor));
+    program.setVec3("uGlowColor", glm::value_ptr(game.sim.world.lighting.glowColor));
     glActiveTexture(GL_TEXTURE0);
     game.drawRagdolls();
 }
 
 glm::vec3 drawnFeet(const Game& game, int slot) {
-    const glm::vec2 at = game.heroDrawPos[slot];
-    return {at.x, heroDrawHeight(game.heroes[slot], game.renderAlpha), at.y};
+    const glm::vec2 at = game.frameState.heroDrawPos[slot];
+    return {at.x, heroDrawHeight(game.sim.heroes[slot], game.frameState.renderAlpha), at.y};
 }
 
 void drawHero(Game& game, int slot, const glm::vec3& colour, float flash, bool silhouette, float yaw) {
-    const HeroState& hero = game.heroes[slot];
+    const HeroState& hero = game.sim.heroes[slot];
     const glm::mat4 model = game.playerModelMatrix(slot, drawnFeet(game, slot), yaw);
     game.setLookUniforms(hero.heroClass, game.playerLook(slot));
-    game.drawSkinned(game.heroModelSet(hero.heroClass).model, model, game.heroBones[slot], colour, flash);
+    game.drawSkinned(game.heroModelSet(hero.heroClass).model, model, game.frameState.heroBones[slot], colour, flash);
     game.drawPlayerLook(slot, model, colour, flash, silhouette);
 }
 
 // Heroes hidden behind walls and props show through as a flat colour of their player.
 void drawSilhouettes(Game& game) {
     if (game.screen != Screen::InRun || !game.progress.settings.outline) return;
-    const engine::Shader& program = game.shaders.skinnedLookCut;
+    const engine::Shader& program = game.gpu.shaders.skinnedLookCut;
     program.use();
     program.setFloat("uSolid", 1.0f);
     program.setFloat("uAlpha", 0.3f);
@@ -222,7 +222,7 @@ void drawSilhouettes(Game& game) {
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_GREATER);
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = game.heroes[slot];
+        const HeroState& hero = game.sim.heroes[slot];
         if (!hero.joined || hero.down) continue;
         const glm::vec3 colour = slot == 0 ? glm::vec3(0.4f, 0.84f, 0.65f) : glm::vec3(0.89f, 0.71f, 1.0f);
         drawHero(game, slot, colour, 0.0f, true, facingYaw(hero.facing));
@@ -235,13 +235,13 @@ void drawSilhouettes(Game& game) {
 }
 
 void drawHeroes(Game& game) {
-    const engine::Shader& program = game.shaders.skinnedLookCut;
+    const engine::Shader& program = game.gpu.shaders.skinnedLookCut;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = game.heroes[slot];
+        const HeroState& hero = game.sim.heroes[slot];
         if (!hero.joined) continue;
         const float flash = hero.invulnerable > 0.0f && wave(40.0f * t) > 0.0f ? 0.6f : 0.0f;
         // The bloody whirlwind spins its hero with it.
@@ -256,7 +256,7 @@ void drawHeroes(Game& game) {
 }  // namespace
 
 glm::vec3 heroTint(const Game& game, int slot) {
-    const HeroState* heroes = game.heroes;
+    const HeroState* heroes = game.sim.heroes;
     glm::vec3 tint(1.0f);
     // Two heroes of one class: the second player's is told apart by a warm tint.
     if (slot == 1 && heroes[0].joined && heroes[1].joined && heroes[0].heroClass == heroes[1].heroClass)
@@ -265,21 +265,21 @@ glm::vec3 heroTint(const Game& game, int slot) {
     return tint;
 }
 
-int nearEnemySet(const Game& game) { return !game.progress.settings.enemyDetail && game.enemyModelsLoaded[1] ? 1 : 0; }
+int nearEnemySet(const Game& game) { return !game.progress.settings.enemyDetail && game.gpu.enemyModelsLoaded[1] ? 1 : 0; }
 
-int farEnemySet(const Game& game) { return game.enemyModelsLoaded[1] ? 1 : 0; }
+int farEnemySet(const Game& game) { return game.gpu.enemyModelsLoaded[1] ? 1 : 0; }
 
 void collectEnemyInstances(Game& game, const glm::vec3& eye, glm::vec2 target) {
     for (int set = 0; set < 2; ++set)
         for (int kind = 0; kind < kEnemyKindCount; ++kind) {
-            game.enemyInstances[set][kind].clear();
-            for (std::vector<engine::SkinnedInstance>& parts : game.enemyDrawLists[set][kind]) parts.clear();
+            game.frameState.enemyInstances[set][kind].clear();
+            for (std::vector<engine::SkinnedInstance>& parts : game.frameState.enemyDrawLists[set][kind]) parts.clear();
         }
     const int nearSet = nearEnemySet(game);
     const int farSet = farEnemySet(game);
-    for (const EnemyState& enemy : game.enemies) addEnemy(game, enemy, eye, target, nearSet, farSet);
+    for (const EnemyState& enemy : game.sim.enemies) addEnemy(game, enemy, eye, target, nearSet, farSet);
     // A corpse whose ragdoll exists is drawn as the ragdoll instead.
-    for (const Corpse& corpse : game.corpses)
+    for (const Corpse& corpse : game.sim.corpses)
         if (!game.hasRagdoll(corpse.enemyId)) addCorpse(game, corpse, farSet);
 }
 
@@ -288,7 +288,7 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     drawEnemies(game);
     markFrameZone(game, 7);
 
-    WorldShaders& shaders = game.shaders;
+    WorldShaders& shaders = game.gpu.shaders;
     shaders.activeSkinned = &shaders.skinnedLookCut;
     drawSilhouettes(game);
     drawHeroes(game);
@@ -297,7 +297,7 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
-    game.drawPets(game.renderAlpha);
+    game.drawPets(game.frameState.renderAlpha);
     // The other online players in the town come here with their owner.
     game.drawTownNpcs();
     drawSceneEffects(game, eye, target);

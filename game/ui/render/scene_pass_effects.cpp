@@ -54,8 +54,8 @@ void sphere(Game& game, const glm::vec3& at, float yaw, const glm::vec3& scale, 
 }
 
 void pushBolts(Game& game) {
-    const float alpha = game.renderAlpha;
-    for (const PlayerProjectile& bolt : game.playerProjectiles) {
+    const float alpha = game.frameState.renderAlpha;
+    for (const PlayerProjectile& bolt : game.sim.playerProjectiles) {
         if (bolt.kind != projectile::Bolt) continue;  // the other kinds are weapon effects
         const glm::vec2 p = bolt.prevPosition + alpha * (bolt.position - bolt.prevPosition);
         const glm::vec3 at(p.x, game.groundHeight(p) + 0.9f, p.y);
@@ -67,21 +67,21 @@ void pushBolts(Game& game) {
 }
 
 void pushSkulls(Game& game) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = game.heroes[slot];
+        const HeroState& hero = game.sim.heroes[slot];
         const WeaponSlot& skulls = hero.weapons[weapon::SpinningSkulls];
         if (!hero.joined || hero.down || skulls.level < 1) continue;
         // In the town the skulls show only on the training islet (onTrainingIslet, with the islets).
-        if (game.inTown) continue;
+        if (game.sim.world.inTown) continue;
         const int level = skulls.level;
         const int n = (skulls.evolved ? 4 : 2) + (level >= 3 ? 1 : 0) + (level >= 5 ? 1 : 0) +
                       static_cast<int>(hero.stats[stat::Multitude]);
         const float radius =
             areaFactor(hero) * (3.2f + 0.2f * static_cast<float>(level - 1)) * (skulls.evolved ? 1.25f : 1.0f);
         const float size = skulls.evolved ? 0.7f : 0.5f;
-        const glm::vec2 centre = game.heroDrawPos[slot];
-        const float height = heroDrawHeight(hero, game.renderAlpha);
+        const glm::vec2 centre = game.frameState.heroDrawPos[slot];
+        const float height = heroDrawHeight(hero, game.frameState.renderAlpha);
         for (int j = 0; j < n; ++j) {
             const float a = kTwoPi * static_cast<float>(j) / static_cast<float>(n) + hero.skullPhase;
             const glm::vec3 at(centre.x + radius * cosine(a),
@@ -115,14 +115,14 @@ void pushSwing(Game& game, const CombatEffect& effect, float f) {
 }
 
 void pushSwings(Game& game) {
-    for (const CombatEffect& effect : game.combatEffects)
+    for (const CombatEffect& effect : game.sim.combatEffects)
         if (effect.kind == combat_effect::Swing)
             pushSwing(game, effect, effect.life > 0.0f ? effect.age / effect.life : 1.0f);
 }
 
 // Lightning strikes in two bent beams; chain arcs in one beam 1 m above the ground.
 void drawCombatBeams(Game& game) {
-    for (const CombatEffect& effect : game.combatEffects) {
+    for (const CombatEffect& effect : game.sim.combatEffects) {
         const float f = effect.life > 0.0f ? effect.age / effect.life : 1.0f;
         if (effect.kind == combat_effect::LightningBolt) {
             const glm::vec2 c = effect.from;
@@ -141,9 +141,9 @@ void drawCombatBeams(Game& game) {
 }
 
 void pushEnemyProjectiles(Game& game) {
-    const float t = game.renderTime;
-    const float alpha = game.renderAlpha;
-    for (const EnemyProjectile& shot : game.enemyProjectiles) {
+    const float t = game.frameState.renderTime;
+    const float alpha = game.frameState.renderAlpha;
+    for (const EnemyProjectile& shot : game.sim.enemyProjectiles) {
         const glm::vec2 p = shot.prevPosition + alpha * (shot.position - shot.prevPosition);
         const float ground = game.groundHeight(p);
         const float w = 0.5f + 0.08f * sine(12.0f * t + p.x);
@@ -167,14 +167,14 @@ void pushEnemyProjectiles(Game& game) {
                 sphere(game, trail, 0.0f, glm::vec3((0.7f - 0.17f * static_cast<float>(b)) * size), 0.8f * c, 0.7f);
             }
         } else {
-            sphere(game, {p.x, ground + 1.0f, p.y}, 0.0f, glm::vec3(w), game.lighting.bossAttackColor, 1.0f);
+            sphere(game, {p.x, ground + 1.0f, p.y}, 0.0f, glm::vec3(w), game.sim.world.lighting.bossAttackColor, 1.0f);
         }
     }
 }
 
 void pushShooterWindups(Game& game) {
-    const float alpha = game.renderAlpha;
-    for (const EnemyState& enemy : game.enemies) {
+    const float alpha = game.frameState.renderAlpha;
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (enemyRole(enemy.kind) != kRoleShooter || enemy.windup <= 0.4f) continue;
         const glm::vec2 p = enemy.prevPosition + alpha * (enemy.position - enemy.prevPosition) + 0.5f * enemy.facing;
         const bool cultist = enemy.kind == static_cast<std::uint8_t>(EnemyKind::Cultist);
@@ -184,11 +184,11 @@ void pushShooterWindups(Game& game) {
 }
 
 void pushGemsAndCoins(Game& game, glm::vec2 target) {
-    const float t = game.renderTime;
-    const float alpha = game.renderAlpha;
-    const Lighting& light = game.lighting;
+    const float t = game.frameState.renderTime;
+    const float alpha = game.frameState.renderAlpha;
+    const Lighting& light = game.sim.world.lighting;
     const bool fogOn = game.progress.settings.fog;
-    for (const XpGem& gem : game.xpGems) {
+    for (const XpGem& gem : game.sim.xpGems) {
         const glm::vec2 p = gem.prevPosition + alpha * (gem.position - gem.prevPosition);
         const float d = std::sqrt((p.x - target.x) * (p.x - target.x) + (p.y - target.y) * (p.y - target.y));
         const float b = pickupBrightness(d, light.fogStart, light.fogDensity, fogOn);
@@ -223,20 +223,20 @@ void pushGemsAndCoins(Game& game, glm::vec2 target) {
 
 // The particles of the frame, shrinking over the last half of their life, and the ambient motes.
 void drawParticles(Game& game) {
-    std::vector<engine::Instance>& batch = game.particleBatch;
+    std::vector<engine::Instance>& batch = game.frameState.particleBatch;
     batch.clear();
-    for (const Particle& particle : game.particles) {
+    for (const Particle& particle : game.sim.particles) {
         const float size = std::min(2.0f * particle.life / std::max(particle.maxLife, 1e-6f), 1.0f) * particle.size;
         if (!game.sphereVisible(particle.position, size)) continue;
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), particle.position), glm::vec3(size));
         batch.push_back(engine::Instance{model, glm::vec4(particle.colour, 0.6f)});
     }
     game.drawPortalSwirl(batch);
-    batch.insert(batch.end(), game.ambientMotes.begin(), game.ambientMotes.end());
-    game.ambientMotes.clear();
+    batch.insert(batch.end(), game.frameState.ambientMotes.begin(), game.frameState.ambientMotes.end());
+    game.frameState.ambientMotes.clear();
     if (batch.empty()) return;
-    game.smallSphereInstanced.draw(batch);
-    ++game.drawCalls;
+    game.gpu.smallSphereInstanced.draw(batch);
+    ++game.frameState.drawCalls;
 }
 
 }  // namespace
@@ -274,9 +274,9 @@ void collectEffectInstances(Game& game, glm::vec2 target) {
 }
 
 void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
-    const float alpha = game.renderAlpha;
-    game.shaders.basic.use();
-    game.sphereBatch.clear();
+    const float alpha = game.frameState.renderAlpha;
+    game.gpu.shaders.basic.use();
+    game.frameState.sphereBatch.clear();
     pushBolts(game);
     game.drawWeaponEffects(alpha);
     pushSkulls(game);
@@ -287,13 +287,13 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     pushGemsAndCoins(game, target);
     game.drawPickups(alpha);
     game.drawDownedHeroMarkers();
-    if (game.stage == 2 && game.screen == Screen::InRun) game.drawAmbientParticles(target);
+    if (game.sim.world.stage == 2 && game.screen == Screen::InRun) game.drawAmbientParticles(target);
 
-    const engine::Shader& instanced = game.shaders.instanced;
+    const engine::Shader& instanced = game.gpu.shaders.instanced;
     instanced.use();
-    if (!game.sphereBatch.empty()) {
-        game.sphereInstanced.draw(game.sphereBatch);
-        ++game.drawCalls;
+    if (!game.frameState.sphereBatch.empty()) {
+        game.gpu.sphereInstanced.draw(game.frameState.sphereBatch);
+        ++game.frameState.drawCalls;
     }
     drawParticles(game);
 

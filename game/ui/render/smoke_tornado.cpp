@@ -68,75 +68,75 @@ void Game::loadSmokeShader() {
     std::vector<engine::MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     buildEffectQuad(vertices, indices);
-    effectQuad.upload(vertices, indices);
-    effectQuadInstanced.create(effectQuad);
-    smokeLoaded = shaders.smoke.load("shaders/smoke.vert", "shaders/smoke.frag", "");
-    if (!smokeLoaded) SDL_Log("Brak shadera dymu: Bomba dymna z kul");
-    smokeInstances.reserve(kSmokeReserve);
-    smokeSortKeys.reserve(kSmokeReserve);
-    smokeSorted.reserve(kSmokeReserve);
+    gpu.effectQuad.upload(vertices, indices);
+    gpu.effectQuadInstanced.create(gpu.effectQuad);
+    gpu.smokeLoaded = gpu.shaders.smoke.load("shaders/smoke.vert", "shaders/smoke.frag", "");
+    if (!gpu.smokeLoaded) SDL_Log("Brak shadera dymu: Bomba dymna z kul");
+    frameState.smokeInstances.reserve(kSmokeReserve);
+    frameState.smokeSortKeys.reserve(kSmokeReserve);
+    frameState.smokeSorted.reserve(kSmokeReserve);
 }
 
 void Game::loadTornadoShader() {
     std::vector<engine::MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     buildFunnelMesh(vertices, indices);
-    funnelMesh.upload(vertices, indices);
-    funnelInstanced.create(funnelMesh);
-    tornadoLoaded = shaders.tornado.load("shaders/tornado.vert", "shaders/tornado.frag", "");
-    if (!tornadoLoaded) SDL_Log("Brak shadera tornada: Trąba cieni bez lejka");
+    gpu.funnelMesh.upload(vertices, indices);
+    gpu.funnelInstanced.create(gpu.funnelMesh);
+    gpu.tornadoLoaded = gpu.shaders.tornado.load("shaders/tornado.vert", "shaders/tornado.frag", "");
+    if (!gpu.tornadoLoaded) SDL_Log("Brak shadera tornada: Trąba cieni bez lejka");
 }
 
 void Game::drawSmokeClouds(const glm::vec3& cameraPosition) {
-    if (!smokeLoaded) return;
+    if (!gpu.smokeLoaded) return;
     collectSmokeInstances(*this, cameraPosition);
-    if (smokeInstances.empty()) return;
+    if (frameState.smokeInstances.empty()) return;
 
     // Far to near, so that nearer puffs blend over farther ones.
-    smokeSortKeys.clear();
-    for (const engine::Instance& puff : smokeInstances) {
+    frameState.smokeSortKeys.clear();
+    for (const engine::Instance& puff : frameState.smokeInstances) {
         const glm::vec3 d = glm::vec3(puff.model[0]) - cameraPosition;
-        smokeSortKeys.push_back(d.x * d.x + d.y * d.y + d.z * d.z);
+        frameState.smokeSortKeys.push_back(d.x * d.x + d.y * d.y + d.z * d.z);
     }
-    std::vector<std::uint32_t> order(smokeInstances.size());
+    std::vector<std::uint32_t> order(frameState.smokeInstances.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return smokeSortKeys[a] > smokeSortKeys[b]; });
-    smokeSorted.clear();
-    for (std::uint32_t i : order) smokeSorted.push_back(smokeInstances[i]);
+                     [this](std::uint32_t a, std::uint32_t b) { return frameState.smokeSortKeys[a] > frameState.smokeSortKeys[b]; });
+    frameState.smokeSorted.clear();
+    for (std::uint32_t i : order) frameState.smokeSorted.push_back(frameState.smokeInstances[i]);
 
-    shaders.smoke.use();
+    gpu.shaders.smoke.use();
     beginSeeThrough();
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    effectQuadInstanced.draw(smokeSorted);
-    ++drawCalls;
+    gpu.effectQuadInstanced.draw(frameState.smokeSorted);
+    ++frameState.drawCalls;
     endSeeThrough();
 }
 
 void Game::drawTornadoes(float alpha) {
-    if (!tornadoLoaded || tornadoes.empty()) return;
+    if (!gpu.tornadoLoaded || sim.tornadoes.empty()) return;
     collectTornadoInstances(*this, alpha);
-    const engine::Shader& program = shaders.tornado;
+    const engine::Shader& program = gpu.shaders.tornado;
     program.use();
     beginSeeThrough();
     program.setFloat("uDark", 1.0f);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    funnelInstanced.draw(tornadoDark);
+    gpu.funnelInstanced.draw(frameState.tornadoDark);
     program.setFloat("uDark", 0.0f);
     glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-    funnelInstanced.draw(tornadoBright);
-    drawCalls += 2;
+    gpu.funnelInstanced.draw(frameState.tornadoBright);
+    frameState.drawCalls += 2;
     endSeeThrough();
 }
 
 void releaseSmokeAndTornado(Game& game) {
     // Instancing before the meshes whose buffers it draws.
-    game.effectQuadInstanced.destroy();
-    game.effectQuad.destroy();
-    game.funnelInstanced.destroy();
-    game.funnelMesh.destroy();
-    game.smokeLoaded = false;
-    game.tornadoLoaded = false;
+    game.gpu.effectQuadInstanced.destroy();
+    game.gpu.effectQuad.destroy();
+    game.gpu.funnelInstanced.destroy();
+    game.gpu.funnelMesh.destroy();
+    game.gpu.smokeLoaded = false;
+    game.gpu.tornadoLoaded = false;
 }
 
 }  // namespace game

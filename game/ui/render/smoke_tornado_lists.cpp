@@ -38,7 +38,7 @@ engine::Instance smokeInstance(const glm::vec3& centre, float size, float rotati
 }
 
 void addCloud(Game& game, const GroundZone& zone, const glm::vec3& camera, std::int32_t quality) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const float age = zone.duration - zone.life;
     const float fade = std::clamp(1.0f - zone.life / 1.6f, 0.0f, 1.0f);
     const float swell = 1.0f - std::pow(1.0f - std::min(age / 0.8f, 1.0f), 3.0f);
@@ -67,7 +67,7 @@ void addCloud(Game& game, const GroundZone& zone, const glm::vec3& camera, std::
                                pos.y);
         const float alpha = nearFade(centre, camera, size) * (0.52f + 0.25f * a) * opacity;
         if (alpha <= 0.01f || size <= 0.02f || !game.sphereVisible(centre, size)) continue;
-        game.smokeInstances.push_back(smokeInstance(centre, size, (v - 0.5f) * age * 0.6f + 6.283f * d, 10.0f * tu + a,
+        game.frameState.smokeInstances.push_back(smokeInstance(centre, size, (v - 0.5f) * age * 0.6f + 6.283f * d, 10.0f * tu + a,
                                                     ground, base * (0.9f + 0.2f * v), alpha));
     }
 
@@ -85,7 +85,7 @@ void addCloud(Game& game, const GroundZone& zone, const glm::vec3& camera, std::
         const glm::vec3 centre(pos.x, ground + 0.5f + 0.8f * c, pos.y);
         const float size = 0.45f + 0.45f * c;
         const float alpha = nearFade(centre, camera, size) * engine::detSinf(3.1415927f * c) * 0.32f * opacity;
-        game.smokeInstances.push_back(
+        game.frameState.smokeInstances.push_back(
             smokeInstance(centre, size, 6.283f * o + 1.5f * c, 10.0f * o + 5.0f, ground, base * 1.12f, alpha));
     }
 }
@@ -112,28 +112,28 @@ std::int32_t smokePuffCount(float radius, std::int32_t quality, bool evolved) {
 std::int32_t smokeWispCount(std::int32_t quality) { return 2 + std::clamp(quality, 0, 2); }
 
 void collectSmokeInstances(Game& game, const glm::vec3& cameraPosition) {
-    game.smokeInstances.clear();
+    game.frameState.smokeInstances.clear();
     const std::int32_t quality = std::clamp(game.progress.settings.particles, 0, 2);
-    for (const GroundZone& zone : game.groundZones)
+    for (const GroundZone& zone : game.sim.groundZones)
         if (zone.kind == ground_zone::Smoke) addCloud(game, zone, cameraPosition, quality);
 }
 
 void collectTornadoInstances(Game& game, float alpha) {
-    game.tornadoDark.clear();
-    game.tornadoBright.clear();
-    for (const Tornado& tornado : game.tornadoes) {
-        const TornadoDrawParams p = tornadoDrawParams(tornado, alpha, game.renderTime);
+    game.frameState.tornadoDark.clear();
+    game.frameState.tornadoBright.clear();
+    for (const Tornado& tornado : game.sim.tornadoes) {
+        const TornadoDrawParams p = tornadoDrawParams(tornado, alpha, game.frameState.renderTime);
         const float ground = game.groundHeight(p.position);
         const float r = p.radius;
         const float h = p.height;
         const float a = p.visibility;
         const float heading = tornado.heading;
-        game.tornadoDark.push_back(
+        game.frameState.tornadoDark.push_back(
             funnelLayer(p, ground, 1.08f * r, h, 1.0f, 0.0f, heading, {0.16f, 0.09f, 0.26f}, 0.75f * a));
-        game.tornadoDark.push_back(
+        game.frameState.tornadoDark.push_back(
             funnelLayer(p, ground, 0.7f * r, 0.92f * h, 1.5f, 3.0f, heading, {0.1f, 0.05f, 0.17f}, 0.6f * a));
-        game.tornadoBright.push_back(funnelLayer(p, ground, r, h, 1.3f, 1.0f, heading, p.colour, 0.9f * a));
-        game.tornadoBright.push_back(
+        game.frameState.tornadoBright.push_back(funnelLayer(p, ground, r, h, 1.3f, 1.0f, heading, p.colour, 0.9f * a));
+        game.frameState.tornadoBright.push_back(
             funnelLayer(p, ground, 0.55f * r, 0.85f * h, 2.4f, 2.0f, heading, 0.65f * p.colour + 0.35f, 0.8f * a));
     }
 }

@@ -22,7 +22,7 @@ namespace {
 
 // One projectile of the kinds Dagger to TotemBolt.
 void pushFirstHalfProjectile(Game& game, const PlayerProjectile& p, float alpha) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const glm::vec2 pos = lerp2(p.prevPosition, p.position, alpha);
     const float g = game.groundHeight(pos);
     const float yaw = flightYaw(p.dir);
@@ -91,7 +91,7 @@ void pushMeteor(Game& game, const WeaponStrike& strike) {
     const glm::vec3 glowPlace = at(rock + glm::vec2(0.5f, -0.3f), g + 1.6f + 14.0f * k);
     const glm::vec3 fire(1.0f, 0.3f, 0.12f);
     const glm::vec3 trail(1.0f, 0.7f, 0.3f);
-    if (model(game, fx_model::Meteor, place, 3.0f * game.renderTime, glm::vec3(1.6f * s), glm::vec3(1.0f), 0.1f)) {
+    if (model(game, fx_model::Meteor, place, 3.0f * game.frameState.renderTime, glm::vec3(1.6f * s), glm::vec3(1.0f), 0.1f)) {
         sphere(game, glowPlace, 0.7f * s, fire, 1.0f);
         sphere(game, at(rock + glm::vec2(1.0f, -0.6f), g + 2.6f + 14.0f * k), 0.45f * s, trail, 1.0f);
     } else {
@@ -108,7 +108,7 @@ void pushTotem(Game& game, const Totem& totem) {
     if (model(game, fx_model::Totem, at(totem.position, g - (1.0f - r) * 1.8f), 0.0f, glm::vec3(1.0f), bone, 0.0f))
         return;
     sphere(game, at(totem.position, g + 0.7f * r), 0.0f, {0.32f, 1.4f * r, 0.32f}, {0.82f, 0.78f, 0.68f}, 0.0f);
-    sphere(game, at(totem.position, g + 1.55f * r), 2.0f * game.renderTime, glm::vec3(0.36f), bone, 1.0f);
+    sphere(game, at(totem.position, g + 1.55f * r), 2.0f * game.frameState.renderTime, glm::vec3(0.36f), bone, 1.0f);
 }
 
 void pushMine(Game& game, const RuneMine& mine) {
@@ -118,7 +118,7 @@ void pushMine(Game& game, const RuneMine& mine) {
     if (model(game, fx_model::Mine, at(mine.position, g), 3.0f * mine.position.x, glm::vec3(1.1f),
               {c, 0.82f * c, 0.25f * c}, 0.0f))
         return;
-    sphere(game, at(mine.position, g + 0.08f), game.renderTime, {0.42f, 0.12f, 0.42f}, {1.0f, 0.82f, 0.25f},
+    sphere(game, at(mine.position, g + 0.08f), game.frameState.renderTime, {0.42f, 0.12f, 0.42f}, {1.0f, 0.82f, 0.25f},
            arming ? 0.3f : 1.0f);
 }
 
@@ -142,8 +142,8 @@ void pushMoonbeams(Game& game, const HeroState& hero, float alpha) {
 }
 
 void pushDeathMarks(Game& game, float alpha) {
-    const float t = game.renderTime;
-    for (const EnemyState& enemy : game.enemies) {
+    const float t = game.frameState.renderTime;
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (enemy.vulnerableTime <= 0.0f || enemy.hp <= 0.0f) continue;
         const glm::vec2 pos = lerp2(enemy.prevPosition, enemy.position, alpha);
         const std::uint8_t kind = enemy.kind < kEnemyKindCount ? enemy.kind : 0;
@@ -187,18 +187,18 @@ glm::vec2 heroEffectPosition(const HeroState& hero, float alpha) {
 }
 
 void Game::drawWeaponEffects(float alpha) {
-    for (const PlayerProjectile& p : playerProjectiles)
+    for (const PlayerProjectile& p : sim.playerProjectiles)
         if (p.kind >= projectile::Dagger && p.kind <= projectile::TotemBolt) pushFirstHalfProjectile(*this, p, alpha);
-    for (const WeaponStrike& strike : weaponStrikes)
+    for (const WeaponStrike& strike : sim.weaponStrikes)
         if (strike.kind == strike::Meteor) pushMeteor(*this, strike);
-    for (const Totem& totem : totems) pushTotem(*this, totem);
+    for (const Totem& totem : sim.totems) pushTotem(*this, totem);
     pushTornadoDebris(*this, alpha);
-    for (const RuneMine& mine : runeMines) pushMine(*this, mine);
-    if (!inTown)
-        for (const HeroState& hero : heroes)
+    for (const RuneMine& mine : sim.runeMines) pushMine(*this, mine);
+    if (!sim.world.inTown)
+        for (const HeroState& hero : sim.heroes)
             if (hero.joined && !hero.down) pushMoonbeams(*this, hero, alpha);
     pushDeathMarks(*this, alpha);
-    for (const CombatEffect& effect : combatEffects) {
+    for (const CombatEffect& effect : sim.combatEffects) {
         if (effect.kind == combat_effect::Lash) pushLash(*this, effect);
         if (effect.kind == combat_effect::IceBurst) pushIceBurst(*this, effect);
     }

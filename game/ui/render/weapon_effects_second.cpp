@@ -91,7 +91,7 @@ void pushHammer(Game& game, const WeaponStrike& strike) {
 
 // Four motes circle the zone, each rising from 0.2 m to 1.8 m while it shrinks away.
 void pushConsecratedMotes(Game& game, const GroundZone& zone) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const float m = std::min((zone.duration - zone.life) * 5.0f, 1.0f) * std::min(2.0f * zone.life, 1.0f) * 0.14f;
     for (int i = 0; i < 4; ++i) {
         const float u = static_cast<float>(i) * 1.5707964f + 0.8f * t;
@@ -102,7 +102,7 @@ void pushConsecratedMotes(Game& game, const GroundZone& zone) {
 }
 
 void pushSmokePuffs(Game& game, const GroundZone& zone) {
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const float m = std::min((zone.duration - zone.life) * 5.0f, 1.0f) * std::min(zone.life, 1.0f);
     const float size = 0.45f * zone.radius * m;
     for (int i = 0; i < 6; ++i) {
@@ -134,20 +134,20 @@ void pushWhirlwindAxes(Game& game, const HeroState& hero, float alpha) {
 }  // namespace
 
 void Game::drawWeaponProjectiles(float alpha) {
-    for (const PlayerProjectile& p : playerProjectiles)
+    for (const PlayerProjectile& p : sim.playerProjectiles)
         if (p.kind >= projectile::Dart && p.kind <= projectile::Axe) pushSecondHalfProjectile(*this, p, alpha);
-    if (!inTown)
-        for (const HeroState& hero : heroes)
+    if (!sim.world.inTown)
+        for (const HeroState& hero : sim.heroes)
             if (hero.joined && !hero.down) pushOrbitingShields(*this, hero, alpha);
-    for (const WeaponStrike& strike : weaponStrikes)
+    for (const WeaponStrike& strike : sim.weaponStrikes)
         if (strike.kind == strike::Hammer) pushHammer(*this, strike);
-    for (const GroundZone& zone : groundZones)
+    for (const GroundZone& zone : sim.groundZones)
         if (zone.kind == ground_zone::Consecrated) pushConsecratedMotes(*this, zone);
-    if (!smokeLoaded)
-        for (const GroundZone& zone : groundZones)
+    if (!gpu.smokeLoaded)
+        for (const GroundZone& zone : sim.groundZones)
             if (zone.kind == ground_zone::Smoke) pushSmokePuffs(*this, zone);
-    if (!inTown)
-        for (const HeroState& hero : heroes)
+    if (!sim.world.inTown)
+        for (const HeroState& hero : sim.heroes)
             if (hero.joined && !hero.down) pushWhirlwindAxes(*this, hero, alpha);
 }
 

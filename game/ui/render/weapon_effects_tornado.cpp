@@ -114,7 +114,7 @@ void pushLightning(Game& game, const Funnel& f, const Tornado& tornado) {
 void pushSpiral(Game& game, const TornadoDrawParams& p, float ground) {
     for (int i = 0; i < 8; ++i) {
         const float f = static_cast<float>(i) / 8.0f;
-        const float angle = 3.0f * 3.1415927f * f + 7.0f * game.renderTime;
+        const float angle = 3.0f * 3.1415927f * f + 7.0f * game.frameState.renderTime;
         sphere(game, at(p.position + (0.3f + 0.6f * f) * p.radius * around(angle), ground + 0.3f + 2.2f * f),
                0.22f + 0.1f * f, p.colour, 1.0f);
     }
@@ -159,11 +159,11 @@ float whirlReach(float areaFactor, std::int32_t level, bool evolved) {
 }
 
 void pushTornadoDebris(Game& game, float alpha) {
-    for (const Tornado& tornado : game.tornadoes) {
+    for (const Tornado& tornado : game.sim.tornadoes) {
         Funnel f;
-        f.p = tornadoDrawParams(tornado, alpha, game.renderTime);
+        f.p = tornadoDrawParams(tornado, alpha, game.frameState.renderTime);
         f.ground = game.groundHeight(f.p.position);
-        if (!game.tornadoLoaded) {
+        if (!game.gpu.tornadoLoaded) {
             pushSpiral(game, f.p, f.ground);
             continue;
         }

@@ -30,34 +30,34 @@ float zoneFade(const GroundZone& zone) {
 }  // namespace
 
 void collectWeaponAreaRings(const Game& game, std::vector<GroundDecal>& out) {
-    const float t = game.renderTime;
-    for (const WeaponStrike& s : game.weaponStrikes) {
+    const float t = game.frameState.renderTime;
+    for (const WeaponStrike& s : game.sim.weaponStrikes) {
         if (s.kind != strike::Meteor) continue;
         const float k = strikeProgress(s);
         out.push_back({s.position, (0.5f + 0.5f * k) * s.radius, {1.0f, 0.3f, 0.12f}, 0.15f + 0.3f * k, 0.85f});
     }
-    for (const Tornado& tornado : game.tornadoes) {
+    for (const Tornado& tornado : game.sim.tornadoes) {
         const float b = std::min((tornado.maxLife - tornado.life) * 4.0f, 1.0f) * std::min(2.0f * tornado.life, 1.0f);
         const glm::vec3 colour(0.55f, 0.3f, 1.0f);
         out.push_back({tornado.position, tornado.radius, colour, 0.5f * b, 0.4f});
         out.push_back({tornado.position, 1.8f * tornado.radius, colour, 0.15f * b, 0.95f});
     }
-    for (const RuneMine& mine : game.runeMines) {
+    for (const RuneMine& mine : game.sim.runeMines) {
         const float alpha = mine.armTimer > 0.0f ? 0.2f : 0.45f + 0.25f * pulse(6.0f * t + mine.position.x);
         out.push_back({mine.position, 0.6f, {1.0f, 0.82f, 0.25f}, alpha, 0.7f});
     }
-    for (const DreadWave& wave : game.dreadWaves) {
+    for (const DreadWave& wave : game.sim.dreadWaves) {
         if (!(wave.radius > 0.0f)) continue;  // a wave still waiting behind an earlier one
         out.push_back(
             {wave.origin, wave.radius, {0.8f, 1.0f, 0.92f}, (1.0f - wave.radius / wave.maxRadius) * 0.7f, 0.93f});
     }
-    for (const Totem& totem : game.totems)
+    for (const Totem& totem : game.sim.totems)
         out.push_back({totem.position, 0.9f, {1.0f, 0.78f, 0.4f}, std::min(totem.life, 1.0f) * 0.25f, 0.8f});
 }
 
 void collectGroundZoneRings(const Game& game, std::vector<GroundDecal>& out) {
-    const float t = game.renderTime;
-    for (const GroundZone& zone : game.groundZones) {
+    const float t = game.frameState.renderTime;
+    for (const GroundZone& zone : game.sim.groundZones) {
         const float c = zoneFade(zone);
         if (zone.kind == ground_zone::Consecrated) {
             const glm::vec3 colour(1.0f, 0.95f, 0.6f);
@@ -68,15 +68,15 @@ void collectGroundZoneRings(const Game& game, std::vector<GroundDecal>& out) {
             out.push_back({zone.position, zone.radius, {0.36f, 0.348f, 0.45f}, 0.55f * c, 0.2f});
         }
     }
-    for (const WeaponStrike& s : game.weaponStrikes) {
+    for (const WeaponStrike& s : game.sim.weaponStrikes) {
         if (s.kind != strike::Hammer) continue;
         const float k = strikeProgress(s);
         out.push_back({s.position, (0.4f + 0.6f * k) * s.radius, {1.0f, 0.9f, 0.55f}, 0.15f + 0.35f * k, 0.9f});
     }
     // The bloody whirlwind's reach under each spinning hero, where the hero stands now; the town
     // has no fight to show.
-    if (game.inTown) return;
-    for (const HeroState& hero : game.heroes) {
+    if (game.sim.world.inTown) return;
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down || !(hero.whirlTime > 0.0f)) continue;
         const WeaponSlot& slot = hero.weapons[weapon::BloodyWhirlwind];
         out.push_back({hero.position, whirlReach(areaFactor(hero), slot.level, slot.evolved), {0.9f, 0.25f, 0.2f},
@@ -85,7 +85,7 @@ void collectGroundZoneRings(const Game& game, std::vector<GroundDecal>& out) {
 }
 
 void collectMarkRings(const Game& game, float alpha, std::vector<GroundDecal>& out) {
-    for (const GroundMark& mark : game.groundMarks) {
+    for (const GroundMark& mark : game.frameState.groundMarks) {
         if (!(mark.age < kScorchLife)) continue;
         const float a = mark.age / kScorchLife;
         out.push_back({mark.position, 0.9f * mark.size, {0.06f, 0.04f, 0.035f}, (1.0f - a * a) * 0.55f, 0.0f});
@@ -94,10 +94,10 @@ void collectMarkRings(const Game& game, float alpha, std::vector<GroundDecal>& o
                 {mark.position, 0.55f * mark.size, {1.0f, 0.35f, 0.08f}, (1.0f - mark.age / kEmberLife) * 0.3f, 0.0f});
     }
 
-    const float t = game.renderTime;
+    const float t = game.frameState.renderTime;
     const std::int32_t cap = kBurnGlowCaps[std::clamp(game.progress.settings.particles, 0, 2)];
     std::int32_t glows = 0;
-    for (const EnemyState& enemy : game.enemies) {
+    for (const EnemyState& enemy : game.sim.enemies) {
         if (glows >= cap) break;
         if (!(enemy.burnTime > 0.0f) || enemy.stunTime > 0.0f) continue;
         const float radius = enemyKindInfo(enemy.kind).radius;

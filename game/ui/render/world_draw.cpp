@@ -42,58 +42,58 @@ const char* fxModelName(int index) { return index >= 0 && index < kFxModelCount 
 void Game::loadFxModels() {
     for (int i = 0; i < kFxModelCount; ++i) {
         const std::string path = std::string("models/fx/") + kFxNames[i] + ".glb";
-        fxLoaded[i] = fxModels[i].load(path.c_str(), engine::ModelLoadOptions{});
-        if (fxLoaded[i])
-            fxInstanced[i].createForModel(fxModels[i]);
+        gpu.fxLoaded[i] = gpu.fxModels[i].load(path.c_str(), engine::ModelLoadOptions{});
+        if (gpu.fxLoaded[i])
+            gpu.fxInstanced[i].createForModel(gpu.fxModels[i]);
         else
             SDL_Log("Brak modelu efektu %s", path.c_str());
     }
-    for (std::vector<engine::Instance>& batch : fxBatches) batch.reserve(kFxBatchReserve);
+    for (std::vector<engine::Instance>& batch : frameState.fxBatches) batch.reserve(kFxBatchReserve);
 }
 
 void releaseWorldDrawing(Game& game) {
     for (int i = 0; i < kFxModelCount; ++i) {
-        game.fxInstanced[i].destroy();  // before the model whose buffers it draws
-        game.fxModels[i].destroy();
-        game.fxLoaded[i] = false;
-        game.fxBatches[i].clear();
+        game.gpu.fxInstanced[i].destroy();  // before the model whose buffers it draws
+        game.gpu.fxModels[i].destroy();
+        game.gpu.fxLoaded[i] = false;
+        game.frameState.fxBatches[i].clear();
     }
-    game.sphereBatch.clear();
-    for (engine::Mesh& mesh : game.shapeMeshes) mesh.destroy();
-    WorldShaders& programs = game.shaders;
+    game.frameState.sphereBatch.clear();
+    for (engine::Mesh& mesh : game.gpu.shapeMeshes) mesh.destroy();
+    WorldShaders& programs = game.gpu.shaders;
     for (engine::Shader* program : {&programs.basic, &programs.skinned, &programs.skinnedLookCut, &programs.instanced,
                                     &programs.skinnedInstanced, &programs.instancedModel, &programs.sky,
                                     &programs.islandCut, &programs.tornado, &programs.smoke, &programs.fire})
         program->destroy();
     programs.activeSkinned = nullptr;
-    if (game.skyVao != 0) {
-        glDeleteVertexArrays(1, &game.skyVao);
-        game.skyVao = 0;
+    if (game.gpu.skyVao != 0) {
+        glDeleteVertexArrays(1, &game.gpu.skyVao);
+        game.gpu.skyVao = 0;
     }
 }
 
 bool Game::pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value) {
-    if (index < 0 || index >= kFxModelCount || !fxLoaded[index]) return false;
-    fxBatches[index].push_back(engine::Instance{model, glm::vec4(colour, value)});
+    if (index < 0 || index >= kFxModelCount || !gpu.fxLoaded[index]) return false;
+    frameState.fxBatches[index].push_back(engine::Instance{model, glm::vec4(colour, value)});
     return true;
 }
 
 void Game::pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value) {
-    sphereBatch.push_back(engine::Instance{model, glm::vec4(colour, value)});
+    frameState.sphereBatch.push_back(engine::Instance{model, glm::vec4(colour, value)});
 }
 
 void Game::drawFxBatches() {
-    const engine::Shader& program = shaders.instancedModel;
+    const engine::Shader& program = gpu.shaders.instancedModel;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setFloat("uGlowTexture", 1.0f);
     program.setInt("uAlbedo", 0);
     for (int i = 0; i < kFxModelCount; ++i) {
-        std::vector<engine::Instance>& batch = fxBatches[i];
+        std::vector<engine::Instance>& batch = frameState.fxBatches[i];
         if (batch.empty()) continue;
-        fxModels[i].texture.bind(0);
-        fxInstanced[i].drawModel(batch);
-        ++drawCalls;
+        gpu.fxModels[i].texture.bind(0);
+        gpu.fxInstanced[i].drawModel(batch);
+        ++frameState.drawCalls;
         batch.clear();  // the capacity stays for the next frame
     }
     program.setFloat("uUseTexture", 0.0f);
@@ -102,18 +102,18 @@ void Game::drawFxBatches() {
 
 void Game::drawMesh(const engine::Mesh& mesh, const glm::mat4& model, const glm::vec3& colour, float emissive,
                     float flash) {
-    const engine::Shader& program = shaders.basic;
+    const engine::Shader& program = gpu.shaders.basic;
     program.setMat4("uModel", glm::value_ptr(model));
     setVec3(program, "uColor", colour);
     program.setFloat("uEmissive", emissive);
     program.setFloat("uFlash", flash);
     mesh.draw();
-    ++drawCalls;
+    ++frameState.drawCalls;
 }
 
 void Game::drawSkinned(const engine::Model& model, const glm::mat4& matrix, const std::vector<glm::mat4>& bones,
                        const glm::vec3& colour, float flash) {
-    const engine::Shader& program = shaders.activeSkinned ? *shaders.activeSkinned : shaders.skinned;
+    const engine::Shader& program = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
     program.setMat4("uModel", glm::value_ptr(matrix));
     setVec3(program, "uColor", colour);
     program.setFloat("uEmissive", 0.0f);
@@ -123,72 +123,72 @@ void Game::drawSkinned(const engine::Model& model, const glm::mat4& matrix, cons
     if (count > 0) program.setMat4Array("uBones", glm::value_ptr(bones[0]), count);
     model.texture.bind(0);
     model.draw();
-    ++drawCalls;
+    ++frameState.drawCalls;
 }
 
 void Game::drawBeam(const glm::vec3& from, const glm::vec3& to, float thickness, const glm::vec3& colour) {
     glm::mat4 model;
     if (!engine::beamMatrix(from, to, thickness, model)) return;
-    const engine::Shader& program = shaders.basic;
+    const engine::Shader& program = gpu.shaders.basic;
     program.setMat4("uModel", glm::value_ptr(model));
     setVec3(program, "uColor", colour);
     program.setFloat("uEmissive", 1.0f);
     program.setFloat("uFlash", 0.0f);
-    shapeMeshes[0].draw();
-    ++drawCalls;
+    gpu.shapeMeshes[0].draw();
+    ++frameState.drawCalls;
 }
 
 void Game::drawGroundDisc(float x, float z, float radius, const glm::vec3& colour, float alpha, float ring) {
     // The basic program's ground conforming lifts the disc onto the terrain; y stays 0 here.
     const glm::mat4 model =
         glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.0f, z)), glm::vec3(2.0f * radius));
-    const engine::Shader& program = shaders.basic;
+    const engine::Shader& program = gpu.shaders.basic;
     program.setMat4("uModel", glm::value_ptr(model));
     setVec3(program, "uColor", colour);
     program.setFloat("uAlpha", alpha);
     program.setFloat("uRing", ring);
-    shapeMeshes[4].draw();
-    ++drawCalls;
+    gpu.shapeMeshes[4].draw();
+    ++frameState.drawCalls;
 }
 
 void Game::drawSky(const glm::vec3& cameraPos, const glm::mat4& viewProjection) {
-    if (skyVao == 0) return;
+    if (gpu.skyVao == 0) return;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    const engine::Shader& program = shaders.sky;
+    const engine::Shader& program = gpu.shaders.sky;
     program.use();
     const glm::mat4 inverse = glm::inverse(viewProjection);
     program.setMat4("uInvViewProj", glm::value_ptr(inverse));
     setVec3(program, "uCameraPos", cameraPos);
-    setVec3(program, "uFogColor", lighting.fogColor);
-    setVec3(program, "uSkyHorizon", lighting.skyHorizon);
-    setVec3(program, "uSkyZenith", lighting.skyZenith);
-    setVec3(program, "uSkyGlow", lighting.skyGlow);
-    setVec3(program, "uMoonDir", glm::normalize(lighting.moonDirection));
-    setVec3(program, "uMoonColor", lighting.moonColor);
-    program.setFloat("uMoonSize", lighting.moonSize);
-    program.setFloat("uStars", lighting.stars);
-    setVec3(program, "uCloudColor", lighting.cloudColor);
-    program.setFloat("uClouds", lighting.clouds);
-    program.setFloat("uTime", renderTime);
-    program.setFloat("uSea", terrain.islandMode ? 1.0f : 0.0f);
+    setVec3(program, "uFogColor", sim.world.lighting.fogColor);
+    setVec3(program, "uSkyHorizon", sim.world.lighting.skyHorizon);
+    setVec3(program, "uSkyZenith", sim.world.lighting.skyZenith);
+    setVec3(program, "uSkyGlow", sim.world.lighting.skyGlow);
+    setVec3(program, "uMoonDir", glm::normalize(sim.world.lighting.moonDirection));
+    setVec3(program, "uMoonColor", sim.world.lighting.moonColor);
+    program.setFloat("uMoonSize", sim.world.lighting.moonSize);
+    program.setFloat("uStars", sim.world.lighting.stars);
+    setVec3(program, "uCloudColor", sim.world.lighting.cloudColor);
+    program.setFloat("uClouds", sim.world.lighting.clouds);
+    program.setFloat("uTime", frameState.renderTime);
+    program.setFloat("uSea", sim.world.terrain.islandMode ? 1.0f : 0.0f);
     program.setFloat("uSeaY", -40.0f);
-    setVec3(program, "uSeaColor", lighting.mistColor);
-    glBindVertexArray(skyVao);
+    setVec3(program, "uSeaColor", sim.world.lighting.mistColor);
+    glBindVertexArray(gpu.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++drawCalls;
+    ++frameState.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
 
-void Game::updateFrustum(const glm::mat4& viewProjection) { engine::frustumPlanesOf(viewProjection, frustumPlanes); }
+void Game::updateFrustum(const glm::mat4& viewProjection) { engine::frustumPlanesOf(viewProjection, frameState.frustumPlanes); }
 
 bool Game::sphereVisible(const glm::vec3& centre, float radius) const {
-    return engine::sphereInPlanes(frustumPlanes, centre, radius);
+    return engine::sphereInPlanes(frameState.frustumPlanes, centre, radius);
 }
 
 FogParams Game::fogParams() const {
-    const float radius = terrain.mainRadius;
+    const float radius = sim.world.terrain.mainRadius;
     // Larger islands are seen from further away; terrains without a coast keep the plain table.
     const float k = radius < 100000.0f ? std::clamp(radius / 125.0f, 1.0f, 2.2f) : 1.0f;
     switch (std::clamp(progress.settings.viewDistance, 0, 2)) {
@@ -201,53 +201,53 @@ FogParams Game::fogParams() const {
 void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                  float fogCentreZ) {
     program.use();
-    const int hero = viewedHero;
+    const int hero = frameState.viewedHero;
     const bool inCave = playerInCave(hero);
     // The shadow pact curses its bearer with darkness, as does a cave.
-    const bool pact = hero >= 0 && hero < 4 && heroes[hero].items[item::ShadowPact] > 0;
+    const bool pact = hero >= 0 && hero < 4 && sim.heroes[hero].items[item::ShadowPact] > 0;
     const float dark = pact || inCave ? 1.0f : 0.0f;
     const bool fogOption = progress.settings.fog;
     const FogParams view = fogParams();
-    const bool eventDim = worldEvents.activeEvent == 4 && worldEvents.eventTimeLeft > 0.0f;
+    const bool eventDim = sim.worldEvents.activeEvent == 4 && sim.worldEvents.eventTimeLeft > 0.0f;
 
-    program.setMat4("uViewProj", glm::value_ptr(viewProj));
+    program.setMat4("uViewProj", glm::value_ptr(frameState.viewProj));
     setVec3(program, "uCameraPos", cameraPos);
-    setVec3(program, "uLightDir", glm::normalize(lighting.sunDirection));
-    setVec3(program, "uLightColor", lighting.lightColor);
-    setVec3(program, "uAmbientTop", lighting.ambientTop);
-    setVec3(program, "uAmbientBottom", lighting.ambientBottom);
-    setVec3(program, "uRimColor", lighting.rimColor);
-    setVec3(program, "uFogColor", lighting.fogColor);
+    setVec3(program, "uLightDir", glm::normalize(sim.world.lighting.sunDirection));
+    setVec3(program, "uLightColor", sim.world.lighting.lightColor);
+    setVec3(program, "uAmbientTop", sim.world.lighting.ambientTop);
+    setVec3(program, "uAmbientBottom", sim.world.lighting.ambientBottom);
+    setVec3(program, "uRimColor", sim.world.lighting.rimColor);
+    setVec3(program, "uFogColor", sim.world.lighting.fogColor);
     setVec3(program, "uFogCenter", glm::vec3(fogCentreX, 0.0f, fogCentreZ));
-    setVec3(program, "uGroundFogColor", lighting.groundFogColor);
-    program.setFloat("uGroundFog", lighting.groundFog * (fogOption ? 1.0f : 0.6f));
-    program.setFloat("uGroundFogTop", lighting.groundFogTop);
+    setVec3(program, "uGroundFogColor", sim.world.lighting.groundFogColor);
+    program.setFloat("uGroundFog", sim.world.lighting.groundFog * (fogOption ? 1.0f : 0.6f));
+    program.setFloat("uGroundFogTop", sim.world.lighting.groundFogTop);
     program.setFloat("uConform", 0.0f);
     program.setInt("uHeightMap", 3);
-    setVec3(program, "uHeightInfo", glm::vec3(viewPatchOrigin.x, viewPatchOrigin.y, 1.5f));
-    program.setFloat("uFogStart", (lighting.fogStart + (fogOption ? 0.0f : 10.0f)) * (1.0f - 0.45f * dark));
-    program.setFloat("uFogDensity", (fogOption ? 1.0f : 0.45f) * lighting.fogDensity * (1.0f + 0.7f * dark));
+    setVec3(program, "uHeightInfo", glm::vec3(frameState.viewPatchOrigin.x, frameState.viewPatchOrigin.y, 1.5f));
+    program.setFloat("uFogStart", (sim.world.lighting.fogStart + (fogOption ? 0.0f : 10.0f)) * (1.0f - 0.45f * dark));
+    program.setFloat("uFogDensity", (fogOption ? 1.0f : 0.45f) * sim.world.lighting.fogDensity * (1.0f + 0.7f * dark));
     program.setFloat("uFogClear", view.clear * (1.0f - dark));
     program.setFloat("uFogFar", view.fogFar);
     setVec4(program, "uHole", glm::vec4(0.0f));
     setVec4(program, "uCurseZone", glm::vec4(0.0f));
-    setVec3(program, "uLanternColor", lighting.lanternColor);
-    program.setFloat("uLanternRadius", lighting.lanternRadius * (eventDim ? 0.6f : 1.0f) * (1.0f - 0.25f * dark));
+    setVec3(program, "uLanternColor", sim.world.lighting.lanternColor);
+    program.setFloat("uLanternRadius", sim.world.lighting.lanternRadius * (eventDim ? 0.6f : 1.0f) * (1.0f - 0.25f * dark));
     program.setFloat("uAlpha", 1.0f);
     for (const char* name : {"uShadow", "uRing", "uGround", "uUseTexture", "uRecolor", "uGlowTexture"})
         program.setFloat(name, 0.0f);
-    setVec3(program, "uGlowColor", lighting.glowColor);
+    setVec3(program, "uGlowColor", sim.world.lighting.glowColor);
     program.setInt("uGroundMap", 4);
     setVec3(program, "uGroundInfo", glm::vec3(-300.0f, -300.0f, 1.0f / 600.0f));  // the mask covers [-300, 300]
     program.setInt("uTexDirt", 5);
     program.setInt("uTexGrass", 6);
     program.setInt("uTexPath", 7);
     program.setInt("uTexMoss", 8);
-    setVec3(program, "uWarmColor", lighting.warmColor);
-    setVec3(program, "uMistColor", lighting.mistColor);
-    program.setFloat("uArenaRadius", inCave ? 1000000.0f : terrain.mainRadius);
-    program.setFloat("uCloudDepth", terrain.islandMode ? 1.0f : 0.0f);
-    program.setFloat("uTime", renderTime);
+    setVec3(program, "uWarmColor", sim.world.lighting.warmColor);
+    setVec3(program, "uMistColor", sim.world.lighting.mistColor);
+    program.setFloat("uArenaRadius", inCave ? 1000000.0f : sim.world.terrain.mainRadius);
+    program.setFloat("uCloudDepth", sim.world.terrain.islandMode ? 1.0f : 0.0f);
+    program.setFloat("uTime", frameState.renderTime);
     program.setFloat("uLava", worldStyle() == 1 ? 1.0f : 0.0f);
     for (const char* name : {"uSway", "uFoliage", "uSolid", "uOutline"}) program.setFloat(name, 0.0f);
 }

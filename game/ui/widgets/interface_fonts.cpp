@@ -50,13 +50,13 @@ ImGuiStyle& Game::loadFonts() {
     style.FontScaleMain = 1.0f / kFontRasterScale;
 
     ImFont* slots[kInterfaceFontCount] = {};
-    addInterfaceFonts(kInterfaceFonts, fontData, slots);
-    fontBody = slots[kFontBody];
-    fontStrong = slots[kFontStrong];
-    fontTitle = slots[kFontTitle];
-    fontHeading = slots[kFontHeading];
-    fontSmall = slots[kFontSmall];
-    fontNumbers = slots[kFontNumbers];
+    addInterfaceFonts(kInterfaceFonts, gpu.fontData, slots);
+    gpu.fontBody = slots[kFontBody];
+    gpu.fontStrong = slots[kFontStrong];
+    gpu.fontTitle = slots[kFontTitle];
+    gpu.fontHeading = slots[kFontHeading];
+    gpu.fontSmall = slots[kFontSmall];
+    gpu.fontNumbers = slots[kFontNumbers];
 
     style.WindowRounding = 10.0f;
     style.FramePadding = ImVec2(12.0f, 8.0f);

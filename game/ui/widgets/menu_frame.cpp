@@ -9,7 +9,7 @@ void Game::drawScreen() {
     MenuNav nav;
     menuInputBits(nav);
     // The body font stays pushed for the screen and the invitation popup.
-    const bool bodyPushed = pushInterfaceFont(fontBody);
+    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
 
     // Screens whose pages are not in the game yet show their heading and a way back, to the
     // entry that leads to them.

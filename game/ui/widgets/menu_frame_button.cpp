@@ -12,7 +12,7 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
     if (width <= 0.0f) width = ImGui::GetContentRegionAvail().x;
     // Selected is what the cursor was when the button was reached: a mouse that takes the
     // cursor here shows and confirms from the next frame.
-    const std::int32_t selectedIndex = menuIndex;
+    const std::int32_t selectedIndex = menus.menuIndex;
 
     char id[24];
     std::snprintf(id, sizeof id, "##mb%d", index);
@@ -23,8 +23,8 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
 
     // Only a moving mouse takes the cursor; one resting over a button leaves it to the keys.
     const ImVec2 delta = ImGui::GetIO().MouseDelta;
-    if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && menuIndex != index) {
-        menuIndex = index;
+    if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && menus.menuIndex != index) {
+        menus.menuIndex = index;
         playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
     }
 
@@ -32,8 +32,8 @@ bool Game::menuButton(const char* label, int index, const MenuNav& nav, float wi
     const int state = !enabled ? 3 : held ? 2 : selected ? 1 : 0;
     ImDrawList* list = ImGui::GetWindowDrawList();
 
-    if (uiAtlases.buttonSkinUsable()) {
-        uiAtlases.drawButton(list, min, max, state, 1.0f);
+    if (gpu.uiAtlases.buttonSkinUsable()) {
+        gpu.uiAtlases.drawButton(list, min, max, state, 1.0f);
     } else if (selected) {
         list->AddRectFilled(min, max, IM_COL32(64, 49, 76, 240), 6.0f);
         list->AddRect(min, max, IM_COL32(185, 152, 85, 255), 6.0f, 0, 2.0f);

@@ -8,12 +8,12 @@ namespace game {
 
 void drawPendingScreen(Game& game, const MenuNav& nav, const char* polishTitle, Screen backScreen, int backIndex) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    game.menuIndex = 0;  // "Wstecz" is the only entry
+    game.menus.menuIndex = 0;  // "Wstecz" is the only entry
     menuPanel(520.0f);
     ImGui::SetNextWindowPos(ImVec2(70.0f, display.y * 0.14f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(470.0f, display.y * 0.8f), ImGuiCond_Always);
     if (ImGui::Begin("##pending", nullptr, kMenuWindowFlags)) {
-        const bool headingPushed = pushInterfaceFont(game.fontHeading);
+        const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr(polishTitle));
         if (headingPushed) ImGui::PopFont();
         const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -21,7 +21,7 @@ void drawPendingScreen(Game& game, const MenuNav& nav, const char* polishTitle, 
         ImGui::Dummy(ImVec2(0.0f, 24.0f));
         if (game.menuButton("Wstecz", 0, nav, 340.0f, true) || nav.back) {
             game.screen = backScreen;
-            game.menuIndex = backIndex;
+            game.menus.menuIndex = backIndex;
         }
     }
     ImGui::End();

@@ -36,10 +36,10 @@ MenuCursorMove moveMenuCursor(std::int32_t index, const MenuNav& nav, int count)
 void Game::menuInputBits(MenuNav& nav) { nav = menuNavFromInput(frameInput); }
 
 void Game::menuCursor(const MenuNav& nav, int count) {
-    const MenuCursorMove move = moveMenuCursor(menuIndex, nav, count);
+    const MenuCursorMove move = moveMenuCursor(menus.menuIndex, nav, count);
     if (count < 1) return;
     if (move.moved) playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
-    menuIndex = move.index;
+    menus.menuIndex = move.index;
 }
 
 }  // namespace game

@@ -29,35 +29,35 @@ class BossArenaTest : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->enemies.reserve(64);
-        game->teleporterPos = {0.0f, 0.0f};
-        game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+        game->sim.world.stage = 1;
+        game->sim.enemies.reserve(64);
+        game->sim.world.teleporterPos = {0.0f, 0.0f};
+        game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
         placeHero(*game, 0, {0.0f, 0.0f});
         boss = placeEnemy(*game, EnemyKind::Necromancer, {3.0f, 0.0f}, 4000.0f);
-        game->bossId = game->enemies[static_cast<std::size_t>(boss)].id;
-        game->bossMaxHp = 4000.0f;
+        game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
+        game->sim.bossMaxHp = 4000.0f;
     }
 
-    EnemyState& enemy(int index) { return game->enemies[static_cast<std::size_t>(index)]; }
+    EnemyState& enemy(int index) { return game->sim.enemies[static_cast<std::size_t>(index)]; }
 
     // Starts the arena and lets the gathering pass without a tick doing anything else.
     void startPastGathering() {
         game->updateBossArena(0.0f);
-        game->bossArena.time = 4.0f;
-        game->bossArena.tickTimer = 0.0f;
+        game->sim.bossArena.time = 4.0f;
+        game->sim.bossArena.tickTimer = 0.0f;
     }
 
     // One arena tick with the boss losing the given fraction of its hit points per second.
     void tickAtRate(float fractionPerSecond) {
-        game->bossDamageTaken = fractionPerSecond * kTick * game->bossMaxHp;
-        game->bossArena.tickTimer = 0.0f;
+        game->sim.bossDamageTaken = fractionPerSecond * kTick * game->sim.bossMaxHp;
+        game->sim.bossArena.tickTimer = 0.0f;
         game->updateBossArena(kDt);
     }
 
     int members() const {
         int n = 0;
-        for (const EnemyState& e : game->enemies) n += e.arenaMember && e.id != game->bossId;
+        for (const EnemyState& e : game->sim.enemies) n += e.arenaMember && e.id != game->sim.bossId;
         return n;
     }
 
@@ -80,13 +80,13 @@ TEST_F(BossArenaTest, RunsOnlyWhileTheBossLivesAndTheTeleporterCharges) {
         {"final stage", true, game::TeleporterState::Charging, true, false, false},
         {"town", true, game::TeleporterState::Charging, false, true, false},
     };
-    const std::int32_t bossId = game->bossId;
+    const std::int32_t bossId = game->sim.bossId;
     for (const auto& c : cases) {
-        game->bossArena = game::BossArena{};
-        game->bossId = c.boss ? bossId : 0;
-        game->teleporterState = static_cast<std::uint8_t>(c.teleporter);
-        game->finalStage = c.finalStage;
-        game->inTown = c.town;
+        game->sim.bossArena = game::BossArena{};
+        game->sim.bossId = c.boss ? bossId : 0;
+        game->sim.world.teleporterState = static_cast<std::uint8_t>(c.teleporter);
+        game->sim.world.finalStage = c.finalStage;
+        game->sim.world.inTown = c.town;
         game->updateBossArena(0.0f);
         EXPECT_EQ(game::bossArenaRunning(*game), c.runs) << c.what;
     }
@@ -98,18 +98,18 @@ TEST_F(BossArenaTest, StartDissolvesSquadsAndDashesAndLetsOnlyTheBossFight) {
     enemy(dasher).squad = 3;
     enemy(dasher).arenaMember = 1;  // left over from an earlier fight
     enemy(boss).dashState = static_cast<std::uint8_t>(EnemyDashState::WindUp);
-    game->teleporterPos = {1.0f, 2.0f};
-    game->bossDamageTaken = 55.0f;
+    game->sim.world.teleporterPos = {1.0f, 2.0f};
+    game->sim.bossDamageTaken = 55.0f;
 
     game->updateBossArena(0.0f);  // as the intro calls it: it starts, no time passes
 
-    const game::BossArena& arena = game->bossArena;
+    const game::BossArena& arena = game->sim.bossArena;
     ASSERT_TRUE(arena.active);
     EXPECT_EQ(arena.centre, glm::vec2(1.0f, 2.0f));
     EXPECT_EQ(arena.time, 0.0f);
     EXPECT_EQ(arena.startHp, 4000.0f);
     EXPECT_EQ(arena.damageRate, 0.011111111f);
-    EXPECT_EQ(game->bossDamageTaken, 0.0f);
+    EXPECT_EQ(game->sim.bossDamageTaken, 0.0f);
     EXPECT_EQ(enemy(dasher).squad, 0);
     EXPECT_EQ(enemy(dasher).arenaMember, 0);
     EXPECT_EQ(enemy(dasher).dashState, static_cast<std::uint8_t>(EnemyDashState::Ready));
@@ -121,7 +121,7 @@ TEST_F(BossArenaTest, EndsAtOnceWhenTheBossDiesAndReleasesTheEscorts) {
     const int escort = placeEnemy(*game, EnemyKind::Skeleton, {30.0f, 0.0f});
     game->updateBossArena(0.0f);
     enemy(escort).inArena = 1;
-    game->bossId = 0;
+    game->sim.bossId = 0;
     game->updateBossArena(kDt);
     EXPECT_FALSE(game::bossArenaRunning(*game));
     EXPECT_EQ(enemy(escort).inArena, 0);
@@ -141,17 +141,17 @@ TEST_F(BossArenaTest, GatheringShutsOutTheHordeButNotMembers) {
     EXPECT_FALSE(game->keepOutOfBossArena(enemy(boss), kDt));
 
     // The one shut out touches the hero and deals nothing; the member touching him does.
-    const float hp = game->heroes[0].hp;
+    const float hp = game->sim.heroes[0].hp;
     enemy(waiting).stunTime = 1.0f;
     enemy(summoned).stunTime = 1.0f;
     enemy(boss).position = {40.0f, 0.0f};
     game->updateEnemies(kDt);
-    EXPECT_EQ(game->heroes[0].hp, hp);
+    EXPECT_EQ(game->sim.heroes[0].hp, hp);
     enemy(summoned).position = {-0.6f, 0.0f};
     game->updateEnemies(kDt);
-    EXPECT_LT(game->heroes[0].hp, hp);
+    EXPECT_LT(game->sim.heroes[0].hp, hp);
 
-    game->bossArena.time = 4.0f;
+    game->sim.bossArena.time = 4.0f;
     EXPECT_FALSE(game->isKeptOutOfBossArena(enemy(waiting)));
 }
 
@@ -181,7 +181,7 @@ TEST_F(BossArenaTest, TheHordeSprintsToItsRingAndWaitsFacingTheFight) {
 
     // After the gathering, one beyond its ring walks in at its own speed, still facing the centre
     // when it walks out.
-    game->bossArena.time = 5.0f;
+    game->sim.bossArena.time = 5.0f;
     enemy(e).idle = 0;
     enemy(e).position = {ring + 3.0f, 0.0f};
     ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
@@ -214,7 +214,7 @@ TEST_F(BossArenaTest, AStrayingHeroGetsTheSevenNearestEscortsAndTheNoticeAtMostE
     startPastGathering();
     enemy(member).arenaMember = 1;
     enemy(rising).riseTimer = 0.5f;
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
 
     tickAtRate(0.0f);
     const bool escorts[10] = {false, true, true, true, true, false, false, true, true, true};
@@ -222,20 +222,20 @@ TEST_F(BossArenaTest, AStrayingHeroGetsTheSevenNearestEscortsAndTheNoticeAtMostE
     EXPECT_EQ(enemy(far).inArena, 0);
     EXPECT_EQ(enemy(member).inArena, 0);
     EXPECT_EQ(enemy(rising).inArena, 0);
-    EXPECT_EQ(game->noticeText, engine::tr("Wracaj do walki z bossem!"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Wracaj do walki z bossem!"));
 
     // The escorts are chosen anew every tick; the notice waits 12 s.
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
     for (int n = 1; n < 48; ++n) tickAtRate(0.0f);
-    EXPECT_EQ(game->noticeText, "");
+    EXPECT_EQ(game->frameState.noticeText, "");
     EXPECT_EQ(enemy(at[1]).inArena, 1);
     tickAtRate(0.0f);
-    EXPECT_EQ(game->noticeText, engine::tr("Wracaj do walki z bossem!"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Wracaj do walki z bossem!"));
 
     // Back within 17 m, nobody escorts him.
     placeHero(*game, 0, {16.9f, 0.0f});
     tickAtRate(0.0f);
-    for (const EnemyState& e : game->enemies) EXPECT_EQ(e.inArena, 0);
+    for (const EnemyState& e : game->sim.enemies) EXPECT_EQ(e.inArena, 0);
 }
 
 TEST_F(BossArenaTest, EscortsComeRoundFromOutsideAndThrowTheHeroBack) {
@@ -264,10 +264,10 @@ TEST_F(BossArenaTest, EscortsComeRoundFromOutsideAndThrowTheHeroBack) {
     enemy(e).position = {20.6f, 0.0f};
     enemy(e).stunTime = 1.0f;
     enemy(boss).position = {-30.0f, 0.0f};
-    game->heroes[0].velocity = {2.0f, 1.0f};
+    game->sim.heroes[0].velocity = {2.0f, 1.0f};
     game->updateEnemies(kDt);
-    EXPECT_FLOAT_EQ(game->heroes[0].velocity.x, -9.0f);
-    EXPECT_FLOAT_EQ(game->heroes[0].velocity.y, 1.0f);
+    EXPECT_FLOAT_EQ(game->sim.heroes[0].velocity.x, -9.0f);
+    EXPECT_FLOAT_EQ(game->sim.heroes[0].velocity.y, 1.0f);
 }
 
 TEST_F(BossArenaTest, AFastPartyGetsAReinforcementEvery14TicksUpToThreeMembers) {
@@ -276,7 +276,7 @@ TEST_F(BossArenaTest, AFastPartyGetsAReinforcementEvery14TicksUpToThreeMembers) 
     const float rate = 1.001f * 0.022222223f;
     for (int k = 0; k < 6; ++k) placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 30.0f + static_cast<float>(k)});
     startPastGathering();
-    game->bossArena.damageRate = rate;
+    game->sim.bossArena.damageRate = rate;
 
     int firstAt[4] = {};
     for (int n = 1; n <= 60; ++n) {
@@ -284,35 +284,35 @@ TEST_F(BossArenaTest, AFastPartyGetsAReinforcementEvery14TicksUpToThreeMembers) 
         const int m = members();
         if (m > 0 && firstAt[m] == 0) firstAt[m] = n;
     }
-    EXPECT_NEAR(game->bossArena.pace, 1.001f, 1e-4f);
+    EXPECT_NEAR(game->sim.bossArena.pace, 1.001f, 1e-4f);
     EXPECT_EQ(firstAt[1], 14);
     EXPECT_EQ(firstAt[2], 28);
     EXPECT_EQ(firstAt[3], 42);
     EXPECT_EQ(members(), 3);
     // The nearest to the hero came first.
     EXPECT_TRUE(enemy(1).arenaMember && enemy(2).arenaMember && enemy(3).arenaMember);
-    EXPECT_GE(game->bossArena.credit, 1.0f);  // enough for a fourth, but three are wanted
-    EXPECT_EQ(game->bossArena.enterNoticeShown, 0);
+    EXPECT_GE(game->sim.bossArena.credit, 1.0f);  // enough for a fourth, but three are wanted
+    EXPECT_EQ(game->sim.bossArena.enterNoticeShown, 0);
 }
 
 TEST_F(BossArenaTest, PaceFollowsTheDamageAndAFastKillBringsTheNoticeOnce) {
     for (int k = 0; k < 30; ++k) placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 30.0f + static_cast<float>(k)});
     startPastGathering();
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
     // One tick moves the rate 1/24 of the way to what the tick measured.
     tickAtRate(0.1f);
-    EXPECT_FLOAT_EQ(game->bossArena.damageRate, 0.011111111f + (0.1f - 0.011111111f) / 24.0f);
-    EXPECT_EQ(game->bossDamageTaken, 0.0f);
+    EXPECT_FLOAT_EQ(game->sim.bossArena.damageRate, 0.011111111f + (0.1f - 0.011111111f) / 24.0f);
+    EXPECT_EQ(game->sim.bossDamageTaken, 0.0f);
 
-    game->bossArena.damageRate = 2.0f * 0.022222223f;
-    game->bossArena.credit = 3.0f;
+    game->sim.bossArena.damageRate = 2.0f * 0.022222223f;
+    game->sim.bossArena.credit = 3.0f;
     tickAtRate(2.0f * 0.022222223f);
-    EXPECT_EQ(game->noticeText, engine::tr("Szybko ci idzie! Wrogowie wkraczają do walki"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Szybko ci idzie! Wrogowie wkraczają do walki"));
     EXPECT_EQ(members(), 3);  // the credit allows three at once
-    game->noticeText.clear();
-    game->bossArena.credit = 3.0f;
+    game->frameState.noticeText.clear();
+    game->sim.bossArena.credit = 3.0f;
     tickAtRate(2.0f * 0.022222223f);
-    EXPECT_EQ(game->noticeText, "");
+    EXPECT_EQ(game->frameState.noticeText, "");
     EXPECT_EQ(members(), 6);  // wanted: 2 + trunc(5 x 1.2) = 8
 }
 
@@ -323,18 +323,18 @@ TEST_F(BossArenaTest, DamageScaleSlowsOnlyAKillFasterThanPace22) {
     } cases[] = {{1.0f, 1.0f}, {2.2f, 1.0f}, {3.3f, 2.2f / 3.3f}, {4.4f, 0.5f}, {4.89f, 0.45f}, {9.0f, 0.45f}};
     game->updateBossArena(0.0f);
     for (const auto& c : cases) {
-        game->bossArena.pace = c.pace;
+        game->sim.bossArena.pace = c.pace;
         EXPECT_FLOAT_EQ(game->bossArenaDamageScale(), c.scale) << "pace " << c.pace;
     }
-    game->bossArena.active = 0;
+    game->sim.bossArena.active = 0;
     EXPECT_EQ(game->bossArenaDamageScale(), 1.0f);
 
     // A hit on the boss counts whole toward the pace but takes the scaled damage.
-    game->bossArena.active = 1;
-    game->bossArena.pace = 4.4f;
-    game->bossDamageTaken = 0.0f;
+    game->sim.bossArena.active = 1;
+    game->sim.bossArena.pace = 4.4f;
+    game->sim.bossDamageTaken = 0.0f;
     game->damageEnemy(enemy(boss), 100.0f, {1.0f, 0.0f}, 0.0f, false);
-    EXPECT_EQ(game->bossDamageTaken, 100.0f);
+    EXPECT_EQ(game->sim.bossDamageTaken, 100.0f);
     EXPECT_FLOAT_EQ(enemy(boss).hp, 3950.0f);
 }
 

@@ -31,22 +31,22 @@ class BossIntroTest : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->enemies.reserve(32);
-        game->teleporterPos = {0.0f, 0.0f};
-        game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+        game->sim.world.stage = 1;
+        game->sim.enemies.reserve(32);
+        game->sim.world.teleporterPos = {0.0f, 0.0f};
+        game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
         placeHero(*game, 0, {0.0f, -6.0f});
         boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 12.0f}, 4000.0f);
-        game->bossId = game->enemies[static_cast<std::size_t>(boss)].id;
-        game->bossMaxHp = 4000.0f;
+        game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
+        game->sim.bossMaxHp = 4000.0f;
         game->startBossIntro();
     }
 
-    EnemyState& enemy(int index) { return game->enemies[static_cast<std::size_t>(index)]; }
+    EnemyState& enemy(int index) { return game->sim.enemies[static_cast<std::size_t>(index)]; }
 
     // Steps until the intro time reaches t (within a step).
     void stepTo(float t) {
-        while (game->bossIntro.active && game->bossIntro.time + 0.5f * kDt < t) game->stepBossIntro(kDt);
+        while (game->sim.bossIntro.active && game->sim.bossIntro.time + 0.5f * kDt < t) game->stepBossIntro(kDt);
     }
 
     float bossHeight() const { return game::enemyKindInfo(static_cast<std::uint8_t>(EnemyKind::Necromancer)).height; }
@@ -69,12 +69,12 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     for (const auto& c : cases) {
         game->startBossIntro();
         stepTo(c.at);
-        const float before = game->bossIntro.time;
-        game->heroes[0].down = c.down;
+        const float before = game->sim.bossIntro.time;
+        game->sim.heroes[0].down = c.down;
         (c.use ? game->usePressed : game->jumpPressed)[0] = 1;
         game->stepBossIntro(kDt);
-        EXPECT_FLOAT_EQ(game->bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
-        game->heroes[0].down = false;
+        EXPECT_FLOAT_EQ(game->sim.bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
+        game->sim.heroes[0].down = false;
     }
 
     // After a skip the intro ends 0.6 s later.
@@ -83,7 +83,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     game->jumpPressed[0] = 1;
     game->stepBossIntro(kDt);
     int steps = 0;
-    while (game->bossIntro.active && steps < 100) {
+    while (game->sim.bossIntro.active && steps < 100) {
         game->stepBossIntro(kDt);
         ++steps;
     }
@@ -92,33 +92,33 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
 
 TEST_F(BossIntroTest, EndsAt56SecondsOrAtOnceWithoutItsBoss) {
     stepTo(5.59f);
-    EXPECT_TRUE(game->bossIntro.active);
+    EXPECT_TRUE(game->sim.bossIntro.active);
     game->stepBossIntro(kDt);
-    EXPECT_FALSE(game->bossIntro.active);
+    EXPECT_FALSE(game->sim.bossIntro.active);
 
     game->startBossIntro();
     game->stepBossIntro(kDt);
-    game->enemies.clear();
+    game->sim.enemies.clear();
     game->stepBossIntro(kDt);
-    EXPECT_FALSE(game->bossIntro.active);
+    EXPECT_FALSE(game->sim.bossIntro.active);
 }
 
 TEST_F(BossIntroTest, TheStepFreezesHeroesAndRunTimeWhileTheHordeWalksToItsRing) {
     game->screen = game::Screen::InRun;
-    game->heroes[0].velocity = {5.0f, 0.0f};
+    game->sim.heroes[0].velocity = {5.0f, 0.0f};
     game->frameInput.move = {1.0f, 0.0f};
     const int e = placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 0.0f});
     enemy(e).prevPosition = {0.0f, 0.0f};
     game->tick(kDt);
 
-    EXPECT_EQ(game->runTime, 0.0f);
-    EXPECT_FLOAT_EQ(game->bossIntro.time, kDt);
-    EXPECT_EQ(game->heroes[0].position, glm::vec2(0.0f, -6.0f));
-    EXPECT_EQ(game->heroes[0].velocity, glm::vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->heroes[0].prevPosition, game->heroes[0].position);
+    EXPECT_EQ(game->sim.runTime, 0.0f);
+    EXPECT_FLOAT_EQ(game->sim.bossIntro.time, kDt);
+    EXPECT_EQ(game->sim.heroes[0].position, glm::vec2(0.0f, -6.0f));
+    EXPECT_EQ(game->sim.heroes[0].velocity, glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->sim.heroes[0].prevPosition, game->sim.heroes[0].position);
     // The intro started the arena; the enemy walks out toward its ring, the boss stays.
     ASSERT_TRUE(game::bossArenaRunning(*game));
-    EXPECT_EQ(game->bossArena.time, 0.0f);
+    EXPECT_EQ(game->sim.bossArena.time, 0.0f);
     EXPECT_FLOAT_EQ(enemy(e).position.x, 6.0f + 1.3f * game->enemyMoveSpeed(enemy(e)) * kDt);
     EXPECT_EQ(enemy(e).prevPosition, glm::vec2(6.0f, 0.0f));
     EXPECT_EQ(enemy(boss).position, glm::vec2(0.0f, 12.0f));
@@ -131,14 +131,14 @@ TEST_F(BossIntroTest, TheBossRisesBetween03And19Seconds) {
         float offset;
     } cases[] = {{0.0f, -full}, {0.3f, -full}, {1.1f, -0.5f * full}, {1.9f, 0.0f}, {4.0f, 0.0f}};
     for (const auto& c : cases) {
-        game->bossIntro.time = c.time;
+        game->sim.bossIntro.time = c.time;
         EXPECT_NEAR(game->bossIntroRiseOffset(enemy(boss)), c.offset, 1e-5f) << c.time << " s";
         EXPECT_NEAR(game->enemyRiseOffset(enemy(boss)), c.offset, 1e-5f) << c.time << " s";
     }
     const int other = placeEnemy(*game, EnemyKind::Skeleton, {4.0f, 0.0f});
-    game->bossIntro.time = 1.0f;
+    game->sim.bossIntro.time = 1.0f;
     EXPECT_EQ(game->bossIntroRiseOffset(enemy(other)), 0.0f);
-    game->bossIntro.active = 0;
+    game->sim.bossIntro.active = 0;
     EXPECT_EQ(game->bossIntroRiseOffset(enemy(boss)), 0.0f);
 }
 
@@ -210,11 +210,11 @@ TEST_F(BossIntroTest, CameraTakesOverFromBeyondTheBossAndHandsBack) {
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
     EXPECT_EQ(eye, glm::vec3(0.0f, 3.0f, -12.0f));
     EXPECT_EQ(fov, 60.0f);
-    ASSERT_TRUE(game->bossIntro.viewChosen);
-    EXPECT_EQ(game->bossIntro.viewDir, glm::vec2(0.0f, 1.0f));  // away from the teleporter
+    ASSERT_TRUE(game->sim.bossIntro.viewChosen);
+    EXPECT_EQ(game->sim.bossIntro.viewDir, glm::vec2(0.0f, 1.0f));  // away from the teleporter
 
     // Mid-intro the camera is all the intro's: D = 1.9 h + 3 - 1.2 from the boss.
-    game->bossIntro.time = 3.0f;
+    game->sim.bossIntro.time = 3.0f;
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
     const float h = bossHeight();
     const float d = 1.9f * h + 3.0f - 1.2f;
@@ -227,13 +227,13 @@ TEST_F(BossIntroTest, CameraTakesOverFromBeyondTheBossAndHandsBack) {
 
     // Without a charging teleporter the base is from the boss toward the hero; when the intro is
     // over the choice is forgotten.
-    game->bossIntro.active = 0;
+    game->sim.bossIntro.active = 0;
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
-    EXPECT_FALSE(game->bossIntro.viewChosen);
-    game->bossIntro.active = 1;
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Dormant);
+    EXPECT_FALSE(game->sim.bossIntro.viewChosen);
+    game->sim.bossIntro.active = 1;
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Dormant);
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
-    EXPECT_EQ(game->bossIntro.viewDir, glm::vec2(0.0f, -1.0f));
+    EXPECT_EQ(game->sim.bossIntro.viewDir, glm::vec2(0.0f, -1.0f));
 }
 
 // The overlay's shapes as the background draw list holds them after one call at intro time t.
@@ -245,7 +245,7 @@ struct OverlayPicture {
 OverlayPicture drawOverlayAt(game::Game& g, float t) {
     testsupport::ImGuiFrames frames;
     frames.next();
-    g.bossIntro.time = t;
+    g.sim.bossIntro.time = t;
     g.drawBossIntroOverlay();
     const ImDrawList* list = ImGui::GetBackgroundDrawList();
     OverlayPicture picture;

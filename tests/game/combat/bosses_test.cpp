@@ -40,7 +40,7 @@ void seedCombatDraw(game::Game& g, float lo, float hi) {
         std::mt19937 probe(seed);
         const float u = game::randomUnit(probe);
         if (u >= lo && u < hi) {
-            g.combatRng.seed(seed);
+            g.sim.combatRng.seed(seed);
             return;
         }
     }
@@ -51,43 +51,43 @@ class Bosses : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
+        game->sim.world.stage = 1;
         placeHero(*game, 0, {0.0f, 0.0f});
     }
 
     // A tracked boss of that kind at the point, the first of the run.
     EnemyState& placeBoss(EnemyKind kind, glm::vec2 at, float hp = 1000.0f) {
         const int k = placeEnemy(*game, kind, at, hp);
-        game->bossId = game->enemies[k].id;
-        game->bossMaxHp = hp;
-        game->bossesSpawned = 1;
-        return game->enemies[k];
+        game->sim.bossId = game->sim.enemies[k].id;
+        game->sim.bossMaxHp = hp;
+        game->sim.bossesSpawned = 1;
+        return game->sim.enemies[k];
     }
 };
 
 TEST_F(Bosses, SpawnPlacesTheStageBossOnceTwelveMetresFromTheChargingTeleporter) {
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
-    game->teleporterPos = {30.0f, 40.0f};
-    game->runTime = 12.5f;
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+    game->sim.world.teleporterPos = {30.0f, 40.0f};
+    game->sim.runTime = 12.5f;
     game->spawnBoss();
-    ASSERT_EQ(game->enemies.size(), 1u);
-    const EnemyState& boss = game->enemies[0];
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    const EnemyState& boss = game->sim.enemies[0];
     EXPECT_EQ(boss.kind, kindOf(EnemyKind::Necromancer));
-    EXPECT_NEAR(glm::distance(boss.position, game->teleporterPos), 12.0f, 1e-3f);
-    EXPECT_EQ(game->bossId, boss.id);
-    EXPECT_EQ(game->bossMaxHp, boss.hp);
+    EXPECT_NEAR(glm::distance(boss.position, game->sim.world.teleporterPos), 12.0f, 1e-3f);
+    EXPECT_EQ(game->sim.bossId, boss.id);
+    EXPECT_EQ(game->sim.bossMaxHp, boss.hp);
     EXPECT_EQ(boss.attackTimer, 3.0f);
-    EXPECT_EQ(game->bossesSpawned, 1);
-    EXPECT_FALSE(game->bossRaged);
-    EXPECT_EQ(game->bossSpawnTime, 12.5f);
-    EXPECT_EQ(game->trackedBoss(), &game->enemies[0]);
+    EXPECT_EQ(game->sim.bossesSpawned, 1);
+    EXPECT_FALSE(game->sim.bossRaged);
+    EXPECT_EQ(game->sim.bossSpawnTime, 12.5f);
+    EXPECT_EQ(game->trackedBoss(), &game->sim.enemies[0]);
 
     // A second call while the boss lives does nothing at all.
-    const std::mt19937 spawnBefore = game->spawnRng;
+    const std::mt19937 spawnBefore = game->sim.spawnRng;
     game->spawnBoss();
-    EXPECT_EQ(game->enemies.size(), 1u);
-    EXPECT_EQ(game->bossesSpawned, 1);
-    EXPECT_EQ(drawsSince(spawnBefore, game->spawnRng), 0);
+    EXPECT_EQ(game->sim.enemies.size(), 1u);
+    EXPECT_EQ(game->sim.bossesSpawned, 1);
+    EXPECT_EQ(drawsSince(spawnBefore, game->sim.spawnRng), 0);
 }
 
 TEST_F(Bosses, WithTheTeleporterDormantTheBossComesNearALivingHeroOrHeroZero) {
@@ -100,16 +100,16 @@ TEST_F(Bosses, WithTheTeleporterDormantTheBossComesNearALivingHeroOrHeroZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        game->heroes[0].joined = c.heroJoined;
-        game->heroes[0].position = {5.0f, -7.0f};
-        const std::mt19937 before = game->spawnRng;
+        game->sim.heroes[0].joined = c.heroJoined;
+        game->sim.heroes[0].position = {5.0f, -7.0f};
+        const std::mt19937 before = game->sim.spawnRng;
         game->spawnBoss();
-        ASSERT_EQ(game->enemies.size(), 1u);
-        EXPECT_NEAR(glm::distance(game->enemies[0].position, game->heroes[0].position), 12.0f, 1e-3f);
-        EXPECT_EQ(drawsSince(before, game->spawnRng), c.spawnDraws);
+        ASSERT_EQ(game->sim.enemies.size(), 1u);
+        EXPECT_NEAR(glm::distance(game->sim.enemies[0].position, game->sim.heroes[0].position), 12.0f, 1e-3f);
+        EXPECT_EQ(drawsSince(before, game->sim.spawnRng), c.spawnDraws);
         // Without joined heroes the health curve has no party to divide by.
-        EXPECT_TRUE(std::isfinite(game->enemies[0].hp));
-        EXPECT_EQ(game->enemies[0].hp, 1400.0f);
+        EXPECT_TRUE(std::isfinite(game->sim.enemies[0].hp));
+        EXPECT_EQ(game->sim.enemies[0].hp, 1400.0f);
     }
 }
 
@@ -140,28 +140,28 @@ TEST_F(Bosses, HealthGrowsWithStageClockPartyStrengthAndEvolvedWeapons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        game->stage = c.stage;
-        game->runTime = c.runTime;
+        game->sim.world.stage = c.stage;
+        game->sim.runTime = c.runTime;
         for (int p = 0; p < c.heroes; ++p) placeHero(*game, p, {2.0f * static_cast<float>(p), 0.0f}).level = c.level;
-        for (int w = 0; w < c.evolvedOfHero0; ++w) game->heroes[0].weapons[w].evolved = true;
-        game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+        for (int w = 0; w < c.evolvedOfHero0; ++w) game->sim.heroes[0].weapons[w].evolved = true;
+        game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
         game->spawnBoss();
-        ASSERT_EQ(game->enemies.size(), 1u);
-        EXPECT_EQ(game->enemies[0].kind, kindOf(c.kind));
-        EXPECT_NEAR(game->enemies[0].hp, c.hp, c.hp * 1e-5f);
+        ASSERT_EQ(game->sim.enemies.size(), 1u);
+        EXPECT_EQ(game->sim.enemies[0].kind, kindOf(c.kind));
+        EXPECT_NEAR(game->sim.enemies[0].hp, c.hp, c.hp * 1e-5f);
     }
 }
 
 TEST_F(Bosses, ASpawnRefusedAtTheEnemyCapLeavesEveryEnemyAndNoBoss) {
     for (int i = 0; i < game::kMaxEnemies; ++i) placeEnemy(*game, EnemyKind::Skeleton, {50.0f, 0.0f}, 10.0f);
-    const EnemyState last = game->enemies.back();
+    const EnemyState last = game->sim.enemies.back();
     game->spawnBoss();
-    EXPECT_EQ(game->enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
-    EXPECT_EQ(game->bossId, 0);
-    EXPECT_EQ(game->bossesSpawned, 0);
+    EXPECT_EQ(game->sim.enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
+    EXPECT_EQ(game->sim.bossId, 0);
+    EXPECT_EQ(game->sim.bossesSpawned, 0);
     EXPECT_EQ(game->trackedBoss(), nullptr);
-    EXPECT_EQ(game->enemies.back().hp, last.hp);
-    EXPECT_EQ(game->enemies.back().attackTimer, last.attackTimer);
+    EXPECT_EQ(game->sim.enemies.back().hp, last.hp);
+    EXPECT_EQ(game->sim.enemies.back().attackTimer, last.attackTimer);
 }
 
 TEST_F(Bosses, CooldownShrinksWithEveryBossRageAndAFastArena) {
@@ -190,7 +190,7 @@ TEST_F(Bosses, CooldownShrinksWithEveryBossRageAndAFastArena) {
 
     // The step sets it when it chooses: the third boss of the run, outside an arena.
     EnemyState& boss = placeBoss(EnemyKind::Necromancer, {10.0f, 0.0f});
-    game->bossesSpawned = 3;
+    game->sim.bossesSpawned = 3;
     boss.attackTimer = 0.01f;
     seedCombatDraw(*game, 0.48f, 0.74f);
     game->updateBossAi(boss, kDt);
@@ -217,8 +217,8 @@ TEST_F(Bosses, TheChoiceFollowsTheDrawAndAFanWithoutALivingHeroBecomesABurst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        game->heroes[0].position = {10.0f, 10.0f};
-        game->heroes[0].down = !c.heroStands;
+        game->sim.heroes[0].position = {10.0f, 10.0f};
+        game->sim.heroes[0].down = !c.heroStands;
         EnemyState& boss = placeBoss(c.kind, {10.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, c.lo, c.hi);
@@ -236,22 +236,22 @@ TEST_F(Bosses, RageComesOnceBelowHalfHealthAndHastensTheNextAttack) {
     boss.attackTimer = 5.0f;
     boss.hp = 499.0f;
     game->updateBossAi(boss, kDt);
-    EXPECT_TRUE(game->bossRaged);
+    EXPECT_TRUE(game->sim.bossRaged);
     EXPECT_NEAR(boss.attackTimer, 0.6f - kDt, 1e-6f);
-    EXPECT_EQ(game->noticeText, engine::tr("Nekromanta wpada w szał!"));
-    EXPECT_GE(game->hitStop, 0.12f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Nekromanta wpada w szał!"));
+    EXPECT_GE(game->sim.hitStop, 0.12f);
 
     // Raged already: the timer runs on untouched.
     boss.attackTimer = 5.0f;
     game->updateBossAi(boss, kDt);
     EXPECT_NEAR(boss.attackTimer, 5.0f - kDt, 1e-6f);
 
-    game->bossRaged = false;
-    EnemyState& lord = game->enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::LordOfAshes, {0.0f, 9.0f}))];
-    game->bossId = lord.id;
+    game->sim.bossRaged = false;
+    EnemyState& lord = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::LordOfAshes, {0.0f, 9.0f}))];
+    game->sim.bossId = lord.id;
     lord.hp = 10.0f;
     game->updateBossAi(lord, kDt);
-    EXPECT_EQ(game->noticeText, engine::tr("Władca Popiołów płonie gniewem!"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Władca Popiołów płonie gniewem!"));
 }
 
 TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
@@ -276,19 +276,19 @@ TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
         SCOPED_TRACE(c.what);
         SetUp();
         EnemyState& boss = placeBoss(c.kind, {10.0f, 0.0f});
-        game->bossRaged = c.raged;
+        game->sim.bossRaged = c.raged;
         boss.bossAttack = static_cast<std::uint8_t>(c.attack);
         boss.dashDir = {-1.0f, 0.0f};
         boss.windup = 0.45f;  // at the mark already: it went off before
         game->updateBossAi(boss, kDt);
-        EXPECT_TRUE(game->enemyProjectiles.empty());
+        EXPECT_TRUE(game->sim.enemyProjectiles.empty());
 
         boss.windup = 0.46f;
         game->updateBossAi(boss, kDt);
-        ASSERT_EQ(game->enemyProjectiles.size(), c.bolts);
+        ASSERT_EQ(game->sim.enemyProjectiles.size(), c.bolts);
         const float damage = 12.0f * game->enemyDifficulty().damageScale;
         float widest = 1.0f;
-        for (const game::EnemyProjectile& shot : game->enemyProjectiles) {
+        for (const game::EnemyProjectile& shot : game->sim.enemyProjectiles) {
             EXPECT_NEAR(glm::distance(shot.position, boss.position), 2.0f, 1e-4f);
             EXPECT_NEAR(glm::length(shot.direction), 1.0f, 1e-5f);
             EXPECT_EQ(shot.kind, static_cast<std::uint8_t>(c.boltKind));
@@ -300,7 +300,7 @@ TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
             EXPECT_NEAR(widest, std::cos((c.raged ? 36.0f : 24.0f) * 3.14159265f / 180.0f), 1e-5f);
         }
         game->updateBossAi(boss, kDt);
-        EXPECT_EQ(game->enemyProjectiles.size(), c.bolts) << "once only";
+        EXPECT_EQ(game->sim.enemyProjectiles.size(), c.bolts) << "once only";
     }
     // What a hero downed by them reads.
     EXPECT_STREQ(game::enemyProjectileInfo(static_cast<std::uint8_t>(game::EnemyProjectileKind::AshLordBolt)).cause,
@@ -325,17 +325,17 @@ TEST_F(Bosses, TheSummonRingCallsItsCircleIntoTheFight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.count));
         SetUp();
-        game->stage = c.boss == EnemyKind::LordOfAshes ? 2 : 1;
+        game->sim.world.stage = c.boss == EnemyKind::LordOfAshes ? 2 : 1;
         const glm::vec2 at{10.0f, 0.0f};
         placeBoss(c.boss, at);
-        game->bossRaged = c.raged;
-        game->enemies[0].bossAttack = static_cast<std::uint8_t>(BossAttack::SummonRing);
-        game->bossAttack(game->enemies[0]);
-        ASSERT_EQ(game->enemies.size(), c.count + 1);
-        for (std::size_t i = 1; i < game->enemies.size(); ++i) {
-            EXPECT_EQ(game->enemies[i].kind, kindOf(c.summoned));
-            EXPECT_EQ(game->enemies[i].arenaMember, 1);
-            EXPECT_NEAR(glm::distance(game->enemies[i].position, at), c.radius, 1e-4f);
+        game->sim.bossRaged = c.raged;
+        game->sim.enemies[0].bossAttack = static_cast<std::uint8_t>(BossAttack::SummonRing);
+        game->bossAttack(game->sim.enemies[0]);
+        ASSERT_EQ(game->sim.enemies.size(), c.count + 1);
+        for (std::size_t i = 1; i < game->sim.enemies.size(); ++i) {
+            EXPECT_EQ(game->sim.enemies[i].kind, kindOf(c.summoned));
+            EXPECT_EQ(game->sim.enemies[i].arenaMember, 1);
+            EXPECT_NEAR(glm::distance(game->sim.enemies[i].position, at), c.radius, 1e-4f);
         }
     }
 }
@@ -353,26 +353,26 @@ TEST_F(Bosses, RaiseDeadPlacesGravesAroundEveryStandingHeroWithAFreshDrawForEach
         SetUp();
         placeHero(*game, 1, {40.0f, 0.0f});
         placeHero(*game, 2, {80.0f, 0.0f}).down = true;
-        game->bossRaged = c.raged;
-        game->finalStage = c.finalStage;
+        game->sim.bossRaged = c.raged;
+        game->sim.world.finalStage = c.finalStage;
         EnemyState& boss = placeBoss(EnemyKind::Necromancer, {20.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, 0.0f, 0.22f);
-        const std::mt19937 before = game->combatRng;
+        const std::mt19937 before = game->sim.combatRng;
         game->updateBossAi(boss, kDt);
         ASSERT_EQ(boss.bossAttack, static_cast<std::uint8_t>(BossAttack::RaiseDead));
         // The choice, then per standing hero one offset and two draws per grave.
-        EXPECT_EQ(drawsSince(before, game->combatRng), 1 + 2 * (1 + 2 * c.perHero));
-        ASSERT_EQ(game->bossHazards.size(), static_cast<std::size_t>(2 * c.perHero));
-        for (std::size_t i = 0; i < game->bossHazards.size(); ++i) {
-            const game::BossHazard& h = game->bossHazards[i];
-            const glm::vec2 hero = game->heroes[i < static_cast<std::size_t>(c.perHero) ? 0 : 1].position;
+        EXPECT_EQ(drawsSince(before, game->sim.combatRng), 1 + 2 * (1 + 2 * c.perHero));
+        ASSERT_EQ(game->sim.bossHazards.size(), static_cast<std::size_t>(2 * c.perHero));
+        for (std::size_t i = 0; i < game->sim.bossHazards.size(); ++i) {
+            const game::BossHazard& h = game->sim.bossHazards[i];
+            const glm::vec2 hero = game->sim.heroes[i < static_cast<std::size_t>(c.perHero) ? 0 : 1].position;
             EXPECT_EQ(h.kind, static_cast<std::uint8_t>(BossHazardKind::Grave));
             EXPECT_GE(glm::distance(h.position, hero), 3.5f - 1e-4f);
             EXPECT_LE(glm::distance(h.position, hero), 6.5f + 1e-4f);
             EXPECT_FLOAT_EQ(h.damage, 6.0f * game->enemyDifficulty().damageScale);
         }
-        EXPECT_EQ(game->noticeText, engine::tr("Nekromanta wskrzesza umarłych!"));
+        EXPECT_EQ(game->frameState.noticeText, engine::tr("Nekromanta wskrzesza umarłych!"));
     }
 }
 
@@ -393,15 +393,15 @@ TEST_F(Bosses, GroundStrikeMarksWhereEachHeroWillBeAndAroundHim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.perHero);
         SetUp();
-        game->heroes[0].velocity = {4.0f, 0.0f};
-        game->bossRaged = c.raged;
+        game->sim.heroes[0].velocity = {4.0f, 0.0f};
+        game->sim.bossRaged = c.raged;
         EnemyState& boss = placeBoss(c.boss, {20.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, 0.74f, 1.0f);
         game->updateBossAi(boss, kDt);
-        ASSERT_EQ(game->bossHazards.size(), static_cast<std::size_t>(c.perHero));
-        EXPECT_EQ(game->bossHazards[0].position, glm::vec2(1.4f, 0.0f));
-        for (const game::BossHazard& h : game->bossHazards) {
+        ASSERT_EQ(game->sim.bossHazards.size(), static_cast<std::size_t>(c.perHero));
+        EXPECT_EQ(game->sim.bossHazards[0].position, glm::vec2(1.4f, 0.0f));
+        for (const game::BossHazard& h : game->sim.bossHazards) {
             EXPECT_EQ(h.kind, static_cast<std::uint8_t>(c.kind));
             EXPECT_FLOAT_EQ(h.damage, c.damage * game->enemyDifficulty().damageScale);
         }
@@ -410,8 +410,8 @@ TEST_F(Bosses, GroundStrikeMarksWhereEachHeroWillBeAndAroundHim) {
 
 TEST_F(Bosses, The97thHazardIsNotCreated) {
     for (int i = 0; i < 97; ++i) game->spawnBossHazard(BossHazardKind::BoneRain, {static_cast<float>(i), 30.0f}, 1.0f);
-    EXPECT_EQ(game->bossHazards.size(), game::kMaxBossHazards);
-    EXPECT_EQ(game->bossHazards.back().position.x, 95.0f);
+    EXPECT_EQ(game->sim.bossHazards.size(), game::kMaxBossHazards);
+    EXPECT_EQ(game->sim.bossHazards.back().position.x, 95.0f);
 }
 
 TEST_F(Bosses, AJumpingHeroClearsBurningGroundButNotBonesOrGraves) {
@@ -429,11 +429,11 @@ TEST_F(Bosses, AJumpingHeroClearsBurningGroundButNotBonesOrGraves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.kind) << " at " << c.feet);
         SetUp();
-        game->heroes[0].height = c.feet;
+        game->sim.heroes[0].height = c.feet;
         game->spawnBossHazard(c.kind, {0.5f, 0.0f}, 20.0f);
-        game->bossHazards[0].delay = 0.001f;
+        game->sim.bossHazards[0].delay = 0.001f;
         game->updateBossHazards(kDt);
-        EXPECT_EQ(game->heroes[0].hp < game->heroes[0].maxHp, c.hit);
+        EXPECT_EQ(game->sim.heroes[0].hp < game->sim.heroes[0].maxHp, c.hit);
     }
 }
 
@@ -452,15 +452,15 @@ TEST_F(Bosses, ARagedNecromancersGraveRaisesBySlotsOfItsDraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raged << " " << c.lo);
         SetUp();
-        game->bossRaged = c.raged;
+        game->sim.bossRaged = c.raged;
         game->spawnBossHazard(BossHazardKind::Grave, {30.0f, 0.0f}, 5.0f);
         for (int i = 0; i < 89; ++i) game->updateBossHazards(kDt);
-        ASSERT_EQ(game->bossHazards.size(), 1u) << "still waiting before 1.5 s";
+        ASSERT_EQ(game->sim.bossHazards.size(), 1u) << "still waiting before 1.5 s";
         seedCombatDraw(*game, c.lo, c.hi);
         game->updateBossHazards(2.0f * kDt);
-        EXPECT_TRUE(game->bossHazards.empty());
-        ASSERT_EQ(game->enemies.size(), 1u);
-        const EnemyState& risen = game->enemies[0];
+        EXPECT_TRUE(game->sim.bossHazards.empty());
+        ASSERT_EQ(game->sim.enemies.size(), 1u);
+        const EnemyState& risen = game->sim.enemies[0];
         EXPECT_EQ(risen.kind, kindOf(c.risen));
         EXPECT_EQ(risen.position, glm::vec2(30.0f, 0.0f));
         EXPECT_EQ(risen.riseTimer, 0.7f);
@@ -470,18 +470,18 @@ TEST_F(Bosses, ARagedNecromancersGraveRaisesBySlotsOfItsDraw) {
 }
 
 TEST_F(Bosses, BurningGroundBurnsEveryHalfSecondForItsLifeAndBonesFallOnce) {
-    game->heroes[0].maxHp = 1e6f;
-    game->heroes[0].hp = 1e6f;
+    game->sim.heroes[0].maxHp = 1e6f;
+    game->sim.heroes[0].hp = 1e6f;
     game->spawnBossHazard(BossHazardKind::BurningGround, {0.0f, 0.0f}, 1.0f);
     int hits = 0;
     int steps = 0;
-    float hp = game->heroes[0].hp;
-    while (!game->bossHazards.empty() && steps < 600) {
-        game->heroes[0].invulnerable = 0.0f;
+    float hp = game->sim.heroes[0].hp;
+    while (!game->sim.bossHazards.empty() && steps < 600) {
+        game->sim.heroes[0].invulnerable = 0.0f;
         game->updateBossHazards(kDt);
         ++steps;
-        if (game->heroes[0].hp < hp) ++hits;
-        hp = game->heroes[0].hp;
+        if (game->sim.heroes[0].hp < hp) ++hits;
+        hp = game->sim.heroes[0].hp;
     }
     // Half a second of warning, then 3.5 s of burning with a tick at once and every 0.5 s.
     EXPECT_NEAR(static_cast<float>(steps) * kDt, 4.0f, 2.0f * kDt);
@@ -489,22 +489,22 @@ TEST_F(Bosses, BurningGroundBurnsEveryHalfSecondForItsLifeAndBonesFallOnce) {
     EXPECT_LE(hits, 8);
 
     game->spawnBossHazard(BossHazardKind::BoneRain, {0.0f, 0.0f}, 1.0f);
-    game->bossHazards[0].delay = 0.001f;
+    game->sim.bossHazards[0].delay = 0.001f;
     game->updateBossHazards(kDt);
-    EXPECT_TRUE(game->bossHazards.empty());
-    ASSERT_FALSE(game->combatEffects.empty());
-    EXPECT_EQ(game->combatEffects.back().kind, game::combat_effect::Ring);
-    EXPECT_EQ(game->combatEffects.back().size, 2.2f);
+    EXPECT_TRUE(game->sim.bossHazards.empty());
+    ASSERT_FALSE(game->sim.combatEffects.empty());
+    EXPECT_EQ(game->sim.combatEffects.back().kind, game::combat_effect::Ring);
+    EXPECT_EQ(game->sim.combatEffects.back().size, 2.2f);
 }
 
 TEST_F(Bosses, AFireElitesDeathLeavesBurningGround) {
     const int k = placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 2.0f}, 0.0f);
-    game->enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
+    game->sim.enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
     game->killEnemy(static_cast<std::size_t>(k));
-    ASSERT_EQ(game->bossHazards.size(), 1u);
-    EXPECT_EQ(game->bossHazards[0].kind, static_cast<std::uint8_t>(BossHazardKind::BurningGround));
-    EXPECT_EQ(game->bossHazards[0].position, glm::vec2(6.0f, 2.0f));
-    EXPECT_FLOAT_EQ(game->bossHazards[0].damage, 7.0f * game->enemyDifficulty().damageScale);
+    ASSERT_EQ(game->sim.bossHazards.size(), 1u);
+    EXPECT_EQ(game->sim.bossHazards[0].kind, static_cast<std::uint8_t>(BossHazardKind::BurningGround));
+    EXPECT_EQ(game->sim.bossHazards[0].position, glm::vec2(6.0f, 2.0f));
+    EXPECT_FLOAT_EQ(game->sim.bossHazards[0].damage, 7.0f * game->enemyDifficulty().damageScale);
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ class Burning : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->enemies.reserve(64);
+        game->sim.enemies.reserve(64);
     }
 
     // An enemy with that id at the point.
     EnemyState& enemyWithId(std::int32_t id, glm::vec2 at) {
-        EnemyState& e = game->enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::Skeleton, at))];
+        EnemyState& e = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::Skeleton, at))];
         e.id = id;
         return e;
     }
@@ -101,12 +101,12 @@ TEST_F(Burning, AThreeSecondBurnTicksSevenTimesOnTheSingleStepSchedule) {
     testsupport::placeHero(*game, 0, {0.0f, 5.0f});
     EnemyState& e = enemyWithId(7, {0.0f, 0.0f});
     e.hp = 1000.0f;
-    game->attackingHero = 0;
-    game->hitContext.burnTime = 3.0f;
-    game->hitContext.burnDps = 10.0f;
+    game->sim.attackingHero = 0;
+    game->sim.hitContext.burnTime = 3.0f;
+    game->sim.hitContext.burnDps = 10.0f;
     game->damageEnemy(e, 0.0f, {0.0f, 0.0f}, 0.0f, false);
-    game->hitContext = game::HitContext{};
-    game->attackingHero = -1;
+    game->sim.hitContext = game::HitContext{};
+    game->sim.attackingHero = -1;
 
     std::vector<int> ticks;
     for (int update = 1; update <= 240; ++update) {
@@ -130,16 +130,16 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
     e.poisonTime = 2.0f;
     e.poisonDps = 6.0f;
     e.poisonSource = 3;
-    game->attackingHero = 0;  // a hero's weapon phase around the tick changes nothing in it
-    const std::mt19937 before = game->combatRng;
+    game->sim.attackingHero = 0;  // a hero's weapon phase around the tick changes nothing in it
+    const std::mt19937 before = game->sim.combatRng;
 
     game->tickEnemyBurnPoison(e, kDt);
     EXPECT_EQ(e.hp, 12.0f);      // 5 from the burn, 3 from the poison, no crits
     EXPECT_EQ(e.lastHitter, 3);  // the poison was the last to hurt it
     EXPECT_EQ(e.hitFlash, 0.04f);
-    EXPECT_EQ(game->combatRng, before);
-    EXPECT_EQ(game->attackingHero, 0);
-    EXPECT_EQ(game->hitContext.source, game::HitSource::Weapon);
+    EXPECT_EQ(game->sim.combatRng, before);
+    EXPECT_EQ(game->sim.attackingHero, 0);
+    EXPECT_EQ(game->sim.hitContext.source, game::HitSource::Weapon);
 
     // The burn's tick kills: the poison's tick finds it dead and leaves even the credit alone.
     e.hp = 4.0f;
@@ -162,9 +162,9 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
 TEST_F(Burning, SpreadPassRunsFourTimesASecond) {
     std::vector<int> passes;
     for (int step = 1; step <= 60; ++step) {
-        const std::uint32_t before = game->fireSpreadTick;
+        const std::uint32_t before = game->sim.fireSpreadTick;
         game->spreadBurning(kDt);
-        if (game->fireSpreadTick != before) passes.push_back(step);
+        if (game->sim.fireSpreadTick != before) passes.push_back(step);
     }
     EXPECT_EQ(passes, (std::vector<int>{15, 30, 45, 60}));
 }
@@ -199,10 +199,10 @@ TEST_F(Burning, FireSpreadRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->enemies.clear();
-        game->fireJumpArcs.clear();
-        game->fireSpreadTick = 0;
-        game->fireSpreadTimer = 0.0f;
+        game->sim.enemies.clear();
+        game->frameState.fireJumpArcs.clear();
+        game->sim.fireSpreadTick = 0;
+        game->sim.fireSpreadTimer = 0.0f;
         EnemyState& source = enemyWithId(c.sourceId, {0.0f, 0.0f});
         source.burnTime = c.sourceBurn;
         source.burnDps = 10.0f;
@@ -220,12 +220,12 @@ TEST_F(Burning, FireSpreadRules) {
         target.burnGeneration = c.targetGeneration;
 
         spreadOnce();
-        EXPECT_EQ(game->fireSpreadTick, 1u);
+        EXPECT_EQ(game->sim.fireSpreadTick, 1u);
         const bool wasBurning = c.targetBurn > 0.0f;
         if (!c.lit) {
             EXPECT_EQ(target.burnTime, c.targetBurn);
             EXPECT_EQ(target.burnGeneration, c.targetGeneration);
-            EXPECT_TRUE(game->fireJumpArcs.empty());
+            EXPECT_TRUE(game->frameState.fireJumpArcs.empty());
             continue;
         }
         EXPECT_EQ(target.burnTime, 2.5f);
@@ -233,9 +233,9 @@ TEST_F(Burning, FireSpreadRules) {
         // A weaker fire only lengthens a stronger burn, and draws no arc to an enemy already burning.
         EXPECT_EQ(target.burnDps, wasBurning ? 20.0f : 8.0f);
         EXPECT_EQ(target.burnSource, wasBurning ? 1 : 3);
-        ASSERT_EQ(game->fireJumpArcs.size(), wasBurning ? 0u : 1u);
+        ASSERT_EQ(game->frameState.fireJumpArcs.size(), wasBurning ? 0u : 1u);
         if (!wasBurning) {
-            const game::FireJumpArc& arc = game->fireJumpArcs[0];
+            const game::FireJumpArc& arc = game->frameState.fireJumpArcs[0];
             EXPECT_EQ(arc.from, glm::vec3(0.0f, 0.7f * 1.5f, 0.0f));
             EXPECT_FLOAT_EQ(arc.to.y, c.targetHeight + 0.6f * 1.5f);
             EXPECT_EQ(arc.to.x, c.distance);
@@ -253,50 +253,50 @@ TEST_F(Burning, FireRunsAlongTheListWithinOnePass) {
     enemyWithId(1, {0.9f, 0.0f});
     enemyWithId(third, {1.8f, 0.0f});  // out of the first one's reach
     spreadOnce();
-    EXPECT_EQ(game->enemies[1].burnGeneration, 1);
-    EXPECT_EQ(game->enemies[2].burnGeneration, 2);
-    EXPECT_FLOAT_EQ(game->enemies[2].burnDps, 6.4f);
-    EXPECT_EQ(game->fireJumpArcs.size(), 2u);
+    EXPECT_EQ(game->sim.enemies[1].burnGeneration, 1);
+    EXPECT_EQ(game->sim.enemies[2].burnGeneration, 2);
+    EXPECT_FLOAT_EQ(game->sim.enemies[2].burnDps, 6.4f);
+    EXPECT_EQ(game->frameState.fireJumpArcs.size(), 2u);
 }
 
 TEST_F(Burning, ArcsAreCappedAndNeverMadeHeadless) {
     for (bool headless : {true, false}) {
-        game->enemies.clear();
-        game->fireSpreadTick = 0;
-        game->fireJumpArcs.assign(headless ? 0 : game::kFireJumpArcCap, game::FireJumpArc{});
+        game->sim.enemies.clear();
+        game->sim.fireSpreadTick = 0;
+        game->frameState.fireJumpArcs.assign(headless ? 0 : game::kFireJumpArcCap, game::FireJumpArc{});
         game->autotest.headless = headless ? 1 : 0;
         EnemyState& source = enemyWithId(2, {0.0f, 0.0f});
         source.burnTime = 3.0f;
         enemyWithId(1, {0.9f, 0.0f});
         spreadOnce();
-        EXPECT_EQ(game->enemies[1].burnTime, 2.5f) << headless;  // lit all the same
-        EXPECT_EQ(game->fireJumpArcs.size(), headless ? 0u : game::kFireJumpArcCap) << headless;
+        EXPECT_EQ(game->sim.enemies[1].burnTime, 2.5f) << headless;  // lit all the same
+        EXPECT_EQ(game->frameState.fireJumpArcs.size(), headless ? 0u : game::kFireJumpArcCap) << headless;
     }
 }
 
 TEST_F(Burning, GroundMarksKeepTheNewestFortyEight) {
     for (int i = 0; i < 49; ++i) game->addGroundMark({static_cast<float>(i), 0.0f}, 1.0f);
-    ASSERT_EQ(game->groundMarks.size(), game::kGroundMarkCap);
-    EXPECT_EQ(game->groundMarks.front().position.x, 1.0f);
-    EXPECT_EQ(game->groundMarks.back().position.x, 48.0f);
-    EXPECT_EQ(game->groundMarks.back().size, 1.0f);
-    EXPECT_EQ(game->groundMarks.back().age, 0.0f);
-    EXPECT_EQ(game->groundMarks.back().flames, 1);
+    ASSERT_EQ(game->frameState.groundMarks.size(), game::kGroundMarkCap);
+    EXPECT_EQ(game->frameState.groundMarks.front().position.x, 1.0f);
+    EXPECT_EQ(game->frameState.groundMarks.back().position.x, 48.0f);
+    EXPECT_EQ(game->frameState.groundMarks.back().size, 1.0f);
+    EXPECT_EQ(game->frameState.groundMarks.back().age, 0.0f);
+    EXPECT_EQ(game->frameState.groundMarks.back().flames, 1);
 
     game->autotest.headless = 1;
-    game->groundMarks.clear();
+    game->frameState.groundMarks.clear();
     game->addGroundMark({0.0f, 0.0f}, 2.925f);
-    EXPECT_TRUE(game->groundMarks.empty());
+    EXPECT_TRUE(game->frameState.groundMarks.empty());
 }
 
 TEST_F(Burning, ARunStartsTheSpreadCountAnew) {
     testsupport::ProgressSaveSwitch saving{false};
-    game->requestedSeed = 3;
-    game->fireSpreadTick = 40;
-    game->fireSpreadTimer = 0.2f;
+    game->sim.requestedSeed = 3;
+    game->sim.fireSpreadTick = 40;
+    game->sim.fireSpreadTimer = 0.2f;
     game->resetRun(true);
-    EXPECT_EQ(game->fireSpreadTick, 0u);
-    EXPECT_EQ(game->fireSpreadTimer, 0.0f);
+    EXPECT_EQ(game->sim.fireSpreadTick, 0u);
+    EXPECT_EQ(game->sim.fireSpreadTimer, 0.0f);
 }
 
 }  // namespace

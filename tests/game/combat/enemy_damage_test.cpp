@@ -29,15 +29,15 @@ class EnemyDamage : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->enemies.reserve(64);  // the tests hold references to enemies while adding more
-        game->combatRng.seed(99);
+        game->sim.enemies.reserve(64);  // the tests hold references to enemies while adding more
+        game->sim.combatRng.seed(99);
         hero = &testsupport::placeHero(*game, 0, {0.0f, -5.0f});
-        game->attackingHero = 0;
-        game->currentWeapon = weapon::Crossbow;
+        game->sim.attackingHero = 0;
+        game->sim.currentWeapon = weapon::Crossbow;
     }
 
     EnemyState& enemy(EnemyKind kind = EnemyKind::Skeleton, float hp = 1000.0f) {
-        return game->enemies[static_cast<std::size_t>(placeEnemy(*game, kind, {0.0f, 0.0f}, hp))];
+        return game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, kind, {0.0f, 0.0f}, hp))];
     }
 
     game::HeroState* hero = nullptr;
@@ -52,17 +52,17 @@ TEST_F(EnemyDamage, CritsDrawOneNumberPerPassAndDoubleForEveryTenFangs) {
         SCOPED_TRACE(testing::Message() << c.fangs << " fangs");
         hero->items[item::WolfFang] = c.fangs;
         EnemyState& e = enemy();
-        std::mt19937 copy = game->combatRng;
-        const std::mt19937 before = game->combatRng;
+        std::mt19937 copy = game->sim.combatRng;
+        const std::mt19937 before = game->sim.combatRng;
         ASSERT_TRUE(game->damageEnemy(e, 10.0f, {0.0f, 1.0f}, 0.0f, false));
-        EXPECT_EQ(drawsSince(before, game->combatRng), c.draws);
+        EXPECT_EQ(drawsSince(before, game->sim.combatRng), c.draws);
         // Each pass: the chance left (c, c - 1, ...) against that pass's number.
         float expected = 10.0f;
         for (float left = 0.1f * static_cast<float>(c.fangs); left > 0.0f; left -= 1.0f)
             if (left > game::randomUnit(copy)) expected *= 2.0f;
         EXPECT_EQ(e.hp, 1000.0f - expected);
-        EXPECT_EQ(game->itemFlash[0][item::WolfFang] != 0.0f, expected > 10.0f);
-        game->itemFlash[0][item::WolfFang] = 0.0f;
+        EXPECT_EQ(game->frameState.itemFlash[0][item::WolfFang] != 0.0f, expected > 10.0f);
+        game->frameState.itemFlash[0][item::WolfFang] = 0.0f;
     }
     // Ten fangs double for sure; fifteen double once more on one draw in two.
     hero->items[item::WolfFang] = 10;
@@ -74,41 +74,41 @@ TEST_F(EnemyDamage, CritsDrawOneNumberPerPassAndDoubleForEveryTenFangs) {
 TEST_F(EnemyDamage, TicksHeroesOutOfRangeAndDeadEnemiesDrawNothing) {
     hero->items[item::WolfFang] = 15;
     hero->items[item::Ember] = 3;
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
 
     // A tick: no hero attacks.
-    game->attackingHero = -1;
-    game->hitContext.source = HitSource::BurnTick;
+    game->sim.attackingHero = -1;
+    game->sim.hitContext.source = HitSource::BurnTick;
     EnemyState& ticked = enemy();
     EXPECT_TRUE(game->damageEnemy(ticked, 5.0f, {0.0f, 0.0f}, 0.0f, false));
     EXPECT_EQ(ticked.hp, 995.0f);
     EXPECT_EQ(ticked.lastHitter, -1);
-    game->hitContext.source = HitSource::Weapon;
+    game->sim.hitContext.source = HitSource::Weapon;
 
     // A slot outside the four heroes credits nobody and indexes nothing.
     for (int slot : {4, 7, 1000, -7}) {
-        game->attackingHero = slot;
-        game->hitContext.burnTime = 2.0f;
-        game->hitContext.burnDps = 3.0f;
+        game->sim.attackingHero = slot;
+        game->sim.hitContext.burnTime = 2.0f;
+        game->sim.hitContext.burnDps = 3.0f;
         EnemyState& e = enemy();
         EXPECT_TRUE(game->damageEnemy(e, 5.0f, {0.0f, 0.0f}, 0.0f, false)) << slot;
         EXPECT_EQ(e.hp, 995.0f) << slot;
         EXPECT_EQ(e.lastHitter, -1) << slot;
         EXPECT_EQ(e.burnSource, 255) << slot;
-        game->hitContext = game::HitContext{};
+        game->sim.hitContext = game::HitContext{};
     }
 
     // A dead enemy: false, and nothing of it changes.
-    game->attackingHero = 0;
+    game->sim.attackingHero = 0;
     EnemyState& dead = enemy(EnemyKind::Skeleton, 0.0f);
-    game->hitContext.burnTime = 2.0f;
-    game->hitContext.burnDps = 3.0f;
+    game->sim.hitContext.burnTime = 2.0f;
+    game->sim.hitContext.burnDps = 3.0f;
     EXPECT_FALSE(game->damageEnemy(dead, 5.0f, {1.0f, 0.0f}, 2.0f, true));
     EXPECT_EQ(dead.hp, 0.0f);
     EXPECT_EQ(dead.burnTime, 0.0f);
     EXPECT_EQ(dead.lastHitter, -1);
     EXPECT_EQ(dead.position, glm::vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->combatRng, before);
+    EXPECT_EQ(game->sim.combatRng, before);
 }
 
 TEST_F(EnemyDamage, TheEmberDrawsAfterTheCritsAndLightsAtLeastThreeSeconds) {
@@ -117,17 +117,17 @@ TEST_F(EnemyDamage, TheEmberDrawsAfterTheCritsAndLightsAtLeastThreeSeconds) {
     EnemyState& e = enemy();
     e.burnTime = 1.0f;
     e.burnDps = 1.0f;
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     game->damageEnemy(e, 10.0f, {0.0f, 1.0f}, 0.0f, false);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 3);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 3);
     EXPECT_EQ(e.burnTime, 3.0f);
     EXPECT_EQ(e.burnDps, 4.0f);
     EXPECT_EQ(e.burnSource, 0);
-    EXPECT_EQ(game->itemFlash[0][item::Ember], 1.0f);
+    EXPECT_EQ(game->frameState.itemFlash[0][item::Ember], 1.0f);
 }
 
 TEST_F(EnemyDamage, AWarriorsShieldStopsDirectionalHitsFromTheFront) {
-    game->attackingHero = -1;
+    game->sim.attackingHero = -1;
     // The enemy faces +z; a direction is from the attack toward the enemy.
     const struct {
         const char* what;
@@ -172,25 +172,25 @@ TEST_F(EnemyDamage, LifeStealSpendsTheBudgetUpToFullHealth) {
         hero->hp = c.hp;
         hero->lifestealBudget = c.budget;
         hero->down = c.down;
-        game->itemFlash[0][item::BloodChalice] = 0.0f;
+        game->frameState.itemFlash[0][item::BloodChalice] = 0.0f;
         game->damageEnemy(enemy(), c.damage, {0.0f, 1.0f}, 0.0f, false);
         EXPECT_FLOAT_EQ(hero->hp, c.hpAfter) << c.what;
         EXPECT_FLOAT_EQ(hero->lifestealBudget, c.budgetAfter) << c.what;
-        EXPECT_EQ(game->itemFlash[0][item::BloodChalice] != 0.0f, c.flash) << c.what;
+        EXPECT_EQ(game->frameState.itemFlash[0][item::BloodChalice] != 0.0f, c.flash) << c.what;
     }
 }
 
 TEST_F(EnemyDamage, ADetonatingHitOnABurningEnemyQueuesABlast) {
     EnemyState& e = enemy();
     e.position = {4.0f, 2.0f};
-    game->hitContext.detonateBurning = 1;
+    game->sim.hitContext.detonateBurning = 1;
     game->damageEnemy(e, 10.0f, {0.0f, 0.0f}, 0.0f, false);  // not burning: nothing
-    EXPECT_TRUE(game->pendingBlasts.empty());
+    EXPECT_TRUE(game->sim.pendingBlasts.empty());
 
     e.burnTime = 2.0f;
     game->damageEnemy(e, 10.0f, {0.0f, 0.0f}, 0.0f, false);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);
-    const game::PendingBlast& blast = game->pendingBlasts[0];
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
+    const game::PendingBlast& blast = game->sim.pendingBlasts[0];
     EXPECT_EQ(blast.position, glm::vec2(4.0f, 2.0f));
     EXPECT_EQ(blast.radius, 2.2f);
     EXPECT_EQ(blast.damage, 6.0f);
@@ -202,10 +202,10 @@ TEST_F(EnemyDamage, ADetonatingHitOnABurningEnemyQueuesABlast) {
     EXPECT_EQ(e.burnTime, 0.0f);
 
     // A full list skips the detonation: the enemy keeps burning.
-    game->pendingBlasts.resize(64);
+    game->sim.pendingBlasts.resize(64);
     e.burnTime = 2.0f;
     game->damageEnemy(e, 10.0f, {0.0f, 0.0f}, 0.0f, false);
-    EXPECT_EQ(game->pendingBlasts.size(), 64u);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), 64u);
     EXPECT_EQ(e.burnTime, 2.0f);
 }
 
@@ -232,8 +232,8 @@ TEST_F(EnemyDamage, UnionAndMarkFactors) {
         {"not frozen", weapon::Sword, false, false, 0.0f, 0.0f, true, 1.0f},
     };
     for (const auto& c : cases) {
-        game->currentWeapon = c.weapon;
-        game->heroes[1].unions[game::weapon_union::BlazingPlague] = c.creditedOwnsPlague ? 1 : 0;
+        game->sim.currentWeapon = c.weapon;
+        game->sim.heroes[1].unions[game::weapon_union::BlazingPlague] = c.creditedOwnsPlague ? 1 : 0;
         hero->unions[game::weapon_union::FrostHarvest] = c.frostHarvest ? 1 : 0;
         EnemyState& e = enemy();
         if (c.burnAndPoison) {
@@ -265,8 +265,8 @@ TEST_F(EnemyDamage, CreditStatisticsFlashAndTheBoss) {
         {"the training dummy", weapon::Hellfire, HitSource::Weapon, game::kTrainingDummyId, 255, 0.12f},
     };
     for (const auto& c : cases) {
-        game->currentWeapon = c.weapon;
-        game->hitContext.source = c.source;
+        game->sim.currentWeapon = c.weapon;
+        game->sim.hitContext.source = c.source;
         EnemyState& e = enemy();
         e.id = c.id;
         e.hitFlash = 0.05f;
@@ -275,32 +275,32 @@ TEST_F(EnemyDamage, CreditStatisticsFlashAndTheBoss) {
         EXPECT_EQ(e.hitFlash, c.flash) << c.what;
         EXPECT_EQ(e.lastHitter, 0) << c.what;
     }
-    game->hitContext.source = HitSource::Weapon;
+    game->sim.hitContext.source = HitSource::Weapon;
 
     // The boss: the arena hears of the damage before any scaling; knock-back is a tenth.
     EnemyState& boss = enemy(EnemyKind::Necromancer, 5000.0f);
-    game->bossId = boss.id;
+    game->sim.bossId = boss.id;
     boss.vulnerableTime = 1.0f;
     boss.vulnerableMult = 2.0f;
     game->damageEnemy(boss, 10.0f, {1.0f, 0.0f}, 5.0f, false);
-    EXPECT_EQ(game->bossDamageTaken, 20.0f);
+    EXPECT_EQ(game->sim.bossDamageTaken, 20.0f);
     EXPECT_EQ(boss.hp, 4980.0f);
     EXPECT_FLOAT_EQ(boss.position.x, 0.5f);
 }
 
 TEST_F(EnemyDamage, RandomEnemyNearDrawsOncePerCandidate) {
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     EXPECT_EQ(game->randomEnemyNear({0.0f, 0.0f}, 10.0f), -1);
-    EXPECT_EQ(game->combatRng, before);
+    EXPECT_EQ(game->sim.combatRng, before);
 
     placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 0.0f});
     placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.0f}, 0.0f);  // dead
     placeEnemy(*game, EnemyKind::Skeleton, {0.0f, -4.0f});       // on the circle: inclusive
     placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 0.0f});        // outside
     placeEnemy(*game, EnemyKind::Skeleton, {-1.0f, 1.0f});
-    std::mt19937 copy = game->combatRng;
+    std::mt19937 copy = game->sim.combatRng;
     const int got = game->randomEnemyNear({0.0f, 0.0f}, 4.0f);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 3);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 3);
     // The k-th candidate takes the place when its number times k is below 1.
     int want = -1;
     int k = 0;
@@ -323,14 +323,14 @@ TEST_F(EnemyDamage, NearestEnemyIsStrictlyInsideAndTiesGoToTheLowerIndex) {
     EXPECT_EQ(game->nearestEnemyIndex({2.5f, 0.0f}, 3.0f), 1);
 
     // Enemies removed since the grid was built are not looked at.
-    game->enemies.resize(1);
+    game->sim.enemies.resize(1);
     EXPECT_EQ(game->nearestEnemyIndex({3.0f, 0.0f}, 7.0f), 0);
-    game->enemies.clear();
+    game->sim.enemies.clear();
     EXPECT_EQ(game->nearestEnemyIndex({3.0f, 0.0f}, 7.0f), -1);
 }
 
 TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
-    game->attackingHero = -1;
+    game->sim.attackingHero = -1;
     const int edge = placeEnemy(*game, EnemyKind::Skeleton, {2.44f, 0.0f});      // 2.44 < 2 + 0.45
     const int past = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 2.46f});      // beyond
     const int brute = placeEnemy(*game, EnemyKind::HornedBrute, {-2.8f, 0.0f});  // 2.8 < 2 + 0.85
@@ -339,7 +339,7 @@ TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
     game::rebuildEnemyGrid(*game);
 
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, 2.0f, 10.0f, 1.0f), 3);
-    auto& es = game->enemies;
+    auto& es = game->sim.enemies;
     EXPECT_EQ(es[edge].hp, 90.0f);
     EXPECT_EQ(es[past].hp, 100.0f);
     EXPECT_EQ(es[brute].hp, 90.0f);
@@ -352,7 +352,7 @@ TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
 }
 
 TEST_F(EnemyDamage, BrokenAreasStayDefined) {
-    game->attackingHero = -1;
+    game->sim.attackingHero = -1;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 5; ++i) placeEnemy(*game, EnemyKind::Skeleton, {static_cast<float>(i) * 40.0f, 0.0f});
@@ -363,11 +363,11 @@ TEST_F(EnemyDamage, BrokenAreasStayDefined) {
     EXPECT_EQ(game->damageEnemiesInRadius({inf, 0.0f}, 2.0f, 10.0f, 1.0f), 0);
     EXPECT_EQ(game->nearestEnemyIndex({nan, nan}, 5.0f), -1);
     EXPECT_EQ(game->nearestEnemyIndex({0.0f, 0.0f}, inf), 0);
-    for (const EnemyState& e : game->enemies) EXPECT_EQ(e.hp, 100.0f);
+    for (const EnemyState& e : game->sim.enemies) EXPECT_EQ(e.hp, 100.0f);
     // An endless radius reaches everyone with a position.
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, inf, 10.0f, 0.0f), 5);
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, 1e30f, 10.0f, 0.0f), 5);
-    EXPECT_EQ(game->enemies[lost].hp, 100.0f);
+    EXPECT_EQ(game->sim.enemies[lost].hp, 100.0f);
 }
 
 TEST(EnemyVectors, RotateAndDirectionWithFallback) {

@@ -27,7 +27,7 @@ class EnemyDeath : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
+        game->sim.world.stage = 1;
         placeHero(*game, 0, {0.0f, 0.0f});
     }
 
@@ -39,97 +39,97 @@ TEST_F(EnemyDeath, EveryDeadEnemyGoesWhateverTheOrderAndTheLivingStay) {
                                                      {false, false, true, true},       {true, false, false, false},
                                                      {false, true, true, false, true}, {false, false, false}};
     for (const std::vector<bool>& dead : patterns) {
-        game->enemies.clear();
-        game->xpGems.clear();
-        game->corpses.clear();
-        game->kills = 0;
+        game->sim.enemies.clear();
+        game->sim.xpGems.clear();
+        game->sim.corpses.clear();
+        game->sim.kills = 0;
         std::vector<std::int32_t> living;
         for (std::size_t i = 0; i < dead.size(); ++i) {
             const int k =
                 placeEnemy(*game, EnemyKind::Skeleton, {5.0f + static_cast<float>(i), 0.0f}, dead[i] ? 0.0f : 10.0f);
-            if (!dead[i]) living.push_back(game->enemies[k].id);
+            if (!dead[i]) living.push_back(game->sim.enemies[k].id);
         }
         const auto killed = static_cast<std::int32_t>(std::count(dead.begin(), dead.end(), true));
         game->removeDeadEnemies();
         std::vector<std::int32_t> left;
-        for (const EnemyState& e : game->enemies) left.push_back(e.id);
+        for (const EnemyState& e : game->sim.enemies) left.push_back(e.id);
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, living);
-        EXPECT_EQ(game->kills, killed);
-        EXPECT_EQ(game->xpGems.size(), static_cast<std::size_t>(killed));
-        EXPECT_EQ(game->corpses.size(), static_cast<std::size_t>(killed));
+        EXPECT_EQ(game->sim.kills, killed);
+        EXPECT_EQ(game->sim.xpGems.size(), static_cast<std::size_t>(killed));
+        EXPECT_EQ(game->sim.corpses.size(), static_cast<std::size_t>(killed));
     }
 }
 
 TEST_F(EnemyDeath, CrystalCorpseAndScorchOfOneDeath) {
     const int k = placeEnemy(*game, EnemyKind::SkeletonWarrior, {3.0f, 4.0f}, -1.0f);
-    game->enemies[k].burnTime = 1.0f;
-    game->enemies[k].height = 0.5f;
+    game->sim.enemies[k].burnTime = 1.0f;
+    game->sim.enemies[k].height = 0.5f;
     game->killEnemy(static_cast<std::size_t>(k));
-    ASSERT_EQ(game->xpGems.size(), 1u);
-    EXPECT_EQ(game->xpGems[0].value, 5);
-    EXPECT_EQ(game->xpGems[0].owner, -1);
-    ASSERT_EQ(game->corpses.size(), 1u);
-    const game::Corpse& c = game->corpses[0];
+    ASSERT_EQ(game->sim.xpGems.size(), 1u);
+    EXPECT_EQ(game->sim.xpGems[0].value, 5);
+    EXPECT_EQ(game->sim.xpGems[0].owner, -1);
+    ASSERT_EQ(game->sim.corpses.size(), 1u);
+    const game::Corpse& c = game->sim.corpses[0];
     EXPECT_TRUE(c.burned);
     EXPECT_EQ(c.heightOffset, 0.5f);
     EXPECT_EQ(c.kind, static_cast<std::uint8_t>(EnemyKind::SkeletonWarrior));
     // The body faces the hero at the origin: the yaw of (-3, -4).
     EXPECT_NEAR(c.yaw, std::atan2(-3.0f, -4.0f), 1e-5f);
-    EXPECT_FLOAT_EQ(game->hitStop, 0.035f);
-    EXPECT_EQ(game->groundMarks.size(), 1u);
+    EXPECT_FLOAT_EQ(game->sim.hitStop, 0.035f);
+    EXPECT_EQ(game->frameState.groundMarks.size(), 1u);
 }
 
 TEST_F(EnemyDeath, EliteGivesFourfoldExperienceAndGoldToItsLastHitter) {
     placeHero(*game, 1, {50.0f, 0.0f});
     const int k = placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 0.0f);
-    game->enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
-    game->enemies[k].lastHitter = 1;  // the far hero, not the nearest
+    game->sim.enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
+    game->sim.enemies[k].lastHitter = 1;  // the far hero, not the nearest
     game->killEnemy(static_cast<std::size_t>(k));
-    EXPECT_EQ(game->xpGems.back().value, 4);
-    EXPECT_EQ(game->heroes[1].gold, 2 * 1 + 3);
-    EXPECT_EQ(game->heroes[0].gold, 0);
-    EXPECT_EQ(game->heroes[1].goldFlash, 0.35f);
-    EXPECT_GE(game->hitStop, 0.04f);
+    EXPECT_EQ(game->sim.xpGems.back().value, 4);
+    EXPECT_EQ(game->sim.heroes[1].gold, 2 * 1 + 3);
+    EXPECT_EQ(game->sim.heroes[0].gold, 0);
+    EXPECT_EQ(game->sim.heroes[1].goldFlash, 0.35f);
+    EXPECT_GE(game->sim.hitStop, 0.04f);
 }
 
 TEST_F(EnemyDeath, BossDefeatHealsAndScalesItsExperienceByTheBossesSoFar) {
     placeHero(*game, 1, {5.0f, 0.0f});
-    game->heroes[0].hp = 10.0f;
-    game->heroes[1].hp = game->heroes[1].maxHp - 1.0f;
-    game->bossesSpawned = 3;
+    game->sim.heroes[0].hp = 10.0f;
+    game->sim.heroes[1].hp = game->sim.heroes[1].maxHp - 1.0f;
+    game->sim.bossesSpawned = 3;
     const int k = placeEnemy(*game, EnemyKind::Necromancer, {1.0f, 1.0f}, 0.0f);
-    game->bossId = game->enemies[k].id;
+    game->sim.bossId = game->sim.enemies[k].id;
     game->killEnemy(static_cast<std::size_t>(k));
-    EXPECT_EQ(game->bossId, 0);
-    EXPECT_EQ(game->xpGems.back().value, 60 * 3);
-    EXPECT_EQ(game->heroes[0].hp, 10.0f + 0.5f * game->heroes[0].maxHp);
-    EXPECT_EQ(game->heroes[1].hp, game->heroes[1].maxHp);
-    EXPECT_FLOAT_EQ(game->hitStop, 0.3f);
-    EXPECT_NE(game->simMode, game::SimMode::RunOver);
+    EXPECT_EQ(game->sim.bossId, 0);
+    EXPECT_EQ(game->sim.xpGems.back().value, 60 * 3);
+    EXPECT_EQ(game->sim.heroes[0].hp, 10.0f + 0.5f * game->sim.heroes[0].maxHp);
+    EXPECT_EQ(game->sim.heroes[1].hp, game->sim.heroes[1].maxHp);
+    EXPECT_FLOAT_EQ(game->sim.hitStop, 0.3f);
+    EXPECT_NE(game->sim.simMode, game::SimMode::RunOver);
     // The title, then the reward line.
-    EXPECT_EQ(game->noticeText.rfind(engine::tr("Nekromanta pokonany!"), 0), 0u);
+    EXPECT_EQ(game->frameState.noticeText.rfind(engine::tr("Nekromanta pokonany!"), 0), 0u);
 
     // On the final stage the same defeat ends the run in victory, inside the removal loop, and
     // the enemies behind it in the list still die in the same pass.
-    game->finalStage = true;
+    game->sim.world.finalStage = true;
     placeEnemy(*game, EnemyKind::Skeleton, {2.0f, 0.0f}, 0.0f);
     const int king = placeEnemy(*game, EnemyKind::Necromancer, {1.0f, 1.0f}, 0.0f);
     placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 0.0f}, 0.0f);
-    game->bossId = game->enemies[king].id;
+    game->sim.bossId = game->sim.enemies[king].id;
     game->removeDeadEnemies();
-    EXPECT_TRUE(game->victory);
-    EXPECT_EQ(game->simMode, game::SimMode::RunOver);
-    EXPECT_TRUE(game->enemies.empty());
+    EXPECT_TRUE(game->sim.victory);
+    EXPECT_EQ(game->sim.simMode, game::SimMode::RunOver);
+    EXPECT_TRUE(game->sim.enemies.empty());
 }
 
 TEST_F(EnemyDeath, FullCrystalListGrowsItsFirstCrystal) {
-    game->xpGems.resize(1500);
-    game->xpGems[0].value = 7;
+    game->sim.xpGems.resize(1500);
+    game->sim.xpGems[0].value = 7;
     const int k = placeEnemy(*game, EnemyKind::SkeletonArcher, {1.0f, 0.0f}, 0.0f);
     game->killEnemy(static_cast<std::size_t>(k));
-    EXPECT_EQ(game->xpGems.size(), 1500u);
-    EXPECT_EQ(game->xpGems[0].value, 7 + 2);
+    EXPECT_EQ(game->sim.xpGems.size(), 1500u);
+    EXPECT_EQ(game->sim.xpGems[0].value, 7 + 2);
 }
 
 TEST(GoldItems, PouchesGreedAndGaleScaleTheAmount) {
@@ -148,15 +148,15 @@ TEST(GoldItems, PouchesGreedAndGaleScaleTheAmount) {
 TEST_F(EnemyDeath, GiveGoldFindsTheNearestHeroAndIgnoresNothing) {
     placeHero(*game, 2, {30.0f, 0.0f});
     game->giveGold(-1, 4, {28.0f, 0.0f}, 3);
-    EXPECT_EQ(game->heroes[2].gold, 4);
-    EXPECT_FLOAT_EQ(game->coinSoundTimer, 0.08f);
+    EXPECT_EQ(game->sim.heroes[2].gold, 4);
+    EXPECT_FLOAT_EQ(game->frameState.coinSoundTimer, 0.08f);
     // Nothing at all for an amount of 0: no glow, no coin sound.
-    game->coinSoundTimer = 0.0f;
-    game->heroes[0].goldFlash = 0.0f;
+    game->frameState.coinSoundTimer = 0.0f;
+    game->sim.heroes[0].goldFlash = 0.0f;
     game->giveGold(0, 0, {0.0f, 0.0f}, 3);
-    EXPECT_EQ(game->heroes[0].gold, 0);
-    EXPECT_EQ(game->heroes[0].goldFlash, 0.0f);
-    EXPECT_EQ(game->coinSoundTimer, 0.0f);
+    EXPECT_EQ(game->sim.heroes[0].gold, 0);
+    EXPECT_EQ(game->sim.heroes[0].goldFlash, 0.0f);
+    EXPECT_EQ(game->frameState.coinSoundTimer, 0.0f);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ class EnemyGrid : public testsupport::FlatWorldTest {};
 // case that shares the bucket of a near one (4096 cells further along x), then hits the disc with
 // a one-in-two crit on every hit and checks which hits doubled.
 void expectHitsInBucketOrder(game::Game& g, glm::vec2 centre, float radius) {
-    g.enemies.clear();
-    g.heroes[0].items[game::item::WolfFang] = 5;  // one draw per hit, doubles below 0.5
-    g.attackingHero = 0;
+    g.sim.enemies.clear();
+    g.sim.heroes[0].items[game::item::WolfFang] = 5;  // one draw per hit, doubles below 0.5
+    g.sim.attackingHero = 0;
     std::mt19937 scatter(1234);
     std::vector<int> near;
     for (int i = 0; i < 24; ++i) {
@@ -44,7 +44,7 @@ void expectHitsInBucketOrder(game::Game& g, glm::vec2 centre, float radius) {
     // then by index.
     std::vector<std::pair<int, int>> order;
     for (int i : near) {
-        const glm::vec2 p = g.enemies[static_cast<std::size_t>(i)].position;
+        const glm::vec2 p = g.sim.enemies[static_cast<std::size_t>(i)].position;
         const int cx = static_cast<int>(std::floor(p.x * 0.5f));
         const int cy = static_cast<int>(std::floor(p.y * 0.5f));
         order.emplace_back(engine::SpatialGrid::bucketOf(cx, cy), i);
@@ -53,14 +53,14 @@ void expectHitsInBucketOrder(game::Game& g, glm::vec2 centre, float radius) {
     std::vector<int> visited;
     for (const auto& entry : order) visited.push_back(entry.second);
     ASSERT_NE(visited, near) << "the scene must tell the bucket order from the list order";
-    std::mt19937 draws = g.combatRng;
-    std::vector<float> expected(g.enemies.size(), 100.0f);
+    std::mt19937 draws = g.sim.combatRng;
+    std::vector<float> expected(g.sim.enemies.size(), 100.0f);
     for (const auto& [bucket, i] : order)
         expected[static_cast<std::size_t>(i)] = 0.5f > game::randomUnit(draws) ? 80.0f : 90.0f;
 
     EXPECT_EQ(g.damageEnemiesInRadius(centre, radius, 10.0f, 0.0f), static_cast<int>(near.size()));
-    EXPECT_EQ(g.combatRng, draws);
-    for (std::size_t i = 0; i < g.enemies.size(); ++i) EXPECT_EQ(g.enemies[i].hp, expected[i]) << "enemy " << i;
+    EXPECT_EQ(g.sim.combatRng, draws);
+    for (std::size_t i = 0; i < g.sim.enemies.size(); ++i) EXPECT_EQ(g.sim.enemies[i].hp, expected[i]) << "enemy " << i;
 }
 
 TEST_F(EnemyGrid, SixtyFourCellsHitInBucketOrder) {

@@ -33,7 +33,7 @@ class EnemyProjectiles : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
+        game->sim.world.stage = 1;
     }
     void fire(glm::vec2 at, glm::vec2 dir, EnemyProjectileKind kind = EnemyProjectileKind::ArcherBolt) {
         game->spawnEnemyProjectile(at, dir, 10.0f, kind);
@@ -42,8 +42,8 @@ protected:
 
 TEST_F(EnemyProjectiles, The401stProjectileIsNotCreated) {
     for (int i = 0; i < 401; ++i) fire({static_cast<float>(i), 50.0f}, {1.0f, 0.0f});
-    EXPECT_EQ(game->enemyProjectiles.size(), game::kMaxEnemyProjectiles);
-    EXPECT_EQ(game->enemyProjectiles.back().position.x, 399.0f);
+    EXPECT_EQ(game->sim.enemyProjectiles.size(), game::kMaxEnemyProjectiles);
+    EXPECT_EQ(game->sim.enemyProjectiles.back().position.x, 399.0f);
 }
 
 TEST_F(EnemyProjectiles, EachKindFliesAtItsSpeedForItsLife) {
@@ -58,19 +58,19 @@ TEST_F(EnemyProjectiles, EachKindFliesAtItsSpeedForItsLife) {
                           {EnemyProjectileKind::AshLordBolt, 6.5f, 6.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        game->enemyProjectiles.clear();
+        game->sim.enemyProjectiles.clear();
         fire({0.0f, 0.0f}, {0.0f, 1.0f}, c.kind);
-        EXPECT_EQ(game->enemyProjectiles[0].life, c.life);
-        EXPECT_EQ(game->enemyProjectiles[0].prevPosition, glm::vec2(0.0f, 0.0f));
+        EXPECT_EQ(game->sim.enemyProjectiles[0].life, c.life);
+        EXPECT_EQ(game->sim.enemyProjectiles[0].prevPosition, glm::vec2(0.0f, 0.0f));
         game->updateEnemyProjectiles(kDt);
-        EXPECT_EQ(game->enemyProjectiles[0].prevPosition, glm::vec2(0.0f, 0.0f));
-        EXPECT_FLOAT_EQ(game->enemyProjectiles[0].position.y, c.speed * kDt);
+        EXPECT_EQ(game->sim.enemyProjectiles[0].prevPosition, glm::vec2(0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(game->sim.enemyProjectiles[0].position.y, c.speed * kDt);
         const int steps = static_cast<int>(std::lround(c.life / kDt));
         for (int i = 1; i < steps - 1; ++i) game->updateEnemyProjectiles(kDt);
-        EXPECT_EQ(game->enemyProjectiles.size(), 1u) << "alive a step before its life ends";
+        EXPECT_EQ(game->sim.enemyProjectiles.size(), 1u) << "alive a step before its life ends";
         game->updateEnemyProjectiles(kDt);
         game->updateEnemyProjectiles(kDt);
-        EXPECT_TRUE(game->enemyProjectiles.empty());
+        EXPECT_TRUE(game->sim.enemyProjectiles.empty());
     }
 }
 
@@ -88,9 +88,9 @@ TEST_F(EnemyProjectiles, ABoltHitsTheFirstHeroItTouchesUnlessHeJumpsOverIt) {
         placeHero(*game, 1, {0.1f, 0.0f});  // beside him: only one of the two is hit
         fire({-0.8f, 0.0f}, {1.0f, 0.0f});
         game->updateEnemyProjectiles(kDt);
-        EXPECT_TRUE(game->enemyProjectiles.empty());
-        EXPECT_EQ(game->heroes[0].hp < game->heroes[0].maxHp, c.hitsHero0);
-        EXPECT_EQ(game->heroes[1].hp < game->heroes[1].maxHp, !c.hitsHero0);
+        EXPECT_TRUE(game->sim.enemyProjectiles.empty());
+        EXPECT_EQ(game->sim.heroes[0].hp < game->sim.heroes[0].maxHp, c.hitsHero0);
+        EXPECT_EQ(game->sim.heroes[1].hp < game->sim.heroes[1].maxHp, !c.hitsHero0);
     }
 }
 
@@ -114,12 +114,12 @@ TEST_F(EnemyProjectiles, ABoltStillHitsOrIsCaughtInTheStepItsLifeRunsOut) {
         }
         fire(c.at, {1.0f, 0.0f});
         fire({40.0f, 40.0f}, {1.0f, 0.0f});  // far from everyone: it simply ends
-        for (game::EnemyProjectile& shot : game->enemyProjectiles) shot.life = 0.5f * kDt;
-        const std::size_t particles = game->particles.size();
+        for (game::EnemyProjectile& shot : game->sim.enemyProjectiles) shot.life = 0.5f * kDt;
+        const std::size_t particles = game->sim.particles.size();
         game->updateEnemyProjectiles(kDt);
-        EXPECT_TRUE(game->enemyProjectiles.empty()) << "both are gone at the end of the step";
+        EXPECT_TRUE(game->sim.enemyProjectiles.empty()) << "both are gone at the end of the step";
         EXPECT_EQ(hero.hp < hero.maxHp, !c.skulls);
-        EXPECT_EQ(game->particles.size() > particles, c.skulls) << "the caught bolt bursts";
+        EXPECT_EQ(game->sim.particles.size() > particles, c.skulls) << "the caught bolt bursts";
     }
 }
 
@@ -135,13 +135,13 @@ TEST_F(EnemyProjectiles, ShootersFireWhenTheirAimCrossesItsMark) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         SetUp();
-        game->stage = c.stage;
+        game->sim.world.stage = c.stage;
         placeHero(*game, 0, {0.0f, 0.0f});
         const int k = placeEnemy(*game, c.kind, {10.0f, 0.0f});
-        game->enemies[k].windup = 0.41f;
-        game->steerEnemy(game->enemies[k], 0, glm::vec2(-10.0f, 0.0f), 10.0f, kDt);
-        ASSERT_EQ(game->enemyProjectiles.size(), 1u);
-        const game::EnemyProjectile& shot = game->enemyProjectiles[0];
+        game->sim.enemies[k].windup = 0.41f;
+        game->steerEnemy(game->sim.enemies[k], 0, glm::vec2(-10.0f, 0.0f), 10.0f, kDt);
+        ASSERT_EQ(game->sim.enemyProjectiles.size(), 1u);
+        const game::EnemyProjectile& shot = game->sim.enemyProjectiles[0];
         EXPECT_EQ(shot.kind, static_cast<std::uint8_t>(c.shot));
         EXPECT_NEAR(glm::distance(shot.position, glm::vec2(9.4f, 0.0f)), 0.0f, 1e-5f);
         EXPECT_EQ(shot.direction, glm::vec2(-1.0f, 0.0f));
@@ -180,8 +180,8 @@ TEST_F(EnemyProjectiles, StoneSkullsStopBoltsOnlyWhereASkullStands) {
     fire({3.2f, 0.3f}, {0.0f, 0.0f});
     fire({0.0f, 3.2f}, {0.0f, 0.0f});
     game->updateEnemyProjectiles(kDt);
-    ASSERT_EQ(game->enemyProjectiles.size(), 1u);
-    EXPECT_EQ(game->enemyProjectiles[0].position, glm::vec2(0.0f, 3.2f));
+    ASSERT_EQ(game->sim.enemyProjectiles.size(), 1u);
+    EXPECT_EQ(game->sim.enemyProjectiles[0].position, glm::vec2(0.0f, 3.2f));
     EXPECT_EQ(hero.hp, hero.maxHp);
 }
 
@@ -193,11 +193,11 @@ protected:
 
     void SetUp() override {
         EnemyProjectiles::SetUp();
-        game->shaders.basic.program = 11;
-        game->shapeMeshes[4].vao = kDiscVao;
-        game->shapeMeshes[4].indexCount = 60;
-        game->shapeMeshes[5].vao = kQuadVao;
-        game->shapeMeshes[5].indexCount = 6;
+        game->gpu.shaders.basic.program = 11;
+        game->gpu.shapeMeshes[4].vao = kDiscVao;
+        game->gpu.shapeMeshes[4].indexCount = 60;
+        game->gpu.shapeMeshes[5].vao = kQuadVao;
+        game->gpu.shapeMeshes[5].indexCount = 6;
     }
     std::vector<testsupport::GlDraw> drawsOf(std::uint32_t vao) const {
         std::vector<testsupport::GlDraw> out;
@@ -229,17 +229,17 @@ TEST_F(Telegraphs, ALaneRunsFromItsStartAlongItsDirection) {
     EXPECT_EQ(value(lane, "uRing"), 0.6f);
     EXPECT_EQ(value(lane, "uAlpha"), 0.7f);
     EXPECT_EQ(lane.uniforms.at("uColor"), std::vector<float>({1.0f, 0.5f, 0.25f}));
-    EXPECT_EQ(game->drawCalls, 1);
+    EXPECT_EQ(game->frameState.drawCalls, 1);
 }
 
 TEST_F(Telegraphs, EveryWarningOfTheHordeIsDrawn) {
     // A rising enemy: one patch. A dasher winding up: one lane.
     int k = placeEnemy(*game, EnemyKind::SkeletonRogue, {5.0f, 0.0f});
-    game->enemies[k].riseTimer = 0.4f;
+    game->sim.enemies[k].riseTimer = 0.4f;
     k = placeEnemy(*game, EnemyKind::SkeletonRogue, {-5.0f, 0.0f});
-    game->enemies[k].dashState = static_cast<std::uint8_t>(game::EnemyDashState::WindUp);
-    game->enemies[k].dashDir = {0.0f, 1.0f};
-    game->enemies[k].stateTimer = 0.3f;
+    game->sim.enemies[k].dashState = static_cast<std::uint8_t>(game::EnemyDashState::WindUp);
+    game->sim.enemies[k].dashDir = {0.0f, 1.0f};
+    game->sim.enemies[k].stateTimer = 0.3f;
     game->drawEnemyTelegraphs();
     std::vector<testsupport::GlDraw> discs = drawsOf(kDiscVao);
     std::vector<testsupport::GlDraw> lanes = drawsOf(kQuadVao);
@@ -252,12 +252,12 @@ TEST_F(Telegraphs, EveryWarningOfTheHordeIsDrawn) {
     EXPECT_NEAR(far.z, 1.0f + 3.8f * 3.4f * 0.5f, 1e-3f);
 
     // A raged boss winding up its fan: seven lanes of 16 m. A burst: one ring.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     k = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 0.0f});
-    game->bossRaged = true;
-    game->enemies[k].bossAttack = static_cast<std::uint8_t>(game::BossAttack::AimedFan);
-    game->enemies[k].dashDir = {1.0f, 0.0f};
-    game->enemies[k].windup = 0.9f;
+    game->sim.bossRaged = true;
+    game->sim.enemies[k].bossAttack = static_cast<std::uint8_t>(game::BossAttack::AimedFan);
+    game->sim.enemies[k].dashDir = {1.0f, 0.0f};
+    game->sim.enemies[k].windup = 0.9f;
     gl.draws.clear();
     game->drawEnemyTelegraphs();
     lanes = drawsOf(kQuadVao);
@@ -265,20 +265,20 @@ TEST_F(Telegraphs, EveryWarningOfTheHordeIsDrawn) {
     EXPECT_NEAR(apply(lanes[3], {0.0f, 0.0f, 0.5f}).x, 16.0f, 1e-3f);
     EXPECT_NEAR(value(lanes[3], "uAlpha"), 0.2f, 1e-5f);  // f = 0 as the wind-up starts
 
-    game->enemies[k].bossAttack = static_cast<std::uint8_t>(game::BossAttack::RadialBurst);
-    game->enemies[k].windup = 0.45f;  // the attack has gone off: nothing more to warn of
+    game->sim.enemies[k].bossAttack = static_cast<std::uint8_t>(game::BossAttack::RadialBurst);
+    game->sim.enemies[k].windup = 0.45f;  // the attack has gone off: nothing more to warn of
     gl.draws.clear();
     game->drawEnemyTelegraphs();
     EXPECT_TRUE(gl.draws.empty());
 
     // Hazards: a waiting one shows its outline and its fill; burning ground after it triggers
     // shows one disc.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     game->spawnBossHazard(game::BossHazardKind::Grave, {2.0f, 2.0f}, 1.0f);
     game->spawnBossHazard(game::BossHazardKind::BurningGround, {-2.0f, 2.0f}, 1.0f);
-    game->bossHazards[0].delay = 0.75f;  // half its 1.5 s
-    game->bossHazards[1].delay = -0.1f;
-    game->bossHazards[1].life = 2.0f;
+    game->sim.bossHazards[0].delay = 0.75f;  // half its 1.5 s
+    game->sim.bossHazards[1].delay = -0.1f;
+    game->sim.bossHazards[1].life = 2.0f;
     gl.draws.clear();
     game->drawEnemyTelegraphs();
     discs = drawsOf(kDiscVao);

@@ -39,8 +39,8 @@ TEST_F(EnemyTable, DifficultyFollowsTheClockAndTheStage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->stage = c.stage;
-        game->runTime = c.t;
+        game->sim.world.stage = c.stage;
+        game->sim.runTime = c.t;
         const game::DifficultyScales s = game->enemyDifficulty();
         EXPECT_NEAR(s.population, c.population, 2e-3f);
         EXPECT_NEAR(s.hpScale, c.hp, 1e-5f);
@@ -68,7 +68,7 @@ TEST_F(EnemyTable, HeroStrengthRaisesHealthAndDamage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (game::HeroState& hero : game->heroes) hero = game::HeroState{};
+        for (game::HeroState& hero : game->sim.heroes) hero = game::HeroState{};
         for (int p = 0; p < c.heroes; ++p) {
             game::HeroState& hero = testsupport::placeHero(*game, p, {0.0f, 0.0f});
             hero.level = c.level;
@@ -95,9 +95,9 @@ TEST_F(EnemyTable, EliteChanceStartsAfterAMinuteAndGrowsWithStageAndParty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " t " << c.t << " heroes " << c.heroes);
-        for (int p = 0; p < game::kHeroSlots; ++p) game->heroes[p].joined = p < c.heroes;
-        game->stage = c.stage;
-        game->runTime = c.t;
+        for (int p = 0; p < game::kHeroSlots; ++p) game->sim.heroes[p].joined = p < c.heroes;
+        game->sim.world.stage = c.stage;
+        game->sim.runTime = c.t;
         EXPECT_NEAR(game->eliteChance(), c.chance, 1e-6f);
     }
 }
@@ -128,21 +128,21 @@ TEST_F(EnemyTable, ApplyEliteLeavesBossesAndNoneAlone) {
 }
 
 TEST_F(EnemyTable, SpawnedEnemyStartsFromAZeroedRecordAndOneSpawnDraw) {
-    game->runTime = 150.0f;  // health scale 2.0625
-    game->nextEnemyId = 41;
-    std::mt19937 expected = game->spawnRng;
+    game->sim.runTime = 150.0f;  // health scale 2.0625
+    game->sim.nextEnemyId = 41;
+    std::mt19937 expected = game->sim.spawnRng;
     game->spawnEnemy(0, {3.0f, -4.0f});
 
-    ASSERT_EQ(game->enemies.size(), 1u);
-    const game::EnemyState& e = game->enemies[0];
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    const game::EnemyState& e = game->sim.enemies[0];
     EXPECT_EQ(e.kind, 0);
     EXPECT_EQ(e.position, glm::vec2(3.0f, -4.0f));
     EXPECT_EQ(e.prevPosition, e.position);
     EXPECT_FLOAT_EQ(e.hp, 10.0f * 2.0625f);
     EXPECT_EQ(e.id, 41);
-    EXPECT_EQ(game->nextEnemyId, 42);
+    EXPECT_EQ(game->sim.nextEnemyId, 42);
     EXPECT_EQ(e.attackTimer, 1.5f + 3.0f * game::randomUnit(expected));
-    EXPECT_EQ(game->spawnRng, expected);
+    EXPECT_EQ(game->sim.spawnRng, expected);
     // The record's "none" markers, and the facing along +z until the enemy first moves.
     EXPECT_EQ(e.facing, glm::vec2(0.0f, 1.0f));
     EXPECT_EQ(e.lastHitter, -1);
@@ -169,26 +169,26 @@ TEST_F(EnemyTable, SpawnMapsKindsToTheStagesFamily) {
         {3, 6, EnemyKind::SkeletonRogue},   {4, 8, EnemyKind::SkeletonArcher},
     };
     for (const Case& c : cases) {
-        game->enemies.clear();
-        game->stage = c.stage;
+        game->sim.enemies.clear();
+        game->sim.world.stage = c.stage;
         game->spawnEnemy(c.asked, {0.0f, 0.0f});
-        ASSERT_EQ(game->enemies.size(), 1u);
-        EXPECT_EQ(game->enemies[0].kind, static_cast<std::uint8_t>(c.made))
+        ASSERT_EQ(game->sim.enemies.size(), 1u);
+        EXPECT_EQ(game->sim.enemies[0].kind, static_cast<std::uint8_t>(c.made))
             << "stage " << c.stage << " kind " << c.asked;
     }
 }
 
 TEST_F(EnemyTable, SpawnRefusesPastTheCapAndUnknownKindsWithoutADraw) {
-    const std::mt19937 before = game->spawnRng;
+    const std::mt19937 before = game->sim.spawnRng;
     game->spawnEnemy(10, {0.0f, 0.0f});
     game->spawnEnemy(-1, {0.0f, 0.0f});
-    EXPECT_TRUE(game->enemies.empty());
+    EXPECT_TRUE(game->sim.enemies.empty());
 
-    game->enemies.resize(game::kMaxEnemies);
+    game->sim.enemies.resize(game::kMaxEnemies);
     game->spawnEnemy(0, {0.0f, 0.0f});
-    EXPECT_EQ(game->enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
-    EXPECT_EQ(game->spawnRng, before);
-    EXPECT_EQ(game->nextEnemyId, 1);
+    EXPECT_EQ(game->sim.enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
+    EXPECT_EQ(game->sim.spawnRng, before);
+    EXPECT_EQ(game->sim.nextEnemyId, 1);
 }
 
 TEST_F(EnemyTable, MoveSpeedTakesEliteSlowAndClock) {
@@ -197,13 +197,13 @@ TEST_F(EnemyTable, MoveSpeedTakesEliteSlowAndClock) {
     EXPECT_FLOAT_EQ(game->enemyMoveSpeed(e), 2.9f);
     e.elite = static_cast<std::uint8_t>(EliteKind::SwiftElite);
     e.slowTime = 0.5f;
-    game->runTime = 9000.0f;  // the clock's bonus stops at 20 %
+    game->sim.runTime = 9000.0f;  // the clock's bonus stops at 20 %
     EXPECT_FLOAT_EQ(game->enemyMoveSpeed(e), 1.65f * 2.9f * 0.6f * 1.2f);
 }
 
 TEST_F(EnemyTable, OnlyChargingSquadMembersRunFaster) {
-    game->squads[2].state = static_cast<std::uint8_t>(game::SquadState::Charging);
-    game->squads[1].state = static_cast<std::uint8_t>(game::SquadState::Flanking);
+    game->sim.squads[2].state = static_cast<std::uint8_t>(game::SquadState::Charging);
+    game->sim.squads[1].state = static_cast<std::uint8_t>(game::SquadState::Flanking);
     const struct {
         std::uint8_t squad;
         float factor;
@@ -219,8 +219,8 @@ TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
     // Nobody joined: no strength, no evolved weapons, and no division by the empty party.
     EXPECT_EQ(game->bossHealthScale(), 1.0f);
 
-    game->runTime = 300.0f;
-    game->stage = 3;
+    game->sim.runTime = 300.0f;
+    game->sim.world.stage = 3;
     for (int p = 0; p < 4; ++p) {
         game::HeroState& hero = testsupport::placeHero(*game, p, {0.0f, 0.0f});
         hero.level = 30;
@@ -233,7 +233,7 @@ TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
     EXPECT_NEAR(game->bossHealthScale(), want, 2e-5);
 
     // A party no stronger than fresh heroes scales nothing.
-    for (game::HeroState& hero : game->heroes) {
+    for (game::HeroState& hero : game->sim.heroes) {
         for (game::WeaponSlot& slot : hero.weapons) slot.evolved = false;
         hero.level = 1;
         hero.items[game::item::Pouch] = 0;

@@ -28,13 +28,13 @@ class EnemyUpdate : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->enemies.reserve(64);
+        game->sim.world.stage = 1;
+        game->sim.enemies.reserve(64);
     }
 
     // A stunned enemy stands still through the steering, so only separation and contact act.
     EnemyState& standing(EnemyKind kind, glm::vec2 at, std::int32_t id) {
-        EnemyState& e = game->enemies[static_cast<std::size_t>(placeEnemy(*game, kind, at))];
+        EnemyState& e = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, kind, at))];
         e.id = id;
         e.stunTime = 10.0f;
         return e;
@@ -42,7 +42,7 @@ protected:
 
     std::map<std::int32_t, glm::vec2> positionsById() const {
         std::map<std::int32_t, glm::vec2> out;
-        for (const EnemyState& e : game->enemies) out[e.id] = e.position;
+        for (const EnemyState& e : game->sim.enemies) out[e.id] = e.position;
         return out;
     }
 };
@@ -51,11 +51,11 @@ TEST_F(EnemyUpdate, SameSpotPartsByIdNeverByChance) {
     placeHero(*game, 0, {60.0f, 0.0f});
     standing(EnemyKind::Skeleton, {5.0f, 5.0f}, 7);
     standing(EnemyKind::Skeleton, {5.0f, 5.0f}, 8);
-    const std::mt19937 combat = game->combatRng;
-    const std::mt19937 spawn = game->spawnRng;
+    const std::mt19937 combat = game->sim.combatRng;
+    const std::mt19937 spawn = game->sim.spawnRng;
     game->updateEnemies(kDt);
 
-    for (const EnemyState& e : game->enemies) {
+    for (const EnemyState& e : game->sim.enemies) {
         const glm::vec2 moved = e.position - glm::vec2{5.0f, 5.0f};
         EXPECT_NEAR(std::hypot(moved.x, moved.y), 0.05f, 1e-6f) << "id " << e.id;
         // The direction comes from the id alone.
@@ -64,8 +64,8 @@ TEST_F(EnemyUpdate, SameSpotPartsByIdNeverByChance) {
         EXPECT_NEAR(moved.x, 0.05f * engine::detCosf(a), 1e-6f);
         EXPECT_NEAR(moved.y, 0.05f * engine::detSinf(a), 1e-6f);
     }
-    EXPECT_TRUE(combat == game->combatRng);
-    EXPECT_TRUE(spawn == game->spawnRng);
+    EXPECT_TRUE(combat == game->sim.combatRng);
+    EXPECT_TRUE(spawn == game->sim.spawnRng);
 }
 
 TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
@@ -75,7 +75,7 @@ TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
     game->updateEnemies(kDt);
     const auto forward = positionsById();
 
-    game->enemies.clear();
+    game->sim.enemies.clear();
     for (int i = 3; i >= 0; --i) standing(EnemyKind::Skeleton, spots[i], 100 + i);
     game->updateEnemies(kDt);
     const auto backward = positionsById();
@@ -85,18 +85,18 @@ TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
     }
 
     // One of two overlapping enemies stands on a prop more than 1 m up: neither moves.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     standing(EnemyKind::Skeleton, {0.0f, 0.0f}, 1);
     standing(EnemyKind::Skeleton, {0.4f, 0.0f}, 2).height = 1.2f;
     game->updateEnemies(kDt);
-    EXPECT_EQ(game->enemies[0].position.x, 0.0f);
-    EXPECT_EQ(game->enemies[1].position.x, 0.4f);
+    EXPECT_EQ(game->sim.enemies[0].position.x, 0.0f);
+    EXPECT_EQ(game->sim.enemies[1].position.x, 0.4f);
 }
 
 TEST_F(EnemyUpdate, HeroTakesTheLargestTouchNotTheSumAndNotFromBelow) {
     // Hit points lost by a fresh hero at the origin with enemies of these kinds on him.
     const auto loss = [this](std::vector<EnemyKind> kinds, float heroHeight, std::uint8_t elite) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         game::HeroState& hero = placeHero(*game, 0, {0.0f, 0.0f});
         hero.invulnerable = 0.0f;
         hero.height = heroHeight;
@@ -108,7 +108,7 @@ TEST_F(EnemyUpdate, HeroTakesTheLargestTouchNotTheSumAndNotFromBelow) {
         }
         const float before = hero.hp;
         game->updateEnemies(kDt);
-        return before - game->heroes[0].hp;
+        return before - game->sim.heroes[0].hp;
     };
     const float warrior = loss({EnemyKind::SkeletonWarrior}, 0.0f, 0);
     EXPECT_GT(warrior, 0.0f);
@@ -118,24 +118,24 @@ TEST_F(EnemyUpdate, HeroTakesTheLargestTouchNotTheSumAndNotFromBelow) {
     EXPECT_GT(loss({EnemyKind::SkeletonWarrior}, 1.6f, 0), 0.0f);
     // A frost elite chills the hero it touches; a golden skeleton deals nothing.
     EXPECT_GT(loss({EnemyKind::Skeleton}, 0.0f, static_cast<std::uint8_t>(game::EliteKind::FrostElite)), 0.0f);
-    EXPECT_EQ(game->heroes[0].slowTime, 2.0f);
+    EXPECT_EQ(game->sim.heroes[0].slowTime, 2.0f);
     EXPECT_EQ(loss({EnemyKind::Skeleton}, 0.0f, static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton)), 0.0f);
 }
 
 TEST_F(EnemyUpdate, RisingDeadAreInertAndHarmless) {
     placeHero(*game, 0, {0.0f, 0.0f});
     EnemyState& e =
-        game->enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::SkeletonWarrior, {0.2f, 0.0f}))];
+        game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::SkeletonWarrior, {0.2f, 0.0f}))];
     e.riseTimer = 0.9f;
     e.attackTimer = 2.0f;
-    const float hp = game->heroes[0].hp;
+    const float hp = game->sim.heroes[0].hp;
     for (int i = 0; i < 30; ++i) game->updateEnemies(kDt);
-    const EnemyState& after = game->enemies[0];
+    const EnemyState& after = game->sim.enemies[0];
     EXPECT_EQ(after.position.x, 0.2f);
     EXPECT_EQ(after.attackTimer, 2.0f);
     EXPECT_EQ(after.idle, 1);
     EXPECT_GT(after.riseTimer, 0.0f);
-    EXPECT_EQ(game->heroes[0].hp, hp);
+    EXPECT_EQ(game->sim.heroes[0].hp, hp);
 }
 
 // Steering straight along +x toward a target s metres away, one step.
@@ -196,12 +196,12 @@ TEST_F(EnemyUpdate, ShooterKeepsItsBandAndStandsWhileAiming) {
     // gives the next timer.
     EnemyState e;
     e.kind = static_cast<std::uint8_t>(EnemyKind::SkeletonArcher);
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     game->steerEnemy(e, 0, {14.0f, 0.0f}, 14.0f, kDt);
     EXPECT_EQ(e.windup, 0.9f);
     EXPECT_GE(e.attackTimer, 3.3f);
     EXPECT_EQ(e.position.x, 0.0f);
-    EXPECT_EQ(testsupport::drawsSince(before, game->combatRng), 1);
+    EXPECT_EQ(testsupport::drawsSince(before, game->sim.combatRng), 1);
 }
 
 TEST_F(EnemyUpdate, WarriorTurnsAtMostItsRatePerStep) {
@@ -216,10 +216,10 @@ TEST_F(EnemyUpdate, WarriorTurnsAtMostItsRatePerStep) {
 }
 
 TEST_F(EnemyUpdate, GoldenSkeletonFleesAlongTheShore) {
-    game->terrain.mainRadius = 60.0f;
-    game->terrain.version += 1;
+    game->sim.world.terrain.mainRadius = 60.0f;
+    game->sim.world.terrain.version += 1;
     const glm::vec2 dir{1.0f, 0.0f};
-    const float coast = game->terrain.mainCoastRadius(dir);
+    const float coast = game->sim.world.terrain.mainCoastRadius(dir);
     EnemyState e;
     e.kind = static_cast<std::uint8_t>(EnemyKind::Skeleton);
     e.elite = static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton);

@@ -17,14 +17,14 @@ class Graveyard : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->runTime = 100.0f;
-        game->spawnRng.seed(77u);
+        game->sim.world.stage = 1;
+        game->sim.runTime = 100.0f;
+        game->sim.spawnRng.seed(77u);
         // Six graves in a row, 3 m apart, starting at the origin.
         game::GraveSite site;
         site.centre = {7.5f, 0.0f};
         for (int i = 0; i < 6; ++i) site.graveFronts.push_back({3.0f * static_cast<float>(i), 0.0f});
-        game->graveSites.push_back(site);
+        game->sim.world.graveSites.push_back(site);
         scales = game->enemyDifficulty();
     }
 
@@ -33,20 +33,20 @@ protected:
 
 TEST_F(Graveyard, HeroOnAGraveKeepsItShutAndTheDeadRiseOneAfterAnother) {
     placeHero(*game, 0, {0.5f, 0.0f});  // on grave 0, within 4.5 m of grave 1 too
-    const std::int32_t risen = game->raiseUndeadAtGrave(game->graveSites[0], 10, 4.5f, scales, false);
+    const std::int32_t risen = game->raiseUndeadAtGrave(game->sim.world.graveSites[0], 10, 4.5f, scales, false);
     ASSERT_EQ(risen, 4);
-    ASSERT_EQ(game->enemies.size(), 4u);
-    for (std::size_t j = 0; j < game->enemies.size(); ++j) {
-        const game::EnemyState& e = game->enemies[j];
+    ASSERT_EQ(game->sim.enemies.size(), 4u);
+    for (std::size_t j = 0; j < game->sim.enemies.size(); ++j) {
+        const game::EnemyState& e = game->sim.enemies[j];
         EXPECT_GE(std::hypot(e.position.x - 0.5f, e.position.y), 4.5f);
         EXPECT_FLOAT_EQ(e.riseTimer, 0.7f + 0.22f * static_cast<float>(j));
         EXPECT_GE(e.attackTimer, 2.0f);
         EXPECT_EQ(e.farTime, 0.0f);
     }
     // A distant rising ignores where the heroes stand, and its dead count as far at once.
-    game->enemies.clear();
-    EXPECT_EQ(game->raiseUndeadAtGrave(game->graveSites[0], 10, 0.0f, scales, true), 6);
-    for (const game::EnemyState& e : game->enemies) EXPECT_EQ(e.farTime, 0.01f);
+    game->sim.enemies.clear();
+    EXPECT_EQ(game->raiseUndeadAtGrave(game->sim.world.graveSites[0], 10, 0.0f, scales, true), 6);
+    for (const game::EnemyState& e : game->sim.enemies) EXPECT_EQ(e.farTime, 0.01f);
 }
 
 TEST_F(Graveyard, GravesStayShutWhereAndWhenTheyMust) {
@@ -68,14 +68,14 @@ TEST_F(Graveyard, GravesStayShutWhereAndWhenTheyMust) {
         {"budget exceeded by 15 %", 1, false, 100.0f, 23, false},
     };
     for (const auto& c : cases) {
-        game->enemies.clear();
-        game->graveSites[0].cooldown = 0.0f;
-        game->stage = c.stage;
-        game->inTown = c.town;
-        game->runTime = c.runTime;
+        game->sim.enemies.clear();
+        game->sim.world.graveSites[0].cooldown = 0.0f;
+        game->sim.world.stage = c.stage;
+        game->sim.world.inTown = c.town;
+        game->sim.runTime = c.runTime;
         const std::int32_t risen = game->updateGraveyardRisings(scales, 20.0f, c.nearCount);
         EXPECT_EQ(risen > 0, c.rises) << c.what;
-        EXPECT_EQ(static_cast<std::int32_t>(game->enemies.size()), risen) << c.what;
+        EXPECT_EQ(static_cast<std::int32_t>(game->sim.enemies.size()), risen) << c.what;
     }
 }
 
@@ -83,13 +83,13 @@ TEST_F(Graveyard, DirectorRisingsRespectTheBudgetAndTheCooldown) {
     placeHero(*game, 0, {10.0f, 10.0f});
     // Budget 10 with 9 near: at most trunc(11.5) - 9 = 2 rise.
     EXPECT_EQ(game->updateGraveyardRisings(scales, 10.0f, 9), 2);
-    EXPECT_GE(game->graveSites[0].cooldown, 9.0f);
-    EXPECT_EQ(game->graveNoticeShown, 1);
+    EXPECT_GE(game->sim.world.graveSites[0].cooldown, 9.0f);
+    EXPECT_EQ(game->sim.graveNoticeShown, 1);
     // Cooling down: shut until it has run out.
     EXPECT_EQ(game->updateGraveyardRisings(scales, 100.0f, 0), 0);
     // A hero farther than 24 m: shut.
-    game->graveSites[0].cooldown = 0.0f;
-    game->heroes[0].position = {40.0f, 10.0f};
+    game->sim.world.graveSites[0].cooldown = 0.0f;
+    game->sim.heroes[0].position = {40.0f, 10.0f};
     EXPECT_EQ(game->updateGraveyardRisings(scales, 100.0f, 0), 0);
 }
 
@@ -102,14 +102,14 @@ TEST_F(Graveyard, DistantRisingNeedsEveryJoinedHeroSixtyMetresAway) {
         std::mt19937 probe(seed);
         if (static_cast<float>(probe() >> 8) * (1.0f / 16777216.0f) < 0.4f) break;
     }
-    game->spawnRng.seed(seed);
+    game->sim.spawnRng.seed(seed);
     EXPECT_FALSE(game->tryGraveRising(scales, 60.0f, 3));
-    game->heroes[1].joined = false;
-    game->spawnRng.seed(seed);
-    game->farEnemyCount = 0;
+    game->sim.heroes[1].joined = false;
+    game->sim.spawnRng.seed(seed);
+    game->sim.farEnemyCount = 0;
     EXPECT_TRUE(game->tryGraveRising(scales, 60.0f, 3));
-    EXPECT_EQ(game->farEnemyCount, 3);
-    EXPECT_EQ(game->enemies.size(), 3u);
+    EXPECT_EQ(game->sim.farEnemyCount, 3);
+    EXPECT_EQ(game->sim.enemies.size(), 3u);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class PetDog : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->enemies.reserve(64);
+        game->sim.enemies.reserve(64);
         owner = &testsupport::placeHero(*game, 0, {0.0f, 0.0f});
         owner->facing = {0.0f, 1.0f};
     }
@@ -140,10 +140,10 @@ TEST_F(PetDog, HuntsOnlyEnemiesNearItsOwnerAndDropsThoseThatLeave) {
     dog.position = {4.0f, 0.0f};
     dog.searchTimer = 0.0f;
     steps(1);
-    EXPECT_EQ(dog.targetId, game->enemies[static_cast<std::size_t>(far)].id);
+    EXPECT_EQ(dog.targetId, game->sim.enemies[static_cast<std::size_t>(far)].id);
 
     // Beyond 11 m of the owner it is dropped at once.
-    game->enemies[static_cast<std::size_t>(far)].position = {13.5f, 0.0f};
+    game->sim.enemies[static_cast<std::size_t>(far)].position = {13.5f, 0.0f};
     dog.searchTimer = 1.0f;
     steps(1);
     EXPECT_EQ(dog.targetId, 0);
@@ -154,11 +154,11 @@ TEST_F(PetDog, BitesWithTheDogsCreditAndMakesTheBittenBleed) {
     dog.level = 11;
     dog.talents[pet_talent::Rend] = 2;
     const int e = enemyAt({0.0f, 2.0f});
-    game->attackingHero = 3;
-    game->currentWeapon = game::weapon::Sword;
+    game->sim.attackingHero = 3;
+    game->sim.currentWeapon = game::weapon::Sword;
     steps(1);
 
-    const game::EnemyState& enemy = game->enemies[static_cast<std::size_t>(e)];
+    const game::EnemyState& enemy = game->sim.enemies[static_cast<std::size_t>(e)];
     EXPECT_FLOAT_EQ(enemy.hp, 1000.0f - 23.0f);
     EXPECT_EQ(enemy.lastWeapon, game::kLastWeaponNonWeapon);
     EXPECT_EQ(enemy.lastHitter, 0);
@@ -168,8 +168,8 @@ TEST_F(PetDog, BitesWithTheDogsCreditAndMakesTheBittenBleed) {
     EXPECT_EQ(dog.sinceBite, 0.0f);
     EXPECT_FLOAT_EQ(dog.biteCooldown, game::petBiteCooldown(11, 0));
     // The attack context of the step around it is left as it was.
-    EXPECT_EQ(game->attackingHero, 3);
-    EXPECT_EQ(game->currentWeapon, game::weapon::Sword);
+    EXPECT_EQ(game->sim.attackingHero, 3);
+    EXPECT_EQ(game->sim.currentWeapon, game::weapon::Sword);
 
     // No second bite before the cooldown runs out.
     steps(30);
@@ -179,7 +179,7 @@ TEST_F(PetDog, BitesWithTheDogsCreditAndMakesTheBittenBleed) {
 }
 
 TEST_F(PetDog, AWeakerBleedDoesNotReplaceAStrongerPoison) {
-    game::EnemyState& e = game->enemies.emplace_back();
+    game::EnemyState& e = game->sim.enemies.emplace_back();
     e.poisonTime = 5.0f;
     e.poisonDps = 10.0f;
     e.poisonSource = 2;
@@ -201,29 +201,29 @@ TEST_F(PetDog, HowlsOnlyWithEnemiesClose) {
     dog.howlTimer = 0.01f;
     steps(1);
     EXPECT_FLOAT_EQ(dog.howlTimer, 0.5f);  // nobody near: it waits half a second
-    EXPECT_TRUE(game->combatEffects.empty());
+    EXPECT_TRUE(game->sim.combatEffects.empty());
 
     const int near = enemyAt({0.0f, 3.0f});
     dog.howlTimer = 0.01f;
     steps(1);
     EXPECT_FLOAT_EQ(dog.howlTimer, 8.0f - 1.5f);
-    EXPECT_FLOAT_EQ(game->enemies[static_cast<std::size_t>(near)].hp, 1000.0f - 9.0f * 1.6f);
-    ASSERT_EQ(game->combatEffects.size(), 1u);
-    EXPECT_EQ(game->combatEffects[0].kind, game::combat_effect::Ring);
-    EXPECT_FLOAT_EQ(game->combatEffects[0].size, 4.0f);
-    EXPECT_FLOAT_EQ(game->combatEffects[0].life, 0.45f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[static_cast<std::size_t>(near)].hp, 1000.0f - 9.0f * 1.6f);
+    ASSERT_EQ(game->sim.combatEffects.size(), 1u);
+    EXPECT_EQ(game->sim.combatEffects[0].kind, game::combat_effect::Ring);
+    EXPECT_FLOAT_EQ(game->sim.combatEffects[0].size, 4.0f);
+    EXPECT_FLOAT_EQ(game->sim.combatEffects[0].life, 0.45f);
 }
 
 TEST_F(PetDog, InTheTownItNeverSearchesBitesNorHowls) {
-    game->inTown = true;
+    game->sim.world.inTown = true;
     HeroDog& dog = dogAt({0.0f, 1.0f});
     dog.talents[pet_talent::Howl] = 3;
     dog.howlTimer = 0.01f;
     const int e = enemyAt({0.0f, 2.0f});
     steps(240);
     EXPECT_EQ(dog.targetId, 0);
-    EXPECT_EQ(game->enemies[static_cast<std::size_t>(e)].hp, 1000.0f);
-    EXPECT_TRUE(game->combatEffects.empty());
+    EXPECT_EQ(game->sim.enemies[static_cast<std::size_t>(e)].hp, 1000.0f);
+    EXPECT_TRUE(game->sim.combatEffects.empty());
     EXPECT_FLOAT_EQ(dog.howlTimer, 0.01f);
 }
 
@@ -263,15 +263,15 @@ TEST_F(PetDog, KillsCountHealTheLivingOwnerAndPayExperienceByRole) {
 TEST_F(PetDog, AKilledBittenEnemyCreditsTheDogOfItsLastHitter) {
     HeroDog& dog = dogAt({0.0f, 1.0f});
     const int e = enemyAt({5.0f, 5.0f}, 1.0f);
-    game->enemies[static_cast<std::size_t>(e)].lastWeapon = game::kLastWeaponNonWeapon;
-    game->enemies[static_cast<std::size_t>(e)].lastHitter = 0;
-    game->enemies[static_cast<std::size_t>(e)].hp = 0.0f;
+    game->sim.enemies[static_cast<std::size_t>(e)].lastWeapon = game::kLastWeaponNonWeapon;
+    game->sim.enemies[static_cast<std::size_t>(e)].lastHitter = 0;
+    game->sim.enemies[static_cast<std::size_t>(e)].hp = 0.0f;
     game->removeDeadEnemies();
     EXPECT_EQ(dog.kills, 1);
 }
 
 TEST_F(PetDog, TownPlayPouncesOnceASecondIn) {
-    game->inTown = true;
+    game->sim.world.inTown = true;
     HeroDog& dog = dogAt({1.0f, 0.0f});
     dog.behaviour = pet_behaviour::Pounce;
     dog.behaviourTimer = 2.2f;
@@ -291,7 +291,7 @@ TEST_F(PetDog, TownPlayPouncesOnceASecondIn) {
 }
 
 TEST_F(PetDog, TownPlayChoosesFromTheDogsGeneratorByTheTable) {
-    game->inTown = true;
+    game->sim.world.inTown = true;
     HeroDog& dog = dogAt({1.0f, 0.5f});
     for (int i = 0; i < 200; ++i) {
         std::uint32_t copy = dog.rng;
@@ -326,8 +326,8 @@ TEST_F(PetDog, WanderPointsStayInTheirRingAndAwayFromAnOpenPortal) {
         EXPECT_LE(d, 14.0f + 1e-3f);
     }
     // A portal open over the whole ring: every try is refused and the owner's spot is returned.
-    game->portalTransition.phase = 1;
-    game->portalTransition.position = owner->position;
+    game->sim.portalTransition.phase = 1;
+    game->sim.portalTransition.position = owner->position;
     const std::uint32_t before = dog.rng;
     EXPECT_EQ(game->pickPetWanderPoint(0, 1.0f, 3.0f), owner->position);
     std::uint32_t expected = before;

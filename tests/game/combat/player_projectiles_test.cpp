@@ -28,7 +28,7 @@ class PlayerProjectiles : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->combatRng.seed(7);
+        game->sim.combatRng.seed(7);
         hero = &testsupport::placeHero(*game, 0, {0.0f, 0.0f});
     }
 
@@ -56,7 +56,7 @@ protected:
 
     int countKind(std::uint8_t kind) const {
         int n = 0;
-        for (const PlayerProjectile& p : game->playerProjectiles)
+        for (const PlayerProjectile& p : game->sim.playerProjectiles)
             if (p.kind == kind) ++n;
         return n;
     }
@@ -70,12 +70,12 @@ TEST_F(PlayerProjectiles, ABoltRicochetsOnceToTheNearestOtherEnemyThenIsSpent) {
     placeEnemy(*game, EnemyKind::Skeleton, {2.5f, -7.0f}, 1000.0f);  // farther: not chosen
     PlayerProjectile bolt = thrown(projectile::Bolt, {2.0f, 0.0f}, {1.0f, 0.0f}, 12.0f, 0.3f);
     bolt.ricochets = 1;
-    game->playerProjectiles.push_back(bolt);
+    game->sim.playerProjectiles.push_back(bolt);
 
     step();
-    ASSERT_EQ(game->playerProjectiles.size(), 1u);
-    const PlayerProjectile& turned = game->playerProjectiles[0];
-    EXPECT_EQ(game->enemies[first].hp, 990.0f);
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 1u);
+    const PlayerProjectile& turned = game->sim.playerProjectiles[0];
+    EXPECT_EQ(game->sim.enemies[first].hp, 990.0f);
     EXPECT_EQ(turned.pierce, 0);
     EXPECT_EQ(turned.ricochets, 0);
     EXPECT_GE(turned.life, 1.0f);  // it lives long enough to reach the new target
@@ -83,15 +83,15 @@ TEST_F(PlayerProjectiles, ABoltRicochetsOnceToTheNearestOtherEnemyThenIsSpent) {
     EXPECT_NEAR(turned.dir.y, 1.0f, 0.01f);
 
     int steps = 1;
-    while (!game->playerProjectiles.empty() && steps < 120) {
+    while (!game->sim.playerProjectiles.empty() && steps < 120) {
         step();
         ++steps;
     }
-    EXPECT_TRUE(game->playerProjectiles.empty());
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
     EXPECT_LT(steps, 40);  // removed on the second hit, not by its life running out
-    EXPECT_EQ(game->enemies[second].hp, 990.0f);
-    EXPECT_EQ(game->enemies[2].hp, 1000.0f);
-    EXPECT_EQ(game->enemies[first].hp, 990.0f);  // the ring keeps it off the first one
+    EXPECT_EQ(game->sim.enemies[second].hp, 990.0f);
+    EXPECT_EQ(game->sim.enemies[2].hp, 1000.0f);
+    EXPECT_EQ(game->sim.enemies[first].hp, 990.0f);  // the ring keeps it off the first one
 }
 
 TEST_F(PlayerProjectiles, ABoltWithNobodyToRicochetToIsRemovedAtOnce) {
@@ -99,10 +99,10 @@ TEST_F(PlayerProjectiles, ABoltWithNobodyToRicochetToIsRemovedAtOnce) {
     placeEnemy(*game, EnemyKind::Skeleton, {2.5f, 8.5f}, 1000.0f);  // beyond 8 m
     PlayerProjectile bolt = thrown(projectile::Bolt, {2.0f, 0.0f}, {1.0f, 0.0f}, 12.0f, 2.0f);
     bolt.ricochets = 3;
-    game->playerProjectiles.push_back(bolt);
+    game->sim.playerProjectiles.push_back(bolt);
     step();
-    EXPECT_TRUE(game->playerProjectiles.empty());
-    EXPECT_EQ(game->enemies[0].hp, 990.0f);
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
+    EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
 }
 
 // A boomerang thrown along +x from its owner, turning after 0.5 s.
@@ -125,43 +125,43 @@ PlayerProjectile boomerang(std::int32_t owner, bool evolved) {
 
 TEST_F(PlayerProjectiles, ABoomerangHitsOnceOutAndOnceBackAndIsCaughtByItsOwner) {
     const int target = placeEnemy(*game, EnemyKind::Skeleton, {1.8f, 0.0f}, 1000.0f);
-    game->playerProjectiles.push_back(boomerang(0, false));
+    game->sim.playerProjectiles.push_back(boomerang(0, false));
     int steps = 0;
-    while (!game->playerProjectiles.empty() && steps < 300) {
-        game->enemies[target].position = {1.8f, 0.0f};  // held in place against the knock-back
+    while (!game->sim.playerProjectiles.empty() && steps < 300) {
+        game->sim.enemies[target].position = {1.8f, 0.0f};  // held in place against the knock-back
         step();
         ++steps;
     }
-    EXPECT_TRUE(game->playerProjectiles.empty());
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
     EXPECT_LT(steps, 120);  // caught long before its 4 s
-    EXPECT_EQ(game->enemies[target].hp, 980.0f);
+    EXPECT_EQ(game->sim.enemies[target].hp, 980.0f);
 }
 
 TEST_F(PlayerProjectiles, ABoomerangWithoutOwnerFliesOnUntilItsLifeRunsOut) {
-    game->playerProjectiles.push_back(boomerang(-1, false));
+    game->sim.playerProjectiles.push_back(boomerang(-1, false));
     for (int i = 0; i < 234; ++i) step();  // 3.9 s
-    ASSERT_EQ(game->playerProjectiles.size(), 1u);
-    EXPECT_GT(game->playerProjectiles[0].position.x, 3.0f);  // it never turned for home
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 1u);
+    EXPECT_GT(game->sim.playerProjectiles[0].position.x, 3.0f);  // it never turned for home
     for (int i = 0; i < 8; ++i) step();
-    EXPECT_TRUE(game->playerProjectiles.empty());
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
 }
 
 TEST_F(PlayerProjectiles, TheWhirlingBladesRingIsThrownOnceAtTheTurnAndFliesFromTheNextStep) {
     hero->unions[weapon_union::WhirlingBlades] = 1;  // no Daggers of its own: level 0 daggers
     for (const bool evolved : {false, true}) {
         SCOPED_TRACE(evolved ? "evolved" : "plain");
-        game->playerProjectiles.clear();
-        game->playerProjectiles.push_back(boomerang(0, evolved));
+        game->sim.playerProjectiles.clear();
+        game->sim.playerProjectiles.push_back(boomerang(0, evolved));
         int thrownAt = -1;
         std::vector<PlayerProjectile> ring;
-        for (int s = 0; s < 120 && !game->playerProjectiles.empty(); ++s) {
+        for (int s = 0; s < 120 && !game->sim.playerProjectiles.empty(); ++s) {
             const int before = countKind(projectile::Dagger);
             step();
             const int after = countKind(projectile::Dagger);
             if (after > before) {
                 EXPECT_EQ(thrownAt, -1) << "a second ring at step " << s;
                 thrownAt = s;
-                for (const PlayerProjectile& p : game->playerProjectiles)
+                for (const PlayerProjectile& p : game->sim.playerProjectiles)
                     if (p.kind == projectile::Dagger) ring.push_back(p);
             }
         }
@@ -180,12 +180,12 @@ TEST_F(PlayerProjectiles, TheWhirlingBladesRingIsThrownOnceAtTheTurnAndFliesFrom
 TEST_F(PlayerProjectiles, ARuneNeverStraysFromItsOwnersCircleForLongerThanOneStep) {
     PlayerProjectile rune = thrown(projectile::Rune, {0.0f, 0.0f}, {1.0f, 0.0f}, 10.0f, 30.0f);
     rune.param = 3.0f;
-    game->playerProjectiles.push_back(rune);
+    game->sim.playerProjectiles.push_back(rune);
     int outside = 0;
     int longestOutside = 0;
     for (int s = 0; s < 900; ++s) {
         step();
-        const glm::vec2 at = game->playerProjectiles[0].position;
+        const glm::vec2 at = game->sim.playerProjectiles[0].position;
         const float d = std::sqrt(at.x * at.x + at.y * at.y);
         ASSERT_LE(d, 3.0f + 10.0f * kDt + 1e-4f) << "step " << s;
         outside = d > 3.0f ? outside + 1 : 0;
@@ -206,16 +206,16 @@ TEST_F(PlayerProjectiles, OnlyAnEvolvedSpearPassesAShieldBearersFront) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << (c.evolved ? " evolved" : ""));
-        game->enemies.clear();
-        game->playerProjectiles.clear();
+        game->sim.enemies.clear();
+        game->sim.playerProjectiles.clear();
         // The warrior faces +z; the projectile comes at him from the front.
         const int warrior = placeEnemy(*game, EnemyKind::SkeletonWarrior, {0.0f, 0.0f}, 1000.0f);
         PlayerProjectile p = thrown(c.kind, {0.0f, 1.0f}, {0.0f, -1.0f}, 6.0f, 1.0f);
         p.evolved = c.evolved ? 1 : 0;
         p.param = 50.0f;  // a rune's circle that does not turn it
-        game->playerProjectiles.push_back(p);
+        game->sim.playerProjectiles.push_back(p);
         step();
-        EXPECT_FLOAT_EQ(game->enemies[warrior].hp, 1000.0f - c.damage);
+        EXPECT_FLOAT_EQ(game->sim.enemies[warrior].hp, 1000.0f - c.damage);
     }
 }
 
@@ -223,21 +223,21 @@ TEST_F(PlayerProjectiles, ProjectilesWithoutOwnerHitButNoDaggerOrWispIsMadeForNo
     const int e = placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 1000.0f);
     PlayerProjectile bolt = thrown(projectile::Bolt, {0.7f, 0.0f}, {1.0f, 0.0f}, 6.0f, 1.0f);
     bolt.owner = -1;
-    game->playerProjectiles.push_back(bolt);
+    game->sim.playerProjectiles.push_back(bolt);
     step();
-    EXPECT_EQ(game->enemies[e].hp, 990.0f);
-    EXPECT_EQ(game->enemies[e].lastHitter, -1);
+    EXPECT_EQ(game->sim.enemies[e].hp, 990.0f);
+    EXPECT_EQ(game->sim.enemies[e].lastHitter, -1);
 
-    game->playerProjectiles.clear();
+    game->sim.playerProjectiles.clear();
     game->spawnDagger(-1, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
     game->spawnWisp(-1, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
-    EXPECT_TRUE(game->playerProjectiles.empty());
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
     game->spawnDagger(0, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
     game->spawnWisp(0, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
-    ASSERT_EQ(game->playerProjectiles.size(), 2u);
-    EXPECT_EQ(game->playerProjectiles[0].position, glm::vec2(0.5f, 0.0f));
-    EXPECT_EQ(game->playerProjectiles[1].position, glm::vec2(0.4f, 0.0f));
-    EXPECT_EQ(game->playerProjectiles[1].target, glm::vec2(3.0f, 0.0f));
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 2u);
+    EXPECT_EQ(game->sim.playerProjectiles[0].position, glm::vec2(0.5f, 0.0f));
+    EXPECT_EQ(game->sim.playerProjectiles[1].position, glm::vec2(0.4f, 0.0f));
+    EXPECT_EQ(game->sim.playerProjectiles[1].target, glm::vec2(3.0f, 0.0f));
 }
 
 TEST_F(PlayerProjectiles, TheHitRingLetsAPiercingProjectileHitAgainAfterEightOthers) {
@@ -246,13 +246,13 @@ TEST_F(PlayerProjectiles, TheHitRingLetsAPiercingProjectileHitAgainAfterEightOth
     p.pierce = 999;
     game->projectileHitEnemy(p, 0);
     game->projectileHitEnemy(p, 0);  // in the ring: no second hit
-    EXPECT_EQ(game->enemies[0].hp, 990.0f);
+    EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
     for (int i = 1; i <= 7; ++i) game->projectileHitEnemy(p, i);
     game->projectileHitEnemy(p, 0);  // seven others since: still remembered
-    EXPECT_EQ(game->enemies[0].hp, 990.0f);
+    EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
     game->projectileHitEnemy(p, 8);
     game->projectileHitEnemy(p, 0);  // eight others since: forgotten
-    EXPECT_EQ(game->enemies[0].hp, 980.0f);
+    EXPECT_EQ(game->sim.enemies[0].hp, 980.0f);
     EXPECT_EQ(p.hitCount, 10);
     EXPECT_EQ(p.pierce, 989);
     game->projectileHitEnemy(p, 42);  // an index past the list: nothing
@@ -264,21 +264,21 @@ TEST_F(PlayerProjectiles, UnionsAndKindsAddPoisonMarksStunsAndBlasts) {
     hero->unions[weapon_union::CurseRune] = 1;
     hero->weapons[weapon::DeathMark].level = 3;
     const int poisoned = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
-    game->enemies[poisoned].poisonTime = 1.0f;
-    game->enemies[poisoned].poisonDps = 1.0f;
+    game->sim.enemies[poisoned].poisonTime = 1.0f;
+    game->sim.enemies[poisoned].poisonDps = 1.0f;
     PlayerProjectile bolt = thrown(projectile::Bolt, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     game->projectileHitEnemy(bolt, poisoned);
-    EXPECT_EQ(game->enemies[poisoned].hp, 985.0f);  // x 1.5 on the poisoned
-    EXPECT_EQ(game->enemies[poisoned].poisonTime, 3.0f);
-    EXPECT_EQ(game->hitContext.poisonTime, 0.0f);  // the context is cleared after the hit
+    EXPECT_EQ(game->sim.enemies[poisoned].hp, 985.0f);  // x 1.5 on the poisoned
+    EXPECT_EQ(game->sim.enemies[poisoned].poisonTime, 3.0f);
+    EXPECT_EQ(game->sim.hitContext.poisonTime, 0.0f);  // the context is cleared after the hit
 
     const int marked = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
     PlayerProjectile rune = thrown(projectile::Rune, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     game->projectileHitEnemy(rune, marked);
-    EXPECT_EQ(game->enemies[marked].vulnerableTime, 6.0f);
-    EXPECT_FLOAT_EQ(game->enemies[marked].vulnerableMult, 1.25f + 0.04f * 2.0f);
-    EXPECT_FLOAT_EQ(game->enemies[marked].runeBurst, game::heroDamageFactor(*hero) * (15.0f + 6.0f * 2.0f));
-    EXPECT_EQ(game->enemies[marked].markOwner, 0);
+    EXPECT_EQ(game->sim.enemies[marked].vulnerableTime, 6.0f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[marked].vulnerableMult, 1.25f + 0.04f * 2.0f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[marked].runeBurst, game::heroDamageFactor(*hero) * (15.0f + 6.0f * 2.0f));
+    EXPECT_EQ(game->sim.enemies[marked].markOwner, 0);
 
     // A thrown shield stuns the ordinary and only slows a boss.
     const int skeleton = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
@@ -288,30 +288,30 @@ TEST_F(PlayerProjectiles, UnionsAndKindsAddPoisonMarksStunsAndBlasts) {
     shield.evolved = 1;
     game->projectileHitEnemy(shield, skeleton);
     game->projectileHitEnemy(shield, boss);
-    EXPECT_EQ(game->enemies[skeleton].stunTime, 0.6f);
-    EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
-    EXPECT_EQ(game->enemies[boss].slowTime, 1.2f);
+    EXPECT_EQ(game->sim.enemies[skeleton].stunTime, 0.6f);
+    EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[boss].slowTime, 1.2f);
 
     // An evolved wisp leaves a blast where it hit, until 64 blasts wait.
     PlayerProjectile wisp = thrown(projectile::Wisp, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     wisp.evolved = 1;
     wisp.pierce = 100;
     game->projectileHitEnemy(wisp, skeleton);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);
-    EXPECT_EQ(game->pendingBlasts[0].damage, 5.0f);
-    EXPECT_EQ(game->pendingBlasts[0].weapon, weapon::WillOWisps);
-    game->pendingBlasts.resize(64);
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
+    EXPECT_EQ(game->sim.pendingBlasts[0].damage, 5.0f);
+    EXPECT_EQ(game->sim.pendingBlasts[0].weapon, weapon::WillOWisps);
+    game->sim.pendingBlasts.resize(64);
     game->projectileHitEnemy(wisp, boss);
-    EXPECT_EQ(game->pendingBlasts.size(), 64u);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), 64u);
 }
 
 TEST_F(PlayerProjectiles, NothingIsAddedAtThreeThousand) {
-    game->playerProjectiles.resize(game::kMaxPlayerProjectiles - 1, PlayerProjectile{});
+    game->sim.playerProjectiles.resize(game::kMaxPlayerProjectiles - 1, PlayerProjectile{});
     EXPECT_TRUE(game::spawnPlayerProjectile(*game, PlayerProjectile{}));
     EXPECT_FALSE(game::spawnPlayerProjectile(*game, PlayerProjectile{}));
     game->spawnDagger(0, {0.0f, 0.0f}, {1.0f, 0.0f}, true, 1.0f);
     game->spawnWisp(0, {0.0f, 0.0f}, {1.0f, 0.0f}, true);
-    EXPECT_EQ(game->playerProjectiles.size(), game::kMaxPlayerProjectiles);
+    EXPECT_EQ(game->sim.playerProjectiles.size(), game::kMaxPlayerProjectiles);
 }
 
 }  // namespace

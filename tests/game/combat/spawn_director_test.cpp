@@ -24,9 +24,9 @@ class SpawnDirector : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->spawnRng.seed(1234u);
-        game->nextEventTime = 90.0f;  // as at a run's start: no world event is due yet
+        game->sim.world.stage = 1;
+        game->sim.spawnRng.seed(1234u);
+        game->sim.nextEventTime = 90.0f;  // as at a run's start: no world event is due yet
         placeHero(*game, 0, {10.0f, -5.0f});
     }
 };
@@ -34,9 +34,9 @@ protected:
 TEST_F(SpawnDirector, FirstPassesFillStageOneToItsTargetOfEighteen) {
     // Budget 18 for one hero at 0 s; a pass places at most 10 groups of one skeleton each.
     game->updateSpawnDirector(kDt);
-    ASSERT_EQ(game->enemies.size(), 10u);
-    EXPECT_FLOAT_EQ(game->spawnTimer, 0.25f);
-    for (const game::EnemyState& e : game->enemies) {
+    ASSERT_EQ(game->sim.enemies.size(), 10u);
+    EXPECT_FLOAT_EQ(game->sim.spawnTimer, 0.25f);
+    for (const game::EnemyState& e : game->sim.enemies) {
         EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Skeleton));
         const float d = std::hypot(e.position.x - 10.0f, e.position.y + 5.0f);
         EXPECT_GE(d, 28.0f - 1e-3f);
@@ -46,13 +46,13 @@ TEST_F(SpawnDirector, FirstPassesFillStageOneToItsTargetOfEighteen) {
     // No pass until the timer runs out; the next one tops up to exactly 18, and the one after
     // adds nothing.
     for (int i = 0; i < 10; ++i) game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 10u);
-    game->spawnTimer = 0.0f;
+    EXPECT_EQ(game->sim.enemies.size(), 10u);
+    game->sim.spawnTimer = 0.0f;
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 18u);
-    game->spawnTimer = 0.0f;
+    EXPECT_EQ(game->sim.enemies.size(), 18u);
+    game->sim.spawnTimer = 0.0f;
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 18u);
+    EXPECT_EQ(game->sim.enemies.size(), 18u);
 }
 
 TEST_F(SpawnDirector, GroupDrawsFollowTheFixedOrder) {
@@ -69,18 +69,18 @@ TEST_F(SpawnDirector, GroupDrawsFollowTheFixedOrder) {
         {"moving, early", 10.0f, true, 6},
     };
     for (const auto& c : cases) {
-        game->enemies.clear();
-        game->runTime = c.runTime;
-        game->heroes[0].velocity = c.moving ? glm::vec2{0.0f, 5.0f} : glm::vec2{0.0f, 0.0f};
-        const std::mt19937 before = game->spawnRng;
+        game->sim.enemies.clear();
+        game->sim.runTime = c.runTime;
+        game->sim.heroes[0].velocity = c.moving ? glm::vec2{0.0f, 5.0f} : glm::vec2{0.0f, 0.0f};
+        const std::mt19937 before = game->sim.spawnRng;
         game->spawnEnemyGroup(0);
-        EXPECT_EQ(game->enemies.size(), 1u) << c.what;
-        EXPECT_EQ(drawsSince(before, game->spawnRng), c.draws) << c.what;
+        EXPECT_EQ(game->sim.enemies.size(), 1u) << c.what;
+        EXPECT_EQ(drawsSince(before, game->sim.spawnRng), c.draws) << c.what;
     }
 }
 
 TEST_F(SpawnDirector, MovingHeroGetsMostSpawnsBehindHimAndNoneAhead) {
-    game->heroes[0].velocity = {0.0f, 6.0f};  // heading +z
+    game->sim.heroes[0].velocity = {0.0f, 6.0f};  // heading +z
     int behind = 0;
     for (int i = 0; i < 400; ++i) {
         const glm::vec2 p = game->enemySpawnPoint();
@@ -96,81 +96,81 @@ TEST_F(SpawnDirector, MovingHeroGetsMostSpawnsBehindHimAndNoneAhead) {
 }
 
 TEST_F(SpawnDirector, StageTwoFamiliesCountTheirFollowersAndTheCapStopsThemQuietly) {
-    game->stage = 2;
+    game->sim.world.stage = 2;
     game->spawnEnemyGroup(0);
-    ASSERT_EQ(game->enemies.size(), 3u);
-    for (const game::EnemyState& e : game->enemies) EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Imp));
-    game->enemies.clear();
+    ASSERT_EQ(game->sim.enemies.size(), 3u);
+    for (const game::EnemyState& e : game->sim.enemies) EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Imp));
+    game->sim.enemies.clear();
     game->spawnEnemyGroup(1);
-    ASSERT_EQ(game->enemies.size(), 2u);
-    for (const game::EnemyState& e : game->enemies) EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Hellhound));
+    ASSERT_EQ(game->sim.enemies.size(), 2u);
+    for (const game::EnemyState& e : game->sim.enemies) EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Hellhound));
 
     // Two short of the cap: the imp and one follower fit, the second follower is missing.
-    game->enemies.assign(game::kMaxEnemies - 2, game->enemies.front());
+    game->sim.enemies.assign(game::kMaxEnemies - 2, game->sim.enemies.front());
     game->spawnEnemyGroup(0);
-    EXPECT_EQ(game->enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
+    EXPECT_EQ(game->sim.enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
 }
 
 TEST_F(SpawnDirector, StressCrowdStopsAtTheLowerOfItsCountAndTheCap) {
     game->stressMode = true;
     game->stressEnemyCount = 40;
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 40u);
-    game->enemies.resize(35);
+    EXPECT_EQ(game->sim.enemies.size(), 40u);
+    game->sim.enemies.resize(35);
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 40u);
+    EXPECT_EQ(game->sim.enemies.size(), 40u);
 
     game->stressEnemyCount = 9000;
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
+    EXPECT_EQ(game->sim.enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
 }
 
 TEST_F(SpawnDirector, CullRemovesAtMostSixLongFarEnemiesAndNeverInTheCaves) {
-    game->terrain.mainRadius = 500.0f;  // a bounded island, where culling is allowed
-    game->runTime = 600.0f;
+    game->sim.world.terrain.mainRadius = 500.0f;  // a bounded island, where culling is allowed
+    game->sim.runTime = 600.0f;
     for (int i = 0; i < 10; ++i) {
         const int k = placeEnemy(*game, EnemyKind::Skeleton, {300.0f + static_cast<float>(i), 0.0f});
-        game->enemies[k].farTime = 120.0f;
+        game->sim.enemies[k].farTime = 120.0f;
     }
     const int cave = placeEnemy(*game, EnemyKind::Skeleton, {4000.0f, 0.0f});
-    game->enemies[cave].farTime = 500.0f;
+    game->sim.enemies[cave].farTime = 500.0f;
     const int near = placeEnemy(*game, EnemyKind::Skeleton, {20.0f, 0.0f});
-    game->enemies[near].farTime = 0.0f;
+    game->sim.enemies[near].farTime = 0.0f;
     const int fresh = placeEnemy(*game, EnemyKind::Skeleton, {320.0f, 0.0f});
-    game->enemies[fresh].farTime = 0.01f;  // a distant pack's member: far, but not for long
+    game->sim.enemies[fresh].farTime = 0.01f;  // a distant pack's member: far, but not for long
 
     EXPECT_EQ(game->despawnFarEnemies(), 1);
-    EXPECT_EQ(game->enemies.size(), 13u - 6u);
-    EXPECT_EQ(game->farEnemyCount, 6);
+    EXPECT_EQ(game->sim.enemies.size(), 13u - 6u);
+    EXPECT_EQ(game->sim.farEnemyCount, 6);
     bool caveKept = false;
-    for (const game::EnemyState& e : game->enemies) caveKept |= e.position.x > 3500.0f;
+    for (const game::EnemyState& e : game->sim.enemies) caveKept |= e.position.x > 3500.0f;
     EXPECT_TRUE(caveKept);
 }
 
 TEST_F(SpawnDirector, RestsOnlyWhileEveryLivingHeroIsInACave) {
     // No caves: a party with nobody standing still brings the horde (around slot 0).
-    game->heroes[0].down = true;
+    game->sim.heroes[0].down = true;
     game->updateSpawnDirector(kDt);
-    EXPECT_GT(game->enemies.size(), 0u);
+    EXPECT_GT(game->sim.enemies.size(), 0u);
 
     // With caves, the same party has nobody outside one: the director rests.
-    game->enemies.clear();
-    game->spawnTimer = 0.0f;
+    game->sim.enemies.clear();
+    game->sim.spawnTimer = 0.0f;
     game::CaveArea area;
     area.chambers.push_back({4000.0f, 0.0f, 10.0f, 1});
     std::vector<game::CaveArea> areas{area};
-    game->terrain.setCaveAreas(std::move(areas));
+    game->sim.world.terrain.setCaveAreas(std::move(areas));
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 0u);
+    EXPECT_EQ(game->sim.enemies.size(), 0u);
 
     // A living hero in the cave: still resting; one outside: the director runs.
-    game->heroes[0].down = false;
-    game->heroes[0].position = {4000.0f, 0.0f};
+    game->sim.heroes[0].down = false;
+    game->sim.heroes[0].position = {4000.0f, 0.0f};
     game->updateSpawnDirector(kDt);
-    EXPECT_EQ(game->enemies.size(), 0u);
+    EXPECT_EQ(game->sim.enemies.size(), 0u);
     placeHero(*game, 1, {0.0f, 0.0f});
     game->updateSpawnDirector(kDt);
-    EXPECT_GT(game->enemies.size(), 0u);
+    EXPECT_GT(game->sim.enemies.size(), 0u);
 }
 
 }  // namespace

@@ -25,26 +25,26 @@ class Squads : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->enemies.reserve(128);
+        game->sim.world.stage = 1;
+        game->sim.enemies.reserve(128);
         game->resetEnemyTactics();
     }
 
     int recruit(EnemyKind kind, glm::vec2 at) {
         const int k = placeEnemy(*game, kind, at);
-        game->enemies[k].squad = 255;
+        game->sim.enemies[k].squad = 255;
         return k;
     }
 
     // One squad pass now (the pass timer is 0.2 s).
     void pass() {
-        game->squadTimer = 0.0f;
+        game->sim.squadTimer = 0.0f;
         game->updateEnemySquads(kDt);
     }
 
     int activeSquads() const {
         int n = 0;
-        for (const EnemySquad& s : game->squads) n += s.active;
+        for (const EnemySquad& s : game->sim.squads) n += s.active;
         return n;
     }
 };
@@ -56,10 +56,10 @@ TEST_F(Squads, RecruitsFoundSquadsUpToThePartysCap) {
         int cap;
     } cases[] = {{1, 1, 5}, {4, 3, 15}, {4, 9, 24}};
     for (const auto& c : cases) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         game->resetEnemyTactics();
-        game->stage = c.stage;
-        for (int p = 0; p < game::kHeroSlots; ++p) game->heroes[p].joined = false;
+        game->sim.world.stage = c.stage;
+        for (int p = 0; p < game::kHeroSlots; ++p) game->sim.heroes[p].joined = false;
         for (int p = 0; p < c.heroes; ++p) placeHero(*game, p, {0.0f, static_cast<float>(p)});
         // 30 recruits 15.7 m apart on a ring 75 m out: each may only found its own squad.
         for (int i = 0; i < 30; ++i) {
@@ -69,7 +69,7 @@ TEST_F(Squads, RecruitsFoundSquadsUpToThePartysCap) {
         pass();
         EXPECT_EQ(activeSquads(), c.cap) << c.heroes << " heroes, stage " << c.stage;
         int members = 0;
-        for (const game::EnemyState& e : game->enemies) members += e.squad != 0;
+        for (const game::EnemyState& e : game->sim.enemies) members += e.squad != 0;
         EXPECT_EQ(members, c.cap);
     }
 }
@@ -82,14 +82,14 @@ TEST_F(Squads, OnlyFarMeleeRecruitsJoinAndTheyJoinTheNearestFormingSquad) {
     const int second = recruit(EnemyKind::SkeletonRogue, {33.0f, 4.0f});
     const int third = recruit(EnemyKind::SkeletonWarrior, {45.0f, 0.0f});  // more than 10 m away
     pass();
-    EXPECT_EQ(game->enemies[close].squad, 0);
-    EXPECT_EQ(game->enemies[archer].squad, 0);
-    EXPECT_EQ(game->enemies[first].squad, 1);
-    EXPECT_EQ(game->enemies[second].squad, 1);
-    EXPECT_EQ(game->enemies[second].squadSlot, 1);
-    EXPECT_EQ(game->enemies[third].squad, 2);
-    EXPECT_EQ(game->squads[0].members, 2);
-    EXPECT_EQ(game->squads[0].nextSlot, 2);
+    EXPECT_EQ(game->sim.enemies[close].squad, 0);
+    EXPECT_EQ(game->sim.enemies[archer].squad, 0);
+    EXPECT_EQ(game->sim.enemies[first].squad, 1);
+    EXPECT_EQ(game->sim.enemies[second].squad, 1);
+    EXPECT_EQ(game->sim.enemies[second].squadSlot, 1);
+    EXPECT_EQ(game->sim.enemies[third].squad, 2);
+    EXPECT_EQ(game->sim.squads[0].members, 2);
+    EXPECT_EQ(game->sim.squads[0].nextSlot, 2);
 }
 
 TEST_F(Squads, ThreeNeverPickATacticFiveDo) {
@@ -99,18 +99,18 @@ TEST_F(Squads, ThreeNeverPickATacticFiveDo) {
         bool tactic;
     } cases[] = {{3, false}, {5, true}};
     for (const auto& c : cases) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         game->resetEnemyTactics();
         for (int i = 0; i < c.size; ++i) recruit(EnemyKind::Skeleton, {25.0f + static_cast<float>(i), 1.0f});
         bool tactic = false;
         for (int i = 0; i < 60; ++i) {  // 12 s of passes
             pass();
-            const auto state = static_cast<SquadState>(game->squads[0].state);
+            const auto state = static_cast<SquadState>(game->sim.squads[0].state);
             tactic |= state == SquadState::Flanking || state == SquadState::Ambushing ||
                       state == SquadState::Encircling || state == SquadState::Charging;
         }
         EXPECT_EQ(tactic, c.tactic) << c.size;
-        EXPECT_TRUE(game->squads[0].active) << c.size;
+        EXPECT_TRUE(game->sim.squads[0].active) << c.size;
     }
 }
 
@@ -121,31 +121,31 @@ TEST_F(Squads, FlankersOfOneHeroChargeTogetherAndBigChargesAreAnnounced) {
         bool notice;
     } cases[] = {{6, true}, {4, false}};
     for (const auto& c : cases) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         game->resetEnemyTactics();
-        game->squadNoticeTimer = 0.0f;
+        game->sim.squadNoticeTimer = 0.0f;
         for (int k = 0; k < 2; ++k) {
-            EnemySquad& s = game->squads[k];
+            EnemySquad& s = game->sim.squads[k];
             s.active = 1;
             s.state = static_cast<std::uint8_t>(SquadState::Flanking);
             s.target = 0;
             s.timer = k == 0 ? 0.1f : 5.0f;  // the first one's manoeuvre runs out in this pass
             for (int i = 0; i < c.perSquad; ++i) {
                 const int e = placeEnemy(*game, EnemyKind::Skeleton, {20.0f + static_cast<float>(i), k * 10.0f});
-                game->enemies[e].squad = static_cast<std::uint8_t>(k + 1);
+                game->sim.enemies[e].squad = static_cast<std::uint8_t>(k + 1);
             }
         }
         pass();
         for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(game->squads[k].state, static_cast<std::uint8_t>(SquadState::Charging)) << k;
-        EXPECT_EQ(game->squadNoticeTimer, c.notice ? 18.0f : 0.0f) << c.perSquad;
+            EXPECT_EQ(game->sim.squads[k].state, static_cast<std::uint8_t>(SquadState::Charging)) << k;
+        EXPECT_EQ(game->sim.squadNoticeTimer, c.notice ? 18.0f : 0.0f) << c.perSquad;
     }
 }
 
 TEST_F(Squads, EncirclingRingTurnsAtItsRateWhicheverMembersSteer) {
     placeHero(*game, 0, {0.0f, 0.0f});
     for (int k = 0; k < 2; ++k) {
-        EnemySquad& s = game->squads[k];
+        EnemySquad& s = game->sim.squads[k];
         s.active = 1;
         s.state = static_cast<std::uint8_t>(SquadState::Encircling);
         s.target = 0;
@@ -155,18 +155,18 @@ TEST_F(Squads, EncirclingRingTurnsAtItsRateWhicheverMembersSteer) {
     for (int k = 0; k < 2; ++k) {
         for (int i = 0; i < 3; ++i) {
             const int e = placeEnemy(*game, EnemyKind::Skeleton, {-20.0f, 5.0f * static_cast<float>(i)});
-            game->enemies[e].squad = static_cast<std::uint8_t>(k + 1);
-            game->enemies[e].squadSlot = static_cast<std::uint8_t>(i);
+            game->sim.enemies[e].squad = static_cast<std::uint8_t>(k + 1);
+            game->sim.enemies[e].squadSlot = static_cast<std::uint8_t>(i);
         }
     }
-    for (game::EnemyState& e : game->enemies) {
+    for (game::EnemyState& e : game->sim.enemies) {
         std::int32_t target = 0;
         glm::vec2 v{0.0f, 0.0f};
         EXPECT_TRUE(game->steerSquadMember(e, target, v, kDt));
     }
     // Slot 0 turns one way, slot 1 the other, each by 0.12 rad/s over the step.
-    EXPECT_NEAR(game->squads[0].heading, 1.0f - 0.12f * kDt, 1e-6f);
-    EXPECT_NEAR(game->squads[1].heading, 1.0f + 0.12f * kDt, 1e-6f);
+    EXPECT_NEAR(game->sim.squads[0].heading, 1.0f - 0.12f * kDt, 1e-6f);
+    EXPECT_NEAR(game->sim.squads[1].heading, 1.0f + 0.12f * kDt, 1e-6f);
 }
 
 TEST_F(Squads, CoverSpotsMergeNearbyTallColliders) {
@@ -185,13 +185,13 @@ TEST_F(Squads, CoverSpotsMergeNearbyTallColliders) {
         pc.z = c.z;
         pc.radius = c.radius;
         pc.top = c.top;
-        game->propColliders.push_back(pc);
+        game->sim.world.propColliders.push_back(pc);
     }
     game->resetEnemyTactics();
-    ASSERT_EQ(game->coverSpots.size(), 2u);
-    EXPECT_EQ(game->coverSpots[0].position.x, 10.0f);
-    EXPECT_FLOAT_EQ(game->coverSpots[0].radius, 2.3f);
-    EXPECT_EQ(game->coverSpots[1].position.x, 50.0f);
+    ASSERT_EQ(game->sim.coverSpots.size(), 2u);
+    EXPECT_EQ(game->sim.coverSpots[0].position.x, 10.0f);
+    EXPECT_FLOAT_EQ(game->sim.coverSpots[0].radius, 2.3f);
+    EXPECT_EQ(game->sim.coverSpots[1].position.x, 50.0f);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         hero = &testsupport::placeHero(*game, 0, {0.0f, 0.0f}, kKnight);
-        game->attackingHero = 0;
+        game->sim.attackingHero = 0;
     }
 
     // A spear target at that distance along +x, with the grid rebuilt over it.
@@ -42,7 +42,7 @@ TEST_F(WeaponDispatch, CooldownsRunDownButEveryStepWeaponsKeepTheirs) {
     hero->weapons[weapon::OrbitingShields] = {2, false, 0.5f};
     hero->weapons[weapon::Sword] = {0, false, 0.9f};  // not owned
     hero->auraPulse = 1.0f;
-    game->currentWeapon = 5;
+    game->sim.currentWeapon = 5;
 
     game->updateHeroWeapons(*hero, kDt);
     EXPECT_EQ(hero->weapons[weapon::Crossbow].cooldown, 0.3f - kDt);
@@ -50,7 +50,7 @@ TEST_F(WeaponDispatch, CooldownsRunDownButEveryStepWeaponsKeepTheirs) {
     EXPECT_EQ(hero->weapons[weapon::OrbitingShields].cooldown, 0.5f);
     EXPECT_EQ(hero->weapons[weapon::Sword].cooldown, 0.9f);
     EXPECT_EQ(hero->auraPulse, 1.0f - 3.0f * kDt);
-    EXPECT_EQ(game->currentWeapon, -1);
+    EXPECT_EQ(game->sim.currentWeapon, -1);
     EXPECT_EQ(hero->attackAnimTimer, 10.0f);  // nothing fired, no pose
 
     for (int i = 0; i < 30; ++i) game->updateHeroWeapons(*hero, kDt);
@@ -74,13 +74,13 @@ TEST_F(WeaponDispatch, ANewSpearFiresAfterPointThreeSecondsAtTheNearestEnemy) {
 
 TEST_F(WeaponDispatch, SpearWithoutATargetWithinFifteenMetresRetriesAfterPointTwo) {
     for (float x : {15.0f, 40.0f}) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         enemyAt(x);
         hero->weapons[weapon::SpearOfLight] = {1, false, 0.0f};
         game->updateHeroWeapons(*hero, kDt);
         EXPECT_EQ(hero->weapons[weapon::SpearOfLight].cooldown, 0.2f) << x;
     }
-    game->enemies[0].position.x = 14.9f;
+    game->sim.enemies[0].position.x = 14.9f;
     game::rebuildEnemyGrid(*game);
     hero->weapons[weapon::SpearOfLight].cooldown = 0.0f;
     hero->furyTime = 1.0f;
@@ -115,35 +115,35 @@ TEST_F(WeaponDispatch, PoseOnlyWhenTheLastHasPlayedAndTheHeroIsNotSliding) {
 }
 
 TEST_F(WeaponDispatch, ClearingWeaponObjectsKeepsEffectsAndEnemies) {
-    game->playerProjectiles.resize(3);
-    game->fireZones.resize(2);
-    game->weaponStrikes.resize(2);
-    game->totems.resize(1);
-    game->tornadoes.resize(1);
-    game->runeMines.resize(4);
-    game->groundZones.resize(1);
-    game->dreadWaves.resize(2);
-    game->pendingBlasts.resize(5);
-    game->combatEffects.resize(6);
-    game->enemies.resize(7);
+    game->sim.playerProjectiles.resize(3);
+    game->sim.fireZones.resize(2);
+    game->sim.weaponStrikes.resize(2);
+    game->sim.totems.resize(1);
+    game->sim.tornadoes.resize(1);
+    game->sim.runeMines.resize(4);
+    game->sim.groundZones.resize(1);
+    game->sim.dreadWaves.resize(2);
+    game->sim.pendingBlasts.resize(5);
+    game->sim.combatEffects.resize(6);
+    game->sim.enemies.resize(7);
     game->clearWeaponObjects();
-    EXPECT_TRUE(game->playerProjectiles.empty());
-    EXPECT_TRUE(game->fireZones.empty());
-    EXPECT_TRUE(game->weaponStrikes.empty());
-    EXPECT_TRUE(game->totems.empty());
-    EXPECT_TRUE(game->tornadoes.empty());
-    EXPECT_TRUE(game->runeMines.empty());
-    EXPECT_TRUE(game->groundZones.empty());
-    EXPECT_TRUE(game->dreadWaves.empty());
-    EXPECT_TRUE(game->pendingBlasts.empty());
-    EXPECT_EQ(game->combatEffects.size(), 6u);
-    EXPECT_EQ(game->enemies.size(), 7u);
+    EXPECT_TRUE(game->sim.playerProjectiles.empty());
+    EXPECT_TRUE(game->sim.fireZones.empty());
+    EXPECT_TRUE(game->sim.weaponStrikes.empty());
+    EXPECT_TRUE(game->sim.totems.empty());
+    EXPECT_TRUE(game->sim.tornadoes.empty());
+    EXPECT_TRUE(game->sim.runeMines.empty());
+    EXPECT_TRUE(game->sim.groundZones.empty());
+    EXPECT_TRUE(game->sim.dreadWaves.empty());
+    EXPECT_TRUE(game->sim.pendingBlasts.empty());
+    EXPECT_EQ(game->sim.combatEffects.size(), 6u);
+    EXPECT_EQ(game->sim.enemies.size(), 7u);
 }
 
 TEST_F(WeaponDispatch, TheStepRunsTheWeaponsOfLivingHeroesOnStagesOnly) {
     testsupport::ProgressSaveSwitch saving{false};
     game->screen = game::Screen::InRun;
-    game->requestedSeed = 5;
+    game->sim.requestedSeed = 5;
     game->resetRun(true);
     HeroState& living = testsupport::placeHero(*game, 0, {0.0f, 0.0f}, kKnight);
     HeroState& down = testsupport::placeHero(*game, 1, {2.0f, 0.0f}, kKnight);
@@ -154,10 +154,10 @@ TEST_F(WeaponDispatch, TheStepRunsTheWeaponsOfLivingHeroesOnStagesOnly) {
     game->tick(kDt);
     EXPECT_EQ(living.weapons[weapon::SpearOfLight].cooldown, 1.0f - kDt);
     EXPECT_EQ(down.weapons[weapon::SpearOfLight].cooldown, 1.0f);
-    EXPECT_EQ(game->attackingHero, -1);
-    EXPECT_EQ(game->currentWeapon, -1);
+    EXPECT_EQ(game->sim.attackingHero, -1);
+    EXPECT_EQ(game->sim.currentWeapon, -1);
 
-    game->inTown = true;
+    game->sim.world.inTown = true;
     game->tick(kDt);
     EXPECT_EQ(living.weapons[weapon::SpearOfLight].cooldown, 1.0f - kDt);
 }

@@ -19,16 +19,16 @@ protected:
     void SetUp() override {
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
-        g->requestedSeed = 77;
+        g->sim.requestedSeed = 77;
         g->resetRun(true);
-        g->inTown = false;
+        g->sim.world.inTown = false;
 
         game::PlayerProjectile bolt;
         bolt.dir = {1.0f, 0.0f};
         bolt.speed = 6.0f;
         bolt.life = 1.0f;
         bolt.radius = 0.25f;
-        g->playerProjectiles.push_back(bolt);
+        g->sim.playerProjectiles.push_back(bolt);
         game::addCombatEffect(*g, game::combat_effect::Ring, {}, {}, 0.01f, 1.0f);
         game::FireZone pool;
         pool.life = 3.0f;
@@ -51,25 +51,25 @@ protected:
 TEST_F(WeaponStep, AStageStepMovesAndAgesEveryWeaponList) {
     g->tick(kDt);
     // The old effect is gone; the one left is the ring of the blast that went off.
-    ASSERT_EQ(g->combatEffects.size(), 1u);
-    EXPECT_EQ(g->combatEffects[0].life, 0.35f);
-    ASSERT_EQ(g->playerProjectiles.size(), 1u);
-    EXPECT_FLOAT_EQ(g->playerProjectiles[0].position.x, 0.1f);
-    EXPECT_FLOAT_EQ(g->fireZones[0].tickTimer, 0.2f - kDt);
-    EXPECT_FLOAT_EQ(g->groundZones[0].tickTimer, 0.05f - kDt);
-    EXPECT_FLOAT_EQ(g->runeMines[0].armTimer, 0.6f - kDt);
-    EXPECT_TRUE(g->pendingBlasts.empty());
-    EXPECT_EQ(g->attackingHero, -1);
-    EXPECT_EQ(g->currentWeapon, -1);
+    ASSERT_EQ(g->sim.combatEffects.size(), 1u);
+    EXPECT_EQ(g->sim.combatEffects[0].life, 0.35f);
+    ASSERT_EQ(g->sim.playerProjectiles.size(), 1u);
+    EXPECT_FLOAT_EQ(g->sim.playerProjectiles[0].position.x, 0.1f);
+    EXPECT_FLOAT_EQ(g->sim.fireZones[0].tickTimer, 0.2f - kDt);
+    EXPECT_FLOAT_EQ(g->sim.groundZones[0].tickTimer, 0.05f - kDt);
+    EXPECT_FLOAT_EQ(g->sim.runeMines[0].armTimer, 0.6f - kDt);
+    EXPECT_TRUE(g->sim.pendingBlasts.empty());
+    EXPECT_EQ(g->sim.attackingHero, -1);
+    EXPECT_EQ(g->sim.currentWeapon, -1);
 }
 
 TEST_F(WeaponStep, AfterTheRunOnlyTheEffectsAge) {
-    g->simMode = game::SimMode::RunOver;
+    g->sim.simMode = game::SimMode::RunOver;
     g->tick(kDt);
-    EXPECT_TRUE(g->combatEffects.empty());
-    EXPECT_EQ(g->playerProjectiles[0].position.x, 0.0f);
-    EXPECT_EQ(g->fireZones[0].tickTimer, 0.2f);
-    EXPECT_EQ(g->pendingBlasts.size(), 1u);
+    EXPECT_TRUE(g->sim.combatEffects.empty());
+    EXPECT_EQ(g->sim.playerProjectiles[0].position.x, 0.0f);
+    EXPECT_EQ(g->sim.fireZones[0].tickTimer, 0.2f);
+    EXPECT_EQ(g->sim.pendingBlasts.size(), 1u);
 }
 
 }  // namespace

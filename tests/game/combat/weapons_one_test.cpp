@@ -40,9 +40,9 @@ class WeaponsOne : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->combatRng.seed(7);
+        game->sim.combatRng.seed(7);
         hero = &testsupport::placeHero(*game, 0, {0.0f, 0.0f});
-        game->attackingHero = 0;
+        game->sim.attackingHero = 0;
     }
 
     int enemyAt(glm::vec2 at, EnemyKind kind = EnemyKind::Skeleton, float hp = kHp) {
@@ -78,21 +78,21 @@ protected:
             &game::Game::fireMeteorShower,  &game::Game::fireBoneTotem,
             &game::Game::fireShadowTwister, &game::Game::fireMoonbeam,
         };
-        game->currentWeapon = w;
+        game->sim.currentWeapon = w;
         (game.get()->*kRoutines[w])(*hero, hero->weapons[w]);
-        game->currentWeapon = -1;
+        game->sim.currentWeapon = -1;
     }
 
     std::size_t effectsOf(std::uint8_t kind) const {
         std::size_t n = 0;
-        for (const game::CombatEffect& e : game->combatEffects) n += e.kind == kind ? 1 : 0;
+        for (const game::CombatEffect& e : game->sim.combatEffects) n += e.kind == kind ? 1 : 0;
         return n;
     }
 
     void clearWorld() {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         game->clearWeaponObjects();
-        game->combatEffects.clear();
+        game->sim.combatEffects.clear();
         game::rebuildEnemyGrid(*game);
     }
 
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(WeaponsOne, EachWeaponMakesItsCountForLevelEvolutionAndMultitude) {
     const std::function<std::size_t(const game::Game&)> projectiles = [](const game::Game& g) {
-        return g.playerProjectiles.size();
+        return g.sim.playerProjectiles.size();
     };
     const struct {
         int weapon;
@@ -123,12 +123,12 @@ TEST_F(WeaponsOne, EachWeaponMakesItsCountForLevelEvolutionAndMultitude) {
         {weapon::BoneBoomerang, 5, true, 1, 4, projectiles},
         {weapon::WillOWisps, 1, false, 0, 2, projectiles},
         {weapon::WillOWisps, 5, true, 2, 8, projectiles},
-        {weapon::Hellfire, 1, false, 0, 1, [](const game::Game& g) { return g.fireZones.size(); }},
-        {weapon::Hellfire, 5, false, 1, 4, [](const game::Game& g) { return g.fireZones.size(); }},
-        {weapon::MeteorShower, 1, false, 0, 1, [](const game::Game& g) { return g.weaponStrikes.size(); }},
-        {weapon::MeteorShower, 5, true, 2, 6, [](const game::Game& g) { return g.weaponStrikes.size(); }},
-        {weapon::ShadowTwister, 3, false, 0, 1, [](const game::Game& g) { return g.tornadoes.size(); }},
-        {weapon::ShadowTwister, 4, true, 2, 4, [](const game::Game& g) { return g.tornadoes.size(); }},
+        {weapon::Hellfire, 1, false, 0, 1, [](const game::Game& g) { return g.sim.fireZones.size(); }},
+        {weapon::Hellfire, 5, false, 1, 4, [](const game::Game& g) { return g.sim.fireZones.size(); }},
+        {weapon::MeteorShower, 1, false, 0, 1, [](const game::Game& g) { return g.sim.weaponStrikes.size(); }},
+        {weapon::MeteorShower, 5, true, 2, 6, [](const game::Game& g) { return g.sim.weaponStrikes.size(); }},
+        {weapon::ShadowTwister, 3, false, 0, 1, [](const game::Game& g) { return g.sim.tornadoes.size(); }},
+        {weapon::ShadowTwister, 4, true, 2, 4, [](const game::Game& g) { return g.sim.tornadoes.size(); }},
         {weapon::StormsWrath, 1, false, 0, 1, nullptr},  // lightning bolts
         {weapon::StormsWrath, 5, false, 1, 4, nullptr},
         {weapon::SpikedChain, 1, false, 0, 1, nullptr},  // lashes
@@ -213,16 +213,16 @@ TEST_F(WeaponsOne, WithoutATargetTheTargetingWeaponsRetrySoonAndDrawNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weapon);
         own(c.weapon, 5, true, 2);
-        const std::mt19937 before = game->combatRng;
-        game->hitContext.slowTime = 0.0f;
+        const std::mt19937 before = game->sim.combatRng;
+        game->sim.hitContext.slowTime = 0.0f;
         fire(c.weapon);
         EXPECT_EQ(hero->weapons[c.weapon].cooldown, c.cooldown);
-        EXPECT_EQ(drawsSince(before, game->combatRng), 0);
-        EXPECT_TRUE(game->playerProjectiles.empty());
-        EXPECT_TRUE(game->weaponStrikes.empty());
-        EXPECT_TRUE(game->combatEffects.empty());
-        EXPECT_EQ(game->hitContext.slowTime, 0.0f);
-        EXPECT_EQ(game->enemies[0].hp, kHp);
+        EXPECT_EQ(drawsSince(before, game->sim.combatRng), 0);
+        EXPECT_TRUE(game->sim.playerProjectiles.empty());
+        EXPECT_TRUE(game->sim.weaponStrikes.empty());
+        EXPECT_TRUE(game->sim.combatEffects.empty());
+        EXPECT_EQ(game->sim.hitContext.slowTime, 0.0f);
+        EXPECT_EQ(game->sim.enemies[0].hp, kHp);
     }
 }
 
@@ -234,13 +234,13 @@ TEST_F(WeaponsOne, CrossbowBoltsCarryTheirNumbersAndSpreadTenDegreesApart) {
     hero->items[item::Ricochet] = 1;
     own(weapon::Crossbow, 5, true, 2);
     fire(weapon::Crossbow);
-    ASSERT_EQ(game->playerProjectiles.size(), 6u);
-    const game::PlayerProjectile& first = game->playerProjectiles.front();
-    const game::PlayerProjectile& last = game->playerProjectiles.back();
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 6u);
+    const game::PlayerProjectile& first = game->sim.playerProjectiles.front();
+    const game::PlayerProjectile& last = game->sim.playerProjectiles.back();
     EXPECT_NEAR(angleOf(last.dir) - angleOf(first.dir), 50.0f * 0.017453292f, 1e-5f);
     // The middle of the fan points at the target.
     EXPECT_NEAR(0.5f * (angleOf(last.dir) + angleOf(first.dir)), 1.5707964f, 1e-5f);
-    for (const game::PlayerProjectile& bolt : game->playerProjectiles) {
+    for (const game::PlayerProjectile& bolt : game->sim.playerProjectiles) {
         EXPECT_EQ(bolt.kind, game::projectile::Bolt);
         EXPECT_EQ(bolt.speed, 18.0f);
         EXPECT_FLOAT_EQ(bolt.damage, (7.5f + 2.25f * 4.0f) * 1.3f);
@@ -261,19 +261,19 @@ TEST_F(WeaponsOne, CrossbowTakesTheNearestLivingEnemyAndKeepsTheLowerIndexOnATie
     enemyAt({-12.0f, -5.0f});  // exactly 13 m: out of reach
     own(weapon::Crossbow, 1, false);
     fire(weapon::Crossbow);
-    ASSERT_EQ(game->playerProjectiles.size(), 1u);
-    EXPECT_NEAR(game->playerProjectiles[0].dir.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(game->playerProjectiles[0].dir.y, 1.0f, 1e-6f);
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 1u);
+    EXPECT_NEAR(game->sim.playerProjectiles[0].dir.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(game->sim.playerProjectiles[0].dir.y, 1.0f, 1e-6f);
 }
 
 TEST_F(WeaponsOne, ThrownWeaponsStopAtTheProjectileCapButTakeTheirCooldown) {
     ring();
     for (int w : {weapon::Crossbow, weapon::BoneBoomerang}) {
         SCOPED_TRACE(w);
-        game->playerProjectiles.assign(2999, game::PlayerProjectile{});
+        game->sim.playerProjectiles.assign(2999, game::PlayerProjectile{});
         own(w, 5, true, 3);
         fire(w);
-        EXPECT_EQ(game->playerProjectiles.size(), 3000u);
+        EXPECT_EQ(game->sim.playerProjectiles.size(), 3000u);
         EXPECT_GT(hero->weapons[w].cooldown, 0.0f);
     }
 }
@@ -285,15 +285,15 @@ TEST_F(WeaponsOne, SkullsCircleAndHitAnEnemyOnceInPointFourFiveSeconds) {
     const int e = enemyAt({3.2f, 0.0f});
     game->updateSpinningSkulls(*hero, kDt);
     EXPECT_EQ(hero->skullPhase, 2.6f * kDt);
-    EXPECT_EQ(game->enemies[e].hp, kHp - 12.0f);
-    EXPECT_EQ(game->enemies[e].orbitHitCooldown, 0.45f);
+    EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);
+    EXPECT_EQ(game->sim.enemies[e].orbitHitCooldown, 0.45f);
     game->updateSpinningSkulls(*hero, kDt);
-    EXPECT_EQ(game->enemies[e].hp, kHp - 12.0f);  // not while its cool-down runs
+    EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);  // not while its cool-down runs
 
     // The second of two skulls stands opposite the first.
     const int opposite = enemyAt({-3.2f, 0.0f});
     game->updateSpinningSkulls(*hero, kDt);
-    EXPECT_EQ(game->enemies[opposite].hp, kHp - 12.0f);
+    EXPECT_EQ(game->sim.enemies[opposite].hp, kHp - 12.0f);
     // Evolved skulls turn faster, hit harder and circle further out.
     hero->skullPhase = 0.0f;
     own(weapon::SpinningSkulls, 5, true);
@@ -301,7 +301,7 @@ TEST_F(WeaponsOne, SkullsCircleAndHitAnEnemyOnceInPointFourFiveSeconds) {
     const int far = enemyAt({2.5f, -4.330127f});
     game->updateSpinningSkulls(*hero, kDt);
     EXPECT_EQ(hero->skullPhase, 3.8f * kDt);
-    EXPECT_EQ(game->enemies[far].hp, kHp - (12.0f + 4.5f * 4.0f) * 1.5f);
+    EXPECT_EQ(game->sim.enemies[far].hp, kHp - (12.0f + 4.5f * 4.0f) * 1.5f);
 }
 
 TEST_F(WeaponsOne, PlagueCirclePoisonsAndHealsOnlyWhenEvolvedAtMostTwoPerPulse) {
@@ -321,11 +321,11 @@ TEST_F(WeaponsOne, PlagueCirclePoisonsAndHealsOnlyWhenEvolvedAtMostTwoPerPulse) 
         fire(weapon::PlagueCircle);
         EXPECT_FLOAT_EQ(hero->hp, 50.0f + c.heal);
         EXPECT_EQ(hero->auraPulse, c.enemies > 0 ? 1.0f : 0.0f);
-        for (const game::EnemyState& e : game->enemies) {
+        for (const game::EnemyState& e : game->sim.enemies) {
             EXPECT_EQ(e.poisonTime, 3.0f);
             EXPECT_EQ(e.burnTime, 0.0f);
         }
-        EXPECT_EQ(game->hitContext.poisonTime, 0.0f);
+        EXPECT_EQ(game->sim.hitContext.poisonTime, 0.0f);
     }
     // Never above full health; with the blazing plague the circle also burns.
     clearWorld();
@@ -335,14 +335,14 @@ TEST_F(WeaponsOne, PlagueCirclePoisonsAndHealsOnlyWhenEvolvedAtMostTwoPerPulse) 
     hero->unions[weapon_union::BlazingPlague] = 1;
     fire(weapon::PlagueCircle);
     EXPECT_EQ(hero->hp, hero->maxHp);
-    EXPECT_EQ(game->enemies[0].burnTime, 2.0f);
+    EXPECT_EQ(game->sim.enemies[0].burnTime, 2.0f);
 }
 
 TEST_F(WeaponsOne, StormStrikesJumpOnAndSetBurningEnemiesOff) {
     const int a = enemyAt({3.0f, 0.0f});
     const int b = enemyAt({3.0f, 3.0f});
-    game->enemies[a].burnTime = 2.0f;
-    game->enemies[b].burnTime = 2.0f;
+    game->sim.enemies[a].burnTime = 2.0f;
+    game->sim.enemies[b].burnTime = 2.0f;
     hero->items[item::Conductor] = 1;
     own(weapon::StormsWrath, 1, false);
     fire(weapon::StormsWrath);
@@ -350,9 +350,9 @@ TEST_F(WeaponsOne, StormStrikesJumpOnAndSetBurningEnemiesOff) {
     EXPECT_EQ(effectsOf(combat_effect::ChainArc), 1u);
     // Struck (and maybe jumped on): both burning enemies hit are set off.
     std::size_t hit = 0;
-    for (const game::EnemyState& e : game->enemies) hit += e.hp < kHp ? 1 : 0;
-    EXPECT_EQ(game->pendingBlasts.size(), hit);
-    EXPECT_EQ(game->hitContext.detonateBurning, 0);
+    for (const game::EnemyState& e : game->sim.enemies) hit += e.hp < kHp ? 1 : 0;
+    EXPECT_EQ(game->sim.pendingBlasts.size(), hit);
+    EXPECT_EQ(game->sim.hitContext.detonateBurning, 0);
 }
 
 // ---- the sword and the chain ---------------------------------------------------------------------
@@ -364,31 +364,31 @@ TEST_F(WeaponsOne, SwordHitsInsideItsSectorAndTheEvolvedCircleAllAround) {
     const int far = enemyAt({0.0f, 5.0f});  // beyond 3.3 + radius
     own(weapon::Sword, 1, false);
     fire(weapon::Sword);
-    EXPECT_EQ(game->enemies[front].hp, kHp - 31.0f);
-    EXPECT_EQ(game->enemies[side].hp, kHp);
-    EXPECT_EQ(game->enemies[behind].hp, kHp);
-    EXPECT_EQ(game->enemies[far].hp, kHp);
+    EXPECT_EQ(game->sim.enemies[front].hp, kHp - 31.0f);
+    EXPECT_EQ(game->sim.enemies[side].hp, kHp);
+    EXPECT_EQ(game->sim.enemies[behind].hp, kHp);
+    EXPECT_EQ(game->sim.enemies[far].hp, kHp);
 
     own(weapon::Sword, 1, true, 1);
     fire(weapon::Sword);
     const float evolved = 31.0f * 1.5f * 1.3f;
-    EXPECT_FLOAT_EQ(game->enemies[side].hp, kHp - evolved);
-    EXPECT_FLOAT_EQ(game->enemies[behind].hp, kHp - evolved);
-    EXPECT_EQ(game->enemies[far].hp, kHp);
+    EXPECT_FLOAT_EQ(game->sim.enemies[side].hp, kHp - evolved);
+    EXPECT_FLOAT_EQ(game->sim.enemies[behind].hp, kHp - evolved);
+    EXPECT_EQ(game->sim.enemies[far].hp, kHp);
 }
 
 TEST_F(WeaponsOne, ShieldBearersBlockTheSwingFromTheFrontButNotTheCircle) {
     const int warrior = enemyAt({0.0f, 2.0f}, EnemyKind::SkeletonWarrior);
-    game->enemies[warrior].facing = {0.0f, -1.0f};  // toward the hero
+    game->sim.enemies[warrior].facing = {0.0f, -1.0f};  // toward the hero
     own(weapon::Sword, 1, false);
     fire(weapon::Sword);
-    EXPECT_FLOAT_EQ(game->enemies[warrior].hp, kHp - 31.0f * 0.3f);
-    game->enemies[warrior].hp = kHp;
-    game->enemies[warrior].position = {0.0f, 2.0f};
+    EXPECT_FLOAT_EQ(game->sim.enemies[warrior].hp, kHp - 31.0f * 0.3f);
+    game->sim.enemies[warrior].hp = kHp;
+    game->sim.enemies[warrior].position = {0.0f, 2.0f};
     game::rebuildEnemyGrid(*game);
     own(weapon::Sword, 1, true);
     fire(weapon::Sword);
-    EXPECT_FLOAT_EQ(game->enemies[warrior].hp, kHp - 31.0f * 1.5f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[warrior].hp, kHp - 31.0f * 1.5f);
 }
 
 TEST_F(WeaponsOne, FrostHarvestFreezesWhatTheSwordHitsAndSlowsBosses) {
@@ -397,9 +397,9 @@ TEST_F(WeaponsOne, FrostHarvestFreezesWhatTheSwordHitsAndSlowsBosses) {
     hero->unions[weapon_union::FrostHarvest] = 1;
     own(weapon::Sword, 1, false);
     fire(weapon::Sword);
-    EXPECT_EQ(game->enemies[skeleton].stunTime, 0.6f);
-    EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
-    EXPECT_EQ(game->enemies[boss].slowTime, 1.0f);
+    EXPECT_EQ(game->sim.enemies[skeleton].stunTime, 0.6f);
+    EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[boss].slowTime, 1.0f);
 }
 
 TEST_F(WeaponsOne, ChainLashesHitInsideTheirRectangleSlowAndStunWhenEvolved) {
@@ -412,20 +412,20 @@ TEST_F(WeaponsOne, ChainLashesHitInsideTheirRectangleSlowAndStunWhenEvolved) {
     const int boss = enemyAt({3.0f, 0.0f}, EnemyKind::Necromancer);
     own(weapon::SpikedChain, 1, false);
     fire(weapon::SpikedChain);
-    EXPECT_EQ(game->enemies[tip].hp, kHp - 16.0f);
-    EXPECT_EQ(game->enemies[near].hp, kHp - 16.0f);
-    EXPECT_EQ(game->enemies[near].slowTime, 1.5f);
-    EXPECT_EQ(game->enemies[near].stunTime, 0.0f);
-    EXPECT_EQ(game->enemies[beside].hp, kHp);
-    EXPECT_EQ(game->enemies[behind].hp, kHp);
-    EXPECT_EQ(game->hitContext.slowTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[tip].hp, kHp - 16.0f);
+    EXPECT_EQ(game->sim.enemies[near].hp, kHp - 16.0f);
+    EXPECT_EQ(game->sim.enemies[near].slowTime, 1.5f);
+    EXPECT_EQ(game->sim.enemies[near].stunTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[beside].hp, kHp);
+    EXPECT_EQ(game->sim.enemies[behind].hp, kHp);
+    EXPECT_EQ(game->sim.hitContext.slowTime, 0.0f);
 
-    game->enemies[near].position = {0.3f, 0.0f};  // pushed back by the first lash
+    game->sim.enemies[near].position = {0.3f, 0.0f};  // pushed back by the first lash
     game::rebuildEnemyGrid(*game);
     own(weapon::SpikedChain, 1, true);
     fire(weapon::SpikedChain);
-    EXPECT_EQ(game->enemies[near].stunTime, 0.35f);
-    EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[near].stunTime, 0.35f);
+    EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
 }
 
 // ---- the thrown blades and wisps -----------------------------------------------------------------
@@ -434,12 +434,12 @@ TEST_F(WeaponsOne, EvolvedDaggersAlsoFlyBackwardsAndAZeroFacingThrowsAlongMinusY
     hero->facing = {0.0f, 0.0f};
     own(weapon::Daggers, 1, true);
     fire(weapon::Daggers);
-    ASSERT_EQ(game->playerProjectiles.size(), 3u);
-    for (std::size_t i = 0; i < 2; ++i) EXPECT_LT(game->playerProjectiles[i].dir.y, -0.99f);
-    EXPECT_GT(game->playerProjectiles[2].dir.y, 0.99f);
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_LT(game->sim.playerProjectiles[i].dir.y, -0.99f);
+    EXPECT_GT(game->sim.playerProjectiles[2].dir.y, 0.99f);
     // Two forward daggers side by side, 3 degrees apart, symmetric about the facing.
-    EXPECT_FLOAT_EQ(game->playerProjectiles[0].dir.x, -game->playerProjectiles[1].dir.x);
-    EXPECT_NEAR(angleOf(game->playerProjectiles[1].dir) - angleOf(game->playerProjectiles[0].dir), 3.0f * 0.017453292f,
+    EXPECT_FLOAT_EQ(game->sim.playerProjectiles[0].dir.x, -game->sim.playerProjectiles[1].dir.x);
+    EXPECT_NEAR(angleOf(game->sim.playerProjectiles[1].dir) - angleOf(game->sim.playerProjectiles[0].dir), 3.0f * 0.017453292f,
                 1e-5f);
 }
 
@@ -448,8 +448,8 @@ TEST_F(WeaponsOne, BoomerangsAndWispsCarryTheirNumbers) {
     hero->stats[stat::Area] = 2;
     own(weapon::BoneBoomerang, 3, true);
     fire(weapon::BoneBoomerang);
-    ASSERT_EQ(game->playerProjectiles.size(), 2u);
-    for (const game::PlayerProjectile& p : game->playerProjectiles) {
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 2u);
+    for (const game::PlayerProjectile& p : game->sim.playerProjectiles) {
         EXPECT_EQ(p.kind, game::projectile::Boomerang);
         EXPECT_EQ(p.speed, 17.0f);
         EXPECT_EQ(p.launchSpeed, 17.0f);
@@ -460,45 +460,45 @@ TEST_F(WeaponsOne, BoomerangsAndWispsCarryTheirNumbers) {
         EXPECT_FLOAT_EQ(p.radius, std::sqrt(1.24f) * 0.8f);
         EXPECT_EQ(p.evolved, 1);
     }
-    EXPECT_NEAR(angleOf(game->playerProjectiles[1].dir) - angleOf(game->playerProjectiles[0].dir), 28.0f * 0.017453292f,
+    EXPECT_NEAR(angleOf(game->sim.playerProjectiles[1].dir) - angleOf(game->sim.playerProjectiles[0].dir), 28.0f * 0.017453292f,
                 1e-5f);
 
-    game->playerProjectiles.clear();
+    game->sim.playerProjectiles.clear();
     hero->facing = {1.0f, 0.0f};
     own(weapon::WillOWisps, 1, false);
     fire(weapon::WillOWisps);
-    ASSERT_EQ(game->playerProjectiles.size(), 2u);
-    EXPECT_NEAR(game->playerProjectiles[0].dir.x, 1.0f, 1e-6f);
-    EXPECT_NEAR(game->playerProjectiles[1].dir.x, -1.0f, 1e-6f);
+    ASSERT_EQ(game->sim.playerProjectiles.size(), 2u);
+    EXPECT_NEAR(game->sim.playerProjectiles[0].dir.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(game->sim.playerProjectiles[1].dir.x, -1.0f, 1e-6f);
 }
 
 // ---- the weapons that leave objects --------------------------------------------------------------
 
 TEST_F(WeaponsOne, HellfireWithoutATargetThrowsToARandomSpotAndAtSixtyFourPoolsNothing) {
     own(weapon::Hellfire, 1, false);
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     fire(weapon::Hellfire);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 2);
-    ASSERT_EQ(game->fireZones.size(), 1u);
-    const float d = glm::length(game->fireZones[0].position - hero->position);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 2);
+    ASSERT_EQ(game->sim.fireZones.size(), 1u);
+    const float d = glm::length(game->sim.fireZones[0].position - hero->position);
     EXPECT_GE(d, 2.0f);
     EXPECT_LE(d, 5.0f);
-    EXPECT_EQ(game->fireZones[0].life, 3.0f);
-    EXPECT_EQ(game->fireZones[0].maxLife, 3.0f);
-    EXPECT_FLOAT_EQ(game->fireZones[0].radius, 1.3f);
-    EXPECT_FLOAT_EQ(game->fireZones[0].damage, 3.6f);
-    EXPECT_EQ(game->fireZones[0].owner, 0);
+    EXPECT_EQ(game->sim.fireZones[0].life, 3.0f);
+    EXPECT_EQ(game->sim.fireZones[0].maxLife, 3.0f);
+    EXPECT_FLOAT_EQ(game->sim.fireZones[0].radius, 1.3f);
+    EXPECT_FLOAT_EQ(game->sim.fireZones[0].damage, 3.6f);
+    EXPECT_EQ(game->sim.fireZones[0].owner, 0);
     EXPECT_EQ(effectsOf(combat_effect::Ring), 1u);
 
     ring();
-    game->fireZones.assign(64, game::FireZone{});
-    game->combatEffects.clear();
+    game->sim.fireZones.assign(64, game::FireZone{});
+    game->sim.combatEffects.clear();
     own(weapon::Hellfire, 5, true, 2);
-    const std::mt19937 full = game->combatRng;
+    const std::mt19937 full = game->sim.combatRng;
     fire(weapon::Hellfire);
-    EXPECT_EQ(game->fireZones.size(), 64u);
-    EXPECT_EQ(drawsSince(full, game->combatRng), 0);
-    EXPECT_TRUE(game->combatEffects.empty());
+    EXPECT_EQ(game->sim.fireZones.size(), 64u);
+    EXPECT_EQ(drawsSince(full, game->sim.combatRng), 0);
+    EXPECT_TRUE(game->sim.combatEffects.empty());
     EXPECT_FLOAT_EQ(hero->weapons[weapon::Hellfire].cooldown, hero->weaponCooldownFactor() * 2.6f);
 }
 
@@ -506,9 +506,9 @@ TEST_F(WeaponsOne, MeteorsFallLaterOneAfterAnotherAndWaitAtTheStrikeCap) {
     ring();
     own(weapon::MeteorShower, 5, true);
     fire(weapon::MeteorShower);
-    ASSERT_EQ(game->weaponStrikes.size(), 4u);
+    ASSERT_EQ(game->sim.weaponStrikes.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
-        const game::WeaponStrike& m = game->weaponStrikes[i];
+        const game::WeaponStrike& m = game->sim.weaponStrikes[i];
         EXPECT_FLOAT_EQ(m.timer, 0.75f + 0.12f * static_cast<float>(i));
         EXPECT_EQ(m.delay, m.timer);
         EXPECT_EQ(m.kind, game::strike::Meteor);
@@ -518,11 +518,11 @@ TEST_F(WeaponsOne, MeteorsFallLaterOneAfterAnotherAndWaitAtTheStrikeCap) {
         EXPECT_NEAR(glm::length(m.position - hero->position), 4.0f, 1e-4f);
     }
 
-    game->weaponStrikes.assign(128, game::WeaponStrike{});
-    const std::mt19937 before = game->combatRng;
+    game->sim.weaponStrikes.assign(128, game::WeaponStrike{});
+    const std::mt19937 before = game->sim.combatRng;
     fire(weapon::MeteorShower);
-    EXPECT_EQ(game->weaponStrikes.size(), 128u);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 0);
+    EXPECT_EQ(game->sim.weaponStrikes.size(), 128u);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 0);
     EXPECT_EQ(hero->weapons[weapon::MeteorShower].cooldown, 0.3f);
 }
 
@@ -530,25 +530,25 @@ TEST_F(WeaponsOne, ATotemOverTheLimitReplacesTheOwnersTotemWithTheLeastLife) {
     game::Totem other;
     other.owner = 1;
     other.life = 0.5f;  // the least life of all, but another hero's
-    game->totems.push_back(other);
+    game->sim.totems.push_back(other);
     own(weapon::BoneTotem, 2, false, 1);  // a limit of two
     fire(weapon::BoneTotem);
-    game->totems.back().life = 3.0f;
+    game->sim.totems.back().life = 3.0f;
     fire(weapon::BoneTotem);
-    game->totems.back().life = 3.0f;  // equal: the first of the two goes
-    game->totems[1].position = {9.0f, 9.0f};
-    ASSERT_EQ(game->totems.size(), 3u);
+    game->sim.totems.back().life = 3.0f;  // equal: the first of the two goes
+    game->sim.totems[1].position = {9.0f, 9.0f};
+    ASSERT_EQ(game->sim.totems.size(), 3u);
     fire(weapon::BoneTotem);
-    ASSERT_EQ(game->totems.size(), 3u);
-    EXPECT_EQ(game->totems[0].owner, 1);
-    EXPECT_EQ(game->totems[0].life, 0.5f);
+    ASSERT_EQ(game->sim.totems.size(), 3u);
+    EXPECT_EQ(game->sim.totems[0].owner, 1);
+    EXPECT_EQ(game->sim.totems[0].life, 0.5f);
     int owned = 0;
-    for (const game::Totem& t : game->totems) {
+    for (const game::Totem& t : game->sim.totems) {
         owned += t.owner == 0 ? 1 : 0;
         EXPECT_NE(t.position, glm::vec2(9.0f, 9.0f));
     }
     EXPECT_EQ(owned, 2);
-    const game::Totem& fresh = game->totems.back();
+    const game::Totem& fresh = game->sim.totems.back();
     EXPECT_EQ(fresh.life, 11.0f);
     EXPECT_EQ(fresh.maxLife, 11.0f);
     EXPECT_EQ(fresh.fireTimer, 0.3f);
@@ -558,20 +558,20 @@ TEST_F(WeaponsOne, ATotemOverTheLimitReplacesTheOwnersTotemWithTheLeastLife) {
 
 TEST_F(WeaponsOne, TwistersLeaveInRandomDirectionsUpToTwentyFour) {
     own(weapon::ShadowTwister, 4, false, 1);
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     fire(weapon::ShadowTwister);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 3);
-    ASSERT_EQ(game->tornadoes.size(), 3u);
-    for (const game::Tornado& t : game->tornadoes) {
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 3);
+    ASSERT_EQ(game->sim.tornadoes.size(), 3u);
+    for (const game::Tornado& t : game->sim.tornadoes) {
         EXPECT_NEAR(glm::length(t.position - hero->position), 2.0f, 1e-5f);
         EXPECT_NEAR(glm::length(t.velocity), 2.4f, 1e-5f);
         EXPECT_FLOAT_EQ(t.life, 4.5f + 0.9f);
         EXPECT_EQ(t.wanderTimer, 0.6f);
         EXPECT_EQ(t.wispTimer, 0.5f);
     }
-    game->tornadoes.resize(23);
+    game->sim.tornadoes.resize(23);
     fire(weapon::ShadowTwister);
-    EXPECT_EQ(game->tornadoes.size(), 24u);
+    EXPECT_EQ(game->sim.tornadoes.size(), 24u);
 }
 
 // ---- the moon beam -------------------------------------------------------------------------------
@@ -579,7 +579,7 @@ TEST_F(WeaponsOne, TwistersLeaveInRandomDirectionsUpToTwentyFour) {
 TEST_F(WeaponsOne, TheMoonBeamTurnsForItsTimeAndHitsOncePerRevolution) {
     const int e = enemyAt({0.0f, 3.0f});  // a quarter turn ahead of the beam
     own(weapon::Moonbeam, 1, false);
-    game->currentWeapon = weapon::Moonbeam;
+    game->sim.currentWeapon = weapon::Moonbeam;
     game->updateMoonbeam(*hero, kDt);
     EXPECT_EQ(hero->moonbeamAngle, 0.0f);  // dark until fired
     fire(weapon::Moonbeam);
@@ -588,13 +588,13 @@ TEST_F(WeaponsOne, TheMoonBeamTurnsForItsTimeAndHitsOncePerRevolution) {
 
     int steps = 0;
     while (hero->moonbeamTime > 0.0f && steps < 200) {
-        game->currentWeapon = weapon::Moonbeam;
+        game->sim.currentWeapon = weapon::Moonbeam;
         game->updateMoonbeam(*hero, kDt);
         ++steps;
     }
     EXPECT_GE(steps, 108);  // 1.8 s, give or take the float sum of the steps
     EXPECT_LE(steps, 109);
-    EXPECT_EQ(game->enemies[e].hp, kHp - 12.0f);  // 360 degrees in 1.8 s: swept over once
+    EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);  // 360 degrees in 1.8 s: swept over once
     const float stopped = hero->moonbeamAngle;
     game->updateMoonbeam(*hero, kDt);
     EXPECT_EQ(hero->moonbeamAngle, stopped);
@@ -605,11 +605,11 @@ TEST_F(WeaponsOne, TheMoonBeamWrapsBelowSixteenPiAndTheLanceKeepsItsWeapon) {
     hero->unions[weapon_union::RadiantLance] = 1;
     hero->moonbeamAngle = 50.26f;
     fire(weapon::Moonbeam);
-    game->currentWeapon = weapon::Moonbeam;
+    game->sim.currentWeapon = weapon::Moonbeam;
     for (int i = 0; i < 13; ++i) game->updateMoonbeam(*hero, kDt);
     EXPECT_LT(hero->moonbeamAngle, 1.1f);
     EXPECT_GT(hero->moonbeamAngle, 0.0f);
-    EXPECT_EQ(game->currentWeapon, weapon::Moonbeam);
+    EXPECT_EQ(game->sim.currentWeapon, weapon::Moonbeam);
     // After 0.2 s the first lance went; the next one is due 0.45 s after it.
     EXPECT_GT(hero->lanceTimer, 0.4f);
 }

@@ -26,7 +26,7 @@ class Zones : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->combatRng.seed(11);
+        game->sim.combatRng.seed(11);
         hero = &testsupport::placeHero(*game, 0, {0.0f, -20.0f});
     }
 
@@ -50,17 +50,17 @@ TEST_F(Zones, AFirePoolTicksInItsFirstStepAndEveryFortyFiveHundredthsUntilItsLif
     game::rebuildEnemyGrid(*game);
     ASSERT_TRUE(game::addFireZone(*game, pool(-1, 1.0f)));
     game->updateFireZones(kDt);
-    EXPECT_EQ(game->enemies[e].hp, 990.0f);
+    EXPECT_EQ(game->sim.enemies[e].hp, 990.0f);
     int steps = 1;
-    while (!game->fireZones.empty() && steps < 100) {
+    while (!game->sim.fireZones.empty() && steps < 100) {
         game->updateFireZones(kDt);
         ++steps;
     }
-    EXPECT_EQ(game->enemies[e].hp, 970.0f);  // at 0, 0.45 and 0.9 s
+    EXPECT_EQ(game->sim.enemies[e].hp, 970.0f);  // at 0, 0.45 and 0.9 s
     EXPECT_GE(steps, 60);
     EXPECT_LE(steps, 61);
-    EXPECT_EQ(game->currentWeapon, -1);
-    EXPECT_EQ(game->hitContext.burnTime, 0.0f);
+    EXPECT_EQ(game->sim.currentWeapon, -1);
+    EXPECT_EQ(game->sim.hitContext.burnTime, 0.0f);
 }
 
 TEST_F(Zones, APoolsBurnSlowAndPoisonComeFromItsOwner) {
@@ -78,21 +78,21 @@ TEST_F(Zones, APoolsBurnSlowAndPoisonComeFromItsOwner) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        game->enemies.clear();
-        game->fireZones.clear();
+        game->sim.enemies.clear();
+        game->sim.fireZones.clear();
         hero->items[item::Tar] = c.tar;
         hero->unions[weapon_union::BlazingPlague] = c.plague ? 1 : 0;
         const int e = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
         game::rebuildEnemyGrid(*game);
         game::addFireZone(*game, pool(c.owner, 3.0f));
         game->updateFireZones(kDt);
-        EXPECT_EQ(game->enemies[e].burnTime, c.burn);
-        EXPECT_EQ(game->enemies[e].burnDps, 5.0f);
-        EXPECT_EQ(game->enemies[e].slowTime, c.slow);
-        EXPECT_EQ(game->enemies[e].poisonTime, c.poison);
-        EXPECT_EQ(game->fireZones[0].tickTimer, 0.45f);
+        EXPECT_EQ(game->sim.enemies[e].burnTime, c.burn);
+        EXPECT_EQ(game->sim.enemies[e].burnDps, 5.0f);
+        EXPECT_EQ(game->sim.enemies[e].slowTime, c.slow);
+        EXPECT_EQ(game->sim.enemies[e].poisonTime, c.poison);
+        EXPECT_EQ(game->sim.fireZones[0].tickTimer, 0.45f);
     }
-    game->fireZones.resize(game::kMaxFireZoneCount);
+    game->sim.fireZones.resize(game::kMaxFireZoneCount);
     EXPECT_FALSE(game::addFireZone(*game, pool(0, 1.0f)));
 }
 
@@ -105,46 +105,46 @@ TEST_F(Zones, GroundZonesTickAfterFiveHundredthsSlowFreezeAndHeal) {
 
     // Evolved smoke: a slow for all, one draw per hit that lands (a boss is slowed, not stunned).
     game->spawnGroundZone({0.0f, 0.0f}, 0, game::ground_zone::Smoke, 3.0f, 10.0f, 2.0f, true);
-    const game::GroundZone& zone = game->groundZones[0];
+    const game::GroundZone& zone = game->sim.groundZones[0];
     EXPECT_EQ(zone.life, 2.0f);
     EXPECT_EQ(zone.duration, 2.0f);
     EXPECT_EQ(zone.tickTimer, 0.05f);
-    std::mt19937 before = game->combatRng;
+    std::mt19937 before = game->sim.combatRng;
     int firstTick = 0;
     for (int s = 1; s <= 5 && firstTick == 0; ++s) {
         game->updateGroundZonesAndShieldBlocks(kDt);
-        if (game->enemies[0].hp < 1000.0f) firstTick = s;
+        if (game->sim.enemies[0].hp < 1000.0f) firstTick = s;
     }
     EXPECT_GE(firstTick, 3);
     EXPECT_LE(firstTick, 4);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 4);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 4);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(game->enemies[i].hp, 990.0f) << i;
-        EXPECT_GE(game->enemies[i].slowTime, 0.7f) << i;
+        EXPECT_EQ(game->sim.enemies[i].hp, 990.0f) << i;
+        EXPECT_GE(game->sim.enemies[i].slowTime, 0.7f) << i;
     }
-    EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
+    EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
     EXPECT_EQ(hero->hp, 50.0f);  // smoke heals nobody
-    EXPECT_EQ(game->groundZones[0].tickTimer, 0.5f);
+    EXPECT_EQ(game->sim.groundZones[0].tickTimer, 0.5f);
 
     // Consecrated ground, not evolved: no slow, no draws, and it heals its owner inside it.
-    game->groundZones.clear();
+    game->sim.groundZones.clear();
     game->spawnGroundZone({0.0f, 0.0f}, 0, game::ground_zone::Consecrated, 3.0f, 10.0f, 2.0f, false);
-    game->groundZones[0].tickTimer = 0.0f;
-    const float slowBefore = game->enemies[0].slowTime;
-    before = game->combatRng;
+    game->sim.groundZones[0].tickTimer = 0.0f;
+    const float slowBefore = game->sim.enemies[0].slowTime;
+    before = game->sim.combatRng;
     game->updateGroundZonesAndShieldBlocks(kDt);
-    EXPECT_EQ(drawsSince(before, game->combatRng), 0);
-    EXPECT_EQ(game->enemies[0].hp, 980.0f);
-    EXPECT_EQ(game->enemies[0].slowTime, slowBefore);
+    EXPECT_EQ(drawsSince(before, game->sim.combatRng), 0);
+    EXPECT_EQ(game->sim.enemies[0].hp, 980.0f);
+    EXPECT_EQ(game->sim.enemies[0].slowTime, slowBefore);
     EXPECT_FLOAT_EQ(hero->hp, 50.6f);
     hero->position = {3.0f, 0.0f};  // on the rim: not inside
-    game->groundZones[0].tickTimer = 0.0f;
+    game->sim.groundZones[0].tickTimer = 0.0f;
     game->updateGroundZonesAndShieldBlocks(kDt);
     EXPECT_FLOAT_EQ(hero->hp, 50.6f);
 
-    game->groundZones.resize(game::kMaxGroundZones);
+    game->sim.groundZones.resize(game::kMaxGroundZones);
     game->spawnGroundZone({0.0f, 0.0f}, 0, game::ground_zone::Smoke, 3.0f, 10.0f, 2.0f, false);
-    EXPECT_EQ(game->groundZones.size(), game::kMaxGroundZones);
+    EXPECT_EQ(game->sim.groundZones.size(), game::kMaxGroundZones);
 }
 
 TEST_F(Zones, OrbitingShieldsStopShotsWithinTheirBlockingReachOnly) {
@@ -167,25 +167,25 @@ TEST_F(Zones, OrbitingShieldsStopShotsWithinTheirBlockingReachOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         hero->weapons[weapon::OrbitingShields].evolved = c.evolved;
-        game->enemyProjectiles.clear();
+        game->sim.enemyProjectiles.clear();
         game::EnemyProjectile far;
         far.position = {30.0f, 30.0f};
         game::EnemyProjectile near;
         near.position = c.shot;
-        game->enemyProjectiles.push_back(near);
-        game->enemyProjectiles.push_back(far);
+        game->sim.enemyProjectiles.push_back(near);
+        game->sim.enemyProjectiles.push_back(far);
         game->updateGroundZonesAndShieldBlocks(kDt);
-        ASSERT_EQ(game->enemyProjectiles.size(), c.blocked ? 1u : 2u);
-        EXPECT_EQ(game->enemyProjectiles[0].position.x, c.blocked ? 30.0f : c.shot.x);
+        ASSERT_EQ(game->sim.enemyProjectiles.size(), c.blocked ? 1u : 2u);
+        EXPECT_EQ(game->sim.enemyProjectiles[0].position.x, c.blocked ? 30.0f : c.shot.x);
     }
     // A downed hero's shields stop nothing.
     hero->down = true;
-    game->enemyProjectiles.clear();
+    game->sim.enemyProjectiles.clear();
     game::EnemyProjectile shot;
     shot.position = {2.88f, 0.0f};
-    game->enemyProjectiles.push_back(shot);
+    game->sim.enemyProjectiles.push_back(shot);
     game->updateGroundZonesAndShieldBlocks(kDt);
-    EXPECT_EQ(game->enemyProjectiles.size(), 1u);
+    EXPECT_EQ(game->sim.enemyProjectiles.size(), 1u);
 }
 
 }  // namespace

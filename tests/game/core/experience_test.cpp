@@ -21,7 +21,7 @@ using game::HeroState;
 class Experience : public testsupport::FlatWorldTest {
 protected:
     HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = hero.prevPosition = position;
         return hero;
@@ -33,7 +33,7 @@ protected:
         gem.value = value;
         gem.kind = kind;
         gem.owner = owner;
-        game->xpGems.push_back(gem);
+        game->sim.xpGems.push_back(gem);
     }
 
     // Two cave areas in the cave zone: area 0 over x 5500 to 6500, area 1 over x 6700 to 7700.
@@ -41,7 +41,7 @@ protected:
         std::vector<game::CaveArea> areas(2);
         areas[0].chambers.push_back({6000.0f, 0.0f, 500.0f, 1});
         areas[1].chambers.push_back({7200.0f, 0.0f, 500.0f, 1});
-        game->terrain.setCaveAreas(std::move(areas));
+        game->sim.world.terrain.setCaveAreas(std::move(areas));
     }
 };
 
@@ -64,8 +64,8 @@ TEST_F(Experience, TheFirstStageBoostEasesFromDoubleToNothingOverThreeMinutes) {
         SetUp();
         HeroState& hero = join(0);
         hero.level = 30;  // needs 259: no level-up here
-        game->stage = c.stage;
-        game->runTime = c.runTime;
+        game->sim.world.stage = c.stage;
+        game->sim.runTime = c.runTime;
         game->addHeroXp(0, 10);
         EXPECT_EQ(hero.xp, c.gained) << c.stage << " at " << c.runTime;
     }
@@ -74,7 +74,7 @@ TEST_F(Experience, TheFirstStageBoostEasesFromDoubleToNothingOverThreeMinutes) {
 TEST_F(Experience, TalentsAndCursedItemsMultiplyTheGain) {
     HeroState& hero = join(0);
     hero.level = 30;
-    game->stage = 2;
+    game->sim.world.stage = 2;
     hero.xpMult = 1.5f;
     hero.items[21] = 5;  // glass chalices, +0.4 each
     hero.items[24] = 2;  // greed pacts, +0.5 each
@@ -85,23 +85,23 @@ TEST_F(Experience, TalentsAndCursedItemsMultiplyTheGain) {
 TEST_F(Experience, EveryGainDrawsOnceFromTheLootStreamAndRoundsItsFraction) {
     HeroState& hero = join(0);
     hero.level = 30;
-    game->stage = 2;
+    game->sim.world.stage = 2;
     // A whole amount still draws once, and only from the loot stream.
-    std::mt19937 loot = game->lootRng;
-    const std::mt19937 spawn = game->spawnRng;
-    const std::uint32_t fx = game->fxRandom;
+    std::mt19937 loot = game->sim.lootRng;
+    const std::mt19937 spawn = game->sim.spawnRng;
+    const std::uint32_t fx = game->frameState.fxRandom;
     game->addHeroXp(0, 7);
     loot.discard(1);
-    EXPECT_TRUE(game->lootRng == loot);
-    EXPECT_TRUE(game->spawnRng == spawn);
-    EXPECT_EQ(game->fxRandom, fx);
+    EXPECT_TRUE(game->sim.lootRng == loot);
+    EXPECT_TRUE(game->sim.spawnRng == spawn);
+    EXPECT_EQ(game->frameState.fxRandom, fx);
     EXPECT_EQ(hero.xp, 7);
 
     // Half a point rounds up exactly when the draw lies below one half.
     hero.xpMult = 0.5f;
     int ups = 0;
     for (int i = 0; i < 2000; ++i) {
-        std::mt19937 copy = game->lootRng;
+        std::mt19937 copy = game->sim.lootRng;
         const float r = game::randomUnit(copy);
         const int before = hero.xp;
         game->addHeroXp(0, 1);
@@ -115,7 +115,7 @@ TEST_F(Experience, EveryGainDrawsOnceFromTheLootStreamAndRoundsItsFraction) {
 
 TEST_F(Experience, OneLargeGainRaisesSeveralLevels) {
     HeroState& hero = join(0);
-    game->stage = 2;
+    game->sim.world.stage = 2;
     // Levels 1 to 4 need 2 + 5 + 8 + 12 = 27; 5 more remain towards level 5.
     game->addHeroXp(0, 32);
     EXPECT_EQ(hero.level, 5);
@@ -136,27 +136,27 @@ TEST_F(Experience, ACrystalGoesToTheFirstHeroInReachAndStaysClaimed) {
     addGem({3.5f, 0.0f}, 5);
     const float step = game::heroRunSpeed(a) * 2.5f * 0.01f;
     game->updateXpGems(0.01f);
-    ASSERT_EQ(game->xpGems.size(), 1u);
-    EXPECT_EQ(game->xpGems[0].owner, 0);  // both reach it; slot order decides
-    EXPECT_EQ(game->xpGems[0].prevPosition, glm::vec2(3.5f, 0.0f));
-    EXPECT_NEAR(game->xpGems[0].position.x, 3.5f - step, 1e-5f);  // flies to its owner
+    ASSERT_EQ(game->sim.xpGems.size(), 1u);
+    EXPECT_EQ(game->sim.xpGems[0].owner, 0);  // both reach it; slot order decides
+    EXPECT_EQ(game->sim.xpGems[0].prevPosition, glm::vec2(3.5f, 0.0f));
+    EXPECT_NEAR(game->sim.xpGems[0].position.x, 3.5f - step, 1e-5f);  // flies to its owner
 
     // The claim holds though hero 1 stands closer, until the owner goes down.
-    const float before = game->xpGems[0].position.x;
+    const float before = game->sim.xpGems[0].position.x;
     game->updateXpGems(0.01f);
-    EXPECT_EQ(game->xpGems[0].owner, 0);
-    EXPECT_NEAR(game->xpGems[0].position.x, before - step, 1e-5f);
+    EXPECT_EQ(game->sim.xpGems[0].owner, 0);
+    EXPECT_NEAR(game->sim.xpGems[0].position.x, before - step, 1e-5f);
     a.down = true;
     game->updateXpGems(0.01f);
-    ASSERT_EQ(game->xpGems.size(), 1u);
-    EXPECT_EQ(game->xpGems[0].owner, 1);
-    EXPECT_GT(game->xpGems[0].position.x, before - step);
+    ASSERT_EQ(game->sim.xpGems.size(), 1u);
+    EXPECT_EQ(game->sim.xpGems[0].owner, 1);
+    EXPECT_GT(game->sim.xpGems[0].position.x, before - step);
 
     // Out of everyone's reach an unclaimed crystal stays put.
     addGem({100.0f, 0.0f}, 5);
     game->updateXpGems(0.01f);
-    EXPECT_EQ(game->xpGems[1].owner, -1);
-    EXPECT_EQ(game->xpGems[1].position, glm::vec2(100.0f, 0.0f));
+    EXPECT_EQ(game->sim.xpGems[1].owner, -1);
+    EXPECT_EQ(game->sim.xpGems[1].position, glm::vec2(100.0f, 0.0f));
 }
 
 TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
@@ -166,7 +166,7 @@ TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
     HeroState& downed = join(3, {1.0f, 0.0f});
     downed.down = true;
     for (HeroState* h : {&collector, &near, &far, &downed}) h->level = 30;
-    game->stage = 2;
+    game->sim.world.stage = 2;
     addGem({0.5f, 0.0f}, 9);
     addGem({200.0f, 0.0f}, 1);  // takes the collected one's place
     game->updateXpGems(1.0f / 60.0f);
@@ -174,8 +174,8 @@ TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
     EXPECT_EQ(near.xp, 2);  // a quarter, rounded down
     EXPECT_EQ(far.xp, 0);
     EXPECT_EQ(downed.xp, 0);
-    ASSERT_EQ(game->xpGems.size(), 1u);
-    EXPECT_EQ(game->xpGems[0].value, 1);
+    ASSERT_EQ(game->sim.xpGems.size(), 1u);
+    EXPECT_EQ(game->sim.xpGems[0].value, 1);
 
     // A small crystal still shares one point.
     addGem({0.0f, 0.2f}, 2);
@@ -185,17 +185,17 @@ TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
 
 TEST_F(Experience, TheCrystalChimeCountsACombo) {
     join(0).level = 30;
-    game->stage = 2;
+    game->sim.world.stage = 2;
     addGem({0.1f, 0.0f}, 1);
     game->updateXpGems(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(game->gemComboCount, 0.0f);  // the window was closed
-    EXPECT_FLOAT_EQ(game->gemComboWindow, 0.5f);
-    EXPECT_FLOAT_EQ(game->gemChimeInterval, 0.075f);
+    EXPECT_FLOAT_EQ(game->frameState.gemComboCount, 0.0f);  // the window was closed
+    EXPECT_FLOAT_EQ(game->frameState.gemComboWindow, 0.5f);
+    EXPECT_FLOAT_EQ(game->frameState.gemChimeInterval, 0.075f);
     addGem({0.1f, 0.0f}, 1);
     addGem({0.0f, 0.1f}, 1);
     game->updateXpGems(1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(game->gemComboCount, 2.0f);
-    EXPECT_FLOAT_EQ(game->gemChimeInterval, 0.075f);
+    EXPECT_FLOAT_EQ(game->frameState.gemComboCount, 2.0f);
+    EXPECT_FLOAT_EQ(game->frameState.gemChimeInterval, 0.075f);
 }
 
 TEST_F(Experience, CoinsPayGoldByTheGoldItems) {
@@ -212,12 +212,12 @@ TEST_F(Experience, CoinsPayGoldByTheGoldItems) {
         hero.items[24] = c.greed;
         hero.items[26] = c.wind;
         addGem({0.3f, 0.0f}, c.value, 1);
-        std::mt19937 loot = game->lootRng;
+        std::mt19937 loot = game->sim.lootRng;
         game->updateXpGems(1.0f / 60.0f);
         EXPECT_EQ(hero.gold, c.gold) << c.coinItem << c.greed << c.wind;
         EXPECT_EQ(hero.xp, 0);
-        EXPECT_TRUE(game->lootRng == loot);  // coins are no experience: no draw
-        EXPECT_TRUE(game->xpGems.empty());
+        EXPECT_TRUE(game->sim.lootRng == loot);  // coins are no experience: no draw
+        EXPECT_TRUE(game->sim.xpGems.empty());
     }
 }
 
@@ -242,23 +242,23 @@ TEST_F(Experience, NearestHeroPrefersTheSameCaveArea) {
     EXPECT_EQ(game->nearestHero({6450.0f, 0.0f}, false), 1);
     EXPECT_EQ(game->nearestHero({6010.0f, 0.0f}, false), 1);
     // A point on the overworld takes the overworld hero, though a cave hero is nearer.
-    game->heroes[0].position = {3600.0f, 0.0f};
+    game->sim.heroes[0].position = {3600.0f, 0.0f};
     EXPECT_EQ(game->nearestHero({3499.0f, 0.0f}, false), 2);
     join(3, {3400.0f, 0.0f});
     EXPECT_EQ(game->nearestHero({3499.0f, 0.0f}, false), 3);
     // With nobody in its area, a point falls back to the nearest.
-    game->heroes[0].joined = false;
-    game->heroes[1].joined = false;
+    game->sim.heroes[0].joined = false;
+    game->sim.heroes[1].joined = false;
     EXPECT_EQ(game->nearestHero({6010.0f, 0.0f}, false), 3);
 }
 
 TEST_F(Experience, RandomLivingHeroReturnsNoneWithoutADrawWhenNobodyLives) {
-    const std::mt19937 spawn = game->spawnRng;
+    const std::mt19937 spawn = game->sim.spawnRng;
     EXPECT_EQ(game->randomLivingHero(), -1);  // nobody joined
     join(0).down = true;
     join(3).down = true;
     EXPECT_EQ(game->randomLivingHero(), -1);  // everybody down
-    EXPECT_TRUE(game->spawnRng == spawn);
+    EXPECT_TRUE(game->sim.spawnRng == spawn);
 }
 
 TEST_F(Experience, RandomLivingHeroPrefersTheOverworldAndDrawsOnce) {
@@ -268,15 +268,15 @@ TEST_F(Experience, RandomLivingHeroPrefersTheOverworldAndDrawsOnce) {
     join(2, {10.0f, 0.0f}).down = true;
     join(3, {20.0f, 0.0f});
     for (int i = 0; i < 40; ++i) {
-        std::mt19937 copy = game->spawnRng;
+        std::mt19937 copy = game->sim.spawnRng;
         const std::uint32_t raw = static_cast<std::uint32_t>(copy());
         const int expected = raw % 2 == 0 ? 1 : 3;
         EXPECT_EQ(game->randomLivingHero(), expected);
-        EXPECT_TRUE(game->spawnRng == copy);
+        EXPECT_TRUE(game->sim.spawnRng == copy);
     }
     // With every living hero in the caves, they are chosen after all.
-    game->heroes[1].down = true;
-    game->heroes[3].joined = false;
+    game->sim.heroes[1].down = true;
+    game->sim.heroes[3].joined = false;
     for (int i = 0; i < 10; ++i) EXPECT_EQ(game->randomLivingHero(), 0);
 }
 
@@ -284,7 +284,7 @@ TEST_F(Experience, TheLocalCommandTakesEachPressOnceAndHeldFlagsEveryStep) {
     game->frameInput.move = {0.5f, -1.0f};
     game->frameInput.jumpHeld = true;
     game->frameInput.slideHeld = true;
-    game->heroCameras[1].yaw = 1.25f;
+    game->frameState.heroCameras[1].yaw = 1.25f;
     game->jumpPressed[1] = 1;
     game->usePressed[1] = 1;
     game->abilityPressed[1] = 1;

@@ -22,12 +22,12 @@ protected:
     void SetUp() override {
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
-        g->requestedSeed = 77;
+        g->sim.requestedSeed = 77;
         g->resetRun(true);
     }
 
     game::HeroState& downHero(int slot, int lives) {
-        game::HeroState& hero = g->heroes[slot];
+        game::HeroState& hero = g->sim.heroes[slot];
         hero.joined = true;
         hero.down = true;
         hero.hp = 0.0f;
@@ -43,70 +43,70 @@ protected:
 
 TEST_F(FixedStep, NothingHappensOutsideARun) {
     g->screen = game::Screen::Title;
-    g->runTime = 3.0f;
+    g->sim.runTime = 3.0f;
     g->tick(kDt);
-    EXPECT_EQ(g->runTime, 3.0f);
+    EXPECT_EQ(g->sim.runTime, 3.0f);
 }
 
 TEST_F(FixedStep, HitStopFreezesEverythingButItselfAndTakesNoTiming) {
-    g->heroes[0].joined = true;
-    g->corpses.resize(1);
-    g->corpses[0].age = 0.5f;
-    g->runTime = 4.0f;
-    g->noticeTimer = 2.0f;
-    g->hitStop = 0.05f;
+    g->sim.heroes[0].joined = true;
+    g->sim.corpses.resize(1);
+    g->sim.corpses[0].age = 0.5f;
+    g->sim.runTime = 4.0f;
+    g->frameState.noticeTimer = 2.0f;
+    g->sim.hitStop = 0.05f;
     const std::uint32_t hash = g->stateHash();
 
     g->tick(kDt);
-    EXPECT_EQ(g->hitStop, 0.05f - kDt);
-    EXPECT_EQ(g->corpses[0].age, 0.5f);
-    EXPECT_EQ(g->runTime, 4.0f);
-    EXPECT_EQ(g->noticeTimer, 2.0f);
+    EXPECT_EQ(g->sim.hitStop, 0.05f - kDt);
+    EXPECT_EQ(g->sim.corpses[0].age, 0.5f);
+    EXPECT_EQ(g->sim.runTime, 4.0f);
+    EXPECT_EQ(g->frameState.noticeTimer, 2.0f);
     EXPECT_EQ(g->stateHash(), hash);
     EXPECT_EQ(g->simTimeAvg, 0.0f);
     EXPECT_EQ(g->simTimeTotal, 0.0f);
 
-    while (g->hitStop > 0.0f) g->tick(kDt);
+    while (g->sim.hitStop > 0.0f) g->tick(kDt);
     g->tick(kDt);  // the hit-stop has run out: the world moves again
-    EXPECT_EQ(g->runTime, 4.0f + kDt);
+    EXPECT_EQ(g->sim.runTime, 4.0f + kDt);
 }
 
 TEST_F(FixedStep, ExpiredCorpseIsReplacedByTheLastWhichAgesInTheSameStep) {
-    g->corpses.resize(3);
-    g->corpses[0].age = 1.39f;  // expires
-    g->corpses[0].enemyId = 1;
-    g->corpses[1].age = 0.0f;
-    g->corpses[1].enemyId = 2;
-    g->corpses[2].age = 1.395f;  // moves into slot 0 and expires there too
-    g->corpses[2].enemyId = 3;
+    g->sim.corpses.resize(3);
+    g->sim.corpses[0].age = 1.39f;  // expires
+    g->sim.corpses[0].enemyId = 1;
+    g->sim.corpses[1].age = 0.0f;
+    g->sim.corpses[1].enemyId = 2;
+    g->sim.corpses[2].age = 1.395f;  // moves into slot 0 and expires there too
+    g->sim.corpses[2].enemyId = 3;
     g->tick(kDt);
-    ASSERT_EQ(g->corpses.size(), 1u);
-    EXPECT_EQ(g->corpses[0].enemyId, 2);
-    EXPECT_EQ(g->corpses[0].age, kDt);
+    ASSERT_EQ(g->sim.corpses.size(), 1u);
+    EXPECT_EQ(g->sim.corpses[0].enemyId, 2);
+    EXPECT_EQ(g->sim.corpses[0].age, kDt);
 }
 
 TEST_F(FixedStep, LevelUpChoiceAndPauseFreezeTheWorldOffline) {
     for (const SimMode mode : {SimMode::LevelUpChoice, SimMode::Paused}) {
-        g->simMode = mode;
-        g->runTime = 1.0f;
-        g->corpses.assign(1, game::Corpse());
+        g->sim.simMode = mode;
+        g->sim.runTime = 1.0f;
+        g->sim.corpses.assign(1, game::Corpse());
         g->tick(kDt);
-        EXPECT_EQ(g->runTime, 1.0f);
-        EXPECT_EQ(g->corpses[0].age, 0.0f);
+        EXPECT_EQ(g->sim.runTime, 1.0f);
+        EXPECT_EQ(g->sim.corpses[0].age, 0.0f);
     }
 }
 
 TEST_F(FixedStep, RunOverAgesBodiesAndDownedTimersOnly) {
     downHero(0, 0);
-    g->simMode = SimMode::RunOver;
-    g->corpses.assign(1, game::Corpse());
-    g->runTime = 10.0f;
-    g->noticeTimer = 1.0f;
+    g->sim.simMode = SimMode::RunOver;
+    g->sim.corpses.assign(1, game::Corpse());
+    g->sim.runTime = 10.0f;
+    g->frameState.noticeTimer = 1.0f;
     g->tick(kDt);
-    EXPECT_EQ(g->corpses[0].age, kDt);
-    EXPECT_EQ(g->heroes[0].downTime, kDt);
-    EXPECT_EQ(g->runTime, 10.0f);
-    EXPECT_EQ(g->noticeTimer, 1.0f);
+    EXPECT_EQ(g->sim.corpses[0].age, kDt);
+    EXPECT_EQ(g->sim.heroes[0].downTime, kDt);
+    EXPECT_EQ(g->sim.runTime, 10.0f);
+    EXPECT_EQ(g->frameState.noticeTimer, 1.0f);
 }
 
 TEST_F(FixedStep, RunClockStandsInTheTownAndDuringABossIntroWhileTheNoticeFades) {
@@ -121,34 +121,34 @@ TEST_F(FixedStep, RunClockStandsInTheTownAndDuringABossIntroWhileTheNoticeFades)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        g->inTown = c.inTown;
-        g->bossIntro.active = c.intro;
-        g->runTime = 20.0f;
-        g->extraLifeClock = 20.0f;
-        g->noticeTimer = 1.0f;
+        g->sim.world.inTown = c.inTown;
+        g->sim.bossIntro.active = c.intro;
+        g->sim.runTime = 20.0f;
+        g->sim.extraLifeClock = 20.0f;
+        g->frameState.noticeTimer = 1.0f;
         g->tick(kDt);
-        EXPECT_EQ(g->runTime, c.clockRuns ? 20.0f + kDt : 20.0f);
-        EXPECT_EQ(g->extraLifeClock, g->runTime);
-        EXPECT_EQ(g->noticeTimer, 1.0f - kDt);
+        EXPECT_EQ(g->sim.runTime, c.clockRuns ? 20.0f + kDt : 20.0f);
+        EXPECT_EQ(g->sim.extraLifeClock, g->sim.runTime);
+        EXPECT_EQ(g->frameState.noticeTimer, 1.0f - kDt);
     }
 }
 
 TEST_F(FixedStep, TimersCountDownToZeroAndStop) {
-    game::HeroState& hero = g->heroes[1];
+    game::HeroState& hero = g->sim.heroes[1];
     hero.joined = true;
     hero.abilityCooldown = 0.01f;
     hero.furyTime = 2.0f;
     hero.slowTime = 0.0f;
     hero.goldFlash = 0.35f;
-    g->coinSoundTimer = 0.08f;
-    g->gemChimeInterval = 0.005f;
+    g->frameState.coinSoundTimer = 0.08f;
+    g->frameState.gemChimeInterval = 0.005f;
     g->tick(kDt);
     EXPECT_EQ(hero.abilityCooldown, 0.0f);
     EXPECT_EQ(hero.furyTime, 2.0f - kDt);
     EXPECT_EQ(hero.slowTime, 0.0f);
     EXPECT_EQ(hero.goldFlash, 0.35f - kDt);
-    EXPECT_EQ(g->coinSoundTimer, 0.08f - kDt);
-    EXPECT_EQ(g->gemChimeInterval, 0.0f);
+    EXPECT_EQ(g->frameState.coinSoundTimer, 0.08f - kDt);
+    EXPECT_EQ(g->frameState.gemChimeInterval, 0.0f);
 }
 
 TEST_F(FixedStep, DownedHeroWithLivesComesBackAfterTwelveSecondsWithoutInput) {
@@ -158,13 +158,13 @@ TEST_F(FixedStep, DownedHeroWithLivesComesBackAfterTwelveSecondsWithoutInput) {
     for (float t = 0.0f; t < 12.0f; t += kDt) ++expected;
 
     int steps = 0;
-    while (g->heroes[0].down && steps < 2000) {
+    while (g->sim.heroes[0].down && steps < 2000) {
         g->tick(kDt);
         ++steps;
     }
     EXPECT_EQ(steps, expected);
-    EXPECT_EQ(g->heroes[0].lives, 1);
-    EXPECT_EQ(g->heroes[0].hp, g->heroes[0].maxHp);
+    EXPECT_EQ(g->sim.heroes[0].lives, 1);
+    EXPECT_EQ(g->sim.heroes[0].hp, g->sim.heroes[0].maxHp);
 }
 
 TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
@@ -174,103 +174,103 @@ TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
         g->jumpPressed[0] = 1;
         g->tick(kDt);
     }
-    EXPECT_TRUE(g->heroes[0].down);
-    while (g->heroes[0].downTime + kDt < 1.5f) g->tick(kDt);
+    EXPECT_TRUE(g->sim.heroes[0].down);
+    while (g->sim.heroes[0].downTime + kDt < 1.5f) g->tick(kDt);
     g->tick(kDt);
-    ASSERT_TRUE(g->heroes[0].down);
-    ASSERT_GE(g->heroes[0].downTime, 1.5f);
+    ASSERT_TRUE(g->sim.heroes[0].down);
+    ASSERT_GE(g->sim.heroes[0].downTime, 1.5f);
     g->jumpPressed[0] = 1;
     g->tick(kDt);
-    EXPECT_FALSE(g->heroes[0].down);
-    EXPECT_EQ(g->heroes[0].lives, 0);
+    EXPECT_FALSE(g->sim.heroes[0].down);
+    EXPECT_EQ(g->sim.heroes[0].lives, 0);
 }
 
 TEST_F(FixedStep, DownedHeroWithoutLivesStaysDown) {
     downHero(0, 0);
     for (int i = 0; i < 800; ++i) g->tick(kDt);
-    EXPECT_TRUE(g->heroes[0].down);
+    EXPECT_TRUE(g->sim.heroes[0].down);
 }
 
 TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
-    g->netMode = game::NetMode::Host;
-    g->localSlot = 0;
-    g->simMode = SimMode::LevelUpChoice;
-    g->levelUpOffers[0].open = true;
-    g->levelUpOffers[0].count = 2;
-    g->levelUpOffers[0].offers[0] = {3, 0};  // stat upgrades: might, haste
-    g->levelUpOffers[0].offers[1] = {3, 1};
+    g->netSession.netMode = game::NetMode::Host;
+    g->netSession.localSlot = 0;
+    g->sim.simMode = SimMode::LevelUpChoice;
+    g->sim.levelUpOffers[0].open = true;
+    g->sim.levelUpOffers[0].count = 2;
+    g->sim.levelUpOffers[0].offers[0] = {3, 0};  // stat upgrades: might, haste
+    g->sim.levelUpOffers[0].offers[1] = {3, 1};
     // Levels enough that every pick refills the cards and the choice stays open.
-    g->heroes[0].joined = true;
-    g->heroes[0].pendingLevelUps = 10;
+    g->sim.heroes[0].joined = true;
+    g->sim.heroes[0].pendingLevelUps = 10;
     struct Case {
         std::uint8_t extra;
         bool applies;
     } const cases[] = {{255, false}, {2, false}, {200, false}, {1, true}, {0, true}};
     for (const Case& c : cases) {
-        g->cardPickPending = true;
-        g->stepInputs[0].extra = c.extra;
-        g->runTime = 3.0f;
+        g->netSession.cardPickPending = true;
+        g->sim.stepInputs[0].extra = c.extra;
+        g->sim.runTime = 3.0f;
         g->tick(kDt);
-        EXPECT_EQ(g->cardPickPending, !c.applies) << int(c.extra);
-        EXPECT_EQ(g->runTime, 3.0f) << "the world stays frozen";
+        EXPECT_EQ(g->netSession.cardPickPending, !c.applies) << int(c.extra);
+        EXPECT_EQ(g->sim.runTime, 3.0f) << "the world stays frozen";
     }
-    EXPECT_EQ(g->heroes[0].pendingLevelUps, 8) << "the two valid cards were applied";
+    EXPECT_EQ(g->sim.heroes[0].pendingLevelUps, 8) << "the two valid cards were applied";
     // A closed choice takes nothing either.
-    g->levelUpOffers[0].open = false;
-    g->cardPickPending = true;
-    g->stepInputs[0].extra = 0;
+    g->sim.levelUpOffers[0].open = false;
+    g->netSession.cardPickPending = true;
+    g->sim.stepInputs[0].extra = 0;
     g->tick(kDt);
-    EXPECT_TRUE(g->cardPickPending);
+    EXPECT_TRUE(g->netSession.cardPickPending);
 }
 
 TEST_F(FixedStep, PausedNetworkSessionKeepsRunning) {
-    g->netMode = game::NetMode::Client;
-    g->simMode = SimMode::Paused;
-    g->runTime = 0.0f;
+    g->netSession.netMode = game::NetMode::Client;
+    g->sim.simMode = SimMode::Paused;
+    g->sim.runTime = 0.0f;
     g->tick(kDt);
-    EXPECT_EQ(g->runTime, kDt);
+    EXPECT_EQ(g->sim.runTime, kDt);
 }
 
 TEST_F(FixedStep, ReplaySpeedRunsThatManyStepsPerEngineStep) {
     for (const int speed : {1, 2, 4, 8}) {
-        g->replayPlayer.playing = true;
-        g->replayPlayer.speed = speed;
+        g->replays.replayPlayer.playing = true;
+        g->replays.replayPlayer.speed = speed;
         // Hero 0's recorded command for each of the steps: an unchanged one ('D').
-        g->replayPlayer.stream.clear();
-        for (int i = 0; i < speed; ++i) g->replayPlayer.stream.insert(g->replayPlayer.stream.end(), {'D', 0});
-        g->replayPlayer.readPosition = 0;
-        g->runTime = 0.0f;
+        g->replays.replayPlayer.stream.clear();
+        for (int i = 0; i < speed; ++i) g->replays.replayPlayer.stream.insert(g->replays.replayPlayer.stream.end(), {'D', 0});
+        g->replays.replayPlayer.readPosition = 0;
+        g->sim.runTime = 0.0f;
         g->fixedStep(kDt, input);
         float expected = 0.0f;
         for (int i = 0; i < speed; ++i) expected += kDt;
-        EXPECT_EQ(g->runTime, expected) << "speed " << speed;
+        EXPECT_EQ(g->sim.runTime, expected) << "speed " << speed;
     }
-    g->replayPlayer.paused = true;
-    g->runTime = 0.0f;
+    g->replays.replayPlayer.paused = true;
+    g->sim.runTime = 0.0f;
     g->fixedStep(kDt, input);
-    EXPECT_EQ(g->runTime, 0.0f);
+    EXPECT_EQ(g->sim.runTime, 0.0f);
 }
 
 TEST_F(FixedStep, WithoutAReplayOneEngineStepIsOneStep) {
-    g->runTime = 0.0f;
+    g->sim.runTime = 0.0f;
     g->fixedStep(kDt, input);
-    EXPECT_EQ(g->runTime, kDt);
-    EXPECT_EQ(g->catchUpSteps, 0);
+    EXPECT_EQ(g->sim.runTime, kDt);
+    EXPECT_EQ(g->netSession.catchUpSteps, 0);
 }
 
 TEST_F(FixedStep, StopSteppingClearsOutsideANetworkSession) {
-    g->stopStepping = true;
+    g->netSession.stopStepping = true;
     g->fixedStep(kDt, input);
-    EXPECT_FALSE(g->stopStepping);
+    EXPECT_FALSE(g->netSession.stopStepping);
 }
 
 TEST_F(FixedStep, OfflineCommandIsTheQuantisedLiveInput) {
-    g->heroes[0].joined = true;
+    g->sim.heroes[0].joined = true;
     g->frameInput.move = {0.004f, -0.5f};
-    g->heroCameras[0].yaw = 1.0f;
+    g->frameState.heroCameras[0].yaw = 1.0f;
     g->jumpPressed[0] = 1;
     g->tick(kDt);
-    const game::InputCommand& c = g->stepInputs[0];
+    const game::InputCommand& c = g->sim.stepInputs[0];
     EXPECT_EQ(c.moveX, 1.0f / 127.0f);
     EXPECT_EQ(c.moveY, -64.0f / 127.0f);
     EXPECT_EQ(c.aimAngle, game::roundTripCommand(c).aimAngle);
@@ -279,13 +279,13 @@ TEST_F(FixedStep, OfflineCommandIsTheQuantisedLiveInput) {
     EXPECT_EQ(g->jumpPressed[0], 0);
     // The press reaches one step only.
     g->tick(kDt);
-    EXPECT_FALSE(g->stepInputs[0].buttons[0]);
+    EXPECT_FALSE(g->sim.stepInputs[0].buttons[0]);
 }
 
 TEST_F(FixedStep, HeroPushedBackAtTheCoastLosesOnlyTheOutwardVelocity) {
-    g->terrain.mainRadius = 40.0f;
-    g->terrain.version += 1;
-    game::HeroState& hero = g->heroes[0];
+    g->sim.world.terrain.mainRadius = 40.0f;
+    g->sim.world.terrain.version += 1;
+    game::HeroState& hero = g->sim.heroes[0];
     hero.joined = true;
     hero.position = {60.0f, 0.0f};
     hero.prevPosition = hero.position;

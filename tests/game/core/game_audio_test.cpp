@@ -65,7 +65,7 @@ protected:
         for (engine::Voice& v : game.audio.voices) v = engine::Voice{};
     }
     bool loaded(int row) const {
-        const std::int32_t id = game.trackSounds[row];
+        const std::int32_t id = game.frameState.trackSounds[row];
         return id >= 0 && (!game.audio.sounds[id].samples.empty() || game.audio.sounds[id].loading);
     }
 
@@ -82,14 +82,14 @@ TEST_F(GameSound, HeadlessStartLoadsTheMenuTrackOnTheDummyDevice) {
     game.initAudio();
     ASSERT_NE(game.audio.stream, nullptr);
     EXPECT_EQ(log.count("Muzyka: wczytano audio/music/stage2.ogg"), 1);  // row 0: the first best-rated
-    EXPECT_EQ(game.rememberedTrack[engine::kMusicMenu], 0);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicMenu], 0);
     EXPECT_EQ(game.audio.currentMusic, -1);  // chosen and loading, not playing
-    EXPECT_GE(game.sfxIds[static_cast<int>(SfxId::Hit)], 0);
-    EXPECT_EQ(game.sfxIds[static_cast<int>(SfxId::Shoot)], -1);
+    EXPECT_GE(game.frameState.sfxIds[static_cast<int>(SfxId::Hit)], 0);
+    EXPECT_EQ(game.frameState.sfxIds[static_cast<int>(SfxId::Shoot)], -1);
     EXPECT_EQ(log.count("Audio: brak pliku audio/sfx/shoot.wav"), 1);
 
     game.playMusicCategory(engine::kMusicMenu, 2.0f);
-    EXPECT_EQ(game.audio.currentMusic, game.trackSounds[0]);
+    EXPECT_EQ(game.audio.currentMusic, game.frameState.trackSounds[0]);
     EXPECT_TRUE(game.isTrackPlaying(0));
     collect();
     double position = 0.0;
@@ -97,7 +97,7 @@ TEST_F(GameSound, HeadlessStartLoadsTheMenuTrackOnTheDummyDevice) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         SDL_LockAudioStream(game.audio.stream);
         for (const engine::Voice& v : game.audio.voices)
-            if (v.sound == game.trackSounds[0]) position = v.position;
+            if (v.sound == game.frameState.trackSounds[0]) position = v.position;
         SDL_UnlockAudioStream(game.audio.stream);
     }
     EXPECT_GT(position, 0.0) << "the device thread never mixed the music";
@@ -114,11 +114,11 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     }
     testsupport::LogCapture log;
     initQuiet();
-    for (int id = 0; id < engine::kSfxCount; ++id) EXPECT_EQ(game.sfxIds[id], -1) << id;
-    for (int row : {0, 1, 21, 22}) EXPECT_TRUE(game.trackFailed[row]) << row;
+    for (int id = 0; id < engine::kSfxCount; ++id) EXPECT_EQ(game.frameState.sfxIds[id], -1) << id;
+    for (int row : {0, 1, 21, 22}) EXPECT_TRUE(game.frameState.trackFailed[row]) << row;
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/menu.ogg"), 1);
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
-    game.heroes[0].joined = true;  // a listener
+    game.sim.heroes[0].joined = true;  // a listener
     game.playSfxAt(SfxId::Kill, 1.0f, 1.0f, 1.0f, 0.1f);
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
     EXPECT_EQ(game.audio.currentMusic, -1);
@@ -131,15 +131,15 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
 TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     writeEffect("hit", 22050);
     initQuiet();
-    const int hit = game.sfxIds[static_cast<int>(SfxId::Hit)];
+    const int hit = game.frameState.sfxIds[static_cast<int>(SfxId::Hit)];
     ASSERT_GE(hit, 0);
     // A sound's first start is measured from SDL's start; give the clock room for the 0.03 s limit.
     while (SDL_GetTicksNS() < 100000000u) SDL_DelayNS(1000000);
     // The listener: the one joined hero, with its camera's yaw.
-    game.heroes[0].joined = true;
-    game.heroes[0].position = glm::vec2(10.0f, -5.0f);
-    const float listenerX = game.heroes[0].position.x;
-    const float listenerZ = game.heroes[0].position.y;
+    game.sim.heroes[0].joined = true;
+    game.sim.heroes[0].position = glm::vec2(10.0f, -5.0f);
+    const float listenerX = game.sim.heroes[0].position.x;
+    const float listenerZ = game.sim.heroes[0].position.y;
     struct Case {
         float dx, dz, yaw;
         float volume;  // after distance
@@ -155,7 +155,7 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     for (const Case& c : cases) {
         clearVoices();
         game.audio.sounds[hit].lastStartNs = 0;
-        game.heroCameras[0].yaw = c.yaw;
+        game.frameState.heroCameras[0].yaw = c.yaw;
         game.playSfxAt(SfxId::Hit, listenerX + c.dx, listenerZ + c.dz, 0.5f, 0.0f);
         const engine::Voice* v = effectVoice();
         ASSERT_NE(v, nullptr) << c.dx << "," << c.dz;
@@ -168,16 +168,16 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     // From 39 m on the volume is 0: nothing plays, but the random draw still happens.
     clearVoices();
     game.audio.sounds[hit].lastStartNs = 0;
-    std::uint32_t expected = game.fxRandom;
+    std::uint32_t expected = game.frameState.fxRandom;
     game::fxRandomUnit(expected);
     game.playSfxAt(SfxId::Hit, listenerX + 39.0f, listenerZ, 1.0f, 0.0f);
     EXPECT_EQ(effectVoice(), nullptr);
-    EXPECT_EQ(game.fxRandom, expected);
+    EXPECT_EQ(game.frameState.fxRandom, expected);
 
     // The pitch spreads by one draw; without a listener the volume stays and the pan is 0.
-    game.heroes[0].joined = false;
+    game.sim.heroes[0].joined = false;
     game.audio.sounds[hit].lastStartNs = 0;
-    std::uint32_t copy = game.fxRandom;
+    std::uint32_t copy = game.frameState.fxRandom;
     const float u = game::fxRandomUnit(copy);
     game.playSfxAt(SfxId::Hit, 500.0f, 500.0f, 0.5f, 0.25f);
     const engine::Voice* v = effectVoice();
@@ -200,12 +200,12 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
     // A saved run being re-simulated makes no sound and draws nothing.
     clearVoices();
     game.audio.sounds[hit].lastStartNs = 0;
-    game.resuming = true;
-    const std::uint32_t before = game.fxRandom;
+    game.runSaveState.resuming = true;
+    const std::uint32_t before = game.frameState.fxRandom;
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
     game.playSfxAt(SfxId::Hit, 500.0f, 500.0f, 1.0f, 0.1f);
     EXPECT_EQ(effectVoice(), nullptr);
-    EXPECT_EQ(game.fxRandom, before);
+    EXPECT_EQ(game.frameState.fxRandom, before);
 }
 
 // The listener is the joined hero nearest to the sound, downed or not; in a session every peer
@@ -213,15 +213,15 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
 TEST_F(GameSound, TheNearestHeroOrTheSessionsOwnHeroListens) {
     writeEffect("hit", 22050);
     initQuiet();
-    const int hit = game.sfxIds[static_cast<int>(SfxId::Hit)];
+    const int hit = game.frameState.sfxIds[static_cast<int>(SfxId::Hit)];
     ASSERT_GE(hit, 0);
     while (SDL_GetTicksNS() < 100000000u) SDL_DelayNS(1000000);
-    game.heroes[0].joined = true;
-    game.heroes[0].position = glm::vec2(0.0f, 0.0f);
-    game.heroes[1].joined = true;
-    game.heroes[1].down = true;
-    game.heroes[1].position = glm::vec2(100.0f, 0.0f);
-    game.heroes[2].position = glm::vec2(103.0f, 0.0f);  // not joined: never listens
+    game.sim.heroes[0].joined = true;
+    game.sim.heroes[0].position = glm::vec2(0.0f, 0.0f);
+    game.sim.heroes[1].joined = true;
+    game.sim.heroes[1].down = true;
+    game.sim.heroes[1].position = glm::vec2(100.0f, 0.0f);
+    game.sim.heroes[2].position = glm::vec2(103.0f, 0.0f);  // not joined: never listens
     // Heard by hero 1 from 4 m (full volume, pan 0.35); hero 0 is 104 m away and would hear nothing.
     auto play = [&]() -> const engine::Voice* {
         clearVoices();
@@ -234,10 +234,10 @@ TEST_F(GameSound, TheNearestHeroOrTheSessionsOwnHeroListens) {
     EXPECT_NEAR(v->gainL, std::sqrt(0.65f * 0.5f) * 0.5f * 1.4142f, 1e-4);
     EXPECT_NEAR(v->gainR, std::sqrt(1.35f * 0.5f) * 0.5f * 1.4142f, 1e-4);
 
-    game.netMode = game::NetMode::Host;
-    game.localSlot = 0;
+    game.netSession.netMode = game::NetMode::Host;
+    game.netSession.localSlot = 0;
     EXPECT_EQ(play(), nullptr);
-    game.localSlot = 1;
+    game.netSession.localSlot = 1;
     EXPECT_NE(play(), nullptr);
 }
 
@@ -248,7 +248,7 @@ TEST_F(GameSound, ACategoryRatedAllLowestChoosesUniformly) {
     for (int row : rows) game.setTrackRating(row, 1);
     std::map<int, int> counts;
     for (int i = 0; i < 4000; ++i) {
-        game.rememberedTrack[engine::kMusicGraveyard] = -1;
+        game.frameState.rememberedTrack[engine::kMusicGraveyard] = -1;
         ++counts[game.pickMusicTrack(engine::kMusicGraveyard)];
     }
     EXPECT_EQ(counts.size(), 4u);
@@ -264,7 +264,7 @@ TEST_F(GameSound, TheChoiceFollowsTheRatingWeights) {
     game.setTrackRating(10, 1);
     std::map<int, int> counts;
     for (int i = 0; i < 2600; ++i) {
-        game.rememberedTrack[engine::kMusicGraveyard] = -1;
+        game.frameState.rememberedTrack[engine::kMusicGraveyard] = -1;
         ++counts[game.pickMusicTrack(engine::kMusicGraveyard)];
     }
     EXPECT_NEAR(counts[2], 2000, 150);
@@ -277,12 +277,12 @@ TEST_F(GameSound, TheMenuAlwaysPlaysItsHighestRatedTrack) {
     initQuiet();
     EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 0);
     game.setTrackRating(22, 5);
-    EXPECT_EQ(game.rememberedTrack[engine::kMusicMenu], -1);  // a rating change redoes the menu's choice
-    const std::uint32_t before = game.fxRandom;
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicMenu], -1);  // a rating change redoes the menu's choice
+    const std::uint32_t before = game.frameState.fxRandom;
     EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 22);
     game.setTrackRating(1, 5);  // equal best: the first row wins
     EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 1);
-    EXPECT_EQ(game.fxRandom, before);  // no random draw
+    EXPECT_EQ(game.frameState.fxRandom, before);  // no random draw
     // Row 0 belongs to the menu and to the second stage.
     EXPECT_TRUE(engine::soundtrackTrack(0).categories & (1u << engine::kMusicMenu));
     EXPECT_TRUE(engine::soundtrackTrack(0).categories & (1u << engine::kMusicScorchedFrontier));
@@ -292,22 +292,22 @@ TEST_F(GameSound, ARememberedTrackHoldsUntilTheMenuReturns) {
     writeAllTracks();
     initQuiet();
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
-    const int row = game.rememberedTrack[engine::kMusicStage3];
+    const int row = game.frameState.rememberedTrack[engine::kMusicStage3];
     ASSERT_GE(row, 0);
-    const std::uint32_t state = game.fxRandom;
+    const std::uint32_t state = game.frameState.fxRandom;
     for (int i = 0; i < 20; ++i) EXPECT_EQ(game.pickMusicTrack(engine::kMusicStage3), row);
-    EXPECT_EQ(game.fxRandom, state);
+    EXPECT_EQ(game.frameState.fxRandom, state);
     game.playMusicCategory(engine::kMusicTown, 1.0f);
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
-    EXPECT_EQ(game.rememberedTrack[engine::kMusicStage3], row);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicStage3], row);
     EXPECT_TRUE(game.isTrackPlaying(row));
 
     game.playMusicCategory(engine::kMusicMenu, 1.0f);
-    for (int c = 1; c < engine::kMusicCategoryCount; ++c) EXPECT_EQ(game.rememberedTrack[c], -1) << c;
-    EXPECT_EQ(game.rememberedTrack[engine::kMusicMenu], 0);
-    game.rememberedTrack[engine::kMusicStage3] = 4;
+    for (int c = 1; c < engine::kMusicCategoryCount; ++c) EXPECT_EQ(game.frameState.rememberedTrack[c], -1) << c;
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicMenu], 0);
+    game.frameState.rememberedTrack[engine::kMusicStage3] = 4;
     game.playMusicCategory(engine::kMusicMenu, 1.0f);  // already in the menu: kept
-    EXPECT_EQ(game.rememberedTrack[engine::kMusicStage3], 4);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicStage3], 4);
 }
 
 TEST_F(GameSound, UnreadableRowsFallBackAlongTheCategoryChain) {
@@ -318,17 +318,17 @@ TEST_F(GameSound, UnreadableRowsFallBackAlongTheCategoryChain) {
     initQuiet();
     // Stage 3 has no readable row: its fallback, the graveyard, finds its one readable row.
     const std::int32_t stage3 = game.musicForCategory(engine::kMusicStage3);
-    EXPECT_EQ(stage3, game.trackSounds[3]);
-    for (int row : {4, 13, 14}) EXPECT_TRUE(game.trackFailed[row]) << row;
+    EXPECT_EQ(stage3, game.frameState.trackSounds[3]);
+    for (int row : {4, 13, 14}) EXPECT_TRUE(game.frameState.trackFailed[row]) << row;
     // The lair falls back to the necromancer.
-    EXPECT_EQ(game.musicForCategory(engine::kMusicLair), game.trackSounds[6]);
+    EXPECT_EQ(game.musicForCategory(engine::kMusicLair), game.frameState.trackSounds[6]);
     // The town falls back to the menu.
-    EXPECT_EQ(game.musicForCategory(engine::kMusicTown), game.trackSounds[1]);
+    EXPECT_EQ(game.musicForCategory(engine::kMusicTown), game.frameState.trackSounds[1]);
     // The necromancer has no fallback.
     files.remove("audio/music/boss.ogg");
-    game.trackFailed[6] = false;
-    game.trackSounds[6] = -1;
-    game.rememberedTrack[engine::kMusicNecromancer] = -1;
+    game.frameState.trackFailed[6] = false;
+    game.frameState.trackSounds[6] = -1;
+    game.frameState.rememberedTrack[engine::kMusicNecromancer] = -1;
     EXPECT_EQ(game.musicForCategory(engine::kMusicNecromancer), -1);
     EXPECT_EQ(game.musicForCategory(engine::kMusicAshLord), -1);
     // Each unreadable file was tried once.
@@ -336,7 +336,7 @@ TEST_F(GameSound, UnreadableRowsFallBackAlongTheCategoryChain) {
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/boss2.ogg"), 1);
     // With nothing left to play the music fades out.
     game.playMusicCategory(engine::kMusicTown, 1.0f);
-    EXPECT_EQ(game.audio.currentMusic, game.trackSounds[1]);
+    EXPECT_EQ(game.audio.currentMusic, game.frameState.trackSounds[1]);
     game.playMusicCategory(engine::kMusicAshLord, 1.0f);
     EXPECT_EQ(game.audio.currentMusic, -1);
 }
@@ -349,23 +349,23 @@ TEST_F(GameSound, OnlyTheNewThePreviousAndTheMenuTrackStayLoaded) {
     int rows[4];
     for (int i = 0; i < 4; ++i) {
         game.playMusicCategory(categories[i], 1.0f);
-        rows[i] = game.rememberedTrack[categories[i]];
+        rows[i] = game.frameState.rememberedTrack[categories[i]];
         collect();
     }
-    EXPECT_EQ(game.audio.currentMusic, game.trackSounds[rows[3]]);
-    EXPECT_EQ(game.previousMusic, game.trackSounds[rows[2]]);
+    EXPECT_EQ(game.audio.currentMusic, game.frameState.trackSounds[rows[3]]);
+    EXPECT_EQ(game.frameState.previousMusic, game.frameState.trackSounds[rows[2]]);
     std::set<int> kept;
     for (int row = 0; row < engine::soundtrackTrackCount(); ++row)
         if (loaded(row)) kept.insert(row);
     EXPECT_EQ(kept, (std::set<int>{0, rows[2], rows[3]}));
 
     // An unloaded track is loaded again, into a new bank entry, when it is wanted again.
-    const std::int32_t oldId = game.trackSounds[rows[0]];
+    const std::int32_t oldId = game.frameState.trackSounds[rows[0]];
     const std::size_t bank = game.audio.sounds.size();
     game.playMusicCategory(engine::kMusicGraveyard, 1.0f);
-    EXPECT_NE(game.trackSounds[rows[0]], oldId);
+    EXPECT_NE(game.frameState.trackSounds[rows[0]], oldId);
     EXPECT_EQ(game.audio.sounds.size(), bank + 1);
-    EXPECT_EQ(game.audio.currentMusic, game.trackSounds[rows[0]]);
+    EXPECT_EQ(game.audio.currentMusic, game.frameState.trackSounds[rows[0]]);
 }
 
 TEST_F(GameSound, APinnedTrackPlaysEverywhereButTheMenu) {
@@ -387,7 +387,7 @@ TEST_F(GameSound, APinnedTrackPlaysEverywhereButTheMenu) {
     game.playSoundtrackTrack(-1);
     EXPECT_EQ(game.progress.settings.musicTrack, "");
     EXPECT_EQ(game.pinnedTrackIndex(), -1);
-    const int townRow = game.rememberedTrack[engine::kMusicTown];
+    const int townRow = game.frameState.rememberedTrack[engine::kMusicTown];
     EXPECT_TRUE(game.isTrackPlaying(townRow));
 
     // Pinning a row that cannot be read leaves the category's own choice playing.
@@ -442,9 +442,9 @@ TEST(SoundTables, AreaAndBossCategories) {
                           {false, false, 3, 3, 5},
                           {false, true, 4, 4, 4}};
     for (const Case& c : cases) {
-        game.inTown = c.town;
-        game.finalStage = c.final;
-        game.stage = c.stage;
+        game.sim.world.inTown = c.town;
+        game.sim.world.finalStage = c.final;
+        game.sim.world.stage = c.stage;
         EXPECT_EQ(game.areaTheme(), c.area) << c.stage;
         EXPECT_EQ(game.bossMusicCategory(), c.boss) << c.stage;
     }
@@ -460,7 +460,7 @@ TEST(EffectRandomSource, MinimalStandardSequenceWithRejection) {
     state = 247665088u;
     EXPECT_FLOAT_EQ(game::fxRandomUnit(state), 0.9221720099449158f);
     EXPECT_EQ(state, 1964877853u);
-    EXPECT_EQ(game::Game().fxRandom, 12345u);
+    EXPECT_EQ(game::Game().frameState.fxRandom, 12345u);
 
     state = 1;
     for (std::uint32_t range : {1u, 2u, 3u, 10u, 1000u}) {

@@ -52,8 +52,8 @@ TEST_F(FrameUpdate, APressIsLatchedUntilAStepTakesIt) {
 }
 
 TEST_F(FrameUpdate, InASessionTheLatchesBelongToTheLocalSlot) {
-    game->netMode = game::NetMode::Client;
-    game->localSlot = 2;
+    game->netSession.netMode = game::NetMode::Client;
+    game->netSession.localSlot = 2;
     engine::Input press;
     press.jumpPressed = true;
     game->frameUpdate(press, kStep);
@@ -61,7 +61,7 @@ TEST_F(FrameUpdate, InASessionTheLatchesBelongToTheLocalSlot) {
     EXPECT_EQ(game->jumpPressed[0], 0);
 
     // Offline the local slot does not count: the player is hero 0.
-    game->netMode = game::NetMode::None;
+    game->netSession.netMode = game::NetMode::None;
     press.jumpPressed = false;
     press.use = true;
     game->frameUpdate(press, kStep);
@@ -83,8 +83,8 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     all.touchButtons[3].held = true;
 
     inRun();
-    game->chatOpen = true;
-    const float pitch = game->heroCameras[0].pitch;
+    game->menus.chatOpen = true;
+    const float pitch = game->frameState.heroCameras[0].pitch;
     game->frameUpdate(all, kStep);
     const engine::Input& in = game->frameInput;
     EXPECT_FALSE(in.valid);
@@ -102,12 +102,12 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     // Nothing reached the hero: no latch, no turn, no view change.
     EXPECT_EQ(game->jumpPressed[0], 0);
     EXPECT_EQ(game->usePressed[0], 0);
-    EXPECT_EQ(game->heroCameras[0].pitch, pitch);
-    EXPECT_EQ(game->heroCameras[0].yaw, 0.0f);
-    EXPECT_EQ(game->heroCameras[0].topView, 0);
+    EXPECT_EQ(game->frameState.heroCameras[0].pitch, pitch);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.0f);
+    EXPECT_EQ(game->frameState.heroCameras[0].topView, 0);
 
     // Without the chat the same record goes through.
-    game->chatOpen = false;
+    game->menus.chatOpen = false;
     game->frameUpdate(all, kStep);
     EXPECT_TRUE(game->frameInput.valid);
     EXPECT_EQ(game->jumpPressed[0], 1);
@@ -120,12 +120,12 @@ TEST_F(FrameUpdate, TheCameraTurnsOnlyInARunningRunAndThePitchStaysInItsRange) {
     look.lookPitch = 0.2f;
 
     game->frameUpdate(look, kStep);  // on the title screen
-    EXPECT_EQ(game->heroCameras[0].yaw, 0.0f);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.0f);
 
     inRun();
     game->frameUpdate(look, kStep);
-    EXPECT_FLOAT_EQ(game->heroCameras[0].yaw, 0.2f);
-    EXPECT_FLOAT_EQ(game->heroCameras[0].pitch, 0.42f + 0.4f);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].yaw, 0.2f);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].pitch, 0.42f + 0.4f);
 
     const struct {
         float delta;
@@ -134,56 +134,56 @@ TEST_F(FrameUpdate, TheCameraTurnsOnlyInARunningRunAndThePitchStaysInItsRange) {
     for (const auto& s : sweeps) {
         look.lookPitch = s.delta;
         game->frameUpdate(look, kStep);
-        EXPECT_EQ(game->heroCameras[0].pitch, s.pitch) << s.delta;
+        EXPECT_EQ(game->frameState.heroCameras[0].pitch, s.pitch) << s.delta;
     }
 
     // Not while paused, and not while a replay plays.
-    const float yaw = game->heroCameras[0].yaw;
-    game->simMode = SimMode::Paused;
+    const float yaw = game->frameState.heroCameras[0].yaw;
+    game->sim.simMode = SimMode::Paused;
     game->frameUpdate(look, kStep);
-    EXPECT_EQ(game->heroCameras[0].yaw, yaw);
-    game->simMode = SimMode::Running;
-    game->replayPlayer.playing = true;
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, yaw);
+    game->sim.simMode = SimMode::Running;
+    game->replays.replayPlayer.playing = true;
     game->frameUpdate(look, kStep);
-    EXPECT_EQ(game->heroCameras[0].yaw, yaw);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, yaw);
 }
 
 TEST_F(FrameUpdate, TheViewPressTogglesTheFreeCursorOnlyInARun) {
     engine::Input view;
     view.view = true;
     game->frameUpdate(view, kStep);
-    EXPECT_EQ(game->heroCameras[0].topView, 0);
+    EXPECT_EQ(game->frameState.heroCameras[0].topView, 0);
     inRun();
     game->frameUpdate(view, kStep);
-    EXPECT_EQ(game->heroCameras[0].topView, 1);
+    EXPECT_EQ(game->frameState.heroCameras[0].topView, 1);
     EXPECT_FALSE(game->wantsRelativeMouse());
     game->frameUpdate(view, kStep);
-    EXPECT_EQ(game->heroCameras[0].topView, 0);
+    EXPECT_EQ(game->frameState.heroCameras[0].topView, 0);
     EXPECT_TRUE(game->wantsRelativeMouse());
 }
 
 TEST_F(FrameUpdate, SessionClocksAndTheResumeGuard) {
     engine::Input none;
-    game->stopStepping = true;
+    game->netSession.stopStepping = true;
     game->frameUpdate(none, 0.25f);
-    EXPECT_EQ(game->netStallTime, 0.25f);
-    EXPECT_EQ(game->sessionTime, 0.0f);  // no session
+    EXPECT_EQ(game->netSession.netStallTime, 0.25f);
+    EXPECT_EQ(game->netSession.sessionTime, 0.0f);  // no session
 
-    game->netMode = game::NetMode::Host;
+    game->netSession.netMode = game::NetMode::Host;
     game->frameUpdate(none, 0.25f);
-    EXPECT_EQ(game->sessionTime, 0.0f);  // not in a run
+    EXPECT_EQ(game->netSession.sessionTime, 0.0f);  // not in a run
     inRun();
-    game->stopStepping = false;
+    game->netSession.stopStepping = false;
     game->frameUpdate(none, 0.25f);
-    EXPECT_EQ(game->sessionTime, 0.25f);
-    EXPECT_EQ(game->netStallTime, 0.5f);
+    EXPECT_EQ(game->netSession.sessionTime, 0.25f);
+    EXPECT_EQ(game->netSession.netStallTime, 0.5f);
 
-    game->resumeFrameGuard = true;
+    game->runSaveState.resumeFrameGuard = true;
     game->frameUpdate(none, kStep);
-    EXPECT_TRUE(game->resumeFrameGuard);  // not resuming
-    game->resuming = true;
+    EXPECT_TRUE(game->runSaveState.resumeFrameGuard);  // not resuming
+    game->runSaveState.resuming = true;
     game->frameUpdate(none, kStep);
-    EXPECT_FALSE(game->resumeFrameGuard);
+    EXPECT_FALSE(game->runSaveState.resumeFrameGuard);
 }
 
 TEST(SmallSlots, AnswerFromTheGameState) {
@@ -197,7 +197,7 @@ TEST(SmallSlots, AnswerFromTheGameState) {
     game->progress.settings.fpsLimit = 0;
     EXPECT_EQ(game->fpsLimit(), 240);
 
-    game->stopStepping = true;
+    game->netSession.stopStepping = true;
     EXPECT_TRUE(game->stopSteps());
 
     EXPECT_EQ(game->takeScreenshotRequest(), "");
@@ -223,12 +223,12 @@ TEST(SmallSlots, GameplayAndTheRelativeMouseNeedARunningRunWithoutOverlays) {
         bool gameplay;
     };
     const Case cases[] = {
-        {"level-up choice", [](Game& g) { g.simMode = SimMode::LevelUpChoice; }, false},
-        {"session pause menu", [](Game& g) { g.netMenuOpen = true; }, false},
-        {"chat", [](Game& g) { g.chatOpen = true; }, true},
-        {"house builder", [](Game& g) { g.buildMode = true; }, true},
-        {"altar panel", [](Game& g) { g.altarPanelOpen = true; }, true},
-        {"free cursor", [](Game& g) { g.heroCameras[0].topView = 1; }, true},
+        {"level-up choice", [](Game& g) { g.sim.simMode = SimMode::LevelUpChoice; }, false},
+        {"session pause menu", [](Game& g) { g.netSession.netMenuOpen = true; }, false},
+        {"chat", [](Game& g) { g.menus.chatOpen = true; }, true},
+        {"house builder", [](Game& g) { g.menus.buildMode = true; }, true},
+        {"altar panel", [](Game& g) { g.menus.altarPanelOpen = true; }, true},
+        {"free cursor", [](Game& g) { g.frameState.heroCameras[0].topView = 1; }, true},
     };
     for (const Case& c : cases) {
         auto g = std::make_unique<Game>();
@@ -240,11 +240,11 @@ TEST(SmallSlots, GameplayAndTheRelativeMouseNeedARunningRunWithoutOverlays) {
     // The local player's own camera decides in a session.
     auto g = std::make_unique<Game>();
     g->screen = Screen::InRun;
-    g->netMode = game::NetMode::Client;
-    g->localSlot = 1;
-    g->heroCameras[0].topView = 1;
+    g->netSession.netMode = game::NetMode::Client;
+    g->netSession.localSlot = 1;
+    g->frameState.heroCameras[0].topView = 1;
     EXPECT_TRUE(g->wantsRelativeMouse());
-    g->heroCameras[1].topView = 1;
+    g->frameState.heroCameras[1].topView = 1;
     EXPECT_FALSE(g->wantsRelativeMouse());
 }
 
@@ -252,37 +252,37 @@ class ScreenChange : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<Game>();
-        game->menuHeroClass[0] = 2;
-        game->menuHeroClass[1] = 3;
-        game->heroClasses[0] = 1;
-        game->heroClasses[1] = 1;
+        game->menus.menuHeroClass[0] = 2;
+        game->menus.menuHeroClass[1] = 3;
+        game->sim.heroClasses[0] = 1;
+        game->sim.heroClasses[1] = 1;
     }
     std::unique_ptr<Game> game;
 };
 
 TEST_F(ScreenChange, FromTheTitleWithAHeroBehindTheMenuTheBackdropStays) {
-    game->heroes[0].joined = true;
+    game->sim.heroes[0].joined = true;
     game->setScreen(Screen::Settings);
     EXPECT_EQ(game->screen, Screen::Settings);
-    EXPECT_EQ(game->heroClasses[0], 1);
-    EXPECT_EQ(game->heroClasses[1], 1);
+    EXPECT_EQ(game->sim.heroClasses[0], 1);
+    EXPECT_EQ(game->sim.heroClasses[1], 1);
 }
 
 TEST_F(ScreenChange, WithoutAHeroTheMenuChoicesTakeTheFirstTwoSlots) {
     game->setScreen(Screen::Settings);
-    EXPECT_EQ(game->heroClasses[0], 2);
-    EXPECT_EQ(game->heroClasses[1], 3);
+    EXPECT_EQ(game->sim.heroClasses[0], 2);
+    EXPECT_EQ(game->sim.heroClasses[1], 3);
 }
 
 TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
     game->screen = Screen::InRun;
-    game->heroes[0].joined = true;
-    game->musicCategory = std::uint8_t(engine::kMusicGraveyard);
-    game->menuIndex = 4;
-    game->classDetailOpen = game->petLookEditorOpen = game->settingsOverlay = game->soundtrackOverlay = true;
-    game->confirmNewRun = game->abandonConfirm = true;
-    game->petColourPicker = 2;
-    for (game::HeroCamera& camera : game->heroCameras) {
+    game->sim.heroes[0].joined = true;
+    game->frameState.musicCategory = std::uint8_t(engine::kMusicGraveyard);
+    game->menus.menuIndex = 4;
+    game->menus.classDetailOpen = game->menus.petLookEditorOpen = game->menus.settingsOverlay = game->menus.soundtrackOverlay = true;
+    game->menus.confirmNewRun = game->menus.abandonConfirm = true;
+    game->menus.petColourPicker = 2;
+    for (game::HeroCamera& camera : game->frameState.heroCameras) {
         camera.topView = 1;
         camera.trauma = 0.7f;
         camera.hurtFlash = 1.0f;
@@ -292,36 +292,36 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
 
     game->setScreen(Screen::Title);
     EXPECT_EQ(game->screen, Screen::Title);
-    EXPECT_EQ(game->heroClasses[0], 2);  // play was left
-    EXPECT_EQ(game->menuIndex, 0);
-    EXPECT_FALSE(game->classDetailOpen || game->petLookEditorOpen || game->settingsOverlay || game->soundtrackOverlay ||
-                 game->confirmNewRun || game->abandonConfirm);
-    EXPECT_EQ(game->petColourPicker, -1);
-    for (const game::HeroCamera& camera : game->heroCameras) {
+    EXPECT_EQ(game->sim.heroClasses[0], 2);  // play was left
+    EXPECT_EQ(game->menus.menuIndex, 0);
+    EXPECT_FALSE(game->menus.classDetailOpen || game->menus.petLookEditorOpen || game->menus.settingsOverlay || game->menus.soundtrackOverlay ||
+                 game->menus.confirmNewRun || game->menus.abandonConfirm);
+    EXPECT_EQ(game->menus.petColourPicker, -1);
+    for (const game::HeroCamera& camera : game->frameState.heroCameras) {
         EXPECT_EQ(camera.topView, 0);
         EXPECT_EQ(camera.trauma, 0.0f);
         EXPECT_EQ(camera.hurtFlash, 0.0f);
         EXPECT_FLOAT_EQ(camera.yaw, kPi);
         EXPECT_EQ(camera.pitch, 0.9f);  // only the values after the flag
     }
-    EXPECT_EQ(game->musicCategory, engine::kMusicMenu);
+    EXPECT_EQ(game->frameState.musicCategory, engine::kMusicMenu);
 }
 
 TEST_F(ScreenChange, OnTheIslandTheCamerasFaceNorthAndTheTitleShowsTheRunSave) {
     testsupport::TempPreferenceFolder preferences;
     std::filesystem::create_directories(preferences.gameFolder());
     std::ofstream(game->runSavePath()) << "zapis";
-    game->onIsland = true;
+    game->sim.onIsland = true;
     game->setScreen(Screen::Title);  // reads the run save
-    for (const game::HeroCamera& camera : game->heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
-    EXPECT_TRUE(game->runSave.exists);
-    EXPECT_TRUE(game->focusRunSave);
+    for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
+    EXPECT_TRUE(game->runSaveState.runSave.exists);
+    EXPECT_TRUE(game->menus.focusRunSave);
     std::filesystem::remove(game->runSavePath());
     game->setScreen(Screen::Title);
-    EXPECT_FALSE(game->focusRunSave);
-    game->focusRunSave = true;
+    EXPECT_FALSE(game->menus.focusRunSave);
+    game->menus.focusRunSave = true;
     game->setScreen(Screen::Replays);  // only the title decides on the panel
-    EXPECT_TRUE(game->focusRunSave);
+    EXPECT_TRUE(game->menus.focusRunSave);
 }
 
 class ApplySettings : public ::testing::Test {
@@ -342,8 +342,8 @@ TEST_F(ApplySettings, VolumesShakeAndDamageNumbersReachTheirOwners) {
     EXPECT_EQ(game->audio.masterVolume.load(), 0.3f);
     EXPECT_EQ(game->audio.musicVolume.load(), 0.2f);
     EXPECT_EQ(game->audio.sfxVolume.load(), 0.1f);
-    EXPECT_EQ(game->shakeScale, 1.7f);
-    EXPECT_FALSE(game->showDamageNumbers);
+    EXPECT_EQ(game->frameState.shakeScale, 1.7f);
+    EXPECT_FALSE(game->frameState.showDamageNumbers);
 }
 
 TEST_F(ApplySettings, LanguageIsClampedToPolishOrEnglish) {
@@ -359,7 +359,7 @@ TEST_F(ApplySettings, LanguageIsClampedToPolishOrEnglish) {
 }
 
 TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderers) {
-    game->portalWorld_.ground = std::make_unique<game::GroundRender>();
+    game->sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
     const struct {
         std::int32_t renderScale;
         float scale;
@@ -377,14 +377,14 @@ TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderer
         game->progress.settings.grass = c.grass;
         game->progress.settings.bloom = c.bloom;
         game->applySettings();
-        EXPECT_FLOAT_EQ(game->post.renderScale, c.scale) << c.renderScale;
-        EXPECT_EQ(game->post.bloom, c.bloom);
-        EXPECT_EQ(game->groundRender->foliage.density, c.density) << c.grass;
-        EXPECT_EQ(game->portalWorld_.ground->foliage.density, c.density) << c.grass;
+        EXPECT_FLOAT_EQ(game->gpu.post.renderScale, c.scale) << c.renderScale;
+        EXPECT_EQ(game->gpu.post.bloom, c.bloom);
+        EXPECT_EQ(game->gpu.groundRender->foliage.density, c.density) << c.grass;
+        EXPECT_EQ(game->sim.portalWorld_.ground->foliage.density, c.density) << c.grass;
     }
     // Without a context no model is loaded, and none is marked as tried.
-    EXPECT_FALSE(game->lowEnemyModelsTried);
-    EXPECT_FALSE(game->enemyModelsLoaded[1]);
+    EXPECT_FALSE(game->gpu.lowEnemyModelsTried);
+    EXPECT_FALSE(game->gpu.enemyModelsLoaded[1]);
 }
 
 }  // namespace

@@ -97,54 +97,54 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     // The eight world programs, the tornado, smoke and fire programs, the three of the
     // post-processing and the two portal renderers'.
     EXPECT_EQ(linksSoFar(), 16);
-    EXPECT_TRUE(game->tornadoLoaded);
-    EXPECT_TRUE(game->smokeLoaded);
-    EXPECT_TRUE(game->fireShaderLoaded);
-    EXPECT_EQ(game->funnelMesh.indexCount, 5760);
-    EXPECT_EQ(game->effectQuad.indexCount, 6);
-    EXPECT_NE(game->fireInstanced.vao, 0u);
-    EXPECT_GE(game->fireInstances.capacity(), 1600u) << "the fire lists hold the highest cap";
+    EXPECT_TRUE(game->gpu.tornadoLoaded);
+    EXPECT_TRUE(game->gpu.smokeLoaded);
+    EXPECT_TRUE(game->gpu.fireShaderLoaded);
+    EXPECT_EQ(game->gpu.funnelMesh.indexCount, 5760);
+    EXPECT_EQ(game->gpu.effectQuad.indexCount, 6);
+    EXPECT_NE(game->gpu.fireInstanced.vao, 0u);
+    EXPECT_GE(game->frameState.fireInstances.capacity(), 1600u) << "the fire lists hold the highest cap";
     for (const engine::Shader* program :
-         {&game->shaders.basic, &game->shaders.skinned, &game->shaders.skinnedLookCut, &game->shaders.instanced,
-          &game->shaders.skinnedInstanced, &game->shaders.instancedModel, &game->shaders.sky, &game->shaders.islandCut})
+         {&game->gpu.shaders.basic, &game->gpu.shaders.skinned, &game->gpu.shaders.skinnedLookCut, &game->gpu.shaders.instanced,
+          &game->gpu.shaders.skinnedInstanced, &game->gpu.shaders.instancedModel, &game->gpu.shaders.sky, &game->gpu.shaders.islandCut})
         EXPECT_NE(program->program, 0u);
-    EXPECT_NE(game->skyVao, 0u);
-    EXPECT_TRUE(game->heroModelsLoaded[0]);
-    EXPECT_TRUE(game->enemyModelsLoaded[0]);
-    for (const game::HeroModelSet& hero : game->heroModelSets[0]) {
+    EXPECT_NE(game->gpu.skyVao, 0u);
+    EXPECT_TRUE(game->gpu.heroModelsLoaded[0]);
+    EXPECT_TRUE(game->gpu.enemyModelsLoaded[0]);
+    for (const game::HeroModelSet& hero : game->gpu.heroModelSets[0]) {
         EXPECT_GT(hero.model.indexCount, 0);
         EXPECT_GE(hero.idleClip, 0);
         EXPECT_GE(hero.headBone, 0);
     }
     for (int kind = 0; kind < game::kEnemyKindCount; ++kind) {
-        EXPECT_GT(game->enemyModelSets[0].models[kind].indexCount, 0) << kind;
-        EXPECT_GE(game->enemyModelSets[0].walkClip[kind], 0) << kind;
-        EXPECT_NE(game->enemyModelSets[0].instancers[kind].bakedTexture, 0u) << kind;
+        EXPECT_GT(game->gpu.enemyModelSets[0].models[kind].indexCount, 0) << kind;
+        EXPECT_GE(game->gpu.enemyModelSets[0].walkClip[kind], 0) << kind;
+        EXPECT_NE(game->gpu.enemyModelSets[0].instancers[kind].bakedTexture, 0u) << kind;
     }
-    for (const game::DogModel& dog : game->dogModels) {
+    for (const game::DogModel& dog : game->gpu.dogModels) {
         EXPECT_TRUE(dog.loaded);
         EXPECT_GE(dog.idleClip, 0);
     }
-    for (const engine::Texture& ground : game->groundTextures) EXPECT_NE(ground.id, 0u);
-    for (const engine::Mesh& mesh : game->shapeMeshes) EXPECT_GT(mesh.indexCount, 0);
-    EXPECT_EQ(game->shapeMeshes[0].indexCount, 6 * 12 * 18);
-    EXPECT_NE(game->sphereInstanced.vao, 0u);
-    EXPECT_NE(game->discInstanced.vao, 0u);
-    EXPECT_EQ(game->post.bloomStrength, 1.1f);
-    EXPECT_NE(game->portalWorld_.ground, nullptr);
-    EXPECT_NE(game->transitionPortalRenderer.program.program, 0u);
+    for (const engine::Texture& ground : game->gpu.groundTextures) EXPECT_NE(ground.id, 0u);
+    for (const engine::Mesh& mesh : game->gpu.shapeMeshes) EXPECT_GT(mesh.indexCount, 0);
+    EXPECT_EQ(game->gpu.shapeMeshes[0].indexCount, 6 * 12 * 18);
+    EXPECT_NE(game->gpu.sphereInstanced.vao, 0u);
+    EXPECT_NE(game->gpu.discInstanced.vao, 0u);
+    EXPECT_EQ(game->gpu.post.bloomStrength, 1.1f);
+    EXPECT_NE(game->sim.portalWorld_.ground, nullptr);
+    EXPECT_NE(game->gpu.transitionPortalRenderer.program.program, 0u);
 
     // The lists the step fills never reallocate within their caps.
-    EXPECT_GE(game->enemies.capacity(), 5000u);
-    EXPECT_GE(game->playerProjectiles.capacity(), 3000u);
-    EXPECT_GE(game->enemyProjectiles.capacity(), 400u);
-    EXPECT_GE(game->xpGems.capacity(), 1500u);
-    EXPECT_GE(game->corpses.capacity(), 150u);
-    EXPECT_GE(game->combatEffects.capacity(), 256u);
-    EXPECT_GE(game->fireZones.capacity(), 64u);
-    EXPECT_GE(game->enemyQueryList.capacity(), 5000u);
-    EXPECT_GE(game->sphereBatch.capacity(), 5000u);
-    for (const auto& list : game->kindInstances[0]) EXPECT_GE(list.capacity(), 5000u);
+    EXPECT_GE(game->sim.enemies.capacity(), 5000u);
+    EXPECT_GE(game->sim.playerProjectiles.capacity(), 3000u);
+    EXPECT_GE(game->sim.enemyProjectiles.capacity(), 400u);
+    EXPECT_GE(game->sim.xpGems.capacity(), 1500u);
+    EXPECT_GE(game->sim.corpses.capacity(), 150u);
+    EXPECT_GE(game->sim.combatEffects.capacity(), 256u);
+    EXPECT_GE(game->sim.fireZones.capacity(), 64u);
+    EXPECT_GE(game->sim.enemyQueryList.capacity(), 5000u);
+    EXPECT_GE(game->frameState.sphereBatch.capacity(), 5000u);
+    for (const auto& list : game->frameState.kindInstances[0]) EXPECT_GE(list.capacity(), 5000u);
 
     // Depth test with "less" and back-face culling.
     bool depthTest = false, culling = false, less = false;
@@ -159,18 +159,18 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
 
     // The title is open, through the one way screens change.
     EXPECT_EQ(game->screen, game::Screen::Title);
-    EXPECT_EQ(game->musicCategory, engine::kMusicMenu);
-    EXPECT_FLOAT_EQ(game->heroCameras[0].yaw, 3.14159265f);
+    EXPECT_EQ(game->frameState.musicCategory, engine::kMusicMenu);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].yaw, 3.14159265f);
 
     ASSERT_FALSE(liveObjects().empty());
     game->shutdown();
     EXPECT_TRUE(liveObjects().empty()) << liveObjects().size() << " GPU objects outlive the shutdown";
-    EXPECT_EQ(game->skyVao, 0u);
-    EXPECT_EQ(game->shaders.sky.program, 0u);
-    EXPECT_EQ(game->groundTextures[0].id, 0u);
-    EXPECT_EQ(game->heroModelSets[0][0].model.vao, 0u);
-    EXPECT_EQ(game->enemyModelSets[0].instancers[0].bakedTexture, 0u);
-    EXPECT_EQ(game->post.composite.program, 0u);
+    EXPECT_EQ(game->gpu.skyVao, 0u);
+    EXPECT_EQ(game->gpu.shaders.sky.program, 0u);
+    EXPECT_EQ(game->gpu.groundTextures[0].id, 0u);
+    EXPECT_EQ(game->gpu.heroModelSets[0][0].model.vao, 0u);
+    EXPECT_EQ(game->gpu.enemyModelSets[0].instancers[0].bakedTexture, 0u);
+    EXPECT_EQ(game->gpu.post.composite.program, 0u);
     EXPECT_EQ(game->audio.stream, nullptr);
     // A second shutdown finds nothing left to release.
     game->shutdown();
@@ -188,8 +188,8 @@ TEST_F(GameStartUp, AFailedStartUpReleasesWhatItCreatedBeforeReturning) {
         EXPECT_FALSE(game->init()) << failing;
         EXPECT_EQ(linksSoFar(), failing) << "start-up goes no further than the failing program";
         EXPECT_TRUE(liveObjects().empty()) << failing << ": " << liveObjects().size() << " GPU objects left";
-        EXPECT_EQ(game->skyVao, 0u);
-        EXPECT_FALSE(game->heroModelsLoaded[0]);
+        EXPECT_EQ(game->gpu.skyVao, 0u);
+        EXPECT_FALSE(game->gpu.heroModelsLoaded[0]);
         EXPECT_EQ(game->audio.stream, nullptr) << "the sound starts after the fatal steps";
     }
 }
@@ -207,10 +207,10 @@ TEST_F(GameStartUp, AFailedEffectProgramOnlyClearsItsFlag) {
         EXPECT_EQ(linksSoFar(), 16);
         EXPECT_EQ(log.count("Brak shadera tornada: Trąba cieni bez lejka"), failing == 9 ? 1 : 0);
         EXPECT_EQ(log.count("Brak shadera dymu: Bomba dymna z kul"), failing == 10 ? 1 : 0);
-        EXPECT_EQ(game->tornadoLoaded, failing != 9);
-        EXPECT_EQ(game->smokeLoaded, failing != 10);
+        EXPECT_EQ(game->gpu.tornadoLoaded, failing != 9);
+        EXPECT_EQ(game->gpu.smokeLoaded, failing != 10);
         EXPECT_EQ(log.count("Brak shadera ognia: podpaleni tylko sie zarza"), failing == 11 ? 1 : 0);
-        EXPECT_EQ(game->fireShaderLoaded, failing != 11);
+        EXPECT_EQ(game->gpu.fireShaderLoaded, failing != 11);
         game->shutdown();
         EXPECT_TRUE(liveObjects().empty()) << failing << ": " << liveObjects().size() << " GPU objects left";
     }

@@ -26,7 +26,7 @@ TEST(GameDefaults, MovementTuningHoldsItsSixteenValuesInOrder) {
     static_assert(sizeof(game::MovementTuning) == 16 * 4);
     const auto game = std::make_unique<Game>();
     std::uint32_t words[16];
-    std::memcpy(words, &game->movement, sizeof(words));
+    std::memcpy(words, &game->sim.movement, sizeof(words));
     const float expected[16] = {60, 16, 9, 2, 0.9f, 3, 3, 1.15f, 32, 11.5f, 0, 0.12f, 0.12f, 1.6f, 2.2f, 30};
     for (int i = 0; i < 16; ++i) {
         if (i == 10) {
@@ -35,8 +35,8 @@ TEST(GameDefaults, MovementTuningHoldsItsSixteenValuesInOrder) {
             EXPECT_EQ(std::bit_cast<float>(words[i]), expected[i]) << "value " << i + 1;
         }
     }
-    EXPECT_EQ(game->movement.acceleration, 60.0f);
-    EXPECT_EQ(game->movement.absoluteLimit, 30.0f);
+    EXPECT_EQ(game->sim.movement.acceleration, 60.0f);
+    EXPECT_EQ(game->sim.movement.absoluteLimit, 30.0f);
 }
 
 TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
@@ -49,38 +49,38 @@ TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
         1,      0.0011f, 1,      0.12f,  0.11f,  0.17f, 0.6f,  0.11f, 0.11f,  0.17f, 0.4f,  0.8f};
     const auto game = std::make_unique<Game>();
     float values[game::kLightingValueCount];
-    std::memcpy(values, &game->lighting, sizeof(values));
+    std::memcpy(values, &game->sim.world.lighting, sizeof(values));
     for (int i = 0; i < game::kLightingValueCount; ++i) EXPECT_EQ(values[i], expected[i]) << "value " << i + 1;
     EXPECT_EQ(values[66], 0.0011f);
     EXPECT_EQ(values[76], 0.8f);
     // The names the drawing reads sit on the values the palette numbers.
-    EXPECT_EQ(game->lighting.warmColor, glm::vec3(1.25f, 0.68f, 0.3f));
-    EXPECT_EQ(game->lighting.skeletonEyeColor, glm::vec3(0.45f, 0.95f, 1.0f));
-    EXPECT_EQ(game->lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
-    EXPECT_EQ(game->lighting.moonSize, 0.0011f);
+    EXPECT_EQ(game->sim.world.lighting.warmColor, glm::vec3(1.25f, 0.68f, 0.3f));
+    EXPECT_EQ(game->sim.world.lighting.skeletonEyeColor, glm::vec3(0.45f, 0.95f, 1.0f));
+    EXPECT_EQ(game->sim.world.lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
+    EXPECT_EQ(game->sim.world.lighting.moonSize, 0.0011f);
     // The world set aside starts with the same light.
-    EXPECT_EQ(std::memcmp(&game->portalWorld_.lighting, &game->lighting, sizeof(game::Lighting)), 0);
+    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)), 0);
 }
 
 TEST(GameDefaults, TheFourRunStreamsStartFromSeedsOneToFour) {
     const auto game = std::make_unique<Game>();
-    std::mt19937* streams[4] = {&game->spawnRng, &game->lootRng, &game->combatRng, &game->lifeRng};
+    std::mt19937* streams[4] = {&game->sim.spawnRng, &game->sim.lootRng, &game->sim.combatRng, &game->sim.lifeRng};
     for (std::uint32_t k = 1; k <= 4; ++k) {
         std::mt19937 reference(k);
         EXPECT_EQ((*streams[k - 1])(), reference()) << "stream " << k;
     }
-    EXPECT_EQ(game->runSeed, 0u);
+    EXPECT_EQ(game->sim.runSeed, 0u);
 }
 
 TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
     const auto game = std::make_unique<Game>();
-    for (const game::HeroCamera& camera : game->heroCameras) {
+    for (const game::HeroCamera& camera : game->frameState.heroCameras) {
         EXPECT_EQ(camera.pitch, 0.42f);
         EXPECT_EQ(camera.distance, 8.0f);
         EXPECT_EQ(camera.topView, 0);
         EXPECT_EQ(camera.yaw, 0.0f);
     }
-    for (const game::HeroState& hero : game->heroes) {
+    for (const game::HeroState& hero : game->sim.heroes) {
         EXPECT_FALSE(hero.joined);
         EXPECT_EQ(hero.lives, 1);
         EXPECT_EQ(hero.hp, 100.0f);
@@ -91,70 +91,70 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
         EXPECT_EQ(hero.dog.level, 1);
     }
     // No command yet: every extra byte says "none".
-    for (const auto& row : game->lockstepInputs)
+    for (const auto& row : game->netSession.lockstepInputs)
         for (const game::InputCommand& command : row) ASSERT_EQ(command.extra, 255);
-    for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
-    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
-    for (const game::PetRecord& pet : game->netPets) {
+    for (const game::InputCommand& command : game->sim.stepInputs) EXPECT_EQ(command.extra, 255);
+    for (const game::EnemySquad& squad : game->sim.squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
+    for (const game::PetRecord& pet : game->netSession.netPets) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());
     }
-    for (const std::int32_t id : game->portalViewSlotIds) EXPECT_EQ(id, -1);
-    EXPECT_EQ(game->netMode, game::NetMode::None);
-    EXPECT_EQ(game->playerMask, 1);
-    EXPECT_EQ(game->commandDelay, 4u);
-    EXPECT_EQ(game->roomSocket.sock, engine::net::kInvalidSocket);
-    EXPECT_EQ(game->discoverySocket.sock, engine::net::kInvalidSocket);
-    for (const std::uint32_t left : game->leftAtStep) EXPECT_EQ(left, 0xFFFFFFFFu);
+    for (const std::int32_t id : game->frameState.portalViewSlotIds) EXPECT_EQ(id, -1);
+    EXPECT_EQ(game->netSession.netMode, game::NetMode::None);
+    EXPECT_EQ(game->netSession.playerMask, 1);
+    EXPECT_EQ(game->netSession.commandDelay, 4u);
+    EXPECT_EQ(game->netSession.roomSocket.sock, engine::net::kInvalidSocket);
+    EXPECT_EQ(game->netSession.discoverySocket.sock, engine::net::kInvalidSocket);
+    for (const std::uint32_t left : game->netSession.leftAtStep) EXPECT_EQ(left, 0xFFFFFFFFu);
 }
 
 TEST(GameDefaults, RunMenuAndWorldValues) {
     const auto game = std::make_unique<Game>();
     EXPECT_EQ(game->screen, game::Screen::Title);
-    EXPECT_EQ(game->simMode, game::SimMode::Running);
-    EXPECT_EQ(game->stage, 1);
-    EXPECT_EQ(game->nextEnemyId, 1);
-    EXPECT_EQ(game->bossId, 0);
-    EXPECT_EQ(game->bossMaxHp, 1.0f);
-    EXPECT_EQ(game->currentWeapon, -1);
-    EXPECT_EQ(game->attackingHero, -1);
-    EXPECT_EQ(game->fxRandom, 12345u);
-    EXPECT_EQ(game->graphicsLevel, -1);
-    EXPECT_EQ(game->languageOverride, -1);
-    EXPECT_EQ(game->heroLevelBeforeRun, 1);
-    EXPECT_EQ(game->revealTime, -1.0f);
-    EXPECT_EQ(game->timeSincePortalTransition, 99.0f);
-    EXPECT_EQ(game->shakeScale, 1.0f);
-    EXPECT_TRUE(game->showDamageNumbers);
-    EXPECT_TRUE(game->extraLifeScheduled);
-    EXPECT_TRUE(game->groundDirty);
-    EXPECT_TRUE(game->caveDecorDirty);
-    EXPECT_EQ(game->mapMaxHeight, 1.0f);
+    EXPECT_EQ(game->sim.simMode, game::SimMode::Running);
+    EXPECT_EQ(game->sim.world.stage, 1);
+    EXPECT_EQ(game->sim.nextEnemyId, 1);
+    EXPECT_EQ(game->sim.bossId, 0);
+    EXPECT_EQ(game->sim.bossMaxHp, 1.0f);
+    EXPECT_EQ(game->sim.currentWeapon, -1);
+    EXPECT_EQ(game->sim.attackingHero, -1);
+    EXPECT_EQ(game->frameState.fxRandom, 12345u);
+    EXPECT_EQ(game->menus.graphicsLevel, -1);
+    EXPECT_EQ(game->menus.languageOverride, -1);
+    EXPECT_EQ(game->menus.heroLevelBeforeRun, 1);
+    EXPECT_EQ(game->sim.world.revealTime, -1.0f);
+    EXPECT_EQ(game->frameState.timeSincePortalTransition, 99.0f);
+    EXPECT_EQ(game->frameState.shakeScale, 1.0f);
+    EXPECT_TRUE(game->frameState.showDamageNumbers);
+    EXPECT_TRUE(game->sim.extraLifeScheduled);
+    EXPECT_TRUE(game->sim.world.groundDirty);
+    EXPECT_TRUE(game->sim.world.caveDecorDirty);
+    EXPECT_EQ(game->sim.world.mapMaxHeight, 1.0f);
     EXPECT_EQ(game->stressEnemyCount, 3000);
     EXPECT_EQ(game->deathTest.enemyCount, 400);
     EXPECT_EQ(game->perfTest.secondsPerScene, 20.0f);
     EXPECT_EQ(game->spawnMultiplier, 1.0f);
-    EXPECT_EQ(game->replayPlayer.speed, 1);
+    EXPECT_EQ(game->replays.replayPlayer.speed, 1);
     EXPECT_EQ(game->telemetry.category, "inne");
-    EXPECT_EQ(game->cameraTuning.topDistance, 22.0f);
-    EXPECT_EQ(game->cameraTuning.topAngle, 55.0f);
-    EXPECT_EQ(game->cameraTuning.topFov, 35.0f);
-    EXPECT_EQ(game->cameraTuning.followDistance, 8.5f);
-    EXPECT_EQ(game->cameraTuning.followFov, 60.0f);
-    EXPECT_EQ(game->terrain.reliefAmplitude, 1.0f);
-    EXPECT_EQ(game->terrain.seed, 1u);
-    EXPECT_EQ(game->terrain.mainRadius, 1e6f);
-    EXPECT_EQ(game->post.bloomStrength, 1.4f);  // start-up lowers it
+    EXPECT_EQ(game->frameState.cameraTuning.topDistance, 22.0f);
+    EXPECT_EQ(game->frameState.cameraTuning.topAngle, 55.0f);
+    EXPECT_EQ(game->frameState.cameraTuning.topFov, 35.0f);
+    EXPECT_EQ(game->frameState.cameraTuning.followDistance, 8.5f);
+    EXPECT_EQ(game->frameState.cameraTuning.followFov, 60.0f);
+    EXPECT_EQ(game->sim.world.terrain.reliefAmplitude, 1.0f);
+    EXPECT_EQ(game->sim.world.terrain.seed, 1u);
+    EXPECT_EQ(game->sim.world.terrain.mainRadius, 1e6f);
+    EXPECT_EQ(game->gpu.post.bloomStrength, 1.4f);  // start-up lowers it
     EXPECT_EQ(game->island.fileVersion, 3);
     // The live world's ground renderer exists from the start; the other world's comes with start-up.
-    EXPECT_NE(game->groundRender, nullptr);
-    EXPECT_EQ(game->portalWorld_.ground, nullptr);
-    EXPECT_EQ(game->serverAddress.rfind("ws://", 0), 0u);
-    EXPECT_EQ(game->serverAddress.substr(game->serverAddress.size() - 5), "/siec");
+    EXPECT_NE(game->gpu.groundRender, nullptr);
+    EXPECT_EQ(game->sim.portalWorld_.ground, nullptr);
+    EXPECT_EQ(game->netSession.serverAddress.rfind("ws://", 0), 0u);
+    EXPECT_EQ(game->netSession.serverAddress.substr(game->netSession.serverAddress.size() - 5), "/siec");
     // Nothing on the GPU before start-up.
-    EXPECT_EQ(game->skyVao, 0u);
-    EXPECT_EQ(game->shaders.basic.program, 0u);
-    for (const engine::Texture& texture : game->groundTextures) EXPECT_EQ(texture.id, 0u);
+    EXPECT_EQ(game->gpu.skyVao, 0u);
+    EXPECT_EQ(game->gpu.shaders.basic.program, 0u);
+    for (const engine::Texture& texture : game->gpu.groundTextures) EXPECT_EQ(texture.id, 0u);
 }
 
 TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
@@ -187,17 +187,17 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     testsupport::ProgressSaveSwitch saving(true);  // the performance test switches it off for the process
     game::applyCommandLine(cl, *game);
 
-    EXPECT_EQ(game->replayToOpen, "zapis.qvr");
-    EXPECT_TRUE(game->quitAfterReplay);  // a headless replay quits when it ends
-    EXPECT_EQ(game->graphicsLevel, 0);
-    EXPECT_EQ(game->languageOverride, 0);
-    EXPECT_EQ(game->serverAddress, "ws://10.0.0.5/siec");
-    EXPECT_TRUE(game->customServer);
-    EXPECT_EQ(game->profileName, "ala");
+    EXPECT_EQ(game->replays.replayToOpen, "zapis.qvr");
+    EXPECT_TRUE(game->replays.quitAfterReplay);  // a headless replay quits when it ends
+    EXPECT_EQ(game->menus.graphicsLevel, 0);
+    EXPECT_EQ(game->menus.languageOverride, 0);
+    EXPECT_EQ(game->netSession.serverAddress, "ws://10.0.0.5/siec");
+    EXPECT_TRUE(game->netSession.customServer);
+    EXPECT_EQ(game->netSession.profileName, "ala");
     EXPECT_TRUE(game->replayTestMode);
     EXPECT_TRUE(game->sendTelemetry);
     EXPECT_TRUE(game->noDrawing);
-    EXPECT_TRUE(game->fixedCommandDelay);
+    EXPECT_TRUE(game->netSession.fixedCommandDelay);
     EXPECT_TRUE(game->dummyTest);
     EXPECT_TRUE(game->dummyTestHeadless);
     EXPECT_TRUE(game->islandTest);
@@ -222,13 +222,13 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
 
 TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
     const auto game = std::make_unique<Game>();
-    const std::string address = game->serverAddress;
+    const std::string address = game->netSession.serverAddress;
     game::applyCommandLine(game::parseCommandLine({"--serwer=", "--profil="}), *game);
-    EXPECT_EQ(game->serverAddress, address);
-    EXPECT_FALSE(game->customServer);
-    EXPECT_TRUE(game->profileName.empty());
-    EXPECT_EQ(game->languageOverride, -1);
-    EXPECT_EQ(game->graphicsLevel, -1);
+    EXPECT_EQ(game->netSession.serverAddress, address);
+    EXPECT_FALSE(game->netSession.customServer);
+    EXPECT_TRUE(game->netSession.profileName.empty());
+    EXPECT_EQ(game->menus.languageOverride, -1);
+    EXPECT_EQ(game->menus.graphicsLevel, -1);
     EXPECT_FALSE(game->deathTestOn);
     EXPECT_EQ(game->perfTest.on, 0);
     EXPECT_EQ(game->autotest.runTimeLimit, 300.0f);
@@ -238,9 +238,9 @@ TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
 
 TEST(ProfileFile, NamedProfilesGetTheirOwnFile) {
     const auto game = std::make_unique<Game>();
-    EXPECT_EQ(game::profileFilePath(game->profileName), game::userFolder() + "profil.txt");
-    game->profileName = "ala";
-    EXPECT_EQ(game::profileFilePath(game->profileName), game::userFolder() + "profil_ala.txt");
+    EXPECT_EQ(game::profileFilePath(game->netSession.profileName), game::userFolder() + "profil.txt");
+    game->netSession.profileName = "ala";
+    EXPECT_EQ(game::profileFilePath(game->netSession.profileName), game::userFolder() + "profil_ala.txt");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ protected:
     }
 
     HeroState& join(int slot, int heroClass, float maxHp, glm::vec2 position = {0.0f, 0.0f}) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.heroClass = static_cast<std::uint8_t>(heroClass);
         hero.maxHp = hero.hp = maxHp;
@@ -46,7 +46,7 @@ protected:
         e.position = at;
         e.kind = static_cast<std::uint8_t>(kind);
         e.hp = hp;
-        game->enemies.push_back(e);
+        game->sim.enemies.push_back(e);
     }
 };
 
@@ -106,7 +106,7 @@ TEST_F(HeroDamage, TheBurstWindowDrainsAtAThirdOfMaximumHealthPerSecond) {
     EXPECT_FLOAT_EQ(hero.invulnerable, 0.5f);
 
     // One second later the window holds 11.25: room for 23.75 at full weight.
-    game->runTime = 1.0f;
+    game->sim.runTime = 1.0f;
     hero.invulnerable = 0.0f;
     float before = hero.hp;
     game->damageHero(0, 80.0f, "test", 0, 0);
@@ -114,7 +114,7 @@ TEST_F(HeroDamage, TheBurstWindowDrainsAtAThirdOfMaximumHealthPerSecond) {
     EXPECT_FLOAT_EQ(hero.lastHitTime, 1.0f);
 
     // After a long pause the whole cap is free again.
-    game->runTime = 10.0f;
+    game->sim.runTime = 10.0f;
     hero.invulnerable = 0.0f;
     before = hero.hp;
     game->damageHero(0, 80.0f, "test", 0, 0);
@@ -141,15 +141,15 @@ TEST_F(HeroDamage, IgnoredHitsChangeNothingAtAll) {
         hero.invulnerable = c.invulnerable;
         game->heroesInvulnerable = c.testImmune;
         game->stressMode = c.stress;
-        const std::uint32_t fx = game->fxRandom;
+        const std::uint32_t fx = game->frameState.fxRandom;
         game->damageHero(0, 500.0f, "test", 0, 0);
         EXPECT_FLOAT_EQ(hero.hp, 100.0f) << c.what;
         EXPECT_FLOAT_EQ(hero.recentDamage, 0.0f) << c.what;
         EXPECT_FLOAT_EQ(hero.lastHitTime, -100.0f) << c.what;
         EXPECT_FLOAT_EQ(hero.invulnerable, c.invulnerable) << c.what;
-        EXPECT_FLOAT_EQ(game->hitStop, 0.0f) << c.what;
-        EXPECT_FLOAT_EQ(game->heroCameras[0].hurtFlash, 0.0f) << c.what;
-        EXPECT_EQ(game->fxRandom, fx) << c.what;
+        EXPECT_FLOAT_EQ(game->sim.hitStop, 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].hurtFlash, 0.0f) << c.what;
+        EXPECT_EQ(game->frameState.fxRandom, fx) << c.what;
     }
     // A slot outside the four does nothing either.
     game->damageHero(-1, 10.0f, "test", 0, 0);
@@ -158,24 +158,24 @@ TEST_F(HeroDamage, IgnoredHitsChangeNothingAtAll) {
 
 TEST_F(HeroDamage, FeedbackUsesOnlyTheEffectRandomSource) {
     join(0, kRogue, 100.0f);
-    const std::mt19937 streams[4] = {game->spawnRng, game->lootRng, game->combatRng, game->lifeRng};
-    std::uint32_t expected = game->fxRandom;
+    const std::mt19937 streams[4] = {game->sim.spawnRng, game->sim.lootRng, game->sim.combatRng, game->sim.lifeRng};
+    std::uint32_t expected = game->frameState.fxRandom;
     for (int i = 0; i < 3; ++i) game::fxRandomUnit(expected);
-    game->hitStop = 0.0f;
+    game->sim.hitStop = 0.0f;
     game->damageHero(0, 10.0f, "test", 0, 0);
-    EXPECT_EQ(game->fxRandom, expected);  // the number's two offsets and the hurt pitch
-    EXPECT_FLOAT_EQ(game->hitStop, 0.05f);
-    EXPECT_FLOAT_EQ(game->heroCameras[0].hurtFlash, 1.0f);
-    EXPECT_TRUE(game->spawnRng == streams[0]);
-    EXPECT_TRUE(game->lootRng == streams[1]);
-    EXPECT_TRUE(game->combatRng == streams[2]);
-    EXPECT_TRUE(game->lifeRng == streams[3]);
+    EXPECT_EQ(game->frameState.fxRandom, expected);  // the number's two offsets and the hurt pitch
+    EXPECT_FLOAT_EQ(game->sim.hitStop, 0.05f);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].hurtFlash, 1.0f);
+    EXPECT_TRUE(game->sim.spawnRng == streams[0]);
+    EXPECT_TRUE(game->sim.lootRng == streams[1]);
+    EXPECT_TRUE(game->sim.combatRng == streams[2]);
+    EXPECT_TRUE(game->sim.lifeRng == streams[3]);
 
     // A longer hit-stop already running is kept.
-    game->heroes[0].invulnerable = 0.0f;
-    game->hitStop = 0.2f;
+    game->sim.heroes[0].invulnerable = 0.0f;
+    game->sim.hitStop = 0.2f;
     game->damageHero(0, 10.0f, "test", 0, 0);
-    EXPECT_FLOAT_EQ(game->hitStop, 0.2f);
+    EXPECT_FLOAT_EQ(game->sim.hitStop, 0.2f);
 }
 
 TEST_F(HeroDamage, TheAutotestKeepsHeroZerosHitStatistics) {
@@ -185,8 +185,8 @@ TEST_F(HeroDamage, TheAutotestKeepsHeroZerosHitStatistics) {
     game->autotest.noAssists = 1;
     const float hits[][2] = {{0.0f, 20.0f}, {0.5f, 20.0f}, {2.0f, 20.0f}};
     for (const auto& hit : hits) {
-        game->runTime = hit[0];
-        game->heroes[0].invulnerable = 0.0f;
+        game->sim.runTime = hit[0];
+        game->sim.heroes[0].invulnerable = 0.0f;
         game->damageHero(0, hit[1], "test", 0, 0);
     }
     EXPECT_DOUBLE_EQ(game->autotest.damageTaken, 60.0);
@@ -208,20 +208,20 @@ TEST_F(HeroDamage, TwoPhoenixHeartsSaveTwiceThenTheHeroGoesDown) {
     hero.items[20] = 1;
     const float power = (1.0f + 0.15f * 2.0f) * 1.5f * (1.0f + 0.4f * 1.0f) * (1.0f + 0.6f * 0.0f);
     for (int save = 1; save <= 2; ++save) {
-        game->runTime += 10.0f;
+        game->sim.runTime += 10.0f;
         hero.invulnerable = 0.0f;
         hero.hp = 10.0f;
-        game->particles.clear();
+        game->sim.particles.clear();
         game->damageHero(0, 50.0f, "test", 0, 0);
         EXPECT_FALSE(hero.down) << save;
         EXPECT_FLOAT_EQ(hero.hp, 50.0f) << save;
         EXPECT_FLOAT_EQ(hero.invulnerable, 2.5f) << save;
         EXPECT_EQ(hero.items[11], 2 - save);
-        EXPECT_FLOAT_EQ(game->itemFlash[0][11], 1.0f);
-        EXPECT_EQ(game->particles.size(), 30u);
-        EXPECT_EQ(game->noticeText, engine::tr("Serce feniksa!"));
-        ASSERT_EQ(game->pendingBlasts.size(), static_cast<std::size_t>(save));
-        const game::PendingBlast& blast = game->pendingBlasts.back();
+        EXPECT_FLOAT_EQ(game->frameState.itemFlash[0][11], 1.0f);
+        EXPECT_EQ(game->sim.particles.size(), 30u);
+        EXPECT_EQ(game->frameState.noticeText, engine::tr("Serce feniksa!"));
+        ASSERT_EQ(game->sim.pendingBlasts.size(), static_cast<std::size_t>(save));
+        const game::PendingBlast& blast = game->sim.pendingBlasts.back();
         EXPECT_EQ(blast.position, glm::vec2(5.0f, 6.0f));
         EXPECT_FLOAT_EQ(blast.radius, 5.0f);
         EXPECT_FLOAT_EQ(blast.damage, power * 80.0f);
@@ -231,12 +231,12 @@ TEST_F(HeroDamage, TwoPhoenixHeartsSaveTwiceThenTheHeroGoesDown) {
         EXPECT_TRUE(blast.fiery);
         EXPECT_EQ(blast.weapon, -1);
     }
-    game->runTime += 10.0f;
+    game->sim.runTime += 10.0f;
     hero.invulnerable = 0.0f;
     hero.hp = 10.0f;
     game->damageHero(0, 50.0f, "test", 0, 0);
     EXPECT_TRUE(hero.down);
-    EXPECT_EQ(game->pendingBlasts.size(), 2u);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), 2u);
 }
 
 TEST_F(HeroDamage, GoingDownShowsTheNoticeThatFitsTheTeam) {
@@ -265,9 +265,9 @@ TEST_F(HeroDamage, GoingDownShowsTheNoticeThatFitsTheTeam) {
         EXPECT_EQ(hero.velocity, glm::vec2(0.0f)) << c.what;
         EXPECT_FLOAT_EQ(hero.downTime, 0.0f) << c.what;
         EXPECT_EQ(hero.respawnPoint, game->respawnPoint(0)) << c.what;
-        EXPECT_EQ(game->simMode, SimMode::Running) << c.what;
-        EXPECT_EQ(game->noticeText, engine::tr(c.notice)) << c.what;
-        EXPECT_FLOAT_EQ(game->noticeTimer, 3.0f) << c.what;
+        EXPECT_EQ(game->sim.simMode, SimMode::Running) << c.what;
+        EXPECT_EQ(game->frameState.noticeText, engine::tr(c.notice)) << c.what;
+        EXPECT_FLOAT_EQ(game->frameState.noticeTimer, 3.0f) << c.what;
     }
 }
 
@@ -281,16 +281,16 @@ TEST_F(HeroDamage, TheLastHeroDownWithoutLivesEndsTheRunSilently) {
 
     game->damageHero(0, 30.0f, "test", 0, 0);
     EXPECT_TRUE(first.down);
-    EXPECT_EQ(game->simMode, SimMode::Running);  // the team-mate still stands
+    EXPECT_EQ(game->sim.simMode, SimMode::Running);  // the team-mate still stands
 
-    game->noticeText.clear();
-    game->noticeTimer = 0.0f;
+    game->frameState.noticeText.clear();
+    game->frameState.noticeTimer = 0.0f;
     game->damageHero(1, 30.0f, "test", 0, 0);
     EXPECT_TRUE(second.down);
-    EXPECT_EQ(game->simMode, SimMode::RunOver);
-    EXPECT_TRUE(game->runEnded);
-    EXPECT_EQ(game->noticeText, "");
-    EXPECT_FLOAT_EQ(game->noticeTimer, 0.0f);
+    EXPECT_EQ(game->sim.simMode, SimMode::RunOver);
+    EXPECT_TRUE(game->menus.runEnded);
+    EXPECT_EQ(game->frameState.noticeText, "");
+    EXPECT_FLOAT_EQ(game->frameState.noticeTimer, 0.0f);
 }
 
 TEST_F(HeroDamage, ADownedHeroWithALifeLeftKeepsTheRunGoing) {
@@ -299,8 +299,8 @@ TEST_F(HeroDamage, ADownedHeroWithALifeLeftKeepsTheRunGoing) {
     hero.hp = 5.0f;
     game->damageHero(0, 30.0f, "test", 0, 0);
     EXPECT_TRUE(hero.down);
-    EXPECT_EQ(game->simMode, SimMode::Running);
-    EXPECT_FALSE(game->runEnded);
+    EXPECT_EQ(game->sim.simMode, SimMode::Running);
+    EXPECT_FALSE(game->menus.runEnded);
 }
 
 TEST_F(HeroDamage, AloneTheRespawnRingHasRadiusNineAroundTheHero) {
@@ -309,7 +309,7 @@ TEST_F(HeroDamage, AloneTheRespawnRingHasRadiusNineAroundTheHero) {
 
     // Slot 2 turns its ring by 0.6 rad.
     join(2, kRogue, 100.0f, {-30.0f, 10.0f}).down = true;
-    game->heroes[0].down = true;  // nobody lives: each hero circles its own spot
+    game->sim.heroes[0].down = true;  // nobody lives: each hero circles its own spot
     const glm::vec2 p = game->respawnPoint(2);
     EXPECT_NEAR(p.x, -30.0f + 9.0f * std::cos(0.6f), 1e-4f);
     EXPECT_NEAR(p.y, 10.0f + 9.0f * std::sin(0.6f), 1e-4f);
@@ -339,14 +339,14 @@ TEST_F(HeroDamage, TheRespawnPointAvoidsEnemiesAndTiesGoToTheFirstDirection) {
     EXPECT_NEAR(p.y, along(1, 9.0f).y, 1e-4f);
 
     // Dead enemies do not count.
-    for (game::EnemyState& e : game->enemies) e.hp = 0.0f;
+    for (game::EnemyState& e : game->sim.enemies) e.hp = 0.0f;
     EXPECT_EQ(game->respawnPoint(0), glm::vec2(9.0f, 0.0f));
 
     // An enemy counts below 7 m, not at 7 m.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     addEnemy({16.0f, 0.0f});
     EXPECT_EQ(game->respawnPoint(0), glm::vec2(9.0f, 0.0f));
-    game->enemies[0].position.x = 15.9f;
+    game->sim.enemies[0].position.x = 15.9f;
     p = game->respawnPoint(0);
     EXPECT_NEAR(p.x, along(1, 9.0f).x, 1e-4f);
     EXPECT_NEAR(p.y, along(1, 9.0f).y, 1e-4f);
@@ -387,30 +387,30 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     EXPECT_FALSE(hero.grounded);
     EXPECT_EQ(game->telemetry.players[0].respawns, 1);
 
-    EXPECT_NEAR(game->enemies[0].position.x, 17.0f, 1e-5f);
-    EXPECT_NEAR(game->enemies[0].position.y, 20.0f, 1e-5f);
-    EXPECT_EQ(game->enemies[1].position, glm::vec2(17.0f, 20.0f));
-    EXPECT_NEAR(game->enemies[2].position.x, 10.0f, 1e-5f);
-    EXPECT_NEAR(game->enemies[2].position.y, 13.0f, 1e-5f);
-    EXPECT_EQ(game->enemies[3].position, glm::vec2(11.0f, 20.0f));
-    EXPECT_EQ(game->enemies[4].position, glm::vec2(10.0f, 21.0f));
-    EXPECT_EQ(game->enemies[5].position, glm::vec2(30.0f, 20.0f));
+    EXPECT_NEAR(game->sim.enemies[0].position.x, 17.0f, 1e-5f);
+    EXPECT_NEAR(game->sim.enemies[0].position.y, 20.0f, 1e-5f);
+    EXPECT_EQ(game->sim.enemies[1].position, glm::vec2(17.0f, 20.0f));
+    EXPECT_NEAR(game->sim.enemies[2].position.x, 10.0f, 1e-5f);
+    EXPECT_NEAR(game->sim.enemies[2].position.y, 13.0f, 1e-5f);
+    EXPECT_EQ(game->sim.enemies[3].position, glm::vec2(11.0f, 20.0f));
+    EXPECT_EQ(game->sim.enemies[4].position, glm::vec2(10.0f, 21.0f));
+    EXPECT_EQ(game->sim.enemies[5].position, glm::vec2(30.0f, 20.0f));
 
-    ASSERT_EQ(game->combatEffects.size(), 1u);
-    const game::CombatEffect& ring = game->combatEffects[0];
+    ASSERT_EQ(game->sim.combatEffects.size(), 1u);
+    const game::CombatEffect& ring = game->sim.combatEffects[0];
     EXPECT_EQ(ring.from, glm::vec2(10.0f, 20.0f));
     EXPECT_EQ(ring.to, glm::vec2(10.0f, 20.0f));
     EXPECT_FLOAT_EQ(ring.life, 0.6f);
     EXPECT_FLOAT_EQ(ring.size, 7.0f);
     EXPECT_EQ(ring.kind, 3);
-    ASSERT_EQ(game->particles.size(), 36u);
-    EXPECT_FLOAT_EQ(game->particles[0].position.y, 1.0f);
-    EXPECT_EQ(game->heroCameras[0].focus, glm::vec3(10.0f, 7.4f, 20.0f));
+    ASSERT_EQ(game->sim.particles.size(), 36u);
+    EXPECT_FLOAT_EQ(game->sim.particles[0].position.y, 1.0f);
+    EXPECT_EQ(game->frameState.heroCameras[0].focus, glm::vec3(10.0f, 7.4f, 20.0f));
 
     char expected[128];
     std::snprintf(expected, sizeof(expected), engine::tr("Wracasz do walki! Zostało żyć: %d"), 1);
-    EXPECT_EQ(game->noticeText, expected);
-    EXPECT_FLOAT_EQ(game->noticeTimer, 3.0f);
+    EXPECT_EQ(game->frameState.noticeText, expected);
+    EXPECT_FLOAT_EQ(game->frameState.noticeTimer, 3.0f);
 }
 
 TEST_F(HeroDamage, RespawnInATeamNamesThePlayerAndRespectsTheEffectCap) {
@@ -418,13 +418,13 @@ TEST_F(HeroDamage, RespawnInATeamNamesThePlayerAndRespectsTheEffectCap) {
     join(0, kRogue, 100.0f, {50.0f, 0.0f});
     hero.down = true;
     hero.lives = 3;
-    game->combatEffects.resize(256);
+    game->sim.combatEffects.resize(256);
     game->respawnHero(2);
-    EXPECT_EQ(game->combatEffects.size(), 256u);
+    EXPECT_EQ(game->sim.combatEffects.size(), 256u);
     EXPECT_EQ(game->telemetry.players[2].respawns, 0);  // the telemetry is not recording
     char expected[128];
     std::snprintf(expected, sizeof(expected), engine::tr("Gracz %d wraca do walki! Zostało żyć: %d"), 3, 2);
-    EXPECT_EQ(game->noticeText, expected);
+    EXPECT_EQ(game->frameState.noticeText, expected);
 }
 
 }  // namespace

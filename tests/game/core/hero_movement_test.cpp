@@ -45,7 +45,7 @@ protected:
         h.joined = true;
     }
 
-    HeroState& hero(int slot = 0) { return game->heroes[slot]; }
+    HeroState& hero(int slot = 0) { return game->sim.heroes[slot]; }
 
     void step(const InputCommand& c, int slot = 0) { game->moveHero(slot, c, kDt); }
 
@@ -54,7 +54,7 @@ protected:
     void worldStep(const InputCommand& c) {
         game->screen = game::Screen::InRun;
         game->frameInput.move = {c.moveX, c.moveY};
-        game->heroCameras[0].yaw = c.aimAngle;
+        game->frameState.heroCameras[0].yaw = c.aimAngle;
         game->jumpPressed[0] = c.buttons[0] ? 1 : 0;
         game->frameInput.jumpHeld = c.buttons[1];
         game->frameInput.slideHeld = c.buttons[2];
@@ -228,7 +228,7 @@ TEST_F(HeroMovement, HeldAndTappedJumpsReachTheirHeightsAndLandAgain) {
 
 // A knight (no air jumps) dropped from 3 m: the step on which it lands.
 int landingStep(Game& game, int pressAt) {
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     h = HeroState{};
     h.joined = true;
     h.heroClass = 1;
@@ -293,7 +293,7 @@ TEST_F(HeroMovement, AirJumpsComeFromClassFeathersAndTuning) {
         hero().joined = true;
         hero().heroClass = static_cast<std::uint8_t>(c.heroClass);
         hero().items[5] = c.feathers;
-        game->movement.extraAirJumps = c.extra;
+        game->sim.movement.extraAirJumps = c.extra;
         step(kIdle);
         EXPECT_EQ(hero().airJumps, c.expected);
         // Spend them all in the air; one more press does nothing.
@@ -309,7 +309,7 @@ TEST_F(HeroMovement, AirJumpsComeFromClassFeathersAndTuning) {
         step(withButtons(kIdle, true, true, false));
         EXPECT_EQ(hero().verticalSpeed, before - 32.0f * kDt);
     }
-    game->movement.extraAirJumps = 0;
+    game->sim.movement.extraAirJumps = 0;
 }
 
 TEST_F(HeroMovement, AirJumpTurnsTheMotionTowardsTheStickAtUnchangedSpeed) {
@@ -499,8 +499,8 @@ TEST_F(HeroMovement, LowPropIsSteppedOntoAndAHigherOneLandedOn) {
     game->placeProp(game::PropKind::Coffin, {2.0f, 0.0f}, 0.0f, 0.8f);
     game->placeProp(game::PropKind::Coffin, {-5.0f, 0.0f}, 0.0f, 1.0f);  // top 0.41: too high to step
     game->buildColliderGrid(60.0f);
-    const float low = game->propColliders[0].top;
-    const float high = game->propColliders[2].top;
+    const float low = game->sim.world.propColliders[0].top;
+    const float high = game->sim.world.propColliders[2].top;
     ASSERT_FLOAT_EQ(low, -0.04f + 0.45f * 0.8f);
 
     while (hero().position.x < 2.0f) step(stick(1.0f, 0.0f));
@@ -538,7 +538,7 @@ TEST_F(HeroMovement, DownedHeroSettlesOnAPropTop) {
     h.position = {1.2f, 1.0f};
     h.height = 2.0f;
     step(kIdle);
-    EXPECT_EQ(h.height, game->propColliders[0].top);
+    EXPECT_EQ(h.height, game->sim.world.propColliders[0].top);
     EXPECT_EQ(h.floorHeight, h.height);
     EXPECT_TRUE(h.onProp);
     EXPECT_EQ(h.position, glm::vec2(1.2f, 1.0f));
@@ -571,8 +571,8 @@ TEST_F(HeroMovement, RisingIntoTheCloudsIgnoresGroundJumpAndFriction) {
 
 // Rolling ground with real relief: a grounded hero follows it and only leaves it over crests.
 TEST_F(HeroMovement, GroundedHeroFollowsRollingGround) {
-    game->terrain.flat = 0;
-    game->terrain.reset(777);
+    game->sim.world.terrain.flat = 0;
+    game->sim.world.terrain.reset(777);
     HeroState& h = hero();
     h.position = {-60.0f, 35.0f};
     h.height = game->groundHeight(h.position);
@@ -604,10 +604,10 @@ TEST_F(HeroMovement, GroundedHeroFollowsRollingGround) {
 }
 
 TEST_F(HeroMovement, RunningUpASteepRampThrowsTheHeroOffItsCrest) {
-    game->terrain.flat = 0;
-    game->terrain.reset(777);
+    game->sim.world.terrain.flat = 0;
+    game->sim.world.terrain.reset(777);
     // A pad about 10 m above its surroundings, climbed over its 5 m rim.
-    game->terrain.setHills({{0.0f, 0.0f, 10.0f, 14.0f, 0.0f}});
+    game->sim.world.terrain.setHills({{0.0f, 0.0f, 10.0f, 14.0f, 0.0f}});
     HeroState& h = hero();
     h.position = {-22.0f, 0.0f};
     h.velocity = {6.0f, 0.0f};
@@ -635,12 +635,12 @@ TEST_F(HeroMovement, RunningUpASteepRampThrowsTheHeroOffItsCrest) {
 }
 
 TEST_F(HeroMovement, SlideOnASlopeIsPulledDownhill) {
-    game->terrain.flat = 0;
-    game->terrain.reset(777);
+    game->sim.world.terrain.flat = 0;
+    game->sim.world.terrain.reset(777);
     // A pad 6 m high: its 5 m rim is a steady slope.
-    game->terrain.setHills({{0.0f, 0.0f, 10.0f, 6.0f, 0.0f}});
+    game->sim.world.terrain.setHills({{0.0f, 0.0f, 10.0f, 6.0f, 0.0f}});
     const glm::vec2 onRim{12.5f, 0.0f};
-    const glm::vec3 n = game->terrain.normal(onRim);
+    const glm::vec3 n = game->sim.world.terrain.normal(onRim);
     ASSERT_GT(n.x, 0.3f) << "the ground falls away along +x";
 
     // Sliding across the slope (along z) at 4 m/s: the slope adds speed downhill.
@@ -657,8 +657,8 @@ TEST_F(HeroMovement, SlideOnASlopeIsPulledDownhill) {
     EXPECT_GT(h.position.x, onRim.x);
 
     // The same slide on flat ground only slows down.
-    game->terrain.flat = 1;
-    ++game->terrain.version;
+    game->sim.world.terrain.flat = 1;
+    ++game->sim.world.terrain.version;
     h = HeroState{};
     h.joined = true;
     h.velocity = {0.0f, 4.0f};
@@ -686,10 +686,10 @@ game::Chasm testChasm() {
 }
 
 TEST_F(HeroMovement, ChasmEdgeStopsAHeroRunningAtItButABridgeCarriesItOver) {
-    game->terrain.flat = 0;
-    game->terrain.reset(99);
+    game->sim.world.terrain.flat = 0;
+    game->sim.world.terrain.reset(99);
     std::vector<game::Chasm> chasms{testChasm()};
-    game->terrain.setChasms(std::move(chasms));
+    game->sim.world.terrain.setChasms(std::move(chasms));
     HeroState& h = hero();
 
     // Running at the chasm from the south (+z side) towards -z.

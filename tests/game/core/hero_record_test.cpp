@@ -78,25 +78,25 @@ protected:
     void SetUp() override {
         game = std::make_unique<Game>();
         // Rolling ground with a raised pad at the origin, so heights are not all zero.
-        game->terrain.reset(4242);
-        game->terrain.setHills({{0.0f, 0.0f, 4.0f, 2.0f, 0.0f}});
+        game->sim.world.terrain.reset(4242);
+        game->sim.world.terrain.setHills({{0.0f, 0.0f, 4.0f, 2.0f, 0.0f}});
     }
     std::unique_ptr<Game> game;
 };
 
 TEST_F(SpawnHero, FirstHeroStandsAtTheOriginOnTheGround) {
-    game->heroClasses[0] = 2;
+    game->sim.heroClasses[0] = 2;
     game->spawnHero(0);
-    const HeroState& h = game->heroes[0];
+    const HeroState& h = game->sim.heroes[0];
     EXPECT_TRUE(h.joined);
     EXPECT_EQ(h.heroClass, 2);
     EXPECT_EQ(h.position, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(h.prevPosition, h.position);
-    const float ground = game->terrain.height({0.0f, 0.0f});
+    const float ground = game->sim.world.terrain.height({0.0f, 0.0f});
     EXPECT_GT(ground, 1.0f) << "the pad raises the origin";
     EXPECT_EQ(h.height, ground);
     EXPECT_EQ(h.prevHeight, ground);
-    EXPECT_EQ(game->heroCameras[0].focus, glm::vec3(0.0f, ground + 1.4f, 0.0f));
+    EXPECT_EQ(game->frameState.heroCameras[0].focus, glm::vec3(0.0f, ground + 1.4f, 0.0f));
     EXPECT_EQ(h.maxHp, 80.0f);
     EXPECT_EQ(h.hp, 80.0f);
     EXPECT_EQ(h.weapons[3].level, 1);
@@ -106,12 +106,12 @@ TEST_F(SpawnHero, FirstHeroStandsAtTheOriginOnTheGround) {
 
 TEST_F(SpawnHero, SpawningAJoinedSlotChangesNothing) {
     game->spawnHero(0);
-    HeroState& h = game->heroes[0];
+    HeroState& h = game->sim.heroes[0];
     h.position = {12.0f, -3.0f};
     h.hp = 17.0f;
     h.gold = 9;
     h.weapons[5].level = 3;
-    game->heroClasses[0] = 3;
+    game->sim.heroClasses[0] = 3;
     game->spawnHero(0);
     EXPECT_EQ(h.position, glm::vec2(12.0f, -3.0f));
     EXPECT_EQ(h.hp, 17.0f);
@@ -123,40 +123,40 @@ TEST_F(SpawnHero, SpawningAJoinedSlotChangesNothing) {
 TEST_F(SpawnHero, LaterJoinerStandsBesideTheLivingHeroNearestTheOriginAndTakesItsCamera) {
     game->spawnHero(0);
     game->spawnHero(2);
-    game->heroes[0].position = {20.0f, 7.0f};
-    game->heroCameras[0].yaw = 1.25f;
-    game->heroCameras[0].topView = 1;
+    game->sim.heroes[0].position = {20.0f, 7.0f};
+    game->frameState.heroCameras[0].yaw = 1.25f;
+    game->frameState.heroCameras[0].topView = 1;
     // Hero 2 is nearer the origin but down: it is passed over.
-    game->heroes[2].position = {1.0f, 1.0f};
-    game->heroes[2].down = true;
-    game->heroCameras[2].yaw = -2.0f;
+    game->sim.heroes[2].position = {1.0f, 1.0f};
+    game->sim.heroes[2].down = true;
+    game->frameState.heroCameras[2].yaw = -2.0f;
 
-    game->heroClasses[1] = 1;
+    game->sim.heroClasses[1] = 1;
     game->spawnHero(1);
-    const HeroState& h = game->heroes[1];
+    const HeroState& h = game->sim.heroes[1];
     EXPECT_EQ(h.position, glm::vec2(21.5f, 7.0f));
-    const float ground = game->terrain.height({21.5f, 7.0f});
+    const float ground = game->sim.world.terrain.height({21.5f, 7.0f});
     EXPECT_EQ(h.height, ground);
-    EXPECT_EQ(game->heroCameras[1].yaw, 1.25f);
-    EXPECT_EQ(game->heroCameras[1].topView, 1);
-    EXPECT_EQ(game->heroCameras[1].focus, glm::vec3(21.5f, ground + 1.4f, 7.0f));
+    EXPECT_EQ(game->frameState.heroCameras[1].yaw, 1.25f);
+    EXPECT_EQ(game->frameState.heroCameras[1].topView, 1);
+    EXPECT_EQ(game->frameState.heroCameras[1].focus, glm::vec3(21.5f, ground + 1.4f, 7.0f));
 }
 
 TEST_F(SpawnHero, AtTheRunStartEachFurtherHeroStandsBesideTheFirst) {
     for (int slot = 0; slot < 3; ++slot) game->spawnHero(slot);
-    EXPECT_EQ(game->heroes[0].position, glm::vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->heroes[1].position, glm::vec2(1.5f, 0.0f));
-    EXPECT_EQ(game->heroes[2].position, glm::vec2(1.5f, 0.0f)) << "hero 0 is still the nearest to the origin";
+    EXPECT_EQ(game->sim.heroes[0].position, glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->sim.heroes[1].position, glm::vec2(1.5f, 0.0f));
+    EXPECT_EQ(game->sim.heroes[2].position, glm::vec2(1.5f, 0.0f)) << "hero 0 is still the nearest to the origin";
 }
 
 TEST_F(SpawnHero, RefillsTheSlotFromDefaults) {
-    HeroState& h = game->heroes[1];
+    HeroState& h = game->sim.heroes[1];
     h.level = 9;
     h.items[4] = 3;
     h.weapons[7].level = 2;
     h.down = true;
     h.verticalSpeed = -5.0f;
-    game->heroClasses[1] = 0;
+    game->sim.heroClasses[1] = 0;
     game->spawnHero(1);
     EXPECT_EQ(h.level, 1);
     EXPECT_EQ(h.items[4], 0);
@@ -186,11 +186,11 @@ TEST_F(SpawnHero, TalentsRaiseTheStartValues) {
     };
     for (const TalentCase& c : cases) {
         SCOPED_TRACE(c.heroClass);
-        game->heroes[0] = HeroState{};
-        game->heroClasses[0] = static_cast<std::uint8_t>(c.heroClass);
+        game->sim.heroes[0] = HeroState{};
+        game->sim.heroClasses[0] = static_cast<std::uint8_t>(c.heroClass);
         for (int i = 0; i < 6; ++i) game->progress.talents[i] = c.talents[i];
         game->spawnHero(0);
-        const HeroState& h = game->heroes[0];
+        const HeroState& h = game->sim.heroes[0];
         EXPECT_EQ(h.maxHp, c.maxHp);
         EXPECT_EQ(h.hp, c.maxHp);
         EXPECT_EQ(h.damageMult, c.damageMult);
@@ -204,10 +204,10 @@ TEST_F(SpawnHero, TalentsRaiseTheStartValues) {
 TEST_F(SpawnHero, StartWeaponIsTheClassWeaponAtLevelOne) {
     for (int c = 0; c < 4; ++c) {
         SCOPED_TRACE(c);
-        game->heroes[0] = HeroState{};
-        game->heroClasses[0] = static_cast<std::uint8_t>(c);
+        game->sim.heroes[0] = HeroState{};
+        game->sim.heroClasses[0] = static_cast<std::uint8_t>(c);
         game->spawnHero(0);
-        const HeroState& h = game->heroes[0];
+        const HeroState& h = game->sim.heroes[0];
         const int start = game::heroClassInfo(static_cast<std::uint8_t>(c)).startWeapon;
         for (int w = 0; w < game::kWeaponCount; ++w) {
             if (w == start) {
@@ -223,13 +223,13 @@ TEST_F(SpawnHero, StartWeaponIsTheClassWeaponAtLevelOne) {
 }
 
 TEST_F(SpawnHero, NetworkTalentsComeFromTheSlotAndAreHeldToTheirMaximum) {
-    game->netMode = game::NetMode::Host;
+    game->netSession.netMode = game::NetMode::Host;
     game->progress.talents = {5, 5, 5, 5, 5, 2};  // the local progress does not count in a session
     const std::uint8_t sent[6] = {255, 200, 3, 9, 0, 255};
-    std::memcpy(game->netTalents[3], sent, sizeof sent);
-    game->heroClasses[3] = 1;
+    std::memcpy(game->netSession.netTalents[3], sent, sizeof sent);
+    game->sim.heroClasses[3] = 1;
     game->spawnHero(3);
-    const HeroState& h = game->heroes[3];
+    const HeroState& h = game->sim.heroes[3];
     EXPECT_EQ(h.maxHp, 190.0f);
     EXPECT_EQ(h.damageMult, 1.0f + 0.06f * 5.0f);
     EXPECT_EQ(h.speedMult, 1.0f + 0.04f * 3.0f);
@@ -239,11 +239,11 @@ TEST_F(SpawnHero, NetworkTalentsComeFromTheSlotAndAreHeldToTheirMaximum) {
 }
 
 TEST_F(SpawnHero, AnUnknownClassBecomesTheFirstClass) {
-    game->heroClasses[0] = 7;
+    game->sim.heroClasses[0] = 7;
     game->spawnHero(0);
-    EXPECT_EQ(game->heroes[0].heroClass, 0);
-    EXPECT_EQ(game->heroes[0].maxHp, 100.0f);
-    EXPECT_EQ(game->heroes[0].weapons[0].level, 1);
+    EXPECT_EQ(game->sim.heroes[0].heroClass, 0);
+    EXPECT_EQ(game->sim.heroes[0].maxHp, 100.0f);
+    EXPECT_EQ(game->sim.heroes[0].weapons[0].level, 1);
 }
 
 }  // namespace

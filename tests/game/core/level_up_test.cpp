@@ -27,7 +27,7 @@ namespace weapon = game::weapon;
 namespace stat = game::stat;
 
 std::vector<LevelUpOffer> cardsOf(const Game& g, int player) {
-    const game::LevelUpOffers& cards = g.levelUpOffers[player];
+    const game::LevelUpOffers& cards = g.sim.levelUpOffers[player];
     return std::vector<LevelUpOffer>(cards.offers, cards.offers + cards.count);
 }
 
@@ -37,11 +37,11 @@ class LevelUp : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->lootRng.seed(4242u);
+        game->sim.lootRng.seed(4242u);
         hero(0).joined = true;
     }
 
-    HeroState& hero(int p) { return game->heroes[p]; }
+    HeroState& hero(int p) { return game->sim.heroes[p]; }
 
     void giveWeapon(int p, int w, int level, bool evolved = false) {
         hero(p).weapons[w].level = level;
@@ -51,10 +51,10 @@ protected:
     // Opens one card for the hero, as if the builder had offered it.
     void showCard(int p, LevelUpOffer offer) {
         hero(p).pendingLevelUps = std::max(hero(p).pendingLevelUps, 1);
-        game->levelUpOffers[p].offers[0] = offer;
-        game->levelUpOffers[p].count = 1;
-        game->levelUpOffers[p].open = true;
-        game->simMode = SimMode::LevelUpChoice;
+        game->sim.levelUpOffers[p].offers[0] = offer;
+        game->sim.levelUpOffers[p].count = 1;
+        game->sim.levelUpOffers[p].open = true;
+        game->sim.simMode = SimMode::LevelUpChoice;
     }
 };
 
@@ -94,8 +94,8 @@ TEST_F(LevelUp, OfferLimitsHoldOverManyDraws) {
         for (int round = 0; round < 60; ++round) {
             hero(0).pendingLevelUps = 1;
             game->buildLevelUpOffers(0);
-            ASSERT_TRUE(game->levelUpOffers[0].open) << c.name;
-            ASSERT_EQ(game->levelUpOffers[0].count, 3) << c.name;
+            ASSERT_TRUE(game->sim.levelUpOffers[0].open) << c.name;
+            ASSERT_EQ(game->sim.levelUpOffers[0].count, 3) << c.name;
             const std::vector<LevelUpOffer> cards = cardsOf(*game, 0);
             for (const LevelUpOffer& o : cards)
                 EXPECT_TRUE(c.allowed(o)) << c.name << ": " << int(o.kind) << "/" << int(o.index);
@@ -127,7 +127,7 @@ TEST_F(LevelUp, EvolutionsAndUnionsFillTheCardsInOrder) {
     hero(0).stats[stat::Haste] = 1;
     hero(0).pendingLevelUps = 1;
 
-    std::mt19937 expectedRng = game->lootRng;
+    std::mt19937 expectedRng = game->sim.lootRng;
     expectedRng.discard(6);  // no fresh weapons (six owned); the pool of seven stat upgrades
     game->buildLevelUpOffers(0);
 
@@ -135,7 +135,7 @@ TEST_F(LevelUp, EvolutionsAndUnionsFillTheCardsInOrder) {
                                                 card(kind::Evolution, weapon::PlagueCircle),
                                                 card(kind::Union, game::weapon_union::VenomBolts)};
     EXPECT_EQ(cardsOf(*game, 0), expected);
-    EXPECT_TRUE(game->lootRng == expectedRng);
+    EXPECT_TRUE(game->sim.lootRng == expectedRng);
 
     // With the evolutions taken, the two unions of those weapons lead and a drawn card follows.
     hero(0).weapons[weapon::PlagueCircle].evolved = true;
@@ -160,12 +160,12 @@ TEST_F(LevelUp, NothingLeftTurnsEachPendingLevelInto30HitPoints) {
     for (const Case& c : cases) {
         hero(0).hp = c.hp;
         hero(0).pendingLevelUps = 3;
-        game->simMode = SimMode::Running;
+        game->sim.simMode = SimMode::Running;
         game->maybeOpenLevelUpChoice(1.0f / 60.0f);
         EXPECT_EQ(hero(0).hp, c.expected);
         EXPECT_EQ(hero(0).pendingLevelUps, 0);
-        EXPECT_FALSE(game->levelUpOffers[0].open);
-        EXPECT_EQ(game->simMode, SimMode::Running);
+        EXPECT_FALSE(game->sim.levelUpOffers[0].open);
+        EXPECT_EQ(game->sim.simMode, SimMode::Running);
     }
 }
 
@@ -174,13 +174,13 @@ TEST_F(LevelUp, NothingLeftTurnsEachPendingLevelInto30HitPoints) {
 TEST_F(LevelUp, FirstCardsForAFixedSeedArePinned) {
     auto build = [](std::uint32_t seed) {
         auto g = testsupport::makeFlatWorldGame();
-        g->lootRng.seed(seed);
-        g->heroes[0].joined = true;
-        g->heroes[0].pendingLevelUps = 1;
-        std::mt19937 expectedRng = g->lootRng;
+        g->sim.lootRng.seed(seed);
+        g->sim.heroes[0].joined = true;
+        g->sim.heroes[0].pendingLevelUps = 1;
+        std::mt19937 expectedRng = g->sim.lootRng;
         expectedRng.discard(18);
         g->buildLevelUpOffers(0);
-        EXPECT_TRUE(g->lootRng == expectedRng);
+        EXPECT_TRUE(g->sim.lootRng == expectedRng);
         return cardsOf(*g, 0);
     };
     const std::vector<LevelUpOffer> first = build(20240611u);
@@ -209,7 +209,7 @@ TEST_F(LevelUp, PickChangesTheHeroByKind) {
         {"evolution", card(kind::Evolution, weapon::Sword), [](HeroState& h) { h.weapons[weapon::Sword].level = 5; },
          [](const Game& g, const HeroState& h) {
              EXPECT_TRUE(h.weapons[weapon::Sword].evolved);
-             EXPECT_EQ(g.noticeText, engine::tr(game::kWeaponTable[weapon::Sword].evolvedName));
+             EXPECT_EQ(g.frameState.noticeText, engine::tr(game::kWeaponTable[weapon::Sword].evolvedName));
          }},
         {"stat upgrade", card(kind::StatUpgrade, stat::Magnet), [](HeroState& h) { h.stats[stat::Magnet] = 2; },
          [](const Game&, const HeroState& h) { EXPECT_EQ(h.stats[stat::Magnet], 3); }},
@@ -227,7 +227,7 @@ TEST_F(LevelUp, PickChangesTheHeroByKind) {
         {"union", card(kind::Union, game::weapon_union::HolyShield), [](HeroState&) {},
          [](const Game& g, const HeroState& h) {
              EXPECT_EQ(h.unions[game::weapon_union::HolyShield], 1);
-             EXPECT_EQ(g.noticeText, engine::tr(game::kUnionTable[game::weapon_union::HolyShield].name));
+             EXPECT_EQ(g.frameState.noticeText, engine::tr(game::kUnionTable[game::weapon_union::HolyShield].name));
          }},
     };
     for (const Case& c : cases) {
@@ -235,20 +235,20 @@ TEST_F(LevelUp, PickChangesTheHeroByKind) {
         hero(1) = HeroState{};
         hero(1).joined = true;
         c.setup(hero(1));
-        game->noticeText.clear();
+        game->frameState.noticeText.clear();
         showCard(1, c.offer);
         game->applyLevelUpChoice(1, &c.offer);
         c.check(*game, hero(1));
         EXPECT_EQ(hero(1).pendingLevelUps, 0);
-        EXPECT_FALSE(game->levelUpOffers[1].open);
-        EXPECT_EQ(game->levelUpHero, 1);
-        EXPECT_EQ(game->simMode, SimMode::Running);
+        EXPECT_FALSE(game->sim.levelUpOffers[1].open);
+        EXPECT_EQ(game->sim.levelUpHero, 1);
+        EXPECT_EQ(game->sim.simMode, SimMode::Running);
     }
 }
 
 TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
     showCard(0, card(kind::StatUpgrade, stat::Might));
-    game->levelUpHero = 3;
+    game->sim.levelUpHero = 3;
     const HeroState before = hero(0);
     const LevelUpOffer others[] = {card(kind::StatUpgrade, stat::Haste), card(kind::NewWeapon, stat::Might),
                                    card(kind::PassiveItem, 0)};
@@ -260,9 +260,9 @@ TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
 
     EXPECT_EQ(hero(0).stats[stat::Might], before.stats[stat::Might]);
     EXPECT_EQ(hero(0).pendingLevelUps, before.pendingLevelUps);
-    EXPECT_TRUE(game->levelUpOffers[0].open);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
-    EXPECT_EQ(game->levelUpHero, 3) << "no pick was made (the pick sound goes with it)";
+    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(game->sim.levelUpHero, 3) << "no pick was made (the pick sound goes with it)";
 }
 
 // The fixed step passes a pointer into the hero's own cards, which the refill rewrites: the
@@ -270,15 +270,15 @@ TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
 TEST_F(LevelUp, PickWithLevelsLeftAppliesItThenOffersAgain) {
     hero(0).pendingLevelUps = 2;
     showCard(0, card(kind::StatUpgrade, stat::Might));
-    game->levelUpOffers[0].offers[1] = card(kind::StatUpgrade, stat::Area);
-    game->levelUpOffers[0].count = 2;
-    game->applyLevelUpChoice(0, &game->levelUpOffers[0].offers[0]);
+    game->sim.levelUpOffers[0].offers[1] = card(kind::StatUpgrade, stat::Area);
+    game->sim.levelUpOffers[0].count = 2;
+    game->applyLevelUpChoice(0, &game->sim.levelUpOffers[0].offers[0]);
     EXPECT_EQ(hero(0).stats[stat::Might], 1);
     EXPECT_EQ(hero(0).stats[stat::Area], 0);
     EXPECT_EQ(hero(0).pendingLevelUps, 1);
-    EXPECT_TRUE(game->levelUpOffers[0].open);
-    EXPECT_EQ(game->levelUpOffers[0].count, 3);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
+    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_EQ(game->sim.levelUpOffers[0].count, 3);
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
 }
 
 TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
@@ -287,12 +287,12 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
     hero(0).pendingLevelUps = 1;
 
     for (int i = 0; i < 119; ++i) game->maybeOpenLevelUpChoice(kDt);
-    EXPECT_EQ(game->simMode, SimMode::Running) << "59.5 s: still waiting for hero 1";
+    EXPECT_EQ(game->sim.simMode, SimMode::Running) << "59.5 s: still waiting for hero 1";
     EXPECT_EQ(hero(0).levelWaitTime, 59.5f);
     game->maybeOpenLevelUpChoice(kDt);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice) << "60 s: urgent";
-    EXPECT_TRUE(game->levelUpOffers[0].open);
-    EXPECT_FALSE(game->levelUpOffers[1].open);
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice) << "60 s: urgent";
+    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_FALSE(game->sim.levelUpOffers[1].open);
 
     struct Case {
         const char* name;
@@ -309,17 +309,17 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
         {"nobody has a level", 0, 0, false, false},
     };
     for (const Case& c : cases) {
-        game->simMode = SimMode::Running;
+        game->sim.simMode = SimMode::Running;
         for (int p = 0; p < 2; ++p) {
-            game->levelUpOffers[p].open = false;
+            game->sim.levelUpOffers[p].open = false;
             hero(p).levelWaitTime = 0.0f;
         }
         hero(0).pendingLevelUps = c.pending0;
         hero(1).pendingLevelUps = c.pending1;
         hero(1).down = c.down1;
         game->maybeOpenLevelUpChoice(kDt);
-        EXPECT_EQ(game->simMode == SimMode::LevelUpChoice, c.opens) << c.name;
-        EXPECT_EQ(game->levelUpOffers[1].open, c.opens && c.pending1 > 0) << c.name;
+        EXPECT_EQ(game->sim.simMode == SimMode::LevelUpChoice, c.opens) << c.name;
+        EXPECT_EQ(game->sim.levelUpOffers[1].open, c.opens && c.pending1 > 0) << c.name;
     }
 }
 
@@ -344,38 +344,38 @@ TEST_F(LevelUp, HoldBackAroundThePortalTransition) {
         {"long ago, hero in the air", 0, 0, 0.0f, 50.0f, false, 3.0f, false},
     };
     for (const Case& c : cases) {
-        game->portalTransition.phase = c.phase;
-        game->portalTransition.kind = c.portalKind;
-        game->portalTransition.open = c.open;
-        game->portalTransition.position = {10.0f, 0.0f};
+        game->sim.portalTransition.phase = c.phase;
+        game->sim.portalTransition.kind = c.portalKind;
+        game->sim.portalTransition.open = c.open;
+        game->sim.portalTransition.position = {10.0f, 0.0f};
         hero(0).position = {10.0f, c.heroDistance};
         hero(0).grounded = c.grounded;
-        game->timeSincePortalTransition = c.sincePortal;
+        game->frameState.timeSincePortalTransition = c.sincePortal;
         EXPECT_EQ(game->isLevelUpDeferred(), c.deferred) << c.name;
     }
 
     // While held back the clock runs on (up to 99 s) but the cards wait, and so does the hero.
-    game->portalTransition = game::PortalTransition{};
+    game->sim.portalTransition = game::PortalTransition{};
     hero(0).grounded = false;
     hero(0).pendingLevelUps = 3;
-    game->timeSincePortalTransition = 0.0f;
+    game->frameState.timeSincePortalTransition = 0.0f;
     game->maybeOpenLevelUpChoice(1.0f);
-    EXPECT_EQ(game->timeSincePortalTransition, 1.0f);
-    EXPECT_EQ(game->simMode, SimMode::Running);
+    EXPECT_EQ(game->frameState.timeSincePortalTransition, 1.0f);
+    EXPECT_EQ(game->sim.simMode, SimMode::Running);
     EXPECT_EQ(hero(0).levelWaitTime, 0.0f);
     hero(0).grounded = true;
     game->maybeOpenLevelUpChoice(1.0f);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
-    game->simMode = SimMode::Running;
-    game->timeSincePortalTransition = 98.5f;
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
+    game->sim.simMode = SimMode::Running;
+    game->frameState.timeSincePortalTransition = 98.5f;
     hero(0).pendingLevelUps = 0;
     game->maybeOpenLevelUpChoice(1.0f);
-    EXPECT_EQ(game->timeSincePortalTransition, 99.0f);
+    EXPECT_EQ(game->frameState.timeSincePortalTransition, 99.0f);
 }
 
 TEST_F(LevelUp, CardTexts) {
     engine::setLanguage(engine::kLanguagePolish);
-    game->levelUpHero = 0;
+    game->sim.levelUpHero = 0;
     giveWeapon(0, weapon::Crossbow, 4);  // catalyst Multitude
     giveWeapon(0, weapon::Sword, 2);
     EXPECT_EQ(game->levelUpOfferText(card(kind::WeaponLevel, weapon::Crossbow)),
@@ -415,21 +415,21 @@ TEST(LevelUpText, CutKeepsWholeUtf8Characters) {
 // In the stage step the choice opens as its last routine and freezes the world offline.
 TEST_F(LevelUp, StageStepOpensTheChoiceAndFreezes) {
     game->screen = game::Screen::InRun;
-    game->requestedSeed = 77;
+    game->sim.requestedSeed = 77;
     game->resetRun(true);
     hero(0).joined = true;
     hero(0).pendingLevelUps = 1;
     game->tick(1.0f / 60.0f);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
-    const float runTime = game->runTime;
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
+    const float runTime = game->sim.runTime;
     game->tick(1.0f / 60.0f);
-    EXPECT_EQ(game->runTime, runTime);
+    EXPECT_EQ(game->sim.runTime, runTime);
 
-    const LevelUpOffer first = game->levelUpOffers[0].offers[0];
+    const LevelUpOffer first = game->sim.levelUpOffers[0].offers[0];
     game->applyLevelUpChoice(0, &first);
-    EXPECT_EQ(game->simMode, SimMode::Running);
+    EXPECT_EQ(game->sim.simMode, SimMode::Running);
     game->tick(1.0f / 60.0f);
-    EXPECT_GT(game->runTime, runTime);
+    EXPECT_GT(game->sim.runTime, runTime);
 }
 
 }  // namespace

@@ -34,12 +34,12 @@ struct RunLog {
 
 RunLog scriptedRun(std::uint8_t heroClass) {
     auto g = testsupport::makeFlatWorldGame();
-    g->menuHeroClass[0] = heroClass;
-    g->requestedSeed = 424242;
+    g->menus.menuHeroClass[0] = heroClass;
+    g->sim.requestedSeed = 424242;
     g->startRun();
     // The wide circle would lead the hero through the stage gates' portal into the town: this run
     // stays on the stage.
-    g->stageGates.clear();
+    g->sim.world.stageGates.clear();
     g->grantItem(0, game::item::RottenApple, false);
     g->grantItem(0, game::item::EyeOfTheStorm, false);
     g->grantItem(0, game::item::SpikedArmour, false);
@@ -56,31 +56,31 @@ RunLog scriptedRun(std::uint8_t heroClass) {
 
         // Now and then an elite falls beside the hero, and the hero takes a hit.
         if (step % 600 == 300) {
-            const game::HeroState& hero = g->heroes[0];
+            const game::HeroState& hero = g->sim.heroes[0];
             g->spawnEnemy(0, hero.position + glm::vec2(1.0f, 0.0f));
-            if (!g->enemies.empty()) {
-                g->applyElite(g->enemies.back(), game::EliteKind::FireElite);
-                g->enemies.back().hp = 0.0f;
-                g->enemies.back().lastHitter = 0;
+            if (!g->sim.enemies.empty()) {
+                g->applyElite(g->sim.enemies.back(), game::EliteKind::FireElite);
+                g->sim.enemies.back().hp = 0.0f;
+                g->sim.enemies.back().lastHitter = 0;
             }
         }
         if (step % 900 == 450) g->damageHero(0, 8.0f, "test", 0, 0);
 
         // The horde hunts the hero too: he is kept on his feet, so the run lasts its six minutes.
-        game::HeroState& self = g->heroes[0];
+        game::HeroState& self = g->sim.heroes[0];
         self.hp = std::max(self.hp, 0.5f * self.maxHp);
         testsupport::takeFirstCards(*g);
         g->fixedStep(kDt, g->frameInput);
 
         std::int32_t started = 0;
-        for (const std::uint8_t c : g->worldEvents.eventCounts) started += c;
+        for (const std::uint8_t c : g->sim.worldEvents.eventCounts) started += c;
         if (started != events) {
             events = started;
-            log.lines.push_back("wydarzenie " + std::to_string(g->worldEvents.lastEvent) +
-                                " t=" + std::to_string(static_cast<int>(g->runTime)));
+            log.lines.push_back("wydarzenie " + std::to_string(g->sim.worldEvents.lastEvent) +
+                                " t=" + std::to_string(static_cast<int>(g->sim.runTime)));
         }
-        if (g->noticeTimer > 0.0f && g->noticeText != notice) {
-            notice = g->noticeText;
+        if (g->frameState.noticeTimer > 0.0f && g->frameState.noticeText != notice) {
+            notice = g->frameState.noticeText;
             log.lines.push_back(notice);
         }
         if ((step + 1) % 1800 == 0) log.hashes.push_back(g->stateHash());

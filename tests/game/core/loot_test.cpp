@@ -25,7 +25,7 @@ namespace item = game::item;
 class Loot : public testsupport::FlatWorldTest {
 protected:
     HeroState& join(int slot, int heroClass = 0) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.heroClass = static_cast<std::uint8_t>(heroClass);
         return hero;
@@ -65,8 +65,8 @@ TEST_F(Loot, DensityScaleFollowsTheHordeCurve) {
         {180.0f, 2, std::sqrt(80.0f / 165.6f)},  // the same, 15 % denser on stage 2
     };
     for (const Case& c : cases) {
-        game->runTime = c.runTime;
-        game->stage = c.stage;
+        game->sim.runTime = c.runTime;
+        game->sim.world.stage = c.stage;
         EXPECT_FLOAT_EQ(game->lootChanceScale(), c.scale) << c.runTime;
     }
 }
@@ -92,9 +92,9 @@ TEST_F(Loot, RollItemNeverOffersPactsLockedOrUnownedRows) {
     for (const int row : {8, 13, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25, 26, 27}) EXPECT_EQ(all.count(row), 0u) << row;
 
     // Owning the crossbow and the unlocks opens their rows.
-    game->heroes[0].weapons[game::weapon::Crossbow].level = 1;
-    game->unlocks[0] = game->unlocks[2] = 1;
-    game->heroes[0].weapons[game::weapon::SpinningSkulls].level = 1;
+    game->sim.heroes[0].weapons[game::weapon::Crossbow].level = 1;
+    game->sim.unlocks[0] = game->sim.unlocks[2] = 1;
+    game->sim.heroes[0].weapons[game::weapon::SpinningSkulls].level = 1;
     std::set<int> opened;
     for (int r = 0; r < 3; ++r) {
         const std::set<int> seen = drawMany(r, 0);
@@ -122,14 +122,14 @@ TEST_F(Loot, RavenFeatherStopsAtFourJumpsInAll) {
 
 TEST_F(Loot, RollItemDrawsOnceAndNeverReadsOutsideItsCandidates) {
     join(0);
-    std::mt19937 expected = game->lootRng;
+    std::mt19937 expected = game->sim.lootRng;
     game->rollItem(0, 0);
     expected.discard(1);
-    EXPECT_TRUE(game->lootRng == expected);
+    EXPECT_TRUE(game->sim.lootRng == expected);
     EXPECT_EQ(game->rollItem(4, 0), -1);
     EXPECT_EQ(game->rollItem(-1, 0), -1);
     game->grantItem(0, -1, true);  // a failed draw grants nothing
-    for (const int n : game->heroes[0].items) EXPECT_EQ(n, 0);
+    for (const int n : game->sim.heroes[0].items) EXPECT_EQ(n, 0);
 }
 
 TEST_F(Loot, PactsChangeMaximumHealthAtOnce) {
@@ -163,14 +163,14 @@ TEST_F(Loot, ABossGivesEachLivingHeroOneItemThroughItsDeath) {
     boss.id = 77;
     const auto itemsOf = [this](int j) {
         int n = 0;
-        for (const int k : game->heroes[j].items) n += k;
+        for (const int k : game->sim.heroes[j].items) n += k;
         return n;
     };
     game->rollEnemyLoot(boss);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(itemsOf(j), 0) << j;
 
-    game->enemies.push_back(boss);
-    game->bossId = boss.id;
+    game->sim.enemies.push_back(boss);
+    game->sim.bossId = boss.id;
     game->removeDeadEnemies();
     EXPECT_EQ(itemsOf(0), 1);
     EXPECT_EQ(itemsOf(1), 0);
@@ -184,15 +184,15 @@ TEST_F(Loot, OrdinaryKillDrawsTheGoldChanceFromTheLootStream) {
     e.kind = 0;
     // One draw when the chance fails, two when it pays; the combat stream is left alone.
     for (int i = 0; i < 50; ++i) {
-        std::mt19937 probe = game->lootRng;
+        std::mt19937 probe = game->sim.lootRng;
         const float d = game::randomUnit(probe);
-        const std::mt19937 combat = game->combatRng;
+        const std::mt19937 combat = game->sim.combatRng;
         game->rollEnemyLoot(e);
-        std::mt19937 expected = game->lootRng;
+        std::mt19937 expected = game->sim.lootRng;
         std::mt19937 replay = probe;
         if (0.22f > d) replay.discard(1);
         EXPECT_TRUE(expected == replay) << i;
-        EXPECT_TRUE(game->combatRng == combat);
+        EXPECT_TRUE(game->sim.combatRng == combat);
     }
 }
 
@@ -211,45 +211,45 @@ TEST_F(Loot, DeathBurstsQueueTheirBlasts) {
     e.markOwner = 1;
     e.runeBurst = 33.0f;
     game->rollEnemyLoot(e);
-    ASSERT_EQ(game->pendingBlasts.size(), 2u);
-    const game::PendingBlast& poison = game->pendingBlasts[0];
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 2u);
+    const game::PendingBlast& poison = game->sim.pendingBlasts[0];
     EXPECT_EQ(poison.radius, 2.2f);
     EXPECT_FLOAT_EQ(poison.damage, game::heroDamageFactor(poisoner) * 12.0f * 2.0f);
     EXPECT_EQ(poison.owner, 0);
     EXPECT_EQ(poison.weapon, -1);
     EXPECT_FALSE(poison.fiery);
-    const game::PendingBlast& mark = game->pendingBlasts[1];
+    const game::PendingBlast& mark = game->sim.pendingBlasts[1];
     EXPECT_EQ(mark.radius, 2.0f);
     EXPECT_EQ(mark.damage, 33.0f);
     EXPECT_EQ(mark.owner, 1);
     EXPECT_EQ(mark.weapon, game::weapon::DeathMark);
     EXPECT_FLOAT_EQ(marker.hp, 51.5f);
-    EXPECT_EQ(game->itemFlash[0][item::RottenHeart], 1.0f);
+    EXPECT_EQ(game->frameState.itemFlash[0][item::RottenHeart], 1.0f);
 
     // At the cap of 64 neither burst is queued.
-    game->pendingBlasts.resize(64);
+    game->sim.pendingBlasts.resize(64);
     game->rollEnemyLoot(e);
-    EXPECT_EQ(game->pendingBlasts.size(), 64u);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), 64u);
 }
 
 TEST_F(Loot, ExplodingSkullDrawsOnlyForAKillerWhoCarriesOne) {
     HeroState& killer = join(0);
     EnemyState e;
     e.lastHitter = 0;
-    const std::mt19937 before = game->combatRng;
+    const std::mt19937 before = game->sim.combatRng;
     game->rollEnemyLoot(e);
-    EXPECT_TRUE(game->combatRng == before);
+    EXPECT_TRUE(game->sim.combatRng == before);
 
     killer.items[item::ExplosiveSkull] = 1;
-    game->pendingBlasts.resize(64);  // this burst ignores the cap
+    game->sim.pendingBlasts.resize(64);  // this burst ignores the cap
     int exploded = 0;
     for (int i = 0; i < 200; ++i) {
-        const std::size_t n = game->pendingBlasts.size();
+        const std::size_t n = game->sim.pendingBlasts.size();
         game->rollEnemyLoot(e);
-        if (game->pendingBlasts.size() > n) {
+        if (game->sim.pendingBlasts.size() > n) {
             ++exploded;
-            EXPECT_TRUE(game->pendingBlasts.back().fiery);
-            EXPECT_EQ(game->pendingBlasts.back().radius, 2.6f);
+            EXPECT_TRUE(game->sim.pendingBlasts.back().fiery);
+            EXPECT_EQ(game->sim.pendingBlasts.back().radius, 2.6f);
         }
     }
     EXPECT_GT(exploded, 25);
@@ -260,23 +260,23 @@ TEST_F(Loot, RetaliationNovaNeedsTheSpikedArmour) {
     HeroState& hero = join(2);
     hero.position = {3.0f, -1.0f};
     game->retaliationNova(2);
-    EXPECT_TRUE(game->pendingBlasts.empty());
+    EXPECT_TRUE(game->sim.pendingBlasts.empty());
     hero.items[item::SpikedArmour] = 2;
     game->retaliationNova(2);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);
-    const game::PendingBlast& b = game->pendingBlasts[0];
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
+    const game::PendingBlast& b = game->sim.pendingBlasts[0];
     EXPECT_EQ(b.position, hero.position);
     EXPECT_EQ(b.radius, 3.2f);
     EXPECT_FLOAT_EQ(b.damage, 40.0f);
     EXPECT_EQ(b.owner, 2);
     EXPECT_TRUE(b.fiery);
-    EXPECT_EQ(game->itemFlash[2][item::SpikedArmour], 1.0f);
+    EXPECT_EQ(game->frameState.itemFlash[2][item::SpikedArmour], 1.0f);
 
     // A hit taken sets it off.
-    game->pendingBlasts.clear();
+    game->sim.pendingBlasts.clear();
     hero.hp = hero.maxHp = 100.0f;
     game->damageHero(2, 5.0f, "test", 0, 0);
-    EXPECT_EQ(game->pendingBlasts.size(), 1u);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), 1u);
 }
 
 }  // namespace

@@ -26,14 +26,14 @@ class Particles : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        spawn = game->spawnRng;
-        loot = game->lootRng;
-        combat = game->combatRng;
-        life = game->lifeRng;
+        spawn = game->sim.spawnRng;
+        loot = game->sim.lootRng;
+        combat = game->sim.combatRng;
+        life = game->sim.lifeRng;
     }
 
     bool runStreamsUnchanged() const {
-        return game->spawnRng == spawn && game->lootRng == loot && game->combatRng == combat && game->lifeRng == life;
+        return game->sim.spawnRng == spawn && game->sim.lootRng == loot && game->sim.combatRng == combat && game->sim.lifeRng == life;
     }
 
     std::mt19937 spawn, loot, combat, life;  // the run streams as the game started
@@ -49,22 +49,22 @@ TEST_F(Particles, TheDensitySettingScalesABurstWithOneRoundingDraw) {
     for (const Case& c : cases) {
         game->progress.settings.particles = c.setting;
         for (int i = 0; i < 20; ++i) {
-            game->particles.clear();
-            std::uint32_t copy = game->fxRandom;
+            game->sim.particles.clear();
+            std::uint32_t copy = game->frameState.fxRandom;
             const float u0 = game::fxRandomUnit(copy);
             const float n = static_cast<float>(c.count) * c.density;
             const int expected = static_cast<int>(n) + (n - std::trunc(n) > u0 ? 1 : 0);
             game->spawnParticles({0.0f, 1.0f, 0.0f}, c.count, kOrange, 5.0f, 0.2f);
-            EXPECT_EQ(static_cast<int>(game->particles.size()), expected) << c.setting << " " << c.count;
+            EXPECT_EQ(static_cast<int>(game->sim.particles.size()), expected) << c.setting << " " << c.count;
         }
     }
     // One particle at density 0.3 appears about three times in ten.
     game->progress.settings.particles = 0;
     int made = 0;
     for (int i = 0; i < 3000; ++i) {
-        game->particles.clear();
+        game->sim.particles.clear();
         game->spawnParticles({0.0f, 1.0f, 0.0f}, 1, kOrange, 5.0f, 0.2f);
-        made += static_cast<int>(game->particles.size());
+        made += static_cast<int>(game->sim.particles.size());
     }
     EXPECT_NEAR(made, 900, 90);
     EXPECT_TRUE(runStreamsUnchanged());
@@ -72,13 +72,13 @@ TEST_F(Particles, TheDensitySettingScalesABurstWithOneRoundingDraw) {
 
 TEST_F(Particles, EachParticleTakesSixDrawsInItsOrder) {
     game->progress.settings.particles = 2;
-    std::uint32_t copy = game->fxRandom;
+    std::uint32_t copy = game->frameState.fxRandom;
     float u[7];
     for (float& v : u) v = game::fxRandomUnit(copy);
     game->spawnParticles({1.0f, 2.0f, 3.0f}, 1, kOrange, 10.0f, 0.5f);
-    ASSERT_EQ(game->particles.size(), 1u);
-    EXPECT_EQ(game->fxRandom, copy);
-    const game::Particle& p = game->particles[0];
+    ASSERT_EQ(game->sim.particles.size(), 1u);
+    EXPECT_EQ(game->frameState.fxRandom, copy);
+    const game::Particle& p = game->sim.particles[0];
     glm::vec3 dir(2.0f * u[3] - 1.0f, u[2] + 0.6f, 2.0f * u[1] - 1.0f);
     dir /= std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
     const glm::vec3 velocity = dir * (10.0f * (0.5f + u[5]));
@@ -95,15 +95,15 @@ TEST_F(Particles, EachParticleTakesSixDrawsInItsOrder) {
 
 TEST_F(Particles, BurstsStopAtNineHundredButStillDrawTheRounding) {
     game->progress.settings.particles = 2;
-    game->particles.resize(899);
+    game->sim.particles.resize(899);
     game->spawnParticles({0.0f, 1.0f, 0.0f}, 10, kOrange, 5.0f, 0.2f);
-    EXPECT_EQ(game->particles.size(), 900u);
+    EXPECT_EQ(game->sim.particles.size(), 900u);
 
-    std::uint32_t expected = game->fxRandom;
+    std::uint32_t expected = game->frameState.fxRandom;
     game::fxRandomUnit(expected);
     game->spawnParticles({0.0f, 1.0f, 0.0f}, 10, kOrange, 5.0f, 0.2f);
-    EXPECT_EQ(game->particles.size(), 900u);
-    EXPECT_EQ(game->fxRandom, expected);
+    EXPECT_EQ(game->sim.particles.size(), 900u);
+    EXPECT_EQ(game->frameState.fxRandom, expected);
     EXPECT_TRUE(runStreamsUnchanged());
 }
 
@@ -112,11 +112,11 @@ TEST_F(Particles, AParticleLandingOnTheGroundBouncesDamped) {
     p.position = {0.0f, 0.05f, 0.0f};
     p.velocity = {4.0f, -10.0f, 2.0f};
     p.life = 1.0f;
-    game->particles.push_back(p);
+    game->sim.particles.push_back(p);
     const float dt = 0.1f;
     game->updateFxForFrame(dt);
-    ASSERT_EQ(game->particles.size(), 1u);
-    const game::Particle& q = game->particles[0];
+    ASSERT_EQ(game->sim.particles.size(), 1u);
+    const game::Particle& q = game->sim.particles[0];
     EXPECT_FLOAT_EQ(q.life, 0.9f);
     EXPECT_FLOAT_EQ(q.position.x, 0.4f);
     EXPECT_FLOAT_EQ(q.position.z, 0.2f);
@@ -126,12 +126,12 @@ TEST_F(Particles, AParticleLandingOnTheGroundBouncesDamped) {
     EXPECT_FLOAT_EQ(q.velocity.y, (10.0f + 1.8f) * 0.35f);
 
     // In the air only gravity acts.
-    game->particles[0].position = {0.0f, 10.0f, 0.0f};
-    game->particles[0].velocity = {1.0f, 0.0f, 0.0f};
+    game->sim.particles[0].position = {0.0f, 10.0f, 0.0f};
+    game->sim.particles[0].velocity = {1.0f, 0.0f, 0.0f};
     game->updateFxForFrame(dt);
-    EXPECT_FLOAT_EQ(game->particles[0].velocity.y, -1.8f);
-    EXPECT_FLOAT_EQ(game->particles[0].position.y, 10.0f - 0.18f);
-    EXPECT_FLOAT_EQ(game->particles[0].velocity.x, 1.0f);
+    EXPECT_FLOAT_EQ(game->sim.particles[0].velocity.y, -1.8f);
+    EXPECT_FLOAT_EQ(game->sim.particles[0].position.y, 10.0f - 0.18f);
+    EXPECT_FLOAT_EQ(game->sim.particles[0].velocity.x, 1.0f);
 }
 
 TEST_F(Particles, ExpiredParticlesAndNumbersAreSwappedOut) {
@@ -141,49 +141,49 @@ TEST_F(Particles, ExpiredParticlesAndNumbersAreSwappedOut) {
         p.position = {0.0f, 5.0f, 0.0f};
         p.life = l;
         p.size = l;  // marks the particle
-        game->particles.push_back(p);
+        game->sim.particles.push_back(p);
     }
     const float ages[] = {0.75f, 0.1f, 0.79f};
     for (float a : ages) {
         game::FloatingNumber n;
         n.age = a;
         n.value = a;
-        game->floatingNumbers.push_back(n);
+        game->frameState.floatingNumbers.push_back(n);
     }
     game->updateFxForFrame(0.1f);
     std::multiset<float> left;
-    for (const game::Particle& p : game->particles) left.insert(p.size);
+    for (const game::Particle& p : game->sim.particles) left.insert(p.size);
     EXPECT_EQ(left, (std::multiset<float>{1.0f, 2.0f}));
-    ASSERT_EQ(game->floatingNumbers.size(), 1u);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].value, 0.1f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].position.y, 0.12f);
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].value, 0.1f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].position.y, 0.12f);
 }
 
 TEST_F(Particles, FlashesFadeToZeroAndTheSwirlEnds) {
-    game->heroCameras[1].trauma = 1.0f;
-    game->heroCameras[1].hurtFlash = 1.0f;
-    game->portalArrivalFlash[3] = 1.0f;
-    game->portalEyeFlash = 1.0f;
-    game->portalRippleAge = 1.3f;
+    game->frameState.heroCameras[1].trauma = 1.0f;
+    game->frameState.heroCameras[1].hurtFlash = 1.0f;
+    game->frameState.portalArrivalFlash[3] = 1.0f;
+    game->frameState.portalEyeFlash = 1.0f;
+    game->frameState.portalRippleAge = 1.3f;
     game->updateFxForFrame(0.125f);
-    EXPECT_FLOAT_EQ(game->heroCameras[1].trauma, 0.8f);
-    EXPECT_FLOAT_EQ(game->heroCameras[1].hurtFlash, 1.0f - 2.5f * 0.125f);
-    EXPECT_FLOAT_EQ(game->portalArrivalFlash[3], 0.8f);
-    EXPECT_FLOAT_EQ(game->portalEyeFlash, 1.0f - 0.125f / 1.1f);
-    EXPECT_FLOAT_EQ(game->portalRippleAge, -1.0f);  // 1.425 s: past its 1.4 s
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[1].trauma, 0.8f);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[1].hurtFlash, 1.0f - 2.5f * 0.125f);
+    EXPECT_FLOAT_EQ(game->frameState.portalArrivalFlash[3], 0.8f);
+    EXPECT_FLOAT_EQ(game->frameState.portalEyeFlash, 1.0f - 0.125f / 1.1f);
+    EXPECT_FLOAT_EQ(game->frameState.portalRippleAge, -1.0f);  // 1.425 s: past its 1.4 s
     game->updateFxForFrame(1.0f);
-    EXPECT_FLOAT_EQ(game->heroCameras[1].trauma, 0.0f);
-    EXPECT_FLOAT_EQ(game->heroCameras[1].hurtFlash, 0.0f);
-    EXPECT_FLOAT_EQ(game->portalArrivalFlash[3], 0.0f);
-    EXPECT_FLOAT_EQ(game->portalEyeFlash, 0.0f);
-    EXPECT_FLOAT_EQ(game->portalRippleAge, -1.0f);  // none stays none
-    game->portalRippleAge = 0.0f;
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[1].trauma, 0.0f);
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[1].hurtFlash, 0.0f);
+    EXPECT_FLOAT_EQ(game->frameState.portalArrivalFlash[3], 0.0f);
+    EXPECT_FLOAT_EQ(game->frameState.portalEyeFlash, 0.0f);
+    EXPECT_FLOAT_EQ(game->frameState.portalRippleAge, -1.0f);  // none stays none
+    game->frameState.portalRippleAge = 0.0f;
     game->updateFxForFrame(0.5f);
-    EXPECT_FLOAT_EQ(game->portalRippleAge, 0.5f);
+    EXPECT_FLOAT_EQ(game->frameState.portalRippleAge, 0.5f);
 }
 
 TEST_F(Particles, BossesAndUnknownKindsKeepTheNeutralLook) {
-    game->runSeed = 77;
+    game->sim.runSeed = 77;
     for (EnemyKind kind : {EnemyKind::Necromancer, EnemyKind::LordOfAshes}) {
         for (int id = 1; id < 50; ++id) {
             const EnemyLook look = game->enemyLookVariation(kind, id);
@@ -198,8 +198,8 @@ TEST_F(Particles, BossesAndUnknownKindsKeepTheNeutralLook) {
 }
 
 TEST_F(Particles, AnEnemysLookDependsOnlyOnKindIdAndRunSeed) {
-    const std::uint32_t fx = game->fxRandom;
-    game->runSeed = 1234;
+    const std::uint32_t fx = game->frameState.fxRandom;
+    game->sim.runSeed = 1234;
     const EnemyLook a = game->enemyLookVariation(EnemyKind::Skeleton, 17);
     const EnemyLook again = game->enemyLookVariation(EnemyKind::Skeleton, 17);
     EXPECT_EQ(std::make_tuple(a.vary0, a.vary1, a.turn, a.size, a.headPart),
@@ -207,10 +207,10 @@ TEST_F(Particles, AnEnemysLookDependsOnlyOnKindIdAndRunSeed) {
     EXPECT_EQ(a.tint, again.tint);
     const EnemyLook otherId = game->enemyLookVariation(EnemyKind::Skeleton, 18);
     EXPECT_NE(a.vary0, otherId.vary0);
-    game->runSeed = 1235;
+    game->sim.runSeed = 1235;
     const EnemyLook otherSeed = game->enemyLookVariation(EnemyKind::Skeleton, 17);
     EXPECT_NE(a.vary0, otherSeed.vary0);
-    EXPECT_EQ(game->fxRandom, fx);
+    EXPECT_EQ(game->frameState.fxRandom, fx);
     EXPECT_TRUE(runStreamsUnchanged());
 }
 
@@ -229,7 +229,7 @@ TEST_F(Particles, LooksStayWithinTheirKindsJitters) {
     };
     const glm::vec3 palette[6] = {{1.0f, 1.0f, 1.0f},    {1.04f, 0.95f, 0.80f}, {1.10f, 1.08f, 1.06f},
                                   {0.80f, 0.76f, 0.72f}, {0.86f, 0.95f, 0.80f}, {0.98f, 0.88f, 0.84f}};
-    game->runSeed = 99;
+    game->sim.runSeed = 99;
     for (const Row& r : rows) {
         int heads = 0, turned = 0;
         std::set<int> tints;

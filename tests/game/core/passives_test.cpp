@@ -24,7 +24,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class Passives : public testsupport::FlatWorldTest {
 protected:
     HeroState& join(int slot, int heroClass = 0, glm::vec2 position = {0.0f, 0.0f}) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.heroClass = static_cast<std::uint8_t>(heroClass);
         hero.position = hero.prevPosition = position;
@@ -36,10 +36,10 @@ protected:
         e.position = e.prevPosition = at;
         e.kind = static_cast<std::uint8_t>(kind);
         e.hp = hp;
-        e.id = game->nextEnemyId++;
-        game->enemies.push_back(e);
+        e.id = game->sim.nextEnemyId++;
+        game->sim.enemies.push_back(e);
         game::rebuildEnemyGrid(*game);
-        return game->enemies.back();
+        return game->sim.enemies.back();
     }
 };
 
@@ -71,15 +71,15 @@ TEST_F(Passives, StormEyeStrikesUpToNPlusOneEnemiesInReachAndStopsEarly) {
     game->updateHeroPassives(kDt);
     EXPECT_EQ(hero.stormTimer, 2.5f);
     int hit = 0;
-    for (std::size_t i = 0; i < game->enemies.size(); ++i)
-        if (game->enemies[i].hp < 1000.0f) ++hit;
+    for (std::size_t i = 0; i < game->sim.enemies.size(); ++i)
+        if (game->sim.enemies[i].hp < 1000.0f) ++hit;
     EXPECT_GE(hit, 1);
     EXPECT_LE(hit, 3);
-    EXPECT_EQ(game->enemies[3].hp, 1000.0f);
-    EXPECT_EQ(game->itemFlash[0][item::EyeOfTheStorm], 1.0f);
+    EXPECT_EQ(game->sim.enemies[3].hp, 1000.0f);
+    EXPECT_EQ(game->frameState.itemFlash[0][item::EyeOfTheStorm], 1.0f);
 
     // Nothing in reach: the timer restarts and nothing is hit.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     game::rebuildEnemyGrid(*game);
     hero.stormTimer = 0.0f;
     game->updateHeroPassives(kDt);
@@ -92,15 +92,15 @@ TEST_F(Passives, BlastsGoOffOnceAndABlastQueuedByABlastWaitsForTheNextStep) {
     burning.burnTime = 3.0f;
     PendingBlast blast = game::makeBlast({0.0f, 0.0f}, 2.0f, 10.0f, 0, 0.0f, 0.0f, false, -1, 0.0f);
     blast.detonates = true;
-    game->pendingBlasts.push_back(blast);
+    game->sim.pendingBlasts.push_back(blast);
     game->updateHeroPassives(kDt);
-    EXPECT_EQ(game->enemies[0].hp, 990.0f);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);  // the burning enemy's own detonation
-    EXPECT_TRUE(game->pendingBlasts[0].fiery);
-    EXPECT_EQ(game->currentWeapon, -1);
+    EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);  // the burning enemy's own detonation
+    EXPECT_TRUE(game->sim.pendingBlasts[0].fiery);
+    EXPECT_EQ(game->sim.currentWeapon, -1);
     game->updateHeroPassives(kDt);
-    EXPECT_TRUE(game->pendingBlasts.empty());
-    EXPECT_EQ(game->enemies[0].hp, 984.0f);  // 10 x 0.6
+    EXPECT_TRUE(game->sim.pendingBlasts.empty());
+    EXPECT_EQ(game->sim.enemies[0].hp, 984.0f);  // 10 x 0.6
 }
 
 TEST_F(Passives, FreezeLastsLongerOnPoisonedEnemiesAndSparesBosses) {
@@ -109,22 +109,22 @@ TEST_F(Passives, FreezeLastsLongerOnPoisonedEnemiesAndSparesBosses) {
     addEnemy({0.0f, 2.0f}).poisonTime = 2.0f;
     addEnemy({-2.0f, 0.0f}, 1000.0f, 4);
     addEnemy({9.0f, 0.0f});  // outside the radius
-    game->pendingBlasts.push_back(game::makeBlast({0.0f, 0.0f}, 7.5f, 5.0f, 0, 0.0f, 2.8f, false, -1, 0.0f));
+    game->sim.pendingBlasts.push_back(game::makeBlast({0.0f, 0.0f}, 7.5f, 5.0f, 0, 0.0f, 2.8f, false, -1, 0.0f));
     game->updateHeroPassives(kDt);
-    EXPECT_FLOAT_EQ(game->enemies[0].stunTime, 2.8f);
-    EXPECT_FLOAT_EQ(game->enemies[1].stunTime, 4.2f);
-    EXPECT_EQ(game->enemies[2].stunTime, 0.0f);
-    EXPECT_LT(game->enemies[2].hp, 1000.0f);  // the boss still takes the damage
-    EXPECT_EQ(game->enemies[3].stunTime, 0.0f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[0].stunTime, 2.8f);
+    EXPECT_FLOAT_EQ(game->sim.enemies[1].stunTime, 4.2f);
+    EXPECT_EQ(game->sim.enemies[2].stunTime, 0.0f);
+    EXPECT_LT(game->sim.enemies[2].hp, 1000.0f);  // the boss still takes the damage
+    EXPECT_EQ(game->sim.enemies[3].stunTime, 0.0f);
 }
 
 TEST_F(Passives, SquareWalkSkipsBossesAndIndicesPastTheList) {
     addEnemy({0.0f, 0.0f});
     addEnemy({0.5f, 0.0f}, 10.0f, 9);
     addEnemy({1.0f, 0.0f});
-    game->enemies.pop_back();  // the grid still names the third
+    game->sim.enemies.pop_back();  // the grid still names the third
     int visited = 0;
-    game::forEachEnemyInSquare(game->enemyGrid, game->enemies, {0.0f, 0.0f}, 3.0f,
+    game::forEachEnemyInSquare(game->sim.enemyGrid, game->sim.enemies, {0.0f, 0.0f}, 3.0f,
                                [&](EnemyState& e) { visited += e.kind == 0 ? 1 : 100; });
     EXPECT_EQ(visited, 1);
 }
@@ -149,24 +149,24 @@ TEST_F(Passives, BashAndNovaQueueTheirBlasts) {
     HeroState& knight = join(0, 1, {2.0f, 3.0f});
     knight.stats[game::stat::Might] = 2;
     game->useClassAbility(0);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);
-    EXPECT_EQ(game->pendingBlasts[0].radius, 4.2f);
-    EXPECT_FLOAT_EQ(game->pendingBlasts[0].damage, 1.3f * 45.0f);
-    EXPECT_EQ(game->pendingBlasts[0].knockback, 3.5f);
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
+    EXPECT_EQ(game->sim.pendingBlasts[0].radius, 4.2f);
+    EXPECT_FLOAT_EQ(game->sim.pendingBlasts[0].damage, 1.3f * 45.0f);
+    EXPECT_EQ(game->sim.pendingBlasts[0].knockback, 3.5f);
     EXPECT_EQ(knight.abilityCooldown, 6.0f);
 
-    game->pendingBlasts.clear();
+    game->sim.pendingBlasts.clear();
     HeroState& mage = join(1, 2);
     mage.items[item::GalePact] = 1;
     mage.stats[game::stat::Area] = 1;
-    const std::size_t effects = game->combatEffects.size();
+    const std::size_t effects = game->sim.combatEffects.size();
     game->useClassAbility(1);
-    ASSERT_EQ(game->pendingBlasts.size(), 1u);
+    ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
     const float r = (1.0f + 0.3f) * (1.0f + 0.12f) * 7.5f;
-    EXPECT_FLOAT_EQ(game->pendingBlasts[0].radius, r);
-    EXPECT_EQ(game->pendingBlasts[0].stunTime, 2.8f);
-    EXPECT_FLOAT_EQ(game->pendingBlasts[0].damage, 25.0f);
-    EXPECT_EQ(game->combatEffects.size(), effects + 1);
+    EXPECT_FLOAT_EQ(game->sim.pendingBlasts[0].radius, r);
+    EXPECT_EQ(game->sim.pendingBlasts[0].stunTime, 2.8f);
+    EXPECT_FLOAT_EQ(game->sim.pendingBlasts[0].damage, 25.0f);
+    EXPECT_EQ(game->sim.combatEffects.size(), effects + 1);
     EXPECT_EQ(mage.abilityCooldown, 9.0f);
 }
 
@@ -178,14 +178,14 @@ TEST_F(Passives, FuryHealsAtMostToFullAndLastsFiveSeconds) {
     EXPECT_EQ(barbarian.hp, 120.0f);
     EXPECT_EQ(barbarian.furyTime, 5.0f);
     EXPECT_EQ(barbarian.abilityCooldown, 12.0f);
-    EXPECT_TRUE(game->pendingBlasts.empty());
+    EXPECT_TRUE(game->sim.pendingBlasts.empty());
 }
 
 TEST_F(Passives, TheAbilityButtonFiresOnlyWhenTheCooldownIsOver) {
-    game->menuHeroClass[0] = 3;  // barbarian
-    game->requestedSeed = 77;
+    game->menus.menuHeroClass[0] = 3;  // barbarian
+    game->sim.requestedSeed = 77;
     game->startRun();
-    HeroState& hero = game->heroes[0];
+    HeroState& hero = game->sim.heroes[0];
     hero.hp = 10.0f;
     game->abilityPressed[0] = 1;
     game->fixedStep(kDt, game->frameInput);

@@ -23,7 +23,7 @@ class PetProgress : public testsupport::FlatWorldTest {
 protected:
     HeroDog& activeDog(int slot, int level, int xp) {
         testsupport::placeHero(*game, slot, {0.0f, 0.0f});
-        HeroDog& dog = game->heroes[slot].dog;
+        HeroDog& dog = game->sim.heroes[slot].dog;
         dog = HeroDog{};
         dog.active = true;
         dog.level = level;
@@ -86,7 +86,7 @@ TEST_F(PetProgress, NoticesNameTheNewArmourOnlyAtTierChangesAndOnlyForTheLocalDo
     } cases[] = {{3, false}, {4, true}, {10, false}, {11, true}, {12, false}};
     for (const auto& c : cases) {
         HeroDog& dog = activeDog(0, c.from, 0);
-        game->noticeText.clear();
+        game->frameState.noticeText.clear();
         game->givePetXp(0, game::petXpNeed(c.from));
         ASSERT_EQ(dog.level, c.from + 1);
         char expected[160];
@@ -94,15 +94,15 @@ TEST_F(PetProgress, NoticesNameTheNewArmourOnlyAtTierChangesAndOnlyForTheLocalDo
             expected, sizeof expected,
             engine::tr(c.armour ? "Pies awansował na poziom %d i dostał nową zbroję!" : "Pies awansował na poziom %d!"),
             c.from + 1);
-        EXPECT_EQ(game->noticeText, expected) << c.from;
+        EXPECT_EQ(game->frameState.noticeText, expected) << c.from;
     }
     // Another player's dog levels in silence, new armour or not.
     for (const int from : {3, 4}) {
         HeroDog& dog = activeDog(1, from, 0);
-        game->noticeText.clear();
+        game->frameState.noticeText.clear();
         game->givePetXp(1, game::petXpNeed(from));
         EXPECT_EQ(dog.level, from + 1);
-        EXPECT_TRUE(game->noticeText.empty());
+        EXPECT_TRUE(game->frameState.noticeText.empty());
     }
 }
 
@@ -140,8 +140,8 @@ TEST_F(PetProgress, TheRunRecordIsTheProgressInRange) {
 }
 
 TEST_F(PetProgress, AHostileRecordFromAPeerStaysInRange) {
-    game->netMode = game::NetMode::Client;
-    PetRecord& r = game->netPets[2];
+    game->netSession.netMode = game::NetMode::Client;
+    PetRecord& r = game->netSession.netPets[2];
     r.hasDog = 1;
     r.level = 60000;
     r.xp = 65535;
@@ -152,11 +152,11 @@ TEST_F(PetProgress, AHostileRecordFromAPeerStaysInRange) {
     r.name = "Zly\x02pies\x7f";
     r.name.append(200, 'x');
     testsupport::placeHero(*game, 2, {5.0f, 5.0f});
-    game->heroes[2].facing = {1.0f, 0.0f};
-    const float baseHp = game->heroes[2].maxHp;
+    game->sim.heroes[2].facing = {1.0f, 0.0f};
+    const float baseHp = game->sim.heroes[2].maxHp;
     game->resetPet(2);
 
-    const game::HeroState& hero = game->heroes[2];
+    const game::HeroState& hero = game->sim.heroes[2];
     const HeroDog& dog = hero.dog;
     ASSERT_TRUE(dog.active);
     EXPECT_EQ(dog.level, 50);
@@ -191,7 +191,7 @@ TEST_F(PetProgress, PerksActOnTheHeroWithoutTheDog) {
     p.petEnabled = false;
     p.petSkills = {0, 2, 3, 3, 5, 0, 0, 0, 0, 0};
     testsupport::placeHero(*game, 0, {0.0f, 0.0f});
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.gold = 7;
     hero.maxHp = 100.0f;
     hero.hp = 40.0f;
@@ -205,11 +205,11 @@ TEST_F(PetProgress, PerksActOnTheHeroWithoutTheDog) {
 
     // Offline only the first slot has a saved dog: the others get neither dog nor perks.
     testsupport::placeHero(*game, 1, {0.0f, 0.0f});
-    game->heroes[1].gold = 0;
+    game->sim.heroes[1].gold = 0;
     game->resetPet(1);
-    EXPECT_FALSE(game->heroes[1].dog.active);
-    EXPECT_EQ(game->heroes[1].gold, 0);
-    EXPECT_EQ(game->heroes[1].dog.rng, game::petRandomSeed(1));
+    EXPECT_FALSE(game->sim.heroes[1].dog.active);
+    EXPECT_EQ(game->sim.heroes[1].gold, 0);
+    EXPECT_EQ(game->sim.heroes[1].dog.rng, game::petRandomSeed(1));
 }
 
 TEST_F(PetProgress, FreeTalentPointsAndTheProgressWrittenBack) {
@@ -229,8 +229,8 @@ TEST_F(PetProgress, FreeTalentPointsAndTheProgressWrittenBack) {
     EXPECT_EQ(p.petXp, 321);
 
     // In a session it is the local slot's dog.
-    game->netMode = game::NetMode::Host;
-    game->localSlot = 1;
+    game->netSession.netMode = game::NetMode::Host;
+    game->netSession.localSlot = 1;
     activeDog(1, 3, 12);
     dog.level = 30;
     game->storePetProgress();

@@ -26,13 +26,13 @@ class PickupDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         game = testsupport::makeFlatWorldGame();
-        game->shaders.basic.program = 11;
-        game->shapeMeshes[0].vao = kSphereVao;
-        game->shapeMeshes[0].indexCount = 30;
-        game->shapeMeshes[2].vao = kCubeVao;
-        game->shapeMeshes[2].indexCount = 36;
-        game->shapeMeshes[4].vao = kDiscVao;
-        game->shapeMeshes[4].indexCount = 60;
+        game->gpu.shaders.basic.program = 11;
+        game->gpu.shapeMeshes[0].vao = kSphereVao;
+        game->gpu.shapeMeshes[0].indexCount = 30;
+        game->gpu.shapeMeshes[2].vao = kCubeVao;
+        game->gpu.shapeMeshes[2].indexCount = 36;
+        game->gpu.shapeMeshes[4].vao = kDiscVao;
+        game->gpu.shapeMeshes[4].indexCount = 60;
     }
 
     std::vector<testsupport::GlDraw> drawsOf(std::uint32_t vao) const {
@@ -53,7 +53,7 @@ protected:
         p.position = p.prevPosition = at;
         p.life = life;
         p.age = 5.0f;
-        game->pickups.push_back(p);
+        game->sim.pickups.push_back(p);
     }
 
     std::unique_ptr<game::Game> game;
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(PickupDrawing, GlowsDimWhileAPickupBlinksOut) {
     // sin(14 t) < 0 at t = 0.3: the pickup in its last 6 s glows at 0.35 of its alpha.
-    game->renderTime = 0.3f;
+    game->frameState.renderTime = 0.3f;
     addPickup(PickupKind::Magnet, {2.0f, 0.0f});
     addPickup(PickupKind::Magnet, {2.0f, 5.0f}, 3.0f);
     game->drawPickupGlows();
@@ -74,14 +74,14 @@ TEST_F(PickupDrawing, GlowsDimWhileAPickupBlinksOut) {
 }
 
 TEST_F(PickupDrawing, ModelsGoToTheirBatchOrFallBackToShapesAndBlinkingOnesHide) {
-    game->fxLoaded[14] = true;  // the heart's model only
-    game->renderTime = 0.3f;    // sin(4.2) < -0.3: blinking pickups are hidden
+    game->gpu.fxLoaded[14] = true;  // the heart's model only
+    game->frameState.renderTime = 0.3f;    // sin(4.2) < -0.3: blinking pickups are hidden
     addPickup(PickupKind::Heart, {0.0f, 0.0f});
     addPickup(PickupKind::Bomb, {4.0f, 0.0f});
     addPickup(PickupKind::Purse, {8.0f, 0.0f}, 2.0f);
     game->drawPickups(1.0f);
-    ASSERT_EQ(game->fxBatches[14].size(), 1u);
-    const engine::Instance& heart = game->fxBatches[14][0];
+    ASSERT_EQ(game->frameState.fxBatches[14].size(), 1u);
+    const engine::Instance& heart = game->frameState.fxBatches[14][0];
     EXPECT_EQ(glm::vec3(heart.extra), glm::vec3(1.0f, 0.75f, 0.85f));
     EXPECT_EQ(heart.extra.w, 0.12f);
     // The bomb without its model: a sphere and a cube of its colour; a beam each for heart and bomb.
@@ -92,10 +92,10 @@ TEST_F(PickupDrawing, ModelsGoToTheirBatchOrFallBackToShapesAndBlinkingOnesHide)
 TEST_F(PickupDrawing, DownedHeroesWithLivesGetABeaconOfTheirSlot) {
     game->screen = game::Screen::InRun;
     for (int j = 0; j < 3; ++j) {
-        game->heroes[j].joined = true;
-        game->heroes[j].down = true;
-        game->heroes[j].lives = j == 2 ? 0 : 1;  // hero 2 has no life left: no beacon
-        game->heroes[j].respawnPoint = {float(10 * j), 0.0f};
+        game->sim.heroes[j].joined = true;
+        game->sim.heroes[j].down = true;
+        game->sim.heroes[j].lives = j == 2 ? 0 : 1;  // hero 2 has no life left: no beacon
+        game->sim.heroes[j].respawnPoint = {float(10 * j), 0.0f};
     }
     game->drawDownedHeroMarkers();
     const auto motes = drawsOf(kCubeVao);
@@ -106,11 +106,11 @@ TEST_F(PickupDrawing, DownedHeroesWithLivesGetABeaconOfTheirSlot) {
 }
 
 TEST_F(PickupDrawing, ChallengeRingShowsOnlyWhileAChallengeRuns) {
-    game->shrines.resize(2);
-    game->shrines[1].position = {5.0f, 7.0f};
+    game->sim.world.shrines.resize(2);
+    game->sim.world.shrines[1].position = {5.0f, 7.0f};
     game->drawShrineChallengeRing();
     EXPECT_TRUE(drawsOf(kDiscVao).empty());
-    game->worldEvents.challengeShrine = 1;
+    game->sim.worldEvents.challengeShrine = 1;
     game->drawShrineChallengeRing();
     const auto discs = drawsOf(kDiscVao);
     ASSERT_EQ(discs.size(), 1u);

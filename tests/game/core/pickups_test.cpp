@@ -26,7 +26,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class Pickups : public testsupport::FlatWorldTest {
 protected:
     HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}, float hp = 100.0f) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.maxHp = 100.0f;
         hero.hp = hp;
@@ -49,7 +49,7 @@ protected:
 
     int countKind(PickupKind kind) const {
         int n = 0;
-        for (const Pickup& p : game->pickups) n += p.kind == static_cast<std::uint8_t>(kind) ? 1 : 0;
+        for (const Pickup& p : game->sim.pickups) n += p.kind == static_cast<std::uint8_t>(kind) ? 1 : 0;
         return n;
     }
 
@@ -60,7 +60,7 @@ protected:
             const float d = game::randomUnit(probe);
             const float e = game::randomUnit(probe);
             if (d < limit && e >= eFrom && e < eTo) {
-                game->lifeRng.seed(seed);
+                game->sim.lifeRng.seed(seed);
                 return;
             }
         }
@@ -79,27 +79,27 @@ TEST_F(Pickups, KindTableNamesItsEffectModels) {
 TEST_F(Pickups, GroundCapStopsAllButExtraLives) {
     fillGround(12);
     game->spawnPickup(PickupKind::Heart, {0.0f, 0.0f});
-    EXPECT_EQ(game->pickups.size(), 12u);
+    EXPECT_EQ(game->sim.pickups.size(), 12u);
     game->spawnPickup(PickupKind::ExtraLife, {0.0f, 0.0f});
-    ASSERT_EQ(game->pickups.size(), 13u);
-    const Pickup& life = game->pickups.back();
+    ASSERT_EQ(game->sim.pickups.size(), 13u);
+    const Pickup& life = game->sim.pickups.back();
     EXPECT_EQ(life.life, 150.0f);
     EXPECT_EQ(life.owner, -1);
-    EXPECT_EQ(game->pickups.front().life, 50.0f);
+    EXPECT_EQ(game->sim.pickups.front().life, 50.0f);
 }
 
 TEST_F(Pickups, BossDropsEveryOwedLifeInARingAndAMagnet) {
     join(0);
-    game->livesScheduled = 2;
-    game->livesPending = 1;
-    const std::mt19937 before = game->lifeRng;
+    game->sim.livesScheduled = 2;
+    game->sim.livesPending = 1;
+    const std::mt19937 before = game->sim.lifeRng;
     game->dropPickups(enemyAt({10.0f, 5.0f}, 4));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 3);
     EXPECT_EQ(countKind(PickupKind::Magnet), 1);
-    EXPECT_EQ(game->livesScheduled, 0);
-    EXPECT_EQ(game->livesPending, 0);
-    EXPECT_TRUE(game->lifeRng == before);  // no draw
-    for (const Pickup& p : game->pickups) {
+    EXPECT_EQ(game->sim.livesScheduled, 0);
+    EXPECT_EQ(game->sim.livesPending, 0);
+    EXPECT_TRUE(game->sim.lifeRng == before);  // no draw
+    for (const Pickup& p : game->sim.pickups) {
         const glm::vec2 off = p.position - glm::vec2(10.0f, 5.0f);
         if (p.kind == static_cast<std::uint8_t>(PickupKind::ExtraLife)) {
             EXPECT_NEAR(off.x * off.x + off.y * off.y, 4.0f, 1e-4f);
@@ -113,7 +113,7 @@ TEST_F(Pickups, BossDropsEveryOwedLifeInARingAndAMagnet) {
 TEST_F(Pickups, FullGroundStopsTheBossMagnetButNotItsLives) {
     join(0);
     fillGround(12);
-    game->livesScheduled = 1;
+    game->sim.livesScheduled = 1;
     game->dropPickups(enemyAt({0.0f, 0.0f}, 9));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 1);
     EXPECT_EQ(countKind(PickupKind::Magnet), 0);
@@ -121,42 +121,42 @@ TEST_F(Pickups, FullGroundStopsTheBossMagnetButNotItsLives) {
 
 TEST_F(Pickups, DueLifeDropsFromAKillNearALivingHeroEvenDuringABomb) {
     join(0, {0.0f, 0.0f});
-    game->livesPending = 1;
-    game->bombActive = true;
+    game->sim.livesPending = 1;
+    game->sim.bombActive = true;
     game->dropPickups(enemyAt({31.0f, 0.0f}));  // too far: nothing, and the bomb stops the rest
-    EXPECT_TRUE(game->pickups.empty());
-    EXPECT_EQ(game->livesPending, 1);
+    EXPECT_TRUE(game->sim.pickups.empty());
+    EXPECT_EQ(game->sim.livesPending, 1);
     game->dropPickups(enemyAt({29.0f, 0.0f}));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 1);
-    EXPECT_EQ(game->livesPending, 0);
-    EXPECT_EQ(game->noticeText, engine::tr("Wypadło dodatkowe życie!"));
+    EXPECT_EQ(game->sim.livesPending, 0);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Wypadło dodatkowe życie!"));
 }
 
 TEST_F(Pickups, NothingDropsInTheTown) {
     join(0);
-    game->inTown = true;
-    game->livesPending = 1;
+    game->sim.world.inTown = true;
+    game->sim.livesPending = 1;
     game->dropPickups(enemyAt({0.0f, 0.0f}, 4));
-    EXPECT_TRUE(game->pickups.empty());
+    EXPECT_TRUE(game->sim.pickups.empty());
 }
 
 TEST_F(Pickups, CooldownHoldsOrdinaryEnemiesWithoutADrawButNotElites) {
     join(0);
-    game->dropCooldown = 5.0f;
-    const std::mt19937 before = game->lifeRng;
+    game->sim.dropCooldown = 5.0f;
+    const std::mt19937 before = game->sim.lifeRng;
     game->dropPickups(enemyAt({0.0f, 0.0f}));
-    EXPECT_TRUE(game->lifeRng == before);
+    EXPECT_TRUE(game->sim.lifeRng == before);
 
     seedLifeForDrop(0.004f, 0.0f, 1.0f);
     game->dropPickups(enemyAt({0.0f, 0.0f}, 0, 1));
-    EXPECT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->dropCooldown, 5.0f);  // an elite does not start it
+    EXPECT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.dropCooldown, 5.0f);  // an elite does not start it
 
-    game->dropCooldown = 0.0f;
+    game->sim.dropCooldown = 0.0f;
     seedLifeForDrop(0.004f, 0.0f, 1.0f);
     game->dropPickups(enemyAt({0.0f, 0.0f}));
-    EXPECT_EQ(game->pickups.size(), 2u);
-    EXPECT_EQ(game->dropCooldown, 30.0f);
+    EXPECT_EQ(game->sim.pickups.size(), 2u);
+    EXPECT_EQ(game->sim.dropCooldown, 30.0f);
 }
 
 TEST_F(Pickups, WeightsFavourHeartsWhileAHeroIsHurt) {
@@ -164,60 +164,60 @@ TEST_F(Pickups, WeightsFavourHeartsWhileAHeroIsHurt) {
     join(0, {0.0f, 0.0f}, 40.0f);
     seedLifeForDrop(0.12f, 0.3f, 0.31f);
     game->dropPickups(enemyAt({0.0f, 0.0f}, 0, 2));
-    ASSERT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Heart));
+    ASSERT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Heart));
 
-    game->pickups.clear();
-    game->heroes[0].hp = 100.0f;
+    game->sim.pickups.clear();
+    game->sim.heroes[0].hp = 100.0f;
     seedLifeForDrop(0.12f, 0.3f, 0.31f);
     game->dropPickups(enemyAt({0.0f, 0.0f}, 0, 2));
-    ASSERT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Magnet));  // 28 <= 30 < 50
+    ASSERT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Magnet));  // 28 <= 30 < 50
 
     // The last draws reach the purse, never the extra life of weight 0.
-    game->pickups.clear();
+    game->sim.pickups.clear();
     seedLifeForDrop(0.12f, 0.995f, 1.0f);
     game->dropPickups(enemyAt({0.0f, 0.0f}, 0, 2));
-    ASSERT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Purse));
+    ASSERT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.pickups[0].kind, static_cast<std::uint8_t>(PickupKind::Purse));
 }
 
 TEST_F(Pickups, ExtraLivesAreOwedPerJoinedHeroAndFallDueOneByOne) {
     join(0);
     join(2);
-    game->extraLifeScheduled = true;
-    game->extraLifeClock = 0.0f;
+    game->sim.extraLifeScheduled = true;
+    game->sim.extraLifeClock = 0.0f;
     game->updateExtraLives();
-    EXPECT_FALSE(game->extraLifeScheduled);
-    EXPECT_GE(game->livesScheduled, 2);
-    EXPECT_LE(game->livesScheduled, 4);
-    EXPECT_GE(game->nextLifeTime, 45.0f);
-    EXPECT_LT(game->nextLifeTime, 90.0f);
+    EXPECT_FALSE(game->sim.extraLifeScheduled);
+    EXPECT_GE(game->sim.livesScheduled, 2);
+    EXPECT_LE(game->sim.livesScheduled, 4);
+    EXPECT_GE(game->sim.nextLifeTime, 45.0f);
+    EXPECT_LT(game->sim.nextLifeTime, 90.0f);
 
-    const int owed = game->livesScheduled;
-    game->extraLifeClock = game->nextLifeTime - 0.01f;
+    const int owed = game->sim.livesScheduled;
+    game->sim.extraLifeClock = game->sim.nextLifeTime - 0.01f;
     game->updateExtraLives();
-    EXPECT_EQ(game->livesPending, 0);
-    game->extraLifeClock = game->nextLifeTime;
-    const float due = game->extraLifeClock;
+    EXPECT_EQ(game->sim.livesPending, 0);
+    game->sim.extraLifeClock = game->sim.nextLifeTime;
+    const float due = game->sim.extraLifeClock;
     game->updateExtraLives();
-    EXPECT_EQ(game->livesPending, 1);
-    EXPECT_EQ(game->livesScheduled, owed - 1);
-    EXPECT_GE(game->nextLifeTime, due + 50.0f);
-    EXPECT_LT(game->nextLifeTime, due + 90.0f);
+    EXPECT_EQ(game->sim.livesPending, 1);
+    EXPECT_EQ(game->sim.livesScheduled, owed - 1);
+    EXPECT_GE(game->sim.nextLifeTime, due + 50.0f);
+    EXPECT_LT(game->sim.nextLifeTime, due + 90.0f);
 }
 
 TEST_F(Pickups, HeartWaitsForAHurtHero) {
     HeroState& hero = join(0, {0.0f, 0.0f}, 99.6f);  // within 0.5 of full
     game->spawnPickup(PickupKind::Heart, {0.5f, 0.0f});
     for (int i = 0; i < 30; ++i) game->updatePickups(kDt);
-    ASSERT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->pickups[0].owner, -1);
-    EXPECT_EQ(game->pickups[0].position, glm::vec2(0.5f, 0.0f));
+    ASSERT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.pickups[0].owner, -1);
+    EXPECT_EQ(game->sim.pickups[0].position, glm::vec2(0.5f, 0.0f));
 
     hero.hp = 50.0f;
     game->updatePickups(kDt);
-    EXPECT_TRUE(game->pickups.empty());
+    EXPECT_TRUE(game->sim.pickups.empty());
     EXPECT_FLOAT_EQ(hero.hp, 80.0f);  // 30 % of 100
 }
 
@@ -226,17 +226,17 @@ TEST_F(Pickups, FliesToTheFirstHeroInReachAndExpires) {
     HeroState& second = join(1, {0.0f, 0.0f});
     game->spawnPickup(PickupKind::FrostStar, {1.4f, 0.0f});  // reach max(1.5, 1.2) of hero 1 only
     game->updatePickups(kDt);
-    ASSERT_EQ(game->pickups.size(), 1u);
-    EXPECT_EQ(game->pickups[0].owner, 1);
-    EXPECT_LT(game->pickups[0].position.x, 1.4f);
+    ASSERT_EQ(game->sim.pickups.size(), 1u);
+    EXPECT_EQ(game->sim.pickups[0].owner, 1);
+    EXPECT_LT(game->sim.pickups[0].position.x, 1.4f);
 
     second.down = true;  // the owner no longer wants it
     game->updatePickups(kDt);
-    EXPECT_EQ(game->pickups[0].owner, -1);
+    EXPECT_EQ(game->sim.pickups[0].owner, -1);
 
-    game->pickups[0].life = 0.01f;
+    game->sim.pickups[0].life = 0.01f;
     game->updatePickups(kDt);
-    EXPECT_TRUE(game->pickups.empty());
+    EXPECT_TRUE(game->sim.pickups.empty());
 }
 
 TEST_F(Pickups, HeartHealsAtLeast25AndAtMostWhatIsMissing) {
@@ -262,7 +262,7 @@ protected:
             gem.position = {50.0f, float(i)};
             gem.value = value;
             gem.kind = kind;
-            game->xpGems.push_back(gem);
+            game->sim.xpGems.push_back(gem);
         }
     }
     Pickup magnet() const {
@@ -278,8 +278,8 @@ TEST_F(MagnetSharing, ALoneReceiverTakesEverything) {
     addGems(5, 3, 0);
     addGems(2, 4, 1);
     game->applyPickup(magnet(), 0);
-    for (const game::XpGem& gem : game->xpGems) EXPECT_EQ(gem.owner, 0);
-    EXPECT_EQ(game->noticeText, engine::tr("Magnes! Wszystkie kryształy lecą do ciebie"));
+    for (const game::XpGem& gem : game->sim.xpGems) EXPECT_EQ(gem.owner, 0);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Magnes! Wszystkie kryształy lecą do ciebie"));
 }
 
 TEST_F(MagnetSharing, EqualLevelsAlternateAndTiesGoToTheCollector) {
@@ -289,8 +289,8 @@ TEST_F(MagnetSharing, EqualLevelsAlternateAndTiesGoToTheCollector) {
     addGems(3, 2, 1);
     game->applyPickup(magnet(), 1);
     const int expected[] = {1, 0, 1, 0, 1, 0, 1};
-    for (std::size_t i = 0; i < game->xpGems.size(); ++i) EXPECT_EQ(game->xpGems[i].owner, expected[i]) << i;
-    EXPECT_EQ(game->noticeText, engine::tr("Magnes! Kryształy dzielą się w drużynie"));
+    for (std::size_t i = 0; i < game->sim.xpGems.size(); ++i) EXPECT_EQ(game->sim.xpGems[i].owner, expected[i]) << i;
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Magnes! Kryształy dzielą się w drużynie"));
 }
 
 TEST_F(MagnetSharing, AHeroTenLevelsBehindGetsHalfAgainAsMuch) {
@@ -299,7 +299,7 @@ TEST_F(MagnetSharing, AHeroTenLevelsBehindGetsHalfAgainAsMuch) {
     addGems(50, 1, 0);
     game->applyPickup(magnet(), 0);
     int leader = 0, behind = 0;
-    for (const game::XpGem& gem : game->xpGems) (gem.owner == 0 ? leader : behind) += 1;
+    for (const game::XpGem& gem : game->sim.xpGems) (gem.owner == 0 ? leader : behind) += 1;
     EXPECT_EQ(leader, 20);  // weights 10 and 15
     EXPECT_EQ(behind, 30);
 }
@@ -315,59 +315,59 @@ TEST_F(Pickups, ExtraLifeGoesToADownedTeamMateWithoutLivesAndNeverPastNine) {
     game->applyPickup(life, 0);
     EXPECT_EQ(fallen.lives, 1);
     EXPECT_EQ(fallen.downTime, 0.0f);
-    EXPECT_EQ(game->heroes[0].lives, 2);
+    EXPECT_EQ(game->sim.heroes[0].lives, 2);
     char expected[128];
     std::snprintf(expected, sizeof expected, engine::tr("Dodatkowe życie dla gracza %d! Życia: %d"), 2, 1);
-    EXPECT_EQ(game->noticeText, expected);
+    EXPECT_EQ(game->frameState.noticeText, expected);
 
-    game->heroes[0].lives = 9;
+    game->sim.heroes[0].lives = 9;
     game->applyPickup(life, 0);  // hero 1 has a life now: the collector takes it
-    EXPECT_EQ(game->heroes[0].lives, 9);
+    EXPECT_EQ(game->sim.heroes[0].lives, 9);
 }
 
 TEST_F(Pickups, BombKillsOrdinaryEnemiesAndHurtsToughOnesWithinSixteenMetres) {
     join(0);
-    game->enemies.push_back(enemyAt({3.0f, 0.0f}));
-    game->enemies.push_back(enemyAt({0.0f, 16.0f}));
-    game->enemies.push_back(enemyAt({17.0f, 0.0f}));  // out of reach
+    game->sim.enemies.push_back(enemyAt({3.0f, 0.0f}));
+    game->sim.enemies.push_back(enemyAt({0.0f, 16.0f}));
+    game->sim.enemies.push_back(enemyAt({17.0f, 0.0f}));  // out of reach
     EnemyState elite = enemyAt({-5.0f, 0.0f}, 0, 1);
     elite.hp = 1000.0f;
-    game->enemies.push_back(elite);
+    game->sim.enemies.push_back(elite);
     Pickup bomb;
     bomb.kind = static_cast<std::uint8_t>(PickupKind::Bomb);
-    const std::int32_t killsBefore = game->kills;
+    const std::int32_t killsBefore = game->sim.kills;
     game->applyPickup(bomb, 0);
     // The two ordinary enemies in reach died at once, inside the bomb; the far one and the elite
     // remain, the elite hurt.
-    EXPECT_EQ(game->kills, killsBefore + 2);
-    ASSERT_EQ(game->enemies.size(), 2u);
-    for (const EnemyState& e : game->enemies) {
+    EXPECT_EQ(game->sim.kills, killsBefore + 2);
+    ASSERT_EQ(game->sim.enemies.size(), 2u);
+    for (const EnemyState& e : game->sim.enemies) {
         if (e.position.x == 17.0f)
             EXPECT_EQ(e.hp, 10.0f);
         else
             EXPECT_FLOAT_EQ(e.hp, 1000.0f - 120.0f * game->enemyDifficulty().hpScale);
     }
-    EXPECT_FALSE(game->bombActive);
-    EXPECT_GE(game->hitStop, 0.08f);
+    EXPECT_FALSE(game->sim.bombActive);
+    EXPECT_GE(game->sim.hitStop, 0.08f);
     char expected[96];
     std::snprintf(expected, sizeof expected, engine::tr("Bomba! Pokonani wrogowie: %d"), 2);
-    EXPECT_EQ(game->noticeText, expected);
+    EXPECT_EQ(game->frameState.noticeText, expected);
 }
 
 TEST_F(Pickups, FrostStarFreezesEveryEnemyBossesShorter) {
     join(0);
-    game->enemies.push_back(enemyAt({500.0f, 0.0f}));
-    game->enemies.push_back(enemyAt({0.0f, 3.0f}, 9));
-    game->enemies.back().stunTime = 1.0f;
+    game->sim.enemies.push_back(enemyAt({500.0f, 0.0f}));
+    game->sim.enemies.push_back(enemyAt({0.0f, 3.0f}, 9));
+    game->sim.enemies.back().stunTime = 1.0f;
     EnemyState stunned = enemyAt({1.0f, 1.0f});
     stunned.stunTime = 8.0f;
-    game->enemies.push_back(stunned);
+    game->sim.enemies.push_back(stunned);
     Pickup star;
     star.kind = static_cast<std::uint8_t>(PickupKind::FrostStar);
     game->applyPickup(star, 0);
-    EXPECT_EQ(game->enemies[0].stunTime, 6.0f);
-    EXPECT_EQ(game->enemies[1].stunTime, 2.0f);
-    EXPECT_EQ(game->enemies[2].stunTime, 8.0f);
+    EXPECT_EQ(game->sim.enemies[0].stunTime, 6.0f);
+    EXPECT_EQ(game->sim.enemies[1].stunTime, 2.0f);
+    EXPECT_EQ(game->sim.enemies[2].stunTime, 8.0f);
 }
 
 TEST(PickupAmounts, PurseGoldGrowsWithStageAndTime) {

@@ -42,19 +42,19 @@ TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
     for (const std::int32_t seed : {1234, -1}) {
         SCOPED_TRACE(seed);
         const std::uint32_t s = static_cast<std::uint32_t>(seed);
-        g->requestedSeed = seed;
+        g->sim.requestedSeed = seed;
         g->resetRun(true);
-        EXPECT_EQ(g->runSeed, s);
+        EXPECT_EQ(g->sim.runSeed, s);
 
         std::mt19937 spawn(s * 3u + 1u), loot(s * 3u + 2u), combat(s * 3u + 3u), life(s * 7u + 5u);
         // The first stage's layout has drawn from the spawn stream: its ten draws and the shrines'.
-        const int layoutDraws = testsupport::streamSteps(spawn, g->spawnRng);
+        const int layoutDraws = testsupport::streamSteps(spawn, g->sim.spawnRng);
         EXPECT_GT(layoutDraws, 10);
         spawn.discard(static_cast<unsigned long long>(std::max(layoutDraws, 0)));
-        const auto spawnDraws = draws(g->spawnRng, 8);
-        const auto lootDraws = draws(g->lootRng, 8);
-        const auto combatDraws = draws(g->combatRng, 8);
-        const auto lifeDraws = draws(g->lifeRng, 8);
+        const auto spawnDraws = draws(g->sim.spawnRng, 8);
+        const auto lootDraws = draws(g->sim.lootRng, 8);
+        const auto combatDraws = draws(g->sim.combatRng, 8);
+        const auto lifeDraws = draws(g->sim.lifeRng, 8);
         EXPECT_EQ(spawnDraws, draws(spawn, 8));
         EXPECT_EQ(lootDraws, draws(loot, 8));
         EXPECT_EQ(combatDraws, draws(combat, 8));
@@ -65,17 +65,17 @@ TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
 
         // A second run with the same request draws the same numbers again.
         g->resetRun(true);
-        EXPECT_EQ(draws(g->spawnRng, 8), spawnDraws);
-        EXPECT_EQ(draws(g->lifeRng, 8), lifeDraws);
+        EXPECT_EQ(draws(g->sim.spawnRng, 8), spawnDraws);
+        EXPECT_EQ(draws(g->sim.lifeRng, 8), lifeDraws);
     }
 }
 
 TEST_F(RunLifecycle, SeedZeroTakesOneFromTheSystem) {
-    g->requestedSeed = 0;
+    g->sim.requestedSeed = 0;
     std::vector<std::uint32_t> seeds;
     for (int i = 0; i < 4; ++i) {
         g->resetRun(true);
-        seeds.push_back(g->runSeed);
+        seeds.push_back(g->sim.runSeed);
     }
     // Four equal values from the random device would be a broken device (or no draw at all).
     EXPECT_FALSE(seeds[0] == seeds[1] && seeds[1] == seeds[2] && seeds[2] == seeds[3]);
@@ -127,16 +127,16 @@ TEST_F(RunLifecycle, RewardsFollowTheRunAndStayWithinTheirLimits) {
     for (const RewardCase& c : cases) {
         SCOPED_TRACE(c.name);
         g = std::make_unique<Game>();
-        g->stage = c.stage;
-        g->runTime = c.seconds;
-        g->kills = c.kills;
-        g->victory = c.victory;
+        g->sim.world.stage = c.stage;
+        g->sim.runTime = c.seconds;
+        g->sim.kills = c.kills;
+        g->sim.victory = c.victory;
         g->progress.heroXp = c.xpBefore;
         g->progress.isleSouls = c.soulsBefore;
         g->endRun();
-        EXPECT_TRUE(g->runEnded);
-        EXPECT_EQ(g->runXpReward, c.xpReward);
-        EXPECT_EQ(g->runSoulsReward, c.soulsReward);
+        EXPECT_TRUE(g->menus.runEnded);
+        EXPECT_EQ(g->menus.runXpReward, c.xpReward);
+        EXPECT_EQ(g->menus.runSoulsReward, c.soulsReward);
         EXPECT_EQ(g->progress.heroXp, c.xpAfter);
         EXPECT_EQ(g->progress.isleSouls, c.soulsAfter);
         EXPECT_EQ(g->progress.runs, 1);
@@ -145,9 +145,9 @@ TEST_F(RunLifecycle, RewardsFollowTheRunAndStayWithinTheirLimits) {
 
 TEST_F(RunLifecycle, LevelBeforeTheRunIsTakenBeforeTheReward) {
     g->progress.heroXp = 18;  // level 1; the reward below lifts it to level 2
-    g->stage = 2;
+    g->sim.world.stage = 2;
     g->endRun();
-    EXPECT_EQ(g->heroLevelBeforeRun, 1);
+    EXPECT_EQ(g->menus.heroLevelBeforeRun, 1);
     EXPECT_EQ(g->progress.heroLevel(), 3);  // 18 + 25
 }
 
@@ -166,9 +166,9 @@ TEST_F(RunLifecycle, NewRecordNeedsAnEarlierRunAndHalfASecondMore) {
         g = std::make_unique<Game>();
         g->progress.runs = c.runsBefore;
         g->progress.bestTime = c.best;
-        g->runTime = c.time;
+        g->sim.runTime = c.time;
         g->endRun();
-        EXPECT_EQ(g->newRecord, c.record) << "runs " << c.runsBefore << ", time " << c.time;
+        EXPECT_EQ(g->menus.newRecord, c.record) << "runs " << c.runsBefore << ", time " << c.time;
         EXPECT_EQ(g->progress.bestTime, std::max(c.best, c.time));
     }
 }
@@ -176,46 +176,46 @@ TEST_F(RunLifecycle, NewRecordNeedsAnEarlierRunAndHalfASecondMore) {
 TEST_F(RunLifecycle, BestStageAndKillsOnlyGrow) {
     g->progress.bestStage = 3;
     g->progress.bestKills = 50;
-    g->stage = 2;
-    g->kills = 80;
+    g->sim.world.stage = 2;
+    g->sim.kills = 80;
     g->endRun();
     EXPECT_EQ(g->progress.bestStage, 3);
     EXPECT_EQ(g->progress.bestKills, 80);
 }
 
 TEST_F(RunLifecycle, EndingTwiceChangesNothingTheSecondTime) {
-    g->stage = 3;
-    g->kills = 600;
-    g->runTime = 400.0f;
-    g->renderTime = 12.0f;
-    g->runSavable = true;
+    g->sim.world.stage = 3;
+    g->sim.kills = 600;
+    g->sim.runTime = 400.0f;
+    g->frameState.renderTime = 12.0f;
+    g->runSaveState.runSavable = true;
     g->endRun();
-    EXPECT_FALSE(g->runSavable);
-    EXPECT_EQ(g->runEndTime, 12.0f);
+    EXPECT_FALSE(g->runSaveState.runSavable);
+    EXPECT_EQ(g->menus.runEndTime, 12.0f);
     const game::Progress after = g->progress;
-    const std::int32_t xpReward = g->runXpReward;
+    const std::int32_t xpReward = g->menus.runXpReward;
 
-    g->kills = 5000;
-    g->renderTime = 30.0f;
+    g->sim.kills = 5000;
+    g->frameState.renderTime = 30.0f;
     g->endRun();
     EXPECT_EQ(g->progress.toText(), after.toText());
-    EXPECT_EQ(g->runXpReward, xpReward);
-    EXPECT_EQ(g->runEndTime, 12.0f);
+    EXPECT_EQ(g->menus.runXpReward, xpReward);
+    EXPECT_EQ(g->menus.runEndTime, 12.0f);
 }
 
 TEST_F(RunLifecycle, ReplayEndGivesNothingAndKeepsTheProgress) {
-    g->replayPlayer.playing = true;
+    g->replays.replayPlayer.playing = true;
     g->progress.heroXp = 42;
-    g->stage = 4;
-    g->victory = true;
-    g->kills = 3000;
-    g->runXpReward = 77;
+    g->sim.world.stage = 4;
+    g->sim.victory = true;
+    g->sim.kills = 3000;
+    g->menus.runXpReward = 77;
     const std::string before = g->progress.toText();
     g->endRun();
-    EXPECT_TRUE(g->runEnded);
-    EXPECT_EQ(g->runXpReward, 0);
-    EXPECT_EQ(g->runSoulsReward, 0);
-    EXPECT_EQ(g->heroLevelBeforeRun, 3);
+    EXPECT_TRUE(g->menus.runEnded);
+    EXPECT_EQ(g->menus.runXpReward, 0);
+    EXPECT_EQ(g->menus.runSoulsReward, 0);
+    EXPECT_EQ(g->menus.heroLevelBeforeRun, 3);
     EXPECT_EQ(g->progress.toText(), before);
 }
 
@@ -248,20 +248,20 @@ TEST(HeroLevel, FreeTalentPointsCountTheSixthTalentThreeTimesAndNeverGoNegative)
 TEST_F(RunLifecycle, UnlocksComeFromTheProgressTheReplayOrTheNetwork) {
     g->progress.achievementCounters = {500, 2, 4, 1};
     g->resetRun(true);
-    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+    EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{1, 0, 0, 1}));
 
-    g->replayPlayer.playing = true;
-    g->replayPlayer.setup.unlockMask = 0b0110;
+    g->replays.replayPlayer.playing = true;
+    g->replays.replayPlayer.setup.unlockMask = 0b0110;
     g->resetRun(true);
-    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+    EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{0, 1, 1, 0}));
 
-    g->replayPlayer.playing = false;
+    g->replays.replayPlayer.playing = false;
     g->progress.achievementCounters = {0, 0, 0, 0};
-    g->netMode = game::NetMode::Host;
+    g->netSession.netMode = game::NetMode::Host;
     g->resetRun(true);
-    EXPECT_EQ((std::vector<int>{g->unlocks[0], g->unlocks[1], g->unlocks[2], g->unlocks[3]}),
+    EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{1, 1, 1, 1}));
 }
 
@@ -277,108 +277,108 @@ TEST(Achievements, TableHoldsTheKeysAndThresholds) {
 // ---- Reset, starts and the game-over test ------------------------------------------------------
 
 TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
-    g->simMode = SimMode::RunOver;
-    g->runEnded = true;
-    g->heroes[2].joined = true;
-    g->heroes[2].gold = 99;
-    g->enemies.resize(40);
-    g->squads[3].target = 1;
-    g->bossIntro.active = true;
-    g->bossArena.active = 1;
-    g->corpses.resize(3);
-    g->xpGems.resize(5);
-    g->pickups.resize(2);
-    g->combatEffects.resize(4);
-    g->extraLifeClock = 80.0f;
-    g->livesPending = 2;
-    g->extraLifeScheduled = false;
-    g->levelUpOffers[1].count = 3;
-    g->levelUpOffers[1].open = true;
-    g->runTime = 500.0f;
-    g->worldEvents.lastEvent = 2;
-    g->worldEvents.eventCounts[4] = 3;
-    g->finalStage = g->kingSpawned = g->victory = g->startedInTown = g->onIsland = true;
-    g->runStash.enemies.resize(7);
-    g->runStash.heroes[1].joined = true;
-    g->runWaiting = 1;
-    g->portalTransitions = 6;
-    g->townVisits = 2;
-    g->gateTownVisits = 1;
-    g->kingArrivalTime = 9.0f;
-    g->runAchievements = {1, 2};
-    g->stage = 3;
-    g->bossId = 17;
-    g->noticeText = "x";
-    g->noticeTimer = 2.0f;
-    g->kills = 321;
-    g->nextEnemyId = 900;
-    g->heroCameras[1].yaw = 1.25f;
-    g->heroCameras[1].pitch = 0.9f;
-    g->heroCameras[1].trauma = 0.7f;
-    g->heroCameras[1].topView = 1;
+    g->sim.simMode = SimMode::RunOver;
+    g->menus.runEnded = true;
+    g->sim.heroes[2].joined = true;
+    g->sim.heroes[2].gold = 99;
+    g->sim.enemies.resize(40);
+    g->sim.squads[3].target = 1;
+    g->sim.bossIntro.active = true;
+    g->sim.bossArena.active = 1;
+    g->sim.corpses.resize(3);
+    g->sim.xpGems.resize(5);
+    g->sim.pickups.resize(2);
+    g->sim.combatEffects.resize(4);
+    g->sim.extraLifeClock = 80.0f;
+    g->sim.livesPending = 2;
+    g->sim.extraLifeScheduled = false;
+    g->sim.levelUpOffers[1].count = 3;
+    g->sim.levelUpOffers[1].open = true;
+    g->sim.runTime = 500.0f;
+    g->sim.worldEvents.lastEvent = 2;
+    g->sim.worldEvents.eventCounts[4] = 3;
+    g->sim.world.finalStage = g->sim.kingSpawned = g->sim.victory = g->sim.startedInTown = g->sim.onIsland = true;
+    g->sim.runStash.enemies.resize(7);
+    g->sim.runStash.heroes[1].joined = true;
+    g->sim.runWaiting = 1;
+    g->sim.portalTransitions = 6;
+    g->sim.townVisits = 2;
+    g->sim.gateTownVisits = 1;
+    g->sim.kingArrivalTime = 9.0f;
+    g->sim.runAchievements = {1, 2};
+    g->sim.world.stage = 3;
+    g->sim.bossId = 17;
+    g->frameState.noticeText = "x";
+    g->frameState.noticeTimer = 2.0f;
+    g->sim.kills = 321;
+    g->sim.nextEnemyId = 900;
+    g->frameState.heroCameras[1].yaw = 1.25f;
+    g->frameState.heroCameras[1].pitch = 0.9f;
+    g->frameState.heroCameras[1].trauma = 0.7f;
+    g->frameState.heroCameras[1].topView = 1;
     g->jumpPressed[0] = g->usePressed[3] = 1;
 
-    g->requestedSeed = 5;
+    g->sim.requestedSeed = 5;
     g->resetRun(true);
 
-    EXPECT_EQ(g->simMode, SimMode::Running);
-    EXPECT_FALSE(g->runEnded);
-    EXPECT_FALSE(g->heroes[2].joined);
-    EXPECT_EQ(g->heroes[2].gold, 0);
-    EXPECT_TRUE(g->enemies.empty());
-    EXPECT_EQ(g->squads[3].target, -1);  // no target (the byte 255)
-    EXPECT_FALSE(g->bossIntro.active);
-    EXPECT_FALSE(g->bossArena.active);
-    EXPECT_TRUE(g->corpses.empty() && g->xpGems.empty() && g->pickups.empty() && g->combatEffects.empty());
-    EXPECT_EQ(g->extraLifeClock, 0.0f);
-    EXPECT_EQ(g->livesPending, 0);
-    EXPECT_TRUE(g->extraLifeScheduled);
-    EXPECT_EQ(g->levelUpOffers[1].count, 0);
-    EXPECT_FALSE(g->levelUpOffers[1].open);
-    EXPECT_EQ(g->runTime, 0.0f);
-    EXPECT_EQ(g->nextEventTime, 90.0f);
-    EXPECT_EQ(g->worldEvents.lastEvent, -1);
-    EXPECT_EQ(g->worldEvents.eventCounts[4], 0);
-    EXPECT_FALSE(g->finalStage || g->kingSpawned || g->victory || g->startedInTown || g->onIsland);
-    EXPECT_TRUE(g->runStash.enemies.empty());
-    EXPECT_FALSE(g->runStash.heroes[1].joined);
-    EXPECT_EQ(g->runWaiting, 0);
-    EXPECT_EQ(g->portalTransitions, 0);
-    EXPECT_EQ(g->timeSincePortalTransition, 99.0f);
-    EXPECT_EQ(g->townVisits, 0);
-    EXPECT_EQ(g->gateTownVisits, 0);
-    EXPECT_EQ(g->kingArrivalTime, 0.0f);
-    EXPECT_TRUE(g->runAchievements.empty());
-    EXPECT_EQ(g->stage, 1);
-    EXPECT_EQ(g->bossId, 0);
-    EXPECT_TRUE(g->noticeText.empty());
-    EXPECT_EQ(g->noticeTimer, 0.0f);
-    EXPECT_EQ(g->kills, 0);
-    EXPECT_EQ(g->nextEnemyId, 1);
+    EXPECT_EQ(g->sim.simMode, SimMode::Running);
+    EXPECT_FALSE(g->menus.runEnded);
+    EXPECT_FALSE(g->sim.heroes[2].joined);
+    EXPECT_EQ(g->sim.heroes[2].gold, 0);
+    EXPECT_TRUE(g->sim.enemies.empty());
+    EXPECT_EQ(g->sim.squads[3].target, -1);  // no target (the byte 255)
+    EXPECT_FALSE(g->sim.bossIntro.active);
+    EXPECT_FALSE(g->sim.bossArena.active);
+    EXPECT_TRUE(g->sim.corpses.empty() && g->sim.xpGems.empty() && g->sim.pickups.empty() && g->sim.combatEffects.empty());
+    EXPECT_EQ(g->sim.extraLifeClock, 0.0f);
+    EXPECT_EQ(g->sim.livesPending, 0);
+    EXPECT_TRUE(g->sim.extraLifeScheduled);
+    EXPECT_EQ(g->sim.levelUpOffers[1].count, 0);
+    EXPECT_FALSE(g->sim.levelUpOffers[1].open);
+    EXPECT_EQ(g->sim.runTime, 0.0f);
+    EXPECT_EQ(g->sim.nextEventTime, 90.0f);
+    EXPECT_EQ(g->sim.worldEvents.lastEvent, -1);
+    EXPECT_EQ(g->sim.worldEvents.eventCounts[4], 0);
+    EXPECT_FALSE(g->sim.world.finalStage || g->sim.kingSpawned || g->sim.victory || g->sim.startedInTown || g->sim.onIsland);
+    EXPECT_TRUE(g->sim.runStash.enemies.empty());
+    EXPECT_FALSE(g->sim.runStash.heroes[1].joined);
+    EXPECT_EQ(g->sim.runWaiting, 0);
+    EXPECT_EQ(g->sim.portalTransitions, 0);
+    EXPECT_EQ(g->frameState.timeSincePortalTransition, 99.0f);
+    EXPECT_EQ(g->sim.townVisits, 0);
+    EXPECT_EQ(g->sim.gateTownVisits, 0);
+    EXPECT_EQ(g->sim.kingArrivalTime, 0.0f);
+    EXPECT_TRUE(g->sim.runAchievements.empty());
+    EXPECT_EQ(g->sim.world.stage, 1);
+    EXPECT_EQ(g->sim.bossId, 0);
+    EXPECT_TRUE(g->frameState.noticeText.empty());
+    EXPECT_EQ(g->frameState.noticeTimer, 0.0f);
+    EXPECT_EQ(g->sim.kills, 0);
+    EXPECT_EQ(g->sim.nextEnemyId, 1);
     // The look direction survives; the rest of the camera starts from zero.
-    EXPECT_EQ(g->heroCameras[1].yaw, 1.25f);
-    EXPECT_EQ(g->heroCameras[1].pitch, 0.9f);
-    EXPECT_EQ(g->heroCameras[1].trauma, 0.0f);
-    EXPECT_EQ(g->heroCameras[1].topView, 0);
+    EXPECT_EQ(g->frameState.heroCameras[1].yaw, 1.25f);
+    EXPECT_EQ(g->frameState.heroCameras[1].pitch, 0.9f);
+    EXPECT_EQ(g->frameState.heroCameras[1].trauma, 0.0f);
+    EXPECT_EQ(g->frameState.heroCameras[1].topView, 0);
     EXPECT_EQ(g->jumpPressed[0], 0);
     EXPECT_EQ(g->usePressed[3], 0);
 }
 
 TEST_F(RunLifecycle, StartRunEntersThePlayWithTheMenuHeroes) {
-    g->menuHeroClass[0] = 2;
-    g->menuHeroClass[1] = 3;
-    g->heroCameras[0].yaw = 2.0f;
-    g->runSaveMessage = "zapisano";
+    g->menus.menuHeroClass[0] = 2;
+    g->menus.menuHeroClass[1] = 3;
+    g->frameState.heroCameras[0].yaw = 2.0f;
+    g->runSaveState.runSaveMessage = "zapisano";
     g->startRun();
     EXPECT_EQ(g->screen, game::Screen::InRun);
-    EXPECT_EQ(g->heroClasses[0], 2);
-    EXPECT_EQ(g->heroClasses[1], 3);
-    EXPECT_EQ(g->heroCameras[0].yaw, 0.0f);
-    EXPECT_EQ(g->heroCameras[0].pitch, 0.42f);
-    EXPECT_TRUE(g->runSaveMessage.empty());
-    EXPECT_TRUE(g->runSavable);
+    EXPECT_EQ(g->sim.heroClasses[0], 2);
+    EXPECT_EQ(g->sim.heroClasses[1], 3);
+    EXPECT_EQ(g->frameState.heroCameras[0].yaw, 0.0f);
+    EXPECT_EQ(g->frameState.heroCameras[0].pitch, 0.42f);
+    EXPECT_TRUE(g->runSaveState.runSaveMessage.empty());
+    EXPECT_TRUE(g->runSaveState.runSavable);
     EXPECT_FALSE(g->isTownRun());
-    EXPECT_EQ(g->stage, 1);
+    EXPECT_EQ(g->sim.world.stage, 1);
 }
 
 TEST_F(RunLifecycle, RunMaySaveOnlyWithoutASaveAReplayOrAResume) {
@@ -392,60 +392,60 @@ TEST_F(RunLifecycle, RunMaySaveOnlyWithoutASaveAReplayOrAResume) {
     };
     for (const Case& c : cases) {
         g = std::make_unique<Game>();
-        g->runSave.exists = c.saveExists;
-        g->replayPlayer.playing = c.replay;
-        g->resuming = c.resuming;
+        g->runSaveState.runSave.exists = c.saveExists;
+        g->replays.replayPlayer.playing = c.replay;
+        g->runSaveState.resuming = c.resuming;
         g->startRun();
-        EXPECT_EQ(g->runSavable, c.savable) << c.saveExists << c.replay << c.resuming;
+        EXPECT_EQ(g->runSaveState.runSavable, c.savable) << c.saveExists << c.replay << c.resuming;
     }
 }
 
 TEST_F(RunLifecycle, TownRunStartsBeforeStageOne) {
     g->startTownRun();
     EXPECT_EQ(g->screen, game::Screen::InRun);
-    EXPECT_EQ(g->stage, 0);
-    EXPECT_TRUE(g->startedInTown);
-    EXPECT_TRUE(g->townRun);
+    EXPECT_EQ(g->sim.world.stage, 0);
+    EXPECT_TRUE(g->sim.startedInTown);
+    EXPECT_TRUE(g->sim.townRun);
     EXPECT_TRUE(g->isTownRun());
-    EXPECT_EQ(g->replayRecorder.setup.startedInTown, 1);
-    EXPECT_EQ(g->heroCameras[3].pitch, 0.42f);
+    EXPECT_EQ(g->replays.replayRecorder.setup.startedInTown, 1);
+    EXPECT_EQ(g->frameState.heroCameras[3].pitch, 0.42f);
 
     // A plain start afterwards is no town run, unless a network session is active.
     g->startRun();
     EXPECT_FALSE(g->isTownRun());
-    g->netMode = game::NetMode::Client;
+    g->netSession.netMode = game::NetMode::Client;
     EXPECT_TRUE(g->isTownRun());
 }
 
 TEST_F(RunLifecycle, EndRunToTownEndsTheRunAndStartsInTheTown) {
     g->startRun();
-    g->stage = 2;
-    g->kills = 40;
-    g->menuIndex = 3;
+    g->sim.world.stage = 2;
+    g->sim.kills = 40;
+    g->menus.menuIndex = 3;
     g->endRunToTown();
     EXPECT_EQ(g->progress.runs, 1);
-    EXPECT_EQ(g->menuIndex, 0);
-    EXPECT_EQ(g->stage, 0);
-    EXPECT_TRUE(g->townRun);
-    EXPECT_FALSE(g->runEnded);  // the new run
+    EXPECT_EQ(g->menus.menuIndex, 0);
+    EXPECT_EQ(g->sim.world.stage, 0);
+    EXPECT_TRUE(g->sim.townRun);
+    EXPECT_FALSE(g->menus.runEnded);  // the new run
 }
 
 TEST_F(RunLifecycle, AllHeroesDownEndsTheRunOnlyWithoutLivesLeft) {
-    g->heroes[0].joined = true;
-    g->heroes[1].joined = true;
-    g->heroes[0].down = true;
-    g->heroes[0].lives = 0;
-    g->heroes[1].down = true;
-    g->heroes[1].lives = 1;
-    g->heroes[2].lives = 0;  // not joined: takes no part
+    g->sim.heroes[0].joined = true;
+    g->sim.heroes[1].joined = true;
+    g->sim.heroes[0].down = true;
+    g->sim.heroes[0].lives = 0;
+    g->sim.heroes[1].down = true;
+    g->sim.heroes[1].lives = 1;
+    g->sim.heroes[2].lives = 0;  // not joined: takes no part
     g->checkAllHeroesDown();
-    EXPECT_EQ(g->simMode, SimMode::Running);
-    EXPECT_FALSE(g->runEnded);
+    EXPECT_EQ(g->sim.simMode, SimMode::Running);
+    EXPECT_FALSE(g->menus.runEnded);
 
-    g->heroes[1].lives = 0;
+    g->sim.heroes[1].lives = 0;
     g->checkAllHeroesDown();
-    EXPECT_EQ(g->simMode, SimMode::RunOver);
-    EXPECT_TRUE(g->runEnded);
+    EXPECT_EQ(g->sim.simMode, SimMode::RunOver);
+    EXPECT_TRUE(g->menus.runEnded);
     EXPECT_EQ(g->progress.runs, 1);
 
     g->checkAllHeroesDown();  // already over
@@ -454,11 +454,11 @@ TEST_F(RunLifecycle, AllHeroesDownEndsTheRunOnlyWithoutLivesLeft) {
 
 TEST_F(RunLifecycle, JoinedHeroCountAndNotice) {
     EXPECT_EQ(g->joinedHeroCount(), 0);
-    g->heroes[1].joined = g->heroes[3].joined = true;
+    g->sim.heroes[1].joined = g->sim.heroes[3].joined = true;
     EXPECT_EQ(g->joinedHeroCount(), 2);
     g->showNotice("Serce feniksa!");
-    EXPECT_FALSE(g->noticeText.empty());
-    EXPECT_EQ(g->noticeTimer, 3.0f);
+    EXPECT_FALSE(g->frameState.noticeText.empty());
+    EXPECT_EQ(g->frameState.noticeTimer, 3.0f);
 }
 
 TEST_F(RunLifecycle, RunStashCopyMovesEverythingAndLeavesTheSourceEmpty) {

@@ -31,14 +31,14 @@ class PillarDrawing : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->shaders.basic.program = 11;
-        game->shapeMeshes[0].vao = 20;  // the sphere: orb and columns
-        game->shapeMeshes[0].indexCount = 60;
-        game->shapeMeshes[2].vao = 22;  // the cube: stones and base
-        game->shapeMeshes[2].indexCount = 36;
-        game->teleporterHidden = false;
-        game->teleporterPos = {20.0f, -30.0f};
-        game->revealTime = 60.0f;
+        game->gpu.shaders.basic.program = 11;
+        game->gpu.shapeMeshes[0].vao = 20;  // the sphere: orb and columns
+        game->gpu.shapeMeshes[0].indexCount = 60;
+        game->gpu.shapeMeshes[2].vao = 22;  // the cube: stones and base
+        game->gpu.shapeMeshes[2].indexCount = 36;
+        game->sim.world.teleporterHidden = false;
+        game->sim.world.teleporterPos = {20.0f, -30.0f};
+        game->sim.world.revealTime = 60.0f;
     }
     int drawsOf(GLuint vao) const {
         return static_cast<int>(
@@ -72,12 +72,12 @@ TEST_F(PillarDrawing, StonesOrbAndColumnsByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->teleporterState = state(c.state);
-        game->revealTime = c.revealTime;
-        game->portalOpenTime = c.portalOpenTime;
-        game->teleporterHidden = c.hidden;
-        game->finalStage = c.finalStage;
-        game->teleporterModel.indexCount = c.model ? 36 : 0;
+        game->sim.world.teleporterState = state(c.state);
+        game->sim.world.revealTime = c.revealTime;
+        game->sim.world.portalOpenTime = c.portalOpenTime;
+        game->sim.world.teleporterHidden = c.hidden;
+        game->sim.world.finalStage = c.finalStage;
+        game->gpu.teleporterModel.indexCount = c.model ? 36 : 0;
         gl.clear();
         game->drawTeleporterPillar();
         EXPECT_EQ(drawsOf(22), c.cubes);
@@ -86,12 +86,12 @@ TEST_F(PillarDrawing, StonesOrbAndColumnsByState) {
 }
 
 TEST_F(PillarDrawing, TheTownPortalsColumnOnlyInTheMainView) {
-    game->teleporterState = state(TeleporterState::PortalOpen);
-    game->portalOpenTime = 5.0f;  // the teleporter itself has sunk
-    game->portalTransition.phase = 2;
-    game->portalTransition.kind = 1;
-    game->portalTransition.open = 1.0f;
-    game->portalTransition.position = {0.0f, 100.0f};
+    game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
+    game->sim.world.portalOpenTime = 5.0f;  // the teleporter itself has sunk
+    game->sim.portalTransition.phase = 2;
+    game->sim.portalTransition.kind = 1;
+    game->sim.portalTransition.open = 1.0f;
+    game->sim.portalTransition.position = {0.0f, 100.0f};
     game->drawTeleporterPillar();
     ASSERT_EQ(drawsOf(20), 1);
     const glm::mat4 beam = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
@@ -102,8 +102,8 @@ TEST_F(PillarDrawing, TheTownPortalsColumnOnlyInTheMainView) {
 
     for (const int view : {0, 1}) {
         gl.clear();
-        game->drawingPortalView = view == 0;
-        game->portalViewSwapped = view == 1 ? 1 : 0;
+        game->frameState.drawingPortalView = view == 0;
+        game->frameState.portalViewSwapped = view == 1 ? 1 : 0;
         game->drawTeleporterPillar();
         EXPECT_EQ(drawsOf(20), 0);
     }
@@ -150,12 +150,12 @@ TEST(PortalLabelText, ByStateDistanceAndPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        g->teleporterState = state(c.state);
-        g->portalTransition.kind = c.kind;
-        g->inTown = c.inTown;
-        g->runWaiting = c.waiting ? 1 : 0;
-        g->stage = c.stage;
-        g->teleporterCharge = c.charge;
+        g->sim.world.teleporterState = state(c.state);
+        g->sim.portalTransition.kind = c.kind;
+        g->sim.world.inTown = c.inTown;
+        g->sim.runWaiting = c.waiting ? 1 : 0;
+        g->sim.world.stage = c.stage;
+        g->sim.world.teleporterCharge = c.charge;
         char text[64];
         game::portalLabelText(*g, c.portal, c.distance, text, sizeof text);
         EXPECT_STREQ(text, c.text);
@@ -182,14 +182,14 @@ protected:
     }
     // A teleporter the map shows, for a joined hero in a running run.
     void shown() {
-        game->heroes[0].joined = true;
-        game->simMode = game::SimMode::Running;
-        game->finalStage = false;
-        game->teleporterHidden = false;
-        game->teleporterSeen = true;
-        game->siteCount = 4;
-        game->revealTime = 60.0f;
-        game->teleporterPos = {0.0f, -60.0f};
+        game->sim.heroes[0].joined = true;
+        game->sim.simMode = game::SimMode::Running;
+        game->sim.world.finalStage = false;
+        game->sim.world.teleporterHidden = false;
+        game->sim.world.teleporterSeen = true;
+        game->sim.world.siteCount = 4;
+        game->sim.world.revealTime = 60.0f;
+        game->sim.world.teleporterPos = {0.0f, -60.0f};
     }
     void TearDown() override {
         ImGui::EndFrame();
@@ -221,15 +221,15 @@ TEST_F(PortalLabel, ShownOnlyWhenTheMapMayShowTheTeleporter) {
         void (*change)(game::Game&);
     };
     const Case cases[] = {
-        {"hidden", [](game::Game& g) { g.teleporterHidden = true; }},
+        {"hidden", [](game::Game& g) { g.sim.world.teleporterHidden = true; }},
         {"unseen and only just awake",
          [](game::Game& g) {
-             g.teleporterSeen = false;
-             g.revealTime = 10.0f;
+             g.sim.world.teleporterSeen = false;
+             g.sim.world.revealTime = 10.0f;
          }},
-        {"final lair", [](game::Game& g) { g.finalStage = true; }},
-        {"hero not joined", [](game::Game& g) { g.heroes[0].joined = false; }},
-        {"run over", [](game::Game& g) { g.simMode = game::SimMode::RunOver; }},
+        {"final lair", [](game::Game& g) { g.sim.world.finalStage = true; }},
+        {"hero not joined", [](game::Game& g) { g.sim.heroes[0].joined = false; }},
+        {"run over", [](game::Game& g) { g.sim.simMode = game::SimMode::RunOver; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -244,23 +244,23 @@ TEST_F(PortalLabel, ShownOnlyWhenTheMapMayShowTheTeleporter) {
 // portal the open teleporter stands for (or to the exit portal's place while none stands), and
 // shows nothing rather than pointing out of the world.
 TEST_F(PortalLabel, TheMarketTownsParkedTeleporterLeavesItsLabelToThePortal) {
-    game->inTown = 1;
-    game->siteCount = 0;
-    game->teleporterState = 2;
-    game->teleporterPos = game::kTeleporterNowhere;
-    game->exitPortalPos = {0.0f, -11.5f};
-    game->portalTransition.phase = 2;
-    game->portalTransition.kind = 2;
-    game->portalTransition.position = {0.0f, -11.5f};
+    game->sim.world.inTown = 1;
+    game->sim.world.siteCount = 0;
+    game->sim.world.teleporterState = 2;
+    game->sim.world.teleporterPos = game::kTeleporterNowhere;
+    game->sim.world.exitPortalPos = {0.0f, -11.5f};
+    game->sim.portalTransition.phase = 2;
+    game->sim.portalTransition.kind = 2;
+    game->sim.portalTransition.position = {0.0f, -11.5f};
     const glm::vec2 toPortal = drawnSpan();
     EXPECT_LT(toPortal.x, toPortal.y) << "the portal to the next stage";
     EXPECT_NEAR(0.5f * (toPortal.x + toPortal.y), 100.0f + 400.0f, 2.0f) << "straight ahead";
 
-    game->portalTransition = game::PortalTransition{};
+    game->sim.portalTransition = game::PortalTransition{};
     const glm::vec2 toExit = drawnSpan();
     EXPECT_LT(toExit.x, toExit.y) << "the exit portal's place";
 
-    game->exitPortalPos = game::kTeleporterNowhere;
+    game->sim.world.exitPortalPos = game::kTeleporterNowhere;
     const glm::vec2 nowhere = drawnSpan();
     EXPECT_GT(nowhere.x, nowhere.y) << "nothing points out of the world";
 }
@@ -269,7 +269,7 @@ TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {
     // Far to the right, then behind the camera: the label stays 6 px inside the view's edges.
     for (const glm::vec2 target : {glm::vec2(400.0f, -20.0f), glm::vec2(30.0f, 80.0f), glm::vec2(-500.0f, -10.0f)}) {
         SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
-        game->teleporterPos = target;
+        game->sim.world.teleporterPos = target;
         const glm::vec2 span = drawnSpan();
         ASSERT_LT(span.x, span.y);
         EXPECT_GE(span.x, 100.0f + 6.0f - 1.0f);
@@ -281,11 +281,11 @@ TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {
 
 TEST(AmbientMotes, DustAndEmbersTileAroundTheCamera) {
     auto g = testsupport::makeFlatWorldGame();
-    g->renderTime = 12.5f;
+    g->frameState.renderTime = 12.5f;
     g->drawAmbientParticles({100.0f, -40.0f});
-    ASSERT_EQ(g->ambientMotes.size(), 220u);
+    ASSERT_EQ(g->frameState.ambientMotes.size(), 220u);
     int embers = 0;
-    for (const engine::Instance& mote : g->ambientMotes) {
+    for (const engine::Instance& mote : g->frameState.ambientMotes) {
         const glm::vec3 at(mote.model[3]);
         EXPECT_GE(at.x, 100.0f - 17.0f - 0.6f);
         EXPECT_LE(at.x, 100.0f + 17.0f + 0.6f);
@@ -302,12 +302,12 @@ TEST(AmbientMotes, DustAndEmbersTileAroundTheCamera) {
 
     // One tile further east the same motes stand one tile further east: the field is seamless.
     std::vector<engine::Instance> first;
-    first.swap(g->ambientMotes);
+    first.swap(g->frameState.ambientMotes);
     g->drawAmbientParticles({134.0f, -40.0f});
-    ASSERT_EQ(g->ambientMotes.size(), first.size());
+    ASSERT_EQ(g->frameState.ambientMotes.size(), first.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_NEAR(g->ambientMotes[i].model[3].x, first[i].model[3].x + 34.0f, 1e-3f);
-        EXPECT_NEAR(g->ambientMotes[i].model[3].y, first[i].model[3].y, 1e-5f);
+        EXPECT_NEAR(g->frameState.ambientMotes[i].model[3].x, first[i].model[3].x + 34.0f, 1e-3f);
+        EXPECT_NEAR(g->frameState.ambientMotes[i].model[3].y, first[i].model[3].y, 1e-5f);
     }
 }
 

@@ -32,32 +32,32 @@ class Teleporter : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->teleporterSites = {glm::vec2(150.0f, 0.0f), glm::vec2(0.0f, 150.0f), glm::vec2(-150.0f, 0.0f),
+        game->sim.world.stage = 1;
+        game->sim.world.teleporterSites = {glm::vec2(150.0f, 0.0f), glm::vec2(0.0f, 150.0f), glm::vec2(-150.0f, 0.0f),
                                  glm::vec2(0.0f, -150.0f)};
-        game->siteCount = 4;
-        game->teleporterHidden = true;
-        game->teleporterPos = game::kTeleporterNowhere;
-        game->revealTime = -1.0f;
-        game->revealDelay = 110.0f;
-        game->heroes[0].joined = true;
+        game->sim.world.siteCount = 4;
+        game->sim.world.teleporterHidden = true;
+        game->sim.world.teleporterPos = game::kTeleporterNowhere;
+        game->sim.world.revealTime = -1.0f;
+        game->sim.world.revealDelay = 110.0f;
+        game->sim.heroes[0].joined = true;
     }
 
     // A teleporter that has just awoken at p.
     void awakeAt(glm::vec2 p) {
-        game->teleporterHidden = false;
-        game->teleporterPos = p;
-        game->revealTime = 0.0f;
+        game->sim.world.teleporterHidden = false;
+        game->sim.world.teleporterPos = p;
+        game->sim.world.revealTime = 0.0f;
     }
 
-    void press(int hero, bool use) { game->stepInputs[hero].set(game::CommandButton::Use, use); }
+    void press(int hero, bool use) { game->sim.stepInputs[hero].set(game::CommandButton::Use, use); }
 
     // Steps the teleporter for the given seconds with hero 0 kept at p.
     void standFor(glm::vec2 p, float seconds) {
         press(0, false);
         const int steps = static_cast<int>(std::lround(seconds / kDt));
         for (int i = 0; i < steps; ++i) {
-            game->heroes[0].position = p;
+            game->sim.heroes[0].position = p;
             game->updateTeleporter(kDt);
         }
     }
@@ -79,19 +79,19 @@ TEST_F(Teleporter, AwakensAtTheSiteLeftAloneTheLongestAwayFromTheHeroes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        game->siteVisitTimes = {50.0f, 10.0f, 80.0f, 30.0f};
-        game->hiddenTime = 110.0f - 0.5f * kDt;
-        game->heroes[0].position = c.hero;
-        game->heroes[0].down = c.heroDown;
+        game->sim.world.siteVisitTimes = {50.0f, 10.0f, 80.0f, 30.0f};
+        game->sim.world.hiddenTime = 110.0f - 0.5f * kDt;
+        game->sim.heroes[0].position = c.hero;
+        game->sim.heroes[0].down = c.heroDown;
         game->updateTeleporter(kDt);
 
-        ASSERT_FALSE(game->teleporterHidden);
-        const glm::vec2 site = game->teleporterSites[c.site];
-        EXPECT_EQ(game->teleporterPos, site);
-        EXPECT_NEAR(distance(game->exitPortalPos, site), 15.0f, 1e-4f);
-        EXPECT_NEAR(distance(game->exitPortalPos, {0.0f, 0.0f}), 135.0f, 1e-3f) << "toward the centre";
-        EXPECT_EQ(game->revealTime, 0.0f);
-        EXPECT_EQ(game->noticeText, engine::tr("Teleporter przebudził się! Szukaj słupa światła"));
+        ASSERT_FALSE(game->sim.world.teleporterHidden);
+        const glm::vec2 site = game->sim.world.teleporterSites[c.site];
+        EXPECT_EQ(game->sim.world.teleporterPos, site);
+        EXPECT_NEAR(distance(game->sim.world.exitPortalPos, site), 15.0f, 1e-4f);
+        EXPECT_NEAR(distance(game->sim.world.exitPortalPos, {0.0f, 0.0f}), 135.0f, 1e-3f) << "toward the centre";
+        EXPECT_EQ(game->sim.world.revealTime, 0.0f);
+        EXPECT_EQ(game->frameState.noticeText, engine::tr("Teleporter przebudził się! Szukaj słupa światła"));
     }
 }
 
@@ -102,28 +102,28 @@ TEST_F(Teleporter, ASiteIsKeptFromHeroesWithin55Metres) {
     for (const float away : {56.0f, 54.0f}) {
         SCOPED_TRACE(away);
         SetUp();
-        game->hiddenTime = 110.0f - 0.5f * kDt;
-        game->siteVisitTimes = {400.0f, 0.0f, 400.0f, 400.0f};
-        game->heroes[0].position = {0.0f, 150.0f - away};
+        game->sim.world.hiddenTime = 110.0f - 0.5f * kDt;
+        game->sim.world.siteVisitTimes = {400.0f, 0.0f, 400.0f, 400.0f};
+        game->sim.heroes[0].position = {0.0f, 150.0f - away};
         game->updateTeleporter(kDt);
-        const bool atSiteOne = game->teleporterPos == game->teleporterSites[1];
+        const bool atSiteOne = game->sim.world.teleporterPos == game->sim.world.teleporterSites[1];
         EXPECT_EQ(atSiteOne, away > 55.0f);
     }
 }
 
 TEST_F(Teleporter, StaysHiddenUntilTheDelayAndCountsVisits) {
-    game->heroes[0].position = {140.0f, 0.0f};  // within 60 m of site 0
+    game->sim.heroes[0].position = {140.0f, 0.0f};  // within 60 m of site 0
     for (int i = 0; i < 60; ++i) game->updateTeleporter(kDt);
-    EXPECT_TRUE(game->teleporterHidden);
-    EXPECT_NEAR(game->hiddenTime, 1.0f, 1e-4f);
-    EXPECT_EQ(game->siteVisitTimes[0], game->hiddenTime);
-    EXPECT_EQ(game->siteVisitTimes[1], 0.0f);
+    EXPECT_TRUE(game->sim.world.teleporterHidden);
+    EXPECT_NEAR(game->sim.world.hiddenTime, 1.0f, 1e-4f);
+    EXPECT_EQ(game->sim.world.siteVisitTimes[0], game->sim.world.hiddenTime);
+    EXPECT_EQ(game->sim.world.siteVisitTimes[1], 0.0f);
 
     // Without sites it never awakens.
-    game->siteCount = 0;
-    game->hiddenTime = 200.0f;
+    game->sim.world.siteCount = 0;
+    game->sim.world.hiddenTime = 200.0f;
     game->updateTeleporter(kDt);
-    EXPECT_TRUE(game->teleporterHidden);
+    EXPECT_TRUE(game->sim.world.teleporterHidden);
 }
 
 TEST_F(Teleporter, TheMapNoticeComesOnceAt45SecondsUnlessSeenOrStarted) {
@@ -143,16 +143,16 @@ TEST_F(Teleporter, TheMapNoticeComesOnceAt45SecondsUnlessSeenOrStarted) {
         SCOPED_TRACE(c.what);
         SetUp();
         awakeAt({0.0f, 150.0f});
-        game->teleporterState = state(c.state);
-        game->heroes[0].position = c.hero;
+        game->sim.world.teleporterState = state(c.state);
+        game->sim.heroes[0].position = c.hero;
         int shown = 0;
         bool mapPinBefore45 = false;
         for (int i = 0; i < 60 * 50; ++i) {
-            game->noticeText.clear();
-            if (game->revealTime < 44.9f && game->teleporterOnMap()) mapPinBefore45 = true;
-            game->heroes[0].position = c.hero;
+            game->frameState.noticeText.clear();
+            if (game->sim.world.revealTime < 44.9f && game->teleporterOnMap()) mapPinBefore45 = true;
+            game->sim.heroes[0].position = c.hero;
             game->revealTeleporter(kDt);
-            if (game->noticeText == mapNotice) ++shown;
+            if (game->frameState.noticeText == mapNotice) ++shown;
         }
         EXPECT_EQ(shown, c.notice ? 1 : 0);
         EXPECT_TRUE(game->teleporterOnMap());
@@ -166,128 +166,128 @@ TEST_F(Teleporter, StartingAndChargingWithoutABoss) {
 
     // Out of reach (3.6 m) pressing use starts nothing; within 3.5 m it starts. Two heroes pressing
     // at once start it once.
-    game->heroes[0].position = tele + glm::vec2(3.6f, 0.0f);
+    game->sim.heroes[0].position = tele + glm::vec2(3.6f, 0.0f);
     press(0, true);
     game->updateTeleporter(kDt);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::Dormant));
-    game->heroes[0].position = tele + glm::vec2(3.4f, 0.0f);
-    game->heroes[2].joined = true;
-    game->heroes[2].position = tele;
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Dormant));
+    game->sim.heroes[0].position = tele + glm::vec2(3.4f, 0.0f);
+    game->sim.heroes[2].joined = true;
+    game->sim.heroes[2].position = tele;
     press(2, true);
     game->updateTeleporter(kDt);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::Charging));
-    EXPECT_EQ(game->noticeText, engine::tr("Teleporter uruchomiony! Zostań w kręgu"));
-    EXPECT_TRUE(game->teleporterSeen) << "a started teleporter counts as seen";
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Teleporter uruchomiony! Zostań w kręgu"));
+    EXPECT_TRUE(game->sim.world.teleporterSeen) << "a started teleporter counts as seen";
     // Starting it calls the stage boss, 12 m out.
-    ASSERT_EQ(game->enemies.size(), 1u);
-    EXPECT_EQ(game->bossId, game->enemies[0].id);
-    EXPECT_NEAR(glm::distance(game->enemies[0].position, tele), 12.0f, 1e-3f);
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    EXPECT_EQ(game->sim.bossId, game->sim.enemies[0].id);
+    EXPECT_NEAR(glm::distance(game->sim.enemies[0].position, tele), 12.0f, 1e-3f);
     // Here he falls at once: the charge takes its short time.
-    game->enemies.clear();
-    game->bossId = 0;
-    game->heroes[2].joined = false;
+    game->sim.enemies.clear();
+    game->sim.bossId = 0;
+    game->sim.heroes[2].joined = false;
     press(2, false);
 
     // Away from the circle (14 m) the charge waits.
     standFor(tele + glm::vec2(14.5f, 0.0f), 5.0f);
-    EXPECT_EQ(game->teleporterCharge, 0.0f);
+    EXPECT_EQ(game->sim.world.teleporterCharge, 0.0f);
     // Inside it, ten seconds charge it and the portal opens.
     standFor(tele + glm::vec2(13.5f, 0.0f), 5.0f);
-    EXPECT_NEAR(game->teleporterCharge, 0.5f, 1e-3f);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::Charging));
+    EXPECT_NEAR(game->sim.world.teleporterCharge, 0.5f, 1e-3f);
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging));
     standFor(tele, 5.0f + 2.0f * kDt);
-    EXPECT_EQ(game->teleporterCharge, 1.0f);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::PortalOpen));
-    EXPECT_EQ(game->noticeText, engine::tr("Portal otwarty! Przejdź przez niego do miasta"));
+    EXPECT_EQ(game->sim.world.teleporterCharge, 1.0f);
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::PortalOpen));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Portal otwarty! Przejdź przez niego do miasta"));
 }
 
 TEST_F(Teleporter, ABossMakesItSlowAndHoldsThePortalShut) {
     const glm::vec2 tele(0.0f, 150.0f);
     awakeAt(tele);
-    game->teleporterState = state(TeleporterState::Charging);
-    game->bossId = 7;
+    game->sim.world.teleporterState = state(TeleporterState::Charging);
+    game->sim.bossId = 7;
     standFor(tele, 30.0f);
-    EXPECT_NEAR(game->teleporterCharge, 0.5f, 1e-3f) << "60 s while the boss lives";
+    EXPECT_NEAR(game->sim.world.teleporterCharge, 0.5f, 1e-3f) << "60 s while the boss lives";
     standFor(tele, 30.0f + 2.0f * kDt);
-    EXPECT_EQ(game->teleporterCharge, 1.0f);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::Charging)) << "full, but the boss lives";
+    EXPECT_EQ(game->sim.world.teleporterCharge, 1.0f);
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging)) << "full, but the boss lives";
 
     // Killed half way: at most ten seconds more.
-    game->teleporterCharge = 0.5f;
-    game->bossId = 0;
+    game->sim.world.teleporterCharge = 0.5f;
+    game->sim.bossId = 0;
     standFor(tele, 4.9f);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::Charging));
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging));
     standFor(tele, 0.2f);
-    EXPECT_EQ(game->teleporterState, state(TeleporterState::PortalOpen));
+    EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::PortalOpen));
 }
 
 TEST_F(Teleporter, TheExitPortalTakesTheBestFreeSpotOnItsRings) {
     const glm::vec2 tele(0.0f, 150.0f);
-    game->teleporterPos = tele;
-    game->exitPortalPos = {1.0f, 2.0f};
+    game->sim.world.teleporterPos = tele;
+    game->sim.world.exitPortalPos = {1.0f, 2.0f};
 
     // Flat, open ground: every spot scores alike and the first direction of the first ring wins,
     // facing the teleporter.
     game->placeExitPortal();
-    EXPECT_NEAR(game->exitPortalPos.x, 38.0f, 1e-4f);
-    EXPECT_NEAR(game->exitPortalPos.y, 150.0f, 1e-4f);
-    EXPECT_NEAR(game->exitPortalYaw, -1.5707964f, 1e-5f);
+    EXPECT_NEAR(game->sim.world.exitPortalPos.x, 38.0f, 1e-4f);
+    EXPECT_NEAR(game->sim.world.exitPortalPos.y, 150.0f, 1e-4f);
+    EXPECT_NEAR(game->sim.world.exitPortalYaw, -1.5707964f, 1e-5f);
 
     // Enemies near a spot crowd it (10 within 15 m, 2 within 30 m): one beside the first spot
     // sends the portal to the first direction clear of it by 30 m, the fourth.
     game::EnemyState enemy;
     enemy.position = tele + glm::vec2(38.0f, 0.0f);
-    game->enemies.push_back(enemy);
+    game->sim.enemies.push_back(enemy);
     game->placeExitPortal();
     const auto onRing = [&](float angle) { return tele + glm::vec2(38.0f * std::cos(angle), 38.0f * std::sin(angle)); };
-    EXPECT_NEAR(distance(game->exitPortalPos, onRing(3.0f * 0.39269908f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(distance(game->sim.world.exitPortalPos, onRing(3.0f * 0.39269908f)), 0.0f, 1e-3f);
     // A prop there only rules out spots within its radius + 4: the second direction.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     game::PropCollider rock;
     rock.x = tele.x + 38.0f;
     rock.z = tele.y;
     rock.radius = 1.0f;
-    game->propColliders.push_back(rock);
+    game->sim.world.propColliders.push_back(rock);
     game->placeExitPortal();
-    EXPECT_NEAR(distance(game->exitPortalPos, onRing(0.39269908f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(distance(game->sim.world.exitPortalPos, onRing(0.39269908f)), 0.0f, 1e-3f);
 
     // Where no spot qualifies (every ring spot at sea) it keeps its last position.
-    game->terrain.mainRadius = 160.0f;
-    game->terrain.version += 1;
-    game->teleporterPos = {0.0f, 300.0f};
-    game->exitPortalPos = {3.0f, 4.0f};
-    game->exitPortalYaw = 0.25f;
+    game->sim.world.terrain.mainRadius = 160.0f;
+    game->sim.world.terrain.version += 1;
+    game->sim.world.teleporterPos = {0.0f, 300.0f};
+    game->sim.world.exitPortalPos = {3.0f, 4.0f};
+    game->sim.world.exitPortalYaw = 0.25f;
     game->placeExitPortal();
-    EXPECT_EQ(game->exitPortalPos, glm::vec2(3.0f, 4.0f));
-    EXPECT_EQ(game->exitPortalYaw, 0.25f);
+    EXPECT_EQ(game->sim.world.exitPortalPos, glm::vec2(3.0f, 4.0f));
+    EXPECT_EQ(game->sim.world.exitPortalYaw, 0.25f);
 }
 
 TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     const glm::vec2 tele(0.0f, 150.0f);
     awakeAt(tele);
-    game->teleporterState = state(TeleporterState::PortalOpen);
+    game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
     standFor({0.0f, 0.0f}, 3.0f);
-    EXPECT_NEAR(game->portalOpenTime, 2.6f, kDt + 1e-4f) << "counted while below 2.6 s";
-    EXPECT_FALSE(game->particles.empty()) << "sparkles while it sinks";
+    EXPECT_NEAR(game->sim.world.portalOpenTime, 2.6f, kDt + 1e-4f) << "counted while below 2.6 s";
+    EXPECT_FALSE(game->sim.particles.empty()) << "sparkles while it sinks";
 
     // In the town its open teleporter returns to a waiting run (the stage set aside behind the
     // portal comes back), else it leads to the next stage.
-    game->inTown = true;
-    game->runWaiting = 1;
-    game->heroes[0].position = tele;
+    game->sim.world.inTown = true;
+    game->sim.runWaiting = 1;
+    game->sim.heroes[0].position = tele;
     press(0, true);
     game->updateTeleporter(kDt);
-    EXPECT_EQ(game->stage, 1);
-    EXPECT_EQ(game->runWaiting, 0);
-    EXPECT_FALSE(game->inTown);
-    game->inTown = true;
+    EXPECT_EQ(game->sim.world.stage, 1);
+    EXPECT_EQ(game->sim.runWaiting, 0);
+    EXPECT_FALSE(game->sim.world.inTown);
+    game->sim.world.inTown = true;
     game->resetPortalTransition();  // the town's own portal is not one that leads to the town
-    game->teleporterState = state(TeleporterState::PortalOpen);
-    game->teleporterPos = tele;
-    game->heroes[0].position = tele;  // the return lined the party up in front of its gate
+    game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
+    game->sim.world.teleporterPos = tele;
+    game->sim.heroes[0].position = tele;  // the return lined the party up in front of its gate
     game->updateTeleporter(kDt);
-    EXPECT_EQ(game->stage, 2);
-    EXPECT_FALSE(game->inTown);
+    EXPECT_EQ(game->sim.world.stage, 2);
+    EXPECT_FALSE(game->sim.world.inTown);
 }
 
 TEST_F(Teleporter, KeepOutPointsForTheWorldBuilders) {
@@ -301,25 +301,25 @@ TEST_F(Teleporter, KeepOutPointsForTheWorldBuilders) {
 
     // Placed on a site: nothing more. Placed elsewhere (the town's): its position, or its exit
     // portal when pulled in.
-    awakeAt(game->teleporterSites[2]);
-    game->exitPortalPos = game->teleporterSites[2] + glm::vec2(15.0f, 0.0f);
+    awakeAt(game->sim.world.teleporterSites[2]);
+    game->sim.world.exitPortalPos = game->sim.world.teleporterSites[2] + glm::vec2(15.0f, 0.0f);
     EXPECT_EQ(game->teleporterSiteList(false).size(), 4u);
     EXPECT_EQ(game->teleporterSiteList(true).size(), 4u);
     awakeAt({10.0f, 20.0f});
-    game->exitPortalPos = {30.0f, 40.0f};
+    game->sim.world.exitPortalPos = {30.0f, 40.0f};
     plain = game->teleporterSiteList(false);
     pulled = game->teleporterSiteList(true);
     ASSERT_EQ(plain.size(), 5u);
     EXPECT_EQ(plain.back(), glm::vec2(10.0f, 20.0f));
     EXPECT_EQ(pulled.back(), glm::vec2(30.0f, 40.0f));
 
-    game->finalStage = true;
+    game->sim.world.finalStage = true;
     EXPECT_TRUE(game->teleporterSiteList(false).empty());
     EXPECT_TRUE(game->teleporterSiteList(true).empty());
 }
 
 TEST_F(Teleporter, ItsModelRisesWhenItAwakensAndSinksWhenThePortalOpens) {
-    game->renderTime = 0.0f;  // no shaking: sin(0)
+    game->frameState.renderTime = 0.0f;  // no shaking: sin(0)
     EXPECT_EQ(game->teleporterSinkDepth(), 50.0f) << "hidden";
     struct Case {
         float revealTime;
@@ -333,23 +333,23 @@ TEST_F(Teleporter, ItsModelRisesWhenItAwakensAndSinksWhenThePortalOpens) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.revealTime << " " << c.portalOpenTime);
         awakeAt({0.0f, 150.0f});
-        game->revealTime = c.revealTime;
-        game->portalOpenTime = c.portalOpenTime;
+        game->sim.world.revealTime = c.revealTime;
+        game->sim.world.portalOpenTime = c.portalOpenTime;
         EXPECT_NEAR(game->teleporterSinkDepth(), c.depth, 1e-5f);
     }
 }
 
 TEST_F(Teleporter, NothingOnTheFinalStage) {
-    game->finalStage = true;
-    game->teleporterHidden = false;
-    game->siteCount = 0;
-    game->hiddenTime = 500.0f;
-    game->teleporterPos = game::kTeleporterNowhere;
-    game->heroes[0].position = game::kTeleporterNowhere;
+    game->sim.world.finalStage = true;
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.siteCount = 0;
+    game->sim.world.hiddenTime = 500.0f;
+    game->sim.world.teleporterPos = game::kTeleporterNowhere;
+    game->sim.heroes[0].position = game::kTeleporterNowhere;
     press(0, true);
     game->updateTeleporter(kDt);
-    EXPECT_EQ(game->teleporterState, 0);
-    EXPECT_EQ(game->revealTime, -1.0f);
+    EXPECT_EQ(game->sim.world.teleporterState, 0);
+    EXPECT_EQ(game->sim.world.revealTime, -1.0f);
     EXPECT_FALSE(game->teleporterOnMap());
 }
 

@@ -32,10 +32,10 @@ protected:
     testsupport::ProgressSaveSwitch saving{false};
 
     HeroState& join(int slot, glm::vec2 position = {0.0f, 0.0f}) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = hero.prevPosition = position;
-        game->nextEventTime = 1e9f;  // no event is due unless a test asks for one
+        game->sim.nextEventTime = 1e9f;  // no event is due unless a test asks for one
         return hero;
     }
 
@@ -45,7 +45,7 @@ protected:
             std::mt19937 probe(seed);
             const float u = game::randomUnit(probe);
             if (u >= from && u < to) {
-                game->spawnRng.seed(seed);
+                game->sim.spawnRng.seed(seed);
                 return;
             }
         }
@@ -54,7 +54,7 @@ protected:
 
     int countKind(int kind) const {
         int n = 0;
-        for (const EnemyState& e : game->enemies) n += e.kind == kind ? 1 : 0;
+        for (const EnemyState& e : game->sim.enemies) n += e.kind == kind ? 1 : 0;
         return n;
     }
 };
@@ -78,95 +78,95 @@ TEST(WorldEventChoice, OnlyKindsThatMayComeAreChosen) {
 
 TEST_F(WorldEvents, FirstEventOfStageOneWithADrawOfSixTenthsIsTheRogueCharge) {
     join(0);
-    game->stage = 1;
-    game->runTime = 90.0f;
-    game->nextEventTime = 90.0f;
+    game->sim.world.stage = 1;
+    game->sim.runTime = 90.0f;
+    game->sim.nextEventTime = 90.0f;
     seedSpawnFirstDraw(0.5f, 0.75f);
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->worldEvents.lastEvent, kRogue);
-    EXPECT_EQ(game->worldEvents.eventCounts[kRogue], 1);
+    EXPECT_EQ(game->sim.worldEvents.lastEvent, kRogue);
+    EXPECT_EQ(game->sim.worldEvents.eventCounts[kRogue], 1);
     EXPECT_EQ(countKind(static_cast<int>(game::EnemyKind::SkeletonRogue)), 14);  // 2 x stage + 12
-    for (const EnemyState& e : game->enemies) {
+    for (const EnemyState& e : game->sim.enemies) {
         const float d = std::sqrt(e.position.x * e.position.x + e.position.y * e.position.y);
         EXPECT_GE(d, 15.9f);  // on a line across the direction, 16 m out
         EXPECT_GE(e.attackTimer, 0.2f);
         EXPECT_LE(e.attackTimer, 0.4001f);
     }
-    EXPECT_EQ(game->noticeText, engine::tr("Szarża łotrów!"));
-    EXPECT_GE(game->nextEventTime, 190.0f);
-    EXPECT_LT(game->nextEventTime, 220.0f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Szarża łotrów!"));
+    EXPECT_GE(game->sim.nextEventTime, 190.0f);
+    EXPECT_LT(game->sim.nextEventTime, 220.0f);
 }
 
 TEST_F(WorldEvents, ARunningEventPutsTheNextOneOffAndTheFinalStageHurries) {
     join(0);
-    game->worldEvents.lastEvent = kEclipse;
-    game->worldEvents.eventTimeLeft = 5.0f;
-    game->runTime = 300.0f;
-    game->nextEventTime = 300.0f;
+    game->sim.worldEvents.lastEvent = kEclipse;
+    game->sim.worldEvents.eventTimeLeft = 5.0f;
+    game->sim.runTime = 300.0f;
+    game->sim.nextEventTime = 300.0f;
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->nextEventTime, 308.0f);
+    EXPECT_EQ(game->sim.nextEventTime, 308.0f);
 
-    game->worldEvents.eventTimeLeft = 0.0f;
-    game->finalStage = true;
-    game->stage = 4;
-    game->runTime = 308.0f;
+    game->sim.worldEvents.eventTimeLeft = 0.0f;
+    game->sim.world.finalStage = true;
+    game->sim.world.stage = 4;
+    game->sim.runTime = 308.0f;
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->nextEventTime, 353.0f);
-    EXPECT_NE(game->worldEvents.lastEvent, kEclipse);
+    EXPECT_EQ(game->sim.nextEventTime, 353.0f);
+    EXPECT_NE(game->sim.worldEvents.lastEvent, kEclipse);
 }
 
 TEST_F(WorldEvents, WithoutALivingHeroTheEventIsRecordedButNothingComes) {
     join(0).down = true;
-    const std::mt19937 before = game->spawnRng;
+    const std::mt19937 before = game->sim.spawnRng;
     game->startWorldEvent(kGolden);
-    EXPECT_EQ(game->worldEvents.lastEvent, kGolden);
-    EXPECT_EQ(game->worldEvents.eventTimeLeft, 25.0f);
-    EXPECT_TRUE(game->enemies.empty());
-    EXPECT_TRUE(game->noticeText.empty());
-    EXPECT_TRUE(game->spawnRng == before);
+    EXPECT_EQ(game->sim.worldEvents.lastEvent, kGolden);
+    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 25.0f);
+    EXPECT_TRUE(game->sim.enemies.empty());
+    EXPECT_TRUE(game->frameState.noticeText.empty());
+    EXPECT_TRUE(game->sim.spawnRng == before);
 }
 
 TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
     join(0);
     game->startWorldEvent(kGolden);
-    ASSERT_EQ(game->enemies.size(), 1u);
-    const EnemyState golden = game->enemies[0];
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    const EnemyState golden = game->sim.enemies[0];
     EXPECT_EQ(golden.elite, static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton));
-    EXPECT_EQ(game->worldEvents.goldenSkeletonId, golden.id);
-    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet! Dogoń go, zanim ucieknie"));
+    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, golden.id);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet! Dogoń go, zanim ucieknie"));
 
     for (int i = 0; i < 25 * 60 + 2; ++i) game->updateWorldEvents(kDt);
-    EXPECT_TRUE(game->enemies.empty());
-    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
-    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet uciekł..."));
+    EXPECT_TRUE(game->sim.enemies.empty());
+    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet uciekł..."));
 
     game->startWorldEvent(kGolden);
-    ASSERT_EQ(game->enemies.size(), 1u);
-    game->goldenSkeletonKilled(game->enemies[0]);
-    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
-    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
-    EXPECT_EQ(game->noticeText, engine::tr("Złoty szkielet pokonany!"));
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    game->goldenSkeletonKilled(game->sim.enemies[0]);
+    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet pokonany!"));
 }
 
 TEST_F(WorldEvents, EclipseEndsWithItsNotice) {
     join(0);
     game->startWorldEvent(kEclipse);
     for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
-    EXPECT_EQ(game->noticeText, engine::tr("Zaćmienie minęło"));
+    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Zaćmienie minęło"));
 }
 
 TEST_F(WorldEvents, ShrineChallengeCountsKillsInItsCircleAndRewardsItsHero) {
     for (int j = 0; j < 3; ++j) join(j);
-    game->stage = 2;
+    game->sim.world.stage = 2;
     game::Shrine shrine;
     shrine.kind = static_cast<std::uint8_t>(game::ShrineKind::Challenge);
     shrine.position = {20.0f, 0.0f};
-    game->shrines = {game::Shrine(), shrine};
-    game->startShrineChallenge(game->shrines[1], 2);
-    EXPECT_EQ(game->worldEvents.challengeShrine, 1);
-    EXPECT_EQ(game->worldEvents.challengeTarget, 82);
-    EXPECT_EQ(game->worldEvents.challengeTimeLeft, 30.0f);
+    game->sim.world.shrines = {game::Shrine(), shrine};
+    game->startShrineChallenge(game->sim.world.shrines[1], 2);
+    EXPECT_EQ(game->sim.worldEvents.challengeShrine, 1);
+    EXPECT_EQ(game->sim.worldEvents.challengeTarget, 82);
+    EXPECT_EQ(game->sim.worldEvents.challengeTimeLeft, 30.0f);
 
     EnemyState near;
     near.position = {32.9f, 0.0f};
@@ -174,55 +174,55 @@ TEST_F(WorldEvents, ShrineChallengeCountsKillsInItsCircleAndRewardsItsHero) {
     far.position = {33.1f, 0.0f};
     game->goldenSkeletonKilled(far);
     for (int i = 0; i < 82; ++i) game->goldenSkeletonKilled(near);
-    EXPECT_EQ(game->worldEvents.challengeKills, 82);
+    EXPECT_EQ(game->sim.worldEvents.challengeKills, 82);
 
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
-    EXPECT_EQ(game->shrines[1].depleted, 1);
+    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->sim.world.shrines[1].depleted, 1);
     int items = 0;
-    for (const int n : game->heroes[2].items) items += n;
+    for (const int n : game->sim.heroes[2].items) items += n;
     EXPECT_EQ(items, 1);
-    EXPECT_EQ(game->noticeText, engine::tr("Wyzwanie ukończone!"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Wyzwanie ukończone!"));
 }
 
 TEST_F(WorldEvents, ShrineChallengeFailsWhenTimeRunsOut) {
     join(0);
-    game->shrines = {game::Shrine()};
-    game->startShrineChallenge(game->shrines[0], 0);
-    EXPECT_EQ(game->worldEvents.challengeTarget, 33);  // one hero on stage 1
+    game->sim.world.shrines = {game::Shrine()};
+    game->startShrineChallenge(game->sim.world.shrines[0], 0);
+    EXPECT_EQ(game->sim.worldEvents.challengeTarget, 33);  // one hero on stage 1
     for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
-    EXPECT_EQ(game->noticeText, engine::tr("Wyzwanie nieudane"));
-    for (const int n : game->heroes[0].items) EXPECT_EQ(n, 0);
+    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Wyzwanie nieudane"));
+    for (const int n : game->sim.heroes[0].items) EXPECT_EQ(n, 0);
 }
 
 TEST_F(WorldEvents, TheKingIsAnnouncedAtSixSecondsAndRetriedUntilHeIsPlaced) {
     join(0);
-    game->finalStage = true;
-    game->stage = game::kFinalStage;
+    game->sim.world.finalStage = true;
+    game->sim.world.stage = game::kFinalStage;
     // The horde fills the enemy list: the king finds no place.
     EnemyState filler;
     filler.hp = 10.0f;
-    game->enemies.assign(game::kMaxEnemies, filler);
+    game->sim.enemies.assign(game::kMaxEnemies, filler);
     for (int i = 0; i < 6 * 60 + 1; ++i) game->necroKingArrival(kDt);
-    EXPECT_EQ(game->noticeText, engine::tr("Ziemia drży... Król Nekromantów nadchodzi"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Ziemia drży... Król Nekromantów nadchodzi"));
     for (int i = 0; i < 7 * 60; ++i) game->necroKingArrival(kDt);
     // No boss could be placed: the stage keeps trying instead of counting the king as come.
-    EXPECT_FALSE(game->kingSpawned);
-    EXPECT_EQ(game->bossId, 0);
-    EXPECT_GT(game->kingArrivalTime, 12.0f);
+    EXPECT_FALSE(game->sim.kingSpawned);
+    EXPECT_EQ(game->sim.bossId, 0);
+    EXPECT_GT(game->sim.kingArrivalTime, 12.0f);
 
     // Room again: he rises in the next step with three times a boss's health, already raging.
-    game->enemies.clear();
+    game->sim.enemies.clear();
     game->necroKingArrival(kDt);
-    ASSERT_EQ(game->enemies.size(), 1u);
-    EXPECT_EQ(game->bossId, game->enemies[0].id);
-    EXPECT_EQ(game->enemies[0].kind, static_cast<std::uint8_t>(game::EnemyKind::Necromancer));
-    EXPECT_NEAR(game->enemies[0].hp, 3.0f * (1.0f + 0.6f * 3.0f) * 1400.0f, 0.01f);
-    EXPECT_EQ(game->bossMaxHp, game->enemies[0].hp);
-    EXPECT_TRUE(game->bossRaged);
-    EXPECT_TRUE(game->kingSpawned);
-    EXPECT_EQ(game->noticeText, engine::tr("Król Nekromantów powstaje!"));
+    ASSERT_EQ(game->sim.enemies.size(), 1u);
+    EXPECT_EQ(game->sim.bossId, game->sim.enemies[0].id);
+    EXPECT_EQ(game->sim.enemies[0].kind, static_cast<std::uint8_t>(game::EnemyKind::Necromancer));
+    EXPECT_NEAR(game->sim.enemies[0].hp, 3.0f * (1.0f + 0.6f * 3.0f) * 1400.0f, 0.01f);
+    EXPECT_EQ(game->sim.bossMaxHp, game->sim.enemies[0].hp);
+    EXPECT_TRUE(game->sim.bossRaged);
+    EXPECT_TRUE(game->sim.kingSpawned);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Król Nekromantów powstaje!"));
 }
 
 TEST_F(WorldEvents, AnAchievementUnlocksOnceWhenItsThresholdIsCrossed) {
@@ -230,35 +230,35 @@ TEST_F(WorldEvents, AnAchievementUnlocksOnceWhenItsThresholdIsCrossed) {
     counters[2] = 3;  // threshold 5
     game->unlockAchievement(2, 10);
     EXPECT_EQ(counters[2], 13);
-    ASSERT_EQ(game->runAchievements.size(), 1u);
-    EXPECT_EQ(game->runAchievements[0], 2);
+    ASSERT_EQ(game->sim.runAchievements.size(), 1u);
+    EXPECT_EQ(game->sim.runAchievements[0], 2);
     game->unlockAchievement(2, 1);
-    EXPECT_EQ(game->runAchievements.size(), 1u);
+    EXPECT_EQ(game->sim.runAchievements.size(), 1u);
 
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
     counters[1] = 0;  // threshold 3
     game->unlockAchievement(1, 2);
-    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_TRUE(game->frameState.noticeText.empty());
     game->unlockAchievement(1, 1);
-    EXPECT_EQ(game->runAchievements.size(), 2u);
+    EXPECT_EQ(game->sim.runAchievements.size(), 2u);
     char expected[160];
     std::snprintf(expected, sizeof expected, engine::tr("Osiągnięcie: %s! Odblokowano: %s"),
                   engine::tr(game::kAchievements[1].title), engine::tr(game::kAchievements[1].unlockText));
-    EXPECT_EQ(game->noticeText, expected);
+    EXPECT_EQ(game->frameState.noticeText, expected);
 }
 
 TEST_F(WorldEvents, ResetKeepsTheRunsEventHistory) {
-    game->worldEvents.lastEvent = kBoneRain;
-    game->worldEvents.eventCounts[kBoneRain] = 3;
-    game->worldEvents.eventTimeLeft = 4.0f;
-    game->worldEvents.challengeShrine = 2;
-    game->worldEvents.goldenSkeletonId = 9;
+    game->sim.worldEvents.lastEvent = kBoneRain;
+    game->sim.worldEvents.eventCounts[kBoneRain] = 3;
+    game->sim.worldEvents.eventTimeLeft = 4.0f;
+    game->sim.worldEvents.challengeShrine = 2;
+    game->sim.worldEvents.goldenSkeletonId = 9;
     game->resetWorldEvents();
-    EXPECT_EQ(game->worldEvents.lastEvent, kBoneRain);
-    EXPECT_EQ(game->worldEvents.eventCounts[kBoneRain], 3);
-    EXPECT_EQ(game->worldEvents.eventTimeLeft, 0.0f);
-    EXPECT_EQ(game->worldEvents.challengeShrine, -1);
-    EXPECT_EQ(game->worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->sim.worldEvents.lastEvent, kBoneRain);
+    EXPECT_EQ(game->sim.worldEvents.eventCounts[kBoneRain], 3);
+    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
 }
 
 }  // namespace

@@ -18,20 +18,20 @@ using game::Game;
 // A small run state: three heroes (one of them in an unjoined slot), 40 enemies, a few items.
 std::unique_ptr<Game> fixtureGame() {
     auto g = std::make_unique<Game>();
-    g->lockstepStep = 330;
-    g->kills = 57;
-    g->nextEnemyId = 98;
-    g->runTime = 123.25f;
-    g->stage = 2;
-    g->portalTransitions = 3;
-    g->portalTransition.phase = 2;
-    g->gateTownVisits = 1;
-    g->townVisits = 3;  // every arrival: two by the teleporter besides the gate visit
-    g->runWaiting = 1;
-    g->xpGems.resize(6);
-    g->pickups.resize(2);
+    g->netSession.lockstepStep = 330;
+    g->sim.kills = 57;
+    g->sim.nextEnemyId = 98;
+    g->sim.runTime = 123.25f;
+    g->sim.world.stage = 2;
+    g->sim.portalTransitions = 3;
+    g->sim.portalTransition.phase = 2;
+    g->sim.gateTownVisits = 1;
+    g->sim.townVisits = 3;  // every arrival: two by the teleporter besides the gate visit
+    g->sim.runWaiting = 1;
+    g->sim.xpGems.resize(6);
+    g->sim.pickups.resize(2);
     for (int i = 0; i < 3; ++i) {
-        game::HeroState& h = g->heroes[i];
+        game::HeroState& h = g->sim.heroes[i];
         h.joined = i < 2;
         h.position = {1.5f * float(i + 1), -2.25f * float(i)};
         h.hp = 80.0f + float(i);
@@ -44,10 +44,10 @@ std::unique_ptr<Game> fixtureGame() {
         h.dog.level = 2;
         h.dog.xp = 11;
     }
-    g->enemies.resize(40);
+    g->sim.enemies.resize(40);
     for (int i = 0; i < 40; ++i) {
-        g->enemies[i].position = {float(i) * 0.75f, float(-i)};
-        g->enemies[i].hp = 10.0f + float(i);
+        g->sim.enemies[i].position = {float(i) * 0.75f, float(-i)};
+        g->sim.enemies[i].hp = 10.0f + float(i);
     }
     return g;
 }
@@ -79,7 +79,7 @@ TEST(StateHash, DigestsTheWordsInTheirOrder) {
     word(bytes, 1u * 2u + 1u);   // gate visits to the town and the waiting run
     word(bytes, 0u);             // reserved
     for (int i = 0; i < 4; ++i) {
-        const game::HeroState& h = g->heroes[i];
+        const game::HeroState& h = g->sim.heroes[i];
         word(bytes, h.position.x);
         word(bytes, h.position.y);
         word(bytes, h.hp);
@@ -88,8 +88,8 @@ TEST(StateHash, DigestsTheWordsInTheirOrder) {
         word(bytes, std::uint32_t(h.dog.level * 100000 + h.dog.xp));
     }
     for (const int i : {0, 17, 34}) {
-        word(bytes, g->enemies[i].position.x);
-        word(bytes, g->enemies[i].hp);
+        word(bytes, g->sim.enemies[i].position.x);
+        word(bytes, g->sim.enemies[i].hp);
     }
     EXPECT_EQ(g->stateHash(), fnv1a(bytes));
 }
@@ -101,36 +101,36 @@ struct Change {
 
 TEST(StateHash, SeesEverySampledValue) {
     const Change changes[] = {
-        {"step", [](Game& g) { g.lockstepStep += 1; }},
-        {"kills", [](Game& g) { g.kills += 1; }},
-        {"enemy count", [](Game& g) { g.enemies.pop_back(); }},
-        {"crystals", [](Game& g) { g.xpGems.pop_back(); }},
-        {"pickups", [](Game& g) { g.pickups.pop_back(); }},
-        {"next enemy id", [](Game& g) { g.nextEnemyId += 1; }},
-        {"run clock", [](Game& g) { g.runTime = std::nextafter(g.runTime, 1e9f); }},
-        {"stage", [](Game& g) { g.stage = 3; }},
-        {"portal transitions", [](Game& g) { g.portalTransitions += 1; }},
-        {"portal phase", [](Game& g) { g.portalTransition.phase = 3; }},
-        {"gate visits to the town", [](Game& g) { g.gateTownVisits += 1; }},
-        {"waiting run", [](Game& g) { g.runWaiting = 0; }},
-        {"hero 0 x", [](Game& g) { g.heroes[0].position.x += 0.001f; }},
-        {"hero 1 y", [](Game& g) { g.heroes[1].position.y += 0.001f; }},
-        {"hero 1 health", [](Game& g) { g.heroes[1].hp -= 1.0f; }},
-        {"hero 1 down", [](Game& g) { g.heroes[1].down = false; }},
-        {"hero 0 level", [](Game& g) { g.heroes[0].level += 1; }},
-        {"hero 0 gold", [](Game& g) { g.heroes[0].gold += 1; }},
-        {"hero 0 lives", [](Game& g) { g.heroes[0].lives += 1; }},
-        {"hero 0 experience", [](Game& g) { g.heroes[0].xp += 1; }},
-        {"hero 0 dog x", [](Game& g) { g.heroes[0].dog.position.x += 1.0f; }},
-        {"hero 0 dog level", [](Game& g) { g.heroes[0].dog.level += 1; }},
-        {"hero 0 dog experience", [](Game& g) { g.heroes[0].dog.xp += 1; }},
+        {"step", [](Game& g) { g.netSession.lockstepStep += 1; }},
+        {"kills", [](Game& g) { g.sim.kills += 1; }},
+        {"enemy count", [](Game& g) { g.sim.enemies.pop_back(); }},
+        {"crystals", [](Game& g) { g.sim.xpGems.pop_back(); }},
+        {"pickups", [](Game& g) { g.sim.pickups.pop_back(); }},
+        {"next enemy id", [](Game& g) { g.sim.nextEnemyId += 1; }},
+        {"run clock", [](Game& g) { g.sim.runTime = std::nextafter(g.sim.runTime, 1e9f); }},
+        {"stage", [](Game& g) { g.sim.world.stage = 3; }},
+        {"portal transitions", [](Game& g) { g.sim.portalTransitions += 1; }},
+        {"portal phase", [](Game& g) { g.sim.portalTransition.phase = 3; }},
+        {"gate visits to the town", [](Game& g) { g.sim.gateTownVisits += 1; }},
+        {"waiting run", [](Game& g) { g.sim.runWaiting = 0; }},
+        {"hero 0 x", [](Game& g) { g.sim.heroes[0].position.x += 0.001f; }},
+        {"hero 1 y", [](Game& g) { g.sim.heroes[1].position.y += 0.001f; }},
+        {"hero 1 health", [](Game& g) { g.sim.heroes[1].hp -= 1.0f; }},
+        {"hero 1 down", [](Game& g) { g.sim.heroes[1].down = false; }},
+        {"hero 0 level", [](Game& g) { g.sim.heroes[0].level += 1; }},
+        {"hero 0 gold", [](Game& g) { g.sim.heroes[0].gold += 1; }},
+        {"hero 0 lives", [](Game& g) { g.sim.heroes[0].lives += 1; }},
+        {"hero 0 experience", [](Game& g) { g.sim.heroes[0].xp += 1; }},
+        {"hero 0 dog x", [](Game& g) { g.sim.heroes[0].dog.position.x += 1.0f; }},
+        {"hero 0 dog level", [](Game& g) { g.sim.heroes[0].dog.level += 1; }},
+        {"hero 0 dog experience", [](Game& g) { g.sim.heroes[0].dog.xp += 1; }},
         // Slots that take no part in the run still count.
-        {"unjoined hero 2 x", [](Game& g) { g.heroes[2].position.x += 1.0f; }},
-        {"empty slot 3 health", [](Game& g) { g.heroes[3].hp = 50.0f; }},
-        {"empty slot 3 gold", [](Game& g) { g.heroes[3].gold = 5; }},
-        {"enemy 0 x", [](Game& g) { g.enemies[0].position.x += 0.5f; }},
-        {"enemy 17 health", [](Game& g) { g.enemies[17].hp -= 1.0f; }},
-        {"enemy 34 x", [](Game& g) { g.enemies[34].position.x += 0.5f; }},
+        {"unjoined hero 2 x", [](Game& g) { g.sim.heroes[2].position.x += 1.0f; }},
+        {"empty slot 3 health", [](Game& g) { g.sim.heroes[3].hp = 50.0f; }},
+        {"empty slot 3 gold", [](Game& g) { g.sim.heroes[3].gold = 5; }},
+        {"enemy 0 x", [](Game& g) { g.sim.enemies[0].position.x += 0.5f; }},
+        {"enemy 17 health", [](Game& g) { g.sim.enemies[17].hp -= 1.0f; }},
+        {"enemy 34 x", [](Game& g) { g.sim.enemies[34].position.x += 0.5f; }},
     };
     const std::uint32_t base = fixtureGame()->stateHash();
     for (const Change& c : changes) {
@@ -142,20 +142,20 @@ TEST(StateHash, SeesEverySampledValue) {
 
 TEST(StateHash, SamplesPastWhatItDoesNotList) {
     const Change changes[] = {
-        {"enemy 5 health", [](Game& g) { g.enemies[5].hp -= 3.0f; }},
-        {"enemy 16 x", [](Game& g) { g.enemies[16].position.x += 2.0f; }},
-        {"enemy 17 z", [](Game& g) { g.enemies[17].position.y += 2.0f; }},
-        {"enemy 39 health", [](Game& g) { g.enemies[39].hp = 0.0f; }},
+        {"enemy 5 health", [](Game& g) { g.sim.enemies[5].hp -= 3.0f; }},
+        {"enemy 16 x", [](Game& g) { g.sim.enemies[16].position.x += 2.0f; }},
+        {"enemy 17 z", [](Game& g) { g.sim.enemies[17].position.y += 2.0f; }},
+        {"enemy 39 health", [](Game& g) { g.sim.enemies[39].hp = 0.0f; }},
         {"hero 0 velocity",
          [](Game& g) {
-             g.heroes[0].velocity = {3.0f, 1.0f};
+             g.sim.heroes[0].velocity = {3.0f, 1.0f};
          }},
-        {"hero 0 height", [](Game& g) { g.heroes[0].height = 2.0f; }},
-        {"hero 0 weapons", [](Game& g) { g.heroes[0].weapons[3].level = 2; }},
-        {"hero 0 dog z", [](Game& g) { g.heroes[0].dog.position.y += 1.0f; }},
-        {"crystal position", [](Game& g) { g.xpGems[0].position.x = 9.0f; }},
+        {"hero 0 height", [](Game& g) { g.sim.heroes[0].height = 2.0f; }},
+        {"hero 0 weapons", [](Game& g) { g.sim.heroes[0].weapons[3].level = 2; }},
+        {"hero 0 dog z", [](Game& g) { g.sim.heroes[0].dog.position.y += 1.0f; }},
+        {"crystal position", [](Game& g) { g.sim.xpGems[0].position.x = 9.0f; }},
         // Arrivals in the town by the teleporter are not gate visits.
-        {"town arrivals", [](Game& g) { g.townVisits += 1; }},
+        {"town arrivals", [](Game& g) { g.sim.townVisits += 1; }},
     };
     const std::uint32_t base = fixtureGame()->stateHash();
     for (const Change& c : changes) {

@@ -75,7 +75,7 @@ TEST_F(ReplayDownloadTest, AListWithoutThisVersionIsAskedAgainEveryThreeSeconds)
     g->online.replayListState = list_state::Loaded;
     g->runReplayDownloadTest();
     EXPECT_EQ(sink.lists, 1);  // within 3 s
-    g->replayDownloadState.listRequestSeconds -= 3.5;
+    g->replays.replayDownloadState.listRequestSeconds -= 3.5;
     g->runReplayDownloadTest();
     EXPECT_EQ(sink.lists, 2);
     EXPECT_TRUE(sink.replays.empty());
@@ -98,7 +98,7 @@ TEST_F(ReplayDownloadTest, GivesUpOnARefusalAnEmptyDownloadOrAfterThreeMinutes) 
 
     g->quitRequest = false;
     g->online.state = state::Connecting;
-    g->replayDownloadState.startSeconds -= 181.0;
+    g->replays.replayDownloadState.startSeconds -= 181.0;
     g->runReplayDownloadTest();
     EXPECT_EQ(log.count("Powtorka: test pobierania bez wyniku (stan 1)"), 1);
     EXPECT_TRUE(g->quitRequest);

@@ -240,20 +240,20 @@ TEST_F(ReplayFilesTest, ListIsNewestFirstWithPlayableFlagAndSkipsUnreadableFiles
     putReplay(".qvr", game::gameVersion());
     putReplay("zz.txt", game::gameVersion());
     writeBytes(fs::path(folder) / "2026-01-01_000000_broken.qvr", {0x40, 0x00, 'Q', 'V', 'R'});
-    game->replayList.push_back({});  // stale entries go
+    game->replays.replayList.push_back({});  // stale entries go
 
     game->refreshReplayList();
 
-    ASSERT_EQ(game->replayList.size(), 3u);
-    EXPECT_EQ(game->replayList[0].fileName, "x.qvr");
-    EXPECT_EQ(game->replayList[0].path, folder + "x.qvr");
-    EXPECT_TRUE(game->replayList[0].playable);
-    EXPECT_EQ(game->replayList[1].fileName, "2025-05-01_100000_b.qvr");
-    EXPECT_EQ(game->replayList[1].setup.version, "0.111.0");
-    EXPECT_FALSE(game->replayList[1].playable);
-    EXPECT_EQ(game->replayList[2].fileName, "2024-05-01_100000_a.qvr");
-    EXPECT_EQ(game->replayList[2].setup.seed, 4242u);
-    EXPECT_TRUE(game->replayList[2].playable);
+    ASSERT_EQ(game->replays.replayList.size(), 3u);
+    EXPECT_EQ(game->replays.replayList[0].fileName, "x.qvr");
+    EXPECT_EQ(game->replays.replayList[0].path, folder + "x.qvr");
+    EXPECT_TRUE(game->replays.replayList[0].playable);
+    EXPECT_EQ(game->replays.replayList[1].fileName, "2025-05-01_100000_b.qvr");
+    EXPECT_EQ(game->replays.replayList[1].setup.version, "0.111.0");
+    EXPECT_FALSE(game->replays.replayList[1].playable);
+    EXPECT_EQ(game->replays.replayList[2].fileName, "2024-05-01_100000_a.qvr");
+    EXPECT_EQ(game->replays.replayList[2].setup.seed, 4242u);
+    EXPECT_TRUE(game->replays.replayList[2].playable);
     // The corrupt file is left out, not deleted.
     EXPECT_TRUE(fs::exists(fs::path(folder) / "2026-01-01_000000_broken.qvr"));
 }
@@ -347,10 +347,10 @@ TEST_F(ReplayFilesTest, OpeningFailuresSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        game->replayListError.clear();
+        game->replays.replayListError.clear();
         EXPECT_FALSE(game->openReplay(folder + c.file));
-        EXPECT_EQ(game->replayListError, c.error);
-        EXPECT_FALSE(game->replayPlayer.playing);
+        EXPECT_EQ(game->replays.replayListError, c.error);
+        EXPECT_FALSE(game->replays.replayPlayer.playing);
     }
 }
 
@@ -366,34 +366,34 @@ TEST_F(ReplayFilesTest, AFileLargerThanAnyReplayIsRefusedUnread) {
 
     testsupport::LogCapture log;
     EXPECT_FALSE(game->openReplay(larger.string()));
-    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_EQ(game->replays.replayListError, engine::tr("Uszkodzony plik powtórki"));
     EXPECT_EQ(log.count("Powtorka: plik " + larger.string() + " jest za duzy (" +
                         std::to_string(game::kReplayFileMaxBytes + 1) + " B, najwiecej " +
                         std::to_string(game::kReplayFileMaxBytes) + " B)"),
               1);
 
     // One byte less is read (and found damaged, being zeros).
-    game->replayListError.clear();
+    game->replays.replayListError.clear();
     EXPECT_FALSE(game->openReplay(largest.string()));
-    EXPECT_EQ(game->replayListError, engine::tr("Uszkodzony plik powtórki"));
+    EXPECT_EQ(game->replays.replayListError, engine::tr("Uszkodzony plik powtórki"));
     EXPECT_FALSE(log.containsPrefix("Powtorka: plik " + largest.string()));
-    EXPECT_FALSE(game->replayPlayer.playing);
+    EXPECT_FALSE(game->replays.replayPlayer.playing);
 }
 
 TEST_F(ReplayFilesTest, NoReplayOpensDuringANetworkSession) {
     putReplay("now.qvr", game::gameVersion());
-    game->netMode = game::NetMode::Client;
-    game->replayListError = "poprzedni";
+    game->netSession.netMode = game::NetMode::Client;
+    game->replays.replayListError = "poprzedni";
     EXPECT_FALSE(game->openReplay(folder + "now.qvr"));
-    EXPECT_EQ(game->replayListError, "poprzedni");
-    EXPECT_FALSE(game->replayPlayer.playing);
+    EXPECT_EQ(game->replays.replayListError, "poprzedni");
+    EXPECT_FALSE(game->replays.replayPlayer.playing);
 }
 
 TEST_F(ReplayFilesTest, FailedStartUpReplayLogsAndQuitsOnlyWhenAsked) {
     for (bool quitAfter : {false, true}) {
         SCOPED_TRACE(quitAfter);
-        game->replayToOpen = folder + "missing.qvr";
-        game->quitAfterReplay = quitAfter;
+        game->replays.replayToOpen = folder + "missing.qvr";
+        game->replays.quitAfterReplay = quitAfter;
         game->quitRequest = false;
         testsupport::LogCapture log;
         game::openReplayAtStart(*game);
@@ -401,12 +401,12 @@ TEST_F(ReplayFilesTest, FailedStartUpReplayLogsAndQuitsOnlyWhenAsked) {
         EXPECT_EQ(game->quitRequest, quitAfter);
     }
     // No replay asked for: nothing happens.
-    game->replayToOpen.clear();
+    game->replays.replayToOpen.clear();
     game->quitRequest = false;
-    game->replayListError.clear();
+    game->replays.replayListError.clear();
     game::openReplayAtStart(*game);
     EXPECT_FALSE(game->quitRequest);
-    EXPECT_TRUE(game->replayListError.empty());
+    EXPECT_TRUE(game->replays.replayListError.empty());
 }
 
 TEST_F(ReplayFilesTest, DownloadIsStoredInsidePlayersFolder) {

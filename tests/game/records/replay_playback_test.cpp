@@ -60,7 +60,7 @@ protected:
 
     // Fixed steps until the replay ends (or the cap).
     void playToEnd(int cap = 2000) {
-        for (int i = 0; i < cap && !g->replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < cap && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
     }
 
     testsupport::ProgressSaveSwitch saving{false};
@@ -150,7 +150,7 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         g = std::make_unique<Game>();
         ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
         playToEnd();
-        const game::ReplayPlayer& p = g->replayPlayer;
+        const game::ReplayPlayer& p = g->replays.replayPlayer;
         EXPECT_TRUE(p.playing);
         EXPECT_TRUE(p.ended);
         EXPECT_EQ(p.desynchronised, c.desynchronised);
@@ -185,14 +185,14 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
         g = std::make_unique<Game>();
         ASSERT_TRUE(g->startPlayback(townSetup(), s));
         for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->frameInput);
-        ASSERT_FALSE(g->replayPlayer.ended);
-        g->levelUpOffers[0].open = true;
-        g->simMode = game::SimMode::LevelUpChoice;
-        for (int i = 0; i < 3 && !g->replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
-        EXPECT_TRUE(g->replayPlayer.ended);
-        EXPECT_EQ(g->replayPlayer.desynchronised, c.desynchronised);
-        EXPECT_EQ(g->replayPlayer.desyncReason, c.desynchronised ? "karta" : "");
-        EXPECT_EQ(g->replayPlayer.cutShort, !c.desynchronised);
+        ASSERT_FALSE(g->replays.replayPlayer.ended);
+        g->sim.levelUpOffers[0].open = true;
+        g->sim.simMode = game::SimMode::LevelUpChoice;
+        for (int i = 0; i < 3 && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+        EXPECT_TRUE(g->replays.replayPlayer.ended);
+        EXPECT_EQ(g->replays.replayPlayer.desynchronised, c.desynchronised);
+        EXPECT_EQ(g->replays.replayPlayer.desyncReason, c.desynchronised ? "karta" : "");
+        EXPECT_EQ(g->replays.replayPlayer.cutShort, !c.desynchronised);
     }
 }
 
@@ -206,14 +206,14 @@ TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroAndTurnsItsCamera) {
     game::appendCommandBytes(s, c);
     appendSame(s, 0, 59);
     ASSERT_TRUE(g->startPlayback(townSetup(), s));
-    const glm::vec2 start = g->heroes[0].position;
+    const glm::vec2 start = g->sim.heroes[0].position;
     for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
 
-    EXPECT_FALSE(g->replayPlayer.ended);
-    EXPECT_EQ(g->heroCameras[0].yaw, game::quantizeCommand(c).aimAngle);
-    EXPECT_GT(glm::length(g->heroes[0].position - start), 1.0f) << "the recorded stick moved the hero";
+    EXPECT_FALSE(g->replays.replayPlayer.ended);
+    EXPECT_EQ(g->frameState.heroCameras[0].yaw, game::quantizeCommand(c).aimAngle);
+    EXPECT_GT(glm::length(g->sim.heroes[0].position - start), 1.0f) << "the recorded stick moved the hero";
     std::vector<std::uint8_t> simulated;
-    game::appendCommandBytes(simulated, g->stepInputs[0]);
+    game::appendCommandBytes(simulated, g->sim.stepInputs[0]);
     EXPECT_EQ(simulated, std::vector<std::uint8_t>(s.begin() + 2, s.begin() + 8));
 }
 
@@ -225,21 +225,21 @@ TEST_F(ReplayPlayback, JoinRecordsSpawnTheHeroWithItsClass) {
     appendInput(s, 2, 0.5f);
     ASSERT_TRUE(g->startPlayback(townSetup(), s));
     g->fixedStep(kDt, g->frameInput);
-    EXPECT_FALSE(g->heroes[2].joined);
+    EXPECT_FALSE(g->sim.heroes[2].joined);
     g->fixedStep(kDt, g->frameInput);
-    EXPECT_TRUE(g->heroes[2].joined);
-    EXPECT_EQ(g->heroes[2].heroClass, 3);
-    EXPECT_FALSE(g->replayPlayer.desynchronised);
-    EXPECT_EQ(g->replayPlayer.readPosition, s.size());
+    EXPECT_TRUE(g->sim.heroes[2].joined);
+    EXPECT_EQ(g->sim.heroes[2].heroClass, 3);
+    EXPECT_FALSE(g->replays.replayPlayer.desynchronised);
+    EXPECT_EQ(g->replays.replayPlayer.readPosition, s.size());
 }
 
 TEST_F(ReplayPlayback, StartTakesTheHeaderIntoTheLiveProgressAndLeavesTheMenuAlone) {
     g->progress.talents = {1, 1, 1, 1, 1, 1};
     g->progress.petLevel = 20;
-    g->menuHeroClass[0] = 3;
-    g->menuHeroClass[1] = 2;
-    g->requestedSeed = 55;
-    g->replayRecorder.recording = true;
+    g->menus.menuHeroClass[0] = 3;
+    g->menus.menuHeroClass[1] = 2;
+    g->sim.requestedSeed = 55;
+    g->replays.replayRecorder.recording = true;
 
     game::RunSetup setup = townSetup();
     setup.startedInTown = 0;
@@ -253,22 +253,22 @@ TEST_F(ReplayPlayback, StartTakesTheHeaderIntoTheLiveProgressAndLeavesTheMenuAlo
     setup.dogs[0].levels[9] = 200;
     ASSERT_TRUE(g->startPlayback(setup, {}));
 
-    EXPECT_FALSE(g->replayRecorder.recording);
-    EXPECT_EQ(g->runSeed, 9001u);
-    EXPECT_EQ(g->requestedSeed, 55);
-    EXPECT_EQ(g->stage, 1);
-    EXPECT_EQ(g->heroes[0].heroClass, 2);
-    EXPECT_EQ(g->menuHeroClass[0], 3);
-    EXPECT_EQ(g->menuHeroClass[1], 2);
-    EXPECT_EQ(g->unlocks[3], 1);
-    EXPECT_EQ(g->unlocks[0], 0);
+    EXPECT_FALSE(g->replays.replayRecorder.recording);
+    EXPECT_EQ(g->sim.runSeed, 9001u);
+    EXPECT_EQ(g->sim.requestedSeed, 55);
+    EXPECT_EQ(g->sim.world.stage, 1);
+    EXPECT_EQ(g->sim.heroes[0].heroClass, 2);
+    EXPECT_EQ(g->menus.menuHeroClass[0], 3);
+    EXPECT_EQ(g->menus.menuHeroClass[1], 2);
+    EXPECT_EQ(g->sim.unlocks[3], 1);
+    EXPECT_EQ(g->sim.unlocks[0], 0);
     EXPECT_EQ(g->progress.talents, (std::array<std::int32_t, 6>{5, 0, 2, 5, 1, 2}));
     EXPECT_EQ(g->progress.looks[2].colour[1], 3);
     EXPECT_EQ(g->progress.petLevel, 50);
     EXPECT_EQ(g->progress.petSkills[9], 3);
-    EXPECT_EQ(g->progressBackup.petLevel, 20);
+    EXPECT_EQ(g->replays.progressBackup.petLevel, 20);
     EXPECT_FALSE(game::progressSaveEnabled());
-    EXPECT_FALSE(g->runSavable) << "a replay's run is never saved";
+    EXPECT_FALSE(g->runSaveState.runSavable) << "a replay's run is never saved";
 }
 
 TEST_F(ReplayPlayback, NetworkReplaysAndRunningSessionsAreRefused) {
@@ -276,21 +276,21 @@ TEST_F(ReplayPlayback, NetworkReplaysAndRunningSessionsAreRefused) {
     game::RunSetup net = townSetup();
     net.networkGame = 1;
     EXPECT_FALSE(g->startPlayback(net, {'T'}));
-    EXPECT_FALSE(g->replayPlayer.playing);
+    EXPECT_FALSE(g->replays.replayPlayer.playing);
     EXPECT_TRUE(log.containsPrefix("Powtorka: "));
 
-    g->netMode = game::NetMode::Client;
+    g->netSession.netMode = game::NetMode::Client;
     EXPECT_FALSE(g->startPlayback(townSetup(), {}));
-    EXPECT_FALSE(g->replayPlayer.playing);
+    EXPECT_FALSE(g->replays.replayPlayer.playing);
 }
 
 TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
-    game::ReplayPlayer& p = g->replayPlayer;
+    game::ReplayPlayer& p = g->replays.replayPlayer;
     p.playing = true;
     p.setup.networkGame = 1;
     p.setup.playerMask = 0b0101;
-    g->localSlot = 2;
-    g->stepInputs[1].moveX = 0.25f;  // outside the mask: kept
+    g->netSession.localSlot = 2;
+    g->sim.stepInputs[1].moveX = 0.25f;  // outside the mask: kept
 
     std::vector<std::uint8_t> s = {'T'};
     appendInput(s, 0, 1.0f);
@@ -307,69 +307,69 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     p.stream = s;
 
     ASSERT_TRUE(g->playNetReplayStep());
-    EXPECT_EQ(g->stepInputs[0].moveX, 1.0f);
-    EXPECT_EQ(g->stepInputs[1].moveX, 0.25f);
-    EXPECT_EQ(g->heroCameras[2].yaw, game::quantizeCommand(aim).aimAngle);
-    EXPECT_EQ(g->lockstepStep, 1u);
+    EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f);
+    EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.25f);
+    EXPECT_EQ(g->frameState.heroCameras[2].yaw, game::quantizeCommand(aim).aimAngle);
+    EXPECT_EQ(g->netSession.lockstepStep, 1u);
     ASSERT_TRUE(g->playNetReplayStep());
-    EXPECT_EQ(g->stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";
-    EXPECT_EQ(g->lockstepStep, 2u);
+    EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";
+    EXPECT_EQ(g->netSession.lockstepStep, 2u);
 
     EXPECT_FALSE(g->playNetReplayStep());
     EXPECT_TRUE(p.ended);
     EXPECT_TRUE(p.desynchronised);
     EXPECT_EQ(p.desyncReason, "krok");
-    EXPECT_EQ(g->lockstepStep, 2u);
+    EXPECT_EQ(g->netSession.lockstepStep, 2u);
     EXPECT_FALSE(g->playNetReplayStep()) << "an ended replay runs no step";
 
     // A stream that does not begin with 'T' where a step is due.
     g = std::make_unique<Game>();
-    g->replayPlayer.playing = true;
-    g->replayPlayer.setup.networkGame = 1;
-    g->replayPlayer.stream = {'D', 0};
+    g->replays.replayPlayer.playing = true;
+    g->replays.replayPlayer.setup.networkGame = 1;
+    g->replays.replayPlayer.stream = {'D', 0};
     EXPECT_FALSE(g->playNetReplayStep());
-    EXPECT_EQ(g->replayPlayer.desyncReason, "krok");
+    EXPECT_EQ(g->replays.replayPlayer.desyncReason, "krok");
 
     // A paused one runs no step and reads nothing.
     g = std::make_unique<Game>();
-    g->replayPlayer.playing = true;
-    g->replayPlayer.paused = true;
-    g->replayPlayer.setup.networkGame = 1;
-    g->replayPlayer.stream = {'T', 'D', 0};
+    g->replays.replayPlayer.playing = true;
+    g->replays.replayPlayer.paused = true;
+    g->replays.replayPlayer.setup.networkGame = 1;
+    g->replays.replayPlayer.stream = {'T', 'D', 0};
     EXPECT_FALSE(g->playNetReplayStep());
-    EXPECT_FALSE(g->replayPlayer.ended);
-    EXPECT_EQ(g->replayPlayer.readPosition, 0u);
+    EXPECT_FALSE(g->replays.replayPlayer.ended);
+    EXPECT_EQ(g->replays.replayPlayer.readPosition, 0u);
 }
 
 TEST_F(ReplayPlayback, EndingGivesTheUserStateBackButKeepsTheSettings) {
     g->progress.talents = {2, 2, 2, 2, 2, 1};
     g->progress.petLevel = 12;
     g->progress.settings.musicVolume = 0.3f;
-    g->menuHeroClass[0] = 1;
+    g->menus.menuHeroClass[0] = 1;
     game::RunSetup setup = townSetup();
     setup.talents[0][0] = 5;
     std::vector<std::uint8_t> s;
     appendInput(s, 0, 0.0f);
     appendSame(s, 0, 3);
     ASSERT_TRUE(g->startPlayback(setup, s));
-    g->heroes[1].joined = true;
+    g->sim.heroes[1].joined = true;
     g->progress.settings.musicVolume = 0.8f;  // changed in the pause menu during playback
     g->fixedStep(kDt, g->frameInput);
 
     // Not ended, not asked to leave: the frame update leaves it playing.
     engine::Input input;
     g->frameUpdate(input, kDt);
-    ASSERT_TRUE(g->replayPlayer.playing);
+    ASSERT_TRUE(g->replays.replayPlayer.playing);
 
-    g->replayPlayer.exitRequested = true;
+    g->replays.replayPlayer.exitRequested = true;
     g->frameUpdate(input, kDt);
-    EXPECT_FALSE(g->replayPlayer.playing);
-    EXPECT_FALSE(g->replayPlayer.exitRequested) << "the player is reset";
+    EXPECT_FALSE(g->replays.replayPlayer.playing);
+    EXPECT_FALSE(g->replays.replayPlayer.exitRequested) << "the player is reset";
     EXPECT_EQ(g->progress.talents, (std::array<std::int32_t, 6>{2, 2, 2, 2, 2, 1}));
     EXPECT_EQ(g->progress.petLevel, 12);
     EXPECT_EQ(g->progress.settings.musicVolume, 0.8f);
-    EXPECT_EQ(g->menuHeroClass[0], 1);
-    EXPECT_FALSE(g->heroes[1].joined);
+    EXPECT_EQ(g->menus.menuHeroClass[0], 1);
+    EXPECT_FALSE(g->sim.heroes[1].joined);
     EXPECT_EQ(g->screen, game::Screen::Replays);
     EXPECT_TRUE(game::progressSaveEnabled());
     EXPECT_FALSE(g->quitRequest);
@@ -406,19 +406,19 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g = std::make_unique<Game>();
-        g->quitAfterReplay = true;
+        g->replays.quitAfterReplay = true;
         testsupport::LogCapture log;
         ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
-        EXPECT_TRUE(g->replayPlayer.checkMode);
+        EXPECT_TRUE(g->replays.replayPlayer.checkMode);
         engine::Input input;
         if (c.endEarly) {
             g->fixedStep(kDt, g->frameInput);
-            g->replayPlayer.exitRequested = true;
+            g->replays.replayPlayer.exitRequested = true;
         } else {
             playToEnd();
         }
         g->frameUpdate(input, kDt);
-        EXPECT_FALSE(g->replayPlayer.playing);
+        EXPECT_FALSE(g->replays.replayPlayer.playing);
         EXPECT_TRUE(g->quitRequest);
         EXPECT_EQ(log.count(c.line), 1);
     }
@@ -443,24 +443,24 @@ TEST_F(ReplayPlayback, AReplayWhoseHeroesAreAllDownEndsWithoutAnEndRecord) {
         appendInput(s, 0, 0.0f);
         appendSame(s, 0, c.recordedSteps - 1);
         g = std::make_unique<Game>();
-        g->quitAfterReplay = true;
+        g->replays.quitAfterReplay = true;
         testsupport::LogCapture log;
         ASSERT_TRUE(g->startPlayback(townSetup(), s));
         for (int i = 0; i < 6; ++i) g->fixedStep(kDt, g->frameInput);
-        ASSERT_FALSE(g->replayPlayer.ended);
+        ASSERT_FALSE(g->replays.replayPlayer.ended);
 
-        game::HeroState& hero = g->heroes[0];
+        game::HeroState& hero = g->sim.heroes[0];
         hero.down = true;
         hero.lives = 0;
         g->checkAllHeroesDown();
-        ASSERT_EQ(g->simMode, game::SimMode::RunOver);
-        EXPECT_TRUE(g->replayPlayer.ended);
-        EXPECT_EQ(g->replayPlayer.desynchronised, c.desynchronised);
-        EXPECT_EQ(g->replayPlayer.cutShort, !c.desynchronised);
+        ASSERT_EQ(g->sim.simMode, game::SimMode::RunOver);
+        EXPECT_TRUE(g->replays.replayPlayer.ended);
+        EXPECT_EQ(g->replays.replayPlayer.desynchronised, c.desynchronised);
+        EXPECT_EQ(g->replays.replayPlayer.cutShort, !c.desynchronised);
 
         engine::Input input;
         g->frameUpdate(input, kDt);
-        EXPECT_FALSE(g->replayPlayer.playing);
+        EXPECT_FALSE(g->replays.replayPlayer.playing);
         EXPECT_TRUE(g->quitRequest) << "the check of \"--powtorka\" ends";
         EXPECT_EQ(log.count(c.verdict), 1);
     }
@@ -474,17 +474,17 @@ TEST_F(ReplayPlayback, AnEndedRunReadsTheEndRecordInTheSameStep) {
     game::appendU32(s, 1);
     ASSERT_TRUE(g->startPlayback(setup, {}));
     g->fixedStep(kDt, g->frameInput);  // an empty stream ends at the first command
-    ASSERT_TRUE(g->replayPlayer.ended);
+    ASSERT_TRUE(g->replays.replayPlayer.ended);
 
     // A fresh start: one step, then the run ends inside the next one.
     g = std::make_unique<Game>();
     ASSERT_TRUE(g->startPlayback(setup, s));
     g->fixedStep(kDt, g->frameInput);
     const std::uint32_t hash = g->stateHash();
-    game::appendU32(g->replayPlayer.stream, hash);
+    game::appendU32(g->replays.replayPlayer.stream, hash);
     g->endRun();
-    EXPECT_TRUE(g->replayPlayer.ended);
-    EXPECT_FALSE(g->replayPlayer.desynchronised);
+    EXPECT_TRUE(g->replays.replayPlayer.ended);
+    EXPECT_FALSE(g->replays.replayPlayer.desynchronised);
     EXPECT_EQ(g->progress.runs, 0) << "a replay's end gives no reward and counts no run";
 }
 

@@ -27,14 +27,14 @@ class ReplayRecording : public ::testing::Test {
 protected:
     void SetUp() override {
         g = std::make_unique<Game>();
-        g->requestedSeed = 4242;
-        g->menuHeroClass[0] = 2;
+        g->sim.requestedSeed = 4242;
+        g->menus.menuHeroClass[0] = 2;
     }
 
     // One step with the hero walking at the given stick and camera heading.
     void step(float moveY, float yaw) {
         g->frameInput.move = {0.0f, moveY};
-        g->heroCameras[0].yaw = yaw;
+        g->frameState.heroCameras[0].yaw = yaw;
         g->fixedStep(kDt, g->frameInput);
     }
 
@@ -76,7 +76,7 @@ TEST_F(ReplayRecording, StartFillsTheHeaderFromTheOfflineRun) {
     g->progress.achievementCounters = {500, 0, 5, 0};  // unlocks 0 and 2 reached
     g->startRun();
 
-    const game::ReplayRecorder& r = g->replayRecorder;
+    const game::ReplayRecorder& r = g->replays.replayRecorder;
     ASSERT_TRUE(r.recording);
     EXPECT_EQ(r.setup.version, game::kGameVersion);
     EXPECT_EQ(r.setup.networkGame, 0);
@@ -94,7 +94,7 @@ TEST_F(ReplayRecording, StartFillsTheHeaderFromTheOfflineRun) {
     EXPECT_TRUE(r.stream.empty()) << "the start heroes are placed before recording begins";
 
     g->startTownRun();
-    EXPECT_EQ(g->replayRecorder.setup.startedInTown, 1);
+    EXPECT_EQ(g->replays.replayRecorder.setup.startedInTown, 1);
 }
 
 TEST_F(ReplayRecording, TestModesAndPlaybackRecordNothing) {
@@ -105,7 +105,7 @@ TEST_F(ReplayRecording, TestModesAndPlaybackRecordNothing) {
     };
     const Case cases[] = {
         {"a plain run", [](Game&) {}, true},
-        {"replay playing", [](Game& x) { x.replayPlayer.playing = true; }, false},
+        {"replay playing", [](Game& x) { x.replays.replayPlayer.playing = true; }, false},
         {"performance test", [](Game& x) { x.perfTest.on = 1; }, false},
         {"mass-death test", [](Game& x) { x.deathTestOn = true; }, false},
         {"training-dummy test", [](Game& x) { x.dummyTest = true; }, false},
@@ -117,12 +117,12 @@ TEST_F(ReplayRecording, TestModesAndPlaybackRecordNothing) {
     };
     for (const Case& c : cases) {
         Game fresh;
-        fresh.replayRecorder.recording = true;  // left over: the start resets it either way
-        fresh.replayRecorder.stream = {1, 2, 3};
+        fresh.replays.replayRecorder.recording = true;  // left over: the start resets it either way
+        fresh.replays.replayRecorder.stream = {1, 2, 3};
         c.set(fresh);
         fresh.startRecording();
-        EXPECT_EQ(fresh.replayRecorder.recording, c.records) << c.name;
-        EXPECT_TRUE(fresh.replayRecorder.stream.empty()) << c.name;
+        EXPECT_EQ(fresh.replays.replayRecorder.recording, c.records) << c.name;
+        EXPECT_TRUE(fresh.replays.replayRecorder.stream.empty()) << c.name;
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(ReplayRecording, ScriptedRunRecordsInputsHashesPicksAndJoins) {
     // In the town before stage 1 no enemy freezes a step with a hit-stop; the hero stands and
     // only turns.
     g->startTownRun();
-    const std::vector<std::uint8_t>& s = g->replayRecorder.stream;
+    const std::vector<std::uint8_t>& s = g->replays.replayRecorder.stream;
 
     std::uint32_t hashBeforeStep300 = 0;
     for (int i = 1; i <= 310; ++i) {
@@ -140,7 +140,7 @@ TEST_F(ReplayRecording, ScriptedRunRecordsInputsHashesPicksAndJoins) {
     }
     // A card pick and a late join fall between steps.
     g->recordCardPick(0, 2);
-    g->heroClasses[1] = 3;
+    g->sim.heroClasses[1] = 3;
     g->spawnHero(1);
     step(0.0f, 0.25f);
 
@@ -164,7 +164,7 @@ TEST_F(ReplayRecording, ScriptedRunRecordsInputsHashesPicksAndJoins) {
     EXPECT_EQ(sames, 310 - 3 + 1);
     EXPECT_EQ(hashes, 1);
     EXPECT_EQ(commandsBeforeFirstHash, 299) << "the 'H' comes before step 300's command";
-    EXPECT_EQ(g->replayRecorder.stepCounter, 311u);
+    EXPECT_EQ(g->replays.replayRecorder.stepCounter, 311u);
 
     // The tail: 'P' 0 2, 'J' 1 3, then step 311 with both heroes: slot 1's first command is an 'I'.
     ASSERT_GE(records.size(), 4u);
@@ -182,23 +182,23 @@ TEST_F(ReplayRecording, ScriptedRunRecordsInputsHashesPicksAndJoins) {
 TEST_F(ReplayRecording, TheRecordedCommandIsTheOneTheHeroSimulated) {
     g->startRun();
     step(0.3f, 1.234f);
-    const std::vector<Record> records = splitRecords(g->replayRecorder.stream);
+    const std::vector<Record> records = splitRecords(g->replays.replayRecorder.stream);
     ASSERT_EQ(records.size(), 1u);
     ASSERT_EQ(records[0].tag, 'I');
     std::vector<std::uint8_t> simulated;
-    game::appendCommandBytes(simulated, g->stepInputs[0]);
+    game::appendCommandBytes(simulated, g->sim.stepInputs[0]);
     EXPECT_EQ(std::vector<std::uint8_t>(records[0].body.begin() + 1, records[0].body.end()), simulated);
 }
 
 TEST_F(ReplayRecording, NetworkRecordingWritesOneStepRecordAndOneCommandPerMaskSlot) {
-    g->netMode = game::NetMode::Host;
-    g->playerMask = 0b0101;
-    g->localSlot = 0;
-    g->netClasses[2] = 1;
-    g->netTalents[2][0] = 4;
+    g->netSession.netMode = game::NetMode::Host;
+    g->netSession.playerMask = 0b0101;
+    g->netSession.localSlot = 0;
+    g->netSession.netClasses[2] = 1;
+    g->netSession.netTalents[2][0] = 4;
     g->startRecording();
-    ASSERT_TRUE(g->replayRecorder.recording);
-    const game::RunSetup& setup = g->replayRecorder.setup;
+    ASSERT_TRUE(g->replays.replayRecorder.recording);
+    const game::RunSetup& setup = g->replays.replayRecorder.setup;
     EXPECT_EQ(setup.networkGame, 1);
     EXPECT_EQ(setup.startedInTown, 1);
     EXPECT_EQ(setup.playerMask, 0b0101);
@@ -207,7 +207,7 @@ TEST_F(ReplayRecording, NetworkRecordingWritesOneStepRecordAndOneCommandPerMaskS
     EXPECT_EQ(setup.unlockMask, 0u);
 
     for (int i = 0; i < 3; ++i) {
-        g->stepInputs[0].moveX = i == 2 ? 1.0f : 0.0f;  // slot 0 changes at the third step
+        g->sim.stepInputs[0].moveX = i == 2 ? 1.0f : 0.0f;  // slot 0 changes at the third step
         g->replayTick();
     }
     g->recordCardPick(0, 1);  // card picks travel in the commands
@@ -215,7 +215,7 @@ TEST_F(ReplayRecording, NetworkRecordingWritesOneStepRecordAndOneCommandPerMaskS
 
     std::vector<std::uint8_t> tags;
     std::vector<std::uint8_t> slots;
-    for (const Record& r : splitRecords(g->replayRecorder.stream)) {
+    for (const Record& r : splitRecords(g->replays.replayRecorder.stream)) {
         tags.push_back(r.tag);
         slots.push_back(r.body.empty() ? 255 : r.body[0]);
     }
@@ -228,8 +228,8 @@ TEST_F(ReplayRecording, FinishingClosesTheStreamAndKeepsOnlyRunsOf900Steps) {
     step(1.0f, 0.0f);
     const std::uint32_t hash = g->stateHash();
     game::FinishedRecording done = game::takeFinishedRecording(*g);
-    EXPECT_FALSE(g->replayRecorder.recording);
-    EXPECT_TRUE(g->replayRecorder.stream.empty());
+    EXPECT_FALSE(g->replays.replayRecorder.recording);
+    EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
     EXPECT_EQ(done.steps, 1u);
     ASSERT_EQ(done.stream.size(), 8u + 9u);
     const std::vector<Record> records = splitRecords(done.stream);
@@ -238,9 +238,9 @@ TEST_F(ReplayRecording, FinishingClosesTheStreamAndKeepsOnlyRunsOf900Steps) {
         1, 0, 0, 0, std::uint8_t(hash), std::uint8_t(hash >> 8), std::uint8_t(hash >> 16), std::uint8_t(hash >> 24)};
     EXPECT_EQ(records.back().body, end);
 
-    g->stage = 3;
-    g->kills = -5;
-    g->runTime = 15.5f;
+    g->sim.world.stage = 3;
+    g->sim.kills = -5;
+    g->sim.runTime = 15.5f;
     for (const std::uint32_t steps : {899u, 900u}) {
         game::FinishedRecording d;
         d.steps = steps;
@@ -260,31 +260,31 @@ TEST_F(ReplayRecording, FinishingClosesTheStreamAndKeepsOnlyRunsOf900Steps) {
 TEST_F(ReplayRecording, TheRunsEndAndLeavingPlayEndTheRecording) {
     g->startRun();
     g->endRun();
-    EXPECT_FALSE(g->replayRecorder.recording) << "the run's end";
+    EXPECT_FALSE(g->replays.replayRecorder.recording) << "the run's end";
 
     g->startRun();
-    ASSERT_TRUE(g->replayRecorder.recording);
+    ASSERT_TRUE(g->replays.replayRecorder.recording);
     g->screen = game::Screen::Title;
     engine::Input input;
     g->frameUpdate(input, kDt);
-    EXPECT_FALSE(g->replayRecorder.recording) << "leaving play";
+    EXPECT_FALSE(g->replays.replayRecorder.recording) << "leaving play";
 }
 
 TEST_F(ReplayRecording, BeyondSixteenMebibytesRecordingStops) {
     testsupport::LogCapture log;
     g->startRun();
-    g->replayRecorder.stream.resize(game::kReplayStreamLimit);  // at the limit: still recording
+    g->replays.replayRecorder.stream.resize(game::kReplayStreamLimit);  // at the limit: still recording
     step(1.0f, 0.0f);                                           // the step's 'I' takes the stream beyond the limit
-    ASSERT_TRUE(g->replayRecorder.recording);
+    ASSERT_TRUE(g->replays.replayRecorder.recording);
     step(1.0f, 0.0f);  // which the next step's check finds
-    EXPECT_FALSE(g->replayRecorder.recording);
-    EXPECT_TRUE(g->replayRecorder.stream.empty());
+    EXPECT_FALSE(g->replays.replayRecorder.recording);
+    EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
     EXPECT_EQ(log.count("Powtorka: za dluga, nagrywanie przerwane"), 1);
 
     // The run goes on unrecorded.
     step(1.0f, 0.0f);
-    EXPECT_FALSE(g->replayRecorder.recording);
-    EXPECT_TRUE(g->replayRecorder.stream.empty());
+    EXPECT_FALSE(g->replays.replayRecorder.recording);
+    EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
 }
 
 }  // namespace

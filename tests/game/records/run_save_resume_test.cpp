@@ -43,7 +43,7 @@ void feedScript(Game& g, int step) {
     g.frameInput.move = move;
     g.frameInput.jumpHeld = step % 100 < 8;
     g.frameInput.slideHeld = phase >= 300 && (step / 25) % 2 == 0;
-    g.heroCameras[0].yaw = yaw;
+    g.frameState.heroCameras[0].yaw = yaw;
     if (step % 100 == 0) g.jumpPressed[0] = 1;
     if (step % 330 == 200) g.abilityPressed[0] = 1;
 }
@@ -61,11 +61,11 @@ void play(Game& g, int from, int to) {
 std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000) {
     auto g = std::make_unique<Game>();
     g->setScreen(Screen::Title);
-    EXPECT_TRUE(g->runSave.exists);
-    EXPECT_TRUE(g->runSave.compatible);
+    EXPECT_TRUE(g->runSaveState.runSave.exists);
+    EXPECT_TRUE(g->runSaveState.runSave.compatible);
     if (!g->resumeSavedRun()) return g;
-    for (int frame = 0; frame < maxFrames && g->resuming; ++frame) {
-        g->resumeFrameGuard = false;
+    for (int frame = 0; frame < maxFrames && g->runSaveState.resuming; ++frame) {
+        g->runSaveState.resumeFrameGuard = false;
         for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->frameInput);
     }
     return g;
@@ -80,37 +80,37 @@ protected:
 TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopped) {
     constexpr int kSaved = 1500;
     auto original = std::make_unique<Game>();
-    original->requestedSeed = 4242;
+    original->sim.requestedSeed = 4242;
     original->startRun();
-    ASSERT_TRUE(original->replayRecorder.recording);
-    ASSERT_TRUE(original->runSavable);
+    ASSERT_TRUE(original->replays.replayRecorder.recording);
+    ASSERT_TRUE(original->runSaveState.runSavable);
     play(*original, 0, kSaved);
-    ASSERT_FALSE(original->runEnded) << "the script's hero fell before the save";
+    ASSERT_FALSE(original->menus.runEnded) << "the script's hero fell before the save";
     const std::uint32_t savedHash = original->stateHash();
     ASSERT_TRUE(original->saveRun());
 
     testsupport::LogCapture log;
     auto resumed = resumeInNewGame();
-    ASSERT_FALSE(resumed->resuming);
+    ASSERT_FALSE(resumed->runSaveState.resuming);
     EXPECT_EQ(log.count("Zapis wyprawy: wznawiam (1500 krokow, etap 1)"), 1);
     EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: wznowiona zgodnie (krok 1500"));
     EXPECT_EQ(resumed->stateHash(), savedHash);
     EXPECT_EQ(resumed->screen, Screen::InRun);
-    EXPECT_EQ(resumed->simMode, SimMode::Paused);  // the player takes over from the pause
-    EXPECT_TRUE(resumed->runSavable);
-    EXPECT_FALSE(resumed->replayPlayer.playing);
-    EXPECT_TRUE(resumed->replayRecorder.recording);
-    EXPECT_EQ(resumed->replayRecorder.stepCounter, original->replayRecorder.stepCounter);
-    EXPECT_EQ(resumed->replayRecorder.stream, original->replayRecorder.stream);
-    EXPECT_TRUE(resumed->ragdolls.empty());
-    EXPECT_TRUE(resumed->floatingNumbers.empty());
+    EXPECT_EQ(resumed->sim.simMode, SimMode::Paused);  // the player takes over from the pause
+    EXPECT_TRUE(resumed->runSaveState.runSavable);
+    EXPECT_FALSE(resumed->replays.replayPlayer.playing);
+    EXPECT_TRUE(resumed->replays.replayRecorder.recording);
+    EXPECT_EQ(resumed->replays.replayRecorder.stepCounter, original->replays.replayRecorder.stepCounter);
+    EXPECT_EQ(resumed->replays.replayRecorder.stream, original->replays.replayRecorder.stream);
+    EXPECT_TRUE(resumed->sim.ragdolls.empty());
+    EXPECT_TRUE(resumed->frameState.floatingNumbers.empty());
 
     // Both go on with the same input: the same state, and the same recording.
-    resumed->simMode = resumed->pausedSimMode;
+    resumed->sim.simMode = resumed->sim.pausedSimMode;
     play(*original, kSaved, kSaved + 600);
     play(*resumed, kSaved, kSaved + 600);
     EXPECT_EQ(resumed->stateHash(), original->stateHash());
-    EXPECT_EQ(resumed->replayRecorder.stream, original->replayRecorder.stream);
+    EXPECT_EQ(resumed->replays.replayRecorder.stream, original->replays.replayRecorder.stream);
 
     // The run's end takes the save with it.
     resumed->endRun();
@@ -120,8 +120,8 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
 // Hero 0 walks toward a point by its command alone (the camera turns to it, the stick forward),
 // so that a re-simulation of the recording walks the same way.
 void walkToward(Game& g, glm::vec2 target) {
-    const glm::vec2 d = target - g.heroes[0].position;
-    g.heroCameras[0].yaw = engine::detAtan2(d.x, -d.y);
+    const glm::vec2 d = target - g.sim.heroes[0].position;
+    g.frameState.heroCameras[0].yaw = engine::detAtan2(d.x, -d.y);
     g.frameInput.move = {0.0f, 1.0f};
     g.fixedStep(kDt, g.frameInput);
 }
@@ -130,59 +130,59 @@ void walkToward(Game& g, glm::vec2 target) {
 // while it is re-simulated its own save exists, and the change must happen again all the same.
 TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash) {
     auto original = std::make_unique<Game>();
-    original->requestedSeed = 8080;
-    original->menuHeroClass[0] = 0;
+    original->sim.requestedSeed = 8080;
+    original->menus.menuHeroClass[0] = 0;
     original->startTownRun();
-    ASSERT_TRUE(original->runSavable);
+    ASSERT_TRUE(original->runSaveState.runSavable);
     for (int i = 0; i < 20; ++i) original->fixedStep(kDt, original->frameInput);
     original->requestHeroChange(0, 3);
     original->fixedStep(kDt, original->frameInput);
-    ASSERT_EQ(original->heroes[0].heroClass, 3);
+    ASSERT_EQ(original->sim.heroes[0].heroClass, 3);
 
     // Round the square's middle, into line with the exit portal and through it onto stage 1.
-    for (int i = 0; i < 60 * 30 && original->inTown; ++i) {
-        const glm::vec2 at = original->heroes[0].position;
+    for (int i = 0; i < 60 * 30 && original->sim.world.inTown; ++i) {
+        const glm::vec2 at = original->sim.heroes[0].position;
         const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
                                  : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
                                                                          : glm::vec2(0.0f, -16.0f);
         walkToward(*original, target);
     }
-    ASSERT_FALSE(original->inTown) << "the hero did not reach the exit portal";
-    ASSERT_EQ(original->stage, 1);
+    ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
+    ASSERT_EQ(original->sim.world.stage, 1);
     play(*original, 0, 600);
-    ASSERT_FALSE(original->runEnded);
-    ASSERT_EQ(original->heroes[0].heroClass, 3);
+    ASSERT_FALSE(original->menus.runEnded);
+    ASSERT_EQ(original->sim.heroes[0].heroClass, 3);
     const std::uint32_t savedHash = original->stateHash();
     ASSERT_TRUE(original->saveRun());
 
     testsupport::LogCapture log;
     auto resumed = resumeInNewGame();
-    ASSERT_FALSE(resumed->resuming);
+    ASSERT_FALSE(resumed->runSaveState.resuming);
     EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: wznowiona zgodnie (krok "));
     EXPECT_EQ(resumed->stateHash(), savedHash);
-    EXPECT_EQ(resumed->heroes[0].heroClass, 3);
-    EXPECT_TRUE(resumed->runSavable);
+    EXPECT_EQ(resumed->sim.heroes[0].heroClass, 3);
+    EXPECT_TRUE(resumed->runSaveState.runSavable);
     EXPECT_TRUE(fs::exists(resumed->runSavePath())) << "the run goes on from its save";
 }
 
 TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {
     auto original = std::make_unique<Game>();
-    original->requestedSeed = 99;
+    original->sim.requestedSeed = 99;
     original->startRun();
     ASSERT_TRUE(original->saveRun());
-    EXPECT_EQ(original->replayRecorder.stepCounter, 0u);
+    EXPECT_EQ(original->replays.replayRecorder.stepCounter, 0u);
 
     auto g = std::make_unique<Game>();
     g->setScreen(Screen::Title);
     ASSERT_TRUE(g->resumeSavedRun());
-    EXPECT_FALSE(g->resuming);
+    EXPECT_FALSE(g->runSaveState.resuming);
     EXPECT_EQ(g->stateHash(), original->stateHash());
-    EXPECT_TRUE(g->runSavable);
+    EXPECT_TRUE(g->runSaveState.runSavable);
 }
 
 TEST_F(RunSaveResume, AResumeThatEndsOnAnotherHashAbandonsTheRunWithItsExperience) {
     auto original = std::make_unique<Game>();
-    original->requestedSeed = 7;
+    original->sim.requestedSeed = 7;
     original->startRun();
     play(*original, 0, 400);
     ASSERT_TRUE(original->saveRun());
@@ -200,15 +200,15 @@ TEST_F(RunSaveResume, AResumeThatEndsOnAnotherHashAbandonsTheRunWithItsExperienc
 
     testsupport::LogCapture log;
     auto g = resumeInNewGame();
-    EXPECT_FALSE(g->resuming);
+    EXPECT_FALSE(g->runSaveState.resuming);
     EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: ROZJECHANY przy wznowieniu (suma "));
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(g->screen, Screen::Title);
-    EXPECT_FALSE(g->runSavable);
-    EXPECT_FALSE(g->replayRecorder.recording);
+    EXPECT_FALSE(g->runSaveState.runSavable);
+    EXPECT_FALSE(g->replays.replayRecorder.recording);
     EXPECT_EQ(g->progress.runs, 1);  // abandoned: counted, with the experience of stage 1
-    EXPECT_FALSE(g->heroes[1].joined);
-    EXPECT_EQ(g->runSaveMessage,
+    EXPECT_FALSE(g->sim.heroes[1].joined);
+    EXPECT_EQ(g->runSaveState.runSaveMessage,
               engine::tr("Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została "
                          "porzucona, doświadczenie postaci za postęp przyznane."));
 }

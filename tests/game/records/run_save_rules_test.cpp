@@ -37,16 +37,16 @@ std::string readText(const fs::path& path) {
 // A run in play that may be saved, set up by hand: the recorder records a local run on stage 2.
 void makeSavable(Game& g) {
     g.screen = Screen::InRun;
-    g.netMode = game::NetMode::None;
-    g.runSavable = true;
-    g.runEnded = false;
-    g.replayRecorder.recording = true;
-    g.replayRecorder.setup.networkGame = 0;
-    g.replayPlayer.playing = false;
-    g.resuming = false;
-    g.simMode = SimMode::Running;
-    g.inTown = false;
-    g.stage = 2;
+    g.netSession.netMode = game::NetMode::None;
+    g.runSaveState.runSavable = true;
+    g.menus.runEnded = false;
+    g.replays.replayRecorder.recording = true;
+    g.replays.replayRecorder.setup.networkGame = 0;
+    g.replays.replayPlayer.playing = false;
+    g.runSaveState.resuming = false;
+    g.sim.simMode = SimMode::Running;
+    g.sim.world.inTown = false;
+    g.sim.world.stage = 2;
     g.autotest.active = 0;
 }
 
@@ -69,18 +69,18 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
         void (*change)(Game&);
     } const cases[] = {
         {"menu", [](Game& x) { x.screen = Screen::Title; }},
-        {"network session", [](Game& x) { x.netMode = game::NetMode::Host; }},
-        {"not savable", [](Game& x) { x.runSavable = false; }},
-        {"ended", [](Game& x) { x.runEnded = true; }},
-        {"not recording", [](Game& x) { x.replayRecorder.recording = false; }},
-        {"network recording", [](Game& x) { x.replayRecorder.setup.networkGame = 1; }},
-        {"replay", [](Game& x) { x.replayPlayer.playing = true; }},
-        {"resuming", [](Game& x) { x.resuming = true; }},
-        {"run over", [](Game& x) { x.simMode = SimMode::RunOver; }},
+        {"network session", [](Game& x) { x.netSession.netMode = game::NetMode::Host; }},
+        {"not savable", [](Game& x) { x.runSaveState.runSavable = false; }},
+        {"ended", [](Game& x) { x.menus.runEnded = true; }},
+        {"not recording", [](Game& x) { x.replays.replayRecorder.recording = false; }},
+        {"network recording", [](Game& x) { x.replays.replayRecorder.setup.networkGame = 1; }},
+        {"replay", [](Game& x) { x.replays.replayPlayer.playing = true; }},
+        {"resuming", [](Game& x) { x.runSaveState.resuming = true; }},
+        {"run over", [](Game& x) { x.sim.simMode = SimMode::RunOver; }},
         {"town before stage 1",
          [](Game& x) {
-             x.inTown = true;
-             x.stage = 0;
+             x.sim.world.inTown = true;
+             x.sim.world.stage = 0;
          }},
         {"autotest", [](Game& x) { x.autotest.active = 1; }},
     };
@@ -94,9 +94,9 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
 
     // The town between stages, the paused run and the autotest's save and fountain tests may save.
     makeSavable(*g);
-    g->inTown = true;
-    g->stage = 1;
-    g->simMode = SimMode::Paused;
+    g->sim.world.inTown = true;
+    g->sim.world.stage = 1;
+    g->sim.simMode = SimMode::Paused;
     EXPECT_TRUE(g->canSaveRun());
     g->autotest.active = 1;
     for (const int mode : {2, 3}) {
@@ -126,20 +126,20 @@ TEST_F(RunSaveRules, AutosaveNeverRunsWhereSavingIsNotAllowed) {
     const auto blocked = [&](void (*change)(Game&)) {
         makeSavable(*g);
         change(*g);
-        g->lastRunSaveMs = 0;
+        g->runSaveState.lastRunSaveMs = 0;
         g->autosaveRun();
-        EXPECT_EQ(g->lastRunSaveMs, 0u);  // not even the clock starts
+        EXPECT_EQ(g->runSaveState.lastRunSaveMs, 0u);  // not even the clock starts
     };
     blocked([](Game& x) {
-        x.inTown = true;
-        x.stage = 0;
+        x.sim.world.inTown = true;
+        x.sim.world.stage = 0;
     });
-    blocked([](Game& x) { x.simMode = SimMode::RunOver; });
-    blocked([](Game& x) { x.netMode = game::NetMode::Client; });
-    blocked([](Game& x) { x.replayPlayer.playing = true; });
+    blocked([](Game& x) { x.sim.simMode = SimMode::RunOver; });
+    blocked([](Game& x) { x.netSession.netMode = game::NetMode::Client; });
+    blocked([](Game& x) { x.replays.replayPlayer.playing = true; });
     makeSavable(*g);
     g->autosaveRun();
-    EXPECT_NE(g->lastRunSaveMs, 0u);
+    EXPECT_NE(g->runSaveState.lastRunSaveMs, 0u);
     EXPECT_FALSE(fs::exists(g->runSavePath()));
 }
 
@@ -184,12 +184,12 @@ TEST_F(RunSaveRules, AbandoningTakesTheSavedDogOnlyWithinTheProgressFilesLimits)
         SCOPED_TRACE(c.level);
         g->progress.petLevel = 3;
         g->progress.petXp = 40;
-        g->runSave = game::RunSave{};
-        g->runSave.exists = true;
-        g->runSave.compatible = true;
-        g->runSave.steps = 100;  // too short to be kept as a replay
-        g->runSave.dogLevel = c.level;
-        g->runSave.dogXp = c.xp;
+        g->runSaveState.runSave = game::RunSave{};
+        g->runSaveState.runSave.exists = true;
+        g->runSaveState.runSave.compatible = true;
+        g->runSaveState.runSave.steps = 100;  // too short to be kept as a replay
+        g->runSaveState.runSave.dogLevel = c.level;
+        g->runSaveState.runSave.dogXp = c.xp;
         g->abandonSavedRun();
         EXPECT_EQ(g->progress.petLevel, c.expectLevel);
         EXPECT_EQ(g->progress.petXp, c.expectXp);
@@ -223,9 +223,9 @@ TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
         fs::resize_file(path, size);
         testsupport::LogCapture log;
         g->loadRunSave();
-        EXPECT_TRUE(g->runSave.exists);
-        EXPECT_TRUE(g->runSave.corrupt);
-        EXPECT_TRUE(g->runSave.stream.empty());
+        EXPECT_TRUE(g->runSaveState.runSave.exists);
+        EXPECT_TRUE(g->runSaveState.runSave.corrupt);
+        EXPECT_TRUE(g->runSaveState.runSave.stream.empty());
         const std::string line = "Zapis wyprawy: plik " + path.string() + " jest za duzy (" + std::to_string(size) +
                                  " B, najwiecej " + std::to_string(game::kRunSaveMaxBytes) + " B)";
         EXPECT_EQ(log.count(line), size > game::kRunSaveMaxBytes ? 1 : 0);
@@ -233,7 +233,7 @@ TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
     // Abandoning it removes it.
     g->abandonSavedRun();
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_EQ(g->runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
+    EXPECT_EQ(g->runSaveState.runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
 }
 
 TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
@@ -242,66 +242,66 @@ TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
     EXPECT_FALSE(g->saveRunAndQuit());
     EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: nie udalo sie zapisac " + g->runSavePath()));
     EXPECT_EQ(g->screen, Screen::InRun);
-    EXPECT_FALSE(g->runEnded);
-    EXPECT_TRUE(g->runSavable);
-    EXPECT_TRUE(g->replayRecorder.recording);
-    EXPECT_EQ(g->lastRunSaveMs, 0u);
+    EXPECT_FALSE(g->menus.runEnded);
+    EXPECT_TRUE(g->runSaveState.runSavable);
+    EXPECT_TRUE(g->replays.replayRecorder.recording);
+    EXPECT_EQ(g->runSaveState.lastRunSaveMs, 0u);
 }
 
 TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
-    g->replayRecorder.stepCounter = 1234;
-    g->replayRecorder.stream = {'S', 'I', 0, 1, 2, 3, 4, 5, 6};
+    g->replays.replayRecorder.stepCounter = 1234;
+    g->replays.replayRecorder.stream = {'S', 'I', 0, 1, 2, 3, 4, 5, 6};
     g->telemetry.open = true;
-    g->runTime = 75.0f;
+    g->sim.runTime = 75.0f;
     testsupport::LogCapture log;
     ASSERT_TRUE(g->saveRunAndQuit());
     EXPECT_EQ(log.count("Zapis wyprawy: etap 2, 75 s, 1234 krokow"), 1);
     EXPECT_TRUE(fs::exists(g->runSavePath()));
     EXPECT_EQ(g->screen, Screen::Title);
-    EXPECT_TRUE(g->runEnded);
-    EXPECT_FALSE(g->runSavable);
-    EXPECT_FALSE(g->replayRecorder.recording);  // no replay of this part of the run
-    EXPECT_TRUE(g->replayRecorder.stream.empty());
+    EXPECT_TRUE(g->menus.runEnded);
+    EXPECT_FALSE(g->runSaveState.runSavable);
+    EXPECT_FALSE(g->replays.replayRecorder.recording);  // no replay of this part of the run
+    EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
     EXPECT_FALSE(g->telemetry.open);
     EXPECT_EQ(g->progress.runs, 0);  // the run is not over: nothing is granted yet
-    EXPECT_TRUE(g->runSave.exists);  // the title reads the save back
+    EXPECT_TRUE(g->runSaveState.runSave.exists);  // the title reads the save back
 }
 
 TEST_F(RunSaveRules, AResumeThatStopsAdvancingFailsAsStalledAndAbandonsTheRun) {
     // A played stream that never moves on: the screen is not the run's, so no tick steps.
     g->screen = Screen::Title;
-    g->runSave.exists = true;
-    g->runSave.compatible = true;
-    g->runSave.steps = 500;
-    g->runSave.setup.stage = 3;
-    g->resuming = true;
-    g->resumeTargetSteps = 500;
-    g->replayPlayer.playing = true;
-    g->replayPlayer.stream = {'I', 0, 1, 2, 3, 4, 5, 6};
-    g->progressBackup.heroXp = 7;
+    g->runSaveState.runSave.exists = true;
+    g->runSaveState.runSave.compatible = true;
+    g->runSaveState.runSave.steps = 500;
+    g->runSaveState.runSave.setup.stage = 3;
+    g->runSaveState.resuming = true;
+    g->runSaveState.resumeTargetSteps = 500;
+    g->replays.replayPlayer.playing = true;
+    g->replays.replayPlayer.stream = {'I', 0, 1, 2, 3, 4, 5, 6};
+    g->replays.progressBackup.heroXp = 7;
     testsupport::LogCapture log;
 
     g->fastForwardResume();
     EXPECT_EQ(log.count("Zapis wyprawy: ROZJECHANY przy wznowieniu (stoi)"), 1);
-    EXPECT_FALSE(g->resuming);
-    EXPECT_FALSE(g->replayPlayer.playing);
-    EXPECT_FALSE(g->runSavable);
-    EXPECT_FALSE(g->runSave.exists);
+    EXPECT_FALSE(g->runSaveState.resuming);
+    EXPECT_FALSE(g->replays.replayPlayer.playing);
+    EXPECT_FALSE(g->runSaveState.runSavable);
+    EXPECT_FALSE(g->runSaveState.runSave.exists);
     EXPECT_EQ(g->progress.heroXp, 7 + 50);  // the user's progress, plus the abandoned run's experience
     EXPECT_EQ(g->screen, Screen::Title);
-    EXPECT_EQ(g->runSaveMessage,
+    EXPECT_EQ(g->runSaveState.runSaveMessage,
               engine::tr("Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została "
                          "porzucona, doświadczenie postaci za postęp przyznane."));
 }
 
 TEST_F(RunSaveRules, TheFrameGuardAllowsOneBatchPerFrame) {
-    g->resuming = true;
-    g->resumeFrameGuard = true;
-    g->replayPlayer.playing = true;
-    g->resumeTargetSteps = 10;
+    g->runSaveState.resuming = true;
+    g->runSaveState.resumeFrameGuard = true;
+    g->replays.replayPlayer.playing = true;
+    g->runSaveState.resumeTargetSteps = 10;
     g->fastForwardResume();
-    EXPECT_TRUE(g->resuming);
-    EXPECT_EQ(g->resumeStallCount, 0);
+    EXPECT_TRUE(g->runSaveState.resuming);
+    EXPECT_EQ(g->runSaveState.resumeStallCount, 0);
 }
 
 }  // namespace

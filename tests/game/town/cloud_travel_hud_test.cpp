@@ -22,7 +22,7 @@ protected:
         ImGui::NewFrame();
         list = ImGui::GetBackgroundDrawList();
         game = testsupport::makeFlatWorldGame();
-        game->heroes[0].joined = true;
+        game->sim.heroes[0].joined = true;
     }
     void TearDown() override {
         ImGui::EndFrame();
@@ -45,26 +45,26 @@ protected:
 };
 
 TEST_F(CloudTravelHud, TheWhiteoutFadesOncePerFrameWhateverTheNumberOfViews) {
-    game->cloudWhiteout = 1.0f;
+    game->frameState.cloudWhiteout = 1.0f;
     draw(0, 0.1f);
     draw(1, 0.1f);  // the second view of a split screen
-    EXPECT_FLOAT_EQ(game->cloudWhiteout, 0.92f);
+    EXPECT_FLOAT_EQ(game->frameState.cloudWhiteout, 0.92f);
     EXPECT_EQ(verticesIn(IM_COL32(238, 242, 250, 234)), 8) << "both views white at 0.92";
     nextFrame();
     draw(0, 0.1f);
-    EXPECT_FLOAT_EQ(game->cloudWhiteout, 0.84f);
+    EXPECT_FLOAT_EQ(game->frameState.cloudWhiteout, 0.84f);
 
     // Gone once it is down to 0.01.
-    game->cloudWhiteout = 0.0105f;
+    game->frameState.cloudWhiteout = 0.0105f;
     nextFrame();
     draw(0, 0.001f);
     EXPECT_TRUE(list->VtxBuffer.empty());
 }
 
 TEST_F(CloudTravelHud, AJumpersViewTurnsWhiteWithTheLineOfWhatComesNext) {
-    game->heroes[1].joined = true;
-    game->heroes[0].cloudRise = true;
-    game->heroes[0].cloudTime = 0.5f;  // 1.4 x 0.5 = 0.7 white
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[0].cloudRise = true;
+    game->sim.heroes[0].cloudTime = 0.5f;  // 1.4 x 0.5 = 0.7 white
     draw(0, 0.0f);
     const int alpha = static_cast<int>(255.0f * 0.7f);
     EXPECT_EQ(verticesIn(IM_COL32(238, 242, 250, alpha)), 4);

@@ -22,11 +22,11 @@ class CloudTravel : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->runSeed = 9u;
-        game->stage = 0;
-        game->inTown = true;
-        game->terrain.islandMode = 1;
-        game->terrain.version += 1;
+        game->sim.runSeed = 9u;
+        game->sim.world.stage = 0;
+        game->sim.world.inTown = true;
+        game->sim.world.terrain.islandMode = 1;
+        game->sim.world.terrain.version += 1;
     }
 
     // Steps the jumped heroes' fall (the movement's cloud rules) and then the jump check, until the
@@ -34,7 +34,7 @@ protected:
     int fallUntilDeparture(int limit) {
         for (int i = 1; i <= limit; ++i) {
             for (int p = 0; p < game::kHeroSlots; ++p) {
-                if (game->heroes[p].joined) game->moveHero(p, game::InputCommand(), kDt);
+                if (game->sim.heroes[p].joined) game->moveHero(p, game::InputCommand(), kDt);
             }
             if (game->checkCloudJump()) return i;
         }
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(CloudTravel, OneHeroLeavesOnceBelowTheJumpHeightAndAfterTheWait) {
-    game::HeroState& h = game->heroes[0];
+    game::HeroState& h = game->sim.heroes[0];
     h.joined = true;
     h.grounded = false;
 
@@ -57,7 +57,7 @@ TEST_F(CloudTravel, OneHeroLeavesOnceBelowTheJumpHeightAndAfterTheWait) {
     EXPECT_FALSE(game->checkCloudJump());
     ASSERT_TRUE(h.cloudRise);
     EXPECT_EQ(h.cloudTime, 0.0f);
-    EXPECT_TRUE(game->noticeText.empty()) << "no notice with one hero";
+    EXPECT_TRUE(game->frameState.noticeText.empty()) << "no notice with one hero";
 
     // The party leaves in the first check that finds the fall at least 1.2 s old.
     const int steps = fallUntilDeparture(200);
@@ -68,69 +68,69 @@ TEST_F(CloudTravel, OneHeroLeavesOnceBelowTheJumpHeightAndAfterTheWait) {
     EXPECT_GE(clock + kDt, game::kCloudWaitSeconds);
 
     // On to stage 1, dropped from 42 m above its ground at the line-up point.
-    EXPECT_EQ(game->stage, 1);
-    EXPECT_FALSE(game->inTown);
+    EXPECT_EQ(game->sim.world.stage, 1);
+    EXPECT_FALSE(game->sim.world.inTown);
     EXPECT_FALSE(h.cloudRise);
     EXPECT_TRUE(h.cloudLanding);
     EXPECT_EQ(h.position, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(h.height, game->groundHeight(h.position) + 42.0f);
-    EXPECT_EQ(game->cloudWhiteout, 1.0f);
+    EXPECT_EQ(game->frameState.cloudWhiteout, 1.0f);
 }
 
 TEST_F(CloudTravel, TwoHeroesLeaveOnlyWhenBothHaveJumpedAndFallen) {
-    game->heroes[0].joined = true;
-    game->heroes[1].joined = true;
-    game->heroes[1].position = {5.0f, 0.0f};
-    game->heroes[0].height = -20.0f;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].position = {5.0f, 0.0f};
+    game->sim.heroes[0].height = -20.0f;
     EXPECT_FALSE(game->checkCloudJump());
-    EXPECT_TRUE(game->heroes[0].cloudRise);
-    EXPECT_EQ(game->noticeText, [] {
+    EXPECT_TRUE(game->sim.heroes[0].cloudRise);
+    EXPECT_EQ(game->frameState.noticeText, [] {
         char text[96];
         std::snprintf(text, sizeof text, engine::tr("Gracz %d skoczył w chmury"), 1);
         return std::string(text);
     }());
 
     // The first waits, however long, while the second stands (even downed).
-    game->heroes[1].down = true;
-    game->heroes[0].cloudTime = 30.0f;
+    game->sim.heroes[1].down = true;
+    game->sim.heroes[0].cloudTime = 30.0f;
     EXPECT_FALSE(game->checkCloudJump());
-    EXPECT_EQ(game->stage, 0);
+    EXPECT_EQ(game->sim.world.stage, 0);
 
-    game->heroes[1].down = false;
-    game->heroes[1].height = -14.5f;
-    game->heroes[1].grounded = false;
+    game->sim.heroes[1].down = false;
+    game->sim.heroes[1].height = -14.5f;
+    game->sim.heroes[1].grounded = false;
     EXPECT_FALSE(game->checkCloudJump());
-    EXPECT_TRUE(game->heroes[1].cloudRise);
+    EXPECT_TRUE(game->sim.heroes[1].cloudRise);
     const int steps = fallUntilDeparture(200);
     EXPECT_GE(steps, 72) << "the second hero's own 1.2 s";
-    EXPECT_EQ(game->stage, 1);
+    EXPECT_EQ(game->sim.world.stage, 1);
 }
 
 TEST_F(CloudTravel, BelowTheJumpHeightOutsideTheTownIsNoJump) {
-    game->terrain.islandMode = 0;
-    game->heroes[0].joined = true;
-    game->heroes[0].height = -40.0f;
+    game->sim.world.terrain.islandMode = 0;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].height = -40.0f;
     EXPECT_FALSE(game->checkCloudJump());
-    EXPECT_FALSE(game->heroes[0].cloudRise);
+    EXPECT_FALSE(game->sim.heroes[0].cloudRise);
 }
 
 TEST_F(CloudTravel, TheLaunchStacksThePartyThreeMetresApart) {
     for (int p = 0; p < game::kHeroSlots; ++p) {
-        game->heroes[p].joined = true;
-        game->heroes[p].position = {1.5f * static_cast<float>(p), 0.0f};
-        game->heroes[p].cloudTime = 2.0f;
+        game->sim.heroes[p].joined = true;
+        game->sim.heroes[p].position = {1.5f * static_cast<float>(p), 0.0f};
+        game->sim.heroes[p].cloudTime = 2.0f;
     }
     const std::uint8_t none[game::kHeroSlots] = {0, 0, 0, 0};
     game->launchIntoClouds(none);
-    EXPECT_EQ(game->cloudWhiteout, 0.0f) << "nobody launched, no white-out";
-    for (const game::HeroState& h : game->heroes) EXPECT_FALSE(h.cloudLanding);
-    EXPECT_EQ(game->heroes[2].cloudTime, 0.0f);
+    EXPECT_EQ(game->frameState.cloudWhiteout, 0.0f) << "nobody launched, no white-out";
+    for (const game::HeroState& h : game->sim.heroes) EXPECT_FALSE(h.cloudLanding);
+    EXPECT_EQ(game->sim.heroes[2].cloudTime, 0.0f);
 
     const std::uint8_t all[game::kHeroSlots] = {1, 1, 1, 1};
     game->launchIntoClouds(all);
     const float above[game::kHeroSlots] = {42.0f, 45.0f, 48.0f, 51.0f};
     for (int p = 0; p < game::kHeroSlots; ++p) {
-        const game::HeroState& h = game->heroes[p];
+        const game::HeroState& h = game->sim.heroes[p];
         const float ground = game->groundHeight(h.position);
         EXPECT_EQ(h.height - ground, above[p]) << p;
         EXPECT_EQ(h.prevHeight, h.height);
@@ -140,29 +140,29 @@ TEST_F(CloudTravel, TheLaunchStacksThePartyThreeMetresApart) {
         EXPECT_EQ(h.invulnerable, 4.0f);
         EXPECT_TRUE(h.cloudLanding);
     }
-    EXPECT_EQ(game->cloudWhiteout, 1.0f);
+    EXPECT_EQ(game->frameState.cloudWhiteout, 1.0f);
 }
 
 TEST_F(CloudTravel, ANextStageWithoutJumpersDropsNobodyFromTheSky) {
-    game->heroes[0].joined = true;
-    game->heroes[1].joined = true;
-    game->heroes[1].cloudRise = true;  // only hero 1 had jumped
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].cloudRise = true;  // only hero 1 had jumped
     game->nextStage();
-    EXPECT_FALSE(game->heroes[0].cloudLanding);
-    EXPECT_TRUE(game->heroes[0].grounded);
-    EXPECT_TRUE(game->heroes[1].cloudLanding);
-    EXPECT_EQ(game->heroes[1].position, glm::vec2(1.5f, 0.0f));
+    EXPECT_FALSE(game->sim.heroes[0].cloudLanding);
+    EXPECT_TRUE(game->sim.heroes[0].grounded);
+    EXPECT_TRUE(game->sim.heroes[1].cloudLanding);
+    EXPECT_EQ(game->sim.heroes[1].position, glm::vec2(1.5f, 0.0f));
 
     auto plain = testsupport::makeFlatWorldGame();
-    plain->heroes[0].joined = true;
+    plain->sim.heroes[0].joined = true;
     plain->nextStage();
-    EXPECT_FALSE(plain->heroes[0].cloudLanding);
-    EXPECT_EQ(plain->cloudWhiteout, 0.0f);
+    EXPECT_FALSE(plain->sim.heroes[0].cloudLanding);
+    EXPECT_EQ(plain->frameState.cloudWhiteout, 0.0f);
 }
 
 TEST_F(CloudTravel, TheLandingAfterTheDropBurstsOnce) {
-    game->terrain.islandMode = 0;
-    game::HeroState& h = game->heroes[0];
+    game->sim.world.terrain.islandMode = 0;
+    game::HeroState& h = game->sim.heroes[0];
     h.joined = true;
     const std::uint8_t flags[game::kHeroSlots] = {1, 0, 0, 0};
     game->launchIntoClouds(flags);
@@ -173,17 +173,17 @@ TEST_F(CloudTravel, TheLandingAfterTheDropBurstsOnce) {
     }
     ASSERT_TRUE(h.grounded);
     EXPECT_FALSE(h.cloudLanding);
-    ASSERT_EQ(game->combatEffects.size(), 1u);
-    EXPECT_EQ(game->combatEffects[0].kind, game::combat_effect::Ring);
-    EXPECT_EQ(game->combatEffects[0].size, 7.0f);
-    EXPECT_FALSE(game->particles.empty());
+    ASSERT_EQ(game->sim.combatEffects.size(), 1u);
+    EXPECT_EQ(game->sim.combatEffects[0].kind, game::combat_effect::Ring);
+    EXPECT_EQ(game->sim.combatEffects[0].size, 7.0f);
+    EXPECT_FALSE(game->sim.particles.empty());
 
     // A later landing is an ordinary one.
     h.verticalSpeed = 8.0f;
     h.grounded = false;
     h.height += 0.5f;
     for (int i = 0; i < 120 && !h.grounded; ++i) game->moveHero(0, game::InputCommand(), kDt);
-    EXPECT_EQ(game->combatEffects.size(), 1u);
+    EXPECT_EQ(game->sim.combatEffects.size(), 1u);
 }
 
 }  // namespace

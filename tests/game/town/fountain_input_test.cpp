@@ -23,17 +23,17 @@ class FountainPanel : public ::testing::Test {
 protected:
     void SetUp() override {
         g = std::make_unique<Game>();
-        g->requestedSeed = 2024;
-        g->menuHeroClass[0] = 0;
+        g->sim.requestedSeed = 2024;
+        g->menus.menuHeroClass[0] = 0;
         g->startTownRun();
-        ASSERT_TRUE(g->inTown);
-        for (const game::ShopItem& good : g->shopItems)
+        ASSERT_TRUE(g->sim.world.inTown);
+        for (const game::ShopItem& good : g->sim.world.shopItems)
             if (game::isHeroSpring(good)) spring = good.position;
         standAt(spring + glm::vec2(1.6f, 0.0f));
     }
 
     void standAt(glm::vec2 at) {
-        game::HeroState& hero = g->heroes[0];
+        game::HeroState& hero = g->sim.heroes[0];
         hero.position = hero.prevPosition = at;
         hero.height = hero.prevHeight = g->groundHeight(at);
         hero.velocity = glm::vec2(0.0f);
@@ -56,7 +56,7 @@ protected:
         in.*field = true;
         return in;
     }
-    FountainAction underCursor() const { return g->fountainEntries()[static_cast<std::size_t>(g->fountainCursor)]; }
+    FountainAction underCursor() const { return g->fountainEntries()[static_cast<std::size_t>(g->menus.fountainCursor)]; }
 
     testsupport::ProgressSaveSwitch saving{false};
     std::unique_ptr<Game> g;
@@ -64,19 +64,19 @@ protected:
 };
 
 TEST_F(FountainPanel, TheUseKeyAtTheSpringOpensItOnTheHerosClass) {
-    g->heroes[0].heroClass = 2;
+    g->sim.heroes[0].heroClass = 2;
     frame(use());
-    ASSERT_EQ(g->fountainOpen, 1);
-    EXPECT_EQ(g->fountainHero, 0);
-    EXPECT_EQ(g->fountainClass, 2);
-    EXPECT_EQ(g->fountainCursor, 2);
+    ASSERT_EQ(g->menus.fountainOpen, 1);
+    EXPECT_EQ(g->menus.fountainHero, 0);
+    EXPECT_EQ(g->menus.fountainClass, 2);
+    EXPECT_EQ(g->menus.fountainCursor, 2);
     EXPECT_EQ(g->usePressed[0], 0) << "the press opened the panel and reached no step";
 
     // Away from the spring the key is the hero's again.
-    g->fountainOpen = 0;
+    g->menus.fountainOpen = 0;
     standAt(spring + glm::vec2(0.0f, 8.0f));
     update(use());
-    EXPECT_EQ(g->fountainOpen, 0);
+    EXPECT_EQ(g->menus.fountainOpen, 0);
     EXPECT_EQ(g->usePressed[0], 1);
 }
 
@@ -92,11 +92,11 @@ TEST_F(FountainPanel, EscapeBackUseAndCloseEachCloseItWithoutThePauseScreen) {
     };
     for (const Way& way : ways) {
         frame(use());
-        ASSERT_EQ(g->fountainOpen, 1) << way.what;
+        ASSERT_EQ(g->menus.fountainOpen, 1) << way.what;
         frame(way.press);
-        EXPECT_EQ(g->fountainOpen, 0) << way.what;
+        EXPECT_EQ(g->menus.fountainOpen, 0) << way.what;
         EXPECT_FALSE(g->frameInput.pause) << way.what;
-        EXPECT_EQ(g->simMode, game::SimMode::Running) << way.what;
+        EXPECT_EQ(g->sim.simMode, game::SimMode::Running) << way.what;
     }
 
     // Up through the list to "Zamknij", then confirm.
@@ -108,37 +108,37 @@ TEST_F(FountainPanel, EscapeBackUseAndCloseEachCloseItWithoutThePauseScreen) {
     }
     ASSERT_EQ(underCursor(), FountainAction::Close);
     frame(key(&engine::Input::confirm));
-    EXPECT_EQ(g->fountainOpen, 0);
+    EXPECT_EQ(g->menus.fountainOpen, 0);
 }
 
 TEST_F(FountainPanel, WhileOpenTheHeroStandsStill) {
     frame(use());
-    ASSERT_EQ(g->fountainOpen, 1);
-    const glm::vec2 at = g->heroes[0].position;
-    const float yaw = g->heroCameras[0].yaw;
+    ASSERT_EQ(g->menus.fountainOpen, 1);
+    const glm::vec2 at = g->sim.heroes[0].position;
+    const float yaw = g->frameState.heroCameras[0].yaw;
     engine::Input walk;
     walk.move = {0.0f, 1.0f};
     walk.lookYaw = 0.5f;
     walk.jumpHeld = true;
     walk.ability = true;
     for (int i = 0; i < 30; ++i) frame(walk);
-    EXPECT_EQ(g->heroes[0].position, at);
-    EXPECT_EQ(g->heroCameras[0].yaw, yaw);
+    EXPECT_EQ(g->sim.heroes[0].position, at);
+    EXPECT_EQ(g->frameState.heroCameras[0].yaw, yaw);
     EXPECT_EQ(g->abilityPressed[0], 0);
-    EXPECT_EQ(g->fountainOpen, 1);
+    EXPECT_EQ(g->menus.fountainOpen, 1);
 }
 
 TEST_F(FountainPanel, DownAndConfirmChooseTheNextClassAndTheStepMakesIt) {
     frame(use());
     frame(key(&engine::Input::down));
-    EXPECT_EQ(g->fountainClass, 1) << "the class under the cursor is shown";
-    EXPECT_EQ(g->heroes[0].heroClass, 0);
-    const glm::vec2 at = g->heroes[0].position;
+    EXPECT_EQ(g->menus.fountainClass, 1) << "the class under the cursor is shown";
+    EXPECT_EQ(g->sim.heroes[0].heroClass, 0);
+    const glm::vec2 at = g->sim.heroes[0].position;
     frame(key(&engine::Input::confirm));
-    EXPECT_EQ(g->heroes[0].heroClass, 1);
-    EXPECT_EQ(g->heroes[0].position, at);
-    EXPECT_EQ(g->menuHeroClass[0], 1);
-    EXPECT_EQ(g->fountainOpen, 1) << "the panel stays open on the new class";
+    EXPECT_EQ(g->sim.heroes[0].heroClass, 1);
+    EXPECT_EQ(g->sim.heroes[0].position, at);
+    EXPECT_EQ(g->menus.menuHeroClass[0], 1);
+    EXPECT_EQ(g->menus.fountainOpen, 1) << "the panel stays open on the new class";
     EXPECT_EQ(g->fountainEntryEnabled(FountainAction::ConfirmClass), false);
 }
 
@@ -147,61 +147,61 @@ TEST_F(FountainPanel, OnTheLastClassDownLandsOnChooseTheSameClassWhichIsRefused)
     frame(use());
     frame(key(&engine::Input::down));
     EXPECT_EQ(underCursor(), FountainAction::ConfirmClass);
-    EXPECT_EQ(g->fountainClass, 3);
+    EXPECT_EQ(g->menus.fountainClass, 3);
     frame(key(&engine::Input::confirm));
-    EXPECT_EQ(g->heroes[0].heroClass, 3);
-    EXPECT_EQ(g->pendingHeroChange[0], -1);
+    EXPECT_EQ(g->sim.heroes[0].heroClass, 3);
+    EXPECT_EQ(g->sim.pendingHeroChange[0], -1);
 }
 
 TEST_F(FountainPanel, WithASavedRunTheClassesAreGoneAndBackAnswersTheConfirmation) {
-    g->runSave.exists = true;
+    g->runSaveState.runSave.exists = true;
     frame(use());
-    ASSERT_EQ(g->fountainOpen, 1);
+    ASSERT_EQ(g->menus.fountainOpen, 1);
     EXPECT_EQ(g->fountainEntries(), game::fountainEntryList(true, false));
-    EXPECT_EQ(g->fountainCursor, 0) << "the hero's class is not listed";
+    EXPECT_EQ(g->menus.fountainCursor, 0) << "the hero's class is not listed";
     frame(key(&engine::Input::down));
     EXPECT_EQ(underCursor(), FountainAction::AbandonRun);
     frame(key(&engine::Input::confirm));
-    EXPECT_EQ(g->fountainConfirmAbandon, 1);
+    EXPECT_EQ(g->menus.fountainConfirmAbandon, 1);
     EXPECT_EQ(underCursor(), FountainAction::ConfirmAbandon);
     frame(key(&engine::Input::back));
-    EXPECT_EQ(g->fountainOpen, 1) << "back first takes the question away";
-    EXPECT_EQ(g->fountainConfirmAbandon, 0);
-    EXPECT_EQ(g->fountainCursor, 1);
-    g->runSave.exists = false;
+    EXPECT_EQ(g->menus.fountainOpen, 1) << "back first takes the question away";
+    EXPECT_EQ(g->menus.fountainConfirmAbandon, 0);
+    EXPECT_EQ(g->menus.fountainCursor, 1);
+    g->runSaveState.runSave.exists = false;
 }
 
 TEST_F(FountainPanel, ItClosesWhenAChoiceTakesTheScreenAndHandsItsKeysToTheLookEditor) {
     frame(use());
     g->activateFountainEntry(FountainAction::ChangeLook);
     update(key(&engine::Input::down));
-    EXPECT_EQ(g->fountainEditorInput.down, 1);
-    EXPECT_EQ(g->fountainCursor, 0) << "the panel's own cursor keeps still";
-    EXPECT_EQ(g->fountainOpen, 1);
+    EXPECT_EQ(g->menus.fountainEditorInput.down, 1);
+    EXPECT_EQ(g->menus.fountainCursor, 0) << "the panel's own cursor keeps still";
+    EXPECT_EQ(g->menus.fountainOpen, 1);
 
-    g->lookEditorOpen = false;
-    g->simMode = game::SimMode::LevelUpChoice;
+    g->menus.lookEditorOpen = false;
+    g->sim.simMode = game::SimMode::LevelUpChoice;
     update();
-    EXPECT_EQ(g->fountainOpen, 0);
+    EXPECT_EQ(g->menus.fountainOpen, 0);
 }
 
 TEST_F(FountainPanel, TheTestsPressesJoinTheFrameOnlyWhileTheAutotestRuns) {
     g->fountainTestInput.active = 1;
     g->fountainTestInput.use = 1;
     frame();
-    EXPECT_EQ(g->fountainOpen, 0) << "no autotest: no injected presses";
+    EXPECT_EQ(g->menus.fountainOpen, 0) << "no autotest: no injected presses";
 
     g->autotest.phase = game::AutotestPhase::Finished;  // the harness itself stays out
     g->autotest.active = 1;
     g->fountainTestInput.active = 1;
     g->fountainTestInput.use = 1;
     frame();
-    EXPECT_EQ(g->fountainOpen, 1);
+    EXPECT_EQ(g->menus.fountainOpen, 1);
     EXPECT_EQ(g->fountainTestInput.use, 0) << "taken once";
     g->fountainTestInput.active = 1;
     g->fountainTestInput.escape = 1;
     frame();
-    EXPECT_EQ(g->fountainOpen, 0);
+    EXPECT_EQ(g->menus.fountainOpen, 0);
     g->autotest.active = 0;
 }
 

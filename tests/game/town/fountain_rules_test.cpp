@@ -27,9 +27,9 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game->inTown = true;
-        game->stage = 0;
-        game->heroes[0].joined = true;
+        game->sim.world.inTown = true;
+        game->sim.world.stage = 0;
+        game->sim.heroes[0].joined = true;
     }
 };
 
@@ -51,10 +51,10 @@ TEST_F(FountainRules, TheLockFollowsTheTownBeforeTheRunAndASoloSave) {
         {"on a stage of a network game", false, 2, false, NetMode::Client, true},
     };
     for (const Case& c : cases) {
-        game->inTown = c.inTown;
-        game->stage = c.stage;
-        game->runSave.exists = c.saveExists;
-        game->netMode = c.mode;
+        game->sim.world.inTown = c.inTown;
+        game->sim.world.stage = c.stage;
+        game->runSaveState.runSave.exists = c.saveExists;
+        game->netSession.netMode = c.mode;
         EXPECT_EQ(game->fountainLocked(), c.locked) << c.what;
     }
 }
@@ -77,8 +77,8 @@ TEST_F(FountainRules, TheEntryListDependsOnTheLockAndTheConfirmation) {
 
     // The game's own list follows its state.
     EXPECT_EQ(game->fountainEntries(), free);
-    game->runSave.exists = true;
-    game->fountainConfirmAbandon = 1;
+    game->runSaveState.runSave.exists = true;
+    game->menus.fountainConfirmAbandon = 1;
     EXPECT_EQ(game->fountainEntries(), game::fountainEntryList(true, true));
 }
 
@@ -108,100 +108,100 @@ TEST_F(FountainRules, EntriesEnabledForSoloHostAndClient) {
         {"keep the run, client", NetMode::Client, true, 0, FountainAction::CancelAbandon, true},
         {"close, client", NetMode::Client, true, 0, FountainAction::Close, true},
     };
-    game->heroes[0].heroClass = 1;
-    game->fountainHero = 0;
+    game->sim.heroes[0].heroClass = 1;
+    game->menus.fountainHero = 0;
     for (const Case& c : cases) {
-        game->netMode = c.mode;
+        game->netSession.netMode = c.mode;
         game->progress.unlocked[2] = c.class2Unlocked ? 1 : 0;
-        game->fountainClass = c.selected;
+        game->menus.fountainClass = c.selected;
         EXPECT_EQ(game->fountainEntryEnabled(c.id), c.enabled) << c.what;
     }
 }
 
 TEST_F(FountainRules, ChoosingAClassAsksForTheChangeAndKeepsItForTheNextRun) {
-    game->heroes[0].heroClass = 0;
-    game->fountainHero = 0;
+    game->sim.heroes[0].heroClass = 0;
+    game->menus.fountainHero = 0;
 
     // The present class is only shown; a locked one is refused.
     game->activateFountainEntry(kClass0);
-    EXPECT_EQ(game->fountainClass, 0);
+    EXPECT_EQ(game->menus.fountainClass, 0);
     game->progress.unlocked[3] = 0;
     game->activateFountainEntry(kClass3);
-    EXPECT_EQ(game->pendingHeroChange[0], -1);
-    EXPECT_EQ(game->fountainClass, 0) << "a refused entry selects nothing";
+    EXPECT_EQ(game->sim.pendingHeroChange[0], -1);
+    EXPECT_EQ(game->menus.fountainClass, 0) << "a refused entry selects nothing";
 
     // Another class goes on to "choose" at once.
     game->activateFountainEntry(kClass2);
-    EXPECT_EQ(game->fountainClass, 2);
-    EXPECT_EQ(game->pendingHeroChange[0], 64 + 2);
-    EXPECT_EQ(game->menuHeroClass[0], 2);
-    EXPECT_EQ(game->heroes[0].heroClass, 0) << "the step makes the change";
+    EXPECT_EQ(game->menus.fountainClass, 2);
+    EXPECT_EQ(game->sim.pendingHeroChange[0], 64 + 2);
+    EXPECT_EQ(game->menus.menuHeroClass[0], 2);
+    EXPECT_EQ(game->sim.heroes[0].heroClass, 0) << "the step makes the change";
     EXPECT_EQ(game->takePendingHeroChange(0), 66);
     EXPECT_EQ(game->takePendingHeroChange(0), -1) << "taken once";
 
     // In a network game the request goes into the next network command instead; a later slot
     // keeps the second player's menu class.
-    game->netMode = NetMode::Host;
+    game->netSession.netMode = NetMode::Host;
     game->requestHeroChange(2, 1);
-    EXPECT_EQ(game->pendingCommandExtra, 65);
-    EXPECT_EQ(game->pendingHeroChange[2], -1);
-    EXPECT_EQ(game->menuHeroClass[1], 1);
+    EXPECT_EQ(game->netSession.pendingCommandExtra, 65);
+    EXPECT_EQ(game->sim.pendingHeroChange[2], -1);
+    EXPECT_EQ(game->menus.menuHeroClass[1], 1);
 }
 
 TEST_F(FountainRules, TheAbandonEntryAsksFirstAndTheAnswerMovesTheCursor) {
     testsupport::TempPreferenceFolder preferences;
     testsupport::ProgressSaveSwitch saves{false};
-    game->runSave.exists = true;
-    game->runSave.corrupt = true;  // abandoning it grants nothing and only removes it
-    game->fountainOpen = 1;
+    game->runSaveState.runSave.exists = true;
+    game->runSaveState.runSave.corrupt = true;  // abandoning it grants nothing and only removes it
+    game->menus.fountainOpen = 1;
     ASSERT_TRUE(game->fountainLocked());
 
     game->activateFountainEntry(FountainAction::AbandonRun);
-    EXPECT_EQ(game->fountainConfirmAbandon, 1);
-    EXPECT_EQ(game->fountainCursor, 1);
-    game->fountainCursor = 2;
+    EXPECT_EQ(game->menus.fountainConfirmAbandon, 1);
+    EXPECT_EQ(game->menus.fountainCursor, 1);
+    game->menus.fountainCursor = 2;
     game->activateFountainEntry(FountainAction::CancelAbandon);
-    EXPECT_EQ(game->fountainConfirmAbandon, 0);
-    EXPECT_EQ(game->fountainCursor, 1);
+    EXPECT_EQ(game->menus.fountainConfirmAbandon, 0);
+    EXPECT_EQ(game->menus.fountainCursor, 1);
 
     // Abandoning in the town before a run removes the save: the class entries are back at once.
     game->activateFountainEntry(FountainAction::AbandonRun);
     game->activateFountainEntry(FountainAction::ConfirmAbandon);
-    EXPECT_EQ(game->fountainOpen, 0);
-    EXPECT_EQ(game->fountainConfirmAbandon, 0);
-    EXPECT_FALSE(game->runSave.exists);
+    EXPECT_EQ(game->menus.fountainOpen, 0);
+    EXPECT_EQ(game->menus.fountainConfirmAbandon, 0);
+    EXPECT_FALSE(game->runSaveState.runSave.exists);
     EXPECT_FALSE(game->fountainLocked());
     EXPECT_EQ(game->fountainEntries().front(), kClass0);
 }
 
 TEST_F(FountainRules, AClientCannotAbandonTheRun) {
-    game->netMode = NetMode::Client;
-    game->inTown = false;
-    game->stage = 2;
-    game->fountainOpen = 1;
+    game->netSession.netMode = NetMode::Client;
+    game->sim.world.inTown = false;
+    game->sim.world.stage = 2;
+    game->menus.fountainOpen = 1;
     game->activateFountainEntry(FountainAction::AbandonRun);
-    EXPECT_EQ(game->fountainConfirmAbandon, 0);
-    game->fountainConfirmAbandon = 1;
+    EXPECT_EQ(game->menus.fountainConfirmAbandon, 0);
+    game->menus.fountainConfirmAbandon = 1;
     game->activateFountainEntry(FountainAction::ConfirmAbandon);
-    EXPECT_EQ(game->fountainOpen, 1) << "refused: the run goes on";
-    EXPECT_EQ(game->stage, 2);
+    EXPECT_EQ(game->menus.fountainOpen, 1) << "refused: the run goes on";
+    EXPECT_EQ(game->sim.world.stage, 2);
 }
 
 TEST_F(FountainRules, TheLookEntryOpensTheEditorFromItsFirstTab) {
-    game->fountainOpen = 1;
-    game->lookTab = 4;
-    game->lookNavRow = 3;
-    game->lookPickerSlot = 2;
+    game->menus.fountainOpen = 1;
+    game->menus.lookTab = 4;
+    game->menus.lookNavRow = 3;
+    game->menus.lookPickerSlot = 2;
     game->activateFountainEntry(FountainAction::ChangeLook);
-    EXPECT_TRUE(game->lookEditorOpen);
-    EXPECT_EQ(game->lookTab, 0);
-    EXPECT_EQ(game->lookNavRow, 0);
-    EXPECT_EQ(game->lookPickerSlot, -1);
-    EXPECT_EQ(game->fountainOpen, 1) << "the panel stays open behind the editor";
+    EXPECT_TRUE(game->menus.lookEditorOpen);
+    EXPECT_EQ(game->menus.lookTab, 0);
+    EXPECT_EQ(game->menus.lookNavRow, 0);
+    EXPECT_EQ(game->menus.lookPickerSlot, -1);
+    EXPECT_EQ(game->menus.fountainOpen, 1) << "the panel stays open behind the editor";
 
     game->activateFountainEntry(FountainAction::Close);
-    EXPECT_EQ(game->fountainOpen, 0);
-    EXPECT_FALSE(game->lookEditorOpen);
+    EXPECT_EQ(game->menus.fountainOpen, 0);
+    EXPECT_FALSE(game->menus.lookEditorOpen);
 }
 
 }  // namespace

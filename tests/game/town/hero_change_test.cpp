@@ -24,10 +24,10 @@ class HeroChangeStep : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->inTown = true;
-        game->stage = 0;
+        game->sim.world.inTown = true;
+        game->sim.world.stage = 0;
         for (int slot = 0; slot < 3; ++slot) {
-            game->heroClasses[slot] = 0;
+            game->sim.heroClasses[slot] = 0;
             game->spawnHero(slot);
         }
     }
@@ -54,20 +54,20 @@ TEST_F(HeroChangeStep, OnlyAHeroChangeByteInTheTownBeforeTheRunChangesAJoinedHer
     };
     for (const Case& c : cases) {
         for (int slot = 0; slot < game::kHeroSlots; ++slot) {
-            if (game->heroes[slot].joined) game->changeHeroClass(slot, 0);
-            game->stepInputs[slot] = game::InputCommand{};
+            if (game->sim.heroes[slot].joined) game->changeHeroClass(slot, 0);
+            game->sim.stepInputs[slot] = game::InputCommand{};
         }
-        game->inTown = c.inTown;
-        game->stage = c.stage;
-        game->stepInputs[c.slot].extra = c.extra;
+        game->sim.world.inTown = c.inTown;
+        game->sim.world.stage = c.stage;
+        game->sim.stepInputs[c.slot].extra = c.extra;
         game->applyHeroChangeCommands();
-        EXPECT_EQ(game->heroes[c.slot].heroClass, c.classAfter) << c.what;
-        EXPECT_EQ(game->heroes[3].joined, false) << c.what;
+        EXPECT_EQ(game->sim.heroes[c.slot].heroClass, c.classAfter) << c.what;
+        EXPECT_EQ(game->sim.heroes[3].joined, false) << c.what;
     }
 }
 
 TEST_F(HeroChangeStep, TheChangedHeroKeepsItsPlaceViewAndNoticeAndRecordsNoJoin) {
-    game::HeroState& before = game->heroes[1];
+    game::HeroState& before = game->sim.heroes[1];
     before.position = {3.0f, -2.0f};
     before.prevPosition = {2.9f, -2.1f};
     before.height = 0.4f;
@@ -77,29 +77,29 @@ TEST_F(HeroChangeStep, TheChangedHeroKeepsItsPlaceViewAndNoticeAndRecordsNoJoin)
     before.gold = 77;
     before.hp = 5.0f;
     before.dog.active = true;
-    game->heroCameras[1].yaw = 1.25f;
-    game->heroCameras[1].pitch = 0.9f;
-    game->heroCameras[1].distance = 6.5f;
-    game->noticeText = "Sklep";
-    game->noticeTimer = 1.75f;
-    game->replayRecorder.recording = true;
-    const std::vector<std::uint8_t> recorded = game->replayRecorder.stream;
+    game->frameState.heroCameras[1].yaw = 1.25f;
+    game->frameState.heroCameras[1].pitch = 0.9f;
+    game->frameState.heroCameras[1].distance = 6.5f;
+    game->frameState.noticeText = "Sklep";
+    game->frameState.noticeTimer = 1.75f;
+    game->replays.replayRecorder.recording = true;
+    const std::vector<std::uint8_t> recorded = game->replays.replayRecorder.stream;
 
     game->changeHeroClass(1, 1);
 
-    const game::HeroState& after = game->heroes[1];
+    const game::HeroState& after = game->sim.heroes[1];
     EXPECT_TRUE(after.joined);
     EXPECT_EQ(after.heroClass, 1);
-    EXPECT_EQ(game->heroClasses[1], 1);
+    EXPECT_EQ(game->sim.heroClasses[1], 1);
     EXPECT_EQ(after.position, glm::vec2(3.0f, -2.0f));
     EXPECT_EQ(after.prevPosition, glm::vec2(2.9f, -2.1f));
     EXPECT_EQ(after.height, 0.4f);
     EXPECT_EQ(after.prevHeight, 0.3f);
     EXPECT_EQ(after.floorHeight, 0.25f);
     EXPECT_EQ(after.facing, glm::vec2(0.6f, 0.8f));
-    EXPECT_EQ(game->heroCameras[1].yaw, 1.25f);
-    EXPECT_EQ(game->heroCameras[1].pitch, 0.9f);
-    EXPECT_EQ(game->heroCameras[1].distance, 6.5f);
+    EXPECT_EQ(game->frameState.heroCameras[1].yaw, 1.25f);
+    EXPECT_EQ(game->frameState.heroCameras[1].pitch, 0.9f);
+    EXPECT_EQ(game->frameState.heroCameras[1].distance, 6.5f);
     EXPECT_EQ(after.invulnerable, 1.0f);
     // The rest is the new class's record: its start weapon and full health, the old gold gone.
     const game::HeroClassInfo& knight = game::heroClassInfo(1);
@@ -108,30 +108,30 @@ TEST_F(HeroChangeStep, TheChangedHeroKeepsItsPlaceViewAndNoticeAndRecordsNoJoin)
     EXPECT_EQ(after.hp, after.maxHp);
     EXPECT_NE(after.gold, 77);
     // The notice is the change's, not the spawn's; the step recorded nothing of its own.
-    EXPECT_NE(game->noticeText.find(engine::tr("Rycerz")), std::string::npos);
-    EXPECT_EQ(game->noticeTimer, 3.0f);
-    EXPECT_EQ(game->replayRecorder.stream, recorded);
-    EXPECT_TRUE(game->replayRecorder.recording);
+    EXPECT_NE(game->frameState.noticeText.find(engine::tr("Rycerz")), std::string::npos);
+    EXPECT_EQ(game->frameState.noticeTimer, 3.0f);
+    EXPECT_EQ(game->replays.replayRecorder.stream, recorded);
+    EXPECT_TRUE(game->replays.replayRecorder.recording);
 
     // The present class changes nothing at all.
-    game->heroes[1].invulnerable = 0.0f;
-    game->noticeText = "x";
+    game->sim.heroes[1].invulnerable = 0.0f;
+    game->frameState.noticeText = "x";
     game->changeHeroClass(1, 1);
-    EXPECT_EQ(game->heroes[1].invulnerable, 0.0f);
-    EXPECT_EQ(game->noticeText, "x");
+    EXPECT_EQ(game->sim.heroes[1].invulnerable, 0.0f);
+    EXPECT_EQ(game->frameState.noticeText, "x");
 }
 
 TEST_F(HeroChangeStep, TheDogComesAlongBehindTheHero) {
     game->progress.petEnabled = true;
     game->changeHeroClass(0, 2);  // a fresh record of slot 0 brings the saved dog
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     ASSERT_TRUE(hero.dog.active);
     hero.position = {5.0f, 5.0f};
     hero.facing = {1.0f, 0.0f};
     game->changeHeroClass(0, 3);
-    EXPECT_EQ(game->heroes[0].dog.position, glm::vec2(3.8f, 5.0f));
-    EXPECT_EQ(game->heroes[0].dog.prevPosition, glm::vec2(3.8f, 5.0f));
-    EXPECT_EQ(game->heroes[0].dog.height, game->groundHeight({3.8f, 5.0f}));
+    EXPECT_EQ(game->sim.heroes[0].dog.position, glm::vec2(3.8f, 5.0f));
+    EXPECT_EQ(game->sim.heroes[0].dog.prevPosition, glm::vec2(3.8f, 5.0f));
+    EXPECT_EQ(game->sim.heroes[0].dog.height, game->groundHeight({3.8f, 5.0f}));
 }
 
 // A town run whose hero changes class at the fountain: the request reaches the step through the
@@ -139,25 +139,25 @@ TEST_F(HeroChangeStep, TheDogComesAlongBehindTheHero) {
 TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = std::make_unique<Game>();
-    g->requestedSeed = 313;
-    g->menuHeroClass[0] = 0;
+    g->sim.requestedSeed = 313;
+    g->menus.menuHeroClass[0] = 0;
     g->startTownRun();
-    ASSERT_TRUE(g->replayRecorder.recording);
+    ASSERT_TRUE(g->replays.replayRecorder.recording);
     for (int i = 0; i < 30; ++i) g->fixedStep(kDt, g->frameInput);
 
     g->requestHeroChange(0, 2);
     g->fixedStep(kDt, g->frameInput);
-    EXPECT_EQ(g->heroes[0].heroClass, 2);
-    EXPECT_EQ(g->stepInputs[0].extra, 66);
-    EXPECT_EQ(g->pendingHeroChange[0], -1);
+    EXPECT_EQ(g->sim.heroes[0].heroClass, 2);
+    EXPECT_EQ(g->sim.stepInputs[0].extra, 66);
+    EXPECT_EQ(g->sim.pendingHeroChange[0], -1);
     for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
-    EXPECT_EQ(g->stepInputs[0].extra, 255) << "the byte rides in one command only";
+    EXPECT_EQ(g->sim.stepInputs[0].extra, 255) << "the byte rides in one command only";
 
     // The header keeps the class the run started with; the change is in the stream.
-    game::RunSetup setup = g->replayRecorder.setup;
+    game::RunSetup setup = g->replays.replayRecorder.setup;
     EXPECT_EQ(setup.heroClasses[0], 0);
-    std::vector<std::uint8_t> stream = g->replayRecorder.stream;
-    const std::uint32_t steps = g->replayRecorder.stepCounter;
+    std::vector<std::uint8_t> stream = g->replays.replayRecorder.stream;
+    const std::uint32_t steps = g->replays.replayRecorder.stepCounter;
     const std::uint32_t hash = g->stateHash();
     stream.push_back(game::replay_tag::kEnd);
     game::appendU32(stream, steps);
@@ -165,10 +165,10 @@ TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
 
     auto watcher = std::make_unique<Game>();
     ASSERT_TRUE(watcher->startPlayback(setup, stream));
-    for (int i = 0; i < 400 && !watcher->replayPlayer.ended; ++i) watcher->fixedStep(kDt, watcher->frameInput);
-    EXPECT_TRUE(watcher->replayPlayer.ended);
-    EXPECT_FALSE(watcher->replayPlayer.desynchronised) << watcher->replayPlayer.desyncReason;
-    EXPECT_EQ(watcher->heroes[0].heroClass, 2);
+    for (int i = 0; i < 400 && !watcher->replays.replayPlayer.ended; ++i) watcher->fixedStep(kDt, watcher->frameInput);
+    EXPECT_TRUE(watcher->replays.replayPlayer.ended);
+    EXPECT_FALSE(watcher->replays.replayPlayer.desynchronised) << watcher->replays.replayPlayer.desyncReason;
+    EXPECT_EQ(watcher->sim.heroes[0].heroClass, 2);
     EXPECT_EQ(watcher->stateHash(), hash);
 }
 

@@ -21,16 +21,16 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game::PortalTransition& portal = game->portalTransition;
+        game::PortalTransition& portal = game->sim.portalTransition;
         portal.phase = 2;
         portal.kind = static_cast<std::uint8_t>(TransitionKind::StageToTown);
         portal.open = 1.0f;
-        game::HeroState& hero = game->heroes[0];
+        game::HeroState& hero = game->sim.heroes[0];
         hero.joined = true;
         hero.position = {0.0f, -4.0f};  // 4 m in front of the plane, running at it
         hero.velocity = {0.0f, 6.0f};
-        game->heroCameras[0].yaw = 0.0f;
-        game->heroCameras[0].pitch = 0.42f;
+        game->frameState.heroCameras[0].yaw = 0.0f;
+        game->frameState.heroCameras[0].pitch = 0.42f;
     }
 };
 
@@ -44,16 +44,16 @@ TEST_F(PortalCamera, TheAssistTurnsTheCameraOnlyTowardAPortalThatLeadsSomewhere)
         {"running at the open portal", [](game::Game&) {}, true},
         {"a look by hand", [](game::Game&) {}, false},
         {"an arrival portal",
-         [](game::Game& g) { g.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen); },
+         [](game::Game& g) { g.sim.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen); },
          false},
-        {"barely open", [](game::Game& g) { g.portalTransition.open = 0.5f; }, false},
-        {"too far away", [](game::Game& g) { g.heroes[0].position.y = -9.5f; }, false},
-        {"too near the plane", [](game::Game& g) { g.heroes[0].position.y = -0.2f; }, false},
-        {"beside the portal", [](game::Game& g) { g.heroes[0].position.x = 5.2f; }, false},
-        {"walking slowly", [](game::Game& g) { g.heroes[0].velocity.y = 1.9f; }, false},
-        {"running away", [](game::Game& g) { g.heroes[0].velocity.y = -6.0f; }, false},
-        {"the top view", [](game::Game& g) { g.heroCameras[0].topView = 1; }, false},
-        {"down", [](game::Game& g) { g.heroes[0].down = true; }, false},
+        {"barely open", [](game::Game& g) { g.sim.portalTransition.open = 0.5f; }, false},
+        {"too far away", [](game::Game& g) { g.sim.heroes[0].position.y = -9.5f; }, false},
+        {"too near the plane", [](game::Game& g) { g.sim.heroes[0].position.y = -0.2f; }, false},
+        {"beside the portal", [](game::Game& g) { g.sim.heroes[0].position.x = 5.2f; }, false},
+        {"walking slowly", [](game::Game& g) { g.sim.heroes[0].velocity.y = 1.9f; }, false},
+        {"running away", [](game::Game& g) { g.sim.heroes[0].velocity.y = -6.0f; }, false},
+        {"the top view", [](game::Game& g) { g.frameState.heroCameras[0].topView = 1; }, false},
+        {"down", [](game::Game& g) { g.sim.heroes[0].down = true; }, false},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -64,11 +64,11 @@ TEST_F(PortalCamera, TheAssistTurnsTheCameraOnlyTowardAPortalThatLeadsSomewhere)
             // strength (1 - 4/9) x 1, k = 0.1 x 4 x strength; the target yaw (looking along +z)
             // is pi, which wraps to -pi.
             const float k = 0.4f * (1.0f - 4.0f / 9.0f);
-            EXPECT_NEAR(game->heroCameras[0].yaw, -3.14159265f * k, 1e-5f) << c.name;
-            EXPECT_NEAR(game->heroCameras[0].pitch, 0.42f - 0.12f * k * 0.6f, 1e-6f) << c.name;
+            EXPECT_NEAR(game->frameState.heroCameras[0].yaw, -3.14159265f * k, 1e-5f) << c.name;
+            EXPECT_NEAR(game->frameState.heroCameras[0].pitch, 0.42f - 0.12f * k * 0.6f, 1e-6f) << c.name;
         } else {
-            EXPECT_EQ(game->heroCameras[0].yaw, 0.0f) << c.name;
-            EXPECT_EQ(game->heroCameras[0].pitch, 0.42f) << c.name;
+            EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.0f) << c.name;
+            EXPECT_EQ(game->frameState.heroCameras[0].pitch, 0.42f) << c.name;
         }
     }
 }
@@ -76,9 +76,9 @@ TEST_F(PortalCamera, TheAssistTurnsTheCameraOnlyTowardAPortalThatLeadsSomewhere)
 TEST_F(PortalCamera, ALookByHandKeepsTheAssistOutForHalfASecond) {
     game->portalCameraAssist(0, true, 0.125f);
     for (int i = 0; i < 2; ++i) game->portalCameraAssist(0, false, 0.125f);  // 0.125 s still to go
-    EXPECT_EQ(game->heroCameras[0].yaw, 0.0f);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.0f);
     game->portalCameraAssist(0, false, 0.125f);
-    EXPECT_NE(game->heroCameras[0].yaw, 0.0f);
+    EXPECT_NE(game->frameState.heroCameras[0].yaw, 0.0f);
 }
 
 TEST_F(PortalCamera, TheEyeStopsShortOfAPost) {
@@ -111,7 +111,7 @@ TEST_F(PortalCamera, TheEyeStopsShortOfAPost) {
     game->keepCameraOutOfPortalPosts(focus, eye);
     EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
     game->screen = game::Screen::InRun;
-    game->portalTransition.phase = 0;
+    game->sim.portalTransition.phase = 0;
     game->keepCameraOutOfPortalPosts(focus, eye);
     EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
 }
@@ -131,35 +131,35 @@ TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
     };
     const Case cases[] = {
         {"standing before it", [](game::Game&) {}, {0.0f, 1.4f, -4.0f}, (4.0f - 0.6f) / level},
-        {"looking at it", [](game::Game& g) { g.heroCameras[0].yaw = 3.14159265f; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"looking at it", [](game::Game& g) { g.frameState.heroCameras[0].yaw = 3.14159265f; }, {0.0f, 1.4f, -4.0f}, kFree},
         {"the sight line beside the post", [](game::Game&) {}, {6.0f, 1.4f, -4.0f}, kFree},
         {"the sight line over the arch",
-         [](game::Game& g) { g.heroCameras[0].pitch = 1.3f; },
+         [](game::Game& g) { g.frameState.heroCameras[0].pitch = 1.3f; },
          {0.0f, 1.4f, -4.0f},
          kFree},
         {"right at the plane", [](game::Game&) {}, {0.0f, 1.4f, -0.3f}, 1.0f},
         {"an arrival portal",
-         [](game::Game& g) { g.portalTransition.kind = 0; },
+         [](game::Game& g) { g.sim.portalTransition.kind = 0; },
          {0.0f, 1.4f, -4.0f},
          (4.0f - 0.6f) / level},
-        {"no portal", [](game::Game& g) { g.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"no portal", [](game::Game& g) { g.sim.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
         {"the eye through ahead of a moving hero",
          [](game::Game& g) {
-             g.portalEyeRecords[0].passed = 1;
-             g.heroes[0].velocity = {0.0f, 3.0f};
+             g.frameState.portalEyeRecords[0].passed = 1;
+             g.sim.heroes[0].velocity = {0.0f, 3.0f};
          },
          {0.0f, 1.4f, -4.0f},
          kFree},
         {"the eye through, the hero standing",
-         [](game::Game& g) { g.portalEyeRecords[0].passed = 1; },
+         [](game::Game& g) { g.frameState.portalEyeRecords[0].passed = 1; },
          {0.0f, 1.4f, -4.0f},
          (4.0f - 0.6f) / level},
     };
     for (const Case& c : cases) {
         SetUp();
-        game->heroes[0].velocity = {0.0f, 0.0f};
+        game->sim.heroes[0].velocity = {0.0f, 0.0f};
         c.setup(*game);
-        const game::HeroCamera& camera = game->heroCameras[0];
+        const game::HeroCamera& camera = game->frameState.heroCameras[0];
         const float reach = game->portalCameraReach(0, c.focus, camera.yaw, camera.pitch);
         if (c.reach == kFree)
             EXPECT_GT(reach, kFree) << c.name;
@@ -171,10 +171,10 @@ TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
 // The followed camera closes in within a second and then keeps its eye on the
 // hero's side of the portal.
 TEST_F(PortalCamera, TheFollowCameraClosesInBeforeThePortal) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.velocity = {0.0f, 0.0f};
-    game->heroDrawPos[0] = hero.position;
-    game::HeroCamera& camera = game->heroCameras[0];
+    game->frameState.heroDrawPos[0] = hero.position;
+    game::HeroCamera& camera = game->frameState.heroCameras[0];
     camera.focus = {hero.position.x, 1.4f, hero.position.y};
     camera.distance = 8.5f;
     const game::PortalFrameGeometry plane = game::portalFrameAt({0.0f, 0.0f}, 0.0f);

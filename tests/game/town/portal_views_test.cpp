@@ -34,8 +34,8 @@ TEST(PortalOpenAmount, FollowsThePhase) {
         {PortalPhase::Closing, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
-        g->portalTransition.phase = static_cast<std::uint8_t>(c.phase);
-        g->portalTransition.open = c.open;
+        g->sim.portalTransition.phase = static_cast<std::uint8_t>(c.phase);
+        g->sim.portalTransition.open = c.open;
         EXPECT_NEAR(g->transitionPortalOpenAmount(), c.amount, 1e-6f) << "phase " << int(c.phase) << " open " << c.open;
     }
 }
@@ -47,8 +47,8 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game->portalWorld_.terrain = game->terrain;
-        game::PortalTransition& portal = game->portalTransition;
+        game->sim.portalWorld_.world.terrain = game->sim.world.terrain;
+        game::PortalTransition& portal = game->sim.portalTransition;
         portal.phase = static_cast<std::uint8_t>(PortalPhase::Open);
         portal.kind = static_cast<std::uint8_t>(TransitionKind::GateToTown);
         portal.open = 1.0f;
@@ -82,7 +82,7 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game->portalEyeRecords[0] = game::PortalEyeRecord{};
+        game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
         EXPECT_FALSE(look(c.from, c.from).passed);
         EXPECT_EQ(look(c.to, c.to).passed, c.passes);
         EXPECT_EQ(look(c.to, c.to).passed, c.passes) << "it stays where it went";
@@ -90,15 +90,15 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
     }
 
     // An arrival portal leads nowhere: the eye does not pass.
-    game->portalEyeRecords[0] = game::PortalEyeRecord{};
-    game->portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
+    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->sim.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
     EXPECT_FALSE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -0.5f}).passed);
 
     // Without a portal the record is cleared.
-    game->portalTransition = game::PortalTransition{};
+    game->sim.portalTransition = game::PortalTransition{};
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
-    EXPECT_EQ(game->portalEyeRecords[0].active, 0);
+    EXPECT_EQ(game->frameState.portalEyeRecords[0].active, 0);
 }
 
 TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening) {
@@ -114,7 +114,7 @@ TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening)
     EXPECT_NEAR(eye.z, -0.3f, 1e-4f) << "the eye keeps its depth";
 
     // Well inside, the eye is left where it is.
-    game->portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
     look({1.0f, 0.0f, 0.3f}, {0.0f, 0.0f, 2.0f});
     ASSERT_TRUE(look({1.0f, 0.0f, -0.3f}, {0.0f, 0.0f, 2.0f}, &eye).passed);
     EXPECT_NEAR(eye.x, 1.0f, 1e-4f);
@@ -126,7 +126,7 @@ TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening)
 // comes back once the hero steps round a post to its side. A portal gone with the world that had
 // it leaves no record for the next one.
 TEST_F(PortalEyeTest, TheEyeIsBeyondThePortalOnlyWhileItsHeroIsNot) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.joined = true;
     hero.position = {0.0f, 3.0f};  // before the portal (its front faces +z)
 
@@ -134,17 +134,17 @@ TEST_F(PortalEyeTest, TheEyeIsBeyondThePortalOnlyWhileItsHeroIsNot) {
     EXPECT_FALSE(look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "through the back toward the hero";
     EXPECT_FALSE(look({0.0f, 0.0f, 1.5f}, {0.0f, 0.0f, 2.0f}).passed);
 
-    game->portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f});
     EXPECT_TRUE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "ahead of the hero";
     hero.position = {4.5f, -1.0f};  // round the post, on the eye's side
     EXPECT_FALSE(look({0.0f, 0.0f, -0.6f}, {4.5f, 0.0f, -1.0f}).passed) << "back with the hero";
 
-    game->portalEyeRecords[0].active = 1;
-    game->portalEyeRecords[0].passed = 1;
+    game->frameState.portalEyeRecords[0].active = 1;
+    game->frameState.portalEyeRecords[0].passed = 1;
     game->resetPortalTransition();
-    EXPECT_EQ(game->portalEyeRecords[0].active, 0);
-    EXPECT_EQ(game->portalEyeRecords[0].passed, 0);
+    EXPECT_EQ(game->frameState.portalEyeRecords[0].active, 0);
+    EXPECT_EQ(game->frameState.portalEyeRecords[0].passed, 0);
 }
 
 TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledViewport) {
@@ -162,10 +162,10 @@ TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledView
 
 TEST(PortalViewSlots, TheFirstSlotWithTheIdWins) {
     auto g = testsupport::makeFlatWorldGame();
-    for (std::int32_t& id : g->portalViewSlotIds) id = -1;
+    for (std::int32_t& id : g->frameState.portalViewSlotIds) id = -1;
     EXPECT_EQ(g->findPortalViewSlot(1001), -1);
-    g->portalViewSlotIds[3] = 1001;
-    g->portalViewSlotIds[5] = 1001;
+    g->frameState.portalViewSlotIds[3] = 1001;
+    g->frameState.portalViewSlotIds[5] = 1001;
     EXPECT_EQ(g->findPortalViewSlot(1001), 3);
     EXPECT_EQ(g->findPortalViewSlot(1000), -1);
 }

@@ -16,9 +16,9 @@ using game::ShopItem;
 class ShopIconsTest : public testsupport::FlatWorldTest {
 protected:
     void TearDown() override {
-        game->uiAtlases.icons.id = 0;  // the recorded names are no textures of a real context
-        game->shopIconProgram.program = 0;
-        game->shopIconQuad = engine::Mesh{};
+        game->gpu.uiAtlases.icons.id = 0;  // the recorded names are no textures of a real context
+        game->gpu.shopIconProgram.program = 0;
+        game->gpu.shopIconQuad = engine::Mesh{};
     }
 
     // A camera 1.55 m above the flat ground (the icons' height) at the origin, looking down -z.
@@ -27,7 +27,7 @@ protected:
         eye = glm::vec3(0.0f, g.groundHeight({0.0f, 0.0f}) + 1.55f, 0.0f);
         const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f) *
                                    glm::lookAt(eye, eye + glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-        g.viewProj = viewProj;
+        g.frameState.viewProj = viewProj;
         g.updateFrustum(viewProj);
     }
 
@@ -45,9 +45,9 @@ protected:
 TEST_F(ShopIconsTest, FadeWithDistanceAndRestoreThePassState) {
     game::Game& g = *game;
     testsupport::RecordingGl gl;
-    g.inTown = true;
-    g.renderTime = 0.0f;
-    g.uiAtlases.icons.id = 900;
+    g.sim.world.inTown = true;
+    g.frameState.renderTime = 0.0f;
+    g.gpu.uiAtlases.icons.id = 900;
     lookAlongMinusZ();
     ShopItem sold = ahead(10.0f);
     sold.sold = true;
@@ -55,13 +55,13 @@ TEST_F(ShopIconsTest, FadeWithDistanceAndRestoreThePassState) {
     spring.kind = 1;
     spring.place = 255;
     ShopItem behind = ahead(-10.0f);
-    g.shopItems = {ahead(30.0f), ahead(36.0f), ahead(42.0f), sold, spring, behind};
-    g.drawCalls = 0;
+    g.sim.world.shopItems = {ahead(30.0f), ahead(36.0f), ahead(42.0f), sold, spring, behind};
+    g.frameState.drawCalls = 0;
     g.drawShopIcons(eye);
 
     // Two goods draw, each a glow and an icon: 30 m at full strength, 36 m at half.
     ASSERT_EQ(gl.draws.size(), 4u);
-    EXPECT_EQ(g.drawCalls, 4);
+    EXPECT_EQ(g.frameState.drawCalls, 4);
     const float strengths[2] = {1.0f, 0.5f};
     for (int i = 0; i < 2; ++i) {
         const testsupport::GlDraw& glow = gl.draws[std::size_t(2 * i)];
@@ -92,7 +92,7 @@ TEST_F(ShopIconsTest, FadeWithDistanceAndRestoreThePassState) {
     EXPECT_TRUE(culling);
     EXPECT_FALSE(blending);
     EXPECT_TRUE(depthWrites);
-    EXPECT_EQ(bound, g.shaders.basic.program);
+    EXPECT_EQ(bound, g.gpu.shaders.basic.program);
     EXPECT_EQ(gl.textures[0], 0u);
 }
 
@@ -100,11 +100,11 @@ TEST_F(ShopIconsTest, NothingWithoutTheIconSheetOrOutsideTheTown) {
     game::Game& g = *game;
     testsupport::RecordingGl gl;
     lookAlongMinusZ();
-    g.shopItems = {ahead(10.0f)};
-    g.inTown = true;
+    g.sim.world.shopItems = {ahead(10.0f)};
+    g.sim.world.inTown = true;
     g.drawShopIcons(eye);  // no icon sheet: the goods show spinning cubes instead
-    g.uiAtlases.icons.id = 900;
-    g.inTown = false;
+    g.gpu.uiAtlases.icons.id = 900;
+    g.sim.world.inTown = false;
     g.drawShopIcons(eye);
     EXPECT_TRUE(gl.draws.empty());
     EXPECT_TRUE(gl.events.empty());

@@ -43,19 +43,19 @@ class ShopPurchase : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->inTown = true;
+        game->sim.world.inTown = true;
         for (int p = 0; p < 2; ++p) {
-            game->heroes[p].joined = true;
-            game->heroes[p].gold = 1000;
+            game->sim.heroes[p].joined = true;
+            game->sim.heroes[p].gold = 1000;
         }
     }
 
     // One town step in which the listed heroes press use.
     void stepWithUse(std::initializer_list<int> users) {
-        for (game::InputCommand& command : game->stepInputs) command = game::InputCommand();
-        for (int p : users) game->stepInputs[p].buttons[static_cast<int>(game::CommandButton::Use)] = 1;
+        for (game::InputCommand& command : game->sim.stepInputs) command = game::InputCommand();
+        for (int p : users) game->sim.stepInputs[p].buttons[static_cast<int>(game::CommandButton::Use)] = 1;
         game->townTick(kDt);
-        for (game::InputCommand& command : game->stepInputs) command = game::InputCommand();
+        for (game::InputCommand& command : game->sim.stepInputs) command = game::InputCommand();
     }
 
     testsupport::ProgressSaveSwitch saving{false};
@@ -100,29 +100,29 @@ TEST_F(ShopPurchase, WhoBuysWhatWhenHeroesReachForGoodsInOneStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        for (std::size_t i = 0; i < c.goods.size(); ++i) game->shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
-        game->heroes[0].position = c.hero0;
-        game->heroes[1].position = c.hero1;
-        game->heroes[1].down = c.hero1Down;
+        for (std::size_t i = 0; i < c.goods.size(); ++i) game->sim.world.shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
+        game->sim.heroes[0].position = c.hero0;
+        game->sim.heroes[1].position = c.hero1;
+        game->sim.heroes[1].down = c.hero1Down;
         stepWithUse({0, 1});
         for (std::size_t i = 0; i < c.goods.size(); ++i) {
             const int owner = c.expectedRow[i];
-            EXPECT_EQ(game->shopItems[i].sold, owner >= 0) << "good " << i;
-            for (int p = 0; p < 2; ++p) EXPECT_EQ(game->heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
+            EXPECT_EQ(game->sim.world.shopItems[i].sold, owner >= 0) << "good " << i;
+            for (int p = 0; p < 2; ++p) EXPECT_EQ(game->sim.heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
         }
     }
 }
 
 TEST_F(ShopPurchase, APactNeedsASecondUseOfTheSameHeroWithinFourSeconds) {
-    game->shopItems.push_back(itemGood({0.0f, 0.0f}, item::ShadowPact, 150));
-    ShopItem& pact = game->shopItems[0];
+    game->sim.world.shopItems.push_back(itemGood({0.0f, 0.0f}, item::ShadowPact, 150));
+    ShopItem& pact = game->sim.world.shopItems[0];
 
     // Too little gold comes before the warning.
-    game->heroes[0].gold = 149;
+    game->sim.heroes[0].gold = 149;
     game->buyShopItem(pact, 0);
     EXPECT_EQ(pact.warnedHero, -1);
-    EXPECT_EQ(game->noticeText, engine::tr("Za mało złota"));
-    game->heroes[0].gold = 1000;
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Za mało złota"));
+    game->sim.heroes[0].gold = 1000;
 
     // The first use only warns; another hero's use moves the warning; the first hero's use after
     // that warns him again.
@@ -130,13 +130,13 @@ TEST_F(ShopPurchase, APactNeedsASecondUseOfTheSameHeroWithinFourSeconds) {
     EXPECT_FALSE(pact.sold);
     EXPECT_EQ(pact.warnedHero, 0);
     EXPECT_EQ(pact.pactTimer, game::kPactConfirmSeconds);
-    EXPECT_EQ(game->noticeText, engine::tr("Pakt ma klątwę! Użyj jeszcze raz, aby go zawrzeć"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Pakt ma klątwę! Użyj jeszcze raz, aby go zawrzeć"));
     game->buyShopItem(pact, 1);
     EXPECT_EQ(pact.warnedHero, 1);
     game->buyShopItem(pact, 0);
     EXPECT_EQ(pact.warnedHero, 0);
     EXPECT_FALSE(pact.sold);
-    EXPECT_EQ(game->heroes[0].gold, 1000);
+    EXPECT_EQ(game->sim.heroes[0].gold, 1000);
 
     // 4 s or more after the warning it is forgotten and the use warns again (241 steps); within
     // it the second use makes the pact (239 steps).
@@ -148,78 +148,78 @@ TEST_F(ShopPurchase, APactNeedsASecondUseOfTheSameHeroWithinFourSeconds) {
     EXPECT_EQ(pact.warnedHero, 0);
     game->buyShopItem(pact, 0);
     EXPECT_TRUE(pact.sold);
-    EXPECT_EQ(game->heroes[0].gold, 850);
-    EXPECT_EQ(game->heroes[0].items[item::ShadowPact], 1);
-    EXPECT_EQ(game->heroes[0].shopPurchases, 1);
+    EXPECT_EQ(game->sim.heroes[0].gold, 850);
+    EXPECT_EQ(game->sim.heroes[0].items[item::ShadowPact], 1);
+    EXPECT_EQ(game->sim.heroes[0].shopPurchases, 1);
     EXPECT_EQ(game->progress.achievementCounters[1], 1) << "the pact counter";
 }
 
 TEST_F(ShopPurchase, APactWarningShowsOnlyOnTheWarnedPlayersScreen) {
-    game->shopItems.push_back(itemGood({0.0f, 0.0f}, item::GreedPact, 150));
-    game->netMode = game::NetMode::Client;
-    game->localSlot = 1;
-    game->buyShopItem(game->shopItems[0], 0);
-    EXPECT_EQ(game->shopItems[0].warnedHero, 0);
-    EXPECT_TRUE(game->noticeText.empty());
-    game->buyShopItem(game->shopItems[0], 1);
-    EXPECT_EQ(game->noticeText, engine::tr("Pakt ma klątwę! Użyj jeszcze raz, aby go zawrzeć"));
+    game->sim.world.shopItems.push_back(itemGood({0.0f, 0.0f}, item::GreedPact, 150));
+    game->netSession.netMode = game::NetMode::Client;
+    game->netSession.localSlot = 1;
+    game->buyShopItem(game->sim.world.shopItems[0], 0);
+    EXPECT_EQ(game->sim.world.shopItems[0].warnedHero, 0);
+    EXPECT_TRUE(game->frameState.noticeText.empty());
+    game->buyShopItem(game->sim.world.shopItems[0], 1);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Pakt ma klątwę! Użyj jeszcze raz, aby go zawrzeć"));
 }
 
 TEST_F(ShopPurchase, TheTreasurePactDrawsTwoLegendaryItemsBeforeTheCurseRoll) {
-    game->unlocks[1] = 1;
-    game->lootRng.seed(77u);
-    game->shopItems.push_back(itemGood({0.0f, 0.0f}, item::TreasurePact, 150));
-    game->shopItems[0].warnedHero = 0;
-    game->shopItems[0].pactTimer = 2.0f;
+    game->sim.unlocks[1] = 1;
+    game->sim.lootRng.seed(77u);
+    game->sim.world.shopItems.push_back(itemGood({0.0f, 0.0f}, item::TreasurePact, 150));
+    game->sim.world.shopItems[0].warnedHero = 0;
+    game->sim.world.shopItems[0].pactTimer = 2.0f;
 
     // A twin that makes the draws in the order peers and replays must share.
     auto twin = testsupport::makeFlatWorldGame();
-    twin->heroes[0] = game->heroes[0];
-    twin->unlocks[1] = 1;
-    twin->lootRng.seed(77u);
+    twin->sim.heroes[0] = game->sim.heroes[0];
+    twin->sim.unlocks[1] = 1;
+    twin->sim.lootRng.seed(77u);
     twin->grantItem(0, item::TreasurePact, false);
     twin->grantItem(0, twin->rollItem(2, 0), false);
     twin->grantItem(0, twin->rollItem(2, 0), false);
-    if (game::randomUnit(twin->lootRng) < 0.5f) twin->grantItem(0, twin->rollItem(3, 0), false);
+    if (game::randomUnit(twin->sim.lootRng) < 0.5f) twin->grantItem(0, twin->rollItem(3, 0), false);
 
-    game->buyShopItem(game->shopItems[0], 0);
-    ASSERT_TRUE(game->shopItems[0].sold);
+    game->buyShopItem(game->sim.world.shopItems[0], 0);
+    ASSERT_TRUE(game->sim.world.shopItems[0].sold);
     for (int row = 0; row < game::kItemCount; ++row)
-        EXPECT_EQ(game->heroes[0].items[row], twin->heroes[0].items[row]) << row;
-    EXPECT_TRUE(game->lootRng == twin->lootRng);
+        EXPECT_EQ(game->sim.heroes[0].items[row], twin->sim.heroes[0].items[row]) << row;
+    EXPECT_TRUE(game->sim.lootRng == twin->sim.lootRng);
 }
 
 TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
     game->telemetry.open = true;
-    game->heroes[0].maxHp = 100.0f;
-    game->shopItems.push_back(potion({0.0f, 0.0f}, 9, 1));
-    ShopItem& good = game->shopItems[0];
+    game->sim.heroes[0].maxHp = 100.0f;
+    game->sim.world.shopItems.push_back(potion({0.0f, 0.0f}, 9, 1));
+    ShopItem& good = game->sim.world.shopItems[0];
 
-    game->heroes[0].hp = 99.6f;
+    game->sim.heroes[0].hp = 99.6f;
     game->buyShopItem(good, 0);
-    EXPECT_EQ(game->heroes[0].gold, 1000);
-    EXPECT_EQ(game->heroes[0].hp, 99.6f);
-    EXPECT_EQ(game->noticeText, engine::tr("Masz pełne zdrowie"));
+    EXPECT_EQ(game->sim.heroes[0].gold, 1000);
+    EXPECT_EQ(game->sim.heroes[0].hp, 99.6f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Masz pełne zdrowie"));
 
-    game->heroes[0].hp = 99.4f;
+    game->sim.heroes[0].hp = 99.4f;
     game->buyShopItem(good, 0);
-    EXPECT_EQ(game->heroes[0].gold, 991);
-    EXPECT_EQ(game->heroes[0].hp, 100.0f);
-    ASSERT_FALSE(game->floatingNumbers.empty());
-    EXPECT_NEAR(game->floatingNumbers.back().value, 0.6f, 1e-4f);
-    EXPECT_EQ(game->noticeText, engine::tr("Zdrowie odnowione"));
+    EXPECT_EQ(game->sim.heroes[0].gold, 991);
+    EXPECT_EQ(game->sim.heroes[0].hp, 100.0f);
+    ASSERT_FALSE(game->frameState.floatingNumbers.empty());
+    EXPECT_NEAR(game->frameState.floatingNumbers.back().value, 0.6f, 1e-4f);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Zdrowie odnowione"));
     EXPECT_FALSE(good.sold) << "healing stays on sale";
     EXPECT_EQ(good.flash, 1.0f);
     // The telemetry counts the purchase; the hero's own count (the mark-up) counts items only.
     EXPECT_EQ(game->telemetry.players[0].shopPurchases, 1);
-    EXPECT_EQ(game->heroes[0].shopPurchases, 0);
+    EXPECT_EQ(game->sim.heroes[0].shopPurchases, 0);
 
     // The hero spring of the square is not bought here at all.
-    game->shopItems.push_back(potion({0.0f, 0.0f}, 12, 255));
-    game->heroes[0].hp = 10.0f;
-    game->buyShopItem(game->shopItems[1], 0);
-    EXPECT_EQ(game->heroes[0].gold, 991);
-    EXPECT_EQ(game->heroes[0].hp, 10.0f);
+    game->sim.world.shopItems.push_back(potion({0.0f, 0.0f}, 12, 255));
+    game->sim.heroes[0].hp = 10.0f;
+    game->buyShopItem(game->sim.world.shopItems[1], 0);
+    EXPECT_EQ(game->sim.heroes[0].gold, 991);
+    EXPECT_EQ(game->sim.heroes[0].hp, 10.0f);
 }
 
 TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
@@ -229,7 +229,7 @@ TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
         std::int32_t bought, base, price;
     };
     for (const Case c : {Case{0, 75, 75}, Case{1, 75, 83}, Case{2, 75, 90}, Case{2, 36, 43}, Case{10, 150, 300}}) {
-        game->heroes[0].shopPurchases = c.bought;
+        game->sim.heroes[0].shopPurchases = c.bought;
         ShopItem priced = good;
         priced.basePrice = c.base;
         EXPECT_EQ(game->shopPrice(priced, 0), c.price) << c.bought << " bought, base " << c.base;
@@ -238,24 +238,24 @@ TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
     }
 
     // Through real purchases: 75, then 83, then 90; the other hero still pays 75.
-    game->heroes[0].shopPurchases = 0;
-    std::int32_t gold = game->heroes[0].gold;
+    game->sim.heroes[0].shopPurchases = 0;
+    std::int32_t gold = game->sim.heroes[0].gold;
     for (const std::int32_t expected : {75, 83, 90}) {
         ShopItem fresh = good;
         game->buyShopItem(fresh, 0);
-        EXPECT_EQ(gold - game->heroes[0].gold, expected);
-        gold = game->heroes[0].gold;
+        EXPECT_EQ(gold - game->sim.heroes[0].gold, expected);
+        gold = game->sim.heroes[0].gold;
     }
     EXPECT_EQ(game->shopPrice(good, 1), 75);
 }
 
 TEST_F(ShopPurchase, TheAutotestLineReportsTheBasePriceNotTheMarkedUpOne) {
     game->autotest.active = 1;
-    game->heroes[1].shopPurchases = 2;
+    game->sim.heroes[1].shopPurchases = 2;
     ShopItem good = itemGood({0.0f, 0.0f}, item::Hourglass, 75);
     autotestsupport::LogLines log(*game);
     game->buyShopItem(good, 1);
-    EXPECT_EQ(game->heroes[1].gold, 910) << "paid the marked-up 90";
+    EXPECT_EQ(game->sim.heroes[1].gold, 910) << "paid the marked-up 90";
     const std::string line =
         std::string("Sklep: gracz 2 kupil ") + game::passiveItemInfo(item::Hourglass).name + " za 75 zl";
     EXPECT_EQ(log.starting("Sklep: ").size(), 1u);

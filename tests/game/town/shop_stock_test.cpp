@@ -29,7 +29,7 @@ constexpr std::int32_t kEnchanterIslet = 3;  // the enchanter's tower is row 3, 
 
 std::unique_ptr<Game> gameWithLootSeed(std::uint32_t seed) {
     auto g = std::make_unique<Game>();
-    g->lootRng.seed(seed);
+    g->sim.lootRng.seed(seed);
     return g;
 }
 
@@ -37,7 +37,7 @@ std::unique_ptr<Game> gameWithLootSeed(std::uint32_t seed) {
 void giveIsles(Game& g) {
     for (std::int32_t i = 0; i < game::kIsletCount; ++i) {
         const glm::vec2 c = game::isletCentre(i);
-        g.terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
+        g.sim.world.terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
     }
 }
 
@@ -121,15 +121,15 @@ TEST(ShopStock, IsletFilterDropsWhatNoJoinedHeroCanUse) {
     for (const Case& c : cases) {
         auto g = std::make_unique<Game>();
         for (const int p : {1, 3}) {
-            game::HeroState& hero = g->heroes[p];
+            game::HeroState& hero = g->sim.heroes[p];
             hero.joined = true;
             hero.heroClass = static_cast<std::uint8_t>(p % game::kHeroClassCount);
             if (c.featherFull) hero.items[game::item::RavenFeather] = 4 - game::heroClassInfo(hero.heroClass).airJumps;
         }
-        if (c.weapon >= 0) g->heroes[1].weapons[c.weapon].level = 1;
+        if (c.weapon >= 0) g->sim.heroes[1].weapons[c.weapon].level = 1;
         // A weapon owned by a hero who has not joined counts for nothing.
-        g->heroes[0].weapons[0].level = 5;
-        std::copy(std::begin(c.unlocks), std::end(c.unlocks), g->unlocks);
+        g->sim.heroes[0].weapons[0].level = 5;
+        std::copy(std::begin(c.unlocks), std::end(c.unlocks), g->sim.unlocks);
         std::vector<std::int32_t> list = c.candidates;
         g->removeUnavailableItems(list);
         EXPECT_EQ(list, c.expected) << c.what;
@@ -138,7 +138,7 @@ TEST(ShopStock, IsletFilterDropsWhatNoJoinedHeroCanUse) {
 
 TEST(ShopStock, PickingTakesDistinctItemsOneDrawEachUntilTheListRunsOut) {
     auto g = gameWithLootSeed(77);
-    std::mt19937 twin = g->lootRng;
+    std::mt19937 twin = g->sim.lootRng;
     std::vector<std::int32_t> candidates = {2, 9, 4};
     const std::vector<std::int32_t> picked = g->pickShopItems(candidates, 5);
     EXPECT_TRUE(candidates.empty());
@@ -146,10 +146,10 @@ TEST(ShopStock, PickingTakesDistinctItemsOneDrawEachUntilTheListRunsOut) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::vector<std::int32_t>{2, 4, 9}));
     twin.discard(3);
-    EXPECT_EQ(g->lootRng, twin);  // no draw once the candidates are gone
+    EXPECT_EQ(g->sim.lootRng, twin);  // no draw once the candidates are gone
     std::vector<std::int32_t> none;
     EXPECT_TRUE(g->pickShopItems(none, 2).empty());
-    EXPECT_EQ(g->lootRng, twin);
+    EXPECT_EQ(g->sim.lootRng, twin);
 }
 
 TEST(ShopStock, SquareGoodsReRollAtMostSixTimesAndKeepTheLastRoll) {
@@ -168,11 +168,11 @@ TEST(ShopStock, SquareGoodsReRollAtMostSixTimesAndKeepTheLastRoll) {
         auto g = gameWithLootSeed(123);
         if (c.everyCommonOnOffer)
             for (const std::int32_t row : {0, 1, 2, 3, 4, 6, 13, 17})
-                g->shopItems.push_back(game::makeShopItem(game::kShopKindItem, game::kSquarePlace, {}, row, 36));
-        std::mt19937 twin = g->lootRng;
+                g->sim.world.shopItems.push_back(game::makeShopItem(game::kShopKindItem, game::kSquarePlace, {}, row, 36));
+        std::mt19937 twin = g->sim.lootRng;
         const ShopItem good = game::rollSquareGood(*g, c.index, {}, 1.0f);
         twin.discard(static_cast<unsigned long long>(c.draws));
-        EXPECT_EQ(g->lootRng, twin) << c.what;
+        EXPECT_EQ(g->sim.lootRng, twin) << c.what;
         EXPECT_GE(good.item, 0) << c.what;
         EXPECT_EQ(good.sold, false);
         EXPECT_EQ(good.flash, 0.0f);
@@ -186,14 +186,14 @@ std::vector<bool> goodsSeenWithWeaponItems(const std::vector<int>& joined, int a
     std::vector<bool> seen(game::kSquareGoodCount, false);
     for (std::uint32_t seed = 1; seed <= 400; ++seed) {
         auto g = gameWithLootSeed(seed);
-        for (const int p : joined) g->heroes[p].joined = true;
-        g->heroes[armedSlot].weapons[0].level = 1;
-        g->heroes[armedSlot].weapons[4].level = 1;
+        for (const int p : joined) g->sim.heroes[p].joined = true;
+        g->sim.heroes[armedSlot].weapons[0].level = 1;
+        g->sim.heroes[armedSlot].weapons[4].level = 1;
         const std::vector<std::int32_t> slots = game::joinedHeroSlots(*g);
         for (std::int32_t i = 0; i < game::kSquareGoodCount; ++i) {
             const ShopItem good = game::rollSquareGood(*g, i, slots, 1.0f);
             if (game::itemWeapon(static_cast<std::uint8_t>(good.item)) < game::kWeaponCount) seen[i] = true;
-            g->shopItems.push_back(good);
+            g->sim.world.shopItems.push_back(good);
         }
     }
     return seen;
@@ -212,7 +212,7 @@ TEST(ShopStock, SquareGoodFourTurnsLegendaryMoreOftenWithTheUnlock) {
     for (int unlocked = 0; unlocked < 2; ++unlocked)
         for (std::uint32_t seed = 1; seed <= 2000; ++seed) {
             auto g = gameWithLootSeed(seed);
-            g->unlocks[3] = static_cast<std::uint8_t>(unlocked);
+            g->sim.unlocks[3] = static_cast<std::uint8_t>(unlocked);
             const ShopItem good = game::rollSquareGood(*g, 4, {}, 1.0f);
             if (good.basePrice == 150) {
                 EXPECT_EQ(game::passiveItemInfo(good.item).rarity, game::ItemRarity::Legendary);
@@ -228,21 +228,21 @@ TEST(ShopStock, SquareGoodFourTurnsLegendaryMoreOftenWithTheUnlock) {
 TEST(ShopStock, IsletsAreStockedByKindNotByIndex) {
     auto g = gameWithLootSeed(2024);
     giveIsles(*g);
-    g->heroes[0].joined = true;
+    g->sim.heroes[0].joined = true;
     g->stockShop();
     std::vector<int> perIslet(game::kIsletCount, 0);
-    for (const ShopItem& good : g->shopItems) perIslet[good.place] += 1;
+    for (const ShopItem& good : g->sim.world.shopItems) perIslet[good.place] += 1;
     // Forge: only the goods no weapon needs (0 and 3) for a hero without weapons. Garden: five and
     // the potion. Training islet (row 2): nothing. Enchanter (row 3): two legendary, two, one cursed.
     EXPECT_EQ(perIslet, (std::vector<int>{2, 6, 0, 5}));
-    for (const ShopItem& good : g->shopItems)
+    for (const ShopItem& good : g->sim.world.shopItems)
         EXPECT_LT(engine::distance2d(good.position, game::isletCentre(good.place)), 8.0f) << "on islet " << good.place;
     // Goods come islet by islet, the potion last on its islet.
-    for (std::size_t i = 1; i < g->shopItems.size(); ++i) EXPECT_LE(g->shopItems[i - 1].place, g->shopItems[i].place);
-    EXPECT_EQ(g->shopItems[7].kind, game::kShopKindHealing);
-    EXPECT_EQ(g->shopItems[7].basePrice, 9);
-    for (std::size_t i = 8; i < g->shopItems.size(); ++i) {
-        const ShopItem& good = g->shopItems[i];
+    for (std::size_t i = 1; i < g->sim.world.shopItems.size(); ++i) EXPECT_LE(g->sim.world.shopItems[i - 1].place, g->sim.world.shopItems[i].place);
+    EXPECT_EQ(g->sim.world.shopItems[7].kind, game::kShopKindHealing);
+    EXPECT_EQ(g->sim.world.shopItems[7].basePrice, 9);
+    for (std::size_t i = 8; i < g->sim.world.shopItems.size(); ++i) {
+        const ShopItem& good = g->sim.world.shopItems[i];
         const game::ItemRarity rarity = game::passiveItemInfo(good.item).rarity;
         const std::int32_t expected = rarity == game::ItemRarity::Legendary ? 173
                                       : rarity == game::ItemRarity::Cursed  ? 95
@@ -274,16 +274,16 @@ TEST(ShopStock, TheMarketTownOfATownRunStocksItsIslets) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = std::make_unique<Game>();
     game::loadPropModelFiles(*g, "");
-    g->requestedSeed = 808080;
+    g->sim.requestedSeed = 808080;
     g->startTownRun();
 
     ASSERT_TRUE(g->isMarketTown()) << "the stall models are in the assets";
     std::vector<int> perPlace(game::kIsletCount + 1, 0);  // the islets, then the square
-    for (const ShopItem& good : g->shopItems)
+    for (const ShopItem& good : g->sim.world.shopItems)
         perPlace[good.place == game::kSquarePlace ? game::kIsletCount : good.place] += 1;
     EXPECT_EQ(perPlace[game::kIsletCount], game::kSquareGoodCount + 2) << "five goods, the spring and the pact";
 
-    if (g->terrain.isles.empty()) GTEST_SKIP() << "the market town is still built without its islets";
+    if (g->sim.world.terrain.isles.empty()) GTEST_SKIP() << "the market town is still built without its islets";
 
     // The forge offers the two goods no weapon needs and at most six; the garden five and its
     // potion; the training islet nothing; the enchanter two legendary, two more and one cursed.
@@ -293,7 +293,7 @@ TEST(ShopStock, TheMarketTownOfATownRunStocksItsIslets) {
     EXPECT_EQ(perPlace[2], 0);
     EXPECT_EQ(perPlace[3], 5);
     int previousPlace = -1;
-    for (const ShopItem& good : g->shopItems) {
+    for (const ShopItem& good : g->sim.world.shopItems) {
         if (good.place == game::kSquarePlace) continue;
         EXPECT_GE(good.place, previousPlace) << "islet by islet, in table order";
         previousPlace = good.place;
@@ -301,19 +301,19 @@ TEST(ShopStock, TheMarketTownOfATownRunStocksItsIslets) {
         EXPECT_EQ(good.sold, false);
     }
     // The garden's potion comes last on its row, at the islet price.
-    const auto gardenEnd = std::find_if(g->shopItems.rbegin(), g->shopItems.rend(),
+    const auto gardenEnd = std::find_if(g->sim.world.shopItems.rbegin(), g->sim.world.shopItems.rend(),
                                         [](const ShopItem& good) { return good.place == 1; });
-    ASSERT_NE(gardenEnd, g->shopItems.rend());
+    ASSERT_NE(gardenEnd, g->sim.world.shopItems.rend());
     EXPECT_EQ(gardenEnd->kind, game::kShopKindHealing);
-    EXPECT_EQ(gardenEnd->basePrice, game::isletPotionPrice(game::shopTimeFactor(g->runTime)));
+    EXPECT_EQ(gardenEnd->basePrice, game::isletPotionPrice(game::shopTimeFactor(g->sim.runTime)));
 }
 
 TEST(ShopStock, NoIslesNoIsletGoods) {
     auto g = gameWithLootSeed(9);
-    std::mt19937 twin = g->lootRng;
+    std::mt19937 twin = g->sim.lootRng;
     g->stockShop();
-    EXPECT_TRUE(g->shopItems.empty());
-    EXPECT_EQ(g->lootRng, twin);
+    EXPECT_TRUE(g->sim.world.shopItems.empty());
+    EXPECT_EQ(g->sim.lootRng, twin);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(StageGatePlacement, TheFirstThreeStagesGetUpToThreeGatesWhereThePartSays) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
             auto g = testsupport::makeStageGame(stage, seed);
             g->placeStageGates();
-            const std::vector<StageGate> gates = g->stageGates;
+            const std::vector<StageGate> gates = g->sim.world.stageGates;
             ASSERT_GE(gates.size(), 1u);
             ASSERT_LE(gates.size(), 3u);
             EXPECT_EQ(gates[0].position, glm::vec2(0.0f, 5.0f));
@@ -53,28 +53,28 @@ TEST(StageGatePlacement, TheFirstThreeStagesGetUpToThreeGatesWhereThePartSays) {
                 const float r = distance(p, {0.0f, 0.0f});
                 EXPECT_GE(r, 0.35f * radius - 1e-3f);
                 EXPECT_LE(r, 0.77f * radius + 1e-3f);
-                EXPECT_GE(g->terrain.landDepth(p), 16.0f);
+                EXPECT_GE(g->sim.world.terrain.landDepth(p), 16.0f);
                 for (const glm::vec2 s : sites) EXPECT_GE(distance(p, s), 28.0f);
                 for (const glm::vec2 s : pulled) EXPECT_GE(distance(p, s), 20.0f);
                 for (std::size_t j = 0; j < i; ++j) EXPECT_GE(distance(p, gates[j].position), 45.0f);
             }
             // The same seed and stage give the same gates again.
             g->placeStageGates();
-            ASSERT_EQ(g->stageGates.size(), gates.size());
-            for (std::size_t i = 0; i < gates.size(); ++i) EXPECT_EQ(g->stageGates[i].position, gates[i].position);
+            ASSERT_EQ(g->sim.world.stageGates.size(), gates.size());
+            for (std::size_t i = 0; i < gates.size(); ++i) EXPECT_EQ(g->sim.world.stageGates[i].position, gates[i].position);
         }
     }
 }
 
 TEST(StageGatePlacement, TheFinalStageAndTheTownHaveNone) {
     auto g = testsupport::makeStageGame(4, 9u);
-    g->stageGates.push_back({});
+    g->sim.world.stageGates.push_back({});
     g->placeStageGates();
-    EXPECT_TRUE(g->stageGates.empty());
+    EXPECT_TRUE(g->sim.world.stageGates.empty());
     testsupport::layOutStage(*g, 2, 9u);
-    g->inTown = true;
+    g->sim.world.inTown = true;
     g->placeStageGates();
-    EXPECT_TRUE(g->stageGates.empty());
+    EXPECT_TRUE(g->sim.world.stageGates.empty());
 }
 
 TEST(StageGatePlacement, TheSeedMixesStageAndRunSeedAsThePartSays) {
@@ -85,7 +85,7 @@ TEST(StageGatePlacement, TheSeedMixesStageAndRunSeedAsThePartSays) {
 
 TEST(StageGates, NearGateIsStrictAtRadiusPlusSix) {
     auto g = testsupport::makeFlatWorldGame();
-    g->stageGates = {{{10.0f, 0.0f}, kPi, 1.0f}};
+    g->sim.world.stageGates = {{{10.0f, 0.0f}, kPi, 1.0f}};
     EXPECT_TRUE(g->isNearGate({10.0f, 7.99f}, 2.0f));
     EXPECT_FALSE(g->isNearGate({10.0f, 8.0f}, 2.0f));
     EXPECT_FALSE(g->isNearGate({10.0f, 8.01f}, 2.0f));
@@ -95,14 +95,14 @@ class GateStepTest : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->stage = 1;
-        game->runSeed = 5;
-        game->stageGates = {{{0.0f, 5.0f}, kPi, 1.0f}, {{80.0f, 0.0f}, kPi, 1.0f}, {{-80.0f, 0.0f}, kPi, 1.0f}};
-        for (game::HeroState& h : game->heroes) h.joined = false;
+        game->sim.world.stage = 1;
+        game->sim.runSeed = 5;
+        game->sim.world.stageGates = {{{0.0f, 5.0f}, kPi, 1.0f}, {{80.0f, 0.0f}, kPi, 1.0f}, {{-80.0f, 0.0f}, kPi, 1.0f}};
+        for (game::HeroState& h : game->sim.heroes) h.joined = false;
     }
 
     void place(int i, glm::vec2 p) {
-        game::HeroState& h = game->heroes[i];
+        game::HeroState& h = game->sim.heroes[i];
         h.joined = true;
         h.position = h.prevPosition = p;
     }
@@ -119,36 +119,36 @@ protected:
 TEST_F(GateStepTest, TheNearestGateOpensTheGatePortalToTheTown) {
     place(0, {70.0f, 10.0f});
     place(1, {75.0f, 12.0f});
-    game->heroes[2].joined = true;  // downed far away: not part of the centre
-    game->heroes[2].down = true;
-    game->heroes[2].position = {-80.0f, 20.0f};
+    game->sim.heroes[2].joined = true;  // downed far away: not part of the centre
+    game->sim.heroes[2].down = true;
+    game->sim.heroes[2].position = {-80.0f, 20.0f};
     game->updateGates();
-    const game::PortalTransition& portal = game->portalTransition;
+    const game::PortalTransition& portal = game->sim.portalTransition;
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Opening));
     EXPECT_EQ(portal.kind, byteOf(TransitionKind::GateToTown));
     EXPECT_EQ(portal.position, glm::vec2(80.0f, 0.0f));
     EXPECT_FLOAT_EQ(portal.yaw, kPi);
     EXPECT_FLOAT_EQ(portal.arrivalYaw, 2.0f * kPi);
     EXPECT_EQ(portal.arrival, game::townPortalPosition());
-    EXPECT_EQ(game->openGateIndex, 1);
-    EXPECT_EQ(game->townForStage, 1);
-    EXPECT_EQ(game->portalWorld_.ready, 1);
-    EXPECT_TRUE(game->portalWorld_.inTown);
+    EXPECT_EQ(game->sim.openGateIndex, 1);
+    EXPECT_EQ(game->sim.townForStage, 1);
+    EXPECT_EQ(game->sim.portalWorld_.ready, 1);
+    EXPECT_TRUE(game->sim.portalWorld_.world.inTown);
     EXPECT_EQ(game->gateAtTransitionPortal(), 1);
-    EXPECT_FALSE(game->inTown);
+    EXPECT_FALSE(game->sim.world.inTown);
 
     // It opens over 1.2 s and then stands open; the town behind it is built once.
-    const std::int32_t builds = game->portalWorldBuilds;
+    const std::int32_t builds = game->sim.portalWorldBuilds;
     step(90);
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Open));
-    EXPECT_EQ(game->portalWorldBuilds, builds);
+    EXPECT_EQ(game->sim.portalWorldBuilds, builds);
 }
 
 TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
     place(0, {70.0f, 0.0f});
     place(1, {72.0f, 3.0f});
     step(90);
-    ASSERT_EQ(game->openGateIndex, 1);
+    ASSERT_EQ(game->sim.openGateIndex, 1);
 
     struct Case {
         const char* name;
@@ -170,9 +170,9 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
         game->openGatePortal(1, false);
         place(0, c.hero0);
         place(1, c.hero1);
-        game->heroes[1].down = c.hero1Down;
+        game->sim.heroes[1].down = c.hero1Down;
         game->updateGates();
-        EXPECT_EQ(game->openGateIndex, c.holder);
+        EXPECT_EQ(game->sim.openGateIndex, c.holder);
         EXPECT_EQ(game->gateAtTransitionPortal(), c.holder);
     }
 
@@ -181,14 +181,14 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
     game->openGatePortal(1, false);
     place(0, {0.0f, 0.0f});
     place(1, {0.0f, 0.0f});
-    game->heroes[0].down = game->heroes[1].down = true;
+    game->sim.heroes[0].down = game->sim.heroes[1].down = true;
     game->updateGates();
-    EXPECT_EQ(game->openGateIndex, 1);
+    EXPECT_EQ(game->sim.openGateIndex, 1);
 }
 
 TEST_F(GateStepTest, AnArrivalPortalAtAGateTurnsIntoTheGatePortalOnceItsBoxIsFree) {
     // The party came back through gate 0: the arrival portal stands there, kind 0, open.
-    game::PortalTransition& portal = game->portalTransition;
+    game::PortalTransition& portal = game->sim.portalTransition;
     portal.phase = byteOf(PortalPhase::Open);
     portal.kind = byteOf(TransitionKind::ArrivalOpen);
     portal.open = 1.0f;
@@ -206,7 +206,7 @@ TEST_F(GateStepTest, AnArrivalPortalAtAGateTurnsIntoTheGatePortalOnceItsBoxIsFre
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Open));
     EXPECT_EQ(portal.open, 1.0f);
     EXPECT_EQ(portal.position, glm::vec2(0.0f, 5.0f));
-    EXPECT_EQ(game->openGateIndex, 0);
+    EXPECT_EQ(game->sim.openGateIndex, 0);
 
     // With the box empty it turns after 1.5 s.
     game->resetPortalTransition();
@@ -225,78 +225,78 @@ TEST_F(GateStepTest, AnArrivalPortalAtAGateTurnsIntoTheGatePortalOnceItsBoxIsFre
 TEST_F(GateStepTest, ThePostsKeepHeroesOutUntilTheExitPortalOpens) {
     const glm::vec2 post = {80.0f - 3.5775f, 0.0f};  // gate 1's left post seen from +z (yaw pi)
     place(0, post + glm::vec2(0.3f, 0.4f));
-    game->heroes[0].radius = 0.5f;
+    game->sim.heroes[0].radius = 0.5f;
     place(3, {0.0f, 0.0f});  // keeps the gate portal at gate 0
     game->updateGates();
     const float reach = 0.95f + 0.5f;
-    EXPECT_NEAR(distance(game->heroes[0].position, post), reach, 1e-4f);
+    EXPECT_NEAR(distance(game->sim.heroes[0].position, post), reach, 1e-4f);
 
     // A hero in the cloud travel passes.
     place(0, post + glm::vec2(0.3f, 0.4f));
-    game->heroes[0].cloudRise = true;
+    game->sim.heroes[0].cloudRise = true;
     game->updateGates();
-    EXPECT_EQ(game->heroes[0].position, post + glm::vec2(0.3f, 0.4f));
-    game->heroes[0].cloudRise = false;
+    EXPECT_EQ(game->sim.heroes[0].position, post + glm::vec2(0.3f, 0.4f));
+    game->sim.heroes[0].cloudRise = false;
 
     // The gate that holds the portal leaves it to the portal's own posts.
     const glm::vec2 post0 = {3.5775f, 5.0f};
     place(0, post0 + glm::vec2(0.2f, 0.0f));
     ASSERT_EQ(game->gateAtTransitionPortal(), 0);
     game->updateGates();
-    EXPECT_EQ(game->heroes[0].position, post0 + glm::vec2(0.2f, 0.0f));
+    EXPECT_EQ(game->sim.heroes[0].position, post0 + glm::vec2(0.2f, 0.0f));
 
     // Once the exit portal shows, no post pushes.
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
     place(0, post + glm::vec2(0.3f, 0.4f));
     game->updateGates();
-    EXPECT_EQ(game->heroes[0].position, post + glm::vec2(0.3f, 0.4f));
+    EXPECT_EQ(game->sim.heroes[0].position, post + glm::vec2(0.3f, 0.4f));
 }
 
 TEST_F(GateStepTest, GatesCloseForTheTeleporterFightAndFadeOnceTheExitPortalOpens) {
     place(0, {0.0f, 0.0f});
     step(90);
-    ASSERT_EQ(game->portalTransition.kind, byteOf(TransitionKind::GateToTown));
+    ASSERT_EQ(game->sim.portalTransition.kind, byteOf(TransitionKind::GateToTown));
     ASSERT_TRUE(game->gatesUsable());
 
     // The teleporter wakes: the gate portal closes and no new one opens.
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
     EXPECT_FALSE(game->gatesUsable());
     step(1);
-    EXPECT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Closing));
+    EXPECT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Closing));
     step(120);
-    EXPECT_EQ(game->portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.portalTransition.phase, 0);
     EXPECT_EQ(game->gateFade(), 1.0f);
 
     struct Case {
         float sinceOpen;
         float fade;
     };
-    game->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
+    game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
     for (const Case c : {Case{0.0f, 1.0f}, Case{1.3f, 0.5f}, Case{2.6f, 0.0f}, Case{9.0f, 0.0f}}) {
-        game->portalOpenTime = c.sinceOpen;
+        game->sim.world.portalOpenTime = c.sinceOpen;
         EXPECT_NEAR(game->gateFade(), c.fade, 1e-6f) << c.sinceOpen;
     }
-    game->inTown = true;
+    game->sim.world.inTown = true;
     EXPECT_EQ(game->gateFade(), 1.0f);
     EXPECT_FALSE(game->gatesUsable());
-    game->inTown = false;
+    game->sim.world.inTown = false;
 
     // Each other blocker on its own.
-    game->teleporterState = 0;
+    game->sim.world.teleporterState = 0;
     ASSERT_TRUE(game->gatesUsable());
-    game->bossId = 4;
+    game->sim.bossId = 4;
     EXPECT_FALSE(game->gatesUsable());
-    game->bossId = 0;
-    game->bossArena.active = 1;
+    game->sim.bossId = 0;
+    game->sim.bossArena.active = 1;
     EXPECT_FALSE(game->gatesUsable());
-    game->bossArena.active = 0;
-    game->bossIntro.active = 1;
+    game->sim.bossArena.active = 0;
+    game->sim.bossIntro.active = 1;
     EXPECT_FALSE(game->gatesUsable());
-    game->bossIntro.active = 0;
-    game->finalStage = true;
+    game->sim.bossIntro.active = 0;
+    game->sim.world.finalStage = true;
     EXPECT_FALSE(game->gatesUsable());
-    game->finalStage = false;
-    game->simMode = game::SimMode::RunOver;
+    game->sim.world.finalStage = false;
+    game->sim.simMode = game::SimMode::RunOver;
     EXPECT_FALSE(game->gatesUsable());
 }
 
@@ -313,7 +313,7 @@ TEST(StageGateMap, EveryVisibleGateGetsAnArchPin) {
 
     auto g = testsupport::makeFlatWorldGame();
     const auto verticesFor = [&](std::vector<StageGate> gates) {
-        g->stageGates = std::move(gates);
+        g->sim.world.stageGates = std::move(gates);
         const int before = list->VtxBuffer.Size;
         g->drawGatesOnMap(list, view);
         return list->VtxBuffer.Size - before;
@@ -334,9 +334,9 @@ TEST(StageGateMap, EveryVisibleGateGetsAnArchPin) {
     EXPECT_TRUE(outer);
     EXPECT_TRUE(inner);
 
-    g->teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
+    g->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
     EXPECT_EQ(verticesFor({{{0.0f, 5.0f}, kPi, 1.0f}}), 0);
-    g->inTown = true;  // the town's pins do not depend on a stage's exit portal
+    g->sim.world.inTown = true;  // the town's pins do not depend on a stage's exit portal
     EXPECT_EQ(verticesFor({{{0.0f, 5.0f}, kPi, 1.0f}}), one);
 }
 

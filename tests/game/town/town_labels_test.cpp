@@ -112,11 +112,11 @@ class ShopLabelsTest : public testsupport::FlatWorldTest {};
 TEST_F(ShopLabelsTest, CardFadesInForTheGoodTheHeroStandsAt) {
     testsupport::ImGuiFrames frames;
     game::Game& g = *game;
-    g.inTown = true;
-    g.shopItems = {goodAt({0.0f, -3.0f}), goodAt({0.0f, 3.0f}, 1, 255)};
-    g.heroes[0].joined = true;
-    g.heroes[0].gold = 100;
-    g.heroes[0].position = {0.0f, -2.0f};
+    g.sim.world.inTown = true;
+    g.sim.world.shopItems = {goodAt({0.0f, -3.0f}), goodAt({0.0f, 3.0f}, 1, 255)};
+    g.sim.heroes[0].joined = true;
+    g.sim.heroes[0].gold = 100;
+    g.sim.heroes[0].position = {0.0f, -2.0f};
     const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f) *
                                glm::lookAt(glm::vec3(0.0f, 6.0f, 8.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     int vertices = 0;
@@ -126,24 +126,24 @@ TEST_F(ShopLabelsTest, CardFadesInForTheGoodTheHeroStandsAt) {
         g.drawShopLabels(list, viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
         vertices = list->VtxBuffer.Size;
     }
-    EXPECT_EQ(g.shopCards[0].good, 0);
-    EXPECT_NEAR(g.shopCards[0].fade, 0.5f, 1e-4f);
+    EXPECT_EQ(g.frameState.shopCards[0].good, 0);
+    EXPECT_NEAR(g.frameState.shopCards[0].fade, 0.5f, 1e-4f);
     EXPECT_GT(vertices, 200);
 
     // At the spring: its prompt, and the card fades out.
-    g.heroes[0].position = {0.0f, 2.5f};
+    g.sim.heroes[0].position = {0.0f, 2.5f};
     frames.next();
     g.drawShopLabels(ImGui::GetBackgroundDrawList(), viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
-    EXPECT_LT(g.shopCards[0].fade, 0.5f);
-    EXPECT_EQ(g.shopCards[0].good, 0);
+    EXPECT_LT(g.frameState.shopCards[0].fade, 0.5f);
+    EXPECT_EQ(g.frameState.shopCards[0].good, 0);
 
     // Outside the town nothing is drawn and the card keeps its state.
-    g.inTown = false;
-    const float fade = g.shopCards[0].fade;
+    g.sim.world.inTown = false;
+    const float fade = g.frameState.shopCards[0].fade;
     frames.next();
     g.drawShopLabels(ImGui::GetBackgroundDrawList(), viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
     EXPECT_EQ(ImGui::GetBackgroundDrawList()->VtxBuffer.Size, 0);
-    EXPECT_EQ(g.shopCards[0].fade, fade);
+    EXPECT_EQ(g.frameState.shopCards[0].fade, fade);
 }
 
 // While a run waits, the town's line about it stands low in the view; the purchase card rises to
@@ -152,12 +152,12 @@ TEST_F(ShopLabelsTest, TheWaitingRunLineStandsAboveThePurchaseCard) {
     testsupport::ImGuiFrames frames;
     game::Game& g = *game;
     g.screen = game::Screen::InRun;
-    g.inTown = true;
-    g.runWaiting = 1;
-    g.stage = 1;
-    g.shopItems = {goodAt({0.0f, -3.0f})};
-    g.heroes[0].joined = true;
-    g.heroes[0].gold = 100;
+    g.sim.world.inTown = true;
+    g.sim.runWaiting = 1;
+    g.sim.world.stage = 1;
+    g.sim.world.shopItems = {goodAt({0.0f, -3.0f})};
+    g.sim.heroes[0].joined = true;
+    g.sim.heroes[0].gold = 100;
     const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f) *
                                glm::lookAt(glm::vec3(0.0f, 6.0f, 8.0f), glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::vec2 size(1600.0f, 900.0f);
@@ -177,22 +177,22 @@ TEST_F(ShopLabelsTest, TheWaitingRunLineStandsAboveThePurchaseCard) {
         }
     };
     float top = 0.0f, bottom = 0.0f;
-    g.heroes[0].position = {0.0f, 30.0f};  // away from the stall
+    g.sim.heroes[0].position = {0.0f, 30.0f};  // away from the stall
     lineBox(top, bottom);
-    EXPECT_EQ(g.shopCards[0].drawnTop, 0.0f);
+    EXPECT_EQ(g.frameState.shopCards[0].drawnTop, 0.0f);
     EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
 
-    g.heroes[0].position = {0.0f, -2.0f};  // at the stall: the card rises over several frames
+    g.sim.heroes[0].position = {0.0f, -2.0f};  // at the stall: the card rises over several frames
     for (int i = 0; i < 12; ++i) {
         lineBox(top, bottom);
-        ASSERT_GT(g.shopCards[0].drawnTop, 0.0f);
-        EXPECT_LT(bottom, g.shopCards[0].drawnTop) << "frame " << i;
+        ASSERT_GT(g.frameState.shopCards[0].drawnTop, 0.0f);
+        EXPECT_LT(bottom, g.frameState.shopCards[0].drawnTop) << "frame " << i;
     }
     EXPECT_LT((top + bottom) / 2.0f, 0.86f * size.y - 10.0f);  // the card does reach the line's place
 
-    g.heroes[0].position = {0.0f, 30.0f};
+    g.sim.heroes[0].position = {0.0f, 30.0f};
     for (int i = 0; i < 12; ++i) lineBox(top, bottom);
-    EXPECT_EQ(g.shopCards[0].drawnTop, 0.0f);
+    EXPECT_EQ(g.frameState.shopCards[0].drawnTop, 0.0f);
     EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
 }
 

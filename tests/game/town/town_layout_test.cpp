@@ -28,16 +28,16 @@ constexpr float kNear = 1e-4f;
 // The stall model's presence is what makes the town a market town; a test only needs its index
 // count, no GL context.
 void setStallModelLoaded(Game& g, bool loaded) {
-    g.propModels[static_cast<std::size_t>(PropKind::BlacksmithStall)].indexCount = loaded ? 36 : 0;
+    g.gpu.propModels[static_cast<std::size_t>(PropKind::BlacksmithStall)].indexCount = loaded ? 36 : 0;
 }
 
 std::unique_ptr<Game> townGame(std::int32_t stage, std::uint32_t runSeed, std::uint32_t lootSeed, bool market,
                                std::vector<int> joined = {0, 1}) {
     auto g = std::make_unique<Game>();
-    g->stage = stage;
-    g->runSeed = runSeed;
-    g->lootRng.seed(lootSeed);
-    for (const int p : joined) g->heroes[p].joined = true;
+    g->sim.world.stage = stage;
+    g->sim.runSeed = runSeed;
+    g->sim.lootRng.seed(lootSeed);
+    for (const int p : joined) g->sim.heroes[p].joined = true;
     setStallModelLoaded(*g, market);
     g->buildTown();
     return g;
@@ -45,7 +45,7 @@ std::unique_ptr<Game> townGame(std::int32_t stage, std::uint32_t runSeed, std::u
 
 int countProps(const Game& g, PropKind kind) {
     int n = 0;
-    for (const game::PropInstance& prop : g.props)
+    for (const game::PropInstance& prop : g.sim.world.props)
         if (prop.kind == static_cast<std::uint8_t>(kind)) ++n;
     return n;
 }
@@ -61,30 +61,30 @@ void expectNear(glm::vec2 actual, glm::vec2 expected, const char* what) {
 TEST(TownLayout, WithoutTheStallModelTheTownIsTheMerchantsCamp) {
     auto g = townGame(2, 20240611u, 7u, false);
     EXPECT_FALSE(g->isMarketTown());
-    EXPECT_TRUE(g->inTown);
-    EXPECT_EQ(g->terrain.seed, 2u * 104729u + 20240611u);
-    EXPECT_EQ(g->terrain.flat, 1);
-    EXPECT_EQ(g->terrain.islandMode, 1);
-    EXPECT_EQ(g->terrain.mainRadius, 28.0f);
-    EXPECT_TRUE(g->groundDirty);
+    EXPECT_TRUE(g->sim.world.inTown);
+    EXPECT_EQ(g->sim.world.terrain.seed, 2u * 104729u + 20240611u);
+    EXPECT_EQ(g->sim.world.terrain.flat, 1);
+    EXPECT_EQ(g->sim.world.terrain.islandMode, 1);
+    EXPECT_EQ(g->sim.world.terrain.mainRadius, 28.0f);
+    EXPECT_TRUE(g->sim.world.groundDirty);
 
     // The portal to the next stage stands open from the start.
-    EXPECT_EQ(g->teleporterPos, glm::vec2(0.0f, -17.0f));
-    EXPECT_EQ(g->teleporterState, static_cast<std::uint8_t>(game::TeleporterState::PortalOpen));
-    EXPECT_EQ(g->teleporterCharge, 1.0f);
-    EXPECT_EQ(g->exitPortalPos, glm::vec2(0.0f, -11.5f));
-    EXPECT_EQ(g->revealTime, -1.0f);
+    EXPECT_EQ(g->sim.world.teleporterPos, glm::vec2(0.0f, -17.0f));
+    EXPECT_EQ(g->sim.world.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::PortalOpen));
+    EXPECT_EQ(g->sim.world.teleporterCharge, 1.0f);
+    EXPECT_EQ(g->sim.world.exitPortalPos, glm::vec2(0.0f, -11.5f));
+    EXPECT_EQ(g->sim.world.revealTime, -1.0f);
 
     // Five goods on the 8 m arc from 200 to 340 degrees, then the hero spring; no pact, no islets.
-    ASSERT_EQ(g->shopItems.size(), 6u);
+    ASSERT_EQ(g->sim.world.shopItems.size(), 6u);
     for (int i = 0; i < 5; ++i) {
         const float a = (200.0f + 35.0f * static_cast<float>(i)) * kPi / 180.0f;
-        const ShopItem& good = g->shopItems[static_cast<std::size_t>(i)];
+        const ShopItem& good = g->sim.world.shopItems[static_cast<std::size_t>(i)];
         expectNear(good.position, 8.0f * glm::vec2(std::cos(a), std::sin(a)), "square good");
         EXPECT_EQ(good.kind, game::kShopKindItem);
         EXPECT_EQ(good.place, game::kSquarePlace);
     }
-    const ShopItem& spring = g->shopItems[5];
+    const ShopItem& spring = g->sim.world.shopItems[5];
     EXPECT_EQ(spring.kind, game::kShopKindHealing);
     EXPECT_EQ(spring.position, glm::vec2(-8.5f, 2.5f));
     EXPECT_EQ(spring.basePrice, 12);
@@ -99,8 +99,8 @@ TEST(TownLayout, WithoutTheStallModelTheTownIsTheMerchantsCamp) {
                   countProps(*g, PropKind::DeadBush) + countProps(*g, PropKind::Coffin) +
                   countProps(*g, PropKind::RocksSmall),
               14);
-    for (const game::PropInstance& prop : g->props) {
-        EXPECT_GT(engine::distance2d(prop.position, g->teleporterPos), 3.0f);
+    for (const game::PropInstance& prop : g->sim.world.props) {
+        EXPECT_GT(engine::distance2d(prop.position, g->sim.world.teleporterPos), 3.0f);
         if (prop.kind != static_cast<std::uint8_t>(PropKind::LanternPost)) continue;
         EXPECT_NEAR(engine::length2d(prop.position), 13.5f, kNear);
         expectNear(facing(prop.rotation), -prop.position / engine::length2d(prop.position), "lantern facing");
@@ -108,22 +108,22 @@ TEST(TownLayout, WithoutTheStallModelTheTownIsTheMerchantsCamp) {
     }
 
     // The goods' colliders close the list, in goods order.
-    ASSERT_GE(g->propColliders.size(), 6u);
+    ASSERT_GE(g->sim.world.propColliders.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) {
-        const game::PropCollider& c = g->propColliders[g->propColliders.size() - 6 + i];
-        const ShopItem& good = g->shopItems[i];
+        const game::PropCollider& c = g->sim.world.propColliders[g->sim.world.propColliders.size() - 6 + i];
+        const ShopItem& good = g->sim.world.shopItems[i];
         EXPECT_EQ(glm::vec2(c.x, c.z), good.position);
         EXPECT_EQ(c.radius, good.kind == game::kShopKindHealing ? 1.3f : 0.8f);
         EXPECT_EQ(c.top, g->groundHeight(good.position) + 1.1f);
     }
-    EXPECT_EQ(g->colliderGrid.origin, -(28.0f + 20.0f));
+    EXPECT_EQ(g->sim.world.colliderGrid.origin, -(28.0f + 20.0f));
 }
 
 TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
     auto g = townGame(1, 99u, 11u, true);
     ASSERT_TRUE(g->isMarketTown());
     // The five square goods, the hero spring and the pact; no islet goods without the islets.
-    ASSERT_EQ(g->shopItems.size(), 7u);
+    ASSERT_EQ(g->sim.world.shopItems.size(), 7u);
 
     const auto front = [](glm::vec2 stall, float reach) { return stall - reach * stall / engine::length2d(stall); };
     const auto side = [](glm::vec2 stall) {
@@ -132,27 +132,27 @@ TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
     };
     const glm::vec2 blacksmith(-10.5f, -4.5f);
     const glm::vec2 wizard(10.5f, -4.5f);
-    expectNear(g->shopItems[0].position, front(blacksmith, 3.3f) - 1.7f * side(blacksmith), "blacksmith left");
-    expectNear(g->shopItems[1].position, front(blacksmith, 3.3f) + 1.7f * side(blacksmith), "blacksmith right");
-    expectNear(g->shopItems[2].position, front({-10.5f, 6.5f}, 3.3f), "alchemist");
-    expectNear(g->shopItems[3].position, front({10.5f, 6.5f}, 3.3f), "food stall");
-    expectNear(g->shopItems[4].position, front(wizard, 3.1f) - 1.2f * side(wizard), "wizard");
-    EXPECT_EQ(g->shopItems[5].position, glm::vec2(0.0f, 2.6f));
-    const ShopItem& pact = g->shopItems[6];
+    expectNear(g->sim.world.shopItems[0].position, front(blacksmith, 3.3f) - 1.7f * side(blacksmith), "blacksmith left");
+    expectNear(g->sim.world.shopItems[1].position, front(blacksmith, 3.3f) + 1.7f * side(blacksmith), "blacksmith right");
+    expectNear(g->sim.world.shopItems[2].position, front({-10.5f, 6.5f}, 3.3f), "alchemist");
+    expectNear(g->sim.world.shopItems[3].position, front({10.5f, 6.5f}, 3.3f), "food stall");
+    expectNear(g->sim.world.shopItems[4].position, front(wizard, 3.1f) - 1.2f * side(wizard), "wizard");
+    EXPECT_EQ(g->sim.world.shopItems[5].position, glm::vec2(0.0f, 2.6f));
+    const ShopItem& pact = g->sim.world.shopItems[6];
     expectNear(pact.position, front(wizard, 3.1f) + 1.2f * side(wizard), "pact");
     EXPECT_GE(pact.item, game::item::ShadowPact);
     EXPECT_LE(pact.item, game::item::TreasurePact);
     EXPECT_EQ(pact.basePrice, 150);
     EXPECT_EQ(pact.place, game::kSquarePlace);
 
-    EXPECT_EQ(g->teleporterPos, game::kTeleporterNowhere);
-    EXPECT_EQ(g->exitPortalPos, glm::vec2(0.0f, -11.5f));
+    EXPECT_EQ(g->sim.world.teleporterPos, game::kTeleporterNowhere);
+    EXPECT_EQ(g->sim.world.exitPortalPos, glm::vec2(0.0f, -11.5f));
 
     // Fountain, four stalls facing the centre, trees and lantern posts off the exit portal's lane.
     EXPECT_EQ(countProps(*g, PropKind::Fountain), 1);
     EXPECT_EQ(countProps(*g, PropKind::TownTree), 8);
     EXPECT_EQ(countProps(*g, PropKind::LanternPost), 7);
-    for (const game::PropInstance& prop : g->props) {
+    for (const game::PropInstance& prop : g->sim.world.props) {
         if (prop.kind == static_cast<std::uint8_t>(PropKind::TownTree) ||
             prop.kind == static_cast<std::uint8_t>(PropKind::LanternPost)) {
             EXPECT_FALSE(prop.position.y < -12.0f && std::fabs(prop.position.x) < 5.0f);
@@ -167,10 +167,10 @@ TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
 
     // Each trader stands behind a collider no one steps onto.
     int traders = 0;
-    for (const game::PropCollider& c : g->propColliders)
+    for (const game::PropCollider& c : g->sim.world.propColliders)
         if (c.radius == 0.45f && c.top == g->groundHeight({c.x, c.z}) + 60.0f) ++traders;
     EXPECT_EQ(traders, 4);
-    EXPECT_EQ(g->colliderGrid.origin, -(28.0f + 20.0f));
+    EXPECT_EQ(g->sim.world.colliderGrid.origin, -(28.0f + 20.0f));
 }
 
 TEST(TownLayout, StallsStopAtTheEndOfAShortList) {
@@ -200,42 +200,42 @@ TEST(TownLayout, TheSameStageAndSeedBuildTheSameTownOnEveryPeer) {
         auto b = townGame(c.stage, c.runSeed, c.runSeed ^ 0x5bd1e995u, c.market);
         // Without a joined hero the goods are rolled for nobody, but stand in the same places.
         auto alone = townGame(c.stage, c.runSeed, c.runSeed ^ 0x5bd1e995u, c.market, {});
-        EXPECT_EQ(a->terrain.seed, static_cast<std::uint32_t>(c.stage) * 104729u + c.runSeed) << c.runSeed;
-        EXPECT_EQ(a->terrain.seed, b->terrain.seed);
-        EXPECT_EQ(a->terrain.version, b->terrain.version);
-        ASSERT_EQ(a->shopItems.size(), b->shopItems.size());
-        ASSERT_EQ(a->shopItems.size(), alone->shopItems.size());
-        for (std::size_t i = 0; i < a->shopItems.size(); ++i) {
-            const ShopItem& x = a->shopItems[i];
-            const ShopItem& y = b->shopItems[i];
+        EXPECT_EQ(a->sim.world.terrain.seed, static_cast<std::uint32_t>(c.stage) * 104729u + c.runSeed) << c.runSeed;
+        EXPECT_EQ(a->sim.world.terrain.seed, b->sim.world.terrain.seed);
+        EXPECT_EQ(a->sim.world.terrain.version, b->sim.world.terrain.version);
+        ASSERT_EQ(a->sim.world.shopItems.size(), b->sim.world.shopItems.size());
+        ASSERT_EQ(a->sim.world.shopItems.size(), alone->sim.world.shopItems.size());
+        for (std::size_t i = 0; i < a->sim.world.shopItems.size(); ++i) {
+            const ShopItem& x = a->sim.world.shopItems[i];
+            const ShopItem& y = b->sim.world.shopItems[i];
             EXPECT_EQ(x.item, y.item);
             EXPECT_EQ(x.basePrice, y.basePrice);
             EXPECT_EQ(std::memcmp(&x.position, &y.position, sizeof x.position), 0);
-            EXPECT_EQ(x.position, alone->shopItems[i].position);
+            EXPECT_EQ(x.position, alone->sim.world.shopItems[i].position);
         }
-        ASSERT_EQ(a->props.size(), b->props.size());
-        for (std::size_t i = 0; i < a->props.size(); ++i) {
-            const game::PropInstance& x = a->props[i];
-            const game::PropInstance& y = b->props[i];
+        ASSERT_EQ(a->sim.world.props.size(), b->sim.world.props.size());
+        for (std::size_t i = 0; i < a->sim.world.props.size(); ++i) {
+            const game::PropInstance& x = a->sim.world.props[i];
+            const game::PropInstance& y = b->sim.world.props[i];
             EXPECT_TRUE(x.position == y.position && x.y == y.y && x.rotation == y.rotation && x.scale == y.scale &&
                         x.kind == y.kind)
                 << "prop " << i;
         }
-        ASSERT_EQ(a->propColliders.size(), b->propColliders.size());
-        for (std::size_t i = 0; i < a->propColliders.size(); ++i)
-            EXPECT_EQ(std::memcmp(&a->propColliders[i], &b->propColliders[i], sizeof(game::PropCollider)), 0);
-        EXPECT_EQ(a->lootRng, b->lootRng);
+        ASSERT_EQ(a->sim.world.propColliders.size(), b->sim.world.propColliders.size());
+        for (std::size_t i = 0; i < a->sim.world.propColliders.size(); ++i)
+            EXPECT_EQ(std::memcmp(&a->sim.world.propColliders[i], &b->sim.world.propColliders[i], sizeof(game::PropCollider)), 0);
+        EXPECT_EQ(a->sim.lootRng, b->sim.lootRng);
     }
 }
 
 TEST(TownLayout, TheParkedTeleporterIsHarmlessToEveryQuery) {
     auto g = townGame(2, 5u, 5u, true);
-    ASSERT_EQ(g->teleporterPos, game::kTeleporterNowhere);
-    const glm::vec2 far = g->teleporterPos;
+    ASSERT_EQ(g->sim.world.teleporterPos, game::kTeleporterNowhere);
+    const glm::vec2 far = g->sim.world.teleporterPos;
     EXPECT_TRUE(std::isfinite(g->groundHeight(far)));
-    EXPECT_TRUE(std::isfinite(g->terrain.landDepth(far)));
-    EXPECT_LT(g->terrain.landDepth(far), 0.0f);  // far out at sea
-    EXPECT_EQ(g->terrain.isleAt(far), -1);
+    EXPECT_TRUE(std::isfinite(g->sim.world.terrain.landDepth(far)));
+    EXPECT_LT(g->sim.world.terrain.landDepth(far), 0.0f);  // far out at sea
+    EXPECT_EQ(g->sim.world.terrain.isleAt(far), -1);
     glm::vec2 p = far;
     const game::PropContact contact = g->collideProps(p, 0.5f, 0.0f);
     EXPECT_EQ(contact.pushed, 0);
@@ -253,7 +253,7 @@ TEST(TownLayout, GoodsFromAFixedSeedArePinned) {
     };
     const auto goods = [](const Game& g) {
         std::vector<Pinned> out;
-        for (const ShopItem& good : g.shopItems) out.push_back({good.item, good.basePrice});
+        for (const ShopItem& good : g.sim.world.shopItems) out.push_back({good.item, good.basePrice});
         return out;
     };
     auto camp = townGame(2, 20240611u, 424242u, false, {0, 2});
@@ -261,9 +261,9 @@ TEST(TownLayout, GoodsFromAFixedSeedArePinned) {
     // The islets' goods follow the square's in the loot stream once the islets stand in the terrain.
     for (std::int32_t i = 0; i < game::kIsletCount; ++i) {
         const glm::vec2 c = game::isletCentre(i);
-        market->terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
+        market->sim.world.terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
     }
-    market->heroes[1].weapons[4].level = 2;  // the sword: the forge offers the whetstone
+    market->sim.heroes[1].weapons[4].level = 2;  // the sword: the forge offers the whetstone
     market->stockShop();
     const std::vector<Pinned> campGoods = {{2, 36}, {1, 36}, {4, 36}, {5, 75}, {9, 75}, {0, 12}};
     // Square goods, the hero spring, the pact, then forge, garden (its potion last) and the

@@ -54,25 +54,57 @@ template <class T>
 requires std::is_arithmetic_v<T>
 void add(Digest& d, const T& v) { d.bytes(&v, sizeof v); }
 
-template <class World>
-std::uint64_t worldDigest(const World& w, const game::GroundRender* ground) {
+std::uint64_t worldDigest(const game::WorldState& w, const game::GroundRender* ground) {
     Digest d;
     d.word(reinterpret_cast<std::uintptr_t>(ground));
-#define QV_DIGEST_FIELD(Type, name, ...) add(d, w.name);
-    QV_PORTAL_WORLD_FIELDS(QV_DIGEST_FIELD)
-#undef QV_DIGEST_FIELD
+    add(d, w.terrain);
+    add(d, w.lighting);
+    add(d, w.props);
+    add(d, w.propColliders);
+    add(d, w.colliderGrid);
+    add(d, w.teleporterPos);
+    add(d, w.teleporterState);
+    add(d, w.teleporterCharge);
+    add(d, w.exitPortalPos);
+    add(d, w.exitPortalYaw);
+    add(d, w.portalOpenTime);
+    add(d, w.teleporterSites);
+    add(d, w.siteVisitTimes);
+    add(d, w.siteCount);
+    add(d, w.teleporterHidden);
+    add(d, w.hiddenTime);
+    add(d, w.revealDelay);
+    add(d, w.revealTime);
+    add(d, w.teleporterSeen);
+    add(d, w.shrines);
+    add(d, w.shopItems);
+    add(d, w.inTown);
+    add(d, w.stage);
+    add(d, w.finalStage);
+    add(d, w.groundDirty);
+    add(d, w.fogOfWar);
+    add(d, w.mapHeights);
+    add(d, w.mapLandDepth);
+    add(d, w.mapHalfSize);
+    add(d, w.mapMinHeight);
+    add(d, w.mapMaxHeight);
+    add(d, w.caves);
+    add(d, w.barrels);
+    add(d, w.landmarks);
+    add(d, w.stageGates);
+    add(d, w.graveSites);
+    add(d, w.caveDecor);
+    add(d, w.caveDecorDirty);
     return d.value;
 }
 
-std::uint64_t liveDigest(const game::Game& g) { return worldDigest(g, g.groundRender.get()); }
-std::uint64_t otherDigest(const game::Game& g) { return worldDigest(g.portalWorld_, g.portalWorld_.ground.get()); }
+std::uint64_t liveDigest(const game::Game& g) { return worldDigest(g.sim.world, g.gpu.groundRender.get()); }
+std::uint64_t otherDigest(const game::Game& g) { return worldDigest(g.sim.portalWorld_.world, g.sim.portalWorld_.ground.get()); }
 
 // The sizes of the live entity lists.
 std::vector<std::size_t> listSizes(const game::Game& g) {
     std::vector<std::size_t> sizes;
-#define QV_LIST_SIZE(Type, name) sizes.push_back(g.name.size());
-    QV_RUN_ENTITY_LISTS(QV_LIST_SIZE)
-#undef QV_LIST_SIZE
+    g.sim.forEachList([&sizes](const auto& list) { sizes.push_back(list.size()); });
     return sizes;
 }
 
@@ -84,7 +116,7 @@ std::vector<unsigned char> heroBytes(const game::Game& g) {
         out.insert(out.end(), b, b + n);
     };
     for (int i = 0; i < game::kHeroSlots; ++i) {
-        const game::HeroState& h = g.heroes[i];
+        const game::HeroState& h = g.sim.heroes[i];
         put(&h.joined, sizeof h.joined);
         put(&h.position, sizeof h.position);
         put(&h.prevPosition, sizeof h.prevPosition);
@@ -93,7 +125,7 @@ std::vector<unsigned char> heroBytes(const game::Game& g) {
         put(&h.facing, sizeof h.facing);
         put(&h.dog.active, sizeof h.dog.active);
         put(h.dog.name.data(), h.dog.name.size());
-        put(&g.heroDrawPos[i], sizeof g.heroDrawPos[i]);
+        put(&g.frameState.heroDrawPos[i], sizeof g.frameState.heroDrawPos[i]);
     }
     return out;
 }
@@ -103,44 +135,44 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game::Game& g = *game;
-        g.groundRender = std::make_unique<game::GroundRender>();
-        g.portalWorld_.ground = std::make_unique<game::GroundRender>();
+        g.gpu.groundRender = std::make_unique<game::GroundRender>();
+        g.sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
         // The live stage.
-        g.stage = 2;
-        g.props.resize(3);
-        g.shrines.resize(2);
-        g.teleporterPos = {30.0f, -12.0f};
-        g.teleporterState = 1;
-        g.fogOfWar[17] = 255;
-        g.mapHeights[40] = 2.5f;
-        g.stageGates.resize(1);
-        g.lighting.fogDensity = 0.02f;
+        g.sim.world.stage = 2;
+        g.sim.world.props.resize(3);
+        g.sim.world.shrines.resize(2);
+        g.sim.world.teleporterPos = {30.0f, -12.0f};
+        g.sim.world.teleporterState = 1;
+        g.sim.world.fogOfWar[17] = 255;
+        g.sim.world.mapHeights[40] = 2.5f;
+        g.sim.world.stageGates.resize(1);
+        g.sim.world.lighting.fogDensity = 0.02f;
         // The town behind the portal.
-        game::PortalWorld& w = g.portalWorld_;
-        w.terrain.islandMode = 1;
-        w.terrain.version = 9;
-        w.stage = 2;
-        w.inTown = true;
-        w.shopItems.resize(5);
-        w.props.resize(11);
-        w.mapMaxHeight = 6.0f;
+        game::PortalWorld& w = g.sim.portalWorld_;
+        w.world.terrain.islandMode = 1;
+        w.world.terrain.version = 9;
+        w.world.stage = 2;
+        w.world.inTown = true;
+        w.world.shopItems.resize(5);
+        w.world.props.resize(11);
+        w.world.mapMaxHeight = 6.0f;
         w.ready = 1;
         // The run's entities.
-        g.enemies.resize(4);
+        g.sim.enemies.resize(4);
         for (int i = 0; i < 4; ++i) {
-            g.enemies[i].id = 100 + i;
-            g.enemies[i].position = {3.0f * i, -5.0f};
-            g.enemies[i].hp = 10.0f + i;
+            g.sim.enemies[i].id = 100 + i;
+            g.sim.enemies[i].position = {3.0f * i, -5.0f};
+            g.sim.enemies[i].hp = 10.0f + i;
         }
-        g.xpGems.resize(6);
-        g.pickups.resize(2);
-        g.playerProjectiles.resize(3);
-        g.particles.resize(8);
-        g.runTime = 321.25f;
-        g.extraLifeClock = 40.0f;
-        g.kills = 55;
-        g.nextEnemyId = 104;
-        g.spawnTimer = 0.3f;
+        g.sim.xpGems.resize(6);
+        g.sim.pickups.resize(2);
+        g.sim.playerProjectiles.resize(3);
+        g.sim.particles.resize(8);
+        g.sim.runTime = 321.25f;
+        g.sim.extraLifeClock = 40.0f;
+        g.sim.kills = 55;
+        g.sim.nextEnemyId = 104;
+        g.sim.spawnTimer = 0.3f;
     }
 };
 
@@ -149,13 +181,13 @@ TEST_F(WorldSwap, SwappingTwiceLeavesBothWorldsAsTheyWere) {
     const std::uint64_t other = otherDigest(*game);
     ASSERT_NE(live, other);
 
-    game->swapPortalWorld(game->portalWorld_);
+    game->swapPortalWorld(game->sim.portalWorld_);
     EXPECT_EQ(liveDigest(*game), other);
     EXPECT_EQ(otherDigest(*game), live);
-    EXPECT_TRUE(game->inTown);
-    EXPECT_EQ(game->portalWorld_.ready, 1);  // not part of the swap
+    EXPECT_TRUE(game->sim.world.inTown);
+    EXPECT_EQ(game->sim.portalWorld_.ready, 1);  // not part of the swap
 
-    game->swapPortalWorld(game->portalWorld_);
+    game->swapPortalWorld(game->sim.portalWorld_);
     EXPECT_EQ(liveDigest(*game), live);
     EXPECT_EQ(otherDigest(*game), other);
 }
@@ -165,42 +197,42 @@ TEST_F(WorldSwap, ARunSetAsideAndBroughtBackWithoutAStepIsUnchanged) {
     const std::uint64_t stageWorld = liveDigest(*game);
     const std::vector<std::size_t> sizes = listSizes(*game);
     const std::uint32_t before = game->waitingRunChecksum();
-    game->portalTransition.position = {4.0f, 6.0f};
-    game->portalTransition.yaw = 0.5f;
-    game->openGateIndex = 1;
-    game->hitStop = 0.2f;
+    game->sim.portalTransition.position = {4.0f, 6.0f};
+    game->sim.portalTransition.yaw = 0.5f;
+    game->sim.openGateIndex = 1;
+    game->sim.hitStop = 0.2f;
 
     const std::uint32_t stashed = game->suspendRunForTown();
     EXPECT_EQ(stashed, before);
-    EXPECT_EQ(game->stashChecksum, stashed);
+    EXPECT_EQ(game->sim.stashChecksum, stashed);
     EXPECT_EQ(game->waitingRunChecksum(), stashed);  // read from the stash while the run waits
-    EXPECT_EQ(game->runWaiting, 1);
-    EXPECT_EQ(game->waitGateIndex, 1);
-    EXPECT_EQ(game->waitGatePosition, glm::vec2(4.0f, 6.0f));
-    EXPECT_EQ(game->waitGateYaw, 0.5f);
-    EXPECT_EQ(game->hitStop, 0.0f);
-    EXPECT_TRUE(game->enemies.empty());
-    EXPECT_TRUE(game->particles.empty());
-    EXPECT_EQ(game->runStash.enemies.size(), 4u);
+    EXPECT_EQ(game->sim.runWaiting, 1);
+    EXPECT_EQ(game->sim.waitGateIndex, 1);
+    EXPECT_EQ(game->sim.waitGatePosition, glm::vec2(4.0f, 6.0f));
+    EXPECT_EQ(game->sim.waitGateYaw, 0.5f);
+    EXPECT_EQ(game->sim.hitStop, 0.0f);
+    EXPECT_TRUE(game->sim.enemies.empty());
+    EXPECT_TRUE(game->sim.particles.empty());
+    EXPECT_EQ(game->sim.runStash.enemies.size(), 4u);
 
     // The party goes to the town (as the gate crossing does), where sparks fly.
-    game->swapPortalWorld(game->portalWorld_);
-    game->particles.resize(3);
+    game->swapPortalWorld(game->sim.portalWorld_);
+    game->sim.particles.resize(3);
 
     game->returnToWaitingRun(false);
-    EXPECT_EQ(game->returnChecksum, game->stashChecksum);
-    EXPECT_EQ(game->runWaiting, 0);
+    EXPECT_EQ(game->sim.returnChecksum, game->sim.stashChecksum);
+    EXPECT_EQ(game->sim.runWaiting, 0);
     EXPECT_EQ(game->stateHash(), hash);
     EXPECT_EQ(liveDigest(*game), stageWorld);
     std::vector<std::size_t> expected = sizes;
     EXPECT_EQ(listSizes(*game), expected);
-    EXPECT_TRUE(game->runStash.enemies.empty());
-    EXPECT_TRUE(game->runStash.particles.empty());
-    EXPECT_EQ(game->portalTransition.phase, 0);
-    EXPECT_EQ(game->portalWorld_.ready, 0);
+    EXPECT_TRUE(game->sim.runStash.enemies.empty());
+    EXPECT_TRUE(game->sim.runStash.particles.empty());
+    EXPECT_EQ(game->sim.portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.portalWorld_.ready, 0);
     // Every camera looks away from the gate, into the stage.
     const float expectedYaw = engine::detAtan2(engine::detSinf(0.5f), -engine::detCosf(0.5f));
-    for (const game::HeroCamera& camera : game->heroCameras) EXPECT_EQ(camera.yaw, expectedYaw);
+    for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, expectedYaw);
 }
 
 TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
@@ -210,13 +242,13 @@ TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
         void (*change)(game::Game&);
     };
     const Case cases[] = {
-        {"an enemy moved", [](game::Game& g) { g.enemies[2].position.y += 0.001f; }},
-        {"an enemy hurt", [](game::Game& g) { g.enemies[3].hp -= 1.0f; }},
-        {"an enemy fewer", [](game::Game& g) { g.enemies.pop_back(); }},
-        {"a crystal more", [](game::Game& g) { g.xpGems.emplace_back(); }},
-        {"the run clock", [](game::Game& g) { g.runTime += 0.01f; }},
-        {"a kill", [](game::Game& g) { g.kills += 1; }},
-        {"the next enemy id", [](game::Game& g) { g.nextEnemyId += 1; }},
+        {"an enemy moved", [](game::Game& g) { g.sim.enemies[2].position.y += 0.001f; }},
+        {"an enemy hurt", [](game::Game& g) { g.sim.enemies[3].hp -= 1.0f; }},
+        {"an enemy fewer", [](game::Game& g) { g.sim.enemies.pop_back(); }},
+        {"a crystal more", [](game::Game& g) { g.sim.xpGems.emplace_back(); }},
+        {"the run clock", [](game::Game& g) { g.sim.runTime += 0.01f; }},
+        {"a kill", [](game::Game& g) { g.sim.kills += 1; }},
+        {"the next enemy id", [](game::Game& g) { g.sim.nextEnemyId += 1; }},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -224,29 +256,29 @@ TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
         EXPECT_NE(game->waitingRunChecksum(), base) << c.name;
     }
     SetUp();
-    game->particles.clear();  // not part of it
+    game->sim.particles.clear();  // not part of it
     EXPECT_EQ(game->waitingRunChecksum(), base);
 }
 
 TEST_F(WorldSwap, DrawingThroughThePortalLeavesTheGameBitForBitAsItWas) {
     game::Game& g = *game;
-    g.portalTransition.phase = 2;
-    g.portalTransition.position = {0.0f, 0.0f};
-    g.portalTransition.yaw = 0.0f;
-    g.portalEntities.enemies.resize(1);
+    g.sim.portalTransition.phase = 2;
+    g.sim.portalTransition.position = {0.0f, 0.0f};
+    g.sim.portalTransition.yaw = 0.0f;
+    g.sim.portalEntities.enemies.resize(1);
     for (int i = 0; i < 3; ++i) {
-        g.heroes[i].joined = true;
-        g.heroes[i].dog.active = true;
-        g.heroes[i].dog.name = "Burek";
-        g.heroes[i].height = 0.25f;
-        g.heroes[i].prevHeight = 0.2f;
+        g.sim.heroes[i].joined = true;
+        g.sim.heroes[i].dog.active = true;
+        g.sim.heroes[i].dog.name = "Burek";
+        g.sim.heroes[i].height = 0.25f;
+        g.sim.heroes[i].prevHeight = 0.2f;
     }
-    g.heroDrawPos[0] = {0.4f, -0.5f};  // in the opening
-    g.heroes[0].position = g.heroes[0].prevPosition = g.heroDrawPos[0];
-    g.heroes[0].facing = {0.0f, -1.0f};
-    g.heroDrawPos[1] = {8.0f, 3.0f};  // elsewhere
-    g.heroes[1].position = g.heroes[1].prevPosition = g.heroDrawPos[1];
-    g.heroDrawPos[2] = {0.0f, 5.0f};
+    g.frameState.heroDrawPos[0] = {0.4f, -0.5f};  // in the opening
+    g.sim.heroes[0].position = g.sim.heroes[0].prevPosition = g.frameState.heroDrawPos[0];
+    g.sim.heroes[0].facing = {0.0f, -1.0f};
+    g.frameState.heroDrawPos[1] = {8.0f, 3.0f};  // elsewhere
+    g.sim.heroes[1].position = g.sim.heroes[1].prevPosition = g.frameState.heroDrawPos[1];
+    g.frameState.heroDrawPos[2] = {0.0f, 5.0f};
 
     const glm::mat4 matrix = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(40.0f, 2.0f, 40.0f)), 1.5707964f,
                                          glm::vec3(0.0f, 1.0f, 0.0f));
@@ -257,44 +289,44 @@ TEST_F(WorldSwap, DrawingThroughThePortalLeavesTheGameBitForBitAsItWas) {
     const std::vector<unsigned char> heroes = heroBytes(g);
     {
         game::ScopedWorldSwap guard(g, true, matrix);
-        EXPECT_EQ(g.portalViewSwapped, 1);
-        EXPECT_TRUE(g.inTown);
-        EXPECT_EQ(g.enemies.size(), 1u);
+        EXPECT_EQ(g.frameState.portalViewSwapped, 1);
+        EXPECT_TRUE(g.sim.world.inTown);
+        EXPECT_EQ(g.sim.enemies.size(), 1u);
         const glm::vec4 moved = matrix * glm::vec4(0.4f, 0.25f, -0.5f, 1.0f);
-        EXPECT_EQ(g.heroDrawPos[0], glm::vec2(moved.x, moved.z));
-        EXPECT_EQ(g.heroes[0].position, g.heroes[0].prevPosition);
-        EXPECT_EQ(g.heroes[0].height, moved.y);
-        EXPECT_FLOAT_EQ(g.heroes[0].prevHeight, moved.y - 0.05f);
+        EXPECT_EQ(g.frameState.heroDrawPos[0], glm::vec2(moved.x, moved.z));
+        EXPECT_EQ(g.sim.heroes[0].position, g.sim.heroes[0].prevPosition);
+        EXPECT_EQ(g.sim.heroes[0].height, moved.y);
+        EXPECT_FLOAT_EQ(g.sim.heroes[0].prevHeight, moved.y - 0.05f);
         const glm::vec4 facing = matrix * glm::vec4(0.0f, 0.0f, -1.0f, 0.0f);
-        EXPECT_NEAR(g.heroes[0].facing.x, facing.x, 1e-6f);
-        EXPECT_NEAR(g.heroes[0].facing.y, facing.z, 1e-6f);
-        EXPECT_TRUE(g.heroes[0].joined);
-        EXPECT_FALSE(g.heroes[1].joined);
-        EXPECT_FALSE(g.heroes[0].dog.active);
+        EXPECT_NEAR(g.sim.heroes[0].facing.x, facing.x, 1e-6f);
+        EXPECT_NEAR(g.sim.heroes[0].facing.y, facing.z, 1e-6f);
+        EXPECT_TRUE(g.sim.heroes[0].joined);
+        EXPECT_FALSE(g.sim.heroes[1].joined);
+        EXPECT_FALSE(g.sim.heroes[0].dog.active);
     }
-    EXPECT_EQ(g.portalViewSwapped, 0);
+    EXPECT_EQ(g.frameState.portalViewSwapped, 0);
     EXPECT_EQ(g.stateHash(), hash);
     EXPECT_EQ(liveDigest(g), live);
     EXPECT_EQ(otherDigest(g), other);
     EXPECT_EQ(listSizes(g), sizes);
     EXPECT_EQ(heroBytes(g), heroes);
-    EXPECT_EQ(g.portalEntities.enemies.size(), 1u);
+    EXPECT_EQ(g.sim.portalEntities.enemies.size(), 1u);
 
     // With a run waiting, the other world's entities are the waiting run's.
-    g.runWaiting = 1;
-    g.runStash.enemies.resize(7);
+    g.sim.runWaiting = 1;
+    g.sim.runStash.enemies.resize(7);
     {
         game::ScopedWorldSwap guard(g, true, matrix);
-        EXPECT_EQ(g.enemies.size(), 7u);
+        EXPECT_EQ(g.sim.enemies.size(), 7u);
     }
-    EXPECT_EQ(g.enemies.size(), 4u);
-    EXPECT_EQ(g.runStash.enemies.size(), 7u);
+    EXPECT_EQ(g.sim.enemies.size(), 4u);
+    EXPECT_EQ(g.sim.runStash.enemies.size(), 7u);
 
     // An inactive guard changes nothing at all.
     {
         game::ScopedWorldSwap guard(g, false, matrix);
-        EXPECT_EQ(g.portalViewSwapped, 0);
-        EXPECT_FALSE(g.inTown);
+        EXPECT_EQ(g.frameState.portalViewSwapped, 0);
+        EXPECT_FALSE(g.sim.world.inTown);
     }
     EXPECT_EQ(heroBytes(g), heroes);
 }
@@ -313,12 +345,12 @@ TEST_F(WorldSwap, OnlyHeroesInTheWidenedOpeningAreDrawnOverThere) {
         {"too far behind", {0.0f, -1.2f}, false},
         {"just in front", {-1.0f, 1.0f}, true},
     };
-    game->portalTransition.phase = 2;
+    game->sim.portalTransition.phase = 2;
     for (const Case& c : cases) {
-        game->heroes[0].joined = true;
-        game->heroDrawPos[0] = c.at;
+        game->sim.heroes[0].joined = true;
+        game->frameState.heroDrawPos[0] = c.at;
         game::ScopedWorldSwap guard(*game, true, glm::mat4(1.0f));
-        EXPECT_EQ(game->heroes[0].joined, c.drawn) << c.name;
+        EXPECT_EQ(game->sim.heroes[0].joined, c.drawn) << c.name;
     }
 }
 

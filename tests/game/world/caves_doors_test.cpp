@@ -30,31 +30,31 @@ protected:
         FlatWorldTest::SetUp();
         testsupport::addTestCave(*game);
         for (int slot = 0; slot < 2; ++slot) {
-            game->heroes[slot].joined = true;
-            game->heroes[slot].position = {0.0f, 0.0f};
+            game->sim.heroes[slot].joined = true;
+            game->sim.heroes[slot].position = {0.0f, 0.0f};
         }
     }
 
-    const game::CaveEntrance& entrance(int e) const { return game->caves[0].entrances[static_cast<std::size_t>(e)]; }
+    const game::CaveEntrance& entrance(int e) const { return game->sim.world.caves[0].entrances[static_cast<std::size_t>(e)]; }
     glm::vec2 doorstep(int e) const { return entrance(e).position + 1.2f * facingOf(entrance(e)); }
 
     // One cave step with the given hero holding use.
     void step(int slot, bool use = true) {
-        for (game::InputCommand& command : game->stepInputs) command = {};
-        game->stepInputs[slot].set(CommandButton::Use, use);
+        for (game::InputCommand& command : game->sim.stepInputs) command = {};
+        game->sim.stepInputs[slot].set(CommandButton::Use, use);
         game::updateCaves(*game, kStep);
     }
 };
 
 TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     game->autotest.active = 1;  // the doors feed its counters
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.position = doorstep(1) + glm::vec2(2.0f, 1.5f);  // 2.5 from the doorstep: within reach
     hero.velocity = {3.0f, -2.0f};
-    game->heroes[0].dog.active = true;
+    game->sim.heroes[0].dog.active = true;
 
     step(0);
-    const glm::vec2 dir = game->caveExitDirection(game->terrain.caveAreas[0], 1);
+    const glm::vec2 dir = game->caveExitDirection(game->sim.world.terrain.caveAreas[0], 1);
     const glm::vec2 inside = testChamberCentre(*game, 1) + 4.5f * dir;
     EXPECT_EQ(hero.position, inside);
     EXPECT_EQ(hero.prevPosition, inside);
@@ -64,13 +64,13 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_EQ(hero.prevHeight, hero.height);
     EXPECT_GE(hero.invulnerable, 1.0f);
     EXPECT_EQ(hero.facing, dir);
-    EXPECT_EQ(game->heroCameras[0].yaw, engine::detAtan2(dir.x, -dir.y));
-    EXPECT_FLOAT_EQ(game->heroCameras[0].focus.y, hero.height + 1.4f);
-    EXPECT_EQ(game->caveDoorCooldown[0], game::kCaveDoorCooldown);
-    EXPECT_EQ(game->caveFade[0], 1.0f);
+    EXPECT_EQ(game->frameState.heroCameras[0].yaw, engine::detAtan2(dir.x, -dir.y));
+    EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].focus.y, hero.height + 1.4f);
+    EXPECT_EQ(game->sim.caveDoorCooldown[0], game::kCaveDoorCooldown);
+    EXPECT_EQ(game->frameState.caveFade[0], 1.0f);
     EXPECT_EQ(game->autotest.stats.caveEntries, 1);
     // The dog comes along, 1.5 behind, kept on the cave floor.
-    EXPECT_LT(game->terrain.nearestCaveFeature(hero.dog.position).signedDistance, 0.0f);
+    EXPECT_LT(game->sim.world.terrain.nearestCaveFeature(hero.dog.position).signedDistance, 0.0f);
     EXPECT_LT(engine::distance2d(hero.dog.position, inside - 1.5f * dir), 0.6f);
 
     // At the chamber's centre, use does nothing while the cooldown runs, and leads out 4.5 in
@@ -89,11 +89,11 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_EQ(hero.facing, facingOf(entrance(1)));
     EXPECT_EQ(game->caveIndexAt(hero.position), -1);
     EXPECT_EQ(game->autotest.stats.caveExits, 1);
-    EXPECT_EQ(game->caveDoorCooldown[0], game::kCaveDoorCooldown);
+    EXPECT_EQ(game->sim.caveDoorCooldown[0], game::kCaveDoorCooldown);
 }
 
 TEST_F(CaveDoors, NothingHappensWithoutUseOutOfReachOrForADownedHero) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     struct Case {
         const char* what;
         glm::vec2 at;
@@ -113,17 +113,17 @@ TEST_F(CaveDoors, NothingHappensWithoutUseOutOfReachOrForADownedHero) {
         hero.down = c.down;
         step(0, c.use);
         EXPECT_EQ(hero.position, c.at) << c.what;
-        EXPECT_EQ(game->caveDoorCooldown[0], 0.0f) << c.what;
+        EXPECT_EQ(game->sim.caveDoorCooldown[0], 0.0f) << c.what;
     }
-    EXPECT_EQ(game->caves[0].visited, 0);
-    EXPECT_EQ(game->caves[0].populated, 0);
+    EXPECT_EQ(game->sim.world.caves[0].visited, 0);
+    EXPECT_EQ(game->sim.world.caves[0].populated, 0);
 }
 
 TEST_F(CaveDoors, LeavingThroughAChamberTwoMouthsShareUsesTheFirstOfThem) {
     game::CaveEntrance second = entrance(2);
     second.position += glm::vec2(0.0f, 30.0f);
-    game->caves[0].entrances.push_back(second);
-    game::HeroState& hero = game->heroes[0];
+    game->sim.world.caves[0].entrances.push_back(second);
+    game::HeroState& hero = game->sim.heroes[0];
     hero.position = testChamberCentre(*game, 2) + glm::vec2(1.0f, 1.0f);
     step(0);
     EXPECT_EQ(hero.position, entrance(2).position + 4.5f * facingOf(entrance(2)));
@@ -131,26 +131,26 @@ TEST_F(CaveDoors, LeavingThroughAChamberTwoMouthsShareUsesTheFirstOfThem) {
 
 TEST_F(CaveDoors, TheFirstVisitShowsItsNoticeAndWakesTheGuardsOnce) {
     game->autotest.active = 1;  // the doors feed its counters
-    game->heroes[0].position = doorstep(0);
+    game->sim.heroes[0].position = doorstep(0);
     step(0);
-    EXPECT_EQ(game->noticeText, engine::tr(kFirstVisitNotice));
-    EXPECT_EQ(game->caves[0].visited, 1);
-    EXPECT_EQ(game->caves[0].populated, 1);
+    EXPECT_EQ(game->frameState.noticeText, engine::tr(kFirstVisitNotice));
+    EXPECT_EQ(game->sim.world.caves[0].visited, 1);
+    EXPECT_EQ(game->sim.world.caves[0].populated, 1);
 
     // Another hero entering later, through another mouth, finds the cave awake and quiet.
-    game->noticeText.clear();
-    game->heroes[1].position = doorstep(2);
+    game->frameState.noticeText.clear();
+    game->sim.heroes[1].position = doorstep(2);
     step(1);
-    EXPECT_EQ(game->caveIndexAt(game->heroes[1].position), 0);
-    EXPECT_TRUE(game->noticeText.empty());
-    EXPECT_EQ(game->caves[0].populated, 1);
+    EXPECT_EQ(game->caveIndexAt(game->sim.heroes[1].position), 0);
+    EXPECT_TRUE(game->frameState.noticeText.empty());
+    EXPECT_EQ(game->sim.world.caves[0].populated, 1);
     EXPECT_EQ(game->autotest.stats.caveEntries, 2);
 }
 
 TEST(CaveGuards, TreasureChamberHoldsStagePlusFiveLedByAnEliteWarriorOthersThree) {
     auto game = testsupport::makeFlatWorldGame();
     testsupport::addTestCave(*game);
-    const game::CaveArea& area = game->terrain.caveAreas[0];
+    const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
     const std::vector<CaveGuard> guards = game::caveGuardPlan(area, testsupport::kTestTreasureChamber, 2);
 
     // Chambers in order; the three entrance chambers get none.
@@ -182,18 +182,18 @@ TEST(CaveGuards, TreasureChamberHoldsStagePlusFiveLedByAnEliteWarriorOthersThree
 }
 
 TEST_F(CaveDoors, HeroesBelowTheFloorArePutBackOntoIt) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     const glm::vec2 centre = testChamberCentre(*game, testsupport::kTestTreasureChamber);
     // Fallen beside the treasure chamber (radius 9), far below the floor.
     hero.position = centre + glm::vec2(10.5f, 0.0f);
     hero.height = -20.0f;
     // Just below the floor, but within the 0.3 allowed.
-    game::HeroState& other = game->heroes[1];
+    game::HeroState& other = game->sim.heroes[1];
     other.position = centre;
     other.height = game->groundHeight(centre) - 0.25f;
     step(2, false);
 
-    EXPECT_LE(game->terrain.nearestCaveFeature(hero.position).signedDistance, -0.4f);
+    EXPECT_LE(game->sim.world.terrain.nearestCaveFeature(hero.position).signedDistance, -0.4f);
     EXPECT_EQ(hero.height, game->groundHeight(hero.position));
     EXPECT_EQ(hero.prevHeight, hero.height);
     EXPECT_EQ(other.position, centre);
@@ -201,7 +201,7 @@ TEST_F(CaveDoors, HeroesBelowTheFloorArePutBackOntoIt) {
 }
 
 TEST_F(CaveDoors, ExitDirectionPointsIntoTheChambersFirstTunnel) {
-    const game::CaveArea& area = game->terrain.caveAreas[0];
+    const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
     // An entrance chamber: toward the point 4 into its tunnel, which leaves behind the mouth.
     for (int e = 0; e < 3; ++e) {
         const glm::vec2 dir = game->caveExitDirection(area, e);

@@ -222,7 +222,7 @@ protected:
 
 TEST_F(CaveInterior, FloorWallsRocksCrystalsAndADoorFrameBehindEveryEntranceChamber) {
     const CaveDecorGeometry g = game::buildCaveDecorGeometry(*game, 0);
-    const game::CaveArea& area = game->terrain.caveAreas[0];
+    const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
 
     // The floor faces up and stays in the area's box.
     std::size_t floorTriangles = 0;
@@ -248,7 +248,7 @@ TEST_F(CaveInterior, FloorWallsRocksCrystalsAndADoorFrameBehindEveryEntranceCham
     EXPECT_GT(g.crystals.vertices[0].size(), 0u);
     EXPECT_EQ(g.crystals.vertices[0].size() % 72u, 0u);  // three boxes at a time
     for (const game::CaveDecorItem& rock : g.rocks) {
-        const float sd = game->terrain.nearestCaveFeature(rock.position).signedDistance;
+        const float sd = game->sim.world.terrain.nearestCaveFeature(rock.position).signedDistance;
         EXPECT_GT(sd, 0.3f);  // along the walls, pushed into the rock
         EXPECT_GE(rock.scale, rock.large ? 1.5f : 1.6f);
         EXPECT_LE(rock.scale, 2.8f + 1e-5f);

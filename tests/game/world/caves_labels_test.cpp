@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         testsupport::addTestCave(*game);
-        game->heroes[0].joined = true;
+        game->sim.heroes[0].joined = true;
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -57,9 +57,9 @@ protected:
         return n;
     }
 
-    glm::vec2 mouth(int e) const { return game->caves[0].entrances[static_cast<std::size_t>(e)].position; }
+    glm::vec2 mouth(int e) const { return game->sim.world.caves[0].entrances[static_cast<std::size_t>(e)].position; }
     glm::vec2 facing(int e) const {
-        const float a = game->caves[0].entrances[static_cast<std::size_t>(e)].angle;
+        const float a = game->sim.world.caves[0].entrances[static_cast<std::size_t>(e)].angle;
         return {engine::detSinf(a), engine::detCosf(a)};
     }
 };
@@ -88,7 +88,7 @@ TEST_F(CaveLabels, MouthPromptsOnTheSurfaceAndTheExitPromptInside) {
          true},
     };
     for (const Case& c : cases) {
-        game->heroes[0].position = c.hero;
+        game->sim.heroes[0].position = c.hero;
         const int before = list()->VtxBuffer.Size;
         game->drawCaveLabels(view(c.eye, c.target));
         EXPECT_EQ(verticesOf(kPromptColour, before) > 0, c.shown) << c.what;
@@ -97,8 +97,8 @@ TEST_F(CaveLabels, MouthPromptsOnTheSurfaceAndTheExitPromptInside) {
 
 TEST_F(CaveLabels, TheFadeDarkensTheViewAndClearsOncePerFrame) {
     const glm::vec2 exit = testsupport::testChamberCentre(*game, 0);
-    game->heroes[0].position = exit;
-    game->caveFade[0] = 1.0f;
+    game->sim.heroes[0].position = exit;
+    game->frameState.caveFade[0] = 1.0f;
     const game::WorldLabelContext label = view({exit.x + 10.0f, 4.0f, exit.y}, {exit.x, 3.0f, exit.y});
 
     // Drawn twice in one frame (two passes over the labels): the same black, no faster fading.
@@ -111,19 +111,19 @@ TEST_F(CaveLabels, TheFadeDarkensTheViewAndClearsOncePerFrame) {
         EXPECT_EQ(last[0].pos.x, 0.0f);
         EXPECT_EQ(last[2].pos.x, kWidth);
         EXPECT_EQ(last[2].pos.y, kHeight);
-        EXPECT_EQ(game->caveFade[0], 1.0f);
+        EXPECT_EQ(game->frameState.caveFade[0], 1.0f);
     }
 
     // The frame's update lowers it by 1.6 x the frame time, and the black follows.
     engine::Input input;
     game->frameUpdate(input, 0.1f);
-    EXPECT_FLOAT_EQ(game->caveFade[0], 0.84f);
+    EXPECT_FLOAT_EQ(game->frameState.caveFade[0], 0.84f);
     game->drawCaveLabels(label);
     EXPECT_EQ(list()->VtxBuffer[list()->VtxBuffer.Size - 1].col, IM_COL32(0, 0, 0, 214));
 
     // Gone once 0.625 s have passed, and then nothing is drawn over the view.
     game->frameUpdate(input, 0.6f);
-    EXPECT_EQ(game->caveFade[0], 0.0f);
+    EXPECT_EQ(game->frameState.caveFade[0], 0.0f);
     const int before = list()->VtxBuffer.Size;
     game->drawCaveLabels(label);
     EXPECT_EQ(verticesOf(IM_COL32(0, 0, 0, 255), before) + verticesOf(IM_COL32(0, 0, 0, 214), before), 0);

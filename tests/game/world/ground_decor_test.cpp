@@ -33,8 +33,8 @@ TEST(GroundDecor, SeedsDifferByStageAndRepeatForTheSameStage) {
     EXPECT_NE(game::groundDecorSeed(123456, 2), game::groundDecorSeed(123456, 3));
     EXPECT_NE(game::groundDecorSeed(123456, 2), game::groundDecorSeed(123457, 2));
     auto g = std::make_unique<Game>();
-    g->runSeed = 123456;
-    g->stage = 3;
+    g->sim.runSeed = 123456;
+    g->sim.world.stage = 3;
     EXPECT_EQ(game::collectGroundDecor(*g, {}, {}).exclusion.seed, game::groundDecorSeed(123456, 3));
 }
 
@@ -42,19 +42,19 @@ TEST(GroundDecor, EveryObjectContributesInListOrder) {
     auto g = std::make_unique<Game>();
     game::Shrine shrine;
     shrine.position = {10.0f, 0.0f};
-    g->shrines = {shrine};
+    g->sim.world.shrines = {shrine};
     game::StageGate gate;
     gate.position = {0.0f, 5.0f};
-    g->stageGates = {gate};
+    g->sim.world.stageGates = {gate};
     game::Cave cave;
     cave.entrances = {{{30.0f, 30.0f}, 0.5f, 0}};
-    g->caves = {cave};
+    g->sim.world.caves = {cave};
     game::Landmark landmark;
     landmark.position = {-50.0f, 10.0f};
-    g->landmarks = {landmark};
+    g->sim.world.landmarks = {landmark};
     game::ShopItem item;
     item.position = {3.0f, -3.0f};
-    g->shopItems = {item};
+    g->sim.world.shopItems = {item};
     const auto prop = [](game::PropKind kind, glm::vec2 at, float rotation, float scale) {
         game::PropInstance p;
         p.kind = static_cast<std::uint8_t>(kind);
@@ -63,7 +63,7 @@ TEST(GroundDecor, EveryObjectContributesInListOrder) {
         p.scale = scale;
         return p;
     };
-    g->props = {prop(game::PropKind::GravestoneCross, {1.0f, 1.0f}, 0.0f, 1.0f),
+    g->sim.world.props = {prop(game::PropKind::GravestoneCross, {1.0f, 1.0f}, 0.0f, 1.0f),
                 prop(game::PropKind::Crypt, {20.0f, -20.0f}, 1.0f, 1.5f),
                 prop(game::PropKind::DeadTree, {2.0f, 2.0f}, 0.0f, 1.0f),
                 prop(game::PropKind::LanternPost, {-5.0f, -5.0f}, 0.0f, 1.0f),
@@ -75,14 +75,14 @@ TEST(GroundDecor, EveryObjectContributesInListOrder) {
     collider.x = 2.0f;
     collider.z = 2.0f;
     collider.radius = 0.32f;
-    g->propColliders = {collider};
+    g->sim.world.propColliders = {collider};
     game::Barrel barrel;
     barrel.position = {-7.0f, 3.0f};
-    g->barrels = {barrel};
+    g->sim.world.barrels = {barrel};
     game::Chasm chasm;
     chasm.points = {{40.0f, -10.0f}, {40.0f, 10.0f}, {50.0f, 20.0f}};
     chasm.maxHalfWidth = 4.0f;
-    g->terrain.setChasms({chasm});
+    g->sim.world.terrain.setChasms({chasm});
 
     const std::vector<glm::vec2> sites = {{60.0f, 0.0f}}, pulled = {{45.0f, 0.0f}};
     const GroundDecor d = game::collectGroundDecor(*g, sites, pulled);

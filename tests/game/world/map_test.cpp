@@ -21,42 +21,42 @@ using game::Game;
 // A world whose map has half size 64: cell size 1 and reveal radius 29 exactly.
 std::unique_ptr<Game> mappedGame() {
     auto g = std::make_unique<Game>();
-    g->terrain.reset(55);
-    g->terrain.mainRadius = 58.0f;
-    g->terrain.version += 1;
+    g->sim.world.terrain.reset(55);
+    g->sim.world.terrain.mainRadius = 58.0f;
+    g->sim.world.terrain.version += 1;
     g->buildMapImage();
     return g;
 }
 
 std::uint8_t fogAt(const Game& g, int row, int column) {
-    return g.fogOfWar[static_cast<std::size_t>(row * 128 + column)];
+    return g.sim.world.fogOfWar[static_cast<std::size_t>(row * 128 + column)];
 }
 
 TEST(MapImage, CoversTheIslandAndItsIslesAndMarksChasms) {
     auto g = std::make_unique<Game>();
-    g->terrain.reset(9);
-    g->terrain.mainRadius = 100.0f;
+    g->sim.world.terrain.reset(9);
+    g->sim.world.terrain.mainRadius = 100.0f;
     game::Chasm chasm;
     chasm.points = {{-30.0f, 20.0f}, {30.0f, 20.0f}};
     chasm.maxHalfWidth = 5.0f;
-    g->terrain.setChasms({chasm});
-    g->fogOfWar.fill(200);
+    g->sim.world.terrain.setChasms({chasm});
+    g->sim.world.fogOfWar.fill(200);
     g->buildMapImage();
-    EXPECT_EQ(g->mapHalfSize, 106.0f);
-    for (const std::uint8_t f : g->fogOfWar) ASSERT_EQ(f, 0);
-    const game::MapCell onChasm = game::mapCellOf(g->mapHalfSize, {0.0f, 20.0f});
-    EXPECT_EQ(g->mapHeights[static_cast<std::size_t>(onChasm.index())], game::kMapChasmHeight);
-    const game::MapCell inland = game::mapCellOf(g->mapHalfSize, {0.0f, -20.0f});
+    EXPECT_EQ(g->sim.world.mapHalfSize, 106.0f);
+    for (const std::uint8_t f : g->sim.world.fogOfWar) ASSERT_EQ(f, 0);
+    const game::MapCell onChasm = game::mapCellOf(g->sim.world.mapHalfSize, {0.0f, 20.0f});
+    EXPECT_EQ(g->sim.world.mapHeights[static_cast<std::size_t>(onChasm.index())], game::kMapChasmHeight);
+    const game::MapCell inland = game::mapCellOf(g->sim.world.mapHalfSize, {0.0f, -20.0f});
     const std::size_t i = static_cast<std::size_t>(inland.index());
-    EXPECT_GT(g->mapLandDepth[i], 0.0f);
-    EXPECT_GE(g->mapHeights[i], g->mapMinHeight);
-    EXPECT_LE(g->mapHeights[i], g->mapMaxHeight);
-    EXPECT_GE(g->mapMaxHeight, g->mapMinHeight + 0.5f);
+    EXPECT_GT(g->sim.world.mapLandDepth[i], 0.0f);
+    EXPECT_GE(g->sim.world.mapHeights[i], g->sim.world.mapMinHeight);
+    EXPECT_LE(g->sim.world.mapHeights[i], g->sim.world.mapMaxHeight);
+    EXPECT_GE(g->sim.world.mapMaxHeight, g->sim.world.mapMinHeight + 0.5f);
 
     // Isles far out grow the square.
-    g->terrain.isles = {{0.0f, 150.0f, 10.0f, 0.0f}};
+    g->sim.world.terrain.isles = {{0.0f, 150.0f, 10.0f, 0.0f}};
     g->buildMapImage();
-    EXPECT_FLOAT_EQ(g->mapHalfSize, 150.0f + 11.5f + 6.0f);
+    EXPECT_FLOAT_EQ(g->sim.world.mapHalfSize, 150.0f + 11.5f + 6.0f);
 }
 
 TEST(MapCell, TruncatesTowardZeroSoTheFirstCellReachesOneCellPastTheEdge) {
@@ -78,9 +78,9 @@ TEST(MapCell, TruncatesTowardZeroSoTheFirstCellReachesOneCellPastTheEdge) {
 
 TEST(FogOfWar, GradesFromFullAtTheHeroToNothingAtTheRevealRadius) {
     auto g = mappedGame();
-    ASSERT_EQ(g->mapHalfSize, 64.0f);
-    g->heroes[0].joined = true;
-    g->heroes[0].position = {0.5f, 0.5f};  // the centre of cell (64, 64)
+    ASSERT_EQ(g->sim.world.mapHalfSize, 64.0f);
+    g->sim.heroes[0].joined = true;
+    g->sim.heroes[0].position = {0.5f, 0.5f};  // the centre of cell (64, 64)
     g->revealFog();
     EXPECT_EQ(fogAt(*g, 64, 64), 255);
     EXPECT_EQ(fogAt(*g, 64, 64 + 27), 255);  // within R - 2s
@@ -92,9 +92,9 @@ TEST(FogOfWar, GradesFromFullAtTheHeroToNothingAtTheRevealRadius) {
     EXPECT_FALSE(g->isExplored({500.0f, 0.5f}));
 
     // Values never go down until the next build; a downed hero still sees, an absent one not.
-    g->heroes[0].position = {-40.0f, -40.0f};
-    g->heroes[0].down = true;
-    g->heroes[1].position = {40.0f, -40.0f};
+    g->sim.heroes[0].position = {-40.0f, -40.0f};
+    g->sim.heroes[0].down = true;
+    g->sim.heroes[1].position = {40.0f, -40.0f};
     g->revealFog();
     EXPECT_EQ(fogAt(*g, 64, 64 + 27), 255);
     EXPECT_TRUE(g->isExplored({-40.0f, -40.0f}));
@@ -105,17 +105,17 @@ TEST(FogOfWar, GradesFromFullAtTheHeroToNothingAtTheRevealRadius) {
 
 TEST(FogOfWar, NothingIsRevealedWithoutAMapOrFromInsideACave) {
     auto g = std::make_unique<Game>();
-    g->heroes[0].joined = true;
+    g->sim.heroes[0].joined = true;
     g->revealFog();  // no map yet: half size 0
-    for (const std::uint8_t f : g->fogOfWar) ASSERT_EQ(f, 0);
+    for (const std::uint8_t f : g->sim.world.fogOfWar) ASSERT_EQ(f, 0);
     EXPECT_FALSE(g->isExplored({0.0f, 0.0f}));
 
     auto caved = mappedGame();
-    caved->terrain.setCaveAreas({game::CaveArea{{{5040.0f, 0.0f, 8.0f, 1}}, {}}});
-    caved->heroes[0].joined = true;
-    caved->heroes[0].position = {5040.0f, 0.0f};
+    caved->sim.world.terrain.setCaveAreas({game::CaveArea{{{5040.0f, 0.0f, 8.0f, 1}}, {}}});
+    caved->sim.heroes[0].joined = true;
+    caved->sim.heroes[0].position = {5040.0f, 0.0f};
     caved->revealFog();
-    for (const std::uint8_t f : caved->fogOfWar) ASSERT_EQ(f, 0);
+    for (const std::uint8_t f : caved->sim.world.fogOfWar) ASSERT_EQ(f, 0);
     // The map shows the hero at the cave's place above ground.
     EXPECT_EQ(caved->mapPoint({5040.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
     EXPECT_EQ(caved->mapPoint({40.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
@@ -124,14 +124,14 @@ TEST(FogOfWar, NothingIsRevealedWithoutAMapOrFromInsideACave) {
 TEST(FogOfWar, TheFixedStepUncoversItAroundTheHeroes) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = std::make_unique<Game>();
-    g->terrain.reset(4242);
-    g->terrain.mainRadius = 70.0f;
+    g->sim.world.terrain.reset(4242);
+    g->sim.world.terrain.mainRadius = 70.0f;
     g->startRun();
     g->buildMapImage();
-    ASSERT_TRUE(g->heroes[0].joined);
-    EXPECT_FALSE(g->isExplored(g->heroes[0].position));
+    ASSERT_TRUE(g->sim.heroes[0].joined);
+    EXPECT_FALSE(g->isExplored(g->sim.heroes[0].position));
     g->fixedStep(1.0f / 60.0f, g->frameInput);
-    EXPECT_TRUE(g->isExplored(g->heroes[0].position));
+    EXPECT_TRUE(g->isExplored(g->sim.heroes[0].position));
 }
 
 TEST(MapView, ProjectsNorthUpOrTurnedAndTellsWhatItContains) {
@@ -170,16 +170,16 @@ protected:
         ImGui::GetStyle().AntiAliasedLines = false;
 
         g = mappedGame();
-        g->heroes[0].joined = true;
-        g->heroes[0].position = {0.5f, 0.5f};
+        g->sim.heroes[0].joined = true;
+        g->sim.heroes[0].position = {0.5f, 0.5f};
         g->revealFog();
         game::EnemyState seen, unseen, boss;
         seen.position = {10.0f, 5.0f};
         unseen.position = {50.0f, -40.0f};  // within the minimap's reach, not explored
         boss.position = {0.5f, -150.0f};    // beyond every view
         boss.id = 77;
-        g->bossId = 77;
-        g->enemies = {seen, unseen, boss};
+        g->sim.bossId = 77;
+        g->sim.enemies = {seen, unseen, boss};
     }
     void TearDown() override { ImGui::DestroyContext(); }
 
@@ -216,7 +216,7 @@ protected:
     static float mapScale(const Game& game) {
         const float title = std::max(0.05f * 720.0f, 28.0f), legend = std::max(0.04f * 720.0f, 24.0f);
         const float side = std::min(720.0f - title - legend - 40.0f, 0.92f * 1280.0f);
-        return side / 2.0f / game.mapHalfSize;
+        return side / 2.0f / game.sim.world.mapHalfSize;
     }
     // The points of a colour inside the full map's square (the legend lies below it).
     static std::vector<ImVec2> onTheMap(const Drawn& d, ImU32 colour) {
@@ -240,11 +240,11 @@ TEST_F(MapDrawing, WithTheHudArtBothViewsWearTheAtlasFrameElseAPlainOutline) {
     EXPECT_FALSE(ofColour(mini, ring).empty());
     EXPECT_EQ(full.frameIndices + mini.hudIndices, 0u);
 
-    g->uiAtlases.frame.id = kFrameImage;
-    g->uiAtlases.frame.width = g->uiAtlases.frame.height = 128;
-    g->uiAtlases.hud.id = kHudImage;
-    g->uiAtlases.hud.width = g->uiAtlases.hud.height = 512;
-    g->heroCameras[0].yaw = 0.5f;
+    g->gpu.uiAtlases.frame.id = kFrameImage;
+    g->gpu.uiAtlases.frame.width = g->gpu.uiAtlases.frame.height = 128;
+    g->gpu.uiAtlases.hud.id = kHudImage;
+    g->gpu.uiAtlases.hud.width = g->gpu.uiAtlases.hud.height = 512;
+    g->frameState.heroCameras[0].yaw = 0.5f;
     full = frame([&] { g->drawMap(); });
     mini = frame([&] { g->drawMinimap(0.0f); });
     EXPECT_TRUE(ofColour(full, outline).empty());
@@ -269,14 +269,14 @@ TEST_F(MapDrawing, WithTheHudArtBothViewsWearTheAtlasFrameElseAPlainOutline) {
 // pinned where it stands; nothing points out of the world.
 TEST_F(MapDrawing, TheTownsWayOnIsPinnedWhereItsPortalStands) {
     const ImU32 pin = IM_COL32(180, 120, 255, 255);
-    g->enemies.clear();
-    g->bossId = 0;
-    g->inTown = 1;
-    g->finalStage = false;
-    g->teleporterHidden = false;
-    g->siteCount = 0;
-    g->teleporterState = 2;
-    g->exitPortalPos = {0.0f, -11.5f};
+    g->sim.enemies.clear();
+    g->sim.bossId = 0;
+    g->sim.world.inTown = 1;
+    g->sim.world.finalStage = false;
+    g->sim.world.teleporterHidden = false;
+    g->sim.world.siteCount = 0;
+    g->sim.world.teleporterState = 2;
+    g->sim.world.exitPortalPos = {0.0f, -11.5f};
     const glm::vec2 centre = mapCentre();
     const float scale = mapScale(*g);
     const auto pinnedAt = [&](glm::vec2 world) {
@@ -288,12 +288,12 @@ TEST_F(MapDrawing, TheTownsWayOnIsPinnedWhereItsPortalStands) {
         return glm::distance(mean, centre + glm::vec2(world.x, world.y) * scale) < 0.5f;
     };
 
-    g->teleporterPos = game::kTeleporterNowhere;  // the market town
+    g->sim.world.teleporterPos = game::kTeleporterNowhere;  // the market town
     EXPECT_TRUE(pinnedAt({0.0f, -11.5f})) << "the portal north of the square";
-    g->teleporterPos = {0.0f, -17.0f};  // the merchant's camp
+    g->sim.world.teleporterPos = {0.0f, -17.0f};  // the merchant's camp
     EXPECT_TRUE(pinnedAt({0.0f, -17.0f}));
-    g->teleporterPos = game::kTeleporterNowhere;
-    g->exitPortalPos = game::kTeleporterNowhere;
+    g->sim.world.teleporterPos = game::kTeleporterNowhere;
+    g->sim.world.exitPortalPos = game::kTeleporterNowhere;
     EXPECT_TRUE(onTheMap(frame([&] { g->drawMap(); }), pin).empty()) << "no arrow out of the world";
 }
 

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(PathWaypoints, WithoutBridgesTheDetourGoesRoundTheNearerEnd) {
-    game->terrain.setChasms({zChasm()});
+    game->sim.world.terrain.setChasms({zChasm()});
     const WayCase cases[] = {
         {"clear way", {-10.0f, 40.0f}, {10.0f, 40.0f}, {10.0f, 40.0f}},
         {"crossing near the north end", {-10.0f, 20.0f}, {10.0f, 20.0f}, {0.0f, 34.0f}},
@@ -95,16 +95,16 @@ TEST_F(PathWaypoints, WithoutBridgesTheDetourGoesRoundTheNearerEnd) {
 TEST_F(PathWaypoints, OnlyTheFirstCrossedChasmInListOrderCounts) {
     Chasm other = zChasm();
     for (glm::vec2& p : other.points) p.x += 20.0f;  // a second chasm at x = 20, crossed first
-    game->terrain.setChasms({zChasm(), other});
+    game->sim.world.terrain.setChasms({zChasm(), other});
     check({"the first listed chasm decides", {-10.0f, 20.0f}, {30.0f, 20.0f}, {0.0f, 34.0f}});
-    game->terrain.setChasms({other, zChasm()});
+    game->sim.world.terrain.setChasms({other, zChasm()});
     check({"listed the other way", {-10.0f, 20.0f}, {30.0f, 20.0f}, {20.0f, 34.0f}});
 }
 
 TEST_F(PathWaypoints, BridgesAreUsedWhenTheyAreTheCheaperWay) {
     Chasm c = zChasm();
     c.bridges = {bridgeAt(0.0f)};
-    game->terrain.setChasms({c});
+    game->sim.world.terrain.setChasms({c});
     const WayCase cases[] = {
         {"the near end of the bridge", {-20.0f, 0.0f}, {20.0f, 0.0f}, {-5.5f, 0.0f}},
         {"from the east", {20.0f, 5.0f}, {-20.0f, 5.0f}, {5.5f, 0.0f}},
@@ -121,17 +121,17 @@ TEST_F(PathWaypoints, BridgesAreUsedWhenTheyAreTheCheaperWay) {
 TEST_F(PathWaypoints, TheCheapestOfSeveralBridgesWinsAndTiesKeepTheFirst) {
     Chasm c = zChasm();
     c.bridges = {bridgeAt(-15.0f), bridgeAt(12.0f), bridgeAt(15.0f)};
-    game->terrain.setChasms({c});
+    game->sim.world.terrain.setChasms({c});
     check({"nearest bridge", {-20.0f, 11.0f}, {20.0f, 11.0f}, {-5.5f, 12.0f}});
     c.bridges = {bridgeAt(-10.0f), bridgeAt(10.0f)};
-    game->terrain.setChasms({c});
+    game->sim.world.terrain.setChasms({c});
     check({"equal costs: the first bridge", {-20.0f, 0.0f}, {20.0f, 0.0f}, {-5.5f, -10.0f}});
 }
 
 TEST_F(PathWaypoints, InsideACaveTheSameChamberOrANearTunnelPointIsTheTarget) {
     CaveArea other;
     other.chambers = {CaveChamber{9000.0f, 0.0f, 5.0f, 1}};
-    game->terrain.setCaveAreas({caveGraph(), other});
+    game->sim.world.terrain.setCaveAreas({caveGraph(), other});
     const WayCase cases[] = {
         {"same chamber", {4001.0f, 1.0f}, {3999.0f, -1.0f}, {3999.0f, -1.0f}},
         {"same tunnel within 3.5", {4030.0f, 0.0f}, {4033.0f, 0.0f}, {4033.0f, 0.0f}},
@@ -145,7 +145,7 @@ TEST_F(PathWaypoints, InsideACaveTheSameChamberOrANearTunnelPointIsTheTarget) {
 }
 
 TEST_F(PathWaypoints, FollowingTheAnswersWalksATunnelInStepsOf3_5) {
-    game->terrain.setCaveAreas({caveGraph()});
+    game->sim.world.terrain.setCaveAreas({caveGraph()});
     const glm::vec2 target{4050.0f, 0.0f};
     glm::vec2 at{4010.0f, 0.0f};
     int steps = 0;
@@ -163,7 +163,7 @@ TEST_F(PathWaypoints, FollowingTheAnswersWalksATunnelInStepsOf3_5) {
 }
 
 TEST_F(PathWaypoints, ACaveGraphRouteLeavesByTheRightTunnel) {
-    game->terrain.setCaveAreas({caveGraph()});
+    game->sim.world.terrain.setCaveAreas({caveGraph()});
     const WayCase cases[] = {
         // The side chamber's tunnel also leaves chamber 0, but the way to chamber 2 is via 1.
         {"0 to 2: into tunnel 0, 2.5 past the rim", {4000.0f, 0.0f}, {4060.0f, 60.0f}, {4007.5f, 0.0f}},
@@ -189,7 +189,7 @@ TEST_F(PathWaypoints, EqualRoutesRoundARingKeepTheFirstFound) {
                     straightTunnel(1, 2, {5040.0f, 0.0f}, {5040.0f, 40.0f}),
                     straightTunnel(2, 3, {5040.0f, 40.0f}, {5000.0f, 40.0f}),
                     straightTunnel(3, 0, {5000.0f, 40.0f}, {5000.0f, 0.0f})};
-    game->terrain.setCaveAreas({ring});
+    game->sim.world.terrain.setCaveAreas({ring});
     const WayCase cases[] = {
         // Both ways to the opposite chamber are 80 long; the lower chamber reached first wins.
         {"opposite chamber", {5000.0f, 0.0f}, {5040.0f, 40.0f}, {5000.0f + 6.5f, 0.0f}},

@@ -28,8 +28,8 @@ class PropCollision : public testsupport::FlatWorldTest {
 protected:
     // One prop on flat ground, with the grid built over it.
     void placeOne(PropKind kind, glm::vec2 at, float yaw, float scale, float halfExtent = 60.0f) {
-        game->props.clear();
-        game->propColliders.clear();
+        game->sim.world.props.clear();
+        game->sim.world.propColliders.clear();
         game->placeProp(kind, at, yaw, scale);
         game->buildColliderGrid(halfExtent);
     }
@@ -40,14 +40,14 @@ protected:
 TEST_F(PropCollision, CollidersFollowTheYawAndScaleOfTheProp) {
     // A fence segment runs along its local x; turned a quarter, local x points along -z.
     game->placeProp(PropKind::FenceSegment, {10.0f, 5.0f}, kHalfPi, 2.0f);
-    ASSERT_EQ(game->props.size(), 1u);
-    EXPECT_EQ(game->props[0].y, kBase);
-    EXPECT_EQ(game->props[0].kind, std::uint8_t(PropKind::FenceSegment));
+    ASSERT_EQ(game->sim.world.props.size(), 1u);
+    EXPECT_EQ(game->sim.world.props[0].y, kBase);
+    EXPECT_EQ(game->sim.world.props[0].kind, std::uint8_t(PropKind::FenceSegment));
     const float along[4] = {0.0f, 0.55f, 1.0f, 1.45f};
     const float radius[4] = {0.24f, 0.22f, 0.22f, 0.22f};
-    ASSERT_EQ(game->propColliders.size(), 4u);
+    ASSERT_EQ(game->sim.world.propColliders.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        const PropCollider& c = game->propColliders[size_t(i)];
+        const PropCollider& c = game->sim.world.propColliders[size_t(i)];
         SCOPED_TRACE(i);
         EXPECT_NEAR(c.x, 10.0f, 1e-5f);
         EXPECT_NEAR(c.z, 5.0f - 2.0f * along[i], 1e-5f);
@@ -62,23 +62,23 @@ TEST_F(PropCollision, CollidersFollowTheYawAndScaleOfTheProp) {
 
     // A crypt's two circles lie along its local z; the roof slope is not scaled.
     game->placeProp(PropKind::Crypt, {0.0f, 0.0f}, 0.0f, 1.5f);
-    ASSERT_EQ(game->propColliders.size(), 6u);
-    EXPECT_FLOAT_EQ(game->propColliders[4].z, -1.125f);
-    EXPECT_FLOAT_EQ(game->propColliders[5].z, 1.125f);
-    EXPECT_FLOAT_EQ(game->propColliders[5].radius, 2.25f);
-    EXPECT_FLOAT_EQ(game->propColliders[5].roofSlope, 0.625f);
+    ASSERT_EQ(game->sim.world.propColliders.size(), 6u);
+    EXPECT_FLOAT_EQ(game->sim.world.propColliders[4].z, -1.125f);
+    EXPECT_FLOAT_EQ(game->sim.world.propColliders[5].z, 1.125f);
+    EXPECT_FLOAT_EQ(game->sim.world.propColliders[5].radius, 2.25f);
+    EXPECT_FLOAT_EQ(game->sim.world.propColliders[5].roofSlope, 0.625f);
 
     // Kinds without circles add a prop and no collider.
     for (PropKind k : {PropKind::BonePile, PropKind::Candles, PropKind::RocksSmall, PropKind::DeadBush})
         game->placeProp(k, {3.0f, 3.0f}, 0.0f, 1.0f);
-    EXPECT_EQ(game->props.size(), 6u);
-    EXPECT_EQ(game->propColliders.size(), 6u);
+    EXPECT_EQ(game->sim.world.props.size(), 6u);
+    EXPECT_EQ(game->sim.world.propColliders.size(), 6u);
 }
 
 TEST(PropPlacement, BaseHeightIsTheLowestGroundSampledLessFourCentimetres) {
     auto owned = std::make_unique<Game>();
     Game& g = *owned;
-    g.terrain.setHills({{0.0f, 0.0f, 4.0f, 3.0f, 0.0f}});  // a raised pad whose edge slopes down
+    g.sim.world.terrain.setHills({{0.0f, 0.0f, 4.0f, 3.0f, 0.0f}});  // a raised pad whose edge slopes down
     const glm::vec2 at(5.5f, 1.0f);
     const float centre = g.groundHeight(at);
     float lowest = centre;
@@ -91,11 +91,11 @@ TEST(PropPlacement, BaseHeightIsTheLowestGroundSampledLessFourCentimetres) {
     const game::PropPlacer place{&g};
     game::PropPlacer copy = place;  // the town hands copies on
     copy(PropKind::Statue, at, 0.3f, 2.0f);
-    ASSERT_EQ(g.props.size(), 3u);
-    EXPECT_EQ(g.props[0].y, lowest - 0.04f);
-    EXPECT_EQ(g.props[1].y, centre - 0.04f);
-    EXPECT_EQ(g.props[2].y, g.props[0].y) << "the placer places as placeProp does";
-    EXPECT_EQ(g.propColliders[0].top, g.props[0].y + 2.2f * 2.0f);
+    ASSERT_EQ(g.sim.world.props.size(), 3u);
+    EXPECT_EQ(g.sim.world.props[0].y, lowest - 0.04f);
+    EXPECT_EQ(g.sim.world.props[1].y, centre - 0.04f);
+    EXPECT_EQ(g.sim.world.props[2].y, g.sim.world.props[0].y) << "the placer places as placeProp does";
+    EXPECT_EQ(g.sim.world.propColliders[0].top, g.sim.world.props[0].y + 2.2f * 2.0f);
 }
 
 // ---- Resolving a circle ----------------------------------------------------------------------
@@ -333,16 +333,16 @@ TEST_F(PropCollision, GridCoversTheWorldWithAMarginOfTwentyUnits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.halfExtent);
         game->buildColliderGrid(c.halfExtent);
-        EXPECT_EQ(game->colliderGrid.cellsPerSide, c.cellsPerSide);
-        EXPECT_EQ(game->colliderGrid.origin, -(c.halfExtent + 20.0f));
-        EXPECT_EQ(game->colliderGrid.cells.size(), size_t(c.cellsPerSide * c.cellsPerSide));
+        EXPECT_EQ(game->sim.world.colliderGrid.cellsPerSide, c.cellsPerSide);
+        EXPECT_EQ(game->sim.world.colliderGrid.origin, -(c.halfExtent + 20.0f));
+        EXPECT_EQ(game->sim.world.colliderGrid.cells.size(), size_t(c.cellsPerSide * c.cellsPerSide));
     }
 }
 
 TEST_F(PropCollision, QueriesOutsideTheGridOrWithoutOneFindNothing) {
     // A fountain 6 times its size (radius 10.5) just inside the grid's lower x edge at -48.
     placeOne(PropKind::Fountain, {-46.0f, 0.0f}, 0.0f, 6.0f, 28.0f);
-    ASSERT_EQ(game->colliderGrid.origin, -48.0f);
+    ASSERT_EQ(game->sim.world.colliderGrid.origin, -48.0f);
     // Less than one cell below the edge the index truncates to 0: found and pushed.
     glm::vec2 near(-55.0f, 0.0f);
     EXPECT_TRUE(game->propBlocks(near, 0.5f));
@@ -362,7 +362,7 @@ TEST_F(PropCollision, QueriesOutsideTheGridOrWithoutOneFindNothing) {
     game->placeProp(PropKind::LanternPost, {10.0f, 10.0f}, 0.0f, 1.0f);
     glm::vec2 late(10.2f, 10.0f);
     EXPECT_FALSE(game->propBlocks(late, 0.5f));
-    game->colliderGrid = game::ColliderGrid{};
+    game->sim.world.colliderGrid = game::ColliderGrid{};
     glm::vec2 none(0.0f, 47.5f);
     const PropContact contact = game->collideProps(none, 0.5f, 0.0f);
     EXPECT_FALSE(contact.pushed);
@@ -381,7 +381,7 @@ TEST_F(PropCollision, OneCellFindsEveryBlockingTopUpToTheLargestBoss) {
     for (int k = 0; k <= 60; ++k) {
         const glm::vec2 centre(edge - 0.05f * float(k), edge - 0.05f * float(k));
         placeOne(PropKind::LanternPost, centre, 0.0f, 1.0f, 28.0f);
-        const PropCollider collider = game->propColliders[0];
+        const PropCollider collider = game->sim.world.propColliders[0];
         for (const float mover : moverRadii) {
             const float reach = collider.radius + mover + 0.15f;
             for (int a = 0; a < 72; ++a) {

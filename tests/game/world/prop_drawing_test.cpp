@@ -48,12 +48,12 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         // A crypt-sized box: half extent 0.8 x 1 = 0.8 after the 0.8 factor, 3 high.
-        fakeModel(game->propModels[int(PropKind::Crypt)], 1);
+        fakeModel(game->gpu.propModels[int(PropKind::Crypt)], 1);
         prop.kind = std::uint8_t(PropKind::Crypt);
-        game->occlusionFadeOn = true;
+        game->frameState.occlusionFadeOn = true;
     }
     // A view whose eye and hero head sit on the focus: only the focus term can fade.
-    void focusOnly(glm::vec3 focus) { game->viewFocus = game->viewEye = game->viewHeroHead = focus; }
+    void focusOnly(glm::vec3 focus) { game->frameState.viewFocus = game->frameState.viewEye = game->frameState.viewHeroHead = focus; }
     PropInstance prop;
 };
 
@@ -104,9 +104,9 @@ TEST_F(PropFade, SightLineTermsFromTheEyeAndTheHeroHead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         prop.position = c.propAt;
-        game->viewFocus = focus;
-        game->viewEye = c.eye;
-        game->viewHeroHead = c.head;
+        game->frameState.viewFocus = focus;
+        game->frameState.viewEye = c.eye;
+        game->frameState.viewHeroHead = c.head;
         EXPECT_NEAR(game->propOcclusionFade(prop), c.fade, kEps);
     }
 }
@@ -115,7 +115,7 @@ TEST_F(PropFade, NeverForSmallOrLowPropsOrOutsideTheMainView) {
     focusOnly({0.0f, 1.4f, 0.0f});
     ASSERT_EQ(game->propOcclusionFade(prop), 1.0f);
 
-    engine::Model& model = game->propModels[int(PropKind::Crypt)];
+    engine::Model& model = game->gpu.propModels[int(PropKind::Crypt)];
     model.boundsMax.x = 0.6f;  // the widest side now gives e = 0.8 x 0.6 = 0.48
     model.boundsMin.x = -0.6f;
     model.boundsMin.z = -0.6f;
@@ -127,19 +127,19 @@ TEST_F(PropFade, NeverForSmallOrLowPropsOrOutsideTheMainView) {
     EXPECT_EQ(game->propOcclusionFade(prop), 0.0f) << "1.1 high";
     model.boundsMax.y = 3.0f;
 
-    game->drawingPortalView = true;
+    game->frameState.drawingPortalView = true;
     EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
-    game->drawingPortalView = false;
-    game->portalViewSwapped = 1;
+    game->frameState.drawingPortalView = false;
+    game->frameState.portalViewSwapped = 1;
     EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
-    game->portalViewSwapped = 0;
-    game->occlusionFadeOn = false;
+    game->frameState.portalViewSwapped = 0;
+    game->frameState.occlusionFadeOn = false;
     EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
 }
 
 TEST_F(PropFade, NearCameraSightline) {
-    game->viewFocus = {0.0f, 1.4f, 0.0f};
-    game->viewEye = {0.0f, 6.0f, 10.0f};
+    game->frameState.viewFocus = {0.0f, 1.4f, 0.0f};
+    game->frameState.viewEye = {0.0f, 6.0f, 10.0f};
     struct Case {
         glm::vec2 point;
         float radius;
@@ -154,7 +154,7 @@ TEST_F(PropFade, NearCameraSightline) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(game->nearCameraSightline(c.point, c.radius), c.near) << c.point.x << ", " << c.point.y;
-    game->viewEye = {0.001f, 6.0f, 0.0f};  // no line: only the focus counts
+    game->frameState.viewEye = {0.001f, 6.0f, 0.0f};  // no line: only the focus counts
     EXPECT_FALSE(game->nearCameraSightline({0.0f, 3.6f}, 0.5f));
     EXPECT_TRUE(game->nearCameraSightline({0.0f, 3.4f}, 0.5f));
 }
@@ -165,10 +165,10 @@ class PropDrawing : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->shaders.skinned.program = 12;
-        game->shaders.activeSkinned = &game->shaders.skinned;
+        game->gpu.shaders.skinned.program = 12;
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinned;
         game->progress.settings.viewDistance = 1;  // detail range 110
-        for (int k = 0; k < game::kPropKindCount; ++k) fakeModel(game->propModels[k], GLuint(100 + k));
+        for (int k = 0; k < game::kPropKindCount; ++k) fakeModel(game->gpu.propModels[k], GLuint(100 + k));
         // Looking down -z from above the origin.
         const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 400.0f);
         game->updateFrustum(proj * glm::lookAt(glm::vec3(0, 5, 0), glm::vec3(0, 3, -20), glm::vec3(0, 1, 0)));
@@ -194,12 +194,12 @@ TEST_F(PropDrawing, CullsByDistanceSizeFrustumAndMissingModel) {
     at(PropKind::Candles, {0.0f, -75.0f});                                  // small (0.35) beyond 70
     const GLuint bigCandles = at(PropKind::Candles, {0.0f, -75.0f}, 2.0f);  // 0.7 is not small
     const GLuint smallNear = at(PropKind::DeadBush, {3.0f, -69.0f});        // small within 70
-    game->propModels[int(PropKind::Coffin)].indexCount = 0;
+    game->gpu.propModels[int(PropKind::Coffin)].indexCount = 0;
     at(PropKind::Coffin, {1.0f, -5.0f});  // not loaded
 
     game->drawProps({0.0f, 0.0f});
     EXPECT_EQ(drawnArrays(), (std::vector<GLuint>{nearBehind, ahead, bigCandles, smallNear}));
-    EXPECT_EQ(game->drawCalls, 4);
+    EXPECT_EQ(game->frameState.drawCalls, 4);
     // The glow texture switch is on while props draw and off after; no see-through pass.
     EXPECT_EQ(gl.history("uGlowTexture"), (std::vector<std::vector<float>>{{1.0f}, {0.0f}}));
     EXPECT_EQ(gl.eventCount("depthMask"), 0);
@@ -211,7 +211,7 @@ TEST_F(PropDrawing, MatrixPutsThePropOnItsBaseTurnedAndScaled) {
     game->drawProps({0.0f, 0.0f});
     ASSERT_EQ(gl.draws.size(), 1u);
     const glm::mat4 m = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
-    const float y = game->props[0].y;
+    const float y = game->sim.world.props[0].y;
     EXPECT_TRUE(near(apply(m, {0, 0, 0}), {2.0f, y, -6.0f}));
     // Local x lies along (cos r, -sin r), the front (local z) along (sin r, cos r).
     EXPECT_TRUE(
@@ -232,7 +232,7 @@ TEST_F(PropDrawing, AshLandsTintTheGraveyardPropsButNotTheBurntOnes) {
     for (const PropKind k : kinds) game->placeProp(k, {0.0f, -5.0f}, 0.0f, 1.0f);
     for (const int stage : {1, 2}) {
         SCOPED_TRACE(stage);
-        game->stage = stage;
+        game->sim.world.stage = stage;
         gl.clear();
         game->drawProps({0.0f, 0.0f});
         ASSERT_EQ(gl.draws.size(), 7u);
@@ -246,17 +246,17 @@ TEST_F(PropDrawing, AshLandsTintTheGraveyardPropsButNotTheBurntOnes) {
 TEST_F(PropDrawing, PropsHidingTheHeroAreDrawnSeeThroughAfterTheRest) {
     game->placeProp(PropKind::Crypt, {0.0f, -4.0f}, 0.0f, 1.0f);    // the hero stands in it
     game->placeProp(PropKind::Statue, {6.0f, -12.0f}, 0.0f, 1.0f);  // far from the hero
-    game->shrines.push_back({});
-    game->shrines[0].position = {-3.0f, -8.0f};
-    fakeModel(game->shrineModels[0], 300);
-    game->occlusionFadeOn = true;
-    game->viewFocus = game->viewEye = game->viewHeroHead = {0.0f, 1.4f, -4.0f};
+    game->sim.world.shrines.push_back({});
+    game->sim.world.shrines[0].position = {-3.0f, -8.0f};
+    fakeModel(game->gpu.shrineModels[0], 300);
+    game->frameState.occlusionFadeOn = true;
+    game->frameState.viewFocus = game->frameState.viewEye = game->frameState.viewHeroHead = {0.0f, 1.4f, -4.0f};
 
     game->drawProps({0.0f, 0.0f});
     ASSERT_EQ(drawnArrays(), (std::vector<GLuint>{100 + int(PropKind::Statue), 300, 100 + int(PropKind::Crypt)}));
-    ASSERT_EQ(game->fadedProps.size(), 1u);
-    EXPECT_EQ(game->fadedProps[0].index, 0u);
-    EXPECT_EQ(game->fadedProps[0].fade, 1.0f);
+    ASSERT_EQ(game->frameState.fadedProps.size(), 1u);
+    EXPECT_EQ(game->frameState.fadedProps[0].index, 0u);
+    EXPECT_EQ(game->frameState.fadedProps[0].fade, 1.0f);
     EXPECT_EQ(gl.draws[2].uniforms.at("uAlpha"), std::vector<float>{0.25f});
     EXPECT_EQ(gl.draws[1].uniforms.count("uAlpha"), 0u) << "the opaque draws leave uAlpha alone";
 
@@ -280,23 +280,23 @@ TEST_F(PropDrawing, PropsHidingTheHeroAreDrawnSeeThroughAfterTheRest) {
                                                "glow 0.000000"}));
 
     // The list is reused: the next frame starts from it empty.
-    game->occlusionFadeOn = false;
+    game->frameState.occlusionFadeOn = false;
     gl.clear();
     game->drawProps({0.0f, 0.0f});
-    EXPECT_TRUE(game->fadedProps.empty());
+    EXPECT_TRUE(game->frameState.fadedProps.empty());
     EXPECT_EQ(gl.eventCount("depthMask"), 0);
 }
 
 TEST_F(PropDrawing, ShrinesFaceTheOriginAndSwellWithTheirGlow) {
-    for (int k = 0; k < 3; ++k) fakeModel(game->shrineModels[k], GLuint(300 + k));
-    game->shrineModels[2].indexCount = 0;  // the challenge shrine's model is missing
+    for (int k = 0; k < 3; ++k) fakeModel(game->gpu.shrineModels[k], GLuint(300 + k));
+    game->gpu.shrineModels[2].indexCount = 0;  // the challenge shrine's model is missing
     const auto shrine = [&](glm::vec2 p, std::uint8_t kind, float glow, bool depleted) {
         game::Shrine s;
         s.position = p;
         s.kind = kind;
         s.glow = glow;
         s.depleted = depleted;
-        game->shrines.push_back(s);
+        game->sim.world.shrines.push_back(s);
     };
     shrine({6.0f, -8.0f}, 0, 0.0f, false);
     shrine({0.0f, 0.0f}, 1, 1.0f, true);
@@ -318,8 +318,8 @@ TEST_F(PropDrawing, ShrinesFaceTheOriginAndSwellWithTheirGlow) {
 }
 
 TEST_F(PropDrawing, TeleporterUntilItsPortalHasOpened) {
-    fakeModel(game->teleporterModel, 400);
-    game->teleporterPos = {12.0f, -20.0f};
+    fakeModel(game->gpu.teleporterModel, 400);
+    game->sim.world.teleporterPos = {12.0f, -20.0f};
     struct Case {
         const char* what;
         std::uint8_t state;
@@ -340,11 +340,11 @@ TEST_F(PropDrawing, TeleporterUntilItsPortalHasOpened) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game->teleporterState = c.state;
-        game->teleporterCharge = c.charge;
-        game->teleporterHidden = c.hidden;
-        game->finalStage = c.finalStage;
-        game->portalOpenTime = c.openTime;
+        game->sim.world.teleporterState = c.state;
+        game->sim.world.teleporterCharge = c.charge;
+        game->sim.world.teleporterHidden = c.hidden;
+        game->sim.world.finalStage = c.finalStage;
+        game->sim.world.portalOpenTime = c.openTime;
         gl.clear();
         game->drawShrineModels();
         if (c.grey < 0.0f) {

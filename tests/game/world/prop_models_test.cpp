@@ -45,45 +45,45 @@ TEST(PropModels, WhatIsThereLoadsAndEachMissingModelIsLeftEmptyWithItsWarning) {
 
     for (int k = 0; k < game::kPropKindCount; ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(g.propModels[k].indexCount > 0, k == int(PropKind::Crypt));
+        EXPECT_EQ(g.gpu.propModels[k].indexCount > 0, k == int(PropKind::Crypt));
         if (k != int(PropKind::Crypt)) {
-            EXPECT_EQ(g.propModels[k].vao, 0u) << "a failed model is left empty";
+            EXPECT_EQ(g.gpu.propModels[k].vao, 0u) << "a failed model is left empty";
         }
     }
-    EXPECT_EQ(g.propModels[int(PropKind::Crypt)].boundsMax, glm::vec3(1, 2, 1)) << "the fade reads its bounds";
+    EXPECT_EQ(g.gpu.propModels[int(PropKind::Crypt)].boundsMax, glm::vec3(1, 2, 1)) << "the fade reads its bounds";
     EXPECT_EQ(countPrefix(log, "Brak modelu propsa "), 25);
     EXPECT_EQ(log.count("Brak modelu propsa " + folder + "models/props/statue.glb"), 1);
     EXPECT_EQ(log.count("Brak modelu propsa " + folder + "models/props/raj_drzewo.glb"), 1);
 
-    EXPECT_EQ(g.shrineModels[0].indexCount, 0);
-    EXPECT_GT(g.shrineModels[1].indexCount, 0);
-    EXPECT_EQ(g.shrineModels[2].indexCount, 0);
+    EXPECT_EQ(g.gpu.shrineModels[0].indexCount, 0);
+    EXPECT_GT(g.gpu.shrineModels[1].indexCount, 0);
+    EXPECT_EQ(g.gpu.shrineModels[2].indexCount, 0);
     EXPECT_EQ(log.count("Brak modelu kapliczki " + folder + "models/props/shrine_blood.glb"), 1);
     EXPECT_EQ(log.count("Brak modelu kapliczki " + folder + "models/props/shrine_challenge.glb"), 1);
 
     // The portal frames are optional: the missing one is not even tried, and nothing is said.
-    EXPECT_EQ(g.portalFrameModels[0].indexCount, 0);
-    EXPECT_GT(g.portalFrameModels[1].indexCount, 0);
+    EXPECT_EQ(g.gpu.portalFrameModels[0].indexCount, 0);
+    EXPECT_GT(g.gpu.portalFrameModels[1].indexCount, 0);
     for (const std::string& m : log.messages()) EXPECT_EQ(m.find("portal_frame.glb"), std::string::npos) << m;
 
     const bool traderLoaded[4] = {false, true, false, true};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(g.traderModels[i].loaded, traderLoaded[i]) << i;
-    EXPECT_EQ(g.traderModels[1].idleClip, 1);
-    EXPECT_EQ(g.traderModels[1].waveClip, 0);
-    EXPECT_EQ(g.traderModels[3].idleClip, -1);
-    EXPECT_EQ(g.traderModels[3].waveClip, -1);
-    EXPECT_EQ(g.traderModels[0].idleClip, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(g.gpu.traderModels[i].loaded, traderLoaded[i]) << i;
+    EXPECT_EQ(g.gpu.traderModels[1].idleClip, 1);
+    EXPECT_EQ(g.gpu.traderModels[1].waveClip, 0);
+    EXPECT_EQ(g.gpu.traderModels[3].idleClip, -1);
+    EXPECT_EQ(g.gpu.traderModels[3].waveClip, -1);
+    EXPECT_EQ(g.gpu.traderModels[0].idleClip, -1);
     EXPECT_EQ(countPrefix(log, "Brak modelu handlarza "), 2);
     EXPECT_EQ(log.count("Brak modelu handlarza " + folder + "models/raj_handlarz_kowal.glb"), 1);
 
-    EXPECT_EQ(g.teleporterModel.indexCount, 0);
+    EXPECT_EQ(g.gpu.teleporterModel.indexCount, 0);
     EXPECT_EQ(log.count("Brak modelu teleportera"), 1);
 
     // With the teleporter there, its warning goes.
     files.write("models/props/teleporter.glb", box);
     testsupport::LogCapture again;
     game::loadPropModelFiles(g, folder);
-    EXPECT_GT(g.teleporterModel.indexCount, 0);
+    EXPECT_GT(g.gpu.teleporterModel.indexCount, 0);
     EXPECT_EQ(again.count("Brak modelu teleportera"), 0);
     EXPECT_EQ(countPrefix(again, "Brak modelu propsa "), 25);
 }

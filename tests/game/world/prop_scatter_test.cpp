@@ -32,20 +32,20 @@ std::vector<unsigned char> fingerprint(const Game& g) {
         const auto* b = static_cast<const unsigned char*>(data);
         bytes.insert(bytes.end(), b, b + size);
     };
-    for (const game::PropInstance& p : g.props) {
+    for (const game::PropInstance& p : g.sim.world.props) {
         add(&p.position, sizeof p.position);
         add(&p.y, sizeof p.y);
         add(&p.rotation, sizeof p.rotation);
         add(&p.scale, sizeof p.scale);
         add(&p.kind, sizeof p.kind);
     }
-    for (const game::PropCollider& c : g.propColliders) add(&c, sizeof c);
-    for (const game::GraveSite& s : g.graveSites) {
+    for (const game::PropCollider& c : g.sim.world.propColliders) add(&c, sizeof c);
+    for (const game::GraveSite& s : g.sim.world.graveSites) {
         add(&s.centre, sizeof s.centre);
         add(&s.cooldown, sizeof s.cooldown);
         for (const glm::vec2& f : s.graveFronts) add(&f, sizeof f);
     }
-    for (const auto& cell : g.colliderGrid.cells) {
+    for (const auto& cell : g.sim.world.colliderGrid.cells) {
         const std::size_t n = cell.size();
         add(&n, sizeof n);
         if (n > 0) add(cell.data(), n * sizeof cell[0]);
@@ -66,10 +66,10 @@ TEST(PropScatter, EveryWorkerCountFurnishesTheSameStage) {
     for (const std::int32_t stage : {1, 2, 4}) {
         const auto reference = scatteredStage(stage, 8675309u, 1);
         const std::vector<unsigned char> expected = fingerprint(*reference);
-        ASSERT_GT(reference->props.size(), 50u) << stage;
+        ASSERT_GT(reference->sim.world.props.size(), 50u) << stage;
         for (int threads = 2; threads <= 6; ++threads) {
             const auto g = scatteredStage(stage, 8675309u, threads);
-            EXPECT_EQ(g->props.size(), reference->props.size()) << stage << " " << threads;
+            EXPECT_EQ(g->sim.world.props.size(), reference->sim.world.props.size()) << stage << " " << threads;
             EXPECT_TRUE(fingerprint(*g) == expected) << "stage " << stage << ", " << threads << " threads";
         }
     }
@@ -83,20 +83,20 @@ protected:
 
 TEST_P(ScatteredStage, PropsKeepClearOfTheCentreTheCaveZoneAndTheCoast) {
     const Game& g = *game;
-    ASSERT_FALSE(g.props.empty());
-    for (const game::PropInstance& p : g.props) {
+    ASSERT_FALSE(g.sim.world.props.empty());
+    for (const game::PropInstance& p : g.sim.world.props) {
         const float k = game::propSpacingRadius(static_cast<PropKind>(p.kind), p.scale);
         EXPECT_GE(p.position.x * p.position.x + p.position.y * p.position.y, (k + 12.0f) * (k + 12.0f));
         EXPECT_LE(p.position.x, game::kCaveZoneX);
-        EXPECT_GE(g.terrain.landDepth(p.position), k + 6.0f);
-        EXPECT_LE(p.y, g.terrain.height(p.position) - 0.04f);
+        EXPECT_GE(g.sim.world.terrain.landDepth(p.position), k + 6.0f);
+        EXPECT_LE(p.y, g.sim.world.terrain.height(p.position) - 0.04f);
     }
     // No two props overlap their spacing radii.
-    for (std::size_t i = 0; i < g.props.size(); ++i) {
-        const game::PropInstance& a = g.props[i];
+    for (std::size_t i = 0; i < g.sim.world.props.size(); ++i) {
+        const game::PropInstance& a = g.sim.world.props[i];
         const float ka = game::propSpacingRadius(static_cast<PropKind>(a.kind), a.scale);
         for (std::size_t j = 0; j < i; ++j) {
-            const game::PropInstance& b = g.props[j];
+            const game::PropInstance& b = g.sim.world.props[j];
             const float kb = game::propSpacingRadius(static_cast<PropKind>(b.kind), b.scale);
             ASSERT_GE(distanceSquared(a.position, b.position), (ka + kb) * (ka + kb)) << i << " " << j;
         }
@@ -106,28 +106,28 @@ TEST_P(ScatteredStage, PropsKeepClearOfTheCentreTheCaveZoneAndTheCoast) {
 TEST_P(ScatteredStage, StageObjectCollidersComeFirstAndTheGridIsBuilt) {
     const Game& g = *game;
     std::size_t mouths = 0;
-    for (const game::Cave& cave : g.caves) mouths += cave.entrances.size();
-    const std::size_t objects = g.landmarks.size() + 6 * mouths;
-    ASSERT_GE(g.propColliders.size(), objects);
-    for (std::size_t i = 0; i < g.landmarks.size(); ++i) {
-        EXPECT_EQ(g.propColliders[i].x, g.landmarks[i].position.x);
-        EXPECT_EQ(g.propColliders[i].top, g.landmarks[i].baseY + 60.0f);
+    for (const game::Cave& cave : g.sim.world.caves) mouths += cave.entrances.size();
+    const std::size_t objects = g.sim.world.landmarks.size() + 6 * mouths;
+    ASSERT_GE(g.sim.world.propColliders.size(), objects);
+    for (std::size_t i = 0; i < g.sim.world.landmarks.size(); ++i) {
+        EXPECT_EQ(g.sim.world.propColliders[i].x, g.sim.world.landmarks[i].position.x);
+        EXPECT_EQ(g.sim.world.propColliders[i].top, g.sim.world.landmarks[i].baseY + 60.0f);
     }
     const float R = game::stageWorldRadius(GetParam());
-    EXPECT_EQ(g.colliderGrid.cellsPerSide, static_cast<std::int32_t>(std::ceil((R + 20.0f) * 2.0f / 8.0f)));
+    EXPECT_EQ(g.sim.world.colliderGrid.cellsPerSide, static_cast<std::int32_t>(std::ceil((R + 20.0f) * 2.0f / 8.0f)));
 }
 
 TEST_P(ScatteredStage, GraveSitesBelongToTheGraveyardStages) {
     const Game& g = *game;
     bool houses = false;
     bool gravestones = false;
-    for (const game::PropInstance& p : g.props) {
+    for (const game::PropInstance& p : g.sim.world.props) {
         houses = houses || p.kind == static_cast<std::uint8_t>(PropKind::BurntHouse);
         gravestones = gravestones || p.kind == static_cast<std::uint8_t>(PropKind::GravestoneCross);
     }
-    EXPECT_EQ(g.graveNoticeShown, 0);
+    EXPECT_EQ(g.sim.graveNoticeShown, 0);
     if (g.worldStyle() == 1) {
-        EXPECT_TRUE(g.graveSites.empty());
+        EXPECT_TRUE(g.sim.world.graveSites.empty());
         EXPECT_TRUE(houses);
         EXPECT_FALSE(gravestones);
         return;
@@ -135,10 +135,10 @@ TEST_P(ScatteredStage, GraveSitesBelongToTheGraveyardStages) {
     EXPECT_FALSE(houses);
     EXPECT_TRUE(gravestones);
     if (GetParam() < 4) {
-        EXPECT_GT(g.graveSites.size(), 4u);
+        EXPECT_GT(g.sim.world.graveSites.size(), 4u);
     }
-    for (std::size_t i = 0; i < g.graveSites.size(); ++i) {
-        const game::GraveSite& site = g.graveSites[i];
+    for (std::size_t i = 0; i < g.sim.world.graveSites.size(); ++i) {
+        const game::GraveSite& site = g.sim.world.graveSites[i];
         EXPECT_GE(site.graveFronts.size(), 3u);
         EXPECT_LE(site.graveFronts.size(), 16u);
         EXPECT_EQ(site.cooldown, static_cast<float>(i & 3u) * 2.0f);
@@ -163,9 +163,9 @@ TEST(PropScatter, CountsPerDensityAndTheFinalStageRadius) {
     // the reach of a cluster at its rim.
     const auto lair = scatteredStage(4, 31u, 1);
     const auto first = scatteredStage(1, 31u, 1);
-    EXPECT_LT(lair->props.size() * 4, first->props.size());
-    EXPECT_LE(lair->graveSites.size(), 11u);
-    for (const game::PropInstance& p : lair->props) EXPECT_LT(distanceSquared(p.position, {0.0f, 0.0f}), 80.0f * 80.0f);
+    EXPECT_LT(lair->sim.world.props.size() * 4, first->sim.world.props.size());
+    EXPECT_LE(lair->sim.world.graveSites.size(), 11u);
+    for (const game::PropInstance& p : lair->sim.world.props) EXPECT_LT(distanceSquared(p.position, {0.0f, 0.0f}), 80.0f * 80.0f);
 }
 
 // A flat world without a coast within reach: only the scatter's own distances decide.
@@ -173,22 +173,22 @@ class SpotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         game = testsupport::makeStageGame(1, 99u);
-        game->terrain.flat = 1;
-        game->terrain.mainRadius = 1e6f;
-        game->terrain.version += 1;
-        game->siteCount = 0;
+        game->sim.world.terrain.flat = 1;
+        game->sim.world.terrain.mainRadius = 1e6f;
+        game->sim.world.terrain.version += 1;
+        game->sim.world.siteCount = 0;
         scatter = std::make_unique<game::PropScatter>(1, 99u, 1);
         scatter->sites = {{100.0f, 0.0f}};
         scatter->pulledSites = {{0.0f, 100.0f}};
         game::Shrine shrine;
         shrine.position = {-100.0f, 0.0f};
-        game->shrines = {shrine};
+        game->sim.world.shrines = {shrine};
         game::StageGate gate;
         gate.position = {0.0f, -100.0f};
-        game->stageGates = {gate};
+        game->sim.world.stageGates = {gate};
         game::Barrel barrel;
         barrel.position = {70.0f, 70.0f};
-        game->barrels = {barrel};
+        game->sim.world.barrels = {barrel};
     }
     bool clear(glm::vec2 p, float r) { return game->propSpotClear(*scatter, p, r, 0.88f); }
 
@@ -229,8 +229,8 @@ TEST_F(SpotTest, PropsPlacedEarlierKeepTheirSpacing) {
     EXPECT_FALSE(clear({-40.0f + 8.8f, 40.0f}, 0.5f));
     EXPECT_TRUE(clear({-40.0f + 9.0f, 40.0f}, 0.5f));
     // A placed prop stands 0.04 below the flat ground, with its colliders.
-    EXPECT_EQ(game->props[0].y, -0.04f);
-    EXPECT_EQ(game->propColliders.size(), 1u + 4u);
+    EXPECT_EQ(game->sim.world.props[0].y, -0.04f);
+    EXPECT_EQ(game->sim.world.propColliders.size(), 1u + 4u);
 }
 
 // Big props (radius 2 and more) also need ground whose nine samples rise at most 0.6 across them.
@@ -250,38 +250,38 @@ TEST(PropScatterSlope, BigPropsAreRefusedOnGroundThatRisesTooMuch) {
     };
     for (const Case& c : cases) {
         auto g = testsupport::makeStageGame(1, 99u);
-        g->terrain.mainRadius = 1e6f;
-        g->terrain.reliefAmplitude = 0.0f;
-        g->terrain.setHills({{60.0f, 0.0f, c.hillRadius, 60.0f, 0.0f}});
-        g->siteCount = 0;
+        g->sim.world.terrain.mainRadius = 1e6f;
+        g->sim.world.terrain.reliefAmplitude = 0.0f;
+        g->sim.world.terrain.setHills({{60.0f, 0.0f, c.hillRadius, 60.0f, 0.0f}});
+        g->sim.world.siteCount = 0;
         game::PropScatter scatter(1, 99u, 1);
         EXPECT_EQ(game::tryPlaceProp(*g, scatter, c.kind, {60.0f, 0.0f}, 0.0f, c.scale), c.placed) << c.what;
-        EXPECT_EQ(g->props.size(), c.placed ? 1u : 0u) << c.what;
+        EXPECT_EQ(g->sim.world.props.size(), c.placed ? 1u : 0u) << c.what;
     }
 }
 
 TEST(PropScatterColliders, LandmarksAndCaveMouthsGetTheirRocks) {
     auto g = testsupport::makeStageGame(1, 99u);
-    g->terrain.flat = 1;
-    g->terrain.version += 1;
+    g->sim.world.terrain.flat = 1;
+    g->sim.world.terrain.version += 1;
     game::Landmark lm;
     lm.position = {30.0f, 40.0f};
     lm.kind = static_cast<std::uint8_t>(game::LandmarkKind::DemonSkull);
     lm.baseY = -1.5f;
-    g->landmarks = {lm};
+    g->sim.world.landmarks = {lm};
     game::Cave cave;
     cave.entrances.push_back({{-50.0f, 20.0f}, 0.0f, 0});  // front +z, side +x
-    g->caves = {cave};
+    g->sim.world.caves = {cave};
     g->addStageObjectColliders();
-    ASSERT_EQ(g->propColliders.size(), 7u);
-    EXPECT_EQ(g->propColliders[0].radius, 5.6f);
-    EXPECT_EQ(g->propColliders[0].top, 58.5f);
+    ASSERT_EQ(g->sim.world.propColliders.size(), 7u);
+    EXPECT_EQ(g->sim.world.propColliders[0].radius, 5.6f);
+    EXPECT_EQ(g->sim.world.propColliders[0].top, 58.5f);
     const struct {
         float x, z, radius, top;
     } rocks[6] = {{-50.0f, 17.1f, 3.0f, 5.5f}, {-50.0f, 15.2f, 2.8f, 4.5f}, {-52.9f, 19.2f, 1.9f, 4.0f},
                   {-53.7f, 20.6f, 1.1f, 1.6f}, {-47.1f, 19.2f, 1.9f, 4.0f}, {-46.3f, 20.6f, 1.1f, 1.6f}};
     for (int i = 0; i < 6; ++i) {
-        const game::PropCollider& c = g->propColliders[static_cast<std::size_t>(1 + i)];
+        const game::PropCollider& c = g->sim.world.propColliders[static_cast<std::size_t>(1 + i)];
         EXPECT_NEAR(c.x, rocks[i].x, 1e-4f) << i;
         EXPECT_NEAR(c.z, rocks[i].z, 1e-4f) << i;
         EXPECT_EQ(c.radius, rocks[i].radius) << i;

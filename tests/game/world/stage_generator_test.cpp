@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_P(GeneratedStage, ChasmsCarryBridgesByTheirLength) {
-    const game::Terrain& t = game->terrain;
+    const game::Terrain& t = game->sim.world.terrain;
     EXPECT_LE(t.chasms.size(), 3u);
     for (const game::Chasm& chasm : t.chasms) {
         ASSERT_EQ(chasm.points.size(), 4u);
@@ -68,10 +68,10 @@ TEST_P(GeneratedStage, ChasmsCarryBridgesByTheirLength) {
 }
 
 TEST_P(GeneratedStage, CavesHaveTheirChambersAndAreaInOrder) {
-    const game::Terrain& t = game->terrain;
-    ASSERT_EQ(game->caves.size(), t.caveAreas.size());
-    for (std::size_t c = 0; c < game->caves.size(); ++c) {
-        const game::Cave& cave = game->caves[c];
+    const game::Terrain& t = game->sim.world.terrain;
+    ASSERT_EQ(game->sim.world.caves.size(), t.caveAreas.size());
+    for (std::size_t c = 0; c < game->sim.world.caves.size(); ++c) {
+        const game::Cave& cave = game->sim.world.caves[c];
         const game::CaveArea& area = t.caveAreas[c];
         const std::size_t n = cave.entrances.size();
         ASSERT_GE(n, 2u);
@@ -108,35 +108,35 @@ TEST_P(GeneratedStage, CavesHaveTheirChambersAndAreaInOrder) {
 }
 
 TEST_P(GeneratedStage, BarrelsKeepTheirDistances) {
-    const game::Terrain& t = game->terrain;
-    for (std::size_t i = 0; i < game->barrels.size(); ++i) {
-        const game::Barrel& b = game->barrels[i];
+    const game::Terrain& t = game->sim.world.terrain;
+    for (std::size_t i = 0; i < game->sim.world.barrels.size(); ++i) {
+        const game::Barrel& b = game->sim.world.barrels[i];
         EXPECT_GE(t.landDepth(b.position), 6.0f);
         EXPECT_EQ(b.fuse, -1.0f);
         EXPECT_EQ(b.owner, -1);
         EXPECT_EQ(t.nearestChasm(b.position, 1.2f).chasm, -1);
         for (std::size_t j = 0; j < i; ++j)
-            EXPECT_GE(distanceSquared(b.position, game->barrels[j].position), 1.69f) << i << " " << j;
-        for (const game::Cave& cave : game->caves)
+            EXPECT_GE(distanceSquared(b.position, game->sim.world.barrels[j].position), 1.69f) << i << " " << j;
+        for (const game::Cave& cave : game->sim.world.caves)
             for (const game::CaveEntrance& e : cave.entrances)
                 EXPECT_GE(distanceSquared(b.position, e.position), 64.0f);
     }
-    EXPECT_GT(game->barrels.size(), 0u);
+    EXPECT_GT(game->sim.world.barrels.size(), 0u);
 }
 
 TEST_P(GeneratedStage, LandmarksOfTheWorldStyleStandApart) {
     const std::uint8_t low = game->worldStyle() == 1 ? 4 : 0;
-    EXPECT_GT(game->landmarks.size(), 0u);
-    EXPECT_LE(game->landmarks.size(), 4u);
-    for (std::size_t i = 0; i < game->landmarks.size(); ++i) {
-        const game::Landmark& lm = game->landmarks[i];
+    EXPECT_GT(game->sim.world.landmarks.size(), 0u);
+    EXPECT_LE(game->sim.world.landmarks.size(), 4u);
+    for (std::size_t i = 0; i < game->sim.world.landmarks.size(); ++i) {
+        const game::Landmark& lm = game->sim.world.landmarks[i];
         EXPECT_GE(lm.kind, low);
         EXPECT_LT(lm.kind, low + 4);
         EXPECT_EQ(lm.baseY, 0.0f);
         EXPECT_EQ(lm.discovered, 0);
         for (std::size_t j = 0; j < i; ++j) {
-            EXPECT_GT(distanceSquared(lm.position, game->landmarks[j].position), 3600.0f);
-            EXPECT_NE(lm.kind, game->landmarks[j].kind);
+            EXPECT_GT(distanceSquared(lm.position, game->sim.world.landmarks[j].position), 3600.0f);
+            EXPECT_NE(lm.kind, game->sim.world.landmarks[j].kind);
         }
     }
 }
@@ -149,46 +149,46 @@ INSTANTIATE_TEST_SUITE_P(Stages, GeneratedStage,
 TEST(StageGenerator, SameStageAndSeedGiveTheSameWorldAndLeaveTheRunStreamsAlone) {
     auto a = testsupport::makeStageGame(3, 424242u);
     auto b = testsupport::makeStageGame(3, 424242u);
-    b->spawnRng.seed(99u);
-    const std::mt19937 spawnBefore = b->spawnRng;
-    const std::mt19937 lootBefore = b->lootRng;
+    b->sim.spawnRng.seed(99u);
+    const std::mt19937 spawnBefore = b->sim.spawnRng;
+    const std::mt19937 lootBefore = b->sim.lootRng;
     a->generateStageWorld();
     b->generateStageWorld();
-    EXPECT_TRUE(b->spawnRng == spawnBefore);
-    EXPECT_TRUE(b->lootRng == lootBefore);
-    ASSERT_EQ(a->landmarks.size(), b->landmarks.size());
-    ASSERT_EQ(a->barrels.size(), b->barrels.size());
-    ASSERT_EQ(a->terrain.chasms.size(), b->terrain.chasms.size());
-    ASSERT_EQ(a->caves.size(), b->caves.size());
-    for (std::size_t i = 0; i < a->barrels.size(); ++i) {
-        EXPECT_EQ(a->barrels[i].position, b->barrels[i].position);
-        EXPECT_EQ(a->barrels[i].yaw, b->barrels[i].yaw);
+    EXPECT_TRUE(b->sim.spawnRng == spawnBefore);
+    EXPECT_TRUE(b->sim.lootRng == lootBefore);
+    ASSERT_EQ(a->sim.world.landmarks.size(), b->sim.world.landmarks.size());
+    ASSERT_EQ(a->sim.world.barrels.size(), b->sim.world.barrels.size());
+    ASSERT_EQ(a->sim.world.terrain.chasms.size(), b->sim.world.terrain.chasms.size());
+    ASSERT_EQ(a->sim.world.caves.size(), b->sim.world.caves.size());
+    for (std::size_t i = 0; i < a->sim.world.barrels.size(); ++i) {
+        EXPECT_EQ(a->sim.world.barrels[i].position, b->sim.world.barrels[i].position);
+        EXPECT_EQ(a->sim.world.barrels[i].yaw, b->sim.world.barrels[i].yaw);
     }
 }
 
 TEST(StageGenerator, FinalStageAndTownAreLeftEmpty) {
     for (const bool town : {false, true}) {
         auto g = testsupport::makeStageGame(town ? 2 : 4, 5150u);
-        g->inTown = town;
+        g->sim.world.inTown = town;
         // Leftovers of an earlier world must go.
-        g->barrels.push_back({});
-        g->landmarks.push_back({});
-        g->caves.push_back({});
+        g->sim.world.barrels.push_back({});
+        g->sim.world.landmarks.push_back({});
+        g->sim.world.caves.push_back({});
         game::Chasm old;
         old.points = {{10.0f, 10.0f}, {30.0f, 10.0f}};
-        g->terrain.setChasms({old});
-        g->caveDoorCooldown[2] = 0.5f;
-        g->caveDecorDirty = false;
-        const std::uint32_t version = g->terrain.version;
+        g->sim.world.terrain.setChasms({old});
+        g->sim.caveDoorCooldown[2] = 0.5f;
+        g->sim.world.caveDecorDirty = false;
+        const std::uint32_t version = g->sim.world.terrain.version;
         g->generateStageWorld();
-        EXPECT_TRUE(g->barrels.empty());
-        EXPECT_TRUE(g->landmarks.empty());
-        EXPECT_TRUE(g->caves.empty());
-        EXPECT_TRUE(g->terrain.chasms.empty());
-        EXPECT_TRUE(g->terrain.caveAreas.empty());
-        EXPECT_EQ(g->terrain.version, version + 2);
-        EXPECT_EQ(g->caveDoorCooldown[2], 0.0f);
-        EXPECT_TRUE(g->caveDecorDirty);
+        EXPECT_TRUE(g->sim.world.barrels.empty());
+        EXPECT_TRUE(g->sim.world.landmarks.empty());
+        EXPECT_TRUE(g->sim.world.caves.empty());
+        EXPECT_TRUE(g->sim.world.terrain.chasms.empty());
+        EXPECT_TRUE(g->sim.world.terrain.caveAreas.empty());
+        EXPECT_EQ(g->sim.world.terrain.version, version + 2);
+        EXPECT_EQ(g->sim.caveDoorCooldown[2], 0.0f);
+        EXPECT_TRUE(g->sim.world.caveDecorDirty);
     }
 }
 
@@ -198,12 +198,12 @@ TEST(StageGenerator, WithoutSitesLandmarksLieAQuarterTurnApart) {
     int placed = 0;
     for (const std::uint32_t seed : {3u, 1234u, 77777u}) {
         auto g = testsupport::makeStageGame(1, seed);
-        g->siteCount = 1;
+        g->sim.world.siteCount = 1;
         g->generateStageWorld();
-        placed += static_cast<int>(g->landmarks.size());
-        for (std::size_t i = 1; i < g->landmarks.size(); ++i) {
-            const glm::vec2 a = g->landmarks[0].position;
-            const glm::vec2 b = g->landmarks[i].position;
+        placed += static_cast<int>(g->sim.world.landmarks.size());
+        for (std::size_t i = 1; i < g->sim.world.landmarks.size(); ++i) {
+            const glm::vec2 a = g->sim.world.landmarks[0].position;
+            const glm::vec2 b = g->sim.world.landmarks[i].position;
             const double turn = std::atan2(b.y, b.x) - std::atan2(a.y, a.x);
             const double quarter = 3.14159265358979 / 2.0;
             const double off = turn - quarter * std::round(turn / quarter);

@@ -21,10 +21,10 @@ protected:
         barrel.position = at;
         barrel.fuse = fuse;
         barrel.owner = owner;
-        game->barrels.push_back(barrel);
+        game->sim.world.barrels.push_back(barrel);
     }
     game::HeroState& join(int slot, glm::vec2 at) {
-        game::HeroState& hero = game->heroes[slot];
+        game::HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = at;
         return hero;
@@ -32,11 +32,11 @@ protected:
     // Runs steps of the world objects; for each barrel, the step (counted from 1) in which it
     // exploded, 0 for none.
     std::vector<int> explosionSteps(int steps) {
-        std::vector<int> when(game->barrels.size(), 0);
+        std::vector<int> when(game->sim.world.barrels.size(), 0);
         for (int step = 1; step <= steps; ++step) {
             game->updateWorldObjects(kDt);
             for (std::size_t i = 0; i < when.size(); ++i)
-                if (when[i] == 0 && game->barrels[i].exploded) when[i] = step;
+                if (when[i] == 0 && game->sim.world.barrels[i].exploded) when[i] = step;
         }
         return when;
     }
@@ -48,10 +48,10 @@ TEST_F(Barrels, AHeroLightsARowThatGoesOffInARipple) {
     join(2, {0.0f, 1.1f});
 
     game->updateWorldObjects(kDt);
-    EXPECT_EQ(game->barrels[0].fuse, 1.6f);
-    EXPECT_EQ(game->barrels[0].owner, 2);
-    EXPECT_EQ(game->barrels[1].fuse, -1.0f);
-    game->heroes[2].position = {0.0f, 60.0f};
+    EXPECT_EQ(game->sim.world.barrels[0].fuse, 1.6f);
+    EXPECT_EQ(game->sim.world.barrels[0].owner, 2);
+    EXPECT_EQ(game->sim.world.barrels[1].fuse, -1.0f);
+    game->sim.heroes[2].position = {0.0f, 60.0f};
 
     const std::vector<int> when = explosionSteps(300);
     // Lit in step 0 of this count: 1.6 s is 96 steps; each follower 0.35 s (21 steps) later.
@@ -59,13 +59,13 @@ TEST_F(Barrels, AHeroLightsARowThatGoesOffInARipple) {
     for (int i = 1; i < 4; ++i) {
         ASSERT_GT(when[i], 0) << i;
         EXPECT_NEAR(when[i] - when[i - 1], 21, 1) << i;
-        EXPECT_EQ(game->barrels[i].owner, 2) << "the chain hands on the hero who lit the row";
+        EXPECT_EQ(game->sim.world.barrels[i].owner, 2) << "the chain hands on the hero who lit the row";
     }
     // Every barrel stays in the list; each left one burning zone and one ring.
-    EXPECT_EQ(game->barrels.size(), 4u);
-    ASSERT_EQ(game->fireZones.size(), 4u);
-    for (const game::FireZone& zone : game->fireZones) EXPECT_EQ(zone.owner, 2);
-    EXPECT_EQ(game->combatEffects.size(), 4u);
+    EXPECT_EQ(game->sim.world.barrels.size(), 4u);
+    ASSERT_EQ(game->sim.fireZones.size(), 4u);
+    for (const game::FireZone& zone : game->sim.fireZones) EXPECT_EQ(zone.owner, 2);
+    EXPECT_EQ(game->sim.combatEffects.size(), 4u);
 }
 
 TEST_F(Barrels, TheFirstStandingHeroInSlotOrderWithinReachLightsIt) {
@@ -85,8 +85,8 @@ TEST_F(Barrels, TheFirstStandingHeroInSlotOrderWithinReachLightsIt) {
         addBarrel({0.0f, 0.0f});
         join(1, {c.distance, 0.0f}).down = c.down;
         game->updateWorldObjects(kDt);
-        EXPECT_EQ(game->barrels[0].fuse, c.lit ? 1.6f : -1.0f) << c.what;
-        EXPECT_EQ(game->barrels[0].owner, c.lit ? 1 : -1) << c.what;
+        EXPECT_EQ(game->sim.world.barrels[0].fuse, c.lit ? 1.6f : -1.0f) << c.what;
+        EXPECT_EQ(game->sim.world.barrels[0].owner, c.lit ? 1 : -1) << c.what;
     }
 
     SetUp();
@@ -94,7 +94,7 @@ TEST_F(Barrels, TheFirstStandingHeroInSlotOrderWithinReachLightsIt) {
     join(3, {0.5f, 0.0f});
     join(1, {-0.5f, 0.0f});
     game->updateWorldObjects(kDt);
-    EXPECT_EQ(game->barrels[0].owner, 1);
+    EXPECT_EQ(game->sim.world.barrels[0].owner, 1);
 }
 
 TEST_F(Barrels, AnAreaAttackLightsBarrelsInReachWithTheShorterFuse) {
@@ -103,14 +103,14 @@ TEST_F(Barrels, AnAreaAttackLightsBarrelsInReachWithTheShorterFuse) {
     addBarrel({1.0f, 0.0f}, 0.3f, 1);   // already burning faster: kept
     addBarrel({-1.0f, 0.0f}, 1.2f, 2);  // shortened, keeps its owner
     addBarrel({0.0f, -1.0f}, -1.0f, -1);
-    game->barrels.back().exploded = 1;  // gone: untouched
+    game->sim.world.barrels.back().exploded = 1;  // gone: untouched
     game->igniteBarrels({0.0f, 0.0f}, 2.0f, 3, 0.5f);
 
     const float fuse[] = {0.5f, -1.0f, 0.3f, 0.5f, -1.0f};
     const std::int32_t owner[] = {3, -1, 1, 2, -1};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(game->barrels[i].fuse, fuse[i]) << i;
-        EXPECT_EQ(game->barrels[i].owner, owner[i]) << i;
+        EXPECT_EQ(game->sim.world.barrels[i].fuse, fuse[i]) << i;
+        EXPECT_EQ(game->sim.world.barrels[i].owner, owner[i]) << i;
     }
 
     // Alone, a barrel caught by an attack goes off half a second later.
@@ -127,29 +127,29 @@ TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
     addBarrel({0.0f, 7.9f});             // just within 7.95
     addBarrel({8.0f, 0.0f});             // beyond: untouched
     addBarrel({-3.0f, 0.0f}, 0.2f, -1);  // already due sooner: left as it is
-    game->currentWeapon = 5;
-    game->attackingHero = 3;
+    game->sim.currentWeapon = 5;
+    game->sim.attackingHero = 3;
 
-    game->explodeBarrel(game->barrels[0]);
+    game->explodeBarrel(game->sim.world.barrels[0]);
 
     const float fuse[] = {0.01f, 0.35f, 0.35f, 0.35f, -1.0f, 0.2f};
     const std::int32_t owner[] = {1, 1, 2, 1, -1, -1};
     for (int i = 1; i < 6; ++i) {
-        EXPECT_EQ(game->barrels[i].fuse, fuse[i]) << i;
-        EXPECT_EQ(game->barrels[i].owner, owner[i]) << i;
-        EXPECT_EQ(game->barrels[i].exploded, 0) << i;
+        EXPECT_EQ(game->sim.world.barrels[i].fuse, fuse[i]) << i;
+        EXPECT_EQ(game->sim.world.barrels[i].owner, owner[i]) << i;
+        EXPECT_EQ(game->sim.world.barrels[i].exploded, 0) << i;
     }
-    EXPECT_EQ(game->barrels[0].exploded, 1);
-    EXPECT_EQ(game->barrels.size(), 6u);
+    EXPECT_EQ(game->sim.world.barrels[0].exploded, 1);
+    EXPECT_EQ(game->sim.world.barrels.size(), 6u);
 
     // The attack context of the blast is gone again, and the weapon phase's own is back.
-    EXPECT_EQ(game->currentWeapon, 5);
-    EXPECT_EQ(game->attackingHero, 3);
-    EXPECT_EQ(game->hitContext.burnTime, 0.0f);
-    EXPECT_EQ(game->hitContext.burnDps, 0.0f);
+    EXPECT_EQ(game->sim.currentWeapon, 5);
+    EXPECT_EQ(game->sim.attackingHero, 3);
+    EXPECT_EQ(game->sim.hitContext.burnTime, 0.0f);
+    EXPECT_EQ(game->sim.hitContext.burnDps, 0.0f);
 
-    ASSERT_EQ(game->fireZones.size(), 1u);
-    const game::FireZone& zone = game->fireZones[0];
+    ASSERT_EQ(game->sim.fireZones.size(), 1u);
+    const game::FireZone& zone = game->sim.fireZones[0];
     EXPECT_EQ(zone.position, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(zone.life, 5.0f);
     EXPECT_EQ(zone.maxLife, 5.0f);
@@ -157,19 +157,19 @@ TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
     EXPECT_EQ(zone.damage, 6.0f);
     EXPECT_EQ(zone.tickTimer, 0.2f);
     EXPECT_EQ(zone.owner, 1);
-    ASSERT_EQ(game->combatEffects.size(), 1u);
-    EXPECT_EQ(game->combatEffects[0].kind, 3);
-    EXPECT_EQ(game->combatEffects[0].size, 6.5f);
-    EXPECT_EQ(game->combatEffects[0].life, 0.55f);
-    EXPECT_EQ(game->combatEffects[0].to, glm::vec2(0.0f, 0.0f));
+    ASSERT_EQ(game->sim.combatEffects.size(), 1u);
+    EXPECT_EQ(game->sim.combatEffects[0].kind, 3);
+    EXPECT_EQ(game->sim.combatEffects[0].size, 6.5f);
+    EXPECT_EQ(game->sim.combatEffects[0].life, 0.55f);
+    EXPECT_EQ(game->sim.combatEffects[0].to, glm::vec2(0.0f, 0.0f));
 }
 
 TEST_F(Barrels, NoBurningGroundWhileSixtyFourZonesBurn) {
-    game->fireZones.resize(64);
+    game->sim.fireZones.resize(64);
     addBarrel({0.0f, 0.0f}, 0.2f, 0);
-    game->explodeBarrel(game->barrels[0]);
-    EXPECT_EQ(game->fireZones.size(), 64u);
-    EXPECT_EQ(game->combatEffects.size(), 1u);  // the rest of the blast happens
+    game->explodeBarrel(game->sim.world.barrels[0]);
+    EXPECT_EQ(game->sim.fireZones.size(), 64u);
+    EXPECT_EQ(game->sim.combatEffects.size(), 1u);  // the rest of the blast happens
 }
 
 }  // namespace

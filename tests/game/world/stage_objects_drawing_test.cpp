@@ -47,13 +47,13 @@ class StageObjectDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         game = testsupport::makeFlatWorldGame();
-        game->shaders.basic.program = 11;
-        game->shaders.skinned.program = 12;
-        game->shaders.activeSkinned = &game->shaders.skinned;
-        game->shapeMeshes[2].vao = 22;  // the unit cube
-        game->shapeMeshes[2].indexCount = 36;
-        game->shapeMeshes[4].vao = 24;  // the ground disc
-        game->shapeMeshes[4].indexCount = 60;
+        game->gpu.shaders.basic.program = 11;
+        game->gpu.shaders.skinned.program = 12;
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinned;
+        game->gpu.shapeMeshes[2].vao = 22;  // the unit cube
+        game->gpu.shapeMeshes[2].indexCount = 36;
+        game->gpu.shapeMeshes[4].vao = 24;  // the ground disc
+        game->gpu.shapeMeshes[4].indexCount = 60;
     }
     static void fakeLoaded(engine::Model& model, std::uint32_t vao) {
         model.vao = vao;
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(StageObjectDrawing, BridgesStretchFromDeckEndToDeckEnd) {
-    fakeLoaded(game->bridgeModel, 31);
+    fakeLoaded(game->gpu.bridgeModel, 31);
     game::Chasm chasm;
     game::Bridge bridge;
     bridge.centre = {10.0f, 0.0f};
@@ -82,7 +82,7 @@ TEST_F(StageObjectDrawing, BridgesStretchFromDeckEndToDeckEnd) {
     chasm.bridges.push_back(bridge);
     bridge.centre = {250.0f, 0.0f};  // beyond the draw distance of 240
     chasm.bridges.push_back(bridge);
-    game->terrain.chasms.push_back(chasm);
+    game->sim.world.terrain.chasms.push_back(chasm);
 
     game->drawStageObjects({0.0f, 0.0f});
     const std::vector<testsupport::GlDraw> draws = drawsOf(31);
@@ -96,15 +96,15 @@ TEST_F(StageObjectDrawing, BridgesStretchFromDeckEndToDeckEnd) {
     EXPECT_TRUE(near(colourOf(draws[0]), glm::vec3(1.0f)));
 
     gl.clear();
-    game->stage = 2;  // the ash lands tint the bridges
+    game->sim.world.stage = 2;  // the ash lands tint the bridges
     game->drawStageObjects({0.0f, 0.0f});
     ASSERT_EQ(drawsOf(31).size(), 1u);
     EXPECT_TRUE(near(colourOf(drawsOf(31)[0]), {0.72f, 0.62f, 0.58f}));
 }
 
 TEST_F(StageObjectDrawing, LitBarrelsFlashFasterAsTheFuseBurnsDown) {
-    fakeLoaded(game->barrelModel, 32);
-    game->renderTime = 0.1f;
+    fakeLoaded(game->gpu.barrelModel, 32);
+    game->frameState.renderTime = 0.1f;
     struct Case {
         glm::vec2 at;
         float fuse;
@@ -125,7 +125,7 @@ TEST_F(StageObjectDrawing, LitBarrelsFlashFasterAsTheFuseBurnsDown) {
         barrel.yaw = 0.5f;
         barrel.fuse = c.fuse;
         barrel.exploded = c.exploded ? 1 : 0;
-        game->barrels.push_back(barrel);
+        game->sim.world.barrels.push_back(barrel);
     }
     game->drawStageObjects({0.0f, 0.0f});
     const std::vector<testsupport::GlDraw> draws = drawsOf(32);
@@ -150,20 +150,20 @@ TEST_F(StageObjectDrawing, LitBarrelsFlashFasterAsTheFuseBurnsDown) {
 }
 
 TEST_F(StageObjectDrawing, CaveMouthsAndLandmarksWithTheirModels) {
-    fakeLoaded(game->caveMouthModel, 33);
-    fakeLoaded(game->landmarkModels[static_cast<int>(game::LandmarkKind::GhostlyObelisk)], 35);
+    fakeLoaded(game->gpu.caveMouthModel, 33);
+    fakeLoaded(game->gpu.landmarkModels[static_cast<int>(game::LandmarkKind::GhostlyObelisk)], 35);
     game::Cave cave;
     cave.entrances.push_back({{20.0f, 5.0f}, 1.5707964f, 0});
     cave.entrances.push_back({{300.0f, 5.0f}, 0.0f, 0});  // beyond the draw distance
-    game->caves.push_back(cave);
+    game->sim.world.caves.push_back(cave);
     game::Landmark obelisk;
     obelisk.kind = static_cast<std::uint8_t>(game::LandmarkKind::GhostlyObelisk);
     obelisk.position = {-30.0f, 10.0f};
     obelisk.baseY = 2.5f;
-    game->landmarks.push_back(obelisk);
+    game->sim.world.landmarks.push_back(obelisk);
     game::Landmark tower = obelisk;  // its model is missing
     tower.kind = static_cast<std::uint8_t>(game::LandmarkKind::BellTower);
-    game->landmarks.push_back(tower);
+    game->sim.world.landmarks.push_back(tower);
 
     game->drawStageObjects({0.0f, 0.0f});
     ASSERT_EQ(drawsOf(33).size(), 1u);
@@ -181,19 +181,19 @@ TEST_F(StageObjectDrawing, CaveMouthsAndLandmarksWithTheirModels) {
 }
 
 TEST_F(StageObjectDrawing, ShrinesWithoutAModelStandAsFiveBoxesAndADepletedOneGreys) {
-    fakeLoaded(game->shrineModels[1], 41);  // the combat shrine's model is there
+    fakeLoaded(game->gpu.shrineModels[1], 41);  // the combat shrine's model is there
     const auto add = [&](ShrineKind kind, glm::vec2 at, bool depleted, float glow) {
         Shrine shrine;
         shrine.kind = static_cast<std::uint8_t>(kind);
         shrine.position = at;
         shrine.depleted = depleted ? 1 : 0;
         shrine.glow = glow;
-        game->shrines.push_back(shrine);
+        game->sim.world.shrines.push_back(shrine);
     };
     add(ShrineKind::Blood, {3.0f, 4.0f}, false, 0.5f);
     add(ShrineKind::Combat, {10.0f, 0.0f}, false, 0.0f);
     add(ShrineKind::Challenge, {-6.0f, 0.0f}, true, 0.0f);
-    game->renderTime = 0.0f;
+    game->frameState.renderTime = 0.0f;
 
     game->drawShrineFallbacks();
     ASSERT_EQ(gl.draws.size(), 9u);  // five boxes, none for the modelled shrine, four when depleted
@@ -223,30 +223,30 @@ TEST_F(StageObjectDrawing, ShrinesWithoutAModelStandAsFiveBoxesAndADepletedOneGr
 }
 
 TEST_F(StageObjectDrawing, GlowsUnderLandmarksCaveMouthsAndLitBarrels) {
-    game->renderTime = 0.0f;
+    game->frameState.renderTime = 0.0f;
     game::Landmark skull;
     skull.kind = static_cast<std::uint8_t>(game::LandmarkKind::DemonSkull);
     skull.position = {40.0f, -10.0f};
-    game->landmarks.push_back(skull);
+    game->sim.world.landmarks.push_back(skull);
 
     game::CaveArea area;
     area.chambers.push_back({5000.0f, 0.0f, 6.0f, 1});
-    game->terrain.caveAreas.push_back(area);
+    game->sim.world.terrain.caveAreas.push_back(area);
     game::Cave cave;
     cave.entrances.push_back({{20.0f, 5.0f}, 0.0f, 0});
-    game->caves.push_back(cave);
-    game->caves.push_back(cave);  // no cave area of its own: no glow
+    game->sim.world.caves.push_back(cave);
+    game->sim.world.caves.push_back(cave);  // no cave area of its own: no glow
 
     Barrel lit;
     lit.position = {-8.0f, 3.0f};
     lit.fuse = 0.9f;
-    game->barrels.push_back(lit);
+    game->sim.world.barrels.push_back(lit);
     Barrel unlit = lit;
     unlit.fuse = -1.0f;
-    game->barrels.push_back(unlit);
+    game->sim.world.barrels.push_back(unlit);
     Barrel gone = lit;
     gone.exploded = 1;
-    game->barrels.push_back(gone);
+    game->sim.world.barrels.push_back(gone);
 
     game->drawLandmarkGlows();
     struct Disc {
@@ -285,9 +285,9 @@ TEST(StageObjectModels, EachMissingModelIsNamedAndLeftUnloaded) {
         const char* path;
         std::string warning;
     } fixed[] = {
-        {&game->bridgeModel, "models/props/bridge.glb", "Brak modelu mostu"},
-        {&game->barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki"},
-        {&game->caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini"},
+        {&game->gpu.bridgeModel, "models/props/bridge.glb", "Brak modelu mostu"},
+        {&game->gpu.barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki"},
+        {&game->gpu.caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini"},
     };
     for (const auto& f : fixed) {
         const bool present = engine::assetExists(f.path);
@@ -297,7 +297,7 @@ TEST(StageObjectModels, EachMissingModelIsNamedAndLeftUnloaded) {
     for (int kind = 0; kind < game::kLandmarkKindCount; ++kind) {
         const char* path = game::kLandmarkKinds[kind].model;
         const bool present = engine::assetExists(path);
-        EXPECT_EQ(game->landmarkModels[kind].indexCount > 0, present) << path;
+        EXPECT_EQ(game->gpu.landmarkModels[kind].indexCount > 0, present) << path;
         EXPECT_EQ(log.count(std::string("Brak modelu ") + path), present ? 0 : 1) << path;
     }
 }

@@ -28,13 +28,13 @@ Shrine shrineOf(ShrineKind kind, glm::vec2 at = {0.0f, 0.0f}) {
 
 TEST(ShrineLabels, TextByKindNearnessAndRunningChallenge) {
     auto game = testsupport::makeFlatWorldGame();
-    game->stage = 2;
-    game->heroes[0].joined = true;
-    game->heroes[3].joined = true;
-    game->worldEvents.challengeShrine = 4;
-    game->worldEvents.challengeKills = 5;
-    game->worldEvents.challengeTarget = 82;
-    game->worldEvents.challengeTimeLeft = 12.2f;
+    game->sim.world.stage = 2;
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[3].joined = true;
+    game->sim.worldEvents.challengeShrine = 4;
+    game->sim.worldEvents.challengeKills = 5;
+    game->sim.worldEvents.challengeTarget = 82;
+    game->sim.worldEvents.challengeTimeLeft = 12.2f;
 
     struct Case {
         ShrineKind kind;
@@ -108,11 +108,11 @@ protected:
 };
 
 TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
-    game->shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
-    game->shrines.push_back(shrineOf(ShrineKind::Blood, {4.0f, 0.0f}));
-    game->shrines.back().depleted = 1;
-    game->shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, -60.0f}));  // clip w beyond 40
-    game->shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, 40.0f}));   // behind the camera
+    game->sim.world.shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
+    game->sim.world.shrines.push_back(shrineOf(ShrineKind::Blood, {4.0f, 0.0f}));
+    game->sim.world.shrines.back().depleted = 1;
+    game->sim.world.shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, -60.0f}));  // clip w beyond 40
+    game->sim.world.shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, 40.0f}));   // behind the camera
     game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
 
     const ImU32 shadow = IM_COL32(0, 0, 0, 200);
@@ -132,7 +132,7 @@ TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
 // The minimap is drawn over the world's labels: a shrine's label that would run under it (the
 // running challenge's count, say) steps aside to its left, whole.
 TEST_F(LabelDrawing, AShrineLabelStepsAsideFromTheMinimap) {
-    game->shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
+    game->sim.world.shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
     const ImU32 challenge = ImGui::ColorConvertFloat4ToU32(ImVec4(0.45f, 0.75f, 1.0f, 1.0f));
     // The label's box among the vertices from the given one on.
     const auto box = [&](int from) {
@@ -150,14 +150,14 @@ TEST_F(LabelDrawing, AShrineLabelStepsAsideFromTheMinimap) {
 
     // A minimap over the label's right half.
     const float middle = 0.5f * (free.x0 + free.x1);
-    game->hudRects.minimap = {middle, free.y0 - 100.0f, middle + 300.0f, free.y1 + 100.0f};
+    game->frameState.hudRects.minimap = {middle, free.y0 - 100.0f, middle + 300.0f, free.y1 + 100.0f};
     const int mark = list->VtxBuffer.Size;
     game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
     const game::UiRect aside = box(mark);
-    EXPECT_FALSE(aside.overlaps(game->hudRects.minimap));
+    EXPECT_FALSE(aside.overlaps(game->frameState.hudRects.minimap));
     EXPECT_NEAR(aside.x1 - aside.x0, free.x1 - free.x0, 0.5f);  // the same text, whole
     EXPECT_NEAR(aside.y0, free.y0, 0.5f);
-    EXPECT_LT(aside.x1, game->hudRects.minimap.x0);
+    EXPECT_LT(aside.x1, game->frameState.hudRects.minimap.x0);
 }
 
 TEST_F(LabelDrawing, WorldLabelsUpToTheirDistanceInTheirColour) {

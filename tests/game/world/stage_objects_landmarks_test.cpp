@@ -22,7 +22,7 @@ protected:
         Landmark landmark;
         landmark.kind = static_cast<std::uint8_t>(kind);
         landmark.position = at;
-        game->landmarks.push_back(landmark);
+        game->sim.world.landmarks.push_back(landmark);
     }
     std::string discovered(LandmarkKind kind) {
         char text[96];
@@ -34,43 +34,43 @@ protected:
 
 TEST_F(Landmarks, DiscoveredOnceByAStandingHeroWithinThirty) {
     addLandmark(LandmarkKind::DemonSkull, {100.0f, 0.0f});
-    game->heroes[0].joined = true;
-    game->heroes[0].down = true;  // down beside it: does not count
-    game->heroes[0].position = {101.0f, 0.0f};
-    game->heroes[1].position = {100.0f, 1.0f};  // not joined
-    game->heroes[2].joined = true;
-    game->heroes[2].position = {130.5f, 0.0f};  // just beyond 30
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].down = true;  // down beside it: does not count
+    game->sim.heroes[0].position = {101.0f, 0.0f};
+    game->sim.heroes[1].position = {100.0f, 1.0f};  // not joined
+    game->sim.heroes[2].joined = true;
+    game->sim.heroes[2].position = {130.5f, 0.0f};  // just beyond 30
 
     game->updateWorldObjects(kDt);
-    EXPECT_EQ(game->landmarks[0].discovered, 0);
-    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_EQ(game->sim.world.landmarks[0].discovered, 0);
+    EXPECT_TRUE(game->frameState.noticeText.empty());
 
-    game->heroes[2].position = {100.0f, 30.0f};
+    game->sim.heroes[2].position = {100.0f, 30.0f};
     game->updateWorldObjects(kDt);
-    EXPECT_EQ(game->landmarks[0].discovered, 1);
-    EXPECT_EQ(game->noticeText, discovered(LandmarkKind::DemonSkull));
-    EXPECT_EQ(game->noticeTimer, 3.0f);
+    EXPECT_EQ(game->sim.world.landmarks[0].discovered, 1);
+    EXPECT_EQ(game->frameState.noticeText, discovered(LandmarkKind::DemonSkull));
+    EXPECT_EQ(game->frameState.noticeTimer, 3.0f);
 
     // Once only, whoever comes by later.
-    game->noticeText.clear();
-    game->heroes[0].down = false;
+    game->frameState.noticeText.clear();
+    game->sim.heroes[0].down = false;
     for (int i = 0; i < 3; ++i) game->updateWorldObjects(kDt);
-    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_TRUE(game->frameState.noticeText.empty());
 }
 
 TEST(StageObjects, ClearingEmptiesCavesBarrelsAndLandmarksOnly) {
     auto game = testsupport::makeFlatWorldGame();
-    game->caves.resize(2);
-    game->barrels.resize(3);
-    game->landmarks.resize(1);
-    game->shrines.resize(2);
-    game->caveDecorDirty = false;
+    game->sim.world.caves.resize(2);
+    game->sim.world.barrels.resize(3);
+    game->sim.world.landmarks.resize(1);
+    game->sim.world.shrines.resize(2);
+    game->sim.world.caveDecorDirty = false;
     game->clearStageObjects();
-    EXPECT_TRUE(game->caves.empty());
-    EXPECT_TRUE(game->barrels.empty());
-    EXPECT_TRUE(game->landmarks.empty());
-    EXPECT_TRUE(game->caveDecorDirty);
-    EXPECT_EQ(game->shrines.size(), 2u);  // stage setup refills those
+    EXPECT_TRUE(game->sim.world.caves.empty());
+    EXPECT_TRUE(game->sim.world.barrels.empty());
+    EXPECT_TRUE(game->sim.world.landmarks.empty());
+    EXPECT_TRUE(game->sim.world.caveDecorDirty);
+    EXPECT_EQ(game->sim.world.shrines.size(), 2u);  // stage setup refills those
 }
 
 }  // namespace

@@ -26,11 +26,11 @@ protected:
         Shrine shrine;
         shrine.position = at;
         shrine.kind = static_cast<std::uint8_t>(kind);
-        game->shrines.push_back(shrine);
-        return game->shrines.back();
+        game->sim.world.shrines.push_back(shrine);
+        return game->sim.world.shrines.back();
     }
     game::HeroState& join(int slot, glm::vec2 at, float hp = 100.0f, float maxHp = 100.0f) {
-        game::HeroState& hero = game->heroes[slot];
+        game::HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = at;
         hero.hp = hp;
@@ -39,8 +39,8 @@ protected:
     }
     // One step of the shrines with the given heroes pressing use.
     void step(std::initializer_list<int> pressing, float dt = kDt) {
-        for (game::InputCommand& command : game->stepInputs) command = game::InputCommand{};
-        for (int slot : pressing) game->stepInputs[slot].set(CommandButton::Use, true);
+        for (game::InputCommand& command : game->sim.stepInputs) command = game::InputCommand{};
+        for (int slot : pressing) game->sim.stepInputs[slot].set(CommandButton::Use, true);
         game->updateShrines(dt);
     }
     std::string formatted(const char* polish, int value) {
@@ -104,8 +104,8 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
             EXPECT_EQ(hero.gold, 18) << what;
             EXPECT_EQ(shrine.uses, 1) << what;
             EXPECT_EQ(shrine.glow, 1.0f) << what;
-            EXPECT_EQ(game->heroCameras[2].hurtFlash, 0.6f) << what;
-            EXPECT_EQ(game->noticeText, formatted("+%d złota za krew", 18)) << what;
+            EXPECT_EQ(game->frameState.heroCameras[2].hurtFlash, 0.6f) << what;
+            EXPECT_EQ(game->frameState.noticeText, formatted("+%d złota za krew", 18)) << what;
             EXPECT_EQ(game->telemetry.players[2].goldBySource["Kapliczka krwi"], 18.0) << what;
         } else {
             EXPECT_EQ(hero.hp, c.hp) << what;
@@ -113,10 +113,10 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
             EXPECT_EQ(shrine.uses, 0) << what;
             EXPECT_EQ(shrine.glow, 0.0f) << what;
             EXPECT_FALSE(shrine.depleted) << what;
-            EXPECT_EQ(game->noticeText, engine::tr("Masz za mało zdrowia")) << what;
+            EXPECT_EQ(game->frameState.noticeText, engine::tr("Masz za mało zdrowia")) << what;
             EXPECT_EQ(game->telemetry.players[2].goldBySource.count("Kapliczka krwi"), 0u) << what;
         }
-        EXPECT_EQ(game->noticeTimer, 3.0f) << what;
+        EXPECT_EQ(game->frameState.noticeTimer, 3.0f) << what;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(Shrines, BloodGoldGrowsWithTheRunTime) {
     const std::pair<float, int> table[] = {{0.0f, 18}, {600.0f, 86}, {1800.0f, 270}};
     for (const auto& [runTime, gold] : table) {
         SetUp();
-        game->runTime = runTime;
+        game->sim.runTime = runTime;
         addShrine(ShrineKind::Blood);
         const game::HeroState& hero = join(0, {0.0f, 0.0f});
         step({0});
@@ -143,11 +143,11 @@ TEST_F(Shrines, TheThirdBloodUseDepletesTheShrine) {
     EXPECT_FLOAT_EQ(hero.hp, 25.0f);
     EXPECT_EQ(hero.gold, 54);
 
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
     step({0});  // a depleted shrine is passed over
     EXPECT_FLOAT_EQ(hero.hp, 25.0f);
     EXPECT_EQ(shrine.uses, 3);
-    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_TRUE(game->frameState.noticeText.empty());
 }
 
 TEST_F(Shrines, HeroesPressingInOneStepUseItInSlotOrder) {
@@ -179,11 +179,11 @@ TEST_F(Shrines, HeroesPressingInOneStepUseItInSlotOrder) {
 TEST_F(Shrines, OneShrinePerHeroPerStepAndTheGlowFades) {
     addShrine(ShrineKind::Blood, {0.0f, 0.0f});
     addShrine(ShrineKind::Blood, {1.0f, 0.0f});
-    Shrine& first = game->shrines[0];
+    Shrine& first = game->sim.world.shrines[0];
     join(0, {0.5f, 0.0f});
     step({0});
-    EXPECT_EQ(game->shrines[0].uses, 1);
-    EXPECT_EQ(game->shrines[1].uses, 0);
+    EXPECT_EQ(game->sim.world.shrines[0].uses, 1);
+    EXPECT_EQ(game->sim.world.shrines[1].uses, 0);
     EXPECT_EQ(first.glow, 1.0f);
 
     step({}, 0.25f);
@@ -198,26 +198,26 @@ TEST_F(Shrines, CombatShrineIsUsedUpAtOnce) {
     step({0});
     EXPECT_TRUE(shrine.depleted);
     EXPECT_EQ(shrine.glow, 1.0f);
-    EXPECT_EQ(game->noticeText, engine::tr("Kapliczka walki: pokonaj elity!"));
+    EXPECT_EQ(game->frameState.noticeText, engine::tr("Kapliczka walki: pokonaj elity!"));
 
-    game->noticeText.clear();
+    game->frameState.noticeText.clear();
     step({0});
-    EXPECT_TRUE(game->noticeText.empty());
+    EXPECT_TRUE(game->frameState.noticeText.empty());
 }
 
 TEST_F(Shrines, ABusyChallengeShrineRefusesAndStaysUsable) {
     addShrine(ShrineKind::Challenge, {40.0f, 0.0f});
     Shrine& shrine = addShrine(ShrineKind::Challenge);
-    game->worldEvents.challengeShrine = 0;  // the other shrine's challenge runs
+    game->sim.worldEvents.challengeShrine = 0;  // the other shrine's challenge runs
     join(0, {1.0f, 0.0f});
     for (int press = 0; press < 2; ++press) {
-        game->noticeText.clear();
+        game->frameState.noticeText.clear();
         step({0});
-        EXPECT_EQ(game->noticeText, engine::tr("Najpierw ukończ trwające wyzwanie")) << press;
+        EXPECT_EQ(game->frameState.noticeText, engine::tr("Najpierw ukończ trwające wyzwanie")) << press;
         EXPECT_FALSE(shrine.depleted) << press;
         EXPECT_EQ(shrine.glow, 0.0f) << press;
     }
-    EXPECT_EQ(game->worldEvents.challengeShrine, 0);
+    EXPECT_EQ(game->sim.worldEvents.challengeShrine, 0);
 }
 
 }  // namespace

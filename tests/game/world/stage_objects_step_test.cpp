@@ -34,24 +34,24 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         g->screen = game::Screen::InRun;
         g->resetRun(true);
         // The run laid out stage 1 with shrines of its own; the case brings its one shrine.
-        g->shrines.clear();
-        g->barrels.clear();
-        g->heroes[0].joined = true;
-        g->heroes[0].position = {0.0f, 0.0f};
+        g->sim.world.shrines.clear();
+        g->sim.world.barrels.clear();
+        g->sim.heroes[0].joined = true;
+        g->sim.heroes[0].position = {0.0f, 0.0f};
         game::Shrine shrine;
         shrine.position = {2.0f, 0.0f};
-        g->shrines.push_back(shrine);
+        g->sim.world.shrines.push_back(shrine);
         game::Barrel barrel;
         barrel.position = {0.0f, 0.8f};
-        g->barrels.push_back(barrel);
-        g->inTown = c.inTown;
-        g->bossIntro.active = c.intro;
-        g->simMode = c.mode;
+        g->sim.world.barrels.push_back(barrel);
+        g->sim.world.inTown = c.inTown;
+        g->sim.bossIntro.active = c.intro;
+        g->sim.simMode = c.mode;
 
         g->usePressed[0] = 1;
         g->tick(kDt);
-        EXPECT_EQ(g->shrines[0].uses, c.runs ? 1 : 0);
-        EXPECT_EQ(g->barrels[0].fuse, c.runs ? 1.6f : -1.0f);
+        EXPECT_EQ(g->sim.world.shrines[0].uses, c.runs ? 1 : 0);
+        EXPECT_EQ(g->sim.world.barrels[0].fuse, c.runs ? 1.6f : -1.0f);
     }
 }
 

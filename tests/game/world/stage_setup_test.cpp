@@ -29,10 +29,10 @@ float distance(glm::vec2 a, glm::vec2 b) {
 // A game at the stage, its layout built (which runs the setup) with the given world generator.
 std::unique_ptr<Game> stageWith(std::int32_t stage, void (*generate)(Game&) = game::emptyStageWorld) {
     auto g = std::make_unique<Game>();
-    g->stage = stage;
-    g->runSeed = kRunSeed;
-    g->spawnRng.seed(game::spawnStreamSeed(kRunSeed));
-    g->stageWorldBuilder.generateStageWorld = generate;
+    g->sim.world.stage = stage;
+    g->sim.runSeed = kRunSeed;
+    g->sim.spawnRng.seed(game::spawnStreamSeed(kRunSeed));
+    g->sim.stageWorldBuilder.generateStageWorld = generate;
     g->buildStageLayout();
     return g;
 }
@@ -44,12 +44,12 @@ void smallWorld(Game& g) {
     game::Landmark landmark;
     landmark.position = {60.0f, -40.0f};
     landmark.kind = 2;
-    g.landmarks.push_back(landmark);
+    g.sim.world.landmarks.push_back(landmark);
     game::Cave cave;
     cave.entrances.resize(2);
     cave.entrances[0].position = {-70.0f, 30.0f};
     cave.entrances[1].position = {-90.0f, 60.0f};
-    g.caves.push_back(cave);
+    g.sim.world.caves.push_back(cave);
     game::Chasm chasm;
     chasm.points = {{-20.0f, 14.0f}, {20.0f, 14.0f}};
     chasm.maxHalfWidth = 3.0f;
@@ -60,7 +60,7 @@ void smallWorld(Game& g) {
     bridge.halfWidth = 1.7f;
     bridge.halfLength = 5.4f;
     chasm.bridges.push_back(bridge);
-    g.terrain.setChasms({chasm});
+    g.sim.world.terrain.setChasms({chasm});
 }
 
 TEST(StageSetup, RadiusShrinesAndPadsByStage) {
@@ -71,20 +71,20 @@ TEST(StageSetup, RadiusShrinesAndPadsByStage) {
     for (const Case c : {Case{1, 210.0f}, Case{2, 220.0f}, Case{3, 230.0f}}) {
         SCOPED_TRACE(c.stage);
         auto g = stageWith(c.stage);
-        EXPECT_EQ(g->terrain.mainRadius, c.radius);
-        EXPECT_TRUE(g->groundDirty);
-        ASSERT_GE(g->shrines.size(), 12u) << "an empty world leaves room for most of the 16";
-        ASSERT_LE(g->shrines.size(), 16u);
+        EXPECT_EQ(g->sim.world.terrain.mainRadius, c.radius);
+        EXPECT_TRUE(g->sim.world.groundDirty);
+        ASSERT_GE(g->sim.world.shrines.size(), 12u) << "an empty world leaves room for most of the 16";
+        ASSERT_LE(g->sim.world.shrines.size(), 16u);
 
         const std::vector<glm::vec2> sites = g->teleporterSiteList(false);
         const std::vector<glm::vec2> pulled = g->teleporterSiteList(true);
-        for (std::size_t i = 0; i < g->shrines.size(); ++i) {
-            const glm::vec2 p = g->shrines[i].position;
-            EXPECT_LE(g->shrines[i].kind, 2);
-            for (std::size_t j = 0; j < i; ++j) EXPECT_GE(distance(p, g->shrines[j].position), 18.0f);
+        for (std::size_t i = 0; i < g->sim.world.shrines.size(); ++i) {
+            const glm::vec2 p = g->sim.world.shrines[i].position;
+            EXPECT_LE(g->sim.world.shrines[i].kind, 2);
+            for (std::size_t j = 0; j < i; ++j) EXPECT_GE(distance(p, g->sim.world.shrines[j].position), 18.0f);
             for (const glm::vec2& s : sites) EXPECT_GE(distance(p, s), 16.0f);
             for (const glm::vec2& s : pulled) EXPECT_GE(distance(p, s), 12.0f);
-            EXPECT_GE(g->terrain.landDepth(p), 11.0f) << "kept on walkable ground";
+            EXPECT_GE(g->sim.world.terrain.landDepth(p), 11.0f) << "kept on walkable ground";
             // The ground within 3.5 of a shrine is its flat pad.
             const float plateau = g->groundHeight(p);
             for (int k = 0; k < 8; ++k) {
@@ -94,15 +94,15 @@ TEST(StageSetup, RadiusShrinesAndPadsByStage) {
         }
 
         // Pads: the sites, the pulled-in sites, the arrival point, the shrines, then the gates.
-        const std::vector<Hill>& hills = g->terrain.hills;
-        ASSERT_GE(g->stageGates.size(), 1u);
-        ASSERT_EQ(hills.size(), 4u + 4u + 1u + g->shrines.size() + g->stageGates.size());
-        for (std::size_t i = 0; i < g->stageGates.size(); ++i) {
-            const Hill& pad = hills[9 + g->shrines.size() + i];
-            EXPECT_EQ(glm::vec2(pad.x, pad.z), g->stageGates[i].position);
+        const std::vector<Hill>& hills = g->sim.world.terrain.hills;
+        ASSERT_GE(g->sim.world.stageGates.size(), 1u);
+        ASSERT_EQ(hills.size(), 4u + 4u + 1u + g->sim.world.shrines.size() + g->sim.world.stageGates.size());
+        for (std::size_t i = 0; i < g->sim.world.stageGates.size(); ++i) {
+            const Hill& pad = hills[9 + g->sim.world.shrines.size() + i];
+            EXPECT_EQ(glm::vec2(pad.x, pad.z), g->sim.world.stageGates[i].position);
             EXPECT_EQ(pad.radius, 6.0f);
         }
-        for (const game::Shrine& shrine : g->shrines) EXPECT_FALSE(g->isNearGate(shrine.position, 6.0f));
+        for (const game::Shrine& shrine : g->sim.world.shrines) EXPECT_FALSE(g->isNearGate(shrine.position, 6.0f));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(glm::vec2(hills[i].x, hills[i].z), sites[i]);
             EXPECT_EQ(hills[i].radius, 7.5f);
@@ -119,13 +119,13 @@ TEST(StageSetup, RadiusShrinesAndPadsByStage) {
 
 TEST(StageSetup, TheFinalStageIsASmallBareArena) {
     auto g = stageWith(4);
-    EXPECT_EQ(g->terrain.mainRadius, 62.0f);
-    EXPECT_TRUE(g->shrines.empty());
-    EXPECT_TRUE(g->stageGates.empty());
-    ASSERT_EQ(g->terrain.hills.size(), 1u);
-    EXPECT_EQ(g->terrain.hills[0].x, 0.0f);
-    EXPECT_EQ(g->terrain.hills[0].z, 5.0f);
-    EXPECT_EQ(g->terrain.hills[0].radius, 5.5f);
+    EXPECT_EQ(g->sim.world.terrain.mainRadius, 62.0f);
+    EXPECT_TRUE(g->sim.world.shrines.empty());
+    EXPECT_TRUE(g->sim.world.stageGates.empty());
+    ASSERT_EQ(g->sim.world.terrain.hills.size(), 1u);
+    EXPECT_EQ(g->sim.world.terrain.hills[0].x, 0.0f);
+    EXPECT_EQ(g->sim.world.terrain.hills[0].z, 5.0f);
+    EXPECT_EQ(g->sim.world.terrain.hills[0].radius, 5.5f);
 }
 
 TEST(StageSetup, PeersWithTheSameSeedAndStreamBuildTheSameStage) {
@@ -133,21 +133,21 @@ TEST(StageSetup, PeersWithTheSameSeedAndStreamBuildTheSameStage) {
         SCOPED_TRACE(stage);
         auto a = stageWith(stage, smallWorld);
         auto b = stageWith(stage, smallWorld);
-        ASSERT_EQ(a->shrines.size(), b->shrines.size());
-        for (std::size_t i = 0; i < a->shrines.size(); ++i) {
-            EXPECT_EQ(a->shrines[i].position, b->shrines[i].position);
-            EXPECT_EQ(a->shrines[i].kind, b->shrines[i].kind);
+        ASSERT_EQ(a->sim.world.shrines.size(), b->sim.world.shrines.size());
+        for (std::size_t i = 0; i < a->sim.world.shrines.size(); ++i) {
+            EXPECT_EQ(a->sim.world.shrines[i].position, b->sim.world.shrines[i].position);
+            EXPECT_EQ(a->sim.world.shrines[i].kind, b->sim.world.shrines[i].kind);
         }
-        ASSERT_EQ(a->terrain.hills.size(), b->terrain.hills.size());
-        for (std::size_t i = 0; i < a->terrain.hills.size(); ++i)
-            EXPECT_EQ(a->terrain.hills[i].plateau, b->terrain.hills[i].plateau);
-        EXPECT_TRUE(a->spawnRng == b->spawnRng);
+        ASSERT_EQ(a->sim.world.terrain.hills.size(), b->sim.world.terrain.hills.size());
+        for (std::size_t i = 0; i < a->sim.world.terrain.hills.size(); ++i)
+            EXPECT_EQ(a->sim.world.terrain.hills[i].plateau, b->sim.world.terrain.hills[i].plateau);
+        EXPECT_TRUE(a->sim.spawnRng == b->sim.spawnRng);
     }
 }
 
 TEST(StageSetup, GeneratedObjectsGetPadsAndTheChasmsAreLaidAgainOverThem) {
     auto g = stageWith(1, smallWorld);
-    const std::vector<Hill>& hills = g->terrain.hills;
+    const std::vector<Hill>& hills = g->sim.world.terrain.hills;
     // After the shrines: the landmark, then the cave's entrances in order.
     ASSERT_GE(hills.size(), 3u);
     const Hill& landmarkPad = hills[hills.size() - 3];
@@ -158,19 +158,19 @@ TEST(StageSetup, GeneratedObjectsGetPadsAndTheChasmsAreLaidAgainOverThem) {
     EXPECT_EQ(hills.back().radius, 4.5f);
 
     // The bridge's deck heights follow the padded ground at its ends.
-    const game::Bridge& bridge = g->terrain.chasms.at(0).bridges.at(0);
-    game::Terrain bare = g->terrain;
+    const game::Bridge& bridge = g->sim.world.terrain.chasms.at(0).bridges.at(0);
+    game::Terrain bare = g->sim.world.terrain;
     bare.setHills({});
-    bare.setChasms(std::vector<game::Chasm>(g->terrain.chasms));
+    bare.setChasms(std::vector<game::Chasm>(g->sim.world.terrain.chasms));
     const game::Bridge& bareBridge = bare.chasms.at(0).bridges.at(0);
     EXPECT_TRUE(bridge.startHeight != bareBridge.startHeight || bridge.endHeight != bareBridge.endHeight)
         << "the arrival pad beside it moved the deck";
-    EXPECT_GT(g->terrain.chasms[0].length, 0.0f);
+    EXPECT_GT(g->sim.world.terrain.chasms[0].length, 0.0f);
 }
 
 TEST(StageSetup, ALandmarkStandsOnItsLowestGroundSunkALittle) {
     auto g = stageWith(1, smallWorld);
-    game::Landmark& landmark = g->landmarks.at(0);
+    game::Landmark& landmark = g->sim.world.landmarks.at(0);
     // On its own pad the ground is flat; moved onto a slope, the chasm step stands it again.
     EXPECT_NEAR(landmark.baseY, g->groundHeight(landmark.position) - 0.1f, 1e-4f);
     landmark.position = {110.0f, 75.0f};
@@ -195,17 +195,17 @@ bool scatterSawTheFinishedWorld = false;
 
 TEST(StageSetup, TheScatterRunsOnTheFinishedWorld) {
     auto g = std::make_unique<Game>();
-    g->stage = 2;
-    g->runSeed = kRunSeed;
-    g->stageWorldBuilder.scatterStageProps = [](Game& world) {
-        scatterSawTheFinishedWorld = !world.terrain.hills.empty() && world.groundDirty && !world.shrines.empty() &&
-                                     world.terrain.mainRadius == 220.0f;
+    g->sim.world.stage = 2;
+    g->sim.runSeed = kRunSeed;
+    g->sim.stageWorldBuilder.scatterStageProps = [](Game& world) {
+        scatterSawTheFinishedWorld = !world.sim.world.terrain.hills.empty() && world.sim.world.groundDirty && !world.sim.world.shrines.empty() &&
+                                     world.sim.world.terrain.mainRadius == 220.0f;
         game::emptyStageProps(world);
     };
     g->buildStageLayout();
     EXPECT_TRUE(scatterSawTheFinishedWorld);
-    EXPECT_TRUE(g->props.empty());
-    EXPECT_TRUE(g->propColliders.empty());
+    EXPECT_TRUE(g->sim.world.props.empty());
+    EXPECT_TRUE(g->sim.world.propColliders.empty());
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ class WorldQueries : public ::testing::Test {
 protected:
     std::unique_ptr<Game> game = std::make_unique<Game>();
 
-    void setChasms(std::vector<Chasm> list) { game->terrain.setChasms(std::move(list)); }
-    void setAreas(std::vector<CaveArea> list) { game->terrain.setCaveAreas(std::move(list)); }
+    void setChasms(std::vector<Chasm> list) { game->sim.world.terrain.setChasms(std::move(list)); }
+    void setAreas(std::vector<CaveArea> list) { game->sim.world.terrain.setCaveAreas(std::move(list)); }
 
     glm::vec2 walk(glm::vec2 p, float radius) const {
         game->keepInWalkable(p, radius);
@@ -88,8 +88,8 @@ TEST_F(WorldQueries, ChasmsPushOutWithAFixedMarginButBridgesHoldBetweenTheirRail
 }
 
 TEST_F(WorldQueries, TheMainCoastKeepsTheClearanceAndLeavesTheCentreAlone) {
-    game->terrain.mainRadius = 100.0f;
-    const float coast = game->terrain.mainCoastRadius({200.0f, 0.0f});
+    game->sim.world.terrain.mainRadius = 100.0f;
+    const float coast = game->sim.world.terrain.mainCoastRadius({200.0f, 0.0f});
     const glm::vec2 pulled = walk({200.0f, 0.0f}, 4.0f);
     EXPECT_FLOAT_EQ(pulled.x, coast - 4.0f);
     EXPECT_EQ(pulled.y, 0.0f);
@@ -102,23 +102,23 @@ TEST_F(WorldQueries, TheMainCoastKeepsTheClearanceAndLeavesTheCentreAlone) {
 }
 
 TEST_F(WorldQueries, OnTheTownIslesNoChasmStepRuns) {
-    game->terrain.islandMode = 1;
-    game->terrain.flat = 1;
-    game->terrain.mainRadius = 28.0f;
-    game->terrain.isles.push_back(Isle{100.0f, 0.0f, 20.0f, 2.0f});
+    game->sim.world.terrain.islandMode = 1;
+    game->sim.world.terrain.flat = 1;
+    game->sim.world.terrain.mainRadius = 28.0f;
+    game->sim.world.terrain.isles.push_back(Isle{100.0f, 0.0f, 20.0f, 2.0f});
     // One chasm through the isle, one through the main island's neighbourhood.
     setChasms({zChasm(100.0f, false), zChasm(10.0f, false)});
 
     // In the chasm's line but on the isle: left where it is.
     EXPECT_EQ(walk({101.0f, 5.0f}, 4.0f), glm::vec2(101.0f, 5.0f));
     // Out at sea, nearest to the isle: brought back inside the isle, not the main island.
-    ASSERT_EQ(game->terrain.isleAt({130.0f, 0.0f}), 0);
-    const float coast = game->terrain.isleCoastRadius(0, {130.0f, 0.0f});
+    ASSERT_EQ(game->sim.world.terrain.isleAt({130.0f, 0.0f}), 0);
+    const float coast = game->sim.world.terrain.isleCoastRadius(0, {130.0f, 0.0f});
     const glm::vec2 back = walk({130.0f, 0.0f}, 4.0f);
     EXPECT_NEAR(back.x, 100.0f + (coast - 4.0f), 1e-4f);
     EXPECT_EQ(back.y, 0.0f);
     // On the main island the chasms still apply.
-    ASSERT_EQ(game->terrain.isleAt({10.5f, 0.0f}), -1);
+    ASSERT_EQ(game->sim.world.terrain.isleAt({10.5f, 0.0f}), -1);
     const glm::vec2 main = walk({10.5f, 0.0f}, 1.0f);
     EXPECT_NEAR(main.x, 15.0f, 1e-5f);
     EXPECT_EQ(main.y, 0.0f);
@@ -174,14 +174,14 @@ TEST_F(WorldQueries, IsSpotFreeKeepsItsDistancesFromEveryFeature) {
     Landmark skull;
     skull.position = {100.0f, 0.0f};
     skull.kind = static_cast<std::uint8_t>(game::LandmarkKind::DemonSkull);  // clear radius 8
-    game->landmarks.push_back(skull);
+    game->sim.world.landmarks.push_back(skull);
     Cave cave;
     cave.entrances.push_back(CaveEntrance{{0.0f, 100.0f}, 1.5707964f, 0});  // faces +x
-    game->caves.push_back(cave);
+    game->sim.world.caves.push_back(cave);
     Barrel barrel;
     barrel.position = {-100.0f, 0.0f};
     barrel.exploded = 1;
-    game->barrels.push_back(barrel);
+    game->sim.world.barrels.push_back(barrel);
 
     struct SpotCase {
         const char* what;
@@ -215,13 +215,13 @@ TEST_F(WorldQueries, IsSpotFreeKeepsItsDistancesFromEveryFeature) {
 }
 
 TEST_F(WorldQueries, ReflectIntoLandMirrorsOnlyOffLand) {
-    game->terrain.mainRadius = 100.0f;
+    game->sim.world.terrain.mainRadius = 100.0f;
     // On land: the target, merely kept walkable.
     EXPECT_EQ(game->reflectIntoLand({0.0f, 0.0f}, {50.0f, 0.0f}), glm::vec2(50.0f, 0.0f));
     // Off land: mirrored through the origin onto land.
     EXPECT_EQ(game->reflectIntoLand({60.0f, 0.0f}, {130.0f, 0.0f}), glm::vec2(-10.0f, 0.0f));
     // Both off land: the mirror, pushed 2 inside the coast.
-    const float coast = game->terrain.mainCoastRadius({-150.0f, 0.0f});
+    const float coast = game->sim.world.terrain.mainCoastRadius({-150.0f, 0.0f});
     const glm::vec2 both = game->reflectIntoLand({0.0f, 0.0f}, {150.0f, 0.0f});
     EXPECT_NEAR(both.x, -(coast - 2.0f), 1e-4f);
     EXPECT_EQ(both.y, 0.0f);
@@ -229,7 +229,7 @@ TEST_F(WorldQueries, ReflectIntoLandMirrorsOnlyOffLand) {
 
 TEST_F(WorldQueries, CaveNumbersAndIndices) {
     setAreas({chamberArea(4000.0f, 0.0f, 5.0f), chamberArea(6000.0f, 0.0f, 5.0f)});
-    game->caves.resize(1);  // the second area has no cave record
+    game->sim.world.caves.resize(1);  // the second area has no cave record
 
     struct CaveCase {
         const char* what;
@@ -248,17 +248,17 @@ TEST_F(WorldQueries, CaveNumbersAndIndices) {
         EXPECT_EQ(game->caveNumberAt(c.point), c.number) << c.what;
         EXPECT_EQ(game->caveIndexAt(c.point), c.index) << c.what;
     }
-    game->caves.clear();
+    game->sim.world.caves.clear();
     EXPECT_EQ(game->caveIndexAt({9000.0f, 9000.0f}), -1);
     EXPECT_EQ(game->caveNumberAt({9000.0f, 9000.0f}), 1);
 }
 
 TEST_F(WorldQueries, PlayerInCaveNeedsAJoinedHeroInTheZoneOfAWorldWithCaves) {
-    game->heroes[1].joined = true;
-    game->heroes[1].position = {4000.0f, 0.0f};
-    game->heroes[2].position = {4000.0f, 0.0f};  // not joined
-    game->heroes[3].joined = true;
-    game->heroes[3].position = {3500.0f, 0.0f};
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].position = {4000.0f, 0.0f};
+    game->sim.heroes[2].position = {4000.0f, 0.0f};  // not joined
+    game->sim.heroes[3].joined = true;
+    game->sim.heroes[3].position = {3500.0f, 0.0f};
     EXPECT_FALSE(game->playerInCave(1)) << "no cave areas";
     setAreas({chamberArea(4000.0f, 0.0f, 5.0f)});
     EXPECT_TRUE(game->playerInCave(1));

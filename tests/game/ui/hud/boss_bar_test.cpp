@@ -45,25 +45,25 @@ TEST(BossBar, FollowsTheTrackedBossAndForgetsItWhenGone) {
     testsupport::ImGuiFrames frames;
     auto g = testsupport::makeFlatWorldGame();
     const int boss = testsupport::placeEnemy(*g, game::EnemyKind::LordOfAshes, {0.0f, 0.0f}, 400.0f);
-    g->bossId = g->enemies[static_cast<std::size_t>(boss)].id;
-    g->bossMaxHp = 1000.0f;
+    g->sim.bossId = g->sim.enemies[static_cast<std::size_t>(boss)].id;
+    g->sim.bossMaxHp = 1000.0f;
 
     frames.next();
     g->drawFuryAndHealth(60.0f);
-    EXPECT_EQ(g->bossBarId, g->bossId);
-    EXPECT_FLOAT_EQ(g->bossBarTrail, 0.4f);
+    EXPECT_EQ(g->frameState.bossBarId, g->sim.bossId);
+    EXPECT_FLOAT_EQ(g->frameState.bossBarTrail, 0.4f);
     EXPECT_GT(ImGui::GetBackgroundDrawList()->VtxBuffer.Size, 0);
 
-    g->enemies[static_cast<std::size_t>(boss)].hp = 100.0f;
+    g->sim.enemies[static_cast<std::size_t>(boss)].hp = 100.0f;
     frames.next();
     g->drawFuryAndHealth(60.0f);
-    EXPECT_LT(g->bossBarTrail, 0.4f);
-    EXPECT_GT(g->bossBarTrail, 0.1f);
+    EXPECT_LT(g->frameState.bossBarTrail, 0.4f);
+    EXPECT_GT(g->frameState.bossBarTrail, 0.1f);
 
-    g->bossId = 0;  // no tracked boss any more
+    g->sim.bossId = 0;  // no tracked boss any more
     frames.next();
     g->drawFuryAndHealth(60.0f);
-    EXPECT_EQ(g->bossBarId, 0);
+    EXPECT_EQ(g->frameState.bossBarId, 0);
 }
 
 }  // namespace

@@ -22,47 +22,47 @@ class FloatingNumbers : public FlatWorldTest {};
 
 TEST_F(FloatingNumbers, SameIdAndKindMergeWhileYoungOtherwiseANewNumber) {
     game->addFloatingNumber({1.0f, 2.0f}, 1.0f, 5.0f, 0, 7);
-    game->floatingNumbers[0].age = 0.2f;
+    game->frameState.floatingNumbers[0].age = 0.2f;
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 2.5f, 0, 7);  // merges: value grows, age held at 0.08
-    ASSERT_EQ(game->floatingNumbers.size(), 1u);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].value, 7.5f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].age, 0.08f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].position.x, 3.0f);  // moved there without jitter
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].position.z, 4.0f);
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].value, 7.5f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].age, 0.08f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].position.x, 3.0f);  // moved there without jitter
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].position.z, 4.0f);
 
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, 5, 7);  // same id, other kind
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, 0, 0);  // id 0 never merges
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, 0, 0);
-    EXPECT_EQ(game->floatingNumbers.size(), 4u);
+    EXPECT_EQ(game->frameState.floatingNumbers.size(), 4u);
 
-    game->floatingNumbers[0].age = 0.25f;  // too old to merge
+    game->frameState.floatingNumbers[0].age = 0.25f;  // too old to merge
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, 0, 7);
-    EXPECT_EQ(game->floatingNumbers.size(), 5u);
+    EXPECT_EQ(game->frameState.floatingNumbers.size(), 5u);
 }
 
 TEST_F(FloatingNumbers, TheFullListDropsItsFirstEntryAndKeepsTheOrder) {
     for (int i = 0; i < 161; ++i) game->addFloatingNumber({0.0f, 0.0f}, 1.0f, static_cast<float>(i), 0, 0);
-    ASSERT_EQ(game->floatingNumbers.size(), game::kMaxFloatingNumbers);
-    for (std::size_t i = 0; i < game->floatingNumbers.size(); ++i)
-        EXPECT_FLOAT_EQ(game->floatingNumbers[i].value, static_cast<float>(i + 1));
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), game::kMaxFloatingNumbers);
+    for (std::size_t i = 0; i < game->frameState.floatingNumbers.size(); ++i)
+        EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[i].value, static_cast<float>(i + 1));
 }
 
 TEST_F(FloatingNumbers, SwitchedOffAddsNothingButTheListStillAges) {
     game->addFloatingNumber({0.0f, 0.0f}, 1.0f, 3.0f, 0, 0);
-    game->showDamageNumbers = false;
+    game->frameState.showDamageNumbers = false;
     game->addFloatingNumber({0.0f, 0.0f}, 1.0f, 3.0f, 0, 0);
-    ASSERT_EQ(game->floatingNumbers.size(), 1u);
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u);
     game->updateFxForFrame(0.5f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].age, 0.5f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].age, 0.5f);
 }
 
 TEST_F(FloatingNumbers, JitterComesFromTheEffectSourceNotFromARunStream) {
-    const auto combat = game->combatRng;
-    const std::uint32_t fx = game->fxRandom;
+    const auto combat = game->sim.combatRng;
+    const std::uint32_t fx = game->frameState.fxRandom;
     game->addFloatingNumber({10.0f, 20.0f}, 1.5f, 3.0f, 0, 0);
-    EXPECT_EQ(game->combatRng, combat);
-    EXPECT_NE(game->fxRandom, fx);
-    const game::FloatingNumber& n = game->floatingNumbers[0];
+    EXPECT_EQ(game->sim.combatRng, combat);
+    EXPECT_NE(game->frameState.fxRandom, fx);
+    const game::FloatingNumber& n = game->frameState.floatingNumbers[0];
     EXPECT_LE(std::fabs(n.position.x - 10.0f), 0.35f);
     EXPECT_LE(std::fabs(n.position.z - 20.0f), 0.35f);
     EXPECT_FLOAT_EQ(n.position.y, game->groundHeight({10.0f, 20.0f}) + 1.5f);
@@ -89,9 +89,9 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         frames.next();
-        game->heroes[0].joined = true;
-        game->viewRects[0] = {0.0f, 0.0f, 1.0f, 1.0f};
-        game->heroViewProj[0] = glm::perspective(glm::radians(60.0f), 1280.0f / 720.0f, 0.1f, 500.0f) *
+        game->sim.heroes[0].joined = true;
+        game->frameState.viewRects[0] = {0.0f, 0.0f, 1.0f, 1.0f};
+        game->frameState.heroViewProj[0] = glm::perspective(glm::radians(60.0f), 1280.0f / 720.0f, 0.1f, 500.0f) *
                                 glm::lookAt(glm::vec3(0.0f, 10.0f, -10.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
     }
     ImDrawList* list() { return ImGui::GetBackgroundDrawList(); }
@@ -124,7 +124,7 @@ TEST_F(WorldOverlay, NumbersInViewAreDrawnAndThoseBehindTheCameraAreNot) {
     EXPECT_GT(verticesOf(kWhite), 0);
 
     frames.next();
-    game->floatingNumbers.clear();
+    game->frameState.floatingNumbers.clear();
     game->addFloatingNumber({0.0f, -30.0f}, 1.0f, 12.0f, 0, 0);  // behind the eye
     game->addFloatingNumber({400.0f, 0.0f}, 1.0f, 12.0f, 0, 0);  // far outside the view
     game->drawWorldOverlay();
@@ -137,9 +137,9 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
     boss.kind = 4;
     boss.hp = 50.0f;
     boss.position = {0.0f, 5.0f};
-    game->enemies.push_back(boss);
-    game->bossId = 99;
-    game->bossMaxHp = 100.0f;
+    game->sim.enemies.push_back(boss);
+    game->sim.bossId = 99;
+    game->sim.bossMaxHp = 100.0f;
     game->drawWorldOverlay();
     EXPECT_GT(verticesOf(IM_COL32(215, 60, 110, 255)), 0);  // the health fill
     const ImVec2 barTip = centreOf(kMarker);
@@ -147,12 +147,12 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
 
     // Straight above the eye the projected direction is nothing: the arrow sits at the bottom.
     frames.next();
-    game->heroViewProj[0] =
+    game->frameState.heroViewProj[0] =
         glm::perspective(glm::radians(60.0f), 1280.0f / 720.0f, 0.1f, 500.0f) *
         glm::lookAt(glm::vec3(0.0f, 10.0f, 5.0f), glm::vec3(0.0f, 10.0f, 50.0f), glm::vec3(0, 1, 0));
-    game->enemies[0].position = {0.0f, 5.0f};
+    game->sim.enemies[0].position = {0.0f, 5.0f};
     // The head point at the eye.
-    game->enemies[0].height = 10.0f - game->groundHeight({0.0f, 5.0f}) - game::enemyKindInfo(4).height - 0.8f;
+    game->sim.enemies[0].height = 10.0f - game->groundHeight({0.0f, 5.0f}) - game::enemyKindInfo(4).height - 0.8f;
     game->drawWorldOverlay();
     EXPECT_EQ(verticesOf(IM_COL32(215, 60, 110, 255)), 0);
     const ImVec2 arrow = centreOf(kMarker);
@@ -161,9 +161,9 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
 }
 
 TEST_F(WorldOverlay, TheTeleportFlashFadesWithTheFrameTime) {
-    game->teleportFlash[0] = 1.0f;
+    game->frameState.teleportFlash[0] = 1.0f;
     game->drawWorldOverlay();
-    EXPECT_NEAR(game->teleportFlash[0], 1.0f - 2.2f / 60.0f, 1e-5f);
+    EXPECT_NEAR(game->frameState.teleportFlash[0], 1.0f - 2.2f / 60.0f, 1e-5f);
     EXPECT_GT(verticesOf(IM_COL32(255, 236, 190, 230)), 0);
 }
 

@@ -28,8 +28,8 @@ protected:
     void SetUp() override {
         game = std::make_unique<Game>();
         game->screen = game::Screen::InRun;
-        game->heroes[0].joined = true;
-        game->simMode = SimMode::Running;
+        game->sim.heroes[0].joined = true;
+        game->sim.simMode = SimMode::Running;
     }
 
     // One frame of the interface with only the given presses.
@@ -49,12 +49,12 @@ protected:
     }
 
     void openCards(int hero) {
-        game::LevelUpOffers& cards = game->levelUpOffers[hero];
+        game::LevelUpOffers& cards = game->sim.levelUpOffers[hero];
         cards.open = true;
         cards.count = 3;
         for (int i = 0; i < 3; ++i) cards.offers[i] = {game::level_up::StatUpgrade, static_cast<std::uint8_t>(i)};
-        game->levelUpCursor[hero] = 0;
-        game->simMode = SimMode::LevelUpChoice;
+        game->sim.levelUpCursor[hero] = 0;
+        game->sim.simMode = SimMode::LevelUpChoice;
     }
 
     testsupport::ProgressSaveSwitch saves{false};
@@ -63,30 +63,30 @@ protected:
 };
 
 TEST_F(HudFrame, ChoosesBetweenResumeMenusIntroAndHud) {
-    game->resuming = true;
+    game->runSaveState.resuming = true;
     frame();
     EXPECT_FALSE(windowShown("##hud"));
 
-    game->resuming = false;
-    game->bossIntro.active = 1;
-    game->interactionAvailable = true;
+    game->runSaveState.resuming = false;
+    game->sim.bossIntro.active = 1;
+    game->frameState.interactionAvailable = true;
     frame();
     EXPECT_FALSE(windowShown("##hud"));  // the intro's overlay stands alone
-    EXPECT_TRUE(game->interactionAvailable);
+    EXPECT_TRUE(game->frameState.interactionAvailable);
 
     // A run that ended during the intro shows the whole HUD.
-    game->simMode = SimMode::RunOver;
+    game->sim.simMode = SimMode::RunOver;
     frame();
     EXPECT_TRUE(windowShown("##hud"));
     EXPECT_TRUE(windowShown("##gold"));
     EXPECT_TRUE(windowShown("##player0"));
-    EXPECT_FALSE(game->interactionAvailable);
+    EXPECT_FALSE(game->frameState.interactionAvailable);
 
-    game->bossIntro.active = 0;
-    game->heroes[2].joined = true;
-    game->simMode = SimMode::Running;
-    game->noticeText = "ETAP 2";
-    game->noticeTimer = 2.0f;
+    game->sim.bossIntro.active = 0;
+    game->sim.heroes[2].joined = true;
+    game->sim.simMode = SimMode::Running;
+    game->frameState.noticeText = "ETAP 2";
+    game->frameState.noticeTimer = 2.0f;
     frame();
     EXPECT_TRUE(windowShown("##player2"));
     EXPECT_FALSE(windowShown("##player1"));
@@ -96,84 +96,84 @@ TEST_F(HudFrame, ChoosesBetweenResumeMenusIntroAndHud) {
 TEST_F(HudFrame, PauseKeyStopsTheRunOfflineOnly) {
     openCards(0);
     frame(false, true);
-    EXPECT_EQ(game->simMode, SimMode::Paused);
-    EXPECT_EQ(game->pausedSimMode, SimMode::LevelUpChoice);
-    EXPECT_EQ(game->menuIndex, 0);
+    EXPECT_EQ(game->sim.simMode, SimMode::Paused);
+    EXPECT_EQ(game->sim.pausedSimMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(game->menus.menuIndex, 0);
     // Paused already: the pause screen has the key now, and it resumes to the card choice.
-    game->menuIndex = 2;
+    game->menus.menuIndex = 2;
     frame(false, true);
-    EXPECT_EQ(game->simMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
 
-    game->simMode = SimMode::Running;
-    game->netMode = NetMode::Host;
+    game->sim.simMode = SimMode::Running;
+    game->netSession.netMode = NetMode::Host;
     frame(false, true);
-    EXPECT_EQ(game->simMode, SimMode::Running);  // the session keeps running
-    EXPECT_TRUE(game->netMenuOpen);
-    EXPECT_EQ(game->menuIndex, 0);
+    EXPECT_EQ(game->sim.simMode, SimMode::Running);  // the session keeps running
+    EXPECT_TRUE(game->netSession.netMenuOpen);
+    EXPECT_EQ(game->menus.menuIndex, 0);
 
     // A run that is over takes no pause.
-    game->netMenuOpen = false;
-    game->simMode = SimMode::RunOver;
+    game->netSession.netMenuOpen = false;
+    game->sim.simMode = SimMode::RunOver;
     frame(false, true);
-    EXPECT_FALSE(game->netMenuOpen);
+    EXPECT_FALSE(game->netSession.netMenuOpen);
 }
 
 TEST_F(HudFrame, MapKeyOnlyWhileRunningAndTheMapClosesOfflineOnly) {
     frame(true);
-    EXPECT_TRUE(game->mapOpen);
+    EXPECT_TRUE(game->menus.mapOpen);
     frame(true);
-    EXPECT_FALSE(game->mapOpen);
+    EXPECT_FALSE(game->menus.mapOpen);
 
     openCards(0);
     frame(true);
-    EXPECT_FALSE(game->mapOpen);  // the key does nothing during the cards
+    EXPECT_FALSE(game->menus.mapOpen);  // the key does nothing during the cards
 
-    game->simMode = SimMode::Running;
+    game->sim.simMode = SimMode::Running;
     frame(true);
-    ASSERT_TRUE(game->mapOpen);
+    ASSERT_TRUE(game->menus.mapOpen);
     openCards(0);
     frame();
-    EXPECT_FALSE(game->mapOpen);  // offline the cards close it
+    EXPECT_FALSE(game->menus.mapOpen);  // offline the cards close it
 
-    game->netMode = NetMode::Client;
-    game->simMode = SimMode::Running;
+    game->netSession.netMode = NetMode::Client;
+    game->sim.simMode = SimMode::Running;
     frame(true);
     openCards(0);
     frame();
-    EXPECT_TRUE(game->mapOpen);  // in a network game it stays under the cards
-    game->simMode = SimMode::RunOver;
+    EXPECT_TRUE(game->menus.mapOpen);  // in a network game it stays under the cards
+    game->sim.simMode = SimMode::RunOver;
     frame();
-    EXPECT_FALSE(game->mapOpen);
+    EXPECT_FALSE(game->menus.mapOpen);
 }
 
 TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
     openCards(0);
     frame(false, false, false, true);
-    EXPECT_EQ(game->levelUpCursor[0], 1);
+    EXPECT_EQ(game->sim.levelUpCursor[0], 1);
     frame(false, false, true);
-    EXPECT_EQ(game->heroes[0].stats[1], 1);
-    EXPECT_FALSE(game->levelUpOffers[0].open);
+    EXPECT_EQ(game->sim.heroes[0].stats[1], 1);
+    EXPECT_FALSE(game->sim.levelUpOffers[0].open);
 
     // A replay plays its recorded picks; the keys pick nothing.
     openCards(0);
-    game->replayPlayer.playing = true;
+    game->replays.replayPlayer.playing = true;
     frame(false, false, true);
-    EXPECT_TRUE(game->levelUpOffers[0].open);
-    game->replayPlayer.playing = false;
+    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    game->replays.replayPlayer.playing = false;
 
     // Over the network the pick goes into the next command, once.
-    game->netMode = NetMode::Client;
-    game->localSlot = 1;
-    game->heroes[1].joined = true;
+    game->netSession.netMode = NetMode::Client;
+    game->netSession.localSlot = 1;
+    game->sim.heroes[1].joined = true;
     openCards(1);
-    game->levelUpCursor[1] = 2;
+    game->sim.levelUpCursor[1] = 2;
     frame(false, false, true);
-    EXPECT_EQ(game->pendingCommandExtra, 2);
-    EXPECT_TRUE(game->cardPickPending);
-    EXPECT_TRUE(game->levelUpOffers[1].open);
+    EXPECT_EQ(game->netSession.pendingCommandExtra, 2);
+    EXPECT_TRUE(game->netSession.cardPickPending);
+    EXPECT_TRUE(game->sim.levelUpOffers[1].open);
     frame(false, false, true, true);
-    EXPECT_EQ(game->levelUpCursor[1], 0);
-    EXPECT_EQ(game->pendingCommandExtra, 2);
+    EXPECT_EQ(game->sim.levelUpCursor[1], 0);
+    EXPECT_EQ(game->netSession.pendingCommandExtra, 2);
 }
 
 // A windowed autotest picks a card by itself once the choice has been open a moment, drawing from
@@ -183,14 +183,14 @@ TEST_F(HudFrame, TheAutotestPicksACardOnceTheChoiceHasBeenOpenAMoment) {
     openCards(0);
     game->autotest.levelUpOpenTime = 0.4f;
     frame();
-    EXPECT_TRUE(game->levelUpOffers[0].open) << "too early";
+    EXPECT_TRUE(game->sim.levelUpOffers[0].open) << "too early";
 
     game->autotest.levelUpOpenTime = 0.6f;
     std::mt19937 expected = game->autotest.testRng;
     const int pick = static_cast<int>(expected() % 3u);
     frame();
-    EXPECT_FALSE(game->levelUpOffers[0].open);
-    EXPECT_EQ(game->heroes[0].stats[pick], 1);
+    EXPECT_FALSE(game->sim.levelUpOffers[0].open);
+    EXPECT_EQ(game->sim.heroes[0].stats[pick], 1);
     EXPECT_EQ(game->autotest.testRng, expected) << "one draw";
     EXPECT_EQ(game->autotest.levelUpOpenTime, 0.0f);
 }
@@ -207,11 +207,11 @@ TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {
         {"Kup", true, "Kup", false},   {"", true, "", false},       {"[E / X] ", true, "", true},
     };
     for (const auto& c : cases) {
-        game->interactionAvailable = false;
+        game->frameState.interactionAvailable = false;
         game->frameInput.touchSeen = c.touched;
         const char* shown = game->stripPromptPrefix(c.text);
         EXPECT_STREQ(shown, c.shown) << c.text;
-        EXPECT_EQ(game->interactionAvailable, c.available) << c.text;
+        EXPECT_EQ(game->frameState.interactionAvailable, c.available) << c.text;
     }
     // The text itself is never written: the same literal keeps its hint for the next caller.
     game->frameInput.touchSeen = true;
@@ -234,7 +234,7 @@ TEST_F(HudFrame, TheTownNamesTheWaitingStageAsTheNextOne) {
         const std::size_t at = text.find("Czas stoi. Dalej");
         return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
     };
-    game->inTown = true;
+    game->sim.world.inTown = true;
     struct Case {
         std::int32_t stage;
         std::uint8_t waiting;
@@ -243,12 +243,12 @@ TEST_F(HudFrame, TheTownNamesTheWaitingStageAsTheNextOne) {
         {0, 0, "Etap 1"}, {1, 0, "Etap 2"}, {3, 0, "Król Nekromantów"}, {1, 1, "Etap 1"}, {3, 1, "Etap 3"},
     };
     for (const Case& c : cases) {
-        game->stage = c.stage;
-        game->runWaiting = c.waiting;
+        game->sim.world.stage = c.stage;
+        game->sim.runWaiting = c.waiting;
         const std::string line = nextLine();
         EXPECT_NE(line.find(c.next), std::string::npos) << c.stage << " " << int(c.waiting) << ": " << line;
     }
-    game->runWaiting = 0;
+    game->sim.runWaiting = 0;
     engine::setLanguage(static_cast<std::uint8_t>(language));
 }
 

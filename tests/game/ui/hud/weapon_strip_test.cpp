@@ -183,31 +183,31 @@ TEST(StripLayout, GroupGapsAndTheUniformShrink) {
 TEST(WeaponSlots, StateStandsStillWhileNothingIsDrawn) {
     testsupport::ImGuiFrames frames;
     auto g = std::make_unique<game::Game>();
-    g->heroes[0].joined = true;
-    g->heroes[2].weapons[4].level = 1;
-    g->heroes[2].weapons[4].cooldown = 2.0f;  // a hero not in the game still has its flashes updated
-    g->itemFlash[1][3] = 1.0f;
+    g->sim.heroes[0].joined = true;
+    g->sim.heroes[2].weapons[4].level = 1;
+    g->sim.heroes[2].weapons[4].cooldown = 2.0f;  // a hero not in the game still has its flashes updated
+    g->frameState.itemFlash[1][3] = 1.0f;
 
     frames.next();
     g->drawWeaponSlots();  // no icons.png: nothing, not even the state
-    EXPECT_EQ(g->weaponLastCooldown[2][4], 0.0f);
-    EXPECT_EQ(g->itemFlash[1][3], 1.0f);
+    EXPECT_EQ(g->frameState.weaponLastCooldown[2][4], 0.0f);
+    EXPECT_EQ(g->frameState.itemFlash[1][3], 1.0f);
 
-    g->uiAtlases.icons.id = 77;  // a sheet by name only: the draw lists never reach the GPU here
-    g->mapOpen = true;
+    g->gpu.uiAtlases.icons.id = 77;  // a sheet by name only: the draw lists never reach the GPU here
+    g->menus.mapOpen = true;
     frames.next();
     g->drawWeaponSlots();
-    EXPECT_EQ(g->weaponLastCooldown[2][4], 0.0f);
+    EXPECT_EQ(g->frameState.weaponLastCooldown[2][4], 0.0f);
 
-    g->mapOpen = false;
+    g->menus.mapOpen = false;
     frames.next();
     g->drawWeaponSlots();
-    EXPECT_EQ(g->weaponLastCooldown[2][4], 2.0f);
-    EXPECT_FLOAT_EQ(g->weaponPeakCooldown[2][4], 2.0f);
-    EXPECT_FLOAT_EQ(g->weaponFlash[2][4], 1.0f - 4.0f / 60.0f);
-    EXPECT_FLOAT_EQ(g->itemFlash[1][3], 1.0f - 2.5f / 60.0f);
+    EXPECT_EQ(g->frameState.weaponLastCooldown[2][4], 2.0f);
+    EXPECT_FLOAT_EQ(g->frameState.weaponPeakCooldown[2][4], 2.0f);
+    EXPECT_FLOAT_EQ(g->frameState.weaponFlash[2][4], 1.0f - 4.0f / 60.0f);
+    EXPECT_FLOAT_EQ(g->frameState.itemFlash[1][3], 1.0f - 2.5f / 60.0f);
     EXPECT_GT(testsupport::indicesWithTexture(ImGui::GetBackgroundDrawList(), 77), 0u) << "the strip's icons";
-    g->uiAtlases.icons.id = 0;
+    g->gpu.uiAtlases.icons.id = 0;
 }
 
 }  // namespace

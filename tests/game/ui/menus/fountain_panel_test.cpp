@@ -22,10 +22,10 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game->inTown = true;
-        game->stage = 0;
-        game->heroes[0].joined = true;
-        game->fountainOpen = 1;
+        game->sim.world.inTown = true;
+        game->sim.world.stage = 0;
+        game->sim.heroes[0].joined = true;
+        game->menus.fountainOpen = 1;
     }
 
     void frame() {
@@ -45,7 +45,7 @@ protected:
 TEST_F(FountainPanelDrawing, ShownInTheTownAndClosedWhereItCannotAct) {
     frame();
     EXPECT_TRUE(panelShown());
-    EXPECT_EQ(game->fountainOpen, 1);
+    EXPECT_EQ(game->menus.fountainOpen, 1);
 
     struct Case {
         const char* what;
@@ -53,49 +53,49 @@ TEST_F(FountainPanelDrawing, ShownInTheTownAndClosedWhereItCannotAct) {
     };
     const Case cases[] = {
         {"the game screen is not shown", [](Game& g) { g.screen = game::Screen::Title; }},
-        {"the party left the town", [](Game& g) { g.inTown = false; }},
-        {"the hero is not joined", [](Game& g) { g.heroes[0].joined = false; }},
-        {"a slot beyond the four", [](Game& g) { g.fountainHero = 4; }},
+        {"the party left the town", [](Game& g) { g.sim.world.inTown = false; }},
+        {"the hero is not joined", [](Game& g) { g.sim.heroes[0].joined = false; }},
+        {"a slot beyond the four", [](Game& g) { g.menus.fountainHero = 4; }},
     };
     for (const Case& c : cases) {
         SetUp();
-        game->fountainConfirmAbandon = 1;
+        game->menus.fountainConfirmAbandon = 1;
         c.change(*game);
         frame();
-        EXPECT_EQ(game->fountainOpen, 0) << c.what;
-        EXPECT_EQ(game->fountainConfirmAbandon, 0) << c.what;
+        EXPECT_EQ(game->menus.fountainOpen, 0) << c.what;
+        EXPECT_EQ(game->menus.fountainConfirmAbandon, 0) << c.what;
     }
 }
 
 TEST_F(FountainPanelDrawing, TheLookEditorTakesTheKeysAndItsLookGoesToTheSession) {
-    game->heroes[0].heroClass = 2;
-    game->netMode = game::NetMode::Host;
-    game->lookEditorOpen = true;
+    game->sim.heroes[0].heroClass = 2;
+    game->netSession.netMode = game::NetMode::Host;
+    game->menus.lookEditorOpen = true;
     game->progress.looks[2].colour[0] = 5;
-    game->fountainEditorInput.back = 1;  // the editor's back closes it
+    game->menus.fountainEditorInput.back = 1;  // the editor's back closes it
     frame();
-    EXPECT_FALSE(game->lookEditorOpen);
-    EXPECT_EQ(game->menuHeroClass[0], 2) << "the editor dressed the hero's own class";
-    EXPECT_EQ(game->fountainEditorInput.back, 0) << "the keys reach one frame of the editor";
-    EXPECT_EQ(game->netLooks[0].colour[0], game->heroLook(2).colour[0]);
-    EXPECT_EQ(game->fountainOpen, 1) << "back on the panel";
+    EXPECT_FALSE(game->menus.lookEditorOpen);
+    EXPECT_EQ(game->menus.menuHeroClass[0], 2) << "the editor dressed the hero's own class";
+    EXPECT_EQ(game->menus.fountainEditorInput.back, 0) << "the keys reach one frame of the editor";
+    EXPECT_EQ(game->netSession.netLooks[0].colour[0], game->heroLook(2).colour[0]);
+    EXPECT_EQ(game->menus.fountainOpen, 1) << "back on the panel";
     frame();
     EXPECT_TRUE(panelShown());
 }
 
 TEST_F(FountainPanelDrawing, TheFooterNamesTheKeysOfTheDeviceUsedLast) {
     frame();
-    EXPECT_FALSE(game->fountainPadHint) << "the keyboard's hint until a pad is used";
+    EXPECT_FALSE(game->menus.fountainPadHint) << "the keyboard's hint until a pad is used";
     ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_HasGamepad;  // as the platform backend sets it
     ImGui::GetIO().AddKeyEvent(ImGuiKey_GamepadDpadDown, true);
     frame();
-    EXPECT_TRUE(game->fountainPadHint);
+    EXPECT_TRUE(game->menus.fountainPadHint);
     ImGui::GetIO().AddKeyEvent(ImGuiKey_GamepadDpadDown, false);
     frame();
-    EXPECT_TRUE(game->fountainPadHint) << "it stays with the pad";
+    EXPECT_TRUE(game->menus.fountainPadHint) << "it stays with the pad";
     ImGui::GetIO().AddKeyEvent(ImGuiKey_DownArrow, true);
     frame();
-    EXPECT_FALSE(game->fountainPadHint);
+    EXPECT_FALSE(game->menus.fountainPadHint);
 }
 
 }  // namespace

@@ -71,11 +71,11 @@ class GameOverFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         g.startRun();
-        g.stage = 2;
-        g.kills = 30;
-        g.renderTime = 50.0f;
+        g.sim.world.stage = 2;
+        g.sim.kills = 30;
+        g.frameState.renderTime = 50.0f;
         g.endRun();
-        g.simMode = SimMode::RunOver;
+        g.sim.simMode = SimMode::RunOver;
     }
 
     void frame(const game::MenuNav& nav, bool pressR = false) {
@@ -90,44 +90,44 @@ protected:
 };
 
 TEST_F(GameOverFlow, TheFirstSecondIgnoresConfirmAndR) {
-    g.menuIndex = 0;
-    g.renderTime = 50.5f;
+    g.menus.menuIndex = 0;
+    g.frameState.renderTime = 50.5f;
     frame(navConfirm());
     frame({}, true);
     frame(navDown());
-    EXPECT_EQ(g.simMode, SimMode::RunOver);
-    EXPECT_EQ(g.stage, 2);
-    EXPECT_EQ(g.menuIndex, 0);  // the keys do not move the cursor either
+    EXPECT_EQ(g.sim.simMode, SimMode::RunOver);
+    EXPECT_EQ(g.sim.world.stage, 2);
+    EXPECT_EQ(g.menus.menuIndex, 0);  // the keys do not move the cursor either
 
     // A second later R plays again: a new run from stage 1.
-    g.renderTime = 51.2f;
+    g.frameState.renderTime = 51.2f;
     frame({});
     frame({}, true);
-    EXPECT_EQ(g.simMode, SimMode::Running);
-    EXPECT_EQ(g.stage, 1);
+    EXPECT_EQ(g.sim.simMode, SimMode::Running);
+    EXPECT_EQ(g.sim.world.stage, 1);
     EXPECT_EQ(g.screen, Screen::InRun);
 }
 
 TEST_F(GameOverFlow, MainMenuLeavesForTheTitleAndTheCursorWrapsOverTwo) {
-    g.renderTime = 53.0f;
-    g.menuIndex = 0;
+    g.frameState.renderTime = 53.0f;
+    g.menus.menuIndex = 0;
     frame(navDown());
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     frame(navDown());
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
     frame(navDown());
     frame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
 }
 
 TEST_F(GameOverFlow, ATownRunReturnsToTheTown) {
-    g.townRun = true;
-    g.renderTime = 53.0f;
-    g.menuIndex = 0;
+    g.sim.townRun = true;
+    g.frameState.renderTime = 53.0f;
+    g.menus.menuIndex = 0;
     frame(navConfirm());
-    EXPECT_TRUE(g.townRun);
-    EXPECT_EQ(g.stage, 0);
-    EXPECT_EQ(g.simMode, SimMode::Running);
+    EXPECT_TRUE(g.sim.townRun);
+    EXPECT_EQ(g.sim.world.stage, 0);
+    EXPECT_EQ(g.sim.simMode, SimMode::Running);
 }
 
 }  // namespace

@@ -129,8 +129,8 @@ class HeroFlow : public ::testing::Test {
 protected:
     void SetUp() override { g.screen = Screen::HeroSelect; }
     void openDetail(int heroClass) {
-        g.classDetailOpen = true;
-        g.menuHeroClass[0] = std::uint8_t(heroClass);
+        g.menus.classDetailOpen = true;
+        g.menus.menuHeroClass[0] = std::uint8_t(heroClass);
     }
     int heardCount(engine::SfxId id) { return menu.heardCount(id); }
 
@@ -139,69 +139,69 @@ protected:
 };
 
 TEST_F(HeroFlow, TheCursorChoosesTheClassAndTheHeroBehindTheMenuWithoutActivating) {
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame();
-    EXPECT_EQ(int(g.heroes[0].heroClass), 0);
+    EXPECT_EQ(int(g.sim.heroes[0].heroClass), 0);
     for (int k = 1; k <= 3; ++k) {
         menu.screenFrame(navDown());
-        EXPECT_EQ(g.menuIndex, k);
-        EXPECT_EQ(int(g.menuHeroClass[0]), k);
-        EXPECT_EQ(int(g.heroes[0].heroClass), k);
+        EXPECT_EQ(g.menus.menuIndex, k);
+        EXPECT_EQ(int(g.menus.menuHeroClass[0]), k);
+        EXPECT_EQ(int(g.sim.heroes[0].heroClass), k);
     }
     // "Wstecz" keeps the last class shown.
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 4);
-    EXPECT_EQ(int(g.menuHeroClass[0]), 3);
-    EXPECT_FALSE(g.classDetailOpen);
+    EXPECT_EQ(g.menus.menuIndex, 4);
+    EXPECT_EQ(int(g.menus.menuHeroClass[0]), 3);
+    EXPECT_FALSE(g.menus.classDetailOpen);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
 
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     // Back from anywhere in the list leaves the same way.
     g.screen = Screen::HeroSelect;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 }
 
 TEST_F(HeroFlow, ALockedClassBouncesBackToTheListOnWstecz) {
     g.progress.unlocked[2] = 0;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.classDetailOpen);
-    EXPECT_EQ(g.menuIndex, 4);
-    g.lookEditorOpen = true;
+    EXPECT_TRUE(g.menus.classDetailOpen);
+    EXPECT_EQ(g.menus.menuIndex, 4);
+    g.menus.lookEditorOpen = true;
     menu.screenFrame();
-    EXPECT_FALSE(g.classDetailOpen);
-    EXPECT_FALSE(g.lookEditorOpen);
-    EXPECT_EQ(g.menuIndex, 4);
+    EXPECT_FALSE(g.menus.classDetailOpen);
+    EXPECT_FALSE(g.menus.lookEditorOpen);
+    EXPECT_EQ(g.menus.menuIndex, 4);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
 
     // An unlocked class stays in its detail; Back returns to the list on that class.
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
     menu.screenFrame();
-    EXPECT_TRUE(g.classDetailOpen);
-    EXPECT_EQ(int(g.heroes[0].heroClass), 1);
+    EXPECT_TRUE(g.menus.classDetailOpen);
+    EXPECT_EQ(int(g.sim.heroes[0].heroClass), 1);
     menu.screenFrame(navBack());
-    EXPECT_FALSE(g.classDetailOpen);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_FALSE(g.menus.classDetailOpen);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
 }
 
 TEST_F(HeroFlow, TheLookEditorEntryOpensTheEditorAndTheDogSwitchFlips) {
     openDetail(0);
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.lookEditorOpen);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_TRUE(g.menus.lookEditorOpen);
+    EXPECT_EQ(g.menus.menuIndex, 1);
 
-    g.lookEditorOpen = false;
+    g.menus.lookEditorOpen = false;
     g.progress.petEnabled = true;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     menu.heard();
     menu.screenFrame(navConfirm());
     EXPECT_FALSE(g.progress.petEnabled);
@@ -210,18 +210,18 @@ TEST_F(HeroFlow, TheLookEditorEntryOpensTheEditorAndTheDogSwitchFlips) {
     }
     menu.screenFrame(navConfirm());
     EXPECT_TRUE(g.progress.petEnabled);
-    EXPECT_TRUE(g.classDetailOpen);
+    EXPECT_TRUE(g.menus.classDetailOpen);
 }
 
 TEST_F(HeroFlow, WithARunSaveTheFirstPressOnlyAsksAndTheSecondStarts) {
-    g.runSave.exists = true;
+    g.runSaveState.runSave.exists = true;
     openDetail(1);
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame();
     menu.heard();
 
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.confirmNewRun);
+    EXPECT_TRUE(g.menus.confirmNewRun);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
     if (menu.audioOpen()) {
         bool move = false;
@@ -230,34 +230,34 @@ TEST_F(HeroFlow, WithARunSaveTheFirstPressOnlyAsksAndTheSecondStarts) {
         EXPECT_TRUE(move);
     }
     menu.screenFrame();  // the warning shows; nothing else happens
-    EXPECT_TRUE(g.confirmNewRun);
+    EXPECT_TRUE(g.menus.confirmNewRun);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
 
     menu.screenFrame(navConfirm());
-    EXPECT_FALSE(g.confirmNewRun);
+    EXPECT_FALSE(g.menus.confirmNewRun);
     EXPECT_EQ(g.screen, Screen::InRun);
-    EXPECT_EQ(int(g.heroClasses[0]), 1);
+    EXPECT_EQ(int(g.sim.heroClasses[0]), 1);
 }
 
 TEST_F(HeroFlow, WithoutARunSaveOnePressStartsAndChangingTheScreenForgetsTheConfirmation) {
     openDetail(3);
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navConfirm());
-    EXPECT_FALSE(g.confirmNewRun);
+    EXPECT_FALSE(g.menus.confirmNewRun);
     EXPECT_EQ(g.screen, Screen::InRun);
-    EXPECT_EQ(int(g.heroClasses[0]), 3);
+    EXPECT_EQ(int(g.sim.heroClasses[0]), 3);
 
     testsupport::MenuHarness other;
     game::Game& o = *other.game;
     o.screen = Screen::HeroSelect;
-    o.runSave.exists = true;
-    o.classDetailOpen = true;
-    o.menuIndex = 3;
+    o.runSaveState.runSave.exists = true;
+    o.menus.classDetailOpen = true;
+    o.menus.menuIndex = 3;
     other.screenFrame(navConfirm());
-    ASSERT_TRUE(o.confirmNewRun);
+    ASSERT_TRUE(o.menus.confirmNewRun);
     o.setScreen(Screen::HeroSelect);
-    EXPECT_FALSE(o.confirmNewRun);
-    EXPECT_FALSE(o.classDetailOpen);
+    EXPECT_FALSE(o.menus.confirmNewRun);
+    EXPECT_FALSE(o.menus.classDetailOpen);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ protected:
     game::Game& g = *h.game;
 
     void SetUp() override {
-        g.menuHeroClass[0] = 1;  // the knight
-        g.lookEditorOpen = true;
+        g.menus.menuHeroClass[0] = 1;  // the knight
+        g.menus.lookEditorOpen = true;
     }
     // One editor frame; true when it closed.
     bool frame(const MenuNav& nav = {}, ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool down = false) {
@@ -36,19 +36,19 @@ protected:
         return g.drawLookEditor(nav);
     }
     void openTab(int tab, int row, int column) {
-        g.lookTab = tab;
+        g.menus.lookTab = tab;
         frame();  // lays the tab's rows out
-        g.lookNavRow = row;
-        g.lookNavColumn = column;
+        g.menus.lookNavRow = row;
+        g.menus.lookNavColumn = column;
     }
 };
 
 TEST_F(LookEditorTest, CustomSwatchOpensThePickerAtTheClassColourAndBackClosesItFirst) {
     openTab(6, 1, 12);  // "Kolory", the outfit row's custom swatch
-    ASSERT_GE(g.lookNavRows.size(), 6u);
-    EXPECT_EQ(g.lookNavRows[1], 13);
+    ASSERT_GE(g.menus.lookNavRows.size(), 6u);
+    EXPECT_EQ(g.menus.lookNavRows[1], 13);
     EXPECT_FALSE(frame(navConfirm()));
-    EXPECT_EQ(g.lookPickerSlot, 0);
+    EXPECT_EQ(g.menus.lookPickerSlot, 0);
     const game::Look& stored = g.progress.looks[1];
     EXPECT_EQ(stored.custom[0][0], 118);
     EXPECT_EQ(stored.custom[0][1], 18);
@@ -57,14 +57,14 @@ TEST_F(LookEditorTest, CustomSwatchOpensThePickerAtTheClassColourAndBackClosesIt
 
     // With the picker open the keys do not reach the rows.
     EXPECT_FALSE(frame(navRight()));
-    EXPECT_EQ(g.lookNavColumn, 12);
+    EXPECT_EQ(g.menus.lookNavColumn, 12);
     EXPECT_FALSE(frame(navBack()));
-    EXPECT_EQ(g.lookPickerSlot, -1);
-    EXPECT_TRUE(g.lookEditorOpen);
-    g.menuIndex = 7;
+    EXPECT_EQ(g.menus.lookPickerSlot, -1);
+    EXPECT_TRUE(g.menus.lookEditorOpen);
+    g.menus.menuIndex = 7;
     EXPECT_TRUE(frame(navBack()));
-    EXPECT_FALSE(g.lookEditorOpen);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_FALSE(g.menus.lookEditorOpen);
+    EXPECT_EQ(g.menus.menuIndex, 1);
 }
 
 TEST_F(LookEditorTest, SwatchesPartsAndSlidersChangeTheStoredLook) {
@@ -85,8 +85,8 @@ TEST_F(LookEditorTest, SwatchesPartsAndSlidersChangeTheStoredLook) {
     EXPECT_EQ(g.progress.looks[1].slider[1], 9);
 
     // "Oryginał" in the bottom row clears it all.
-    g.lookNavRow = int(g.lookNavRows.size()) - 1;
-    g.lookNavColumn = 1;
+    g.menus.lookNavRow = int(g.menus.lookNavRows.size()) - 1;
+    g.menus.lookNavColumn = 1;
     frame(navConfirm());
     EXPECT_EQ(g.progress.looks[1].slider[1], 0);
     EXPECT_EQ(g.progress.looks[1].colour[2], 0);
@@ -97,11 +97,11 @@ TEST_F(LookEditorTest, DragsTurnTheHeroOnlyFromBesideTheColumn) {
     frame({}, ImVec2(300.0f, 400.0f), true);
     frame({}, ImVec2(330.0f, 400.0f), true);
     frame({}, ImVec2(360.0f, 400.0f), true);
-    EXPECT_FLOAT_EQ(g.lookOrbitYaw, 0.0f);
+    EXPECT_FLOAT_EQ(g.frameState.lookOrbitYaw, 0.0f);
     frame({}, ImVec2(360.0f, 400.0f), false);
     frame({}, ImVec2(800.0f, 400.0f), true);
     frame({}, ImVec2(830.0f, 400.0f), true);
-    EXPECT_LT(g.lookOrbitYaw, -0.2f);
+    EXPECT_LT(g.frameState.lookOrbitYaw, -0.2f);
 }
 
 TEST_F(LookEditorTest, ThemeRowStepsPresetsFromKeysAndArrowClicks) {
@@ -116,7 +116,7 @@ TEST_F(LookEditorTest, ThemeRowStepsPresetsFromKeysAndArrowClicks) {
         g.drawLookThemeRow(nav, 5, 2, 400.0f);
         ImGui::End();
     };
-    g.menuIndex = 5;
+    g.menus.menuIndex = 5;
     row(navRight(), ImVec2(-1.0f, -1.0f), false);
     EXPECT_EQ(game::matchingLookPreset(g.progress.looks[2]), 0);  // "Klasyczny"
     row(navLeft(), ImVec2(-1.0f, -1.0f), false);
@@ -135,9 +135,9 @@ TEST_F(LookEditorTest, MissingOptionIconsAreRememberedEmpty) {
     EXPECT_EQ(g.lookIcon("head", 2), nullptr);
     EXPECT_EQ(g.lookIcon("head", 2), nullptr);
     EXPECT_EQ(g.lookIcon("brak", 0), nullptr);
-    ASSERT_EQ(g.lookIcons.size(), 2u);
-    EXPECT_EQ(g.lookIcons[0].first, "ui/look/head_2.png");
-    EXPECT_EQ(g.lookIcons[0].second.id, 0u);
+    ASSERT_EQ(g.gpu.lookIcons.size(), 2u);
+    EXPECT_EQ(g.gpu.lookIcons[0].first, "ui/look/head_2.png");
+    EXPECT_EQ(g.gpu.lookIcons[0].second.id, 0u);
 }
 
 class DogLookEditorTest : public ::testing::Test {
@@ -145,7 +145,7 @@ protected:
     MenuHarness h;
     game::Game& g = *h.game;
 
-    void SetUp() override { g.petLookEditorOpen = true; }
+    void SetUp() override { g.menus.petLookEditorOpen = true; }
     void frame(const MenuNav& nav = {}, ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool down = false) {
         h.press(nav);
         h.frames.next(mouse, down);
@@ -154,7 +154,7 @@ protected:
 };
 
 TEST_F(DogLookEditorTest, KeysStepTheSelectedPartAndBackClosesThePickerFirst) {
-    g.menuIndex = 1;  // "Sierść"
+    g.menus.menuIndex = 1;  // "Sierść"
     g.progress.petLook[0] = 255;
     frame(navRight());
     EXPECT_EQ(g.progress.petLook[0], 1);
@@ -167,29 +167,29 @@ TEST_F(DogLookEditorTest, KeysStepTheSelectedPartAndBackClosesThePickerFirst) {
 
     g.progress.petLook[2] = 3;
     g.progress.petRgb[4] = {9, 9, 9};
-    g.menuIndex = 6;  // "Oryginalny wygląd"
+    g.menus.menuIndex = 6;  // "Oryginalny wygląd"
     frame(navConfirm());
     EXPECT_EQ(g.progress.petLook[2], 0);
     EXPECT_EQ(g.progress.petRgb[4][0], 0);
 
-    g.petColourPicker = 2;
+    g.menus.petColourPicker = 2;
     frame(navBack());
-    EXPECT_EQ(g.petColourPicker, -1);
-    EXPECT_TRUE(g.petLookEditorOpen);
+    EXPECT_EQ(g.menus.petColourPicker, -1);
+    EXPECT_TRUE(g.menus.petLookEditorOpen);
     frame(navBack());
-    EXPECT_FALSE(g.petLookEditorOpen);
-    EXPECT_EQ(g.menuIndex, 12);
+    EXPECT_FALSE(g.menus.petLookEditorOpen);
+    EXPECT_EQ(g.menus.menuIndex, 12);
 }
 
 TEST_F(DogLookEditorTest, DragsTurnTheDogOnlyFromRightOfTheColumn) {
     frame();
     frame({}, ImVec2(400.0f, 300.0f), true);
     frame({}, ImVec2(450.0f, 300.0f), true);
-    EXPECT_FLOAT_EQ(g.petPreviewYaw, 0.0f);
+    EXPECT_FLOAT_EQ(g.frameState.petPreviewYaw, 0.0f);
     frame({}, ImVec2(450.0f, 300.0f), false);
     frame({}, ImVec2(900.0f, 300.0f), true);
     frame({}, ImVec2(950.0f, 300.0f), true);
-    EXPECT_LT(g.petPreviewYaw, -0.4f);
+    EXPECT_LT(g.frameState.petPreviewYaw, -0.4f);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ class KeyboardFlow : public ::testing::Test {
 protected:
     // Presses Down until the cursor stands on the entry; false when it never gets there.
     bool cursorTo(int index) {
-        for (int i = 0; i < 20 && g.menuIndex != index; ++i) menu.screenFrame(navDown());
-        return g.menuIndex == index;
+        for (int i = 0; i < 20 && g.menus.menuIndex != index; ++i) menu.screenFrame(navDown());
+        return g.menus.menuIndex == index;
     }
 
     testsupport::MenuHarness menu;
@@ -34,27 +34,27 @@ TEST_F(KeyboardFlow, HeroScreenToTheDetailTheLookEditorAndBackToTheTitle) {
     menu.screenFrame();
     ASSERT_TRUE(cursorTo(1));
     menu.screenFrame(navConfirm());
-    ASSERT_TRUE(g.classDetailOpen);
-    EXPECT_EQ(int(g.menuHeroClass[0]), 1);
+    ASSERT_TRUE(g.menus.classDetailOpen);
+    EXPECT_EQ(int(g.menus.menuHeroClass[0]), 1);
 
     // "Edytor wyglądu" is the detail's second entry.
     menu.screenFrame();
     ASSERT_TRUE(cursorTo(1));
     menu.screenFrame(navConfirm());
-    ASSERT_TRUE(g.lookEditorOpen);
+    ASSERT_TRUE(g.menus.lookEditorOpen);
     menu.screenFrame();
     menu.screenFrame(navDown());
-    EXPECT_TRUE(g.lookEditorOpen) << "moving inside the editor keeps it open";
+    EXPECT_TRUE(g.menus.lookEditorOpen) << "moving inside the editor keeps it open";
 
     // Back closes the editor onto the detail, then the detail onto the list, then the screen.
     menu.screenFrame(navBack());
-    EXPECT_FALSE(g.lookEditorOpen);
-    EXPECT_TRUE(g.classDetailOpen);
+    EXPECT_FALSE(g.menus.lookEditorOpen);
+    EXPECT_TRUE(g.menus.classDetailOpen);
     menu.screenFrame();
     menu.screenFrame(navBack());
-    EXPECT_FALSE(g.classDetailOpen);
+    EXPECT_FALSE(g.menus.classDetailOpen);
     EXPECT_EQ(g.screen, Screen::HeroSelect);
-    EXPECT_EQ(g.menuIndex, 1) << "the list stands on the class that was open";
+    EXPECT_EQ(g.menus.menuIndex, 1) << "the list stands on the class that was open";
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
 }
@@ -70,13 +70,13 @@ TEST_F(KeyboardFlow, TitleToThePetsTheDogLookEditorAndBack) {
     menu.screenFrame();
     ASSERT_TRUE(cursorTo(12));
     menu.screenFrame(navConfirm());
-    ASSERT_TRUE(g.petLookEditorOpen);
+    ASSERT_TRUE(g.menus.petLookEditorOpen);
     menu.screenFrame();
     menu.screenFrame(navDown());
-    EXPECT_TRUE(g.petLookEditorOpen);
+    EXPECT_TRUE(g.menus.petLookEditorOpen);
 
     menu.screenFrame(navBack());
-    EXPECT_FALSE(g.petLookEditorOpen);
+    EXPECT_FALSE(g.menus.petLookEditorOpen);
     EXPECT_EQ(g.screen, Screen::Pets);
     menu.screenFrame();
     menu.screenFrame(navBack());

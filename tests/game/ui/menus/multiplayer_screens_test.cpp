@@ -135,20 +135,20 @@ TEST_F(OnlineScreens, HubLeadsToEachScreenAndTheListAsksAtOnce) {
     const Case cases[] = {{1, Screen::LanGame}, {2, Screen::ServerList}, {3, Screen::NewServer}, {4, Screen::Friends}};
     for (const Case& c : cases) {
         g.screen = Screen::MultiplayerHub;
-        g.menuIndex = c.entry;
-        g.serverListRefresh = 2.5f;
+        g.menus.menuIndex = c.entry;
+        g.menus.serverListRefresh = 2.5f;
         menu.screenFrame(navConfirm());
         EXPECT_EQ(g.screen, c.opens) << c.entry;
-        EXPECT_EQ(g.menuIndex, 0) << c.entry;
+        EXPECT_EQ(g.menus.menuIndex, 0) << c.entry;
         if (c.opens == Screen::ServerList) {
-            EXPECT_EQ(g.serverListRefresh, 0.0f);
+            EXPECT_EQ(g.menus.serverListRefresh, 0.0f);
         }
     }
     g.screen = Screen::MultiplayerHub;
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
 }
 
 TEST_F(OnlineScreens, EachConnectionStateShowsItsEntriesBeforeBack) {
@@ -171,14 +171,14 @@ TEST_F(OnlineScreens, EachConnectionStateShowsItsEntriesBeforeBack) {
             g.online.profile = c.profile ? game::OnlineProfile{"17", "token", "Ola"} : game::OnlineProfile{};
             g.online.servers = {server(9, game::gameVersion(), 1, 4)};  // a list from before is not shown
             g.screen = shown;
-            g.menuIndex = 5;
+            g.menus.menuIndex = 5;
             menu.screenFrame();
-            const int entries = shown == Screen::ServerList ? g.serverListEntries : g.newServerEntries;
+            const int entries = shown == Screen::ServerList ? g.menus.serverListEntries : g.menus.newServerEntries;
             EXPECT_EQ(entries, c.entries) << int(c.state);
-            g.menuIndex = 5;
+            g.menus.menuIndex = 5;
             menu.screenFrame();
-            EXPECT_EQ(g.menuIndex, c.entries - 1) << int(c.state);  // held to the last frame's count
-            g.menuIndex = 0;
+            EXPECT_EQ(g.menus.menuIndex, c.entries - 1) << int(c.state);  // held to the last frame's count
+            g.menus.menuIndex = 0;
             menu.screenFrame(navConfirm());
             const Screen expected = c.firstLeadsTo == Screen::ServerList ? shown : c.firstLeadsTo;
             EXPECT_EQ(g.screen, expected) << int(c.state) << " on " << int(shown);
@@ -193,12 +193,12 @@ TEST_F(OnlineScreens, FirstFrameOfTheListKeepsTheCursorOnTheFirstEntry) {
     g.online.serverListAge = 0.0f;
     for (int i = 0; i < 3; ++i) g.online.servers.push_back(server(std::uint32_t(10 + i), game::gameVersion(), 1, 4));
     g.screen = Screen::ServerList;
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 0);  // one entry known before the list was drawn
-    EXPECT_EQ(g.serverListEntries, 6);
+    EXPECT_EQ(g.menus.menuIndex, 0);  // one entry known before the list was drawn
+    EXPECT_EQ(g.menus.serverListEntries, 6);
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
 }
 
 TEST_F(OnlineScreens, ServersOfAnotherVersionOrFullRefuseAndTheOthersJoin) {
@@ -210,30 +210,30 @@ TEST_F(OnlineScreens, ServersOfAnotherVersionOrFullRefuseAndTheOthersJoin) {
     menu.screenFrame();
     menu.heard();
     for (int entry : {1, 2}) {
-        g.menuIndex = entry;
+        g.menus.menuIndex = entry;
         menu.screenFrame(navConfirm());
         EXPECT_EQ(count(engine::SfxId::Trap), 1) << entry;
     }
     EXPECT_TRUE(sink.joins.empty());
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(sink.joins, std::vector<std::uint32_t>{21});
 
     // "Odśwież" asks at once and starts the 3 s over; "Załóż serwer" and "Wstecz" follow it.
     const int before = sink.lists;
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(sink.lists, before + 1);
-    EXPECT_FLOAT_EQ(g.serverListRefresh, 3.0f);
-    g.menuIndex = 5;
+    EXPECT_FLOAT_EQ(g.menus.serverListRefresh, 3.0f);
+    g.menus.menuIndex = 5;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::MultiplayerHub);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 }
 
 TEST_F(OnlineScreens, ListIsAskedForOncePerThreeSecondsWhileLoggedIn) {
     g.screen = Screen::ServerList;
-    g.serverListRefresh = 0.0f;
+    g.menus.serverListRefresh = 0.0f;
     g.online.state = state::Connecting;
     for (int i = 0; i < 10; ++i) menu.screenFrame();
     EXPECT_EQ(sink.lists, 0);
@@ -258,7 +258,7 @@ TEST_F(OnlineScreens, ScreensAskToReconnectEveryFrameButForceOneRetryAtATime) {
     EXPECT_EQ(g.online.retryTimer, 0.0f);  // the next tick connects
     g.online.retryTimer = 6.0f;            // that attempt failed and waits again
     for (int i = 0; i < 30; ++i) menu.screenFrame();
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navConfirm());  // "Spróbuj ponownie" as well
     EXPECT_EQ(g.online.retryTimer, 6.0f);
 }
@@ -317,49 +317,49 @@ TEST_F(OnlineScreens, NewServerNameVisibilityAndCreate) {
     logIn();
     g.screen = Screen::NewServer;
     menu.screenFrame();
-    EXPECT_STREQ(g.newServerName, "Gra Ola");
+    EXPECT_STREQ(g.menus.newServerName, "Gra Ola");
 
     // Left, right and confirm on the first entry flip who may join.
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navRight());
-    EXPECT_EQ(g.newServerVisibility, 1);
+    EXPECT_EQ(g.menus.newServerVisibility, 1);
     menu.screenFrame(navLeft());
-    EXPECT_EQ(g.newServerVisibility, 0);
+    EXPECT_EQ(g.menus.newServerVisibility, 0);
     menu.screenFrame(navConfirm());
-    EXPECT_EQ(g.newServerVisibility, 1);
-    g.menuIndex = 1;
+    EXPECT_EQ(g.menus.newServerVisibility, 1);
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
     ASSERT_EQ(sink.creates.size(), 1u);
     EXPECT_EQ(sink.creates[0], std::make_pair(std::string("Gra Ola"), true));
 
     // Emptied after an edit: it stays empty and the create entry refuses.
-    g.newServerName[0] = '\0';
-    g.newServerNameEdited = true;
+    g.menus.newServerName[0] = '\0';
+    g.menus.newServerNameEdited = true;
     menu.heard();
     menu.screenFrame(navConfirm());
-    EXPECT_STREQ(g.newServerName, "");
+    EXPECT_STREQ(g.menus.newServerName, "");
     EXPECT_EQ(sink.creates.size(), 1u);
     EXPECT_EQ(count(engine::SfxId::Trap), 1);
     // Before the first edit an empty name is the default again.
-    g.newServerNameEdited = false;
+    g.menus.newServerNameEdited = false;
     menu.screenFrame();
-    EXPECT_STREQ(g.newServerName, "Gra Ola");
+    EXPECT_STREQ(g.menus.newServerName, "Gra Ola");
 
     // Keys typed while the field is edited move nothing and leave nothing; the frame after it
     // loses focus they work again.
-    g.menuIndex = 1;
-    g.newServerNameActive = true;
+    g.menus.menuIndex = 1;
+    g.menus.newServerNameActive = true;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::NewServer);
-    g.newServerNameActive = true;
+    g.menus.newServerNameActive = true;
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 1);
-    g.newServerNameActive = true;
+    EXPECT_EQ(g.menus.menuIndex, 1);
+    g.menus.newServerNameActive = true;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(sink.creates.size(), 1u);
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::MultiplayerHub);
-    EXPECT_EQ(g.menuIndex, 3);
+    EXPECT_EQ(g.menus.menuIndex, 3);
 }
 
 }  // namespace

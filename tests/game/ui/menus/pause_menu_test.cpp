@@ -89,9 +89,9 @@ class PauseFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         g.startRun();
-        g.pausedSimMode = SimMode::Running;
-        g.simMode = SimMode::Paused;
-        g.menuIndex = 0;
+        g.sim.pausedSimMode = SimMode::Running;
+        g.sim.simMode = SimMode::Paused;
+        g.menus.menuIndex = 0;
     }
     void frame(const game::MenuNav& nav = {}) {
         menu.press(nav);
@@ -114,79 +114,79 @@ protected:
 };
 
 TEST_F(PauseFlow, BackResumesIntoTheLevelUpChoiceAndDropsTheUsePresses) {
-    g.pausedSimMode = SimMode::LevelUpChoice;
+    g.sim.pausedSimMode = SimMode::LevelUpChoice;
     g.usePressed[0] = 1;
     g.usePressed[3] = 1;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     frame();
-    EXPECT_EQ(g.simMode, SimMode::Paused);
+    EXPECT_EQ(g.sim.simMode, SimMode::Paused);
     frame(navBack());
-    EXPECT_EQ(g.simMode, SimMode::LevelUpChoice);
+    EXPECT_EQ(g.sim.simMode, SimMode::LevelUpChoice);
     EXPECT_EQ(g.usePressed[0], 0);
     EXPECT_EQ(g.usePressed[3], 0);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     // "Wznów" itself does the same.
-    g.pausedSimMode = SimMode::Running;
-    g.simMode = SimMode::Paused;
+    g.sim.pausedSimMode = SimMode::Running;
+    g.sim.simMode = SimMode::Paused;
     frame(navConfirm());
-    EXPECT_EQ(g.simMode, SimMode::Running);
+    EXPECT_EQ(g.sim.simMode, SimMode::Running);
 }
 
 TEST_F(PauseFlow, InANetworkGameResumeOnlyClosesTheOverlay) {
-    g.netMode = game::NetMode::Host;
-    g.simMode = SimMode::Running;
-    g.netMenuOpen = true;
+    g.netSession.netMode = game::NetMode::Host;
+    g.sim.simMode = SimMode::Running;
+    g.netSession.netMenuOpen = true;
     g.usePressed[1] = 1;
-    g.heroes[2].joined = true;
-    g.localSlot = 2;
+    g.sim.heroes[2].joined = true;
+    g.netSession.localSlot = 2;
     frame();
-    EXPECT_EQ(g.inventoryHero, 2);
+    EXPECT_EQ(g.menus.inventoryHero, 2);
     frame(navBack());
-    EXPECT_FALSE(g.netMenuOpen);
-    EXPECT_EQ(g.simMode, SimMode::Running);
+    EXPECT_FALSE(g.netSession.netMenuOpen);
+    EXPECT_EQ(g.sim.simMode, SimMode::Running);
     EXPECT_EQ(g.usePressed[1], 1);
-    g.netMode = game::NetMode::None;
+    g.netSession.netMode = game::NetMode::None;
 }
 
 TEST_F(PauseFlow, SettingsAndSoundtrackReturnToTheEntryThatOpenedThem) {
-    g.menuIndex = 1;
-    g.settingsSection = 2;
+    g.menus.menuIndex = 1;
+    g.menus.settingsSection = 2;
     frame(navConfirm());
-    EXPECT_TRUE(g.settingsOverlay);
-    EXPECT_EQ(g.settingsSection, -1);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_TRUE(g.menus.settingsOverlay);
+    EXPECT_EQ(g.menus.settingsSection, -1);
+    EXPECT_EQ(g.menus.menuIndex, 0);
     frame();
-    EXPECT_TRUE(g.settingsOverlay);
-    EXPECT_EQ(g.simMode, SimMode::Paused);  // the settings' Back is not the pause's
+    EXPECT_TRUE(g.menus.settingsOverlay);
+    EXPECT_EQ(g.sim.simMode, SimMode::Paused);  // the settings' Back is not the pause's
     frame(navBack());
-    EXPECT_FALSE(g.settingsOverlay);
-    EXPECT_EQ(g.menuIndex, 1);
-    EXPECT_EQ(g.simMode, SimMode::Paused);
+    EXPECT_FALSE(g.menus.settingsOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 1);
+    EXPECT_EQ(g.sim.simMode, SimMode::Paused);
 
     frame(navDown());
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
     frame(navConfirm());
-    EXPECT_TRUE(g.soundtrackOverlay);
-    EXPECT_EQ(g.menuIndex, g.pinnedTrackIndex() + 1);  // the pinned track's row ("Auto" is 0)
+    EXPECT_TRUE(g.menus.soundtrackOverlay);
+    EXPECT_EQ(g.menus.menuIndex, g.pinnedTrackIndex() + 1);  // the pinned track's row ("Auto" is 0)
     frame(navBack());
-    EXPECT_FALSE(g.soundtrackOverlay);
-    EXPECT_EQ(g.menuIndex, 2);
-    EXPECT_EQ(g.simMode, SimMode::Paused);
+    EXPECT_FALSE(g.menus.soundtrackOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 2);
+    EXPECT_EQ(g.sim.simMode, SimMode::Paused);
 }
 
 TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
-    g.runSavable = false;  // a run started while a save existed
+    g.runSaveState.runSavable = false;  // a run started while a save existed
     frame(navUp());
-    EXPECT_EQ(g.menuIndex, 3);  // four entries: the cursor wraps onto the leave button
+    EXPECT_EQ(g.menus.menuIndex, 3);  // four entries: the cursor wraps onto the leave button
     frame(navDown());
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
     frame(navUp());
     frame(navConfirm());  // "Porzuć wyprawę" asks first
     EXPECT_EQ(g.screen, Screen::InRun);
     frame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_TRUE(g.runEnded);
+    EXPECT_TRUE(g.menus.runEnded);
     EXPECT_EQ(g.progress.runs, 1);
 }
 
@@ -194,46 +194,46 @@ TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
 // so, moving away takes the question back, and the second press on the button leaves.
 TEST_F(PauseFlow, LeavingARunTakesASecondPressAndSaysWhatIsLost) {
     LanguageScope polish(engine::kLanguagePolish);
-    g.runSavable = false;
-    g.heroes[0].level = 7;
-    g.heroes[0].gold = 345;
+    g.runSaveState.runSavable = false;
+    g.sim.heroes[0].level = 7;
+    g.sim.heroes[0].gold = 345;
     char loss[160];
     std::snprintf(loss, sizeof loss, game::kPauseLeaveLossText, 7, 345);
 
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     EXPECT_NE(loggedFrame(navConfirm()).find(loss), std::string::npos);  // the line comes with the question
-    EXPECT_TRUE(g.pauseLeaveConfirm);
-    EXPECT_FALSE(g.runEnded);
+    EXPECT_TRUE(g.menus.pauseLeaveConfirm);
+    EXPECT_FALSE(g.menus.runEnded);
     EXPECT_NE(loggedFrame().find(loss), std::string::npos);
 
     frame(navDown());  // the cursor wraps to "Wznów": the question is gone
-    EXPECT_FALSE(g.pauseLeaveConfirm);
+    EXPECT_FALSE(g.menus.pauseLeaveConfirm);
     EXPECT_EQ(loggedFrame().find(loss), std::string::npos);
     frame(navUp());
     frame(navConfirm());
-    EXPECT_TRUE(g.pauseLeaveConfirm);
+    EXPECT_TRUE(g.menus.pauseLeaveConfirm);
     frame(navBack());  // resuming forgets it too
-    EXPECT_FALSE(g.pauseLeaveConfirm);
-    EXPECT_FALSE(g.runEnded);
+    EXPECT_FALSE(g.menus.pauseLeaveConfirm);
+    EXPECT_FALSE(g.menus.runEnded);
 
     // A town run left on a stage: "Wróć do miasta" twice ends it and starts the town afresh.
     g.startTownRun();
-    g.inTown = false;
-    g.stage = 2;
-    g.simMode = SimMode::Paused;
-    g.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
+    g.sim.world.inTown = false;
+    g.sim.world.stage = 2;
+    g.sim.simMode = SimMode::Paused;
+    g.menus.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
     frame(navConfirm());
-    EXPECT_FALSE(g.runEnded);
-    EXPECT_EQ(g.stage, 2);
+    EXPECT_FALSE(g.menus.runEnded);
+    EXPECT_EQ(g.sim.world.stage, 2);
     frame(navConfirm());
     EXPECT_EQ(g.progress.runs, 1);
-    EXPECT_TRUE(g.inTown);
-    EXPECT_EQ(g.stage, 0);
-    EXPECT_FALSE(g.pauseLeaveConfirm);
+    EXPECT_TRUE(g.sim.world.inTown);
+    EXPECT_EQ(g.sim.world.stage, 0);
+    EXPECT_FALSE(g.menus.pauseLeaveConfirm);
 
     // In the starting town there is nothing to lose: "Menu główne" leaves at once.
-    g.simMode = SimMode::Paused;
-    g.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
+    g.sim.simMode = SimMode::Paused;
+    g.menus.menuIndex = game::pauseLeaveEntry(g.canSaveRun());
     frame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
     EXPECT_EQ(g.progress.runs, 2);
@@ -243,14 +243,14 @@ TEST_F(PauseFlow, LeavingARunTakesASecondPressAndSaysWhatIsLost) {
 TEST_F(PauseFlow, TheTownLineNamesThePlace) {
     LanguageScope polish(engine::kLanguagePolish);
     g.startTownRun();
-    g.simMode = SimMode::Paused;
+    g.sim.simMode = SimMode::Paused;
     const std::string town = loggedFrame();
     EXPECT_EQ(town.find("Etap 0"), std::string::npos) << town;
     EXPECT_NE(town.find(g.isMarketTown() ? "Miasto   00:00   0 zabitych" : "Sklep wędrowca   00:00   0 zabitych"),
               std::string::npos)
         << town;
-    g.inTown = false;
-    g.stage = 2;
+    g.sim.world.inTown = false;
+    g.sim.world.stage = 2;
     EXPECT_NE(loggedFrame().find("Etap 2   00:00   0 zabitych"), std::string::npos);
 }
 
@@ -264,25 +264,25 @@ TEST(PauseTexts, AreTranslated) {
 
 TEST_F(PauseFlow, AFailedSaveAndQuitKeepsTheRunPausedWithAnErrorLine) {
     testsupport::TempPreferenceFolder preferences;
-    g.runSavable = true;
-    g.replayRecorder.recording = true;  // a local run being recorded may be saved
+    g.runSaveState.runSavable = true;
+    g.replays.replayRecorder.recording = true;  // a local run being recorded may be saved
     ASSERT_TRUE(g.canSaveRun());
     std::filesystem::create_directories(g.runSavePath() + ".tmp");  // the write cannot start
 
     frame(navUp());
-    EXPECT_EQ(g.menuIndex, 4);  // five entries: the leave button is last
+    EXPECT_EQ(g.menus.menuIndex, 4);  // five entries: the leave button is last
     frame(navUp());
     frame(navConfirm());  // "Zapisz i wyjdź do menu"
     EXPECT_EQ(g.screen, Screen::InRun);
-    EXPECT_EQ(g.simMode, SimMode::Paused);
-    EXPECT_FALSE(g.runEnded);
+    EXPECT_EQ(g.sim.simMode, SimMode::Paused);
+    EXPECT_FALSE(g.menus.runEnded);
     EXPECT_EQ(g.progress.runs, 0);
-    EXPECT_EQ(g.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
+    EXPECT_EQ(g.runSaveState.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
     frame();  // the pause is still there, with the line, until it is resumed
-    EXPECT_EQ(g.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
+    EXPECT_EQ(g.runSaveState.runSaveMessage, engine::tr(game::kPauseSaveFailedText));
     frame(navBack());
-    EXPECT_EQ(g.simMode, SimMode::Running);
-    EXPECT_TRUE(g.runSaveMessage.empty());
+    EXPECT_EQ(g.sim.simMode, SimMode::Running);
+    EXPECT_TRUE(g.runSaveState.runSaveMessage.empty());
 }
 
 }  // namespace

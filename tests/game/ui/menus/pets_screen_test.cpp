@@ -102,7 +102,7 @@ TEST_F(PetsScreen, SavedDogGoesOnTheHeroWithItsChoicesHeldToThePalettes) {
     g.progress.petLook = {10, 255, 11, 8, 6};  // fur past its 9, custom, last scarf, metal past its 8, last eyes
     g.progress.petRgb[1] = {200, 10, 30};
     g.progress.petName = "  Burek\x01";
-    game::HeroState& hero = g.heroes[0];
+    game::HeroState& hero = g.sim.heroes[0];
     hero.position = glm::vec2(3.0f, 4.0f);
 
     struct Facing {
@@ -134,7 +134,7 @@ TEST_F(PetsScreen, SavedDogGoesOnTheHeroWithItsChoicesHeldToThePalettes) {
     // Opening the screen from the title puts the saved dog on the hero.
     g.progress.petEnabled = false;
     g.screen = Screen::Title;
-    g.menuIndex = 4;
+    g.menus.menuIndex = 4;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Pets);
     EXPECT_FALSE(hero.dog.active);
@@ -143,7 +143,7 @@ TEST_F(PetsScreen, SavedDogGoesOnTheHeroWithItsChoicesHeldToThePalettes) {
 TEST_F(PetsScreen, RowsAreEnabledOnlyWithFreePointsAndBelowTheirHighestLevel) {
     // Level 1: no points, every row refuses and keeps its level.
     for (int entry = 2; entry <= 11; ++entry) {
-        g.menuIndex = entry;
+        g.menus.menuIndex = entry;
         menu.screenFrame(navConfirm());
         EXPECT_TRUE(heard(engine::SfxId::Trap)) << entry;
     }
@@ -151,15 +151,15 @@ TEST_F(PetsScreen, RowsAreEnabledOnlyWithFreePointsAndBelowTheirHighestLevel) {
 
     // Two points: "Wycie" (a talent, entry 5) and "Złote łapy" (a perk, entry 11) take one each.
     g.progress.petLevel = 3;
-    g.menuIndex = 5;
+    g.menus.menuIndex = 5;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(skill(7), 1);
     EXPECT_TRUE(heard(engine::SfxId::LevelUp));
-    g.menuIndex = 11;
+    g.menus.menuIndex = 11;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(skill(3), 1);
     menu.heard();
-    g.menuIndex = 2;  // the points are spent
+    g.menus.menuIndex = 2;  // the points are spent
     menu.screenFrame(navConfirm());
     EXPECT_EQ(skill(4), 0);
     EXPECT_TRUE(heard(engine::SfxId::Trap));
@@ -167,7 +167,7 @@ TEST_F(PetsScreen, RowsAreEnabledOnlyWithFreePointsAndBelowTheirHighestLevel) {
     // At its highest level a row refuses even with points to spare.
     g.progress.petLevel = 50;
     g.progress.petSkills[5] = 4;  // "Zew łowów" 4 / 4
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(skill(5), 4);
     EXPECT_TRUE(heard(engine::SfxId::Trap));
@@ -175,44 +175,44 @@ TEST_F(PetsScreen, RowsAreEnabledOnlyWithFreePointsAndBelowTheirHighestLevel) {
 
 TEST_F(PetsScreen, DogChoiceInformationWindowAndTheWaysOut) {
     g.progress.petEnabled = true;
-    g.heroes[0].dog.active = true;
+    g.sim.heroes[0].dog.active = true;
     // The chosen button changes nothing; the other one saves the choice and puts it on the hero.
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navConfirm());
     EXPECT_TRUE(g.progress.petEnabled);
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
     EXPECT_FALSE(g.progress.petEnabled);
-    EXPECT_FALSE(g.heroes[0].dog.active);
-    g.menuIndex = 0;
+    EXPECT_FALSE(g.sim.heroes[0].dog.active);
+    g.menus.menuIndex = 0;
     menu.screenFrame(navConfirm());
     EXPECT_TRUE(g.progress.petEnabled);
-    EXPECT_TRUE(g.heroes[0].dog.active);
+    EXPECT_TRUE(g.sim.heroes[0].dog.active);
 
     // The information window follows the upgrade entries only.
     const int shownOn[] = {2, 7, 8, 11};
     for (int entry : shownOn) {
-        g.menuIndex = entry;
+        g.menus.menuIndex = entry;
         menu.screenFrame();
         EXPECT_TRUE(infoShown()) << entry;
     }
     const int hiddenOn[] = {0, 1, 12, 13};
     for (int entry : hiddenOn) {
-        g.menuIndex = entry;
+        g.menus.menuIndex = entry;
         menu.screenFrame();
         EXPECT_FALSE(infoShown()) << entry;
     }
 
     // "Wygląd psa" opens the look editor face with its cursor on 1; Back leaves for the title.
-    g.menuIndex = 12;
+    g.menus.menuIndex = 12;
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.petLookEditorOpen);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_TRUE(g.menus.petLookEditorOpen);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_FALSE(infoShown());
-    g.petLookEditorOpen = false;
+    g.menus.petLookEditorOpen = false;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 4);
+    EXPECT_EQ(g.menus.menuIndex, 4);
 }
 
 // The entries stand in two columns: left and right cross to the same row of the other column (the
@@ -229,11 +229,11 @@ TEST_F(PetsScreen, LeftAndRightCrossBetweenTheColumns) {
         {12, true, 13}, {13, false, 12}, {13, true, 13}, {12, false, 12},  // look editor and "Wstecz"
     };
     for (const Case& c : cases) {
-        g.menuIndex = c.from;
+        g.menus.menuIndex = c.from;
         menu.screenFrame();
         menu.heard();
         menu.screenFrame(c.right ? testsupport::navRight() : testsupport::navLeft());
-        EXPECT_EQ(g.menuIndex, c.to) << c.from << (c.right ? " right" : " left");
+        EXPECT_EQ(g.menus.menuIndex, c.to) << c.from << (c.right ? " right" : " left");
         EXPECT_EQ(heard(engine::SfxId::UiMove), c.to != c.from) << c.from;
         EXPECT_EQ(g.screen, Screen::Pets);
     }

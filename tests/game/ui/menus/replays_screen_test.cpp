@@ -130,8 +130,8 @@ protected:
         g.online.requestSink = &sink;
         g.online.enabled = true;
         g.screen = Screen::Replays;
-        g.replayList.push_back(listEntry("/nowhere/a.qvr", setupOf(game::gameVersion())));
-        g.replayList.push_back(listEntry("/nowhere/b.qvr", setupOf("0.0.1")));
+        g.replays.replayList.push_back(listEntry("/nowhere/a.qvr", setupOf(game::gameVersion())));
+        g.replays.replayList.push_back(listEntry("/nowhere/b.qvr", setupOf("0.0.1")));
     }
     void logIn() {
         g.online.state = state::LoggedIn;
@@ -178,7 +178,7 @@ TEST_F(ReplaysScreen, RowsOfAnotherVersionAreDrawnInTheHintColour) {
     // The cursor on the playable row, on the other one, and on "Wstecz".
     const Case cases[] = {{0, true, true, false}, {1, true, false, true}, {2, true, false, true}};
     for (const Case& c : cases) {
-        g.menuIndex = c.cursor;
+        g.menus.menuIndex = c.cursor;
         menu.screenFrame();
         std::set<ImU32> colours;
         for (const ImDrawVert& v : listWindow("##replay_list")->DrawList->VtxBuffer) colours.insert(v.col);
@@ -189,22 +189,22 @@ TEST_F(ReplaysScreen, RowsOfAnotherVersionAreDrawnInTheHintColour) {
 }
 
 TEST_F(ReplaysScreen, AnotherVersionOpensOnlyOnADoubleClickAPlayableRowOnOne) {
-    g.menuIndex = 2;
-    g.replayListError = "stary";  // a line above the list: set before the list is laid out
+    g.menus.menuIndex = 2;
+    g.replays.replayListError = "stary";  // a line above the list: set before the list is laid out
     menu.screenFrame();
     menu.screenFrame();
     menu.heard();
 
     // One click on the other version's row: the cursor goes there, nothing is opened.
     click(rowPoint(1));
-    EXPECT_EQ(g.menuIndex, 1);
-    EXPECT_EQ(g.replayListError, "stary");
+    EXPECT_EQ(g.menus.menuIndex, 1);
+    EXPECT_EQ(g.replays.replayListError, "stary");
     EXPECT_EQ(count(engine::SfxId::UiMove, 0.6f), 0);
 
     // The second click of a double click opens it: its error text replaces the old one, and the
     // failure sounds.
     menu.screenFrame({}, rowPoint(1), true);
-    EXPECT_NE(g.replayListError, "stary");
+    EXPECT_NE(g.replays.replayListError, "stary");
     EXPECT_EQ(count(engine::SfxId::UiMove, 0.6f), 1);
     menu.screenFrame({}, rowPoint(1), false);
 
@@ -212,9 +212,9 @@ TEST_F(ReplaysScreen, AnotherVersionOpensOnlyOnADoubleClickAPlayableRowOnOne) {
     for (int f = 0; f < 30; ++f) menu.screenFrame();  // no double click any more
     menu.heard();
     click(rowPoint(0));
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
     EXPECT_EQ(count(engine::SfxId::UiMove, 0.6f), 1);
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(count(engine::SfxId::UiMove, 0.6f), 1);
     EXPECT_EQ(g.screen, Screen::Replays);
@@ -222,40 +222,40 @@ TEST_F(ReplaysScreen, AnotherVersionOpensOnlyOnADoubleClickAPlayableRowOnOne) {
 
 TEST_F(ReplaysScreen, BackLeavesTheServerViewForTheListAndTheListForTheTitle) {
     logIn();
-    g.devUnlocked = true;
-    g.replayListError = "blad";
+    g.menus.devUnlocked = true;
+    g.replays.replayListError = "blad";
 
     // The developer's button, after the list and "Wstecz", opens the server view.
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.replayServerView);
-    EXPECT_EQ(g.menuIndex, 0);
-    EXPECT_TRUE(g.replayListError.empty());
+    EXPECT_TRUE(g.menus.replayServerView);
+    EXPECT_EQ(g.menus.menuIndex, 0);
+    EXPECT_TRUE(g.replays.replayListError.empty());
     EXPECT_TRUE(g.online.autoReconnect);
     EXPECT_EQ(sink.lists, 1);
     EXPECT_EQ(g.online.replayListState, list_state::Loading);
 
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Replays);
-    EXPECT_FALSE(g.replayServerView);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_FALSE(g.menus.replayServerView);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 7);
+    EXPECT_EQ(g.menus.menuIndex, 7);
 
     // Without developer mode the server view is never shown, and "Wstecz" closes the list.
     g.screen = Screen::Replays;
-    g.devUnlocked = false;
-    g.replayServerView = true;
-    g.menuIndex = 2;
-    g.replayListError = "blad";
+    g.menus.devUnlocked = false;
+    g.menus.replayServerView = true;
+    g.menus.menuIndex = 2;
+    g.replays.replayListError = "blad";
     menu.screenFrame();
-    EXPECT_FALSE(g.replayServerView);
+    EXPECT_FALSE(g.menus.replayServerView);
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 7);
-    EXPECT_TRUE(g.replayListError.empty());
+    EXPECT_EQ(g.menus.menuIndex, 7);
+    EXPECT_TRUE(g.replays.replayListError.empty());
 }
 
 // The way back to the title is the one every screen takes into it: the run save is read again,
@@ -263,33 +263,33 @@ TEST_F(ReplaysScreen, BackLeavesTheServerViewForTheListAndTheListForTheTitle) {
 // even when a saved run would otherwise take it.
 TEST_F(ReplaysScreen, BackReachesTheTitleLikeEveryOtherWayIn) {
     testsupport::TempPreferenceFolder preferences;
-    g.runSave.exists = true;  // seen before the file went away
-    g.musicCategory = engine::kMusicTown;
-    g.abandonConfirm = true;
-    g.settingsOverlay = true;
-    g.menuIndex = 2;
+    g.runSaveState.runSave.exists = true;  // seen before the file went away
+    g.frameState.musicCategory = engine::kMusicTown;
+    g.menus.abandonConfirm = true;
+    g.menus.settingsOverlay = true;
+    g.menus.menuIndex = 2;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 7);
-    EXPECT_FALSE(g.runSave.exists);
-    EXPECT_EQ(g.musicCategory, engine::kMusicMenu);
-    EXPECT_FALSE(g.abandonConfirm);
-    EXPECT_FALSE(g.settingsOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 7);
+    EXPECT_FALSE(g.runSaveState.runSave.exists);
+    EXPECT_EQ(g.frameState.musicCategory, engine::kMusicMenu);
+    EXPECT_FALSE(g.menus.abandonConfirm);
+    EXPECT_FALSE(g.menus.settingsOverlay);
 
     // With a run save on disk the title's panel shows it, and the cursor stays on "Powtórki".
     std::filesystem::create_directories(std::filesystem::path(g.runSavePath()).parent_path());
     std::ofstream(g.runSavePath(), std::ios::binary) << "not a run save";
     g.screen = Screen::Replays;
     menu.screenFrame(navBack());
-    EXPECT_TRUE(g.runSave.exists);
+    EXPECT_TRUE(g.runSaveState.runSave.exists);
     menu.screenFrame();
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 7);
+    EXPECT_EQ(g.menus.menuIndex, 7);
 }
 
 TEST_F(ReplaysScreen, TheServerViewAsksForTheListAndDownloadsTheChosenEntryOnce) {
-    g.devUnlocked = true;
-    g.replayServerView = true;
+    g.menus.devUnlocked = true;
+    g.menus.replayServerView = true;
 
     // Not logged in: reconnecting is allowed, nothing is asked.
     menu.screenFrame();
@@ -315,20 +315,20 @@ TEST_F(ReplaysScreen, TheServerViewAsksForTheListAndDownloadsTheChosenEntryOnce)
 
     // A name that would leave the download folder is never asked for.
     g.online.pendingReplay.clear();
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(sink.replays.size(), 1u);
 
     // "Odśwież" asks again.
-    g.menuIndex = 3;
+    g.menus.menuIndex = 3;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(sink.lists, 2);
 }
 
 TEST_F(ReplaysScreen, AFinishedDownloadThatCannotBeKeptShowsWhy) {
     logIn();
-    g.devUnlocked = true;
-    g.replayServerView = true;
+    g.menus.devUnlocked = true;
+    g.menus.replayServerView = true;
     g.online.replayListState = list_state::Loaded;
     struct Case {
         const char* name;
@@ -345,14 +345,14 @@ TEST_F(ReplaysScreen, AFinishedDownloadThatCannotBeKeptShowsWhy) {
         g.online.replayDone = true;
         menu.screenFrame();
         EXPECT_FALSE(g.online.replayDone) << c.name;
-        EXPECT_EQ(g.replayListError, c.error) << c.name;
+        EXPECT_EQ(g.replays.replayListError, c.error) << c.name;
         EXPECT_EQ(g.screen, Screen::Replays) << c.name;
     }
 }
 
 class ReplayBar : public ::testing::Test {
 protected:
-    void SetUp() override { g.replayPlayer.playing = true; }
+    void SetUp() override { g.replays.replayPlayer.playing = true; }
     void frame(const game::MenuNav& nav, bool pause = false) {
         menu.press(nav);
         g.frameInput.pause = pause;
@@ -372,23 +372,23 @@ TEST_F(ReplayBar, KeysChangeTheSpeedWithinOneToEightPauseAndLeave) {
     };
     const Case cases[] = {{1, true, 2}, {4, true, 8}, {8, true, 8}, {8, false, 4}, {2, false, 1}, {1, false, 1}};
     for (const Case& c : cases) {
-        g.replayPlayer.speed = c.speed;
+        g.replays.replayPlayer.speed = c.speed;
         frame(c.right ? navRight() : navLeft());
-        EXPECT_EQ(g.replayPlayer.speed, c.after) << c.speed << (c.right ? " right" : " left");
+        EXPECT_EQ(g.replays.replayPlayer.speed, c.after) << c.speed << (c.right ? " right" : " left");
     }
 
     frame(navConfirm());
-    EXPECT_TRUE(g.replayPlayer.paused);
+    EXPECT_TRUE(g.replays.replayPlayer.paused);
     frame(navConfirm());
-    EXPECT_FALSE(g.replayPlayer.paused);
-    EXPECT_FALSE(g.replayPlayer.exitRequested);
+    EXPECT_FALSE(g.replays.replayPlayer.paused);
+    EXPECT_FALSE(g.replays.replayPlayer.exitRequested);
     EXPECT_NE(ImGui::FindWindowByName("##replay_bar"), nullptr);
 
     frame({}, true);
-    EXPECT_TRUE(g.replayPlayer.exitRequested);
-    g.replayPlayer.exitRequested = false;
+    EXPECT_TRUE(g.replays.replayPlayer.exitRequested);
+    g.replays.replayPlayer.exitRequested = false;
     frame(navBack());
-    EXPECT_TRUE(g.replayPlayer.exitRequested);
+    EXPECT_TRUE(g.replays.replayPlayer.exitRequested);
 }
 
 }  // namespace

@@ -40,32 +40,32 @@ protected:
 };
 
 TEST_F(RunSavePanel, ADamagedSaveOffersOnlyAbandoningWhichAsksTwice) {
-    ASSERT_TRUE(g.runSave.exists);
-    ASSERT_TRUE(g.runSave.corrupt);
-    g.menuIndex = 0;
+    ASSERT_TRUE(g.runSaveState.runSave.exists);
+    ASSERT_TRUE(g.runSaveState.runSave.corrupt);
+    g.menus.menuIndex = 0;
     menu.screenFrame(navUp());
-    EXPECT_EQ(g.menuIndex, 9);  // the abandon button is the panel's only entry
+    EXPECT_EQ(g.menus.menuIndex, 9);  // the abandon button is the panel's only entry
     menu.heard();
 
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.abandonConfirm);
+    EXPECT_TRUE(g.menus.abandonConfirm);
     EXPECT_EQ(menu.heardCount(engine::SfxId::UiMove), 1);
     // Moving away cancels the confirmation; the button asks again when the cursor comes back.
     menu.screenFrame(navDown());
     menu.screenFrame();
-    EXPECT_FALSE(g.abandonConfirm);
+    EXPECT_FALSE(g.menus.abandonConfirm);
     menu.screenFrame(navUp());
     menu.screenFrame(navConfirm());
-    EXPECT_TRUE(g.abandonConfirm);
-    EXPECT_TRUE(g.runSave.exists);
+    EXPECT_TRUE(g.menus.abandonConfirm);
+    EXPECT_TRUE(g.runSaveState.runSave.exists);
 
     menu.heard();
     menu.screenFrame(navConfirm());
-    EXPECT_FALSE(g.abandonConfirm);
-    EXPECT_FALSE(g.runSave.exists);
+    EXPECT_FALSE(g.menus.abandonConfirm);
+    EXPECT_FALSE(g.runSaveState.runSave.exists);
     EXPECT_FALSE(std::filesystem::exists(g.runSavePath()));
-    EXPECT_EQ(g.runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.runSaveState.runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
+    EXPECT_EQ(g.menus.menuIndex, 0);
     EXPECT_EQ(g.progress.runs, 0);  // a damaged save earns nothing
     EXPECT_EQ(menu.heardCount(engine::SfxId::UiSelect), 1);
     menu.screenFrame();  // without a save the panel is gone
@@ -73,12 +73,12 @@ TEST_F(RunSavePanel, ADamagedSaveOffersOnlyAbandoningWhichAsksTwice) {
 }
 
 TEST_F(RunSavePanel, ChangingTheScreenCancelsTheConfirmation) {
-    g.menuIndex = 9;
+    g.menus.menuIndex = 9;
     menu.screenFrame(navConfirm());
-    ASSERT_TRUE(g.abandonConfirm);
+    ASSERT_TRUE(g.menus.abandonConfirm);
     g.setScreen(Screen::Title);
-    EXPECT_FALSE(g.abandonConfirm);
-    EXPECT_TRUE(g.runSave.exists);  // entering the title reads the file again
+    EXPECT_FALSE(g.menus.abandonConfirm);
+    EXPECT_TRUE(g.runSaveState.runSave.exists);  // entering the title reads the file again
 }
 
 }  // namespace

@@ -83,19 +83,19 @@ class SettingsFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         g.screen = Screen::Settings;
-        g.menuIndex = 0;
-        g.settingsSection = -1;
+        g.menus.menuIndex = 0;
+        g.menus.settingsSection = -1;
         g.progress.settings = game::Settings{};
     }
     void openSection(int section) {
-        g.menuIndex = section;
+        g.menus.menuIndex = section;
         menu.screenFrame(navRight());
-        ASSERT_EQ(g.settingsSection, section);
-        ASSERT_EQ(g.menuIndex, 0);
+        ASSERT_EQ(g.menus.settingsSection, section);
+        ASSERT_EQ(g.menus.menuIndex, 0);
         menu.heard();
     }
     void moveTo(int row) {
-        while (g.menuIndex != row) menu.screenFrame(navDown());
+        while (g.menus.menuIndex != row) menu.screenFrame(navDown());
         menu.heard();
     }
 
@@ -141,72 +141,72 @@ TEST_F(SettingsFlow, EffectsVolumePlaysTheTestSoundAndSensitivityKeepsAFloor) {
 
     // Back to the list, on the section just left.
     menu.screenFrame(navBack());
-    EXPECT_EQ(g.settingsSection, -1);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.settingsSection, -1);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     s.mouseSensitivity = 0.05f;
     openSection(2);
-    EXPECT_EQ(g.controlsPage, 0) << "outside play the keyboard's list first";
+    EXPECT_EQ(g.menus.controlsPage, 0) << "outside play the keyboard's list first";
     menu.screenFrame(navLeft());
     EXPECT_FLOAT_EQ(s.mouseSensitivity, 0.1f);
     moveTo(1);
     menu.screenFrame(navLeft());
-    EXPECT_EQ(g.controlsPage, 2) << "the pages wrap";
+    EXPECT_EQ(g.menus.controlsPage, 2) << "the pages wrap";
 }
 
 TEST_F(SettingsFlow, LeavingReturnsToTheTitleOrToThePauseMenuEntry) {
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 5);
+    EXPECT_EQ(g.menus.menuIndex, 5);
 
     // Over the pause menu: the overlay closes on the pause menu's second entry.
     g.screen = Screen::InRun;
-    g.settingsOverlay = true;
-    g.menuIndex = 0;
+    g.menus.settingsOverlay = true;
+    g.menus.menuIndex = 0;
     menu.press(navBack());
     menu.frames.next();
     g.drawSettingsScreen(game::MenuNav{0, 0, 0, 0, 0, 1});
-    EXPECT_FALSE(g.settingsOverlay);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_FALSE(g.menus.settingsOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_EQ(g.screen, Screen::InRun);
 }
 
 TEST_F(SettingsFlow, DeveloperCodeUnlocksTheExperienceRowAndAWrongOneLocksItAgain) {
-    g.devCodeDigest = game::fnv1a64("test-code-42");
+    g.menus.devCodeDigest = game::fnv1a64("test-code-42");
     openSection(3);
-    std::strcpy(g.devCodeInput, "test-code-42");
+    std::strcpy(g.menus.devCodeInput, "test-code-42");
     g.submitDevCode();
-    EXPECT_TRUE(g.devUnlocked);
-    EXPECT_EQ(g.devCodeInput[0], '\0');
-    EXPECT_EQ(g.menuIndex, 7);
-    EXPECT_EQ(g.devMessage, engine::tr("Kod przyjęty"));
+    EXPECT_TRUE(g.menus.devUnlocked);
+    EXPECT_EQ(g.menus.devCodeInput[0], '\0');
+    EXPECT_EQ(g.menus.menuIndex, 7);
+    EXPECT_EQ(g.menus.devMessage, engine::tr("Kod przyjęty"));
     menu.screenFrame();
 
     // The row adds experience, clamped, and says the new hero level.
     g.progress.heroXp = 0;
-    g.devXpAmount = 900;
+    g.menus.devXpAmount = 900;
     menu.screenFrame(navRight());
-    EXPECT_EQ(g.devXpAmount, 1000);
+    EXPECT_EQ(g.menus.devXpAmount, 1000);
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.progress.heroXp, 1000);
-    EXPECT_NE(g.devMessage.find("1000"), std::string::npos);
-    g.devXpAmount = 0;
+    EXPECT_NE(g.menus.devMessage.find("1000"), std::string::npos);
+    g.menus.devXpAmount = 0;
     g.addDevXp();
     EXPECT_EQ(g.progress.heroXp, 1000) << "nothing for an amount of 0";
 
-    std::strcpy(g.devCodeInput, "wrong");
+    std::strcpy(g.menus.devCodeInput, "wrong");
     g.submitDevCode();
-    EXPECT_FALSE(g.devUnlocked);
-    EXPECT_EQ(g.devMessage, engine::tr("Zły kod"));
-    EXPECT_EQ(game::settingsEntryCount(3, g.devUnlocked), 8);
+    EXPECT_FALSE(g.menus.devUnlocked);
+    EXPECT_EQ(g.menus.devMessage, engine::tr("Zły kod"));
+    EXPECT_EQ(game::settingsEntryCount(3, g.menus.devUnlocked), 8);
 
     // Leaving the section clears the message and the field.
-    std::strcpy(g.devCodeInput, "half");
+    std::strcpy(g.menus.devCodeInput, "half");
     menu.screenFrame(navBack());
-    EXPECT_EQ(g.settingsSection, -1);
-    EXPECT_EQ(g.menuIndex, 3);
-    EXPECT_TRUE(g.devMessage.empty());
-    EXPECT_EQ(g.devCodeInput[0], '\0');
+    EXPECT_EQ(g.menus.settingsSection, -1);
+    EXPECT_EQ(g.menus.menuIndex, 3);
+    EXPECT_TRUE(g.menus.devMessage.empty());
+    EXPECT_EQ(g.menus.devCodeInput[0], '\0');
 }
 
 TEST_F(SettingsFlow, TypingTheCodeNeitherMovesTheCursorNorLeaves) {
@@ -217,8 +217,8 @@ TEST_F(SettingsFlow, TypingTheCodeNeitherMovesTheCursorNorLeaves) {
     ASSERT_TRUE(ImGui::GetIO().WantTextInput);
     menu.screenFrame(navDown());
     menu.screenFrame(navBack());
-    EXPECT_EQ(g.menuIndex, 6);
-    EXPECT_EQ(g.settingsSection, 3);
+    EXPECT_EQ(g.menus.menuIndex, 6);
+    EXPECT_EQ(g.menus.settingsSection, 3);
     EXPECT_EQ(g.screen, Screen::Settings);
 }
 

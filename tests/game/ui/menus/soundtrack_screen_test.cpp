@@ -86,8 +86,8 @@ TEST(RatingStar, FilledOnlyWhenAFillIsGiven) {
 class SoundtrackScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        g.soundtrackOverlay = true;
-        g.menuIndex = 0;
+        g.menus.soundtrackOverlay = true;
+        g.menus.menuIndex = 0;
     }
 
     // One frame of the overlay with the presses, the mouse and its button.
@@ -128,7 +128,7 @@ protected:
 };
 
 TEST_F(SoundtrackScreen, ArrowsRateTheSelectedTrackWithAPitchByTheNewRating) {
-    g.menuIndex = 1;  // the first track, never rated
+    g.menus.menuIndex = 1;  // the first track, never rated
     ASSERT_EQ(g.trackRating(0), engine::kDefaultTrackRating);
     frame(navLeft());
     EXPECT_EQ(g.trackRating(0), 2);
@@ -148,7 +148,7 @@ TEST_F(SoundtrackScreen, ArrowsRateTheSelectedTrackWithAPitchByTheNewRating) {
     EXPECT_EQ(g.trackRating(0), 2);
     // Only the selected row is rated, and "Auto" has no rating.
     for (int track = 1; track < engine::soundtrackTrackCount(); ++track) EXPECT_EQ(g.trackRating(track), 3);
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     frame(navRight());
     for (int track = 0; track < engine::soundtrackTrackCount(); ++track)
         EXPECT_EQ(g.trackRating(track), track == 0 ? 2 : 3);
@@ -161,7 +161,7 @@ TEST_F(SoundtrackScreen, AStarRatesWithoutPlayingAndTheTitlePinsTheTrack) {
     click(starCentre(2, 4));  // the fifth star of the second track
     EXPECT_EQ(g.trackRating(1), 5);
     EXPECT_EQ(g.pinnedTrackIndex(), -1);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 
     click(starCentre(2, 0));
     EXPECT_EQ(g.trackRating(1), 1);
@@ -183,10 +183,10 @@ TEST_F(SoundtrackScreen, ConfirmPinsAndAutoUnpinsOrStaysAutomatic) {
         EXPECT_EQ(heard[0].id, engine::SfxId::UiSelect);
         EXPECT_FLOAT_EQ(heard[0].volume, 0.7f);
     }
-    g.menuIndex = 5;
+    g.menus.menuIndex = 5;
     frame(navConfirm());
     EXPECT_EQ(g.pinnedTrackIndex(), 4);
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     frame(navConfirm());
     EXPECT_EQ(g.pinnedTrackIndex(), -1);
 }
@@ -194,13 +194,13 @@ TEST_F(SoundtrackScreen, ConfirmPinsAndAutoUnpinsOrStaysAutomatic) {
 TEST_F(SoundtrackScreen, TheCursorRequestsItsRowAndARequestCentresTheRow) {
     frame();
     frame(navDown());
-    EXPECT_EQ(g.menuIndex, 1);
-    EXPECT_EQ(g.soundtrackScrollTo, -1) << "the row took the request in the same frame";
+    EXPECT_EQ(g.menus.menuIndex, 1);
+    EXPECT_EQ(g.menus.soundtrackScrollTo, -1) << "the row took the request in the same frame";
 
-    g.soundtrackScrollTo = 10;
-    g.menuIndex = 10;
+    g.menus.soundtrackScrollTo = 10;
+    g.menus.menuIndex = 10;
     frame();
-    EXPECT_EQ(g.soundtrackScrollTo, -1);
+    EXPECT_EQ(g.menus.soundtrackScrollTo, -1);
     frame();  // the scroll asked for lands on the next frame
     const ImGuiWindow* list = trackList();
     ASSERT_NE(list, nullptr);
@@ -210,17 +210,17 @@ TEST_F(SoundtrackScreen, TheCursorRequestsItsRowAndARequestCentresTheRow) {
 }
 
 TEST_F(SoundtrackScreen, BackReturnsToThePauseMenusSoundtrackEntry) {
-    g.menuIndex = 7;
+    g.menus.menuIndex = 7;
     frame(navBack());
-    EXPECT_FALSE(g.soundtrackOverlay);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_FALSE(g.menus.soundtrackOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 
     // "Wstecz" is the entry after the last track.
-    g.soundtrackOverlay = true;
-    g.menuIndex = engine::soundtrackTrackCount() + 1;
+    g.menus.soundtrackOverlay = true;
+    g.menus.menuIndex = engine::soundtrackTrackCount() + 1;
     frame(navConfirm());
-    EXPECT_FALSE(g.soundtrackOverlay);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_FALSE(g.menus.soundtrackOverlay);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 }
 
 }  // namespace

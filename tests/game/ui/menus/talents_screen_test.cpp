@@ -85,7 +85,7 @@ protected:
     }
     // Puts the cursor on an entry and confirms it.
     void confirmOn(int entry) {
-        g.menuIndex = entry;
+        g.menus.menuIndex = entry;
         menu.screenFrame(navConfirm());
     }
     int heardCount(engine::SfxId id) { return menu.heardCount(id); }
@@ -137,17 +137,17 @@ TEST_F(TalentsFlow, TalentsBuyOneLevelAPressAndBackLeavesOnTheTitlesEntry) {
     confirmOn(2);
     EXPECT_EQ(g.progress.talents[2], 2);
     EXPECT_EQ(g.progress.freeTalentPoints(), 1);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 
     confirmOn(7);
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 3);
+    EXPECT_EQ(g.menus.menuIndex, 3);
 
     g.screen = Screen::Talents;
-    g.menuIndex = 4;
+    g.menus.menuIndex = 4;
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 3);
+    EXPECT_EQ(g.menus.menuIndex, 3);
     EXPECT_EQ(g.progress.talents[2], 2);
 }
 

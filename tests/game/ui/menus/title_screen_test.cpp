@@ -117,9 +117,9 @@ protected:
 };
 
 TEST_F(TitleFlow, BackFirstGoesToQuitThenQuits) {
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     menu.screenFrame(navBack());
-    EXPECT_EQ(g.menuIndex, 8);
+    EXPECT_EQ(g.menus.menuIndex, 8);
     EXPECT_FALSE(g.quitRequest);
     menu.screenFrame();
     EXPECT_FALSE(g.quitRequest);
@@ -129,42 +129,42 @@ TEST_F(TitleFlow, BackFirstGoesToQuitThenQuits) {
 
     // "Wyjdź" itself quits too.
     testsupport::MenuHarness other;
-    other.game->menuIndex = 8;
+    other.game->menus.menuIndex = 8;
     other.screenFrame(navConfirm());
     EXPECT_TRUE(other.game->quitRequest);
 }
 
 TEST_F(TitleFlow, KeysRunOverTheMainEntriesAndTheSavedRunEntries) {
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navUp());
-    EXPECT_EQ(g.menuIndex, 8);
+    EXPECT_EQ(g.menus.menuIndex, 8);
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     // A usable run save on arrival: the cursor jumps to its first entry, once.
-    g.runSave.exists = g.runSave.compatible = true;
-    g.focusRunSave = true;
+    g.runSaveState.runSave.exists = g.runSaveState.runSave.compatible = true;
+    g.menus.focusRunSave = true;
     menu.screenFrame();
-    EXPECT_EQ(g.menuIndex, 9);
-    EXPECT_FALSE(g.focusRunSave);
+    EXPECT_EQ(g.menus.menuIndex, 9);
+    EXPECT_FALSE(g.menus.focusRunSave);
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 10);
+    EXPECT_EQ(g.menus.menuIndex, 10);
     menu.screenFrame(navDown());
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     // A save that cannot be continued has the abandon entry only.
-    g.runSave.corrupt = true;
-    g.menuIndex = 0;
+    g.runSaveState.runSave.corrupt = true;
+    g.menus.menuIndex = 0;
     menu.screenFrame(navUp());
-    EXPECT_EQ(g.menuIndex, 9);
+    EXPECT_EQ(g.menus.menuIndex, 9);
 
     // Without a save the flag moves nothing, and is cleared all the same.
-    g.runSave = {};
-    g.menuIndex = 3;
-    g.focusRunSave = true;
+    g.runSaveState.runSave = {};
+    g.menus.menuIndex = 3;
+    g.menus.focusRunSave = true;
     menu.screenFrame();
-    EXPECT_EQ(g.menuIndex, 3);
-    EXPECT_FALSE(g.focusRunSave);
+    EXPECT_EQ(g.menus.menuIndex, 3);
+    EXPECT_FALSE(g.menus.focusRunSave);
 }
 
 TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
@@ -183,19 +183,19 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
     };
     for (const Case& c : cases) {
         g.screen = Screen::Title;
-        g.menuIndex = c.entry;
-        g.petLookEditorOpen = true;
-        g.petColourPicker = 3;
-        g.settingsSection = 2;
+        g.menus.menuIndex = c.entry;
+        g.menus.petLookEditorOpen = true;
+        g.menus.petColourPicker = 3;
+        g.menus.settingsSection = 2;
         menu.screenFrame(navConfirm());
         EXPECT_EQ(g.screen, c.opens) << c.entry;
-        EXPECT_EQ(g.menuIndex, 0) << c.entry;
+        EXPECT_EQ(g.menus.menuIndex, 0) << c.entry;
         if (c.opens == Screen::Pets) {
-            EXPECT_FALSE(g.petLookEditorOpen);
-            EXPECT_EQ(g.petColourPicker, -1);
+            EXPECT_FALSE(g.menus.petLookEditorOpen);
+            EXPECT_EQ(g.menus.petColourPicker, -1);
         }
         if (c.opens == Screen::Settings) {
-            EXPECT_EQ(g.settingsSection, -1);
+            EXPECT_EQ(g.menus.settingsSection, -1);
         }
 
         menu.screenFrame();  // the page shows
@@ -204,7 +204,7 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
         const bool viaBack = c.entry % 2 != 0 || c.opens == Screen::Pets;
         menu.screenFrame(viaBack ? navBack() : navConfirm());
         EXPECT_EQ(g.screen, c.back) << c.entry;
-        EXPECT_EQ(g.menuIndex, c.backIndex) << c.entry;
+        EXPECT_EQ(g.menus.menuIndex, c.backIndex) << c.entry;
     }
 
     // The pages reached from the multiplayer hub lead back into it.
@@ -215,48 +215,48 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
     };
     for (const Case& c : fromHub) {
         g.screen = c.opens;
-        g.menuIndex = 5;
+        g.menus.menuIndex = 5;
         menu.screenFrame();
-        EXPECT_EQ(g.menuIndex, 0);  // "Wstecz" is the page's only entry
+        EXPECT_EQ(g.menus.menuIndex, 0);  // "Wstecz" is the page's only entry
         menu.screenFrame(navBack());
         EXPECT_EQ(g.screen, c.back) << int(c.opens);
-        EXPECT_EQ(g.menuIndex, c.backIndex) << int(c.opens);
+        EXPECT_EQ(g.menus.menuIndex, c.backIndex) << int(c.opens);
     }
 }
 
 TEST_F(TitleFlow, ChangelogOpensAtTheTopAndReturnsToItsEntry) {
-    g.menuIndex = 6;
+    g.menus.menuIndex = 6;
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Changelog);
-    EXPECT_EQ(g.menuIndex, 0);
-    EXPECT_EQ(g.changelogScroll, 0.0f);
+    EXPECT_EQ(g.menus.menuIndex, 0);
+    EXPECT_EQ(g.menus.changelogScroll, 0.0f);
 
     // Already read for this language: the screen keeps the lines it has.
-    g.changelogLanguage = engine::currentLanguage();
-    g.changelogLines = game::parseChangelog("## 1.0\n- one\n- two\n");
+    g.menus.changelogLanguage = engine::currentLanguage();
+    g.menus.changelogLines = game::parseChangelog("## 1.0\n- one\n- two\n");
     menu.screenFrame();
-    EXPECT_EQ(g.changelogScroll, -1.0f);  // the pending position was taken
-    EXPECT_EQ(g.changelogLines.size(), 3u);
+    EXPECT_EQ(g.menus.changelogScroll, -1.0f);  // the pending position was taken
+    EXPECT_EQ(g.menus.changelogLines.size(), 3u);
     menu.screenFrame(navDown());
     EXPECT_EQ(g.screen, Screen::Changelog);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(g.menus.menuIndex, 0);
 
     menu.screenFrame(navBack());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_EQ(g.menuIndex, 6);
+    EXPECT_EQ(g.menus.menuIndex, 6);
 }
 
 TEST_F(TitleFlow, SingleplayerWithALockedRememberedClassStartsAsClassZero) {
-    g.menuHeroClass[0] = 2;
+    g.menus.menuHeroClass[0] = 2;
     g.progress.unlocked[2] = 0;
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     menu.heard();
     menu.screenFrame(navConfirm());
     EXPECT_EQ(g.screen, Screen::InRun);
-    EXPECT_EQ(int(g.menuHeroClass[0]), 0);
-    EXPECT_EQ(int(g.heroClasses[0]), 0);
-    EXPECT_TRUE(g.townRun);
-    EXPECT_EQ(g.menuIndex, 0);
+    EXPECT_EQ(int(g.menus.menuHeroClass[0]), 0);
+    EXPECT_EQ(int(g.sim.heroClasses[0]), 0);
+    EXPECT_TRUE(g.sim.townRun);
+    EXPECT_EQ(g.menus.menuIndex, 0);
     if (menu.audioOpen()) {
         // The button's select sound and the start's own.
         int selects = 0;
@@ -266,9 +266,9 @@ TEST_F(TitleFlow, SingleplayerWithALockedRememberedClassStartsAsClassZero) {
 
     // An unlocked remembered class is kept.
     testsupport::MenuHarness other;
-    other.game->menuHeroClass[0] = 3;
+    other.game->menus.menuHeroClass[0] = 3;
     other.screenFrame(navConfirm());
-    EXPECT_EQ(int(other.game->heroClasses[0]), 3);
+    EXPECT_EQ(int(other.game->sim.heroClasses[0]), 3);
 }
 
 // The changelog list scrolls by the menu keys and never past its ends.
@@ -276,9 +276,9 @@ TEST_F(TitleFlow, ChangelogScrollsByLinesAndPagesAndStopsAtTheEnd) {
     std::string text = "## 1.0\n";
     for (int i = 0; i < 200; ++i) text += "- line " + std::to_string(i) + "\n";
     g.screen = Screen::Changelog;
-    g.changelogLanguage = engine::currentLanguage();
-    g.changelogLines = game::parseChangelog(text);
-    g.changelogScroll = 0.0f;
+    g.menus.changelogLanguage = engine::currentLanguage();
+    g.menus.changelogLines = game::parseChangelog(text);
+    g.menus.changelogScroll = 0.0f;
     auto list = []() -> ImGuiWindow* {
         for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
             if (std::strstr(w->Name, "##changelog_list") != nullptr) return w;
@@ -326,10 +326,10 @@ TEST_F(TitleFlow, UpdatePanelButtonOnlyWhereTheStateHasOne) {
         view.newVersion = "0.113.0";
         view.progress = 0.4f;
         view.lastError = "brak sieci";
-        g.menuIndex = 9;
+        g.menus.menuIndex = 9;
         menu.frames.next();
         EXPECT_EQ(game::drawUpdatePanel(g, testsupport::navConfirm(), view), c.button) << int(c.state);
-        EXPECT_EQ(g.menuIndex, 9) << int(c.state);
+        EXPECT_EQ(g.menus.menuIndex, 9) << int(c.state);
     }
 }
 

@@ -31,7 +31,7 @@ CameraShot settle(Game& g, int hero, glm::vec2 target, float seconds, float dt =
     CameraShot shot;
     const int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 0; i < frames; ++i) {
-        g.renderTime += dt;
+        g.frameState.renderTime += dt;
         shot = game::placeHeroCamera(g, hero, target, dt);
     }
     return shot;
@@ -45,10 +45,10 @@ protected:
     }
 
     void joinHero(int slot, glm::vec2 at) {
-        HeroState& hero = game->heroes[slot];
+        HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = hero.prevPosition = at;
-        game->heroDrawPos[slot] = at;
+        game->frameState.heroDrawPos[slot] = at;
     }
 };
 
@@ -82,19 +82,19 @@ TEST_F(Camera, PartyCentreLeavesDownedHeroesOutWhileAnyoneStands) {
 TEST_F(Camera, FollowViewLooksAlongTheCameraForwardAndStandsBehind) {
     joinHero(0, {3.0f, -2.0f});
     for (const float yaw : {0.0f, 0.7f, -2.2f, 3.1f}) {
-        game->heroCameras[0] = game::HeroCamera{};
-        game->heroCameras[0].yaw = yaw;
-        game->heroCameras[0].focus = {3.0f, 1.4f, -2.0f};
+        game->frameState.heroCameras[0] = game::HeroCamera{};
+        game->frameState.heroCameras[0].yaw = yaw;
+        game->frameState.heroCameras[0].focus = {3.0f, 1.4f, -2.0f};
         const CameraShot shot = settle(*game, 0, {0.0f, 0.0f}, 4.0f);
-        const glm::vec3 focus = game->heroCameras[0].focus;
+        const glm::vec3 focus = game->frameState.heroCameras[0].focus;
         EXPECT_TRUE(near(focus, {3.0f, 1.4f, -2.0f}, 1e-3f)) << yaw;
         // The camera's forward is (sin, 0, -cos): an entity of this yaw would face the other way.
         const glm::vec3 forward(std::sin(yaw), 0.0f, -std::cos(yaw));
         EXPECT_TRUE(near(shot.lookAt - focus, 2.0f * forward, 1e-3f)) << yaw;
         const glm::vec3 back = shot.eye - focus;
         EXPECT_LT(glm::dot(glm::vec3(back.x, 0.0f, back.z), forward), -1.0f) << "the eye is behind the focus " << yaw;
-        EXPECT_NEAR(game->heroCameras[0].distance, game->cameraTuning.followDistance, 1e-3f);
-        EXPECT_FLOAT_EQ(shot.fov, game->cameraTuning.followFov);
+        EXPECT_NEAR(game->frameState.heroCameras[0].distance, game->frameState.cameraTuning.followDistance, 1e-3f);
+        EXPECT_FLOAT_EQ(shot.fov, game->frameState.cameraTuning.followFov);
     }
 }
 
@@ -112,28 +112,28 @@ TEST_F(Camera, FollowEyeStaysAboveTheGroundAtTheLowestPitch) {
         {"highest pitch", 1.35f, 0.0f, 7.0f},
     };
     for (const Case& c : table) {
-        game->heroCameras[0] = game::HeroCamera{};
-        game->heroCameras[0].pitch = c.pitch;
-        game->heroes[0].height = game->heroes[0].prevHeight = c.heroHeight;
+        game->frameState.heroCameras[0] = game::HeroCamera{};
+        game->frameState.heroCameras[0].pitch = c.pitch;
+        game->sim.heroes[0].height = game->sim.heroes[0].prevHeight = c.heroHeight;
         const CameraShot shot = settle(*game, 0, {0.0f, 0.0f}, 5.0f);
         EXPECT_GE(shot.eye.y, c.minEyeY - kEps) << c.what;
     }
     // A steep hill behind the hero lifts the eye with it.
-    game->terrain.flat = 0;
-    game->heroCameras[0] = game::HeroCamera{};
-    game->heroCameras[0].pitch = -0.15f;
+    game->sim.world.terrain.flat = 0;
+    game->frameState.heroCameras[0] = game::HeroCamera{};
+    game->frameState.heroCameras[0].pitch = -0.15f;
     const CameraShot shot = settle(*game, 0, {0.0f, 0.0f}, 5.0f);
     EXPECT_GE(shot.eye.y, game->groundHeight({shot.eye.x, shot.eye.z}) + 0.4f - kEps);
 }
 
 TEST_F(Camera, TopViewCentresOnTheTargetAtItsTuning) {
-    game->heroCameras[0].topView = 1;
-    game->heroCameras[0].yaw = 0.5f;
+    game->frameState.heroCameras[0].topView = 1;
+    game->frameState.heroCameras[0].yaw = 0.5f;
     const CameraShot shot = settle(*game, 0, {0.0f, 0.0f}, 5.0f);
-    EXPECT_TRUE(near(game->heroCameras[0].focus, {0.0f, 0.0f, 0.0f}, 1e-3f));
-    const float a = game->cameraTuning.topAngle * 3.14159265f / 180.0f;
-    const float d = std::cos(a) * game->cameraTuning.topDistance;
-    const glm::vec3 eye(-d * std::sin(0.5f), std::sin(a) * game->cameraTuning.topDistance, d * std::cos(0.5f));
+    EXPECT_TRUE(near(game->frameState.heroCameras[0].focus, {0.0f, 0.0f, 0.0f}, 1e-3f));
+    const float a = game->frameState.cameraTuning.topAngle * 3.14159265f / 180.0f;
+    const float d = std::cos(a) * game->frameState.cameraTuning.topDistance;
+    const glm::vec3 eye(-d * std::sin(0.5f), std::sin(a) * game->frameState.cameraTuning.topDistance, d * std::cos(0.5f));
     EXPECT_TRUE(near(shot.eye, eye, 2e-3f));
     EXPECT_TRUE(near(shot.lookAt, {0.0f, 0.0f, 0.0f}, 1e-3f));
     EXPECT_FLOAT_EQ(shot.fov, 35.0f);
@@ -141,12 +141,12 @@ TEST_F(Camera, TopViewCentresOnTheTargetAtItsTuning) {
 
 TEST_F(Camera, SmoothingDoesNotDependOnTheFrameRate) {
     joinHero(0, {10.0f, 0.0f});
-    game->heroCameras[0].focus = glm::vec3(0.0f);
+    game->frameState.heroCameras[0].focus = glm::vec3(0.0f);
     settle(*game, 0, {0.0f, 0.0f}, 8.0f / 30.0f, 1.0f / 30.0f);
-    const glm::vec3 slow = game->heroCameras[0].focus;
-    game->heroCameras[0].focus = glm::vec3(0.0f);
+    const glm::vec3 slow = game->frameState.heroCameras[0].focus;
+    game->frameState.heroCameras[0].focus = glm::vec3(0.0f);
     settle(*game, 0, {0.0f, 0.0f}, 8.0f / 30.0f, 1.0f / 240.0f);
-    const glm::vec3 fast = game->heroCameras[0].focus;
+    const glm::vec3 fast = game->frameState.heroCameras[0].focus;
     EXPECT_TRUE(near(slow, fast, 2e-3f));
     // 8/30 s at rate 14 covers 1 - e^(-14 x 8/30) of the way across, at rate 6 upward.
     EXPECT_NEAR(slow.x, 10.0f * (1.0f - std::exp(-14.0f * 8.0f / 30.0f)), 1e-3f);
@@ -169,9 +169,9 @@ TEST_F(Camera, ShakeClampsAndReachesOnlyItsSlots) {
         {"slot 99 adds nothing", 99, 0.5f, 1, {0.0f, 0.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : table) {
-        for (game::HeroCamera& camera : game->heroCameras) camera.trauma = 0.0f;
+        for (game::HeroCamera& camera : game->frameState.heroCameras) camera.trauma = 0.0f;
         for (int i = 0; i < c.times; ++i) game->addCameraShake(c.slot, c.amount);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(game->heroCameras[i].trauma, c.expected[i]) << c.what << " " << i;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(game->frameState.heroCameras[i].trauma, c.expected[i]) << c.what << " " << i;
     }
 }
 
@@ -185,13 +185,13 @@ TEST_F(Camera, ShakeMovesTheEyeByItsScaleAndTheLookAtByHalf) {
     EXPECT_TRUE(near(game::cameraShakeOffset(0.5f, 2.0f, 3.7f, false), 2.0f * follow));
 
     joinHero(0, {0.0f, 0.0f});
-    game->renderTime = 3.7f;
+    game->frameState.renderTime = 3.7f;
     const CameraShot calm = game::placeHeroCamera(*game, 0, {0.0f, 0.0f}, 0.0f);
-    game->heroCameras[0].trauma = 0.5f;
+    game->frameState.heroCameras[0].trauma = 0.5f;
     const CameraShot shaken = game::placeHeroCamera(*game, 0, {0.0f, 0.0f}, 0.0f);
     EXPECT_TRUE(near(shaken.eye - calm.eye, follow));
     EXPECT_TRUE(near(shaken.lookAt - calm.lookAt, 0.5f * follow));
-    game->shakeScale = 0.0f;
+    game->frameState.shakeScale = 0.0f;
     const CameraShot off = game::placeHeroCamera(*game, 0, {0.0f, 0.0f}, 0.0f);
     EXPECT_TRUE(near(off.eye, calm.eye));
 }
@@ -212,29 +212,29 @@ TEST_F(Camera, MenuShotsSettleOnTheirFieldsOfView) {
         {"pets screen look page: the dog", Screen::Pets, false, true, 42.0f},
         {"back to the title", Screen::Title, false, false, 52.0f},
     };
-    game->heroes[0].dog.active = true;
-    game->heroes[0].dog.position = {1.5f, 0.5f};
+    game->sim.heroes[0].dog.active = true;
+    game->sim.heroes[0].dog.position = {1.5f, 0.5f};
     for (const Case& c : table) {
         game->screen = c.screen;
-        game->lookEditorOpen = c.lookEditor;
-        game->petLookEditorOpen = c.petLook;
+        game->menus.lookEditorOpen = c.lookEditor;
+        game->menus.petLookEditorOpen = c.petLook;
         const CameraShot shot = settle(*game, 0, {0.0f, 0.0f}, 8.0f);
         EXPECT_NEAR(shot.fov, c.fov, 0.01f) << c.what;
         EXPECT_GE(shot.eye.y, 0.3f) << c.what;
     }
     // The look editor's orbit springs back to the front.
     game->screen = Screen::HeroSelect;
-    game->lookOrbitYaw = 1.2f;
+    game->frameState.lookOrbitYaw = 1.2f;
     settle(*game, 0, {0.0f, 0.0f}, 3.0f);
-    EXPECT_NEAR(game->lookOrbitYaw, 0.0f, 1e-3f);
+    EXPECT_NEAR(game->frameState.lookOrbitYaw, 0.0f, 1e-3f);
 }
 
 TEST_F(Camera, FaceShotMovesInWhenAHeadPartIsEdited) {
     joinHero(0, {0.0f, 0.0f});
     game->screen = Screen::HeroSelect;
-    game->lookEditorOpen = true;
+    game->menus.lookEditorOpen = true;
     const CameraShot body = settle(*game, 0, {0.0f, 0.0f}, 6.0f);
-    game->lookHeadPart = 1;
+    game->frameState.lookHeadPart = 1;
     const CameraShot face = settle(*game, 0, {0.0f, 0.0f}, 6.0f);
     const float bodyDistance = glm::length(body.eye - body.lookAt);
     const float faceDistance = glm::length(face.eye - face.lookAt);

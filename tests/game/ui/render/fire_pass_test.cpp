@@ -24,61 +24,61 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         const glm::mat4 view = glm::lookAt(kEye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        game->viewProj = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.3f, 400.0f) * view;
-        game->updateFrustum(game->viewProj);
+        game->frameState.viewProj = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.3f, 400.0f) * view;
+        game->updateFrustum(game->frameState.viewProj);
     }
 
     // count burning enemies on a grid around the origin, 1 m apart.
     void burningCrowd(int count) {
-        game->enemies.clear();
+        game->sim.enemies.clear();
         for (int i = 0; i < count; ++i) {
             game::EnemyState e;
             e.id = i + 1;
             e.burnTime = 2.0f;
             e.position = e.prevPosition = {static_cast<float>(i % 40) - 20.0f, static_cast<float>(i / 40) - 20.0f};
-            game->enemies.push_back(e);
+            game->sim.enemies.push_back(e);
         }
     }
 
     std::size_t build() {
         game::buildFireInstances(*game, kEye, 1.0f);
-        return game->fireInstances.size();
+        return game->frameState.fireInstances.size();
     }
 };
 
 TEST_F(FirePass, ArcsAndMarksAgeOncePerFrameAndExpireInOrder) {
-    game->fireJumpArcs = {{{}, {}, 0.1f}, {{}, {}, 0.33f}, {{}, {}, 0.2f}};
-    game->groundMarks = {{{1.0f, 0.0f}, 6.97f, 1.0f, 0}, {{2.0f, 0.0f}, 3.0f, 1.0f, 0}};
-    game->fireClock = 1.0f;
-    game->renderTime = 1.05f;
+    game->frameState.fireJumpArcs = {{{}, {}, 0.1f}, {{}, {}, 0.33f}, {{}, {}, 0.2f}};
+    game->frameState.groundMarks = {{{1.0f, 0.0f}, 6.97f, 1.0f, 0}, {{2.0f, 0.0f}, 3.0f, 1.0f, 0}};
+    game->frameState.fireClock = 1.0f;
+    game->frameState.renderTime = 1.05f;
     game::ageFireVisuals(*game);
-    ASSERT_EQ(game->fireJumpArcs.size(), 2u);
-    EXPECT_NEAR(game->fireJumpArcs[0].age, 0.15f, 1e-6f);
-    EXPECT_NEAR(game->fireJumpArcs[1].age, 0.25f, 1e-6f) << "the rest keep their order";
-    ASSERT_EQ(game->groundMarks.size(), 1u);
-    EXPECT_EQ(game->groundMarks[0].position.x, 2.0f);
+    ASSERT_EQ(game->frameState.fireJumpArcs.size(), 2u);
+    EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.15f, 1e-6f);
+    EXPECT_NEAR(game->frameState.fireJumpArcs[1].age, 0.25f, 1e-6f) << "the rest keep their order";
+    ASSERT_EQ(game->frameState.groundMarks.size(), 1u);
+    EXPECT_EQ(game->frameState.groundMarks[0].position.x, 2.0f);
 
     // A portal view drawn in the same frame ages nothing.
     game::ageFireVisuals(*game);
-    EXPECT_NEAR(game->fireJumpArcs[0].age, 0.15f, 1e-6f);
+    EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.15f, 1e-6f);
 
     // A long hitch counts as 0.1 s; a clock that went back as none.
-    game->renderTime = 9.0f;
+    game->frameState.renderTime = 9.0f;
     game::ageFireVisuals(*game);
-    EXPECT_NEAR(game->fireJumpArcs[0].age, 0.25f, 1e-6f);
-    game->renderTime = 2.0f;
+    EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.25f, 1e-6f);
+    game->frameState.renderTime = 2.0f;
     game::ageFireVisuals(*game);
-    EXPECT_NEAR(game->fireJumpArcs[0].age, 0.25f, 1e-6f);
-    EXPECT_EQ(game->fireClock, 2.0f);
+    EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.25f, 1e-6f);
+    EXPECT_EQ(game->frameState.fireClock, 2.0f);
 }
 
 TEST_F(FirePass, TheCapsHoldForTheLargestCrowdWithoutGrowingTheLists) {
     testsupport::RecordingGl gl;
     game->loadFireShader();  // reserves the lists, whether or not the program could be read
-    const std::size_t reserved = game->fireInstances.capacity();
+    const std::size_t reserved = game->frameState.fireInstances.capacity();
     EXPECT_GE(reserved, 1600u);
-    EXPECT_GE(game->fireSortKeys.capacity(), 1600u);
-    EXPECT_GE(game->fireSorted.capacity(), 1600u);
+    EXPECT_GE(game->frameState.fireSortKeys.capacity(), 1600u);
+    EXPECT_GE(game->frameState.fireSorted.capacity(), 1600u);
 
     struct Case {
         int particles;
@@ -89,28 +89,28 @@ TEST_F(FirePass, TheCapsHoldForTheLargestCrowdWithoutGrowingTheLists) {
     for (const Case& c : table) {
         game->progress.settings.particles = c.particles;
         burningCrowd(c.enemies);
-        const engine::Instance* storage = game->fireInstances.data();
+        const engine::Instance* storage = game->frameState.fireInstances.data();
         EXPECT_EQ(build(), c.instances) << c.particles;
-        EXPECT_EQ(game->fireInstances.data(), storage) << "no reallocation at the cap";
+        EXPECT_EQ(game->frameState.fireInstances.data(), storage) << "no reallocation at the cap";
     }
 
     // The whole frame at the top cap: sorting and drawing grow nothing either.
-    game->fireShaderLoaded = true;
-    const engine::Instance* sorted = game->fireSorted.data();
+    game->gpu.fireShaderLoaded = true;
+    const engine::Instance* sorted = game->frameState.fireSorted.data();
     game->drawBurningEnemiesAndMarks(kEye, 1.0f);
-    EXPECT_EQ(game->fireSorted.size(), 1600u);
-    EXPECT_EQ(game->fireSorted.data(), sorted);
-    game->fireInstanced.destroy();
-    game->shaders.fire.destroy();
+    EXPECT_EQ(game->frameState.fireSorted.size(), 1600u);
+    EXPECT_EQ(game->frameState.fireSorted.data(), sorted);
+    game->gpu.fireInstanced.destroy();
+    game->gpu.shaders.fire.destroy();
 }
 
 TEST_F(FirePass, AStunnedBurningEnemyShowsNoFlamesUntilTheStunEnds) {
     burningCrowd(1);
-    game->enemies[0].stunTime = 0.5f;
+    game->sim.enemies[0].stunTime = 0.5f;
     EXPECT_EQ(build(), 0u);
-    game->enemies[0].stunTime = 0.0f;
+    game->sim.enemies[0].stunTime = 0.0f;
     EXPECT_EQ(build(), 1u + 3u + 4u) << "main flame, three embers and four sparks at full quality";
-    game->enemies[0].position = game->enemies[0].prevPosition = {0.0f, -40.0f};  // beyond 45 m of the eye
+    game->sim.enemies[0].position = game->sim.enemies[0].prevPosition = {0.0f, -40.0f};  // beyond 45 m of the eye
     EXPECT_EQ(build(), 1u) << "far away only the main flame";
 }
 
@@ -122,51 +122,51 @@ TEST_F(FirePass, MarkAndBurningGroundFlameCounts) {
     };
     const Mark marks[] = {{2.925f, 0.1f, 1, 9u}, {1.0f, 0.1f, 1, 4u}, {2.925f, 0.7f, 1, 0u}, {2.925f, 0.1f, 0, 0u}};
     for (const Mark& m : marks) {
-        game->groundMarks = {{{0.0f, 0.0f}, m.age, m.size, m.flames}};
+        game->frameState.groundMarks = {{{0.0f, 0.0f}, m.age, m.size, m.flames}};
         EXPECT_EQ(build(), m.count) << m.size << " " << m.age;
     }
-    game->groundMarks.clear();
+    game->frameState.groundMarks.clear();
 
     game::FireZone zone;
     zone.radius = 1.0f;
     zone.life = 2.0f;
     zone.maxLife = 3.0f;
-    game->fireZones = {zone};
+    game->sim.fireZones = {zone};
     for (int particles = 0; particles <= 2; ++particles) {
         game->progress.settings.particles = particles;
         EXPECT_EQ(build(), 3u) << "the lower clamp at quality " << particles;
     }
-    game->fireZones[0].radius = 10.0f;
+    game->sim.fireZones[0].radius = 10.0f;
     EXPECT_EQ(build(), 18u) << "the upper clamp";
 }
 
 TEST_F(FirePass, OneBlendedDrawFarthestFirstAndNothingWithoutTheProgram) {
     testsupport::RecordingGl gl;
-    game->fireInstanced.vao = 77;
-    game->fireInstanced.indexCount = 6;
-    game->fireJumpArcs = {{{-3.0f, 1.0f, -10.0f}, {3.0f, 1.0f, 10.0f}, 0.1f}};
+    game->gpu.fireInstanced.vao = 77;
+    game->gpu.fireInstanced.indexCount = 6;
+    game->frameState.fireJumpArcs = {{{-3.0f, 1.0f, -10.0f}, {3.0f, 1.0f, 10.0f}, 0.1f}};
     game::Barrel barrel;
     barrel.position = {4.0f, -6.0f};
     barrel.fuse = 1.0f;
-    game->barrels = {barrel};
+    game->sim.world.barrels = {barrel};
 
-    game->fireShaderLoaded = false;
-    game->renderTime = 0.05f;
+    game->gpu.fireShaderLoaded = false;
+    game->frameState.renderTime = 0.05f;
     game->drawBurningEnemiesAndMarks(kEye, 1.0f);
     EXPECT_TRUE(gl.draws.empty());
-    EXPECT_NEAR(game->fireJumpArcs[0].age, 0.15f, 1e-6f) << "arcs age without the program";
+    EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.15f, 1e-6f) << "arcs age without the program";
 
-    game->fireShaderLoaded = true;
-    game->shaders.fire.program = 55;
+    game->gpu.fireShaderLoaded = true;
+    game->gpu.shaders.fire.program = 55;
     game->drawBurningEnemiesAndMarks(kEye, 1.0f);
     ASSERT_EQ(gl.draws.size(), 1u);
     EXPECT_EQ(gl.draws[0].program, 55u);
-    EXPECT_EQ(gl.draws[0].instances, static_cast<int>(game->fireSorted.size()));
+    EXPECT_EQ(gl.draws[0].instances, static_cast<int>(game->frameState.fireSorted.size()));
     EXPECT_FALSE(gl.draws[0].cullFace);
     EXPECT_TRUE(gl.cullFace) << "culling is back on after the pass";
-    EXPECT_EQ(game->drawCalls, 1);
+    EXPECT_EQ(game->frameState.drawCalls, 1);
     float last = 1e30f;
-    for (const engine::Instance& instance : game->fireSorted) {
+    for (const engine::Instance& instance : game->frameState.fireSorted) {
         const glm::vec3 d = glm::vec3(instance.model[0]) - kEye;
         const float d2 = glm::dot(d, d);
         EXPECT_LE(d2, last);
@@ -178,7 +178,7 @@ TEST_F(FirePass, OneBlendedDrawFarthestFirstAndNothingWithoutTheProgram) {
             premultiplied =
                 e.values == std::vector<float>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     EXPECT_TRUE(premultiplied);
-    game->shaders.fire.program = 0;
+    game->gpu.shaders.fire.program = 0;
 }
 
 }  // namespace

@@ -160,10 +160,10 @@ class BodySliders : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<Game>();
-        ASSERT_TRUE(parseRig(game->heroModelSets[0][1].model));
-        game::lookUpHeroModel(game->heroModelSets[0][1]);
-        ASSERT_NEAR(game->heroModelSets[0][1].legHeight, 0.9f, kEps);
-        game->heroClasses[2] = 1;  // slot 2 plays class 1
+        ASSERT_TRUE(parseRig(game->gpu.heroModelSets[0][1].model));
+        game::lookUpHeroModel(game->gpu.heroModelSets[0][1]);
+        ASSERT_NEAR(game->gpu.heroModelSets[0][1].legHeight, 0.9f, kEps);
+        game->sim.heroClasses[2] = 1;  // slot 2 plays class 1
     }
     std::vector<glm::mat4> posedWith(const Look& look) {
         game->progress.looks[1] = look;
@@ -173,7 +173,7 @@ protected:
         game->applyBodySliders(2, bones);
         return bones;
     }
-    const engine::Model& model() const { return game->heroModelSets[0][1].model; }
+    const engine::Model& model() const { return game->gpu.heroModelSets[0][1].model; }
     std::unique_ptr<Game> game;
 };
 
@@ -280,11 +280,11 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
     }
 
     // With the hero detail setting off and the low-detail models loaded, their leg height counts.
-    game->heroModelSets[1][1].legHeight = 2.0f;
+    game->gpu.heroModelSets[1][1].legHeight = 2.0f;
     Look look;
     look.slider[5] = -10;
     game->progress.looks[1] = look;
-    game->heroModelsLoaded[1] = true;
+    game->gpu.heroModelsLoaded[1] = true;
     game->progress.settings.heroDetail = false;
     EXPECT_NEAR(game->playerModelMatrix(2, position, yaw)[3].y, position.y - 0.3f * 2.0f * 0.8f, kEps);
     game->progress.settings.heroDetail = true;
@@ -296,22 +296,22 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
 
 TEST(PlayerLook, ComesFromTheSessionInPlayElseFromTheProgressOfTheClass) {
     auto game = std::make_unique<Game>();
-    game->heroClasses[1] = 2;
+    game->sim.heroClasses[1] = 2;
     game->progress.looks[2].parts[0] = 4;  // validated to 1
     game->progress.looks[2].colour[0] = 3;
-    game->netLooks[1].colour[0] = 200;  // out of range: validated to 0
-    game->netLooks[1].parts[0] = 3;
+    game->netSession.netLooks[1].colour[0] = 200;  // out of range: validated to 0
+    game->netSession.netLooks[1].parts[0] = 3;
 
     EXPECT_EQ(game->playerLook(1).parts[0], 1);
     EXPECT_EQ(game->playerLook(1).colour[0], 3);
-    game->netMode = game::NetMode::Host;  // in a session, but not in play yet: still the progress look
+    game->netSession.netMode = game::NetMode::Host;  // in a session, but not in play yet: still the progress look
     EXPECT_EQ(game->playerLook(1).parts[0], 1);
     game->screen = game::Screen::InRun;
     EXPECT_EQ(game->playerLook(1).parts[0], 3);
     EXPECT_EQ(game->playerLook(1).colour[0], 0);
 
-    game->netMode = game::NetMode::None;
-    game->heroClasses[1] = 4;  // no class: the zero look
+    game->netSession.netMode = game::NetMode::None;
+    game->sim.heroClasses[1] = 4;  // no class: the zero look
     EXPECT_EQ(game->playerLook(1).parts[0], 0);
     EXPECT_EQ(game->playerLook(1).colour[0], 0);
     EXPECT_EQ(game->heroLook(7).parts[0], 0);
@@ -325,10 +325,10 @@ class LookUniforms : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<Game>();
-        game->shaders.skinnedLookCut.program = 31;
-        game->shaders.activeSkinned = &game->shaders.skinnedLookCut;
-        game->heroModelSets[0][1].headBone = 7;
-        game->heroMasks[1].id = 55;
+        game->gpu.shaders.skinnedLookCut.program = 31;
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinnedLookCut;
+        game->gpu.heroModelSets[0][1].headBone = 7;
+        game->gpu.heroMasks[1].id = 55;
     }
     std::unique_ptr<Game> game;
     testsupport::RecordingGl gl;
@@ -358,9 +358,9 @@ TEST_F(LookUniforms, DecisionTable) {
     for (const Case& c : table) {
         gl.clear();
         gl.textures.clear();
-        game->heroMasks[1].id = c.heroMask ? 55 : 0;
-        game->baseHeadLoaded = c.baseHead;
-        game->lookAssetsLoaded = c.lookAssets;
+        game->gpu.heroMasks[1].id = c.heroMask ? 55 : 0;
+        game->gpu.baseHeadLoaded = c.baseHead;
+        game->gpu.lookAssetsLoaded = c.lookAssets;
         Look look;
         look.colour[0] = c.colour0;
         look.parts[0] = c.headwear;
@@ -413,33 +413,33 @@ protected:
 
     void SetUp() override {
         game = std::make_unique<Game>();
-        game->shaders.skinnedLookCut.program = 31;
-        game->shaders.activeSkinned = &game->shaders.skinnedLookCut;
-        game->lookAssetsLoaded = true;
-        game->baseHeadLoaded = true;
-        game->baseHead.vao = kBaseHeadVao;
-        game->baseHead.indexCount = 36;
-        game->baseHead.boneCount = 1;
-        game->baseHeadMask.id = 71;
-        game->lookPartsMask.id = 72;
+        game->gpu.shaders.skinnedLookCut.program = 31;
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinnedLookCut;
+        game->gpu.lookAssetsLoaded = true;
+        game->gpu.baseHeadLoaded = true;
+        game->gpu.baseHead.vao = kBaseHeadVao;
+        game->gpu.baseHead.indexCount = 36;
+        game->gpu.baseHead.boneCount = 1;
+        game->gpu.baseHeadMask.id = 71;
+        game->gpu.lookPartsMask.id = 72;
         for (int row = 0; row < 3; ++row) {
             const int n = engine::kLookParts[row].modelCount;
-            game->lookPartModels[row] = std::vector<engine::Model>(size_t(n));
-            game->lookPartLoaded[row].assign(size_t(n), true);
-            game->lookPartMasks[row].assign(size_t(n), engine::Texture{});
+            game->gpu.lookPartModels[row] = std::vector<engine::Model>(size_t(n));
+            game->gpu.lookPartLoaded[row].assign(size_t(n), true);
+            game->gpu.lookPartMasks[row].assign(size_t(n), engine::Texture{});
             for (int k = 0; k < n; ++k) {
-                engine::Model& m = game->lookPartModels[row][size_t(k)];
+                engine::Model& m = game->gpu.lookPartModels[row][size_t(k)];
                 m.vao = partVao(row, k);
                 m.indexCount = 12;
                 m.boneCount = 1;
             }
         }
-        game->heroClasses[0] = 2;
-        game->heroModelSets[0][2].headBone = 4;
+        game->sim.heroClasses[0] = 2;
+        game->gpu.heroModelSets[0][2].headBone = 4;
         head = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.2f, 0.1f)) *
                glm::rotate(glm::mat4(1.0f), 0.3f, glm::vec3(1.0f, 0.0f, 0.0f));
-        game->heroBones[0].assign(48, glm::mat4(1.0f));
-        game->heroBones[0][4] = head;
+        game->frameState.heroBones[0].assign(48, glm::mat4(1.0f));
+        game->frameState.heroBones[0][4] = head;
     }
 
     void wear(std::uint8_t headwear, std::uint8_t hair, std::uint8_t beard) {
@@ -473,7 +473,7 @@ TEST_F(LookParts, HornedHelmWithBaseHeadDrawsHeadHairHelmAndBeard) {
     wear(3, 2, 1);
     game->drawPlayerLook(0, model, glm::vec3(0.9f), 0.25f, false);
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{kBaseHeadVao, partVao(1, 2), partVao(0, 1), partVao(2, 0)}));
-    EXPECT_EQ(game->drawCalls, 4);
+    EXPECT_EQ(game->frameState.drawCalls, 4);
     const glm::mat4 placed = head * headLocal(true);
     for (const testsupport::GlDraw& d : gl.draws) {
         EXPECT_FALSE(d.cullFace);
@@ -523,13 +523,13 @@ TEST_F(LookParts, HeadUniformsSwitchChannelsPerModel) {
 
 TEST_F(LookParts, MissingHeadwearModelStillReplacesTheHead) {
     wear(3, 4, 2);
-    game->lookPartLoaded[0][1] = false;  // the horned helm did not load
+    game->gpu.lookPartLoaded[0][1] = false;  // the horned helm did not load
     game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
     EXPECT_EQ(drawnVaos(), (std::vector<GLuint>{kBaseHeadVao, partVao(1, 4), partVao(2, 1)}));
 }
 
 TEST_F(LookParts, BeardWithoutBaseHeadSitsAtTheClassBeardOffset) {
-    game->baseHeadLoaded = false;
+    game->gpu.baseHeadLoaded = false;
     wear(1, 3, 5);
     game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{partVao(1, 3), partVao(2, 4)}));
@@ -541,7 +541,7 @@ TEST_F(LookParts, BeardWithoutBaseHeadSitsAtTheClassBeardOffset) {
 
 TEST_F(LookParts, OwnPartMaskIsBoundForItsDrawOnly) {
     wear(3, 2, 0);
-    game->lookPartMasks[0][1].id = 90;  // the helm has its own mask
+    game->gpu.lookPartMasks[0][1].id = 90;  // the helm has its own mask
     game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
     ASSERT_EQ(gl.draws.size(), 3u);
     EXPECT_EQ(gl.draws[1].textures.at(9), 72u);
@@ -552,7 +552,7 @@ TEST_F(LookParts, OwnPartMaskIsBoundForItsDrawOnly) {
 
 TEST_F(LookParts, PlainDrawsShapesWithoutRecolouring) {
     wear(3, 2, 1);
-    game->lookPartMasks[0][1].id = 90;
+    game->gpu.lookPartMasks[0][1].id = 90;
     game->drawPlayerLook(0, model, glm::vec3(0.2f), 0.0f, true);
     EXPECT_EQ(gl.draws.size(), 4u);
     EXPECT_FALSE(gl.wasSet("uRecolor"));
@@ -568,10 +568,10 @@ TEST_F(LookParts, NothingToDraw) {
     };
     const Case table[] = {
         {"own head", [](Game& g) { g.progress.looks[2] = Look{}; }},
-        {"no hair models", [](Game& g) { g.lookAssetsLoaded = false; }},
-        {"slot without class", [](Game& g) { g.heroClasses[0] = 4; }},
-        {"model without head bone", [](Game& g) { g.heroModelSets[0][2].headBone = -1; }},
-        {"not posed", [](Game& g) { g.heroBones[0].clear(); }},
+        {"no hair models", [](Game& g) { g.gpu.lookAssetsLoaded = false; }},
+        {"slot without class", [](Game& g) { g.sim.heroClasses[0] = 4; }},
+        {"model without head bone", [](Game& g) { g.gpu.heroModelSets[0][2].headBone = -1; }},
+        {"not posed", [](Game& g) { g.frameState.heroBones[0].clear(); }},
     };
     for (const Case& c : table) {
         SetUp();
@@ -580,7 +580,7 @@ TEST_F(LookParts, NothingToDraw) {
         gl.clear();
         game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
         EXPECT_TRUE(gl.events.empty()) << c.what;
-        EXPECT_EQ(game->drawCalls, 0) << c.what;
+        EXPECT_EQ(game->frameState.drawCalls, 0) << c.what;
     }
 }
 
@@ -594,29 +594,29 @@ TEST(LookAssets, LoaderKeepsOneEntryPerModelAndFallsBackWithoutHair) {
     bool anyHair = false;
     for (int row = 0; row < 3; ++row) {
         const engine::LookPartInfo& info = engine::kLookParts[row];
-        ASSERT_EQ(game->lookPartModels[row].size(), size_t(info.modelCount));
-        ASSERT_EQ(game->lookPartLoaded[row].size(), size_t(info.modelCount));
-        ASSERT_EQ(game->lookPartMasks[row].size(), size_t(info.modelCount));
+        ASSERT_EQ(game->gpu.lookPartModels[row].size(), size_t(info.modelCount));
+        ASSERT_EQ(game->gpu.lookPartLoaded[row].size(), size_t(info.modelCount));
+        ASSERT_EQ(game->gpu.lookPartMasks[row].size(), size_t(info.modelCount));
         for (int i = 0; i < info.modelCount; ++i) {
             const std::string stem = std::string("models/look/") + info.fileStem + "_" + std::to_string(i);
             const bool present = engine::assetExists((stem + ".glb").c_str());
-            EXPECT_EQ(bool(game->lookPartLoaded[row][size_t(i)]), present) << stem;
+            EXPECT_EQ(bool(game->gpu.lookPartLoaded[row][size_t(i)]), present) << stem;
             // A mask only for a model that loaded and whose mask file exists.
             const bool mask = present && engine::assetExists((stem + "_mask.png").c_str());
-            EXPECT_EQ(game->lookPartMasks[row][size_t(i)].id != 0, mask) << stem;
+            EXPECT_EQ(game->gpu.lookPartMasks[row][size_t(i)].id != 0, mask) << stem;
             if (row == engine::kLookRowHair) anyHair = anyHair || present;
         }
     }
-    EXPECT_EQ(game->lookAssetsLoaded, anyHair);
-    EXPECT_EQ(game->baseHeadLoaded, engine::assetExists("models/look/glowa_bazowa.glb"));
-    EXPECT_EQ(game->baseHeadMask.id != 0,
-              game->baseHeadLoaded && engine::assetExists("models/look/glowa_bazowa_mask.png"));
+    EXPECT_EQ(game->gpu.lookAssetsLoaded, anyHair);
+    EXPECT_EQ(game->gpu.baseHeadLoaded, engine::assetExists("models/look/glowa_bazowa.glb"));
+    EXPECT_EQ(game->gpu.baseHeadMask.id != 0,
+              game->gpu.baseHeadLoaded && engine::assetExists("models/look/glowa_bazowa_mask.png"));
 
     // Without parts a look only recolours the body: no cut, no part draws.
     if (!anyHair) {
-        game->heroMasks[0].id = 3;
-        game->heroModelSets[0][0].headBone = 2;
-        game->heroBones[0].assign(48, glm::mat4(1.0f));
+        game->gpu.heroMasks[0].id = 3;
+        game->gpu.heroModelSets[0][0].headBone = 2;
+        game->frameState.heroBones[0].assign(48, glm::mat4(1.0f));
         game->progress.looks[0].parts[0] = 3;
         game->progress.looks[0].colour[1] = 1;
         gl.clear();
@@ -627,58 +627,58 @@ TEST(LookAssets, LoaderKeepsOneEntryPerModelAndFallsBackWithoutHair) {
         EXPECT_TRUE(gl.draws.empty());
     }
     game::releaseLookAssets(*game);
-    EXPECT_TRUE(game->lookPartModels[0].empty());
-    EXPECT_FALSE(game->lookAssetsLoaded);
-    EXPECT_FALSE(game->baseHeadLoaded);
+    EXPECT_TRUE(game->gpu.lookPartModels[0].empty());
+    EXPECT_FALSE(game->gpu.lookAssetsLoaded);
+    EXPECT_FALSE(game->gpu.baseHeadLoaded);
 }
 
 TEST(EnemyHeads, FindHeadNodesPlacesTheHeadBoxOnTheHeadBounds) {
     auto game = std::make_unique<Game>();
-    ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[0], "mixamorig:Head"));
-    ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[3], "Head"));
-    ASSERT_TRUE(parseRig(game->enemyModelSets[1].models[5], "skull"));  // no head by any of the names
-    game->enemyModelSets[1].heads[5].headNode = 9;                      // stale values are reset
-    game->enemyModelSets[1].heads[5].headBox = glm::mat4(3.0f);
+    ASSERT_TRUE(parseRig(game->gpu.enemyModelSets[1].models[0], "mixamorig:Head"));
+    ASSERT_TRUE(parseRig(game->gpu.enemyModelSets[1].models[3], "Head"));
+    ASSERT_TRUE(parseRig(game->gpu.enemyModelSets[1].models[5], "skull"));  // no head by any of the names
+    game->gpu.enemyModelSets[1].heads[5].headNode = 9;                      // stale values are reset
+    game->gpu.enemyModelSets[1].heads[5].headBox = glm::mat4(3.0f);
     game->findHeadNodes(1);
 
     const float hy = 0.72f * 0.15f, hxz = 0.78f * 0.1f;
     const glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f - 0.85f * hy, -0.02f)),
                                      glm::vec3(hxz, hy, hxz));
     for (int kind : {0, 3}) {
-        const game::EnemyKindHead& head = game->enemyModelSets[1].heads[kind];
+        const game::EnemyKindHead& head = game->gpu.enemyModelSets[1].heads[kind];
         EXPECT_EQ(head.headNode, Rig::Head) << kind;
         EXPECT_TRUE(near(head.headPosition, {0.0f, 1.8f, 0.0f})) << kind;
         const float* m = glm::value_ptr(head.headBox);
         EXPECT_TRUE(near(std::vector<float>(m, m + 16), box)) << kind;
     }
     for (int kind : {1, 5}) {  // 1: no model at all
-        EXPECT_EQ(game->enemyModelSets[1].heads[kind].headNode, -1);
-        EXPECT_EQ(game->enemyModelSets[1].heads[kind].headBox, glm::mat4(1.0f));
+        EXPECT_EQ(game->gpu.enemyModelSets[1].heads[kind].headNode, -1);
+        EXPECT_EQ(game->gpu.enemyModelSets[1].heads[kind].headBox, glm::mat4(1.0f));
     }
 }
 
 TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     testsupport::RecordingGl gl;
     auto game = std::make_unique<Game>();
-    game::EnemyModelSet& set = game->enemyModelSets[0];
-    game->enemyModelsLoaded[0] = true;
+    game::EnemyModelSet& set = game->gpu.enemyModelSets[0];
+    game->gpu.enemyModelsLoaded[0] = true;
     set.heads[0].headNode = 3;  // kind 0 (head chance 0.5)
     set.heads[2].headNode = 3;  // kind 2 has no head chance
     set.heads[4].headNode = -1;
-    game->enemyHeadChance[4] = 0.3f;  // a head chance but no head
+    game->frameState.enemyHeadChance[4] = 0.3f;  // a head chance but no head
 
     game->attachLookParts(0);  // no part list yet: nothing, and not marked
     EXPECT_FALSE(set.headPartsAttached);
 
-    game->lookPartModels[0] = std::vector<engine::Model>(8);
-    game->lookPartLoaded[0].assign(8, false);
-    game->lookPartLoaded[0][1] = true;  // only the horned helm loaded
-    game->lookPartLoaded[0][5] = true;
-    game->enemyModelsLoaded[0] = false;
+    game->gpu.lookPartModels[0] = std::vector<engine::Model>(8);
+    game->gpu.lookPartLoaded[0].assign(8, false);
+    game->gpu.lookPartLoaded[0][1] = true;  // only the horned helm loaded
+    game->gpu.lookPartLoaded[0][5] = true;
+    game->gpu.enemyModelsLoaded[0] = false;
     game->attachLookParts(0);  // the set is not loaded
     EXPECT_FALSE(set.headPartsAttached);
 
-    game->enemyModelsLoaded[0] = true;
+    game->gpu.enemyModelsLoaded[0] = true;
     game->attachLookParts(0);
     EXPECT_TRUE(set.headPartsAttached);
     for (int k = 0; k < 8; ++k) {

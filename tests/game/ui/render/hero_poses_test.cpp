@@ -229,18 +229,18 @@ TEST(HeroPoses, APauseFreezesTheClipsButNotTheBlendsAndAttackClock) {
 TEST(HeroPoses, TheGamePosesJoinedHeroesIntoPalettesOf48Bones) {
     auto owned = std::make_unique<game::Game>();
     game::Game& g = *owned;
-    for (int c = 0; c < game::kHeroClassCount; ++c) g.heroModelSets[0][c] = rig({kIdle, kRun});
-    g.heroes[1].joined = true;
-    g.heroes[1].heroClass = 2;
-    g.heroes[3].joined = true;
-    g.heroes[3].down = true;
+    for (int c = 0; c < game::kHeroClassCount; ++c) g.gpu.heroModelSets[0][c] = rig({kIdle, kRun});
+    g.sim.heroes[1].joined = true;
+    g.sim.heroes[1].heroClass = 2;
+    g.sim.heroes[3].joined = true;
+    g.sim.heroes[3].down = true;
     g.poseHeroes(0.016f);
-    EXPECT_TRUE(g.heroBones[0].empty());
-    ASSERT_EQ(g.heroBones[1].size(), size_t(engine::kMaxModelBones));
-    EXPECT_NEAR(offsetX(g.heroBones[1], kLegs), 1.0f, kEps);
-    EXPECT_EQ(g.heroBones[1][3], glm::mat4(1.0f)) << "bones past the model's own stay identity";
-    ASSERT_EQ(g.heroBones[3].size(), size_t(engine::kMaxModelBones));
-    EXPECT_EQ(g.heroBones[3][0], glm::mat4(1.0f)) << "down without a death clip: the bind pose";
+    EXPECT_TRUE(g.frameState.heroBones[0].empty());
+    ASSERT_EQ(g.frameState.heroBones[1].size(), size_t(engine::kMaxModelBones));
+    EXPECT_NEAR(offsetX(g.frameState.heroBones[1], kLegs), 1.0f, kEps);
+    EXPECT_EQ(g.frameState.heroBones[1][3], glm::mat4(1.0f)) << "bones past the model's own stay identity";
+    ASSERT_EQ(g.frameState.heroBones[3].size(), size_t(engine::kMaxModelBones));
+    EXPECT_EQ(g.frameState.heroBones[3][0], glm::mat4(1.0f)) << "down without a death clip: the bind pose";
 }
 
 TEST(CharacterModels, LowDetailPathsAndTheSetAHeroIsDrawnWith) {
@@ -256,14 +256,14 @@ TEST(CharacterModels, LowDetailPathsAndTheSetAHeroIsDrawnWith) {
     for (const Case& c : table) EXPECT_EQ(game::lodModelPath(c.path), c.lod) << c.path;
 
     auto g = std::make_unique<game::Game>();
-    const auto isLow = [&](int heroClass) { return &g->heroModelSet(heroClass) == &g->heroModelSets[1][heroClass]; };
+    const auto isLow = [&](int heroClass) { return &g->heroModelSet(heroClass) == &g->gpu.heroModelSets[1][heroClass]; };
     g->progress.settings.heroDetail = false;
     EXPECT_FALSE(isLow(2)) << "the low set is used only once loaded";
-    g->heroModelsLoaded[1] = true;
+    g->gpu.heroModelsLoaded[1] = true;
     EXPECT_TRUE(isLow(2));
     g->progress.settings.heroDetail = true;
     EXPECT_FALSE(isLow(2)) << "switching detail back draws the full models";
-    EXPECT_EQ(&g->heroModelSet(9), &g->heroModelSets[0][0]) << "an unknown class reads the first";
+    EXPECT_EQ(&g->heroModelSet(9), &g->gpu.heroModelSets[0][0]) << "an unknown class reads the first";
 }
 
 }  // namespace

@@ -44,28 +44,28 @@ protected:
         game::EnemyState enemy;
         enemy.position = enemy.prevPosition = at;
         enemy.kind = kind;
-        enemy.id = static_cast<std::int32_t>(game->enemies.size()) + 1;
-        game->enemies.push_back(enemy);
-        return game->enemies.back();
+        enemy.id = static_cast<std::int32_t>(game->sim.enemies.size()) + 1;
+        game->sim.enemies.push_back(enemy);
+        return game->sim.enemies.back();
     }
 };
 
 TEST_F(SceneLists, EveryKindOfCasterGetsItsShadowInOrder) {
-    game->heroes[1].joined = true;
-    game->heroes[1].radius = 0.5f;
-    game->heroDrawPos[1] = {1.0f, 2.0f};
-    game->heroes[1].dog.active = true;
-    game->heroes[1].dog.prevPosition = {2.0f, 0.0f};
-    game->heroes[1].dog.position = {4.0f, 0.0f};
-    game->heroes[2].dog.active = true;  // a dog of a hero who is not in the run casts nothing
-    game->renderAlpha = 0.25f;
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].radius = 0.5f;
+    game->frameState.heroDrawPos[1] = {1.0f, 2.0f};
+    game->sim.heroes[1].dog.active = true;
+    game->sim.heroes[1].dog.prevPosition = {2.0f, 0.0f};
+    game->sim.heroes[1].dog.position = {4.0f, 0.0f};
+    game->sim.heroes[2].dog.active = true;  // a dog of a hero who is not in the run casts nothing
+    game->frameState.renderAlpha = 0.25f;
     game::EnemyState& enemy = addEnemy({3.0f, 0.0f}, 2);  // a warrior, radius 0.8
     enemy.prevPosition = {1.0f, 0.0f};
-    game->corpses.push_back({{-2.0f, 1.0f}, 0.0f, 0.7f, 0});  // half its 1.4 s: half its radius
+    game->sim.corpses.push_back({{-2.0f, 1.0f}, 0.0f, 0.7f, 0});  // half its 1.4 s: half its radius
     game::PropInstance prop;
     prop.kind = 0;
     prop.position = {5.0f, 5.0f};
-    game->props.push_back(prop);
+    game->sim.world.props.push_back(prop);
 
     const std::vector<engine::Instance> list = shadows();
     ASSERT_EQ(list.size(), 5u);
@@ -85,7 +85,7 @@ TEST_F(SceneLists, EveryKindOfCasterGetsItsShadowInOrder) {
 }
 
 TEST_F(SceneLists, ShadowsThatAreOffReducedCulledTooFarOrSpent) {
-    game->heroes[0].joined = true;
+    game->sim.heroes[0].joined = true;
     struct Case {
         const char* what;
         void (*arrange)(game::Game&);
@@ -100,34 +100,34 @@ TEST_F(SceneLists, ShadowsThatAreOffReducedCulledTooFarOrSpent) {
          [](game::Game& g) {
              game::EnemyState e;
              e.position = e.prevPosition = {0.0f, 80.0f};
-             g.enemies.push_back(e);
+             g.sim.enemies.push_back(e);
          },
          false, 1},
         {"corpse older than 1.4 s",
          [](game::Game& g) {
-             g.corpses.push_back({{0.0f, 0.0f}, 0.0f, 1.5f, 0});
+             g.sim.corpses.push_back({{0.0f, 0.0f}, 0.0f, 1.5f, 0});
          },
          false, 2},
         {"prop 62 units away",
          [](game::Game& g) {
              game::PropInstance p;
              p.position = {62.0f, 0.0f};
-             g.props.push_back(p);
+             g.sim.world.props.push_back(p);
          },
          false, 1},
         {"prop just inside",
          [](game::Game& g) {
              game::PropInstance p;
              p.position = {61.9f, 0.0f};
-             g.props.push_back(p);
+             g.sim.world.props.push_back(p);
          },
          false, 2},
     };
     for (const Case& c : table) {
         game->progress.settings.shadows = true;
-        game->enemies.clear();
-        game->corpses.clear();
-        game->props.clear();
+        game->sim.enemies.clear();
+        game->sim.corpses.clear();
+        game->sim.world.props.clear();
         c.arrange(*game);
         const std::vector<engine::Instance> list = shadows(c.reduced);
         EXPECT_EQ(list.size(), c.count) << c.what;
@@ -138,11 +138,11 @@ TEST_F(SceneLists, ShadowsThatAreOffReducedCulledTooFarOrSpent) {
 }
 
 TEST_F(SceneLists, HeroDecalsAuraReviveRingAndTheTeleporterCall) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.joined = true;
     hero.weapons[2].level = 3;
-    game->heroDrawPos[0] = {4.0f, -1.0f};
-    game->renderTime = 0.0f;  // sin 0: no breathing
+    game->frameState.heroDrawPos[0] = {4.0f, -1.0f};
+    game->frameState.renderTime = 0.0f;  // sin 0: no breathing
     std::vector<GroundDecal> list;
     game::collectHeroDecals(*game, list);
     ASSERT_EQ(list.size(), 1u);
@@ -166,17 +166,17 @@ TEST_F(SceneLists, HeroDecalsAuraReviveRingAndTheTeleporterCall) {
     hero.stats[game::stat::Area] = 0;
     hero.auraPulse = 0.0f;
 
-    game->inTown = true;  // not in the town (off the training islet)
+    game->sim.world.inTown = true;  // not in the town (off the training islet)
     list.clear();
     game::collectHeroDecals(*game, list);
     EXPECT_TRUE(list.empty());
 
     // A downed hero with a life left shows the revive ring at his respawn point, in play only.
-    game->inTown = false;
+    game->sim.world.inTown = false;
     hero.down = true;
     hero.lives = 1;
     hero.respawnPoint = {9.0f, 9.0f};
-    game->heroes[2] = hero;
+    game->sim.heroes[2] = hero;
     list.clear();
     game::collectHeroDecals(*game, list);
     ASSERT_EQ(list.size(), 2u);
@@ -186,13 +186,13 @@ TEST_F(SceneLists, HeroDecalsAuraReviveRingAndTheTeleporterCall) {
     EXPECT_EQ(list[0].colour, glm::vec3(0.4f, 0.84f, 0.65f));
     EXPECT_EQ(list[1].colour, glm::vec3(0.89f, 0.71f, 1.0f));
     hero.lives = 0;
-    game->heroes[2].joined = false;
+    game->sim.heroes[2].joined = false;
     list.clear();
     game::collectHeroDecals(*game, list);
     EXPECT_TRUE(list.empty());
 
-    game->teleporterState = 1;
-    game->teleporterPos = {30.0f, 40.0f};
+    game->sim.world.teleporterState = 1;
+    game->sim.world.teleporterPos = {30.0f, 40.0f};
     list.clear();
     game::collectHeroDecals(*game, list);
     ASSERT_EQ(list.size(), 1u);
@@ -206,15 +206,15 @@ TEST_F(SceneLists, FireZonesFadeInAndOutAndEffectsGrowAsTheyAge) {
         float fade;
     };
     const Case table[] = {{3.0f, 3.0f, 0.0f}, {2.9f, 3.0f, 0.6f}, {1.0f, 3.0f, 1.0f}, {0.25f, 3.0f, 0.5f}};
-    game->renderTime = 0.0f;
+    game->frameState.renderTime = 0.0f;
     for (const Case& c : table) {
-        game->fireZones.clear();
+        game->sim.fireZones.clear();
         game::FireZone zone;
         zone.position = {0.0f, 0.0f};  // flicker 0.85 + 0.15 sin 0
         zone.radius = 2.5f;
         zone.life = c.life;
         zone.maxLife = c.maxLife;
-        game->fireZones.push_back(zone);
+        game->sim.fireZones.push_back(zone);
         std::vector<GroundDecal> list;
         game::collectFireZoneDecals(*game, list);
         ASSERT_EQ(list.size(), 1u);
@@ -235,7 +235,7 @@ TEST_F(SceneLists, FireZonesFadeInAndOutAndEffectsGrowAsTheyAge) {
     chain.kind = 1;
     game::CombatEffect spent = ring;
     spent.life = 0.0f;
-    game->combatEffects = {bolt, chain, ring, spent};
+    game->sim.combatEffects = {bolt, chain, ring, spent};
     std::vector<GroundDecal> list;
     game::collectCombatEffectDecals(*game, list);
     ASSERT_EQ(list.size(), 2u);
@@ -248,7 +248,7 @@ TEST_F(SceneLists, FireZonesFadeInAndOutAndEffectsGrowAsTheyAge) {
 }
 
 TEST_F(SceneLists, GlowDecalsOfShrinesAndElites) {
-    game->renderTime = 0.5f;
+    game->frameState.renderTime = 0.5f;
     const float t = 0.5f;
     game::Shrine depleted;
     depleted.kind = 1;
@@ -257,13 +257,13 @@ TEST_F(SceneLists, GlowDecalsOfShrinesAndElites) {
     game::Shrine live;
     live.kind = 2;
     live.glow = 0.25f;
-    game->shrines = {depleted, live};
+    game->sim.world.shrines = {depleted, live};
     addEnemy({1.0f, 1.0f}, 0);
     addEnemy({2.0f, 1.0f}, 0);
     addEnemy({3.0f, 1.0f}, 0);
-    game->enemies[1].elite = 1;
-    game->enemies[1].position = {2.5f, 1.0f};  // the glow sits at the current position, not the drawn one
-    game->enemies[2].elite = 1;
+    game->sim.enemies[1].elite = 1;
+    game->sim.enemies[1].position = {2.5f, 1.0f};  // the glow sits at the current position, not the drawn one
+    game->sim.enemies[2].elite = 1;
 
     std::vector<GroundDecal> list;
     game::collectGlowDecals(*game, list);
@@ -280,8 +280,8 @@ TEST_F(SceneLists, GlowDecalsOfShrinesAndElites) {
     EXPECT_GT(std::fabs(list[2].alpha - list[3].alpha), 0.01f) << "neighbouring elites pulse out of step";
 
     // A negative id is read as the unsigned number it holds.
-    game->enemies.resize(2);
-    game->enemies[1].id = -255;
+    game->sim.enemies.resize(2);
+    game->sim.enemies[1].id = -255;
     list.clear();
     game::collectGlowDecals(*game, list);
     EXPECT_NEAR(list[2].alpha, 0.35f + 0.1f * engine::detSinf(6.0f * t + 4294967041.0f), kEps);

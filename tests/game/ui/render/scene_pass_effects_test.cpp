@@ -31,10 +31,10 @@ protected:
 
     // The single instance the enemy list makes of one enemy (kind 0, full set).
     engine::SkinnedInstance only(const game::EnemyState& enemy, glm::vec2 target = {0.0f, 0.0f}) {
-        game->enemies.assign(1, enemy);
+        game->sim.enemies.assign(1, enemy);
         game::collectEnemyInstances(*game, kEye, target);
-        EXPECT_EQ(game->enemyInstances[0][0].size(), 1u);
-        return game->enemyInstances[0][0].empty() ? engine::SkinnedInstance{} : game->enemyInstances[0][0][0];
+        EXPECT_EQ(game->frameState.enemyInstances[0][0].size(), 1u);
+        return game->frameState.enemyInstances[0][0].empty() ? engine::SkinnedInstance{} : game->frameState.enemyInstances[0][0][0];
     }
 
     static game::EnemyState enemyAt(glm::vec2 at) {
@@ -45,7 +45,7 @@ protected:
         return e;
     }
 
-    std::size_t spheres() const { return game->sphereBatch.size(); }
+    std::size_t spheres() const { return game->frameState.sphereBatch.size(); }
 };
 
 TEST_F(SceneEffects, AnEnemyFacesItsWayElseTheNearestLivingHeroElseTheTarget) {
@@ -64,18 +64,18 @@ TEST_F(SceneEffects, AnEnemyFacesItsWayElseTheNearestLivingHeroElseTheTarget) {
         {"yaw 0 when the target is where it stands", {0.0f, 0.0f}, -1, {0.0f, 0.0f}, 0.0f},
     };
     for (const Case& c : table) {
-        game->heroes[0] = game::HeroState{};
+        game->sim.heroes[0] = game::HeroState{};
         if (c.hero >= 0) {
-            game->heroes[0].joined = true;
-            game->heroes[0].position = game->heroes[0].prevPosition = {5.0f, 0.0f};
-            game->heroDrawPos[0] = {5.0f, 0.0f};
+            game->sim.heroes[0].joined = true;
+            game->sim.heroes[0].position = game->sim.heroes[0].prevPosition = {5.0f, 0.0f};
+            game->frameState.heroDrawPos[0] = {5.0f, 0.0f};
         }
         game::EnemyState e = enemyAt({0.0f, 0.0f});
         e.facing = c.facing;
         EXPECT_NEAR(only(e, c.target)[0][3], c.yaw, 1e-3f) << c.what;
     }
     // A downed hero is not looked at.
-    game->heroes[0].down = true;
+    game->sim.heroes[0].down = true;
     EXPECT_NEAR(only(enemyAt({0.0f, 0.0f}), {0.0f, -5.0f})[0][3], pi, 1e-3f);
 }
 
@@ -115,34 +115,34 @@ TEST_F(SceneEffects, ACorpseWithARagdollIsLeftToTheRagdoll) {
     game::Corpse corpse;
     corpse.enemyId = 7;
     corpse.position = {1.0f, 0.0f};
-    game->corpses.assign(1, corpse);
+    game->sim.corpses.assign(1, corpse);
     game::collectEnemyInstances(*game, kEye, {0.0f, 0.0f});
-    EXPECT_EQ(game->enemyInstances[0][0].size(), 1u);
+    EXPECT_EQ(game->frameState.enemyInstances[0][0].size(), 1u);
 
     game::Ragdoll ragdoll;
     ragdoll.enemyId = 7;
-    game->ragdolls.push_back(ragdoll);
+    game->sim.ragdolls.push_back(ragdoll);
     game::collectEnemyInstances(*game, kEye, {0.0f, 0.0f});
-    EXPECT_TRUE(game->enemyInstances[0][0].empty());
+    EXPECT_TRUE(game->frameState.enemyInstances[0][0].empty());
 }
 
 TEST_F(SceneEffects, OnlySlotOneIsTintedWhenTheFirstTwoHeroesShareAClass) {
     const glm::vec3 warm(1.25f, 0.75f, 0.55f);
     for (int i = 0; i < 4; ++i) {
-        game->heroes[i].joined = true;
-        game->heroes[i].heroClass = 2;
+        game->sim.heroes[i].joined = true;
+        game->sim.heroes[i].heroClass = 2;
     }
     EXPECT_EQ(game::heroTint(*game, 0), glm::vec3(1.0f));
     EXPECT_EQ(game::heroTint(*game, 1), warm);
     EXPECT_EQ(game::heroTint(*game, 2), glm::vec3(1.0f)) << "slots 2 and 3 are never tinted";
     EXPECT_EQ(game::heroTint(*game, 3), glm::vec3(1.0f));
-    game->heroes[1].furyTime = 1.0f;
+    game->sim.heroes[1].furyTime = 1.0f;
     EXPECT_EQ(game::heroTint(*game, 1), warm * glm::vec3(1.4f, 0.8f, 0.7f));
-    game->heroes[1].heroClass = 3;
+    game->sim.heroes[1].heroClass = 3;
     EXPECT_EQ(game::heroTint(*game, 1), glm::vec3(1.4f, 0.8f, 0.7f));
-    game->heroes[0].joined = false;
-    game->heroes[1].furyTime = 0.0f;
-    game->heroes[1].heroClass = 2;
+    game->sim.heroes[0].joined = false;
+    game->sim.heroes[1].furyTime = 0.0f;
+    game->sim.heroes[1].heroClass = 2;
     EXPECT_EQ(game::heroTint(*game, 1), glm::vec3(1.0f));
 }
 
@@ -187,36 +187,36 @@ TEST_F(SceneEffects, MissingEffectModelsFallBackToSpheres) {
     game::PlayerProjectile bolt;
     bolt.kind = game::projectile::Bolt;
     bolt.dir = {1.0f, 0.0f};
-    game->playerProjectiles.push_back(bolt);
+    game->sim.playerProjectiles.push_back(bolt);
     game::PlayerProjectile dagger = bolt;
     dagger.kind = game::projectile::Dagger;  // a weapon effect: not drawn here
-    game->playerProjectiles.push_back(dagger);
-    game->heroes[0].joined = true;
-    game->heroes[0].weapons[game::weapon::SpinningSkulls].level = 1;  // two skulls
+    game->sim.playerProjectiles.push_back(dagger);
+    game->sim.heroes[0].joined = true;
+    game->sim.heroes[0].weapons[game::weapon::SpinningSkulls].level = 1;  // two skulls
     game::XpGem coin;
     coin.kind = 1;
     coin.value = 12;
     game::XpGem crystal;
     crystal.value = 25;
-    game->xpGems = {coin, crystal};
+    game->sim.xpGems = {coin, crystal};
 
     game::collectEffectInstances(*game, {0.0f, 0.0f});
     EXPECT_EQ(spheres(), 5u) << "bolt, two skulls, coin and crystal";
-    for (const std::vector<engine::Instance>& batch : game->fxBatches) EXPECT_TRUE(batch.empty());
-    const engine::Instance& boltSphere = game->sphereBatch[0];
+    for (const std::vector<engine::Instance>& batch : game->frameState.fxBatches) EXPECT_TRUE(batch.empty());
+    const engine::Instance& boltSphere = game->frameState.sphereBatch[0];
     EXPECT_EQ(glm::vec3(boltSphere.extra), glm::vec3(0.78f, 0.55f, 1.0f));
     EXPECT_EQ(boltSphere.extra.w, 1.0f);
 
     // With the models loaded the same things go to their model batches.
-    for (int row : {0, 4, 12, 13}) game->fxLoaded[row] = true;
-    game->sphereBatch.clear();
+    for (int row : {0, 4, 12, 13}) game->gpu.fxLoaded[row] = true;
+    game->frameState.sphereBatch.clear();
     game::collectEffectInstances(*game, {0.0f, 0.0f});
     EXPECT_EQ(spheres(), 0u);
-    EXPECT_EQ(game->fxBatches[0].size(), 1u);
-    EXPECT_EQ(game->fxBatches[4].size(), 2u);
-    EXPECT_EQ(game->fxBatches[12].size(), 1u);
-    EXPECT_EQ(game->fxBatches[13].size(), 1u);
-    EXPECT_EQ(glm::vec3(game->fxBatches[13][0].extra), game->lighting.largeCrystalColor) << "near: full brightness";
+    EXPECT_EQ(game->frameState.fxBatches[0].size(), 1u);
+    EXPECT_EQ(game->frameState.fxBatches[4].size(), 2u);
+    EXPECT_EQ(game->frameState.fxBatches[12].size(), 1u);
+    EXPECT_EQ(game->frameState.fxBatches[13].size(), 1u);
+    EXPECT_EQ(glm::vec3(game->frameState.fxBatches[13][0].extra), game->sim.world.lighting.largeCrystalColor) << "near: full brightness";
 }
 
 TEST_F(SceneEffects, EnemyShotsAndWindupsGoToTheSphereBatch) {
@@ -234,12 +234,12 @@ TEST_F(SceneEffects, EnemyShotsAndWindupsGoToTheSphereBatch) {
         game::EnemyProjectile shot;
         shot.kind = static_cast<std::uint8_t>(c.kind);
         shot.direction = {0.0f, 1.0f};
-        game->enemyProjectiles.assign(1, shot);
-        game->sphereBatch.clear();
+        game->sim.enemyProjectiles.assign(1, shot);
+        game->frameState.sphereBatch.clear();
         game::collectEffectInstances(*game, {0.0f, 0.0f});
         EXPECT_EQ(spheres(), c.spheres) << static_cast<int>(c.kind);
     }
-    game->enemyProjectiles.clear();
+    game->sim.enemyProjectiles.clear();
 
     game::EnemyState cultist = enemyAt({0.0f, 0.0f});
     cultist.kind = static_cast<std::uint8_t>(game::EnemyKind::Cultist);
@@ -249,11 +249,11 @@ TEST_F(SceneEffects, EnemyShotsAndWindupsGoToTheSphereBatch) {
     early.windup = 0.3f;  // too early for the orb
     game::EnemyState brute = cultist;
     brute.kind = static_cast<std::uint8_t>(game::EnemyKind::HornedBrute);  // no shooter
-    game->enemies = {cultist, early, brute};
-    game->sphereBatch.clear();
+    game->sim.enemies = {cultist, early, brute};
+    game->frameState.sphereBatch.clear();
     game::collectEffectInstances(*game, {0.0f, 0.0f});
     ASSERT_EQ(spheres(), 1u);
-    const engine::Instance& orb = game->sphereBatch[0];
+    const engine::Instance& orb = game->frameState.sphereBatch[0];
     EXPECT_EQ(glm::vec3(orb.extra), glm::vec3(0.45f, 1.0f, 0.2f));
     EXPECT_NEAR(orb.model[3][2], 0.5f, 1e-5f) << "half a unit ahead";
     EXPECT_NEAR(orb.model[3][1], 1.3f, 1e-5f);

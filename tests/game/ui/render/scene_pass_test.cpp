@@ -26,15 +26,15 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game->groundDirty = false;  // no ground decoration rebuild on the worker pool
-        game::WorldShaders& s = game->shaders;
+        game->sim.world.groundDirty = false;  // no ground decoration rebuild on the worker pool
+        game::WorldShaders& s = game->gpu.shaders;
         GLuint name = 11;
         for (engine::Shader* program : {&s.basic, &s.skinned, &s.skinnedLookCut, &s.instanced, &s.skinnedInstanced,
                                         &s.instancedModel, &s.sky, &s.islandCut})
             program->program = name++;
         s.activeSkinned = &s.skinned;
-        game->discInstanced.vao = 90;
-        game->discInstanced.indexCount = 72;
+        game->gpu.discInstanced.vao = 90;
+        game->gpu.discInstanced.indexCount = 72;
     }
 
     // Every value a uniform got while the given program was current.
@@ -67,7 +67,7 @@ protected:
         info.width = 640;
         info.height = 360;
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        game->viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view;
+        game->frameState.viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view;
         game->drawScene(info, 0, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 10.0f, 20.0f});
     }
 
@@ -75,28 +75,28 @@ protected:
 };
 
 TEST_F(ScenePass, AFrameCountsItsOwnDrawsAndLeavesTheOverlayItsCamera) {
-    game->heroes[0].joined = true;
+    game->sim.heroes[0].joined = true;
     frame();
-    const int first = game->drawCalls;
+    const int first = game->frameState.drawCalls;
     EXPECT_GT(first, 0);
     frame();
-    EXPECT_EQ(game->drawCalls, first) << "the counters start again every frame";
-    EXPECT_EQ(game->heroViewProj[0], game->viewProj);
-    EXPECT_EQ(game->viewRects[0], glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
-    EXPECT_EQ(game->frameSize, glm::ivec2(640, 360));
-    EXPECT_FALSE(game->occlusionFadeOn) << "only while the live view is drawn";
-    EXPECT_GT(game->renderMsAvg, 0.0f);
+    EXPECT_EQ(game->frameState.drawCalls, first) << "the counters start again every frame";
+    EXPECT_EQ(game->frameState.heroViewProj[0], game->frameState.viewProj);
+    EXPECT_EQ(game->frameState.viewRects[0], glm::vec4(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(game->frameState.frameSize, glm::ivec2(640, 360));
+    EXPECT_FALSE(game->frameState.occlusionFadeOn) << "only while the live view is drawn";
+    EXPECT_GT(game->frameState.renderMsAvg, 0.0f);
 
     // A zero-sized drawable draws nothing but still advances the clock.
-    const float clock = game->renderTime;
+    const float clock = game->frameState.renderTime;
     gl.clear();
     frame(0, 360);
     EXPECT_TRUE(gl.draws.empty());
-    EXPECT_EQ(game->drawCalls, 0);
-    EXPECT_NEAR(game->renderTime, clock + 1.0f / 60.0f, 1e-6f);
+    EXPECT_EQ(game->frameState.drawCalls, 0);
+    EXPECT_NEAR(game->frameState.renderTime, clock + 1.0f / 60.0f, 1e-6f);
 
     // Re-simulating a saved run shows only the clear colour.
-    game->resuming = true;
+    game->runSaveState.resuming = true;
     gl.clear();
     frame();
     EXPECT_TRUE(gl.draws.empty());
@@ -104,27 +104,27 @@ TEST_F(ScenePass, AFrameCountsItsOwnDrawsAndLeavesTheOverlayItsCamera) {
 }
 
 TEST_F(ScenePass, TheTopViewWithNobodyJoinedCentresOnTheOrigin) {
-    game->heroCameras[0].topView = 1;
-    game->heroCameras[0].focus = {20.0f, 3.0f, -7.0f};
+    game->frameState.heroCameras[0].topView = 1;
+    game->frameState.heroCameras[0].focus = {20.0f, 3.0f, -7.0f};
     for (int i = 0; i < 300; ++i) frame();
-    EXPECT_NEAR(game->heroCameras[0].focus.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(game->heroCameras[0].focus.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(game->frameState.heroCameras[0].focus.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(game->frameState.heroCameras[0].focus.z, 0.0f, 1e-3f);
 }
 
 TEST_F(ScenePass, TheDownedHeroIsLeftOutOfTheTopViewsCentre) {
-    game->heroCameras[0].topView = 1;
-    for (int i = 0; i < 3; ++i) game->heroes[i].joined = true;
-    game->heroes[0].position = game->heroes[0].prevPosition = {-4.0f, 0.0f};
-    game->heroes[1].position = game->heroes[1].prevPosition = {4.0f, 2.0f};
-    game->heroes[2].position = game->heroes[2].prevPosition = {40.0f, 40.0f};
-    game->heroes[2].down = true;
+    game->frameState.heroCameras[0].topView = 1;
+    for (int i = 0; i < 3; ++i) game->sim.heroes[i].joined = true;
+    game->sim.heroes[0].position = game->sim.heroes[0].prevPosition = {-4.0f, 0.0f};
+    game->sim.heroes[1].position = game->sim.heroes[1].prevPosition = {4.0f, 2.0f};
+    game->sim.heroes[2].position = game->sim.heroes[2].prevPosition = {40.0f, 40.0f};
+    game->sim.heroes[2].down = true;
     for (int i = 0; i < 300; ++i) frame();
-    EXPECT_NEAR(game->heroCameras[0].focus.x, 0.0f, 1e-3f);
-    EXPECT_NEAR(game->heroCameras[0].focus.z, 1.0f, 1e-3f);
+    EXPECT_NEAR(game->frameState.heroCameras[0].focus.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(game->frameState.heroCameras[0].focus.z, 1.0f, 1e-3f);
 }
 
 TEST_F(ScenePass, TheCrowdsFogLiftFollowsTheViewDistanceAndGoesBackToZero) {
-    const GLuint crowd = game->shaders.skinnedInstanced.program;
+    const GLuint crowd = game->gpu.shaders.skinnedInstanced.program;
     struct Case {
         int viewDistance;
         float lift;
@@ -141,16 +141,16 @@ TEST_F(ScenePass, TheCrowdsFogLiftFollowsTheViewDistanceAndGoesBackToZero) {
 }
 
 TEST_F(ScenePass, BlobShadowsGoOutInOneDrawAndDecalsStayWithShadowsOff) {
-    for (int i = 0; i < 4; ++i) game->heroes[i].joined = true;
+    for (int i = 0; i < 4; ++i) game->sim.heroes[i].joined = true;
     game::EnemyState elite;
     elite.elite = 2;
     elite.position = elite.prevPosition = {2.0f, 0.0f};
-    game->enemies.assign(5, elite);
+    game->sim.enemies.assign(5, elite);
     scene();
     const std::vector<testsupport::GlDraw> shadows = shadowDraws();
     ASSERT_EQ(shadows.size(), 1u);
     EXPECT_EQ(shadows[0].instances, 9);
-    EXPECT_EQ(shadows[0].program, game->shaders.instanced.program);
+    EXPECT_EQ(shadows[0].program, game->gpu.shaders.instanced.program);
     EXPECT_EQ(shadows[0].uniforms.at("uShadow")[0], 1.0f);
     EXPECT_EQ(shadows[0].uniforms.at("uAlpha")[0], 0.55f);
     EXPECT_EQ(shadows[0].uniforms.at("uConform")[0], 0.04f);
@@ -162,11 +162,11 @@ TEST_F(ScenePass, BlobShadowsGoOutInOneDrawAndDecalsStayWithShadowsOff) {
     EXPECT_TRUE(shadowDraws().empty());
     EXPECT_EQ(static_cast<int>(gl.history("uRing").size()), ringsWithShadows) << "the elites' rings still show";
     EXPECT_GE(ringsWithShadows, 5);
-    EXPECT_EQ(lastOn(game->shaders.basic.program, "uConform"), std::vector<float>{0.0f}) << "decal mode ends";
+    EXPECT_EQ(lastOn(game->gpu.shaders.basic.program, "uConform"), std::vector<float>{0.0f}) << "decal mode ends";
 }
 
 TEST_F(ScenePass, PickupGlowsChallengeRingAndWhirlwindAreDecalsAndTheTeleporterLeadsTheObjects) {
-    game::HeroState& hero = game->heroes[0];
+    game::HeroState& hero = game->sim.heroes[0];
     hero.joined = true;
     hero.whirlTime = 1.0f;
     hero.weapons[game::weapon::BloodyWhirlwind].level = 1;
@@ -175,12 +175,12 @@ TEST_F(ScenePass, PickupGlowsChallengeRingAndWhirlwindAreDecalsAndTheTeleporterL
     magnet.position = magnet.prevPosition = {3.0f, 1.0f};
     magnet.life = 40.0f;
     magnet.age = 5.0f;
-    game->pickups.push_back(magnet);
-    game->shrines.resize(1);
-    game->shrines[0].position = {-6.0f, -4.0f};
-    game->worldEvents.challengeShrine = 0;
-    game->teleporterHidden = false;
-    game->teleporterPos = {4.0f, -8.0f};
+    game->sim.pickups.push_back(magnet);
+    game->sim.world.shrines.resize(1);
+    game->sim.world.shrines[0].position = {-6.0f, -4.0f};
+    game->sim.worldEvents.challengeShrine = 0;
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {4.0f, -8.0f};
     scene();
 
     // Each draw of a colour, with whether the decal mode was on and the ring value it had.
@@ -217,18 +217,18 @@ TEST_F(ScenePass, PickupGlowsChallengeRingAndWhirlwindAreDecalsAndTheTeleporterL
 }
 
 TEST_F(ScenePass, AReducedPortalViewDrawsNoFoliageFarGroundOrShadows) {
-    game->heroes[0].joined = true;
+    game->sim.heroes[0].joined = true;
     const auto foliageDraws = [&] {
         int n = 0;
         for (const testsupport::GlDraw& d : gl.draws)
-            n += d.program == game->shaders.instanced.program && d.vertexArray != 90 ? 1 : 0;
+            n += d.program == game->gpu.shaders.instanced.program && d.vertexArray != 90 ? 1 : 0;
         return n;
     };
     scene();
     const int fullDraws = static_cast<int>(gl.draws.size());
     EXPECT_EQ(shadowDraws().size(), 1u);
 
-    game->drawingPortalView = true;
+    game->frameState.drawingPortalView = true;
     game->progress.settings.portals = 1;
     gl.clear();
     scene();
@@ -248,27 +248,27 @@ TEST_F(ScenePass, EnemyListsHoldTheCrowdInOneListPerSetAndKind) {
         e.kind = static_cast<std::uint8_t>(i % 4);
         e.id = i + 1;
         e.position = e.prevPosition = {static_cast<float>(i % 25) - 12.0f, -static_cast<float>(i / 25)};
-        game->enemies.push_back(e);
+        game->sim.enemies.push_back(e);
     }
-    game->enemyModelsLoaded[1] = true;
+    game->gpu.enemyModelsLoaded[1] = true;
     const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
     game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
     game::collectEnemyInstances(*game, {0.0f, 10.0f, 20.0f}, {0.0f, 0.0f});
     std::size_t total = 0;
     for (int set = 0; set < 2; ++set)
-        for (int kind = 0; kind < game::kEnemyKindCount; ++kind) total += game->enemyInstances[set][kind].size();
+        for (int kind = 0; kind < game::kEnemyKindCount; ++kind) total += game->frameState.enemyInstances[set][kind].size();
     EXPECT_EQ(total, 700u);
-    EXPECT_FALSE(game->enemyInstances[0][2].empty()) << "near enemies use the full set";
-    EXPECT_FALSE(game->enemyInstances[1][2].empty()) << "those beyond 24 units the low set";
-    EXPECT_TRUE(game->enemyInstances[0][5].empty());
+    EXPECT_FALSE(game->frameState.enemyInstances[0][2].empty()) << "near enemies use the full set";
+    EXPECT_FALSE(game->frameState.enemyInstances[1][2].empty()) << "those beyond 24 units the low set";
+    EXPECT_TRUE(game->frameState.enemyInstances[0][5].empty());
 
     // A stunned enemy stands in its first walk frame in the icy tint.
-    game->enemies.resize(1);
-    game->enemies[0].stunTime = 1.0f;
-    game->enemies[0].burnTime = 1.0f;
-    game->enemies[0].vulnerableTime = 1.0f;
+    game->sim.enemies.resize(1);
+    game->sim.enemies[0].stunTime = 1.0f;
+    game->sim.enemies[0].burnTime = 1.0f;
+    game->sim.enemies[0].vulnerableTime = 1.0f;
     game::collectEnemyInstances(*game, {0.0f, 10.0f, 20.0f}, {0.0f, 0.0f});
-    const engine::SkinnedInstance& frozen = game->enemyInstances[0][0].at(0);
+    const engine::SkinnedInstance& frozen = game->frameState.enemyInstances[0][0].at(0);
     EXPECT_EQ(frozen[1][1], 0.0f);
     EXPECT_EQ(frozen[1][2], 0.0f) << "no burning glow while stunned";
     EXPECT_NEAR(frozen[2][0], 0.55f * 1.35f, 1e-5f);

@@ -74,7 +74,7 @@ class SmokeTornadoLists : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->renderTime = 1.5f;
+        game->frameState.renderTime = 1.5f;
         game->progress.settings.particles = 2;
     }
 };
@@ -83,26 +83,26 @@ protected:
 // what they were reserved for. 24 tornadoes make 48 dark and 48 bright layers.
 TEST_F(SmokeTornadoLists, ListsHoldEveryInstanceAtTheCaps) {
     for (int i = 0; i < 48; ++i)
-        game->groundZones.push_back(smokeZone({30.0f * float(i % 8), 30.0f * float(i / 8)}, 10.0f, true));
+        game->sim.groundZones.push_back(smokeZone({30.0f * float(i % 8), 30.0f * float(i / 8)}, 10.0f, true));
     game::collectSmokeInstances(*game, {-500.0f, 200.0f, -500.0f});
-    EXPECT_EQ(game->smokeInstances.size(), 48u * 44u);
+    EXPECT_EQ(game->frameState.smokeInstances.size(), 48u * 44u);
 
-    for (int i = 0; i < 24; ++i) game->tornadoes.push_back(tornado({3.0f * float(i), 0.0f}));
+    for (int i = 0; i < 24; ++i) game->sim.tornadoes.push_back(tornado({3.0f * float(i), 0.0f}));
     game::collectTornadoInstances(*game, 1.0f);
-    EXPECT_EQ(game->tornadoDark.size(), 48u);
-    EXPECT_EQ(game->tornadoBright.size(), 48u);
+    EXPECT_EQ(game->frameState.tornadoDark.size(), 48u);
+    EXPECT_EQ(game->frameState.tornadoBright.size(), 48u);
 }
 
 // The first puff of a cloud sits at its centre; every puff carries its ground height and lies
 // within the cloud; a camera inside the cloud sees no puff within 0.4 m beyond the puff's size.
 TEST_F(SmokeTornadoLists, PuffsSitInTheirCloudAndClearTheCamera) {
-    game->groundZones = {smokeZone({5.0f, -3.0f}, 3.0f, false)};
+    game->sim.groundZones = {smokeZone({5.0f, -3.0f}, 3.0f, false)};
     game::collectSmokeInstances(*game, {100.0f, 50.0f, 100.0f});
-    ASSERT_EQ(game->smokeInstances.size(), std::size_t(game::smokePuffCount(3.0f, 2, false) + 4));
-    const glm::vec4 first = game->smokeInstances[0].model[0];
+    ASSERT_EQ(game->frameState.smokeInstances.size(), std::size_t(game::smokePuffCount(3.0f, 2, false) + 4));
+    const glm::vec4 first = game->frameState.smokeInstances[0].model[0];
     EXPECT_FLOAT_EQ(first.x, 5.0f);
     EXPECT_FLOAT_EQ(first.z, -3.0f);
-    for (const engine::Instance& puff : game->smokeInstances) {
+    for (const engine::Instance& puff : game->frameState.smokeInstances) {
         EXPECT_LE(glm::length(glm::vec2(puff.model[0].x - 5.0f, puff.model[0].z + 3.0f)), 3.0f * 1.0f + 1e-4f);
         EXPECT_EQ(puff.model[1].z, 0.0f);  // the flat ground under it
         EXPECT_EQ(puff.model[1].w, 1.0f);
@@ -112,7 +112,7 @@ TEST_F(SmokeTornadoLists, PuffsSitInTheirCloudAndClearTheCamera) {
 
     const glm::vec3 inside(first.x, first.y, first.z);
     game::collectSmokeInstances(*game, inside);
-    for (const engine::Instance& puff : game->smokeInstances) {
+    for (const engine::Instance& puff : game->frameState.smokeInstances) {
         const float d = glm::length(glm::vec3(puff.model[0]) - inside);
         if (d < puff.model[0].w + 0.4f) {
             EXPECT_EQ(puff.extra.w, 0.0f) << "a puff at " << d << " m still shows";
@@ -128,11 +128,11 @@ TEST_F(SmokeTornadoLists, TornadoLayers) {
     t.heading = 0.25f;
     t.velocity = {1.0f, -2.0f};
     t.life = 0.5f;  // fading out: visibility 0.75
-    game->tornadoes = {t};
+    game->sim.tornadoes = {t};
     game::collectTornadoInstances(*game, 1.0f);
-    ASSERT_EQ(game->tornadoDark.size(), 2u);
-    ASSERT_EQ(game->tornadoBright.size(), 2u);
-    const engine::Instance& outer = game->tornadoDark[0];
+    ASSERT_EQ(game->frameState.tornadoDark.size(), 2u);
+    ASSERT_EQ(game->frameState.tornadoBright.size(), 2u);
+    const engine::Instance& outer = game->frameState.tornadoDark[0];
     EXPECT_EQ(outer.model[0], glm::vec4(4.0f, -0.1f, 6.0f, 3.0f * 1.08f));
     EXPECT_NEAR(outer.model[1].x, 5.3f, 1e-5f);
     EXPECT_EQ(glm::vec3(outer.model[1].y, outer.model[1].z, outer.model[1].w), glm::vec3(1.0f, 0.25f, 0.0f));
@@ -140,9 +140,9 @@ TEST_F(SmokeTornadoLists, TornadoLayers) {
     EXPECT_NEAR(outer.model[2].y, 0.7f, 1e-6f);
     EXPECT_EQ(outer.model[2].w, 1.0f);
     EXPECT_NEAR(outer.extra.w, 0.75f * 0.75f, 1e-6f);
-    EXPECT_EQ(game->tornadoDark[1].model[1].w, 3.0f);
-    EXPECT_NEAR(game->tornadoDark[1].model[1].x, 0.92f * 5.3f, 1e-5f);
-    const engine::Instance& core = game->tornadoBright[1];
+    EXPECT_EQ(game->frameState.tornadoDark[1].model[1].w, 3.0f);
+    EXPECT_NEAR(game->frameState.tornadoDark[1].model[1].x, 0.92f * 5.3f, 1e-5f);
+    const engine::Instance& core = game->frameState.tornadoBright[1];
     EXPECT_NEAR(core.model[0].w, 0.55f * 3.0f, 1e-6f);
     EXPECT_EQ(core.model[1].w, 2.0f);
     EXPECT_NEAR(core.extra.x, 0.65f * 0.55f + 0.35f, 1e-6f);
@@ -155,27 +155,27 @@ TEST_F(SmokeTornadoLists, DrawCallsAndBlending) {
     testsupport::RecordingGl gl;
     game->loadSmokeShader();
     game->loadTornadoShader();
-    ASSERT_TRUE(game->smokeLoaded);
-    ASSERT_TRUE(game->tornadoLoaded);
+    ASSERT_TRUE(game->gpu.smokeLoaded);
+    ASSERT_TRUE(game->gpu.tornadoLoaded);
 
     game->drawTornadoes(1.0f);
     game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
     EXPECT_TRUE(gl.draws.empty());  // nothing to draw
 
-    game->tornadoes = {tornado({0.0f, 0.0f}), tornado({5.0f, 0.0f})};
-    game->groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false), smokeZone({0.0f, -20.0f}, 2.0f, false)};
-    game->drawCalls = 0;
+    game->sim.tornadoes = {tornado({0.0f, 0.0f}), tornado({5.0f, 0.0f})};
+    game->sim.groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false), smokeZone({0.0f, -20.0f}, 2.0f, false)};
+    game->frameState.drawCalls = 0;
     gl.clear();
     game->drawTornadoes(1.0f);
     game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
-    EXPECT_EQ(game->drawCalls, 3);
+    EXPECT_EQ(game->frameState.drawCalls, 3);
     ASSERT_EQ(gl.draws.size(), 3u);
     EXPECT_EQ(gl.draws[0].instances, 4);
     EXPECT_EQ(gl.draws[0].count, 5760);
     EXPECT_EQ(gl.draws[0].uniforms.at("uDark"), std::vector<float>{1.0f});
     EXPECT_EQ(gl.draws[1].uniforms.at("uDark"), std::vector<float>{0.0f});
     EXPECT_FALSE(gl.draws[0].cullFace);
-    EXPECT_EQ(gl.draws[2].instances, static_cast<int>(game->smokeSorted.size()));
+    EXPECT_EQ(gl.draws[2].instances, static_cast<int>(game->frameState.smokeSorted.size()));
     EXPECT_EQ(gl.draws[2].count, 6);
     const std::vector<float> blend = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE};
     const std::vector<float> add = {GL_ONE, GL_ONE, GL_ONE, GL_ONE};
@@ -187,22 +187,22 @@ TEST_F(SmokeTornadoLists, DrawCallsAndBlending) {
     EXPECT_TRUE(gl.cullFace);
 
     // Farthest first: the far cloud's puffs come before the near one's.
-    for (std::size_t i = 1; i < game->smokeSorted.size(); ++i) {
+    for (std::size_t i = 1; i < game->frameState.smokeSorted.size(); ++i) {
         const glm::vec3 eye(0.0f, 10.0f, 10.0f);
-        EXPECT_GE(glm::length(glm::vec3(game->smokeSorted[i - 1].model[0]) - eye),
-                  glm::length(glm::vec3(game->smokeSorted[i].model[0]) - eye) - 1e-4f);
+        EXPECT_GE(glm::length(glm::vec3(game->frameState.smokeSorted[i - 1].model[0]) - eye),
+                  glm::length(glm::vec3(game->frameState.smokeSorted[i].model[0]) - eye) - 1e-4f);
     }
 }
 
 // Without their programs neither draws anything (the weapon effects draw spheres instead).
 TEST_F(SmokeTornadoLists, NothingWithoutThePrograms) {
     testsupport::RecordingGl gl;
-    game->tornadoes = {tornado({0.0f, 0.0f})};
-    game->groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false)};
+    game->sim.tornadoes = {tornado({0.0f, 0.0f})};
+    game->sim.groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false)};
     game->drawTornadoes(1.0f);
     game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
     EXPECT_TRUE(gl.draws.empty());
-    EXPECT_EQ(game->drawCalls, 0);
+    EXPECT_EQ(game->frameState.drawCalls, 0);
 }
 
 }  // namespace

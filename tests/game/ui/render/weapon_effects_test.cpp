@@ -31,7 +31,7 @@ void expectVec3(const glm::vec3& got, const glm::vec3& want) {
 
 std::size_t fxCount(const Game& game) {
     std::size_t n = 0;
-    for (const std::vector<engine::Instance>& batch : game.fxBatches) n += batch.size();
+    for (const std::vector<engine::Instance>& batch : game.frameState.fxBatches) n += batch.size();
     return n;
 }
 
@@ -39,12 +39,12 @@ class WeaponEffects : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->renderTime = 0.75f;
+        game->frameState.renderTime = 0.75f;
     }
 
     // The models are "loaded" without GPU objects: pushFxInstance reads only the flags.
     void loadAllModels() {
-        for (bool& loaded : game->fxLoaded) loaded = true;
+        for (bool& loaded : game->gpu.fxLoaded) loaded = true;
     }
 
     game::PlayerProjectile projectile(std::uint8_t kind) {
@@ -59,7 +59,7 @@ protected:
     }
 
     game::HeroState& joinHero(int slot, glm::vec2 at) {
-        game::HeroState& hero = game->heroes[slot];
+        game::HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = hero.prevPosition = at;
         return hero;
@@ -85,16 +85,16 @@ TEST_F(WeaponEffects, ProjectileKindsUseTheirModelOrTheirSpheres) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int(c.kind));
         for (bool loaded : {false, true}) {
-            game->sphereBatch.clear();
-            for (std::vector<engine::Instance>& batch : game->fxBatches) batch.clear();
-            for (bool& flag : game->fxLoaded) flag = loaded;
-            game->playerProjectiles = {projectile(c.kind)};
+            game->frameState.sphereBatch.clear();
+            for (std::vector<engine::Instance>& batch : game->frameState.fxBatches) batch.clear();
+            for (bool& flag : game->gpu.fxLoaded) flag = loaded;
+            game->sim.playerProjectiles = {projectile(c.kind)};
             game->drawWeaponEffects(0.5f);
-            EXPECT_EQ(game->sphereBatch.size(), loaded ? c.spheresWithModel : c.spheresWithout);
+            EXPECT_EQ(game->frameState.sphereBatch.size(), loaded ? c.spheresWithModel : c.spheresWithout);
             const std::size_t models = loaded && c.model >= 0 ? 1u : 0u;
             EXPECT_EQ(fxCount(*game), models);
             if (models == 1) {
-                EXPECT_EQ(game->fxBatches[c.model].size(), 1u);
+                EXPECT_EQ(game->frameState.fxBatches[c.model].size(), 1u);
             }
         }
     }
@@ -104,22 +104,22 @@ TEST_F(WeaponEffects, ProjectileKindsUseTheirModelOrTheirSpheres) {
 // still take their instances.
 TEST_F(WeaponEffects, MissingDaggerModelFallsBackToAThinSphere) {
     loadAllModels();
-    game->fxLoaded[game::fx_model::Dagger] = false;
+    game->gpu.fxLoaded[game::fx_model::Dagger] = false;
     game::PlayerProjectile dagger = projectile(game::projectile::Dagger);
     game::PlayerProjectile spear = projectile(game::projectile::Spear);
-    game->playerProjectiles = {dagger, spear};
+    game->sim.playerProjectiles = {dagger, spear};
     game->drawWeaponEffects(0.5f);
 
-    ASSERT_EQ(game->sphereBatch.size(), 1u);
-    const engine::Instance& thin = game->sphereBatch[0];
+    ASSERT_EQ(game->frameState.sphereBatch.size(), 1u);
+    const engine::Instance& thin = game->frameState.sphereBatch[0];
     expectVec3(glm::vec3(thin.model[3]), {2.0f, 0.9f, 2.0f});  // halfway, 0.9 above flat ground
     expectVec3(columnLength(thin.model), {0.12f, 0.12f, 0.62f});
     expectVec3(glm::normalize(glm::vec3(thin.model[2])), {1.0f, 0.0f, 0.0f});  // long axis along the flight
     expectVec3(glm::vec3(thin.extra), {0.85f, 0.9f, 1.0f});
     EXPECT_FLOAT_EQ(thin.extra.w, 1.0f);
-    EXPECT_TRUE(game->fxBatches[game::fx_model::Dagger].empty());
-    ASSERT_EQ(game->fxBatches[game::fx_model::Spear].size(), 1u);
-    expectVec3(columnLength(game->fxBatches[game::fx_model::Spear][0].model), {1.12f, 1.12f, 1.05f});
+    EXPECT_TRUE(game->frameState.fxBatches[game::fx_model::Dagger].empty());
+    ASSERT_EQ(game->frameState.fxBatches[game::fx_model::Spear].size(), 1u);
+    expectVec3(columnLength(game->frameState.fxBatches[game::fx_model::Spear][0].model), {1.12f, 1.12f, 1.05f});
 }
 
 // The ratio of a meteor's fall divides by at least 0.01: with no delay it sits at its landing
@@ -135,19 +135,19 @@ TEST_F(WeaponEffects, MeteorFallsOntoItsSpot) {
         glm::vec3 rock;
     };
     for (const Case& c : {Case{0.0f, 0.0f, {4.0f, 0.5f, -3.0f}}, Case{0.8f, 0.8f, {6.5f, 14.5f, -4.5f}}}) {
-        for (std::vector<engine::Instance>& batch : game->fxBatches) batch.clear();
-        game->sphereBatch.clear();
+        for (std::vector<engine::Instance>& batch : game->frameState.fxBatches) batch.clear();
+        game->frameState.sphereBatch.clear();
         meteor.timer = c.timer;
         meteor.delay = c.delay;
-        game->weaponStrikes = {meteor};
+        game->sim.weaponStrikes = {meteor};
         game->drawWeaponEffects(1.0f);
-        ASSERT_EQ(game->fxBatches[game::fx_model::Meteor].size(), 1u);
-        const engine::Instance& rock = game->fxBatches[game::fx_model::Meteor][0];
+        ASSERT_EQ(game->frameState.fxBatches[game::fx_model::Meteor].size(), 1u);
+        const engine::Instance& rock = game->frameState.fxBatches[game::fx_model::Meteor][0];
         expectVec3(glm::vec3(rock.model[3]), c.rock);
         expectVec3(columnLength(rock.model), glm::vec3(1.6f));
-        ASSERT_EQ(game->sphereBatch.size(), 2u);  // the glow and the trail
-        expectVec3(glm::vec3(game->sphereBatch[0].model[3]), c.rock + glm::vec3(0.5f, 1.1f, -0.3f));
-        expectVec3(glm::vec3(game->sphereBatch[1].model[3]), c.rock + glm::vec3(1.0f, 2.1f, -0.6f));
+        ASSERT_EQ(game->frameState.sphereBatch.size(), 2u);  // the glow and the trail
+        expectVec3(glm::vec3(game->frameState.sphereBatch[0].model[3]), c.rock + glm::vec3(0.5f, 1.1f, -0.3f));
+        expectVec3(glm::vec3(game->frameState.sphereBatch[1].model[3]), c.rock + glm::vec3(1.0f, 2.1f, -0.6f));
     }
 }
 
@@ -165,14 +165,14 @@ TEST_F(WeaponEffects, HeroBoundEffectsCountAndStayOutOfTown) {
     hero.weapons[game::weapon::Moonbeam] = {1, false, 0.0f};
     hero.moonbeamTime = 1.0f;
     game->drawWeaponEffects(0.0f);
-    ASSERT_EQ(game->sphereBatch.size(), 3u);
+    ASSERT_EQ(game->frameState.sphereBatch.size(), 3u);
     const float reach = game::moonbeamReach(game::areaFactor(hero), 1, false);
-    expectVec3(glm::vec3(game->sphereBatch[2].model[3]), {10.0f + reach, 1.0f, 0.0f});  // angle 0 points along +x
+    expectVec3(glm::vec3(game->frameState.sphereBatch[2].model[3]), {10.0f + reach, 1.0f, 0.0f});  // angle 0 points along +x
 
-    game->sphereBatch.clear();
+    game->frameState.sphereBatch.clear();
     hero.weapons[game::weapon::Moonbeam].evolved = true;
     game->drawWeaponEffects(0.0f);
-    EXPECT_EQ(game->sphereBatch.size(), 6u);
+    EXPECT_EQ(game->frameState.sphereBatch.size(), 6u);
 
     loadAllModels();
     hero.weapons[game::weapon::OrbitingShields] = {1, false, 0.0f};
@@ -180,13 +180,13 @@ TEST_F(WeaponEffects, HeroBoundEffectsCountAndStayOutOfTown) {
     hero.whirlTime = 1.0f;
     for (bool town : {false, true}) {
         SCOPED_TRACE(town ? "in town" : "on a stage");
-        game->sphereBatch.clear();
-        for (std::vector<engine::Instance>& batch : game->fxBatches) batch.clear();
-        game->inTown = town;
+        game->frameState.sphereBatch.clear();
+        for (std::vector<engine::Instance>& batch : game->frameState.fxBatches) batch.clear();
+        game->sim.world.inTown = town;
         game->drawWeaponEffects(0.0f);
-        EXPECT_EQ(game->sphereBatch.size(), town ? 0u : 6u + 2u);  // two moon beams, two chains
-        EXPECT_EQ(game->fxBatches[game::fx_model::Shield].size(), town ? 0u : 2u);
-        EXPECT_EQ(game->fxBatches[game::fx_model::Axe].size(), town ? 0u : 2u);
+        EXPECT_EQ(game->frameState.sphereBatch.size(), town ? 0u : 6u + 2u);  // two moon beams, two chains
+        EXPECT_EQ(game->frameState.fxBatches[game::fx_model::Shield].size(), town ? 0u : 2u);
+        EXPECT_EQ(game->frameState.fxBatches[game::fx_model::Axe].size(), town ? 0u : 2u);
     }
 }
 
@@ -200,10 +200,10 @@ TEST_F(WeaponEffects, DeathMarkBeaconsOnlyOnLivingMarkedEnemies) {
     dead.hp = 0.0f;
     game::EnemyState plain = marked;
     plain.vulnerableTime = 0.0f;
-    game->enemies = {marked, dead, plain};
+    game->sim.enemies = {marked, dead, plain};
     game->drawWeaponEffects(1.0f);
-    ASSERT_EQ(game->sphereBatch.size(), 1u);
-    expectVec3(glm::vec3(game->sphereBatch[0].extra), {1.19f, 0.168f, 0.42f});
+    ASSERT_EQ(game->frameState.sphereBatch.size(), 1u);
+    expectVec3(glm::vec3(game->frameState.sphereBatch[0].extra), {1.19f, 0.168f, 0.42f});
 }
 
 // The lash shoots out over the first quarter of its life: links up to min(4f, 1) of its length.
@@ -219,14 +219,14 @@ TEST_F(WeaponEffects, LashLinksGrowOverTheFirstQuarter) {
         std::size_t links;
     };
     for (const Case& c : {Case{0.0f, 0u}, Case{0.125f, 7u}, Case{0.5f, 14u}}) {
-        game->sphereBatch.clear();
+        game->frameState.sphereBatch.clear();
         lash.age = c.age;
-        game->combatEffects = {lash};
+        game->sim.combatEffects = {lash};
         game->drawWeaponEffects(1.0f);
-        EXPECT_EQ(game->sphereBatch.size(), c.links) << "age " << c.age;
+        EXPECT_EQ(game->frameState.sphereBatch.size(), c.links) << "age " << c.age;
     }
     // The last link sits at the full length along the lash direction.
-    expectVec3(glm::vec3(game->sphereBatch.back().model[3]) * glm::vec3(1, 0, 1), {0.0f, 0.0f, 7.0f});
+    expectVec3(glm::vec3(game->frameState.sphereBatch.back().model[3]) * glm::vec3(1, 0, 1), {0.0f, 0.0f, 7.0f});
 }
 
 // A beam is one sphere stretched exactly over the segment, as thick as its width; a segment of
@@ -236,12 +236,12 @@ TEST_F(WeaponEffects, BeamSegmentIsOneSpindleOrNothing) {
     const glm::vec3 b(4.0f, 2.0f, 7.0f);
     game->drawBeamSegments(a, a, 0.2f, glm::vec3(1.0f), 1.0f);
     game->drawBeamSegments(a, b, 0.0f, glm::vec3(1.0f), 1.0f);
-    EXPECT_TRUE(game->sphereBatch.empty());
+    EXPECT_TRUE(game->frameState.sphereBatch.empty());
 
     game->drawBeamSegments(a, b, 0.3f, {0.5f, 0.6f, 0.7f}, 0.8f);
     game->drawBeamSegments({0, 0, 0}, {0, 5, 0}, 0.1f, glm::vec3(1.0f), 1.0f);  // straight up
-    ASSERT_EQ(game->sphereBatch.size(), 2u);
-    const glm::mat4& m = game->sphereBatch[0].model;
+    ASSERT_EQ(game->frameState.sphereBatch.size(), 2u);
+    const glm::mat4& m = game->frameState.sphereBatch[0].model;
     expectVec3(glm::vec3(m[2]), b - a);
     expectVec3(glm::vec3(m[3]), 0.5f * (a + b));
     EXPECT_NEAR(glm::length(glm::vec3(m[0])), 0.3f, kEps);
@@ -249,9 +249,9 @@ TEST_F(WeaponEffects, BeamSegmentIsOneSpindleOrNothing) {
     EXPECT_NEAR(glm::dot(glm::vec3(m[0]), glm::vec3(m[2])), 0.0f, kEps);
     EXPECT_NEAR(glm::dot(glm::vec3(m[1]), glm::vec3(m[2])), 0.0f, kEps);
     EXPECT_GT(glm::determinant(glm::mat3(m)), 0.0f);  // not mirrored: the sphere keeps its outside out
-    EXPECT_EQ(game->sphereBatch[0].extra, glm::vec4(0.5f, 0.6f, 0.7f, 0.8f));
-    expectVec3(glm::vec3(game->sphereBatch[1].model[2]), {0.0f, 5.0f, 0.0f});
-    EXPECT_NEAR(glm::length(glm::vec3(game->sphereBatch[1].model[0])), 0.1f, kEps);
+    EXPECT_EQ(game->frameState.sphereBatch[0].extra, glm::vec4(0.5f, 0.6f, 0.7f, 0.8f));
+    expectVec3(glm::vec3(game->frameState.sphereBatch[1].model[2]), {0.0f, 5.0f, 0.0f});
+    EXPECT_NEAR(glm::length(glm::vec3(game->frameState.sphereBatch[1].model[0])), 0.1f, kEps);
 }
 
 // A tornado of radius 3 has a 5.3 m funnel; it rises over 0.45 s and fades in over 0.25 s and out
@@ -288,33 +288,33 @@ TEST_F(WeaponEffects, TornadoDebrisWithAndWithoutTheFunnel) {
     t.radius = 2.0f;
     t.maxLife = 5.0f;
     t.life = 3.0f;
-    game->tornadoes = {t};
+    game->sim.tornadoes = {t};
     game->drawWeaponEffects(1.0f);
-    EXPECT_EQ(game->sphereBatch.size(), 8u);
+    EXPECT_EQ(game->frameState.sphereBatch.size(), 8u);
 
-    game->tornadoLoaded = true;
-    game->fxLoaded[game::fx_model::BoneShard] = true;
+    game->gpu.tornadoLoaded = true;
+    game->gpu.fxLoaded[game::fx_model::BoneShard] = true;
     int withLightning = 0;
     for (int frame = 0; frame < 40; ++frame) {
-        game->sphereBatch.clear();
-        game->fxBatches[game::fx_model::BoneShard].clear();
-        game->renderTime = 0.05f * static_cast<float>(frame);
+        game->frameState.sphereBatch.clear();
+        game->frameState.fxBatches[game::fx_model::BoneShard].clear();
+        game->frameState.renderTime = 0.05f * static_cast<float>(frame);
         game->drawWeaponEffects(1.0f);
         const std::size_t fixed = 1 + 7 + 12 + 6;  // swirl, 7 of the 11 pieces, dust, motes
-        ASSERT_TRUE(game->sphereBatch.size() == fixed || game->sphereBatch.size() == fixed + 8)
-            << game->sphereBatch.size();
-        withLightning += game->sphereBatch.size() == fixed + 8 ? 1 : 0;
-        EXPECT_EQ(game->fxBatches[game::fx_model::BoneShard].size(), 4u);
+        ASSERT_TRUE(game->frameState.sphereBatch.size() == fixed || game->frameState.sphereBatch.size() == fixed + 8)
+            << game->frameState.sphereBatch.size();
+        withLightning += game->frameState.sphereBatch.size() == fixed + 8 ? 1 : 0;
+        EXPECT_EQ(game->frameState.fxBatches[game::fx_model::BoneShard].size(), 4u);
     }
     EXPECT_GT(withLightning, 0);
     EXPECT_LT(withLightning, 40);
 
-    game->tornadoes[0].evolved = 1;
-    game->fxLoaded[game::fx_model::BoneShard] = false;  // the shards become dark lumps
-    game->sphereBatch.clear();
-    game->renderTime = 0.0f;
+    game->sim.tornadoes[0].evolved = 1;
+    game->gpu.fxLoaded[game::fx_model::BoneShard] = false;  // the shards become dark lumps
+    game->frameState.sphereBatch.clear();
+    game->frameState.renderTime = 0.0f;
     game->drawWeaponEffects(1.0f);
-    EXPECT_GE(game->sphereBatch.size(), 1u + 16u + 12u + 6u);
+    EXPECT_GE(game->frameState.sphereBatch.size(), 1u + 16u + 12u + 6u);
 }
 
 // Without the smoke program each smoke zone shows six sphere puffs; with it, none here.
@@ -326,15 +326,15 @@ TEST_F(WeaponEffects, SmokePuffSpheresOnlyWithoutTheSmokeProgram) {
     smoke.life = 4.0f;
     game::GroundZone holy = smoke;
     holy.kind = game::ground_zone::Consecrated;
-    game->groundZones = {smoke, holy};
+    game->sim.groundZones = {smoke, holy};
     game->drawWeaponEffects(1.0f);
-    EXPECT_EQ(game->sphereBatch.size(), 6u + 4u);
-    expectVec3(columnLength(game->sphereBatch[4].model), {1.35f, 0.81f, 1.35f});  // t = 0.45 x 3 x 1
+    EXPECT_EQ(game->frameState.sphereBatch.size(), 6u + 4u);
+    expectVec3(columnLength(game->frameState.sphereBatch[4].model), {1.35f, 0.81f, 1.35f});  // t = 0.45 x 3 x 1
 
-    game->sphereBatch.clear();
-    game->smokeLoaded = true;
+    game->frameState.sphereBatch.clear();
+    game->gpu.smokeLoaded = true;
     game->drawWeaponEffects(1.0f);
-    EXPECT_EQ(game->sphereBatch.size(), 4u);  // the consecrated motes only
+    EXPECT_EQ(game->frameState.sphereBatch.size(), 4u);  // the consecrated motes only
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class WeaponRings : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
-        game->renderTime = 0.5f;
+        game->frameState.renderTime = 0.5f;
         // A camera at (0, 10, 20) looking at the origin: enemies far behind it are outside.
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
         game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
@@ -70,39 +70,39 @@ protected:
         e.kind = static_cast<std::uint8_t>(game::EnemyKind::Skeleton);
         e.position = e.prevPosition = at;
         e.burnTime = burnTime;
-        e.id = static_cast<std::int32_t>(game->enemies.size()) + 1;
-        game->enemies.push_back(e);
-        return game->enemies.back();
+        e.id = static_cast<std::int32_t>(game->sim.enemies.size()) + 1;
+        game->sim.enemies.push_back(e);
+        return game->sim.enemies.back();
     }
 };
 
 TEST_F(WeaponRings, MeteorsTornadoesMinesWavesAndTotemsInOrder) {
     // A meteor half-way down, an ice spike (no ring), a hammer (a ground-zone ring, not here).
-    game->weaponStrikes.push_back(strike(game::strike::Meteor, {1.0f, 2.0f}, 0.4f));
-    game->weaponStrikes.push_back(strike(game::strike::IceSpike, {5.0f, 5.0f}, 0.4f));
-    game->weaponStrikes.push_back(strike(game::strike::Hammer, {6.0f, 6.0f}, 0.4f));
+    game->sim.weaponStrikes.push_back(strike(game::strike::Meteor, {1.0f, 2.0f}, 0.4f));
+    game->sim.weaponStrikes.push_back(strike(game::strike::IceSpike, {5.0f, 5.0f}, 0.4f));
+    game->sim.weaponStrikes.push_back(strike(game::strike::Hammer, {6.0f, 6.0f}, 0.4f));
     game::Tornado tornado;
     tornado.position = {3.0f, -1.0f};
     tornado.radius = 2.0f;
     tornado.maxLife = 4.0f;
     tornado.life = 3.9f;  // 0.1 s old: b = 0.4
-    game->tornadoes.push_back(tornado);
+    game->sim.tornadoes.push_back(tornado);
     game::RuneMine armed;
     armed.position = {0.25f, 0.0f};
     game::RuneMine arming = armed;
     arming.armTimer = 0.3f;
-    game->runeMines = {armed, arming};
+    game->sim.runeMines = {armed, arming};
     game::DreadWave waiting;
     waiting.radius = -2.0f;
     waiting.maxRadius = 8.0f;
     game::DreadWave running = waiting;
     running.origin = {-1.0f, 1.0f};
     running.radius = 2.0f;
-    game->dreadWaves = {waiting, running};
+    game->sim.dreadWaves = {waiting, running};
     game::Totem totem;
     totem.position = {4.0f, 4.0f};
     totem.life = 0.5f;
-    game->totems.push_back(totem);
+    game->sim.totems.push_back(totem);
 
     std::vector<GroundDecal> out;
     game::collectWeaponAreaRings(*game, out);
@@ -128,9 +128,9 @@ TEST_F(WeaponRings, ConsecratedGroundSmokeThenPendingHammers) {
     game::GroundZone smoke = holy;
     smoke.kind = game::ground_zone::Smoke;
     smoke.life = 4.9f;  // 0.1 s old: c = 0.5
-    game->groundZones = {holy, smoke};
-    game->weaponStrikes.push_back(strike(game::strike::Hammer, {1.0f, 1.0f}, 0.8f));  // just placed
-    game->weaponStrikes.push_back(strike(game::strike::Meteor, {5.0f, 5.0f}, 0.4f));
+    game->sim.groundZones = {holy, smoke};
+    game->sim.weaponStrikes.push_back(strike(game::strike::Hammer, {1.0f, 1.0f}, 0.8f));  // just placed
+    game->sim.weaponStrikes.push_back(strike(game::strike::Meteor, {5.0f, 5.0f}, 0.4f));
 
     std::vector<GroundDecal> out;
     game::collectGroundZoneRings(*game, out);
@@ -148,36 +148,36 @@ TEST_F(WeaponRings, TheWhirlwindCircleFollowsEachSpinningHeroButNotInTheTown) {
     // spins but is down, hero 3 stands still.
     const glm::vec2 at[4] = {{1.0f, 2.0f}, {-3.0f, 0.5f}, {4.0f, 4.0f}, {0.0f, -2.0f}};
     for (int i = 0; i < 4; ++i) {
-        game::HeroState& hero = game->heroes[i];
+        game::HeroState& hero = game->sim.heroes[i];
         hero.joined = true;
         hero.position = hero.prevPosition = at[i];
         hero.whirlTime = i == 3 ? 0.0f : 1.0f;
         hero.weapons[game::weapon::BloodyWhirlwind].level = i == 1 ? 5 : 3;
     }
-    game->heroes[1].prevPosition = {-3.5f, 0.5f};
-    game->heroes[1].weapons[game::weapon::BloodyWhirlwind].evolved = true;
-    game->heroes[1].stats[game::stat::Area] = 2;
-    game->heroes[2].down = true;
+    game->sim.heroes[1].prevPosition = {-3.5f, 0.5f};
+    game->sim.heroes[1].weapons[game::weapon::BloodyWhirlwind].evolved = true;
+    game->sim.heroes[1].stats[game::stat::Area] = 2;
+    game->sim.heroes[2].down = true;
 
     std::vector<GroundDecal> out;
     game::collectGroundZoneRings(*game, out);
     const glm::vec3 blood(0.9f, 0.25f, 0.2f);
     expectDecals(out, {
-                          {at[0], game::areaFactor(game->heroes[0]) * 2.44f, blood, 0.35f, 0.9f},
-                          {at[1], game::areaFactor(game->heroes[1]) * 2.68f * 1.25f, blood, 0.35f, 0.9f},
+                          {at[0], game::areaFactor(game->sim.heroes[0]) * 2.44f, blood, 0.35f, 0.9f},
+                          {at[1], game::areaFactor(game->sim.heroes[1]) * 2.68f * 1.25f, blood, 0.35f, 0.9f},
                       });
     EXPECT_GT(out[1].radius, 2.68f * 1.25f) << "the area upgrade widens the circle";
 
-    game->inTown = true;
+    game->sim.world.inTown = true;
     out.clear();
     game::collectGroundZoneRings(*game, out);
     EXPECT_TRUE(out.empty());
 }
 
 TEST_F(WeaponRings, ScorchFadesOverSevenSecondsAndItsEmbersOverTwoAndAHalf) {
-    game->groundMarks.push_back({{1.0f, 0.0f}, 1.0f, 2.0f, 0});  // scorch and embers
-    game->groundMarks.push_back({{2.0f, 0.0f}, 6.9f, 2.0f, 0});  // a faint scorch
-    game->groundMarks.push_back({{3.0f, 0.0f}, 7.0f, 2.0f, 0});  // gone
+    game->frameState.groundMarks.push_back({{1.0f, 0.0f}, 1.0f, 2.0f, 0});  // scorch and embers
+    game->frameState.groundMarks.push_back({{2.0f, 0.0f}, 6.9f, 2.0f, 0});  // a faint scorch
+    game->frameState.groundMarks.push_back({{3.0f, 0.0f}, 7.0f, 2.0f, 0});  // gone
     std::vector<GroundDecal> out;
     game::collectMarkRings(*game, 1.0f, out);
     const float a = 1.0f / 7.0f;
@@ -199,7 +199,7 @@ TEST_F(WeaponRings, BurnGlowsSkipTheStunnedAndTheUnseenAtInterpolatedPositions) 
 
     std::vector<GroundDecal> out;
     game::collectMarkRings(*game, 0.25f, out);
-    const float radius = game::enemyKindInfo(game->enemies[0].kind).radius;
+    const float radius = game::enemyKindInfo(game->sim.enemies[0].kind).radius;
     const float flicker = 0.8f + 0.2f * engine::detSinf(13.0f * 0.5f + 1.0f);
     expectDecals(out, {{{0.5f, 0.0f}, radius + 1.1f, {1.0f, 0.45f, 0.12f}, 0.5f * flicker * 0.28f, 0.0f}});
 }
@@ -224,17 +224,17 @@ TEST_F(WeaponRings, TheParticlesSettingCapsTheGlowsCountingOnlyThoseDrawn) {
 // Each disc is one draw call of the basic program's disc mesh with its own alpha and ring.
 TEST_F(WeaponRings, EveryDiscIsOneDrawCall) {
     testsupport::RecordingGl gl;
-    game->shaders.basic.program = 11;
-    game->shapeMeshes[4].vao = 24;
-    game->shapeMeshes[4].indexCount = 60;
-    game->weaponStrikes.push_back(strike(game::strike::Meteor, {1.0f, 2.0f}, 0.4f));
-    game->weaponStrikes.push_back(strike(game::strike::Hammer, {1.0f, 1.0f}, 0.8f));
+    game->gpu.shaders.basic.program = 11;
+    game->gpu.shapeMeshes[4].vao = 24;
+    game->gpu.shapeMeshes[4].indexCount = 60;
+    game->sim.weaponStrikes.push_back(strike(game::strike::Meteor, {1.0f, 2.0f}, 0.4f));
+    game->sim.weaponStrikes.push_back(strike(game::strike::Hammer, {1.0f, 1.0f}, 0.8f));
     game::GroundZone smoke;
     smoke.radius = 3.0f;
     smoke.duration = 5.0f;
     smoke.life = 2.0f;
-    game->groundZones.push_back(smoke);
-    game->groundMarks.push_back({{3.0f, 0.0f}, 1.0f, 2.0f, 0});
+    game->sim.groundZones.push_back(smoke);
+    game->frameState.groundMarks.push_back({{3.0f, 0.0f}, 1.0f, 2.0f, 0});
 
     game->drawMarkRings(1.0f);  // the scorch and its embers
     ASSERT_EQ(gl.draws.size(), 2u);
@@ -245,7 +245,7 @@ TEST_F(WeaponRings, EveryDiscIsOneDrawCall) {
     EXPECT_EQ(gl.draws[2].uniforms.at("uRing")[0], 0.85f);
     EXPECT_EQ(gl.draws[3].uniforms.at("uRing")[0], 0.2f);
     EXPECT_EQ(gl.draws[4].uniforms.at("uRing")[0], 0.9f);
-    EXPECT_EQ(game->drawCalls, 5);
+    EXPECT_EQ(game->frameState.drawCalls, 5);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(FogParams, ViewDistanceTableScaledByIslandSize) {
     auto owned = std::make_unique<Game>();
     Game& game = *owned;
     for (const Case& c : table) {
-        game.terrain.mainRadius = c.mainRadius;
+        game.sim.world.terrain.mainRadius = c.mainRadius;
         game.progress.settings.viewDistance = c.setting;
         const FogParams p = game.fogParams();
         const std::string what = std::to_string(c.mainRadius) + " / " + std::to_string(c.setting);
@@ -72,9 +72,9 @@ TEST(Frustum, PlanesOfAKnownProjectionCullSpheres) {
     game.updateFrustum(proj * view);
     const float r2 = 1.0f / std::sqrt(2.0f);
     const glm::vec3 normals[6] = {{r2, 0, -r2}, {-r2, 0, -r2}, {0, r2, -r2}, {0, -r2, -r2}, {0, 0, -1}, {0, 0, 1}};
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(near(glm::vec3(game.frustumPlanes[i]), normals[i], 1e-3f)) << "plane " << i;
-    EXPECT_NEAR(game.frustumPlanes[4].w, -1.0f, 1e-3f);
-    EXPECT_NEAR(game.frustumPlanes[5].w, 100.0f, 1e-2f);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(near(glm::vec3(game.frameState.frustumPlanes[i]), normals[i], 1e-3f)) << "plane " << i;
+    EXPECT_NEAR(game.frameState.frustumPlanes[4].w, -1.0f, 1e-3f);
+    EXPECT_NEAR(game.frameState.frustumPlanes[5].w, 100.0f, 1e-2f);
 
     struct Case {
         glm::vec3 centre;
@@ -143,21 +143,21 @@ class WorldDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         game = std::make_unique<Game>();
-        game->shaders.basic.program = 11;
-        game->shaders.skinned.program = 12;
-        game->shaders.instancedModel.program = 13;
-        game->shaders.sky.program = 14;
-        game->shaders.activeSkinned = &game->shaders.skinned;
-        game->shapeMeshes[0].vao = 20;
-        game->shapeMeshes[0].indexCount = 30;
-        game->shapeMeshes[4].vao = 24;
-        game->shapeMeshes[4].indexCount = 60;
+        game->gpu.shaders.basic.program = 11;
+        game->gpu.shaders.skinned.program = 12;
+        game->gpu.shaders.instancedModel.program = 13;
+        game->gpu.shaders.sky.program = 14;
+        game->gpu.shaders.activeSkinned = &game->gpu.shaders.skinned;
+        game->gpu.shapeMeshes[0].vao = 20;
+        game->gpu.shapeMeshes[0].indexCount = 30;
+        game->gpu.shapeMeshes[4].vao = 24;
+        game->gpu.shapeMeshes[4].indexCount = 60;
     }
     // A hero stands in a cave when the world has caves and the hero is joined in the cave zone.
     void putInCave(int hero, bool cave) {
-        game->terrain.caveAreas.resize(1);
-        game->heroes[hero].joined = true;
-        game->heroes[hero].position.x = cave ? 5000.0f : 0.0f;
+        game->sim.world.terrain.caveAreas.resize(1);
+        game->sim.heroes[hero].joined = true;
+        game->sim.heroes[hero].position.x = cave ? 5000.0f : 0.0f;
     }
     std::unique_ptr<Game> game;
     testsupport::RecordingGl gl;
@@ -167,7 +167,7 @@ TEST_F(WorldDraw, BeamDrawsTheStretchedSphereOrNothing) {
     game->drawBeam({0, 0, 0}, {0, 0, 0.00005f}, 0.2f, glm::vec3(1.0f));
     game->drawBeam({0, 0, 0}, {0, 0, 5}, 0.0f, glm::vec3(1.0f));
     EXPECT_TRUE(gl.events.empty());
-    EXPECT_EQ(game->drawCalls, 0);
+    EXPECT_EQ(game->frameState.drawCalls, 0);
 
     game->drawBeam({0, 1, 0}, {0, 1, 5}, 0.2f, {0.3f, 0.6f, 1.0f});
     ASSERT_EQ(gl.draws.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(WorldDraw, BeamDrawsTheStretchedSphereOrNothing) {
     EXPECT_EQ(gl.number("uEmissive"), 1.0f);
     EXPECT_EQ(gl.number("uFlash"), 0.0f);
     EXPECT_TRUE(near(gl.vec3("uColor"), {0.3f, 0.6f, 1.0f}));
-    EXPECT_EQ(game->drawCalls, 1);
+    EXPECT_EQ(game->frameState.drawCalls, 1);
 }
 
 TEST_F(WorldDraw, GroundDiscKeepsYZeroAndScalesToItsRadius) {
@@ -194,8 +194,8 @@ TEST_F(WorldDraw, SkyOnlyWithItsVertexArrayAndRestoresDepthState) {
     game->drawSky({0, 2, 0}, glm::mat4(1.0f));
     EXPECT_TRUE(gl.events.empty());  // depth state untouched
 
-    game->skyVao = 77;
-    game->terrain.islandMode = 1;
+    game->gpu.skyVao = 77;
+    game->sim.world.terrain.islandMode = 1;
     game->drawSky({0, 2, 0}, glm::mat4(2.0f));
     ASSERT_EQ(gl.draws.size(), 1u);
     EXPECT_EQ(gl.draws[0].kind, "arrays");
@@ -210,26 +210,26 @@ TEST_F(WorldDraw, SkyOnlyWithItsVertexArrayAndRestoresDepthState) {
         if (e.what == "depthFunc" || e.what == "depthMask") depth.push_back(e.what + std::to_string(int(e.values[0])));
     EXPECT_EQ(depth, (std::vector<std::string>{"depthFunc" + std::to_string(GL_LEQUAL), "depthMask0", "depthMask1",
                                                "depthFunc" + std::to_string(GL_LESS)}));
-    EXPECT_EQ(game->drawCalls, 1);
+    EXPECT_EQ(game->frameState.drawCalls, 1);
 }
 
 TEST_F(WorldDraw, EffectBatchesTakeOnlyLoadedModelsAndDrawOncePerModel) {
-    game->fxLoaded[3] = true;
-    game->fxLoaded[12] = true;
-    game->fxInstanced[3].vao = 303;
-    game->fxInstanced[3].indexCount = 9;
-    game->fxInstanced[12].vao = 312;
-    game->fxInstanced[12].indexCount = 9;
-    game->fxModels[12].texture.id = 412;
+    game->gpu.fxLoaded[3] = true;
+    game->gpu.fxLoaded[12] = true;
+    game->gpu.fxInstanced[3].vao = 303;
+    game->gpu.fxInstanced[3].indexCount = 9;
+    game->gpu.fxInstanced[12].vao = 312;
+    game->gpu.fxInstanced[12].indexCount = 9;
+    game->gpu.fxModels[12].texture.id = 412;
     const glm::mat4 m(1.0f);
     EXPECT_FALSE(game->pushFxInstance(4, m, glm::vec3(1.0f), 0.0f));  // not loaded
     EXPECT_FALSE(game->pushFxInstance(-1, m, glm::vec3(1.0f), 0.0f));
     EXPECT_FALSE(game->pushFxInstance(24, m, glm::vec3(1.0f), 0.0f));
-    EXPECT_TRUE(game->fxBatches[4].empty());
+    EXPECT_TRUE(game->frameState.fxBatches[4].empty());
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(game->pushFxInstance(12, m, {0.5f, 0.4f, 0.3f}, 2.0f));
     EXPECT_TRUE(game->pushFxInstance(3, m, glm::vec3(1.0f), 0.0f));
-    EXPECT_EQ(game->fxBatches[12].back().extra, glm::vec4(0.5f, 0.4f, 0.3f, 2.0f));
-    const size_t capacity = game->fxBatches[12].capacity();
+    EXPECT_EQ(game->frameState.fxBatches[12].back().extra, glm::vec4(0.5f, 0.4f, 0.3f, 2.0f));
+    const size_t capacity = game->frameState.fxBatches[12].capacity();
 
     game->drawFxBatches();
     ASSERT_EQ(gl.draws.size(), 2u);  // empty batches are skipped
@@ -242,12 +242,12 @@ TEST_F(WorldDraw, EffectBatchesTakeOnlyLoadedModelsAndDrawOncePerModel) {
     EXPECT_EQ(gl.draws[1].uniforms.at("uGlowTexture")[0], 1.0f);
     EXPECT_EQ(gl.number("uUseTexture"), 0.0f);
     EXPECT_EQ(gl.number("uGlowTexture"), 0.0f);
-    EXPECT_EQ(game->drawCalls, 2);
-    EXPECT_TRUE(game->fxBatches[12].empty());
-    EXPECT_EQ(game->fxBatches[12].capacity(), capacity);  // cleared, not freed
+    EXPECT_EQ(game->frameState.drawCalls, 2);
+    EXPECT_TRUE(game->frameState.fxBatches[12].empty());
+    EXPECT_EQ(game->frameState.fxBatches[12].capacity(), capacity);  // cleared, not freed
 
     game->pushSphereInstance(m, {1, 1, 1}, 0.5f);
-    EXPECT_EQ(game->sphereBatch.size(), 1u);
+    EXPECT_EQ(game->frameState.sphereBatch.size(), 1u);
 }
 
 TEST_F(WorldDraw, SkinnedDrawUploadsTheModelsBonesOnly) {
@@ -266,17 +266,17 @@ TEST_F(WorldDraw, SkinnedDrawUploadsTheModelsBonesOnly) {
     std::vector<glm::mat4> few(2, glm::mat4(1.0f));  // a short palette is never over-read
     game->drawSkinned(model, glm::mat4(1.0f), few, glm::vec3(1.0f), 0.0f);
     EXPECT_EQ(gl.value("uBones").size(), 2u * 16u);
-    EXPECT_EQ(game->drawCalls, 2);
+    EXPECT_EQ(game->frameState.drawCalls, 2);
 }
 
 TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
-    game->lighting.fogDensity = 0.05f;
-    game->lighting.fogStart = 20.0f;
-    game->lighting.lanternRadius = 12.0f;
-    game->lighting.groundFog = 0.5f;
-    game->terrain.mainRadius = 200.0f;
+    game->sim.world.lighting.fogDensity = 0.05f;
+    game->sim.world.lighting.fogStart = 20.0f;
+    game->sim.world.lighting.lanternRadius = 12.0f;
+    game->sim.world.lighting.groundFog = 0.5f;
+    game->sim.world.terrain.mainRadius = 200.0f;
     game->progress.settings.viewDistance = 2;
-    game->viewedHero = 1;
+    game->frameState.viewedHero = 1;
     engine::Shader program;
     program.program = 40;
 
@@ -297,11 +297,11 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
     };
     for (const Case& c : table) {
         gl.clear();
-        game->heroes[1].items[22] = c.pact ? 1 : 0;
+        game->sim.heroes[1].items[22] = c.pact ? 1 : 0;
         putInCave(1, c.cave);
         game->progress.settings.fog = c.fog;
-        game->worldEvents.activeEvent = c.event ? 4 : 2;
-        game->worldEvents.eventTimeLeft = 5.0f;
+        game->sim.worldEvents.activeEvent = c.event ? 4 : 2;
+        game->sim.worldEvents.eventTimeLeft = 5.0f;
         game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
         EXPECT_NEAR(gl.number("uFogDensity"), c.density, kEps) << c.what;
         EXPECT_NEAR(gl.number("uFogStart"), c.start, kEps) << c.what;
@@ -312,24 +312,24 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
     }
     // Another hero's darkness does not reach this view; a finished event dims nothing.
     gl.clear();
-    game->heroes[1].items[22] = 0;
+    game->sim.heroes[1].items[22] = 0;
     putInCave(1, false);
-    game->heroes[0].items[22] = 3;
+    game->sim.heroes[0].items[22] = 3;
     putInCave(0, true);
-    game->worldEvents.activeEvent = 4;
-    game->worldEvents.eventTimeLeft = 0.0f;
+    game->sim.worldEvents.activeEvent = 4;
+    game->sim.worldEvents.eventTimeLeft = 0.0f;
     game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
     EXPECT_NEAR(gl.number("uFogDensity"), 0.05f, kEps);
     EXPECT_NEAR(gl.number("uLanternRadius"), 12.0f, kEps);
 }
 
 TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
-    game->viewProj = glm::mat4(3.0f);
-    game->viewPatchOrigin = {-12.0f, 40.0f};
-    game->stage = 2;  // the ash lands
-    game->inTown = false;
-    game->renderTime = 8.5f;
-    game->terrain.islandMode = 1;
+    game->frameState.viewProj = glm::mat4(3.0f);
+    game->frameState.viewPatchOrigin = {-12.0f, 40.0f};
+    game->sim.world.stage = 2;  // the ash lands
+    game->sim.world.inTown = false;
+    game->frameState.renderTime = 8.5f;
+    game->sim.world.terrain.islandMode = 1;
     engine::Shader program;
     program.program = 41;
     game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
@@ -364,16 +364,16 @@ TEST(FxModels, MissingModelsAreNamedAndSkipped) {
     for (int i = 0; i < game::kFxModelCount; ++i) {
         const std::string path = std::string("models/fx/") + game::fxModelName(i) + ".glb";
         const bool present = engine::assetExists(path.c_str());
-        EXPECT_EQ(game->fxLoaded[i], present) << path;
+        EXPECT_EQ(game->gpu.fxLoaded[i], present) << path;
         EXPECT_EQ(log.count("Brak modelu efektu " + path), present ? 0 : 1);
-        EXPECT_EQ(game->fxInstanced[i].vao != 0, present) << path;
-        EXPECT_GE(game->fxBatches[i].capacity(), 64u);
+        EXPECT_EQ(game->gpu.fxInstanced[i].vao != 0, present) << path;
+        EXPECT_GE(game->frameState.fxBatches[i].capacity(), 64u);
     }
     EXPECT_STREQ(game::fxModelName(0), "fx_bolt");
     EXPECT_STREQ(game::fxModelName(23), "fx_hammer");
     EXPECT_EQ(game::fxModelName(24), nullptr);
     game::releaseWorldDrawing(*game);
-    for (int i = 0; i < game::kFxModelCount; ++i) EXPECT_FALSE(game->fxLoaded[i]);
+    for (int i = 0; i < game::kFxModelCount; ++i) EXPECT_FALSE(game->gpu.fxLoaded[i]);
 }
 
 }  // namespace

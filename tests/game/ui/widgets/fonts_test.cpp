@@ -56,27 +56,27 @@ TEST_F(FontsTest, LoadsDefaultFontAndSixSlotsWithTheirSizes) {
     ASSERT_EQ(atlas->Fonts.Size, 7);
     EXPECT_FLOAT_EQ(atlas->Fonts[0]->LegacySize, 26.0f);
 
-    ImFont* const slots[] = {game->fontBody,    game->fontStrong, game->fontTitle,
-                             game->fontHeading, game->fontSmall,  game->fontNumbers};
+    ImFont* const slots[] = {game->gpu.fontBody,    game->gpu.fontStrong, game->gpu.fontTitle,
+                             game->gpu.fontHeading, game->gpu.fontSmall,  game->gpu.fontNumbers};
     const float sizes[] = {21.0f, 26.0f, 72.0f, 36.0f, 17.0f, 26.0f};
     for (int i = 0; i < 6; ++i) {
         ASSERT_NE(slots[i], nullptr) << "slot " << i;
         EXPECT_EQ(slots[i], atlas->Fonts[i + 1]) << "slot " << i;
         EXPECT_FLOAT_EQ(slots[i]->LegacySize, 2.0f * sizes[i]) << "slot " << i;
-        EXPECT_FALSE(game->fontData[i].empty()) << "slot " << i;
+        EXPECT_FALSE(game->gpu.fontData[i].empty()) << "slot " << i;
         // Built from the bytes the game keeps (this atlas version takes its own copy of them).
         ASSERT_EQ(slots[i]->Sources.Size, 1);
-        EXPECT_EQ(std::size_t(slots[i]->Sources[0]->FontDataSize), game->fontData[i].size()) << "slot " << i;
+        EXPECT_EQ(std::size_t(slots[i]->Sources[0]->FontDataSize), game->gpu.fontData[i].size()) << "slot " << i;
         EXPECT_EQ(slots[i]->Sources[0]->OversampleH, 2) << "slot " << i;
     }
     // The heading reuses the title's file contents.
-    EXPECT_EQ(game->fontData[3], game->fontData[2]);
-    EXPECT_EQ(game->fontData[4], game->fontData[1]);
+    EXPECT_EQ(game->gpu.fontData[3], game->gpu.fontData[2]);
+    EXPECT_EQ(game->gpu.fontData[4], game->gpu.fontData[1]);
 
-    expectDrawsInterfaceText(game->fontBody, "body");
-    expectDrawsInterfaceText(game->fontStrong, "strong");
-    expectDrawsInterfaceText(game->fontTitle, "title");
-    expectDrawsInterfaceText(game->fontNumbers, "numbers");
+    expectDrawsInterfaceText(game->gpu.fontBody, "body");
+    expectDrawsInterfaceText(game->gpu.fontStrong, "strong");
+    expectDrawsInterfaceText(game->gpu.fontTitle, "title");
+    expectDrawsInterfaceText(game->gpu.fontNumbers, "numbers");
 }
 
 // Numbers show in every face ("STAGE 1", "LEVEL 10!", lives, gold): each digit stands on the
@@ -100,12 +100,12 @@ void expectLiningDigits(ImFont* font, const char* what) {
 
 TEST_F(FontsTest, EveryFaceDrawsLiningDigits) {
     game->loadFonts();
-    expectLiningDigits(game->fontBody, "body");
-    expectLiningDigits(game->fontStrong, "strong");
-    expectLiningDigits(game->fontTitle, "title");
-    expectLiningDigits(game->fontHeading, "heading");
-    expectLiningDigits(game->fontSmall, "small");
-    expectLiningDigits(game->fontNumbers, "numbers");
+    expectLiningDigits(game->gpu.fontBody, "body");
+    expectLiningDigits(game->gpu.fontStrong, "strong");
+    expectLiningDigits(game->gpu.fontTitle, "title");
+    expectLiningDigits(game->gpu.fontHeading, "heading");
+    expectLiningDigits(game->gpu.fontSmall, "small");
+    expectLiningDigits(game->gpu.fontNumbers, "numbers");
 }
 
 TEST_F(FontsTest, MissingFilesLeaveSlotsNullAndHeadingAndNumbersFallBack) {

@@ -106,28 +106,28 @@ protected:
 
 TEST_F(MenuButtons, CursorPlaysTheMoveSoundEvenWhenUpAndDownCancel) {
     game::Game& g = *menu.game;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     g.menuCursor({1, 1, 0, 0, 0, 0}, 5);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
     auto heard = menu.heard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].id, SfxId::UiMove);
     EXPECT_FLOAT_EQ(heard[0].volume, 0.6f);
 
-    g.menuIndex = 8;
+    g.menus.menuIndex = 8;
     g.menuCursor({}, 5);
-    EXPECT_EQ(g.menuIndex, 4);
+    EXPECT_EQ(g.menus.menuIndex, 4);
     EXPECT_TRUE(menu.heard().empty());
 
-    g.menuIndex = -4;
+    g.menus.menuIndex = -4;
     g.menuCursor({0, 1, 0, 0, 0, 0}, 0);  // no entries: no move, no sound
-    EXPECT_EQ(g.menuIndex, -4);
+    EXPECT_EQ(g.menus.menuIndex, -4);
     EXPECT_TRUE(menu.heard().empty());
 }
 
 TEST_F(MenuButtons, ConfirmTakesOnlyTheButtonSelectedWhenItIsDrawn) {
     game::Game& g = *menu.game;
-    g.menuIndex = 2;
+    g.menus.menuIndex = 2;
     EXPECT_EQ(column({0, 0, 0, 0, 1, 0}), std::vector<int>{2});
     auto heard = menu.heard();
     ASSERT_EQ(heard.size(), 1u);
@@ -135,16 +135,16 @@ TEST_F(MenuButtons, ConfirmTakesOnlyTheButtonSelectedWhenItIsDrawn) {
     EXPECT_FLOAT_EQ(heard[0].volume, 0.8f);
 
     // The disabled entry refuses: the refusal sound and no activation.
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     EXPECT_TRUE(column({0, 0, 0, 0, 1, 0}).empty());
     heard = menu.heard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].id, SfxId::Trap);
     EXPECT_FLOAT_EQ(heard[0].volume, 0.4f);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
 
     // No cursor on any entry: confirm does nothing.
-    g.menuIndex = 7;
+    g.menus.menuIndex = 7;
     EXPECT_TRUE(column({0, 0, 0, 0, 1, 0}).empty());
     EXPECT_TRUE(menu.heard().empty());
 }
@@ -153,11 +153,11 @@ TEST_F(MenuButtons, OnlyAMovingMouseTakesTheCursorAndAClickActivates) {
     game::Game& g = *menu.game;
     column({});                          // lays the column out once
     column({}, ImVec2(390.0f, 390.0f));  // the mouse comes in below the buttons
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
 
     // The mouse arrives over entry 2: the cursor follows with the quieter move sound.
     column({}, centreOf(2));
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
     auto heard = menu.heard();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].id, SfxId::UiMove);
@@ -165,16 +165,16 @@ TEST_F(MenuButtons, OnlyAMovingMouseTakesTheCursorAndAClickActivates) {
 
     // A key moves the cursor away while the mouse rests over entry 2: the keys keep it.
     g.menuCursor({1, 0, 0, 0, 0, 0}, 3);
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     menu.heard();
     for (int i = 0; i < 3; ++i) column({}, centreOf(2));
-    EXPECT_EQ(g.menuIndex, 1);
+    EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_TRUE(menu.heard().empty());
 
     // One pixel of movement over it takes it back.
     const ImVec2 nudged(centreOf(2).x + 1.0f, centreOf(2).y);
     column({}, nudged);
-    EXPECT_EQ(g.menuIndex, 2);
+    EXPECT_EQ(g.menus.menuIndex, 2);
 
     // Press and release over entry 0: activated on the release, through the mouse alone.
     const ImVec2 first = centreOf(0);
@@ -185,7 +185,7 @@ TEST_F(MenuButtons, OnlyAMovingMouseTakesTheCursorAndAClickActivates) {
 
 TEST_F(MenuButtons, WithoutTheButtonImageTheFlatSkinShowsTheSelection) {
     game::Game& g = *menu.game;
-    g.menuIndex = 0;
+    g.menus.menuIndex = 0;
     column({});
     menu.frames.next();
     ImGui::Begin("##flat", nullptr, game::kMenuWindowFlags);
@@ -204,7 +204,7 @@ TEST_F(MenuButtons, WithoutTheButtonImageTheFlatSkinShowsTheSelection) {
     EXPECT_TRUE(diamond);
 
     // A disabled entry shows no diamond even under the cursor.
-    g.menuIndex = 1;
+    g.menus.menuIndex = 1;
     const int mark2 = list->VtxBuffer.Size;
     g.menuButton("Multiplayer", 1, {}, 340.0f, false);
     diamond = false;
@@ -223,10 +223,10 @@ TEST_F(MenuButtons, WithoutTheButtonImageTheFlatSkinShowsTheSelection) {
 // never seems to vanish (or to sit on the next enabled button).
 TEST_F(MenuButtons, ADisabledEntryUnderTheCursorStillShowsTheCursor) {
     game::Game& g = *menu.game;
-    g.uiAtlases.buttons.id = 7;  // drawn as a texture name only: no GL in this test
-    g.uiAtlases.buttons.width = 512;
-    g.uiAtlases.buttons.height = 448;
-    ASSERT_TRUE(g.uiAtlases.buttonSkinUsable());
+    g.gpu.uiAtlases.buttons.id = 7;  // drawn as a texture name only: no GL in this test
+    g.gpu.uiAtlases.buttons.width = 512;
+    g.gpu.uiAtlases.buttons.height = 448;
+    ASSERT_TRUE(g.gpu.uiAtlases.buttonSkinUsable());
     const ImU32 outline = IM_COL32(185, 152, 85, 255);
     const ImU32 dimmedMarker = IM_COL32(150, 140, 160, 255);
     struct Case {
@@ -234,7 +234,7 @@ TEST_F(MenuButtons, ADisabledEntryUnderTheCursorStillShowsTheCursor) {
     } const cases[] = {
         {false, true, true, true}, {false, false, false, false}, {true, true, false, false}, {true, false, false, false}};
     for (const Case& c : cases) {
-        g.menuIndex = c.selected ? 0 : 1;
+        g.menus.menuIndex = c.selected ? 0 : 1;
         menu.frames.next();
         ImGui::Begin("##skinned", nullptr, game::kMenuWindowFlags);
         ImDrawList* list = ImGui::GetWindowDrawList();
@@ -249,7 +249,7 @@ TEST_F(MenuButtons, ADisabledEntryUnderTheCursorStillShowsTheCursor) {
         EXPECT_EQ(hasOutline, c.outline) << c.enabled << c.selected;
         EXPECT_EQ(hasMarker, c.marker) << c.enabled << c.selected;
     }
-    g.uiAtlases.buttons.id = 0;
+    g.gpu.uiAtlases.buttons.id = 0;
 }
 
 }  // namespace
