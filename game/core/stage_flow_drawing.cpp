@@ -154,7 +154,7 @@ void Game::drawTeleporterPillar() {
     }
 
     // The column that shows where it awoke, fading in quickly and out after 18 s.
-    if (sim.world.revealTime >= 0.0f && revealTime < kAwakeningColumnSeconds &&
+    if (sim.world.revealTime >= 0.0f && sim.world.revealTime < kAwakeningColumnSeconds &&
         sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant)) {
         const float intensity = (0.85f + 0.15f * std::sin(6.0f * t)) *
                                 std::min((kAwakeningColumnSeconds - sim.world.revealTime) / 3.0f, 1.0f) *

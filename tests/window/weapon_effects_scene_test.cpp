@@ -128,8 +128,8 @@ protected:
         glClearColor(0.05f, 0.05f, 0.08f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-static_cast<game::RunEntities&>(g.sim) = static_cast<const game::RunEntities&>(run.sim);
-        for (int i = 0; i < game::kHeroSlots; ++i) g.heroes[i] = run.heroes[i];
+        static_cast<game::RunEntities&>(g.sim) = static_cast<const game::RunEntities&>(run.sim);
+        for (int i = 0; i < game::kHeroSlots; ++i) g.sim.heroes[i] = run.sim.heroes[i];
         g.frameState.renderTime = run.sim.runTime;
         const glm::vec2 centre = run.sim.heroes[0].position;
         const glm::vec3 focus(centre.x, 0.8f, centre.y);

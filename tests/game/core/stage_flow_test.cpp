@@ -252,7 +252,9 @@ TEST(StageChange, ClearsEveryListButTheCrystalsWhichArePaidOut) {
     g.clearStageEntities();
     int listIndex = 0;
     g.sim.forEachList([&](const auto& list) {
-        if (&list != static_cast<const void*>(&g.sim.xpGems)) EXPECT_TRUE(list.empty()) << "list " << listIndex;
+        if (&list != static_cast<const void*>(&g.sim.xpGems)) {
+            EXPECT_TRUE(list.empty()) << "list " << listIndex;
+        }
         ++listIndex;
     });
     EXPECT_TRUE(g.frameState.floatingNumbers.empty());
