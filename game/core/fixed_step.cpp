@@ -11,6 +11,7 @@
 
 #include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/records/replay_stream.h"
 
 namespace game {
@@ -83,7 +84,8 @@ void Game::tick(float dt) {
     }
 
     if (netMode != NetMode::None) {
-        // The step's commands come from the lockstep session (stepLockstep) once it exists.
+        // The step's commands come from the lockstep session (stepLockstep) once it exists, into
+        // stepInputs, before the recorder takes them here.
         replayTick();
         if (simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in
@@ -127,28 +129,33 @@ void Game::tick(float dt) {
 
     if (simMode == SimMode::RunOver) return;
 
-    if (bossIntro.active && !inTown) {
+    // A boss intro plays alone: the clocks stand, only the notice fades.
+    const bool introPlays = bossIntro.active && !inTown;
+    if (introPlays) {
         noticeTimer = countDown(noticeTimer, dt);
+    } else {
+        if (!inTown && !bossIntro.active) {
+            runTime += dt;
+            extraLifeClock += dt;
+        }
+        noticeTimer = countDown(noticeTimer, dt);
+        gemComboWindow = countDown(gemComboWindow, dt);
+        gemChimeInterval = countDown(gemChimeInterval, dt);
+        coinSoundTimer = countDown(coinSoundTimer, dt);
+        revealFog();
+        for (HeroState& hero : heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
+    }
+
+    // The heroes act from here on, on the commands of this step (the autotest's bot steers by the
+    // clocks and the fog just advanced).
+    gatherStepCommands(*this);
+    if (introPlays) {
         stepBossIntro(dt);
         return;
     }
 
-    if (!inTown && !bossIntro.active) {
-        runTime += dt;
-        extraLifeClock += dt;
-    }
-    noticeTimer = countDown(noticeTimer, dt);
-    gemComboWindow = countDown(gemComboWindow, dt);
-    gemChimeInterval = countDown(gemChimeInterval, dt);
-    coinSoundTimer = countDown(coinSoundTimer, dt);
-    revealFog();
-    for (HeroState& hero : heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
-
     for (int j = 0; j < kHeroSlots; ++j) {
-        // Offline, the live command passes through the 6-byte form first, exactly as a peer or
-        // a replay would receive it (or the replay's recorded command while one plays).
-        const InputCommand command = netMode != NetMode::None ? stepInputs[j] : heroInputForStep(j);
-        stepInputs[j] = command;
+        const InputCommand& command = stepInputs[j];
         HeroState& hero = heroes[j];
         if (!hero.joined) continue;
 

@@ -216,9 +216,6 @@ bool Game::playNetReplayStep() {
         stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
     }
     player.readPosition = at;
-
-    const int local = std::clamp(localSlot, 0, kHeroSlots - 1);
-    heroCameras[local].yaw = stepInputs[local].aimAngle;
     lockstepStep += 1;
     return true;
 }

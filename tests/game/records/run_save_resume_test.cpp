@@ -104,6 +104,8 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
     EXPECT_EQ(resumed->replayRecorder.stream, original->replayRecorder.stream);
     EXPECT_TRUE(resumed->ragdolls.empty());
     EXPECT_TRUE(resumed->floatingNumbers.empty());
+    EXPECT_EQ(resumed->heroCameras[0].yaw, original->stepInputs[0].aimAngle)
+        << "the view looks where the player aimed last";
 
     // Both go on with the same input: the same state, and the same recording.
     resumed->simMode = resumed->pausedSimMode;
