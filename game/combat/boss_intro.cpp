@@ -1,4 +1,4 @@
-// The boss intro's step. It is part of the simulation: it takes every hero's command of the step
+// The boss intro's step. It is part of the simulation: it reads every hero's command of the step
 // (so replays and co-op peers stay in step), freezes the heroes, lets a player skip it, sounds the
 // roar, starts the arena and walks the horde out to its ring while the boss rises.
 #include "game/combat/boss_intro.h"
@@ -56,9 +56,8 @@ void Game::stepBossIntro(float dt) {
     sim.bossIntro.time += dt;
 
     for (int j = 0; j < kHeroSlots; ++j) {
-        // Offline the live (or replayed) command passes through the 6-byte form, as in the step.
-        const InputCommand command = netSession.netMode != NetMode::None ? sim.stepInputs[j] : heroInputForStep(j);
-        sim.stepInputs[j] = command;
+        // The step gathered every hero's command before the intro plays.
+        const InputCommand& command = sim.stepInputs[j];
         HeroState& hero = sim.heroes[j];
         hero.prevPosition = hero.position;
         hero.prevHeight = hero.height;

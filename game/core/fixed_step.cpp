@@ -11,6 +11,7 @@
 
 #include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/records/replay_stream.h"
 
 namespace game {
@@ -83,7 +84,8 @@ void Game::tick(float dt) {
     }
 
     if (netSession.netMode != NetMode::None) {
-        // The step's commands come from the lockstep session (stepLockstep) once it exists.
+        // The step's commands come from the lockstep session (stepLockstep) once it exists, into
+        // stepInputs, before the recorder takes them here.
         replayTick();
         if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in
@@ -127,28 +129,33 @@ void Game::tick(float dt) {
 
     if (sim.simMode == SimMode::RunOver) return;
 
-    if (sim.bossIntro.active && !sim.world.inTown) {
+    // A boss intro plays alone: the clocks stand, only the notice fades.
+    const bool introPlays = sim.bossIntro.active && !sim.world.inTown;
+    if (introPlays) {
         frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
+    } else {
+        if (!sim.world.inTown && !sim.bossIntro.active) {
+            sim.runTime += dt;
+            sim.extraLifeClock += dt;
+        }
+        frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
+        frameState.gemComboWindow = countDown(frameState.gemComboWindow, dt);
+        frameState.gemChimeInterval = countDown(frameState.gemChimeInterval, dt);
+        frameState.coinSoundTimer = countDown(frameState.coinSoundTimer, dt);
+        revealFog();
+        for (HeroState& hero : sim.heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
+    }
+
+    // The heroes act from here on, on the commands of this step (the autotest's bot steers by the
+    // clocks and the fog just advanced).
+    gatherStepCommands(*this);
+    if (introPlays) {
         stepBossIntro(dt);
         return;
     }
 
-    if (!sim.world.inTown && !sim.bossIntro.active) {
-        sim.runTime += dt;
-        sim.extraLifeClock += dt;
-    }
-    frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
-    frameState.gemComboWindow = countDown(frameState.gemComboWindow, dt);
-    frameState.gemChimeInterval = countDown(frameState.gemChimeInterval, dt);
-    frameState.coinSoundTimer = countDown(frameState.coinSoundTimer, dt);
-    revealFog();
-    for (HeroState& hero : sim.heroes) hero.goldFlash = countDown(hero.goldFlash, dt);
-
     for (int j = 0; j < kHeroSlots; ++j) {
-        // Offline, the live command passes through the 6-byte form first, exactly as a peer or
-        // a replay would receive it (or the replay's recorded command while one plays).
-        const InputCommand command = netSession.netMode != NetMode::None ? sim.stepInputs[j] : heroInputForStep(j);
-        sim.stepInputs[j] = command;
+        const InputCommand& command = sim.stepInputs[j];
         HeroState& hero = sim.heroes[j];
         if (!hero.joined) continue;
 

@@ -1115,9 +1115,9 @@ public:
     void recordHeroJoin(int slot);
     void recordCardPick(int slot, int cardIndex);
     void finishRecording(const char* resultId);
-    // ---- Replay step: both halves of the per-step record and the heroes' commands
-    //      (game/records/replay_step.cpp) ----
+    // ---- Replay step: both halves of the per-step record (game/records/replay_step.cpp) ----
     void replayTick();
+    // ---- A hero's live command for the step, before the step's gathering (game/core/step_commands.cpp) ----
     InputCommand heroInputForStep(int slot);
     // ---- Replay playback (game/records/replay_playback.cpp) ----
     bool startPlayback(RunSetup setup, std::vector<std::uint8_t> stream);

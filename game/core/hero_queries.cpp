@@ -1,6 +1,7 @@
 // The small hero questions the whole simulation asks: the nearest hero to a point, a random
 // living hero, and the local player's command for a step.
 #include "game/core/game.h"
+#include "tools/autotest/bot.h"
 
 namespace game {
 
@@ -58,15 +59,8 @@ InputCommand Game::takeHeroInput(int p) {
     jumpPressed[p] = 0;
     usePressed[p] = 0;
     abilityPressed[p] = 0;
-    // While the autotest plays, the bot writes over the live command (the test modes with
-    // their own steering excepted).
-    if (autotest.active != 0 && autotest.phase == AutotestPhase::Playing && autotest.gateTestMode == 0) {
-        botInput(p, command);
-    }
-    // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
-    if (autotest.active != 0 && autotest.gateTestMode >= 1 && autotest.gateTestMode <= 3 && p == 0) {
-        gateTestBotInput(autotest.phase == AutotestPhase::Finished, command);
-    }
+    // While the autotest drives the game, its steering writes over the live command.
+    botCommand(*this, p, command);
     // Still to join as its code is written: the performance test's commands.
     // A class change chosen at the fountain rides in the extra byte.
     const std::int32_t change = takePendingHeroChange(p);

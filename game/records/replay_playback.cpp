@@ -216,9 +216,6 @@ bool Game::playNetReplayStep() {
         sim.stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
     }
     player.readPosition = at;
-
-    const int local = std::clamp(netSession.localSlot, 0, kHeroSlots - 1);
-    frameState.heroCameras[local].yaw = sim.stepInputs[local].aimAngle;
     netSession.lockstepStep += 1;
     return true;
 }

@@ -1,10 +1,13 @@
 // The replay's part of every simulated step: the recorder writes the step's records and the
-// periodic state hash, the playback checks that hash, and each hero's command comes either from
-// the live input (recorded as it is taken) or from the played stream.
+// periodic state hash, the playback checks that hash and reads each hero's recorded command, and
+// the recorder takes the commands the step gathered. Reading a command only hands it to the step:
+// what the cameras show is the view's business.
 #include <cstring>
 #include <vector>
 
 #include <SDL3/SDL_log.h>
+
+#include "game/records/replay_step.h"
 
 #include "game/core/game.h"
 #include "game/records/byte_append.h"
@@ -12,10 +15,6 @@
 
 namespace game {
 namespace {
-
-bool localReplayPlaying(const Game& game) {
-    return game.replays.replayPlayer.playing && game.replays.replayPlayer.setup.networkGame == 0;
-}
 
 void recordStep(Game& game) {
     ReplayRecorder& recorder = game.replays.replayRecorder;
@@ -53,7 +52,9 @@ void checkHash(Game& game) {
     }
 }
 
-InputCommand recordedInput(Game& game, int slot) {
+}  // namespace
+
+InputCommand replayedCommand(Game& game, int slot) {
     ReplayPlayer& player = game.replays.replayPlayer;
     const std::vector<std::uint8_t>& stream = player.stream;
     const std::size_t at = static_cast<std::size_t>(player.readPosition);
@@ -67,9 +68,7 @@ InputCommand recordedInput(Game& game, int slot) {
         } else {
             player.readPosition += kSameRecordBytes;
         }
-        const InputCommand command = decodeCommandBytes(player.currentInput[slot]);
-        game.frameState.heroCameras[slot].yaw = command.aimAngle;
-        return command;
+        return decodeCommandBytes(player.currentInput[slot]);
     }
     if (!player.ended) {
         // The recording stops here: where the stream runs out before its end record the replay
@@ -88,29 +87,17 @@ InputCommand recordedInput(Game& game, int slot) {
     return neutralCommand();
 }
 
-}  // namespace
-
 void Game::replayTick() {
     if (replays.replayRecorder.recording) recordStep(*this);
     if (replays.replayPlayer.playing) checkHash(*this);
 }
 
-InputCommand Game::heroInputForStep(int slot) {
-    if (slot < 0 || slot >= kHeroSlots) return neutralCommand();
-    if (localReplayPlaying(*this)) {
-        if (!sim.heroes[slot].joined) return neutralCommand();
-        return recordedInput(*this, slot);
+void recordStepCommands(Game& game) {
+    ReplayRecorder& recorder = game.replays.replayRecorder;
+    if (!recorder.recording || recorder.setup.networkGame != 0) return;
+    for (int slot = 0; slot < kHeroSlots; ++slot) {
+        if (game.sim.heroes[slot].joined) appendCommandRecord(recorder, slot, game.sim.stepInputs[slot]);
     }
-
-    if (!sim.heroes[slot].joined) {
-        takeHeroInput(slot);  // the slot's latched presses are used up all the same
-        return neutralCommand();
-    }
-    // The simulation takes exactly the 6-byte form that a replay will reproduce.
-    const InputCommand command = quantizeCommand(takeHeroInput(slot));
-    if (replays.replayRecorder.recording && replays.replayRecorder.setup.networkGame == 0)
-        appendCommandRecord(replays.replayRecorder, slot, command);
-    return command;
 }
 
 }  // namespace game

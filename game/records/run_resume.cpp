@@ -128,11 +128,13 @@ void Game::finishResume() {
     runSaveState.lastRunSaveMs = SDL_GetTicks();
     clearResumeLeftovers(*this);
 
-    // The view starts on the heroes instead of sweeping to them across the map.
+    // The view starts on the heroes instead of sweeping to them across the map, and looks where
+    // each player aimed last, so that the live input goes on from the saved run's aim.
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         const HeroState& hero = sim.heroes[slot];
         frameState.heroCameras[slot].focus =
             hero.joined ? glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y) : glm::vec3(0.0f);
+        if (hero.joined && replays.replayRecorder.stepCounter > 0) frameState.heroCameras[slot].yaw = sim.stepInputs[slot].aimAngle;
     }
     playMusicCategory(frameState.musicCategory, 1.5f);
 

@@ -142,6 +142,17 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
 
 float Game::botRunSpeed(const HeroState& hero) const { return heroRunSpeed(hero); }
 
+void botCommand(Game& game, int slot, InputCommand& command) {
+    const AutotestState& a = game.autotest;
+    if (a.active == 0) return;
+    // While the autotest plays, the bot writes over the live command (the test modes with their
+    // own steering excepted).
+    if (a.phase == AutotestPhase::Playing && a.gateTestMode == 0) game.botInput(slot, command);
+    // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
+    if (a.gateTestMode >= 1 && a.gateTestMode <= 3 && slot == 0)
+        game.gateTestBotInput(a.phase == AutotestPhase::Finished, command);
+}
+
 void Game::botInput(int slot, InputCommand& command) {
     // 1. Reset and gate: the bot's own buttons start released; jump-held and the aim stay.
     command.moveX = 0.0f;

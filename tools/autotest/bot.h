@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/online/input_command.h"
 #include "tools/autotest/autotest_state.h"
 #include "tools/autotest/bot_tables.h"
 
@@ -17,6 +18,11 @@ struct Cave;
 struct CaveArea;
 struct CaveTunnel;
 struct HeroState;
+
+// The autotest's steering of a slot's live command while it drives the game: the bot while it
+// plays, the scripted steering of hero 0 in the gate, save and fountain tests (until their
+// verdict); nothing otherwise. The live command (Game::takeHeroInput) calls it in one place.
+void botCommand(Game& game, int slot, InputCommand& command);
 
 namespace Bot {
 

@@ -177,6 +177,12 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
     const CameraTuning& tuning = game.frameState.cameraTuning;
     const bool top = camera.topView != 0;
 
+    // A replay shows the recorded player's view: the camera turns with the aim of the hero's last
+    // stepped command (the step never turns a camera from a recording). An ended replay keeps
+    // its last view; before the first step the run's own view stands.
+    const ReplayPlayer& replay = game.replays.replayPlayer;
+    if (replay.playing && !replay.ended && replay.stepCounter > 0) camera.yaw = game.sim.stepInputs[hero].aimAngle;
+
     const glm::vec3 goal = top ? glm::vec3(target.x, game.groundHeight(target), target.y)
                                : feet + glm::vec3(0.0f, kFollowFocusHeight, 0.0f);
     const float kxz = smoothingFactor(kFocusRateXz, dt);

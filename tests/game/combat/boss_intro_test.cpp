@@ -14,6 +14,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/core/step_commands.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
 #include "support/imgui_frame.h"
@@ -44,9 +45,15 @@ protected:
 
     EnemyState& enemy(int index) { return game->sim.enemies[static_cast<std::size_t>(index)]; }
 
+    // One step of the intro on the step's commands, as the fixed step runs it.
+    void introStep() {
+        game::gatherStepCommands(*game);
+        game->stepBossIntro(kDt);
+    }
+
     // Steps until the intro time reaches t (within a step).
     void stepTo(float t) {
-        while (game->sim.bossIntro.active && game->sim.bossIntro.time + 0.5f * kDt < t) game->stepBossIntro(kDt);
+        while (game->sim.bossIntro.active && game->sim.bossIntro.time + 0.5f * kDt < t) introStep();
     }
 
     float bossHeight() const { return game::enemyKindInfo(static_cast<std::uint8_t>(EnemyKind::Necromancer)).height; }
@@ -72,7 +79,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
         const float before = game->sim.bossIntro.time;
         game->sim.heroes[0].down = c.down;
         (c.use ? game->usePressed : game->jumpPressed)[0] = 1;
-        game->stepBossIntro(kDt);
+        introStep();
         EXPECT_FLOAT_EQ(game->sim.bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
         game->sim.heroes[0].down = false;
     }
@@ -81,10 +88,10 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     game->startBossIntro();
     stepTo(1.0f);
     game->jumpPressed[0] = 1;
-    game->stepBossIntro(kDt);
+    introStep();
     int steps = 0;
     while (game->sim.bossIntro.active && steps < 100) {
-        game->stepBossIntro(kDt);
+        introStep();
         ++steps;
     }
     EXPECT_EQ(steps, 36);
@@ -93,13 +100,13 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
 TEST_F(BossIntroTest, EndsAt56SecondsOrAtOnceWithoutItsBoss) {
     stepTo(5.59f);
     EXPECT_TRUE(game->sim.bossIntro.active);
-    game->stepBossIntro(kDt);
+    introStep();
     EXPECT_FALSE(game->sim.bossIntro.active);
 
     game->startBossIntro();
-    game->stepBossIntro(kDt);
+    introStep();
     game->sim.enemies.clear();
-    game->stepBossIntro(kDt);
+    introStep();
     EXPECT_FALSE(game->sim.bossIntro.active);
 }
 

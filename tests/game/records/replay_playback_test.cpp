@@ -18,6 +18,7 @@
 #include "game/records/byte_append.h"
 #include "game/records/progress.h"
 #include "game/records/replay_stream.h"
+#include "support/card_picks.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
 
@@ -196,7 +197,7 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
     }
 }
 
-TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroAndTurnsItsCamera) {
+TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroWithoutTurningItsCamera) {
     std::vector<std::uint8_t> s;
     game::InputCommand c;
     c.moveY = 1.0f;
@@ -207,14 +208,55 @@ TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroAndTurnsItsCamera) {
     appendSame(s, 0, 59);
     ASSERT_TRUE(g->startPlayback(townSetup(), s));
     const glm::vec2 start = g->sim.heroes[0].position;
+    const float yaw = g->frameState.heroCameras[0].yaw;
     for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
 
     EXPECT_FALSE(g->replays.replayPlayer.ended);
-    EXPECT_EQ(g->frameState.heroCameras[0].yaw, game::quantizeCommand(c).aimAngle);
+    EXPECT_EQ(g->sim.stepInputs[0].aimAngle, game::quantizeCommand(c).aimAngle);
+    EXPECT_EQ(g->frameState.heroCameras[0].yaw, yaw) << "the camera is the view's, not the step's";
     EXPECT_GT(glm::length(g->sim.heroes[0].position - start), 1.0f) << "the recorded stick moved the hero";
     std::vector<std::uint8_t> simulated;
     game::appendCommandBytes(simulated, g->sim.stepInputs[0]);
     EXPECT_EQ(simulated, std::vector<std::uint8_t>(s.begin() + 2, s.begin() + 8));
+}
+
+// A stage run whose player walks and keeps turning the camera, recorded, is played back twice:
+// once as it is, once with every camera turned somewhere else before each step. The recorded aim
+// travels in the commands, so both plays agree with every recorded hash and end on the same
+// state.
+TEST_F(ReplayPlayback, TheCameraIsOnlyTheViewAReplayStillAgreesWhereverItLooks) {
+    constexpr int kSteps = 960;
+    auto live = std::make_unique<Game>();
+    live->sim.requestedSeed = 515;
+    live->startRun();
+    ASSERT_TRUE(live->replays.replayRecorder.recording);
+    for (int step = 0; step < kSteps; ++step) {
+        live->frameInput.move = {step % 200 < 150 ? 0.6f : -0.4f, 1.0f};
+        live->frameState.heroCameras[0].yaw = 0.013f * static_cast<float>(step);
+        if (step % 90 == 0) live->jumpPressed[0] = 1;
+        testsupport::takeFirstCards(*live);
+        live->fixedStep(kDt, live->frameInput);
+    }
+    ASSERT_FALSE(live->menus.runEnded);
+    const std::uint32_t hash = live->stateHash();
+    const game::FinishedRecording done = game::takeFinishedRecording(*live);
+
+    for (const bool turnCameras : {false, true}) {
+        SCOPED_TRACE(turnCameras ? "cameras turned before every step" : "cameras left alone");
+        g = std::make_unique<Game>();
+        ASSERT_TRUE(g->startPlayback(done.setup, done.stream));
+        for (int i = 0; i < kSteps + 10 && !g->replays.replayPlayer.ended; ++i) {
+            const float yaw = -0.7f * static_cast<float>(i);
+            if (turnCameras) {
+                for (game::HeroCamera& camera : g->frameState.heroCameras) camera.yaw = yaw;
+            }
+            g->fixedStep(kDt, g->frameInput);
+        }
+        EXPECT_TRUE(g->replays.replayPlayer.ended);
+        EXPECT_FALSE(g->replays.replayPlayer.desynchronised) << g->replays.replayPlayer.desyncReason;
+        EXPECT_EQ(g->replays.replayPlayer.stepCounter, static_cast<std::uint32_t>(kSteps));
+        EXPECT_EQ(g->stateHash(), hash);
+    }
 }
 
 TEST_F(ReplayPlayback, JoinRecordsSpawnTheHeroWithItsClass) {
@@ -306,10 +348,12 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     appendSame(s, 0, 1);  // slot 2's record is missing
     p.stream = s;
 
+    const float yaw = g->frameState.heroCameras[2].yaw;
     ASSERT_TRUE(g->playNetReplayStep());
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f);
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.25f);
-    EXPECT_EQ(g->frameState.heroCameras[2].yaw, game::quantizeCommand(aim).aimAngle);
+    EXPECT_EQ(g->sim.stepInputs[2].aimAngle, game::quantizeCommand(aim).aimAngle);
+    EXPECT_EQ(g->frameState.heroCameras[2].yaw, yaw) << "the local camera is the view's";
     EXPECT_EQ(g->netSession.lockstepStep, 1u);
     ASSERT_TRUE(g->playNetReplayStep());
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";

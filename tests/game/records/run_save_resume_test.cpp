@@ -104,6 +104,8 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
     EXPECT_EQ(resumed->replays.replayRecorder.stream, original->replays.replayRecorder.stream);
     EXPECT_TRUE(resumed->sim.ragdolls.empty());
     EXPECT_TRUE(resumed->frameState.floatingNumbers.empty());
+    EXPECT_EQ(resumed->frameState.heroCameras[0].yaw, original->sim.stepInputs[0].aimAngle)
+        << "the view looks where the player aimed last";
 
     // Both go on with the same input: the same state, and the same recording.
     resumed->sim.simMode = resumed->sim.pausedSimMode;

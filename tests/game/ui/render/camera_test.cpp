@@ -1,9 +1,11 @@
 // The hero cameras without a GL context: where the party centre lies, the follow and top views
 // with their two direction conventions, the eye kept above the ground, frame-rate independent
-// smoothing, the shake and its slots, and the menu shots settling on their fields of view.
+// smoothing, the shake and its slots, a replay's view turning with the stepped aim, and the menu
+// shots settling on their fields of view.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "engine/math/det_math.h"
@@ -95,6 +97,33 @@ TEST_F(Camera, FollowViewLooksAlongTheCameraForwardAndStandsBehind) {
         EXPECT_LT(glm::dot(glm::vec3(back.x, 0.0f, back.z), forward), -1.0f) << "the eye is behind the focus " << yaw;
         EXPECT_NEAR(game->frameState.heroCameras[0].distance, game->frameState.cameraTuning.followDistance, 1e-3f);
         EXPECT_FLOAT_EQ(shot.fov, game->frameState.cameraTuning.followFov);
+    }
+}
+
+TEST_F(Camera, DuringAReplayTheViewTurnsWithTheSteppedAim) {
+    joinHero(0, {0.0f, 0.0f});
+    game::ReplayPlayer& replay = game->replays.replayPlayer;
+    game->sim.stepInputs[0].aimAngle = 1.2f;
+    struct Case {
+        const char* what;
+        bool playing;
+        bool ended;
+        std::uint32_t stepped;
+        float yaw;
+    };
+    const Case table[] = {
+        {"live play: the player's own view", false, false, 0, 0.3f},
+        {"a replay before its first step", true, false, 0, 0.3f},
+        {"a replay that has stepped", true, false, 5, 1.2f},
+        {"an ended replay keeps its last view", true, true, 5, 0.3f},
+    };
+    for (const Case& c : table) {
+        replay.playing = c.playing;
+        replay.ended = c.ended;
+        replay.stepCounter = c.stepped;
+        game->frameState.heroCameras[0].yaw = 0.3f;
+        game::placeHeroCamera(*game, 0, {0.0f, 0.0f}, 1.0f / 60.0f);
+        EXPECT_EQ(game->frameState.heroCameras[0].yaw, c.yaw) << c.what;
     }
 }
 
