@@ -47,7 +47,10 @@
 #include "game/core/lighting.h"
 #include "game/core/pickups.h"
 #include "game/core/run_records.h"
+#include "game/core/run_stats.h"
 #include "game/core/screen.h"
+#include "game/core/test_hooks.h"
+#include "game/core/test_switches.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
@@ -77,7 +80,6 @@
 #include "game/world/stage_objects.h"
 #include "game/world/stage_setup.h"
 #include "game/world/terrain.h"
-#include "tools/autotest/autotest_state.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -1069,39 +1071,9 @@ public:
     // ---- New server (game/ui/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
-    // ---- Test tools: the autotest's start (tools/autotest/autotest_start.cpp) and frame driver
-    //      (tools/autotest/autotest_frame.cpp), the mass-death test (tools/autotest/death_test.cpp)
-    //      and the performance test (tools/autotest/perf_test.cpp)
-    void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
-                       std::int32_t forcedWeapon);
-    void autotestFrame(float dt);
-    // ---- Autotest log and screenshots (tools/autotest/autotest_start.cpp) and run end
-    //      (tools/autotest/autotest_run_end.cpp) ----
-    // printf-style; counts a line beginning with "BLAD" as an error even with no log open.
+    // ---- The test tools' log (game/core/test_log.cpp) ----
+    // printf-style: a line for the running test's log (cut at 1023 characters); nothing without one.
     void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void autotestScreenshot(const char* event);
-    void autotestRunEnd(const char* reason);
-    // ---- Autotest summary (tools/autotest/autotest_summary.cpp) ----
-    void autotestSummary();
-    // ---- Autotest runs and checks (tools/autotest/autotest_runs.cpp, autotest_checks.cpp,
-    //      autotest_geometry.cpp) ----
-    void autotestStartRun();
-    void autotestCheckInvariants();
-    void autotestGeometryTests(const PropInstance& crypt);
-    // ---- Autotest bot (tools/autotest/bot.cpp) ----
-    void botInput(int slot, InputCommand& command);
-    float botRunSpeed(const HeroState& hero) const;
-    void startDeathTest(std::int32_t enemyCount);
-    void startPerfTest(float secondsPerScene);
-    // ---- Save and gate tests (tools/autotest/save_gate_test.cpp) ----
-    void saveGateTestFrame(float dt);
-    void finishSaveGateTest(bool passed, const std::string& message);
-    void botPickFirstOffers();
-    void setGateTestTarget();
-    InputCommand gateTestBotInput(bool disabled, InputCommand& command);
-    // ---- Fountain test (tools/autotest/fountain_test.cpp) ----
-    void runFountainTest(float frameDt);
-    void finishFountainTest(bool ok, const std::string& text);
 
     // ---- Replay recording (game/records/replay_recording.cpp) ----
     void startRecording();
@@ -1362,8 +1334,6 @@ public:
     bool relayMode = false;          // session packets travel through the game server
     std::uint32_t commandDelay = 4;  // steps between sampling and simulating the local input
     std::string inviteTestNames;     // "--test-zaproszenie": the other players' nicks
-    bool townTest = false;
-    bool returnTest = false;
 
     // The interface fonts (any may be null after a failed load) and the font files' bytes, kept for
     // as long as the font atlas that does not own them.
@@ -1482,7 +1452,6 @@ public:
     std::int32_t fountainClass = 0;
     MenuNav fountainEditorInput{};
     std::int32_t pendingHeroChange[kHeroSlots] = {-1, -1, -1, -1};
-    FountainTestInput fountainTestInput{};
     bool fountainPadHint = false;  // the panel's footer names the pad's buttons (a pad was used last)
 
     // Town presence and chat.
@@ -1570,7 +1539,9 @@ public:
     float teleportFlash[kHeroSlots] = {};  // set by a teleport, faded by the world overlay
     float portalEyeFlash = 0.0f;           // flash when the camera eye passes into or out of the portal world
 
-    AutotestState autotest;
+    RunStats runStats;           // what the game counts of its play while a test runs
+    TestSwitches testSwitches;   // the test modes the game itself reads
+    TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
@@ -1581,9 +1552,7 @@ public:
     std::vector<ReplayListEntry> replayList;
     std::string replayListError;
     std::string replayToOpen;  // "--powtorka"
-    bool replayDownloadTest = false;
     bool quitAfterReplay = false;
-    bool replayTestMode = false;
     bool replayServerView = false;   // the replays screen shows the game server's replays
     float replayListScroll = -1.0f;  // a scroll position for the replay list to take; -1 none
     ReplayDownloadTestState replayDownloadState;
@@ -1666,19 +1635,7 @@ public:
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;
 
-    // The mass-death and performance tests, the profiler and the other test switches.
-    bool deathTestOn = false;
-    DeathTestState deathTest;
-    PerfTestState perfTest;
-    bool sectionTimes = false;  // "--sekcje": per-section timing of the performance test
-    bool profilerOn = false;
-    bool gpuTiming = false;
-    bool finishEachFrame = false;
-    float spawnMultiplier = 1.0f;
-    bool dummyTest = false;  // "--test-manekina"
-    bool dummyTestHeadless = false;
-    bool islandTest = false;  // "--test-wyspy"
-    bool islandTestHeadless = false;
+    float spawnMultiplier = 1.0f;  // the debug panel's spawn rate factor
 
     // The town's drawing: the icon program and quad (built on first use; a failed build is not
     // retried), the traders' clocks and greetings per view with their two bone palettes, and

@@ -58,15 +58,8 @@ InputCommand Game::takeHeroInput(int p) {
     jumpPressed[p] = 0;
     usePressed[p] = 0;
     abilityPressed[p] = 0;
-    // While the autotest plays, the bot writes over the live command (the test modes with
-    // their own steering excepted).
-    if (autotest.active != 0 && autotest.phase == AutotestPhase::Playing && autotest.gateTestMode == 0) {
-        botInput(p, command);
-    }
-    // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
-    if (autotest.active != 0 && autotest.gateTestMode >= 1 && autotest.gateTestMode <= 3 && p == 0) {
-        gateTestBotInput(autotest.phase == AutotestPhase::Finished, command);
-    }
+    // While a test plays, its bot writes over the live command.
+    if (testHooks.botCommand) testHooks.botCommand(p, command);
     // Still to join as its code is written: the performance test's commands.
     // A class change chosen at the fountain rides in the extra byte.
     const std::int32_t change = takePendingHeroChange(p);

@@ -227,7 +227,7 @@ void Game::placeExitPortal() {
         exitPortalPos = best;
         exitPortalYaw = engine::detAtan2(teleporterPos.x - best.x, teleporterPos.y - best.y);  // facing the teleporter
     }
-    if (autotest.active != 0) {
+    if (testSwitches.autotest) {
         std::int32_t near = 0;
         for (const EnemyState& enemy : enemies)
             if (squaredDistance(exitPortalPos, enemy.position) < 225.0f) ++near;

@@ -244,7 +244,7 @@ void Game::endPlayback() {
     progress = progressBackup;
     progress.settings = std::move(settings);
     for (int p = 1; p < kHeroSlots; ++p) heroes[p].joined = false;
-    setProgressSaveEnabled(autotest.active == 0);
+    setProgressSaveEnabled(!testSwitches.autotest);
 
     replayPlayer = ReplayPlayer{};
     setScreen(Screen::Replays);

@@ -26,7 +26,7 @@ void restoreUserProgress(Game& game) {
     const Settings settings = game.progress.settings;
     game.progress = game.progressBackup;
     game.progress.settings = settings;
-    setProgressSaveEnabled(!game.autotest.active);
+    setProgressSaveEnabled(!game.testSwitches.autotest);
 }
 
 void clearResumeState(Game& game) {
@@ -137,7 +137,7 @@ void Game::finishResume() {
     playMusicCategory(musicCategory, 1.5f);
 
     // The player takes over from the pause menu.
-    if (!autotest.active && simMode == SimMode::Running) {
+    if (!testSwitches.autotest && simMode == SimMode::Running) {
         pausedSimMode = simMode;
         simMode = SimMode::Paused;
         menuIndex = 0;
@@ -146,14 +146,14 @@ void Game::finishResume() {
     showNotice("Wyprawa wznowiona");
     SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)", static_cast<unsigned>(replayRecorder.stepCounter),
             hash);
-    if (autotest.active)
+    if (testSwitches.autotest)
         autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x", static_cast<unsigned>(replayRecorder.stepCounter),
                     hash);
 }
 
 void Game::failResume(const std::string& reason) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: ROZJECHANY przy wznowieniu (%s)", reason.c_str());
-    if (autotest.active) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
+    if (testSwitches.autotest) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
 
     restoreUserProgress(*this);
     for (int slot = 1; slot < kHeroSlots; ++slot) heroes[slot].joined = false;

@@ -94,13 +94,13 @@ void Game::render(const engine::FrameInfo& frame) {
     post.finish();
     markFrameZone(*this, 10);
 
-    if (gpuTiming) {
+    if (testSwitches.gpuTiming) {
         const Clock::time_point submitted = Clock::now();
         glFinish();
         cpuSubmitMs = millisecondsSince(start, submitted);
         gpuWaitMs = millisecondsSince(submitted, Clock::now());
     }
-    if (finishEachFrame) glFinish();
+    if (testSwitches.finishEachFrame) glFinish();
     renderMs = millisecondsSince(start, Clock::now());
     renderMsAvg = 0.9f * renderMsAvg + 0.1f * renderMs;
 }
@@ -121,10 +121,10 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
     const PortalEyePassage passage = portalEyeTransform(h, shot.lookAt, eye, lookAt);
     const std::uint8_t beyond = passage.passed ? 1 : 0;
     if (beyond != eyeBeyondPortal) {
-        if (autotest.active)
+        if (testSwitches.autotest)
             autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
                         beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
-                        autotest.stats.portalCrossings);
+                        runStats.portalCrossings);
         if (portalTransition.phase != 0 && portalEyeFlash < 0.35f) {
             portalEyeFlash = 1.0f;
             const glm::vec4 r = viewRects[0];

@@ -25,7 +25,7 @@ const char* const kFrameZoneNames[kFrameZoneCount] = {
 const char* frameZoneName(int zone) { return zone >= 0 && zone < kFrameZoneCount ? kFrameZoneNames[zone] : nullptr; }
 
 void markFrameZone(Game& game, int zone) {
-    if (!game.profilerOn || game.drawingPortalView) return;
+    if (!game.testSwitches.profilerOn || game.drawingPortalView) return;
     // The performance test books the section here (endProfileZone(zone), which waits for the GPU
     // and adds the time since the previous mark to the section); until it exists a mark is only
     // its place in the frame.

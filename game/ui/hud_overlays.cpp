@@ -73,11 +73,12 @@ void hudLevelUpChoice(Game& game) {
         moveLevelUpCursor(game.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
-    // A windowed autotest picks with its own generator once the choice has been open a moment (the
-    // later a hero slot, the longer); the online self-test's card 0 joins once that test exists.
-    AutotestState& autotest = game.autotest;
-    if (autotest.active != 0 && count > 0 && autotest.levelUpOpenTime > 0.5f + 0.3f * static_cast<float>(j))
-        keyChoice = static_cast<int>(autotest.testRng() % static_cast<std::uint32_t>(count));
+    // A windowed autotest picks once the choice has been open a moment; the online self-test's
+    // card 0 joins once that test exists.
+    if (game.testSwitches.autotest && count > 0 && game.testHooks.levelUpPick) {
+        const int pick = game.testHooks.levelUpPick(j, count);
+        if (pick >= 0) keyChoice = pick;
+    }
 
     int choice = game.drawLevelUpCards(j);
     if (choice < 0) choice = keyChoice;
@@ -86,7 +87,8 @@ void hudLevelUpChoice(Game& game) {
 
     if (game.netMode == NetMode::None) {
         if (!game.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
-        if (game.autotest.active != 0 && !game.anyHeroChoosingLevelUp()) game.autotest.levelUpOpenTime = 0.0f;
+        if (game.testSwitches.autotest && !game.anyHeroChoosingLevelUp() && game.testHooks.levelUpClosed)
+            game.testHooks.levelUpClosed();
     } else if (!game.cardPickPending) {
         // The pick travels in the next input command; the step applies it for every peer.
         game.pendingCommandExtra = choice;

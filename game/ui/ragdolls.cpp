@@ -180,7 +180,7 @@ glm::vec3 ragdollRoot(const Game& game, const Ragdoll& r) {
 void clearRagdollList(std::vector<Ragdoll>& list) { list.clear(); }
 
 void Game::spawnRagdoll(const EnemyState& e) {
-    if (autotest.headless != 0 || !progress.settings.ragdolls || ragdolls.size() >= kRagdollCap) return;
+    if (testSwitches.autotestHeadless || !progress.settings.ragdolls || ragdolls.size() >= kRagdollCap) return;
     if (e.kind >= kEnemyKindCount || isBossKind(e.kind)) return;
     const std::int32_t nearest = nearestHero(e.position, false);
     if (nearest < 0) return;

@@ -264,7 +264,7 @@ TEST_F(Burning, ArcsAreCappedAndNeverMadeHeadless) {
         game->enemies.clear();
         game->fireSpreadTick = 0;
         game->fireJumpArcs.assign(headless ? 0 : game::kFireJumpArcCap, game::FireJumpArc{});
-        game->autotest.headless = headless ? 1 : 0;
+        game->testSwitches.autotestHeadless = headless;
         EnemyState& source = enemyWithId(2, {0.0f, 0.0f});
         source.burnTime = 3.0f;
         enemyWithId(1, {0.9f, 0.0f});
@@ -283,7 +283,7 @@ TEST_F(Burning, GroundMarksKeepTheNewestFortyEight) {
     EXPECT_EQ(game->groundMarks.back().age, 0.0f);
     EXPECT_EQ(game->groundMarks.back().flames, 1);
 
-    game->autotest.headless = 1;
+    game->testSwitches.autotestHeadless = true;
     game->groundMarks.clear();
     game->addGroundMark({0.0f, 0.0f}, 2.925f);
     EXPECT_TRUE(game->groundMarks.empty());

@@ -47,7 +47,7 @@ void makeSavable(Game& g) {
     g.simMode = SimMode::Running;
     g.inTown = false;
     g.stage = 2;
-    g.autotest.active = 0;
+    g.testSwitches.autotest = false;
 }
 
 class RunSaveRules : public ::testing::Test {
@@ -82,7 +82,7 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
              x.inTown = true;
              x.stage = 0;
          }},
-        {"autotest", [](Game& x) { x.autotest.active = 1; }},
+        {"autotest", [](Game& x) { x.testSwitches.autotest = true; }},
     };
     for (const Case& c : cases) {
         makeSavable(*g);
@@ -98,15 +98,15 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
     g->stage = 1;
     g->simMode = SimMode::Paused;
     EXPECT_TRUE(g->canSaveRun());
-    g->autotest.active = 1;
+    g->testSwitches.autotest = true;
     for (const int mode : {2, 3}) {
-        g->autotest.gateTestMode = mode;
+        g->testSwitches.scenario = mode;
         EXPECT_TRUE(g->canSaveRun()) << mode;
     }
-    g->autotest.gateTestMode = 1;
+    g->testSwitches.scenario = 1;
     EXPECT_FALSE(g->canSaveRun());
     EXPECT_EQ(fs::path(g->runSavePath()).filename(), "wyprawa_zapis_test.bin");
-    g->autotest.active = 0;
+    g->testSwitches.autotest = false;
     EXPECT_EQ(g->runSavePath(), (preferences.gameFolder() / "wyprawa_zapis.bin").string());
 }
 

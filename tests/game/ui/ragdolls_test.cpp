@@ -15,9 +15,9 @@
 
 #include "engine/gfx/model.h"
 #include "game/combat/enemy_table.h"
-#include "game/ui/ragdolls.h"
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
+#include "game/ui/ragdolls.h"
 #include "game/ui/scene_lists.h"
 #include "support/flat_world.h"
 #include "support/glb_fixture.h"
@@ -127,7 +127,7 @@ TEST_F(Ragdolls, AreRefusedWhereTheyAreNotWanted) {
         {"a necromancer", 4, {5.0f, 0.0f}, [](Game&) {}, 0},
         {"a lord of ashes", 9, {5.0f, 0.0f}, [](Game&) {}, 0},
         {"the setting off", 0, {5.0f, 0.0f}, [](Game& g) { g.progress.settings.ragdolls = false; }, 0},
-        {"a headless autotest", 0, {5.0f, 0.0f}, [](Game& g) { g.autotest.headless = 1; }, 0},
+        {"a headless autotest", 0, {5.0f, 0.0f}, [](Game& g) { g.testSwitches.autotestHeadless = true; }, 0},
         {"no joined hero", 0, {5.0f, 0.0f}, [](Game& g) { g.heroes[0].joined = false; }, 0},
         {"a far hero but a near one",
          0,
