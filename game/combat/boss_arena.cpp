@@ -44,7 +44,7 @@ void startArena(Game& game) {
     arena.startHp = game.sim.bossMaxHp;
     arena.damageRate = kBossArenaStartRate;
     arena.active = 1;
-    if (game.autotest.active != 0) game.autotest.stats.bossDuels += 1;
+    if (game.testSwitches.autotest) game.runStats.bossDuels += 1;
     // Squads dissolve; only the boss fights, and nobody else carries on a dash.
     for (EnemyState& e : game.sim.enemies) {
         const bool boss = e.id == game.sim.bossId;
@@ -123,7 +123,7 @@ void sendReinforcements(Game& game) {
         game.sim.enemies[static_cast<std::size_t>(k)].arenaMember = 1;
         arena.credit -= 1.0f;
         ++members;
-        if (game.autotest.active != 0) game.autotest.stats.releasedFromRing += 1;
+        if (game.testSwitches.autotest) game.runStats.releasedFromRing += 1;
     }
 
     if (arena.pace >= 1.6f && !arena.enterNoticeShown) {
@@ -148,7 +148,7 @@ void Game::updateBossArena(float dt) {
 
     if (!due) {
         arena.active = 0;
-        if (autotest.active != 0) autotest.stats.duelTimeSum += arena.time;
+        if (testSwitches.autotest) runStats.duelTimeSum += arena.time;
         for (EnemyState& e : sim.enemies) e.inArena = 0;
         return;
     }
@@ -170,7 +170,7 @@ void Game::updateBossArena(float dt) {
         const float stray2 = kBossArenaStrayDistance * kBossArenaStrayDistance;
         if (distanceSquared(hero.position, arena.centre) < stray2) continue;
         sendEscorts(*this, i);
-        if (autotest.active != 0) autotest.stats.herdings += 1;
+        if (testSwitches.autotest) runStats.herdings += 1;
     }
 
     arena.pace = arena.damageRate / kBossArenaPaceRate;

@@ -40,7 +40,7 @@ void Game::spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage
     hazard.tickTimer = 0.0f;
     hazard.kind = static_cast<std::uint8_t>(kind);
     sim.bossHazards.push_back(hazard);
-    if (autotest.active != 0) autotest.stats.bossHazards += 1;
+    if (testSwitches.autotest) runStats.bossHazards += 1;
 }
 
 void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
@@ -55,7 +55,7 @@ void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
         // A jumping hero clears burning ground; bone rain and graves hit him all the same.
         if (burning && hero.height - groundHeight(hero.position) > kJumpClearance) continue;
         damageHero(p, h.damage, cause, -1, h.kind);
-        if (autotest.active != 0) autotest.stats.hazardHits += 1;
+        if (testSwitches.autotest) runStats.hazardHits += 1;
     }
 }
 
@@ -85,7 +85,7 @@ void Game::updateBossHazards(float dt) {
                     risen.riseTimer = 0.7f;
                     risen.attackTimer = 2.0f;
                     risen.arenaMember = 1;
-                    if (autotest.active != 0) autotest.stats.necroUndergroundSkeletons += 1;
+                    if (testSwitches.autotest) runStats.necroUndergroundSkeletons += 1;
                 }
                 spawnParticles(glm::vec3(at.x, ground + 0.2f, at.y), 12, glm::vec3(0.35f, 0.28f, 0.22f), 5.0f, 0.22f);
                 spawnParticles(glm::vec3(at.x, ground + 0.3f, at.y), 6, sim.world.lighting.bossGlowColor, 3.0f, 0.18f);

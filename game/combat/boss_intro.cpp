@@ -48,7 +48,7 @@ float bossIntroEase(float x) {
 void Game::startBossIntro() {
     sim.bossIntro.active = 1;
     sim.bossIntro.time = 0.0f;
-    if (autotest.active != 0) autotest.stats.bossIntros += 1;
+    if (testSwitches.autotest) runStats.bossIntros += 1;
 }
 
 void Game::stepBossIntro(float dt) {
@@ -66,7 +66,7 @@ void Game::stepBossIntro(float dt) {
         if (hero.joined && !hero.down && sim.bossIntro.time > kBossIntroSkipFrom && sim.bossIntro.time < kBossIntroSkipTo &&
             skipPressed) {
             sim.bossIntro.time = kBossIntroSkipTo;
-            if (autotest.active != 0) autotest.stats.introsSkipped += 1;
+            if (testSwitches.autotest) runStats.introsSkipped += 1;
             // The autotest leaves every second intro unskipped, with its bot.
         }
     }

@@ -46,7 +46,7 @@ void placeRaiseDead(Game& game, float damageScale) {
             const float distance = 3.5f + 3.0f * u2;
             const std::size_t placed = game.sim.bossHazards.size();
             game.spawnBossHazard(BossHazardKind::Grave, along(hero.position, angle, distance), 6.0f * damageScale);
-            if (game.autotest.active != 0 && game.sim.bossHazards.size() > placed) game.autotest.stats.necroGraves += 1;
+            if (game.testSwitches.autotest && game.sim.bossHazards.size() > placed) game.runStats.necroGraves += 1;
         }
     }
     if (game.frameState.noticeTimer <= 0.0f) game.showNotice("Nekromanta wskrzesza umarłych!");
@@ -138,7 +138,7 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
 
     if (!sim.bossRaged && boss.hp < 0.5f * sim.bossMaxHp) {
         sim.bossRaged = true;
-        if (autotest.active != 0) autotest.stats.bossRages += 1;
+        if (testSwitches.autotest) runStats.bossRages += 1;
         showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
         playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
         addCameraShake(-1, 0.7f);

@@ -57,14 +57,14 @@ void Game::tickEnemyBurnPoison(EnemyState& e, float dt) {
             sim.hitContext.source = HitSource::BurnTick;
             if (e.burnSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.burnSource);
             damageEnemy(e, e.burnDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.burns += 1;
+            if (testSwitches.autotest && e.id != kTrainingDummyId) runStats.burns += 1;
         }
         // Read after the burn damage: a burn tick that kills leaves the poison nothing to do.
         if (e.poisonTime > 0.0f) {
             sim.hitContext.source = HitSource::PoisonTick;
             if (e.poisonSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.poisonSource);
             damageEnemy(e, e.poisonDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            if (autotest.active != 0 && e.id != kTrainingDummyId) autotest.stats.poisonings += 1;
+            if (testSwitches.autotest && e.id != kTrainingDummyId) runStats.poisonings += 1;
         }
     }
     sim.hitContext.source = HitSource::Weapon;
@@ -128,9 +128,9 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     }
     target.burnTime = std::max(2.5f, target.burnTime);
     target.burnGeneration = source.generation;
-    if (autotest.active != 0) autotest.stats.fireSpreads += 1;
+    if (testSwitches.autotest) runStats.fireSpreads += 1;
 
-    if (wasBurning || autotest.headless != 0 || frameState.fireJumpArcs.size() >= kFireJumpArcCap) return;
+    if (wasBurning || testSwitches.autotestHeadless || frameState.fireJumpArcs.size() >= kFireJumpArcCap) return;
     FireJumpArc arc;
     arc.from = glm::vec3(source.position.x, groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
                          source.position.y);
@@ -141,7 +141,7 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
 }
 
 void Game::addGroundMark(glm::vec2 position, float size) {
-    if (autotest.headless != 0) return;
+    if (testSwitches.autotestHeadless) return;
     if (frameState.groundMarks.size() >= kGroundMarkCap) frameState.groundMarks.erase(frameState.groundMarks.begin());
     GroundMark mark;
     mark.position = position;

@@ -42,7 +42,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     if (directional && e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonWarrior) && e.stunTime <= 0.0f &&
         engine::dot2d(dir, e.facing) < -0.5f) {
         blocked = true;
-        if (autotest.active != 0) autotest.stats.shieldBlocks += 1;
+        if (testSwitches.autotest) runStats.shieldBlocks += 1;
         damage = damage * 0.3f;
         knockback = knockback * 0.3f;
     }
@@ -91,7 +91,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         blast.burnTime = 0.0f;
         sim.pendingBlasts.push_back(blast);
         e.burnTime = 0.0f;
-        if (autotest.active != 0) autotest.stats.burningExplosions += 1;
+        if (testSwitches.autotest) runStats.burningExplosions += 1;
     }
 
     if (h >= 0 && sim.hitContext.source == HitSource::Weapon && sim.heroes[h].items[item::Ember] >= 1) {
@@ -130,8 +130,8 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     } else if (sim.hitContext.source == HitSource::Weapon) {
         const std::int32_t w = sim.currentWeapon;
         if (w >= 0 && w < kWeaponCount) {
-            if (autotest.active != 0 && h >= 0 && h < kHeroSlots)
-                autotest.stats.weaponDamage[w] += static_cast<double>(counted);
+            if (testSwitches.autotest && h >= 0 && h < kHeroSlots)
+                runStats.weaponDamage[w] += static_cast<double>(counted);
             // The telemetry's telemetryWeaponDamage(h, w, counted) comes here, only for h in 0..3.
             e.lastWeapon = static_cast<std::uint8_t>(w);
         } else if (w == kNonWeaponSource) {

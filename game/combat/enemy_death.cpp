@@ -40,8 +40,8 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
     // telemetryGold(slot, g, source);  // with the telemetry
-    if (game.autotest.active != 0 && slot == 0) {
-        AutotestState& a = game.autotest;
+    if (game.testSwitches.autotest && slot == 0) {
+        RunStats& a = game.runStats;
         long* bySource[4] = {&a.goldFromEnemies, &a.goldFromWarriorsAndBosses, &a.goldFromElites, &a.goldFromOther};
         *bySource[source >= 0 && source < 4 ? source : 3] += g;
     }
@@ -70,7 +70,7 @@ void rewardBossKill(Game& game, const EnemyState& e) {
         itemName = passiveItemInfo(item).name;
         granted += 1;
     }
-    if (game.autotest.active != 0) game.autotest.stats.bossRewards += granted;
+    if (game.testSwitches.autotest) game.runStats.bossRewards += granted;
     // The notice is put together from texts translated one by one; showNotice would translate
     // the whole again.
     game.frameState.noticeText = bossRewardNotice(title, granted, itemName);
@@ -120,7 +120,7 @@ void Game::killEnemy(std::size_t index) {
     sim.kills += 1;
     // With the telemetry: every death, not only the tracked boss's, counts toward the kills per
     // weapon and per kind.
-    if (autotest.active != 0 && e.lastWeapon < kAutotestWeapons) autotest.stats.weaponKills[e.lastWeapon] += 1;
+    if (testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) runStats.weaponKills[e.lastWeapon] += 1;
     // telemetryEnemyKilled(e);
 
     // A bite of a dog credits its owner.
@@ -176,7 +176,7 @@ void Game::killEnemy(std::size_t index) {
         unlockAchievement(2, 1);
         if (sim.world.finalStage) {
             sim.victory = true;
-            if (autotest.active != 0) autotest.stats.wins += 1;
+            if (testSwitches.autotest) runStats.wins += 1;
             unlockAchievement(3, 1);
             showNotice("Król Nekromantów pokonany! Zwycięstwo!");
             sim.simMode = SimMode::RunOver;

@@ -115,7 +115,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
         e.dashState = static_cast<std::uint8_t>(EnemyDashState::WindUp);
         e.stateTimer = brute ? 1.05f : 0.6f;
         e.dashDir = f;
-        if (autotest.active != 0) autotest.stats.charges += 1;
+        if (testSwitches.autotest) runStats.charges += 1;
         return;
     }
 
@@ -128,7 +128,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
                 const float damage = (cultist ? 9.0f : 8.0f) * enemyDifficulty().damageScale * elite.damageFactor;
                 spawnEnemyProjectile(e.position + f * 0.6f, f, damage,
                                      cultist ? EnemyProjectileKind::CultistBolt : EnemyProjectileKind::ArcherBolt);
-                if (autotest.active != 0) autotest.stats.archerShots += 1;
+                if (testSwitches.autotest) runStats.archerShots += 1;
             }
             return;
         }

@@ -90,9 +90,9 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
     }
     if (risen > 0) {
         playSfxAt(engine::SfxId::Trap, site.centre.x, site.centre.y, 0.45f, 0.2f);
-        if (autotest.active != 0) {
-            autotest.stats.graveQuarterAwakenings += 1;
-            autotest.stats.graveSkeletons += risen;
+        if (testSwitches.autotest) {
+            runStats.graveQuarterAwakenings += 1;
+            runStats.graveSkeletons += risen;
         }
     }
     return risen;

@@ -171,7 +171,7 @@ void Game::updatePets(float dt) {
                     playSfxAt(engine::SfxId::BossRoar, dog.position.x, dog.position.y, 0.25f, 0.1f);
                     addCombatEffect(*this, combat_effect::Ring, dog.position, dog.position, 0.45f, radius);
                     dog.howlTimer = 8.0f - 1.5f * (h - 1.0f);
-                    if (autotest.active != 0) autotest.stats.dogHowls += 1;
+                    if (testSwitches.autotest) runStats.dogHowls += 1;
                 }
             }
         }
@@ -190,7 +190,7 @@ void Game::onPetOwnerKill(int slot, const EnemyState& enemy) {
     HeroDog& dog = owner.dog;
     if (!dog.active) return;
     dog.kills += 1;
-    if (autotest.active != 0) autotest.stats.dogKills += 1;
+    if (testSwitches.autotest) runStats.dogKills += 1;
     const std::int32_t marrow = dog.talents[pet_talent::Marrow];
     if (marrow > 0 && owner.joined && !owner.down)
         owner.hp = std::min(owner.hp + static_cast<float>(marrow), owner.maxHp);

@@ -64,7 +64,7 @@ void Game::choosePetIdleBehaviour(int slot) {
             dog.behaviourTimer = 6.0f;
             break;
         case Walk:
-            if (autotest.active != 0) autotest.stats.dogTownTrips += 1;
+            if (testSwitches.autotest) runStats.dogTownTrips += 1;
             dog.wanderTarget = pickPetWanderPoint(slot, 8.0f, 14.0f);
             dog.behaviourTimer = 9.0f;
             break;
@@ -89,7 +89,7 @@ void Game::choosePetIdleBehaviour(int slot) {
             dog.behaviourTimer = 1.6f;
             break;
     }
-    if (autotest.active != 0 && dog.behaviour >= 4 && dog.behaviour <= 7) autotest.stats.dogTownPlays += 1;
+    if (testSwitches.autotest && dog.behaviour >= 4 && dog.behaviour <= 7) runStats.dogTownPlays += 1;
 }
 
 void Game::updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float& speed) {

@@ -189,11 +189,11 @@ glm::vec2 Game::enemySpawnPoint() {
         }
         if (score >= 0.0f) break;
     }
-    if (autotest.active != 0 && moving) {
-        autotest.hordeSpawnsWhileRunning += 1;
+    if (testSwitches.autotest && moving) {
+        runStats.hordeSpawnsWhileRunning += 1;
         const glm::vec2 to = best - origin;
         const float reach = engine::length2d(to) * engine::length2d(v);
-        if (reach > 0.0f && engine::dot2d(to, v) / reach > 0.707f) autotest.hordeSpawnsAhead += 1;
+        if (reach > 0.0f && engine::dot2d(to, v) / reach > 0.707f) runStats.hordeSpawnsAhead += 1;
     }
     keepInWalkable(best, 2.0f);
     return best;
@@ -234,9 +234,9 @@ std::int32_t Game::despawnFarEnemies() {
             --farCount;
         }
     }
-    if (autotest.active != 0) {
-        autotest.stats.straysRemoved += culled;
-        autotest.stats.mostFarAtOnce = std::max(autotest.stats.mostFarAtOnce, farCount);
+    if (testSwitches.autotest) {
+        runStats.straysRemoved += culled;
+        runStats.mostFarAtOnce = std::max(runStats.mostFarAtOnce, farCount);
     }
     sim.farEnemyCount = farCount;
     return nearCount;
@@ -286,7 +286,7 @@ void Game::spawnDistantPacks(const DifficultyScales& scales, float coopFactor) {
             sim.enemies.back().farTime = 0.01f;
             ++sim.farEnemyCount;
         }
-        if (autotest.active != 0) autotest.stats.farWanderers += 1;
+        if (testSwitches.autotest) runStats.farWanderers += 1;
     }
 }
 

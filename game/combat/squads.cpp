@@ -204,7 +204,7 @@ void Game::updateEnemySquads(float dt) {
                 sim.squads[k] = founded;
                 ++activeCount;
                 join = k;
-                if (autotest.active != 0) autotest.stats.squadsFormed += 1;
+                if (testSwitches.autotest) runStats.squadsFormed += 1;
                 break;
             }
         }
@@ -280,7 +280,7 @@ void Game::updateEnemySquads(float dt) {
                     charge(squad, hero);
                     if (2 * squad.inPosition >= squad.members && a < squad.ambushRadius + 9.5f) {
                         // The ambush is sprung.
-                        if (autotest.active != 0) autotest.stats.ambushesSprung += 1;
+                        if (testSwitches.autotest) runStats.ambushesSprung += 1;
                         if (sim.squadNoticeTimer <= 0.0f) {
                             showNotice("Zasadzka!");
                             playSfx(engine::SfxId::Horde, 0.45f, 1.0f);
@@ -322,7 +322,7 @@ void Game::updateEnemySquads(float dt) {
                 fromManoeuvre = true;
                 jointTarget = squad.target;
             }
-            if (autotest.active != 0) autotest.stats.squadAssaults += 1;
+            if (testSwitches.autotest) runStats.squadAssaults += 1;
         }
     }
 
@@ -404,7 +404,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
     const float x = u * ((ambush + 1.0f) + encircle);
     if (x < ambush) {
         setState(squad, SquadState::Ambushing);
-        if (autotest.active != 0) autotest.stats.ambushesSet += 1;
+        if (testSwitches.autotest) runStats.ambushesSet += 1;
         squad.ambushPoint = cover->position;
         squad.ambushRadius = cover->radius;
         squad.timer = 16.0f;

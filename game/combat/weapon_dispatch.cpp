@@ -63,7 +63,7 @@ constexpr FireRoutine kFireRoutines[kWeaponCount] = {
 void Game::updateHeroWeapons(HeroState& hero, float dt) {
     hero.auraPulse = std::max(hero.auraPulse - 3.0f * dt, 0.0f);
     // For the autotest's statistics: a living enemy within 6 m.
-    const bool counting = autotest.active != 0;
+    const bool counting = testSwitches.autotest;
     const bool engaged = counting && nearestEnemyIndex(hero.position, 6.0f) >= 0;
 
     for (int i = 0; i < kWeaponCount; ++i) {
@@ -72,9 +72,8 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
         sim.currentWeapon = i;
         if (counting && !sim.world.inTown) {
             // Final-stage test runs start with a fixed loadout: their nearness says nothing.
-            autotest.stats.weaponTimeOwned[i] += static_cast<double>(dt);
-            if (engaged && autotest.stats.finalTest == 0)
-                autotest.stats.weaponTimeEnemiesNear[i] += static_cast<double>(dt);
+            runStats.weaponTimeOwned[i] += static_cast<double>(dt);
+            if (engaged && runStats.finalTest == 0) runStats.weaponTimeEnemiesNear[i] += static_cast<double>(dt);
         }
 
         if (i == weapon::SpinningSkulls) {

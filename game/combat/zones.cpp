@@ -75,7 +75,7 @@ void blockEnemyShots(Game& game, const HeroState& hero) {
         const float distance = std::sqrt(dx * dx + dz * dz);
         if (std::fabs(distance - ring) < kShieldBlockBand &&
             shieldStopsShot(hero.position, hero.shieldPhase, n, ring, reach, at)) {
-            if (game.autotest.active != 0) game.autotest.stats.projectilesBlockedBySkulls += 1;
+            if (game.testSwitches.autotest) game.runStats.projectilesBlockedBySkulls += 1;
             game.spawnParticles(glm::vec3(at.x, game.groundHeight(at) + 1.0f, at.y), 5, glm::vec3(0.85f, 0.9f, 1.0f),
                                 4.0f, 0.12f);
             shots[i] = shots.back();

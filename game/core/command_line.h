@@ -79,9 +79,14 @@ struct CommandLine {
 // reads as the range's end.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
-// Writes what the command line asks of the game into the game object (the members, the autotest's
-// switches, the death and performance tests); the start-up and the test drivers read it there.
+// Writes what the command line asks of the game into the game object (its members and the test
+// switches it reads); the start-up reads it there. What only the test tools read, they take from
+// the command line themselves.
 void applyCommandLine(const CommandLine& cl, Game& game);
+
+// A test mode that the test tools drive was asked for: the autotest (with its gates, save and
+// fountain tests), the mass-death or the performance test.
+bool wantsTestTools(const CommandLine& cl);
 
 // The "--bronie" list: 1-based weapon numbers separated by commas, kept when they name one of
 // the 28 weapons, as 0-based indexes.

@@ -60,7 +60,7 @@ void Game::addHeroXp(int h, std::int32_t amount) {
         hero.xp -= xpNeededForLevel(hero.level);
         hero.level += 1;
         hero.pendingLevelUps += 1;
-        if (autotest.active != 0 && h == 0) autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", sim.runTime, sim.world.stage, hero.level);
+        if (testSwitches.autotest && h == 0) autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", sim.runTime, sim.world.stage, hero.level);
         givePetXp(h, 2);
     }
 }

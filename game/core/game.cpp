@@ -4,15 +4,13 @@
 #include <utility>
 
 #include "engine/text/translate.h"
-#include "tools/autotest/autotest_hooks.h"
 
 namespace game {
 
 Game::Game() { gpu.groundRender = std::make_unique<GroundRender>(); }
 
 // Releases only memory: the GPU objects went with shutdown, while the context was still current.
-// An autotest that did not reach its end lets go of the log hook, which points at this object.
-Game::~Game() { releaseAutotestHooks(*this); }
+Game::~Game() = default;
 
 bool Game::wantsRelativeMouse() {
     if (screen != Screen::InRun || sim.simMode != SimMode::Running) return false;

@@ -50,8 +50,11 @@
 #include "game/core/net_session.h"
 #include "game/core/pickups.h"
 #include "game/core/run_records.h"
+#include "game/core/run_stats.h"
 #include "game/core/screen.h"
 #include "game/core/sim_run.h"
+#include "game/core/test_hooks.h"
+#include "game/core/test_switches.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
@@ -82,7 +85,6 @@
 #include "game/world/stage_objects.h"
 #include "game/world/stage_setup.h"
 #include "game/world/terrain.h"
-#include "tools/autotest/autotest_state.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -1075,40 +1077,9 @@ public:
     // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
-    // ---- Test tools: the autotest's start (tools/autotest/autotest_start.cpp) and frame driver
-    //      (tools/autotest/autotest_frame.cpp), the mass-death test (tools/autotest/death_test.cpp)
-    //      and the performance test (tools/autotest/perf_test.cpp)
-    void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
-                       std::int32_t forcedWeapon);
-    void autotestFrame(float dt);
-    // ---- Autotest log and screenshots (tools/autotest/autotest_start.cpp) and run end
-    //      (tools/autotest/autotest_run_end.cpp) ----
-    // printf-style; counts a line beginning with "BLAD" as an error even with no log open.
+    // ---- The test tools' log (game/core/test_log.cpp) ----
+    // printf-style: a line for the running test's log (cut at 1023 characters); nothing without one.
     void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void autotestScreenshot(const char* event);
-    void autotestRunEnd(const char* reason);
-    // ---- Autotest summary (tools/autotest/autotest_summary.cpp) ----
-    void autotestSummary();
-    // ---- Autotest runs and checks (tools/autotest/autotest_runs.cpp, autotest_checks.cpp,
-    //      autotest_geometry.cpp) ----
-    void autotestStartRun();
-    void autotestCheckInvariants();
-    void autotestGeometryTests(const PropInstance& crypt);
-    // ---- Autotest bot (tools/autotest/bot.cpp) and the mass-death and performance tests
-    //      (death_test.cpp, perf_test.cpp) ----
-    void botInput(int slot, InputCommand& command);
-    float botRunSpeed(const HeroState& hero) const;
-    void startDeathTest(std::int32_t enemyCount);
-    void startPerfTest(float secondsPerScene);
-    // ---- Save and gate tests (tools/autotest/save_gate_test.cpp) ----
-    void saveGateTestFrame(float dt);
-    void finishSaveGateTest(bool passed, const std::string& message);
-    void botPickFirstOffers();
-    void setGateTestTarget();
-    InputCommand gateTestBotInput(bool disabled, InputCommand& command);
-    // ---- Fountain test (tools/autotest/fountain_test.cpp) ----
-    void runFountainTest(float frameDt);
-    void finishFountainTest(bool ok, const std::string& text);
 
     // ---- Replay recording (game/records/replay_recording.cpp) ----
     void startRecording();
@@ -1184,8 +1155,6 @@ public:
     OnlineClient online;
 
     std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
-    bool townTest = false;
-    bool returnTest = false;
 
     // The frame's input and the presses latched for the next step.
     engine::Input frameInput;  // the leading block (valid .. touchButtons) of this frame's record
@@ -1195,15 +1164,14 @@ public:
     // Sound and the presentation values that go with it.
     engine::Audio audio;
 
-    FountainTestInput fountainTestInput{};
 
-    AutotestState autotest;
+    RunStats runStats;           // what the game counts of its play while a test runs
+    TestSwitches testSwitches;   // the test modes the game itself reads
+    TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 
-    bool replayDownloadTest = false;
-    bool replayTestMode = false;
 
     TelemetryRun telemetry;
     bool sendTelemetry = false;
@@ -1213,20 +1181,7 @@ public:
     std::int32_t stressEnemyCount = 3000;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;
-
-    // The mass-death and performance tests, the profiler and the other test switches.
-    bool deathTestOn = false;
-    DeathTestState deathTest;
-    PerfTestState perfTest;
-    bool sectionTimes = false;  // "--sekcje": per-section timing of the performance test
-    bool profilerOn = false;
-    bool gpuTiming = false;
-    bool finishEachFrame = false;
-    float spawnMultiplier = 1.0f;
-    bool dummyTest = false;  // "--test-manekina"
-    bool dummyTestHeadless = false;
-    bool islandTest = false;  // "--test-wyspy"
-    bool islandTestHeadless = false;
+    float spawnMultiplier = 1.0f;  // the debug panel's spawn rate factor
 };
 
 }  // namespace game

@@ -77,8 +77,8 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // The download test belongs to the online update, which comes with online play; until then
     // the frame update drives it.
-    if (replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
-    if (autotest.active) autotestFrame(dt);
+    if (testSwitches.replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
+    if (testHooks.frame) testHooks.frame(dt);
 }
 
 }  // namespace game

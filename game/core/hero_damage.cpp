@@ -54,7 +54,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     static_cast<void>(sourceDetail);
 
     x = x * (100.0f / ((15.0f * itemCount(hero, item::BoneArmour) + 100.0f) + heroClassInfo(hero.heroClass).armour));
-    if (autotest.active != 0 && autotest.noAssists == 0 && !replayTestMode) x = x * 0.35f;
+    if (testSwitches.autotest && !testSwitches.noAssists && !testSwitches.replayTestMode) x = x * 0.35f;
     const float cursed = ((0.4f * itemCount(hero, item::GlassCup) + 1.0f) + 0.35f * itemCount(hero, item::GreedPact)) +
                          0.2f * itemCount(hero, item::TreasurePact);
     const float bones = 0.33f * itemCount(hero, item::BonePact) + 1.0f;
@@ -77,14 +77,14 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     hero.hp = hero.hp - x;
     hero.lastHitTime = sim.runTime;
 
-    if (autotest.active != 0 && h == 0) {
-        AutotestState& a = autotest;
+    if (testSwitches.autotest && h == 0) {
+        RunStats& a = runStats;
         a.damageTaken += static_cast<double>(x);
         a.recentHitTimes[a.recentHitIndex] = sim.runTime;
         a.recentHitDamage[a.recentHitIndex] = x;
-        a.recentHitIndex = (a.recentHitIndex + 1) % kAutotestHitRing;
+        a.recentHitIndex = (a.recentHitIndex + 1) % kRunStatsHitRing;
         float burst = 0.0f;
-        for (int i = 0; i < kAutotestHitRing; ++i) {
+        for (int i = 0; i < kRunStatsHitRing; ++i) {
             const float age = sim.runTime - a.recentHitTimes[i];
             if (a.recentHitDamage[i] > 0.0f && age >= 0.0f && age <= 1.0f) burst += a.recentHitDamage[i];
         }

@@ -1,7 +1,6 @@
 // The small hero questions the whole simulation asks: the nearest hero to a point, a random
 // living hero, and the local player's command for a step.
 #include "game/core/game.h"
-#include "tools/autotest/bot.h"
 
 namespace game {
 
@@ -59,8 +58,8 @@ InputCommand Game::takeHeroInput(int p) {
     jumpPressed[p] = 0;
     usePressed[p] = 0;
     abilityPressed[p] = 0;
-    // While the autotest drives the game, its steering writes over the live command.
-    botCommand(*this, p, command);
+    // While a test plays, its bot writes over the live command.
+    if (testHooks.botCommand) testHooks.botCommand(p, command);
     // Still to join as its code is written: the performance test's commands.
     // A class change chosen at the fountain rides in the extra byte.
     const std::int32_t change = takePendingHeroChange(p);

@@ -77,7 +77,7 @@ void Game::grantItem(std::int32_t p, std::int32_t row, bool announce) {
     if (info.rarity == ItemRarity::Legendary) {
         addCameraShake(p, 0.3f);
     } else if (info.rarity == ItemRarity::Cursed) {
-        if (autotest.active != 0) autotest.stats.cursedItems += 1;
+        if (testSwitches.autotest) runStats.cursedItems += 1;
     }
 
     const float k = maxHealthFactor(row);

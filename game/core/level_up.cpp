@@ -154,9 +154,9 @@ void Game::openLevelUpChoice() {
     for (const LevelUpOffers& offers : sim.levelUpOffers)
         if (offers.open) ++choosing;
     if (choosing == 0) return;
-    if (autotest.active != 0) {
-        autotest.stats.levelUpWindows += 1;
-        if (choosing >= 2) autotest.stats.sharedLevelUpWindows += 1;
+    if (testSwitches.autotest) {
+        runStats.levelUpWindows += 1;
+        if (choosing >= 2) runStats.sharedLevelUpWindows += 1;
     }
     playSfx(engine::SfxId::LevelUp, 0.8f, 1.0f);
     sim.simMode = SimMode::LevelUpChoice;
@@ -183,7 +183,7 @@ void Game::maybeOpenLevelUpChoice(float dt) {
     }
     if (!anyPending) return;
     if (!all && !urgent) return;  // a living hero has no level yet: wait for it
-    if (urgent && autotest.active != 0) autotest.stats.fuseLevelUpWindows += 1;
+    if (urgent && testSwitches.autotest) runStats.fuseLevelUpWindows += 1;
     openLevelUpChoice();
 }
 
@@ -205,8 +205,8 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     // telemetryLevelUpChoice(player, &chosen) comes here with the telemetry.
     recordCardPick(player, cardSlot);  // offline recordings only
     sim.levelUpHero = player;
-    const bool counted = autotest.active != 0;
-    if (counted) autotest.stats.cardsPicked[player] += 1;
+    const bool counted = testSwitches.autotest;
+    if (counted) runStats.cardsPicked[player] += 1;
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
 
     HeroState& hero = sim.heroes[player];
@@ -215,7 +215,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
             if (chosen.index < kWeaponCount) {
                 hero.weapons[chosen.index].level = 1;
                 hero.weapons[chosen.index].cooldown = kNewWeaponCooldown;
-                if (counted) autotest.stats.weaponChosen[chosen.index] += 1;
+                if (counted) runStats.weaponChosen[chosen.index] += 1;
             }
             break;
         case level_up::WeaponLevel:
@@ -224,7 +224,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
         case level_up::Evolution:
             if (chosen.index < kWeaponCount) {
                 hero.weapons[chosen.index].evolved = true;
-                if (counted) autotest.stats.weaponEvolutions[chosen.index] += 1;
+                if (counted) runStats.weaponEvolutions[chosen.index] += 1;
                 showNotice(kWeaponTable[chosen.index].evolvedName);
             }
             break;
@@ -241,8 +241,8 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
             if (chosen.index < kUnionCount) {
                 hero.unions[chosen.index] = 1;
                 if (counted) {
-                    autotest.stats.unionsFormed += 1;
-                    autotest.stats.unionChosen[chosen.index] += 1;
+                    runStats.unionsFormed += 1;
+                    runStats.unionChosen[chosen.index] += 1;
                 }
                 showNotice(kUnionTable[chosen.index].name);
             }

@@ -97,7 +97,7 @@ void Game::givePetXp(int hero, std::int32_t amount) {
     while (xp >= petXpNeed(dog.level)) {
         xp -= petXpNeed(dog.level);
         dog.level += 1;
-        if (autotest.active != 0) autotest.stats.dogLevelUps += 1;
+        if (testSwitches.autotest) runStats.dogLevelUps += 1;
         if (dog.level >= kPetMaxLevel) {
             xp = 0;
             break;

@@ -61,7 +61,7 @@ void Game::spawnPickup(PickupKind kind, glm::vec2 position) {
     pickup.age = 0.0f;
     pickup.owner = -1;
     sim.pickups.push_back(pickup);
-    if (autotest.active != 0) autotest.stats.pickupsDropped[pickup.kind] += 1;
+    if (testSwitches.autotest) runStats.pickupsDropped[pickup.kind] += 1;
 }
 
 void Game::dropPickups(const EnemyState& enemy) {
@@ -82,7 +82,7 @@ void Game::dropPickups(const EnemyState& enemy) {
             life.kind = static_cast<std::uint8_t>(PickupKind::ExtraLife);
             life.life = kExtraLifePickupLife;
             sim.pickups.push_back(life);
-            if (autotest.active != 0) autotest.stats.pickupsDropped[life.kind] += 1;
+            if (testSwitches.autotest) runStats.pickupsDropped[life.kind] += 1;
         }
         sim.livesScheduled = 0;
         sim.livesPending = 0;
@@ -95,7 +95,7 @@ void Game::dropPickups(const EnemyState& enemy) {
             magnet.kind = static_cast<std::uint8_t>(PickupKind::Magnet);
             magnet.life = kPickupLife;
             sim.pickups.push_back(magnet);
-            if (autotest.active != 0) autotest.stats.pickupsDropped[magnet.kind] += 1;
+            if (testSwitches.autotest) runStats.pickupsDropped[magnet.kind] += 1;
         }
         return;
     }

@@ -84,7 +84,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
     HeroState& h = sim.heroes[a];
     const PickupKindInfo& info = pickupKindInfo(pickup.kind);
 
-    if (autotest.active != 0 && pickup.kind < kAutotestPickupKinds) autotest.stats.pickupsCollected[pickup.kind] += 1;
+    if (testSwitches.autotest && pickup.kind < kRunStatsPickupKinds) runStats.pickupsCollected[pickup.kind] += 1;
     if (telemetry.open) telemetry.players[a].pickups[info.telemetryKey] += 1;
     spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 14, info.colour, 5.0f, 0.2f);
 
@@ -127,7 +127,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
                 damageEnemy(enemy, damage, dir, 1.2f, false);
                 if (enemy.hp <= 0.0f) ++killed;
             }
-            if (autotest.active != 0) autotest.stats.bombKills += killed;
+            if (testSwitches.autotest) runStats.bombKills += killed;
             removeDeadEnemies();  // the bomb's kills die still under bombActive
             sim.bombActive = false;
             addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);

@@ -227,7 +227,7 @@ void Game::placeExitPortal() {
         sim.world.exitPortalPos = best;
         sim.world.exitPortalYaw = engine::detAtan2(sim.world.teleporterPos.x - best.x, sim.world.teleporterPos.y - best.y);  // facing the teleporter
     }
-    if (autotest.active != 0) {
+    if (testSwitches.autotest) {
         std::int32_t near = 0;
         for (const EnemyState& enemy : sim.enemies)
             if (squaredDistance(sim.world.exitPortalPos, enemy.position) < 225.0f) ++near;

@@ -74,7 +74,7 @@ void crownNecroKing(Game& game) {
         break;
     }
     game.sim.bossRaged = true;
-    if (game.autotest.active != 0) game.autotest.stats.kingArrivals += 1;
+    if (game.testSwitches.autotest) game.runStats.kingArrivals += 1;
     game.sim.kingSpawned = true;
     game.showNotice("Król Nekromantów powstaje!");
 }
@@ -171,7 +171,7 @@ void Game::updateWorldEvents(float dt) {
                 sim.world.shrines[index].glow = 1.0f;
             }
             if (won) {
-                if (autotest.active != 0) autotest.stats.shrineChallengesWon += 1;
+                if (testSwitches.autotest) runStats.shrineChallengesWon += 1;
                 std::int32_t h = ev.challengeHero;
                 if (h < 0 || h >= kHeroSlots || !sim.heroes[h].joined || sim.heroes[h].down) h = randomLivingHero();
                 if (h >= 0) {
@@ -206,7 +206,7 @@ void Game::startWorldEvent(std::int32_t kind) {
     if (ev.eventCounts[kind] < 255) ev.eventCounts[kind] += 1;
     ev.eventTimeLeft = info.duration;
     ev.boneTimer = 0.0f;
-    if (autotest.active != 0 && kind < kAutotestWorldEvents) autotest.stats.worldEvents[kind] += 1;
+    if (testSwitches.autotest && kind < kRunStatsWorldEvents) runStats.worldEvents[kind] += 1;
 
     const std::int32_t h = randomLivingHero();
     if (h < 0) return;  // nobody to meet it: the event is on record, but nothing comes
@@ -256,7 +256,7 @@ void Game::startWorldEvent(std::int32_t kind) {
 void Game::goldenSkeletonKilled(const EnemyState& enemy) {
     WorldEventState& ev = sim.worldEvents;
     if (ev.goldenSkeletonId != 0 && ev.goldenSkeletonId == enemy.id) {
-        if (autotest.active != 0) autotest.stats.goldenSkeletonsKilled += 1;
+        if (testSwitches.autotest) runStats.goldenSkeletonsKilled += 1;
         ev.goldenSkeletonId = 0;
         ev.eventTimeLeft = 0.0f;
         const float stageFactor = 1.0f + 0.3f * static_cast<float>(sim.world.stage - 1);
@@ -286,7 +286,7 @@ void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
     ev.challengeTimeLeft = kChallengeSeconds;
     ev.challengeShrine = static_cast<std::int32_t>(&shrine - sim.world.shrines.data());
     ev.challengeHero = hero;
-    if (autotest.active != 0) autotest.stats.shrineChallenges += 1;
+    if (testSwitches.autotest) runStats.shrineChallenges += 1;
     ev.challengeTarget = shrineChallengeTarget(joinedHeroCount(), sim.world.stage);
     showNotice("Wyzwanie: zabijaj wrogów w kręgu kapliczki!");
     addCameraShake(-1, 0.2f);

@@ -30,7 +30,7 @@ void Game::unlockAchievement(std::int32_t id, std::int32_t amount) {
     sim.runAchievements.push_back(static_cast<std::uint8_t>(id));
     showNoticeFormatted(*this, kAchievementNoticeBytes, engine::tr("Osiągnięcie: %s! Odblokowano: %s"),
                         engine::tr(info.title), engine::tr(info.unlockText));
-    if (autotest.active != 0) autotestLog("Osiagniecie: %s (odblokowano: %s)", info.title, info.unlockText);
+    if (testSwitches.autotest) autotestLog("Osiagniecie: %s (odblokowano: %s)", info.title, info.unlockText);
     playSfx(engine::SfxId::LevelUp, 0.9f, 0.8f);
     progress.save();
 }

@@ -241,7 +241,7 @@ void Game::endPlayback() {
     progress = replays.progressBackup;
     progress.settings = std::move(settings);
     for (int p = 1; p < kHeroSlots; ++p) sim.heroes[p].joined = false;
-    setProgressSaveEnabled(autotest.active == 0);
+    setProgressSaveEnabled(!testSwitches.autotest);
 
     replays.replayPlayer = ReplayPlayer{};
     setScreen(Screen::Replays);

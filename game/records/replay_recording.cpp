@@ -15,11 +15,12 @@ namespace game {
 
 bool recordingExcluded(const Game& game) {
     if (game.replays.replayPlayer.playing) return true;
-    if (game.perfTest.on != 0 || game.deathTestOn || game.dummyTest) return true;
-    if (game.autotest.active != 0) {
+    if (game.testSwitches.perfTest || game.testSwitches.deathTest || game.testSwitches.dummyTest) return true;
+    if (game.testSwitches.autotest) {
         // The replay check records the run it then plays; the save and fountain tests resume
         // through the recorded stream.
-        const bool keeps = game.replayTestMode || game.autotest.gateTestMode == 2 || game.autotest.gateTestMode == 3;
+        const bool keeps =
+            game.testSwitches.replayTestMode || game.testSwitches.scenario == 2 || game.testSwitches.scenario == 3;
         if (!keeps) return true;
     }
     return false;
@@ -133,7 +134,7 @@ void Game::finishRecording(const char* resultId) {
     if (!completeReplaySetup(*this, done, resultId)) return;
 
     // The save and fountain tests resume runs through their streams: they keep no replays.
-    if (autotest.active != 0 && (autotest.gateTestMode == 2 || autotest.gateTestMode == 3)) return;
+    if (testSwitches.autotest && (testSwitches.scenario == 2 || testSwitches.scenario == 3)) return;
     saveReplayFile(done.setup, done.stream, !done.setup.replayId.empty());
 }
 

@@ -26,7 +26,7 @@ void restoreUserProgress(Game& game) {
     const Settings settings = game.progress.settings;
     game.progress = game.replays.progressBackup;
     game.progress.settings = settings;
-    setProgressSaveEnabled(!game.autotest.active);
+    setProgressSaveEnabled(!game.testSwitches.autotest);
 }
 
 void clearResumeState(Game& game) {
@@ -139,7 +139,7 @@ void Game::finishResume() {
     playMusicCategory(frameState.musicCategory, 1.5f);
 
     // The player takes over from the pause menu.
-    if (!autotest.active && sim.simMode == SimMode::Running) {
+    if (!testSwitches.autotest && sim.simMode == SimMode::Running) {
         sim.pausedSimMode = sim.simMode;
         sim.simMode = SimMode::Paused;
         menus.menuIndex = 0;
@@ -148,14 +148,14 @@ void Game::finishResume() {
     showNotice("Wyprawa wznowiona");
     SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)", static_cast<unsigned>(replays.replayRecorder.stepCounter),
             hash);
-    if (autotest.active)
+    if (testSwitches.autotest)
         autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x", static_cast<unsigned>(replays.replayRecorder.stepCounter),
                     hash);
 }
 
 void Game::failResume(const std::string& reason) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: ROZJECHANY przy wznowieniu (%s)", reason.c_str());
-    if (autotest.active) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
+    if (testSwitches.autotest) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
 
     restoreUserProgress(*this);
     for (int slot = 1; slot < kHeroSlots; ++slot) sim.heroes[slot].joined = false;

@@ -32,7 +32,7 @@ std::int32_t clampToInt32(std::uint32_t value) {
 }  // namespace
 
 std::string Game::runSavePath() const {
-    return userFolder() + (autotest.active ? "wyprawa_zapis_test.bin" : "wyprawa_zapis.bin");
+    return userFolder() + (testSwitches.autotest ? "wyprawa_zapis_test.bin" : "wyprawa_zapis.bin");
 }
 
 bool Game::canSaveRun() const {
@@ -43,7 +43,7 @@ bool Game::canSaveRun() const {
     if (sim.simMode == SimMode::RunOver) return false;
     if (sim.world.inTown && sim.world.stage < 1) return false;  // the town before the first stage
     // The autotest saves only in the tests that are about saving.
-    if (autotest.active && autotest.gateTestMode != 2 && autotest.gateTestMode != 3) return false;
+    if (testSwitches.autotest && testSwitches.scenario != 2 && testSwitches.scenario != 3) return false;
     return true;
 }
 

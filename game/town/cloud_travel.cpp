@@ -60,7 +60,7 @@ void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
         h.cloudRise = false;
         h.cloudTime = 0.0f;
         if (!h.joined || flags == nullptr || flags[p] == 0) continue;
-        if (!launched && autotest.active != 0) autotest.stats.islandJumps += 1;  // once for the whole launch
+        if (!launched && testSwitches.autotest) runStats.islandJumps += 1;  // once for the whole launch
         launched = true;
         h.cloudLanding = true;
         const float ground = groundHeight(h.position);

@@ -34,15 +34,4 @@ constexpr bool isHeroChangeExtra(std::int32_t extra) {
     return extra >= kHeroChangeExtra && extra < kHeroChangeExtra + kFountainClassCount;
 }
 
-// Presses the fountain test hands to the panel for its next frame.
-struct FountainTestInput {
-    std::uint8_t active = 0;
-    std::uint8_t use = 0;
-    std::uint8_t confirm = 0;
-    std::uint8_t back = 0;
-    std::uint8_t escape = 0;
-    std::uint8_t up = 0;
-    std::uint8_t down = 0;
-};
-
 }  // namespace game

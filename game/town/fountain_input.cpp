@@ -13,18 +13,9 @@
 namespace game {
 namespace {
 
-// The presses the fountain test injects join this frame's own.
+// The presses a scripted test injects join this frame's own.
 void takeTestPresses(Game& game) {
-    FountainTestInput& test = game.fountainTestInput;
-    if (game.autotest.active == 0 || test.active == 0) return;
-    engine::Input& in = game.frameInput;
-    in.use = in.use || test.use != 0;
-    in.confirm = in.confirm || test.confirm != 0;
-    in.back = in.back || test.back != 0;
-    in.pause = in.pause || test.escape != 0;
-    in.up = in.up || test.up != 0;
-    in.down = in.down || test.down != 0;
-    test = FountainTestInput{};
+    if (game.testSwitches.autotest && game.testHooks.addPresses) game.testHooks.addPresses(game.frameInput);
 }
 
 // While the panel is open its keys belong to it: the hero neither walks, looks round, jumps nor

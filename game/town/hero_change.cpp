@@ -100,7 +100,7 @@ void Game::changeHeroClass(int hero, int heroClass) {
         frameState.noticeText = text;
         frameState.noticeTimer = kNoticeSeconds;
     }
-    if (autotest.active != 0) autotestLog("Fontanna: gracz %d gra teraz klasa %s", hero + 1, info.name);
+    if (testSwitches.autotest) autotestLog("Fontanna: gracz %d gra teraz klasa %s", hero + 1, info.name);
 }
 
 }  // namespace game

@@ -404,7 +404,7 @@ void Game::executePortalTransition(int hero) {
     }
 
     // 8. The autotest counts the crossing.
-    if (autotest.active != 0) autotest.stats.portalCrossings += 1;
+    if (testSwitches.autotest) runStats.portalCrossings += 1;
 
     // 9. The portal now stands where the party came out, facing the other way, and leads nowhere.
     std::swap(portal.position, portal.arrival);
@@ -442,7 +442,7 @@ void Game::onEnteredTownThroughGate() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
     // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
-    if (autotest.active != 0)
+    if (testSwitches.autotest)
         autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 
@@ -459,7 +459,7 @@ void Game::onReturnedToRun() {
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
     // The telemetry event "miasto_wyjscie" comes here once it exists.
-    if (autotest.active != 0)
+    if (testSwitches.autotest)
         autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 

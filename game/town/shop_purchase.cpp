@@ -73,7 +73,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     }
 
     h.gold -= price;
-    if (autotest.active != 0) autotest.stats.goldSpentInShop += price;
+    if (testSwitches.autotest) runStats.goldSpentInShop += price;
     if (telemetry.open) {
         telemetry.players[hero].shopPurchases += 1;
         // telemetryPurchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście", healing ? "" :
@@ -88,11 +88,11 @@ void Game::buyShopItem(ShopItem& good, int hero) {
 
     if (!healing) {
         good.sold = true;
-        if (autotest.active != 0) autotest.stats.itemsBought += 1;
+        if (testSwitches.autotest) runStats.itemsBought += 1;
         h.shopPurchases += 1;
         grantItem(hero, good.item, true);
         if (pact) {
-            if (autotest.active != 0) autotest.stats.pactsBought += 1;
+            if (testSwitches.autotest) runStats.pactsBought += 1;
             if (telemetry.open) telemetry.players[hero].pacts += 1;
             unlockAchievement(kPactAchievement, 1);
             // The order of the loot draws is the peers' and the replays': both legendary rolls
@@ -109,7 +109,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
         }
         soundAtGood(*this, engine::SfxId::Chest, good, 0.9f);
         // The autotest reports the good's base price, whatever the hero paid.
-        if (autotest.active != 0)
+        if (testSwitches.autotest)
             autotestLog("Sklep: gracz %d kupil %s za %d zl", hero + 1, passiveItemInfo(good.item).name, good.basePrice);
         return;
     }
@@ -117,7 +117,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     addFloatingNumber(h.position, kHealNumberHeight, h.maxHp - h.hp,
                       static_cast<std::uint8_t>(FloatingNumberKind::HeroHeal), 0);
     h.hp = h.maxHp;
-    if (autotest.active != 0) autotest.stats.heals += 1;
+    if (testSwitches.autotest) runStats.heals += 1;
     showNotice("Zdrowie odnowione");
     soundAtGood(*this, engine::SfxId::Shrine, good, 0.8f);
 }

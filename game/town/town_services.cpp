@@ -27,7 +27,7 @@ void announceTownArrival(Game& game) {
     game.online.requestReconnect();
     // game.telemetryStageStart();  // once the telemetry exists
     game.sim.townVisits += 1;
-    if (game.autotest.active != 0) game.autotest.stats.shopVisits += 1;
+    if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();
     if (game.sim.startedInTown) {

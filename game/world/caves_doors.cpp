@@ -57,7 +57,7 @@ bool useCaveDoor(Game& game, int slot) {
             if (current < 0 && withinReach(hero.position, entrance.position + 1.2f * facing)) {
                 const glm::vec2 dir = game.caveExitDirection(area, entrance.chamber);
                 game.placeHeroAtCaveDoor(slot, centre + kCaveDoorStandOff * dir, dir);
-                if (game.autotest.active != 0) game.autotest.stats.caveEntries += 1;
+                if (game.testSwitches.autotest) game.runStats.caveEntries += 1;
                 if (!cave.visited)
                     game.showNotice("Jaskinia: w największej komnacie czeka skarb pod strażą. Wyjść jest kilka");
                 cave.visited = 1;
@@ -69,7 +69,7 @@ bool useCaveDoor(Game& game, int slot) {
             }
             if (current == static_cast<std::int32_t>(i) && withinReach(hero.position, centre)) {
                 game.placeHeroAtCaveDoor(slot, entrance.position + kCaveDoorStandOff * facing, facing);
-                if (game.autotest.active != 0) game.autotest.stats.caveExits += 1;
+                if (game.testSwitches.autotest) game.runStats.caveExits += 1;
                 return true;
             }
         }

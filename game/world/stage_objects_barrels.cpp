@@ -61,7 +61,7 @@ void Game::igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, floa
 
 void Game::explodeBarrel(Barrel& barrel) {
     barrel.exploded = 1;
-    if (autotest.active != 0) autotest.stats.barrelExplosions += 1;
+    if (testSwitches.autotest) runStats.barrelExplosions += 1;
 
     const glm::vec2 position = barrel.position;
     const std::int32_t owner = barrel.owner;

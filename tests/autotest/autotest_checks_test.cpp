@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "tools/autotest/autotest_checks.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -19,9 +20,12 @@ using game::Game;
 class AutotestChecks : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
+        log.reset();  // a test may set up again: the log and the tools go before the game
+        tools.reset();
         testsupport::FlatWorldTest::SetUp();
-        log = std::make_unique<autotestsupport::LogLines>(*game);
-        game->autotest.active = 1;
+        tools = std::make_unique<game::TestTools>(*game);
+        log = std::make_unique<autotestsupport::LogLines>(*tools);
+        game->testSwitches.autotest = true;
         game->screen = game::Screen::InRun;
         game->sim.simMode = game::SimMode::Running;
         game->sim.world.mapHalfSize = 100.0f;
@@ -37,6 +41,7 @@ protected:
         game->sim.enemies.push_back(e);
     }
 
+    std::unique_ptr<game::TestTools> tools;
     std::unique_ptr<autotestsupport::LogLines> log;
 };
 
@@ -45,12 +50,12 @@ TEST_F(AutotestChecks, MoreThanThreeEnemiesOutsideTheArenaAreAnError) {
         game->sim.enemies.clear();
         addEnemy({10.0f, 10.0f});
         for (int i = 0; i < outside; ++i) addEnemy({0.0f, 112.5f + static_cast<float>(i)});  // arena is 112 m
-        const int before = game->autotest.errors;
-        game->autotestCheckInvariants();
-        EXPECT_EQ(game->autotest.errors - before, outside > 3 ? 1 : 0) << outside;
+        const int before = tools->autotest.errors;
+        tools->autotestCheckInvariants();
+        EXPECT_EQ(tools->autotest.errors - before, outside > 3 ? 1 : 0) << outside;
     }
     EXPECT_TRUE(log->has("BLAD: 4 wrogow poza arena"));
-    EXPECT_EQ(game->autotest.errors, 1);
+    EXPECT_EQ(tools->autotest.errors, 1);
 }
 
 TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
@@ -64,7 +69,7 @@ TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
     addEnemy({3.0f, 4.0f});
     game->sim.enemies.back().height = 41.0f;
     addEnemy({nan, 4.0f});
-    game->autotestCheckInvariants();
+    tools->autotestCheckInvariants();
     EXPECT_TRUE(log->has("BLAD: gracz 1 ma niepoprawna pozycje albo HP"));
     EXPECT_TRUE(log->has("BLAD: gracz 2 poza arena (150 m od srodka, arena 100 m)"));
     EXPECT_TRUE(log->has("BLAD: gracz 3 ma HP 130 > max 100"));
@@ -72,7 +77,7 @@ TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
     EXPECT_TRUE(log->has("Zly wrog: typ 0, pozycja 3.0, 4.0, HP 10.0, uniesienie 41.00, boss 0, wstaje 0.00"))
         << "only the first bad enemy is described";
     EXPECT_TRUE(log->has("BLAD: 2 wrogow z niepoprawna pozycja albo HP"));
-    EXPECT_EQ(game->autotest.errors, 5);
+    EXPECT_EQ(tools->autotest.errors, 5);
 
     // In the town nobody is out of the arena.
     game->sim.heroes[0].hp = 100.0f;
@@ -80,40 +85,40 @@ TEST_F(AutotestChecks, BrokenHeroesAndEnemiesAreDescribed) {
     game->sim.heroes[2].gold = 0;
     game->sim.enemies.clear();
     game->sim.world.inTown = true;
-    game->autotestCheckInvariants();
-    EXPECT_EQ(game->autotest.errors, 5);
+    tools->autotestCheckInvariants();
+    EXPECT_EQ(tools->autotest.errors, 5);
 }
 
 TEST_F(AutotestChecks, AKillStallIsReportedOnceAtExactly120Checks) {
     const std::string stall = "BLAD: zastoj gry, od 120 s nie zginal zaden wrog (etap 1, wrogow 0)";
     for (int check = 1; check <= 200; ++check) {
-        game->autotestCheckInvariants();
-        EXPECT_EQ(game->autotest.errors, check >= 120 ? 1 : 0) << check;
+        tools->autotestCheckInvariants();
+        EXPECT_EQ(tools->autotest.errors, check >= 120 ? 1 : 0) << check;
     }
     // A kill ends the stall; the next one is reported again.
     game->sim.kills += 1;
-    game->autotestCheckInvariants();
-    for (int check = 1; check <= 120; ++check) game->autotestCheckInvariants();
+    tools->autotestCheckInvariants();
+    for (int check = 1; check <= 120; ++check) tools->autotestCheckInvariants();
     EXPECT_EQ(log->starting("BLAD: zastoj gry").size(), 2u);
     EXPECT_TRUE(log->has(stall));
 
     // Off the in-run screen nothing is checked.
     game->screen = game::Screen::Title;
     game->sim.heroes[0].gold = -1;
-    game->autotestCheckInvariants();
-    EXPECT_EQ(game->autotest.errors, 2);
+    tools->autotestCheckInvariants();
+    EXPECT_EQ(tools->autotest.errors, 2);
 }
 
 TEST_F(AutotestChecks, ListsKeepTheirPeaksAndReportSizesAboveTheLimit) {
     const std::size_t limit = game::peakListTable[4].limit;
     EXPECT_STREQ(game::peakListTable[4].name, "ciala");
     game->sim.corpses.resize(limit + 1);
-    game->autotestCheckInvariants();
+    tools->autotestCheckInvariants();
     game->sim.corpses.clear();
-    game->autotestCheckInvariants();
-    EXPECT_EQ(game->autotest.peakListSizes[4], limit + 1);
+    tools->autotestCheckInvariants();
+    EXPECT_EQ(tools->autotest.peakListSizes[4], limit + 1);
     EXPECT_TRUE(log->has("BLAD: za duzo obiektow na liscie ciala: 167 (limit 166)"));
-    EXPECT_EQ(game->autotest.errors, 1);
+    EXPECT_EQ(tools->autotest.errors, 1);
 }
 
 }  // namespace

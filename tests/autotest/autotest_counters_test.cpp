@@ -1,4 +1,4 @@
-// The game feeds the autotest's counters only while the autotest is active: pickups dropped and
+// The game feeds its run statistics only while the autotest is active: pickups dropped and
 // taken, level-up windows and picks, and the time a weapon is held with enemies near.
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@ std::unique_ptr<Game> runningGame(bool autotest) {
     auto g = testsupport::makeFlatWorldGame();
     g->sim.requestedSeed = 4242;
     g->startRun();
-    g->autotest.active = autotest ? 1 : 0;
-    g->autotest.noAssists = 1;
+    g->testSwitches.autotest = autotest;
+    g->testSwitches.noAssists = true;
     return g;
 }
 
@@ -27,7 +27,7 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
     for (const bool active : {false, true}) {
         auto g = runningGame(active);
         const int n = active ? 1 : 0;
-        const game::AutotestStats& s = g->autotest.stats;
+        const game::RunStats& s = g->runStats;
 
         // A frost star falls and is taken.
         g->sim.pickups.clear();

@@ -58,42 +58,42 @@ TEST_F(AutotestTour, TwelveStepsOfOneAndAHalfSecondsWithAScreenshotEach) {
     ASSERT_EQ(screens.size(), 12u);
     EXPECT_EQ(screens[0], Screen::Settings);
     for (int step = 1; step < 12; ++step) EXPECT_EQ(std::uint8_t(screens[step]), game::menuTourTable[step].screen);
-    EXPECT_EQ(game->autotest.phase, AutotestPhase::MenuTour);
-    EXPECT_EQ(game->autotest.tourStep, 11);
+    EXPECT_EQ(tools->autotest.phase, AutotestPhase::MenuTour);
+    EXPECT_EQ(tools->autotest.tourStep, 11);
     EXPECT_TRUE(hasLine("[00:00] Przeglad menu"));
 }
 
 TEST_F(AutotestTour, StepsSetUpTheirScreens) {
     game->progress.heroXp = 10;
     game->progress.petLevel = 2;
-    game::applyMenuTourStep(*game, 3);
+    game::applyMenuTourStep(*tools, 3);
     EXPECT_TRUE(game->menus.classDetailOpen);
     EXPECT_TRUE(game->menus.lookEditorOpen);
     const game::Look& look = game->progress.looks[game->menus.menuHeroClass[0]];
     EXPECT_EQ(look.colour[1], 8);
     EXPECT_EQ(look.slider[5], -2);
     EXPECT_EQ(look.parts[0], 3);
-    game::applyMenuTourStep(*game, 4);
+    game::applyMenuTourStep(*tools, 4);
     EXPECT_EQ(game->screen, Screen::Talents);
     EXPECT_EQ(game->progress.heroXp, 284);
     EXPECT_EQ(game->progress.talents[0], 2);
-    game::applyMenuTourStep(*game, 6);
+    game::applyMenuTourStep(*tools, 6);
     EXPECT_TRUE(game->menus.petLookEditorOpen);
     EXPECT_EQ(game->progress.petLevel, 13);
     EXPECT_EQ(game->sim.heroes[0].dog.name, "Popiół");
     EXPECT_EQ(game->progress.petLook[2], 7);
-    game::applyMenuTourStep(*game, 9);
+    game::applyMenuTourStep(*tools, 9);
     EXPECT_EQ(game->screen, Screen::Settings);
     EXPECT_EQ(game->menus.settingsSection, 2);
 }
 
 TEST_F(AutotestTour, HeadlessTakesNoScreenshots) {
     start(true, 82);
-    game->autotestScreenshot("gra");
+    tools->autotestScreenshot("gra");
     EXPECT_TRUE(game->screenshotRequest.empty());
-    game->autotest.headless = 0;
-    game->autotest.testClock = 65.7f;
-    game->autotestScreenshot("gra");
+    game->testSwitches.autotestHeadless = false;
+    tools->autotest.testClock = 65.7f;
+    tools->autotestScreenshot("gra");
     EXPECT_EQ(game->screenshotRequest, "autotest_065_gra.png");
 }
 
@@ -106,12 +106,12 @@ TEST_F(AutotestEnd, TimeOutEndsTheRunClosesTheLogAndAsksToQuit) {
     game->sim.heroes[0].weapons[3].level = 2;
     game->sim.world.stage = 2;
     game->sim.kills = 57;
-    game->autotest.testClock = 29.9f;
+    tools->autotest.testClock = 29.9f;
     game->frameUpdate(none, 0.25f);
 
     EXPECT_TRUE(game->quitRequested());
-    EXPECT_EQ(game->autotest.phase, AutotestPhase::Finished);
-    EXPECT_EQ(game->autotest.log, nullptr);
+    EXPECT_EQ(tools->autotest.phase, AutotestPhase::Finished);
+    EXPECT_EQ(tools->autotest.log, nullptr);
     EXPECT_TRUE(game->menus.runEnded);
     EXPECT_TRUE(hasLineContaining("] Koniec wyprawy 0 (koniec czasu testu): etap 2, czas 0 s, zabici 57, poziom 1"));
     EXPECT_TRUE(hasLineContaining("] STAT;wyprawa;wynik=koniec;etap=2;"));
@@ -122,9 +122,9 @@ TEST_F(AutotestEnd, TimeOutEndsTheRunClosesTheLogAndAsksToQuit) {
     EXPECT_NE(output, &game::autotestSdlLogHook);
 
     // Finished ignores every later frame.
-    const float clock = game->autotest.testClock;
+    const float clock = tools->autotest.testClock;
     game->frameUpdate(none, 0.25f);
-    EXPECT_EQ(game->autotest.testClock, clock);
+    EXPECT_EQ(tools->autotest.testClock, clock);
 }
 
 TEST_F(AutotestEnd, RunOverWritesTheRunEndOnce) {
@@ -132,18 +132,18 @@ TEST_F(AutotestEnd, RunOverWritesTheRunEndOnce) {
     game->screen = Screen::InRun;
     game->sim.heroes[0].joined = true;
     game->sim.simMode = SimMode::RunOver;
-    game->autotest.nextShotTime = 5.0f;
+    tools->autotest.nextShotTime = 5.0f;
     game->frameUpdate(none, 0.01f);  // the game core has not ended the run yet
     EXPECT_FALSE(hasLineContaining("Koniec wyprawy"));
 
     game->menus.runEnded = true;
-    game->autotestFrame(0.01f);
+    tools->autotestFrame(0.01f);
     EXPECT_TRUE(hasLineContaining("] Koniec wyprawy 0 (wszyscy gracze padli)"));
     EXPECT_TRUE(hasLineContaining("STAT;wyprawa;wynik=smierc;"));
-    EXPECT_EQ(game->autotest.stats.deaths, 1);
-    EXPECT_LT(game->autotest.nextShotTime, 0.0f);
-    game->autotestFrame(0.01f);  // waiting for the next run: no second end
-    EXPECT_EQ(game->autotest.stats.deaths, 1);
+    EXPECT_EQ(tools->autotest.stats.deaths, 1);
+    EXPECT_LT(tools->autotest.nextShotTime, 0.0f);
+    tools->autotestFrame(0.01f);  // waiting for the next run: no second end
+    EXPECT_EQ(tools->autotest.stats.deaths, 1);
 }
 
 TEST_F(AutotestEnd, VictoryAndDogLines) {
@@ -155,7 +155,7 @@ TEST_F(AutotestEnd, VictoryAndDogLines) {
     game->sim.heroes[0].dog.talents[0] = 2;
     game->sim.heroes[0].dog.talents[5] = 1;
     game->sim.victory = true;
-    game->autotestRunEnd("ZWYCIESTWO");
+    tools->autotestRunEnd("ZWYCIESTWO");
     EXPECT_TRUE(hasLineContaining("STAT;wyprawa;wynik=zwyciestwo;"));
     EXPECT_TRUE(hasLineContaining("STAT;zestaw;klasa=0;gracze=1;wynik=zwyciestwo;"));
     EXPECT_TRUE(hasLineContaining("] STAT;pies;poziom=5;xp=0;zagryzieni=0;ulepszenia=3;zbroja=1"));
@@ -171,28 +171,28 @@ TEST_F(AutotestRun, TownWatchReportsEntryStalledTimeAndExit) {
     game->sim.heroes[1].joined = true;
     game->sim.heroes[1].gold = 50;
     game->sim.world.stage = 2;
-    game->autotest.lastStage = 2;
+    tools->autotest.lastStage = 2;
     game->sim.world.inTown = true;
     game->sim.world.shopItems.resize(2);
     game->sim.world.shopItems[0].item = 1;
     game->sim.world.shopItems[0].basePrice = 90;
     game->sim.world.shopItems[1].kind = 1;
     game->sim.world.shopItems[1].basePrice = 30;
-    game->autotestFrame(0.01f);
+    tools->autotestFrame(0.01f);
     EXPECT_TRUE(hasLine("[00:00] Sklep po etapie 2 (zloto 150): " + std::string(game::passiveItemInfo(1).name) +
                         " 90 zl, leczenie 30 zl"));
 
     game->sim.runTime += 1.0f;  // the run's clock must stand still in the town
-    game->autotestFrame(0.01f);
-    game->autotestFrame(0.01f);
+    tools->autotestFrame(0.01f);
+    tools->autotestFrame(0.01f);
     int stalled = 0;
     for (const std::string& line : logLines())
         stalled += line == "[00:00] BLAD: w sklepie plynie czas wyprawy (0.00 -> 1.00)" ? 1 : 0;
     EXPECT_EQ(stalled, 1);  // once per visit
-    EXPECT_GE(game->autotest.errors, 1);
+    EXPECT_GE(tools->autotest.errors, 1);
 
     game->sim.world.inTown = false;
-    game->autotestFrame(0.01f);
+    tools->autotestFrame(0.01f);
     EXPECT_TRUE(hasLine("[00:00] Wyjscie ze sklepu po 0 s"));
 }
 
@@ -206,15 +206,15 @@ TEST_F(AutotestRun, HeadlessCardChoicePicksFromTheTestGenerator) {
         offers.count = 3;
         for (int i = 0; i < 3; ++i) offers.offers[i] = {0, static_cast<std::uint8_t>(5 + i + 3 * slot)};
     }
-    std::mt19937 reference = game->autotest.testRng;
+    std::mt19937 reference = tools->autotest.testRng;
     const std::int32_t first = std::int32_t(reference() % 3u);
     const std::int32_t second = std::int32_t(reference() % 3u);
-    game->autotest.levelUpOpenTime = 0.5f;
-    game::autotestPickCards(*game);
+    tools->autotest.levelUpOpenTime = 0.5f;
+    game::autotestPickCards(*tools);
     EXPECT_EQ(game->sim.heroes[0].weapons[5 + first].level, 1);
     EXPECT_EQ(game->sim.heroes[1].weapons[8 + second].level, 1);
-    EXPECT_EQ(game->autotest.testRng, reference);
-    EXPECT_EQ(game->autotest.levelUpOpenTime, 0.0f);
+    EXPECT_EQ(tools->autotest.testRng, reference);
+    EXPECT_EQ(tools->autotest.levelUpOpenTime, 0.0f);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "autotest/autotest_log_lines.h"
 #include "game/core/game.h"
 #include "support/flat_world.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -17,10 +18,13 @@ using game::Game;
 class AutotestGeometry : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
+        log.reset();  // a test may set up again: the log and the tools go before the game
+        tools.reset();
         testsupport::FlatWorldTest::SetUp();
-        log = std::make_unique<autotestsupport::LogLines>(*game);
-        game->autotest.active = 1;
-        game->autotest.headless = 1;
+        tools = std::make_unique<game::TestTools>(*game);
+        log = std::make_unique<autotestsupport::LogLines>(*tools);
+        game->testSwitches.autotest = true;
+        game->testSwitches.autotestHeadless = true;
         game::HeroState& h = game->sim.heroes[0];
         h.joined = true;
         h.position = {20.0f, 20.0f};
@@ -35,20 +39,21 @@ protected:
         game->buildColliderGrid(60.0f);
     }
 
+    std::unique_ptr<game::TestTools> tools;
     std::unique_ptr<autotestsupport::LogLines> log;
 };
 
 TEST_F(AutotestGeometry, AFlatCryptPassesAndTheWorldIsPutBack) {
     placeCrypt({0.0f, 0.0f}, 0.7f);
     const game::HeroState before = game->sim.heroes[0];
-    game->autotestGeometryTests(game->sim.world.props[0]);
+    tools->autotestGeometryTests(game->sim.world.props[0]);
 
     EXPECT_TRUE(log->has("Test skokow w powietrzu: rycerz 0, lotrzyk 1, lotrzyk + 2 piora 3, 9 pior 4"));
     const std::vector<std::string> climb = log->starting("Test wspinania: dach ");
     ASSERT_EQ(climb.size(), 1u);
     EXPECT_NE(climb[0].find("gracz stoi na dachu"), std::string::npos) << climb[0];
     EXPECT_TRUE(log->starting("OSTRZEZENIE").empty());
-    EXPECT_EQ(game->autotest.errors, 0) << climb[0];
+    EXPECT_EQ(tools->autotest.errors, 0) << climb[0];
 
     const game::HeroState& after = game->sim.heroes[0];
     EXPECT_EQ(after.position, before.position);
@@ -63,12 +68,12 @@ TEST_F(AutotestGeometry, ACryptBesideARiseWarnsAndSkipsTheClimbingVerdict) {
     game->sim.world.terrain.setHills({{4.5f, 0.0f, 2.5f, 4.5f, 0.0f}});
     game->sim.world.terrain.version += 1;
     placeCrypt({-1.0f, 0.0f}, 0.0f);
-    game->autotestGeometryTests(game->sim.world.props[0]);
+    tools->autotestGeometryTests(game->sim.world.props[0]);
     std::string lines;
     for (const std::string& line : log->all()) lines += line + "\n";
     EXPECT_EQ(log->starting("OSTRZEZENIE: krypta stoi na stoku").size(), 1u) << lines;
     EXPECT_EQ(log->starting("Test wspinania: ").size(), 1u);
-    EXPECT_EQ(game->autotest.errors, 0);
+    EXPECT_EQ(tools->autotest.errors, 0);
 }
 
 }  // namespace

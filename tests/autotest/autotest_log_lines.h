@@ -1,20 +1,20 @@
 #pragma once
-// The autotest log of one test game, kept in an anonymous temporary file and read back as its
+// The autotest log of one test game's tools, kept in an anonymous temporary file and read back as its
 // lines without the "[mm:ss] " clock prefix.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace autotestsupport {
 
 class LogLines {
 public:
-    explicit LogLines(game::Game& game) : game_(game) { game_.autotest.log = std::tmpfile(); }
+    explicit LogLines(game::TestTools& tools) : tools_(tools) { tools_.autotest.log = std::tmpfile(); }
     ~LogLines() {
-        if (game_.autotest.log != nullptr) std::fclose(game_.autotest.log);
-        game_.autotest.log = nullptr;
+        if (tools_.autotest.log != nullptr) std::fclose(tools_.autotest.log);
+        tools_.autotest.log = nullptr;
     }
     LogLines(const LogLines&) = delete;
     LogLines& operator=(const LogLines&) = delete;
@@ -22,7 +22,7 @@ public:
     // Every line written so far.
     std::vector<std::string> all() const {
         std::vector<std::string> lines;
-        std::FILE* f = game_.autotest.log;
+        std::FILE* f = tools_.autotest.log;
         if (f == nullptr) return lines;
         std::fflush(f);
         std::rewind(f);
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    game::Game& game_;
+    game::TestTools& tools_;
 };
 
 }  // namespace autotestsupport

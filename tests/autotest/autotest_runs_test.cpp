@@ -13,6 +13,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -24,11 +25,13 @@ class AutotestRuns : public ::testing::Test {
 protected:
     void SetUp() override {
         log.reset();
+        tools.reset();
         g = std::make_unique<Game>();
-        log = std::make_unique<autotestsupport::LogLines>(*g);
-        g->autotest.active = 1;
-        g->autotest.headless = 1;
-        g->autotest.testRng.seed(kSeed);
+        tools = std::make_unique<game::TestTools>(*g);
+        log = std::make_unique<autotestsupport::LogLines>(*tools);
+        g->testSwitches.autotest = true;
+        g->testSwitches.autotestHeadless = true;
+        tools->autotest.testRng.seed(kSeed);
         g->progress.petLevel = 1;
         g->progress.petSkills.fill(0);
     }
@@ -40,19 +43,20 @@ protected:
     }
     // Starts a run as a later one, so that the first run's prop placement stays out of it.
     void startAsRun(int runNumber) {
-        g->autotest.runNumber = runNumber - 1;
-        g->autotest.runsStarted = std::max(runNumber, 1);
-        g->autotestStartRun();
+        tools->autotest.runNumber = runNumber - 1;
+        tools->autotest.runsStarted = std::max(runNumber, 1);
+        tools->autotestStartRun();
     }
 
     testsupport::ProgressSaveSwitch saving{false};
     std::unique_ptr<Game> g;
+    std::unique_ptr<game::TestTools> tools;
     std::unique_ptr<autotestsupport::LogLines> log;
 };
 
 TEST_F(AutotestRuns, TheFirstRunDrawsClassCursorStyleStrategyAndSeedInOrder) {
-    g->autotestStartRun();
-    const game::AutotestState& a = g->autotest;
+    tools->autotestStartRun();
+    const game::AutotestState& a = tools->autotest;
     EXPECT_EQ(a.runNumber, 0);
     EXPECT_EQ(a.runsStarted, 1);
     EXPECT_EQ(g->sim.heroes[0].heroClass, drawAfter(1) & 3u);
@@ -62,7 +66,7 @@ TEST_F(AutotestRuns, TheFirstRunDrawsClassCursorStyleStrategyAndSeedInOrder) {
     EXPECT_EQ(g->sim.runSeed, drawAfter(6) | 1u) << "a dog of level 1 has no points to spend";
     EXPECT_EQ(g->sim.requestedSeed, 0);
     EXPECT_EQ(g->progress.petName, "Kieł") << "run 0 is even";
-    EXPECT_EQ(a.stats.finalTest, 0);
+    EXPECT_EQ(g->runStats.finalTest, 0);
 }
 
 TEST_F(AutotestRuns, FromTheThirdRunTheDogColoursAndLooksAreDrawnBeforeTheSeed) {
@@ -106,10 +110,10 @@ TEST_F(AutotestRuns, EveryFifthRunIsAFinalTestUnlessTheStartStageIsRaised) {
     const Case cases[] = {{4, 1, true, 3}, {9, 1, true, 3}, {3, 1, false, 1}, {4, 2, false, 2}, {5, 7, false, 3}};
     for (const Case& c : cases) {
         SetUp();
-        g->autotest.startStage = c.startStage;
+        tools->autotest.startStage = c.startStage;
         startAsRun(c.runNumber);
-        const game::AutotestState& a = g->autotest;
-        EXPECT_EQ(a.stats.finalTest != 0, c.final) << c.runNumber << " from " << c.startStage;
+        const game::AutotestState& a = tools->autotest;
+        EXPECT_EQ(g->runStats.finalTest != 0, c.final) << c.runNumber << " from " << c.startStage;
         EXPECT_EQ(a.stats.finalTests, c.final ? 1 : 0);
         EXPECT_EQ(g->sim.world.inTown, c.final);
         if (!c.final) {
@@ -124,7 +128,7 @@ TEST_F(AutotestRuns, EveryFifthRunIsAFinalTestUnlessTheStartStageIsRaised) {
         for (int u = 0; u < game::kUnionCount; ++u) {
             if (h.unions[u] == 0) continue;
             ++unions;
-            EXPECT_EQ(a.stats.unionChosen[u], 1);
+            EXPECT_EQ(g->runStats.unionChosen[u], 1);
             EXPECT_TRUE(h.weapons[game::kUnionTable[u].weaponA].evolved);
             EXPECT_EQ(h.weapons[game::kUnionTable[u].weaponB].level, game::kWeaponTopLevel);
         }
@@ -154,7 +158,7 @@ TEST_F(AutotestRuns, StartWeaponsChooseTheClassWhosePoolHoldsThemAll) {
     ASSERT_FALSE(mage.empty());
     ASSERT_FALSE(rogue.empty());
 
-    g->autotest.startWeapons = {mage[0]};
+    tools->autotest.startWeapons = {mage[0]};
     startAsRun(1);
     const game::HeroState& h = g->sim.heroes[0];
     EXPECT_EQ(h.heroClass, 2);
@@ -166,7 +170,7 @@ TEST_F(AutotestRuns, StartWeaponsChooseTheClassWhosePoolHoldsThemAll) {
 
     // A list that no pool holds whole keeps the drawn class.
     SetUp();
-    g->autotest.startWeapons = {mage[0], rogue[0]};
+    tools->autotest.startWeapons = {mage[0], rogue[0]};
     startAsRun(1);
     EXPECT_EQ(g->sim.heroes[0].heroClass, drawAfter(1) & 3u);
 }

@@ -22,11 +22,12 @@ using game::AutotestPhase;
 using testsupport::AutotestFixture;
 
 // Starts the autotest as main does from these arguments; false when they start none.
-bool startFrom(game::Game& g, const std::vector<std::string>& args) {
+bool startFrom(game::TestTools& tools, const std::vector<std::string>& args) {
     const game::CommandLine cl = game::parseCommandLine(args);
-    game::applyCommandLine(cl, g);
+    game::applyCommandLine(cl, tools.game);
+    game::applyTestCommandLine(cl, tools);
     if (cl.autotestSeconds < 0.0f) return false;
-    g.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
+    tools.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
     return true;
 }
 
@@ -48,30 +49,35 @@ TEST_F(AutotestOptions, CommandLinesGiveDurationPhaseRunNumberAndLogName) {
         {{"--headless", "--test-id=62"}, 1800.0f, AutotestPhase::Playing, 61, "autotest_log_62.txt"},
     };
     for (const auto& c : cases) {
+        tools.reset();
         game = std::make_unique<game::Game>();
-        ASSERT_TRUE(startFrom(*game, c.args)) << c.args[0];
-        EXPECT_EQ(game->autotest.duration, c.duration) << c.args[0];
-        EXPECT_EQ(game->autotest.phase, c.phase) << c.args[0];
-        EXPECT_EQ(game->autotest.runNumber, c.runNumber) << c.args[0];
-        EXPECT_EQ(fileName(game->autotest.logPath), c.log);
+        tools = std::make_unique<game::TestTools>(*game);
+        ASSERT_TRUE(startFrom(*tools, c.args)) << c.args[0];
+        EXPECT_EQ(tools->autotest.duration, c.duration) << c.args[0];
+        EXPECT_EQ(tools->autotest.phase, c.phase) << c.args[0];
+        EXPECT_EQ(tools->autotest.runNumber, c.runNumber) << c.args[0];
+        EXPECT_EQ(fileName(tools->autotest.logPath), c.log);
         EXPECT_FALSE(game::progressSaveEnabled()) << "a test never writes save.txt";
-        const std::string path = game->autotest.logPath;
+        const std::string path = tools->autotest.logPath;
+        tools.reset();
         game.reset();
         std::remove(path.c_str());
     }
+    tools.reset();
     game = std::make_unique<game::Game>();
-    EXPECT_FALSE(startFrom(*game, {"--headless", "--powtorka=nagranie.qvr"}));
-    EXPECT_EQ(game->autotest.active, 0);
+    tools = std::make_unique<game::TestTools>(*game);
+    EXPECT_FALSE(startFrom(*tools, {"--headless", "--powtorka=nagranie.qvr"}));
+    EXPECT_FALSE(game->testSwitches.autotest);
 }
 
 TEST_F(AutotestOptions, SeedAndForcedWeapon) {
-    ASSERT_TRUE(startFrom(*game, {"--headless", "--autotest=40", "--seed=77", "--weapon=5", "--test-id=63"}));
-    EXPECT_EQ(game->autotest.seed, 77u);
-    EXPECT_EQ(game->autotest.testRng, std::mt19937(77u));
-    EXPECT_EQ(game->autotest.forcedWeapon, 4);  // 1-based on the command line
-    game->startAutotest(40.0f, true, 63, 0, 28);
-    EXPECT_EQ(game->autotest.forcedWeapon, -1);  // there is no weapon 28
-    EXPECT_NE(game->autotest.seed, 0u);
+    ASSERT_TRUE(startFrom(*tools, {"--headless", "--autotest=40", "--seed=77", "--weapon=5", "--test-id=63"}));
+    EXPECT_EQ(tools->autotest.seed, 77u);
+    EXPECT_EQ(tools->autotest.testRng, std::mt19937(77u));
+    EXPECT_EQ(tools->autotest.forcedWeapon, 4);  // 1-based on the command line
+    tools->startAutotest(40.0f, true, 63, 0, 28);
+    EXPECT_EQ(tools->autotest.forcedWeapon, -1);  // there is no weapon 28
+    EXPECT_NE(tools->autotest.seed, 0u);
 }
 
 using AutotestLog = AutotestFixture;
@@ -81,19 +87,21 @@ TEST_F(AutotestLog, LogOpensWithTheStartAndVersionLines) {
     const std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "[00:00] AUTOTEST start: 60 s czasu gry, bez okna (przyspieszony), seed testu 5. Log: " +
-                            game->autotest.logPath);
+                            tools->autotest.logPath);
     EXPECT_EQ(lines[1], "[00:00] " + game::versionLabel());
+    tools.reset();
     game.reset();
     game = std::make_unique<game::Game>();
+    tools = std::make_unique<game::TestTools>(*game);
     start(false, 64, 6, 10.0f);
-    EXPECT_EQ(logLines().at(0), "[00:00] AUTOTEST start: 30 s, seed testu 6. Log: " + game->autotest.logPath);
+    EXPECT_EQ(logLines().at(0), "[00:00] AUTOTEST start: 30 s, seed testu 6. Log: " + tools->autotest.logPath);
 }
 
 TEST_F(AutotestLog, LinesCarryTheTestClockAndLongTextIsCut) {
     start(true, 65);
-    game->autotest.testClock = 3725.9f;
-    game->autotestLog("Etap %d osiagniety", 2);
-    game->autotestLog("%s", std::string(2000, 'x').c_str());
+    tools->autotest.testClock = 3725.9f;
+    tools->autotestLog("Etap %d osiagniety", 2);
+    tools->autotestLog("%s", std::string(2000, 'x').c_str());
     const std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[2], "[62:05] Etap 2 osiagniety");
@@ -102,15 +110,15 @@ TEST_F(AutotestLog, LinesCarryTheTestClockAndLongTextIsCut) {
 
 TEST_F(AutotestLog, LinesBeginningWithBladCountWithOrWithoutALog) {
     // No log open: nothing is written, errors still count.
-    game->autotestLog("BLAD: bez logu");
-    game->autotestLog("BLADY wszedzie");
-    game->autotestLog("Blad: male litery");
-    game->autotestLog(" BLAD: spacja");
-    EXPECT_EQ(game->autotest.errors, 2);
+    tools->autotestLog("BLAD: bez logu");
+    tools->autotestLog("BLADY wszedzie");
+    tools->autotestLog("Blad: male litery");
+    tools->autotestLog(" BLAD: spacja");
+    EXPECT_EQ(tools->autotest.errors, 2);
 
     start(true, 66);
-    game->autotestLog("BLAD: z logiem %d", 1);
-    EXPECT_EQ(game->autotest.errors, 3);
+    tools->autotestLog("BLAD: z logiem %d", 1);
+    EXPECT_EQ(tools->autotest.errors, 3);
     EXPECT_TRUE(hasLine("[00:00] BLAD: z logiem 1"));
 }
 
@@ -125,11 +133,12 @@ TEST_F(AutotestLog, GameMessagesBecomeLinesByPriorityAndStillReachThePreviousOut
     EXPECT_TRUE(hasLine("[00:00] OSTRZEZENIE z gry: uwaga"));
     EXPECT_TRUE(hasLine("[00:00] BLAD z gry: zle"));
     EXPECT_TRUE(hasLine("[00:00] BLAD z gry: bardzo zle"));
-    EXPECT_EQ(game->autotest.errors, 2);
+    EXPECT_EQ(tools->autotest.errors, 2);
     EXPECT_EQ(capture.count("zle"), 1);
     EXPECT_EQ(capture.count("informacja 7"), 1);
     // The hook hands back to the capture, so it goes before the capture does.
-    const std::string path = game->autotest.logPath;
+    const std::string path = tools->autotest.logPath;
+    tools.reset();
     game.reset();
     std::remove(path.c_str());
 }
@@ -139,26 +148,27 @@ TEST_F(AutotestLog, MessagesOfOtherThreadsWaitForTheMainThread) {
     std::thread worker([] { SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "z watku"); });
     worker.join();
     EXPECT_FALSE(hasLineContaining("z watku"));
-    EXPECT_EQ(game->autotest.errors, 0);
-    game->autotest.testClock = 61.0f;
-    game::drainAutotestHookLines(*game);  // what every frame does first
+    EXPECT_EQ(tools->autotest.errors, 0);
+    tools->autotest.testClock = 61.0f;
+    game::drainAutotestHookLines(*tools);  // what every frame does first
     EXPECT_TRUE(hasLine("[01:01] BLAD z gry: z watku"));
-    EXPECT_EQ(game->autotest.errors, 1);
+    EXPECT_EQ(tools->autotest.errors, 1);
 }
 
-TEST_F(AutotestLog, TheGameLetsGoOfTheHookAndTheLog) {
+TEST_F(AutotestLog, TheToolsLetGoOfTheHookAndTheLog) {
     SDL_LogOutputFunction before = nullptr;
     SDL_GetLogOutputFunction(&before, nullptr);
     start(true, 69);
     SDL_LogOutputFunction during = nullptr;
     SDL_GetLogOutputFunction(&during, nullptr);
     EXPECT_EQ(during, &game::autotestSdlLogHook);
-    const std::string path = game->autotest.logPath;
+    const std::string path = tools->autotest.logPath;
+    tools.reset();
     game.reset();
     SDL_LogOutputFunction after = nullptr;
     SDL_GetLogOutputFunction(&after, nullptr);
     EXPECT_EQ(after, before);
-    SDL_Log("po koncu");  // must not reach the destroyed game
+    SDL_Log("po koncu");  // must not reach the destroyed tools
     std::remove(path.c_str());
 }
 
@@ -173,9 +183,11 @@ using AutotestCrashDeathTest = AutotestFixture;
 
 TEST_F(AutotestCrashDeathTest, ACrashLeavesItsLineAndEndsByTheSignal) {
     for (const int signal : {SIGSEGV, SIGFPE}) {
+        tools.reset();
         game = std::make_unique<game::Game>();
+        tools = std::make_unique<game::TestTools>(*game);
         start(true, 70);
-        const std::string path = game->autotest.logPath;
+        const std::string path = tools->autotest.logPath;
         EXPECT_EXIT(std::raise(signal), ::testing::KilledBySignal(signal), "");
         // The child wrote through the descriptor it shares with this process.
         std::ifstream in(path);

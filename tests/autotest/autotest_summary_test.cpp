@@ -10,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -19,10 +20,12 @@ class AutotestSummary : public ::testing::Test {
 protected:
     void SetUp() override {
         log.reset();  // before the game it writes into
+        tools.reset();
         g = std::make_unique<Game>();
-        log = std::make_unique<autotestsupport::LogLines>(*g);
-        g->autotest.active = 1;
-        g->autotest.headless = 0;  // the frame line, which does not read the wall clock
+        tools = std::make_unique<game::TestTools>(*g);
+        log = std::make_unique<autotestsupport::LogLines>(*tools);
+        g->testSwitches.autotest = true;
+        g->testSwitches.autotestHeadless = false;  // the frame line, which does not read the wall clock
         language = engine::currentLanguage();
         engine::setLanguage(0);
     }
@@ -35,6 +38,7 @@ protected:
     }
 
     std::unique_ptr<Game> g;
+    std::unique_ptr<game::TestTools> tools;
     std::unique_ptr<autotestsupport::LogLines> log;
     int language = 1;
 };
@@ -54,14 +58,14 @@ TEST_F(AutotestSummary, AShortTestRunsOnlyTheWeaponShopAndPortalChecks) {
     };
     for (const Case& c : cases) {
         SetUp();
-        g->autotest.testClock = 299.0f;  // every other check needs more
-        g->autotest.runsStarted = 5;
-        g->autotest.stats.farthestStage = c.farthestStage;
-        g->autotest.stats.shopVisits = c.shopVisits;
-        g->autotest.stats.runsEndedInTown = c.runsEndedInTown;
-        g->autotest.stats.weaponTimeOwned[3] = c.owned;
-        g->autotest.stats.weaponTimeEnemiesNear[3] = c.near;
-        g->autotestSummary();
+        tools->autotest.testClock = 299.0f;  // every other check needs more
+        tools->autotest.runsStarted = 5;
+        tools->autotest.stats.farthestStage = c.farthestStage;
+        g->runStats.shopVisits = c.shopVisits;
+        tools->autotest.stats.runsEndedInTown = c.runsEndedInTown;
+        g->runStats.weaponTimeOwned[3] = c.owned;
+        g->runStats.weaponTimeEnemiesNear[3] = c.near;
+        tools->autotestSummary();
         const std::vector<std::string> found = errors();
         ASSERT_EQ(found.size(), c.expected.size()) << c.name;
         for (std::size_t i = 0; i < found.size(); ++i) EXPECT_TRUE(begins(found[i], c.expected[i])) << found[i];
@@ -85,10 +89,10 @@ TEST_F(AutotestSummary, ALongQuietTestFlagsEveryMissingFeatureAndAForcedWeaponSk
     };
     for (const bool forced : {false, true}) {
         SetUp();
-        g->autotest.testClock = 1300.0f;
-        g->autotest.runsStarted = 5;
-        g->autotest.forcedWeapon = forced ? 4 : -1;
-        g->autotestSummary();
+        tools->autotest.testClock = 1300.0f;
+        tools->autotest.runsStarted = 5;
+        tools->autotest.forcedWeapon = forced ? 4 : -1;
+        tools->autotestSummary();
         std::vector<std::string> expected;
         for (const std::string& line : all) {
             if (forced && (begins(line, "BLAD: efekty statusu") || begins(line, "BLAD: wylosowano"))) continue;
@@ -111,10 +115,10 @@ TEST_F(AutotestSummary, AWeaponWithoutDamageIsJudgedByItsTimeOutsideFinalTestsAn
     };
     for (const Case& c : cases) {
         SetUp();
-        g->autotest.stats.weaponTimeOwned[7] = c.owned;
-        g->autotest.stats.weaponTimeOwnedInFinalTests[7] = c.inFinalTests;
-        g->autotest.stats.weaponTimeEnemiesNear[7] = c.near;
-        g->autotestSummary();
+        g->runStats.weaponTimeOwned[7] = c.owned;
+        tools->autotest.stats.weaponTimeOwnedInFinalTests[7] = c.inFinalTests;
+        g->runStats.weaponTimeEnemiesNear[7] = c.near;
+        tools->autotestSummary();
         const std::vector<std::string> lines = log->all();
         const std::string name = game::kWeaponTable[7].name;
         std::size_t row = 0;
@@ -123,20 +127,20 @@ TEST_F(AutotestSummary, AWeaponWithoutDamageIsJudgedByItsTimeOutsideFinalTestsAn
         ASSERT_LT(row + 1, lines.size());
         if (c.prefix == nullptr) {
             EXPECT_TRUE(begins(lines[row + 1], "  ")) << lines[row + 1];
-            EXPECT_EQ(g->autotest.errors, 0);
+            EXPECT_EQ(tools->autotest.errors, 0);
         } else {
             EXPECT_TRUE(begins(lines[row + 1], std::string(c.prefix) + name)) << lines[row + 1];
-            EXPECT_EQ(g->autotest.errors, begins(c.prefix, "BLAD") ? 1 : 0) << "a warning is no error";
+            EXPECT_EQ(tools->autotest.errors, begins(c.prefix, "BLAD") ? 1 : 0) << "a warning is no error";
         }
         TearDown();
     }
 }
 
 TEST_F(AutotestSummary, DuelAverageHordeShareAndTheErrorCountIncludeTheSummarysOwnLines) {
-    g->autotest.errors = 2;  // written earlier in the test
-    g->autotest.hordeSpawnsWhileRunning = 40;
-    g->autotest.hordeSpawnsAhead = 2;
-    g->autotestSummary();
+    tools->autotest.errors = 2;  // written earlier in the test
+    g->runStats.hordeSpawnsWhileRunning = 40;
+    g->runStats.hordeSpawnsAhead = 2;
+    tools->autotestSummary();
     EXPECT_TRUE(log->has("Pojedynki z bossem: 0 (srednio 0 s), wypuszczonych z kregu wrogow: 0"));
     EXPECT_TRUE(log->has("Wrogowie z hordy przed biegnacym graczem: 5.0% (z 40)"));
     EXPECT_TRUE(log->has("BLAD: za duzo wrogow pojawia sie przed graczem (5.0%)"));
@@ -144,18 +148,18 @@ TEST_F(AutotestSummary, DuelAverageHordeShareAndTheErrorCountIncludeTheSummarysO
 
     // Without any group placed while a hero ran, neither the line nor its check.
     SetUp();
-    g->autotestSummary();
+    tools->autotestSummary();
     EXPECT_TRUE(log->starting("Wrogowie z hordy").empty());
     EXPECT_EQ(log->all().back(), "Bledy: 0  (wszystko OK)");
 }
 
 TEST_F(AutotestSummary, MissingTranslationsAreListedOnlyInEnglish) {
-    g->autotestSummary();
+    tools->autotestSummary();
     EXPECT_TRUE(log->starting("Brak").empty()) << "Polish writes no translation lines";
 
     SetUp();
     engine::setLanguage(1);
-    g->autotestSummary();
+    tools->autotestSummary();
     const std::vector<std::string> count = log->starting("Brakujace tlumaczenia: ");
     ASSERT_EQ(count.size(), 1u);
     const std::size_t pieces = log->starting("Brak tlumaczenia (en): ").size();
@@ -163,9 +167,9 @@ TEST_F(AutotestSummary, MissingTranslationsAreListedOnlyInEnglish) {
 }
 
 TEST_F(AutotestSummary, PeakLineNamesTheSixteenListsInOrder) {
-    g->autotest.peakListSizes[0] = 812;
-    g->autotest.peakListSizes[15] = 3;
-    g->autotestSummary();
+    tools->autotest.peakListSizes[0] = 812;
+    tools->autotest.peakListSizes[15] = 3;
+    tools->autotestSummary();
     const std::vector<std::string> peak = log->starting("Najwiecej obiektow naraz: ");
     ASSERT_EQ(peak.size(), 1u);
     EXPECT_TRUE(begins(peak[0], "Najwiecej obiektow naraz: wrogowie 812, pociski 0, pociski wrogow 0, krysztaly 0"));

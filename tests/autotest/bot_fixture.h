@@ -6,15 +6,18 @@
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "tools/autotest/bot.h"
+#include "tools/autotest/test_tools.h"
 
 namespace testsupport {
 
 class BotTest : public FlatWorldTest {
 protected:
     void SetUp() override {
+        tools.reset();  // a test may set up again: the tools go before the game they hold
         FlatWorldTest::SetUp();
-        game->autotest.active = 1;
-        game->autotest.phase = game::AutotestPhase::Playing;
+        tools = std::make_unique<game::TestTools>(*game);
+        game->testSwitches.autotest = true;
+        tools->autotest.phase = game::AutotestPhase::Playing;
         game->sim.heroes[0].joined = true;
         game->sim.heroes[0].position = {0.0f, 0.0f};
         game->sim.world.teleporterPos = {10000.0f, 10000.0f};
@@ -27,11 +30,13 @@ protected:
         game::InputCommand command;
         command.aimAngle = 0.0f;
         command.set(game::CommandButton::JumpHeld, jumpHeld);
-        game->botInput(p, command);
+        tools->botInput(p, command);
         return command;
     }
 
-    game::BotState& bot(int p = 0) { return game->autotest.bots[p]; }
+    game::BotState& bot(int p = 0) { return tools->autotest.bots[p]; }
+
+    std::unique_ptr<game::TestTools> tools;
 };
 
 // A good on the town square at x along the z = 5 row.

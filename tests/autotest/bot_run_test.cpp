@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "support/card_picks.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -18,14 +19,15 @@ constexpr float kDt = 1.0f / 60.0f;
 TEST(BotRun, ThePlainRunReachesStageTwo) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = std::make_unique<game::Game>();
+    auto tools = std::make_unique<game::TestTools>(*g);
     g->sim.requestedSeed = 22;
     g->startRun();
-    g->autotest.active = 1;
-    g->autotest.headless = 1;
-    g->autotest.phase = game::AutotestPhase::Playing;
+    g->testSwitches.autotest = true;
+    g->testSwitches.autotestHeadless = true;
+    tools->autotest.phase = game::AutotestPhase::Playing;
     // The aggressive style: the balanced ones often fall to the stage boss at level 5 with
     // nothing but the first card of every level-up.
-    g->autotest.playStyle = 2;
+    tools->autotest.playStyle = 2;
     std::int32_t lastStage = g->sim.world.stage;
     bool wasInTown = g->sim.world.inTown;
     bool visitedTown = false;
@@ -33,15 +35,15 @@ TEST(BotRun, ThePlainRunReachesStageTwo) {
     const int cap = 60 * 60 * 5;
     for (; step < cap && g->sim.world.stage < 2 && g->sim.simMode != game::SimMode::RunOver; ++step) {
         g->fixedStep(kDt, g->frameInput);
-        g->autotest.runClock += kDt;
+        tools->autotest.runClock += kDt;
         testsupport::takeFirstCards(*g);
         if (g->sim.world.inTown && !wasInTown) {
-            g->autotest.stats.townEntryClock = g->autotest.runClock;
+            tools->autotest.stats.townEntryClock = tools->autotest.runClock;
             visitedTown = true;
         }
         wasInTown = g->sim.world.inTown;
         if (g->sim.world.stage != lastStage) {
-            g->autotest.stageStartTime = g->sim.runTime;
+            tools->autotest.stageStartTime = g->sim.runTime;
             lastStage = g->sim.world.stage;
         }
     }

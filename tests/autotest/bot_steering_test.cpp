@@ -70,7 +70,7 @@ TEST(BotSteering, AtAGatePortalTheMoveTowardItsPlaneIsRemoved) {
 TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
     game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
     game->sim.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
@@ -113,10 +113,10 @@ TEST(BotSteering, TheOverspeedErrorComesOncePerBurst) {
 }
 
 TEST_F(BotTest, TheOverspeedWatchRunsOnlyInTheBurstAndItsReportLatchClearsAfter) {
-    game->autotest.runClock = 50.0f;
+    tools->autotest.runClock = 50.0f;
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {0.0f, -400.0f};
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
     bot().sinceBurst = 19.9f;
     bot().overspeedReported = 1;  // left over from a burst that has ended
@@ -126,12 +126,12 @@ TEST_F(BotTest, TheOverspeedWatchRunsOnlyInTheBurstAndItsReportLatchClearsAfter)
         botStep();
     }
     EXPECT_EQ(bot().overspeedReported, 0) << "cleared before the burst began, and the first second is free";
-    EXPECT_EQ(game->autotest.momentum, 0.0f);
+    EXPECT_EQ(tools->autotest.momentum, 0.0f);
     for (int i = 0; i < 30; ++i) {
         game->sim.heroes[0].position.y -= 0.1f;
         botStep();
     }
-    EXPECT_NEAR(game->autotest.momentum, 30.0f / game->botRunSpeed(game->sim.heroes[0]), 1e-4f);
+    EXPECT_NEAR(tools->autotest.momentum, 30.0f / tools->botRunSpeed(game->sim.heroes[0]), 1e-4f);
     EXPECT_EQ(bot().overspeedReported, 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(BotTest, TheExpectedRunSpeedFollowsStatsItemsClassAndTimers) {
     game::HeroState h;
     h.heroClass = 0;
     const float base = 6.0f * game::heroClassInfo(0).speedFactor;
-    EXPECT_FLOAT_EQ(game->botRunSpeed(h), base);
+    EXPECT_FLOAT_EQ(tools->botRunSpeed(h), base);
     h.stats[4] = 2;
     h.items[1] = 1;
     h.items[26] = 1;
@@ -161,7 +161,7 @@ TEST_F(BotTest, TheExpectedRunSpeedFollowsStatsItemsClassAndTimers) {
     h.speedMult = 1.1f;
     h.slowTime = 0.5f;
     const float expected = (1.0f + 0.2f + 0.08f + 0.3f) * base / 1.5f * 1.3f * 1.1f * 0.6f;
-    EXPECT_NEAR(game->botRunSpeed(h), expected, 1e-4f);
+    EXPECT_NEAR(tools->botRunSpeed(h), expected, 1e-4f);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(BotTest, ADownedOrAbsentHeroGetsNoMoveAndNoButtonsButTheLiveJumpHeld) {
             command.extra = 2;
             for (bool& b : command.buttons) b = true;
             command.set(CommandButton::JumpHeld, held);
-            game->botInput(1, command);
+            tools->botInput(1, command);
             EXPECT_EQ(command.moveX, 0.0f);
             EXPECT_EQ(command.moveY, 0.0f);
             EXPECT_FALSE(anyBotButton(command));
@@ -61,22 +61,22 @@ TEST_F(BotTest, ADownedOrAbsentHeroGetsNoMoveAndNoButtonsButTheLiveJumpHeld) {
 TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotestPlays) {
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {40.0f, 0.0f};
-    game->autotest.playStyle = 4;  // straight for the teleporter
+    tools->autotest.playStyle = 4;  // straight for the teleporter
     game->sim.runTime = 20.0f;
     game->frameInput.move = {0.0f, 0.0f};
     game->frameState.heroCameras[0].yaw = 0.0f;
 
-    game->autotest.phase = game::AutotestPhase::MenuTour;
+    tools->autotest.phase = game::AutotestPhase::MenuTour;
     InputCommand command = game->takeHeroInput(0);
     EXPECT_EQ(command.moveX, 0.0f);
 
-    game->autotest.phase = game::AutotestPhase::Playing;
-    game->autotest.gateTestMode = 1;
-    game->autotest.gateTestTarget = game->sim.heroes[0].position;  // the test's own steering stands still
+    tools->autotest.phase = game::AutotestPhase::Playing;
+    game->testSwitches.scenario = 1;
+    tools->autotest.gateTestTarget = game->sim.heroes[0].position;  // the test's own steering stands still
     command = game->takeHeroInput(0);
     EXPECT_EQ(command.moveX, 0.0f) << "the gate test steers by itself";
 
-    game->autotest.gateTestMode = 0;
+    game->testSwitches.scenario = 0;
     command = game->takeHeroInput(0);
     EXPECT_NEAR(command.moveX, 1.0f, 1e-5f) << "east with the camera looking along -z";
     EXPECT_NEAR(command.moveY, 0.0f, 1e-5f);
@@ -86,7 +86,7 @@ TEST_F(BotTest, TheStickTurnsIntoTheWorldMoveThroughTheHeroMovement) {
     // Whatever the camera's yaw, the hero runs toward the target.
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {-30.0f, 40.0f};
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
     for (float yaw : {0.0f, 0.9f, -2.4f, 3.1f}) {
         SCOPED_TRACE(yaw);
@@ -94,7 +94,7 @@ TEST_F(BotTest, TheStickTurnsIntoTheWorldMoveThroughTheHeroMovement) {
         game->sim.heroes[0].velocity = {0.0f, 0.0f};
         InputCommand command;
         command.aimAngle = yaw;
-        game->botInput(0, command);
+        tools->botInput(0, command);
         game->moveHero(0, command, 1.0f / 60.0f);
         const glm::vec2 v = game->sim.heroes[0].velocity;
         const glm::vec2 want = glm::vec2{-30.0f, 40.0f} / 50.0f;
@@ -117,50 +117,50 @@ protected:
 TEST_F(BotTownTest, TheCheapestGoodItMayBuyWins) {
     struct Case {
         const char* name;
-        void (*change)(game::Game&);
+        void (*change)(game::Game&, game::TestTools&);
         std::int32_t expected;
     };
     // Goods 0..3 cost 40, 20, 20, 30: the earlier of the two cheapest wins unless changed.
     const Case cases[] = {
-        {"cheapest, ties keep the earlier", [](game::Game&) {}, 1},
-        {"sold", [](game::Game& g) { g.sim.world.shopItems[1].sold = true; }, 2},
-        {"too dear", [](game::Game& g) { g.sim.heroes[0].gold = 25; }, 1},
-        {"too dear for everything", [](game::Game& g) { g.sim.heroes[0].gold = 10; }, -1},
-        {"healing", [](game::Game& g) { g.sim.world.shopItems[1].kind = 1; }, 2},
-        {"on an islet", [](game::Game& g) { g.sim.world.shopItems[1].place = 2; }, 2},
-        {"cursed pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 22; }, 2},
-        {"last cursed pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 27; }, 2},
-        {"not a pact", [](game::Game& g) { g.sim.world.shopItems[1].item = 21; }, 1},
+        {"cheapest, ties keep the earlier", [](game::Game&, game::TestTools&) {}, 1},
+        {"sold", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].sold = true; }, 2},
+        {"too dear", [](game::Game& g, game::TestTools&) { g.sim.heroes[0].gold = 25; }, 1},
+        {"too dear for everything", [](game::Game& g, game::TestTools&) { g.sim.heroes[0].gold = 10; }, -1},
+        {"healing", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].kind = 1; }, 2},
+        {"on an islet", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].place = 2; }, 2},
+        {"cursed pact", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].item = 22; }, 2},
+        {"last cursed pact", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].item = 27; }, 2},
+        {"not a pact", [](game::Game& g, game::TestTools&) { g.sim.world.shopItems[1].item = 21; }, 1},
         {"pact, aggressive style",
-         [](game::Game& g) {
+         [](game::Game& g, game::TestTools& tools) {
              g.sim.world.shopItems[1].item = 25;
-             g.autotest.playStyle = 2;
+             tools.autotest.playStyle = 2;
          },
          1},
         {"blacklisted near it",
-         [](game::Game& g) {
-             g.autotest.blacklists[0].push_back({11.5f, 5.0f});
+         [](game::Game&, game::TestTools& tools) {
+             tools.autotest.blacklists[0].push_back({11.5f, 5.0f});
          },
          2},
         {"blacklisted 2 m off",
-         [](game::Game& g) {
-             g.autotest.blacklists[0].push_back({12.0f, 7.0f});
+         [](game::Game&, game::TestTools& tools) {
+             tools.autotest.blacklists[0].push_back({12.0f, 7.0f});
          },
          1},
         {"20 blacklisted points",
-         [](game::Game& g) {
-             g.autotest.blacklists[0].assign(20, glm::vec2{500.0f, 500.0f});
+         [](game::Game&, game::TestTools& tools) {
+             tools.autotest.blacklists[0].assign(20, glm::vec2{500.0f, 500.0f});
          },
          1},
         {"21 blacklisted points",
-         [](game::Game& g) {
-             g.autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
+         [](game::Game&, game::TestTools& tools) {
+             tools.autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
          },
          -1},
-        {"down", [](game::Game& g) { g.sim.heroes[0].down = true; }, -1},
-        {"not joined", [](game::Game& g) { g.sim.heroes[0].joined = false; }, -1},
+        {"down", [](game::Game& g, game::TestTools&) { g.sim.heroes[0].down = true; }, -1},
+        {"not joined", [](game::Game& g, game::TestTools&) { g.sim.heroes[0].joined = false; }, -1},
         {"prices rise with purchases",
-         [](game::Game& g) {
+         [](game::Game& g, game::TestTools&) {
              g.sim.heroes[0].gold = 21;
              g.sim.heroes[0].shopPurchases = 1;
          },
@@ -170,8 +170,8 @@ TEST_F(BotTownTest, TheCheapestGoodItMayBuyWins) {
         SCOPED_TRACE(c.name);
         SetUp();
         game->sim.world.shopItems = {squareGood(0.0f, 40), squareGood(10.0f, 20), squareGood(20.0f, 20), squareGood(30.0f, 30)};
-        c.change(*game);
-        EXPECT_EQ(game::Bot::chooseShopPurchase(*game, 0), c.expected);
+        c.change(*game, *tools);
+        EXPECT_EQ(game::Bot::chooseShopPurchase(*tools, 0), c.expected);
     }
 }
 
@@ -180,17 +180,17 @@ TEST_F(BotTownTest, AGoodHeldSixSecondsUnboughtIsBlacklistedAndNeverChosenAgain)
     game->sim.heroes[0].position = {1.0f, 4.0f};  // at the first good, which it never manages to buy
     bool used = false;
     int steps = 0;
-    while (game->autotest.blacklists[0].empty() && steps < 600) {
+    while (tools->autotest.blacklists[0].empty() && steps < 600) {
         const InputCommand c = botStep();
         used = used || c.pressed(CommandButton::Use);
-        game->autotest.runClock += 1.0f / 60.0f;
+        tools->autotest.runClock += 1.0f / 60.0f;
         ++steps;
     }
     EXPECT_TRUE(used) << "it pressed use at the good";
     EXPECT_NEAR(steps, 361, 2) << "just past 6 s";
-    ASSERT_EQ(game->autotest.blacklists[0].size(), 1u);
-    EXPECT_EQ(game->autotest.blacklists[0][0], glm::vec2(1.0f, 5.0f));
-    EXPECT_EQ(game::Bot::chooseShopPurchase(*game, 0), 1);
+    ASSERT_EQ(tools->autotest.blacklists[0].size(), 1u);
+    EXPECT_EQ(tools->autotest.blacklists[0][0], glm::vec2(1.0f, 5.0f));
+    EXPECT_EQ(game::Bot::chooseShopPurchase(*tools, 0), 1);
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(-8.0f, 5.0f));
 }
@@ -198,10 +198,10 @@ TEST_F(BotTownTest, AGoodHeldSixSecondsUnboughtIsBlacklistedAndNeverChosenAgain)
 TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
     game->sim.world.shopItems = {squareGood(1.0f, 20)};
     game->sim.world.shopItems[0].sold = true;
-    game->autotest.stats.townEntryClock = 100.0f;
+    tools->autotest.stats.townEntryClock = 100.0f;
     game->sim.heroes[0].position = {4.0f, 9.0f};
 
-    game->autotest.runClock = 111.0f;
+    tools->autotest.runClock = 111.0f;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, 3.0f)) << "waits on the square";
 
@@ -209,8 +209,8 @@ TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
     game->sim.heroes[1].joined = true;
     game->sim.heroes[1].gold = 50;
     game->sim.world.shopItems.push_back(squareGood(-6.0f, 30));
-    game->autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
-    game->autotest.runClock = 113.0f;
+    tools->autotest.blacklists[0].assign(21, glm::vec2{500.0f, 500.0f});
+    tools->autotest.runClock = 113.0f;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, 3.0f));
     game->sim.heroes[1].joined = false;
@@ -218,7 +218,7 @@ TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
     botStep();
     EXPECT_EQ(bot().target, game->sim.world.teleporterPos) << "the camp's teleporter";
     game->sim.heroes[0].position = game->sim.world.teleporterPos + glm::vec2{0.5f, 0.0f};
-    game->autotest.runClock = 115.0f;  // an even pulse
+    tools->autotest.runClock = 115.0f;  // an even pulse
     EXPECT_TRUE(botStep().pressed(CommandButton::Use));
 
     // An open transition portal: through it.
@@ -240,7 +240,7 @@ TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
         EXPECT_EQ(bot().target, visits % 2 == 1 ? glm::vec2(0.0f, 43.0f) : glm::vec2(0.0f, -7.0f));
     }
     game->sim.townVisits = 1;
-    game->autotest.portalTest = 1;
+    tools->autotest.portalTest = 1;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, -7.0f)) << "the portal test keeps to the portal";
 }
@@ -291,15 +291,15 @@ TEST_F(BotStageTest, TheHastyStyleHeadsForTheTeleporterAfterFifteenSecondsAndIgn
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style << " at " << c.stageTime);
         SetUp();
-        game->autotest.playStyle = c.style;
-        game->autotest.stageStartTime = 5.0f;
+        tools->autotest.playStyle = c.style;
+        tools->autotest.stageStartTime = 5.0f;
         game->sim.runTime = 5.0f + c.stageTime;
         botStep();
         EXPECT_EQ(bot().target, c.expected);
     }
     // Before its 15 s the hasty style roams: never to the shrine.
     SetUp();
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 14.0f;
     botStep();
     EXPECT_NE(bot().target, shrine);
@@ -307,14 +307,14 @@ TEST_F(BotStageTest, TheHastyStyleHeadsForTheTeleporterAfterFifteenSecondsAndIgn
     // The final lair has no teleporter to head for.
     SetUp();
     game->sim.world.finalStage = true;
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 30.0f;
     botStep();
     EXPECT_NE(bot().target, teleporter);
 }
 
 TEST_F(BotStageTest, StageTargetsComeInTheirOrder) {
-    game->autotest.playStyle = 2;  // aggressive: walks at enemies too
+    tools->autotest.playStyle = 2;  // aggressive: walks at enemies too
     game->sim.runTime = 10.0f;
     game::EnemyState enemy;
     enemy.id = 7;
@@ -382,20 +382,20 @@ TEST_F(BotStageTest, AnInteractionTargetItNeverReachesIsGivenUpAfterTwentyFiveSe
     game->sim.runTime = 10.0f;
     game->sim.heroes[0].position = {0.0f, -30.0f};
     int steps = 0;
-    while (game->autotest.blacklists[0].empty() && steps < 3000) {
+    while (tools->autotest.blacklists[0].empty() && steps < 3000) {
         game->sim.heroes[0].position = {0.0f, -30.0f};
         botStep();
         ++steps;
     }
     EXPECT_NEAR(steps, 1501, 2);
-    ASSERT_EQ(game->autotest.blacklists[0].size(), 1u);
-    EXPECT_EQ(game->autotest.blacklists[0][0], glm::vec2(0.0f, 8.0f));
+    ASSERT_EQ(tools->autotest.blacklists[0].size(), 1u);
+    EXPECT_EQ(tools->autotest.blacklists[0][0], glm::vec2(0.0f, 8.0f));
     botStep();
     EXPECT_NE(bot().target, glm::vec2(0.0f, 8.0f)) << "the shrine is not sought again";
 }
 
 TEST_F(BotStageTest, AStuckHeroJumpsAndTurnsLeftThenDrawsANewRoamingPoint) {
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;  // straight for the teleporter at +x
     InputCommand c;
     for (int i = 0; i < 40; ++i) c = botStep();
@@ -409,7 +409,7 @@ TEST_F(BotStageTest, AStuckHeroJumpsAndTurnsLeftThenDrawsANewRoamingPoint) {
 }
 
 TEST_F(BotStageTest, TheAbilityGoesOffInACrowdAndEnemiesPushTheMove) {
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
     game::EnemyState e;
     e.hp = 10.0f;
@@ -430,7 +430,7 @@ TEST_F(BotStageTest, TheAbilityGoesOffInACrowdAndEnemiesPushTheMove) {
 }
 
 TEST_F(BotStageTest, ABurstHoldsSlideAndJumpsForFourSecondsEveryTwentySeconds) {
-    game->autotest.playStyle = 4;
+    tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
     int slides = 0;
     int firstSlide = -1;

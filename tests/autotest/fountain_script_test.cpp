@@ -15,32 +15,32 @@ class FountainScript : public testsupport::AutotestFixture {};
 
 TEST_F(FountainScript, TheTimeLimitEndsIt) {
     start(true, 94, 1, 30.0f);
-    game->autotest.gateTestMode = 3;
-    game->autotest.gateTestStep = 11;  // any step: the limit comes first
-    game->autotest.testClock = 30.5f;
-    game->saveGateTestFrame(0.1f);
+    game->testSwitches.scenario = 3;
+    tools->autotest.gateTestStep = 11;  // any step: the limit comes first
+    tools->autotest.testClock = 30.5f;
+    tools->saveGateTestFrame(0.1f);
     EXPECT_TRUE(hasLineContaining("] BLAD: koniec czasu testu"));
     EXPECT_TRUE(hasLineContaining("] Bledy: 1  (szczegoly wyzej)"));
-    EXPECT_EQ(game->autotest.phase, game::AutotestPhase::Finished);
+    EXPECT_EQ(tools->autotest.phase, game::AutotestPhase::Finished);
     EXPECT_TRUE(game->quitRequest);
 }
 
 TEST_F(FountainScript, TheVerdictTakesTheTestSaveAwayAndTheRunIsNotSavedAgain) {
     testsupport::TempPreferenceFolder preferences;
     start(true, 95);
-    game->autotest.gateTestMode = 3;
+    game->testSwitches.scenario = 3;
     const std::filesystem::path save = game->runSavePath();
     std::filesystem::create_directories(save.parent_path());
     std::ofstream(save) << "x";
     game->runSaveState.runSavable = true;
 
-    game->finishFountainTest(true, "fontanna sprawdzona");
+    tools->finishFountainTest(true, "fontanna sprawdzona");
     EXPECT_TRUE(hasLineContaining("] WYNIK OK: fontanna sprawdzona"));
     EXPECT_TRUE(hasLineContaining("] Bledy: 0  (wszystko OK)"));
     EXPECT_FALSE(std::filesystem::exists(save));
     EXPECT_FALSE(game->runSaveState.runSavable) << "shutdown must not write it again";
     EXPECT_TRUE(game->quitRequest);
-    EXPECT_EQ(game->autotest.log, nullptr);
+    EXPECT_EQ(tools->autotest.log, nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "tools/autotest/save_gate_test.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ using game::InputCommand;
 class GateTestBotTest : public testsupport::FlatWorldTest {
 protected:
     void SetUp() override {
+        tools.reset();  // a test may set up again: the tools go before the game they hold
         FlatWorldTest::SetUp();
-        game->autotest.active = 1;
+        tools = std::make_unique<game::TestTools>(*game);
+        game->testSwitches.autotest = true;
         game->sim.heroes[0].joined = true;
         game->sim.heroes[0].position = {0.0f, 0.0f};
     }
@@ -31,13 +34,15 @@ protected:
         command.moveX = 0.4f;  // live input that the test's steering must replace
         command.set(game::CommandButton::Use, true);
         command.extra = 2;
-        return game->gateTestBotInput(disabled, command);
+        return tools->gateTestBotInput(disabled, command);
     }
+
+    std::unique_ptr<game::TestTools> tools;
 };
 
 TEST_F(GateTestBotTest, DisabledGivesTheEmptyCommand) {
-    game->autotest.gateTestMode = 1;
-    game->autotest.gateTestTarget = {0.0f, -5.0f};
+    game->testSwitches.scenario = 1;
+    tools->autotest.gateTestTarget = {0.0f, -5.0f};
     const InputCommand c = input(true);
     EXPECT_EQ(c.moveX, 0.0f);
     EXPECT_EQ(c.moveY, 0.0f);
@@ -46,8 +51,8 @@ TEST_F(GateTestBotTest, DisabledGivesTheEmptyCommand) {
 }
 
 TEST_F(GateTestBotTest, SaveTestWithoutTargetCirclesAndJumpsEveryTwoAndAHalfSeconds) {
-    game->autotest.gateTestMode = 2;
-    game->autotest.gateTestTarget = game::kGateTestNoTarget;
+    game->testSwitches.scenario = 2;
+    tools->autotest.gateTestTarget = game::kGateTestNoTarget;
     game->frameState.heroCameras[0].yaw = 1.25f;
     struct Case {
         float t;
@@ -55,7 +60,7 @@ TEST_F(GateTestBotTest, SaveTestWithoutTargetCirclesAndJumpsEveryTwoAndAHalfSeco
     };
     for (const Case c : {Case{0.0f, true}, Case{0.4f, true}, Case{0.5f, false}, Case{2.4f, false}, Case{2.5f, true},
                          Case{2.9f, true}, Case{3.0f, false}, Case{5.2f, true}}) {
-        game->autotest.gateTestTimer = c.t;
+        tools->autotest.gateTestTimer = c.t;
         const InputCommand command = input();
         EXPECT_FLOAT_EQ(command.moveX, engine::detCosf(0.7f * c.t)) << c.t;
         EXPECT_FLOAT_EQ(command.moveY, engine::detSinf(0.7f * c.t)) << c.t;
@@ -81,8 +86,8 @@ TEST_F(GateTestBotTest, TurnsTheCameraToTheTargetAndWalksStraightAhead) {
         {2, {-0.6f, 0.0f}, -halfPi, 0.4f},        // west, closer still
     };
     for (const Case& c : cases) {
-        game->autotest.gateTestMode = c.mode;
-        game->autotest.gateTestTarget = c.target;
+        game->testSwitches.scenario = c.mode;
+        tools->autotest.gateTestTarget = c.target;
         game->frameState.heroCameras[0].yaw = 0.3f;
         const InputCommand command = input();
         EXPECT_NEAR(std::remainder(command.aimAngle - c.yaw, 6.2831853f), 0.0f, 1e-5f);
@@ -94,8 +99,8 @@ TEST_F(GateTestBotTest, TurnsTheCameraToTheTargetAndWalksStraightAhead) {
 }
 
 TEST_F(GateTestBotTest, StandsStillWithinThirtyCentimetresOfTheTarget) {
-    game->autotest.gateTestMode = 2;
-    game->autotest.gateTestTarget = {0.2f, -0.2f};
+    game->testSwitches.scenario = 2;
+    tools->autotest.gateTestTarget = {0.2f, -0.2f};
     game->frameState.heroCameras[0].yaw = 0.3f;
     const InputCommand command = input();
     EXPECT_EQ(command.moveY, 0.0f);
@@ -125,52 +130,52 @@ TEST_F(GateTestBotTest, TownExitTargetTable) {
             game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
             game->sim.portalTransition.position = {0.0f, -11.5f};
         }
-        game->setGateTestTarget();
-        EXPECT_EQ(game->autotest.gateTestTarget, c.target) << c.hero.x << ", " << c.hero.y;
+        tools->setGateTestTarget();
+        EXPECT_EQ(tools->autotest.gateTestTarget, c.target) << c.hero.x << ", " << c.hero.y;
     }
 }
 
 // The bot at (1, -7) walks to (0, -9) and, once in line, straight through the portal.
 TEST_F(GateTestBotTest, TownExitSteersIntoLineThenThroughThePortal) {
-    game->autotest.gateTestMode = 1;
+    game->testSwitches.scenario = 1;
     game->sim.heroes[0].position = {1.0f, -7.0f};
-    game->setGateTestTarget();
-    ASSERT_EQ(game->autotest.gateTestTarget, glm::vec2(0.0f, -9.0f));
+    tools->setGateTestTarget();
+    ASSERT_EQ(tools->autotest.gateTestTarget, glm::vec2(0.0f, -9.0f));
     const InputCommand first = input();
     EXPECT_GT(first.moveY, 0.0f);
     EXPECT_NEAR(first.aimAngle, engine::detAtan2(-1.0f, 2.0f), 1e-6f);
     game->sim.heroes[0].position = {0.5f, -8.0f};
-    game->setGateTestTarget();
-    EXPECT_EQ(game->autotest.gateTestTarget, glm::vec2(0.0f, -16.0f));
+    tools->setGateTestTarget();
+    EXPECT_EQ(tools->autotest.gateTestTarget, glm::vec2(0.0f, -16.0f));
 }
 
 // The hero-input builder takes hero 0's command from the test's steering in the gates, save and
 // fountain tests; the other heroes keep their own input.
 TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInTheScriptedTests) {
-    game->autotest.phase = game::AutotestPhase::Playing;
-    game->autotest.gateTestTarget = {3.0f, 0.0f};
+    tools->autotest.phase = game::AutotestPhase::Playing;
+    tools->autotest.gateTestTarget = {3.0f, 0.0f};
     game->frameInput.move = {0.0f, 0.0f};
     game->frameState.heroCameras[0].yaw = 0.0f;
     for (int mode : {1, 2, 3}) {
-        game->autotest.gateTestMode = mode;
+        game->testSwitches.scenario = mode;
         const InputCommand command = game->takeHeroInput(0);
         EXPECT_NEAR(command.aimAngle, 1.5707964f, 1e-5f) << mode;
         EXPECT_EQ(command.moveY, 1.0f) << mode;
         game->frameState.heroCameras[0].yaw = 0.0f;
     }
-    game->autotest.gateTestMode = 0;
-    game->autotest.active = 0;  // a plain game: the hero's own input
+    game->testSwitches.scenario = 0;
+    game->testSwitches.autotest = false;  // a plain game: the hero's own input
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
-    game->autotest.active = 1;
-    game->autotest.gateTestMode = 1;
+    game->testSwitches.autotest = true;
+    game->testSwitches.scenario = 1;
     game->sim.heroes[1].joined = true;
     EXPECT_EQ(game->takeHeroInput(1).moveY, 0.0f);
-    game->autotest.phase = game::AutotestPhase::Finished;
+    tools->autotest.phase = game::AutotestPhase::Finished;
     EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
 
     // A class change asked for at the fountain rides in the extra byte past the steering, once.
-    game->autotest.phase = game::AutotestPhase::Playing;
-    game->autotest.gateTestMode = 3;
+    tools->autotest.phase = game::AutotestPhase::Playing;
+    game->testSwitches.scenario = 3;
     game->requestHeroChange(0, 2);
     EXPECT_EQ(game->takeHeroInput(0).extra, 66);
     EXPECT_EQ(game->takeHeroInput(0).extra, InputCommand::kNoExtra);
@@ -180,20 +185,20 @@ class SaveGateVerdictTest : public testsupport::AutotestFixture {};
 
 TEST_F(SaveGateVerdictTest, PassWritesTheResultAndQuits) {
     start(true, 89);
-    game->autotest.gateTestMode = 1;
-    game->finishSaveGateTest(true, "wszystko sprawdzone");
+    game->testSwitches.scenario = 1;
+    tools->finishSaveGateTest(true, "wszystko sprawdzone");
     EXPECT_TRUE(hasLineContaining("] WYNIK OK: wszystko sprawdzone"));
     EXPECT_TRUE(hasLineContaining("] Bledy: 0  (wszystko OK)"));
-    EXPECT_EQ(game->autotest.phase, game::AutotestPhase::Finished);
+    EXPECT_EQ(tools->autotest.phase, game::AutotestPhase::Finished);
     EXPECT_TRUE(game->quitRequest);
-    EXPECT_EQ(game->autotest.log, nullptr);
+    EXPECT_EQ(tools->autotest.log, nullptr);
 }
 
 TEST_F(SaveGateVerdictTest, FailureCountsItsOwnLineAmongTheErrors) {
     start(true, 90);
-    game->autotest.gateTestMode = 1;
-    game->autotestLog("BLAD: cos wczesniej");
-    game->finishSaveGateTest(false, "koniec czasu testu");
+    game->testSwitches.scenario = 1;
+    tools->autotestLog("BLAD: cos wczesniej");
+    tools->finishSaveGateTest(false, "koniec czasu testu");
     EXPECT_TRUE(hasLineContaining("] BLAD: koniec czasu testu"));
     EXPECT_TRUE(hasLineContaining("] Bledy: 2  (szczegoly wyzej)"));
     EXPECT_TRUE(game->quitRequest);
@@ -201,13 +206,13 @@ TEST_F(SaveGateVerdictTest, FailureCountsItsOwnLineAmongTheErrors) {
 
 TEST_F(SaveGateVerdictTest, TimeLimitEndsTheTest) {
     start(true, 91, 1, 30.0f);
-    game->autotest.gateTestMode = 1;
-    game->autotest.gateTestStep = 3;  // any step: the limit comes first
-    game->autotest.testClock = 30.5f;
-    game->saveGateTestFrame(0.1f);
+    game->testSwitches.scenario = 1;
+    tools->autotest.gateTestStep = 3;  // any step: the limit comes first
+    tools->autotest.testClock = 30.5f;
+    tools->saveGateTestFrame(0.1f);
     EXPECT_TRUE(hasLineContaining("] BLAD: koniec czasu testu"));
-    EXPECT_EQ(game->autotest.phase, game::AutotestPhase::Finished);
-    EXPECT_FLOAT_EQ(game->autotest.gateTestTimer, 0.1f);
+    EXPECT_EQ(tools->autotest.phase, game::AutotestPhase::Finished);
+    EXPECT_FLOAT_EQ(tools->autotest.gateTestTimer, 0.1f);
 }
 
 class GatePlacementCheckTest : public testsupport::FlatWorldTest {
@@ -222,44 +227,47 @@ protected:
         game->sim.world.siteCount = 2;
         game->sim.world.teleporterSites[0] = {120.0f, 80.0f};
         game->sim.world.teleporterSites[1] = {-150.0f, 60.0f};
+        tools = std::make_unique<game::TestTools>(*game);
     }
+
+    std::unique_ptr<game::TestTools> tools;
 };
 
 TEST_F(GatePlacementCheckTest, GateNineteenMetresFromASiteGivesOneErrorAndTheTestGoesOn) {
-    autotestsupport::LogLines log(*game);
+    autotestsupport::LogLines log(*tools);
     game->sim.world.teleporterSites[1] = {60.0f + 19.0f, -40.0f};  // 19 m east of gate 1
-    EXPECT_TRUE(game::checkStageGates(*game));
+    EXPECT_TRUE(game::checkStageGates(*tools));
     EXPECT_EQ(log.starting("BLAD"), std::vector<std::string>{"BLAD: brama 1 za blisko miejsca teleportera"});
-    EXPECT_EQ(game->autotest.errors, 1);
+    EXPECT_EQ(tools->autotest.errors, 1);
     EXPECT_TRUE(log.has("Brama 1: (60.0, -40.0), 72.1 m od startu"));
     EXPECT_EQ(log.starting("Brama ").size(), 3u);
-    EXPECT_NE(game->autotest.phase, game::AutotestPhase::Finished);
+    EXPECT_NE(tools->autotest.phase, game::AutotestPhase::Finished);
 }
 
 TEST_F(GatePlacementCheckTest, WellPlacedGatesGiveNoErrors) {
-    autotestsupport::LogLines log(*game);
+    autotestsupport::LogLines log(*tools);
     game->sim.world.teleporterSites[1] = {60.0f + 20.0f, -40.0f};  // exactly 20 m is allowed
-    EXPECT_TRUE(game::checkStageGates(*game));
+    EXPECT_TRUE(game::checkStageGates(*tools));
     EXPECT_TRUE(log.starting("BLAD").empty());
 }
 
 TEST_F(GatePlacementCheckTest, CountShrineAndArrivalGateFaults) {
-    autotestsupport::LogLines log(*game);
+    autotestsupport::LogLines log(*tools);
     game->sim.world.stageGates.pop_back();
     game->sim.world.stageGates[0].position = {0.0f, 6.0f};
     game::Shrine shrine;
     shrine.position = {63.0f, -36.0f};  // 5 m from gate 1
     game->sim.world.shrines.push_back(shrine);
-    EXPECT_TRUE(game::checkStageGates(*game));
+    EXPECT_TRUE(game::checkStageGates(*tools));
     EXPECT_EQ(log.starting("BLAD"),
               (std::vector<std::string>{"BLAD: na etapie 2 bram zamiast 3", "BLAD: brama 1 za blisko kapliczki",
                                         "BLAD: pierwsza brama to nie portal przyjazdu"}));
 }
 
 TEST_F(GatePlacementCheckTest, NoGatesStopsTheTest) {
-    autotestsupport::LogLines log(*game);
+    autotestsupport::LogLines log(*tools);
     game->sim.world.stageGates.clear();
-    EXPECT_FALSE(game::checkStageGates(*game));
+    EXPECT_FALSE(game::checkStageGates(*tools));
     EXPECT_EQ(log.starting("BLAD"), std::vector<std::string>{"BLAD: na etapie 0 bram zamiast 3"});
 }
 

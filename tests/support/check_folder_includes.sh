@@ -1,54 +1,79 @@
 #!/usr/bin/env bash
-# Fails when two subsystem folders include each other. game/core is left out: its game.h gathers
-# every subsystem's records, and every subsystem defines methods of the game object.
+# Fails when two subsystem folders include each other, or when a game folder includes the test
+# tools. game/core is left out of the first rule only: its game.h gathers every subsystem's
+# records, and every subsystem defines methods of the game object. The test tools sit above the
+# game: they include it, and no game folder, game/core included, may include them.
 #   check_folder_includes.sh ROOT         checks ROOT/game/* and ROOT/tools/* (the tree)
-#   check_folder_includes.sh --self-test  shows that a pair of folders including each other fails
+#   check_folder_includes.sh --self-test  shows that both rules fail where they should
 set -uo pipefail
 
 # Prints "from to" for every include of a header in another checked folder.
-edges() {
+all_edges() {
     local root=$1
     (cd "$root" && grep -rHoE --include='*.h' --include='*.cpp' \
         '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](game|tools)/[a-z_]+/' game tools 2> /dev/null) |
         sed -E 's#^((game|tools)/[a-z_]+)/[^:]*:.*["<]((game|tools)/[a-z_]+)/$#\1 \3#' |
-        awk '$1 != $2 && $1 != "game/core" && $2 != "game/core"' | sort -u
+        awk '$1 != $2' | sort -u
 }
 
 check() {
     local root=$1
-    local all mutual=""
-    all=$(edges "$root")
+    local all mutual="" upward
+    all=$(all_edges "$root")
     while read -r from to; do
         [[ -z $from ]] && continue
+        [[ $from == game/core || $to == game/core ]] && continue
         if grep -qx "$to $from" <<< "$all" && [[ $from < $to ]]; then
             mutual+="$from <-> $to"$'\n'
         fi
     done <<< "$all"
+    upward=$(awk '$1 ~ /^game\// && $2 ~ /^tools\// {print $1 " -> " $2}' <<< "$all")
+    local failed=0
     if [[ -n $mutual ]]; then
         echo "subsystem folders that include each other:" >&2
         printf '%s' "$mutual" >&2
-        return 1
+        failed=1
     fi
-    echo "no two subsystem folders include each other"
+    if [[ -n $upward ]]; then
+        echo "game folders that include the test tools:" >&2
+        printf '%s\n' "$upward" >&2
+        failed=1
+    fi
+    [[ $failed == 0 ]] || return 1
+    echo "no two subsystem folders include each other, and the game does not include the tools"
     return 0
 }
 
 if [[ ${1:-} == --self-test ]]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
-    mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui/hud" \
-             "$scratch/bad/game/records" "$scratch/bad/game/online"
+    mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui" "$scratch/ok/tools/autotest" \
+             "$scratch/bad/game/records" "$scratch/bad/game/online" \
+             "$scratch/core_tools/game/core" "$scratch/core_tools/tools/autotest" \
+             "$scratch/town_tools/game/town" "$scratch/town_tools/tools/autotest"
     printf '#include "game/world/terrain.h"\n' > "$scratch/ok/game/core/game.h"
-    printf '#include "game/core/game.h"\n#include "game/ui/hud/label.h"\n' > "$scratch/ok/game/world/a.cpp"
-    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/hud/label.h"
+    printf '#include "game/core/game.h"\n#include "game/ui/label.h"\n' > "$scratch/ok/game/world/a.cpp"
+    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/label.h"
+    printf '#include "game/core/game.h"\n#include "game/world/terrain.h"\n' > "$scratch/ok/tools/autotest/bot.cpp"
     printf '#include "game/online/look.h"\n' > "$scratch/bad/game/records/progress.h"
     printf '#include "game/records/progress.h"\n' > "$scratch/bad/game/online/codec.cpp"
+    printf '#include "tools/autotest/autotest_state.h"\n' > "$scratch/core_tools/game/core/game.h"
+    printf '#include "game/core/game.h"\n' > "$scratch/core_tools/tools/autotest/bot.cpp"
+    printf '#include "tools/autotest/bot.h"\n' > "$scratch/town_tools/game/town/shop.cpp"
     check "$scratch/ok" > /dev/null || { echo "a tree without cycles was refused" >&2; exit 1; }
     if check "$scratch/bad" 2> /dev/null; then
         echo "records and online including each other were not found" >&2
         exit 1
     fi
-    echo "the check finds folders that include each other and passes the hub"
+    if check "$scratch/core_tools" 2> /dev/null; then
+        echo "game/core including the test tools was not found" >&2
+        exit 1
+    fi
+    if check "$scratch/town_tools" 2> /dev/null; then
+        echo "a game folder including the test tools was not found" >&2
+        exit 1
+    fi
+    echo "the check finds folders that include each other and a game that includes its tools, and passes the hub"
     exit 0
 fi
 

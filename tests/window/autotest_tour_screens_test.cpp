@@ -1,7 +1,7 @@
-// The windowed autotest's menu tour in a real window: the game's frame update drives the tour and
-// asks for its screenshots; each asked-for picture is the interface the game draws at that
-// moment, written under the name the tour gave it. The checks catch a tour step that shows an
-// empty screen or the same picture as the step before.
+// The windowed autotest's menu tour in a real window: the game's frame update drives the tour
+// through the test tools' hook and asks for its screenshots; each asked-for picture is the
+// interface the game draws at that moment, written under the name the tour gave it. The checks
+// catch a tour step that shows an empty screen or the same picture as the step before.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "support/interface_screens.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/autotest_lines.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -32,8 +33,9 @@ int differentPixels(const std::vector<unsigned char>& a, const std::vector<unsig
 using AutotestTourScreens = testsupport::InterfaceScreenTest;
 
 TEST_F(AutotestTourScreens, EveryStepShowsItsOwnScreen) {
-    game->startAutotest(60.0f, false, 88, 1, -1);
-    const std::string logPath = game->autotest.logPath;
+    game::TestTools tools(*game);
+    tools.startAutotest(60.0f, false, 88, 1, -1);
+    const std::string logPath = tools.autotest.logPath;
     engine::Input none;
     std::vector<std::string> names;
     std::vector<std::vector<unsigned char>> pictures;
@@ -51,7 +53,7 @@ TEST_F(AutotestTourScreens, EveryStepShowsItsOwnScreen) {
             EXPECT_GT(differentPixels(pictures[i - 1], pictures[i]), 2000) << names[i];
         }
     }
-    game::releaseAutotestHooks(*game);
+    game::releaseAutotestHooks(tools);
     std::remove(logPath.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
@@ -47,12 +48,14 @@ bool bad(float v) { return !std::isfinite(v); }
 
 // Outside the arena of radius `arena` around the origin, or, in the cave zone, more than 1 m
 // outside every tunnel and chamber.
-bool outsideArena(const Game& game, glm::vec2 p, float arena) {
+bool outsideArena(const TestTools& tools, glm::vec2 p, float arena) {
+    const Game& game = tools.game;
     if (p.x > kCaveZoneStart) return game.sim.world.terrain.nearestCaveFeature(p).signedDistance > 1.0f;
     return std::sqrt(p.x * p.x + p.y * p.y) > arena;
 }
 
-void checkHeroes(Game& game, float arena) {
+void checkHeroes(TestTools& tools, float arena) {
+    Game& game = tools.game;
     const bool levelWatch =
         game.sim.simMode == SimMode::Running && !game.isLevelUpDeferred() && game.frameState.timeSincePortalTransition > 4.0f;
     for (int i = 0; i < kHeroSlots; ++i) {
@@ -61,23 +64,24 @@ void checkHeroes(Game& game, float arena) {
         const int n = i + 1;
         const bool travelling = game.sim.world.inTown || h.cloudRise || h.cloudLanding;
         if (bad(h.position.x) || bad(h.position.y) || bad(h.hp)) {
-            game.autotestLog("BLAD: gracz %d ma niepoprawna pozycje albo HP", n);
-        } else if (!travelling && outsideArena(game, h.position, arena)) {
+            tools.autotestLog("BLAD: gracz %d ma niepoprawna pozycje albo HP", n);
+        } else if (!travelling && outsideArena(tools, h.position, arena)) {
             const float distance = std::sqrt(h.position.x * h.position.x + h.position.y * h.position.y);
-            game.autotestLog("BLAD: gracz %d poza arena (%.0f m od srodka, arena %.0f m)", n, distance,
-                             game.sim.world.mapHalfSize);
+            tools.autotestLog("BLAD: gracz %d poza arena (%.0f m od srodka, arena %.0f m)", n, distance,
+                              game.sim.world.mapHalfSize);
         }
         if (bad(h.height) || (!travelling && h.height < game.groundHeight(h.position) - 0.5f))
-            game.autotestLog("BLAD: gracz %d jest pod ziemia albo ma zla wysokosc", n);
-        if (h.hp > h.maxHp + 0.5f) game.autotestLog("BLAD: gracz %d ma HP %.0f > max %.0f", n, h.hp, h.maxHp);
-        if (h.gold < 0) game.autotestLog("BLAD: gracz %d ma ujemne zloto (%d)", n, h.gold);
+            tools.autotestLog("BLAD: gracz %d jest pod ziemia albo ma zla wysokosc", n);
+        if (h.hp > h.maxHp + 0.5f) tools.autotestLog("BLAD: gracz %d ma HP %.0f > max %.0f", n, h.hp, h.maxHp);
+        if (h.gold < 0) tools.autotestLog("BLAD: gracz %d ma ujemne zloto (%d)", n, h.gold);
         if (levelWatch && (h.pendingLevelUps > 5 || (h.pendingLevelUps > 0 && h.levelWaitTime > 62.0f)))
-            game.autotestLog("BLAD: gracz %d czeka na awans za dlugo (%d odlozonych, %.0f s)", n, h.pendingLevelUps,
-                             h.levelWaitTime);
+            tools.autotestLog("BLAD: gracz %d czeka na awans za dlugo (%d odlozonych, %.0f s)", n, h.pendingLevelUps,
+                              h.levelWaitTime);
     }
 }
 
-void checkEnemies(Game& game, float arena) {
+void checkEnemies(TestTools& tools, float arena) {
+    Game& game = tools.game;
     int badCount = 0;
     int outside = 0;
     for (const EnemyState& e : game.sim.enemies) {
@@ -85,32 +89,33 @@ void checkEnemies(Game& game, float arena) {
             bad(e.position.x) || bad(e.position.y) || bad(e.hp) || bad(e.height) || e.height < 0.0f || e.height > 40.0f;
         if (broken) {
             if (badCount == 0)
-                game.autotestLog("Zly wrog: typ %d, pozycja %.1f, %.1f, HP %.1f, uniesienie %.2f, boss %d, wstaje %.2f",
-                                 e.kind, e.position.x, e.position.y, e.hp, e.height,
-                                 game.sim.bossId != 0 && e.id == game.sim.bossId ? 1 : 0, e.riseTimer);
+                tools.autotestLog(
+                    "Zly wrog: typ %d, pozycja %.1f, %.1f, HP %.1f, uniesienie %.2f, boss %d, wstaje %.2f", e.kind,
+                    e.position.x, e.position.y, e.hp, e.height, game.sim.bossId != 0 && e.id == game.sim.bossId ? 1 : 0,
+                    e.riseTimer);
             ++badCount;
-        } else if (outsideArena(game, e.position, arena)) {
+        } else if (outsideArena(tools, e.position, arena)) {
             ++outside;
         }
     }
-    if (badCount > 0) game.autotestLog("BLAD: %d wrogow z niepoprawna pozycja albo HP", badCount);
-    if (outside > 3) game.autotestLog("BLAD: %d wrogow poza arena", outside);
+    if (badCount > 0) tools.autotestLog("BLAD: %d wrogow z niepoprawna pozycja albo HP", badCount);
+    if (outside > 3) tools.autotestLog("BLAD: %d wrogow poza arena", outside);
 }
 
 }  // namespace
 
-void Game::autotestCheckInvariants() {
-    if (screen != Screen::InRun) return;
+void TestTools::autotestCheckInvariants() {
+    if (game.screen != Screen::InRun) return;
     AutotestState& a = autotest;
-    const float arena = sim.world.mapHalfSize + 12.0f;
+    const float arena = game.sim.world.mapHalfSize + 12.0f;
     checkHeroes(*this, arena);
     checkEnemies(*this, arena);
-    for (const HeroState& h : sim.heroes) {
+    for (const HeroState& h : game.sim.heroes) {
         if (h.joined && h.dog.active && (bad(h.dog.position.x) || bad(h.dog.position.y)))
             autotestLog("BLAD: pies ma niepoprawna pozycje");
     }
     for (int row = 0; row < kAutotestPeakLists; ++row) {
-        const std::size_t size = peakListSize(*this, row);
+        const std::size_t size = peakListSize(game, row);
         a.peakListSizes[row] = std::max<std::uint64_t>(a.peakListSizes[row], size);
         if (size > peakListTable[row].limit)
             autotestLog("BLAD: za duzo obiektow na liscie %s: %zu (limit %zu)", peakListTable[row].name, size,
@@ -118,18 +123,18 @@ void Game::autotestCheckInvariants() {
     }
     // A stall counts only while the game runs on a stage: pauses, card choices and town visits
     // kill nothing by design.
-    if (sim.simMode == SimMode::Running && !sim.world.inTown) {
-        if (sim.kills != a.killsAtLastCheck) {
-            a.killsAtLastCheck = sim.kills;
+    if (game.sim.simMode == SimMode::Running && !game.sim.world.inTown) {
+        if (game.sim.kills != a.killsAtLastCheck) {
+            a.killsAtLastCheck = game.sim.kills;
             a.stallTime = 0.0f;
         } else {
             a.stallTime += 1.0f;
             if (a.stallTime == 120.0f)
-                autotestLog("BLAD: zastoj gry, od 120 s nie zginal zaden wrog (etap %d, wrogow %zu)", sim.world.stage,
-                            sim.enemies.size());
+                autotestLog("BLAD: zastoj gry, od 120 s nie zginal zaden wrog (etap %d, wrogow %zu)", game.sim.world.stage,
+                            game.sim.enemies.size());
         }
     }
-    if (a.headless != 0 && sim.simMode == SimMode::LevelUpChoice && a.levelUpOpenTime > 20.0f)
+    if (game.testSwitches.autotestHeadless && game.sim.simMode == SimMode::LevelUpChoice && a.levelUpOpenTime > 20.0f)
         autotestLog("BLAD: okno awansu otwarte od %.0f s (bot nie moze wybrac karty)", a.levelUpOpenTime);
 }
 

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -13,39 +14,42 @@ namespace {
 constexpr float kIntroShotTimes[3] = {1.2f, 2.9f, 4.2f};
 constexpr float kPlaceShotSpacing = 20.0f;  // test-clock seconds between place shots
 
-void bossIntroShots(Game& game) {
-    AutotestStats& stats = game.autotest.stats;
+void bossIntroShots(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestStats& stats = tools.autotest.stats;
     if (stats.introShotStep >= 3) return;
     if (!game.sim.bossIntro.active) {
         if (stats.introShotStep > 0) stats.introShotStep = 3;  // only the first intro is photographed
         return;
     }
     if (game.sim.bossIntro.time > kIntroShotTimes[stats.introShotStep]) {
-        game.autotestScreenshot("boss_wejscie");
+        tools.autotestScreenshot("boss_wejscie");
         stats.introShotStep += 1;
     }
 }
 
-void caveShots(Game& game, float dt) {
-    AutotestState& a = game.autotest;
+void caveShots(TestTools& tools, float dt) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (!game.playerInCave(0)) {
         a.caveTime = 0.0f;
         return;
     }
     a.caveTime += dt;
     if (a.caveShots < 3 && a.caveTime > 6.0f * float(a.caveShots) + 2.5f) {
-        game.autotestScreenshot("jaskinia");
+        tools.autotestScreenshot("jaskinia");
         a.caveShots += 1;
     }
 }
 
 // Cave entrances, bridges and landmarks near the first hero, at most one every 20 s.
-void placeShots(Game& game) {
-    AutotestState& a = game.autotest;
+void placeShots(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (game.playerInCave(0) || a.testClock - a.lastPlaceShotTime <= kPlaceShotSpacing) return;
     const glm::vec2 hero = game.sim.heroes[0].position;
     auto take = [&](const char* name, std::int32_t& counter) {
-        game.autotestScreenshot(name);
+        tools.autotestScreenshot(name);
         counter += 1;
         a.lastPlaceShotTime = a.testClock;
     };
@@ -79,12 +83,13 @@ void placeShots(Game& game) {
     }
 }
 
-void graveShots(Game& game) {
-    AutotestStats& stats = game.autotest.stats;
+void graveShots(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestStats& stats = tools.autotest.stats;
     if (stats.resurrectionShots == 0) {
         for (const BossHazard& hazard : game.sim.bossHazards) {
             if (hazard.kind == std::uint8_t(BossHazardKind::Grave) && hazard.delay > 0.0f && hazard.delay < 0.6f) {
-                game.autotestScreenshot("wskrzeszenie");
+                tools.autotestScreenshot("wskrzeszenie");
                 stats.resurrectionShots = 1;
                 break;
             }
@@ -92,14 +97,14 @@ void graveShots(Game& game) {
     } else if (stats.resurrectionShots == 1) {
         for (const EnemyState& enemy : game.sim.enemies) {
             if (enemy.riseTimer > 0.0f && enemy.riseTimer < 0.42f) {
-                game.autotestScreenshot("wskrzeszenie");
+                tools.autotestScreenshot("wskrzeszenie");
                 stats.resurrectionShots = 2;
                 break;
             }
         }
     }
 
-    if (stats.graveQuarterShots >= 2 || stats.graveQuarterAwakenings <= 3 * stats.graveQuarterShots) return;
+    if (stats.graveQuarterShots >= 2 || game.runStats.graveQuarterAwakenings <= 3 * stats.graveQuarterShots) return;
     const glm::vec2 hero = game.sim.heroes[0].position;
     int rising = 0;
     for (const EnemyState& enemy : game.sim.enemies) {
@@ -107,30 +112,31 @@ void graveShots(Game& game) {
             rising += 1;
     }
     if (rising >= 2) {
-        game.autotestScreenshot("kwatera_grobow");
+        tools.autotestScreenshot("kwatera_grobow");
         stats.graveQuarterShots += 1;
     }
 }
 
 }  // namespace
 
-void autotestEventShots(Game& game, float dt) {
-    AutotestState& a = game.autotest;
-    if (a.headless) return;
-    bossIntroShots(game);
+void autotestEventShots(TestTools& tools, float dt) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (game.testSwitches.autotestHeadless) return;
+    bossIntroShots(tools);
     const bool normal = game.sim.simMode == SimMode::Running && !game.sim.world.inTown;
     if (normal) {
-        caveShots(game, dt);
-        placeShots(game);
+        caveShots(tools, dt);
+        placeShots(tools);
     }
     if (!a.stats.bossRingShot && game.sim.bossArena.active && game.sim.bossArena.time > 7.0f) {
-        game.autotestScreenshot("krag_bossa");
+        tools.autotestScreenshot("krag_bossa");
         a.stats.bossRingShot = 1;
     }
-    graveShots(game);
+    graveShots(tools);
     const float before = a.levelUpOpenTime - dt;
     if (a.levelUpShots < 2 && a.levelUpOpenTime >= 0.3f && before < 0.3f) {
-        game.autotestScreenshot("awans");
+        tools.autotestScreenshot("awans");
         a.levelUpShots += 1;
     }
 }

@@ -10,6 +10,7 @@
 #include "tools/autotest/autotest_frame.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/autotest_lines.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,8 @@ void applySampleLook(Look& look) {
     look.parts[2] = 1;  // beard
 }
 
-void applyPetsStep(Game& game, bool lookPage) {
+void applyPetsStep(TestTools& tools, bool lookPage) {
+    Game& game = tools.game;
     Progress& progress = game.progress;
     progress.petLevel = std::max(progress.petLevel, 13);
     progress.petLook.fill(0);
@@ -50,27 +52,28 @@ void applyPetsStep(Game& game, bool lookPage) {
     game.loadDogFromProgress();
 }
 
-void menuTourFrame(Game& game, float dt) {
-    AutotestState& a = game.autotest;
-    if (a.totalFrames == 1 && a.tourStep == 0) game.autotestLog("Przeglad menu");
+void menuTourFrame(TestTools& tools, float dt) {
+    AutotestState& a = tools.autotest;
+    if (a.totalFrames == 1 && a.tourStep == 0) tools.autotestLog("Przeglad menu");
     const float before = a.phaseTimer - dt;
     if (a.tourStep < kMenuTourSteps && before < kTourShotTime && a.phaseTimer >= kTourShotTime)
-        game.autotestScreenshot(menuTourTable[a.tourStep].name);
+        tools.autotestScreenshot(menuTourTable[a.tourStep].name);
     if (a.phaseTimer < kTourStepTime) return;
     a.phaseTimer = 0.0f;
     a.tourStep += 1;
     if (a.tourStep >= kMenuTourSteps) {
         a.phase = AutotestPhase::Playing;
-        game.autotestStartRun();
+        tools.autotestStartRun();
         return;
     }
-    applyMenuTourStep(game, a.tourStep);
+    applyMenuTourStep(tools, a.tourStep);
 }
 
 // Headless frames each carry one step: their wall time is the step's cost. Frames around a stage
 // or town change and the first half second of a run build worlds and are left out.
-void measureHeadlessStep(Game& game) {
-    AutotestState& a = game.autotest;
+void measureHeadlessStep(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const std::uint64_t now = SDL_GetTicksNS();
     const std::uint8_t inTown = game.sim.world.inTown ? 1 : 0;
     const bool skip = game.sim.world.stage != a.lastStepStage || inTown != a.lastStepInTown || a.runClock < 0.5f;
@@ -90,7 +93,8 @@ void measureHeadlessStep(Game& game) {
 
 }  // namespace
 
-void applyMenuTourStep(Game& game, std::int32_t step) {
+void applyMenuTourStep(TestTools& tools, std::int32_t step) {
+    Game& game = tools.game;
     game.setScreen(static_cast<Screen>(menuTourTable[step].screen));
     switch (step) {
         case 2:
@@ -108,8 +112,8 @@ void applyMenuTourStep(Game& game, std::int32_t step) {
             game.progress.talents[0] = std::max(game.progress.talents[0], 2);  // vitality
             game.progress.talents[1] = std::max(game.progress.talents[1], 1);  // might
             break;
-        case 5: applyPetsStep(game, false); break;
-        case 6: applyPetsStep(game, true); break;
+        case 5: applyPetsStep(tools, false); break;
+        case 6: applyPetsStep(tools, true); break;
         case 7: game.menus.settingsSection = -1; break;
         case 8: game.menus.settingsSection = 1; break;  // graphics
         case 9: game.menus.settingsSection = 2; break;  // controls
@@ -119,19 +123,21 @@ void applyMenuTourStep(Game& game, std::int32_t step) {
     }
 }
 
-void finishAutotest(Game& game) {
-    AutotestState& a = game.autotest;
-    drainAutotestHookLines(game);
-    if (game.screen == Screen::InRun && game.sim.simMode != SimMode::RunOver) game.autotestRunEnd("koniec czasu testu");
-    game.autotestSummary();  // its last line is "Bledy"; nothing is written after it
-    releaseAutotestHooks(game);
+void finishAutotest(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    drainAutotestHookLines(tools);
+    if (game.screen == Screen::InRun && game.sim.simMode != SimMode::RunOver) tools.autotestRunEnd("koniec czasu testu");
+    tools.autotestSummary();  // its last line is "Bledy"; nothing is written after it
+    releaseAutotestHooks(tools);
     a.phase = AutotestPhase::Finished;
     game.quitRequest = true;
 }
 
-void Game::autotestFrame(float dt) {
+void TestTools::autotestFrame(float dt) {
     AutotestState& a = autotest;
-    if (!a.active || a.phase == AutotestPhase::Finished) return;
+    const TestSwitches& switches = game.testSwitches;
+    if (!switches.autotest || a.phase == AutotestPhase::Finished) return;
     drainAutotestHookLines(*this);
 
     a.testClock += dt;
@@ -141,28 +147,28 @@ void Game::autotestFrame(float dt) {
     a.periodMaxFrame = std::max(a.periodMaxFrame, dt);
     a.periodFrames += 1;
     a.totalFrames += 1;
-    const double stepMs = stepTimeMsSum;
-    const float drawMs = frameState.renderMs;
+    const double stepMs = game.stepTimeMsSum;
+    const float drawMs = game.frameState.renderMs;
     // The performance and mass-death tests read the sum themselves.
-    if (!perfTest.on && !deathTestOn) stepTimeMsSum = 0.0;
+    if (!switches.perfTest && !switches.deathTest) game.stepTimeMsSum = 0.0;
 
     const std::uint64_t allocations = engine::allocationCount();
     if (dt > kSlowFrame) {
         a.periodSlowFrames += 1;
         a.totalSlowFrames += 1;
-        if (!a.headless && a.phase == AutotestPhase::Playing && a.totalSlowFrames <= kLoggedSlowFrames) {
+        if (!switches.autotestHeadless && a.phase == AutotestPhase::Playing && a.totalSlowFrames <= kLoggedSlowFrames) {
             const double frameMs = double(dt) * 1000.0;
             autotestLog("Wolna klatka %.0f ms: symulacja %.1f, rysowanie %.1f, reszta %.1f, alokacji %llu (wrogow %zu)",
                         frameMs, stepMs, double(drawMs), std::max(0.0, frameMs - stepMs - double(drawMs)),
-                        static_cast<unsigned long long>(allocations - a.lastAllocationCount), sim.enemies.size());
+                        static_cast<unsigned long long>(allocations - a.lastAllocationCount), game.sim.enemies.size());
         }
     }
     a.lastAllocationCount = allocations;
 
-    if (a.headless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
+    if (switches.autotestHeadless && a.phase == AutotestPhase::Playing) measureHeadlessStep(*this);
 
     // The gates, save and fountain tests drive every frame themselves.
-    if (a.gateTestMode >= 1 && a.gateTestMode <= 3) {
+    if (switches.scenario >= 1 && switches.scenario <= 3) {
         saveGateTestFrame(dt);
         return;
     }
@@ -176,7 +182,7 @@ void Game::autotestFrame(float dt) {
         menuTourFrame(*this, dt);
         return;
     }
-    if (screen != Screen::InRun) {
+    if (game.screen != Screen::InRun) {
         autotestStartRun();
         return;
     }

@@ -4,19 +4,19 @@
 
 namespace game {
 
-class Game;
+class TestTools;
 
 // Sets up the screen of menu-tour step 1..11 (screen and the step's sample state).
-void applyMenuTourStep(Game& game, std::int32_t step);
+void applyMenuTourStep(TestTools& tools, std::int32_t step);
 // One frame of play on the in-run screen while the autotest is Playing.
-void autotestRunStep(Game& game, float dt);
+void autotestRunStep(TestTools& tools, float dt);
 // The windowed screenshots of notable moments (none headless).
-void autotestEventShots(Game& game, float dt);
+void autotestEventShots(TestTools& tools, float dt);
 // The headless level-up pick of every hero with open offers, in slot order.
-void autotestPickCards(Game& game);
+void autotestPickCards(TestTools& tools);
 // Writes the status and HASH lines and folds the step-time statistics of the period.
-void autotestStatusLines(Game& game);
+void autotestStatusLines(TestTools& tools);
 // The time-out: the run-end and summary lines, then the log closed and the program asked to quit.
-void finishAutotest(Game& game);
+void finishAutotest(TestTools& tools);
 
 }  // namespace game

@@ -8,7 +8,8 @@
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/render/ragdolls.h"
+#include "game/ui/ragdolls.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
@@ -26,14 +27,16 @@ glm::vec2 around(glm::vec2 centre, float radius, float angle) {
 }
 
 // The height a body of radius `radius` with its feet at `feet` may stand on at `at`.
-float supportHeight(Game& game, glm::vec2 at, float radius, float feet) {
+float supportHeight(TestTools& tools, glm::vec2 at, float radius, float feet) {
+    Game& game = tools.game;
     return game.collideProps(at, radius, feet).standTop;
 }
 
 // Hero 0 as a copy of `base` with no passive items, of the class and feather count given, on
 // the ground: the air jumps the movement grants it there.
-int airJumps(Game& game, const HeroState& base, std::uint8_t heroClass, int feathers) {
-    HeroState& h = game.sim.heroes[0];
+int airJumps(TestTools& tools, const HeroState& base, std::uint8_t heroClass, int feathers) {
+    Game& game = tools.game;
+    HeroState& h = game.heroes[0];
     h = base;
     std::fill(std::begin(h.items), std::end(h.items), 0);
     h.items[item::RavenFeather] = feathers;
@@ -46,14 +49,14 @@ int airJumps(Game& game, const HeroState& base, std::uint8_t heroClass, int feat
     return h.airJumps;
 }
 
-void airJumpTest(Game& game, const HeroState& base) {
-    const int knight = airJumps(game, base, kKnight, 0);
-    const int rogue = airJumps(game, base, kRogue, 0);
-    const int rogue2 = airJumps(game, base, kRogue, 2);
-    const int rogue9 = airJumps(game, base, kRogue, 9);
-    game.autotestLog("Test skokow w powietrzu: rycerz %d, lotrzyk %d, lotrzyk + 2 piora %d, 9 pior %d", knight, rogue,
-                     rogue2, rogue9);
-    if (knight != 0 || rogue != 1) game.autotestLog("BLAD: zla liczba skokow w powietrzu");
+void airJumpTest(TestTools& tools, const HeroState& base) {
+    const int knight = airJumps(tools, base, kKnight, 0);
+    const int rogue = airJumps(tools, base, kRogue, 0);
+    const int rogue2 = airJumps(tools, base, kRogue, 2);
+    const int rogue9 = airJumps(tools, base, kRogue, 9);
+    tools.autotestLog("Test skokow w powietrzu: rycerz %d, lotrzyk %d, lotrzyk + 2 piora %d, 9 pior %d", knight, rogue,
+                      rogue2, rogue9);
+    if (knight != 0 || rogue != 1) tools.autotestLog("BLAD: zla liczba skokow w powietrzu");
 }
 
 struct ClimbResult {
@@ -62,14 +65,15 @@ struct ClimbResult {
     int climbed = 0;
 };
 
-ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
+ClimbResult climb(TestTools& tools, const HeroState& base, glm::vec2 p, float r) {
+    Game& game = tools.game;
     std::int32_t ids[kClimbers] = {};
     for (int k = 0; k < kClimbers; ++k) {
-        const std::size_t before = game.sim.enemies.size();
+        const std::size_t before = game.enemies.size();
         game.spawnEnemy(0, around(p, 4.0f, static_cast<float>(k) * (kHalfPi * 2.0f / 3.0f)));
-        ids[k] = game.sim.enemies.size() > before ? game.sim.enemies.back().id : 0;
+        ids[k] = game.enemies.size() > before ? game.enemies.back().id : 0;
     }
-    HeroState& h = game.sim.heroes[0];
+    HeroState& h = game.heroes[0];
     h = base;
     h.heroClass = kRogue;
     h.items[item::RavenFeather] = 0;
@@ -103,7 +107,7 @@ ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
             result.reachedRoof = true;
         h.hp = h.maxHp;
         game.updateEnemies(kStep);
-        for (const EnemyState& e : game.sim.enemies) {
+        for (const EnemyState& e : game.enemies) {
             for (int k = 0; k < kClimbers; ++k) {
                 if (ids[k] == 0 || e.id != ids[k]) continue;
                 const float feet = game.groundHeight(e.position) + e.height;
@@ -118,25 +122,25 @@ ClimbResult climb(Game& game, const HeroState& base, glm::vec2 p, float r) {
 
 }  // namespace
 
-void Game::autotestGeometryTests(const PropInstance& crypt) {
+void TestTools::autotestGeometryTests(const PropInstance& crypt) {
     const glm::vec2 p = crypt.position;
     const float r = crypt.rotation;
-    const HeroState saved = sim.heroes[0];
-    const HeroState base = sim.heroes[0];
-    const std::size_t enemiesBefore = sim.enemies.size();
+    const HeroState saved = game.heroes[0];
+    const HeroState base = game.heroes[0];
+    const std::size_t enemiesBefore = game.enemies.size();
 
-    const float ground = groundHeight(p);
+    const float ground = game.groundHeight(p);
     const float roof = supportHeight(*this, p, 0.0f, 1e6f);
     if (roof < ground + 1.0f) {
         autotestLog("BLAD: dach krypty jest za nisko (%.2f m nad terenem)", roof - ground);
-        sim.heroes[0] = saved;
+        game.heroes[0] = saved;
         return;
     }
 
     airJumpTest(*this, base);
     const ClimbResult result = climb(*this, base, p, r);
-    const HeroState& h = sim.heroes[0];
-    const bool standing = h.grounded && h.height > groundHeight(h.position) + 1.5f &&
+    const HeroState& h = game.heroes[0];
+    const bool standing = h.grounded && h.height > game.groundHeight(h.position) + 1.5f &&
                           std::fabs(h.height - supportHeight(*this, h.position, h.radius, h.height)) <= 0.05f;
     const bool onRoof = result.reachedRoof && standing;
     autotestLog("Test wspinania: dach %.1f m, gracz %s na dachu, wrogowie najwyzej %.1f m, na dach weszlo %d z 6",
@@ -145,7 +149,7 @@ void Game::autotestGeometryTests(const PropInstance& crypt) {
     float highestNearby = ground;
     for (int k = 0; k < 8; ++k)
         highestNearby =
-            std::max(highestNearby, groundHeight(around(p, 3.5f, static_cast<float>(k) * (kHalfPi / 2.0f))));
+            std::max(highestNearby, game.groundHeight(around(p, 3.5f, static_cast<float>(k) * (kHalfPi / 2.0f))));
     if (roof - highestNearby < 2.0f) {
         autotestLog(
             "OSTRZEZENIE: krypta stoi na stoku (dach %.1f m nad srodkiem, %.1f m nad najwyzszym terenem obok), pomijam "
@@ -160,10 +164,10 @@ void Game::autotestGeometryTests(const PropInstance& crypt) {
         if (result.climbed < 2) autotestLog("BLAD: wrogowie nie wspieli sie na krypte za graczem");
     }
 
-    if (sim.enemies.size() > enemiesBefore) sim.enemies.resize(enemiesBefore);
-    sim.corpses.clear();
-    clearRagdollList(sim.ragdolls);
-    sim.heroes[0] = saved;
+    if (game.enemies.size() > enemiesBefore) game.enemies.resize(enemiesBefore);
+    game.corpses.clear();
+    clearRagdollList(game.ragdolls);
+    game.heroes[0] = saved;
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "tools/autotest/autotest_frame.h"
 #include "tools/autotest/autotest_lines.h"
 #include "tools/autotest/bot_tables.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -32,8 +33,9 @@ constexpr float kKingWait = 17.0f;
 constexpr float kTownStuck = 90.0f;
 constexpr float kDogTownShotAfter = 9.0f;
 
-void goldWatch(Game& game, float dt) {
-    AutotestState& a = game.autotest;
+void goldWatch(TestTools& tools, float dt) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const std::int32_t gold = game.sim.heroes[0].gold;
     if (dt >= a.runClock) a.lastGold = gold;
     if (gold > a.lastGold) a.goldEarned += gold - a.lastGold;
@@ -47,8 +49,10 @@ std::int32_t itemStacks(const HeroState& hero) {
     return sum;
 }
 
-void writeBalanceLine(Game& game) {
-    AutotestState& a = game.autotest;
+void writeBalanceLine(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    const RunStats& r = game.runStats;
     const HeroState& hero = game.sim.heroes[0];
     const DifficultyScales scales = game.enemyDifficulty();
     BalanceValues v;
@@ -63,23 +67,24 @@ void writeBalanceLine(Game& game) {
     v.enemyHp = scales.hpScale;
     v.enemyDamage = scales.damageScale;
     v.enemies = game.sim.enemies.size();
-    v.damageTaken = a.damageTaken;
+    v.damageTaken = r.damageTaken;
     v.hp = hero.hp;
     v.maxHp = hero.maxHp;
-    v.goldFromEnemies = a.goldFromEnemies;
-    v.goldFromWarriorsAndBosses = a.goldFromWarriorsAndBosses;
-    v.goldFromElites = a.goldFromElites;
-    v.goldFromOther = a.goldFromOther;
-    v.lowestHealth = a.lowestHealth;
-    v.worstBurst = a.worstBurst;
-    game.autotestLog("%s", balanceLine(v).c_str());
+    v.goldFromEnemies = r.goldFromEnemies;
+    v.goldFromWarriorsAndBosses = r.goldFromWarriorsAndBosses;
+    v.goldFromElites = r.goldFromElites;
+    v.goldFromOther = r.goldFromOther;
+    v.lowestHealth = r.lowestHealth;
+    v.worstBurst = r.worstBurst;
+    tools.autotestLog("%s", balanceLine(v).c_str());
 }
 
 // Windowed, once per test: the pause screen is shown for a moment and photographed. True while
 // the pause holds the frame.
-bool pauseTest(Game& game, float dt) {
-    AutotestState& a = game.autotest;
-    if (a.headless) return false;
+bool pauseTest(TestTools& tools, float dt) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (game.testSwitches.autotestHeadless) return false;
     if (a.runClock > 20.0f && game.sim.simMode == SimMode::Running && !a.pauseTested) {
         game.sim.pausedSimMode = SimMode::Running;
         game.sim.simMode = SimMode::Paused;
@@ -90,7 +95,7 @@ bool pauseTest(Game& game, float dt) {
     if (a.pauseTimer < 0.0f) return false;
     const float before = a.pauseTimer;
     a.pauseTimer += dt;
-    if (before < kPauseShotTime && a.pauseTimer >= kPauseShotTime) game.autotestScreenshot("pauza");
+    if (before < kPauseShotTime && a.pauseTimer >= kPauseShotTime) tools.autotestScreenshot("pauza");
     if (a.pauseTimer < kPauseLength && game.sim.simMode == SimMode::Paused) return true;
     a.pauseTimer = -1.0f;
     if (game.sim.simMode == SimMode::Paused) game.sim.simMode = game.sim.pausedSimMode;
@@ -98,38 +103,41 @@ bool pauseTest(Game& game, float dt) {
 }
 
 // True when the frame ends here: the run is over.
-bool runOver(Game& game) {
-    AutotestState& a = game.autotest;
+bool runOver(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (game.sim.simMode != SimMode::RunOver) return false;
     if (a.phaseTimer > 9000.0f) a.phaseTimer = 0.0f;
     if (!game.menus.runEnded || a.runClock < 0.0f) return true;
     if (a.nextShotTime >= 0.0f) {
         if (game.sim.victory) {
-            game.autotestRunEnd("ZWYCIESTWO");
+            tools.autotestRunEnd("ZWYCIESTWO");
         } else {
             a.stats.deaths += 1;
-            game.autotestRunEnd("wszyscy gracze padli");
+            tools.autotestRunEnd("wszyscy gracze padli");
         }
-        game.autotestScreenshot("koniec_gry");
+        tools.autotestScreenshot("koniec_gry");
         a.nextShotTime = -1.0f;
         a.phaseTimer = 0.0f;
     } else if (a.phaseTimer > kRunOverWait) {
-        game.autotestStartRun();
+        tools.autotestStartRun();
     }
     return true;
 }
 
-void portalShots(Game& game) {
-    AutotestState& a = game.autotest;
+void portalShots(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    const RunStats& r = game.runStats;
     const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase == std::uint8_t(PortalPhase::Open)) {
         if (!a.portalShotDone) {
-            game.autotestScreenshot(portal.kind == std::uint8_t(TransitionKind::StageToTown) ? "portal_do_sklepu"
-                                                                                             : "portal_na_etap");
+            tools.autotestScreenshot(portal.kind == std::uint8_t(TransitionKind::StageToTown) ? "portal_do_sklepu"
+                                                                                              : "portal_na_etap");
             a.portalShotDone = 1;
         }
         if (!a.portalNearShotDone && glm::length(game.sim.heroes[0].position - portal.position) < 5.0f) {
-            game.autotestScreenshot("portal_z_bliska");
+            tools.autotestScreenshot("portal_z_bliska");
             a.portalNearShotDone = 1;
         }
     } else {
@@ -137,8 +145,8 @@ void portalShots(Game& game) {
         a.portalNearShotDone = 0;
     }
 
-    if (a.stats.portalCrossings != a.crossingCountSeen) {
-        a.crossingCountSeen = a.stats.portalCrossings;
+    if (r.portalCrossings != a.crossingCountSeen) {
+        a.crossingCountSeen = r.portalCrossings;
         a.crossingTime = a.runClock;
         a.stats.crossingClock = a.runClock;
         a.crossingShotIndex = 0;
@@ -151,17 +159,18 @@ void portalShots(Game& game) {
         if (a.crossingShotIndex < 5 && since > kAfter[a.crossingShotIndex]) {
             char name[32];
             std::snprintf(name, sizeof name, "portal_po_przejsciu_%d", a.crossingShotIndex + 1);
-            game.autotestScreenshot(name);
+            tools.autotestScreenshot(name);
             a.crossingShotIndex += 1;
         }
     } else if (a.crossingShotIndex == 0 && since > 0.25f) {
-        game.autotestScreenshot("portal_po_przejsciu");
+        tools.autotestScreenshot("portal_po_przejsciu");
         a.crossingShotIndex = 1;
     }
 }
 
-void townWatch(Game& game) {
-    AutotestState& a = game.autotest;
+void townWatch(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (a.shopLatchRun != a.runNumber) {
         a.shopLatchRun = a.runNumber;
         a.shopLatch = 0;
@@ -175,73 +184,76 @@ void townWatch(Game& game) {
         a.shopEntryRunTime = game.sim.runTime;
         a.shopErrorReported = 0;
         const std::int32_t gold = first.gold + (second.joined ? second.gold : 0);
-        game.autotestLog("Sklep po etapie %d (zloto %d): %s", game.sim.world.stage, gold, shopGoodsText(game.sim.world.shopItems).c_str());
-        game.autotestScreenshot("sklep");
+        tools.autotestLog("Sklep po etapie %d (zloto %d): %s", game.sim.world.stage, gold, shopGoodsText(game.sim.world.shopItems).c_str());
+        tools.autotestScreenshot("sklep");
     } else if (!game.sim.world.inTown && a.shopLatch) {
         a.shopLatch = 0;
-        game.autotestLog("Wyjscie ze sklepu po %.0f s", double(a.runClock - a.stats.townEntryClock));
+        tools.autotestLog("Wyjscie ze sklepu po %.0f s", double(a.runClock - a.stats.townEntryClock));
         return;
     }
     if (!game.sim.world.inTown) return;
 
     if (!a.shopErrorReported) {
         if (game.sim.runTime != a.shopEntryRunTime) {
-            game.autotestLog("BLAD: w sklepie plynie czas wyprawy (%.2f -> %.2f)", double(a.shopEntryRunTime),
-                             double(game.sim.runTime));
+            tools.autotestLog("BLAD: w sklepie plynie czas wyprawy (%.2f -> %.2f)", double(a.shopEntryRunTime),
+                              double(game.sim.runTime));
             a.shopErrorReported = 1;
         } else if (!game.sim.enemies.empty()) {
-            game.autotestLog("BLAD: w sklepie sa wrogowie (%zu)", game.sim.enemies.size());
+            tools.autotestLog("BLAD: w sklepie sa wrogowie (%zu)", game.sim.enemies.size());
             a.shopErrorReported = 1;
         }
     }
     const float visit = a.runClock - a.stats.townEntryClock;
     if (visit <= kTownStuck) return;
     const BotState& bot = a.bots[0];
-    game.autotestLog(
+    tools.autotestLog(
         "BLAD: bot utknal w sklepie na %.0f s (gracz %.1f, %.1f, wys. %.1f, cel %.1f, %.1f, %zu na czarnej liscie, "
         "miasto %d, portal %d)",
         double(visit), double(first.position.x), double(first.position.y), double(first.height), double(bot.target.x),
         double(bot.target.y), a.blacklists[0].size(), game.isMarketTown() ? 1 : 0, int(game.sim.portalTransition.phase));
     if (second.joined) {
-        game.autotestLog("Gracz 2 w sklepie: %.1f, %.1f, cel %.1f, %.1f, zloto %d, HP %.0f, %zu na czarnej liscie",
-                         double(second.position.x), double(second.position.y), double(a.bots[1].target.x),
-                         double(a.bots[1].target.y), second.gold, double(second.hp), a.blacklists[1].size());
+        tools.autotestLog("Gracz 2 w sklepie: %.1f, %.1f, cel %.1f, %.1f, zloto %d, HP %.0f, %zu na czarnej liscie",
+                          double(second.position.x), double(second.position.y), double(a.bots[1].target.x),
+                          double(a.bots[1].target.y), second.gold, double(second.hp), a.blacklists[1].size());
     }
     game.nextStage();
 }
 
-void dogInTown(Game& game) {
-    AutotestState& a = game.autotest;
-    if (a.headless || !game.sim.world.inTown || !game.sim.heroes[0].dog.active) return;
+void dogInTown(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (game.testSwitches.autotestHeadless || !game.sim.world.inTown || !game.sim.heroes[0].dog.active) return;
     if (a.dogTownShotEntry == a.townEntries) return;
     if (a.runClock - a.stats.townEntryClock <= kDogTownShotAfter) return;
     a.dogTownShotEntry = a.townEntries;
-    game.autotestScreenshot("pies_w_miescie");
+    tools.autotestScreenshot("pies_w_miescie");
 }
 
-void islandJumpWatch(Game& game) {
-    AutotestState& a = game.autotest;
+void islandJumpWatch(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const HeroState& hero = game.sim.heroes[0];
     const bool cloudFlight = hero.cloudRise || hero.cloudLanding;
     if (a.islandJumpState == 0) {
         if (game.sim.world.inTown && !cloudFlight && !hero.grounded && hero.height < -2.0f) {
-            game.autotestLog("Skok z wyspy w chmury");
-            game.autotestScreenshot("skok_z_wyspy");
+            tools.autotestLog("Skok z wyspy w chmury");
+            tools.autotestScreenshot("skok_z_wyspy");
             a.islandJumpState = 1;
         }
     } else if (a.islandJumpState == 1) {
         if (hero.cloudLanding && !game.sim.world.inTown && hero.height - game.groundHeight(hero.position) < 22.0f) {
-            game.autotestScreenshot("spadanie_z_nieba");
+            tools.autotestScreenshot("spadanie_z_nieba");
             a.islandJumpState = 2;
         }
     } else if (!hero.cloudLanding) {
-        game.autotestLog("Ladowanie z nieba na etapie %d", game.sim.world.stage);
+        tools.autotestLog("Ladowanie z nieba na etapie %d", game.sim.world.stage);
         a.islandJumpState = 0;
     }
 }
 
-void shrineAndLevelCounts(Game& game) {
-    AutotestState& a = game.autotest;
+void shrineAndLevelCounts(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     std::int32_t shrineUses = 0;
     for (const Shrine& shrine : game.sim.world.shrines) shrineUses += shrine.uses;
     std::int32_t levels = 0;
@@ -258,9 +270,10 @@ void shrineAndLevelCounts(Game& game) {
 }
 
 // Each bot hero's camera turns toward where the bot is going.
-void turnCameras(Game& game, float dt) {
+void turnCameras(TestTools& tools, float dt) {
+    Game& game = tools.game;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const glm::vec2 move = game.autotest.bots[slot].move;
+        const glm::vec2 move = tools.autotest.bots[slot].move;
         if (glm::length(move) <= 0.01f) continue;
         HeroCamera& camera = game.frameState.heroCameras[slot];
         const float angle = engine::detAtan2(move.x, -move.y);
@@ -272,8 +285,9 @@ void turnCameras(Game& game, float dt) {
 
 }  // namespace
 
-void autotestPickCards(Game& game) {
-    AutotestState& a = game.autotest;
+void autotestPickCards(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const std::int32_t preferredKind =
         cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
@@ -286,8 +300,9 @@ void autotestPickCards(Game& game) {
     a.levelUpOpenTime = 0.0f;
 }
 
-void autotestStatusLines(Game& game) {
-    AutotestState& a = game.autotest;
+void autotestStatusLines(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const HeroState& hero = game.sim.heroes[0];
     StatusValues v;
     v.stage = game.sim.world.stage;
@@ -301,7 +316,7 @@ void autotestStatusLines(Game& game) {
     v.teleporterState = game.sim.world.teleporterState;
     v.teleporterCharge = game.sim.world.teleporterCharge;
     v.teleporterDistance = glm::length(game.sim.world.teleporterPos - hero.position);
-    if (a.headless) {
+    if (game.testSwitches.autotestHeadless) {
         const std::uint64_t now = SDL_GetTicksNS();
         v.speed = headlessSpeedText(a.lastStatusNs != 0 ? double(now - a.lastStatusNs) / 1e9 : 0.0);
         a.lastStatusNs = now;
@@ -313,8 +328,8 @@ void autotestStatusLines(Game& game) {
         if (fog >= kMapExplored) explored += 1;
     v.explored = explored * 100 / kMapCells;
     v.momentum = a.momentum;
-    game.autotestLog("%s", statusLine(v).c_str());
-    game.autotestLog("%s", hashLine(a.testClock, game.sim.world.stage, game.stateHash()).c_str());
+    tools.autotestLog("%s", statusLine(v).c_str());
+    tools.autotestLog("%s", hashLine(a.testClock, game.sim.world.stage, game.stateHash()).c_str());
     if (a.stepCount > 0) {
         a.worstStepAverage = std::max(a.worstStepAverage, a.stepMsSum / a.stepCount);
         a.stepMsSum = 0.0;
@@ -322,72 +337,74 @@ void autotestStatusLines(Game& game) {
     }
 }
 
-void autotestRunStep(Game& game, float dt) {
-    AutotestState& a = game.autotest;
+void autotestRunStep(TestTools& tools, float dt) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    RunStats& r = game.runStats;
     a.runClock += dt;
-    goldWatch(game, dt);
+    goldWatch(tools, dt);
 
-    if (a.runClock >= a.nextBalanceTime && !a.stats.finalTest) {
+    if (a.runClock >= a.nextBalanceTime && !r.finalTest) {
         a.nextBalanceTime += kBalancePeriod;
-        writeBalanceLine(game);
-        a.lowestHealth = 1.0f;
-        a.worstBurst = 0.0f;
+        writeBalanceLine(tools);
+        r.lowestHealth = 1.0f;
+        r.worstBurst = 0.0f;
     }
 
-    if (pauseTest(game, dt)) return;
+    if (pauseTest(tools, dt)) return;
 
     const bool choosing = game.sim.simMode == SimMode::LevelUpChoice;
     a.levelUpOpenTime = choosing ? a.levelUpOpenTime + dt : 0.0f;
 
-    autotestEventShots(game, dt);
+    autotestEventShots(tools, dt);
 
-    if (a.headless && choosing && a.levelUpOpenTime > kCardDelay) autotestPickCards(game);
+    if (game.testSwitches.autotestHeadless && choosing && a.levelUpOpenTime > kCardDelay) autotestPickCards(tools);
 
-    if (runOver(game)) return;
+    if (runOver(tools)) return;
 
-    if (a.stats.finalTest && game.sim.world.finalStage && !game.sim.kingSpawned && game.sim.kingArrivalTime > kKingWait) {
-        game.autotestLog("BLAD: Krol Nekromantow sie nie pojawil na etapie finalowym");
-        a.stats.finalTest = 0;
+    if (r.finalTest && game.sim.world.finalStage && !game.sim.kingSpawned && game.sim.kingArrivalTime > kKingWait) {
+        tools.autotestLog("BLAD: Krol Nekromantow sie nie pojawil na etapie finalowym");
+        r.finalTest = 0;
     }
 
-    portalShots(game);
-    townWatch(game);
-    dogInTown(game);
-    islandJumpWatch(game);
+    portalShots(tools);
+    townWatch(tools);
+    dogInTown(tools);
+    islandJumpWatch(tools);
 
-    const float limit = a.stats.finalTest ? kFinalRunLimit : a.runTimeLimit;
+    const float limit = r.finalTest ? kFinalRunLimit : a.runTimeLimit;
     if (a.runClock > limit) {
-        game.autotestRunEnd("limit czasu wyprawy");
-        game.autotestStartRun();
+        tools.autotestRunEnd("limit czasu wyprawy");
+        tools.autotestStartRun();
         return;
     }
 
     if (game.sim.world.stage != a.lastStage) {
-        game.autotestLog("Etap %d osiagniety (po %.0f s)", game.sim.world.stage, double(game.sim.runTime));
+        tools.autotestLog("Etap %d osiagniety (po %.0f s)", game.sim.world.stage, double(game.sim.runTime));
         a.lastStage = game.sim.world.stage;
         a.stageStartTime = game.sim.runTime;
-        game.autotestScreenshot("nowy_etap");
+        tools.autotestScreenshot("nowy_etap");
     }
 
     if (a.lastBossId != 0 && game.sim.bossId == 0) {
         a.stats.bossesDefeated += 1;
-        game.autotestLog("Boss pokonany");
+        tools.autotestLog("Boss pokonany");
     } else if (a.lastBossId == 0 && game.sim.bossId != 0) {
-        game.autotestLog("Boss sie pojawil");
+        tools.autotestLog("Boss sie pojawil");
     }
     a.lastBossId = game.sim.bossId;
 
-    shrineAndLevelCounts(game);
+    shrineAndLevelCounts(tools);
 
     a.invariantTimer += dt;
     if (a.invariantTimer >= 1.0f) {
         a.invariantTimer = 0.0f;
-        game.autotestCheckInvariants();
+        tools.autotestCheckInvariants();
     }
 
     if (a.runClock >= a.nextStatusTime) {
         a.nextStatusTime += kStatusPeriod;
-        autotestStatusLines(game);
+        autotestStatusLines(tools);
         a.periodFrameTime = 0.0f;
         a.periodMaxFrame = 0.0f;
         a.periodFrames = 0;
@@ -397,10 +414,10 @@ void autotestRunStep(Game& game, float dt) {
 
     if (a.nextShotTime >= 0.0f && a.nextShotTime <= a.runClock) {
         a.nextShotTime += kShotPeriod;
-        game.autotestScreenshot(game.joinedHeroCount() > 1 ? "gra_dwoch" : "gra");
+        tools.autotestScreenshot(game.joinedHeroCount() > 1 ? "gra_dwoch" : "gra");
     }
 
-    turnCameras(game, dt);
+    turnCameras(tools, dt);
 }
 
 }  // namespace game

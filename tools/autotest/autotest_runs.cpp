@@ -9,8 +9,9 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/ui/menus/title_screen.h"
+#include "game/ui/title_screen.h"
 #include "tools/autotest/bot_tables.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
@@ -25,7 +26,8 @@ constexpr int kDogSkillForDraw[10] = {4, 5, 6, 7, 8, 9, 0, 1, 2, 3};
 constexpr std::uint32_t kLookColourModes[6] = {12, 9, 8, 12, 10, 8};  // metal and weapon by & 7
 constexpr std::uint32_t kLookPartModes[3] = {10, 7, 6};
 
-void spendDogPoints(Game& game, std::mt19937& rng) {
+void spendDogPoints(TestTools& tools, std::mt19937& rng) {
+    Game& game = tools.game;
     Progress& p = game.progress;
     for (int draws = 0; petFreeTalentPoints(p) > 0 && draws < kDogSkillDrawCap; ++draws) {
         const int skill = kDogSkillForDraw[rng() % 10u];
@@ -33,7 +35,8 @@ void spendDogPoints(Game& game, std::mt19937& rng) {
     }
 }
 
-void drawLooks(Game& game, std::mt19937& rng) {
+void drawLooks(TestTools& tools, std::mt19937& rng) {
+    Game& game = tools.game;
     for (Look& look : game.progress.looks) {
         for (int c = 0; c < 6; ++c) look.colour[c] = static_cast<std::uint8_t>(rng() % kLookColourModes[c]);
         for (std::int8_t& slider : look.slider) slider = static_cast<std::int8_t>(static_cast<int>(rng() % 21u) - 10);
@@ -57,87 +60,91 @@ void clearWeapons(HeroState& h) {
     for (WeaponSlot& slot : h.weapons) slot = WeaponSlot{};
 }
 
-void placeNearFirstProp(Game& game) {
-    const PropInstance* chosen = &game.sim.world.props.front();
-    for (const PropInstance& prop : game.sim.world.props) {
+void placeNearFirstProp(TestTools& tools) {
+    Game& game = tools.game;
+    const PropInstance* chosen = &game.props.front();
+    for (const PropInstance& prop : game.props) {
         if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) {
             chosen = &prop;
             break;
         }
     }
     const PropInstance prop = *chosen;  // the geometry test spawns enemies; keep a copy
-    if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) game.autotestGeometryTests(prop);
+    if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) tools.autotestGeometryTests(prop);
     const float r = prop.rotation;
-    HeroState& h = game.sim.heroes[0];
+    HeroState& h = game.heroes[0];
     glm::vec2 at = prop.position + 12.0f * glm::vec2(engine::detSinf(r), engine::detSinf(r + kHalfPi));
     game.propBlocks(at, h.radius);
     h.position = at;
     h.prevPosition = at;
     h.height = game.groundHeight(at);
     h.prevHeight = h.height;
-    game.frameState.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
-    game.autotest.nextShotTime = 0.3f;
+    game.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
+    tools.autotest.nextShotTime = 0.3f;
 }
 
-void resetRunClocks(AutotestState& a) {
+void resetRunClocks(AutotestState& a, RunStats& r) {
     a.runClock = 0.0f;
     a.nextStatusTime = 10.0f;
     a.nextBalanceTime = 30.0f;
     a.goldEarned = 0;
     a.goldSpent = 0;
-    a.goldFromEnemies = 0;
-    a.goldFromWarriorsAndBosses = 0;
-    a.goldFromElites = 0;
-    a.goldFromOther = 0;
-    a.damageTaken = 0.0;
-    a.lowestHealth = 1.0f;
-    a.worstBurst = 0.0f;
-    std::fill(std::begin(a.recentHitTimes), std::end(a.recentHitTimes), 0.0f);
-    std::fill(std::begin(a.recentHitDamage), std::end(a.recentHitDamage), 0.0f);
-    a.recentHitIndex = 0;
+    r.goldFromEnemies = 0;
+    r.goldFromWarriorsAndBosses = 0;
+    r.goldFromElites = 0;
+    r.goldFromOther = 0;
+    r.damageTaken = 0.0;
+    r.lowestHealth = 1.0f;
+    r.worstBurst = 0.0f;
+    std::fill(std::begin(r.recentHitTimes), std::end(r.recentHitTimes), 0.0f);
+    std::fill(std::begin(r.recentHitDamage), std::end(r.recentHitDamage), 0.0f);
+    r.recentHitIndex = 0;
     a.nextShotTime = 5.0f;
     a.stageStartTime = 0.0f;
     a.lastStage = 1;
 }
 
-void leftoverCheck(Game& game) {
-    const std::size_t sum = game.sim.playerProjectiles.size() + game.sim.enemyProjectiles.size() + game.sim.pendingBlasts.size() +
-                            game.sim.weaponStrikes.size() + game.sim.totems.size() + game.sim.tornadoes.size() +
-                            game.sim.runeMines.size() + game.sim.dreadWaves.size() + game.sim.xpGems.size() + game.sim.pickups.size();
+void leftoverCheck(TestTools& tools) {
+    Game& game = tools.game;
+    const std::size_t sum = game.playerProjectiles.size() + game.enemyProjectiles.size() + game.pendingBlasts.size() +
+                            game.weaponStrikes.size() + game.totems.size() + game.tornadoes.size() +
+                            game.runeMines.size() + game.dreadWaves.size() + game.xpGems.size() + game.pickups.size();
     if (sum == 0) return;
-    game.autotestLog(
+    tools.autotestLog(
         "BLAD: nowa wyprawa zaczela sie z %zu obiektami z poprzedniej (pociski %zu, miny %zu, krysztaly %zu, bonusy "
         "%zu)",
-        sum, game.sim.playerProjectiles.size(), game.sim.runeMines.size(), game.sim.xpGems.size(), game.sim.pickups.size());
+        sum, game.playerProjectiles.size(), game.runeMines.size(), game.xpGems.size(), game.pickups.size());
 }
 
-void takeSnapshots(AutotestState& a, std::int32_t kills) {
+void takeSnapshots(AutotestState& a, const RunStats& r, std::int32_t kills) {
     a.killsAtLastCheck = kills;
     a.stallTime = 0.0f;
     AutotestStats& s = a.stats;
     s.crossingClock = -100.0f;
-    a.snapPactsBought = s.pactsBought;
-    a.snapCursedItemsInRun = s.cursedItemsInRun;
-    std::copy(std::begin(s.weaponDamage), std::end(s.weaponDamage), s.snapWeaponDamage);
-    std::copy(std::begin(s.weaponTimeOwned), std::end(s.weaponTimeOwned), s.snapWeaponTimeOwned);
-    std::copy(std::begin(s.weaponKills), std::end(s.weaponKills), s.snapWeaponKills);
-    std::copy(std::begin(s.weaponChosen), std::end(s.weaponChosen), s.snapWeaponChosen);
-    std::copy(std::begin(s.weaponEvolutions), std::end(s.weaponEvolutions), s.snapWeaponEvolutions);
-    std::copy(std::begin(s.unionChosen), std::end(s.unionChosen), s.snapUnionChosen);
+    a.snapPactsBought = r.pactsBought;
+    a.snapCursedItemsInRun = r.cursedItemsInRun;
+    std::copy(std::begin(r.weaponDamage), std::end(r.weaponDamage), s.snapWeaponDamage);
+    std::copy(std::begin(r.weaponTimeOwned), std::end(r.weaponTimeOwned), s.snapWeaponTimeOwned);
+    std::copy(std::begin(r.weaponKills), std::end(r.weaponKills), s.snapWeaponKills);
+    std::copy(std::begin(r.weaponChosen), std::end(r.weaponChosen), s.snapWeaponChosen);
+    std::copy(std::begin(r.weaponEvolutions), std::end(r.weaponEvolutions), s.snapWeaponEvolutions);
+    std::copy(std::begin(r.unionChosen), std::end(r.unionChosen), s.snapUnionChosen);
 }
 
-void setUpFinalTest(Game& game) {
-    AutotestState& a = game.autotest;
+void setUpFinalTest(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    RunStats& r = game.runStats;
     a.stats.finalTests += 1;
-    while (game.sim.world.stage < 3) game.nextStage();
-    for (HeroState& h : game.sim.heroes) h.gold += 400;
+    while (game.stage < 3) game.nextStage();
+    for (HeroState& h : game.heroes) h.gold += 400;
     game.enterTown();
     const std::uint32_t o =
         (static_cast<std::uint32_t>(a.testId) * 3u + a.seed + static_cast<std::uint32_t>(a.stats.finalTests) - 1u) %
         static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t t = (o + 6u) % static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t unions[2] = {o, t};
-    for (HeroState& h : game.sim.heroes) {
+    for (HeroState& h : game.heroes) {
         if (!h.joined) continue;
         clearWeapons(h);
         for (const std::uint32_t u : unions) {
@@ -147,7 +154,7 @@ void setUpFinalTest(Game& game) {
                 h.weapons[w].evolved = true;
             }
             h.unions[u] = 1;
-            a.stats.unionChosen[u] += 1;
+            r.unionChosen[u] += 1;
         }
         h.stats[0] = 4;
         h.stats[6] = 4;
@@ -155,22 +162,23 @@ void setUpFinalTest(Game& game) {
         h.hp = h.maxHp;
         h.level = 30;
     }
-    a.lastStage = game.sim.world.stage;
-    game.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.sim.world.stage,
-                     kUnionTable[o].name, kUnionTable[t].name);
+    a.lastStage = game.stage;
+    tools.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.stage,
+                      kUnionTable[o].name, kUnionTable[t].name);
 }
 
 }  // namespace
 
-void Game::autotestStartRun() {
+void TestTools::autotestStartRun() {
     AutotestState& a = autotest;
+    RunStats& r = game.runStats;
     std::mt19937& rng = a.testRng;
-    const bool replay = replays.replayPlayer.playing;
+    const bool replay = game.replayPlayer.playing;
 
     // 1. The hero, the free-cursor camera, the bot's style and card strategy.
     a.runNumber += 1;
     rng();
-    menus.menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
+    game.menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
     rng();
     const bool freeCursor = (rng() & 3u) == 0;
     a.playStyle = static_cast<std::int32_t>(rng() % 5u);
@@ -180,39 +188,39 @@ void Game::autotestStartRun() {
     spendDogPoints(*this, rng);
     if (a.runNumber > 1) {
         for (int part = 0; part < Progress::kDogPartCount; ++part)
-            progress.petLook[part] = static_cast<std::uint8_t>(rng() % kPetColourLimits[part]);
+            game.progress.petLook[part] = static_cast<std::uint8_t>(rng() % kPetColourLimits[part]);
     }
-    progress.petName = a.runNumber % 2 == 0 ? "Kieł" : "";
+    game.progress.petName = a.runNumber % 2 == 0 ? "Kieł" : "";
     if (a.runNumber > 1) drawLooks(*this, rng);
 
     // 6. Start weapons pick the class that can be offered them all.
     if (!a.startWeapons.empty()) {
         const int c = classForWeapons(a.startWeapons);
-        if (c >= 0) menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
+        if (c >= 0) game.menuHeroClass[0] = static_cast<std::uint8_t>(c);
     }
 
     // 7. to 9. The run itself.
-    sim.requestedSeed = static_cast<std::int32_t>(rng() | 1u);
-    startRun();
-    sim.requestedSeed = 0;
-    frameState.heroCameras[0].topView = freeCursor ? 1 : 0;
-    if (a.noAssists == 0 && !replay) {
-        for (HeroState& h : sim.heroes) h.damageMult *= 2.5f;
+    game.requestedSeed = static_cast<std::int32_t>(rng() | 1u);
+    game.startRun();
+    game.requestedSeed = 0;
+    game.heroCameras[0].topView = freeCursor ? 1 : 0;
+    if (!game.testSwitches.noAssists && !replay) {
+        for (HeroState& h : game.heroes) h.damageMult *= 2.5f;
     }
 
     // 10. and 11. Per-run clocks and the bot.
-    resetRunClocks(a);
+    resetRunClocks(a, game.runStats);
     BotState fresh[kAutotestBotSlots];
     copyBotStates(a.bots, fresh);
     a.lastBossId = 0;
 
     // 12. The first run tests the crypt and starts beside the first prop.
-    if (a.runsStarted == 0 && !replay && !sim.world.props.empty()) placeNearFirstProp(*this);
+    if (a.runsStarted == 0 && !replay && !game.props.empty()) placeNearFirstProp(*this);
     a.runsStarted += 1;
 
     // 14. Forced weapons.
     if (a.forcedWeapon >= 0 || !a.startWeapons.empty()) {
-        for (HeroState& h : sim.heroes) {
+        for (HeroState& h : game.heroes) {
             if (!h.joined) continue;
             clearWeapons(h);
             if (a.forcedWeapon >= 0 && a.forcedWeapon < kWeaponCount) {
@@ -226,45 +234,45 @@ void Game::autotestStartRun() {
 
     // 15. and 16. Nothing of the previous run may survive its start; the snapshots.
     if (a.runsStarted > 1) leftoverCheck(*this);
-    takeSnapshots(a, sim.kills);
+    takeSnapshots(a, game.runStats, game.kills);
 
     // 17. to 20. Start stage, portal, shop and final tests.
-    a.stats.finalTest = (a.runNumber % 5 == 4 && a.startStage <= 1 && !replay) ? 1 : 0;
-    while (sim.world.stage < std::min(a.startStage, 3)) nextStage();
+    r.finalTest = (a.runNumber % 5 == 4 && a.startStage <= 1 && !replay) ? 1 : 0;
+    while (game.stage < std::min(a.startStage, 3)) game.nextStage();
     if (a.portalTest != 0) {
-        frameState.heroCameras[0].yaw = 0.0f;
-        sim.world.exitPortalPos = sim.heroes[0].position + glm::vec2(0.0f, -18.0f);
-        sim.world.exitPortalYaw = 0.0f;
-        sim.world.teleporterPos = sim.world.exitPortalPos + glm::vec2(0.0f, -15.0f);
-        sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-        sim.world.teleporterCharge = 1.0f;
-        sim.world.teleporterHidden = false;
-        a.stats.finalTest = 0;
-    } else if (a.shopTest != 0 && a.stats.finalTest == 0) {
-        for (HeroState& h : sim.heroes) h.gold += 300;
+        game.heroCameras[0].yaw = 0.0f;
+        game.exitPortalPos = game.heroes[0].position + glm::vec2(0.0f, -18.0f);
+        game.exitPortalYaw = 0.0f;
+        game.teleporterPos = game.exitPortalPos + glm::vec2(0.0f, -15.0f);
+        game.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+        game.teleporterCharge = 1.0f;
+        game.teleporterHidden = false;
+        r.finalTest = 0;
+    } else if (a.shopTest != 0 && r.finalTest == 0) {
+        for (HeroState& h : game.heroes) h.gold += 300;
         if (a.runNumber % 2 == 0) {
-            sim.world.stage = 0;
-            sim.startedInTown = true;
+            game.stage = 0;
+            game.startedInTown = true;
             autotestLog("Wejscie do miasta przed wyprawa");
         }
-        enterTown();
+        game.enterTown();
     }
-    if (a.stats.finalTest != 0) setUpFinalTest(*this);
+    if (r.finalTest != 0) setUpFinalTest(*this);
 
     // 21. A run changed outside the simulation cannot be replayed from its commands.
-    const bool changed = a.stats.finalTest != 0 || a.portalTest != 0 || a.shopTest != 0 || a.forcedWeapon >= 0 ||
+    const bool changed = r.finalTest != 0 || a.portalTest != 0 || a.shopTest != 0 || a.forcedWeapon >= 0 ||
                          !a.startWeapons.empty() || a.startStage > 1;
-    if (replays.replayRecorder.recording && changed) {
-        replays.replayRecorder = ReplayRecorder{};
+    if (game.replayRecorder.recording && changed) {
+        game.replayRecorder = ReplayRecorder{};
         autotestLog("Powtorka: bot zmienil stan wyprawy poza symulacja, ta wyprawa bez nagrania");
     }
 
     // 22. and 23.
     for (auto& list : a.blacklists) list.clear();
-    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(sim.heroes[0].heroClass).name, sim.runSeed,
+    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(game.heroes[0].heroClass).name, game.runSeed,
                 playStyleTable[std::clamp(a.playStyle, 0, kPlayStyleCount - 1)].name,
                 cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].name,
-                a.noAssists != 0 ? ", bez ulatwien" : "");
+                game.testSwitches.noAssists ? ", bez ulatwien" : "");
 }
 
 }  // namespace game

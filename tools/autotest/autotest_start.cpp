@@ -23,6 +23,7 @@
 #include "game/ui/menus/title_screen.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/autotest_lines.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -32,7 +33,7 @@ constexpr int kCrashSignalCount = sizeof(kCrashSignals) / sizeof(kCrashSignals[0
 
 // What the hooks need outside the game object. The crash handler reads only the descriptor.
 struct HookState {
-    Game* game = nullptr;  // main thread only
+    TestTools* tools = nullptr;  // main thread only
     SDL_LogOutputFunction previousOutput = nullptr;
     void* previousUserdata = nullptr;
     void (*previousHandlers[kCrashSignalCount])(int) = {};
@@ -109,14 +110,14 @@ void autotestSdlLogHook(void*, int category, SDL_LogPriority priority, const cha
     if (!g_hooksInstalled.load()) return;
     std::string line = autotestHookLine(priority, message);
     if (std::this_thread::get_id() == g_mainThread.load()) {
-        if (state.game != nullptr) state.game->autotestLog("%s", line.c_str());
+        if (state.tools != nullptr) state.tools->autotestLog("%s", line.c_str());
         return;
     }
     std::lock_guard<std::mutex> lock(state.pendingMutex);
     if (state.pendingLines.size() < 1000) state.pendingLines.push_back(std::move(line));
 }
 
-void installAutotestHooks(Game& game) {
+void installAutotestHooks(TestTools& tools) {
     HookState& state = hooks();
     if (!g_hooksInstalled.load()) {
         SDL_GetLogOutputFunction(&state.previousOutput, &state.previousUserdata);
@@ -124,27 +125,27 @@ void installAutotestHooks(Game& game) {
             state.previousHandlers[i] = std::signal(kCrashSignals[i], autotestCrashHandler);
         SDL_SetLogOutputFunction(autotestSdlLogHook, nullptr);
     }
-    state.game = &game;
+    state.tools = &tools;
     g_mainThread.store(std::this_thread::get_id());
-    g_logDescriptor.store(game.autotest.log != nullptr ? fileno(game.autotest.log) : -1);
+    g_logDescriptor.store(tools.autotest.log != nullptr ? fileno(tools.autotest.log) : -1);
     g_hooksInstalled.store(true);
 }
 
-void drainAutotestHookLines(Game& game) {
+void drainAutotestHookLines(TestTools& tools) {
     HookState& state = hooks();
     std::vector<std::string> lines;
     {
         std::lock_guard<std::mutex> lock(state.pendingMutex);
         lines.swap(state.pendingLines);
     }
-    for (const std::string& line : lines) game.autotestLog("%s", line.c_str());
+    for (const std::string& line : lines) tools.autotestLog("%s", line.c_str());
 }
 
-void releaseAutotestHooks(Game& game) {
+void releaseAutotestHooks(TestTools& tools) {
     HookState& state = hooks();
-    if (state.game != &game) {
-        if (game.autotest.log != nullptr) std::fclose(game.autotest.log);
-        game.autotest.log = nullptr;
+    if (state.tools != &tools) {
+        if (tools.autotest.log != nullptr) std::fclose(tools.autotest.log);
+        tools.autotest.log = nullptr;
         return;
     }
     // Lines other threads logged after the last frame would follow the summary: they are dropped.
@@ -157,18 +158,18 @@ void releaseAutotestHooks(Game& game) {
     for (int i = 0; i < kCrashSignalCount; ++i) {
         std::signal(kCrashSignals[i], state.previousHandlers[i] != SIG_ERR ? state.previousHandlers[i] : SIG_DFL);
     }
-    state.game = nullptr;
+    state.tools = nullptr;
     state.previousOutput = nullptr;
     state.previousUserdata = nullptr;
-    closeLog(game.autotest);
+    closeLog(tools.autotest);
 }
 
-void Game::startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
-                         std::int32_t forcedWeapon) {
+void TestTools::startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
+                              std::int32_t forcedWeapon) {
     AutotestState& a = autotest;
-    a.active = 1;
+    game.testSwitches.autotest = true;
     a.forcedWeapon = forcedWeapon >= 0 && forcedWeapon < kWeaponCount ? forcedWeapon : -1;
-    a.headless = headless ? 1 : 0;
+    game.testSwitches.autotestHeadless = headless;
     a.testId = testId;
     a.duration = std::max(seconds, 30.0f);
     a.startTicksNs = SDL_GetTicksNS();
@@ -203,7 +204,7 @@ void Game::startAutotest(float seconds, bool headless, std::int32_t testId, std:
     autotestLog("%s", versionLabel().c_str());
 }
 
-void Game::autotestLog(const char* format, ...) {
+void TestTools::autotestLog(const char* format, ...) {
     char text[1024];
     va_list args;
     va_start(args, format);
@@ -215,11 +216,11 @@ void Game::autotestLog(const char* format, ...) {
     std::fflush(autotest.log);
 }
 
-void Game::autotestScreenshot(const char* event) {
-    if (autotest.headless) return;
+void TestTools::autotestScreenshot(const char* event) {
+    if (game.testSwitches.autotestHeadless) return;
     char name[96];
     std::snprintf(name, sizeof name, "autotest_%03d_%s.png", static_cast<int>(autotest.testClock), event);
-    screenshotRequest = name;
+    game.screenshotRequest = name;
 }
 
 }  // namespace game

@@ -10,16 +10,15 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/core/run_stats.h"
+
 namespace game {
 
 enum class AutotestPhase : std::int32_t { MenuTour = 0, Playing = 1, Finished = 2 };
 
-inline constexpr int kAutotestWeapons = 28;     // one row per WeaponId
-inline constexpr int kAutotestUnions = 12;      // one row per weapon union
-inline constexpr int kAutotestPickupKinds = 6;  // heart, magnet, bomb, frost star, purse, extra life
-inline constexpr int kAutotestWorldEvents = 5;  // horde, bone rain, rogue charge, golden skeleton, eclipse
-inline constexpr int kAutotestPeakLists = 16;   // the lists the invariant check watches
-inline constexpr int kAutotestHitRing = 32;     // hero 0's last hits
+inline constexpr int kAutotestWeapons = kRunStatsWeapons;
+inline constexpr int kAutotestUnions = kRunStatsUnions;
+inline constexpr int kAutotestPeakLists = 16;  // the lists the invariant check watches
 inline constexpr int kAutotestBotSlots = 4;
 
 // The bot's per-hero state, reset at every run start.
@@ -45,97 +44,25 @@ struct BotState {
     std::vector<glm::vec2> visitedCaves;  // first-entrance positions of caves this hero has been in
 };
 
-// What the rest of the game counts while the autotest runs. Nothing clears it between runs: it
-// covers the whole test. The snapshots are taken at every run start so that the STAT lines can
-// report one run.
+// The harness's own statistics over the whole test, beside what the game counts in its RunStats:
+// nothing clears them between runs. The snapshots of the game's counters are taken at every run
+// start so that the STAT lines can report one run.
 struct AutotestStats {
     std::int32_t deaths = 0;
     std::int32_t farthestStage = 0;
     std::int32_t bossesDefeated = 0;
     std::int32_t shrinesUsed = 0;
     std::int32_t levelUps = 0;
-    std::int32_t caveEntries = 0;
-    std::int32_t caveExits = 0;
-    std::int32_t barrelExplosions = 0;
-    std::int32_t dogKills = 0;
-    std::int32_t dogLevelUps = 0;
-    std::int32_t dogHowls = 0;
-    std::int32_t dogTownPlays = 0;
-    std::int32_t dogTownTrips = 0;
-    std::int32_t levelUpWindows = 0;
-    std::int32_t sharedLevelUpWindows = 0;
-    std::int32_t fuseLevelUpWindows = 0;
-    std::int32_t cardsPicked[4] = {};
-    std::int32_t charges = 0;
-    std::int32_t shieldBlocks = 0;
-    std::int32_t archerShots = 0;
-    std::int32_t bossHazards = 0;
-    std::int32_t hazardHits = 0;
-    std::int32_t bossRages = 0;
-    std::int32_t squadsFormed = 0;
-    std::int32_t squadGatherings = 0;
-    std::int32_t squadAssaults = 0;
-    std::int32_t massAttacks = 0;
-    std::int32_t ambushesSet = 0;
-    std::int32_t ambushesSprung = 0;
-    std::int32_t hunts = 0;
-    std::int32_t bossDuels = 0;
-    std::int32_t releasedFromRing = 0;
-    float duelTimeSum = 0.0f;
-    std::int32_t bossIntros = 0;
-    std::int32_t introsSkipped = 0;
     std::int32_t introShotStep = 0;
-    std::int32_t bossRewards = 0;
-    std::int32_t herdings = 0;
-    std::int32_t playerPushes = 0;
-    std::int32_t farWanderers = 0;
-    std::int32_t straysRemoved = 0;
-    std::int32_t mostFarAtOnce = 0;
-    std::int32_t graveQuarterAwakenings = 0;
-    std::int32_t graveSkeletons = 0;
     std::int32_t graveQuarterShots = 0;
-    std::int32_t necroGraves = 0;
-    std::int32_t necroUndergroundSkeletons = 0;
     std::int32_t resurrectionShots = 0;
     std::int32_t bossRingShot = 0;
-    std::int32_t worldEvents[kAutotestWorldEvents] = {};
     std::int32_t finalTests = 0;
-    std::int32_t wins = 0;
-    std::int32_t kingArrivals = 0;
-    std::int32_t shopVisits = 0;
-    std::int32_t itemsBought = 0;
-    std::int32_t heals = 0;
-    std::int32_t goldSpentInShop = 0;
     std::int32_t runsEndedInTown = 0;
-    std::int32_t portalCrossings = 0;
-    std::int32_t islandJumps = 0;
     float townEntryClock = 0.0f;    // runClock at town entry
     float crossingClock = -100.0f;  // runClock at the last portal crossing
-    std::uint8_t finalTest = 0;     // this run is a final-stage test run
-    std::int32_t burns = 0;
-    std::int32_t poisonings = 0;
-    std::int32_t burningExplosions = 0;
-    std::int32_t fireSpreads = 0;
-    std::int32_t projectilesBlockedBySkulls = 0;
-    std::int32_t unionsFormed = 0;
-    std::int32_t cursedItems = 0;
-    std::int32_t pickupsDropped[kAutotestPickupKinds] = {};
-    std::int32_t pickupsCollected[kAutotestPickupKinds] = {};
-    std::int32_t bombKills = 0;
-    std::int32_t cursedItemsInRun = 0;  // fed by nothing yet; the zestaw line reads its difference
-    std::int32_t pactsBought = 0;
-    std::int32_t shrineChallenges = 0;
-    std::int32_t shrineChallengesWon = 0;
-    std::int32_t goldenSkeletonsKilled = 0;
-    double weaponDamage[kAutotestWeapons] = {};
-    double weaponTimeOwned[kAutotestWeapons] = {};
     double weaponTimeOwnedInFinalTests[kAutotestWeapons] = {};
-    double weaponTimeEnemiesNear[kAutotestWeapons] = {};
-    std::int32_t weaponChosen[kAutotestWeapons] = {};
-    std::int32_t weaponEvolutions[kAutotestWeapons] = {};
-    std::int32_t unionChosen[kAutotestUnions] = {};
-    std::int32_t weaponKills[kAutotestWeapons] = {};
-    // Run-start copies, in this order.
+    // Run-start copies of the game's counters, in this order.
     double snapWeaponDamage[kAutotestWeapons] = {};
     double snapWeaponTimeOwned[kAutotestWeapons] = {};
     std::int32_t snapWeaponKills[kAutotestWeapons] = {};
@@ -144,9 +71,20 @@ struct AutotestStats {
     std::int32_t snapUnionChosen[kAutotestUnions] = {};
 };
 
-struct AutotestState {
+// Presses the fountain test hands to the fountain panel; they join the next frame's input once.
+struct FountainTestInput {
     std::uint8_t active = 0;
-    std::uint8_t headless = 0;
+    std::uint8_t use = 0;
+    std::uint8_t confirm = 0;
+    std::uint8_t back = 0;
+    std::uint8_t escape = 0;
+    std::uint8_t up = 0;
+    std::uint8_t down = 0;
+};
+
+// Whether the autotest runs, whether without a window, its "--bez-ulatwien" and its scripted test
+// are the game's to read: they live in the game's TestSwitches.
+struct AutotestState {
     std::int32_t testId = 0;
     std::uint32_t seed = 0;
     std::uint64_t startTicksNs = 0;
@@ -191,10 +129,8 @@ struct AutotestState {
     std::int32_t snapCursedItemsInRun = 0;
     std::int32_t playStyle = 0;     // 0 to 4
     std::int32_t cardStrategy = 0;  // 0 to 3
-    std::uint8_t noAssists = 0;
     float runTimeLimit = 300.0f;
     std::uint8_t portalTest = 0;
-    std::int32_t gateTestMode = 0;  // 1 town gate, 2 run save, 3 fountain
     // The save and gate tests' step machine and the values they remember at the save or at the
     // town visit (the stash checksum and the world build count share the hash and count slots).
     std::int32_t gateTestStep = 0;
@@ -215,27 +151,14 @@ struct AutotestState {
     std::int32_t fountainSubStep = 0;
     float fountainCycle = 0.0f;
     std::int32_t fountainExpectedClass = 0;
+    FountainTestInput fountainPresses;
     std::int32_t startStage = 1;
     std::uint64_t lastAllocationCount = 0;
     std::uint8_t shopTest = 0;
-    // Money and damage of the current run.
+    // The gold watch of the current run.
     std::int32_t lastGold = 0;
     long goldEarned = 0;
     long goldSpent = 0;
-    std::int32_t hordeSpawnsWhileRunning = 0;
-    std::int32_t hordeSpawnsAhead = 0;
-    long goldFromEnemies = 0;
-    long goldFromWarriorsAndBosses = 0;
-    long goldFromElites = 0;
-    long goldFromOther = 0;
-    // Hero 0's hits: the total taken, the last 32 (run time and damage, a ring), the largest
-    // share of maximum health taken within one second and the lowest health fraction.
-    double damageTaken = 0.0;
-    float lowestHealth = 1.0f;
-    float worstBurst = 0.0f;
-    float recentHitTimes[kAutotestHitRing] = {};
-    float recentHitDamage[kAutotestHitRing] = {};
-    std::int32_t recentHitIndex = 0;
     float nextBalanceTime = 30.0f;
     float momentum = 0.0f;  // largest speed ratio in slide-and-jump bursts since the last status line
     std::int32_t levelUpShots = 0;
@@ -270,12 +193,13 @@ struct AutotestState {
     std::int32_t townEntries = 0;        // town entries seen by the harness (keys the dog shot)
 };
 
+// Whether the performance and mass-death tests run is the game's to read (TestSwitches).
 struct PerfTestState {
-    std::uint8_t on = 0;
     std::uint8_t started = 0;
     std::int32_t scene = 0;
     float secondsPerScene = 20.0f;
     float sceneTime = 0.0f;
+    std::uint8_t sectionTimes = 0;  // "--sekcje": the time of each drawing section
 };
 
 struct DeathTestState {

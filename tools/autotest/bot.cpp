@@ -15,6 +15,7 @@
 #include "game/core/pickups.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
@@ -27,9 +28,10 @@ glm::vec2 unit(glm::vec2 v) {
     return len > 0.0f ? v / len : glm::vec2{0.0f, 0.0f};
 }
 
-bool transitionExists(const Game& game) { return game.sim.portalTransition.phase != 0; }
+bool transitionExists(const TestTools& tools) { return tools.game.sim.portalTransition.phase != 0; }
 
-bool isGatePortal(const Game& game) {
+bool isGatePortal(const TestTools& tools) {
+    const Game& game = tools.game;
     return game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
 }
 
@@ -40,17 +42,18 @@ struct BotTarget {
 };
 
 // The town: the cheapest good, then the way out once nobody buys anything more.
-BotTarget townTarget(Game& game, int slot, bool portalOpen) {
+BotTarget townTarget(TestTools& tools, int slot, bool portalOpen) {
+    Game& game = tools.game;
     const HeroState& hero = game.sim.heroes[slot];
-    const std::int32_t p = Bot::chooseShopPurchase(game, slot);
+    const std::int32_t p = Bot::chooseShopPurchase(tools, slot);
     if (p >= 0) return {game.sim.world.shopItems[static_cast<std::size_t>(p)].position, true};
     bool anyBuys = false;
-    for (int j = 0; j < kHeroSlots; ++j) anyBuys = anyBuys || Bot::chooseShopPurchase(game, j) >= 0;
-    const AutotestState& at = game.autotest;
+    for (int j = 0; j < kHeroSlots; ++j) anyBuys = anyBuys || Bot::chooseShopPurchase(tools, j) >= 0;
+    const AutotestState& at = tools.autotest;
     if (anyBuys || at.runClock - at.stats.townEntryClock <= 12.0f) return {{0.0f, 3.0f}, false};
     BotTarget t;
     if (portalOpen) {
-        t = {Bot::portalApproachPoint(game, hero), false};
+        t = {Bot::portalApproachPoint(tools, hero), false};
     } else if (game.isMarketTown()) {
         t = {{0.0f, -7.0f}, true};
     } else {
@@ -63,16 +66,17 @@ BotTarget townTarget(Game& game, int slot, bool portalOpen) {
 
 // A stage: the first of the exit, the golden skeleton, the circling of a challenge shrine or a
 // charging teleporter, a pickup, a shrine, an enemy, and a roaming point.
-BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
+BotTarget stageTarget(TestTools& tools, int slot, bool portalOpen) {
+    Game& game = tools.game;
     const HeroState& hero = game.sim.heroes[slot];
-    const PlayStyle& style = Bot::currentStyle(game);
-    BotState& bot = game.autotest.bots[slot];
+    const PlayStyle& style = Bot::currentStyle(tools);
+    BotState& bot = tools.autotest.bots[slot];
     const auto state = static_cast<TeleporterState>(game.sim.world.teleporterState);
-    const float stageTime = game.sim.runTime - game.autotest.stageStartTime;
+    const float stageTime = game.sim.runTime - tools.autotest.stageStartTime;
     const bool exitReady = state == TeleporterState::PortalOpen ||
                            (state == TeleporterState::Dormant && !game.sim.world.teleporterHidden && stageTime > style.stageTime);
     if (!game.sim.world.finalStage && exitReady) {
-        if (portalOpen) return {Bot::portalApproachPoint(game, hero), false};
+        if (portalOpen) return {Bot::portalApproachPoint(tools, hero), false};
         return {game.sim.world.teleporterPos, true};
     }
     if (game.sim.worldEvents.goldenSkeletonId != 0) {
@@ -109,7 +113,7 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
         const Shrine* best = nullptr;
         float bestD = 60.0f;
         for (const Shrine& s : game.sim.world.shrines) {
-            if (s.depleted != 0 || Bot::isBlacklisted(game, slot, s.position)) continue;
+            if (s.depleted != 0 || Bot::isBlacklisted(tools, slot, s.position)) continue;
             const float d = engine::distance2d(hero.position, s.position);
             if (d <= bestD && (best == nullptr || d < bestD)) {
                 best = &s;
@@ -132,7 +136,7 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
     }
     bot.roamTimer -= Bot::kStep;
     if (bot.roamTimer <= 0.0f || engine::distance2d(hero.position, bot.roamTarget) < 3.0f) {
-        bot.roamTarget = Bot::drawRoamPoint(game, hero.position);
+        bot.roamTarget = Bot::drawRoamPoint(tools, hero.position);
         bot.roamTimer = 18.0f;
     }
     return {bot.roamTarget, false};
@@ -140,20 +144,9 @@ BotTarget stageTarget(Game& game, int slot, bool portalOpen) {
 
 }  // namespace
 
-float Game::botRunSpeed(const HeroState& hero) const { return heroRunSpeed(hero); }
+float TestTools::botRunSpeed(const HeroState& hero) const { return heroRunSpeed(hero); }
 
-void botCommand(Game& game, int slot, InputCommand& command) {
-    const AutotestState& a = game.autotest;
-    if (a.active == 0) return;
-    // While the autotest plays, the bot writes over the live command (the test modes with their
-    // own steering excepted).
-    if (a.phase == AutotestPhase::Playing && a.gateTestMode == 0) game.botInput(slot, command);
-    // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
-    if (a.gateTestMode >= 1 && a.gateTestMode <= 3 && slot == 0)
-        game.gateTestBotInput(a.phase == AutotestPhase::Finished, command);
-}
-
-void Game::botInput(int slot, InputCommand& command) {
+void TestTools::botInput(int slot, InputCommand& command) {
     // 1. Reset and gate: the bot's own buttons start released; jump-held and the aim stay.
     command.moveX = 0.0f;
     command.moveY = 0.0f;
@@ -162,25 +155,25 @@ void Game::botInput(int slot, InputCommand& command) {
     command.set(CommandButton::Use, false);
     command.set(CommandButton::Ability, false);
     if (slot < 0 || slot >= kHeroSlots || slot >= kAutotestBotSlots) return;
-    HeroState& hero = sim.heroes[slot];
-    if (!hero.joined || hero.down || sim.simMode != SimMode::Running) return;
+    HeroState& hero = game.sim.heroes[slot];
+    if (!hero.joined || hero.down || game.sim.simMode != SimMode::Running) return;
     BotState& bot = autotest.bots[slot];
     const PlayStyle& style = Bot::currentStyle(*this);
-    const bool portalOpen = transitionExists(*this) && !isGatePortal(*this) && sim.portalTransition.open > 0.6f;
-    const auto tpState = static_cast<TeleporterState>(sim.world.teleporterState);
+    const bool portalOpen = transitionExists(*this) && !isGatePortal(*this) && game.sim.portalTransition.open > 0.6f;
+    const auto tpState = static_cast<TeleporterState>(game.sim.world.teleporterState);
 
     // 2-3. The target.
-    BotTarget target = sim.world.inTown ? townTarget(*this, slot, portalOpen) : stageTarget(*this, slot, portalOpen);
+    BotTarget target = game.sim.world.inTown ? townTarget(*this, slot, portalOpen) : stageTarget(*this, slot, portalOpen);
 
     // 4. Caves.
-    const std::int32_t c = sim.world.inTown ? -1 : caveIndexAt(hero.position);
+    const std::int32_t c = game.sim.world.inTown ? -1 : game.caveIndexAt(hero.position);
     bool inTunnel = false;
     if (c < 0) {
         bot.entryEntrance = -1;
         bot.tunnel = -1;
-        const bool challenge = sim.worldEvents.challengeShrine >= 0;
-        const bool atTeleporter = engine::distance2d(target.point, sim.world.teleporterPos) < 1e-3f;
-        if (!sim.world.inTown && tpState == TeleporterState::Dormant && !challenge && !sim.world.finalStage &&
+        const bool challenge = game.sim.worldEvents.challengeShrine >= 0;
+        const bool atTeleporter = engine::distance2d(target.point, game.sim.world.teleporterPos) < 1e-3f;
+        if (!game.sim.world.inTown && tpState == TeleporterState::Dormant && !challenge && !game.sim.world.finalStage &&
             (!target.interaction || atTeleporter)) {
             glm::vec2 front{0.0f, 0.0f};
             if (Bot::unexploredCaveTarget(*this, slot, front)) target = {front, true};
@@ -188,7 +181,7 @@ void Game::botInput(int slot, InputCommand& command) {
     } else {
         target = {Bot::caveTarget(*this, slot, c, inTunnel), true};
     }
-    const bool teleporterTarget = engine::distance2d(target.point, sim.world.teleporterPos) < 1e-3f;
+    const bool teleporterTarget = engine::distance2d(target.point, game.sim.world.teleporterPos) < 1e-3f;
 
     // 5. Target bookkeeping.
     if (engine::distance2d(target.point, bot.target) > 1.0f) {
@@ -200,7 +193,7 @@ void Game::botInput(int slot, InputCommand& command) {
     bot.timeAtTarget += Bot::kStep;
     std::vector<glm::vec2>& blacklist = autotest.blacklists[slot];
     if (target.interaction && !teleporterTarget && bot.timeAtTarget > 25.0f &&
-        (sim.world.inTown || tpState != TeleporterState::PortalOpen)) {
+        (game.sim.world.inTown || tpState != TeleporterState::PortalOpen)) {
         blacklist.push_back(target.point);
         bot.timeAtTarget = 0.0f;
     }
@@ -208,15 +201,15 @@ void Game::botInput(int slot, InputCommand& command) {
     // 6. Steering toward the target (over the bridges of a chasm on a stage).
     const float distance = engine::distance2d(hero.position, target.point);
     glm::vec2 steer = target.point;
-    if (!sim.world.inTown && c < 0) {
-        const glm::vec2 waypoint = pathWaypoint(hero.position, target.point);
+    if (!game.sim.world.inTown && c < 0) {
+        const glm::vec2 waypoint = game.pathWaypoint(hero.position, target.point);
         if (engine::distance2d(waypoint, target.point) > 0.1f && engine::distance2d(waypoint, hero.position) > 0.01f) {
             steer = waypoint;
         }
     }
     glm::vec2 base = distance > 0.01f ? unit(steer - hero.position) : glm::vec2{0.0f, 0.0f};
-    const float arrival = sim.world.inTown && !teleporterTarget ? 2.08f : 2.0f;
-    if (sim.world.inTown && distance > arrival) {
+    const float arrival = game.sim.world.inTown && !teleporterTarget ? 2.08f : 2.0f;
+    if (game.sim.world.inTown && distance > arrival) {
         if (distance < bot.bestDistance - 0.5f) {
             bot.bestDistance = distance;
             bot.noProgressTime = 0.0f;
@@ -232,7 +225,7 @@ void Game::botInput(int slot, InputCommand& command) {
         // Pulses of 1.25 s: a held use would only count once.
         const auto pulse = static_cast<long>(std::floor(0.8f * autotest.runClock));
         if (pulse % 2 == 0) command.set(CommandButton::Use, true);
-        const float stopRadius = (!sim.world.inTown || teleporterTarget) ? 1.2f : arrival;
+        const float stopRadius = (!game.sim.world.inTown || teleporterTarget) ? 1.2f : arrival;
         if (distance < stopRadius) base = {0.0f, 0.0f};
         if (!teleporterTarget && bot.timeAtTarget > 6.0f) {
             blacklist.push_back(target.point);
@@ -257,7 +250,7 @@ void Game::botInput(int slot, InputCommand& command) {
     if (bot.escapeTime > 0.0f) {
         bot.escapeTime -= Bot::kStep;
         glm::vec2 push{0.0f, 0.0f};
-        for (const PropCollider& pc : sim.world.propColliders) {
+        for (const PropCollider& pc : game.sim.world.propColliders) {
             const glm::vec2 away = hero.position - glm::vec2{pc.x, pc.z};
             const float d = engine::length2d(away);
             if (d < hero.radius + pc.radius + 0.6f && d > 0.0f) push += away / d;
@@ -273,7 +266,7 @@ void Game::botInput(int slot, InputCommand& command) {
         if (bot.stuckTime > 2.5f) {
             bot.roamTimer = 0.0f;
             bot.stuckTime = 0.0f;
-            if (sim.world.inTown) bot.escapeTime = 1.5f;
+            if (game.sim.world.inTown) bot.escapeTime = 1.5f;
         }
     }
     bot.move = move;
@@ -292,18 +285,18 @@ void Game::botInput(int slot, InputCommand& command) {
         const bool settled =
             autotest.runClock - st.townEntryClock >= 3.0f && autotest.runClock - st.crossingClock >= 3.0f;
         const bool nearPortal =
-            transitionExists(*this) && engine::distance2d(hero.position, sim.portalTransition.position) < 12.0f;
+            transitionExists(*this) && engine::distance2d(hero.position, game.sim.portalTransition.position) < 12.0f;
         if (bot.burstTime < 3.0f && settled && hero.invulnerable <= 0.0f && !nearPortal && hero.dashTime <= 0.0f &&
             hero.slowTime <= 0.0f) {
             const float run = botRunSpeed(hero);
             const float speed = engine::length2d(hero.velocity);
             const float ratio = speed / std::max(run, 0.01f);
             autotest.momentum = std::max(autotest.momentum, ratio);
-            if (Bot::overspeedStep(bot, ratio, sim.movement.hardLimit)) {
+            if (Bot::overspeedStep(bot, ratio, game.sim.movement.hardLimit)) {
                 autotestLog(
                     "BLAD: gracz %d rozpedzil sie slizgiem i skokami do %.1f x predkosci biegu (limit %.1f; predkosc "
                     "%.1f m/s, bieg %.1f m/s, szal %.1f s, %s)",
-                    slot + 1, static_cast<double>(ratio), static_cast<double>(sim.movement.hardLimit),
+                    slot + 1, static_cast<double>(ratio), static_cast<double>(game.sim.movement.hardLimit),
                     static_cast<double>(speed), static_cast<double>(run), static_cast<double>(hero.furyTime),
                     hero.grounded ? "na ziemi" : "w powietrzu");
             }
@@ -314,8 +307,8 @@ void Game::botInput(int slot, InputCommand& command) {
     }
 
     // 10. Gate portals: never walk through one by accident.
-    if (!sim.world.inTown && transitionExists(*this) && isGatePortal(*this)) {
-        Bot::keepOffGatePortal(move, hero.position, sim.portalTransition.position, sim.portalTransition.yaw);
+    if (!game.sim.world.inTown && transitionExists(*this) && isGatePortal(*this)) {
+        Bot::keepOffGatePortal(move, hero.position, game.sim.portalTransition.position, game.sim.portalTransition.yaw);
     }
 
     // 11. The stick, relative to the hero's camera.

@@ -1,5 +1,5 @@
 #pragma once
-// The autotest bot: the input of every joined hero while the autotest plays. Game::botInput
+// The autotest bot: the input of every joined hero while the autotest plays. TestTools::botInput
 // (bot.cpp) runs the steps; the helpers below are its parts that tests reach on their own:
 // the shop choice and portal approach (bot_shop.cpp), the cave walk (bot_caves.cpp) and the
 // steering pieces (bot_steering.cpp).
@@ -13,16 +13,11 @@
 
 namespace game {
 
-class Game;
+class TestTools;
 struct Cave;
 struct CaveArea;
 struct CaveTunnel;
 struct HeroState;
-
-// The autotest's steering of a slot's live command while it drives the game: the bot while it
-// plays, the scripted steering of hero 0 in the gate, save and fountain tests (until their
-// verdict); nothing otherwise. The live command (Game::takeHeroInput) calls it in one place.
-void botCommand(Game& game, int slot, InputCommand& command);
 
 namespace Bot {
 
@@ -30,15 +25,15 @@ inline constexpr float kStep = 1.0f / 60.0f;  // every bot clock advances by one
 
 // ---- Shop, blacklist and portals (bot_shop.cpp) ----
 // The point lies within 2 m of a point of the hero's blacklist.
-bool isBlacklisted(const Game& game, int slot, glm::vec2 point);
+bool isBlacklisted(const TestTools& tools, int slot, glm::vec2 point);
 // The shop good the hero should buy next (the cheapest it may buy), -1 none.
-std::int32_t chooseShopPurchase(const Game& game, int slot);
+std::int32_t chooseShopPurchase(const TestTools& tools, int slot);
 // The steering point through the open transition portal for this hero.
-glm::vec2 portalApproachPoint(const Game& game, const HeroState& hero);
+glm::vec2 portalApproachPoint(const TestTools& tools, const HeroState& hero);
 // The same for a portal at position with yaw and a hero at hero.
 glm::vec2 portalApproachPoint(glm::vec2 position, float yaw, glm::vec2 hero);
 // The style the current run plays (row 0 for a value outside the table).
-const PlayStyle& currentStyle(const Game& game);
+const PlayStyle& currentStyle(const TestTools& tools);
 
 // ---- Caves (bot_caves.cpp) ----
 // The point's distance beyond the tunnel wall (negative inside); arc gets the arc length of its
@@ -71,18 +66,18 @@ struct CaveRoute {
 // the cave has only one).
 CaveRoute planCaveRoute(const CaveArea& area, const Cave& cave, std::int32_t entryEntrance, CavePlace start);
 // The place of a hero at hero in cave c, from the tunnel it follows and the nearest feature.
-CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, glm::vec2 hero);
+CavePlace locateInCave(const TestTools& tools, const BotState& bot, std::int32_t c, glm::vec2 hero);
 // The inside-a-cave target of hero slot in cave c; inTunnel is set while it walks a tunnel.
-glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel);
+glm::vec2 caveTarget(TestTools& tools, int slot, std::int32_t c, bool& inTunnel);
 // The point in front of the nearest unvisited cave entrance within 80 m that is not
 // blacklisted; false when there is none.
-bool unexploredCaveTarget(const Game& game, int slot, glm::vec2& target);
+bool unexploredCaveTarget(const TestTools& tools, int slot, glm::vec2& target);
 
 // ---- Steering (bot_steering.cpp) ----
 // A new roaming point from the test generator for a hero at hero.
-glm::vec2 drawRoamPoint(Game& game, glm::vec2 hero);
+glm::vec2 drawRoamPoint(TestTools& tools, glm::vec2 hero);
 // The avoidance push and the enemies within 6 m; base is the steering direction.
-glm::vec2 avoidance(const Game& game, const HeroState& hero, glm::vec2 base, bool calmEnemies,
+glm::vec2 avoidance(const TestTools& tools, const HeroState& hero, glm::vec2 base, bool calmEnemies,
                     std::int32_t& nearEnemies);
 // Turns the move away from a gate portal's plane when the hero is at the portal and heading
 // into it; true when it changed the move.

@@ -10,6 +10,7 @@
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 #include "game/world/terrain_detail.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game::Bot {
 
@@ -161,7 +162,8 @@ CaveRoute planCaveRoute(const CaveArea& area, const Cave& cave, std::int32_t ent
     return route;
 }
 
-CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, glm::vec2 hero) {
+CavePlace locateInCave(const TestTools& tools, const BotState& bot, std::int32_t c, glm::vec2 hero) {
+    const Game& game = tools.game;
     CavePlace place;
     const CaveArea& area = game.sim.world.terrain.caveAreas[static_cast<std::size_t>(c)];
     if (validTunnel(area, bot.tunnel)) {
@@ -193,9 +195,10 @@ CavePlace locateInCave(const Game& game, const BotState& bot, std::int32_t c, gl
     return place;
 }
 
-glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel) {
+glm::vec2 caveTarget(TestTools& tools, int slot, std::int32_t c, bool& inTunnel) {
+    Game& game = tools.game;
     inTunnel = false;
-    BotState& bot = game.autotest.bots[slot];
+    BotState& bot = tools.autotest.bots[slot];
     const glm::vec2 hero = game.sim.heroes[slot].position;
     if (c < 0 || static_cast<std::size_t>(c) >= game.sim.world.terrain.caveAreas.size() ||
         static_cast<std::size_t>(c) >= game.sim.world.caves.size()) {
@@ -217,7 +220,7 @@ glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel) {
         }
     }
 
-    const CavePlace place = locateInCave(game, bot, c, hero);
+    const CavePlace place = locateInCave(tools, bot, c, hero);
     const CaveRoute route = planCaveRoute(area, cave, bot.entryEntrance, place);
     glm::vec2 target = hero;
     if (route.goal >= 0) {
@@ -251,8 +254,9 @@ glm::vec2 caveTarget(Game& game, int slot, std::int32_t c, bool& inTunnel) {
     return target;
 }
 
-bool unexploredCaveTarget(const Game& game, int slot, glm::vec2& target) {
-    const BotState& bot = game.autotest.bots[slot];
+bool unexploredCaveTarget(const TestTools& tools, int slot, glm::vec2& target) {
+    const Game& game = tools.game;
+    const BotState& bot = tools.autotest.bots[slot];
     const glm::vec2 hero = game.sim.heroes[slot].position;
     bool found = false;
     float best = 80.0f;
@@ -268,7 +272,7 @@ bool unexploredCaveTarget(const Game& game, int slot, glm::vec2& target) {
             const glm::vec2 front =
                 e.position + 2.0f * glm::vec2{engine::detSinf(a), engine::detSinf(a + 1.5707963267948966f)};
             const float d = engine::distance2d(hero, front);
-            if (d > best || isBlacklisted(game, slot, front)) continue;
+            if (d > best || isBlacklisted(tools, slot, front)) continue;
             if (!found || d < best) {
                 best = d;
                 target = front;

@@ -6,29 +6,31 @@
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game::Bot {
 
-bool isBlacklisted(const Game& game, int slot, glm::vec2 point) {
+bool isBlacklisted(const TestTools& tools, int slot, glm::vec2 point) {
     if (slot < 0 || slot >= kAutotestBotSlots) return false;
-    for (const glm::vec2 q : game.autotest.blacklists[slot]) {
+    for (const glm::vec2 q : tools.autotest.blacklists[slot]) {
         if (engine::distance2d(q, point) < 2.0f) return true;
     }
     return false;
 }
 
-const PlayStyle& currentStyle(const Game& game) {
-    const std::int32_t s = game.autotest.playStyle;
+const PlayStyle& currentStyle(const TestTools& tools) {
+    const std::int32_t s = tools.autotest.playStyle;
     return playStyleTable[s >= 0 && s < kPlayStyleCount ? s : 0];
 }
 
-std::int32_t chooseShopPurchase(const Game& game, int slot) {
+std::int32_t chooseShopPurchase(const TestTools& tools, int slot) {
+    const Game& game = tools.game;
     if (slot < 0 || slot >= kHeroSlots) return -1;
     const HeroState& hero = game.sim.heroes[slot];
     if (!hero.joined || hero.down) return -1;
     // A hero that gave up on this many places buys nothing more: the town is not working for it.
-    if (game.autotest.blacklists[slot].size() > 20) return -1;
-    const bool aggressive = currentStyle(game).aggressive != 0;
+    if (tools.autotest.blacklists[slot].size() > 20) return -1;
+    const bool aggressive = currentStyle(tools).aggressive != 0;
     std::int32_t best = -1;
     std::int32_t bestPrice = 0;
     for (std::size_t i = 0; i < game.sim.world.shopItems.size(); ++i) {
@@ -37,7 +39,7 @@ std::int32_t chooseShopPurchase(const Game& game, int slot) {
         const std::int32_t price = game.shopPrice(good, slot);
         if (price > hero.gold) continue;
         if (good.place < 128) continue;  // on an islet, not on the town square
-        if (isBlacklisted(game, slot, good.position)) continue;
+        if (isBlacklisted(tools, slot, good.position)) continue;
         if (good.kind == 1) continue;                                     // healing
         if (good.item >= 22 && good.item <= 27 && !aggressive) continue;  // the cursed pacts
         if (best < 0 || price < bestPrice) {
@@ -60,7 +62,8 @@ glm::vec2 portalApproachPoint(glm::vec2 position, float yaw, glm::vec2 hero) {
     return position + (3.0f * sigma) * f;
 }
 
-glm::vec2 portalApproachPoint(const Game& game, const HeroState& hero) {
+glm::vec2 portalApproachPoint(const TestTools& tools, const HeroState& hero) {
+    const Game& game = tools.game;
     return portalApproachPoint(game.sim.portalTransition.position, game.sim.portalTransition.yaw, hero.position);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game::Bot {
 
@@ -18,18 +19,19 @@ glm::vec2 unit(glm::vec2 v) {
 }
 
 // A test-generator value in [0, 1): its top 24 bits.
-float testUnit(Game& game) { return static_cast<float>(game.autotest.testRng() >> 8) * (1.0f / 16777216.0f); }
+float testUnit(TestTools& tools) { return static_cast<float>(tools.autotest.testRng() >> 8) * (1.0f / 16777216.0f); }
 
 }  // namespace
 
-glm::vec2 drawRoamPoint(Game& game, glm::vec2 hero) {
+glm::vec2 drawRoamPoint(TestTools& tools, glm::vec2 hero) {
+    Game& game = tools.game;
     const float h = game.sim.world.mapHalfSize;
     const float r = 0.8f * h;
     bool have = false;
     glm::vec2 last = hero;
     for (int i = 0; i < 10; ++i) {
-        const float z = (testUnit(game) * 2.0f - 1.0f) * 0.8f * h;
-        const float x = (testUnit(game) * 2.0f - 1.0f) * 0.8f * h;
+        const float z = (testUnit(tools) * 2.0f - 1.0f) * 0.8f * h;
+        const float x = (testUnit(tools) * 2.0f - 1.0f) * 0.8f * h;
         if (x * x + z * z > r * r) continue;
         const glm::vec2 candidate{x, z};
         // Unseen ground first: the fog still covers it.
@@ -40,8 +42,9 @@ glm::vec2 drawRoamPoint(Game& game, glm::vec2 hero) {
     return have ? last : hero;
 }
 
-glm::vec2 avoidance(const Game& game, const HeroState& hero, glm::vec2 base, bool calmEnemies,
+glm::vec2 avoidance(const TestTools& tools, const HeroState& hero, glm::vec2 base, bool calmEnemies,
                     std::int32_t& nearEnemies) {
+    const Game& game = tools.game;
     nearEnemies = 0;
     glm::vec2 enemySum{0.0f, 0.0f};
     glm::vec2 dangerSum{0.0f, 0.0f};
@@ -70,7 +73,7 @@ glm::vec2 avoidance(const Game& game, const HeroState& hero, glm::vec2 base, boo
     }
     glm::vec2 move = base;
     if (engine::length2d(dangerSum) > 0.0f) move += 3.0f * unit(dangerSum);
-    const float w = calmEnemies ? 0.5f : currentStyle(game).enemyAvoidance;
+    const float w = calmEnemies ? 0.5f : currentStyle(tools).enemyAvoidance;
     move += w * enemySum;
     if (engine::length2d(base) > 0.0f) move = unit(move);
     return move;

@@ -3,11 +3,12 @@
 #include <cstdint>
 
 #include "game/core/game.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
-void Game::startDeathTest(std::int32_t enemyCount) {
-    deathTestOn = true;
+void TestTools::startDeathTest(std::int32_t enemyCount) {
+    game.testSwitches.deathTest = true;
     deathTest.enemyCount = std::clamp(enemyCount, 50, 5000);
 }
 

@@ -3,12 +3,13 @@
 
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 
 // A measuring run must not change the player's progress file.
-void Game::startPerfTest(float secondsPerScene) {
-    perfTest.on = 1;
+void TestTools::startPerfTest(float secondsPerScene) {
+    game.testSwitches.perfTest = true;
     perfTest.secondsPerScene = std::clamp(secondsPerScene, 5.0f, 120.0f);
     setProgressSaveEnabled(false);
 }

@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
 #include "tools/autotest/autotest_hooks.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -27,54 +28,54 @@ void enterGateTestStep(AutotestState& autotest, std::int32_t step) {
     autotest.gateTestLatches = 0;
 }
 
-void Game::saveGateTestFrame(float dt) {
+void TestTools::saveGateTestFrame(float dt) {
     AutotestState& a = autotest;
     // The fountain test keeps its own clock and time limit.
-    if (a.gateTestMode == 3) {
+    if (game.testSwitches.scenario == 3) {
         runFountainTest(dt);
         return;
     }
-    if (a.gateTestMode != 1 && a.gateTestMode != 2) return;
+    if (game.testSwitches.scenario != 1 && game.testSwitches.scenario != 2) return;
     a.gateTestTimer += dt;
     if (a.testClock > a.duration) {
         finishSaveGateTest(false, "koniec czasu testu");
         return;
     }
-    if (a.gateTestMode == 1) {
+    if (game.testSwitches.scenario == 1) {
         gatesTestFrame(*this, dt);
     } else {
         saveTestFrame(*this, dt);
     }
 }
 
-void Game::finishSaveGateTest(bool passed, const std::string& message) {
+void TestTools::finishSaveGateTest(bool passed, const std::string& message) {
     AutotestState& a = autotest;
     autotestLog("%s: %s", passed ? "WYNIK OK" : "BLAD", message.c_str());
     autotestLog("Bledy: %d  %s", a.errors, a.errors > 0 ? "(szczegoly wyzej)" : "(wszystko OK)");
-    if (screen == Screen::InRun && !menus.runEnded) endRun();
-    if (a.gateTestMode == 2) deleteRunSave();
+    if (game.screen == Screen::InRun && !game.menus.runEnded) game.endRun();
+    if (game.testSwitches.scenario == 2) game.deleteRunSave();
     releaseAutotestHooks(*this);
     a.phase = AutotestPhase::Finished;
-    quitRequest = true;
+    game.quitRequest = true;
 }
 
-void Game::botPickFirstOffers() {
-    if (!anyHeroChoosingLevelUp()) return;
+void TestTools::botPickFirstOffers() {
+    if (!game.anyHeroChoosingLevelUp()) return;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const LevelUpOffers& offers = sim.levelUpOffers[slot];
+        const LevelUpOffers& offers = game.sim.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
         const LevelUpOffer offer = offers.offers[0];
-        applyLevelUpChoice(slot, &offer);
+        game.applyLevelUpChoice(slot, &offer);
     }
 }
 
-void Game::setGateTestTarget() {
+void TestTools::setGateTestTarget() {
     glm::vec2& target = autotest.gateTestTarget;
-    const glm::vec2 hero = sim.heroes[0].position;
+    const glm::vec2 hero = game.sim.heroes[0].position;
     const bool inLine = std::fabs(hero.x) <= kInLine;
     // A portal standing north of the hero: line up behind it, then walk through from that side.
-    if (sim.portalTransition.phase != 0 && sim.portalTransition.position.y > hero.y) {
-        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, sim.portalTransition.position.y - 3.0f};
+    if (game.sim.portalTransition.phase != 0 && game.sim.portalTransition.position.y > hero.y) {
+        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, game.sim.portalTransition.position.y - 3.0f};
         return;
     }
     // Around the square's fountain first, then into line with the portal, then through it.
@@ -87,25 +88,25 @@ void Game::setGateTestTarget() {
     }
 }
 
-InputCommand Game::gateTestBotInput(bool disabled, InputCommand& command) {
+InputCommand TestTools::gateTestBotInput(bool disabled, InputCommand& command) {
     command = InputCommand{};
     if (disabled) return command;
     const AutotestState& a = autotest;
     const glm::vec2 target = a.gateTestTarget;
-    if (a.gateTestMode == 2 && target.x > kNoTargetX) {
+    if (game.testSwitches.scenario == 2 && target.x > kNoTargetX) {
         const float t = a.gateTestTimer;
         command.moveX = engine::detCosf(kCircleRate * t);
         command.moveY = engine::detSinf(kCircleRate * t);
         command.buttons[0] = static_cast<long>(std::floor(2.0f * t)) % 5 == 0;
-        command.aimAngle = frameState.heroCameras[0].yaw;
+        command.aimAngle = game.frameState.heroCameras[0].yaw;
         return command;
     }
-    const glm::vec2 d = target - sim.heroes[0].position;
+    const glm::vec2 d = target - game.sim.heroes[0].position;
     const float squared = d.x * d.x + d.y * d.y;
     if (squared < kArrivedSquared) return command;
     // The camera turns to the target and the hero walks straight ahead.
     const float yaw = engine::detAtan2(d.x, -d.y);
-    frameState.heroCameras[0].yaw = yaw;
+    game.frameState.heroCameras[0].yaw = yaw;
     command.aimAngle = yaw;
     command.moveY = std::min(std::sqrt(squared) / kSlowDownDistance, 1.0f);
     return command;

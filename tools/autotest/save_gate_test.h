@@ -1,5 +1,5 @@
 #pragma once
-// The save and gate tests' step machines, run by Game::saveGateTestFrame once per frame, and the
+// The save and gate tests' step machines, run by TestTools::saveGateTestFrame once per frame, and the
 // pieces of them the tests call on their own.
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 
 namespace game {
 
-class Game;
+class TestTools;
 struct AutotestState;
 
 // The bot target that means none: the save test's bot circles in place while it is set.
@@ -25,11 +25,11 @@ void enterGateTestStep(AutotestState& autotest, std::int32_t step);
 
 // One frame of the gates test (mode 1) and of the save test (mode 2), after the shared clock and
 // time-limit handling (dt: the frame time, already added to the step timer).
-void gatesTestFrame(Game& game, float dt);
-void saveTestFrame(Game& game, float dt);
+void gatesTestFrame(TestTools& tools, float dt);
+void saveTestFrame(TestTools& tools, float dt);
 
 // The gates test's placement checks of the current stage's gates (its step 0 after the run
 // start): one "BLAD" line per fault found. False when the stage has no gates at all.
-bool checkStageGates(Game& game);
+bool checkStageGates(TestTools& tools);
 
 }  // namespace game

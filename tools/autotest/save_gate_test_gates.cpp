@@ -11,6 +11,7 @@
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
 #include "tools/autotest/save_gate_test.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -30,22 +31,25 @@ float distance(glm::vec2 a, glm::vec2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-bool inTownWithRunWaiting(const Game& game) { return game.sim.world.inTown && game.sim.runWaiting != 0; }
-bool backOnStage(const Game& game) { return !game.sim.world.inTown && game.sim.runWaiting == 0; }
+bool inTownWithRunWaiting(const TestTools& tools) { return tools.game.sim.world.inTown && tools.game.sim.runWaiting != 0; }
+bool backOnStage(const TestTools& tools) { return !tools.game.sim.world.inTown && tools.game.sim.runWaiting == 0; }
 
 // The transition portal stands open at the gate as the gate portal to the town.
-bool gatePortalOpenAt(const Game& game, int gate) {
+bool gatePortalOpenAt(const TestTools& tools, int gate) {
+    const Game& game = tools.game;
     const PortalTransition& portal = game.sim.portalTransition;
     return portal.phase == static_cast<std::uint8_t>(PortalPhase::Open) &&
            portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
            game.gateAtTransitionPortal() == gate;
 }
 
-void makeHeroesInvulnerable(Game& game) {
+void makeHeroesInvulnerable(TestTools& tools) {
+    Game& game = tools.game;
     for (HeroState& hero : game.sim.heroes) hero.invulnerable = kEverlasting;
 }
 
-void putHero(Game& game, glm::vec2 at) {
+void putHero(TestTools& tools, glm::vec2 at) {
+    Game& game = tools.game;
     HeroState& hero = game.sim.heroes[0];
     hero.position = at;
     hero.prevPosition = at;
@@ -56,7 +60,8 @@ void putHero(Game& game, glm::vec2 at) {
 
 // The teleporter awakes at its first candidate site, charged, with no boss: its exit portal opens
 // at the next step.
-void chargeTeleporterAtFirstSite(Game& game) {
+void chargeTeleporterAtFirstSite(TestTools& tools) {
+    Game& game = tools.game;
     const glm::vec2 site = game.sim.world.teleporterSites[0];
     const float length = std::max(std::sqrt(site.x * site.x + site.y * site.y), 0.001f);
     game.sim.world.teleporterPos = site;
@@ -69,278 +74,290 @@ void chargeTeleporterAtFirstSite(Game& game) {
     game.sim.bossId = 0;
 }
 
-void stepStart(Game& game) {
-    AutotestState& a = game.autotest;
+void stepStart(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     game.startRun();
-    makeHeroesInvulnerable(game);
-    game.autotestLog("Test bram: seed %u, bram %zu", game.sim.runSeed, game.sim.world.stageGates.size());
-    if (!checkStageGates(game)) {
-        game.finishSaveGateTest(false, "brak bram");
+    makeHeroesInvulnerable(tools);
+    tools.autotestLog("Test bram: seed %u, bram %zu", game.sim.runSeed, game.sim.world.stageGates.size());
+    if (!checkStageGates(tools)) {
+        tools.finishSaveGateTest(false, "brak bram");
         return;
     }
     a.gateTestTarget = game.sim.heroes[0].position;
     enterGateTestStep(a, 1);
 }
 
-void stepGatePortal(Game& game) {
-    AutotestState& a = game.autotest;
-    if (gatePortalOpenAt(game, 0)) {
-        game.autotestLog("Test bram: portal do miasta stale otwarty przy bramie 0 po %.1f s", double(a.gateTestTimer));
+void stepGatePortal(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (gatePortalOpenAt(tools, 0)) {
+        tools.autotestLog("Test bram: portal do miasta stale otwarty przy bramie 0 po %.1f s", double(a.gateTestTimer));
         if (game.sim.portalWorld_.ready == 0 || !game.sim.portalWorld_.world.inTown)
-            game.autotestLog("BLAD: za portalem bramy nie ma miasta");
+            tools.autotestLog("BLAD: za portalem bramy nie ma miasta");
         const glm::vec2 gate = game.sim.world.stageGates[0].position;
         a.gateTestTarget = {gate.x, gate.y + 4.0f};
         enterGateTestStep(a, 2);
     } else if (a.gateTestTimer > 10.0f) {
-        game.finishSaveGateTest(false, "portal do miasta przy bramie sie nie otworzyl");
+        tools.finishSaveGateTest(false, "portal do miasta przy bramie sie nie otworzyl");
     }
 }
 
-void stepIntoTown(Game& game) {
-    AutotestState& a = game.autotest;
-    if (inTownWithRunWaiting(game)) {
+void stepIntoTown(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (inTownWithRunWaiting(tools)) {
         a.gateTestHash = game.sim.stashChecksum;
         a.gateTestRunTime = game.sim.runTime;
         a.gateTestEnemies = game.sim.runStash.enemies.size();
         a.gateTestKills = game.sim.kills;
         a.gateTestTeleporterClock = game.sim.portalWorld_.world.hiddenTime;
-        game.autotestLog("Test bram: w miescie po %.1f s, wrogow na etapie %zu, czas %.2f s, zegar teleportera %.2f",
-                         double(a.gateTestTimer), game.sim.runStash.enemies.size(), double(game.sim.runTime),
-                         double(a.gateTestTeleporterClock));
+        tools.autotestLog("Test bram: w miescie po %.1f s, wrogow na etapie %zu, czas %.2f s, zegar teleportera %.2f",
+                          double(a.gateTestTimer), game.sim.runStash.enemies.size(), double(game.sim.runTime),
+                          double(a.gateTestTeleporterClock));
         if (game.sim.portalWorld_.world.inTown || game.sim.portalWorld_.world.stage != game.sim.world.stage)
-            game.autotestLog("BLAD: w portalWorld_ nie ma zawieszonego etapu");
-        game.autotestScreenshot("brama_miasto");
+            tools.autotestLog("BLAD: w portalWorld_ nie ma zawieszonego etapu");
+        tools.autotestScreenshot("brama_miasto");
         a.gateTestTarget = kTownSquareSide;
         a.gateTestCount = static_cast<std::uint32_t>(game.sim.portalWorldBuilds);
         enterGateTestStep(a, 3);
     } else if (a.gateTestTimer > 15.0f) {
         const PortalTransition& portal = game.sim.portalTransition;
-        game.autotestLog("Gracz (%.1f, %.1f), portal (%.1f, %.1f) faza %d otwarcie %.2f",
-                         double(game.sim.heroes[0].position.x), double(game.sim.heroes[0].position.y),
-                         double(portal.position.x), double(portal.position.y), int(portal.phase), double(portal.open));
-        game.finishSaveGateTest(false, "bot nie przeszedl przez portal do miasta");
+        tools.autotestLog("Gracz (%.1f, %.1f), portal (%.1f, %.1f) faza %d otwarcie %.2f",
+                          double(game.sim.heroes[0].position.x), double(game.sim.heroes[0].position.y),
+                          double(portal.position.x), double(portal.position.y), int(portal.phase), double(portal.open));
+        tools.finishSaveGateTest(false, "bot nie przeszedl przez portal do miasta");
     }
 }
 
-void stepInTown(Game& game, float before) {
-    AutotestState& a = game.autotest;
+void stepInTown(TestTools& tools, float before) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const PortalTransition& portal = game.sim.portalTransition;
     if (std::fabs(game.sim.runTime - a.gateTestRunTime) > 1e-5f)
-        game.autotestLog("BLAD: w miescie plynie czas wyprawy (%.2f)", double(game.sim.runTime));
+        tools.autotestLog("BLAD: w miescie plynie czas wyprawy (%.2f)", double(game.sim.runTime));
     if ((a.gateTestLatches & kGateLatchPortal) == 0 && portal.phase != static_cast<std::uint8_t>(PortalPhase::Open)) {
         a.gateTestLatches |= kGateLatchPortal;
-        game.autotestLog("BLAD: portal w miescie nie jest caly czas otwarty (faza %d po %.1f s)", int(portal.phase),
-                         double(a.gateTestTimer));
+        tools.autotestLog("BLAD: portal w miescie nie jest caly czas otwarty (faza %d po %.1f s)", int(portal.phase),
+                          double(a.gateTestTimer));
     }
     if (before <= 5.9f && a.gateTestTimer > 5.9f) {
         if (portal.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) &&
             game.sim.portalWorld_.ready != 0) {
-            game.autotestLog("Test bram: w miescie portal powrotu od razu gotowy (zywy obraz etapu, bez budowania)");
+            tools.autotestLog("Test bram: w miescie portal powrotu od razu gotowy (zywy obraz etapu, bez budowania)");
         } else {
-            game.autotestLog("BLAD: portal w miescie nie prowadzi z powrotem (dest %d)", int(portal.kind));
+            tools.autotestLog("BLAD: portal w miescie nie prowadzi z powrotem (dest %d)", int(portal.kind));
         }
         if (game.sim.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
-            game.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
+            tools.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
     // The shared online town is checked here once the online town list exists; the game-server
     // client is disabled in these tests, and then the check is skipped.
     if (a.gateTestTimer >= 6.0f) enterGateTestStep(a, 4);
 }
 
-void stepBackFromTown(Game& game, float before) {
-    AutotestState& a = game.autotest;
+void stepBackFromTown(TestTools& tools, float before) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     HeroState& hero = game.sim.heroes[0];
-    if (!backOnStage(game)) {
+    if (!backOnStage(tools)) {
         if (game.sim.world.inTown) {
-            game.setGateTestTarget();
+            tools.setGateTestTarget();
             if (before <= 14.0f && a.gateTestTimer > 14.0f) {
-                game.autotestLog("Test bram: bot nie doszedl do portalu w miescie, przenosze go");
-                putHero(game, {0.0f, -8.0f});
+                tools.autotestLog("Test bram: bot nie doszedl do portalu w miescie, przenosze go");
+                putHero(tools, {0.0f, -8.0f});
             }
         }
-        if (a.gateTestTimer > 25.0f) game.finishSaveGateTest(false, "bot nie wrocil z miasta");
+        if (a.gateTestTimer > 25.0f) tools.finishSaveGateTest(false, "bot nie wrocil z miasta");
         return;
     }
-    game.autotestLog("Test bram: z powrotem na etapie %d po %.1f s, gracz (%.1f, %.1f), nietykalny %.1f s", game.sim.world.stage,
-                     double(a.gateTestTimer), double(hero.position.x), double(hero.position.y),
-                     double(hero.invulnerable > 100000.0f ? 3.0f : hero.invulnerable));
+    tools.autotestLog("Test bram: z powrotem na etapie %d po %.1f s, gracz (%.1f, %.1f), nietykalny %.1f s", game.sim.world.stage,
+                      double(a.gateTestTimer), double(hero.position.x), double(hero.position.y),
+                      double(hero.invulnerable > 100000.0f ? 3.0f : hero.invulnerable));
     if (game.sim.returnChecksum != a.gateTestHash)
-        game.autotestLog("BLAD: etap po powrocie inny niz przed wejsciem (suma)");
+        tools.autotestLog("BLAD: etap po powrocie inny niz przed wejsciem (suma)");
     if (game.sim.enemies.size() != a.gateTestEnemies)
-        game.autotestLog("BLAD: wrogow %zu zamiast %zu", game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
+        tools.autotestLog("BLAD: wrogow %zu zamiast %zu", game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
     if (std::fabs(game.sim.runTime - a.gateTestRunTime) > 1e-5f)
-        game.autotestLog("BLAD: czas wyprawy %.2f zamiast %.2f", double(game.sim.runTime), double(a.gateTestRunTime));
+        tools.autotestLog("BLAD: czas wyprawy %.2f zamiast %.2f", double(game.sim.runTime), double(a.gateTestRunTime));
     if (game.sim.world.hiddenTime != a.gateTestTeleporterClock)
-        game.autotestLog("BLAD: zegar teleportera %.2f zamiast %.2f", double(game.sim.world.hiddenTime),
-                         double(a.gateTestTeleporterClock));
+        tools.autotestLog("BLAD: zegar teleportera %.2f zamiast %.2f", double(game.sim.world.hiddenTime),
+                          double(a.gateTestTeleporterClock));
     if (!game.sim.world.stageGates.empty() && distance(hero.position, game.sim.world.stageGates[0].position) > kStayNearGate)
-        game.autotestLog("BLAD: gracz wyszedl daleko od bramy");
+        tools.autotestLog("BLAD: gracz wyszedl daleko od bramy");
     const std::int32_t builds = game.sim.portalWorldBuilds - static_cast<std::int32_t>(a.gateTestCount);
     if (builds > 0)
-        game.autotestLog("BLAD: przy wizycie w miescie swiat portalu byl budowany od nowa (%d razy)", builds);
+        tools.autotestLog("BLAD: przy wizycie w miescie swiat portalu byl budowany od nowa (%d razy)", builds);
     enterGateTestStep(a, 5);
 }
 
-void stepAfterReturn(Game& game) {
-    AutotestState& a = game.autotest;
+void stepAfterReturn(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.sim.heroes[0].position;
     if (a.gateTestTimer < 8.0f) return;
-    game.autotestScreenshot("brama_po_powrocie");
+    tools.autotestScreenshot("brama_po_powrocie");
     const PortalTransition& portal = game.sim.portalTransition;
     if (portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown) || game.gateAtTransitionPortal() != 0)
-        game.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
+        tools.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open))
-        game.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
+        tools.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
     if (game.sim.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
-        game.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
+        tools.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
     a.gateTestGate = 1;
     enterGateTestStep(a, 6);
 }
 
-void stepNextGate(Game& game) {
-    AutotestState& a = game.autotest;
+void stepNextGate(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const std::int32_t gate = a.gateTestGate;
     const std::int32_t count = static_cast<std::int32_t>(game.sim.world.stageGates.size());
     if (gate >= count) {
         if (game.sim.world.stage <= 1) {
             game.nextStage();
-            makeHeroesInvulnerable(game);
-            game.autotestLog("Test bram: etap %d, bram %zu", game.sim.world.stage, game.sim.world.stageGates.size());
+            makeHeroesInvulnerable(tools);
+            tools.autotestLog("Test bram: etap %d, bram %zu", game.sim.world.stage, game.sim.world.stageGates.size());
             a.gateTestGate = 0;
             enterGateTestStep(a, 6);
             return;
         }
         const glm::vec2 aside = game.sim.world.stageGates.empty() ? glm::vec2{0.0f, 0.0f} : game.sim.world.stageGates[0].position;
-        putHero(game, aside + glm::vec2{20.0f, -20.0f});
+        putHero(tools, aside + glm::vec2{20.0f, -20.0f});
         a.gateTestTarget = game.sim.heroes[0].position;
-        chargeTeleporterAtFirstSite(game);
+        chargeTeleporterAtFirstSite(tools);
         enterGateTestStep(a, 9);
         return;
     }
     const glm::vec2 at = game.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
     if ((a.gateTestLatches & kGateLatchFirstFrame) == 0) {
         a.gateTestLatches |= kGateLatchFirstFrame;
-        putHero(game, at + glm::vec2{0.0f, -4.0f});
+        putHero(tools, at + glm::vec2{0.0f, -4.0f});
         a.gateTestTarget = game.sim.heroes[0].position;
     }
     const PortalTransition& portal = game.sim.portalTransition;
-    if (!gatePortalOpenAt(game, gate)) {
+    if (!gatePortalOpenAt(tools, gate)) {
         if (a.gateTestTimer <= 12.0f) return;
-        game.autotestLog(
+        tools.autotestLog(
             "Brama %d: portal faza %d cel %d przy bramie %d, bramy dzialaja %d (teleporter %d, boss %u, wstep %d, "
             "final %d)",
             gate, int(portal.phase), int(portal.kind), game.gateAtTransitionPortal(), game.gatesUsable() ? 1 : 0,
             int(game.sim.world.teleporterState), static_cast<unsigned>(game.sim.bossId), int(game.sim.bossIntro.active),
             game.sim.world.finalStage ? 1 : 0);
-        game.finishSaveGateTest(false, "portal nie przeniosl sie do bramy, przy ktorej stoi druzyna");
+        tools.finishSaveGateTest(false, "portal nie przeniosl sie do bramy, przy ktorej stoi druzyna");
         return;
     }
     if (distance(portal.arrival, townPortalPosition()) > 0.1f)
-        game.autotestLog("BLAD: etap %d brama %d: portal prowadzi w miescie do (%.1f, %.1f) zamiast na polnoc placu",
-                         game.sim.world.stage, gate, double(portal.arrival.x), double(portal.arrival.y));
+        tools.autotestLog("BLAD: etap %d brama %d: portal prowadzi w miescie do (%.1f, %.1f) zamiast na polnoc placu",
+                          game.sim.world.stage, gate, double(portal.arrival.x), double(portal.arrival.y));
     a.gateTestTarget = at + glm::vec2{0.0f, 4.0f};
     enterGateTestStep(a, 7);
 }
 
-void stepThroughGate(Game& game) {
-    AutotestState& a = game.autotest;
-    if (inTownWithRunWaiting(game)) {
+void stepThroughGate(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (inTownWithRunWaiting(tools)) {
         const PortalTransition& portal = game.sim.portalTransition;
         const float yaw = std::remainder(portal.yaw, kTwoPi);
         if (distance(portal.position, townPortalPosition()) > 0.1f || std::fabs(yaw) > 0.01f) {
-            game.autotestLog(
+            tools.autotestLog(
                 "BLAD: etap %d brama %d: portal w miescie stoi w (%.1f, %.1f) obrot %.2f, a nie na polnoc placu",
                 game.sim.world.stage, a.gateTestGate, double(portal.position.x), double(portal.position.y), double(portal.yaw));
         } else {
-            game.autotestLog("Test bram: etap %d brama %d: portal w miescie na swoim miejscu", game.sim.world.stage,
-                             a.gateTestGate);
+            tools.autotestLog("Test bram: etap %d brama %d: portal w miescie na swoim miejscu", game.sim.world.stage,
+                              a.gateTestGate);
         }
         a.gateTestTarget = kTownSquareSide;
         enterGateTestStep(a, 8);
     } else if (a.gateTestTimer > 10.0f) {
-        game.finishSaveGateTest(false, "bot nie wszedl w brame");
+        tools.finishSaveGateTest(false, "bot nie wszedl w brame");
     }
 }
 
-void stepBackThroughGate(Game& game) {
-    AutotestState& a = game.autotest;
-    if (!backOnStage(game)) {
-        if (game.sim.world.inTown && a.gateTestTimer > 4.0f) game.setGateTestTarget();
-        if (a.gateTestTimer > 30.0f) game.finishSaveGateTest(false, "bot nie wrocil z miasta");
+void stepBackThroughGate(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    if (!backOnStage(tools)) {
+        if (game.sim.world.inTown && a.gateTestTimer > 4.0f) tools.setGateTestTarget();
+        if (a.gateTestTimer > 30.0f) tools.finishSaveGateTest(false, "bot nie wrocil z miasta");
         return;
     }
     const std::size_t gate = static_cast<std::size_t>(a.gateTestGate);
     if (gate < game.sim.world.stageGates.size() &&
         distance(game.sim.heroes[0].position, game.sim.world.stageGates[gate].position) > kStayNearGate)
-        game.autotestLog("BLAD: etap %d: powrot nie przy bramie %d", game.sim.world.stage, a.gateTestGate);
+        tools.autotestLog("BLAD: etap %d: powrot nie przy bramie %d", game.sim.world.stage, a.gateTestGate);
     a.gateTestGate += 1;
     enterGateTestStep(a, 6);
 }
 
-void stepAfterBoss(Game& game) {
-    AutotestState& a = game.autotest;
+void stepAfterBoss(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (a.gateTestTimer < 5.0f) return;
     if (game.sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
-        game.finishSaveGateTest(false, "teleporter nie przeszedl w stan gotowy");
+        tools.finishSaveGateTest(false, "teleporter nie przeszedl w stan gotowy");
         return;
     }
     const PortalTransition& portal = game.sim.portalTransition;
     const float away = distance(portal.position, game.sim.world.teleporterPos);
     if (portal.phase != 0 && portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown)) {
         if (away < kExitPortalMinDistance)
-            game.autotestLog("BLAD: portal wyjscia tylko %.0f m od teleportera", double(away));
+            tools.autotestLog("BLAD: portal wyjscia tylko %.0f m od teleportera", double(away));
     } else {
-        game.autotestLog("BLAD: po bossie nie stoi portal wyjscia (dest %d, faza %d)", int(portal.kind),
-                         int(portal.phase));
+        tools.autotestLog("BLAD: po bossie nie stoi portal wyjscia (dest %d, faza %d)", int(portal.kind),
+                          int(portal.phase));
     }
-    if (game.gateFade() > 0.0f) game.autotestLog("BLAD: bramy do miasta nie zniknely po bossie");
-    game.autotestLog("Test bram: po bossie portal wyjscia %.0f m od teleportera, bramy zniknely", double(away));
-    game.finishSaveGateTest(a.errors == 0,
-                            "bramy na etapie 1 i 2, portal w miescie na swoim miejscu, po bossie tylko portal wyjscia");
+    if (game.gateFade() > 0.0f) tools.autotestLog("BLAD: bramy do miasta nie zniknely po bossie");
+    tools.autotestLog("Test bram: po bossie portal wyjscia %.0f m od teleportera, bramy zniknely", double(away));
+    tools.finishSaveGateTest(
+        a.errors == 0, "bramy na etapie 1 i 2, portal w miescie na swoim miejscu, po bossie tylko portal wyjscia");
 }
 
 }  // namespace
 
-bool checkStageGates(Game& game) {
+bool checkStageGates(TestTools& tools) {
+    Game& game = tools.game;
     const std::vector<StageGate>& gates = game.sim.world.stageGates;
     if (gates.size() != static_cast<std::size_t>(kExpectedGates))
-        game.autotestLog("BLAD: na etapie %zu bram zamiast %d", gates.size(), kExpectedGates);
+        tools.autotestLog("BLAD: na etapie %zu bram zamiast %d", gates.size(), kExpectedGates);
     if (gates.empty()) return false;
     const std::vector<glm::vec2> sites = game.teleporterSiteList(false);
     for (std::size_t i = 0; i < gates.size(); ++i) {
         const glm::vec2 at = gates[i].position;
-        game.autotestLog("Brama %zu: (%.1f, %.1f), %.1f m od startu", i, double(at.x), double(at.y),
-                         double(distance(at, {0.0f, 0.0f})));
+        tools.autotestLog("Brama %zu: (%.1f, %.1f), %.1f m od startu", i, double(at.x), double(at.y),
+                          double(distance(at, {0.0f, 0.0f})));
         for (const glm::vec2 site : sites) {
-            if (distance(at, site) < kSiteKeepOut) game.autotestLog("BLAD: brama %zu za blisko miejsca teleportera", i);
+            if (distance(at, site) < kSiteKeepOut)
+                tools.autotestLog("BLAD: brama %zu za blisko miejsca teleportera", i);
         }
         for (const Shrine& shrine : game.sim.world.shrines) {
             if (distance(at, shrine.position) < kShrineKeepOut)
-                game.autotestLog("BLAD: brama %zu za blisko kapliczki", i);
+                tools.autotestLog("BLAD: brama %zu za blisko kapliczki", i);
         }
         if (!game.isSpotFree(at, kGateClearRadius))
-            game.autotestLog("BLAD: brama %zu na jaskini, przepasci albo moscie", i);
+            tools.autotestLog("BLAD: brama %zu na jaskini, przepasci albo moscie", i);
     }
     if (distance(gates[0].position, {0.0f, 5.0f}) > 0.1f || gates[0].size < 0.99f)
-        game.autotestLog("BLAD: pierwsza brama to nie portal przyjazdu");
+        tools.autotestLog("BLAD: pierwsza brama to nie portal przyjazdu");
     return true;
 }
 
-void gatesTestFrame(Game& game, float dt) {
-    AutotestState& a = game.autotest;
+void gatesTestFrame(TestTools& tools, float dt) {
+    AutotestState& a = tools.autotest;
     const float before = a.gateTestTimer - dt;  // the step timer at the previous frame
-    game.botPickFirstOffers();
+    tools.botPickFirstOffers();
     switch (a.gateTestStep) {
-        case 0: stepStart(game); break;
-        case 1: stepGatePortal(game); break;
-        case 2: stepIntoTown(game); break;
-        case 3: stepInTown(game, before); break;
-        case 4: stepBackFromTown(game, before); break;
-        case 5: stepAfterReturn(game); break;
-        case 6: stepNextGate(game); break;
-        case 7: stepThroughGate(game); break;
-        case 8: stepBackThroughGate(game); break;
-        case 9: stepAfterBoss(game); break;
+        case 0: stepStart(tools); break;
+        case 1: stepGatePortal(tools); break;
+        case 2: stepIntoTown(tools); break;
+        case 3: stepInTown(tools, before); break;
+        case 4: stepBackFromTown(tools, before); break;
+        case 5: stepAfterReturn(tools); break;
+        case 6: stepNextGate(tools); break;
+        case 7: stepThroughGate(tools); break;
+        case 8: stepBackThroughGate(tools); break;
+        case 9: stepAfterBoss(tools); break;
         default: break;
     }
 }

@@ -9,6 +9,7 @@
 #include "game/records/progress.h"
 #include "game/town/portal_geometry.h"
 #include "tools/autotest/save_gate_test.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -22,11 +23,12 @@ constexpr float kRunTimeTolerance = 1e-4f;
 constexpr float kNearApproach = 1.0f;  // the bot has reached the near side of the gate
 constexpr const glm::vec2 kTownSquareSide{4.5f, 3.0f};
 
-bool inPlay(const Game& game) { return game.screen == Screen::InRun; }
-bool runOver(const Game& game) { return game.sim.simMode == SimMode::RunOver || game.menus.runEnded; }
+bool inPlay(const TestTools& tools) { return tools.game.screen == Screen::InRun; }
+bool runOver(const TestTools& tools) { return tools.game.sim.simMode == SimMode::RunOver || tools.game.menus.runEnded; }
 
 // The gate that holds the open gate portal to the town; -1 none.
-int openGatePortalGate(const Game& game) {
+int openGatePortalGate(const TestTools& tools) {
+    const Game& game = tools.game;
     const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open) ||
         portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown))
@@ -34,36 +36,38 @@ int openGatePortalGate(const Game& game) {
     return game.gateAtTransitionPortal();
 }
 
-void stepStart(Game& game) {
-    AutotestState& a = game.autotest;
+void stepStart(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     game.deleteRunSave();
     setProgressSaveEnabled(false);
     game.startRun();
     a.gateTestTarget = kGateTestNoTarget;
     a.gateTestTownMarker = -1.0f;
     const bool recording = game.replays.replayRecorder.recording;
-    game.autotestLog("Test zapisu: wyprawa seed %u, nagrywanie %s", game.sim.runSeed, recording ? "tak" : "NIE");
+    tools.autotestLog("Test zapisu: wyprawa seed %u, nagrywanie %s", game.sim.runSeed, recording ? "tak" : "NIE");
     if (!recording || !game.canSaveRun()) {
-        game.finishSaveGateTest(false, "wyprawa nie jest nagrywana");
+        tools.finishSaveGateTest(false, "wyprawa nie jest nagrywana");
         return;
     }
     enterGateTestStep(a, 1);
 }
 
 // On the stage: play a while, then walk through the gate that holds the portal to the town.
-void stepToGate(Game& game) {
-    AutotestState& a = game.autotest;
-    game.botPickFirstOffers();
-    if (runOver(game)) {
-        game.finishSaveGateTest(false, "bot zginal przed zapisem");
+void stepToGate(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    tools.botPickFirstOffers();
+    if (runOver(tools)) {
+        tools.finishSaveGateTest(false, "bot zginal przed zapisem");
         return;
     }
     if (a.gateTestTimer > kGateTimeout) {
-        game.finishSaveGateTest(false, "bot nie doszedl do bramy");
+        tools.finishSaveGateTest(false, "bot nie doszedl do bramy");
         return;
     }
     if (a.gateTestTimer < kStageWait || game.sim.world.stageGates.empty()) return;
-    const int gate = openGatePortalGate(game);
+    const int gate = openGatePortalGate(tools);
     if (gate < 0) return;
     const glm::vec2 at = game.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
     const glm::vec2 hero = game.sim.heroes[0].position;
@@ -76,15 +80,16 @@ void stepToGate(Game& game) {
 }
 
 // In the town: step aside, wait, remember the state and save the run.
-void stepSaveInTown(Game& game) {
-    AutotestState& a = game.autotest;
+void stepSaveInTown(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     // A level-up held back during the walk through the portal opens here; the save waits for a
     // running game, so the bot answers it as on the stage.
-    game.botPickFirstOffers();
+    tools.botPickFirstOffers();
     if (a.gateTestTownMarker < 0.0f) {
         a.gateTestTownMarker = a.gateTestTimer;
         a.gateTestSide = 0.0f;
-        game.autotestLog("Test zapisu: druzyna w miescie (wyprawa czeka)");
+        tools.autotestLog("Test zapisu: druzyna w miescie (wyprawa czeka)");
     }
     a.gateTestTarget = kTownSquareSide;
     if (a.gateTestTimer - a.gateTestTownMarker < kTownWait || game.sim.simMode != SimMode::Running) return;
@@ -94,35 +99,37 @@ void stepSaveInTown(Game& game) {
     a.gateTestKills = game.sim.kills;
     a.gateTestEnemies = game.sim.runStash.enemies.size();
     if (!game.saveRunAndQuit()) {
-        game.finishSaveGateTest(false, "zapis sie nie udal");
+        tools.finishSaveGateTest(false, "zapis sie nie udal");
         return;
     }
-    game.autotestLog("Test zapisu: zapisano w miescie krok %u, czas %.1f s, zabici %d, wrogow na etapie %zu, suma %08x",
-                     a.gateTestCount, double(a.gateTestRunTime), a.gateTestKills, std::size_t(a.gateTestEnemies),
-                     a.gateTestHash);
+    tools.autotestLog(
+        "Test zapisu: zapisano w miescie krok %u, czas %.1f s, zabici %d, wrogow na etapie %zu, suma %08x",
+        a.gateTestCount, double(a.gateTestRunTime), a.gateTestKills, std::size_t(a.gateTestEnemies), a.gateTestHash);
     enterGateTestStep(a, 2);
 }
 
-void stepResume(Game& game) {
-    AutotestState& a = game.autotest;
+void stepResume(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     const RunSave& save = game.runSaveState.runSave;
     if (!save.exists || !save.compatible || save.corrupt || save.steps != a.gateTestCount ||
         save.stateHash != a.gateTestHash) {
-        game.finishSaveGateTest(false, "plik zapisu nie zgadza sie z wyprawa");
+        tools.finishSaveGateTest(false, "plik zapisu nie zgadza sie z wyprawa");
         return;
     }
     if (!game.resumeSavedRun()) {
-        game.finishSaveGateTest(false, "nie udalo sie zaczac wznowienia");
+        tools.finishSaveGateTest(false, "nie udalo sie zaczac wznowienia");
         return;
     }
     enterGateTestStep(a, 3);
 }
 
-void stepCompareResumed(Game& game) {
-    AutotestState& a = game.autotest;
+void stepCompareResumed(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if (game.runSaveState.resuming) return;
-    if (!inPlay(game) || !game.replays.replayRecorder.recording) {
-        game.finishSaveGateTest(false, "wznowienie przerwane (rozjechane)");
+    if (!inPlay(tools) || !game.replays.replayRecorder.recording) {
+        tools.finishSaveGateTest(false, "wznowienie przerwane (rozjechane)");
         return;
     }
     const std::uint32_t steps = game.replays.replayRecorder.stepCounter;
@@ -131,66 +138,69 @@ void stepCompareResumed(Game& game) {
                       game.sim.kills == a.gateTestKills && game.sim.world.inTown && game.sim.runWaiting != 0 &&
                       enemies == a.gateTestEnemies;
     if (!same) {
-        game.autotestLog("BLAD: po wznowieniu inny stan (krok %u/%u, czas %.2f/%.2f, zabici %d/%d, wrogow %zu/%zu)",
-                         steps, a.gateTestCount, double(game.sim.runTime), double(a.gateTestRunTime), game.sim.kills,
-                         a.gateTestKills, enemies, std::size_t(a.gateTestEnemies));
-        game.finishSaveGateTest(false, "stan po wznowieniu");
+        tools.autotestLog("BLAD: po wznowieniu inny stan (krok %u/%u, czas %.2f/%.2f, zabici %d/%d, wrogow %zu/%zu)",
+                          steps, a.gateTestCount, double(game.sim.runTime), double(a.gateTestRunTime), game.sim.kills,
+                          a.gateTestKills, enemies, std::size_t(a.gateTestEnemies));
+        tools.finishSaveGateTest(false, "stan po wznowieniu");
         return;
     }
-    game.autotestLog("Test zapisu: wznowiono krok %u, czas %.1f s, suma %08x (zgodna)", steps, double(game.sim.runTime),
-                     game.stateHash());
+    tools.autotestLog("Test zapisu: wznowiono krok %u, czas %.1f s, suma %08x (zgodna)", steps, double(game.sim.runTime),
+                      game.stateHash());
     enterGateTestStep(a, 4);
 }
 
 // Back through the town portal, on for a while, then the run's end must take the save away.
-void stepReturnAndEnd(Game& game) {
-    AutotestState& a = game.autotest;
+void stepReturnAndEnd(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     if ((a.gateTestLatches & kGateLatchBack) == 0) {
         if (game.sim.world.inTown) {
-            game.botPickFirstOffers();
-            game.setGateTestTarget();
+            tools.botPickFirstOffers();
+            tools.setGateTestTarget();
             if (a.gateTestTimer > kReturnTimeout)
-                game.finishSaveGateTest(false, "bot nie wrocil z miasta po wznowieniu");
+                tools.finishSaveGateTest(false, "bot nie wrocil z miasta po wznowieniu");
             return;
         }
         a.gateTestLatches |= kGateLatchBack;
         a.gateTestTownMarker = -1.0f;
         a.gateTestTimer = 0.0f;
         a.gateTestTarget = kGateTestNoTarget;
-        game.autotestLog("Test zapisu: po wznowieniu powrot z miasta na etap %d, wrogow %zu (przed zapisem %zu)",
-                         game.sim.world.stage, game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
-        if (game.sim.enemies.size() != a.gateTestEnemies) game.autotestLog("BLAD: inna liczba wrogow po powrocie z miasta");
+        tools.autotestLog("Test zapisu: po wznowieniu powrot z miasta na etap %d, wrogow %zu (przed zapisem %zu)",
+                          game.sim.world.stage, game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
+        if (game.sim.enemies.size() != a.gateTestEnemies)
+            tools.autotestLog("BLAD: inna liczba wrogow po powrocie z miasta");
     }
-    if (a.gateTestTimer < kAfterReturn && !runOver(game)) return;
+    if (a.gateTestTimer < kAfterReturn && !runOver(tools)) return;
     if (game.replays.replayRecorder.stepCounter <= a.gateTestCount) {
-        game.finishSaveGateTest(false, "nagrywanie nie ciagnie sie po wznowieniu");
+        tools.finishSaveGateTest(false, "nagrywanie nie ciagnie sie po wznowieniu");
         return;
     }
     game.endRun();
     game.loadRunSave();
     if (game.runSaveState.runSave.exists) {
-        game.finishSaveGateTest(false, "zapis zostal po koncu wyprawy");
+        tools.finishSaveGateTest(false, "zapis zostal po koncu wyprawy");
         return;
     }
-    game.finishSaveGateTest(true, "zapis, wznowienie i dalsze nagrywanie zgodne");
+    tools.finishSaveGateTest(true, "zapis, wznowienie i dalsze nagrywanie zgodne");
 }
 
 }  // namespace
 
-void saveTestFrame(Game& game, float) {
-    AutotestState& a = game.autotest;
+void saveTestFrame(TestTools& tools, float) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
     switch (a.gateTestStep) {
-        case 0: stepStart(game); break;
+        case 0: stepStart(tools); break;
         case 1:
             if (game.sim.world.inTown && game.sim.runWaiting != 0) {
-                stepSaveInTown(game);
+                stepSaveInTown(tools);
             } else {
-                stepToGate(game);
+                stepToGate(tools);
             }
             break;
-        case 2: stepResume(game); break;
-        case 3: stepCompareResumed(game); break;
-        case 4: stepReturnAndEnd(game); break;
+        case 2: stepResume(tools); break;
+        case 3: stepCompareResumed(tools); break;
+        case 4: stepReturnAndEnd(tools); break;
         default: break;
     }
 }

@@ -1,5 +1,5 @@
 // The profiler's section names and marks of the drawn frame.
-#include "game/ui/render/frame_zones.h"
+#include "game/ui/frame_zones.h"
 
 #include "game/core/game.h"
 
@@ -25,7 +25,7 @@ const char* const kFrameZoneNames[kFrameZoneCount] = {
 const char* frameZoneName(int zone) { return zone >= 0 && zone < kFrameZoneCount ? kFrameZoneNames[zone] : nullptr; }
 
 void markFrameZone(Game& game, int zone) {
-    if (!game.profilerOn || game.frameState.drawingPortalView) return;
+    if (!game.testSwitches.profilerOn || game.drawingPortalView) return;
     // The performance test books the section here (endProfileZone(zone), which waits for the GPU
     // and adds the time since the previous mark to the section); until it exists a mark is only
     // its place in the frame.

@@ -264,7 +264,7 @@ TEST_F(Burning, ArcsAreCappedAndNeverMadeHeadless) {
         game->sim.enemies.clear();
         game->sim.fireSpreadTick = 0;
         game->frameState.fireJumpArcs.assign(headless ? 0 : game::kFireJumpArcCap, game::FireJumpArc{});
-        game->autotest.headless = headless ? 1 : 0;
+        game->testSwitches.autotestHeadless = headless;
         EnemyState& source = enemyWithId(2, {0.0f, 0.0f});
         source.burnTime = 3.0f;
         enemyWithId(1, {0.9f, 0.0f});
@@ -283,7 +283,7 @@ TEST_F(Burning, GroundMarksKeepTheNewestFortyEight) {
     EXPECT_EQ(game->frameState.groundMarks.back().age, 0.0f);
     EXPECT_EQ(game->frameState.groundMarks.back().flames, 1);
 
-    game->autotest.headless = 1;
+    game->testSwitches.autotestHeadless = true;
     game->frameState.groundMarks.clear();
     game->addGroundMark({0.0f, 0.0f}, 2.925f);
     EXPECT_TRUE(game->frameState.groundMarks.empty());

@@ -14,6 +14,7 @@
 #include "game/records/progress.h"
 #include "game/records/user_file.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -131,8 +132,11 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_TRUE(game->sim.world.caveDecorDirty);
     EXPECT_EQ(game->sim.world.mapMaxHeight, 1.0f);
     EXPECT_EQ(game->stressEnemyCount, 3000);
-    EXPECT_EQ(game->deathTest.enemyCount, 400);
-    EXPECT_EQ(game->perfTest.secondsPerScene, 20.0f);
+    {
+        const game::TestTools tools(*game);
+        EXPECT_EQ(tools.deathTest.enemyCount, 400);
+        EXPECT_EQ(tools.perfTest.secondsPerScene, 20.0f);
+    }
     EXPECT_EQ(game->spawnMultiplier, 1.0f);
     EXPECT_EQ(game->replays.replayPlayer.speed, 1);
     EXPECT_EQ(game->telemetry.category, "inne");
@@ -186,6 +190,8 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     const auto game = std::make_unique<Game>();
     testsupport::ProgressSaveSwitch saving(true);  // the performance test switches it off for the process
     game::applyCommandLine(cl, *game);
+    const auto tools = std::make_unique<game::TestTools>(*game);
+    game::applyTestCommandLine(cl, *tools);
 
     EXPECT_EQ(game->replays.replayToOpen, "zapis.qvr");
     EXPECT_TRUE(game->replays.quitAfterReplay);  // a headless replay quits when it ends
@@ -194,45 +200,48 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     EXPECT_EQ(game->netSession.serverAddress, "ws://10.0.0.5/siec");
     EXPECT_TRUE(game->netSession.customServer);
     EXPECT_EQ(game->netSession.profileName, "ala");
-    EXPECT_TRUE(game->replayTestMode);
+    EXPECT_TRUE(game->testSwitches.replayTestMode);
     EXPECT_TRUE(game->sendTelemetry);
     EXPECT_TRUE(game->noDrawing);
     EXPECT_TRUE(game->netSession.fixedCommandDelay);
-    EXPECT_TRUE(game->dummyTest);
-    EXPECT_TRUE(game->dummyTestHeadless);
-    EXPECT_TRUE(game->islandTest);
-    EXPECT_TRUE(game->islandTestHeadless);
-    EXPECT_TRUE(game->townTest);
+    EXPECT_TRUE(game->testSwitches.dummyTest);
+    EXPECT_TRUE(game->testSwitches.dummyTestHeadless);
+    EXPECT_TRUE(game->testSwitches.islandTest);
+    EXPECT_TRUE(game->testSwitches.islandTestHeadless);
+    EXPECT_TRUE(game->testSwitches.townTest);
     EXPECT_EQ(game->inviteTestNames, "ola,ela");
-    EXPECT_TRUE(game->returnTest);
-    EXPECT_TRUE(game->sectionTimes);
-    EXPECT_EQ(game->autotest.runTimeLimit, 900.0f);
-    EXPECT_EQ(game->autotest.noAssists, 1);
-    EXPECT_EQ(game->autotest.portalTest, 1);
-    EXPECT_EQ(game->autotest.gateTestMode, 2);
-    EXPECT_EQ(game->autotest.startStage, 3);
-    EXPECT_EQ(game->autotest.shopTest, 1);
-    EXPECT_EQ(game->autotest.startWeapons, (std::vector<std::int32_t>{2, 4}));
-    EXPECT_TRUE(game->deathTestOn);
-    EXPECT_EQ(game->deathTest.enemyCount, 50);  // at least 50
-    EXPECT_EQ(game->perfTest.on, 1);
-    EXPECT_EQ(game->perfTest.secondsPerScene, 120.0f);  // at most 120
-    EXPECT_FALSE(game->autotest.active);                // main starts the autotest itself
+    EXPECT_TRUE(game->testSwitches.returnTest);
+    EXPECT_TRUE(tools->perfTest.sectionTimes);
+    EXPECT_EQ(tools->autotest.runTimeLimit, 900.0f);
+    EXPECT_TRUE(game->testSwitches.noAssists);
+    EXPECT_EQ(tools->autotest.portalTest, 1);
+    EXPECT_EQ(game->testSwitches.scenario, 2);
+    EXPECT_EQ(tools->autotest.startStage, 3);
+    EXPECT_EQ(tools->autotest.shopTest, 1);
+    EXPECT_EQ(tools->autotest.startWeapons, (std::vector<std::int32_t>{2, 4}));
+    EXPECT_TRUE(game->testSwitches.deathTest);
+    EXPECT_EQ(tools->deathTest.enemyCount, 50);  // at least 50
+    EXPECT_TRUE(game->testSwitches.perfTest);
+    EXPECT_EQ(tools->perfTest.secondsPerScene, 120.0f);  // at most 120
+    EXPECT_FALSE(game->testSwitches.autotest);           // main starts the autotest itself
 }
 
 TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
     const auto game = std::make_unique<Game>();
     const std::string address = game->netSession.serverAddress;
-    game::applyCommandLine(game::parseCommandLine({"--serwer=", "--profil="}), *game);
+    const game::CommandLine cl = game::parseCommandLine({"--serwer=", "--profil="});
+    game::applyCommandLine(cl, *game);
+    const auto tools = std::make_unique<game::TestTools>(*game);
+    game::applyTestCommandLine(cl, *tools);
     EXPECT_EQ(game->netSession.serverAddress, address);
     EXPECT_FALSE(game->netSession.customServer);
     EXPECT_TRUE(game->netSession.profileName.empty());
     EXPECT_EQ(game->menus.languageOverride, -1);
     EXPECT_EQ(game->menus.graphicsLevel, -1);
-    EXPECT_FALSE(game->deathTestOn);
-    EXPECT_EQ(game->perfTest.on, 0);
-    EXPECT_EQ(game->autotest.runTimeLimit, 300.0f);
-    EXPECT_EQ(game->autotest.startStage, 1);
+    EXPECT_FALSE(game->testSwitches.deathTest);
+    EXPECT_FALSE(game->testSwitches.perfTest);
+    EXPECT_EQ(tools->autotest.runTimeLimit, 300.0f);
+    EXPECT_EQ(tools->autotest.startStage, 1);
     EXPECT_TRUE(game->inviteTestNames.empty());
 }
 

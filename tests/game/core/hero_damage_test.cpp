@@ -89,9 +89,9 @@ TEST_F(HeroDamage, ArmourItemsDogGuardAndAssistScaleAHitBeforeTheSoftCap) {
         hero.items[27] = c.treasurePact;
         hero.dog.active = c.dog;
         hero.dog.talents[4] = static_cast<std::uint8_t>(c.guard);
-        game->autotest.active = c.autotest ? 1 : 0;
-        game->autotest.noAssists = c.noAssists ? 1 : 0;
-        game->replayTestMode = c.replayTest;
+        game->testSwitches.autotest = c.autotest;
+        game->testSwitches.noAssists = c.noAssists;
+        game->testSwitches.replayTestMode = c.replayTest;
         game->damageHero(0, c.raw, "test", 0, 0);
         EXPECT_NEAR(c.maxHp - hero.hp, c.taken, 1e-4f) << c.what;
         EXPECT_NEAR(hero.recentDamage, c.taken, 1e-4f) << c.what;
@@ -181,22 +181,22 @@ TEST_F(HeroDamage, FeedbackUsesOnlyTheEffectRandomSource) {
 TEST_F(HeroDamage, TheAutotestKeepsHeroZerosHitStatistics) {
     join(0, kRogue, 100.0f).hp = 100.0f;
     join(1, kRogue, 100.0f);
-    game->autotest.active = 1;
-    game->autotest.noAssists = 1;
+    game->testSwitches.autotest = true;
+    game->testSwitches.noAssists = true;
     const float hits[][2] = {{0.0f, 20.0f}, {0.5f, 20.0f}, {2.0f, 20.0f}};
     for (const auto& hit : hits) {
         game->sim.runTime = hit[0];
         game->sim.heroes[0].invulnerable = 0.0f;
         game->damageHero(0, hit[1], "test", 0, 0);
     }
-    EXPECT_DOUBLE_EQ(game->autotest.damageTaken, 60.0);
-    EXPECT_FLOAT_EQ(game->autotest.worstBurst, 0.4f);  // the two hits within one second
-    EXPECT_FLOAT_EQ(game->autotest.lowestHealth, 0.4f);
-    EXPECT_EQ(game->autotest.recentHitIndex, 3);
+    EXPECT_DOUBLE_EQ(game->runStats.damageTaken, 60.0);
+    EXPECT_FLOAT_EQ(game->runStats.worstBurst, 0.4f);  // the two hits within one second
+    EXPECT_FLOAT_EQ(game->runStats.lowestHealth, 0.4f);
+    EXPECT_EQ(game->runStats.recentHitIndex, 3);
 
     // Other heroes' hits are not counted.
     game->damageHero(1, 30.0f, "test", 0, 0);
-    EXPECT_DOUBLE_EQ(game->autotest.damageTaken, 60.0);
+    EXPECT_DOUBLE_EQ(game->runStats.damageTaken, 60.0);
 }
 
 TEST_F(HeroDamage, TwoPhoenixHeartsSaveTwiceThenTheHeroGoesDown) {

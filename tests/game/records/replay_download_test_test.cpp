@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         g->online.requestSink = &sink;
         g->online.enabled = true;
-        g->replayDownloadTest = true;
+        g->testSwitches.replayDownloadTest = true;
     }
     std::unique_ptr<game::Game> g = std::make_unique<game::Game>();
     RecordingSink sink;

@@ -106,14 +106,14 @@ TEST_F(ReplayRecording, TestModesAndPlaybackRecordNothing) {
     const Case cases[] = {
         {"a plain run", [](Game&) {}, true},
         {"replay playing", [](Game& x) { x.replays.replayPlayer.playing = true; }, false},
-        {"performance test", [](Game& x) { x.perfTest.on = 1; }, false},
-        {"mass-death test", [](Game& x) { x.deathTestOn = true; }, false},
-        {"training-dummy test", [](Game& x) { x.dummyTest = true; }, false},
-        {"autotest", [](Game& x) { x.autotest.active = 1; }, false},
-        {"town-gate test", [](Game& x) { x.autotest.active = 1, x.autotest.gateTestMode = 1; }, false},
-        {"replay check", [](Game& x) { x.autotest.active = 1, x.replayTestMode = true; }, true},
-        {"save test", [](Game& x) { x.autotest.active = 1, x.autotest.gateTestMode = 2; }, true},
-        {"fountain test", [](Game& x) { x.autotest.active = 1, x.autotest.gateTestMode = 3; }, true},
+        {"performance test", [](Game& x) { x.testSwitches.perfTest = true; }, false},
+        {"mass-death test", [](Game& x) { x.testSwitches.deathTest = true; }, false},
+        {"training-dummy test", [](Game& x) { x.testSwitches.dummyTest = true; }, false},
+        {"autotest", [](Game& x) { x.testSwitches.autotest = true; }, false},
+        {"town-gate test", [](Game& x) { x.testSwitches.autotest = true, x.testSwitches.scenario = 1; }, false},
+        {"replay check", [](Game& x) { x.testSwitches.autotest = true, x.testSwitches.replayTestMode = true; }, true},
+        {"save test", [](Game& x) { x.testSwitches.autotest = true, x.testSwitches.scenario = 2; }, true},
+        {"fountain test", [](Game& x) { x.testSwitches.autotest = true, x.testSwitches.scenario = 3; }, true},
     };
     for (const Case& c : cases) {
         Game fresh;

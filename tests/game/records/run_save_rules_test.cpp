@@ -47,7 +47,7 @@ void makeSavable(Game& g) {
     g.sim.simMode = SimMode::Running;
     g.sim.world.inTown = false;
     g.sim.world.stage = 2;
-    g.autotest.active = 0;
+    g.testSwitches.autotest = false;
 }
 
 class RunSaveRules : public ::testing::Test {
@@ -82,7 +82,7 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
              x.sim.world.inTown = true;
              x.sim.world.stage = 0;
          }},
-        {"autotest", [](Game& x) { x.autotest.active = 1; }},
+        {"autotest", [](Game& x) { x.testSwitches.autotest = true; }},
     };
     for (const Case& c : cases) {
         makeSavable(*g);
@@ -98,15 +98,15 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
     g->sim.world.stage = 1;
     g->sim.simMode = SimMode::Paused;
     EXPECT_TRUE(g->canSaveRun());
-    g->autotest.active = 1;
+    g->testSwitches.autotest = true;
     for (const int mode : {2, 3}) {
-        g->autotest.gateTestMode = mode;
+        g->testSwitches.scenario = mode;
         EXPECT_TRUE(g->canSaveRun()) << mode;
     }
-    g->autotest.gateTestMode = 1;
+    g->testSwitches.scenario = 1;
     EXPECT_FALSE(g->canSaveRun());
     EXPECT_EQ(fs::path(g->runSavePath()).filename(), "wyprawa_zapis_test.bin");
-    g->autotest.active = 0;
+    g->testSwitches.autotest = false;
     EXPECT_EQ(g->runSavePath(), (preferences.gameFolder() / "wyprawa_zapis.bin").string());
 }
 

@@ -11,6 +11,7 @@
 #include "game/town/fountain.h"
 #include "game/town/town_drawing.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -186,23 +187,24 @@ TEST_F(FountainPanel, ItClosesWhenAChoiceTakesTheScreenAndHandsItsKeysToTheLookE
 }
 
 TEST_F(FountainPanel, TheTestsPressesJoinTheFrameOnlyWhileTheAutotestRuns) {
-    g->fountainTestInput.active = 1;
-    g->fountainTestInput.use = 1;
+    const auto tools = std::make_unique<game::TestTools>(*g);
+    tools->autotest.fountainPresses.active = 1;
+    tools->autotest.fountainPresses.use = 1;
     frame();
     EXPECT_EQ(g->menus.fountainOpen, 0) << "no autotest: no injected presses";
 
-    g->autotest.phase = game::AutotestPhase::Finished;  // the harness itself stays out
-    g->autotest.active = 1;
-    g->fountainTestInput.active = 1;
-    g->fountainTestInput.use = 1;
+    tools->autotest.phase = game::AutotestPhase::Finished;  // the harness itself stays out
+    g->testSwitches.autotest = true;
+    tools->autotest.fountainPresses.active = 1;
+    tools->autotest.fountainPresses.use = 1;
     frame();
     EXPECT_EQ(g->menus.fountainOpen, 1);
-    EXPECT_EQ(g->fountainTestInput.use, 0) << "taken once";
-    g->fountainTestInput.active = 1;
-    g->fountainTestInput.escape = 1;
+    EXPECT_EQ(tools->autotest.fountainPresses.use, 0) << "taken once";
+    tools->autotest.fountainPresses.active = 1;
+    tools->autotest.fountainPresses.escape = 1;
     frame();
     EXPECT_EQ(g->menus.fountainOpen, 0);
-    g->autotest.active = 0;
+    g->testSwitches.autotest = false;
 }
 
 }  // namespace

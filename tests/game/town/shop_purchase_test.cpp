@@ -15,6 +15,7 @@
 #include "game/town/shop_purchase.h"
 #include "tests/support/flat_world.h"
 #include "tests/support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -250,10 +251,11 @@ TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
 }
 
 TEST_F(ShopPurchase, TheAutotestLineReportsTheBasePriceNotTheMarkedUpOne) {
-    game->autotest.active = 1;
+    game->testSwitches.autotest = true;
     game->sim.heroes[1].shopPurchases = 2;
     ShopItem good = itemGood({0.0f, 0.0f}, item::Hourglass, 75);
-    autotestsupport::LogLines log(*game);
+    game::TestTools tools(*game);
+    autotestsupport::LogLines log(tools);
     game->buyShopItem(good, 1);
     EXPECT_EQ(game->sim.heroes[1].gold, 910) << "paid the marked-up 90";
     const std::string line =

@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
-    game->autotest.active = 1;  // the doors feed its counters
+    game->testSwitches.autotest = true;  // the doors feed its counters
     game::HeroState& hero = game->sim.heroes[0];
     hero.position = doorstep(1) + glm::vec2(2.0f, 1.5f);  // 2.5 from the doorstep: within reach
     hero.velocity = {3.0f, -2.0f};
@@ -68,7 +68,7 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].focus.y, hero.height + 1.4f);
     EXPECT_EQ(game->sim.caveDoorCooldown[0], game::kCaveDoorCooldown);
     EXPECT_EQ(game->frameState.caveFade[0], 1.0f);
-    EXPECT_EQ(game->autotest.stats.caveEntries, 1);
+    EXPECT_EQ(game->runStats.caveEntries, 1);
     // The dog comes along, 1.5 behind, kept on the cave floor.
     EXPECT_LT(game->sim.world.terrain.nearestCaveFeature(hero.dog.position).signedDistance, 0.0f);
     EXPECT_LT(engine::distance2d(hero.dog.position, inside - 1.5f * dir), 0.6f);
@@ -88,7 +88,7 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     EXPECT_EQ(hero.position, front);
     EXPECT_EQ(hero.facing, facingOf(entrance(1)));
     EXPECT_EQ(game->caveIndexAt(hero.position), -1);
-    EXPECT_EQ(game->autotest.stats.caveExits, 1);
+    EXPECT_EQ(game->runStats.caveExits, 1);
     EXPECT_EQ(game->sim.caveDoorCooldown[0], game::kCaveDoorCooldown);
 }
 
@@ -130,7 +130,7 @@ TEST_F(CaveDoors, LeavingThroughAChamberTwoMouthsShareUsesTheFirstOfThem) {
 }
 
 TEST_F(CaveDoors, TheFirstVisitShowsItsNoticeAndWakesTheGuardsOnce) {
-    game->autotest.active = 1;  // the doors feed its counters
+    game->testSwitches.autotest = true;  // the doors feed its counters
     game->sim.heroes[0].position = doorstep(0);
     step(0);
     EXPECT_EQ(game->frameState.noticeText, engine::tr(kFirstVisitNotice));
@@ -144,7 +144,7 @@ TEST_F(CaveDoors, TheFirstVisitShowsItsNoticeAndWakesTheGuardsOnce) {
     EXPECT_EQ(game->caveIndexAt(game->sim.heroes[1].position), 0);
     EXPECT_TRUE(game->frameState.noticeText.empty());
     EXPECT_EQ(game->sim.world.caves[0].populated, 1);
-    EXPECT_EQ(game->autotest.stats.caveEntries, 2);
+    EXPECT_EQ(game->runStats.caveEntries, 2);
 }
 
 TEST(CaveGuards, TreasureChamberHoldsStagePlusFiveLedByAnEliteWarriorOthersThree) {

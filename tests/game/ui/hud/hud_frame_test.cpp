@@ -16,6 +16,7 @@
 #include "game/core/level_up.h"
 #include "support/imgui_frame.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -179,20 +180,21 @@ TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
 // A windowed autotest picks a card by itself once the choice has been open a moment, drawing from
 // its own generator, and starts the open-time over once nobody chooses.
 TEST_F(HudFrame, TheAutotestPicksACardOnceTheChoiceHasBeenOpenAMoment) {
-    game->autotest.active = 1;
+    const auto tools = std::make_unique<game::TestTools>(*game);
+    game->testSwitches.autotest = true;
     openCards(0);
-    game->autotest.levelUpOpenTime = 0.4f;
+    tools->autotest.levelUpOpenTime = 0.4f;
     frame();
     EXPECT_TRUE(game->sim.levelUpOffers[0].open) << "too early";
 
-    game->autotest.levelUpOpenTime = 0.6f;
-    std::mt19937 expected = game->autotest.testRng;
+    tools->autotest.levelUpOpenTime = 0.6f;
+    std::mt19937 expected = tools->autotest.testRng;
     const int pick = static_cast<int>(expected() % 3u);
     frame();
     EXPECT_FALSE(game->sim.levelUpOffers[0].open);
     EXPECT_EQ(game->sim.heroes[0].stats[pick], 1);
-    EXPECT_EQ(game->autotest.testRng, expected) << "one draw";
-    EXPECT_EQ(game->autotest.levelUpOpenTime, 0.0f);
+    EXPECT_EQ(tools->autotest.testRng, expected) << "one draw";
+    EXPECT_EQ(tools->autotest.levelUpOpenTime, 0.0f);
 }
 
 TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {

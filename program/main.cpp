@@ -1,5 +1,7 @@
 // Program entry: reads the command line, runs a stand-alone mode or starts the runner with the
-// game as its application, and returns the process exit code.
+// game as its application (and the test tools above it when a test mode is asked for), and
+// returns the process exit code.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "game/core/command_line.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
+#include "tools/autotest/test_tools.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
@@ -33,6 +36,12 @@ int main(int argc, char** argv) {
     }
 
     game::applyCommandLine(cl, game);
+    // Built after the game and so gone before it: they hold it and fill its hooks.
+    std::unique_ptr<game::TestTools> tools;
+    if (game::wantsTestTools(cl)) {
+        tools = std::make_unique<game::TestTools>(game);
+        game::applyTestCommandLine(cl, *tools);
+    }
     if (cl.headless) {
         SDL_SetHint("SDL_AUDIO_DRIVER", "dummy");
         // The hidden window of a headless run needs no screen: where there is none (a server, CI),
@@ -41,7 +50,7 @@ int main(int argc, char** argv) {
             SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     }
     if (cl.autotestSeconds >= 0.0f)
-        game.startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
+        tools->startAutotest(cl.autotestSeconds, cl.headless, cl.testId, cl.testSeed, cl.forcedWeapon);
 
     engine::Options options;
     options.title = game::kGameTitle;

@@ -1,0 +1,85 @@
+#pragma once
+// The test tools that drive the game from above: the autotest with its bot, its statistics and
+// its gates, save and fountain tests, and the mass-death and performance tests. main builds one
+// object when a test mode is asked for; it fills the game's hooks (the game reaches the tools only
+// through them) and empties them again when it goes. Every tool reads and changes the game it
+// drives through the reference it holds.
+#include <cstdint>
+#include <string>
+
+#include "game/online/input_command.h"
+#include "tools/autotest/autotest_state.h"
+
+namespace engine {
+struct Input;
+}
+
+namespace game {
+
+class Game;
+struct CommandLine;
+struct HeroState;
+struct PropInstance;
+
+class TestTools {
+public:
+    explicit TestTools(Game& drivenGame);
+    ~TestTools();
+    TestTools(const TestTools&) = delete;
+    TestTools& operator=(const TestTools&) = delete;
+
+    Game& game;
+    AutotestState autotest;
+    DeathTestState deathTest;
+    PerfTestState perfTest;
+
+    // ---- The autotest's start (autotest_start.cpp) and frame driver (autotest_frame.cpp) ----
+    void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
+                       std::int32_t forcedWeapon);
+    void autotestFrame(float dt);
+    // ---- The autotest's log and screenshots (autotest_start.cpp) and run end (autotest_run_end.cpp)
+    // printf-style; counts a line beginning with "BLAD" as an error even with no log open.
+    void autotestLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void autotestScreenshot(const char* event);
+    void autotestRunEnd(const char* reason);
+    // ---- The summary (autotest_summary.cpp) ----
+    void autotestSummary();
+    // ---- Runs and checks (autotest_runs.cpp, autotest_checks.cpp, autotest_geometry.cpp) ----
+    void autotestStartRun();
+    void autotestCheckInvariants();
+    void autotestGeometryTests(const PropInstance& crypt);
+    // ---- The bot (bot.cpp) ----
+    void botInput(int slot, InputCommand& command);
+    float botRunSpeed(const HeroState& hero) const;
+    // ---- The mass-death and performance tests (death_test.cpp, perf_test.cpp) ----
+    void startDeathTest(std::int32_t enemyCount);
+    void startPerfTest(float secondsPerScene);
+    // ---- The save and gate tests (save_gate_test.cpp) ----
+    void saveGateTestFrame(float dt);
+    void finishSaveGateTest(bool passed, const std::string& message);
+    void botPickFirstOffers();
+    void setGateTestTarget();
+    InputCommand gateTestBotInput(bool disabled, InputCommand& command);
+    // ---- The fountain test (fountain_test.cpp) ----
+    void runFountainTest(float frameDt);
+    void finishFountainTest(bool ok, const std::string& text);
+
+    // ---- What the game asks through its hooks (test_tools.cpp) ----
+    // Once per frame: the autotest's frame driver while it runs.
+    void frame(float dt);
+    // The bot's command for hero slot while the autotest plays, and hero 0's in the gates, save
+    // and fountain tests; true when the command was replaced.
+    bool botCommand(int slot, InputCommand& command);
+    // A windowed autotest's card once the choice has been open a moment (the later a hero slot,
+    // the longer), drawn from the test generator; -1 none yet.
+    int levelUpPick(int slot, int count);
+    void levelUpClosed();
+    // The fountain test's presses join the frame's input, once.
+    void addPresses(engine::Input& input);
+};
+
+// What the command line asks of the test tools: the autotest's switches, and the mass-death and
+// performance tests.
+void applyTestCommandLine(const CommandLine& cl, TestTools& tools);
+
+}  // namespace game
