@@ -114,11 +114,18 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         damage = damage * 1.5f;
     }
 
-    // The style of the floating number: the tick's source, else 1 critical or 0 plain; a blocked
-    // plain hit shows 4.
-    std::uint8_t numberKind = static_cast<std::uint8_t>(hitContext.source);
-    if (numberKind == 0 && critical) numberKind = 1;
-    if (numberKind == 0 && blocked) numberKind = 4;
+    // The style of the floating number: the tick's own, else critical or plain; a blocked plain
+    // hit shows grey.
+    FloatingNumberKind numberKind = FloatingNumberKind::Hit;
+    if (hitContext.source == HitSource::BurnTick) {
+        numberKind = FloatingNumberKind::BurnTick;
+    } else if (hitContext.source == HitSource::PoisonTick) {
+        numberKind = FloatingNumberKind::PoisonTick;
+    } else if (critical) {
+        numberKind = FloatingNumberKind::Critical;
+    } else if (blocked) {
+        numberKind = FloatingNumberKind::Blocked;
+    }
 
     // Statistics count what the hit took, not the overkill, before the boss scaling.
     [[maybe_unused]] const float counted = std::min(e.hp, damage);

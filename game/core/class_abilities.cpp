@@ -71,7 +71,7 @@ void Game::useClassAbility(int p) {
             const float heal = h.maxHp * 0.15f;
             h.hp = std::min(h.hp + heal, h.maxHp);
             // The full 15 % rises over the hero, even when the health was nearly full.
-            addFloatingNumber(h.position, 2.2f, heal, 3, 0);
+            addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
             spawnParticles(at, 16, glm::vec3(1.0f, 0.35f, 0.2f), 6.0f, 0.2f);
             playSfx(engine::SfxId::BossRoar, 0.5f, 1.6f);
             return;

@@ -101,7 +101,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     addCameraShake(h, 0.45f);
     heroCameras[h].hurtFlash = 1.0f;
     hitStop = std::max(0.05f, hitStop);
-    addFloatingNumber(hero.position, 2.0f, x, 2, 0);
+    addFloatingNumber(hero.position, 2.0f, x, FloatingNumberKind::HeroDamage, 0);
     const float u = fxRandomUnit(fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 

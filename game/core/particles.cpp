@@ -110,7 +110,7 @@ void Game::updateFxForFrame(float dt) {
         FloatingNumber& number = floatingNumbers[i];
         number.position.y += 1.2f * dt;
         number.age += dt;
-        if (number.age > 0.8f) {
+        if (number.age > kFloatingNumberLife) {
             number = floatingNumbers.back();
             floatingNumbers.pop_back();
             continue;

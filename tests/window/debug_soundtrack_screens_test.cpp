@@ -148,10 +148,10 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     g.showDamageNumbers = true;
     for (std::size_t i = 0; i < g.enemies.size() && i < 14; ++i) {
         const game::EnemyState& e = g.enemies[i];
-        g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<std::uint8_t>(i % 7), 0);
+        g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<game::FloatingNumberKind>(i % 7), 0);
     }
-    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, 2, 0);
-    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, 3, 0);
+    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, game::FloatingNumberKind::HeroDamage, 0);
+    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, game::FloatingNumberKind::HeroHeal, 0);
     ASSERT_FALSE(g.enemies.empty());
     game::EnemyState boss = g.enemies.front();
     boss.kind = 4;  // the boss of the first family
