@@ -13,14 +13,13 @@
 #include "game/combat/burning.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 
 namespace game {
 namespace {
-
-constexpr std::size_t kPendingBlastCap = 64;
 
 bool isHeroSlot(std::int32_t slot) { return slot >= 0 && slot < kHeroSlots; }
 
@@ -77,19 +76,8 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     if (hitContext.slowTime > 0.0f) mergeSlow(e, hitContext.slowTime);
 
     // A burning enemy hit with a detonating attack explodes at the end of the heroes' phase.
-    if (hitContext.detonateBurning != 0 && e.burnTime > 0.0f && pendingBlasts.size() < kPendingBlastCap) {
-        PendingBlast blast;
-        blast.position = e.position;
-        blast.radius = 2.2f;
-        blast.damage = damage * 0.6f;
-        blast.owner = h;
-        blast.knockback = 0.5f;
-        blast.stunTime = 0.0f;
-        blast.fiery = true;
-        blast.detonates = false;
-        blast.weapon = -1;
-        blast.burnTime = 0.0f;
-        pendingBlasts.push_back(blast);
+    if (hitContext.detonateBurning != 0 && e.burnTime > 0.0f &&
+        addPendingBlast(*this, makePendingBlast(e.position, 2.2f, damage * 0.6f, h, 0.5f, {.fiery = true}))) {
         e.burnTime = 0.0f;
         if (autotest.active != 0) autotest.stats.burningExplosions += 1;
     }

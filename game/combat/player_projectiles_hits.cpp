@@ -80,14 +80,8 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
         applyDeathMarkFromRune(e, p.owner, owner->weapons[weapon::DeathMark].evolved);
 
     if (p.kind == projectile::Wisp && p.evolved != 0) {
-        PendingBlast blast;
-        blast.position = e.position;
-        blast.radius = 1.4f;
-        blast.damage = p.damage * 0.5f;
-        blast.owner = p.owner;
-        blast.knockback = 0.3f;
-        blast.weapon = static_cast<std::int8_t>(weapon::WillOWisps);
-        addPendingBlast(*this, blast);
+        addPendingBlast(*this, makePendingBlast(e.position, 1.4f, p.damage * 0.5f, p.owner, 0.3f,
+                                                {.weapon = static_cast<std::int8_t>(weapon::WillOWisps)}));
     }
 
     shieldStunEnemy(p, e);

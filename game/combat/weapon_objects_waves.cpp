@@ -88,18 +88,10 @@ void Game::detonateRuneMine(RuneMine& mine) {
     if (mine.life <= 0.0f) return;  // a mine explodes once
     mine.life = 0.0f;
     const RuneMine m = mine;
-    if (pendingBlasts.size() < kMaxPendingBlasts) {
-        PendingBlast blast;
-        blast.position = m.position;
-        blast.radius = m.radius;
-        blast.damage = m.damage;
-        blast.owner = m.owner;
-        blast.knockback = 0.9f;
-        blast.fiery = 1;
-        blast.weapon = static_cast<std::int8_t>(weapon::RuneMines);
-        blast.burnTime = m.evolved != 0 ? 3.0f : 0.0f;
-        addPendingBlast(*this, blast);
-    }
+    addPendingBlast(*this, makePendingBlast(m.position, m.radius, m.damage, m.owner, 0.9f,
+                                            {.fiery = true,
+                                             .weapon = static_cast<std::int8_t>(weapon::RuneMines),
+                                             .burnTime = m.evolved != 0 ? 3.0f : 0.0f}));
     if (m.owner >= 0 && m.owner < kHeroSlots && heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
         DreadWave wave;
         wave.origin = m.position;

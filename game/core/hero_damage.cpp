@@ -10,6 +10,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
+#include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -146,18 +147,9 @@ bool Game::phoenixRevive(int h) {
     itemFlash[h][item::PhoenixHeart] = 1.0f;
     spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
                    8.0f, 0.25f);
-    PendingBlast blast;
-    blast.position = hero.position;
-    blast.radius = 5.0f;
-    blast.damage = heroPowerFactor(hero) * 80.0f;
-    blast.owner = h;
-    blast.knockback = 0.8f;
-    blast.stunTime = 0.0f;
-    blast.fiery = true;
-    blast.detonates = false;
-    blast.weapon = -1;
-    blast.burnTime = 0.0f;
-    pendingBlasts.push_back(blast);
+    addPendingBlast(*this,
+                    makePendingBlast(hero.position, 5.0f, heroPowerFactor(hero) * 80.0f, h, 0.8f, {.fiery = true}),
+                    BlastCap::Ignored);
     showNotice("Serce feniksa!");
     return true;
 }

@@ -331,7 +331,11 @@ TEST_F(WeaponObjects, ABlastQueuedByABlastGoesOffInTheNextStep) {
     EXPECT_EQ(game->enemies[neighbour].stunTime, 1.5f);
     EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
     game->pendingBlasts.resize(game::kMaxPendingBlasts);
+    EXPECT_FALSE(game::pendingBlastRoom(*game));
     EXPECT_FALSE(game::addPendingBlast(*game, blast));
+    // The bursts whose rules ignore the cap still go in.
+    EXPECT_TRUE(game::addPendingBlast(*game, blast, game::BlastCap::Ignored));
+    EXPECT_EQ(game->pendingBlasts.size(), game::kMaxPendingBlasts + 1);
 }
 
 TEST_F(WeaponObjects, CombatEffectsAgeAndGoAtTheEndOfTheirLife) {
