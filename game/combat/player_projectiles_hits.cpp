@@ -52,10 +52,7 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     const std::size_t index = static_cast<std::size_t>(enemyIndex);
     EnemyState& e = enemies[index];
     if (e.hp <= 0.0f) return;
-    const float reach = enemyKindInfo(e.kind).radius + p.radius;
-    const float dx = e.position.x - p.position.x;
-    const float dz = e.position.y - p.position.y;
-    if (!(dx * dx + dz * dz < reach * reach)) return;
+    if (!enemyReach(e, p.position, p.radius).within()) return;
     if (inHitRing(p, e.id)) return;
 
     attackingHero = p.owner;

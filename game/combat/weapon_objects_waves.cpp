@@ -26,10 +26,7 @@ struct MineTrigger {
         if (touched || index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
         const EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f) return;
-        const float reach = enemyKindInfo(e.kind).radius + kMineTouch;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        if (dx * dx + dz * dz < reach * reach) touched = true;
+        if (enemyReach(e, centre, kMineTouch).within()) touched = true;
     }
 };
 
@@ -42,10 +39,7 @@ struct WaveHit {
         if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
         EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f || waveHitBefore(e, wave.id)) return;
-        const float reach = enemyKindInfo(e.kind).radius + wave.radius;
-        const float dx = e.position.x - wave.origin.x;
-        const float dz = e.position.y - wave.origin.y;
-        if (!(dx * dx + dz * dz <= reach * reach)) return;
+        if (!enemyReach(e, wave.origin, wave.radius).withinOrOn()) return;
         rememberWaveHit(e, wave.id);
         const glm::vec2 dir = dirOr(wave.origin, e.position, glm::vec2(1.0f, 0.0f));
         if (!game.damageEnemy(e, wave.damage, dir, wave.knockback, false)) return;

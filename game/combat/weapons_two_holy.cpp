@@ -54,10 +54,7 @@ void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 ce
     if (index < 0 || static_cast<std::size_t>(index) >= enemies.size()) return;
     EnemyState& e = enemies[static_cast<std::size_t>(index)];
     if (e.orbitHitCooldown > 0.0f || e.hp <= 0.0f) return;
-    const float dx = e.position.x - centre.x;
-    const float dz = e.position.y - centre.y;
-    const float reach = enemyKindInfo(e.kind).radius + radius;
-    if (!(dx * dx + dz * dz < reach * reach)) return;
+    if (!enemyReach(e, centre, radius).within()) return;
 
     const glm::vec2 dir = dirOr(hero.position, e.position, glm::vec2(1.0f, 0.0f));
     if (!damageEnemy(e, damage, dir, 0.9f, false)) return;
