@@ -55,7 +55,6 @@ void Game::fixedStep(float dt, engine::Input&) {
     // The autotest's frame statistics read the step's wall time (never the simulation).
     const std::uint64_t stepStart = SDL_GetTicksNS();
     tick(dt);
-    // A network session may take one catch-up step here (canCatchUp) once the lockstep exists.
 
     if (replayPlayer.playing) {
         const int speed = std::clamp(replayPlayer.speed, 1, kMaxReplaySpeed);
@@ -83,7 +82,6 @@ void Game::tick(float dt) {
     }
 
     if (netMode != NetMode::None) {
-        // The step's commands come from the lockstep session (stepLockstep) once it exists.
         replayTick();
         if (simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in

@@ -1179,7 +1179,6 @@ public:
     // The player's island and the house builder.
     Island island;
     std::int32_t runSoulsReward = 0;
-    HouseBuilder houseBuilder;
 
     // GPU programs and the instanced batches drawn with them.
     WorldShaders shaders;
@@ -1188,15 +1187,13 @@ public:
     engine::InstancedMesh discInstanced;         // over the 24-segment disc
     std::uint32_t skyVao = 0;                    // the empty vertex array of the full-screen passes; 0 = none
 
-    // Effect models, their batches and the per-kind instance lists.
+    // Effect models and their batches.
     engine::Model fxModels[kFxModelCount];
     bool fxLoaded[kFxModelCount] = {};
     engine::InstancedMesh fxInstanced[kFxModelCount];
     std::vector<engine::Instance> fxBatches[kFxModelCount];  // this frame's instances
-    std::vector<engine::Instance> discBatch;
     std::vector<engine::Instance> sphereBatch;
     std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
-    std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
 
     // Smoke clouds and tornado funnels (their programs are shaders.smoke and shaders.tornado).
     bool smokeLoaded = false;
@@ -1257,20 +1254,15 @@ public:
     // The network session.
     NetMode netMode = NetMode::None;
     std::int32_t localSlot = 0;
-    engine::net::UdpSocket roomSocket;
-    engine::net::UdpSocket discoverySocket;
     NetSlot netSlots[kHeroSlots];
     std::uint8_t playerMask = 1;
     std::uint8_t netClasses[kHeroSlots] = {};
     Look netLooks[kHeroSlots];
     std::uint8_t netTalents[kHeroSlots][6] = {};
     PetRecord netPets[kHeroSlots];
-    InputCommand lockstepInputs[256][kHeroSlots];
-    bool lockstepReceived[256][kHeroSlots] = {};
     std::uint32_t lockstepStep = 0;
     bool stopStepping = false;
     std::int32_t catchUpSteps = 0;  // extra steps taken to catch up with the other peers
-    std::uint32_t leftAtStep[kHeroSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
     bool netMenuOpen = false;  // the pause menu is open over a session that keeps running
@@ -1292,7 +1284,6 @@ public:
     bool classDetailOpen = false;
     bool petLookEditorOpen = false;     // the pets screen shows the dog's look editor
     std::int32_t petColourPicker = -1;  // the dog colour part whose picker is open; -1 none
-    bool settingsFromPause = false;
     std::int32_t settingsSection = -1;
     bool focusRunSave = false;  // the title's saved-run panel is shown
     bool confirmNewRun = false;
@@ -1485,10 +1476,6 @@ public:
     FountainTestInput fountainTestInput{};
     bool fountainPadHint = false;  // the panel's footer names the pad's buttons (a pad was used last)
 
-    // Town presence and chat.
-    std::vector<TownPlayer> townPlayers;
-    std::vector<ChatLine> chatLines;
-
     // The white-out of the views after a launch into the clouds (drawing only), and the interface
     // frame that last faded it.
     float cloudWhiteout = 0.0f;
@@ -1498,7 +1485,7 @@ public:
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.
     QV_PORTAL_WORLD_FIELDS(QV_DECLARE_WORLD_FIELD)
-    // The stage setup's world generator and prop scatter (empty stand-ins until they are plugged in).
+    // The stage setup's world generator and prop scatter.
     StageWorldBuilder stageWorldBuilder;
     // The minimap's smoothed centre (kept across worlds) and the map drawing's reused arrays.
     glm::vec2 minimapCentre{0.0f, 0.0f};
@@ -1604,8 +1591,7 @@ public:
 
     engine::SpatialGrid enemyGrid;
     std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
-    std::vector<int> enemyQueryList;
-    std::vector<EnemyBody> enemyBodies;  // beside the grid's points: radius and height at the last rebuild
+    std::vector<EnemyBody> enemyBodies;      // beside the grid's points: radius and height at the last rebuild
 
     // The spawn director, the squads and the graveyard risings.
     float spawnTimer = 0.0f;         // to the next spawn pass

@@ -160,7 +160,6 @@ bool Game::init() {
     portalViewRenderer.loadShader();
 
     // The step never grows these within their caps.
-    for (std::vector<engine::Instance>& list : kindInstances[0]) list.reserve(5000);
     sphereBatch.reserve(5000);
     enemies.reserve(kMaxEnemies);
     playerProjectiles.reserve(3000);
@@ -170,7 +169,6 @@ bool Game::init() {
     corpses.reserve(150);
     combatEffects.reserve(256);
     fireZones.reserve(64);
-    enemyQueryList.reserve(5000);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -202,7 +200,6 @@ void Game::shutdown() {
         telemetry = TelemetryRun{};
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
-    // The telemetry report closes here with "zamkniecie_gry" (telemetryRunEnd) once it exists.
     finishRecording("zamkniecie_gry");
 
     audio.shutdown();

@@ -207,13 +207,10 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (playerMask & (1u << p)) spawnHero(p);
         }
-        // The telemetry report opens here (telemetryRunStart) once it exists, before the
-        // recording.
         startRecording();
     } else {
         spawnHero(0);
     }
-    // The player's island is loaded for the run here (loadIslandForRun) once the island exists.
 }
 
 // ---- Starting ----------------------------------------------------------------------------------
@@ -247,7 +244,6 @@ void Game::startTownRun() {
 
 void Game::endRunToTown() {
     endRun();
-    // if (netMode != NetMode::None) leaveRoom();  // once the network rooms exist
     fountainOpen = 0;
     fountainConfirmAbandon = 0;
     menuIndex = 0;
@@ -277,7 +273,6 @@ void Game::endRun() {
     runSoulsReward = 15 * stage + kills / 20 + minutes + (victory ? 45 : -15);
     heroLevelBeforeRun = progress.heroLevel();
 
-    // The telemetry report closes here with the same result (telemetryRunEnd) once it exists.
     const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
     finishRecording(result);
 

@@ -134,10 +134,7 @@ void Game::resetStage() {
 }
 
 void Game::announceStage() {
-    // The telemetry's stage summary starts here (telemetryStageStart) once the telemetry exists.
-
-    // A new stage starts with no gate holding a portal. The gates' three counters are reset here
-    // too once the gates exist.
+    // A new stage starts with no gate holding a portal.
     openGateIndex = -1;
     waitGateIndex = -1;
 

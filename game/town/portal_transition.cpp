@@ -431,8 +431,8 @@ void Game::executePortalTransition(int hero) {
 
 void Game::onEnteredTownThroughGate() {
     gateTownVisits += 1;
-    // The game-server client is asked to reconnect for the shared town here once it exists.
-    townForStage = -1;  // the stage now lies in portalWorld_
+    online.requestReconnect();  // so that the shared town can be joined
+    townForStage = -1;          // the stage now lies in portalWorld_
 
     if (joinedHeroCount() < 2 || gateOpener < 0) {
         showNotice("Miasto: wyprawa czeka");
@@ -441,7 +441,6 @@ void Game::onEnteredTownThroughGate() {
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
-    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
     if (autotest.active != 0)
         autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }
@@ -458,7 +457,6 @@ void Game::onReturnedToRun() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    // The telemetry event "miasto_wyjscie" comes here once it exists.
     if (autotest.active != 0)
         autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }

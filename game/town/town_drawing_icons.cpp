@@ -74,7 +74,6 @@ bool iconProgramReady(Game& game) {
 }  // namespace
 
 void Game::drawShopIcons(const glm::vec3& eye) {
-    // if (menuBackdrop) return;  // once the menu town exists
     if (!inTown || shopItems.empty() || uiAtlases.icons.id == 0) return;
     if (!iconProgramReady(*this)) return;
     const engine::Shader& program = shopIconProgram;

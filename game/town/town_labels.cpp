@@ -108,7 +108,6 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
     bool atSpring = false;
     const int cardGood = slot ? shopCardGoodFor(shopItems, heroes[hero], atSpring) : -1;
     const bool icons = uiAtlases.icons.id != 0;
-    // if (!menuBackdrop)  // once the menu town exists
     for (int i = 0; i < int(shopItems.size()); ++i) {
         const ShopItem& good = shopItems[std::size_t(i)];
         if (good.sold) continue;
@@ -137,16 +136,12 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
         }
     }
     list->PushClipRectFullScreen();
-    // While the town is only the menu backdrop the card shows no good (once the menu town exists).
     drawShopCard(list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
     list->PopClipRect();
 }
 
 void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
-    // if (menuBackdrop) return;  // once the menu town exists
-    // The hero's camera looking through an islet portal from its far side shows none either,
-    // once the islet portals exist.
     if (screen != Screen::InRun || uiAtlases.icons.id == 0) return;
     const HeroState& buyer = heroes[hero];
     for (const PortalViewRecord& view : portalViewRecords[hero]) {

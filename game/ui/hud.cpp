@@ -85,7 +85,6 @@ void Game::drawUi(const engine::FrameInfo&) {
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
     hudRects = HudRects{};
-    // invitationPopup();  // once the online invitations exist
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
     const bool skinned = uiAtlases.hud.id != 0;
@@ -119,12 +118,8 @@ void Game::drawUi(const engine::FrameInfo&) {
     menuInputBits(nav);
     if (replayPlayer.playing) {
         drawReplayBar();
-        // chatWindow();  // once the chat exists
     } else {
         hudPauseAndRunOver(*this, nav);
-        // drawHouseBuildPanel();  // once the house builder exists
-        // drawAltarPanel();  // once the altar upgrades exist
-        // chatWindow();  // once the chat exists
         drawTouchControls();
     }
     if (smallPushed) ImGui::PopFont();

@@ -74,7 +74,7 @@ void hudLevelUpChoice(Game& game) {
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
     // A windowed autotest picks with its own generator once the choice has been open a moment (the
-    // later a hero slot, the longer); the online self-test's card 0 joins once that test exists.
+    // later a hero slot, the longer).
     AutotestState& autotest = game.autotest;
     if (autotest.active != 0 && count > 0 && autotest.levelUpOpenTime > 0.5f + 0.3f * static_cast<float>(j))
         keyChoice = static_cast<int>(autotest.testRng() % static_cast<std::uint32_t>(count));

@@ -142,8 +142,6 @@ void stepInTown(Game& game, float before) {
         if (game.portalWorld_.hiddenTime != a.gateTestTeleporterClock)
             game.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
-    // The shared online town is checked here once the online town list exists; the game-server
-    // client is disabled in these tests, and then the check is skipped.
     if (a.gateTestTimer >= 6.0f) enterGateTestStep(a, 4);
 }
 

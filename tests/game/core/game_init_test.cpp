@@ -142,9 +142,7 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_GE(game->corpses.capacity(), 150u);
     EXPECT_GE(game->combatEffects.capacity(), 256u);
     EXPECT_GE(game->fireZones.capacity(), 64u);
-    EXPECT_GE(game->enemyQueryList.capacity(), 5000u);
     EXPECT_GE(game->sphereBatch.capacity(), 5000u);
-    for (const auto& list : game->kindInstances[0]) EXPECT_GE(list.capacity(), 5000u);
 
     // Depth test with "less" and back-face culling.
     bool depthTest = false, culling = false, less = false;

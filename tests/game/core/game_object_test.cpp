@@ -91,8 +91,6 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
         EXPECT_EQ(hero.dog.level, 1);
     }
     // No command yet: every extra byte says "none".
-    for (const auto& row : game->lockstepInputs)
-        for (const game::InputCommand& command : row) ASSERT_EQ(command.extra, 255);
     for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
     for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
     for (const game::PetRecord& pet : game->netPets) {
@@ -103,9 +101,6 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
     EXPECT_EQ(game->netMode, game::NetMode::None);
     EXPECT_EQ(game->playerMask, 1);
     EXPECT_EQ(game->commandDelay, 4u);
-    EXPECT_EQ(game->roomSocket.sock, engine::net::kInvalidSocket);
-    EXPECT_EQ(game->discoverySocket.sock, engine::net::kInvalidSocket);
-    for (const std::uint32_t left : game->leftAtStep) EXPECT_EQ(left, 0xFFFFFFFFu);
 }
 
 TEST(GameDefaults, RunMenuAndWorldValues) {

@@ -271,9 +271,16 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     ASSERT_EQ(game->portalTransition.phase, byteOf(PortalPhase::Open));
 
     const std::size_t runParticles = game->particles.size();  // the portal's burst on the stage
+    // A game-server client waiting to retry is asked to connect now, for the shared town.
+    game->online.enabled = true;
+    game->online.state = game::online_state::RetryWait;
+    game->online.retryTimer = 20.0f;
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f});
     game->updatePortalTransition(kDt);
     ASSERT_EQ(game->portalTransitions, 1);
+    EXPECT_TRUE(game->online.autoReconnect);
+    EXPECT_EQ(game->online.retryTimer, 0.0f);
+    game->online.enabled = false;
     EXPECT_TRUE(game->inTown);
     EXPECT_EQ(game->runWaiting, 1);
     EXPECT_EQ(game->waitGateIndex, 2);
