@@ -19,6 +19,7 @@
 #include "game/core/game.h"
 #include "game/ui/character_models.h"
 #include "support/gl_context.h"
+#include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -31,20 +32,6 @@ using testsupport::regionDifference;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Mean brightness of a rectangle of the picture, given in window coordinates from the top.
-double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
-    double sum = 0.0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const glm::ivec3 c = p.at(x, p.height - 1 - y);
-            sum += (0.299 * c.x + 0.587 * c.y + 0.114 * c.z) / 255.0;
-            ++n;
-        }
-    }
-    return n > 0 ? sum / n : 0.0;
-}
 
 class DebugAndSoundtrack : public testsupport::GlContextTest {
 protected:
@@ -139,7 +126,7 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     EXPECT_EQ(g.pinnedTrackIndex(), 2);
     // The centred window with its rows, and the world dimmed at the sides.
     EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
-    EXPECT_LT(regionLuma(list, 0, 150, 240, 570), 0.8 * regionLuma(plain, 0, 150, 240, 570));
+    EXPECT_LT(testsupport::meanLumaIn(list, 0, 150, 240, 570), 0.8 * testsupport::meanLumaIn(plain, 0, 150, 240, 570));
     EXPECT_GT(list.distinctColours, 100);
 
     // Damage numbers of every kind over the horde, and the stage boss far behind the camera:
