@@ -13,14 +13,13 @@
 #include "game/combat/burning.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 
 namespace game {
 namespace {
-
-constexpr std::size_t kPendingBlastCap = 64;
 
 bool isHeroSlot(std::int32_t slot) { return slot >= 0 && slot < kHeroSlots; }
 
@@ -77,19 +76,8 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     if (sim.hitContext.slowTime > 0.0f) mergeSlow(e, sim.hitContext.slowTime);
 
     // A burning enemy hit with a detonating attack explodes at the end of the heroes' phase.
-    if (sim.hitContext.detonateBurning != 0 && e.burnTime > 0.0f && sim.pendingBlasts.size() < kPendingBlastCap) {
-        PendingBlast blast;
-        blast.position = e.position;
-        blast.radius = 2.2f;
-        blast.damage = damage * 0.6f;
-        blast.owner = h;
-        blast.knockback = 0.5f;
-        blast.stunTime = 0.0f;
-        blast.fiery = true;
-        blast.detonates = false;
-        blast.weapon = -1;
-        blast.burnTime = 0.0f;
-        sim.pendingBlasts.push_back(blast);
+    if (hitContext.detonateBurning != 0 && e.burnTime > 0.0f &&
+        addPendingBlast(*this, makePendingBlast(e.position, 2.2f, damage * 0.6f, h, 0.5f, {.fiery = true}))) {
         e.burnTime = 0.0f;
         if (testSwitches.autotest) runStats.burningExplosions += 1;
     }
@@ -114,11 +102,18 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         damage = damage * 1.5f;
     }
 
-    // The style of the floating number: the tick's source, else 1 critical or 0 plain; a blocked
-    // plain hit shows 4.
-    std::uint8_t numberKind = static_cast<std::uint8_t>(sim.hitContext.source);
-    if (numberKind == 0 && critical) numberKind = 1;
-    if (numberKind == 0 && blocked) numberKind = 4;
+    // The style of the floating number: the tick's own, else critical or plain; a blocked plain
+    // hit shows grey.
+    FloatingNumberKind numberKind = FloatingNumberKind::Hit;
+    if (hitContext.source == HitSource::BurnTick) {
+        numberKind = FloatingNumberKind::BurnTick;
+    } else if (hitContext.source == HitSource::PoisonTick) {
+        numberKind = FloatingNumberKind::PoisonTick;
+    } else if (critical) {
+        numberKind = FloatingNumberKind::Critical;
+    } else if (blocked) {
+        numberKind = FloatingNumberKind::Blocked;
+    }
 
     // Statistics count what the hit took, not the overkill, before the boss scaling.
     [[maybe_unused]] const float counted = std::min(e.hp, damage);

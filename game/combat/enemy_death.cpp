@@ -39,7 +39,6 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
     HeroState& hero = game.sim.heroes[slot];
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
-    // telemetryGold(slot, g, source);  // with the telemetry
     if (game.testSwitches.autotest && slot == 0) {
         RunStats& a = game.runStats;
         long* bySource[4] = {&a.goldFromEnemies, &a.goldFromWarriorsAndBosses, &a.goldFromElites, &a.goldFromOther};
@@ -118,10 +117,7 @@ void Game::killEnemy(std::size_t index) {
     std::int32_t xp = info.xp;
 
     sim.kills += 1;
-    // With the telemetry: every death, not only the tracked boss's, counts toward the kills per
-    // weapon and per kind.
     if (testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) runStats.weaponKills[e.lastWeapon] += 1;
-    // telemetryEnemyKilled(e);
 
     // A bite of a dog credits its owner.
     if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(e.lastHitter, e);

@@ -17,26 +17,20 @@ void rebuildEnemyGrid(Game& game) {
 }
 
 EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return nullptr;
-    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
-    const float reach = enemyKindInfo(e.kind).radius + radius;
-    const float dx = e.position.x - centre.x;
-    const float dz = e.position.y - centre.y;
-    return dx * dx + dz * dz < reach * reach ? &e : nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return nullptr;
+    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    return enemyReach(e, centre, radius).within() ? &e : nullptr;
 }
 
 void AreaDamage::operator()(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
-    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
-    const float dx = e.position.x - centre.x;
-    const float dz = e.position.y - centre.y;
-    const float d2 = dx * dx + dz * dz;
-    const float reach = enemyKindInfo(e.kind).radius + radius;
-    if (!(d2 < reach * reach)) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    const EnemyReach reach = enemyReach(e, centre, radius);
+    if (!reach.within()) return;
     glm::vec2 dir(0.0f, 0.0f);
-    if (d2 > 0.000001f) {
-        const float d = std::sqrt(d2);
-        dir = glm::vec2(dx / d, dz / d);
+    if (reach.distance2 > 0.000001f) {
+        const float d = std::sqrt(reach.distance2);
+        dir = glm::vec2(reach.offset.x / d, reach.offset.y / d);
     }
     if (game.damageEnemy(e, damage, dir, knockback, false)) ++hits;
 }

@@ -154,6 +154,24 @@ inline constexpr float kEnemyReachMargin = 1.9f;
 // The row of a kind; a value outside the table (a damaged record) reads row 0.
 inline const EnemyKindInfo& enemyKindInfo(std::uint8_t kind) { return kEnemyTable[kind < kEnemyKindCount ? kind : 0]; }
 
+// An enemy seen from a point, for the question every hit asks: does its body (a circle of its
+// kind's radius) overlap the disc of radius r around the point? offset runs from the point to the
+// enemy's centre. The values feed the lockstep state, so the expressions keep this exact order.
+struct EnemyReach {
+    glm::vec2 offset;
+    float distance2;
+    float reach2;  // (the kind's radius + r) squared
+    bool within() const { return distance2 < reach2; }
+    bool withinOrOn() const { return distance2 <= reach2; }  // a centre on the rim counts
+};
+
+inline EnemyReach enemyReach(const EnemyState& e, glm::vec2 point, float r) {
+    const float dx = e.position.x - point.x;
+    const float dz = e.position.y - point.y;
+    const float reach = enemyKindInfo(e.kind).radius + r;
+    return {{dx, dz}, dx * dx + dz * dz, reach * reach};
+}
+
 // The kind itself below 5, kind - 5 for the demons.
 inline constexpr EnemyRole enemyRole(std::uint8_t kind) { return static_cast<EnemyRole>(kind < 5 ? kind : kind - 5); }
 

@@ -52,10 +52,7 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     const std::size_t index = static_cast<std::size_t>(enemyIndex);
     EnemyState& e = sim.enemies[index];
     if (e.hp <= 0.0f) return;
-    const float reach = enemyKindInfo(e.kind).radius + p.radius;
-    const float dx = e.position.x - p.position.x;
-    const float dz = e.position.y - p.position.y;
-    if (!(dx * dx + dz * dz < reach * reach)) return;
+    if (!enemyReach(e, p.position, p.radius).within()) return;
     if (inHitRing(p, e.id)) return;
 
     sim.attackingHero = p.owner;
@@ -80,14 +77,8 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
         applyDeathMarkFromRune(e, p.owner, owner->weapons[weapon::DeathMark].evolved);
 
     if (p.kind == projectile::Wisp && p.evolved != 0) {
-        PendingBlast blast;
-        blast.position = e.position;
-        blast.radius = 1.4f;
-        blast.damage = p.damage * 0.5f;
-        blast.owner = p.owner;
-        blast.knockback = 0.3f;
-        blast.weapon = static_cast<std::int8_t>(weapon::WillOWisps);
-        addPendingBlast(*this, blast);
+        addPendingBlast(*this, makePendingBlast(e.position, 1.4f, p.damage * 0.5f, p.owner, 0.3f,
+                                                {.weapon = static_cast<std::int8_t>(weapon::WillOWisps)}));
     }
 
     shieldStunEnemy(p, e);

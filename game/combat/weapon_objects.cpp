@@ -154,18 +154,12 @@ void totemLightning(Game& game, std::size_t index, const HeroState& owner, float
     if (t.lightningTimer > 0.0f) return;
     t.lightningTimer = 2.2f;
     const std::int32_t target = game.randomEnemyNear(t.position, 9.0f);
-    if (target < 0 || game.sim.pendingBlasts.size() >= kMaxPendingBlasts) return;
-    const glm::vec2 at = game.sim.enemies[static_cast<std::size_t>(target)].position;
+    if (target < 0 || !pendingBlastRoom(game)) return;
+    const glm::vec2 at = game.enemies[static_cast<std::size_t>(target)].position;
     const float a3 = static_cast<float>(std::max(owner.weapons[weapon::StormsWrath].level - 1, 0));
-    PendingBlast blast;
-    blast.position = at;
-    blast.radius = 1.3f;
-    blast.damage = heroDamageFactor(owner) * (18.0f + 7.0f * a3) * 0.8f;
-    blast.owner = t.owner;
-    blast.knockback = 0.2f;
-    blast.detonates = 1;
-    blast.weapon = static_cast<std::int8_t>(weapon::StormsWrath);
-    addPendingBlast(game, blast);
+    addPendingBlast(game,
+                    makePendingBlast(at, 1.3f, heroDamageFactor(owner) * (18.0f + 7.0f * a3) * 0.8f, t.owner, 0.2f,
+                                     {.detonates = true, .weapon = static_cast<std::int8_t>(weapon::StormsWrath)}));
     addCombatEffect(game, combat_effect::LightningBolt, at, at, 0.25f, 1.3f);
     game.playSfxAt(engine::SfxId::Lightning, at.x, at.y, 0.4f, 0.08f);
 }

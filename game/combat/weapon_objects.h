@@ -59,8 +59,30 @@ bool addRuneMine(Game& game, const RuneMine& mine);
 // Gives the wave the next id (Game::nextWaveId, which then grows by one), whatever id it carried;
 // a wave that follows another starts at a negative radius.
 bool addDreadWave(Game& game, DreadWave wave);
+// What a pending blast does besides its hit; whatever is left out is off, and weapon -1 credits
+// no weapon.
+struct BlastEffects {
+    float stunTime = 0.0f;
+    bool fiery = false;
+    bool detonates = false;
+    std::int8_t weapon = -1;
+    float burnTime = 0.0f;
+};
+
+// A blast of damage on every enemy within radius of the position, credited to owner.
+PendingBlast makePendingBlast(glm::vec2 position, float radius, float damage, std::int32_t owner, float knockback,
+                              const BlastEffects& effects = {});
+
+// Whether the list has room under its cap. Callers whose other effects (a draw, a sound) go with
+// the blast ask before anything happens.
+bool pendingBlastRoom(const Game& game);
+
+// Whether an addition minds the cap. A few item and class bursts go off even on a full list: the
+// phoenix heart, the exploding skull, the spiked armour's nova, the shield bash and the frost nova.
+enum class BlastCap : std::uint8_t { Respected, Ignored };
+
 // Goes off with the others after the next weapons phase (applyPendingBlasts).
-bool addPendingBlast(Game& game, const PendingBlast& blast);
+bool addPendingBlast(Game& game, const PendingBlast& blast, BlastCap cap = BlastCap::Respected);
 // A visual effect of age 0 (kind a CombatEffectKind; from, to, size and angle as that kind reads
 // them).
 // The hero who owns a weapon object; none for owner -1 (or a slot outside the four).

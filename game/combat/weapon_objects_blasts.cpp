@@ -54,9 +54,27 @@ void setOff(Game& game, const PendingBlast& b) {
 
 }  // namespace
 
-bool addPendingBlast(Game& game, const PendingBlast& blast) {
-    if (game.sim.pendingBlasts.size() >= kMaxPendingBlasts) return false;
-    game.sim.pendingBlasts.push_back(blast);
+PendingBlast makePendingBlast(glm::vec2 position, float radius, float damage, std::int32_t owner, float knockback,
+                              const BlastEffects& effects) {
+    PendingBlast blast;
+    blast.position = position;
+    blast.radius = radius;
+    blast.damage = damage;
+    blast.owner = owner;
+    blast.knockback = knockback;
+    blast.stunTime = effects.stunTime;
+    blast.fiery = effects.fiery ? 1 : 0;
+    blast.detonates = effects.detonates ? 1 : 0;
+    blast.weapon = effects.weapon;
+    blast.burnTime = effects.burnTime;
+    return blast;
+}
+
+bool pendingBlastRoom(const Game& game) { return game.pendingBlasts.size() < kMaxPendingBlasts; }
+
+bool addPendingBlast(Game& game, const PendingBlast& blast, BlastCap cap) {
+    if (cap == BlastCap::Respected && !pendingBlastRoom(game)) return false;
+    game.pendingBlasts.push_back(blast);
     return true;
 }
 

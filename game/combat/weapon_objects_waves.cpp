@@ -26,10 +26,7 @@ struct MineTrigger {
         if (touched || index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
         const EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f) return;
-        const float reach = enemyKindInfo(e.kind).radius + kMineTouch;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        if (dx * dx + dz * dz < reach * reach) touched = true;
+        if (enemyReach(e, centre, kMineTouch).within()) touched = true;
     }
 };
 
@@ -42,10 +39,7 @@ struct WaveHit {
         if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
         EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.hp <= 0.0f || waveHitBefore(e, wave.id)) return;
-        const float reach = enemyKindInfo(e.kind).radius + wave.radius;
-        const float dx = e.position.x - wave.origin.x;
-        const float dz = e.position.y - wave.origin.y;
-        if (!(dx * dx + dz * dz <= reach * reach)) return;
+        if (!enemyReach(e, wave.origin, wave.radius).withinOrOn()) return;
         rememberWaveHit(e, wave.id);
         const glm::vec2 dir = dirOr(wave.origin, e.position, glm::vec2(1.0f, 0.0f));
         if (!game.damageEnemy(e, wave.damage, dir, wave.knockback, false)) return;
@@ -88,19 +82,11 @@ void Game::detonateRuneMine(RuneMine& mine) {
     if (mine.life <= 0.0f) return;  // a mine explodes once
     mine.life = 0.0f;
     const RuneMine m = mine;
-    if (sim.pendingBlasts.size() < kMaxPendingBlasts) {
-        PendingBlast blast;
-        blast.position = m.position;
-        blast.radius = m.radius;
-        blast.damage = m.damage;
-        blast.owner = m.owner;
-        blast.knockback = 0.9f;
-        blast.fiery = 1;
-        blast.weapon = static_cast<std::int8_t>(weapon::RuneMines);
-        blast.burnTime = m.evolved != 0 ? 3.0f : 0.0f;
-        addPendingBlast(*this, blast);
-    }
-    if (m.owner >= 0 && m.owner < kHeroSlots && sim.heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
+    addPendingBlast(*this, makePendingBlast(m.position, m.radius, m.damage, m.owner, 0.9f,
+                                            {.fiery = true,
+                                             .weapon = static_cast<std::int8_t>(weapon::RuneMines),
+                                             .burnTime = m.evolved != 0 ? 3.0f : 0.0f}));
+    if (m.owner >= 0 && m.owner < kHeroSlots && heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
         DreadWave wave;
         wave.origin = m.position;
         wave.radius = 0.0f;

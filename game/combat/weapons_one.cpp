@@ -33,15 +33,12 @@ struct OrbitHit {
         if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
         EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         if (e.orbitHitCooldown > 0.0f) return;
-        const float dx = e.position.x - centre.x;
-        const float dz = e.position.y - centre.y;
-        const float d2 = dx * dx + dz * dz;
-        const float reach = enemyKindInfo(e.kind).radius + radius;
-        if (!(d2 < reach * reach)) return;
+        const EnemyReach reach = enemyReach(e, centre, radius);
+        if (!reach.within()) return;
         glm::vec2 dir(0.0f, 0.0f);
-        if (d2 > 0.000001f) {
-            const float d = std::sqrt(d2);
-            dir = glm::vec2(dx / d, dz / d);
+        if (reach.distance2 > 0.000001f) {
+            const float d = std::sqrt(reach.distance2);
+            dir = glm::vec2(reach.offset.x / d, reach.offset.y / d);
         }
         if (game.damageEnemy(e, damage, dir, 0.35f, false)) e.orbitHitCooldown = 0.45f;
     }

@@ -34,17 +34,14 @@ struct SwordArc {
     bool fullCircle;
     bool freezes;  // the frost harvest: a blow that lands freezes
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
-        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
-        const float dx = e.position.x - hero.x;
-        const float dz = e.position.y - hero.y;
-        const float d2 = dx * dx + dz * dz;
-        const float reach = enemyKindInfo(e.kind).radius + range;
-        if (!(d2 < reach * reach)) return;
+        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        const EnemyReach reach = enemyReach(e, hero, range);
+        if (!reach.within()) return;
         glm::vec2 dir = aim;
-        if (d2 > 0.000001f) {
-            const float d = std::sqrt(d2);
-            dir = glm::vec2(dx / d, dz / d);
+        if (reach.distance2 > 0.000001f) {
+            const float d = std::sqrt(reach.distance2);
+            dir = glm::vec2(reach.offset.x / d, reach.offset.y / d);
         }
         bool inside = fullCircle;
         for (std::int32_t s = 0; s < swingCount && !inside; ++s) {
@@ -94,12 +91,12 @@ struct MoonbeamHit {
     float length;
     float damage;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
-        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
-        const glm::vec2 d(e.position.x - hero.x, e.position.y - hero.y);
-        const float d2 = d.x * d.x + d.y * d.y;
-        const float reach = enemyKindInfo(e.kind).radius + length;
-        if (d2 > reach * reach) return;
+        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
+        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        const EnemyReach reach = enemyReach(e, hero, length);
+        if (!reach.withinOrOn()) return;
+        const glm::vec2 d = reach.offset;
+        const float d2 = reach.distance2;
         if (from.x * d.y - from.y * d.x < 0.0f) return;
         if (d.x * to.y - d.y * to.x < 0.0f) return;
         if (!((from.x + to.x) * d.x + (from.y + to.y) * d.y > 0.0f)) return;

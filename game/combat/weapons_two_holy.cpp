@@ -54,10 +54,7 @@ void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 ce
     if (index < 0 || static_cast<std::size_t>(index) >= sim.enemies.size()) return;
     EnemyState& e = sim.enemies[static_cast<std::size_t>(index)];
     if (e.orbitHitCooldown > 0.0f || e.hp <= 0.0f) return;
-    const float dx = e.position.x - centre.x;
-    const float dz = e.position.y - centre.y;
-    const float reach = enemyKindInfo(e.kind).radius + radius;
-    if (!(dx * dx + dz * dz < reach * reach)) return;
+    if (!enemyReach(e, centre, radius).within()) return;
 
     const glm::vec2 dir = dirOr(hero.position, e.position, glm::vec2(1.0f, 0.0f));
     if (!damageEnemy(e, damage, dir, 0.9f, false)) return;
@@ -72,21 +69,12 @@ void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 ce
 
     // HolyShield: now and then the hit calls down a lightning blast; no draw while the blast list
     // is full.
-    if (hero.unions[weapon_union::HolyShield] == 0 || sim.pendingBlasts.size() >= kMaxPendingBlasts) return;
-    if (!(randomUnit(sim.combatRng) < 0.2f)) return;
+    if (hero.unions[weapon_union::HolyShield] == 0 || !pendingBlastRoom(*this)) return;
+    if (!(randomUnit(combatRng) < 0.2f)) return;
     const float a3 = static_cast<float>(std::max(hero.weapons[weapon::StormsWrath].level - 1, 0));
-    PendingBlast blast;
-    blast.position = e.position;
-    blast.radius = 1.4f;
-    blast.damage = heroDamageFactor(hero) * (16.0f + 6.0f * a3);
-    blast.owner = sim.attackingHero;
-    blast.knockback = 0.2f;
-    blast.stunTime = 0.0f;
-    blast.fiery = 0;
-    blast.detonates = 1;
-    blast.weapon = static_cast<std::int8_t>(weapon::StormsWrath);
-    blast.burnTime = 0.0f;
-    addPendingBlast(*this, blast);
+    addPendingBlast(
+        *this, makePendingBlast(e.position, 1.4f, heroDamageFactor(hero) * (16.0f + 6.0f * a3), attackingHero, 0.2f,
+                                {.detonates = true, .weapon = static_cast<std::int8_t>(weapon::StormsWrath)}));
     addCombatEffect(*this, combat_effect::LightningBolt, e.position, e.position, 0.25f, 1.4f);
     playSfxAt(engine::SfxId::Lightning, e.position.x, e.position.y, 0.35f, 0.08f);
 }

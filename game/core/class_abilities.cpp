@@ -48,8 +48,8 @@ void Game::useClassAbility(int p) {
             break;
         }
         case ShieldBash: {
-            sim.pendingBlasts.push_back(
-                makeBlast(h.position, 4.2f, heroDamageFactor(h) * 45.0f, p, 3.5f, 0.0f, false, -1, 0.0f));
+            addPendingBlast(*this, makePendingBlast(h.position, 4.2f, heroDamageFactor(h) * 45.0f, p, 3.5f),
+                            BlastCap::Ignored);
             addCameraShake(p, 0.35f);
             spawnParticles(at, 14, glm::vec3(0.9f, 0.85f, 0.6f), 7.0f, 0.18f);
             playSfxAt(engine::SfxId::Hit, h.position.x, h.position.y, 1.0f, 0.0f);
@@ -60,8 +60,9 @@ void Game::useClassAbility(int p) {
         case FrostNova: {
             const float r = (1.0f + 0.3f * static_cast<float>(h.items[item::GalePact])) *
                             (1.0f + 0.12f * static_cast<float>(h.stats[stat::Area])) * 7.5f;
-            sim.pendingBlasts.push_back(
-                makeBlast(h.position, r, heroDamageFactor(h) * 25.0f, p, 0.2f, 2.8f, false, -1, 0.0f));
+            addPendingBlast(*this,
+                            makePendingBlast(h.position, r, heroDamageFactor(h) * 25.0f, p, 0.2f, {.stunTime = 2.8f}),
+                            BlastCap::Ignored);
             spawnParticles(at, 24, glm::vec3(0.6f, 0.85f, 1.0f), 9.0f, 0.2f);
             addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.5f, r);
             break;
@@ -71,7 +72,7 @@ void Game::useClassAbility(int p) {
             const float heal = h.maxHp * 0.15f;
             h.hp = std::min(h.hp + heal, h.maxHp);
             // The full 15 % rises over the hero, even when the health was nearly full.
-            addFloatingNumber(h.position, 2.2f, heal, 3, 0);
+            addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
             spawnParticles(at, 16, glm::vec3(1.0f, 0.35f, 0.2f), 6.0f, 0.2f);
             playSfx(engine::SfxId::BossRoar, 0.5f, 1.6f);
             return;

@@ -56,7 +56,6 @@ void Game::fixedStep(float dt, engine::Input&) {
     // The autotest's frame statistics read the step's wall time (never the simulation).
     const std::uint64_t stepStart = SDL_GetTicksNS();
     tick(dt);
-    // A network session may take one catch-up step here (canCatchUp) once the lockstep exists.
 
     if (replays.replayPlayer.playing) {
         const int speed = std::clamp(replays.replayPlayer.speed, 1, kMaxReplaySpeed);
@@ -84,8 +83,6 @@ void Game::tick(float dt) {
     }
 
     if (netSession.netMode != NetMode::None) {
-        // The step's commands come from the lockstep session (stepLockstep) once it exists, into
-        // stepInputs, before the recorder takes them here.
         replayTick();
         if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in

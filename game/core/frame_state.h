@@ -42,10 +42,8 @@ struct FrameState {
     std::uint8_t portalPass = 0;
     PortalViewRecord portalViewRecords[4][9];
     std::vector<engine::Instance> fxBatches[kFxModelCount];  // this frame's instances
-    std::vector<engine::Instance> discBatch;
     std::vector<engine::Instance> sphereBatch;
     std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
-    std::vector<engine::Instance> kindInstances[2][kEnemyKindCount];
     std::vector<engine::Instance> smokeInstances;  // this frame's puffs and wisps, in zone order
     std::vector<float> smokeSortKeys;              // squared distance of each to the camera
     std::vector<engine::Instance> smokeSorted;     // the same, farthest first

@@ -764,7 +764,7 @@ public:
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
     // and kind younger than 0.25 s. Nothing while damage numbers are switched off.
-    void addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id);
+    void addFloatingNumber(glm::vec2 position, float height, float value, FloatingNumberKind kind, std::int32_t id);
     // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
     void drawWorldOverlay();
 
@@ -1141,7 +1141,6 @@ public:
 
     // The player's island and the house builder.
     Island island;
-    HouseBuilder houseBuilder;
 
     std::uint8_t abilityPressed[kHeroSlots] = {};
 

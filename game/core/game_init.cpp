@@ -160,17 +160,15 @@ bool Game::init() {
     gpu.portalViewRenderer.loadShader();
 
     // The step never grows these within their caps.
-    for (std::vector<engine::Instance>& list : frameState.kindInstances[0]) list.reserve(5000);
-    frameState.sphereBatch.reserve(5000);
-    sim.enemies.reserve(kMaxEnemies);
-    sim.playerProjectiles.reserve(3000);
-    sim.enemyProjectiles.reserve(400);
-    sim.bossHazards.reserve(96);
-    sim.xpGems.reserve(1500);
-    sim.corpses.reserve(150);
-    sim.combatEffects.reserve(256);
-    sim.fireZones.reserve(64);
-    sim.enemyQueryList.reserve(5000);
+    sphereBatch.reserve(5000);
+    enemies.reserve(kMaxEnemies);
+    playerProjectiles.reserve(3000);
+    enemyProjectiles.reserve(400);
+    bossHazards.reserve(96);
+    xpGems.reserve(1500);
+    corpses.reserve(150);
+    combatEffects.reserve(256);
+    fireZones.reserve(64);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -202,7 +200,6 @@ void Game::shutdown() {
         telemetry = TelemetryRun{};
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
-    // The telemetry report closes here with "zamkniecie_gry" (telemetryRunEnd) once it exists.
     finishRecording("zamkniecie_gry");
 
     audio.shutdown();

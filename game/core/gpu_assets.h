@@ -46,7 +46,7 @@ struct GpuAssets {
     engine::InstancedMesh smallSphereInstanced;  // over the 4 x 6 sphere
     engine::InstancedMesh discInstanced;         // over the 24-segment disc
     std::uint32_t skyVao = 0;                    // the empty vertex array of the full-screen passes; 0 = none
-    // Effect models, their batches and the per-kind instance lists.
+    // Effect models and their batches.
     engine::Model fxModels[kFxModelCount];
     bool fxLoaded[kFxModelCount] = {};
     engine::InstancedMesh fxInstanced[kFxModelCount];

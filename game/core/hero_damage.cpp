@@ -10,6 +10,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
+#include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -99,10 +100,10 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     // The telemetry's knock-down record joins here with the telemetry.
 
     addCameraShake(h, 0.45f);
-    frameState.heroCameras[h].hurtFlash = 1.0f;
-    sim.hitStop = std::max(0.05f, sim.hitStop);
-    addFloatingNumber(hero.position, 2.0f, x, 2, 0);
-    const float u = fxRandomUnit(frameState.fxRandom);
+    heroCameras[h].hurtFlash = 1.0f;
+    hitStop = std::max(0.05f, hitStop);
+    addFloatingNumber(hero.position, 2.0f, x, FloatingNumberKind::HeroDamage, 0);
+    const float u = fxRandomUnit(fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 
     if (hero.hp > 0.0f || phoenixRevive(h)) return;
@@ -146,18 +147,9 @@ bool Game::phoenixRevive(int h) {
     frameState.itemFlash[h][item::PhoenixHeart] = 1.0f;
     spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
                    8.0f, 0.25f);
-    PendingBlast blast;
-    blast.position = hero.position;
-    blast.radius = 5.0f;
-    blast.damage = heroPowerFactor(hero) * 80.0f;
-    blast.owner = h;
-    blast.knockback = 0.8f;
-    blast.stunTime = 0.0f;
-    blast.fiery = true;
-    blast.detonates = false;
-    blast.weapon = -1;
-    blast.burnTime = 0.0f;
-    sim.pendingBlasts.push_back(blast);
+    addPendingBlast(*this,
+                    makePendingBlast(hero.position, 5.0f, heroPowerFactor(hero) * 80.0f, h, 0.8f, {.fiery = true}),
+                    BlastCap::Ignored);
     showNotice("Serce feniksa!");
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/combat/enemy_table.h"
+#include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
@@ -19,22 +20,6 @@ constexpr std::uint8_t kWarriorRole = 2;
 float stageFactor(std::int32_t stage) { return static_cast<float>(stage - 1) * 0.15f + 1.0f; }
 
 }  // namespace
-
-PendingBlast makeBlast(glm::vec2 position, float radius, float damage, std::int32_t owner, float knockback,
-                       float freeze, bool explosionFx, std::int8_t weapon, float burn) {
-    PendingBlast blast;
-    blast.position = position;
-    blast.radius = radius;
-    blast.damage = damage;
-    blast.owner = owner;
-    blast.knockback = knockback;
-    blast.stunTime = freeze;
-    blast.fiery = explosionFx ? 1 : 0;
-    blast.detonates = 0;
-    blast.weapon = weapon;
-    blast.burnTime = burn;
-    return blast;
-}
 
 void payGold(Game& game, std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source) {
     game.giveGold(hero, amount, position, source);
@@ -73,20 +58,20 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
     // The rotten heart: a poisoned enemy bursts, to the credit of the hero who poisoned it.
     const std::int32_t poisoner = e.poisonSource;
-    if (e.poisonTime > 0.0f && poisoner < kHeroSlots && sim.pendingBlasts.size() < kPendingBlastCap) {
-        const std::int32_t n = sim.heroes[poisoner].items[item::RottenHeart];
+    if (e.poisonTime > 0.0f && poisoner < kHeroSlots && pendingBlastRoom(*this)) {
+        const std::int32_t n = heroes[poisoner].items[item::RottenHeart];
         if (n > 0) {
-            const float damage = heroDamageFactor(sim.heroes[poisoner]) * 12.0f * static_cast<float>(n);
-            sim.pendingBlasts.push_back(makeBlast(e.position, 2.2f, damage, poisoner, 0.4f, 0.0f, false, -1, 0.0f));
-            frameState.itemFlash[poisoner][item::RottenHeart] = 1.0f;
+            const float damage = heroDamageFactor(heroes[poisoner]) * 12.0f * static_cast<float>(n);
+            addPendingBlast(*this, makePendingBlast(e.position, 2.2f, damage, poisoner, 0.4f));
+            itemFlash[poisoner][item::RottenHeart] = 1.0f;
         }
     }
 
     // The death mark bursts with the damage the mark stored.
     const std::int32_t marker = e.markOwner;
-    if (e.vulnerableTime > 0.0f && marker >= 0 && sim.pendingBlasts.size() < kPendingBlastCap) {
-        sim.pendingBlasts.push_back(
-            makeBlast(e.position, 2.0f, e.runeBurst, marker, 0.5f, 0.0f, false, weapon::DeathMark, 0.0f));
+    if (e.vulnerableTime > 0.0f && marker >= 0 && pendingBlastRoom(*this)) {
+        addPendingBlast(*this,
+                        makePendingBlast(e.position, 2.0f, e.runeBurst, marker, 0.5f, {.weapon = weapon::DeathMark}));
         if (marker < kHeroSlots) {
             HeroState& hero = sim.heroes[marker];
             if (hero.joined && !hero.down && hero.weapons[weapon::DeathMark].evolved)
@@ -98,11 +83,12 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
     // The exploding skull; no draw for a killer without one. This push ignores the cap.
     if (killer >= 0 && killer < kHeroSlots) {
-        const std::int32_t n = sim.heroes[killer].items[item::ExplosiveSkull];
-        if (n > 0 && randomUnit(sim.combatRng) < 0.25f) {
-            const float damage = heroDamageFactor(sim.heroes[killer]) * 18.0f * static_cast<float>(n);
-            sim.pendingBlasts.push_back(makeBlast(e.position, 2.6f, damage, killer, 0.8f, 0.0f, true, -1, 0.0f));
-            frameState.itemFlash[killer][item::ExplosiveSkull] = 1.0f;
+        const std::int32_t n = heroes[killer].items[item::ExplosiveSkull];
+        if (n > 0 && randomUnit(combatRng) < 0.25f) {
+            const float damage = heroDamageFactor(heroes[killer]) * 18.0f * static_cast<float>(n);
+            addPendingBlast(*this, makePendingBlast(e.position, 2.6f, damage, killer, 0.8f, {.fiery = true}),
+                            BlastCap::Ignored);
+            itemFlash[killer][item::ExplosiveSkull] = 1.0f;
         }
     }
     // A boss's items are its killer's reward (killEnemy): one item per living hero, given once.
@@ -115,7 +101,7 @@ void Game::retaliationNova(int h) {
     if (n < 1) return;
     frameState.itemFlash[h][item::SpikedArmour] = 1.0f;
     const float damage = heroDamageFactor(hero) * 20.0f * static_cast<float>(n);
-    sim.pendingBlasts.push_back(makeBlast(hero.position, 3.2f, damage, h, 0.8f, 0.0f, true, -1, 0.0f));
+    addPendingBlast(*this, makePendingBlast(hero.position, 3.2f, damage, h, 0.8f, {.fiery = true}), BlastCap::Ignored);
 }
 
 }  // namespace game

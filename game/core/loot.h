@@ -1,6 +1,6 @@
 #pragma once
-// The loot of killed enemies and the item and ability bursts: the pending blasts they queue, the
-// gold they pay, and the amounts that grow with the stage and the run.
+// The loot of killed enemies and the item bursts: the gold they pay, and the amounts that grow
+// with the stage and the run.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +11,6 @@
 namespace game {
 
 class Game;
-
-inline constexpr std::size_t kPendingBlastCap = 64;
-
-// A pending blast as the items and abilities queue it; weapon -1 credits no weapon.
-PendingBlast makeBlast(glm::vec2 position, float radius, float damage, std::int32_t owner, float knockback,
-                       float freeze, bool explosionFx, std::int8_t weapon, float burn);
 
 // Gold from loot to a hero (the nearest to the position when hero is not a joined slot) with
 // the hero's gold factors; source 0 a coin of an ordinary kill, 1 a warrior's or boss's purse,

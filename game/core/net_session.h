@@ -23,20 +23,15 @@ struct NetSession {
     // The network session.
     NetMode netMode = NetMode::None;
     std::int32_t localSlot = 0;
-    engine::net::UdpSocket roomSocket;
-    engine::net::UdpSocket discoverySocket;
     NetSlot netSlots[kHeroSlots];
     std::uint8_t playerMask = 1;
     std::uint8_t netClasses[kHeroSlots] = {};
     Look netLooks[kHeroSlots];
     std::uint8_t netTalents[kHeroSlots][6] = {};
     PetRecord netPets[kHeroSlots];
-    InputCommand lockstepInputs[256][kHeroSlots];
-    bool lockstepReceived[256][kHeroSlots] = {};
     std::uint32_t lockstepStep = 0;
     bool stopStepping = false;
     std::int32_t catchUpSteps = 0;  // extra steps taken to catch up with the other peers
-    std::uint32_t leftAtStep[kHeroSlots] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
     bool netMenuOpen = false;  // the pause menu is open over a session that keeps running
@@ -51,9 +46,6 @@ struct NetSession {
     std::string profileName;                                                       // "--profil"
     bool relayMode = false;          // session packets travel through the game server
     std::uint32_t commandDelay = 4;  // steps between sampling and simulating the local input
-    // Town presence and chat.
-    std::vector<TownPlayer> townPlayers;
-    std::vector<ChatLine> chatLines;
 };
 
 }  // namespace game

@@ -110,9 +110,9 @@ void Game::updateFxForFrame(float dt) {
         FloatingNumber& number = frameState.floatingNumbers[i];
         number.position.y += 1.2f * dt;
         number.age += dt;
-        if (number.age > 0.8f) {
-            number = frameState.floatingNumbers.back();
-            frameState.floatingNumbers.pop_back();
+        if (number.age > kFloatingNumberLife) {
+            number = floatingNumbers.back();
+            floatingNumbers.pop_back();
             continue;
         }
         ++i;

@@ -94,7 +94,7 @@ void Game::applyPickup(const Pickup& pickup, int a) {
             heal = std::min(heal, h.maxHp - h.hp);
             h.hp += heal;
             if (telemetry.open) telemetry.players[a].healing += static_cast<double>(heal);
-            addFloatingNumber(h.position, 2.2f, heal, 3, 0);
+            addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
             playSfx(engine::SfxId::Shrine, 0.5f, 1.3f);
             break;
         }

@@ -207,13 +207,10 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (netSession.playerMask & (1u << p)) spawnHero(p);
         }
-        // The telemetry report opens here (telemetryRunStart) once it exists, before the
-        // recording.
         startRecording();
     } else {
         spawnHero(0);
     }
-    // The player's island is loaded for the run here (loadIslandForRun) once the island exists.
 }
 
 // ---- Starting ----------------------------------------------------------------------------------
@@ -247,10 +244,9 @@ void Game::startTownRun() {
 
 void Game::endRunToTown() {
     endRun();
-    // if (netMode != NetMode::None) leaveRoom();  // once the network rooms exist
-    menus.fountainOpen = 0;
-    menus.fountainConfirmAbandon = 0;
-    menus.menuIndex = 0;
+    fountainOpen = 0;
+    fountainConfirmAbandon = 0;
+    menuIndex = 0;
     startTownRun();
 }
 
@@ -277,8 +273,7 @@ void Game::endRun() {
     menus.runSoulsReward = 15 * sim.world.stage + sim.kills / 20 + minutes + (sim.victory ? 45 : -15);
     menus.heroLevelBeforeRun = progress.heroLevel();
 
-    // The telemetry report closes here with the same result (telemetryRunEnd) once it exists.
-    const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
+    const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
     finishRecording(result);
 
     // The run is over, so the save it may have left is too.

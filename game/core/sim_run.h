@@ -74,7 +74,7 @@ struct SimRun : RunEntities {
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.
     WorldState world;
-    // The stage setup's world generator and prop scatter (empty stand-ins until they are plugged in).
+    // The stage setup's world generator and prop scatter .
     StageWorldBuilder stageWorldBuilder;
     float caveDoorCooldown[kHeroSlots] = {};  // seconds before each hero may use a cave door again
     std::uint8_t graveNoticeShown = 0;        // the grave-rising notice was shown on this stage
@@ -108,7 +108,6 @@ struct SimRun : RunEntities {
     std::int32_t nextWaveId = 1;  // only counts up; 0 is what an enemy no wave has hit remembers
     engine::SpatialGrid enemyGrid;
     std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
-    std::vector<int> enemyQueryList;
     std::vector<EnemyBody> enemyBodies;  // beside the grid's points: radius and height at the last rebuild
     // The spawn director, the squads and the graveyard risings.
     float spawnTimer = 0.0f;         // to the next spawn pass

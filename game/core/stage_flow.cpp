@@ -134,12 +134,9 @@ void Game::resetStage() {
 }
 
 void Game::announceStage() {
-    // The telemetry's stage summary starts here (telemetryStageStart) once the telemetry exists.
-
-    // A new stage starts with no gate holding a portal. The gates' three counters are reset here
-    // too once the gates exist.
-    sim.openGateIndex = -1;
-    sim.waitGateIndex = -1;
+    // A new stage starts with no gate holding a portal.
+    openGateIndex = -1;
+    waitGateIndex = -1;
 
     sim.nextEventTime = sim.runTime + kNextEventDelay;
 

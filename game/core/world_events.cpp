@@ -198,8 +198,6 @@ void Game::startWorldEvent(std::int32_t kind) {
     if (kind < 0 || kind >= kWorldEventKindCount) return;
     WorldEventState& ev = sim.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
-    // The telemetry's "wydarzenie" event (detail "\"nazwa\":\"" + the notice + "\"") is written
-    // here once the telemetry events exist.
 
     ev.activeEvent = static_cast<std::uint8_t>(kind);
     ev.lastEvent = kind;

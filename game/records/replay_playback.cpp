@@ -234,7 +234,6 @@ void Game::endPlayback() {
     }
     player.playing = false;
     const bool quit = player.checkMode;
-    // A network replay leaves its session here (leaveRoom) once network replays can play.
 
     // Settings changed during playback stay; the rest of the user's progress comes back.
     Settings settings = progress.settings;

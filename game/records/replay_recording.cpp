@@ -80,9 +80,8 @@ void Game::startRecording() {
     setup.replayId = telemetry.runKey;
 
     if (setup.networkGame != 0) {
-        // The session's run number has no field until the lockstep session exists: it stays 0.
-        setup.playerMask = netSession.playerMask;
-        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(netSession.localSlot, 0, kHeroSlots - 1));
+        setup.playerMask = playerMask;
+        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(localSlot, 0, kHeroSlots - 1));
         for (int p = 0; p < kHeroSlots; ++p) {
             setup.heroClasses[p] = netSession.netClasses[p];
             setup.looks[p] = netSession.netLooks[p];

@@ -430,9 +430,9 @@ void Game::executePortalTransition(int hero) {
 }
 
 void Game::onEnteredTownThroughGate() {
-    sim.gateTownVisits += 1;
-    // The game-server client is asked to reconnect for the shared town here once it exists.
-    sim.townForStage = -1;  // the stage now lies in portalWorld_
+    gateTownVisits += 1;
+    online.requestReconnect();  // so that the shared town can be joined
+    townForStage = -1;          // the stage now lies in portalWorld_
 
     if (joinedHeroCount() < 2 || sim.gateOpener < 0) {
         showNotice("Miasto: wyprawa czeka");
@@ -441,9 +441,8 @@ void Game::onEnteredTownThroughGate() {
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
-    // The telemetry event "miasto_wejscie" ("brama": waitGateIndex) comes here once it exists.
-    if (testSwitches.autotest)
-        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
+    if (autotest.active != 0)
+        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }
 
 void Game::onReturnedToRun() {
@@ -458,9 +457,8 @@ void Game::onReturnedToRun() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    // The telemetry event "miasto_wyjscie" comes here once it exists.
-    if (testSwitches.autotest)
-        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
+    if (autotest.active != 0)
+        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
 }
 
 }  // namespace game

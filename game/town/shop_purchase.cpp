@@ -76,8 +76,6 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     if (testSwitches.autotest) runStats.goldSpentInShop += price;
     if (telemetry.open) {
         telemetry.players[hero].shopPurchases += 1;
-        // telemetryPurchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście", healing ? "" :
-        // passiveItemInfo(good.item).name);  // once the telemetry exists
         telemetry.lastEvent = "sklep";
     }
 
@@ -114,8 +112,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
         return;
     }
 
-    addFloatingNumber(h.position, kHealNumberHeight, h.maxHp - h.hp,
-                      static_cast<std::uint8_t>(FloatingNumberKind::HeroHeal), 0);
+    addFloatingNumber(h.position, kHealNumberHeight, h.maxHp - h.hp, FloatingNumberKind::HeroHeal, 0);
     h.hp = h.maxHp;
     if (testSwitches.autotest) runStats.heals += 1;
     showNotice("Zdrowie odnowione");

@@ -161,10 +161,8 @@ void drawShopStallsFor(Game& game, bool marketTown) {
         drawCampFire(game);
         return;
     }
-    // drawIslets(); drawIsland();  // once the islets and the player's island exist
-    // if (menuBackdrop) return;  // once the menu town exists
-    const bool icons = game.gpu.uiAtlases.icons.id != 0;
-    for (const ShopItem& good : game.sim.world.shopItems)
+    const bool icons = game.uiAtlases.icons.id != 0;
+    for (const ShopItem& good : game.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);
 }
 
@@ -181,8 +179,6 @@ void drawTownGroundRingsFor(Game& game, bool marketTown) {
         }
     }
     if (!marketTown) game.drawGroundDisc(0.0f, 0.0f, 4.0f, {0.7f, 0.55f, 0.3f}, 0.12f, 1.0f);
-    // With isles (and not the menu backdrop), each islet's gate and landing rings, then the
-    // player's island's own rings, once the islets and the island exist.
 }
 
 void Game::drawShopStalls() { drawShopStallsFor(*this, isMarketTown()); }

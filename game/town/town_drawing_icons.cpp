@@ -74,8 +74,7 @@ bool iconProgramReady(Game& game) {
 }  // namespace
 
 void Game::drawShopIcons(const glm::vec3& eye) {
-    // if (menuBackdrop) return;  // once the menu town exists
-    if (!sim.world.inTown || sim.world.shopItems.empty() || gpu.uiAtlases.icons.id == 0) return;
+    if (!inTown || shopItems.empty() || uiAtlases.icons.id == 0) return;
     if (!iconProgramReady(*this)) return;
     const engine::Shader& program = gpu.shopIconProgram;
     program.use();

@@ -1,4 +1,4 @@
-// Where the town's figures stand. The islet traders join the square's four once the islets exist.
+// Where the town's figures stand.
 #include "game/core/game.h"
 #include "game/town/town_layout.h"
 

@@ -72,7 +72,6 @@ void Game::buildTown() {
     sim.world.terrain.mainRadius = kTownMainRadius;
 
     const bool market = isMarketTown();
-    // if (market) setupIsletIsles();  // once the islets exist
     buildMapImage();
 
     clearTeleporter(*this);

@@ -149,10 +149,6 @@ void Game::setupTownProps() {
         placeProp(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
-    const PropPlacer placer{this};
-    static_cast<void>(placer);
-    // placeIsletProps(placer);  // once the islets exist
-
     const float extent =
         playerIslandIslet(sim.world.terrain) >= 0 ? kIslandGridExtent : (isles ? kIsletsGridExtent : kTownGridExtent);
     buildColliderGrid(extent);

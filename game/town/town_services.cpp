@@ -25,9 +25,8 @@ constexpr int kFinalMusicCategory = 4;
 // next stage's track loaded ahead of time.
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
-    // game.telemetryStageStart();  // once the telemetry exists
-    game.sim.townVisits += 1;
-    if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
+    game.townVisits += 1;
+    if (game.autotest.active != 0) game.autotest.stats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();
     if (game.sim.startedInTown) {
@@ -124,11 +123,7 @@ void Game::townTick(float dt) {
         if (good.pactTimer == 0.0f) good.warnedHero = -1;
     }
 
-    // rescueFallenFromIsland();  // once the island's house collision exists
-
     if (checkCloudJump()) return;  // the party left the town
-
-    // islePortalTick(dt);  // once the islet portals exist
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.
     for (int p = 0; p < kHeroSlots; ++p) {

@@ -7,6 +7,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "game/ui/floating_numbers.h"
+
 namespace game {
 
 // One hero's camera. The ground forward direction is (sin yaw, 0, -cos yaw).
@@ -29,13 +31,13 @@ struct CameraTuning {
     float followFov = 60.0f;  // degrees
 };
 
-// A number that floats up from a hit, a heal or a cost (its kind: FloatingNumberKind).
+// A number that floats up from a hit, a heal or a cost.
 struct FloatingNumber {
     glm::vec3 position{0.0f};
     float value = 0.0f;
     float age = 0.0f;
     std::int32_t id = 0;  // 0: never merged
-    std::uint8_t kind = 0;
+    FloatingNumberKind kind = FloatingNumberKind::Hit;
 };
 
 // The menu navigation of one frame.

@@ -51,9 +51,7 @@ void Game::buildColliderGrid(float halfExtent) {
 
 PropContact Game::collideProps(glm::vec2& position, float radius, float footHeight) {
     PropContact contact;
-    // The player's island house resolves the circle first (collideHouse) once the island exists.
-
-    const ColliderGrid& grid = sim.world.colliderGrid;
+    const ColliderGrid& grid = colliderGrid;
     if (grid.cells.empty()) return contact;
     const int n = grid.cellsPerSide;
     const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);

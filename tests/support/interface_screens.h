@@ -17,6 +17,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "support/gl_context.h"
+#include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
 
 namespace testsupport {
@@ -77,6 +78,12 @@ protected:
         frame.height = kScreenHeight;
         return drawFrames(
             name, [&] { game->drawUi(frame); }, background);
+    }
+
+    // Bright pixels in a rectangle of a picture of the window, window pixels from the top left.
+    static int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1,
+                        double above = 150.0) {
+        return brightPixelsIn(pixels, kScreenWidth, kScreenHeight, x0, y0, x1, y1, above);
     }
 
     ProgressSaveSwitch saves{false};

@@ -16,20 +16,6 @@
 
 namespace {
 
-int brightPixels(const std::vector<unsigned char>& pixels) {
-    int n = 0;
-    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (0.299 * pixels[i] + 0.587 * pixels[i + 1] + 0.114 * pixels[i + 2] > 150.0) ++n;
-    return n;
-}
-
-int differentPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-    int n = 0;
-    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
-        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++n;
-    return n;
-}
-
 using AutotestTourScreens = testsupport::InterfaceScreenTest;
 
 TEST_F(AutotestTourScreens, EveryStepShowsItsOwnScreen) {
@@ -48,9 +34,9 @@ TEST_F(AutotestTourScreens, EveryStepShowsItsOwnScreen) {
     }
     ASSERT_EQ(pictures.size(), std::size_t(game::kMenuTourSteps));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        EXPECT_GT(brightPixels(pictures[i]), 1500) << names[i];
+        EXPECT_GT(testsupport::brightPixels(pictures[i]), 1500) << names[i];
         if (i > 0) {
-            EXPECT_GT(differentPixels(pictures[i - 1], pictures[i]), 2000) << names[i];
+            EXPECT_GT(testsupport::differentPixels(pictures[i - 1], pictures[i]), 2000) << names[i];
         }
     }
     game::releaseAutotestHooks(tools);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +28,11 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "engine/gfx/texture.h"
-#include "game/ui/render/character_models.h"
+#include "game/core/game.h"
+#include "game/ui/character_models.h"
+#include "game/ui/world_draw.h"
 #include "support/gl_context.h"
-#include "support/scene_uniforms.h"
+#include "support/scene_ground.h"
 
 namespace {
 
@@ -119,24 +122,26 @@ struct CrowdBatch {
     std::vector<engine::SkinnedInstance> instances;
 };
 
+// The scene is lit, fogged and given its sky by a game object, as the game does it.
 struct Scene {
-    engine::Shader basic, skinned, crowd, sky;
+    std::unique_ptr<game::Game> game;
+    engine::Shader basic, skinned, crowd;
     engine::Mesh ground, disc;
     engine::Texture grass, dirt, path, moss, groundMask, flatHeight;
     engine::PostProcess post;
-    GLuint skyVao = 0;
     std::map<std::string, engine::Model> models;
     std::vector<glm::mat4> palette;
-    testsupport::SceneLight light;
+    glm::vec2 fogCentre{0.0f, 0.0f};  // the ground point (x, z) the fog and the lantern centre on
 
     bool load() {
-        // A softer lantern than the shared default: bright cloth and hair near the light centre
-        // would otherwise burn out into the bloom.
-        light.lanternColor = {0.55f, 0.4f, 0.25f};
+        game = std::make_unique<game::Game>();
+        // A softer lantern than the game's: bright cloth and hair near the light centre would
+        // otherwise burn out into the bloom.
+        game->lighting.lanternColor = {0.55f, 0.4f, 0.25f};
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
         if (!crowd.load("shaders/skinned_instanced.vert", "shaders/basic.frag", "")) return false;
-        if (!sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         disc.makeDisc(24, 3);
         // A flat ground of 48 x 48 quads over [-80, 80], its far edge lost in the fog.
@@ -145,7 +150,7 @@ struct Scene {
         // Mostly grass with some moss: the figures stand out against a calm ground.
         groundMask.makeSolid(200, 0, 0, 80);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &skyVao);
+        glGenVertexArrays(1, &game->skyVao);
         return true;
     }
 
@@ -163,15 +168,21 @@ struct Scene {
     }
 
     void destroy() {
-        for (engine::Shader* s : {&basic, &skinned, &crowd, &sky}) s->destroy();
+        if (game) game::releaseWorldDrawing(*game);  // the sky's program and vertex array
+        game.reset();
+        for (engine::Shader* s : {&basic, &skinned, &crowd}) s->destroy();
         ground.destroy();
         disc.destroy();
         for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMask, &flatHeight}) t->destroy();
         post.destroy();
         for (auto& [name, m] : models) m.destroy();
         models.clear();
-        if (skyVao) glDeleteVertexArrays(1, &skyVao);
-        skyVao = 0;
+    }
+
+    // The game's frame uniforms (camera, light, fog, ground) on the program, which is bound.
+    void worldUniforms(const engine::Shader& program, const glm::mat4& viewProj, const glm::vec3& eye) {
+        game->viewProj = viewProj;
+        game->setWorldFrameUniforms(program, eye, fogCentre.x, fogCentre.y);
     }
 
     // The figures' shadows always show; the figures themselves only with drawFigures, so that a
@@ -186,15 +197,9 @@ struct Scene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
-        testsupport::setSkyUniforms(sky, viewProj, camera.eye, light);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
+        game->drawSky(camera.eye, viewProj);
 
-        testsupport::setWorldUniforms(basic, viewProj, camera.eye, light);
+        worldUniforms(basic, viewProj, camera.eye);
         flatHeight.bind(3);
         groundMask.bind(4);
         dirt.bind(5);
@@ -231,7 +236,7 @@ struct Scene {
         glDisable(GL_BLEND);
 
         // Figures posed on the CPU, one palette each, back faces culled as in the game.
-        testsupport::setWorldUniforms(skinned, viewProj, camera.eye, light);
+        worldUniforms(skinned, viewProj, camera.eye);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setFloat("uEmissive", 0.0f);
@@ -249,7 +254,7 @@ struct Scene {
 
         // The crowd: one instanced draw per kind, bones from the baked texture on unit 1.
         if (!batches.empty()) {
-            testsupport::setWorldUniforms(crowd, viewProj, camera.eye, light);
+            worldUniforms(crowd, viewProj, camera.eye);
             crowd.setInt("uAlbedo", 0);
             crowd.setInt("uAnimTex", 1);
             crowd.setFloat("uUseTexture", 1.0f);
@@ -455,7 +460,7 @@ TEST_F(CharacterScene, HeroesEveryEnemyKindAndADogWalkInALineUp) {
     }
 
     const Camera camera{{0.0f, 3.4f, 12.5f}, {0.0f, 2.3f, -1.0f}, 45.0f};
-    scene.light.fogCenter = {0.0f, 0.0f, 1.0f};
+    scene.fogCentre = {0.0f, 1.0f};
     const float t1 = 0.6f, t2 = 0.9f;  // every clip is well into another phase at t2
 
     const Frame empty = renderFrame(camera, figures, {}, t1, false);
@@ -514,9 +519,9 @@ TEST_F(CharacterScene, ACrowdOf200EnemiesIsDrawnWithOneInstancedDrawPerKind) {
     }
 
     const Camera camera{{0.0f, 9.0f, 7.5f}, {0.0f, 0.2f, -10.0f}, 50.0f};
-    scene.light.fogCenter = {0.0f, 0.0f, -8.0f};
-    scene.light.fogStart = 30.0f;
-    scene.light.lanternRadius = 16.0f;
+    scene.fogCentre = {0.0f, -8.0f};
+    scene.game->lighting.fogStart = 30.0f;
+    scene.game->lighting.lanternRadius = 16.0f;
 
     // 20 columns of 10 ranks, kinds mixed, all heading for a point in front of the camera.
     auto fill = [&](float t) {

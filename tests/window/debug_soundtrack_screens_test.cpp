@@ -19,6 +19,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
 #include "support/gl_context.h"
+#include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -31,20 +32,6 @@ using testsupport::regionDifference;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Mean brightness of a rectangle of the picture, given in window coordinates from the top.
-double regionLuma(const Picture& p, int x0, int y0, int x1, int y1) {
-    double sum = 0.0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const glm::ivec3 c = p.at(x, p.height - 1 - y);
-            sum += (0.299 * c.x + 0.587 * c.y + 0.114 * c.z) / 255.0;
-            ++n;
-        }
-    }
-    return n > 0 ? sum / n : 0.0;
-}
 
 class DebugAndSoundtrack : public testsupport::GlContextTest {
 protected:
@@ -139,21 +126,21 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     EXPECT_EQ(g.pinnedTrackIndex(), 2);
     // The centred window with its rows, and the world dimmed at the sides.
     EXPECT_GT(regionDifference(list, plain, 300, 150, 980, 570), 0.05);
-    EXPECT_LT(regionLuma(list, 0, 150, 240, 570), 0.8 * regionLuma(plain, 0, 150, 240, 570));
+    EXPECT_LT(testsupport::meanLumaIn(list, 0, 150, 240, 570), 0.8 * testsupport::meanLumaIn(plain, 0, 150, 240, 570));
     EXPECT_GT(list.distinctColours, 100);
 
     // Damage numbers of every kind over the horde, and the stage boss far behind the camera:
     // the overlay shows the arrow that points toward him.
-    g.menus.soundtrackOverlay = false;
-    g.frameState.showDamageNumbers = true;
-    for (std::size_t i = 0; i < g.sim.enemies.size() && i < 14; ++i) {
-        const game::EnemyState& e = g.sim.enemies[i];
-        g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<std::uint8_t>(i % 7), 0);
+    g.soundtrackOverlay = false;
+    g.showDamageNumbers = true;
+    for (std::size_t i = 0; i < g.enemies.size() && i < 14; ++i) {
+        const game::EnemyState& e = g.enemies[i];
+        g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<game::FloatingNumberKind>(i % 7), 0);
     }
-    g.addFloatingNumber(g.sim.heroes[0].position, 2.4f, 12.0f, 2, 0);
-    g.addFloatingNumber(g.sim.heroes[1].position, 2.4f, 8.0f, 3, 0);
-    ASSERT_FALSE(g.sim.enemies.empty());
-    game::EnemyState boss = g.sim.enemies.front();
+    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, game::FloatingNumberKind::HeroDamage, 0);
+    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, game::FloatingNumberKind::HeroHeal, 0);
+    ASSERT_FALSE(g.enemies.empty());
+    game::EnemyState boss = g.enemies.front();
     boss.kind = 4;  // the boss of the first family
     for (const game::EnemyState& e : g.sim.enemies) boss.id = std::max(boss.id, e.id + 1);
     boss.position = boss.prevPosition = {8.0f, 45.0f};  // behind the camera, to the right

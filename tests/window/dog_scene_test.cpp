@@ -22,6 +22,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
 #include "support/gl_context.h"
+#include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -182,17 +183,6 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-// Pixels of a box around a point that differ clearly between two pictures.
-int changedAround(const Picture& a, const Picture& b, glm::ivec2 at, int half) {
-    int n = 0;
-    for (int y = std::max(at.y - half, 0); y < std::min(at.y + half, kHeight); ++y)
-        for (int x = std::max(at.x - half, 0); x < std::min(at.x + half, kWidth); ++x) {
-            const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
-            if (d.x + d.y + d.z > 30) ++n;
-        }
-    return n;
-}
-
 // Pixels near the label colour (235, 215, 160) in a box.
 int labelPixels(const Picture& p, glm::ivec2 at, int halfW, int halfH) {
     int n = 0;
@@ -226,7 +216,8 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
     for (int i = 0; i < 3; ++i) {
         const glm::vec2 at = kDogs[i].dog;
         const glm::ivec2 body = pixelOf({at.x, g.groundHeight(at) + 0.4f, at.y});
-        EXPECT_GT(changedAround(plain, empty, body, 30), 400) << kDogs[i].name << " is not drawn where it stands";
+        EXPECT_GT(testsupport::changedPixelsAround(plain, empty, body, 30, 30), 400)
+            << kDogs[i].name << " is not drawn where it stands";
         const glm::ivec2 label = pixelOf({at.x, g.groundHeight(at) + 1.05f, at.y});
         // The name is small (11 px at this distance): a handful of its light pixels show it.
         const int withName = labelPixels(named, {label.x, label.y + 12}, 50, 16);
@@ -242,8 +233,12 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
     look[4] = 2;
     const Picture recoloured = draw("psy_kolory.png", true);
     const glm::vec2 at = kDogs[1].dog;
-    EXPECT_GT(changedAround(named, recoloured, pixelOf({at.x, g.groundHeight(at) + 0.4f, at.y}), 30), 300);
-    EXPECT_LT(changedAround(named, recoloured, pixelOf({kDogs[0].dog.x, 0.4f, kDogs[0].dog.y}), 20), 25);
+    EXPECT_GT(
+        testsupport::changedPixelsAround(named, recoloured, pixelOf({at.x, g.groundHeight(at) + 0.4f, at.y}), 30, 30),
+        300);
+    EXPECT_LT(
+        testsupport::changedPixelsAround(named, recoloured, pixelOf({kDogs[0].dog.x, 0.4f, kDogs[0].dog.y}), 20, 20),
+        25);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,26 +19,30 @@
 #include "engine/gfx/post_process.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
+#include "game/core/game.h"
+#include "game/ui/world_draw.h"
 #include "support/gl_context.h"
-#include "support/scene_uniforms.h"
+#include "support/scene_ground.h"
 
 namespace {
 
 constexpr int kWidth = 960;
 constexpr int kHeight = 540;
 
+// The world is lit, fogged and given its sky by a game object, as the game does it.
 struct Scene {
-    engine::Shader basic, instanced, sky;
+    std::unique_ptr<game::Game> game;
+    engine::Shader basic, instanced;
     engine::Mesh sphere, disc, ground, smallSphere;
     engine::InstancedMesh orbs;
     engine::Texture grass, dirt, path, moss, groundMap, flatHeight;
     engine::PostProcess post;
-    GLuint skyVao = 0;
 
     bool load() {
+        game = std::make_unique<game::Game>();
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!instanced.load("shaders/instanced.vert", "shaders/basic.frag", "")) return false;
-        if (!sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         sphere.makeSphere(12, 18);
         smallSphere.makeSphere(4, 6);
@@ -46,13 +51,14 @@ struct Scene {
         // A flat ground of 40 x 40 quads over [-30, 30].
         testsupport::buildFlatGround(ground, 40, 30.0f);
         if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
-        // Ground mask over [-32, 32]: grass (r), a path (g) across, a dirt (b) circle, moss (a) in a corner.
-        const int m = 64;
+        // The ground mask over the game's [-300, 300], about a metre a texel: grass (r), a path (g)
+        // across, a dirt (b) circle, moss (a) in a corner.
+        const int m = 512;
         std::vector<unsigned char> mask(size_t(m) * m * 4);
         for (int y = 0; y < m; ++y)
             for (int x = 0; x < m; ++x) {
                 unsigned char* p = &mask[size_t(y * m + x) * 4];
-                const float wx = -32.0f + 64.0f * (x + 0.5f) / m, wz = -32.0f + 64.0f * (y + 0.5f) / m;
+                const float wx = -300.0f + 600.0f * (x + 0.5f) / m, wz = -300.0f + 600.0f * (y + 0.5f) / m;
                 const bool onPath = std::fabs(wz - 0.3f * wx - 3.0f) < 2.2f;
                 const bool onDirt = std::hypot(wx + 8.0f, wz + 6.0f) < 6.0f;
                 const bool onMoss = wx > 10.0f && wz < -8.0f;
@@ -63,22 +69,23 @@ struct Scene {
             }
         groundMap.upload(mask.data(), m, m);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &skyVao);
+        glGenVertexArrays(1, &game->skyVao);
         return true;
     }
 
     void destroy() {
-        for (engine::Shader* s : {&basic, &instanced, &sky}) s->destroy();
+        if (game) game::releaseWorldDrawing(*game);  // the sky's program and vertex array
+        game.reset();
+        for (engine::Shader* s : {&basic, &instanced}) s->destroy();
         for (engine::Mesh* m : {&sphere, &disc, &ground, &smallSphere}) m->destroy();
         orbs.destroy();
         for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMap, &flatHeight}) t->destroy();
         post.destroy();
-        if (skyVao) glDeleteVertexArrays(1, &skyVao);
-        skyVao = 0;
     }
 
-    static void worldUniforms(engine::Shader& s, const glm::mat4& viewProj, const glm::vec3& cam) {
-        testsupport::setWorldUniforms(s, viewProj, cam);
+    void worldUniforms(engine::Shader& s, const glm::mat4& viewProj, const glm::vec3& cam) {
+        game->viewProj = viewProj;
+        game->setWorldFrameUniforms(s, cam, 0.0f, 0.0f);
     }
 
     void drawMesh(const engine::Mesh& mesh, const glm::mat4& model, glm::vec3 color, float emissive) {
@@ -103,11 +110,7 @@ struct Scene {
         glCullFace(GL_BACK);
 
         // Sky at the far plane.
-        testsupport::setSkyUniforms(sky, viewProj, cam);
-        glDepthFunc(GL_LEQUAL);
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthFunc(GL_LESS);
+        game->drawSky(cam, viewProj);
 
         worldUniforms(basic, viewProj, cam);
         flatHeight.bind(3);

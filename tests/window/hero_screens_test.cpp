@@ -21,14 +21,8 @@ struct Brightness {
 };
 
 Brightness measure(const std::vector<unsigned char>& pixels) {
-    Brightness b;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
-            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++(x < 560 ? b.left : b.right);
-        }
-    }
-    return b;
+    return {testsupport::brightPixelsIn(pixels, kWidth, kHeight, 0, 0, 560, kHeight),
+            testsupport::brightPixelsIn(pixels, kWidth, kHeight, 560, 0, kWidth, kHeight)};
 }
 
 class HeroScreens : public testsupport::InterfaceScreenTest {

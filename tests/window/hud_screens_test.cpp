@@ -23,20 +23,6 @@ using game::Game;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// Bright pixels (text, bars and outlines) in a rectangle of the picture, window pixels from the
-// top left.
-int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        const int row = kHeight - 1 - y;  // rows are stored bottom to top
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(row) * kWidth + std::size_t(x)) * 4];
-            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++n;
-        }
-    }
-    return n;
-}
-
 // A hero well into a run with a cooling ability.
 void equipHero(game::HeroState& hero, int heroClass, int level) {
     testsupport::equipHero(hero, heroClass, level);

@@ -24,6 +24,7 @@
 #include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/menu_backdrop.h"
+#include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -42,18 +43,6 @@ constexpr float kPreviewEdge = 600.0f;  // the editor's column ends here; the he
 glm::vec2 onScreen(const Game& g, const glm::vec3& point) {
     const glm::vec4 clip = g.frameState.heroViewProj[0] * glm::vec4(point, 1.0f);
     return {(0.5f + 0.5f * clip.x / clip.w) * float(kWidth), (0.5f - 0.5f * clip.y / clip.w) * float(kHeight)};
-}
-
-// Bright pixels (text, outlines, swatches) inside a screen rectangle (top-left origin).
-int brightIn(const Picture& p, int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            const glm::ivec3 c = p.at(x, kHeight - 1 - y);
-            if (0.299 * c.x + 0.587 * c.y + 0.114 * c.z > 120.0) ++count;
-        }
-    }
-    return count;
 }
 
 struct Framing {
@@ -122,10 +111,10 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
         // The first picture waits for the menu shot to close in; later ones for the face blend.
         pictures[std::size_t(tab)] = draw(names[std::size_t(tab)], tab == 0 ? 150 : 80);
         const Picture& p = pictures[std::size_t(tab)];
-        ASSERT_TRUE(g.menus.lookEditorOpen) << names[std::size_t(tab)];
-        EXPECT_EQ(g.menus.lookTab, tab);
-        EXPECT_EQ(int(g.sim.heroes[0].heroClass), 1);
-        EXPECT_GT(brightIn(p, 60, 80, 580, 640), 1500) << names[std::size_t(tab)];
+        ASSERT_TRUE(g.lookEditorOpen) << names[std::size_t(tab)];
+        EXPECT_EQ(g.lookTab, tab);
+        EXPECT_EQ(int(g.heroes[0].heroClass), 1);
+        EXPECT_GT(testsupport::brightPixelsIn(p, 60, 80, 580, 640, 120.0), 1500) << names[std::size_t(tab)];
 
         const Framing f = framing();
         const bool face = tab >= 1 && tab <= 4;
@@ -156,8 +145,8 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     g.progress.looks[1].custom[0][1] = 120;
     g.progress.looks[1].custom[0][2] = 90;
     const Picture wheel = draw("wyglad_kolory_kolo.png", 20);
-    EXPECT_EQ(g.menus.lookPickerSlot, 0);
-    EXPECT_GT(brightIn(wheel, 600, 0, 920, kHeight), 3000);
+    EXPECT_EQ(g.lookPickerSlot, 0);
+    EXPECT_GT(testsupport::brightPixelsIn(wheel, 600, 0, 920, kHeight, 120.0), 3000);
     EXPECT_GT(regionDifference(pictures[6], wheel, 600, 100, 900, 600), 0.05);
 
     // The "Broda" tab in Polish, the language of the longest tile labels.
@@ -174,9 +163,9 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     g.menus.petLookEditorOpen = true;
     g.menus.menuIndex = 3;
     const Picture dog = draw("wyglad_psa.png", 150);
-    EXPECT_TRUE(g.menus.petLookEditorOpen);
-    EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
-    const game::HeroDog& d = g.sim.heroes[0].dog;
+    EXPECT_TRUE(g.petLookEditorOpen);
+    EXPECT_GT(testsupport::brightPixelsIn(dog, 60, 40, 680, 680, 120.0), 2000);
+    const game::HeroDog& d = g.heroes[0].dog;
     const glm::vec2 dogAt = onScreen(g, glm::vec3(d.position.x, d.height + 0.5f, d.position.y));
     EXPECT_GT(dogAt.x, 700.0f);
     EXPECT_LT(dogAt.x, float(kWidth));
@@ -186,7 +175,7 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     engine::setLanguage(0);
     const Picture dogPolish = draw("wyglad_psa_pl.png", 8);
     engine::setLanguage(1);
-    EXPECT_GT(brightIn(dogPolish, 60, 40, 680, 680), 2000);
+    EXPECT_GT(testsupport::brightPixelsIn(dogPolish, 60, 40, 680, 680, 120.0), 2000);
 }
 
 }  // namespace

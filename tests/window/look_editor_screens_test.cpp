@@ -21,19 +21,6 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// Bright pixels (text, outlines, swatches) inside a screen rectangle (top-left origin).
-int brightIn(const std::vector<unsigned char>& pixels, int x0, int y0, int x1, int y1) {
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-        const int row = kHeight - 1 - y;  // read back bottom to top
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(row) * kWidth + std::size_t(x)) * 4];
-            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 120.0) ++count;
-        }
-    }
-    return count;
-}
-
 class LookEditorScreens : public testsupport::InterfaceScreenTest {};
 
 TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
@@ -55,7 +42,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
         game->menus.lookNavColumn = 1;
         const std::vector<unsigned char> pixels = drawFrames(
             names[tab], [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
-        columns.push_back(brightIn(pixels, 60, 80, 580, 640));
+        columns.push_back(brightIn(pixels, 60, 80, 580, 640, 120.0));
         std::uint64_t sum = 0;
         for (int y = 80; y < 640; ++y)
             for (int x = 60; x < 580; x += 3) sum = sum * 31u + pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
@@ -75,8 +62,8 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->progress.looks[1].custom[0][2] = 90;
     const std::vector<unsigned char> picker = drawFrames(
         "wyglad_tlo_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
-    EXPECT_EQ(game->menus.lookPickerSlot, 0);
-    EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight), 3000);
+    EXPECT_EQ(game->lookPickerSlot, 0);
+    EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight, 120.0), 3000);
 
     // The dog editor with the scarf's wheel open.
     game->menus.lookEditorOpen = false;
@@ -88,9 +75,9 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->menus.menuIndex = 3;
     const std::vector<unsigned char> dog = drawFrames(
         "wyglad_tlo_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
-    EXPECT_GT(brightIn(dog, 60, 40, 680, 680), 2000);
-    EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight), 3000);
-    EXPECT_TRUE(game->menus.petLookEditorOpen);
+    EXPECT_GT(brightIn(dog, 60, 40, 680, 680, 120.0), 2000);
+    EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight, 120.0), 3000);
+    EXPECT_TRUE(game->petLookEditorOpen);
 }
 
 }  // namespace

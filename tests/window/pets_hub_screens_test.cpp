@@ -12,19 +12,7 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-// Bright pixels (text and outlines) in the columns [x0, x1).
-int brightIn(const std::vector<unsigned char>& pixels, int x0, int x1) {
-    int bright = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(y) * kWidth + std::size_t(x)) * 4];
-            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++bright;
-        }
-    return bright;
-}
 
 game::OnlineServerEntry server(std::uint32_t id, const char* name, const char* host, const char* version, int players,
                                int visibility, bool friendHost, bool inRun) {
@@ -56,15 +44,15 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->screen = game::Screen::Pets;
     game->menus.menuIndex = 5;  // "Wycie": the information window on the right
     const std::vector<unsigned char> pets = draw("zwierzaki.png");
-    EXPECT_GT(brightIn(pets, 60, 680), 3000);
-    EXPECT_GT(brightIn(pets, 820, 1240), 400);
+    EXPECT_GT(brightIn(pets, 60, 0, 680, kHeight), 3000);
+    EXPECT_GT(brightIn(pets, 820, 0, 1240, kHeight), 400);
     EXPECT_EQ(game->screen, game::Screen::Pets);
 
     game->screen = game::Screen::MultiplayerHub;
     game->menus.menuIndex = 2;
     const std::vector<unsigned char> hub = draw("multiplayer.png");
-    EXPECT_GT(brightIn(hub, 60, 620), 1500);
-    EXPECT_LT(brightIn(hub, 900, 1280), 200);
+    EXPECT_GT(brightIn(hub, 60, 0, 620, kHeight), 1500);
+    EXPECT_LT(brightIn(hub, 900, 0, 1280, kHeight), 200);
     EXPECT_EQ(game->screen, game::Screen::MultiplayerHub);
 
     game->online.enabled = true;
@@ -83,15 +71,15 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->screen = game::Screen::ServerList;
     game->menus.menuIndex = 1;
     const std::vector<unsigned char> list = draw("lista_serwerow.png");
-    EXPECT_GT(brightIn(list, 60, 700), 2000);
-    EXPECT_EQ(game->menus.serverListEntries, 7);
+    EXPECT_GT(brightIn(list, 60, 0, 700, kHeight), 2000);
+    EXPECT_EQ(game->serverListEntries, 7);
 
     game->screen = game::Screen::NewServer;
     game->menus.menuIndex = 0;
     game->menus.newServerVisibility = 1;
     const std::vector<unsigned char> created = draw("nowy_serwer.png");
-    EXPECT_GT(brightIn(created, 60, 660), 2500);
-    EXPECT_STREQ(game->menus.newServerName, "Ola's game");
+    EXPECT_GT(brightIn(created, 60, 0, 660, kHeight), 2500);
+    EXPECT_STREQ(game->newServerName, "Ola's game");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,11 @@
 #include "engine/gfx/post_process.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
+#include "game/core/game.h"
+#include "game/ui/world_draw.h"
 #include "game/world/stage_objects.h"
 #include "support/gl_context.h"
-#include "support/scene_uniforms.h"
+#include "support/scene_ground.h"
 
 namespace {
 
@@ -77,27 +80,29 @@ struct Camera {
 
 using Frame = std::vector<unsigned char>;
 
+// The scene is lit, fogged and given its sky by a game object, as the game does it.
 struct PropScene {
-    engine::Shader basic, skinned, sky;
+    std::unique_ptr<game::Game> game;
+    engine::Shader basic, skinned;
     engine::Mesh ground, disc;
     engine::Texture grass, dirt, path, moss, groundMask, flatHeight;
     engine::PostProcess post;
-    GLuint skyVao = 0;
     std::map<std::string, engine::Model> models;
-    testsupport::SceneLight light;
 
     bool load() {
-        light.lanternColor = {0.55f, 0.4f, 0.25f};
+        game = std::make_unique<game::Game>();
+        // A softer lantern than the game's, so that pale stone and bone keep their detail.
+        game->lighting.lanternColor = {0.55f, 0.4f, 0.25f};
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
-        if (!sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         disc.makeDisc(24, 3);
         testsupport::buildFlatGround(ground, 64, 160.0f);
         if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
         groundMask.makeSolid(150, 40, 60, 90);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &skyVao);
+        glGenVertexArrays(1, &game->skyVao);
         return true;
     }
 
@@ -114,15 +119,21 @@ struct PropScene {
     }
 
     void destroy() {
-        for (engine::Shader* s : {&basic, &skinned, &sky}) s->destroy();
+        if (game) game::releaseWorldDrawing(*game);  // the sky's program and vertex array
+        game.reset();
+        for (engine::Shader* s : {&basic, &skinned}) s->destroy();
         ground.destroy();
         disc.destroy();
         for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMask, &flatHeight}) t->destroy();
         post.destroy();
         for (auto& [name, m] : models) m.destroy();
         models.clear();
-        if (skyVao) glDeleteVertexArrays(1, &skyVao);
-        skyVao = 0;
+    }
+
+    // The game's frame uniforms (camera, light, fog, ground) on the program, which is bound.
+    void worldUniforms(const engine::Shader& program, const glm::mat4& viewProj, const glm::vec3& eye) {
+        game->viewProj = viewProj;
+        game->setWorldFrameUniforms(program, eye, 0.0f, 0.0f);
     }
 
     // The sky, the ground, a contact shadow and (with drawModel) the model, as the game draws
@@ -137,15 +148,9 @@ struct PropScene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
-        testsupport::setSkyUniforms(sky, viewProj, camera.eye, light);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthMask(GL_TRUE);
-        glDepthFunc(GL_LESS);
+        game->drawSky(camera.eye, viewProj);
 
-        testsupport::setWorldUniforms(basic, viewProj, camera.eye, light);
+        worldUniforms(basic, viewProj, camera.eye);
         flatHeight.bind(3);
         groundMask.bind(4);
         dirt.bind(5);
@@ -179,7 +184,7 @@ struct PropScene {
         glDisable(GL_BLEND);
 
         if (drawModel) {
-            testsupport::setWorldUniforms(skinned, viewProj, camera.eye, light);
+            worldUniforms(skinned, viewProj, camera.eye);
             skinned.setInt("uAlbedo", 0);
             skinned.setFloat("uUseTexture", 1.0f);
             skinned.setFloat("uGlowTexture", 1.0f);
@@ -286,12 +291,11 @@ TEST_F(PropsScene, EveryPropAndStageObjectDrawsInItsTile) {
             ASSERT_EQ(m->boneCount, 1) << "props are static";
             const glm::mat4 placement = glm::translate(glm::mat4(1.0f), {0.0f, baseHeight(asset), 0.0f});
             const Camera camera = tileCamera(*m, placement, tileW, tileH);
-            // Light and fog follow the framing, so large and small models are lit alike.
+            // Light and fog follow the framing, so large and small models are lit alike (the fog's
+            // far end is the game's, from the view distance setting).
             const float distance = glm::length(camera.eye - camera.target);
-            scene.light.fogCenter = glm::vec3(0.0f);
-            scene.light.fogStart = 1.5f * distance;
-            scene.light.fogFar = 5.0f * distance;
-            scene.light.lanternRadius = 0.6f * distance;
+            scene.game->lighting.fogStart = 1.5f * distance;
+            scene.game->lighting.lanternRadius = 0.6f * distance;
             const glm::vec3 extent = m->boundsMax - m->boundsMin;
             const float shadow = 0.45f * std::max(extent.x, extent.z);
 

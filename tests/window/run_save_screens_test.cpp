@@ -21,26 +21,10 @@ using game::Game;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// Bright pixels (text, bars and outlines) in the rectangle [x0, x1) x [y0, y1), y from the top.
-int bright(const std::vector<unsigned char>& pixels, int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-            if (0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] > 150.0) ++n;
-        }
-    return n;
-}
-
 // Red-dominated pixels (the error lines) in a rectangle.
 int reddish(const std::vector<unsigned char>& pixels, int x0, int x1, int y0, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const unsigned char* c = &pixels[(std::size_t(kHeight - 1 - y) * kWidth + std::size_t(x)) * 4];
-            if (c[0] > 200 && c[1] < 150 && c[2] < 140) ++n;
-        }
-    return n;
+    return testsupport::countPixelsIn(pixels, kWidth, kHeight, x0, y0, x1, y1,
+                                      [](const unsigned char* c) { return c[0] > 200 && c[1] < 150 && c[2] < 140; });
 }
 
 class RunSaveScreens : public testsupport::InterfaceScreenTest {
@@ -68,7 +52,7 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     const auto compatible = draw("zapis_wyprawy_panel.png");
     // The panel stands in the right column, top-right at (W - 30, 0.08 H).
     const int panelTop = int(0.08f * kHeight);
-    EXPECT_GT(bright(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260), 1500);
+    EXPECT_GT(brightIn(compatible, kWidth - 458, panelTop, kWidth - 30, panelTop + 260), 1500);
     // Only the frame's corner gems are red while the save can be continued.
     const int gems = reddish(compatible, kWidth - 458, kWidth - 30, panelTop, panelTop + 260);
     EXPECT_LT(gems, 50);
@@ -93,9 +77,9 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     g.sim.world.stage = 2;
     g.sim.runTime = 10.0f;
     const auto resume = draw("wczytywanie_wyprawy.png");
-    EXPECT_GT(bright(resume, 360, 920, 250, 470), 1500);
-    EXPECT_EQ(bright(resume, 0, 300, 0, kHeight), 0);
-    g.runSaveState.resuming = false;
+    EXPECT_GT(brightIn(resume, 360, 250, 920, 470), 1500);
+    EXPECT_EQ(brightIn(resume, 0, 0, 300, kHeight), 0);
+    g.resuming = false;
 
     // The pause of a run that may be saved, then after saving failed.
     g.sim.heroes[0].joined = true;

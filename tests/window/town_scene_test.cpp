@@ -23,6 +23,7 @@
 #include "game/town/town_drawing.h"
 #include "game/world/props.h"
 #include "support/gl_context.h"
+#include "support/pixel_counts.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
 
@@ -203,17 +204,6 @@ protected:
     std::vector<game::TownNpcSpot> spots;
 };
 
-// Pixels of a box around a point that differ clearly between two pictures.
-int changedAround(const Picture& a, const Picture& b, glm::ivec2 at, int halfW, int halfH) {
-    int n = 0;
-    for (int y = std::max(at.y - halfH, 0); y < std::min(at.y + halfH, kHeight); ++y)
-        for (int x = std::max(at.x - halfW, 0); x < std::min(at.x + halfW, kWidth); ++x) {
-            const glm::ivec3 d = glm::abs(a.at(x, y) - b.at(x, y));
-            if (d.x + d.y + d.z > 30) ++n;
-        }
-    return n;
-}
-
 // One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per process.
 TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     Game& g = *game;
@@ -237,7 +227,8 @@ TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     for (const ShopItem& item : g.sim.world.shopItems) {
         if (item.sold || game::isHeroSpring(item)) continue;
         const glm::ivec2 icon = pixelOf({item.position.x, 1.55f, item.position.y});
-        EXPECT_GT(changedAround(bare, market, icon, 25, 25), 150) << "no icon over good " << item.item;
+        EXPECT_GT(testsupport::changedPixelsAround(bare, market, icon, 25, 25), 150)
+            << "no icon over good " << item.item;
     }
     // Each trader stands at its stall.
     for (game::TraderModel& trader : g.gpu.traderModels) trader.loaded = false;
@@ -245,7 +236,7 @@ TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     for (game::TraderModel& trader : g.gpu.traderModels) trader.loaded = true;
     for (const game::TownNpcSpot& spot : spots) {
         const glm::vec2 at = game::traderStandPoint(spot);
-        EXPECT_GT(changedAround(bare, noTraders, pixelOf({at.x, 1.0f, at.y}), 20, 40), 80)
+        EXPECT_GT(testsupport::changedPixelsAround(bare, noTraders, pixelOf({at.x, 1.0f, at.y}), 20, 40), 80)
             << "trader " << int(spot.traderModel) << " is not drawn";
     }
 
@@ -256,7 +247,8 @@ TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     EXPECT_GT(g.frameState.shopCards[0].fade, 0.99f);
     EXPECT_EQ(g.frameState.shopCards[0].good, 2);
     const glm::ivec2 bottom(kWidth / 2, 150);
-    EXPECT_GT(changedAround(market, card, bottom, 250, 90), 4000) << "no card at the bottom of the view";
+    EXPECT_GT(testsupport::changedPixelsAround(market, card, bottom, 250, 90), 4000)
+        << "no card at the bottom of the view";
 }
 
 }  // namespace

@@ -151,8 +151,6 @@ void stepInTown(TestTools& tools, float before) {
         if (game.sim.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
             tools.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
-    // The shared online town is checked here once the online town list exists; the game-server
-    // client is disabled in these tests, and then the check is skipped.
     if (a.gateTestTimer >= 6.0f) enterGateTestStep(a, 4);
 }
 

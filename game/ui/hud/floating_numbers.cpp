@@ -10,36 +10,36 @@
 
 namespace game {
 
-FloatingNumberLook floatingNumberLook(std::uint8_t kind) {
+FloatingNumberLook floatingNumberLook(FloatingNumberKind kind) {
     switch (kind) {
-        case 1: return {255, 210, 60, 24.0f};
-        case 2: return {255, 70, 60, 22.0f};
-        case 3: return {110, 255, 120, 17.0f};
-        case 4: return {150, 155, 165, 14.0f};
-        case 5: return {255, 150, 60, 14.0f};
-        case 6: return {140, 230, 90, 14.0f};
-        default: return {255, 255, 255, 17.0f};
+        case FloatingNumberKind::Critical: return {255, 210, 60, 24.0f};
+        case FloatingNumberKind::HeroDamage: return {255, 70, 60, 22.0f};
+        case FloatingNumberKind::HeroHeal: return {110, 255, 120, 17.0f};
+        case FloatingNumberKind::Blocked: return {150, 155, 165, 14.0f};
+        case FloatingNumberKind::BurnTick: return {255, 150, 60, 14.0f};
+        case FloatingNumberKind::PoisonTick: return {140, 230, 90, 14.0f};
+        case FloatingNumberKind::Hit: break;
     }
+    return {255, 255, 255, 17.0f};
 }
 
-void formatFloatingNumber(char* out, std::size_t size, std::uint8_t kind, float value) {
+void formatFloatingNumber(char* out, std::size_t size, FloatingNumberKind kind, float value) {
     const double whole = static_cast<double>(std::max(value, 1.0f));
     switch (kind) {
-        case 1: std::snprintf(out, size, "%.0f!", whole); return;
-        case 2:
-        case 3: std::snprintf(out, size, "%.0f", whole); return;
-        default:
-            if (value >= 10.0f) {
-                std::snprintf(out, size, "%.0f", whole);
-            } else {
-                std::snprintf(out, size, "%.1f", static_cast<double>(value));
-            }
-            return;
+        case FloatingNumberKind::Critical: std::snprintf(out, size, "%.0f!", whole); return;
+        case FloatingNumberKind::HeroDamage:
+        case FloatingNumberKind::HeroHeal: std::snprintf(out, size, "%.0f", whole); return;
+        default: break;
+    }
+    if (value >= 10.0f) {
+        std::snprintf(out, size, "%.0f", whole);
+    } else {
+        std::snprintf(out, size, "%.1f", static_cast<double>(value));
     }
 }
 
-void Game::addFloatingNumber(glm::vec2 position, float height, float value, std::uint8_t kind, std::int32_t id) {
-    if (!frameState.showDamageNumbers) return;
+void Game::addFloatingNumber(glm::vec2 position, float height, float value, FloatingNumberKind kind, std::int32_t id) {
+    if (!showDamageNumbers) return;
     const float y = groundHeight(position) + height;
     if (id != 0) {
         for (FloatingNumber& number : frameState.floatingNumbers) {

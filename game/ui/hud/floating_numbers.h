@@ -5,7 +5,8 @@
 
 namespace game {
 
-// What a floating number shows; the kind picks its colour, size and format.
+// What a floating number shows; the kind picks its colour, size and format. Kinds outside the
+// list look and read like an ordinary hit.
 enum class FloatingNumberKind : std::uint8_t {
     Hit = 0,         // an ordinary hit on an enemy
     Critical = 1,    // a critical hit
@@ -17,6 +18,7 @@ enum class FloatingNumberKind : std::uint8_t {
 };
 
 inline constexpr std::size_t kMaxFloatingNumbers = 160;
+// Seconds a number lives: it fades over the last 40 % and is removed past it.
 inline constexpr float kFloatingNumberLife = 0.8f;
 inline constexpr float kFloatingNumberMergeAge = 0.25f;
 
@@ -25,10 +27,10 @@ struct FloatingNumberLook {
     float size;  // base font size in pixels
 };
 
-FloatingNumberLook floatingNumberLook(std::uint8_t kind);
+FloatingNumberLook floatingNumberLook(FloatingNumberKind kind);
 
 // The text of a number of that kind: whole numbers (at least 1) for hero damage, heals and
 // critical hits ("!" after a critical), else one decimal below 10 and whole numbers from 10.
-void formatFloatingNumber(char* out, std::size_t size, std::uint8_t kind, float value);
+void formatFloatingNumber(char* out, std::size_t size, FloatingNumberKind kind, float value);
 
 }  // namespace game

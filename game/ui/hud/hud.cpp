@@ -84,8 +84,7 @@ void Game::drawUi(const engine::FrameInfo&) {
     frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
-    frameState.hudRects = HudRects{};
-    // invitationPopup();  // once the online invitations exist
+    hudRects = HudRects{};
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
     const bool skinned = gpu.uiAtlases.hud.id != 0;
@@ -119,12 +118,8 @@ void Game::drawUi(const engine::FrameInfo&) {
     menuInputBits(nav);
     if (replays.replayPlayer.playing) {
         drawReplayBar();
-        // chatWindow();  // once the chat exists
     } else {
         hudPauseAndRunOver(*this, nav);
-        // drawHouseBuildPanel();  // once the house builder exists
-        // drawAltarPanel();  // once the altar upgrades exist
-        // chatWindow();  // once the chat exists
         drawTouchControls();
     }
     if (smallPushed) ImGui::PopFont();

@@ -73,8 +73,7 @@ void hudLevelUpChoice(Game& game) {
         moveLevelUpCursor(game.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
-    // A windowed autotest picks once the choice has been open a moment; the online self-test's
-    // card 0 joins once that test exists.
+    // A windowed autotest picks once the choice has been open a moment.
     if (game.testSwitches.autotest && count > 0 && game.testHooks.levelUpPick) {
         const int pick = game.testHooks.levelUpPick(j, count);
         if (pick >= 0) keyChoice = pick;

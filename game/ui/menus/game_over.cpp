@@ -136,16 +136,11 @@ void Game::drawGameOver(const MenuNav& frameNav) {
             case GameOverAction::ToTown: endRunToTown(); break;
             case GameOverAction::ToLobby: setScreen(Screen::Lobby); break;
             case GameOverAction::PartyTown:
-                menus.menuIndex = 0;
-                if (host && joinedHeroCount() > 1) {
-                    // startNetRun();  // once the network session exists
-                } else {
-                    endRunToTown();
-                }
+                menuIndex = 0;
+                if (!host || joinedHeroCount() <= 1) endRunToTown();
                 break;
         }
     } else if (mainMenuPressed) {
-        // leaveRoom();  // once the network session exists (it leaves no reason)
         setScreen(Screen::Title);
     }
 }

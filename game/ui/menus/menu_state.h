@@ -23,7 +23,6 @@ struct MenuState {
     bool classDetailOpen = false;
     bool petLookEditorOpen = false;     // the pets screen shows the dog's look editor
     std::int32_t petColourPicker = -1;  // the dog colour part whose picker is open; -1 none
-    bool settingsFromPause = false;
     std::int32_t settingsSection = -1;
     bool focusRunSave = false;  // the title's saved-run panel is shown
     bool confirmNewRun = false;

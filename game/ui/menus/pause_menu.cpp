@@ -113,7 +113,6 @@ void Game::drawPauseMenu(const MenuNav& nav) {
             endRunToTown();
         } else {
             endRun();
-            // leaveRoom();  // once the network session exists (it leaves no reason)
             setScreen(Screen::Title);
         }
         return;

@@ -148,12 +148,15 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         ImGui::TextColored(menuHintColour, engine::tr("Rekord: %s, etap %d, %d zabitych"),
                            bestTimeText(progress.bestTime).c_str(), progress.bestStage, progress.bestKills);
     }
-    // The online profile line ("Profil: %s (%s)") comes with the game-server client's profile.
+    const OnlineProfile& profile = online.profile;
+    if (!profile.id.empty() && !profile.token.empty()) {
+        const bool loggedIn = online.state == online_state::LoggedIn;
+        ImGui::TextColored(menuHintColour, engine::tr("Profil: %s (%s)"), profile.nick.c_str(),
+                           loggedIn ? engine::tr("online") : engine::tr("offline"));
+    }
     ImGui::End();
 
-    if (entries.updatePanel && drawUpdatePanel(*this, nav, update)) {
-        // updater.downloadAsync();  (comes with the updater)
-    }
+    if (entries.updatePanel) drawUpdatePanel(*this, nav, update);
 
     // A resume that has just started draws nothing more of the title.
     if (entries.runSave > 0 && drawRunSaveMenu(nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f))) return;

@@ -132,7 +132,6 @@ void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 tar
         }
     }
     eyeBeyondPortal = beyond;
-    // (An islet portal may supply a far-side camera here once the islets exist.)
     const glm::mat4 view = glm::lookAt(eye, lookAt, up);
     const glm::mat4& farSide = passage.transform;
     const auto carried = [&](glm::vec2 p) {

@@ -26,9 +26,6 @@ const char* frameZoneName(int zone) { return zone >= 0 && zone < kFrameZoneCount
 
 void markFrameZone(Game& game, int zone) {
     if (!game.testSwitches.profilerOn || game.drawingPortalView) return;
-    // The performance test books the section here (endProfileZone(zone), which waits for the GPU
-    // and adds the time since the previous mark to the section); until it exists a mark is only
-    // its place in the frame.
     static_cast<void>(zone);
 }
 

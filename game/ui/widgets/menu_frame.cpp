@@ -30,9 +30,6 @@ void Game::drawScreen() {
         default: break;
     }
 
-    // A game invitation shows over every menu once online play is in the game:
-    // invitationPopup();
-
     if (bodyPushed) ImGui::PopFont();
 }
 

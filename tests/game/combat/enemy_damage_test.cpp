@@ -154,6 +154,35 @@ TEST_F(EnemyDamage, AWarriorsShieldStopsDirectionalHitsFromTheFront) {
     }
 }
 
+TEST_F(EnemyDamage, TheNumberShowsATicksOwnKindElseACriticalElseABlock) {
+    using Kind = game::FloatingNumberKind;
+    // The enemy faces +z: a directional hit along -z meets a warrior's shield.
+    const struct {
+        const char* what;
+        HitSource source;
+        int fangs;  // ten make every hit critical
+        EnemyKind kind;
+        Kind shown;
+    } cases[] = {
+        {"a plain hit", HitSource::Weapon, 0, EnemyKind::Skeleton, Kind::Hit},
+        {"a critical hit", HitSource::Weapon, 10, EnemyKind::Skeleton, Kind::Critical},
+        {"a blocked hit", HitSource::Weapon, 0, EnemyKind::SkeletonWarrior, Kind::Blocked},
+        {"a blocked critical hit", HitSource::Weapon, 10, EnemyKind::SkeletonWarrior, Kind::Critical},
+        {"a burn tick", HitSource::BurnTick, 10, EnemyKind::SkeletonWarrior, Kind::BurnTick},
+        {"a poison tick", HitSource::PoisonTick, 10, EnemyKind::SkeletonWarrior, Kind::PoisonTick},
+    };
+    for (const auto& c : cases) {
+        hero->items[item::WolfFang] = c.fangs;
+        game->hitContext.source = c.source;
+        game->floatingNumbers.clear();
+        EnemyState& e = enemy(c.kind);
+        ASSERT_TRUE(game->damageEnemy(e, 10.0f, {0.0f, -1.0f}, 0.0f, true)) << c.what;
+        ASSERT_EQ(game->floatingNumbers.size(), 1u) << c.what;
+        EXPECT_EQ(game->floatingNumbers[0].kind, c.shown) << c.what;
+        game->hitContext = game::HitContext{};
+    }
+}
+
 TEST_F(EnemyDamage, LifeStealSpendsTheBudgetUpToFullHealth) {
     hero->items[item::BloodChalice] = 2;
     const struct {

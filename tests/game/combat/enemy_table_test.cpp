@@ -241,4 +241,29 @@ TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
     EXPECT_NEAR(game->bossHealthScale(), 1.0f, 1e-6f);
 }
 
+TEST(EnemyReach, ABodyOnTheRimCountsOnlyWhereTheRimIs) {
+    game::EnemyState e;
+    e.kind = static_cast<std::uint8_t>(EnemyKind::HornedBrute);
+    const float rim = game::enemyKindInfo(e.kind).radius + 1.5f;  // centre distance at which bodies touch
+    const struct {
+        glm::vec2 at;
+        bool within;
+        bool withinOrOn;
+    } cases[] = {
+        {{0.0f, 0.0f}, true, true},  {{0.99f * rim, 0.0f}, true, true},   {{rim, 0.0f}, false, true},
+        {{0.0f, -rim}, false, true}, {{1.01f * rim, 0.0f}, false, false},
+    };
+    for (const auto& c : cases) {
+        e.position = c.at;
+        const game::EnemyReach reach = game::enemyReach(e, {0.0f, 0.0f}, 1.5f);
+        EXPECT_EQ(reach.within(), c.within) << c.at.x << ", " << c.at.y;
+        EXPECT_EQ(reach.withinOrOn(), c.withinOrOn) << c.at.x << ", " << c.at.y;
+    }
+    // The offset runs from the point to the enemy.
+    e.position = {5.0f, -2.0f};
+    const game::EnemyReach reach = game::enemyReach(e, {1.0f, 1.0f}, 0.5f);
+    EXPECT_EQ(reach.offset, glm::vec2(4.0f, -3.0f));
+    EXPECT_EQ(reach.distance2, 25.0f);
+}
+
 }  // namespace

@@ -92,21 +92,16 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
         EXPECT_EQ(hero.dog.level, 1);
     }
     // No command yet: every extra byte says "none".
-    for (const auto& row : game->netSession.lockstepInputs)
-        for (const game::InputCommand& command : row) ASSERT_EQ(command.extra, 255);
-    for (const game::InputCommand& command : game->sim.stepInputs) EXPECT_EQ(command.extra, 255);
-    for (const game::EnemySquad& squad : game->sim.squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
-    for (const game::PetRecord& pet : game->netSession.netPets) {
+    for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
+    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
+    for (const game::PetRecord& pet : game->netPets) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());
     }
-    for (const std::int32_t id : game->frameState.portalViewSlotIds) EXPECT_EQ(id, -1);
-    EXPECT_EQ(game->netSession.netMode, game::NetMode::None);
-    EXPECT_EQ(game->netSession.playerMask, 1);
-    EXPECT_EQ(game->netSession.commandDelay, 4u);
-    EXPECT_EQ(game->netSession.roomSocket.sock, engine::net::kInvalidSocket);
-    EXPECT_EQ(game->netSession.discoverySocket.sock, engine::net::kInvalidSocket);
-    for (const std::uint32_t left : game->netSession.leftAtStep) EXPECT_EQ(left, 0xFFFFFFFFu);
+    for (const std::int32_t id : game->portalViewSlotIds) EXPECT_EQ(id, -1);
+    EXPECT_EQ(game->netMode, game::NetMode::None);
+    EXPECT_EQ(game->playerMask, 1);
+    EXPECT_EQ(game->commandDelay, 4u);
 }
 
 TEST(GameDefaults, RunMenuAndWorldValues) {

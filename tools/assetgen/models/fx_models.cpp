@@ -22,6 +22,7 @@
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/models/character.h"
 #include "tools/assetgen/models/kit.h"
+#include "tools/assetgen/models/mesh_parts.h"
 
 namespace assetgen::models {
 namespace {
@@ -48,20 +49,6 @@ const mat4 kGround{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}};
 // Local y along +z (round shapes built along y: cones, coins, shields).
 const mat4 kAlongZ = rotX(kPi * 0.5f);
 
-// A frame at `origin` whose y axis runs along `along` and whose z axis is as close to `up` as
-// possible.
-mat4 frame(const vec3& origin, const vec3& along, const vec3& up) {
-    const vec3 y = glm::normalize(along);
-    const vec3 z = glm::normalize(up - y * glm::dot(up, y));
-    const vec3 x = glm::cross(y, z);
-    mat4 m(1.0f);
-    m[0] = glm::vec4(x, 0.0f);
-    m[1] = glm::vec4(y, 0.0f);
-    m[2] = glm::vec4(z, 0.0f);
-    m[3] = glm::vec4(origin, 1.0f);
-    return m;
-}
-
 // The plane through `origin` spanned by u and v (the outline axes of flat shapes), thickness
 // along u × v.
 mat4 plane(const vec3& origin, const vec3& u, const vec3& v) {
@@ -71,32 +58,6 @@ mat4 plane(const vec3& origin, const vec3& u, const vec3& v) {
     m[2] = glm::vec4(glm::cross(u, v), 0.0f);
     m[3] = glm::vec4(origin, 1.0f);
     return m;
-}
-
-// A straight bar from a to b with half width w (across) and half thickness t (towards `up`).
-void bar(Kit& k, const vec3& a, const vec3& b, float w, float t, const vec3& up = {0, 1, 0}) {
-    const float len = glm::length(b - a);
-    if (!(len > 1e-6f)) return;
-    k.slabM(J, frame(a, b - a, up), 0.0f, len, {w, t}, {w, t});
-}
-
-// A cone (or frustum) from a (radius ra) to b (radius rb).
-void spike(Kit& k, const vec3& a, const vec3& b, float ra, float rb, int sides, const vec3& up = {0, 1, 0}) {
-    const float len = glm::length(b - a);
-    if (!(len > 1e-6f)) return;
-    k.cone(J, frame(a, b - a, up), 0.0f, ra, len, rb, sides);
-}
-
-// One quad as two triangles, wound to face `out`.
-void face(Kit& k, const vec3& a, const vec3& b, const vec3& c, const vec3& d, const vec3& out) {
-    const vec3 n = glm::cross(c - a, d - b);
-    if (glm::dot(n, out) >= 0.0f) {
-        k.tri(J, a, b, c);
-        k.tri(J, a, c, d);
-    } else {
-        k.tri(J, a, c, b);
-        k.tri(J, a, d, c);
-    }
 }
 
 // A flat ribbon between two polylines of the (u, v) plane of `m`, `h` thick on each side: rings,
@@ -126,15 +87,6 @@ void ribbon(Kit& k, const mat4& m, const std::vector<vec2>& outer, const std::ve
         face(k, at(inner[n - 1], -h), at(outer[n - 1], -h), at(outer[n - 1], h), at(inner[n - 1], h),
              glm::vec3(m * glm::vec4(e.x, e.y, 0.0f, 0.0f)));
     }
-}
-
-std::vector<vec2> arc(const vec2& centre, float radius, float from, float to, int steps) {
-    std::vector<vec2> p;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * float(i) / float(steps);
-        p.push_back(centre + radius * vec2(fcos(a), fsin(a)));
-    }
-    return p;
 }
 
 // A flat ring in the (u, v) plane of `m`.

@@ -6,52 +6,6 @@
 
 namespace assetgen::models::props {
 
-mat4 frame(const vec3& origin, const vec3& along, const vec3& up) {
-    const vec3 y = glm::normalize(along);
-    vec3 u = up - y * glm::dot(up, y);
-    if (!(glm::length(u) > 1e-5f)) u = std::abs(y.x) < 0.9f ? vec3(1, 0, 0) : vec3(0, 0, 1);
-    const vec3 z = glm::normalize(u - y * glm::dot(u, y));
-    const vec3 x = glm::cross(y, z);
-    mat4 m(1.0f);
-    m[0] = glm::vec4(x, 0.0f);
-    m[1] = glm::vec4(y, 0.0f);
-    m[2] = glm::vec4(z, 0.0f);
-    m[3] = glm::vec4(origin, 1.0f);
-    return m;
-}
-
-void bar(Kit& k, const vec3& a, const vec3& b, float w, float t, const vec3& up) {
-    const float len = glm::length(b - a);
-    if (!(len > 1e-6f)) return;
-    k.slabM(J, frame(a, b - a, up), 0.0f, len, {w, t}, {w, t});
-}
-
-void spike(Kit& k, const vec3& a, const vec3& b, float ra, float rb, int sides, const vec3& up) {
-    const float len = glm::length(b - a);
-    if (!(len > 1e-6f)) return;
-    k.cone(J, frame(a, b - a, up), 0.0f, ra, len, rb, sides);
-}
-
-void face(Kit& k, const vec3& a, const vec3& b, const vec3& c, const vec3& d, const vec3& out) {
-    const vec3 n = glm::cross(c - a, d - b);
-    if (glm::dot(n, out) >= 0.0f) {
-        k.tri(J, a, b, c);
-        k.tri(J, a, c, d);
-    } else {
-        k.tri(J, a, c, b);
-        k.tri(J, a, d, c);
-    }
-}
-
-std::vector<vec2> arc(const vec2& centre, float radius, float from, float to, int steps) {
-    std::vector<vec2> p;
-    for (int i = 0; i <= steps; ++i) {
-        const float a = from + (to - from) * float(i) / float(steps);
-        p.push_back(centre + radius * vec2(fcos(a), fsin(a)));
-    }
-    return p;
-}
-
 void archBand(Kit& k, const mat4& m, const std::vector<vec2>& outer, const std::vector<vec2>& inner, float depth) {
     const std::size_t n = outer.size();
     if (n < 2 || inner.size() != n) return;

@@ -13,6 +13,7 @@
 #include "tools/assetgen/generator.h"
 #include "tools/assetgen/models/character.h"
 #include "tools/assetgen/models/kit.h"
+#include "tools/assetgen/models/mesh_parts.h"
 
 namespace assetgen::models::props {
 
@@ -58,13 +59,6 @@ inline const vec3 kLeafLight{0.42f, 0.7f, 0.3f};
 inline const vec3 kLeafDark{0.2f, 0.44f, 0.2f};
 inline const vec3 kGold{0.95f, 0.76f, 0.3f};
 
-// A frame at `origin` whose y axis runs along `along` and whose z axis is as close to `up` as
-// possible.
-mat4 frame(const vec3& origin, const vec3& along, const vec3& up);
-
-// A straight beam from a to b with half width w (across) and half thickness t (towards `up`).
-void bar(Kit& k, const vec3& a, const vec3& b, float w, float t, const vec3& up = {0, 1, 0});
-
 // An outline of the (x, y) plane of m extruded from z = -depth to +depth (as Kit::flat), taken in
 // either winding: it is turned counter-clockwise first so that the faces look outwards.
 void plate(Kit& k, const mat4& m, std::vector<vec2> outline, float depth);
@@ -73,15 +67,6 @@ void plate(Kit& k, const mat4& m, std::vector<vec2> outline, float depth);
 inline void boxAt(Kit& k, const mat4& m, const vec3& half) {
     k.slabM(J, m, -half.y, half.y, {half.x, half.z}, {half.x, half.z});
 }
-
-// A cone (or frustum) from a (radius ra) to b (radius rb).
-void spike(Kit& k, const vec3& a, const vec3& b, float ra, float rb, int sides, const vec3& up = {0, 1, 0});
-
-// One quad as two triangles, wound to face `out`.
-void face(Kit& k, const vec3& a, const vec3& b, const vec3& c, const vec3& d, const vec3& out);
-
-// Points on a circle arc in a plane, from angle `from` to `to` (radians), steps + 1 of them.
-std::vector<vec2> arc(const vec2& centre, float radius, float from, float to, int steps);
 
 // An arch or a band in the (x, y) plane between an outer and an inner polyline, `depth` thick
 // on each side of z = 0, under m; open ends get caps. Wound for any orientation of m.

@@ -116,6 +116,28 @@ protected:
     game::Game& g = *menu.game;
 };
 
+// The text of one frame of the screen, as Dear ImGui's log records it.
+std::string screenText(testsupport::MenuHarness& menu) {
+    menu.press({});
+    menu.frames.next();
+    ImGui::LogToBuffer();
+    menu.game->drawScreen();
+    std::string text = GImGui->LogBuffer.c_str();
+    ImGui::LogFinish();
+    return text;
+}
+
+TEST_F(TitleFlow, TheProfileLineShowsTheNickAndTheConnectionOnceThereIsAProfile) {
+    LanguageScope polish(engine::kLanguagePolish);
+    EXPECT_EQ(screenText(menu).find("Profil:"), std::string::npos);
+    g.online.profile = game::OnlineProfile{"17", "", "Ola"};  // no token: not a profile yet
+    EXPECT_EQ(screenText(menu).find("Profil:"), std::string::npos);
+    g.online.profile = game::OnlineProfile{"17", "token", "Ola"};
+    EXPECT_NE(screenText(menu).find("Profil: Ola (offline)"), std::string::npos);
+    g.online.state = game::online_state::LoggedIn;
+    EXPECT_NE(screenText(menu).find("Profil: Ola (online)"), std::string::npos);
+}
+
 TEST_F(TitleFlow, BackFirstGoesToQuitThenQuits) {
     g.menus.menuIndex = 2;
     menu.screenFrame(navBack());
