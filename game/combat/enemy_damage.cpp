@@ -76,7 +76,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     if (sim.hitContext.slowTime > 0.0f) mergeSlow(e, sim.hitContext.slowTime);
 
     // A burning enemy hit with a detonating attack explodes at the end of the heroes' phase.
-    if (hitContext.detonateBurning != 0 && e.burnTime > 0.0f &&
+    if (sim.hitContext.detonateBurning != 0 && e.burnTime > 0.0f &&
         addPendingBlast(*this, makePendingBlast(e.position, 2.2f, damage * 0.6f, h, 0.5f, {.fiery = true}))) {
         e.burnTime = 0.0f;
         if (testSwitches.autotest) runStats.burningExplosions += 1;
@@ -105,9 +105,9 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     // The style of the floating number: the tick's own, else critical or plain; a blocked plain
     // hit shows grey.
     FloatingNumberKind numberKind = FloatingNumberKind::Hit;
-    if (hitContext.source == HitSource::BurnTick) {
+    if (sim.hitContext.source == HitSource::BurnTick) {
         numberKind = FloatingNumberKind::BurnTick;
-    } else if (hitContext.source == HitSource::PoisonTick) {
+    } else if (sim.hitContext.source == HitSource::PoisonTick) {
         numberKind = FloatingNumberKind::PoisonTick;
     } else if (critical) {
         numberKind = FloatingNumberKind::Critical;

@@ -17,14 +17,14 @@ void rebuildEnemyGrid(Game& game) {
 }
 
 EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return nullptr;
-    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return nullptr;
+    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     return enemyReach(e, centre, radius).within() ? &e : nullptr;
 }
 
 void AreaDamage::operator()(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-    EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+    if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+    EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     const EnemyReach reach = enemyReach(e, centre, radius);
     if (!reach.within()) return;
     glm::vec2 dir(0.0f, 0.0f);

@@ -155,7 +155,7 @@ void totemLightning(Game& game, std::size_t index, const HeroState& owner, float
     t.lightningTimer = 2.2f;
     const std::int32_t target = game.randomEnemyNear(t.position, 9.0f);
     if (target < 0 || !pendingBlastRoom(game)) return;
-    const glm::vec2 at = game.enemies[static_cast<std::size_t>(target)].position;
+    const glm::vec2 at = game.sim.enemies[static_cast<std::size_t>(target)].position;
     const float a3 = static_cast<float>(std::max(owner.weapons[weapon::StormsWrath].level - 1, 0));
     addPendingBlast(game,
                     makePendingBlast(at, 1.3f, heroDamageFactor(owner) * (18.0f + 7.0f * a3) * 0.8f, t.owner, 0.2f,

@@ -70,11 +70,11 @@ PendingBlast makePendingBlast(glm::vec2 position, float radius, float damage, st
     return blast;
 }
 
-bool pendingBlastRoom(const Game& game) { return game.pendingBlasts.size() < kMaxPendingBlasts; }
+bool pendingBlastRoom(const Game& game) { return game.sim.pendingBlasts.size() < kMaxPendingBlasts; }
 
 bool addPendingBlast(Game& game, const PendingBlast& blast, BlastCap cap) {
     if (cap == BlastCap::Respected && !pendingBlastRoom(game)) return false;
-    game.pendingBlasts.push_back(blast);
+    game.sim.pendingBlasts.push_back(blast);
     return true;
 }
 

@@ -86,7 +86,7 @@ void Game::detonateRuneMine(RuneMine& mine) {
                                             {.fiery = true,
                                              .weapon = static_cast<std::int8_t>(weapon::RuneMines),
                                              .burnTime = m.evolved != 0 ? 3.0f : 0.0f}));
-    if (m.owner >= 0 && m.owner < kHeroSlots && heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
+    if (m.owner >= 0 && m.owner < kHeroSlots && sim.heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
         DreadWave wave;
         wave.origin = m.position;
         wave.radius = 0.0f;

@@ -34,8 +34,8 @@ struct SwordArc {
     bool fullCircle;
     bool freezes;  // the frost harvest: a blow that lands freezes
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         const EnemyReach reach = enemyReach(e, hero, range);
         if (!reach.within()) return;
         glm::vec2 dir = aim;
@@ -91,8 +91,8 @@ struct MoonbeamHit {
     float length;
     float damage;
     void operator()(int index) {
-        if (index < 0 || static_cast<std::size_t>(index) >= game.enemies.size()) return;
-        EnemyState& e = game.enemies[static_cast<std::size_t>(index)];
+        if (index < 0 || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
         const EnemyReach reach = enemyReach(e, hero, length);
         if (!reach.withinOrOn()) return;
         const glm::vec2 d = reach.offset;

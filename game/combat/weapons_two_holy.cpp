@@ -70,10 +70,10 @@ void Game::orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 ce
     // HolyShield: now and then the hit calls down a lightning blast; no draw while the blast list
     // is full.
     if (hero.unions[weapon_union::HolyShield] == 0 || !pendingBlastRoom(*this)) return;
-    if (!(randomUnit(combatRng) < 0.2f)) return;
+    if (!(randomUnit(sim.combatRng) < 0.2f)) return;
     const float a3 = static_cast<float>(std::max(hero.weapons[weapon::StormsWrath].level - 1, 0));
     addPendingBlast(
-        *this, makePendingBlast(e.position, 1.4f, heroDamageFactor(hero) * (16.0f + 6.0f * a3), attackingHero, 0.2f,
+        *this, makePendingBlast(e.position, 1.4f, heroDamageFactor(hero) * (16.0f + 6.0f * a3), sim.attackingHero, 0.2f,
                                 {.detonates = true, .weapon = static_cast<std::int8_t>(weapon::StormsWrath)}));
     addCombatEffect(*this, combat_effect::LightningBolt, e.position, e.position, 0.25f, 1.4f);
     playSfxAt(engine::SfxId::Lightning, e.position.x, e.position.y, 0.35f, 0.08f);

@@ -160,15 +160,15 @@ bool Game::init() {
     gpu.portalViewRenderer.loadShader();
 
     // The step never grows these within their caps.
-    sphereBatch.reserve(5000);
-    enemies.reserve(kMaxEnemies);
-    playerProjectiles.reserve(3000);
-    enemyProjectiles.reserve(400);
-    bossHazards.reserve(96);
-    xpGems.reserve(1500);
-    corpses.reserve(150);
-    combatEffects.reserve(256);
-    fireZones.reserve(64);
+    frameState.sphereBatch.reserve(5000);
+    sim.enemies.reserve(kMaxEnemies);
+    sim.playerProjectiles.reserve(3000);
+    sim.enemyProjectiles.reserve(400);
+    sim.bossHazards.reserve(96);
+    sim.xpGems.reserve(1500);
+    sim.corpses.reserve(150);
+    sim.combatEffects.reserve(256);
+    sim.fireZones.reserve(64);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

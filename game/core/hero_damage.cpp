@@ -100,10 +100,10 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     // The telemetry's knock-down record joins here with the telemetry.
 
     addCameraShake(h, 0.45f);
-    heroCameras[h].hurtFlash = 1.0f;
-    hitStop = std::max(0.05f, hitStop);
+    frameState.heroCameras[h].hurtFlash = 1.0f;
+    sim.hitStop = std::max(0.05f, sim.hitStop);
     addFloatingNumber(hero.position, 2.0f, x, FloatingNumberKind::HeroDamage, 0);
-    const float u = fxRandomUnit(fxRandom);
+    const float u = fxRandomUnit(frameState.fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 
     if (hero.hp > 0.0f || phoenixRevive(h)) return;

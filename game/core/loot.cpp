@@ -59,11 +59,11 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
     // The rotten heart: a poisoned enemy bursts, to the credit of the hero who poisoned it.
     const std::int32_t poisoner = e.poisonSource;
     if (e.poisonTime > 0.0f && poisoner < kHeroSlots && pendingBlastRoom(*this)) {
-        const std::int32_t n = heroes[poisoner].items[item::RottenHeart];
+        const std::int32_t n = sim.heroes[poisoner].items[item::RottenHeart];
         if (n > 0) {
-            const float damage = heroDamageFactor(heroes[poisoner]) * 12.0f * static_cast<float>(n);
+            const float damage = heroDamageFactor(sim.heroes[poisoner]) * 12.0f * static_cast<float>(n);
             addPendingBlast(*this, makePendingBlast(e.position, 2.2f, damage, poisoner, 0.4f));
-            itemFlash[poisoner][item::RottenHeart] = 1.0f;
+            frameState.itemFlash[poisoner][item::RottenHeart] = 1.0f;
         }
     }
 
@@ -83,12 +83,12 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
 
     // The exploding skull; no draw for a killer without one. This push ignores the cap.
     if (killer >= 0 && killer < kHeroSlots) {
-        const std::int32_t n = heroes[killer].items[item::ExplosiveSkull];
-        if (n > 0 && randomUnit(combatRng) < 0.25f) {
-            const float damage = heroDamageFactor(heroes[killer]) * 18.0f * static_cast<float>(n);
+        const std::int32_t n = sim.heroes[killer].items[item::ExplosiveSkull];
+        if (n > 0 && randomUnit(sim.combatRng) < 0.25f) {
+            const float damage = heroDamageFactor(sim.heroes[killer]) * 18.0f * static_cast<float>(n);
             addPendingBlast(*this, makePendingBlast(e.position, 2.6f, damage, killer, 0.8f, {.fiery = true}),
                             BlastCap::Ignored);
-            itemFlash[killer][item::ExplosiveSkull] = 1.0f;
+            frameState.itemFlash[killer][item::ExplosiveSkull] = 1.0f;
         }
     }
     // A boss's items are its killer's reward (killEnemy): one item per living hero, given once.

@@ -111,8 +111,8 @@ void Game::updateFxForFrame(float dt) {
         number.position.y += 1.2f * dt;
         number.age += dt;
         if (number.age > kFloatingNumberLife) {
-            number = floatingNumbers.back();
-            floatingNumbers.pop_back();
+            number = frameState.floatingNumbers.back();
+            frameState.floatingNumbers.pop_back();
             continue;
         }
         ++i;

@@ -244,9 +244,9 @@ void Game::startTownRun() {
 
 void Game::endRunToTown() {
     endRun();
-    fountainOpen = 0;
-    fountainConfirmAbandon = 0;
-    menuIndex = 0;
+    menus.fountainOpen = 0;
+    menus.fountainConfirmAbandon = 0;
+    menus.menuIndex = 0;
     startTownRun();
 }
 
@@ -273,7 +273,7 @@ void Game::endRun() {
     menus.runSoulsReward = 15 * sim.world.stage + sim.kills / 20 + minutes + (sim.victory ? 45 : -15);
     menus.heroLevelBeforeRun = progress.heroLevel();
 
-    const char* result = victory ? "zwyciestwo" : simMode == SimMode::RunOver ? "smierc" : "przerwana";
+    const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
     finishRecording(result);
 
     // The run is over, so the save it may have left is too.

@@ -135,8 +135,8 @@ void Game::resetStage() {
 
 void Game::announceStage() {
     // A new stage starts with no gate holding a portal.
-    openGateIndex = -1;
-    waitGateIndex = -1;
+    sim.openGateIndex = -1;
+    sim.waitGateIndex = -1;
 
     sim.nextEventTime = sim.runTime + kNextEventDelay;
 

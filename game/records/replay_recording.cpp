@@ -80,8 +80,8 @@ void Game::startRecording() {
     setup.replayId = telemetry.runKey;
 
     if (setup.networkGame != 0) {
-        setup.playerMask = playerMask;
-        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(localSlot, 0, kHeroSlots - 1));
+        setup.playerMask = netSession.playerMask;
+        setup.localPlayer = static_cast<std::uint8_t>(std::clamp(netSession.localSlot, 0, kHeroSlots - 1));
         for (int p = 0; p < kHeroSlots; ++p) {
             setup.heroClasses[p] = netSession.netClasses[p];
             setup.looks[p] = netSession.netLooks[p];

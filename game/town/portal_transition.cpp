@@ -430,9 +430,9 @@ void Game::executePortalTransition(int hero) {
 }
 
 void Game::onEnteredTownThroughGate() {
-    gateTownVisits += 1;
+    sim.gateTownVisits += 1;
     online.requestReconnect();  // so that the shared town can be joined
-    townForStage = -1;          // the stage now lies in portalWorld_
+    sim.townForStage = -1;          // the stage now lies in portalWorld_
 
     if (joinedHeroCount() < 2 || sim.gateOpener < 0) {
         showNotice("Miasto: wyprawa czeka");
@@ -441,8 +441,8 @@ void Game::onEnteredTownThroughGate() {
     }
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(kTownMusic, kTownMusicFade);
-    if (autotest.active != 0)
-        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
+    if (testSwitches.autotest)
+        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 
 void Game::onReturnedToRun() {
@@ -457,8 +457,8 @@ void Game::onReturnedToRun() {
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     playMusicCategory(areaTheme(), kRunMusicFade);
     musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    if (autotest.active != 0)
-        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", stage, static_cast<double>(runTime));
+    if (testSwitches.autotest)
+        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
 }
 
 }  // namespace game

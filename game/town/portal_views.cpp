@@ -171,7 +171,7 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         frameState.portalViewRecords[vp][i].valid = 0;
     }
     const int quality = progress.settings.portals;
-    if (screen != Screen::InRun || quality <= 0 || portalViewRenderer.program.program == 0) return;
+    if (screen != Screen::InRun || quality <= 0 || gpu.portalViewRenderer.program.program == 0) return;
 
     const glm::mat4 sceneViewProj = projection * view;
     std::vector<PortalViewCandidate> candidates;

@@ -161,8 +161,8 @@ void drawShopStallsFor(Game& game, bool marketTown) {
         drawCampFire(game);
         return;
     }
-    const bool icons = game.uiAtlases.icons.id != 0;
-    for (const ShopItem& good : game.shopItems)
+    const bool icons = game.gpu.uiAtlases.icons.id != 0;
+    for (const ShopItem& good : game.sim.world.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);
 }
 

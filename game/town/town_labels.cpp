@@ -106,10 +106,10 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
     if (!sim.world.inTown || list == nullptr) return;
     const bool slot = hero >= 0 && hero < kHeroSlots;
     bool atSpring = false;
-    const int cardGood = slot ? shopCardGoodFor(shopItems, heroes[hero], atSpring) : -1;
-    const bool icons = uiAtlases.icons.id != 0;
-    for (int i = 0; i < int(shopItems.size()); ++i) {
-        const ShopItem& good = shopItems[std::size_t(i)];
+    const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
+    const bool icons = gpu.uiAtlases.icons.id != 0;
+    for (int i = 0; i < int(sim.world.shopItems.size()); ++i) {
+        const ShopItem& good = sim.world.shopItems[std::size_t(i)];
         if (good.sold) continue;
         const float lift = good.kind == 1 ? 1.6f : 1.55f;
         const glm::vec3 point(good.position.x,
@@ -142,9 +142,9 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
 
 void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
-    if (screen != Screen::InRun || uiAtlases.icons.id == 0) return;
-    const HeroState& buyer = heroes[hero];
-    for (const PortalViewRecord& view : portalViewRecords[hero]) {
+    if (screen != Screen::InRun || gpu.uiAtlases.icons.id == 0) return;
+    const HeroState& buyer = sim.heroes[hero];
+    for (const PortalViewRecord& view : frameState.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
         const ShownWorld world = view.otherWorld != 0 ? ShownWorld{sim.portalWorld_.world.shopItems, sim.portalWorld_.world.terrain}
                                                       : ShownWorld{sim.world.shopItems, sim.world.terrain};

@@ -25,8 +25,8 @@ constexpr int kFinalMusicCategory = 4;
 // next stage's track loaded ahead of time.
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
-    game.townVisits += 1;
-    if (game.autotest.active != 0) game.autotest.stats.shopVisits += 1;
+    game.sim.townVisits += 1;
+    if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();
     if (game.sim.startedInTown) {

@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "game/ui/floating_numbers.h"
+#include "game/ui/hud/floating_numbers.h"
 
 namespace game {
 

@@ -51,7 +51,7 @@ void Game::buildColliderGrid(float halfExtent) {
 
 PropContact Game::collideProps(glm::vec2& position, float radius, float footHeight) {
     PropContact contact;
-    const ColliderGrid& grid = colliderGrid;
+    const ColliderGrid& grid = sim.world.colliderGrid;
     if (grid.cells.empty()) return contact;
     const int n = grid.cellsPerSide;
     const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);

@@ -74,7 +74,7 @@ void Game::activateShrine(Shrine& shrine, std::int32_t h) {
             hero.gold += gold;
             if (telemetry.open) telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
             addFloatingNumber(hero.position, 2.0f, cost, FloatingNumberKind::HeroDamage, 0);
-            heroCameras[h].hurtFlash = 0.6f;
+            frameState.heroCameras[h].hurtFlash = 0.6f;
             spawnParticles(burst, 16, colour, 5.0f, 0.2f);
             playSfxAt(engine::SfxId::Coin, at.x, at.y, 1.0f, 0.0f);
             playSfxAt(engine::SfxId::Hurt, at.x, at.y, 0.6f, 0.0f);

@@ -29,8 +29,8 @@
 #include "engine/gfx/skinned_instancer.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
-#include "game/ui/character_models.h"
-#include "game/ui/world_draw.h"
+#include "game/ui/render/character_models.h"
+#include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
 
@@ -137,11 +137,11 @@ struct Scene {
         game = std::make_unique<game::Game>();
         // A softer lantern than the game's: bright cloth and hair near the light centre would
         // otherwise burn out into the bloom.
-        game->lighting.lanternColor = {0.55f, 0.4f, 0.25f};
+        game->sim.world.lighting.lanternColor = {0.55f, 0.4f, 0.25f};
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
         if (!crowd.load("shaders/skinned_instanced.vert", "shaders/basic.frag", "")) return false;
-        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->gpu.shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         disc.makeDisc(24, 3);
         // A flat ground of 48 x 48 quads over [-80, 80], its far edge lost in the fog.
@@ -150,7 +150,7 @@ struct Scene {
         // Mostly grass with some moss: the figures stand out against a calm ground.
         groundMask.makeSolid(200, 0, 0, 80);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &game->skyVao);
+        glGenVertexArrays(1, &game->gpu.skyVao);
         return true;
     }
 
@@ -181,7 +181,7 @@ struct Scene {
 
     // The game's frame uniforms (camera, light, fog, ground) on the program, which is bound.
     void worldUniforms(const engine::Shader& program, const glm::mat4& viewProj, const glm::vec3& eye) {
-        game->viewProj = viewProj;
+        game->frameState.viewProj = viewProj;
         game->setWorldFrameUniforms(program, eye, fogCentre.x, fogCentre.y);
     }
 
@@ -520,8 +520,8 @@ TEST_F(CharacterScene, ACrowdOf200EnemiesIsDrawnWithOneInstancedDrawPerKind) {
 
     const Camera camera{{0.0f, 9.0f, 7.5f}, {0.0f, 0.2f, -10.0f}, 50.0f};
     scene.fogCentre = {0.0f, -8.0f};
-    scene.game->lighting.fogStart = 30.0f;
-    scene.game->lighting.lanternRadius = 16.0f;
+    scene.game->sim.world.lighting.fogStart = 30.0f;
+    scene.game->sim.world.lighting.lanternRadius = 16.0f;
 
     // 20 columns of 10 ranks, kinds mixed, all heading for a point in front of the camera.
     auto fill = [&](float t) {

@@ -131,16 +131,16 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
 
     // Damage numbers of every kind over the horde, and the stage boss far behind the camera:
     // the overlay shows the arrow that points toward him.
-    g.soundtrackOverlay = false;
-    g.showDamageNumbers = true;
-    for (std::size_t i = 0; i < g.enemies.size() && i < 14; ++i) {
-        const game::EnemyState& e = g.enemies[i];
+    g.menus.soundtrackOverlay = false;
+    g.frameState.showDamageNumbers = true;
+    for (std::size_t i = 0; i < g.sim.enemies.size() && i < 14; ++i) {
+        const game::EnemyState& e = g.sim.enemies[i];
         g.addFloatingNumber(e.position, 2.2f, 7.0f + 13.0f * float(i), static_cast<game::FloatingNumberKind>(i % 7), 0);
     }
-    g.addFloatingNumber(g.heroes[0].position, 2.4f, 12.0f, game::FloatingNumberKind::HeroDamage, 0);
-    g.addFloatingNumber(g.heroes[1].position, 2.4f, 8.0f, game::FloatingNumberKind::HeroHeal, 0);
-    ASSERT_FALSE(g.enemies.empty());
-    game::EnemyState boss = g.enemies.front();
+    g.addFloatingNumber(g.sim.heroes[0].position, 2.4f, 12.0f, game::FloatingNumberKind::HeroDamage, 0);
+    g.addFloatingNumber(g.sim.heroes[1].position, 2.4f, 8.0f, game::FloatingNumberKind::HeroHeal, 0);
+    ASSERT_FALSE(g.sim.enemies.empty());
+    game::EnemyState boss = g.sim.enemies.front();
     boss.kind = 4;  // the boss of the first family
     for (const game::EnemyState& e : g.sim.enemies) boss.id = std::max(boss.id, e.id + 1);
     boss.position = boss.prevPosition = {8.0f, 45.0f};  // behind the camera, to the right

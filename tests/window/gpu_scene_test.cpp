@@ -20,7 +20,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
-#include "game/ui/world_draw.h"
+#include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
 
@@ -42,7 +42,7 @@ struct Scene {
         game = std::make_unique<game::Game>();
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!instanced.load("shaders/instanced.vert", "shaders/basic.frag", "")) return false;
-        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->gpu.shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         sphere.makeSphere(12, 18);
         smallSphere.makeSphere(4, 6);
@@ -69,7 +69,7 @@ struct Scene {
             }
         groundMap.upload(mask.data(), m, m);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &game->skyVao);
+        glGenVertexArrays(1, &game->gpu.skyVao);
         return true;
     }
 
@@ -84,7 +84,7 @@ struct Scene {
     }
 
     void worldUniforms(engine::Shader& s, const glm::mat4& viewProj, const glm::vec3& cam) {
-        game->viewProj = viewProj;
+        game->frameState.viewProj = viewProj;
         game->setWorldFrameUniforms(s, cam, 0.0f, 0.0f);
     }
 

@@ -111,9 +111,9 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
         // The first picture waits for the menu shot to close in; later ones for the face blend.
         pictures[std::size_t(tab)] = draw(names[std::size_t(tab)], tab == 0 ? 150 : 80);
         const Picture& p = pictures[std::size_t(tab)];
-        ASSERT_TRUE(g.lookEditorOpen) << names[std::size_t(tab)];
-        EXPECT_EQ(g.lookTab, tab);
-        EXPECT_EQ(int(g.heroes[0].heroClass), 1);
+        ASSERT_TRUE(g.menus.lookEditorOpen) << names[std::size_t(tab)];
+        EXPECT_EQ(g.menus.lookTab, tab);
+        EXPECT_EQ(int(g.sim.heroes[0].heroClass), 1);
         EXPECT_GT(testsupport::brightPixelsIn(p, 60, 80, 580, 640, 120.0), 1500) << names[std::size_t(tab)];
 
         const Framing f = framing();
@@ -145,7 +145,7 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     g.progress.looks[1].custom[0][1] = 120;
     g.progress.looks[1].custom[0][2] = 90;
     const Picture wheel = draw("wyglad_kolory_kolo.png", 20);
-    EXPECT_EQ(g.lookPickerSlot, 0);
+    EXPECT_EQ(g.menus.lookPickerSlot, 0);
     EXPECT_GT(testsupport::brightPixelsIn(wheel, 600, 0, 920, kHeight, 120.0), 3000);
     EXPECT_GT(regionDifference(pictures[6], wheel, 600, 100, 900, 600), 0.05);
 
@@ -163,9 +163,9 @@ TEST_F(LookEditorScene, SevenTabsTheWheelAndTheDogEditorOverTheMenuTown) {
     g.menus.petLookEditorOpen = true;
     g.menus.menuIndex = 3;
     const Picture dog = draw("wyglad_psa.png", 150);
-    EXPECT_TRUE(g.petLookEditorOpen);
+    EXPECT_TRUE(g.menus.petLookEditorOpen);
     EXPECT_GT(testsupport::brightPixelsIn(dog, 60, 40, 680, 680, 120.0), 2000);
-    const game::HeroDog& d = g.heroes[0].dog;
+    const game::HeroDog& d = g.sim.heroes[0].dog;
     const glm::vec2 dogAt = onScreen(g, glm::vec3(d.position.x, d.height + 0.5f, d.position.y));
     EXPECT_GT(dogAt.x, 700.0f);
     EXPECT_LT(dogAt.x, float(kWidth));

@@ -62,7 +62,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->progress.looks[1].custom[0][2] = 90;
     const std::vector<unsigned char> picker = drawFrames(
         "wyglad_tlo_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
-    EXPECT_EQ(game->lookPickerSlot, 0);
+    EXPECT_EQ(game->menus.lookPickerSlot, 0);
     EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight, 120.0), 3000);
 
     // The dog editor with the scarf's wheel open.
@@ -77,7 +77,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
         "wyglad_tlo_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_GT(brightIn(dog, 60, 40, 680, 680, 120.0), 2000);
     EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight, 120.0), 3000);
-    EXPECT_TRUE(game->petLookEditorOpen);
+    EXPECT_TRUE(game->menus.petLookEditorOpen);
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
     game->menus.menuIndex = 1;
     const std::vector<unsigned char> list = draw("lista_serwerow.png");
     EXPECT_GT(brightIn(list, 60, 0, 700, kHeight), 2000);
-    EXPECT_EQ(game->serverListEntries, 7);
+    EXPECT_EQ(game->menus.serverListEntries, 7);
 
     game->screen = game::Screen::NewServer;
     game->menus.menuIndex = 0;
     game->menus.newServerVisibility = 1;
     const std::vector<unsigned char> created = draw("nowy_serwer.png");
     EXPECT_GT(brightIn(created, 60, 0, 660, kHeight), 2500);
-    EXPECT_STREQ(game->newServerName, "Ola's game");
+    EXPECT_STREQ(game->menus.newServerName, "Ola's game");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
-#include "game/ui/world_draw.h"
+#include "game/ui/render/world_draw.h"
 #include "game/world/stage_objects.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
@@ -92,17 +92,17 @@ struct PropScene {
     bool load() {
         game = std::make_unique<game::Game>();
         // A softer lantern than the game's, so that pale stone and bone keep their detail.
-        game->lighting.lanternColor = {0.55f, 0.4f, 0.25f};
+        game->sim.world.lighting.lanternColor = {0.55f, 0.4f, 0.25f};
         if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
-        if (!game->shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+        if (!game->gpu.shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
         if (!post.loadShaders()) return false;
         disc.makeDisc(24, 3);
         testsupport::buildFlatGround(ground, 64, 160.0f);
         if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
         groundMask.makeSolid(150, 40, 60, 90);
         flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &game->skyVao);
+        glGenVertexArrays(1, &game->gpu.skyVao);
         return true;
     }
 
@@ -132,7 +132,7 @@ struct PropScene {
 
     // The game's frame uniforms (camera, light, fog, ground) on the program, which is bound.
     void worldUniforms(const engine::Shader& program, const glm::mat4& viewProj, const glm::vec3& eye) {
-        game->viewProj = viewProj;
+        game->frameState.viewProj = viewProj;
         game->setWorldFrameUniforms(program, eye, 0.0f, 0.0f);
     }
 
@@ -294,8 +294,8 @@ TEST_F(PropsScene, EveryPropAndStageObjectDrawsInItsTile) {
             // Light and fog follow the framing, so large and small models are lit alike (the fog's
             // far end is the game's, from the view distance setting).
             const float distance = glm::length(camera.eye - camera.target);
-            scene.game->lighting.fogStart = 1.5f * distance;
-            scene.game->lighting.lanternRadius = 0.6f * distance;
+            scene.game->sim.world.lighting.fogStart = 1.5f * distance;
+            scene.game->sim.world.lighting.lanternRadius = 0.6f * distance;
             const glm::vec3 extent = m->boundsMax - m->boundsMin;
             const float shadow = 0.45f * std::max(extent.x, extent.z);
 

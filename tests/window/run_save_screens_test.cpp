@@ -79,7 +79,7 @@ TEST_F(RunSaveScreens, TitlePanelResumeScreenAndPauseEntry) {
     const auto resume = draw("wczytywanie_wyprawy.png");
     EXPECT_GT(brightIn(resume, 360, 250, 920, 470), 1500);
     EXPECT_EQ(brightIn(resume, 0, 0, 300, kHeight), 0);
-    g.resuming = false;
+    g.runSaveState.resuming = false;
 
     // The pause of a run that may be saved, then after saving failed.
     g.sim.heroes[0].joined = true;

@@ -8,7 +8,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/ragdolls.h"
+#include "game/ui/render/ragdolls.h"
 #include "tools/autotest/test_tools.h"
 
 namespace game {
@@ -36,7 +36,7 @@ float supportHeight(TestTools& tools, glm::vec2 at, float radius, float feet) {
 // the ground: the air jumps the movement grants it there.
 int airJumps(TestTools& tools, const HeroState& base, std::uint8_t heroClass, int feathers) {
     Game& game = tools.game;
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     h = base;
     std::fill(std::begin(h.items), std::end(h.items), 0);
     h.items[item::RavenFeather] = feathers;
@@ -69,11 +69,11 @@ ClimbResult climb(TestTools& tools, const HeroState& base, glm::vec2 p, float r)
     Game& game = tools.game;
     std::int32_t ids[kClimbers] = {};
     for (int k = 0; k < kClimbers; ++k) {
-        const std::size_t before = game.enemies.size();
+        const std::size_t before = game.sim.enemies.size();
         game.spawnEnemy(0, around(p, 4.0f, static_cast<float>(k) * (kHalfPi * 2.0f / 3.0f)));
-        ids[k] = game.enemies.size() > before ? game.enemies.back().id : 0;
+        ids[k] = game.sim.enemies.size() > before ? game.sim.enemies.back().id : 0;
     }
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     h = base;
     h.heroClass = kRogue;
     h.items[item::RavenFeather] = 0;
@@ -107,7 +107,7 @@ ClimbResult climb(TestTools& tools, const HeroState& base, glm::vec2 p, float r)
             result.reachedRoof = true;
         h.hp = h.maxHp;
         game.updateEnemies(kStep);
-        for (const EnemyState& e : game.enemies) {
+        for (const EnemyState& e : game.sim.enemies) {
             for (int k = 0; k < kClimbers; ++k) {
                 if (ids[k] == 0 || e.id != ids[k]) continue;
                 const float feet = game.groundHeight(e.position) + e.height;
@@ -125,21 +125,21 @@ ClimbResult climb(TestTools& tools, const HeroState& base, glm::vec2 p, float r)
 void TestTools::autotestGeometryTests(const PropInstance& crypt) {
     const glm::vec2 p = crypt.position;
     const float r = crypt.rotation;
-    const HeroState saved = game.heroes[0];
-    const HeroState base = game.heroes[0];
-    const std::size_t enemiesBefore = game.enemies.size();
+    const HeroState saved = game.sim.heroes[0];
+    const HeroState base = game.sim.heroes[0];
+    const std::size_t enemiesBefore = game.sim.enemies.size();
 
     const float ground = game.groundHeight(p);
     const float roof = supportHeight(*this, p, 0.0f, 1e6f);
     if (roof < ground + 1.0f) {
         autotestLog("BLAD: dach krypty jest za nisko (%.2f m nad terenem)", roof - ground);
-        game.heroes[0] = saved;
+        game.sim.heroes[0] = saved;
         return;
     }
 
     airJumpTest(*this, base);
     const ClimbResult result = climb(*this, base, p, r);
-    const HeroState& h = game.heroes[0];
+    const HeroState& h = game.sim.heroes[0];
     const bool standing = h.grounded && h.height > game.groundHeight(h.position) + 1.5f &&
                           std::fabs(h.height - supportHeight(*this, h.position, h.radius, h.height)) <= 0.05f;
     const bool onRoof = result.reachedRoof && standing;
@@ -164,10 +164,10 @@ void TestTools::autotestGeometryTests(const PropInstance& crypt) {
         if (result.climbed < 2) autotestLog("BLAD: wrogowie nie wspieli sie na krypte za graczem");
     }
 
-    if (game.enemies.size() > enemiesBefore) game.enemies.resize(enemiesBefore);
-    game.corpses.clear();
-    clearRagdollList(game.ragdolls);
-    game.heroes[0] = saved;
+    if (game.sim.enemies.size() > enemiesBefore) game.sim.enemies.resize(enemiesBefore);
+    game.sim.corpses.clear();
+    clearRagdollList(game.sim.ragdolls);
+    game.sim.heroes[0] = saved;
 }
 
 }  // namespace game

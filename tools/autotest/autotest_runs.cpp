@@ -9,7 +9,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/ui/title_screen.h"
+#include "game/ui/menus/title_screen.h"
 #include "tools/autotest/bot_tables.h"
 #include "tools/autotest/test_tools.h"
 
@@ -62,8 +62,8 @@ void clearWeapons(HeroState& h) {
 
 void placeNearFirstProp(TestTools& tools) {
     Game& game = tools.game;
-    const PropInstance* chosen = &game.props.front();
-    for (const PropInstance& prop : game.props) {
+    const PropInstance* chosen = &game.sim.world.props.front();
+    for (const PropInstance& prop : game.sim.world.props) {
         if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) {
             chosen = &prop;
             break;
@@ -72,14 +72,14 @@ void placeNearFirstProp(TestTools& tools) {
     const PropInstance prop = *chosen;  // the geometry test spawns enemies; keep a copy
     if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) tools.autotestGeometryTests(prop);
     const float r = prop.rotation;
-    HeroState& h = game.heroes[0];
+    HeroState& h = game.sim.heroes[0];
     glm::vec2 at = prop.position + 12.0f * glm::vec2(engine::detSinf(r), engine::detSinf(r + kHalfPi));
     game.propBlocks(at, h.radius);
     h.position = at;
     h.prevPosition = at;
     h.height = game.groundHeight(at);
     h.prevHeight = h.height;
-    game.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
+    game.frameState.heroCameras[0].yaw = engine::detAtan2(engine::detSinf(r), -engine::detSinf(r + kHalfPi));
     tools.autotest.nextShotTime = 0.3f;
 }
 
@@ -106,14 +106,14 @@ void resetRunClocks(AutotestState& a, RunStats& r) {
 
 void leftoverCheck(TestTools& tools) {
     Game& game = tools.game;
-    const std::size_t sum = game.playerProjectiles.size() + game.enemyProjectiles.size() + game.pendingBlasts.size() +
-                            game.weaponStrikes.size() + game.totems.size() + game.tornadoes.size() +
-                            game.runeMines.size() + game.dreadWaves.size() + game.xpGems.size() + game.pickups.size();
+    const std::size_t sum = game.sim.playerProjectiles.size() + game.sim.enemyProjectiles.size() + game.sim.pendingBlasts.size() +
+                            game.sim.weaponStrikes.size() + game.sim.totems.size() + game.sim.tornadoes.size() +
+                            game.sim.runeMines.size() + game.sim.dreadWaves.size() + game.sim.xpGems.size() + game.sim.pickups.size();
     if (sum == 0) return;
     tools.autotestLog(
         "BLAD: nowa wyprawa zaczela sie z %zu obiektami z poprzedniej (pociski %zu, miny %zu, krysztaly %zu, bonusy "
         "%zu)",
-        sum, game.playerProjectiles.size(), game.runeMines.size(), game.xpGems.size(), game.pickups.size());
+        sum, game.sim.playerProjectiles.size(), game.sim.runeMines.size(), game.sim.xpGems.size(), game.sim.pickups.size());
 }
 
 void takeSnapshots(AutotestState& a, const RunStats& r, std::int32_t kills) {
@@ -136,15 +136,15 @@ void setUpFinalTest(TestTools& tools) {
     AutotestState& a = tools.autotest;
     RunStats& r = game.runStats;
     a.stats.finalTests += 1;
-    while (game.stage < 3) game.nextStage();
-    for (HeroState& h : game.heroes) h.gold += 400;
+    while (game.sim.world.stage < 3) game.nextStage();
+    for (HeroState& h : game.sim.heroes) h.gold += 400;
     game.enterTown();
     const std::uint32_t o =
         (static_cast<std::uint32_t>(a.testId) * 3u + a.seed + static_cast<std::uint32_t>(a.stats.finalTests) - 1u) %
         static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t t = (o + 6u) % static_cast<std::uint32_t>(kUnionCount);
     const std::uint32_t unions[2] = {o, t};
-    for (HeroState& h : game.heroes) {
+    for (HeroState& h : game.sim.heroes) {
         if (!h.joined) continue;
         clearWeapons(h);
         for (const std::uint32_t u : unions) {
@@ -162,8 +162,8 @@ void setUpFinalTest(TestTools& tools) {
         h.hp = h.maxHp;
         h.level = 30;
     }
-    a.lastStage = game.stage;
-    tools.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.stage,
+    a.lastStage = game.sim.world.stage;
+    tools.autotestLog("Test finalu: sklep po etapie %d, potem Krol Nekromantow, polaczenia: %s, %s", game.sim.world.stage,
                       kUnionTable[o].name, kUnionTable[t].name);
 }
 
@@ -173,12 +173,12 @@ void TestTools::autotestStartRun() {
     AutotestState& a = autotest;
     RunStats& r = game.runStats;
     std::mt19937& rng = a.testRng;
-    const bool replay = game.replayPlayer.playing;
+    const bool replay = game.replays.replayPlayer.playing;
 
     // 1. The hero, the free-cursor camera, the bot's style and card strategy.
     a.runNumber += 1;
     rng();
-    game.menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
+    game.menus.menuHeroClass[0] = static_cast<std::uint8_t>(rng() & 3u);
     rng();
     const bool freeCursor = (rng() & 3u) == 0;
     a.playStyle = static_cast<std::int32_t>(rng() % 5u);
@@ -196,16 +196,16 @@ void TestTools::autotestStartRun() {
     // 6. Start weapons pick the class that can be offered them all.
     if (!a.startWeapons.empty()) {
         const int c = classForWeapons(a.startWeapons);
-        if (c >= 0) game.menuHeroClass[0] = static_cast<std::uint8_t>(c);
+        if (c >= 0) game.menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
     }
 
     // 7. to 9. The run itself.
-    game.requestedSeed = static_cast<std::int32_t>(rng() | 1u);
+    game.sim.requestedSeed = static_cast<std::int32_t>(rng() | 1u);
     game.startRun();
-    game.requestedSeed = 0;
-    game.heroCameras[0].topView = freeCursor ? 1 : 0;
+    game.sim.requestedSeed = 0;
+    game.frameState.heroCameras[0].topView = freeCursor ? 1 : 0;
     if (!game.testSwitches.noAssists && !replay) {
-        for (HeroState& h : game.heroes) h.damageMult *= 2.5f;
+        for (HeroState& h : game.sim.heroes) h.damageMult *= 2.5f;
     }
 
     // 10. and 11. Per-run clocks and the bot.
@@ -215,12 +215,12 @@ void TestTools::autotestStartRun() {
     a.lastBossId = 0;
 
     // 12. The first run tests the crypt and starts beside the first prop.
-    if (a.runsStarted == 0 && !replay && !game.props.empty()) placeNearFirstProp(*this);
+    if (a.runsStarted == 0 && !replay && !game.sim.world.props.empty()) placeNearFirstProp(*this);
     a.runsStarted += 1;
 
     // 14. Forced weapons.
     if (a.forcedWeapon >= 0 || !a.startWeapons.empty()) {
-        for (HeroState& h : game.heroes) {
+        for (HeroState& h : game.sim.heroes) {
             if (!h.joined) continue;
             clearWeapons(h);
             if (a.forcedWeapon >= 0 && a.forcedWeapon < kWeaponCount) {
@@ -234,25 +234,25 @@ void TestTools::autotestStartRun() {
 
     // 15. and 16. Nothing of the previous run may survive its start; the snapshots.
     if (a.runsStarted > 1) leftoverCheck(*this);
-    takeSnapshots(a, game.runStats, game.kills);
+    takeSnapshots(a, game.runStats, game.sim.kills);
 
     // 17. to 20. Start stage, portal, shop and final tests.
     r.finalTest = (a.runNumber % 5 == 4 && a.startStage <= 1 && !replay) ? 1 : 0;
-    while (game.stage < std::min(a.startStage, 3)) game.nextStage();
+    while (game.sim.world.stage < std::min(a.startStage, 3)) game.nextStage();
     if (a.portalTest != 0) {
-        game.heroCameras[0].yaw = 0.0f;
-        game.exitPortalPos = game.heroes[0].position + glm::vec2(0.0f, -18.0f);
-        game.exitPortalYaw = 0.0f;
-        game.teleporterPos = game.exitPortalPos + glm::vec2(0.0f, -15.0f);
-        game.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-        game.teleporterCharge = 1.0f;
-        game.teleporterHidden = false;
+        game.frameState.heroCameras[0].yaw = 0.0f;
+        game.sim.world.exitPortalPos = game.sim.heroes[0].position + glm::vec2(0.0f, -18.0f);
+        game.sim.world.exitPortalYaw = 0.0f;
+        game.sim.world.teleporterPos = game.sim.world.exitPortalPos + glm::vec2(0.0f, -15.0f);
+        game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+        game.sim.world.teleporterCharge = 1.0f;
+        game.sim.world.teleporterHidden = false;
         r.finalTest = 0;
     } else if (a.shopTest != 0 && r.finalTest == 0) {
-        for (HeroState& h : game.heroes) h.gold += 300;
+        for (HeroState& h : game.sim.heroes) h.gold += 300;
         if (a.runNumber % 2 == 0) {
-            game.stage = 0;
-            game.startedInTown = true;
+            game.sim.world.stage = 0;
+            game.sim.startedInTown = true;
             autotestLog("Wejscie do miasta przed wyprawa");
         }
         game.enterTown();
@@ -262,14 +262,14 @@ void TestTools::autotestStartRun() {
     // 21. A run changed outside the simulation cannot be replayed from its commands.
     const bool changed = r.finalTest != 0 || a.portalTest != 0 || a.shopTest != 0 || a.forcedWeapon >= 0 ||
                          !a.startWeapons.empty() || a.startStage > 1;
-    if (game.replayRecorder.recording && changed) {
-        game.replayRecorder = ReplayRecorder{};
+    if (game.replays.replayRecorder.recording && changed) {
+        game.replays.replayRecorder = ReplayRecorder{};
         autotestLog("Powtorka: bot zmienil stan wyprawy poza symulacja, ta wyprawa bez nagrania");
     }
 
     // 22. and 23.
     for (auto& list : a.blacklists) list.clear();
-    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(game.heroes[0].heroClass).name, game.runSeed,
+    autotestLog(kRunHeadline, a.runsStarted, heroClassInfo(game.sim.heroes[0].heroClass).name, game.sim.runSeed,
                 playStyleTable[std::clamp(a.playStyle, 0, kPlayStyleCount - 1)].name,
                 cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].name,
                 game.testSwitches.noAssists ? ", bez ulatwien" : "");

@@ -39,7 +39,7 @@ void formatFloatingNumber(char* out, std::size_t size, FloatingNumberKind kind, 
 }
 
 void Game::addFloatingNumber(glm::vec2 position, float height, float value, FloatingNumberKind kind, std::int32_t id) {
-    if (!showDamageNumbers) return;
+    if (!frameState.showDamageNumbers) return;
     const float y = groundHeight(position) + height;
     if (id != 0) {
         for (FloatingNumber& number : frameState.floatingNumbers) {

@@ -84,7 +84,7 @@ void Game::drawUi(const engine::FrameInfo&) {
     frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay();
-    hudRects = HudRects{};
+    frameState.hudRects = HudRects{};
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
     const bool skinned = gpu.uiAtlases.hud.id != 0;

@@ -8,9 +8,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud_layout.h"
-#include "game/ui/hud_parts.h"
-#include "game/ui/menu_frame.h"
+#include "game/ui/hud/hud_layout.h"
+#include "game/ui/hud/hud_parts.h"
+#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 
@@ -27,10 +27,10 @@ void warningWindow(const char* id, const ImVec2& at, const ImVec2& pivot, const 
 }  // namespace
 
 void drawHudBanner(Game& game) {
-    if (game.noticeTimer <= 0.0f || game.simMode != SimMode::Running || game.bossIntro.active != 0) return;
+    if (game.frameState.noticeTimer <= 0.0f || game.sim.simMode != SimMode::Running || game.sim.bossIntro.active != 0) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // A long notice wraps rather than run under the hero's panel or into the minimap.
-    const HudRects& hud = game.hudRects;
+    const HudRects& hud = game.frameState.hudRects;
     const float centre = display.x / 2.0f;
     float half = centre - 10.0f;
     if (!hud.localPanel.empty()) half = std::min(half, centre - hud.localPanel.x1 - 12.0f);
@@ -41,27 +41,27 @@ void drawHudBanner(Game& game) {
     ImGui::SetNextWindowBgAlpha(0.0f);
     ImGui::Begin("##banner", nullptr,
                  kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground);
-    const bool headingPushed = pushInterfaceFont(game.fontHeading, 1.1f);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 1.1f);
     // The notice fades out during its last second.
-    const float a = std::min(game.noticeTimer, 1.0f);
+    const float a = std::min(game.frameState.noticeTimer, 1.0f);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + 2.0f, at.y + 2.0f),
-                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.noticeText.c_str(),
+                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.frameState.noticeText.c_str(),
                                         nullptr, wrapWidth);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
-    ImGui::TextColored(ImVec4(0.941f, 0.78f, 0.369f, a), "%s", game.noticeText.c_str());
+    ImGui::TextColored(ImVec4(0.941f, 0.78f, 0.369f, a), "%s", game.frameState.noticeText.c_str());
     ImGui::PopTextWrapPos();
     if (headingPushed) ImGui::PopFont();
     const ImVec2 pos = ImGui::GetWindowPos();
     const ImVec2 size = ImGui::GetWindowSize();
-    game.hudRects.banner = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+    game.frameState.hudRects.banner = {pos.x, pos.y, pos.x + size.x, pos.y + size.y};
     ImGui::End();
 }
 
 void hudLevelUpChoice(Game& game) {
-    const int j = game.netMode != NetMode::None ? game.localSlot : 0;
-    if (j < 0 || j >= kHeroSlots || !game.heroes[j].joined) return;
-    LevelUpOffers& cards = game.levelUpOffers[j];
+    const int j = game.netSession.netMode != NetMode::None ? game.netSession.localSlot : 0;
+    if (j < 0 || j >= kHeroSlots || !game.sim.heroes[j].joined) return;
+    LevelUpOffers& cards = game.sim.levelUpOffers[j];
     if (!cards.open) {
         game.drawLevelUpWait(j);
         return;
@@ -69,10 +69,10 @@ void hudLevelUpChoice(Game& game) {
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
     const engine::Input& input = game.frameInput;
     bool moved = false;
-    game.levelUpCursor[j] =
-        moveLevelUpCursor(game.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
+    game.sim.levelUpCursor[j] =
+        moveLevelUpCursor(game.sim.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
-    int keyChoice = input.confirm ? game.levelUpCursor[j] : -1;
+    int keyChoice = input.confirm ? game.sim.levelUpCursor[j] : -1;
     // A windowed autotest picks once the choice has been open a moment.
     if (game.testSwitches.autotest && count > 0 && game.testHooks.levelUpPick) {
         const int pick = game.testHooks.levelUpPick(j, count);
@@ -84,34 +84,34 @@ void hudLevelUpChoice(Game& game) {
     // A cursor left over from a longer offer must not pick past the cards.
     if (choice < 0 || choice >= count) return;
 
-    if (game.netMode == NetMode::None) {
-        if (!game.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
+    if (game.netSession.netMode == NetMode::None) {
+        if (!game.replays.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
         if (game.testSwitches.autotest && !game.anyHeroChoosingLevelUp() && game.testHooks.levelUpClosed)
             game.testHooks.levelUpClosed();
-    } else if (!game.cardPickPending) {
+    } else if (!game.netSession.cardPickPending) {
         // The pick travels in the next input command; the step applies it for every peer.
-        game.pendingCommandExtra = choice;
-        game.cardPickPending = true;
+        game.netSession.pendingCommandExtra = choice;
+        game.netSession.cardPickPending = true;
     }
 }
 
 void drawNetworkWarnings(Game& game) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    if (game.desyncDetected) {
+    if (game.netSession.desyncDetected) {
         warningWindow("##desync", ImVec2(display.x / 2.0f, display.y - 20.0f), ImVec2(0.5f, 1.0f),
                       ImVec4(1.0f, 0.4f, 0.35f, 1.0f),
                       engine::tr("Gra rozjechała się między komputerami. Wyjdź do pokoju i zacznij od nowa."));
     }
-    if (game.simMode == SimMode::RunOver) return;
-    if (game.netStallTime > 0.35f) {
+    if (game.sim.simMode == SimMode::RunOver) return;
+    if (game.netSession.netStallTime > 0.35f) {
         warningWindow("##stall", ImVec2(display.x / 2.0f, display.y * 0.4f), ImVec2(0.5f, 0.5f),
                       ImVec4(1.0f, 0.8f, 0.5f, 1.0f), engine::tr("Czekam na drugiego gracza…"));
     }
     const SlowPcWarning slow =
-        slowPcWarning(game.lockstepStep, game.ownFps, game.peerFps, game.playerMask, game.localSlot);
+        slowPcWarning(game.netSession.lockstepStep, game.netSession.ownFps, game.netSession.peerFps, game.netSession.playerMask, game.netSession.localSlot);
     if (slow.kind != 0) {
         char text[200];
-        const char* name = slow.slot >= 0 && slow.slot < kHeroSlots ? game.netSlots[slow.slot].name.c_str() : "";
+        const char* name = slow.slot >= 0 && slow.slot < kHeroSlots ? game.netSession.netSlots[slow.slot].name.c_str() : "";
         formatSlowPcWarning(slow, name, text, sizeof text);
         warningWindow("##slowpc", ImVec2(display.x / 2.0f, display.y - 56.0f), ImVec2(0.5f, 1.0f),
                       ImVec4(1.0f, 0.75f, 0.4f, 1.0f), text);

@@ -136,7 +136,7 @@ void Game::drawGameOver(const MenuNav& frameNav) {
             case GameOverAction::ToTown: endRunToTown(); break;
             case GameOverAction::ToLobby: setScreen(Screen::Lobby); break;
             case GameOverAction::PartyTown:
-                menuIndex = 0;
+                menus.menuIndex = 0;
                 if (!host || joinedHeroCount() <= 1) endRunToTown();
                 break;
         }

@@ -1,5 +1,5 @@
 // The profiler's section names and marks of the drawn frame.
-#include "game/ui/frame_zones.h"
+#include "game/ui/render/frame_zones.h"
 
 #include "game/core/game.h"
 
@@ -25,7 +25,7 @@ const char* const kFrameZoneNames[kFrameZoneCount] = {
 const char* frameZoneName(int zone) { return zone >= 0 && zone < kFrameZoneCount ? kFrameZoneNames[zone] : nullptr; }
 
 void markFrameZone(Game& game, int zone) {
-    if (!game.testSwitches.profilerOn || game.drawingPortalView) return;
+    if (!game.testSwitches.profilerOn || game.frameState.drawingPortalView) return;
     static_cast<void>(zone);
 }
 

@@ -1,7 +1,7 @@
 // Making and stepping the ragdolls. The launch and the jitter draw only from the effects
 // generator and the pose from the render clock, so a ragdoll never touches the simulation's state
 // or streams: two peers (or a replay) may show a body falling slightly differently.
-#include "game/ui/ragdolls.h"
+#include "game/ui/render/ragdolls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,8 @@
 #include "game/core/enemy_look.h"
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
-#include "game/ui/scene_lists.h"
-#include "game/ui/scene_pass.h"
+#include "game/ui/render/scene_lists.h"
+#include "game/ui/render/scene_pass.h"
 
 namespace game {
 namespace {
@@ -171,7 +171,7 @@ void stepRagdoll(Ragdoll& r, const Game& game) {
 
 glm::vec3 ragdollRoot(const Game& game, const Ragdoll& r) {
     if (r.modelSet < 0 || r.modelSet > 1 || r.kind >= kEnemyKindCount) return r.points[0];
-    const engine::Model& model = game.enemyModelSets[r.modelSet].models[r.kind];
+    const engine::Model& model = game.gpu.enemyModelSets[r.modelSet].models[r.kind];
     if (model.jointOrder.empty()) return r.points[0];
     const std::int32_t root = model.jointOrder.front();
     return root >= 0 && root < r.jointCount ? r.points[root] : r.points[0];
@@ -180,15 +180,15 @@ glm::vec3 ragdollRoot(const Game& game, const Ragdoll& r) {
 void clearRagdollList(std::vector<Ragdoll>& list) { list.clear(); }
 
 void Game::spawnRagdoll(const EnemyState& e) {
-    if (testSwitches.autotestHeadless || !progress.settings.ragdolls || ragdolls.size() >= kRagdollCap) return;
+    if (testSwitches.autotestHeadless || !progress.settings.ragdolls || sim.ragdolls.size() >= kRagdollCap) return;
     if (e.kind >= kEnemyKindCount || isBossKind(e.kind)) return;
     const std::int32_t nearest = nearestHero(e.position, false);
     if (nearest < 0) return;
-    const glm::vec2 toHero = heroes[nearest].position - e.position;
+    const glm::vec2 toHero = sim.heroes[nearest].position - e.position;
     if (toHero.x * toHero.x + toHero.y * toHero.y > kRagdollReach2) return;
 
     const std::int32_t set = nearEnemySet(*this);
-    const engine::Model& model = enemyModelSets[set].models[e.kind];
+    const engine::Model& model = gpu.enemyModelSets[set].models[e.kind];
     const auto jointCount = static_cast<std::int32_t>(model.jointParents.size());
     if (jointCount < kRagdollMinJoints || jointCount > kRagdollMaxJoints) return;
 
@@ -204,15 +204,15 @@ void Game::spawnRagdoll(const EnemyState& e) {
     r.lookPart = look.headPart;
 
     // Thrown away from the hero who struck last (else the nearest), a little off line.
-    const bool hitterJoined = e.lastHitter >= 0 && e.lastHitter < kHeroSlots && heroes[e.lastHitter].joined;
-    const glm::vec2 origin = heroes[hitterJoined ? e.lastHitter : nearest].position;
+    const bool hitterJoined = e.lastHitter >= 0 && e.lastHitter < kHeroSlots && sim.heroes[e.lastHitter].joined;
+    const glm::vec2 origin = sim.heroes[hitterJoined ? e.lastHitter : nearest].position;
     glm::vec2 d = e.position - origin;
     if (d.x * d.x + d.y * d.y < 0.0001f) {
-        d.y = fxUniform(fxRandom, -1.0f, 1.0f);
-        d.x = fxUniform(fxRandom, -1.0f, 1.0f);
+        d.y = fxUniform(frameState.fxRandom, -1.0f, 1.0f);
+        d.x = fxUniform(frameState.fxRandom, -1.0f, 1.0f);
     }
-    d.y += fxUniform(fxRandom, -1.0f, 1.0f) * 0.25f;
-    d.x += fxUniform(fxRandom, -1.0f, 1.0f) * 0.25f;
+    d.y += fxUniform(frameState.fxRandom, -1.0f, 1.0f) * 0.25f;
+    d.x += fxUniform(frameState.fxRandom, -1.0f, 1.0f) * 0.25f;
     const float dLength = std::sqrt(d.x * d.x + d.y * d.y);
     const glm::vec2 dir = dLength > 0.0f ? d / dLength : glm::vec2(0.0f, 1.0f);
 
@@ -224,9 +224,9 @@ void Game::spawnRagdoll(const EnemyState& e) {
 
     // The pose it was drawn in: the kind's looping clip on the render clock.
     const float clipTime =
-        info.animRate * renderTime + static_cast<float>(static_cast<std::uint32_t>(e.id) % 97u) * 0.37f;
+        info.animRate * frameState.renderTime + static_cast<float>(static_cast<std::uint32_t>(e.id) % 97u) * 0.37f;
     std::vector<glm::mat4> pose;
-    model.samplePose(enemyModelSets[set].walkClip[e.kind], clipTime, true, pose);
+    model.samplePose(gpu.enemyModelSets[set].walkClip[e.kind], clipTime, true, pose);
     for (std::int32_t i = 0; i < jointCount; ++i) {
         const std::size_t at = static_cast<std::size_t>(i);
         const glm::mat4 bind = at < model.bindGlobal.size() ? model.bindGlobal[at] : glm::mat4(1.0f);
@@ -238,11 +238,11 @@ void Game::spawnRagdoll(const EnemyState& e) {
     buildRagdollLinks(r, model.jointParents);
 
     // Launch: higher parts of the body fly faster and tumble more; heavy kinds fly less.
-    const float u1 = fxRandomUnit(fxRandom);
-    const float u2 = fxRandomUnit(fxRandom);
-    const float u3 = fxRandomUnit(fxRandom);
-    const float u4 = fxRandomUnit(fxRandom);
-    const float u5 = fxRandomUnit(fxRandom);
+    const float u1 = fxRandomUnit(frameState.fxRandom);
+    const float u2 = fxRandomUnit(frameState.fxRandom);
+    const float u3 = fxRandomUnit(frameState.fxRandom);
+    const float u4 = fxRandomUnit(frameState.fxRandom);
+    const float u5 = fxRandomUnit(frameState.fxRandom);
     const bool heavy = enemyRole(e.kind) == kRoleHeavy;
     const float sideways = (5.0f + 3.0f * u1) * (heavy ? 0.6f : 1.0f);
     const float up = (3.5f + 2.0f * u2) * (heavy ? 0.65f : 1.0f);
@@ -257,28 +257,28 @@ void Game::spawnRagdoll(const EnemyState& e) {
         const glm::vec3 velocity(speed * dir.x + 1.5f * h * tx, up + 1.5f * h * ty, speed * dir.y + 1.5f * h * tz);
         r.prevPoints[i] = r.points[i] - velocity / 60.0f;
     }
-    ragdolls.push_back(std::move(r));
+    sim.ragdolls.push_back(std::move(r));
 }
 
 void Game::updateRagdolls(float frameTime) {
-    if (ragdolls.empty()) return;
-    ragdollClock = std::min(ragdollClock + frameTime, kRagdollClockCap);
-    while (ragdollClock >= kRagdollSubStep) {
-        ragdollClock -= kRagdollSubStep;
-        for (Ragdoll& r : ragdolls) stepRagdoll(r, *this);
-        for (std::size_t i = 0; i < ragdolls.size();) {
-            if (ragdolls[i].age <= kRagdollLife) {
+    if (sim.ragdolls.empty()) return;
+    sim.ragdollClock = std::min(sim.ragdollClock + frameTime, kRagdollClockCap);
+    while (sim.ragdollClock >= kRagdollSubStep) {
+        sim.ragdollClock -= kRagdollSubStep;
+        for (Ragdoll& r : sim.ragdolls) stepRagdoll(r, *this);
+        for (std::size_t i = 0; i < sim.ragdolls.size();) {
+            if (sim.ragdolls[i].age <= kRagdollLife) {
                 ++i;
                 continue;
             }
-            if (i + 1 < ragdolls.size()) ragdolls[i] = std::move(ragdolls.back());
-            ragdolls.pop_back();
+            if (i + 1 < sim.ragdolls.size()) sim.ragdolls[i] = std::move(sim.ragdolls.back());
+            sim.ragdolls.pop_back();
         }
     }
 }
 
 bool Game::hasRagdoll(std::int32_t enemyId) const {
-    for (const Ragdoll& r : ragdolls)
+    for (const Ragdoll& r : sim.ragdolls)
         if (r.enemyId == enemyId) return true;
     return false;
 }

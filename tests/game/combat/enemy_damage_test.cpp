@@ -173,13 +173,13 @@ TEST_F(EnemyDamage, TheNumberShowsATicksOwnKindElseACriticalElseABlock) {
     };
     for (const auto& c : cases) {
         hero->items[item::WolfFang] = c.fangs;
-        game->hitContext.source = c.source;
-        game->floatingNumbers.clear();
+        game->sim.hitContext.source = c.source;
+        game->frameState.floatingNumbers.clear();
         EnemyState& e = enemy(c.kind);
         ASSERT_TRUE(game->damageEnemy(e, 10.0f, {0.0f, -1.0f}, 0.0f, true)) << c.what;
-        ASSERT_EQ(game->floatingNumbers.size(), 1u) << c.what;
-        EXPECT_EQ(game->floatingNumbers[0].kind, c.shown) << c.what;
-        game->hitContext = game::HitContext{};
+        ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u) << c.what;
+        EXPECT_EQ(game->frameState.floatingNumbers[0].kind, c.shown) << c.what;
+        game->sim.hitContext = game::HitContext{};
     }
 }
 

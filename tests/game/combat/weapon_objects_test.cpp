@@ -328,14 +328,14 @@ TEST_F(WeaponObjects, ABlastQueuedByABlastGoesOffInTheNextStep) {
     const int boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 1.0f}, 5000.0f);
     game::rebuildEnemyGrid(*game);
     game::applyPendingBlasts(*game);
-    EXPECT_EQ(game->enemies[neighbour].stunTime, 1.5f);
-    EXPECT_EQ(game->enemies[boss].stunTime, 0.0f);
-    game->pendingBlasts.resize(game::kMaxPendingBlasts);
+    EXPECT_EQ(game->sim.enemies[neighbour].stunTime, 1.5f);
+    EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
+    game->sim.pendingBlasts.resize(game::kMaxPendingBlasts);
     EXPECT_FALSE(game::pendingBlastRoom(*game));
     EXPECT_FALSE(game::addPendingBlast(*game, blast));
     // The bursts whose rules ignore the cap still go in.
     EXPECT_TRUE(game::addPendingBlast(*game, blast, game::BlastCap::Ignored));
-    EXPECT_EQ(game->pendingBlasts.size(), game::kMaxPendingBlasts + 1);
+    EXPECT_EQ(game->sim.pendingBlasts.size(), game::kMaxPendingBlasts + 1);
 }
 
 TEST_F(WeaponObjects, CombatEffectsAgeAndGoAtTheEndOfTheirLife) {

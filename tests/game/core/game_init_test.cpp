@@ -135,14 +135,14 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_NE(game->gpu.transitionPortalRenderer.program.program, 0u);
 
     // The lists the step fills never reallocate within their caps.
-    EXPECT_GE(game->enemies.capacity(), 5000u);
-    EXPECT_GE(game->playerProjectiles.capacity(), 3000u);
-    EXPECT_GE(game->enemyProjectiles.capacity(), 400u);
-    EXPECT_GE(game->xpGems.capacity(), 1500u);
-    EXPECT_GE(game->corpses.capacity(), 150u);
-    EXPECT_GE(game->combatEffects.capacity(), 256u);
-    EXPECT_GE(game->fireZones.capacity(), 64u);
-    EXPECT_GE(game->sphereBatch.capacity(), 5000u);
+    EXPECT_GE(game->sim.enemies.capacity(), 5000u);
+    EXPECT_GE(game->sim.playerProjectiles.capacity(), 3000u);
+    EXPECT_GE(game->sim.enemyProjectiles.capacity(), 400u);
+    EXPECT_GE(game->sim.xpGems.capacity(), 1500u);
+    EXPECT_GE(game->sim.corpses.capacity(), 150u);
+    EXPECT_GE(game->sim.combatEffects.capacity(), 256u);
+    EXPECT_GE(game->sim.fireZones.capacity(), 64u);
+    EXPECT_GE(game->frameState.sphereBatch.capacity(), 5000u);
 
     // Depth test with "less" and back-face culling.
     bool depthTest = false, culling = false, less = false;

@@ -92,16 +92,16 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
         EXPECT_EQ(hero.dog.level, 1);
     }
     // No command yet: every extra byte says "none".
-    for (const game::InputCommand& command : game->stepInputs) EXPECT_EQ(command.extra, 255);
-    for (const game::EnemySquad& squad : game->squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
-    for (const game::PetRecord& pet : game->netPets) {
+    for (const game::InputCommand& command : game->sim.stepInputs) EXPECT_EQ(command.extra, 255);
+    for (const game::EnemySquad& squad : game->sim.squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
+    for (const game::PetRecord& pet : game->netSession.netPets) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());
     }
-    for (const std::int32_t id : game->portalViewSlotIds) EXPECT_EQ(id, -1);
-    EXPECT_EQ(game->netMode, game::NetMode::None);
-    EXPECT_EQ(game->playerMask, 1);
-    EXPECT_EQ(game->commandDelay, 4u);
+    for (const std::int32_t id : game->frameState.portalViewSlotIds) EXPECT_EQ(id, -1);
+    EXPECT_EQ(game->netSession.netMode, game::NetMode::None);
+    EXPECT_EQ(game->netSession.playerMask, 1);
+    EXPECT_EQ(game->netSession.commandDelay, 4u);
 }
 
 TEST(GameDefaults, RunMenuAndWorldValues) {

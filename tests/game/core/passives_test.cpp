@@ -91,7 +91,7 @@ TEST_F(Passives, BlastsGoOffOnceAndABlastQueuedByABlastWaitsForTheNextStep) {
     join(0);
     EnemyState& burning = addEnemy({0.0f, 0.0f}, 1000.0f);
     burning.burnTime = 3.0f;
-    game->pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 2.0f, 10.0f, 0, 0.0f, {.detonates = true}));
+    game->sim.pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 2.0f, 10.0f, 0, 0.0f, {.detonates = true}));
     game->updateHeroPassives(kDt);
     EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);  // the burning enemy's own detonation
@@ -108,7 +108,7 @@ TEST_F(Passives, FreezeLastsLongerOnPoisonedEnemiesAndSparesBosses) {
     addEnemy({0.0f, 2.0f}).poisonTime = 2.0f;
     addEnemy({-2.0f, 0.0f}, 1000.0f, 4);
     addEnemy({9.0f, 0.0f});  // outside the radius
-    game->pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 7.5f, 5.0f, 0, 0.0f, {.stunTime = 2.8f}));
+    game->sim.pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 7.5f, 5.0f, 0, 0.0f, {.stunTime = 2.8f}));
     game->updateHeroPassives(kDt);
     EXPECT_FLOAT_EQ(game->sim.enemies[0].stunTime, 2.8f);
     EXPECT_FLOAT_EQ(game->sim.enemies[1].stunTime, 4.2f);

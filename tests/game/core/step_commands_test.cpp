@@ -12,6 +12,7 @@
 #include "game/records/replay_stream.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ TEST_F(StepCommands, TheKeysAreSteppedQuantisedAndRecordedAsStepped) {
 
 TEST_F(StepCommands, TheAutotestSteeringReplacesTheKeysAndTheRecorderTakesIt) {
     record();
-    game->autotest.active = 1;
-    game->autotest.phase = game::AutotestPhase::Playing;
-    game->autotest.playStyle = 4;  // straight for the teleporter
+    game::TestTools tools(*game);
+    game->testSwitches.autotest = true;
+    tools.autotest.phase = game::AutotestPhase::Playing;
+    tools.autotest.playStyle = 4;  // straight for the teleporter
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {40.0f, 0.0f};
     game->sim.runTime = 20.0f;
@@ -107,10 +109,11 @@ TEST_F(StepCommands, ALocalReplayStepsItsRecordAndLeavesTheKeysAndTheCameraAlone
     setup.seed = 12;
     ASSERT_TRUE(game->startPlayback(setup, stream));
     // The autotest's steering does not reach a replay either.
-    game->autotest.active = 1;
-    game->autotest.phase = game::AutotestPhase::Playing;
-    game->autotest.gateTestMode = 1;
-    game->autotest.gateTestTarget = {0.0f, -50.0f};
+    game::TestTools tools(*game);
+    game->testSwitches.autotest = true;
+    game->testSwitches.scenario = 1;
+    tools.autotest.phase = game::AutotestPhase::Playing;
+    tools.autotest.gateTestTarget = {0.0f, -50.0f};
 
     for (int step = 0; step < 2; ++step) {
         pressKeys(0.5f);

@@ -270,28 +270,28 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     for (int i = 0; i < 80; ++i) game->updatePortalTransition(kDt);
     ASSERT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Open));
 
-    const std::size_t runParticles = game->particles.size();  // the portal's burst on the stage
+    const std::size_t runParticles = game->sim.particles.size();  // the portal's burst on the stage
     // A game-server client waiting to retry is asked to connect now, for the shared town.
     game->online.enabled = true;
     game->online.state = game::online_state::RetryWait;
     game->online.retryTimer = 20.0f;
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f});
     game->updatePortalTransition(kDt);
-    ASSERT_EQ(game->portalTransitions, 1);
+    ASSERT_EQ(game->sim.portalTransitions, 1);
     EXPECT_TRUE(game->online.autoReconnect);
     EXPECT_EQ(game->online.retryTimer, 0.0f);
     game->online.enabled = false;
-    EXPECT_TRUE(game->inTown);
-    EXPECT_EQ(game->runWaiting, 1);
-    EXPECT_EQ(game->waitGateIndex, 2);
-    EXPECT_EQ(game->waitGatePosition, glm::vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->gateOpener, 0);
-    EXPECT_EQ(game->gateTownVisits, 1);
-    EXPECT_EQ(game->townVisits, 0) << "gate visits are counted apart from the arrivals";
-    EXPECT_TRUE(game->enemies.empty());
-    EXPECT_EQ(game->runStash.enemies.size(), 3u);
-    EXPECT_EQ(game->stashChecksum, game->waitingRunChecksum());
-    EXPECT_EQ(game->portalTransition.position, game::townPortalPosition());
+    EXPECT_TRUE(game->sim.world.inTown);
+    EXPECT_EQ(game->sim.runWaiting, 1);
+    EXPECT_EQ(game->sim.waitGateIndex, 2);
+    EXPECT_EQ(game->sim.waitGatePosition, glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->sim.gateOpener, 0);
+    EXPECT_EQ(game->sim.gateTownVisits, 1);
+    EXPECT_EQ(game->sim.townVisits, 0) << "gate visits are counted apart from the arrivals";
+    EXPECT_TRUE(game->sim.enemies.empty());
+    EXPECT_EQ(game->sim.runStash.enemies.size(), 3u);
+    EXPECT_EQ(game->sim.stashChecksum, game->waitingRunChecksum());
+    EXPECT_EQ(game->sim.portalTransition.position, game::townPortalPosition());
 
     // In the town: a good is bought and the town makes sparks.
     game->sim.world.shopItems[1].sold = true;

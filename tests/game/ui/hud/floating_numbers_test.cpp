@@ -23,47 +23,47 @@ class FloatingNumbers : public FlatWorldTest {};
 
 TEST_F(FloatingNumbers, SameIdAndKindMergeWhileYoungOtherwiseANewNumber) {
     game->addFloatingNumber({1.0f, 2.0f}, 1.0f, 5.0f, Kind::Hit, 7);
-    game->floatingNumbers[0].age = 0.2f;
+    game->frameState.floatingNumbers[0].age = 0.2f;
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 2.5f, Kind::Hit, 7);  // merges: value grows, age held at 0.08
-    ASSERT_EQ(game->floatingNumbers.size(), 1u);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].value, 7.5f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].age, 0.08f);
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].position.x, 3.0f);  // moved there without jitter
-    EXPECT_FLOAT_EQ(game->floatingNumbers[0].position.z, 4.0f);
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].value, 7.5f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].age, 0.08f);
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].position.x, 3.0f);  // moved there without jitter
+    EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].position.z, 4.0f);
 
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, Kind::BurnTick, 7);  // same id, other kind
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, Kind::Hit, 0);       // id 0 never merges
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, Kind::Hit, 0);
-    EXPECT_EQ(game->floatingNumbers.size(), 4u);
+    EXPECT_EQ(game->frameState.floatingNumbers.size(), 4u);
 
-    game->floatingNumbers[0].age = 0.25f;  // too old to merge
+    game->frameState.floatingNumbers[0].age = 0.25f;  // too old to merge
     game->addFloatingNumber({3.0f, 4.0f}, 1.0f, 1.0f, Kind::Hit, 7);
-    EXPECT_EQ(game->floatingNumbers.size(), 5u);
+    EXPECT_EQ(game->frameState.floatingNumbers.size(), 5u);
 }
 
 TEST_F(FloatingNumbers, TheFullListDropsItsFirstEntryAndKeepsTheOrder) {
     for (int i = 0; i < 161; ++i) game->addFloatingNumber({0.0f, 0.0f}, 1.0f, static_cast<float>(i), Kind::Hit, 0);
-    ASSERT_EQ(game->floatingNumbers.size(), game::kMaxFloatingNumbers);
-    for (std::size_t i = 0; i < game->floatingNumbers.size(); ++i)
-        EXPECT_FLOAT_EQ(game->floatingNumbers[i].value, static_cast<float>(i + 1));
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), game::kMaxFloatingNumbers);
+    for (std::size_t i = 0; i < game->frameState.floatingNumbers.size(); ++i)
+        EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[i].value, static_cast<float>(i + 1));
 }
 
 TEST_F(FloatingNumbers, SwitchedOffAddsNothingButTheListStillAges) {
     game->addFloatingNumber({0.0f, 0.0f}, 1.0f, 3.0f, Kind::Hit, 0);
-    game->showDamageNumbers = false;
+    game->frameState.showDamageNumbers = false;
     game->addFloatingNumber({0.0f, 0.0f}, 1.0f, 3.0f, Kind::Hit, 0);
-    ASSERT_EQ(game->floatingNumbers.size(), 1u);
+    ASSERT_EQ(game->frameState.floatingNumbers.size(), 1u);
     game->updateFxForFrame(0.5f);
     EXPECT_FLOAT_EQ(game->frameState.floatingNumbers[0].age, 0.5f);
 }
 
 TEST_F(FloatingNumbers, JitterComesFromTheEffectSourceNotFromARunStream) {
-    const auto combat = game->combatRng;
-    const std::uint32_t fx = game->fxRandom;
+    const auto combat = game->sim.combatRng;
+    const std::uint32_t fx = game->frameState.fxRandom;
     game->addFloatingNumber({10.0f, 20.0f}, 1.5f, 3.0f, Kind::Hit, 0);
-    EXPECT_EQ(game->combatRng, combat);
-    EXPECT_NE(game->fxRandom, fx);
-    const game::FloatingNumber& n = game->floatingNumbers[0];
+    EXPECT_EQ(game->sim.combatRng, combat);
+    EXPECT_NE(game->frameState.fxRandom, fx);
+    const game::FloatingNumber& n = game->frameState.floatingNumbers[0];
     EXPECT_LE(std::fabs(n.position.x - 10.0f), 0.35f);
     EXPECT_LE(std::fabs(n.position.z - 20.0f), 0.35f);
     EXPECT_FLOAT_EQ(n.position.y, game->groundHeight({10.0f, 20.0f}) + 1.5f);
@@ -128,7 +128,7 @@ TEST_F(WorldOverlay, NumbersInViewAreDrawnAndThoseBehindTheCameraAreNot) {
     EXPECT_GT(verticesOf(kWhite), 0);
 
     frames.next();
-    game->floatingNumbers.clear();
+    game->frameState.floatingNumbers.clear();
     game->addFloatingNumber({0.0f, -30.0f}, 1.0f, 12.0f, Kind::Hit, 0);  // behind the eye
     game->addFloatingNumber({400.0f, 0.0f}, 1.0f, 12.0f, Kind::Hit, 0);  // far outside the view
     game->drawWorldOverlay();

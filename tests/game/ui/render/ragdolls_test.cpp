@@ -17,8 +17,8 @@
 #include "game/combat/enemy_table.h"
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
-#include "game/ui/ragdolls.h"
-#include "game/ui/scene_lists.h"
+#include "game/ui/render/ragdolls.h"
+#include "game/ui/render/scene_lists.h"
 #include "support/flat_world.h"
 #include "support/glb_fixture.h"
 
@@ -79,14 +79,14 @@ protected:
         FlatWorldTest::SetUp();
         for (int kind = 0; kind < game::kEnemyKindCount; ++kind) ASSERT_TRUE(loadBody(kind, kJoints, false));
         game->progress.settings.ragdolls = true;
-        game->heroes[0].joined = true;
-        game->heroes[0].position = {0.0f, 0.0f};
+        game->sim.heroes[0].joined = true;
+        game->sim.heroes[0].position = {0.0f, 0.0f};
     }
 
     bool loadBody(int kind, int joints, bool collapsed) {
         const std::vector<unsigned char> bytes = testsupport::writeGlb(bodyDocument(joints, collapsed));
         engine::ModelGeometry geometry;
-        engine::Model& model = game->enemyModelSets[0].models[kind];
+        engine::Model& model = game->gpu.enemyModelSets[0].models[kind];
         model = engine::Model();
         return model.parse("cialo.glb", bytes.data(), bytes.size(), engine::ModelLoadOptions{}, geometry);
     }
@@ -106,9 +106,9 @@ protected:
     static glm::vec3 velocity(const Ragdoll& r, int joint) { return (r.points[joint] - r.prevPoints[joint]) * 60.0f; }
 
     int subStepsOf(float frameTime) {
-        const float before = game->ragdolls.front().age;
+        const float before = game->sim.ragdolls.front().age;
         game->updateRagdolls(frameTime);
-        return static_cast<int>(std::lround((game->ragdolls.front().age - before) * 60.0f));
+        return static_cast<int>(std::lround((game->sim.ragdolls.front().age - before) * 60.0f));
     }
 };
 
@@ -128,14 +128,14 @@ TEST_F(Ragdolls, AreRefusedWhereTheyAreNotWanted) {
         {"a lord of ashes", 9, {5.0f, 0.0f}, [](Game&) {}, 0},
         {"the setting off", 0, {5.0f, 0.0f}, [](Game& g) { g.progress.settings.ragdolls = false; }, 0},
         {"a headless autotest", 0, {5.0f, 0.0f}, [](Game& g) { g.testSwitches.autotestHeadless = true; }, 0},
-        {"no joined hero", 0, {5.0f, 0.0f}, [](Game& g) { g.heroes[0].joined = false; }, 0},
+        {"no joined hero", 0, {5.0f, 0.0f}, [](Game& g) { g.sim.heroes[0].joined = false; }, 0},
         {"a far hero but a near one",
          0,
          {5.0f, 0.0f},
          [](Game& g) {
-             g.heroes[0].position = {300.0f, 0.0f};
-             g.heroes[2].joined = true;
-             g.heroes[2].position = {4.0f, 1.0f};
+             g.sim.heroes[0].position = {300.0f, 0.0f};
+             g.sim.heroes[2].joined = true;
+             g.sim.heroes[2].position = {4.0f, 1.0f};
          },
          1},
     };
@@ -143,21 +143,21 @@ TEST_F(Ragdolls, AreRefusedWhereTheyAreNotWanted) {
         SetUp();
         c.prepare(*game);
         game->spawnRagdoll(enemyAt(c.position, c.kind));
-        EXPECT_EQ(game->ragdolls.size(), c.expected) << c.what;
+        EXPECT_EQ(game->sim.ragdolls.size(), c.expected) << c.what;
     }
 }
 
 TEST_F(Ragdolls, NeedThreeToFortySevenJoints) {
     ASSERT_TRUE(loadBody(0, 2, false));
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    EXPECT_TRUE(game->ragdolls.empty()) << "two joints";
+    EXPECT_TRUE(game->sim.ragdolls.empty()) << "two joints";
     ASSERT_TRUE(loadBody(0, 3, false));
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    ASSERT_EQ(game->ragdolls.size(), 1u) << "three joints";
-    EXPECT_EQ(game->ragdolls[0].jointCount, 3);
-    game->enemyModelSets[0].models[1] = engine::Model();  // a kind with no model at all
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u) << "three joints";
+    EXPECT_EQ(game->sim.ragdolls[0].jointCount, 3);
+    game->gpu.enemyModelSets[0].models[1] = engine::Model();  // a kind with no model at all
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}, 1));
-    EXPECT_EQ(game->ragdolls.size(), 1u);
+    EXPECT_EQ(game->sim.ragdolls.size(), 1u);
 }
 
 TEST_F(Ragdolls, TheFifteenthIsRefusedAndOldOnesStay) {
@@ -166,7 +166,7 @@ TEST_F(Ragdolls, TheFifteenthIsRefusedAndOldOnesStay) {
         e.id = 100 + i;
         game->spawnRagdoll(e);
     }
-    ASSERT_EQ(game->ragdolls.size(), game::kRagdollCap);
+    ASSERT_EQ(game->sim.ragdolls.size(), game::kRagdollCap);
     EXPECT_TRUE(game->hasRagdoll(100));
     EXPECT_TRUE(game->hasRagdoll(113));
     EXPECT_FALSE(game->hasRagdoll(114));
@@ -177,8 +177,8 @@ TEST_F(Ragdolls, RecordTheEnemyPoseAndLookAtDeath) {
     e.elite = 2;
     e.height = 0.5f;
     game->spawnRagdoll(e);
-    ASSERT_EQ(game->ragdolls.size(), 1u);
-    const Ragdoll& r = game->ragdolls[0];
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u);
+    const Ragdoll& r = game->sim.ragdolls[0];
     EXPECT_EQ(r.enemyId, 77);
     EXPECT_EQ(r.kind, 3);
     EXPECT_EQ(r.modelSet, 0);
@@ -204,8 +204,8 @@ TEST_F(Ragdolls, RecordTheEnemyPoseAndLookAtDeath) {
 
 TEST_F(Ragdolls, LinksHoldTheBonesAndLetTheLimbsBend) {
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    ASSERT_EQ(game->ragdolls.size(), 1u);
-    const Ragdoll& r = game->ragdolls[0];
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u);
+    const Ragdoll& r = game->sim.ragdolls[0];
     auto find = [&r](int a, int b) -> const RagdollLink* {
         for (const RagdollLink& l : r.links)
             if ((l.a == a && l.b == b) || (l.a == b && l.b == a)) return &l;
@@ -255,13 +255,13 @@ TEST_F(Ragdolls, LinksHoldTheBonesAndLetTheLimbsBend) {
 TEST_F(Ragdolls, ACollapsedSkeletonMakesNoLinksAndNoNans) {
     ASSERT_TRUE(loadBody(0, kJoints, true));
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    ASSERT_EQ(game->ragdolls.size(), 1u);
-    const Ragdoll& r = game->ragdolls[0];
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u);
+    const Ragdoll& r = game->sim.ragdolls[0];
     EXPECT_TRUE(r.links.empty());
     for (int j = 0; j < kJoints; ++j) EXPECT_EQ(r.firstChild[j], -1);
     for (int i = 0; i < 30; ++i) game->updateRagdolls(1.0f / 60.0f);
     std::vector<glm::mat4> palette;
-    game::ragdollPalette(r, game->enemyModelSets[0].models[0], palette);
+    game::ragdollPalette(r, game->gpu.enemyModelSets[0].models[0], palette);
     for (int j = 0; j < kJoints; ++j) EXPECT_TRUE(finite(r.points[j])) << j;
     for (const glm::mat4& m : palette)
         for (int c = 0; c < 4; ++c) EXPECT_TRUE(finite(glm::vec3(m[c]))) << c;
@@ -269,14 +269,14 @@ TEST_F(Ragdolls, ACollapsedSkeletonMakesNoLinksAndNoNans) {
 
 TEST_F(Ragdolls, AreThrownAwayFromTheKiller) {
     // Killed by hero 1 to the west although hero 0 stands nearer, on the east side.
-    game->heroes[0].position = {8.0f, 0.0f};
-    game->heroes[1].joined = true;
-    game->heroes[1].position = {-4.0f, 0.0f};
+    game->sim.heroes[0].position = {8.0f, 0.0f};
+    game->sim.heroes[1].joined = true;
+    game->sim.heroes[1].position = {-4.0f, 0.0f};
     game::EnemyState e = enemyAt({5.0f, 0.0f});
     e.lastHitter = 1;
     game->spawnRagdoll(e);
-    ASSERT_EQ(game->ragdolls.size(), 1u);
-    const glm::vec3 root = velocity(game->ragdolls[0], Hips);
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u);
+    const glm::vec3 root = velocity(game->sim.ragdolls[0], Hips);
     const float sideways = std::sqrt(root.x * root.x + root.z * root.z);
     EXPECT_GE(sideways, 5.0f - 1e-3f);
     EXPECT_LE(sideways, 8.0f + 1e-3f);
@@ -284,19 +284,19 @@ TEST_F(Ragdolls, AreThrownAwayFromTheKiller) {
     EXPECT_GE(root.y, 3.5f - 1e-3f);
     EXPECT_LE(root.y, 5.5f + 1e-3f);
     // The head, higher up, flies faster.
-    const glm::vec3 head = velocity(game->ragdolls[0], Head);
+    const glm::vec3 head = velocity(game->sim.ragdolls[0], Head);
     EXPECT_GT(head.x, root.x);
 }
 
 TEST_F(Ragdolls, OnTopOfTheKillerTheThrowIsRandom) {
     // Seven draws of the effects generator for a throw, nine when the direction must be drawn.
     auto drawsOf = [this](glm::vec2 at, std::uint32_t seed) {
-        game->ragdolls.clear();
-        game->fxRandom = seed;
+        game->sim.ragdolls.clear();
+        game->frameState.fxRandom = seed;
         game->spawnRagdoll(enemyAt(at));
         std::uint32_t state = seed;
         int draws = 0;
-        while (state != game->fxRandom && draws < 100) {
+        while (state != game->frameState.fxRandom && draws < 100) {
             game::fxRandomAdvance(state);
             ++draws;
         }
@@ -307,7 +307,7 @@ TEST_F(Ragdolls, OnTopOfTheKillerTheThrowIsRandom) {
     glm::vec2 seen[2];
     for (int i = 0; i < 2; ++i) {
         drawsOf({0.0f, 0.0f}, 1000u + 777u * std::uint32_t(i));
-        const glm::vec3 v = velocity(game->ragdolls[0], Hips);
+        const glm::vec3 v = velocity(game->sim.ragdolls[0], Hips);
         seen[i] = glm::normalize(glm::vec2(v.x, v.z));
         EXPECT_TRUE(std::isfinite(seen[i].x) && std::isfinite(seen[i].y));
     }
@@ -315,36 +315,36 @@ TEST_F(Ragdolls, OnTopOfTheKillerTheThrowIsRandom) {
 }
 
 TEST_F(Ragdolls, HeavyKindsFlyLess) {
-    game->fxRandom = 9001u;
+    game->frameState.fxRandom = 9001u;
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}, 0));
-    game->fxRandom = 9001u;
+    game->frameState.fxRandom = 9001u;
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}, 7));  // the horned brute, heavy like the skeleton warrior
-    ASSERT_EQ(game->ragdolls.size(), 2u);
-    const glm::vec3 light = velocity(game->ragdolls[0], Hips);
-    const glm::vec3 heavy = velocity(game->ragdolls[1], Hips);
+    ASSERT_EQ(game->sim.ragdolls.size(), 2u);
+    const glm::vec3 light = velocity(game->sim.ragdolls[0], Hips);
+    const glm::vec3 heavy = velocity(game->sim.ragdolls[1], Hips);
     EXPECT_NEAR(heavy.x / light.x, 0.6f, 1e-3f);
     EXPECT_NEAR(heavy.y / light.y, 0.65f, 1e-3f);
 }
 
 TEST_F(Ragdolls, TouchNothingOfTheSimulation) {
     const std::uint32_t hash = game->stateHash();
-    const std::mt19937 spawn = game->spawnRng, loot = game->lootRng, combat = game->combatRng, life = game->lifeRng;
-    const std::uint32_t fx = game->fxRandom;
+    const std::mt19937 spawn = game->sim.spawnRng, loot = game->sim.lootRng, combat = game->sim.combatRng, life = game->sim.lifeRng;
+    const std::uint32_t fx = game->frameState.fxRandom;
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
     game->spawnRagdoll(enemyAt({0.0f, 0.0f}));
     for (int i = 0; i < 20; ++i) game->updateRagdolls(1.0f / 30.0f);
-    EXPECT_EQ(game->ragdolls.size(), 2u);
+    EXPECT_EQ(game->sim.ragdolls.size(), 2u);
     EXPECT_EQ(game->stateHash(), hash);
-    EXPECT_TRUE(game->spawnRng == spawn && game->lootRng == loot && game->combatRng == combat && game->lifeRng == life);
-    EXPECT_NE(game->fxRandom, fx);
+    EXPECT_TRUE(game->sim.spawnRng == spawn && game->sim.lootRng == loot && game->sim.combatRng == combat && game->sim.lifeRng == life);
+    EXPECT_NE(game->frameState.fxRandom, fx);
 }
 
 TEST_F(Ragdolls, AKillInTheStepMakesOne) {
     game::EnemyState e = enemyAt({5.0f, 0.0f});
     e.hp = 0.0f;
-    game->enemies.push_back(e);
+    game->sim.enemies.push_back(e);
     game->removeDeadEnemies();
-    EXPECT_TRUE(game->enemies.empty());
+    EXPECT_TRUE(game->sim.enemies.empty());
     EXPECT_TRUE(game->hasRagdoll(77));
 }
 
@@ -362,14 +362,14 @@ TEST_F(Ragdolls, SubStepsFollowTheFrameClock) {
     for (const Case& c : cases) {
         SetUp();
         game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-        ASSERT_EQ(game->ragdolls.size(), 1u);
+        ASSERT_EQ(game->sim.ragdolls.size(), 1u);
         for (std::size_t f = 0; f < c.subSteps.size(); ++f)
             EXPECT_EQ(subStepsOf(c.frameTime), c.subSteps[f]) << c.what << ", frame " << f;
     }
     // Without a ragdoll the clock does not run.
     SetUp();
     game->updateRagdolls(0.05f);
-    EXPECT_EQ(game->ragdollClock, 0.0f);
+    EXPECT_EQ(game->sim.ragdollClock, 0.0f);
 }
 
 TEST_F(Ragdolls, LinksSolveInHalvesAndSkipDegenerateOnes) {
@@ -415,25 +415,25 @@ TEST_F(Ragdolls, TheGroundStopsFallsKeepsRisesAndBrakesSlides) {
     // A whole body comes to rest on the ground, nowhere below it.
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
     for (int i = 0; i < 100; ++i) game->updateRagdolls(1.0f / 60.0f);
-    const Ragdoll& body = game->ragdolls.at(0);
+    const Ragdoll& body = game->sim.ragdolls.at(0);
     for (int j = 0; j < kJoints; ++j) EXPECT_GE(body.points[j].y, 0.04f - 1e-4f) << j;
 }
 
 TEST_F(Ragdolls, SinkAfterOnePointSixSecondsAndGoAfterTheirLastSubStep) {
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    const engine::Model& model = game->enemyModelSets[0].models[0];
+    const engine::Model& model = game->gpu.enemyModelSets[0].models[0];
     std::vector<glm::mat4> palette;
     const auto sinkOf = [&](const Ragdoll& r) {
         game::ragdollPalette(r, model, palette);
         return r.deathTransform[3].y - palette.back()[3].y;  // the extra bone sinks with the body
     };
     for (int i = 0; i < 96; ++i) game->updateRagdolls(1.0f / 60.0f);
-    EXPECT_NEAR(sinkOf(game->ragdolls.at(0)), 0.0f, 1e-5f) << "whole until 1.6 s";
+    EXPECT_NEAR(sinkOf(game->sim.ragdolls.at(0)), 0.0f, 1e-5f) << "whole until 1.6 s";
     for (int i = 96; i < 132; ++i) game->updateRagdolls(1.0f / 60.0f);
-    ASSERT_EQ(game->ragdolls.size(), 1u) << "alive after 132 sub-steps";
-    EXPECT_NEAR(sinkOf(game->ragdolls[0]), 0.78f, 0.01f);
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u) << "alive after 132 sub-steps";
+    EXPECT_NEAR(sinkOf(game->sim.ragdolls[0]), 0.78f, 0.01f);
     game->updateRagdolls(1.0f / 60.0f);
-    EXPECT_TRUE(game->ragdolls.empty()) << "gone after the 133rd";
+    EXPECT_TRUE(game->sim.ragdolls.empty()) << "gone after the 133rd";
 }
 
 TEST_F(Ragdolls, TheOldestLeaveAndTheLastTakesTheirPlace) {
@@ -442,19 +442,19 @@ TEST_F(Ragdolls, TheOldestLeaveAndTheLastTakesTheirPlace) {
         e.id = i + 1;
         game->spawnRagdoll(e);
     }
-    game->ragdolls[0].age = 2.2f;
-    game->ragdolls[1].age = 2.2f;
+    game->sim.ragdolls[0].age = 2.2f;
+    game->sim.ragdolls[1].age = 2.2f;
     game->updateRagdolls(1.0f / 60.0f);
-    ASSERT_EQ(game->ragdolls.size(), 1u);
-    EXPECT_EQ(game->ragdolls[0].enemyId, 3);
-    game::clearRagdollList(game->ragdolls);
-    EXPECT_TRUE(game->ragdolls.empty());
+    ASSERT_EQ(game->sim.ragdolls.size(), 1u);
+    EXPECT_EQ(game->sim.ragdolls[0].enemyId, 3);
+    game::clearRagdollList(game->sim.ragdolls);
+    EXPECT_TRUE(game->sim.ragdolls.empty());
 }
 
 TEST_F(Ragdolls, APaletteAtDeathDrawsTheDeathPose) {
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    const Ragdoll& r = game->ragdolls.at(0);
-    const engine::Model& model = game->enemyModelSets[0].models[0];
+    const Ragdoll& r = game->sim.ragdolls.at(0);
+    const engine::Model& model = game->gpu.enemyModelSets[0].models[0];
     std::vector<glm::mat4> palette;
     game::ragdollPalette(r, model, palette);
     ASSERT_EQ(palette.size(), std::size_t(model.boneCount));
@@ -484,19 +484,19 @@ TEST_F(Ragdolls, APaletteAtDeathDrawsTheDeathPose) {
 TEST_F(Ragdolls, CastTheShadowInPlaceOfTheirCorpse) {
     game->progress.settings.shadows = true;
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    game->ragdolls[0].age = 1.1f;
+    game->sim.ragdolls[0].age = 1.1f;
     game::Corpse own;
     own.enemyId = 77;
     own.position = {5.0f, 0.0f};
     game::Corpse other;
     other.enemyId = 78;
     other.position = {-6.0f, 3.0f};
-    game->corpses = {own, other};
-    game->heroes[0].joined = false;  // only the ragdoll and the corpses cast
+    game->sim.corpses = {own, other};
+    game->sim.heroes[0].joined = false;  // only the ragdoll and the corpses cast
     std::vector<engine::Instance> shadows;
     game::collectBlobShadows(*game, {0.0f, 0.0f}, false, shadows);
     ASSERT_EQ(shadows.size(), 2u);
-    const glm::vec3 root = game->ragdolls[0].points[Hips];
+    const glm::vec3 root = game->sim.ragdolls[0].points[Hips];
     EXPECT_NEAR(shadows[0].model[3].x, root.x, 1e-5f);
     EXPECT_NEAR(shadows[0].model[3].z, root.z, 1e-5f);
     EXPECT_NEAR(shadows[0].model[0].x, 2.6f * game::enemyKindInfo(0).radius * 0.5f, 1e-5f);
