@@ -4,6 +4,7 @@
 
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "game/town/town_helpers.h"
 
 // The hitch of a stage gate opening its portal inside the fixed step: the town of the stage is
 // built behind it (terrain, islets, goods, map image) the first time, and only flagged ready when
@@ -26,7 +27,7 @@ void BM_GateTownBuild(benchmark::State& state) {
         g->resetPortalTransition();
         if (build) g->sim.townForStage = -1;
         state.ResumeTiming();
-        g->openGatePortal(0, true);
+        openGatePortal(*g, 0, true);
         benchmark::DoNotOptimize(g->sim.portalWorld_.ready);
     }
     state.counters["builds"] = static_cast<double>(g->sim.portalWorldBuilds);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
@@ -140,16 +141,16 @@ float bossArenaRingRadius(std::int32_t enemyId) {
     return 19.0f + 1.7f * static_cast<float>(static_cast<std::uint32_t>(enemyId) % 3u);
 }
 
-void Game::updateBossArena(float dt) {
-    BossArena& arena = sim.bossArena;
-    const bool due = arenaDue(*this);
-    if (due && !arena.active) startArena(*this);
+void updateBossArena(Game& game, float dt) {
+    BossArena& arena = game.sim.bossArena;
+    const bool due = arenaDue(game);
+    if (due && !arena.active) startArena(game);
     if (dt <= 0.0f || !arena.active) return;
 
     if (!due) {
         arena.active = 0;
-        if (testSwitches.autotest) runStats.duelTimeSum += arena.time;
-        for (EnemyState& e : sim.enemies) e.inArena = 0;
+        if (game.testSwitches.autotest) game.runStats.duelTimeSum += arena.time;
+        for (EnemyState& e : game.sim.enemies) e.inArena = 0;
         return;
     }
 
@@ -158,39 +159,41 @@ void Game::updateBossArena(float dt) {
     if (arena.tickTimer > 0.0f) return;
     arena.tickTimer += kBossArenaTick;
 
-    arena.damageRate += (sim.bossDamageTaken / std::max(sim.bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
-    sim.bossDamageTaken = 0.0f;
+    arena.damageRate +=
+        (game.sim.bossDamageTaken / std::max(game.sim.bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
+    game.sim.bossDamageTaken = 0.0f;
     if (arena.time < kBossArenaGathering) return;
 
     arena.returnNoticeTimer = std::max(arena.returnNoticeTimer - kBossArenaTick, 0.0f);
-    for (EnemyState& e : sim.enemies) e.inArena = 0;
+    for (EnemyState& e : game.sim.enemies) e.inArena = 0;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& hero = sim.heroes[i];
+        const HeroState& hero = game.sim.heroes[i];
         if (!hero.joined || hero.down) continue;
         const float stray2 = kBossArenaStrayDistance * kBossArenaStrayDistance;
         if (distanceSquared(hero.position, arena.centre) < stray2) continue;
-        sendEscorts(*this, i);
-        if (testSwitches.autotest) runStats.herdings += 1;
+        sendEscorts(game, i);
+        if (game.testSwitches.autotest) game.runStats.herdings += 1;
     }
 
     arena.pace = arena.damageRate / kBossArenaPaceRate;
     if (arena.pace < 0.8f) return;
-    sendReinforcements(*this);
+    sendReinforcements(game);
 }
 
-bool Game::isKeptOutOfBossArena(const EnemyState& enemy) const {
-    return sim.bossArena.active && !enemy.arenaMember && enemy.id != sim.bossId && sim.bossArena.time < kBossArenaGathering;
+bool isKeptOutOfBossArena(const Game& game, const EnemyState& enemy) {
+    return game.sim.bossArena.active && !enemy.arenaMember && enemy.id != game.sim.bossId &&
+           game.sim.bossArena.time < kBossArenaGathering;
 }
 
-bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
-    const BossArena& arena = sim.bossArena;
-    if (!arena.active || e.arenaMember || e.id == sim.bossId ||
+bool keepOutOfBossArena(Game& game, EnemyState& e, float dt) {
+    const BossArena& arena = game.sim.bossArena;
+    if (!arena.active || e.arenaMember || e.id == game.sim.bossId ||
         e.dashState != static_cast<std::uint8_t>(EnemyDashState::Ready))
         return false;
 
     if (e.inArena >= 1 && e.inArena <= kHeroSlots) {
         // An escort comes round the straying hero from outside and walks into him, pushing him in.
-        const glm::vec2 hero = sim.heroes[e.inArena - 1].position;
+        const glm::vec2 hero = game.sim.heroes[e.inArena - 1].position;
         const glm::vec2 n = unitOr(arena.centre, hero);
         const float ox = e.position.x - hero.x;
         const float oz = e.position.y - hero.y;
@@ -204,7 +207,7 @@ bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
         const glm::vec2 d{goal.x - e.position.x, goal.y - e.position.y};
         const float distance = std::sqrt(d.x * d.x + d.y * d.y);
         if (distance > 0.0f) {
-            const float step = std::min(1.5f * enemyMoveSpeed(e) * dt, distance);
+            const float step = std::min(1.5f * enemyMoveSpeed(game, e) * dt, distance);
             const glm::vec2 f{d.x / distance, d.y / distance};
             e.position.x += f.x * step;
             e.position.y += f.y * step;
@@ -215,7 +218,7 @@ bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
     }
 
     if (arena.time >= kBossArenaGathering) {
-        for (const HeroState& hero : sim.heroes) {
+        for (const HeroState& hero : game.sim.heroes) {
             if (!hero.joined || hero.down) continue;
             if (distanceSquared(hero.position, e.position) <= kWaitingNearHero * kWaitingNearHero) return false;
         }
@@ -235,16 +238,16 @@ bool Game::keepOutOfBossArena(EnemyState& e, float dt) {
     e.idle = 0;
     const glm::vec2 dir = l > 0.0f ? n : glm::vec2{-n.x, -n.y};
     const bool gathering = arena.time < kBossArenaGathering;
-    const float step = std::min(enemyMoveSpeed(e) * (gathering ? 1.3f : 1.0f) * dt, std::fabs(l));
+    const float step = std::min(enemyMoveSpeed(game, e) * (gathering ? 1.3f : 1.0f) * dt, std::fabs(l));
     e.position.x += dir.x * step;
     e.position.y += dir.y * step;
     e.facing = gathering || l < 0.0f ? dir : glm::vec2{-n.x, -n.y};
     return true;
 }
 
-float Game::bossArenaDamageScale() const {
-    if (!sim.bossArena.active || sim.bossArena.pace <= 2.2f) return 1.0f;
-    return std::max(2.2f / sim.bossArena.pace, 0.45f);
+float bossArenaDamageScale(const Game& game) {
+    if (!game.sim.bossArena.active || game.sim.bossArena.pace <= 2.2f) return 1.0f;
+    return std::max(2.2f / game.sim.bossArena.pace, 0.45f);
 }
 
 }  // namespace game

@@ -13,6 +13,8 @@
 #include "game/core/run_random.h"
 
 namespace game {
+
+static void bossHazardHitsHeroes(Game& game, const BossHazard& hazard);
 namespace {
 
 constexpr float kHazardClearance = 3.0f;  // hazards are pushed this far into walkable ground
@@ -43,19 +45,19 @@ void Game::spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage
     if (testSwitches.autotest) runStats.bossHazards += 1;
 }
 
-void Game::bossHazardHitsHeroes(const BossHazard& hazard) {
+static void bossHazardHitsHeroes(Game& game, const BossHazard& hazard) {
     // Copied: a hit may change the lists the hazard lives in.
     const BossHazard h = hazard;
     const bool burning = h.kind == static_cast<std::uint8_t>(BossHazardKind::BurningGround);
     const char* cause = bossHazardInfo(h.kind).cause;
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& hero = sim.heroes[p];
+        const HeroState& hero = game.sim.heroes[p];
         if (!hero.joined || hero.down) continue;
         if (engine::distance2d(hero.position, h.position) > h.radius + 0.5f * hero.radius) continue;
         // A jumping hero clears burning ground; bone rain and graves hit him all the same.
-        if (burning && hero.height - groundHeight(hero.position) > kJumpClearance) continue;
-        damageHero(p, h.damage, cause, -1, h.kind);
-        if (testSwitches.autotest) runStats.hazardHits += 1;
+        if (burning && hero.height - game.groundHeight(hero.position) > kJumpClearance) continue;
+        game.damageHero(p, h.damage, cause, -1, h.kind);
+        if (game.testSwitches.autotest) game.runStats.hazardHits += 1;
     }
 }
 
@@ -73,7 +75,7 @@ void Game::updateBossHazards(float dt) {
 
         switch (static_cast<BossHazardKind>(h.kind)) {
             case BossHazardKind::Grave: {
-                bossHazardHitsHeroes(h);
+                bossHazardHitsHeroes(*this, h);
                 const float u = randomUnit(sim.combatRng);
                 int slot = 0;
                 if (sim.bossRaged) slot = u < 0.5f ? 0 : (u >= 0.8f ? 2 : 1);
@@ -98,7 +100,7 @@ void Game::updateBossHazards(float dt) {
                 h.tickTimer -= dt;
                 if (h.tickTimer <= 0.0f) {
                     h.tickTimer = kBurnTick;
-                    bossHazardHitsHeroes(h);
+                    bossHazardHitsHeroes(*this, h);
                     spawnParticles(glm::vec3(at.x, ground + 0.2f, at.y), 3, glm::vec3(1.0f, 0.5f, 0.15f), 3.0f, 0.18f);
                 }
                 if (sim.bossHazards[i].life <= 0.0f) {
@@ -111,7 +113,7 @@ void Game::updateBossHazards(float dt) {
             case BossHazardKind::BoneRain:
             default: {
                 const float radius = h.radius;
-                bossHazardHitsHeroes(h);
+                bossHazardHitsHeroes(*this, h);
                 spawnParticles(glm::vec3(at.x, ground + 0.3f, at.y), 10, glm::vec3(0.9f, 0.86f, 0.75f), 7.0f, 0.2f);
                 playSfxAt(engine::SfxId::Trap, at.x, at.y, 0.6f, 0.08f);
                 addCameraShake(-1, 0.08f);

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/audio/sound_tables.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -45,10 +46,10 @@ float bossIntroEase(float x) {
     return c * c * (3.0f - 2.0f * c);
 }
 
-void Game::startBossIntro() {
-    sim.bossIntro.active = 1;
-    sim.bossIntro.time = 0.0f;
-    if (testSwitches.autotest) runStats.bossIntros += 1;
+void startBossIntro(Game& game) {
+    game.sim.bossIntro.active = 1;
+    game.sim.bossIntro.time = 0.0f;
+    if (game.testSwitches.autotest) game.runStats.bossIntros += 1;
 }
 
 void Game::stepBossIntro(float dt) {
@@ -94,27 +95,27 @@ void Game::stepBossIntro(float dt) {
         spawnParticles({at.x, ground + 2.5f, at.y}, 30, tint, 9.0f, 0.3f);
     }
 
-    updateBossArena(0.0f);
+    updateBossArena(*this, 0.0f);
 
     const std::int32_t bossIdNow = sim.bossId;
     for (EnemyState& e : sim.enemies) {
         e.prevPosition = e.position;
         e.prevHeight = e.height;
-        if (e.id != bossIdNow && keepOutOfBossArena(e, dt)) keepInWalkable(e.position, 3.0f);
+        if (e.id != bossIdNow && keepOutOfBossArena(*this, e, dt)) keepInWalkable(e.position, 3.0f);
     }
 
     if (sim.bossIntro.time >= kBossIntroLength) sim.bossIntro.active = 0;
 }
 
-float Game::bossIntroRiseOffset(const EnemyState& enemy) const {
-    if (!sim.bossIntro.active || sim.bossId == 0 || enemy.id != sim.bossId) return 0.0f;
-    const float x = std::clamp((sim.bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
+float bossIntroRiseOffset(const Game& game, const EnemyState& enemy) {
+    if (!game.sim.bossIntro.active || game.sim.bossId == 0 || enemy.id != game.sim.bossId) return 0.0f;
+    const float x = std::clamp((game.sim.bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
     return -(1.0f - x * x * (3.0f - 2.0f * x)) * (enemyKindInfo(enemy.kind).height + 0.6f);
 }
 
 float Game::enemyRiseOffset(const EnemyState& enemy) const {
     if (enemy.riseTimer > 0.0f) return -(enemyKindInfo(enemy.kind).height + 0.3f) * enemy.riseTimer / 0.7f;
-    return bossIntroRiseOffset(enemy);
+    return bossIntroRiseOffset(*this, enemy);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/combat/boss_intro.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
@@ -81,7 +82,7 @@ void Game::bossIntroCamera(glm::vec2 camXZ, glm::vec3& eye, glm::vec3& lookAt, f
     const glm::vec2 e = at + c * d;
 
     const float bossGround = groundHeight(at);
-    const float look = bossGround + 0.62f * info.height + 0.5f * bossIntroRiseOffset(*boss);
+    const float look = bossGround + 0.62f * info.height + 0.5f * bossIntroRiseOffset(*this, *boss);
     float height = std::max(groundHeight(e) + 0.8f, bossGround + 0.35f * info.height);
     for (int i = 1; i <= 7; ++i) {
         // The sight line from the eye to the look point clears the ground between them.

@@ -12,6 +12,7 @@
 #include "engine/math/vec2_math.h"
 #include "game/combat/boss_arena.h"
 #include "game/combat/boss_hazards.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_projectiles.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/spawn_director.h"
@@ -107,15 +108,15 @@ void Game::spawnBoss() {
 
     EnemyState& boss = sim.enemies.back();
     const float joined = static_cast<float>(std::max(joinedHeroCount() - 1, 0));
-    boss.hp = (1.0f + 0.6f * static_cast<float>(sim.world.stage - 1)) * enemyKindInfo(boss.kind).hp * (1.0f + sim.runTime / 450.0f) *
-              bossHealthScale() * (1.0f + 0.75f * joined);
+    boss.hp = (1.0f + 0.6f * static_cast<float>(sim.world.stage - 1)) * enemyKindInfo(boss.kind).hp *
+              (1.0f + sim.runTime / 450.0f) * bossHealthScale(*this) * (1.0f + 0.75f * joined);
     boss.attackTimer = kFirstAttackDelay;
 
     sim.bossId = boss.id;
     sim.bossMaxHp = boss.hp;
     sim.bossRaged = false;
     sim.bossesSpawned += 1;
-    startBossIntro();
+    startBossIntro(*this);
 }
 
 EnemyState* Game::trackedBoss() {
@@ -132,34 +133,34 @@ const EnemyState* Game::trackedBoss() const {
     return nullptr;
 }
 
-void Game::updateBossAi(EnemyState& boss, float dt) {
+void updateBossAi(Game& game, EnemyState& boss, float dt) {
     if (boss.hp <= 0.0f) return;
     const bool ashLord = isAshLord(boss);
 
-    if (!sim.bossRaged && boss.hp < 0.5f * sim.bossMaxHp) {
-        sim.bossRaged = true;
-        if (testSwitches.autotest) runStats.bossRages += 1;
-        showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
-        playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
-        addCameraShake(-1, 0.7f);
-        sim.hitStop = std::max(sim.hitStop, 0.12f);
-        const glm::vec3 colour = ashLord ? glm::vec3(1.0f, 0.45f, 0.1f) : sim.world.lighting.bossGlowColor;
-        spawnParticles(glm::vec3(boss.position.x, groundHeight(boss.position) + 2.5f, boss.position.y), 30, colour,
-                       9.0f, 0.3f);
+    if (!game.sim.bossRaged && boss.hp < 0.5f * game.sim.bossMaxHp) {
+        game.sim.bossRaged = true;
+        if (game.testSwitches.autotest) game.runStats.bossRages += 1;
+        game.showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
+        game.playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
+        game.addCameraShake(-1, 0.7f);
+        game.sim.hitStop = std::max(game.sim.hitStop, 0.12f);
+        const glm::vec3 colour = ashLord ? glm::vec3(1.0f, 0.45f, 0.1f) : game.sim.world.lighting.bossGlowColor;
+        game.spawnParticles(glm::vec3(boss.position.x, game.groundHeight(boss.position) + 2.5f, boss.position.y), 30,
+                            colour, 9.0f, 0.3f);
         boss.attackTimer = std::min(boss.attackTimer, 0.6f);
     }
 
     if (boss.windup > 0.0f) {
         const float before = boss.windup;
         boss.windup = std::max(boss.windup - dt, 0.0f);
-        if (before > kBossAttackAt && boss.windup <= kBossAttackAt) bossAttack(boss);
+        if (before > kBossAttackAt && boss.windup <= kBossAttackAt) bossAttack(game, boss);
         return;
     }
 
     boss.attackTimer -= dt;
     if (boss.attackTimer > 0.0f) return;
 
-    const float u = randomUnit(sim.combatRng);
+    const float u = randomUnit(game.sim.combatRng);
     BossAttack attack = BossAttack::GroundStrike;
     if (u < 0.22f) {
         attack = ashLord ? BossAttack::SummonRing : BossAttack::RaiseDead;
@@ -169,11 +170,11 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
         attack = BossAttack::AimedFan;
     }
 
-    const std::int32_t target = nearestHero(boss.position, true);
+    const std::int32_t target = game.nearestHero(boss.position, true);
     if (target < 0) {
         if (attack == BossAttack::AimedFan) attack = BossAttack::RadialBurst;
     } else {
-        const glm::vec2 v = sim.heroes[target].position - boss.position;
+        const glm::vec2 v = game.sim.heroes[target].position - boss.position;
         const float length = engine::length2d(v);
         boss.dashDir = length < 0.01f ? glm::vec2(0.0f, 1.0f) : v / length;
     }
@@ -182,21 +183,21 @@ void Game::updateBossAi(EnemyState& boss, float dt) {
     boss.windup = kBossWindup;
 
     // Inside the arena a party that kills fast meets a boss that attacks more often.
-    const float a = bossArenaRunning(*this) ? bossPaceFactor(sim.bossArena.pace) : 1.0f;
-    boss.attackTimer = bossAttackCooldown(sim.bossesSpawned, sim.bossRaged, a);
+    const float a = bossArenaRunning(game) ? bossPaceFactor(game.sim.bossArena.pace) : 1.0f;
+    boss.attackTimer = bossAttackCooldown(game.sim.bossesSpawned, game.sim.bossRaged, a);
 
-    const float damageScale = enemyDifficulty().damageScale;
-    if (attack == BossAttack::RaiseDead) placeRaiseDead(*this, damageScale);
-    if (attack == BossAttack::GroundStrike) placeGroundStrike(*this, ashLord, damageScale);
+    const float damageScale = game.enemyDifficulty().damageScale;
+    if (attack == BossAttack::RaiseDead) placeRaiseDead(game, damageScale);
+    if (attack == BossAttack::GroundStrike) placeGroundStrike(game, ashLord, damageScale);
 }
 
-void Game::bossAttack(EnemyState& boss) {
+void bossAttack(Game& game, EnemyState& boss) {
     // Copied first: a summoned enemy may move the enemy list.
     const glm::vec2 centre = boss.position;
     const glm::vec2 aim = boss.dashDir;
     const bool ashLord = isAshLord(boss);
-    const bool raged = sim.bossRaged;
-    const float d = enemyDifficulty().damageScale;
+    const bool raged = game.sim.bossRaged;
+    const float d = game.enemyDifficulty().damageScale;
     const EnemyProjectileKind kind = ashLord ? EnemyProjectileKind::AshLordBolt : EnemyProjectileKind::NecromancerBolt;
 
     switch (static_cast<BossAttack>(boss.bossAttack)) {
@@ -205,19 +206,19 @@ void Game::bossAttack(EnemyState& boss) {
             const int slot = raged && !ashLord ? static_cast<int>(kRoleHeavy) : static_cast<int>(kRoleBasic);
             for (int i = 0; i < circle.count; ++i) {
                 const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(circle.count);
-                const std::size_t before = sim.enemies.size();
-                spawnEnemy(slot, along(centre, angle, circle.radius));
-                if (sim.enemies.size() == before + 1) sim.enemies.back().arenaMember = 1;
+                const std::size_t before = game.sim.enemies.size();
+                game.spawnEnemy(slot, along(centre, angle, circle.radius));
+                if (game.sim.enemies.size() == before + 1) game.sim.enemies.back().arenaMember = 1;
             }
             break;
         }
         case BossAttack::RadialBurst: {
-            const float u = randomUnit(sim.combatRng);
+            const float u = randomUnit(game.sim.combatRng);
             const int n = raged ? 20 : 14;
             for (int i = 0; i < n; ++i) {
                 const float angle = kTwoPi * (static_cast<float>(i) + u) / static_cast<float>(n);
                 const glm::vec2 dir{engine::detCosf(angle), engine::detSinf(angle)};
-                spawnEnemyProjectile(centre + 2.0f * dir, dir, 12.0f * d, kind);
+                spawnEnemyProjectile(game, centre + 2.0f * dir, dir, 12.0f * d, kind);
             }
             break;
         }
@@ -225,15 +226,15 @@ void Game::bossAttack(EnemyState& boss) {
             const int half = fanHalfWidth(raged);
             for (int i = -half; i <= half; ++i) {
                 const glm::vec2 dir = fanDirection(aim, i);
-                spawnEnemyProjectile(centre + 2.0f * dir, dir, 12.0f * d, kind);
+                spawnEnemyProjectile(game, centre + 2.0f * dir, dir, 12.0f * d, kind);
             }
             break;
         }
         case BossAttack::GroundStrike: break;  // its hazards were placed with the choice
         case BossAttack::RaiseDead:
-            addCameraShake(-1, 0.25f);
-            spawnParticles(glm::vec3(centre.x, groundHeight(centre) + 4.0f, centre.y), 20, sim.world.lighting.bossGlowColor, 6.0f,
-                           0.25f);
+            game.addCameraShake(-1, 0.25f);
+            game.spawnParticles(glm::vec3(centre.x, game.groundHeight(centre) + 4.0f, centre.y), 20,
+                                game.sim.world.lighting.bossGlowColor, 6.0f, 0.25f);
             break;
     }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -40,35 +41,35 @@ void mergePoison(EnemyState& e, float time, float dps, std::int32_t hero) {
 
 void mergeSlow(EnemyState& e, float time) { e.slowTime = std::max(time, e.slowTime); }
 
-void Game::tickEnemyBurnPoison(EnemyState& e, float dt) {
+void tickEnemyBurnPoison(Game& game, EnemyState& e, float dt) {
     e.slowTime = std::max(e.slowTime - dt, 0.0f);
     e.vulnerableTime = std::max(e.vulnerableTime - dt, 0.0f);
     if (e.burnTime <= 0.0f && e.poisonTime <= 0.0f) return;
 
     e.dotTick = e.dotTick - dt;
-    const std::int32_t savedHero = sim.attackingHero;
+    const std::int32_t savedHero = game.sim.attackingHero;
     if (e.dotTick <= 0.0f) {
         e.dotTick = e.dotTick + 0.5f;
         // Ticks never crit, steal life or roll item effects: no hero attacks.
-        sim.attackingHero = -1;
+        game.sim.attackingHero = -1;
         // A tick on an enemy that is already dead does nothing at all, not even move the credit
         // of the kill.
         if (e.burnTime > 0.0f) {
-            sim.hitContext.source = HitSource::BurnTick;
+            game.sim.hitContext.source = HitSource::BurnTick;
             if (e.burnSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.burnSource);
-            damageEnemy(e, e.burnDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            if (testSwitches.autotest && e.id != kTrainingDummyId) runStats.burns += 1;
+            game.damageEnemy(e, e.burnDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
+            if (game.testSwitches.autotest && e.id != kTrainingDummyId) game.runStats.burns += 1;
         }
         // Read after the burn damage: a burn tick that kills leaves the poison nothing to do.
         if (e.poisonTime > 0.0f) {
-            sim.hitContext.source = HitSource::PoisonTick;
+            game.sim.hitContext.source = HitSource::PoisonTick;
             if (e.poisonSource < kHeroSlots && e.hp > 0.0f) e.lastHitter = static_cast<std::int8_t>(e.poisonSource);
-            damageEnemy(e, e.poisonDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
-            if (testSwitches.autotest && e.id != kTrainingDummyId) runStats.poisonings += 1;
+            game.damageEnemy(e, e.poisonDps * 0.5f, glm::vec2(0.0f, 0.0f), 0.0f, false);
+            if (game.testSwitches.autotest && e.id != kTrainingDummyId) game.runStats.poisonings += 1;
         }
     }
-    sim.hitContext.source = HitSource::Weapon;
-    sim.attackingHero = savedHero;
+    game.sim.hitContext.source = HitSource::Weapon;
+    game.sim.attackingHero = savedHero;
 
     e.burnTime = std::max(e.burnTime - dt, 0.0f);
     e.poisonTime = std::max(e.poisonTime - dt, 0.0f);

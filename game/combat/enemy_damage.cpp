@@ -11,6 +11,7 @@
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
 #include "game/combat/burning.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_objects.h"
@@ -138,7 +139,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
 
     if (sim.bossId != 0 && e.id == sim.bossId) {
         sim.bossDamageTaken += damage;
-        damage = damage * bossArenaDamageScale();
+        damage = damage * bossArenaDamageScale(*this);
     }
 
     e.hp = e.hp - damage;

@@ -14,6 +14,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -120,7 +121,7 @@ void Game::killEnemy(std::size_t index) {
     if (testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) runStats.weaponKills[e.lastWeapon] += 1;
 
     // A bite of a dog credits its owner.
-    if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(e.lastHitter, e);
+    if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(*this, e.lastHitter, e);
 
     // With the pickups and the loot: the kill's gold, item and burst rolls, and its pickups (a
     // boss's extra lives among them).

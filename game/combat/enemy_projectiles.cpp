@@ -8,6 +8,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/spawn_director.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
@@ -49,8 +50,8 @@ bool skullsCatchProjectile(const HeroState& hero, glm::vec2 point) {
     return false;
 }
 
-void Game::spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind) {
-    if (sim.enemyProjectiles.size() >= kMaxEnemyProjectiles) return;
+void spawnEnemyProjectile(Game& game, glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind) {
+    if (game.sim.enemyProjectiles.size() >= kMaxEnemyProjectiles) return;
     EnemyProjectile shot;
     shot.position = position;
     shot.prevPosition = position;
@@ -58,7 +59,7 @@ void Game::spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float d
     shot.kind = static_cast<std::uint8_t>(kind);
     shot.life = enemyProjectileInfo(shot.kind).life;
     shot.damage = damage;
-    sim.enemyProjectiles.push_back(shot);
+    game.sim.enemyProjectiles.push_back(shot);
 }
 
 void Game::updateEnemyProjectiles(float dt) {

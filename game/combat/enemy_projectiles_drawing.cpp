@@ -11,6 +11,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/boss_hazards.h"
 #include "game/combat/bosses.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/spawn_director.h"
@@ -37,7 +38,7 @@ void drawDashLane(Game& game, const EnemyState& enemy, float p) {
                         (1.0f + std::min(game.sim.runTime / 3000.0f, 0.2f));
     const float distance = brute ? speed * 5.2f * 0.85f : speed * 3.4f * 0.5f;
     const float alpha = 0.25f + 0.35f * (1.0f - enemy.stateTimer / (brute ? 1.05f : 0.6f)) + 0.1f * p;
-    game.drawTelegraphDecal(enemy.position, enemy.dashDir, 1.0f + distance, 1.3f, kDangerRed, alpha);
+    drawTelegraphDecal(game, enemy.position, enemy.dashDir, 1.0f + distance, 1.3f, kDangerRed, alpha);
 }
 
 void drawBossWindup(Game& game, const EnemyState& boss) {
@@ -54,7 +55,7 @@ void drawBossWindup(Game& game, const EnemyState& boss) {
         case BossAttack::AimedFan: {
             const int half = fanHalfWidth(game.sim.bossRaged);
             for (int i = -half; i <= half; ++i)
-                game.drawTelegraphDecal(c, fanDirection(boss.dashDir, i), 16.0f, 0.7f, attackColour, 0.2f + 0.35f * f);
+                drawTelegraphDecal(game, c, fanDirection(boss.dashDir, i), 16.0f, 0.7f, attackColour, 0.2f + 0.35f * f);
             break;
         }
         case BossAttack::RaiseDead:
@@ -94,20 +95,20 @@ void drawHazard(Game& game, const BossHazard& h, float p) {
 
 }  // namespace
 
-void Game::drawTelegraphDecal(glm::vec2 start, glm::vec2 dir, float length, float width, const glm::vec3& colour,
-                              float alpha) {
+void drawTelegraphDecal(Game& game, glm::vec2 start, glm::vec2 dir, float length, float width, const glm::vec3& colour,
+                        float alpha) {
     const glm::vec2 centre = start + dir * (0.5f * length);
     // The basic program's ground conforming lifts the lane onto the terrain; y stays 0 here.
     glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(centre.x, 0.0f, centre.y));
     model = glm::rotate(model, engine::detAtan2(dir.x, dir.y), glm::vec3(0.0f, 1.0f, 0.0f));
     model = glm::scale(model, glm::vec3(width, 1.0f, length));
-    const engine::Shader& program = gpu.shaders.basic;
+    const engine::Shader& program = game.gpu.shaders.basic;
     program.setMat4("uModel", glm::value_ptr(model));
     program.setVec3("uColor", glm::value_ptr(colour));
     program.setFloat("uAlpha", alpha);
     program.setFloat("uRing", kLaneRing);
-    gpu.shapeMeshes[5].draw();
-    ++frameState.drawCalls;
+    game.gpu.shapeMeshes[5].draw();
+    ++game.frameState.drawCalls;
 }
 
 void Game::drawEnemyTelegraphs() {

@@ -8,6 +8,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
@@ -43,14 +44,14 @@ glm::vec2 fleeDirection(const Game& game, const EnemyState& e, glm::vec2 f) {
 
 }  // namespace
 
-void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, float dt) {
+void steerEnemy(Game& game, EnemyState& e, std::int32_t target, glm::vec2 v, float s, float dt) {
     (void)target;  // the kinds steer by v alone; the squad and arena steering use the target
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
     const EliteInfo& elite = eliteInfo(e.elite);
     const EnemyRole role = enemyRole(e.kind);
     const bool boss = role == kRoleBoss;
 
-    const float m = boss ? 1.0f : squadSpeedFactor(*this, e) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f));
+    const float m = boss ? 1.0f : squadSpeedFactor(game, e) * (1.0f + std::min(game.sim.runTime / 3000.0f, 0.2f));
     const float speed =
         elite.speedFactor * info.speed * (e.slowTime > 0.0f ? 0.6f : 1.0f) * (e.farTime > 0.0f ? 1.35f : 1.0f) * m;
 
@@ -68,7 +69,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
     }
 
     if (e.elite == static_cast<std::uint8_t>(EliteKind::GoldenSkeleton)) {
-        const glm::vec2 dir = fleeDirection(*this, e, f);
+        const glm::vec2 dir = fleeDirection(game, e, f);
         e.facing = dir;
         advance(e, dir, speed, dt);
         return;
@@ -98,7 +99,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
             e.stateTimer -= dt;
             if (e.stateTimer <= 0.0f) {
                 e.dashState = static_cast<std::uint8_t>(EnemyDashState::Ready);
-                const float u = randomUnit(sim.combatRng);
+                const float u = randomUnit(game.sim.combatRng);
                 e.attackTimer = (brute ? 6.0f : 3.5f) + 2.5f * u;
             }
             return;
@@ -115,7 +116,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
         e.dashState = static_cast<std::uint8_t>(EnemyDashState::WindUp);
         e.stateTimer = brute ? 1.05f : 0.6f;
         e.dashDir = f;
-        if (testSwitches.autotest) runStats.charges += 1;
+        if (game.testSwitches.autotest) game.runStats.charges += 1;
         return;
     }
 
@@ -125,16 +126,16 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
             e.windup = std::max(e.windup - dt, 0.0f);
             if (before > 0.4f && e.windup <= 0.4f) {
                 const bool cultist = isKind(e, EnemyKind::Cultist);
-                const float damage = (cultist ? 9.0f : 8.0f) * enemyDifficulty().damageScale * elite.damageFactor;
-                spawnEnemyProjectile(e.position + f * 0.6f, f, damage,
+                const float damage = (cultist ? 9.0f : 8.0f) * game.enemyDifficulty().damageScale * elite.damageFactor;
+                spawnEnemyProjectile(game, e.position + f * 0.6f, f, damage,
                                      cultist ? EnemyProjectileKind::CultistBolt : EnemyProjectileKind::ArcherBolt);
-                if (testSwitches.autotest) runStats.archerShots += 1;
+                if (game.testSwitches.autotest) game.runStats.archerShots += 1;
             }
             return;
         }
         if (e.attackTimer <= 0.0f && s < 15.0f) {
             e.windup = 0.9f;
-            e.attackTimer = 3.3f + 1.6f * randomUnit(sim.combatRng);
+            e.attackTimer = 3.3f + 1.6f * randomUnit(game.sim.combatRng);
             return;  // it stands still while it aims
         }
         glm::vec2 dir;
@@ -169,7 +170,7 @@ void Game::steerEnemy(EnemyState& e, std::int32_t target, glm::vec2 v, float s, 
         return;
     }
     if (isKind(e, EnemyKind::Imp)) {
-        const float angle = engine::detSinf(static_cast<float>(e.id % 31) * 0.7f + sim.runTime * 5.0f) * 0.55f;
+        const float angle = engine::detSinf(static_cast<float>(e.id % 31) * 0.7f + game.sim.runTime * 5.0f) * 0.55f;
         advance(e, rotate2d(f, angle), speed, dt);
         return;
     }

@@ -9,6 +9,7 @@
 #include <SDL3/SDL_log.h>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
@@ -87,19 +88,20 @@ void Game::spawnEnemy(int kindOrSlot, glm::vec2 position) {
     sim.enemies.push_back(enemy);
 }
 
-float Game::enemyMoveSpeed(const EnemyState& enemy) const {
+float enemyMoveSpeed(const Game& game, const EnemyState& enemy) {
     return eliteInfo(enemy.elite).speedFactor * enemyKindInfo(enemy.kind).speed *
-           (enemy.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f));
+           (enemy.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(game.sim.runTime / 3000.0f, 0.2f));
 }
 
-float Game::bossHealthScale() const {
+float bossHealthScale(const Game& game) {
     // What the difficulty's hit-point scale holds beyond the stage, the clock and the party size
     // is the heroes' strength factor.
-    const std::int32_t joined = joinedHeroCount();
+    const std::int32_t joined = game.joinedHeroCount();
     const float party = 1.0f + 0.3f * static_cast<float>(std::max(joined - 1, 0));
-    const float o = enemyDifficulty().hpScale / stageClockHpScale(sim.runTime, static_cast<float>(sim.world.stage - 1)) / party;
+    const float o = game.enemyDifficulty().hpScale /
+                    stageClockHpScale(game.sim.runTime, static_cast<float>(game.sim.world.stage - 1)) / party;
     std::int32_t evolved = 0;
-    for (const HeroState& hero : sim.heroes) {
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
         for (const WeaponSlot& slot : hero.weapons)
             if (slot.evolved) ++evolved;

@@ -16,6 +16,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/spatial_grid.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
@@ -103,7 +104,7 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
     e.prevPosition = e.position;
     e.prevHeight = e.height;
     e.hitFlash = std::max(e.hitFlash - dt, 0.0f);
-    game.tickEnemyBurnPoison(e, dt);
+    tickEnemyBurnPoison(game, e, dt);
     e.orbitHitCooldown = std::max(e.orbitHitCooldown - dt, 0.0f);
 
     if (e.riseTimer > 0.0f) {
@@ -140,7 +141,7 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
     const float f0 = e.height > 0.0f ? game.groundHeight(e.position) + e.height : 0.0f;
 
     // The boss arena steers escorts and the waiting horde first, then a squad its members.
-    if (!game.keepOutOfBossArena(e, dt) && !game.steerSquadMember(e, target, v, dt)) {
+    if (!keepOutOfBossArena(game, e, dt) && !steerSquadMember(game, e, target, v, dt)) {
         e.idle = 0;
         const float s = std::sqrt(v.x * v.x + v.y * v.y);
         if (!game.sim.world.terrain.chasms.empty() || e.position.x > kCaveZoneX) {
@@ -154,7 +155,7 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
                 v = {w.x * s / wl, w.y * s / wl};
             }
         }
-        game.steerEnemy(e, target, v, s, dt);
+        steerEnemy(game, e, target, v, s, dt);
     }
 
     game.keepInWalkable(e.position, 3.0f);
@@ -271,7 +272,7 @@ void EnemyContact::operator()(int index) {
     if (index < 0 || index >= count || static_cast<std::size_t>(index) >= game.sim.enemies.size()) return;
     const EnemyState& e = game.sim.enemies[static_cast<std::size_t>(index)];
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
-    if (game.isKeptOutOfBossArena(e) || e.riseTimer > 0.0f) return;
+    if (isKeptOutOfBossArena(game, e) || e.riseTimer > 0.0f) return;
     const glm::vec2 at = points[index];
     const float dx = at.x - heroPosition.x;
     const float dz = at.y - heroPosition.y;
@@ -295,8 +296,8 @@ void EnemyContact::operator()(int index) {
 }
 
 void Game::updateEnemies(float dt) {
-    updateBossArena(dt);
-    updateEnemySquads(dt);
+    updateBossArena(*this, dt);
+    updateEnemySquads(*this, dt);
 
     const bool arena = bossArenaRunning(*this);
     for (std::size_t i = 0; i < sim.enemies.size(); ++i) moveEnemy(*this, sim.enemies[i], arena, dt);
@@ -322,7 +323,7 @@ void Game::updateEnemies(float dt) {
     }
 
     // The boss's own step ends the update.
-    if (EnemyState* boss = trackedBoss()) updateBossAi(*boss, dt);
+    if (EnemyState* boss = trackedBoss()) updateBossAi(*this, *boss, dt);
 }
 
 }  // namespace game

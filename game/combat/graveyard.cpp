@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/audio/sound_tables.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/spawn_director.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
@@ -44,8 +45,8 @@ bool livingHeroOutsideCavesNear(const Game& game, glm::vec2 point, float reach) 
 
 }  // namespace
 
-std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float minDistance,
-                                      const DifficultyScales& scales, bool distant) {
+std::int32_t raiseUndeadAtGrave(Game& game, GraveSite& site, std::int32_t count, float minDistance,
+                                const DifficultyScales& scales, bool distant) {
     if (site.graveFronts.empty() || count <= 0) return 0;
 
     // The graves with no living hero standing closer than the minimum distance, in order.
@@ -54,33 +55,33 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
     const float limit = minDistance * minDistance;
     for (std::size_t g = 0; g < site.graveFronts.size() && n < kGraveCandidates; ++g) {
         bool blocked = false;
-        for (const HeroState& hero : sim.heroes) {
+        for (const HeroState& hero : game.sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, site.graveFronts[g]) < limit)
                 blocked = true;
         }
         if (!blocked) candidates[n++] = static_cast<std::int32_t>(g);
     }
     for (std::int32_t i = n - 1; i >= 1; --i) {
-        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
+        const std::uint32_t raw = static_cast<std::uint32_t>(game.sim.spawnRng());
         std::swap(candidates[i], candidates[raw % static_cast<std::uint32_t>(i + 1)]);
     }
 
     bool recruits = false;
     if (!distant) {
-        const float u = randomUnit(sim.spawnRng);
-        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(sim.world.stage - 1), 0.55f);
+        const float u = randomUnit(game.sim.spawnRng);
+        recruits = u < std::min(0.25f + 0.1f * static_cast<float>(game.sim.world.stage - 1), 0.55f);
     }
 
     const float w3 = (scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2];
     const std::int32_t wanted = std::min(count, n);
     std::int32_t risen = 0;
     for (std::int32_t j = 0; j < wanted; ++j) {
-        const float u = randomUnit(sim.spawnRng);
+        const float u = randomUnit(game.sim.spawnRng);
         const int slot = chooseSpawnSlot(scales.slotWeights, 3, u * w3);
-        const std::size_t before = sim.enemies.size();
-        spawnEnemy(slot, site.graveFronts[static_cast<std::size_t>(candidates[j])]);
-        if (sim.enemies.size() == before) break;
-        EnemyState& e = sim.enemies.back();
+        const std::size_t before = game.sim.enemies.size();
+        game.spawnEnemy(slot, site.graveFronts[static_cast<std::size_t>(candidates[j])]);
+        if (game.sim.enemies.size() == before) break;
+        EnemyState& e = game.sim.enemies.back();
         // They climb out one after another, and attack no sooner than 2 s after they are up.
         e.riseTimer = 0.7f + 0.22f * static_cast<float>(j);
         e.attackTimer = std::max(e.attackTimer, 2.0f);
@@ -89,42 +90,43 @@ std::int32_t Game::raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float
         ++risen;
     }
     if (risen > 0) {
-        playSfxAt(engine::SfxId::Trap, site.centre.x, site.centre.y, 0.45f, 0.2f);
-        if (testSwitches.autotest) {
-            runStats.graveQuarterAwakenings += 1;
-            runStats.graveSkeletons += risen;
+        game.playSfxAt(engine::SfxId::Trap, site.centre.x, site.centre.y, 0.45f, 0.2f);
+        if (game.testSwitches.autotest) {
+            game.runStats.graveQuarterAwakenings += 1;
+            game.runStats.graveSkeletons += risen;
         }
     }
     return risen;
 }
 
-bool Game::tryGraveRising(const DifficultyScales& scales, float minDistance, std::int32_t count) {
-    if (!graveyardsActive(*this)) return false;
-    const float u = randomUnit(sim.spawnRng);
+bool tryGraveRising(Game& game, const DifficultyScales& scales, float minDistance, std::int32_t count) {
+    if (!graveyardsActive(game)) return false;
+    const float u = randomUnit(game.sim.spawnRng);
     if (u >= 0.4f) return false;
-    const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
-    GraveSite& site = sim.world.graveSites[raw % static_cast<std::uint32_t>(sim.world.graveSites.size())];
+    const std::uint32_t raw = static_cast<std::uint32_t>(game.sim.spawnRng());
+    GraveSite& site = game.sim.world.graveSites[raw % static_cast<std::uint32_t>(game.sim.world.graveSites.size())];
     // The whole graveyard stays out of every joined hero's sight, down or not.
-    for (const HeroState& hero : sim.heroes) {
+    for (const HeroState& hero : game.sim.heroes) {
         if (hero.joined && distanceSquared(hero.position, site.centre) < minDistance * minDistance) return false;
     }
-    const std::int32_t risen = raiseUndeadAtGrave(site, count, 0.0f, scales, true);
-    sim.farEnemyCount += risen;
+    const std::int32_t risen = raiseUndeadAtGrave(game, site, count, 0.0f, scales, true);
+    game.sim.farEnemyCount += risen;
     return risen > 0;
 }
 
-std::int32_t Game::updateGraveyardRisings(const DifficultyScales& scales, float budget, std::int32_t nearCount) {
-    if (!graveyardsActive(*this)) return 0;
-    for (GraveSite& site : sim.world.graveSites) site.cooldown = std::max(site.cooldown - kSpawnPassPeriod, 0.0f);
-    if ((sim.world.stage == 1 && sim.runTime < 15.0f) || static_cast<float>(nearCount) >= 1.15f * budget) return 0;
+std::int32_t updateGraveyardRisings(Game& game, const DifficultyScales& scales, float budget, std::int32_t nearCount) {
+    if (!graveyardsActive(game)) return 0;
+    for (GraveSite& site : game.sim.world.graveSites) site.cooldown = std::max(site.cooldown - kSpawnPassPeriod, 0.0f);
+    if ((game.sim.world.stage == 1 && game.sim.runTime < 15.0f) || static_cast<float>(nearCount) >= 1.15f * budget)
+        return 0;
 
     // The ready graveyard nearest to a living hero outside the caves, within 24 m.
     GraveSite* chosen = nullptr;
     float best = 576.0f;
-    for (GraveSite& site : sim.world.graveSites) {
+    for (GraveSite& site : game.sim.world.graveSites) {
         if (site.cooldown > 0.0f) continue;
-        for (const HeroState& hero : sim.heroes) {
-            if (!hero.joined || hero.down || caveNumberAt(hero.position) != 0) continue;
+        for (const HeroState& hero : game.sim.heroes) {
+            if (!hero.joined || hero.down || game.caveNumberAt(hero.position) != 0) continue;
             const float d = distanceSquared(hero.position, site.centre);
             if (d < best) {
                 best = d;
@@ -134,31 +136,31 @@ std::int32_t Game::updateGraveyardRisings(const DifficultyScales& scales, float 
     }
     if (chosen == nullptr) return 0;
 
-    chosen->cooldown = 9.0f + 6.0f * randomUnit(sim.spawnRng);
-    const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
-    const float party = std::min(1.0f + 0.6f * static_cast<float>(std::max(joinedHeroCount() - 1, 0)), 2.0f);
-    const auto base = static_cast<std::int32_t>(raw & 3u) + std::min(sim.world.stage + 3, 6);
+    chosen->cooldown = 9.0f + 6.0f * randomUnit(game.sim.spawnRng);
+    const std::uint32_t raw = static_cast<std::uint32_t>(game.sim.spawnRng());
+    const float party = std::min(1.0f + 0.6f * static_cast<float>(std::max(game.joinedHeroCount() - 1, 0)), 2.0f);
+    const auto base = static_cast<std::int32_t>(raw & 3u) + std::min(game.sim.world.stage + 3, 6);
     std::int32_t count = static_cast<std::int32_t>(static_cast<float>(base) * party + 0.5f);
     count = std::min(count, static_cast<std::int32_t>(1.15f * budget) - nearCount);
 
-    const std::int32_t risen = raiseUndeadAtGrave(*chosen, count, 4.5f, scales, false);
-    if (risen > 0 && sim.graveNoticeShown == 0 && frameState.noticeTimer <= 0.0f) {
-        sim.graveNoticeShown = 1;
-        showNotice("Umarli wstają z grobów!");
+    const std::int32_t risen = raiseUndeadAtGrave(game, *chosen, count, 4.5f, scales, false);
+    if (risen > 0 && game.sim.graveNoticeShown == 0 && game.frameState.noticeTimer <= 0.0f) {
+        game.sim.graveNoticeShown = 1;
+        game.showNotice("Umarli wstają z grobów!");
     }
     return risen;
 }
 
-void Game::raiseGravesForHorde() {
-    if (!graveyardsActive(*this)) return;
-    const DifficultyScales scales = enemyDifficulty();
+void raiseGravesForHorde(Game& game) {
+    if (!graveyardsActive(game)) return;
+    const DifficultyScales scales = game.enemyDifficulty();
     int raised = 0;
-    for (GraveSite& site : sim.world.graveSites) {
+    for (GraveSite& site : game.sim.world.graveSites) {
         if (raised >= 3) break;
-        if (!livingHeroOutsideCavesNear(*this, site.centre, 40.0f)) continue;
-        site.cooldown = 9.0f + 6.0f * randomUnit(sim.spawnRng);
-        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
-        if (raiseUndeadAtGrave(site, static_cast<std::int32_t>(raw % 3u + 4u), 4.5f, scales, false) > 0) ++raised;
+        if (!livingHeroOutsideCavesNear(game, site.centre, 40.0f)) continue;
+        site.cooldown = 9.0f + 6.0f * randomUnit(game.sim.spawnRng);
+        const std::uint32_t raw = static_cast<std::uint32_t>(game.sim.spawnRng());
+        if (raiseUndeadAtGrave(game, site, static_cast<std::int32_t>(raw % 3u + 4u), 4.5f, scales, false) > 0) ++raised;
     }
 }
 

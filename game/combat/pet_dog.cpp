@@ -8,6 +8,7 @@
 
 #include "engine/math/vec2_math.h"
 #include "game/combat/burning.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/pet_dog.h"
@@ -116,7 +117,7 @@ void Game::updatePets(float dt) {
             stop = 0.25f;
             if (engine::distance2d(dog.position, goal) > kCatchUpDistance)
                 speed = std::max(speed, 1.35f * heroRunSpeed(owner));
-            if (sim.world.inTown) updatePetIdle(i, dt, goal, stop, speed);
+            if (sim.world.inTown) updatePetIdle(*this, i, dt, goal, stop, speed);
         }
         if (!sim.world.inTown) {
             dog.behaviour = pet_behaviour::Follow;
@@ -178,19 +179,19 @@ void Game::updatePets(float dt) {
     }
 }
 
-void Game::applyPoison(EnemyState& enemy, float duration, float rate, int slot) {
+void applyPoison(EnemyState& enemy, float duration, float rate, int slot) {
     // The bleed merges like any poison: the stronger rate (or any rate on a clean enemy) takes
     // over with its source, and the longer time stays.
     mergePoison(enemy, duration, rate, slot);
 }
 
-void Game::onPetOwnerKill(int slot, const EnemyState& enemy) {
+void onPetOwnerKill(Game& game, int slot, const EnemyState& enemy) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    HeroState& owner = sim.heroes[slot];
+    HeroState& owner = game.sim.heroes[slot];
     HeroDog& dog = owner.dog;
     if (!dog.active) return;
     dog.kills += 1;
-    if (testSwitches.autotest) runStats.dogKills += 1;
+    if (game.testSwitches.autotest) game.runStats.dogKills += 1;
     const std::int32_t marrow = dog.talents[pet_talent::Marrow];
     if (marrow > 0 && owner.joined && !owner.down)
         owner.hp = std::min(owner.hp + static_cast<float>(marrow), owner.maxHp);
@@ -202,7 +203,7 @@ void Game::onPetOwnerKill(int slot, const EnemyState& enemy) {
         xp = 5;
     else if (role == kRoleHeavy)
         xp = 2;
-    givePetXp(slot, xp);
+    game.givePetXp(slot, xp);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
 
@@ -22,25 +23,25 @@ glm::vec2 along(float angle) { return glm::vec2(engine::detCosf(angle), engine::
 
 }  // namespace
 
-glm::vec2 Game::pickPetWanderPoint(int slot, float minDistance, float maxDistance) {
-    HeroDog& dog = sim.heroes[slot].dog;
-    const glm::vec2 owner = sim.heroes[slot].position;
+glm::vec2 pickPetWanderPoint(Game& game, int slot, float minDistance, float maxDistance) {
+    HeroDog& dog = game.sim.heroes[slot].dog;
+    const glm::vec2 owner = game.sim.heroes[slot].position;
     for (int attempt = 0; attempt < kWanderTries; ++attempt) {
         const float angle = kTwoPi * u(dog);
         const float distance = minDistance + (maxDistance - minDistance) * u(dog);
         glm::vec2 point = owner + along(angle) * distance;
-        keepInWalkable(point, 5.0f);
-        const bool nearPortal =
-            sim.portalTransition.phase != 0 && engine::distance2d(point, sim.portalTransition.position) < kPortalKeepOut;
+        game.keepInWalkable(point, 5.0f);
+        const bool nearPortal = game.sim.portalTransition.phase != 0 &&
+                                engine::distance2d(point, game.sim.portalTransition.position) < kPortalKeepOut;
         if (!nearPortal) return point;
     }
     return owner;
 }
 
-void Game::choosePetIdleBehaviour(int slot) {
+void choosePetIdleBehaviour(Game& game, int slot) {
     using namespace pet_behaviour;
-    const HeroState& owner = sim.heroes[slot];
-    HeroDog& dog = sim.heroes[slot].dog;
+    const HeroState& owner = game.sim.heroes[slot];
+    HeroDog& dog = game.sim.heroes[slot].dog;
     const bool moving = engine::length2d(owner.velocity) > kMovingSpeed;
     const float x = moving ? u(dog) * 0.22f + 0.6f : u(dog);
     std::uint8_t b = ChaseTail;
@@ -60,12 +61,12 @@ void Game::choosePetIdleBehaviour(int slot) {
     dog.circleAngle = 0.0f;
     switch (b) {
         case Stroll:
-            dog.wanderTarget = pickPetWanderPoint(slot, 2.0f, 6.0f);
+            dog.wanderTarget = pickPetWanderPoint(game, slot, 2.0f, 6.0f);
             dog.behaviourTimer = 6.0f;
             break;
         case Walk:
-            if (testSwitches.autotest) runStats.dogTownTrips += 1;
-            dog.wanderTarget = pickPetWanderPoint(slot, 8.0f, 14.0f);
+            if (game.testSwitches.autotest) game.runStats.dogTownTrips += 1;
+            dog.wanderTarget = pickPetWanderPoint(game, slot, 8.0f, 14.0f);
             dog.behaviourTimer = 9.0f;
             break;
         case Sniff:
@@ -77,7 +78,7 @@ void Game::choosePetIdleBehaviour(int slot) {
             dog.behaviourTimer = 2.5f;
             break;
         case Pounce:
-            dog.wanderTarget = pickPetWanderPoint(slot, 1.5f, 4.0f);
+            dog.wanderTarget = pickPetWanderPoint(game, slot, 1.5f, 4.0f);
             dog.behaviourTimer = 2.2f;
             break;
         case RollOver:
@@ -89,13 +90,13 @@ void Game::choosePetIdleBehaviour(int slot) {
             dog.behaviourTimer = 1.6f;
             break;
     }
-    if (testSwitches.autotest && dog.behaviour >= 4 && dog.behaviour <= 7) runStats.dogTownPlays += 1;
+    if (game.testSwitches.autotest && dog.behaviour >= 4 && dog.behaviour <= 7) game.runStats.dogTownPlays += 1;
 }
 
-void Game::updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float& speed) {
+void updatePetIdle(Game& game, int slot, float dt, glm::vec2& goal, float& stop, float& speed) {
     using namespace pet_behaviour;
-    const HeroState& owner = sim.heroes[slot];
-    HeroDog& dog = sim.heroes[slot].dog;
+    const HeroState& owner = game.sim.heroes[slot];
+    HeroDog& dog = game.sim.heroes[slot].dog;
     const float ownerDistance = engine::distance2d(dog.position, owner.position);
     const bool moving = engine::distance2d(owner.prevPosition, owner.position) > kMovingSpeed * dt;
 
@@ -121,12 +122,12 @@ void Game::updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float
                 dog.behaviour = Follow;
                 dog.behaviourTimer = 1.5f + 2.5f * u(dog);
             } else {
-                choosePetIdleBehaviour(slot);
+                choosePetIdleBehaviour(game, slot);
             }
         } else if (ownerDistance > 3.0f) {
             dog.behaviourTimer = 0.5f;
         } else {
-            choosePetIdleBehaviour(slot);
+            choosePetIdleBehaviour(game, slot);
         }
     }
 

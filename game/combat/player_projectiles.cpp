@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
@@ -42,7 +43,7 @@ glm::vec2 normalised(glm::vec2 v) {
 struct ProjectileHit {
     Game& game;
     PlayerProjectile& projectile;
-    void operator()(int index) { game.projectileHitEnemy(projectile, index); }
+    void operator()(int index) { projectileHitEnemy(game, projectile, index); }
 };
 
 // Slows on the way out; at the turn forgets whom it hit and (WhirlingBlades) throws its ring of
@@ -65,8 +66,8 @@ void steerBoomerang(Game& game, std::size_t index, float dt) {
                 const bool daggersEvolved = hero->weapons[weapon::Daggers].evolved;
                 for (int j = 0; j < n; ++j) {
                     const float a = static_cast<float>(j) * kTwoPi / static_cast<float>(n) + age;
-                    game.spawnDagger(owner, at, glm::vec2(engine::detCosf(a), engine::detSinf(a)), daggersEvolved,
-                                     0.8f);
+                    spawnDagger(game, owner, at, glm::vec2(engine::detCosf(a), engine::detSinf(a)), daggersEvolved,
+                                0.8f);
                 }
             }
         }
@@ -131,9 +132,9 @@ bool spawnPlayerProjectile(Game& game, const PlayerProjectile& projectile) {
     return true;
 }
 
-void Game::spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved, float damageScale) {
-    const HeroState* hero = ownerHero(*this, owner);
-    if (hero == nullptr || sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
+void spawnDagger(Game& game, std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved, float damageScale) {
+    const HeroState* hero = ownerHero(game, owner);
+    if (hero == nullptr || game.sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
     // A dagger of the WhirlingBlades ring may come from a hero at Daggers level 0.
     const std::int32_t d = std::max(hero->weapons[weapon::Daggers].level - 1, 0);
     PlayerProjectile p;
@@ -150,12 +151,12 @@ void Game::spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bo
     p.owner = owner;
     p.kind = projectile::Dagger;
     p.evolved = evolved ? 1 : 0;
-    spawnPlayerProjectile(*this, p);
+    spawnPlayerProjectile(game, p);
 }
 
-void Game::spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved) {
-    const HeroState* hero = ownerHero(*this, owner);
-    if (hero == nullptr || sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
+void spawnWisp(Game& game, std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved) {
+    const HeroState* hero = ownerHero(game, owner);
+    if (hero == nullptr || game.sim.playerProjectiles.size() >= kMaxPlayerProjectiles) return;
     const std::int32_t level = hero->weapons[weapon::WillOWisps].level;
     PlayerProjectile p;
     p.position = position + dir * 0.4f;
@@ -173,7 +174,7 @@ void Game::spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool
     p.owner = owner;
     p.kind = projectile::Wisp;
     p.evolved = evolved ? 1 : 0;
-    spawnPlayerProjectile(*this, p);
+    spawnPlayerProjectile(game, p);
 }
 
 void Game::updatePlayerProjectiles(float dt) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_objects.h"
@@ -11,6 +12,9 @@
 #include "game/core/game.h"
 
 namespace game {
+
+static void shieldStunEnemy(Game& game, const PlayerProjectile& projectile, EnemyState& enemy);
+static void applyDeathMarkFromRune(Game& game, EnemyState& enemy, std::int32_t owner, bool markEvolved);
 namespace {
 
 constexpr int kHitRing = 8;
@@ -46,51 +50,51 @@ std::int32_t ricochetTarget(const Game& game, const PlayerProjectile& p, std::si
 
 }  // namespace
 
-void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
+void projectileHitEnemy(Game& game, PlayerProjectile& p, int enemyIndex) {
     if (p.pierce < 0) return;  // spent earlier in this query
-    if (enemyIndex < 0 || static_cast<std::size_t>(enemyIndex) >= sim.enemies.size()) return;
+    if (enemyIndex < 0 || static_cast<std::size_t>(enemyIndex) >= game.sim.enemies.size()) return;
     const std::size_t index = static_cast<std::size_t>(enemyIndex);
-    EnemyState& e = sim.enemies[index];
+    EnemyState& e = game.sim.enemies[index];
     if (e.hp <= 0.0f) return;
     if (!enemyReach(e, p.position, p.radius).within()) return;
     if (inHitRing(p, e.id)) return;
 
-    sim.attackingHero = p.owner;
+    game.sim.attackingHero = p.owner;
     const ProjectileKindRules& rules = projectileRules(p.kind);
     const bool directional = rules.shieldStops && !(p.kind == projectile::Spear && p.evolved != 0);
-    const HeroState* owner = ownerHero(*this, p.owner);
+    const HeroState* owner = ownerHero(game, p.owner);
     float damage = p.damage;
 
-    sim.hitContext = HitContext{};
+    game.sim.hitContext = HitContext{};
     if (p.kind == projectile::Bolt && owner != nullptr && owner->unions[weapon_union::VenomBolts] != 0) {
         if (e.poisonTime > 0.0f) damage = damage * 1.5f;
-        sim.hitContext.poisonTime = 3.0f;
-        sim.hitContext.poisonDps = p.damage * 0.35f;
+        game.sim.hitContext.poisonTime = 3.0f;
+        game.sim.hitContext.poisonDps = p.damage * 0.35f;
     } else if (p.kind == projectile::Dart) {
-        sim.hitContext.poisonTime = 3.0f;
-        sim.hitContext.poisonDps = p.poisonDps;
+        game.sim.hitContext.poisonTime = 3.0f;
+        game.sim.hitContext.poisonDps = p.poisonDps;
     }
-    damageEnemy(e, damage, p.dir, rules.knockback, directional);
-    sim.hitContext = HitContext{};
+    game.damageEnemy(e, damage, p.dir, rules.knockback, directional);
+    game.sim.hitContext = HitContext{};
 
     if (p.kind == projectile::Rune && owner != nullptr && owner->unions[weapon_union::CurseRune] != 0)
-        applyDeathMarkFromRune(e, p.owner, owner->weapons[weapon::DeathMark].evolved);
+        applyDeathMarkFromRune(game, e, p.owner, owner->weapons[weapon::DeathMark].evolved);
 
     if (p.kind == projectile::Wisp && p.evolved != 0) {
-        addPendingBlast(*this, makePendingBlast(e.position, 1.4f, p.damage * 0.5f, p.owner, 0.3f,
-                                                {.weapon = static_cast<std::int8_t>(weapon::WillOWisps)}));
+        addPendingBlast(game, makePendingBlast(e.position, 1.4f, p.damage * 0.5f, p.owner, 0.3f,
+                                               {.weapon = static_cast<std::int8_t>(weapon::WillOWisps)}));
     }
 
-    shieldStunEnemy(p, e);
+    shieldStunEnemy(game, p, e);
 
     p.hitIds[p.hitCount % kHitRing] = e.id;
     p.hitCount = p.hitCount + 1;
     if (rules.keepsPierce) return;
 
     if (p.pierce == 0 && p.ricochets > 0) {
-        const std::int32_t next = ricochetTarget(*this, p, index);
+        const std::int32_t next = ricochetTarget(game, p, index);
         if (next >= 0) {
-            const glm::vec2 to = sim.enemies[static_cast<std::size_t>(next)].position;
+            const glm::vec2 to = game.sim.enemies[static_cast<std::size_t>(next)].position;
             const float vx = to.x - p.position.x + 0.0001f;
             const float vz = to.y - p.position.y + 0.0001f;
             const float length = std::sqrt(vx * vx + vz * vz);
@@ -103,7 +107,7 @@ void Game::projectileHitEnemy(PlayerProjectile& p, int enemyIndex) {
     p.pierce = p.pierce - 1;
 }
 
-void Game::shieldStunEnemy(const PlayerProjectile& p, EnemyState& e) {
+static void shieldStunEnemy(Game& game, const PlayerProjectile& p, EnemyState& e) {
     if (p.kind != projectile::Shield) return;
     const float t = p.evolved != 0 ? 0.6f : 0.35f;
     if (isBossKind(e.kind)) {
@@ -111,12 +115,12 @@ void Game::shieldStunEnemy(const PlayerProjectile& p, EnemyState& e) {
     } else {
         e.stunTime = std::max(t, e.stunTime);
     }
-    const glm::vec3 at(e.position.x, groundHeight(e.position) + 1.0f, e.position.y);
-    spawnParticles(at, 3, glm::vec3(1.0f, 0.9f, 0.6f), 4.0f, 0.15f);
+    const glm::vec3 at(e.position.x, game.groundHeight(e.position) + 1.0f, e.position.y);
+    game.spawnParticles(at, 3, glm::vec3(1.0f, 0.9f, 0.6f), 4.0f, 0.15f);
 }
 
-void Game::applyDeathMarkFromRune(EnemyState& e, std::int32_t owner, bool markEvolved) {
-    const HeroState* hero = ownerHero(*this, owner);
+static void applyDeathMarkFromRune(Game& game, EnemyState& e, std::int32_t owner, bool markEvolved) {
+    const HeroState* hero = ownerHero(game, owner);
     if (hero == nullptr || e.hp <= 0.0f) return;
     const float d = static_cast<float>(std::max(hero->weapons[weapon::DeathMark].level - 1, 0));
     e.vulnerableTime = 6.0f;

@@ -11,11 +11,14 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 
 namespace game {
+
+static void spawnDistantPacks(Game& game, const DifficultyScales& scales, float coopFactor);
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -90,9 +93,9 @@ void Game::updateSpawnDirector(float dt) {
     if (sim.spawnTimer > 0.0f) return;
     sim.spawnTimer = kSpawnPassPeriod;
 
-    std::int32_t nearCount = despawnFarEnemies();
-    spawnDistantPacks(scales, coop);
-    nearCount += updateGraveyardRisings(scales, budget, nearCount);
+    std::int32_t nearCount = despawnFarEnemies(*this);
+    spawnDistantPacks(*this, scales, coop);
+    nearCount += updateGraveyardRisings(*this, scales, budget, nearCount);
 
     const float w = ((scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2]) + scales.slotWeights[3];
     std::int32_t shooters = 0;
@@ -115,14 +118,14 @@ void Game::updateSpawnDirector(float dt) {
 }
 
 void Game::spawnEnemyGroup(int slot) {
-    const glm::vec2 p = enemySpawnPoint();
+    const glm::vec2 p = enemySpawnPoint(*this);
     const std::size_t first = sim.enemies.size();
     spawnEnemy(slot, p);
     const bool added = sim.enemies.size() > first;
 
     if (added) {
         const float u = randomUnit(sim.spawnRng);
-        if (eliteChance() > u) {
+        if (eliteChance(*this) > u) {
             const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
             applyElite(sim.enemies[first], static_cast<EliteKind>(raw % 3u + 1u));
         }
@@ -151,11 +154,11 @@ void Game::spawnEnemyGroup(int slot) {
     }
 }
 
-glm::vec2 Game::enemySpawnPoint() {
-    const std::int32_t h = anchorHero(*this);
-    const glm::vec2 origin = sim.heroes[h].position;
+glm::vec2 enemySpawnPoint(Game& game) {
+    const std::int32_t h = anchorHero(game);
+    const glm::vec2 origin = game.sim.heroes[h].position;
     glm::vec2 v{0.0f, 0.0f};
-    for (const HeroState& hero : sim.heroes) {
+    for (const HeroState& hero : game.sim.heroes) {
         if (hero.joined && !hero.down && distanceSquared(hero.position, origin) < 0.0001f) v = hero.velocity;
     }
     const bool moving = v.x * v.x + v.y * v.y > 1.0f;
@@ -165,10 +168,10 @@ glm::vec2 Game::enemySpawnPoint() {
     glm::vec2 best = origin;
     float bestScore = -1e9f;
     for (int attempt = 0; attempt < 6; ++attempt) {
-        const float u = randomUnit(sim.spawnRng);
+        const float u = randomUnit(game.sim.spawnRng);
         float angle;
         if (moving) {
-            const float s = randomUnit(sim.spawnRng);
+            const float s = randomUnit(game.sim.spawnRng);
             const float sign = s < 0.5f ? -1.0f : 1.0f;
             // 55 % within 70 degrees of straight behind the hero, the rest 70 to 125 degrees off.
             const float off = u < 0.55f ? u / 0.55f * 1.2217305f : ((u - 0.55f) / 0.45f * 55.0f + 70.0f) * 0.017453292f;
@@ -176,11 +179,11 @@ glm::vec2 Game::enemySpawnPoint() {
         } else {
             angle = kTwoPi * u;
         }
-        const float d = 28.0f + 6.0f * randomUnit(sim.spawnRng);
+        const float d = 28.0f + 6.0f * randomUnit(game.sim.spawnRng);
         const glm::vec2 candidate{origin.x + engine::detSinf(angle) * d, origin.y + engine::detCosf(angle) * d};
         float score = 0.0f;
-        if (sim.world.terrain.landDepth(candidate) < 2.0f) score -= 100.0f;
-        for (const HeroState& hero : sim.heroes) {
+        if (game.sim.world.terrain.landDepth(candidate) < 2.0f) score -= 100.0f;
+        for (const HeroState& hero : game.sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, candidate) < 501.76f) score -= 50.0f;
         }
         if (score > bestScore) {
@@ -189,21 +192,21 @@ glm::vec2 Game::enemySpawnPoint() {
         }
         if (score >= 0.0f) break;
     }
-    if (testSwitches.autotest && moving) {
-        runStats.hordeSpawnsWhileRunning += 1;
+    if (game.testSwitches.autotest && moving) {
+        game.runStats.hordeSpawnsWhileRunning += 1;
         const glm::vec2 to = best - origin;
         const float reach = engine::length2d(to) * engine::length2d(v);
-        if (reach > 0.0f && engine::dot2d(to, v) / reach > 0.707f) runStats.hordeSpawnsAhead += 1;
+        if (reach > 0.0f && engine::dot2d(to, v) / reach > 0.707f) game.runStats.hordeSpawnsAhead += 1;
     }
-    keepInWalkable(best, 2.0f);
+    game.keepInWalkable(best, 2.0f);
     return best;
 }
 
-std::int32_t Game::despawnFarEnemies() {
-    const bool cullAllowed = sim.world.stage < 4 && sim.world.terrain.mainRadius < kNoCoastRadius;
-    const bool arena = bossArenaRunning(*this);
-    const float population = enemyDifficulty().population;  // before the party and rate factors
-    const float x = static_cast<float>(std::max(joinedHeroCount() - 1, 0));
+std::int32_t despawnFarEnemies(Game& game) {
+    const bool cullAllowed = game.sim.world.stage < 4 && game.sim.world.terrain.mainRadius < kNoCoastRadius;
+    const bool arena = bossArenaRunning(game);
+    const float population = game.enemyDifficulty().population;  // before the party and rate factors
+    const float x = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
     const auto farLimit =
         static_cast<std::int32_t>(std::min(0.3f * population + 8.0f, 90.0f) * (1.0f + 0.6f * x) * 1.5f);
 
@@ -211,14 +214,14 @@ std::int32_t Game::despawnFarEnemies() {
     std::int32_t farCount = 0;
     std::int32_t culled = 0;
     // Backward, so that the enemy swapped into a removed one's place has been counted already.
-    for (std::size_t i = sim.enemies.size(); i-- > 0;) {
-        const EnemyState& e = sim.enemies[i];
+    for (std::size_t i = game.sim.enemies.size(); i-- > 0;) {
+        const EnemyState& e = game.sim.enemies[i];
         if (e.farTime <= 0.0f) {
             ++nearCount;
             continue;
         }
         bool heroNear = false;
-        for (const HeroState& hero : sim.heroes) {
+        for (const HeroState& hero : game.sim.heroes) {
             if (hero.joined && !hero.down && distanceSquared(hero.position, e.position) < 6400.0f) heroNear = true;
         }
         if (heroNear && e.position.x <= kCaveZoneX) {
@@ -228,65 +231,66 @@ std::int32_t Game::despawnFarEnemies() {
         ++farCount;
         if (cullAllowed && !arena && culled < 6 && e.hp > 0.0f && e.position.x <= kCaveZoneX &&
             (e.farTime > 100.0f || (farCount > farLimit && e.farTime > 15.0f))) {
-            sim.enemies[i] = sim.enemies.back();
-            sim.enemies.pop_back();
+            game.sim.enemies[i] = game.sim.enemies.back();
+            game.sim.enemies.pop_back();
             ++culled;
             --farCount;
         }
     }
-    if (testSwitches.autotest) {
-        runStats.straysRemoved += culled;
-        runStats.mostFarAtOnce = std::max(runStats.mostFarAtOnce, farCount);
+    if (game.testSwitches.autotest) {
+        game.runStats.straysRemoved += culled;
+        game.runStats.mostFarAtOnce = std::max(game.runStats.mostFarAtOnce, farCount);
     }
-    sim.farEnemyCount = farCount;
+    game.sim.farEnemyCount = farCount;
     return nearCount;
 }
 
-void Game::spawnDistantPacks(const DifficultyScales& scales, float coopFactor) {
-    if (sim.world.stage >= 4 || sim.world.finalStage || bossArenaRunning(*this) || sim.world.terrain.mainRadius >= kNoCoastRadius ||
-        sim.world.terrain.islandMode != 0 || (sim.world.stage == 1 && sim.runTime < 20.0f))
+static void spawnDistantPacks(Game& game, const DifficultyScales& scales, float coopFactor) {
+    if (game.sim.world.stage >= 4 || game.sim.world.finalStage || bossArenaRunning(game) ||
+        game.sim.world.terrain.mainRadius >= kNoCoastRadius || game.sim.world.terrain.islandMode != 0 ||
+        (game.sim.world.stage == 1 && game.sim.runTime < 20.0f))
         return;
     const auto cap = static_cast<std::int32_t>(std::min(0.3f * scales.population + 8.0f, 90.0f) * coopFactor);
-    if (sim.farEnemyCount >= cap) return;
-    const int packs = sim.farEnemyCount < cap / 2 ? 2 : 1;
+    if (game.sim.farEnemyCount >= cap) return;
+    const int packs = game.sim.farEnemyCount < cap / 2 ? 2 : 1;
     const float w3 = (scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2];
     if (w3 <= 0.0f) return;
 
     for (int pack = 0; pack < packs; ++pack) {
-        const std::uint32_t size = static_cast<std::uint32_t>(sim.spawnRng());
-        if (tryGraveRising(scales, 60.0f, static_cast<std::int32_t>(size % 3u + 2u))) continue;
+        const std::uint32_t size = static_cast<std::uint32_t>(game.sim.spawnRng());
+        if (tryGraveRising(game, scales, 60.0f, static_cast<std::int32_t>(size % 3u + 2u))) continue;
 
         glm::vec2 candidate{0.0f, 0.0f};
         bool found = false;
         for (int attempt = 0; attempt < 8 && !found; ++attempt) {
-            const float a = kTwoPi * randomUnit(sim.spawnRng);
-            const float r = std::sqrt(randomUnit(sim.spawnRng)) * sim.world.terrain.mainRadius;
+            const float a = kTwoPi * randomUnit(game.sim.spawnRng);
+            const float r = std::sqrt(randomUnit(game.sim.spawnRng)) * game.sim.world.terrain.mainRadius;
             candidate = pointAround({0.0f, 0.0f}, a, r);
-            if (sim.world.terrain.landDepth(candidate) < 6.0f || !isSpotFree(candidate, 3.0f)) continue;
+            if (game.sim.world.terrain.landDepth(candidate) < 6.0f || !game.isSpotFree(candidate, 3.0f)) continue;
             bool heroNear = false;
-            for (const HeroState& hero : sim.heroes) {
+            for (const HeroState& hero : game.sim.heroes) {
                 if (hero.joined && distanceSquared(hero.position, candidate) < 3600.0f) heroNear = true;
             }
             found = !heroNear;
         }
         if (!found) return;
 
-        const float u = randomUnit(sim.spawnRng);
+        const float u = randomUnit(game.sim.spawnRng);
         const int slot = chooseSpawnSlot(scales.slotWeights, 3, u * w3);
-        const std::uint32_t raw = static_cast<std::uint32_t>(sim.spawnRng());
+        const std::uint32_t raw = static_cast<std::uint32_t>(game.sim.spawnRng());
         const std::uint32_t count = slot == kRoleHeavy ? (raw & 1u) + 1u : raw % 3u + 2u;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const float a = kTwoPi * randomUnit(sim.spawnRng);
+            const float a = kTwoPi * randomUnit(game.sim.spawnRng);
             glm::vec2 at = candidate;
-            if (i > 0) at = pointAround(candidate, a, 1.5f + randomUnit(sim.spawnRng));
-            const std::size_t before = sim.enemies.size();
-            spawnEnemy(slot, at);
-            if (sim.enemies.size() == before) return;
+            if (i > 0) at = pointAround(candidate, a, 1.5f + randomUnit(game.sim.spawnRng));
+            const std::size_t before = game.sim.enemies.size();
+            game.spawnEnemy(slot, at);
+            if (game.sim.enemies.size() == before) return;
             // Far at once: a distant pack never blocks the spawns near the heroes.
-            sim.enemies.back().farTime = 0.01f;
-            ++sim.farEnemyCount;
+            game.sim.enemies.back().farTime = 0.01f;
+            ++game.sim.farEnemyCount;
         }
-        if (testSwitches.autotest) runStats.farWanderers += 1;
+        if (game.testSwitches.autotest) game.runStats.farWanderers += 1;
     }
 }
 
@@ -302,7 +306,7 @@ void Game::spawnHordeRing() {
             spawnEnemy(slot, pointAround(centre, a, 17.0f));
         }
     }
-    raiseGravesForHorde();
+    raiseGravesForHorde(*this);
     showNotice("Horda!");
     playSfx(engine::SfxId::Horde, 0.8f, 1.0f);
 }

@@ -14,6 +14,7 @@
 #include "engine/math/det_math.h"
 #include "engine/math/spatial_grid.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
@@ -22,6 +23,8 @@
 #include "game/core/run_random.h"
 
 namespace game {
+
+static void chooseFlankPosition(Game& game, EnemySquad& squad);
 namespace {
 
 constexpr float kSquadPassPeriod = 0.2f;
@@ -120,16 +123,16 @@ void Game::resetEnemyTactics() {
     }
 }
 
-void Game::updateEnemySquads(float dt) {
-    sim.squadNoticeTimer = std::max(sim.squadNoticeTimer - dt, 0.0f);
-    sim.squadTimer -= dt;
-    if (sim.squadTimer > 0.0f) return;
-    sim.squadTimer += kSquadPassPeriod;
+void updateEnemySquads(Game& game, float dt) {
+    game.sim.squadNoticeTimer = std::max(game.sim.squadNoticeTimer - dt, 0.0f);
+    game.sim.squadTimer -= dt;
+    if (game.sim.squadTimer > 0.0f) return;
+    game.sim.squadTimer += kSquadPassPeriod;
 
     // Members and their centroid.
     std::int32_t memberCounts[kSquadCount] = {};
     glm::vec2 sums[kSquadCount] = {};
-    for (const EnemyState& e : sim.enemies) {
+    for (const EnemyState& e : game.sim.enemies) {
         const int k = squadIndexOf(e);
         if (k < 0) continue;
         ++memberCounts[k];
@@ -137,7 +140,7 @@ void Game::updateEnemySquads(float dt) {
         sums[k].y += e.position.y;
     }
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = sim.squads[k];
+        EnemySquad& squad = game.sim.squads[k];
         squad.members = static_cast<std::uint8_t>(std::min(memberCounts[k], 255));
         squad.inPosition = 0;
         if (memberCounts[k] > 0) {
@@ -147,12 +150,12 @@ void Game::updateEnemySquads(float dt) {
     }
 
     // Members standing at their formation point.
-    for (const EnemyState& e : sim.enemies) {
+    for (const EnemyState& e : game.sim.enemies) {
         const int k = squadIndexOf(e);
         if (k < 0) continue;
-        EnemySquad& squad = sim.squads[k];
+        EnemySquad& squad = game.sim.squads[k];
         if (squad.target < 0 || squad.target >= kHeroSlots) continue;
-        const glm::vec2 hero = sim.heroes[squad.target].position;
+        const glm::vec2 hero = game.sim.heroes[squad.target].position;
         if (inState(squad, SquadState::Flanking)) {
             const glm::vec2 out = unitAt(squad.heading);
             const glm::vec2 point{hero.x + out.x * kFlankDistance, hero.y + out.y * kFlankDistance};
@@ -165,23 +168,23 @@ void Game::updateEnemySquads(float dt) {
 
     // Recruits join the nearest forming or manoeuvring squad, or found a new one.
     std::int32_t activeCount = 0;
-    for (const EnemySquad& squad : sim.squads)
+    for (const EnemySquad& squad : game.sim.squads)
         if (squad.active) ++activeCount;
-    const std::int32_t cap = std::min(2 * joinedHeroCount() + 2 * sim.world.stage + 1, kSquadCount);
-    for (EnemyState& e : sim.enemies) {
+    const std::int32_t cap = std::min(2 * game.joinedHeroCount() + 2 * game.sim.world.stage + 1, kSquadCount);
+    for (EnemyState& e : game.sim.enemies) {
         if (e.squad != kRecruit) continue;
         e.squad = 0;
         const EnemyRole role = enemyRole(e.kind);
         if (role == kRoleShooter || role == kRoleBoss ||
             e.elite == static_cast<std::uint8_t>(EliteKind::GoldenSkeleton))
             continue;
-        const std::int32_t h = nearestHero(e.position, true);
-        if (h < 0 || distanceSquared(sim.heroes[h].position, e.position) < 144.0f) continue;
+        const std::int32_t h = game.nearestHero(e.position, true);
+        if (h < 0 || distanceSquared(game.sim.heroes[h].position, e.position) < 144.0f) continue;
 
         int join = -1;
         float best = 100.0f;
         for (int k = 0; k < kSquadCount; ++k) {
-            const EnemySquad& squad = sim.squads[k];
+            const EnemySquad& squad = game.sim.squads[k];
             if (!squad.active || squad.members >= kMaxSquadMembers) continue;
             if (!inState(squad, SquadState::Forming) && !inState(squad, SquadState::Flanking) &&
                 !inState(squad, SquadState::Encircling))
@@ -194,22 +197,22 @@ void Game::updateEnemySquads(float dt) {
         }
         if (join < 0 && activeCount < cap) {
             for (int k = 0; k < kSquadCount; ++k) {
-                if (sim.squads[k].active) continue;
+                if (game.sim.squads[k].active) continue;
                 EnemySquad founded;
                 founded.active = 1;
                 setState(founded, SquadState::Forming);
                 founded.target = static_cast<std::int8_t>(h);
                 founded.timer = 2.5f;
                 founded.centroid = e.position;
-                sim.squads[k] = founded;
+                game.sim.squads[k] = founded;
                 ++activeCount;
                 join = k;
-                if (testSwitches.autotest) runStats.squadsFormed += 1;
+                if (game.testSwitches.autotest) game.runStats.squadsFormed += 1;
                 break;
             }
         }
         if (join < 0) continue;
-        EnemySquad& squad = sim.squads[join];
+        EnemySquad& squad = game.sim.squads[join];
         e.squad = static_cast<std::uint8_t>(join + 1);
         e.squadSlot = squad.nextSlot;
         squad.nextSlot = static_cast<std::uint8_t>(squad.nextSlot + 1);
@@ -222,27 +225,27 @@ void Game::updateEnemySquads(float dt) {
     bool fromManoeuvre = false;     // one of them began from flanking or encircling...
     std::int32_t jointTarget = -1;  // ...on this hero (the last such squad's)
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = sim.squads[k];
+        EnemySquad& squad = game.sim.squads[k];
         if (!squad.active) continue;
         if (squad.members == 0) {
             squad.active = 0;
             continue;
         }
-        const std::int32_t zone = caveNumberAt(squad.centroid);
-        const bool keep = livingHero(*this, squad.target) && !inState(squad, SquadState::Forming) &&
+        const std::int32_t zone = game.caveNumberAt(squad.centroid);
+        const bool keep = livingHero(game, squad.target) && !inState(squad, SquadState::Forming) &&
                           !inState(squad, SquadState::Encircling) &&
-                          caveNumberAt(sim.heroes[squad.target].position) == zone;
+                          game.caveNumberAt(game.sim.heroes[squad.target].position) == zone;
         if (!keep) {
-            const std::int32_t h = weakestHeroNear(*this, squad.centroid);
+            const std::int32_t h = weakestHeroNear(game, squad.centroid);
             squad.target = static_cast<std::int8_t>(h);
-            if (h < 0 || caveNumberAt(sim.heroes[h].position) != zone) {
+            if (h < 0 || game.caveNumberAt(game.sim.heroes[h].position) != zone) {
                 setState(squad, SquadState::Engaging);
                 continue;
             }
         }
 
         const SquadState before = static_cast<SquadState>(squad.state);
-        const glm::vec2 hero = sim.heroes[squad.target].position;
+        const glm::vec2 hero = game.sim.heroes[squad.target].position;
         const float y = engine::distance2d(squad.centroid, hero);
         squad.timer -= kSquadPassPeriod;
         switch (before) {
@@ -252,7 +255,7 @@ void Game::updateEnemySquads(float dt) {
                         setState(squad, SquadState::Engaging);
                         squad.timer = 3.0f;
                     } else {
-                        chooseFlankPosition(squad);
+                        chooseFlankPosition(game, squad);
                     }
                 }
                 break;
@@ -280,11 +283,11 @@ void Game::updateEnemySquads(float dt) {
                     charge(squad, hero);
                     if (2 * squad.inPosition >= squad.members && a < squad.ambushRadius + 9.5f) {
                         // The ambush is sprung.
-                        if (testSwitches.autotest) runStats.ambushesSprung += 1;
-                        if (sim.squadNoticeTimer <= 0.0f) {
-                            showNotice("Zasadzka!");
-                            playSfx(engine::SfxId::Horde, 0.45f, 1.0f);
-                            sim.squadNoticeTimer = kSquadNoticeGap;
+                        if (game.testSwitches.autotest) game.runStats.ambushesSprung += 1;
+                        if (game.sim.squadNoticeTimer <= 0.0f) {
+                            game.showNotice("Zasadzka!");
+                            game.playSfx(engine::SfxId::Horde, 0.45f, 1.0f);
+                            game.sim.squadNoticeTimer = kSquadNoticeGap;
                         }
                     }
                 } else if (squad.timer <= 0.0f || a > 34.0f) {
@@ -297,17 +300,18 @@ void Game::updateEnemySquads(float dt) {
             case SquadState::Charging:
                 if (squad.timer <= 0.0f) {
                     setState(squad, SquadState::Engaging);
-                    squad.timer = 6.0f + 4.0f * randomUnit(sim.combatRng);
+                    squad.timer = 6.0f + 4.0f * randomUnit(game.sim.combatRng);
                 }
                 break;
             case SquadState::Encircling: {
-                const HeroState& h = sim.heroes[squad.target];
-                const bool teleporterClose = sim.world.teleporterState == 1 && distanceSquared(hero, sim.world.teleporterPos) < 196.0f;
+                const HeroState& h = game.sim.heroes[squad.target];
+                const bool teleporterClose =
+                    game.sim.world.teleporterState == 1 && distanceSquared(hero, game.sim.world.teleporterPos) < 196.0f;
                 bool crowded = false;
                 if (!teleporterClose && healthShare(h) >= 0.45f) {
                     int crowd = 0;
                     engine::CountCandidates counter{crowd};
-                    sim.enemyGrid.forEachNear(hero, 5.0f, counter);
+                    game.sim.enemyGrid.forEachNear(hero, 5.0f, counter);
                     crowded = crowd >= 14;
                 }
                 if (healthShare(h) < 0.45f || teleporterClose || crowded || squad.timer <= 0.0f || squad.alerted)
@@ -322,14 +326,14 @@ void Game::updateEnemySquads(float dt) {
                 fromManoeuvre = true;
                 jointTarget = squad.target;
             }
-            if (testSwitches.autotest) runStats.squadAssaults += 1;
+            if (game.testSwitches.autotest) game.runStats.squadAssaults += 1;
         }
     }
 
     // Squads manoeuvring around the same hero join a charge that began from a manoeuvre.
-    if (fromManoeuvre && livingHero(*this, jointTarget)) {
-        const glm::vec2 hero = sim.heroes[jointTarget].position;
-        for (EnemySquad& squad : sim.squads) {
+    if (fromManoeuvre && livingHero(game, jointTarget)) {
+        const glm::vec2 hero = game.sim.heroes[jointTarget].position;
+        for (EnemySquad& squad : game.sim.squads) {
             if (!squad.active || squad.target != jointTarget) continue;
             if (!inState(squad, SquadState::Flanking) && !inState(squad, SquadState::Encircling)) continue;
             if (distanceSquared(squad.centroid, hero) >= 38.0f * 38.0f) continue;
@@ -338,21 +342,21 @@ void Game::updateEnemySquads(float dt) {
             chargers += squad.members;
         }
     }
-    if (charges > 1 && sim.squadNoticeTimer <= 0.0f && chargers > 9) {
-        showNotice("Zmasowany atak!");
-        playSfx(engine::SfxId::Horde, 0.6f, 1.0f);
-        sim.squadNoticeTimer = kSquadNoticeGap;
+    if (charges > 1 && game.sim.squadNoticeTimer <= 0.0f && chargers > 9) {
+        game.showNotice("Zmasowany atak!");
+        game.playSfx(engine::SfxId::Horde, 0.6f, 1.0f);
+        game.sim.squadNoticeTimer = kSquadNoticeGap;
     }
 
-    for (EnemyState& e : sim.enemies) {
+    for (EnemyState& e : game.sim.enemies) {
         if (e.squad == kRecruit) continue;  // recruits marked after this pass wait for the next
         const int k = squadIndexOf(e);
-        if (e.squad != 0 && (k < 0 || !sim.squads[k].active)) e.squad = 0;
+        if (e.squad != 0 && (k < 0 || !game.sim.squads[k].active)) e.squad = 0;
     }
 }
 
-void Game::chooseFlankPosition(EnemySquad& squad) {
-    const HeroState& hero = sim.heroes[squad.target];
+static void chooseFlankPosition(Game& game, EnemySquad& squad) {
+    const HeroState& hero = game.sim.heroes[squad.target];
     const glm::vec2 h = hero.position;
     glm::vec2 d{0.0f, 1.0f};
     const float toCentroid = engine::distance2d(squad.centroid, h);
@@ -360,7 +364,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
 
     int ambushing = 0;
     int encircling = 0;
-    for (const EnemySquad& other : sim.squads) {
+    for (const EnemySquad& other : game.sim.squads) {
         if (!other.active) continue;
         if (inState(other, SquadState::Ambushing)) ++ambushing;
         if (inState(other, SquadState::Encircling)) ++encircling;
@@ -374,7 +378,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
         if (speed > 1.0f) heading = {hero.velocity.x / speed, hero.velocity.y / speed};
         const glm::vec2 ahead{h.x + 2.5f * hero.velocity.x, h.y + 2.5f * hero.velocity.y};
         float best = 0.0f;
-        for (const CoverSpot& spot : sim.coverSpots) {
+        for (const CoverSpot& spot : game.sim.coverSpots) {
             const float r = engine::distance2d(spot.position, h);
             if (r < 11.0f || r > 24.0f) continue;
             const glm::vec2 q{(spot.position.x - h.x) / r, (spot.position.y - h.y) / r};
@@ -382,7 +386,7 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
             const float fromCentroid = engine::distance2d(spot.position, squad.centroid);
             if (fromCentroid > 32.0f) continue;
             bool taken = false;
-            for (const EnemySquad& other : sim.squads) {
+            for (const EnemySquad& other : game.sim.squads) {
                 if (other.active && inState(other, SquadState::Ambushing) &&
                     distanceSquared(other.ambushPoint, spot.position) < 4.0f)
                     taken = true;
@@ -400,11 +404,11 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
 
     const float ambush = cover != nullptr ? 1.1f : 0.0f;
     const float encircle = encircling > 2 ? 0.0f : (healthShare(hero) < 0.5f ? 2.5f : 0.8f);
-    const float u = randomUnit(sim.combatRng);
+    const float u = randomUnit(game.sim.combatRng);
     const float x = u * ((ambush + 1.0f) + encircle);
     if (x < ambush) {
         setState(squad, SquadState::Ambushing);
-        if (testSwitches.autotest) runStats.ambushesSet += 1;
+        if (game.testSwitches.autotest) game.runStats.ambushesSet += 1;
         squad.ambushPoint = cover->position;
         squad.ambushRadius = cover->radius;
         squad.timer = 16.0f;
@@ -413,25 +417,25 @@ void Game::chooseFlankPosition(EnemySquad& squad) {
     squad.heading = engine::detAtan2(d.y, d.x);
     if (encircle > x - ambush) {
         setState(squad, SquadState::Encircling);
-        squad.timer = 14.0f * (0.7f + 0.6f * randomUnit(sim.combatRng));
+        squad.timer = 14.0f * (0.7f + 0.6f * randomUnit(game.sim.combatRng));
     } else {
         setState(squad, SquadState::Flanking);
         squad.timer = 7.0f;
     }
 }
 
-bool Game::steerSquadMember(EnemyState& e, std::int32_t& target, glm::vec2& v, float dt) {
+bool steerSquadMember(Game& game, EnemyState& e, std::int32_t& target, glm::vec2& v, float dt) {
     const int k = squadIndexOf(e);
-    if (k < 0 || bossArenaRunning(*this)) return false;
-    EnemySquad& squad = sim.squads[k];
+    if (k < 0 || bossArenaRunning(game)) return false;
+    EnemySquad& squad = game.sim.squads[k];
     if (!squad.active) return false;
     if (e.hitFlash > 0.05f) squad.alerted = 1;
-    if (!livingHero(*this, squad.target)) return false;
+    if (!livingHero(game, squad.target)) return false;
     if (inState(squad, SquadState::Forming) || inState(squad, SquadState::Engaging)) return false;
     if (e.dashState != static_cast<std::uint8_t>(EnemyDashState::Ready)) return false;
 
     target = squad.target;
-    const glm::vec2 hero = sim.heroes[target].position;
+    const glm::vec2 hero = game.sim.heroes[target].position;
     const float h = engine::distance2d(e.position, hero);
     const int slot = e.squadSlot;
     const float g = squadSpread(slot);
@@ -515,7 +519,8 @@ bool Game::steerSquadMember(EnemyState& e, std::int32_t& target, glm::vec2& v, f
     }
     e.facing = dir;
     const float speed = eliteInfo(e.elite).speedFactor * enemyKindInfo(e.kind).speed *
-                        (e.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(sim.runTime / 3000.0f, 0.2f)) * factor;
+                        (e.slowTime > 0.0f ? 0.6f : 1.0f) * (1.0f + std::min(game.sim.runTime / 3000.0f, 0.2f)) *
+                        factor;
     const float step = std::min(speed * dt, toGoal);
     e.position.x += dir.x * step;
     e.position.y += dir.y * step;

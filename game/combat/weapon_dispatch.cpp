@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
@@ -21,7 +22,7 @@ void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
         return;
     }
     const glm::vec2 dir = dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
-    game.fireSpearOfLight(hero, slot, dir, false);
+    fireSpearOfLight(game, hero, slot, dir, false);
     slot.cooldown = hero.weaponCooldownFactor() * 2.6f;
 }
 
@@ -77,17 +78,17 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
         }
 
         if (i == weapon::SpinningSkulls) {
-            updateSpinningSkulls(hero, dt);
+            updateSpinningSkulls(*this, hero, dt);
             continue;
         }
         if (i == weapon::OrbitingShields) {
-            updateOrbitingShields(hero, dt);
+            updateOrbitingShields(*this, hero, dt);
             continue;
         }
         if (i == weapon::Moonbeam) {
-            updateMoonbeam(hero, dt);
+            updateMoonbeam(*this, hero, dt);
         } else if (i == weapon::BloodyWhirlwind) {
-            updateBloodyWhirlwind(hero, dt);
+            updateBloodyWhirlwind(*this, hero, dt);
         }
 
         slot.cooldown = slot.cooldown - dt;

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
@@ -18,6 +19,8 @@
 #include "game/core/run_random.h"
 
 namespace game {
+
+static void hammerStrikeImpact(Game& game, const WeaponStrike& strike);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
@@ -214,7 +217,7 @@ void updateWeaponStrikes(Game& game, float dt) {
         game.sim.hitContext = HitContext{};
         game.sim.attackingHero = s.owner;
         switch (s.kind) {
-            case strike::Hammer: game.hammerStrikeImpact(s); break;
+            case strike::Hammer: hammerStrikeImpact(game, s); break;
             case strike::IceSpike: iceSpikeImpact(game, s); break;
             default: meteorImpact(game, s); break;
         }
@@ -223,24 +226,24 @@ void updateWeaponStrikes(Game& game, float dt) {
     }
 }
 
-void Game::hammerStrikeImpact(const WeaponStrike& strike) {
+static void hammerStrikeImpact(Game& game, const WeaponStrike& strike) {
     const WeaponStrike s = strike;  // a copy: nothing below may move the strike under us
-    sim.currentWeapon = weapon::HammerOfJudgment;
-    damageEnemiesInRadius(s.position, s.radius, s.damage, 0.7f);
-    HammerStun stun{*this, s.position, s.radius, s.evolved != 0 ? 0.9f : 0.6f};
-    sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
-    if (const HeroState* owner = ownerHero(*this, s.owner);
+    game.sim.currentWeapon = weapon::HammerOfJudgment;
+    game.damageEnemiesInRadius(s.position, s.radius, s.damage, 0.7f);
+    HammerStun stun{game, s.position, s.radius, s.evolved != 0 ? 0.9f : 0.6f};
+    game.sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
+    if (const HeroState* owner = ownerHero(game, s.owner);
         owner != nullptr && owner->unions[weapon_union::HeavensVerdict]) {
         const WeaponSlot& ground = owner->weapons[weapon::ConsecratedGround];
         const float a = static_cast<float>(std::max(ground.level - 1, 0));
-        spawnGroundZone(s.position, s.owner, ground_zone::Consecrated, 0.9f * s.radius,
-                        heroDamageFactor(*owner) * (6.0f + 2.5f * a), 3.0f, ground.evolved);
+        game.spawnGroundZone(s.position, s.owner, ground_zone::Consecrated, 0.9f * s.radius,
+                             heroDamageFactor(*owner) * (6.0f + 2.5f * a), 3.0f, ground.evolved);
     }
-    addCombatEffect(*this, combat_effect::Ring, s.position, s.position, 0.4f, s.radius);
-    spawnParticles(glm::vec3(s.position.x, groundHeight(s.position) + 0.3f, s.position.y), 12,
-                   glm::vec3(1.0f, 0.9f, 0.55f), 6.0f, 0.2f);
-    playSfxAt(engine::SfxId::Land, s.position.x, s.position.y, 0.7f, 0.1f);
-    addCameraShake(s.owner, 0.1f);
+    addCombatEffect(game, combat_effect::Ring, s.position, s.position, 0.4f, s.radius);
+    game.spawnParticles(glm::vec3(s.position.x, game.groundHeight(s.position) + 0.3f, s.position.y), 12,
+                        glm::vec3(1.0f, 0.9f, 0.55f), 6.0f, 0.2f);
+    game.playSfxAt(engine::SfxId::Land, s.position.x, s.position.y, 0.7f, 0.1f);
+    game.addCameraShake(s.owner, 0.1f);
 }
 
 void updateTotems(Game& game, float dt) {
@@ -303,8 +306,8 @@ void updateTornadoes(Game& game, float dt) {
                 now.wispTimer = 0.9f;
                 const float a = kTwoPi * randomUnit(game.sim.combatRng);
                 const glm::vec2 from = now.position;
-                game.spawnWisp(now.owner, from, glm::vec2(engine::detCosf(a), engine::detSinf(a)),
-                               owner->weapons[weapon::WillOWisps].evolved);
+                spawnWisp(game, now.owner, from, glm::vec2(engine::detCosf(a), engine::detSinf(a)),
+                          owner->weapons[weapon::WillOWisps].evolved);
             }
         }
         if (game.sim.tornadoes[i].life <= 0.0f) {

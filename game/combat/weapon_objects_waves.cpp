@@ -12,6 +12,9 @@
 #include "game/core/game.h"
 
 namespace game {
+
+// A mine explodes once: its blast and, with WaveOfRuin, a small wave of its own.
+static void detonateRuneMine(Game& game, RuneMine& mine);
 namespace {
 
 constexpr float kMineReach = 2.8f;
@@ -78,15 +81,15 @@ bool addDreadWave(Game& game, DreadWave wave) {
     return true;
 }
 
-void Game::detonateRuneMine(RuneMine& mine) {
+static void detonateRuneMine(Game& game, RuneMine& mine) {
     if (mine.life <= 0.0f) return;  // a mine explodes once
     mine.life = 0.0f;
     const RuneMine m = mine;
-    addPendingBlast(*this, makePendingBlast(m.position, m.radius, m.damage, m.owner, 0.9f,
-                                            {.fiery = true,
-                                             .weapon = static_cast<std::int8_t>(weapon::RuneMines),
-                                             .burnTime = m.evolved != 0 ? 3.0f : 0.0f}));
-    if (m.owner >= 0 && m.owner < kHeroSlots && sim.heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
+    addPendingBlast(game, makePendingBlast(m.position, m.radius, m.damage, m.owner, 0.9f,
+                                           {.fiery = true,
+                                            .weapon = static_cast<std::int8_t>(weapon::RuneMines),
+                                            .burnTime = m.evolved != 0 ? 3.0f : 0.0f}));
+    if (m.owner >= 0 && m.owner < kHeroSlots && game.sim.heroes[m.owner].unions[weapon_union::WaveOfRuin] != 0) {
         DreadWave wave;
         wave.origin = m.position;
         wave.radius = 0.0f;
@@ -97,7 +100,7 @@ void Game::detonateRuneMine(RuneMine& mine) {
         wave.owner = m.owner;
         wave.evolved = 0;
         wave.fromMine = 1;
-        addDreadWave(*this, wave);
+        addDreadWave(game, wave);
     }
 }
 
@@ -111,7 +114,7 @@ void updateRuneMines(Game& game, float dt) {
         if (mine.armTimer > 0.0f || mine.life <= 0.0f) continue;
         MineTrigger trigger{game, mine.position};
         game.sim.enemyGrid.forEachNear(mine.position, kMineReach, trigger);
-        if (trigger.touched) game.detonateRuneMine(game.sim.runeMines[i]);
+        if (trigger.touched) detonateRuneMine(game, game.sim.runeMines[i]);
     }
 }
 
@@ -141,7 +144,7 @@ void updateDreadWaves(Game& game, float dt) {
                     const float dx = mine.position.x - w.origin.x;
                     const float dz = mine.position.y - w.origin.y;
                     const float d = std::sqrt(dx * dx + dz * dz);
-                    if (from <= d && d <= w.radius) game.detonateRuneMine(mine);
+                    if (from <= d && d <= w.radius) detonateRuneMine(game, mine);
                 }
             }
         }

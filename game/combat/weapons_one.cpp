@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/player_projectiles.h"
@@ -101,7 +102,7 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
     if (f.evolved) slot.cooldown = slot.cooldown * 0.5f;
 }
 
-void Game::updateSpinningSkulls(HeroState& hero, float dt) {
+void updateSpinningSkulls(Game& game, HeroState& hero, float dt) {
     const WeaponSlot& slot = hero.weapons[weapon::SpinningSkulls];
     const FireLevels f = fireLevels(hero, slot);
     hero.skullPhase = hero.skullPhase + (f.evolved ? 3.8f : 2.6f) * dt;
@@ -116,8 +117,8 @@ void Game::updateSpinningSkulls(HeroState& hero, float dt) {
     for (std::int32_t i = 0; i < n; ++i) {
         const float angle = hero.skullPhase + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
         const glm::vec2 centre = hero.position + angleDir(angle) * orbit;
-        OrbitHit visitor{*this, centre, radius, damage};
-        sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
+        OrbitHit visitor{game, centre, radius, damage};
+        game.sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
     }
 }
 
@@ -204,15 +205,15 @@ void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
     // A fan side by side along the facing, 3 degrees apart.
     for (std::int32_t i = 0; i < n; ++i) {
         const float l = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
-        spawnDagger(sim.attackingHero, hero.position + side * (0.3f * l), rotate2d(forward, l * (3.0f * kRadiansPerDegree)),
-                    f.evolved, 1.0f);
+        spawnDagger(*this, sim.attackingHero, hero.position + side * (0.3f * l),
+                    rotate2d(forward, l * (3.0f * kRadiansPerDegree)), f.evolved, 1.0f);
     }
     // Evolved, as many again are thrown backwards, 4 degrees apart.
     if (f.evolved) {
         const std::int32_t back = n / 2;
         for (std::int32_t i = 0; i < back; ++i) {
             const float k = static_cast<float>(i) - static_cast<float>(back - 1) * 0.5f;
-            spawnDagger(sim.attackingHero, hero.position - side * (0.3f * k),
+            spawnDagger(*this, sim.attackingHero, hero.position - side * (0.3f * k),
                         rotate2d(-forward, k * (4.0f * kRadiansPerDegree)), true, 1.0f);
         }
     }
@@ -267,7 +268,7 @@ void Game::fireWillOWisps(HeroState& hero, WeaponSlot& slot) {
     const float base = engine::detAtan2(hero.facing.y, hero.facing.x);
     for (std::int32_t i = 0; i < n; ++i) {
         const float angle = base + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
-        spawnWisp(sim.attackingHero, hero.position, angleDir(angle), f.evolved);
+        spawnWisp(*this, sim.attackingHero, hero.position, angleDir(angle), f.evolved);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 1.6f;
 }

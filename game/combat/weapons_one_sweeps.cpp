@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_objects.h"
@@ -204,7 +205,7 @@ void Game::fireMoonbeam(HeroState& hero, WeaponSlot& slot) {
     slot.cooldown = hero.weaponCooldownFactor() * 1.6f + hero.moonbeamTime;
 }
 
-void Game::updateMoonbeam(HeroState& hero, float dt) {
+void updateMoonbeam(Game& game, HeroState& hero, float dt) {
     if (hero.moonbeamTime <= 0.0f) return;
     const WeaponSlot& slot = hero.weapons[weapon::Moonbeam];
     const FireLevels f = fireLevels(hero, slot);
@@ -222,19 +223,19 @@ void Game::updateMoonbeam(HeroState& hero, float dt) {
     // Each beam hits what it swept over in this step, so an enemy is hit once per beam and turn.
     for (std::int32_t i = 0; i < n; ++i) {
         const float offset = static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
-        MoonbeamHit visitor{*this,  hero.position, angleDir(offset + old), angleDir(offset + hero.moonbeamAngle),
+        MoonbeamHit visitor{game,   hero.position, angleDir(offset + old), angleDir(offset + hero.moonbeamAngle),
                             length, damage};
-        sim.enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
+        game.sim.enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
     }
 
     if (hero.unions[weapon_union::RadiantLance] != 0) {
         hero.lanceTimer = hero.lanceTimer - dt;
         if (hero.lanceTimer <= 0.0f) {
             hero.lanceTimer = 0.45f;
-            const std::int32_t saved = sim.currentWeapon;
-            sim.currentWeapon = weapon::SpearOfLight;
-            fireSpearOfLight(hero, hero.weapons[weapon::SpearOfLight], angleDir(hero.moonbeamAngle), true);
-            sim.currentWeapon = saved;
+            const std::int32_t saved = game.sim.currentWeapon;
+            game.sim.currentWeapon = weapon::SpearOfLight;
+            fireSpearOfLight(game, hero, hero.weapons[weapon::SpearOfLight], angleDir(hero.moonbeamAngle), true);
+            game.sim.currentWeapon = saved;
         }
     }
 }

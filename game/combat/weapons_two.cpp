@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_objects.h"
@@ -152,23 +153,23 @@ void Game::fireDreadWave(HeroState& hero, WeaponSlot& slot) {
 
 // The target search and the cool-down of the normal throw are the dispatch's; the moon beam's
 // union throws one half-damage spear through here too, silently.
-void Game::fireSpearOfLight(HeroState& hero, WeaponSlot& slot, glm::vec2 dir, bool fromUnion) {
+void fireSpearOfLight(Game& game, HeroState& hero, WeaponSlot& slot, glm::vec2 dir, bool fromUnion) {
     const FireStats s = fireStats(hero, slot);
     const std::int32_t c = std::max(s.level, 1);
     const std::int32_t count = fromUnion ? 1 : countIf(c > 3) + s.multitude + (s.evolved ? 3 : 1);
     float damage = ifEvolved(s, s.hdf * (26.0f + 10.0f * static_cast<float>(c - 1)), 1.4f);
     if (fromUnion) damage = damage * 0.5f;
-    for (std::int32_t i = 0; i < count && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+    for (std::int32_t i = 0; i < count && game.sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
         PlayerProjectile spear = thrownProjectile(hero.position, fanDirection(dir, i, count, 12.0f), 0.8f,
-                                                  sim.attackingHero, projectile::Spear, s.evolved);
+                                                  game.sim.attackingHero, projectile::Spear, s.evolved);
         spear.speed = 24.0f;
         spear.life = 0.7f;
         spear.pierce = 999;
         spear.radius = s.evolved ? 0.65f : 0.5f;
         spear.damage = damage;
-        spawnPlayerProjectile(*this, spear);
+        spawnPlayerProjectile(game, spear);
     }
-    if (!fromUnion) playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.5f, 0.05f);
+    if (!fromUnion) game.playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.5f, 0.05f);
 }
 
 }  // namespace game

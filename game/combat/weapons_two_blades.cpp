@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_table.h"
@@ -53,7 +54,7 @@ void Game::fireBloodyWhirlwind(HeroState& hero, WeaponSlot& slot) {
     slot.cooldown = s.cf * 2.4f + hero.whirlTime;
 }
 
-void Game::updateBloodyWhirlwind(HeroState& hero, float dt) {
+void updateBloodyWhirlwind(Game& game, HeroState& hero, float dt) {
     if (hero.whirlTime <= 0.0f) return;
     hero.whirlTime = hero.whirlTime - dt;
     hero.whirlAngle = hero.whirlAngle + 14.0f * dt;
@@ -66,11 +67,11 @@ void Game::updateBloodyWhirlwind(HeroState& hero, float dt) {
     const float reach = ifEvolved(s, s.af * (2.8f + 0.15f * s.a), 1.25f);
     const float damage =
         ifEvolved(s, s.hdf * (16.0f + 6.0f * s.a), 1.3f) * (1.0f + 0.25f * static_cast<float>(s.multitude));
-    const std::int32_t hits = damageEnemiesInRadius(hero.position, reach, damage, 0.4f);
+    const std::int32_t hits = game.damageEnemiesInRadius(hero.position, reach, damage, 0.4f);
     if (hits < 1) return;
     if (s.evolved && hero.joined && !hero.down)
         hero.hp = std::min(hero.hp + 0.25f * static_cast<float>(std::min(hits, 6)), hero.maxHp);
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.2f, 0.3f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.2f, 0.3f);
 }
 
 }  // namespace game

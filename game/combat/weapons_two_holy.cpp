@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
@@ -32,7 +33,7 @@ struct ShieldHit {
 
 }  // namespace
 
-void Game::updateOrbitingShields(HeroState& hero, float dt) {
+void updateOrbitingShields(Game& game, HeroState& hero, float dt) {
     const WeaponSlot& slot = hero.weapons[weapon::OrbitingShields];
     const FireStats s = fireStats(hero, slot);
     hero.shieldPhase = hero.shieldPhase + (s.evolved ? 2.3f : 1.8f) * dt;
@@ -45,8 +46,8 @@ void Game::updateOrbitingShields(HeroState& hero, float dt) {
     for (std::int32_t i = 0; i < n; ++i) {
         const float angle = hero.shieldPhase + static_cast<float>(i) * kFullTurn / static_cast<float>(n);
         const glm::vec2 centre = hero.position + unitAt(angle) * ring;
-        ShieldHit visitor{*this, hero, centre, r, damage};
-        sim.enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
+        ShieldHit visitor{game, hero, centre, r, damage};
+        game.sim.enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
     }
 }
 

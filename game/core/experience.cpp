@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 
@@ -43,15 +44,15 @@ std::int32_t xpNeededForLevel(std::int32_t level) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(need, std::numeric_limits<std::int32_t>::max()));
 }
 
-void Game::addHeroXp(int h, std::int32_t amount) {
+void addHeroXp(Game& game, int h, std::int32_t amount) {
     if (h < 0 || h >= kHeroSlots) return;
-    HeroState& hero = sim.heroes[h];
-    const float b = earlyBoost(sim.world.stage, sim.runTime);
+    HeroState& hero = game.sim.heroes[h];
+    const float b = earlyBoost(game.sim.world.stage, game.sim.runTime);
     const float cursed = (0.4f * static_cast<float>(hero.items[item::GlassCup]) + 1.0f) +
                          0.5f * static_cast<float>(hero.items[item::GreedPact]);
     const float f = ((static_cast<float>(amount) * hero.xpMult) * cursed) * b;
     // The fraction is rounded by a draw made on every call, so the stream never depends on it.
-    const float r = randomUnit(sim.lootRng);
+    const float r = randomUnit(game.sim.lootRng);
     const float whole = std::trunc(f);
     const double gain = static_cast<double>(whole) + (f - whole > r ? 1.0 : 0.0);
     hero.xp = addClamped(hero.xp, gain);
@@ -60,22 +61,23 @@ void Game::addHeroXp(int h, std::int32_t amount) {
         hero.xp -= xpNeededForLevel(hero.level);
         hero.level += 1;
         hero.pendingLevelUps += 1;
-        if (testSwitches.autotest && h == 0) autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", sim.runTime, sim.world.stage, hero.level);
-        givePetXp(h, 2);
+        if (game.testSwitches.autotest && h == 0)
+            game.autotestLog("AWANS;t=%.0f;etap=%d;poziom=%d", game.sim.runTime, game.sim.world.stage, hero.level);
+        game.givePetXp(h, 2);
     }
 }
 
-void Game::updateXpGems(float dt) {
-    for (std::size_t i = 0; i < sim.xpGems.size();) {
-        XpGem& gem = sim.xpGems[i];
+void updateXpGems(Game& game, float dt) {
+    for (std::size_t i = 0; i < game.sim.xpGems.size();) {
+        XpGem& gem = game.sim.xpGems[i];
         gem.prevPosition = gem.position;
 
-        const bool ownerValid =
-            gem.owner >= 0 && gem.owner < kHeroSlots && sim.heroes[gem.owner].joined && !sim.heroes[gem.owner].down;
+        const bool ownerValid = gem.owner >= 0 && gem.owner < kHeroSlots && game.sim.heroes[gem.owner].joined &&
+                                !game.sim.heroes[gem.owner].down;
         if (!ownerValid) {
             gem.owner = -1;
             for (int p = 0; p < kHeroSlots; ++p) {
-                const HeroState& hero = sim.heroes[p];
+                const HeroState& hero = game.sim.heroes[p];
                 if (!hero.joined || hero.down) continue;
                 const float m = (0.3f * static_cast<float>(hero.stats[kPickupRadiusStat]) + 1.0f) * 2.5f;
                 const float dx = hero.position.x - gem.position.x;
@@ -92,7 +94,7 @@ void Game::updateXpGems(float dt) {
         }
 
         const int owner = gem.owner;
-        HeroState& hero = sim.heroes[owner];
+        HeroState& hero = game.sim.heroes[owner];
         const float dx = hero.position.x - gem.position.x;
         const float dz = hero.position.y - gem.position.y;
         const float g = std::sqrt(dx * dx + dz * dz);
@@ -109,34 +111,36 @@ void Game::updateXpGems(float dt) {
                                   static_cast<float>(hero.items[item::GreedPact])) /
                                  static_cast<float>(hero.items[item::GalePact] + 1);
             hero.gold = addClamped(hero.gold, std::trunc(factor * static_cast<float>(gem.value) + 0.5f));
-            playSfx(engine::SfxId::Coin, 0.3f, 1.0f);
+            game.playSfx(engine::SfxId::Coin, 0.3f, 1.0f);
         } else {
             const std::int32_t value = gem.value;
             const glm::vec2 at = hero.position;
-            addHeroXp(owner, value);
+            addHeroXp(game, owner, value);
             // The chime climbs a twelve-step scale through a combo and grows quieter in long ones.
-            frameState.gemComboCount = frameState.gemComboWindow > 0.0f ? frameState.gemComboCount + 1.0f : 0.0f;
-            frameState.gemComboWindow = 0.5f;
-            if (frameState.gemChimeInterval <= 0.0f) {
-                frameState.gemChimeInterval = 0.075f;
+            game.frameState.gemComboCount =
+                game.frameState.gemComboWindow > 0.0f ? game.frameState.gemComboCount + 1.0f : 0.0f;
+            game.frameState.gemComboWindow = 0.5f;
+            if (game.frameState.gemChimeInterval <= 0.0f) {
+                game.frameState.gemChimeInterval = 0.075f;
                 // A resumed run re-simulates in silence, like every other sound.
-                if (!runSaveState.resuming) {
-                    const float volume = 0.3f / (std::min(60.0f, frameState.gemComboCount) * 0.04f + 1.0f);
-                    const float pitch = 1.0f + 0.035f * std::fmod(frameState.gemComboCount, 12.0f);
-                    audio.play(frameState.sfxIds[static_cast<int>(engine::SfxId::Gem)], volume, pitch, 0.0f, 0.02f);
+                if (!game.runSaveState.resuming) {
+                    const float volume = 0.3f / (std::min(60.0f, game.frameState.gemComboCount) * 0.04f + 1.0f);
+                    const float pitch = 1.0f + 0.035f * std::fmod(game.frameState.gemComboCount, 12.0f);
+                    game.audio.play(game.frameState.sfxIds[static_cast<int>(engine::SfxId::Gem)], volume, pitch, 0.0f,
+                                    0.02f);
                 }
             }
             const std::int32_t share = std::max(value / 4, 1);
             for (int p = 0; p < kHeroSlots; ++p) {
-                if (p == owner || !sim.heroes[p].joined || sim.heroes[p].down) continue;
-                const float sx = sim.heroes[p].position.x - at.x;
-                const float sz = sim.heroes[p].position.y - at.y;
-                if (sx * sx + sz * sz < 144.0f) addHeroXp(p, share);
+                if (p == owner || !game.sim.heroes[p].joined || game.sim.heroes[p].down) continue;
+                const float sx = game.sim.heroes[p].position.x - at.x;
+                const float sz = game.sim.heroes[p].position.y - at.y;
+                if (sx * sx + sz * sz < 144.0f) addHeroXp(game, p, share);
             }
         }
         // The last item takes this one's place and is looked at next.
-        sim.xpGems[i] = sim.xpGems.back();
-        sim.xpGems.pop_back();
+        game.sim.xpGems[i] = game.sim.xpGems.back();
+        game.sim.xpGems.pop_back();
     }
 }
 

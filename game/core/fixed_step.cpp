@@ -10,6 +10,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "game/combat/weapon_objects.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/step_commands.h"
 #include "game/records/replay_stream.h"
@@ -176,7 +177,8 @@ void Game::tick(float dt) {
         hero.abilityCooldown = countDown(hero.abilityCooldown, dt);
         hero.furyTime = countDown(hero.furyTime, dt);
         hero.slowTime = countDown(hero.slowTime, dt);
-        if (command.pressed(CommandButton::Ability) && !hero.down && hero.abilityCooldown <= 0.0f) useClassAbility(j);
+        if (command.pressed(CommandButton::Ability) && !hero.down && hero.abilityCooldown <= 0.0f)
+            useClassAbility(*this, j);
     }
 
     if (sim.simMode != SimMode::RunOver) {
@@ -185,17 +187,17 @@ void Game::tick(float dt) {
             if (!hero.joined || !hero.down || hero.lives < 1) continue;
             hero.respawnPoint = respawnPoint(j);
             const bool jumped = sim.stepInputs[j].pressed(CommandButton::JumpPressed);
-            if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(j);
+            if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(*this, j);
         }
     }
 
     if (sim.world.inTown) {
         townTick(dt);
         applyHeroChangeCommands();
-        updateTeleporter(dt);
+        updateTeleporter(*this, dt);
         updatePortalTransition(dt);
         updatePets(dt);
-        maybeOpenLevelUpChoice(dt);
+        maybeOpenLevelUpChoice(*this, dt);
         return;
     }
 
@@ -222,17 +224,17 @@ void Game::tick(float dt) {
     updatePets(dt);
     updateShrines(dt);
     updateWorldObjects(dt);
-    updateTeleporter(dt);
+    updateTeleporter(*this, dt);
     updateGates();
     updatePortalTransition(dt);
     if (sim.simMode == SimMode::RunOver) return;
-    updateExtraLives();
-    updatePickups(dt);
+    updateExtraLives(*this);
+    updatePickups(*this, dt);
     // The dead leave the list here, after everything that may kill them and before the crystals
     // they drop are moved.
     removeDeadEnemies();
-    updateXpGems(dt);
-    maybeOpenLevelUpChoice(dt);
+    updateXpGems(*this, dt);
+    maybeOpenLevelUpChoice(*this, dt);
 }
 
 }  // namespace game

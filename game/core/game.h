@@ -130,8 +130,6 @@ public:
     // ---- Start-up (game_init.cpp) ----------------------------------------------------------------
     // The eight world programs; false at the first that cannot be built.
     bool loadShaders();
-    // The shared shape meshes and their instanced batches; needs the GL context.
-    void createShapeMeshes();
 
     // ---- Screens and settings (screens.cpp) --------------------------------------------------
     // The only way the menus change the screen.
@@ -140,13 +138,11 @@ public:
     void applySettings();
 
     // ---- Run lifecycle (run_lifecycle.cpp) ---------------------------------------------------
-    void resetRun(bool quiet);
     void startRun();
     void startTownRun();
     void endRun();
     void endRunToTown();
     bool isTownRun() const;
-    void checkAllHeroesDown();
     void showNotice(const char* polishText);
     std::int32_t joinedHeroCount() const;
     // Moves every entity list and the heroes of source into target; source is left empty.
@@ -161,18 +157,13 @@ public:
     void moveHero(int hero, const InputCommand& command, float dt);
     float groundHeight(glm::vec2 point) const;
     void damageHero(int hero, float amount, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail);
-    bool phoenixRevive(int hero);
     glm::vec2 respawnPoint(int slot) const;
-    void respawnHero(int slot);
-    InputCommand takeHeroInput(int slot);
     // The nearest joined hero (optionally living only), preferring heroes in the same cave area
     // as the point; -1 when none qualifies.
     std::int32_t nearestHero(glm::vec2 point, bool livingOnly) const;
     // A living hero drawn from the spawn stream, preferring those outside the caves; -1 (and no
     // draw) when no hero lives, which every caller must handle.
     std::int32_t randomLivingHero();
-    void addHeroXp(int hero, std::int32_t amount);
-    void updateXpGems(float dt);
 
     // ---- Particles and effects (particles.cpp) -----------------------------------------------
     void spawnParticles(const glm::vec3& position, std::int32_t count, const glm::vec3& colour, float speed,
@@ -186,9 +177,6 @@ public:
     void spawnPickup(PickupKind kind, glm::vec2 position);
     // The pickup drop of a killed enemy (killEnemy). Reads the enemy only.
     void dropPickups(const EnemyState& enemy);
-    void updateExtraLives();
-    void updatePickups(float dt);
-    void applyPickup(const Pickup& pickup, int slot);
     void drawPickupGlows();
     void drawPickups(float alpha);
     void drawDownedHeroMarkers();
@@ -202,19 +190,14 @@ public:
     // A random item row of the rarity (0..3) for the hero slot; slot < 0 skips the hero's rules.
     std::int32_t rollItem(std::int32_t rarity, std::int32_t slot);
     void grantItem(std::int32_t slot, std::int32_t item, bool announce);
-    // The thorn armour's burst around a hero that was hit.
-    void retaliationNova(int hero);
 
     // ---- Passives and pending blasts (passives.cpp), class abilities (class_abilities.cpp) ----
     void updateHeroPassives(float dt);
-    void useClassAbility(int slot);
 
     // ---- Level-up offers and choices (game/core/level_up.cpp, the card texts in
     //      game/core/level_up_text.cpp) ----------------------------------------------------
     // The last routine of the step: opens the choice for every hero at once when the rules allow.
-    void maybeOpenLevelUpChoice(float dt);
     void openLevelUpChoice();
-    void buildLevelUpOffers(std::int32_t player);
     // A pick that is not among the player's open cards changes nothing.
     void applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer);
     bool anyHeroChoosingLevelUp() const;
@@ -226,7 +209,6 @@ public:
     //      world_events_drawing.cpp) and the achievements (world_events_achievements.cpp) -------
     void resetWorldEvents();
     void updateWorldEvents(float dt);
-    void startWorldEvent(std::int32_t kind);
     void goldenSkeletonKilled(const EnemyState& enemy);
     void startShrineChallenge(const Shrine& shrine, std::int32_t hero);
     void drawShrineChallengeRing();
@@ -243,27 +225,8 @@ public:
     // In the town, in the town's style and with the blacksmith stall's model loaded.
     bool isMarketTown() const;
 
-    // ---- Town figures' places (game/town/town_figures.cpp) ----
-    // Where the traders stand: the four square stalls' traders, facing the town centre.
-    std::vector<TownNpcSpot> townNpcSpots() const;
-
-    // ---- Town layout: props (game/town/town_layout_props.cpp) ----
-    // The merchant's camp's props and colliders; the market town's through setupTownProps.
-    void setupTownLayout();
-    void setupTownProps();
-
-    // ---- Shop stock (game/town/shop_stock.cpp) ----
-    // The islets' goods (nothing while the terrain has no isles).
-    void stockShop();
-    // Drops, keeping the order, the items no joined hero could use or may be offered.
-    void removeUnavailableItems(std::vector<std::int32_t>& candidates) const;
-    // Takes up to count items out of candidates, one loot draw each.
-    std::vector<std::int32_t> pickShopItems(std::vector<std::int32_t>& candidates, std::int32_t count);
-
     // ---- Stage flow: the stage change, the layout and the light (game/core/stage_flow.cpp,
     //      game/core/stage_flow_palette.cpp) --------------------------------------------------
-    // The new stage's ground, teleporter sites, light and setup, from the spawn stream.
-    void buildStageLayout();
     // On to the next stage in place (no portal walk).
     void nextStage();
     // The current world made a stage again for a portal transition.
@@ -277,9 +240,6 @@ public:
     void applyStagePalette();
 
     // ---- Stage flow: the teleporter (game/core/stage_flow_teleporter.cpp) --------------------
-    void updateTeleporter(float dt);
-    void revealTeleporter(float dt);
-    void placeExitPortal();
     // Keep-out points for the world builders: the sites (pulled 15 m toward the centre when
     // asked) and the placed teleporter (or its exit portal); empty on the final stage.
     std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
@@ -302,8 +262,6 @@ public:
     // Into the town without a portal: the pickups left lying paid out, the stage cleared, the town
     // built, the party lined up from (0, 6) and the arrival announced.
     void enterTown();
-    // The arrival after a portal transition into the town (which built and entered it).
-    void onArrivedInTown();
     // The joined heroes in a row 1.5 m apart from the origin, downed ones back up at 30 % health.
     void lineUpHeroes(glm::vec2 origin);
     void clearTownState();
@@ -320,7 +278,6 @@ public:
     //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
-    bool atHeroSpring() const;
     std::vector<FountainAction> fountainEntries() const;
     bool fountainEntryEnabled(FountainAction id) const;
     void activateFountainEntry(FountainAction id);
@@ -332,11 +289,8 @@ public:
     void requestHeroChange(int hero, int heroClass);
     std::int32_t takePendingHeroChange(int hero);
     void applyHeroChangeCommands();
-    void changeHeroClass(int hero, int heroClass);
 
     // ---- Cloud travel (game/town/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
-    // True when it started the party's departure.
-    bool checkCloudJump();
     // Drops every joined hero whose flag is set from the sky; null flags launch nobody.
     void launchIntoClouds(const std::uint8_t flags[kHeroSlots]);
     void cloudLandingEffect(int hero);
@@ -345,11 +299,8 @@ public:
     // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
     // A freshly reset terrain made a playable stage.
     void setupStage();
-    // Lays the chasms again over the pads and stands the landmarks on the ground.
-    void refreshChasms();
 
     // ---- Sound: the mixer, effects and music (game_audio.cpp) --------------------------------
-    void initAudio();
     void playSfx(engine::SfxId id, float volume, float pitch);
     void playSfxAt(engine::SfxId id, float x, float z, float volume, float spread);
     void playMusicCategory(int category, float fadeSeconds);
@@ -360,18 +311,11 @@ public:
     bool isTrackPlaying(int row) const;
     int pinnedTrackIndex() const;
     void playSoundtrackTrack(int row);
-    std::int32_t loadMusicTrack(int row);
-    int pickMusicTrack(int category);
     std::int32_t musicForCategory(int category);
-    void switchMusic(std::int32_t sound, float fadeSeconds);
 
     // ---- World: placement and collision queries (game/world/world_queries.cpp) and path
     //      waypoints (game/world/path_waypoints.cpp) -------------------------------------------
     void keepInWalkable(glm::vec2& point, float radius) const;
-    // The two halves of keepInWalkable: out of the nearest chasm (between the rails on its
-    // bridges), and back onto a cave floor.
-    void keepOutOfChasms(glm::vec2& point, float radius) const;
-    void keepInsideCave(glm::vec2& point) const;
     // The target, mirrored through the origin when it lies off land, then kept walkable.
     glm::vec2 reflectIntoLand(glm::vec2 origin, glm::vec2 target) const;
     bool isSpotFree(glm::vec2 point, float radius) const;
@@ -379,7 +323,6 @@ public:
     std::int32_t caveIndexAt(glm::vec2 point) const;
     bool playerInCave(int hero) const;
     glm::vec2 pathWaypoint(glm::vec2 from, glm::vec2 to) const;
-    glm::vec2 caveWaypoint(glm::vec2 from, glm::vec2 to) const;
 
     // ---- Props: placement (game/world/prop_placement.cpp), the collider grid and collision
     //      (game/world/prop_collision.cpp), the occlusion fade (game/world/prop_fade.cpp), drawing
@@ -395,13 +338,8 @@ public:
     // collideProps with nothing to step onto; true when the circle was pushed.
     bool propBlocks(glm::vec2& position, float radius);
     bool nearCameraSightline(glm::vec2 point, float radius) const;
-    // 0..1: how far a prop fades because it hides the view's hero.
-    float propOcclusionFade(const PropInstance& prop) const;
     // One sight-line term of the fade: the prop against the line from the view's focus to eye.
-    float sightlineFade(const PropInstance& prop, float halfExtent, float bottom, float top,
-                        const glm::vec3& eye) const;
     void drawProps(glm::vec2 viewPoint);
-    void drawShrineModels();
     bool loadPropModels();  // always true: every missing model degrades on its own
 
     // ---- Stage generator (game/world/stage_generator.cpp) ----------------------------------------
@@ -412,9 +350,6 @@ public:
     // Furnishes the stage with props, grave sites and the colliders of landmarks and cave mouths,
     // then builds the collider grid.
     void scatterStageProps();
-    // The scatter's spot test on its state (the spacing grid and the prepared answers).
-    bool propSpotClear(PropScatter& scatter, glm::vec2 point, float r, float minNormalY) const;
-    void addStageObjectColliders();
 
     // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp) -------
     void updateWorldObjects(float dt);
@@ -422,15 +357,11 @@ public:
 
     // ---- Stage objects: shrines (game/world/stage_objects_shrines.cpp) ------------------------
     void updateShrines(float dt);
-    void activateShrine(Shrine& shrine, std::int32_t hero);
 
     // ---- Stage objects: fire barrels (game/world/stage_objects_barrels.cpp) -------------------
     void igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, float fuse);
-    void explodeBarrel(Barrel& barrel);
 
     // ---- Stage objects: models and drawing (game/world/stage_objects_drawing.cpp) -------------
-    void loadStageObjectModels();
-    void drawStageObjects(glm::vec2 viewPoint);
     void drawShrineFallbacks();
     void drawLandmarkGlows();
 
@@ -450,34 +381,18 @@ public:
     void drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
     void rebuildGroundMesh();
     void drawIsleTrees();
-    glm::mat4 isleTransform(const FloatingIsle& isle) const;
 
     // ---- Map grids and fog of war (game/world/map.cpp) -----------------------------------------
     void buildMapImage();
     void revealFog();
     bool isExplored(glm::vec2 point) const;
-    // Where a position shows on the map: the caves above ground, 5000 units west.
-    glm::vec2 mapPoint(glm::vec2 position) const;
 
     // ---- Map and minimap drawing (game/world/map_draw.cpp) -------------------------------------
-    void drawMapTerrain(ImDrawList* list, const MapView& view);
-    void drawMapChasmsAndCaves(ImDrawList* list, const MapView& view);
-    void drawMapContents(ImDrawList* list, const MapView& view, bool fullMap);
     // The title's top may be pushed down below the HUD's top bar, which stands over the map; the
     // result is the title's box (x0, y0, x1, y1), zero when nothing was drawn.
     glm::vec4 drawMap(float titleTop = 8.0f);
     // Returns the height the minimap takes below its top offset, in pixels.
     float drawMinimap(float top);
-
-    // ---- Caves: doors (game/world/caves_doors.cpp) ----------------------------------------------
-    // Unit direction from a chamber's centre toward its first tunnel; (0, 1) without one.
-    glm::vec2 caveExitDirection(const CaveArea& area, std::int32_t chamber) const;
-    // Moves a hero through a cave door to the target, facing the given direction.
-    void placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 facing);
-
-    // ---- Caves: interior geometry (game/world/caves_geometry.cpp) ---------------------------------
-    // Rebuilds the drawn interior of every cave area (the old meshes released first).
-    void rebuildCaveDecor();
 
     // ---- Caves: drawing and labels (game/world/caves_drawing.cpp) ---------------------------------
     // The interior meshes of the cave around the view point (the basic program bound).
@@ -486,30 +401,14 @@ public:
     void drawCaveLabels(const WorldLabelContext& label);
 
     // ---- Travel: the world behind the portal and the waiting run (game/town/world_swap.cpp) ------
-    // Exchanges the live world description with world (both ways).
-    void swapPortalWorld(PortalWorld& world);
-    // Sets the run's entities aside for a town visit; the waiting run's checksum.
-    std::uint32_t suspendRunForTown();
-    void restoreWaitingRun();
     // Back from the town to the waiting run without walking through the portal.
     void returnToWaitingRun(bool fromCloudJump);
-    std::uint32_t waitingRunChecksum() const;
 
     // ---- Travel: the transition portal (game/town/portal_transition.cpp) ----------------------
     void resetPortalTransition();
-    void beginPortalTransition(TransitionKind kind, glm::vec2 position, float yaw);
-    // Builds the world behind the portal and fills the arrival; phase, kind and timer stay.
-    void preparePortalWorld(TransitionKind kind);
-    void setTownArrival();
     void updatePortalTransition(float dt);
     // Takes the party through; hero is the crossing slot, -1 the whole party without one.
     void executePortalTransition(int hero);
-    void onEnteredTownThroughGate();
-    void onReturnedToRun();
-    // No joined hero stands in the portal's box.
-    bool portalBoxEmpty() const;
-    // A transition portal is drawn within 1 m of the point.
-    bool isTransitionPortalAt(glm::vec2 point) const;
 
     // ---- Travel: the transition portal's camera helpers (game/town/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
@@ -527,7 +426,6 @@ public:
     float gateFade() const;
     // The gate that holds the transition portal, -1 none (or in the town).
     int gateAtTransitionPortal() const;
-    void openGatePortal(int gate, bool animated);
     void updateGates();
 
     // ---- Stage gates: drawing (game/town/stage_gates_drawing.cpp) ----------------------------
@@ -539,12 +437,6 @@ public:
     void drawGatesOnMap(ImDrawList* list, const MapView& view);
 
     // ---- Portal views: frames and rendering (game/town/portal_views.cpp) ---------------------
-    // Side 0 the portal, 1 the arrival; scaleByOpen shrinks the opening with the portal's opening.
-    engine::PortalFrame transitionPortalFrame(int side, bool scaleByOpen) const;
-    engine::PortalFrame gatePortalFrame(const StageGate& gate) const;
-    glm::mat4 transitionPortalMatrix() const;
-    float transitionPortalOpenAmount() const;
-    int findPortalViewSlot(int id) const;
     void renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
                                     glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
                                     const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
@@ -558,8 +450,6 @@ public:
     void drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect);
     void drawTransitionPortalFrame(bool arrivalSide);
     // One box of the frame in the frame's space (basic program bound).
-    void drawFramePiece(const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
-                        const glm::vec3& colour, float glow);
     void drawPortalSwirl(std::vector<engine::Instance>& instances);
 
     // ---- Portal drawing: the town portal hint and gate labels (game/town/portal_drawing_labels.cpp)
@@ -572,18 +462,6 @@ public:
     bool loadEnemyModels(int set);
     // Loads the low-detail sets once when the detail settings first ask for them.
     void loadLodModels();
-    // The record a hero class is drawn and posed with: the low-detail one only when the hero
-    // detail setting is off and those models are loaded.
-    const HeroModelSet& heroModelSet(int heroClass) const;
-
-    // ---- Hero poses (game/ui/render/hero_poses.cpp) -------------------------------------------------
-    // Poses every joined hero into its palette of Game::heroBones, once per frame.
-    void poseHeroes(float dt);
-
-    // ---- The frame's world view (game/ui/render/frame_render.cpp) -----------------------------------
-    // Camera, portal views, world pass and portal surfaces of one view; target is the ground
-    // point the top view centres on.
-    void drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
     // ---- Camera shake (game/ui/render/camera.cpp) ---------------------------------------------------
     // Slot < 0 shakes all four cameras, 0..3 that one, any other slot none; trauma stays <= 1.
@@ -598,13 +476,6 @@ public:
     // ---- Fire pass: flames, fire-jump arcs and embers (game/ui/render/fire_pass.cpp) ------------------
     // At start, after the smoke shader: the fire program, its instanced quad and its lists.
     void loadFireShader();
-    // Ages the fire-jump arcs and ground marks once per frame, then draws all fire of the view
-    // in one depth-sorted, blended draw (nothing without the fire program).
-    void drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha);
-
-    // ---- Glow decals (game/ui/render/glow_decals.cpp) -----------------------------------------------
-    // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
-    void drawGlowDecals();
 
     // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) ---------
     // The weapon rings, then drawGroundZones (the pass's decal step, once).
@@ -618,53 +489,26 @@ public:
     // ---- Hero look: look assets, body sliders, look uniforms and head parts
     //      (game/ui/render/hero_look.cpp) ------------------------------------------------------------
     void loadLookAssets();
-    void findHeadNodes(int set);
-    void attachLookParts(int set);
-    Look playerLook(int slot) const;
     Look heroLook(int heroClass) const;
-    void applyBodySliders(int slot, std::vector<glm::mat4>& bones) const;
-    glm::mat4 playerModelMatrix(int slot, const glm::vec3& position, float yaw) const;
-    void setLookUniforms(int heroClass, const Look& look);
-    void drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain);
-    void drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw);
 
     // ---- World drawing utilities (game/ui/render/world_draw.cpp) ------------------------------------
     void loadFxModels();
     bool pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value);
-    void pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value);
-    void drawFxBatches();
     void drawMesh(const engine::Mesh& mesh, const glm::mat4& model, const glm::vec3& colour, float emissive,
                   float flash);
     void drawSkinned(const engine::Model& model, const glm::mat4& matrix, const std::vector<glm::mat4>& bones,
                      const glm::vec3& colour, float flash);
     void drawBeam(const glm::vec3& from, const glm::vec3& to, float thickness, const glm::vec3& colour);
     void drawGroundDisc(float x, float z, float radius, const glm::vec3& colour, float alpha, float ring);
-    void drawSky(const glm::vec3& cameraPos, const glm::mat4& viewProj);
-    void updateFrustum(const glm::mat4& viewProj);
     bool sphereVisible(const glm::vec3& centre, float radius) const;
     FogParams fogParams() const;
     void setWorldFrameUniforms(const engine::Shader& program, const glm::vec3& cameraPos, float fogCentreX,
                                float fogCentreZ);
 
-    // ---- Weapon effect models: the first half of the effects and the beams
-    //      (game/ui/render/weapon_effects.cpp), the second half (game/ui/render/weapon_effects_second.cpp) -----
-    // Turns the weapon state into effect-model, sphere and beam instances of this frame, then
-    // calls drawWeaponProjectiles for the rest; draws nothing itself.
-    void drawWeaponEffects(float alpha);
-    // Darts, shields and axes in flight, orbiting shields, hammers, consecrated motes, smoke puffs
-    // without the smoke program and the whirlwind axes.
-    void drawWeaponProjectiles(float alpha);
-    // One sphere stretched into a spindle from a to b; nothing for a zero length or width.
-    void drawBeamSegments(const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour, float glow);
-
     // ---- Smoke clouds and tornado funnels (game/ui/render/smoke_tornado.cpp) ------------------------
     // Each builds its mesh and loads its program; a missing program leaves its flag false.
     void loadSmokeShader();
     void loadTornadoShader();
-    // The soft puffs of every smoke zone, far to near; nothing without the smoke program.
-    void drawSmokeClouds(const glm::vec3& cameraPosition);
-    // The dark and bright funnel layers of every tornado; nothing without the tornado program.
-    void drawTornadoes(float alpha);
 
     // ---- Interface fonts (game/ui/widgets/interface_fonts.cpp) ---------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
@@ -683,30 +527,6 @@ public:
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
-    // ---- Look editor widgets and the theme row (game/ui/menus/look_widgets.cpp) --------------------
-    // The "##colorpick" wheel window editing rgb; true when the colour changed this frame. Its
-    // own button clears open.
-    bool lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY);
-    // A tile with a label and an optional icon; true on a click or a confirm under the cursor.
-    bool lookTile(const char* label, const engine::Texture* icon, bool selected, bool underCursor, float width,
-                  float height, const MenuNav& nav);
-    // -1, 0 or +1 with arrows; 0 or 1 without.
-    int lookOptionButton(const char* label, int optionId, const MenuNav& nav, float width, float height, bool arrows);
-    // The option icon "ui/look/<stem>_<index>.png", loaded once; null when the file is missing.
-    const engine::Texture* lookIcon(const char* stem, int index);
-    // The class detail's "Motyw" row: steps the class's look through the colour presets.
-    void drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, float width);
-
-    // ---- Character look editor (game/ui/menus/look_editor.cpp, look_editor_rows.cpp) --------------
-    // One frame of the editor for menuHeroClass[0]; true when the player closed it.
-    bool drawLookEditor(const MenuNav& nav);
-    void lookPartTiles(int row, int perLine, float tileHeight);
-    void lookColourRow(int slot);
-    bool lookBottomButton(const char* label);
-
-    // ---- Dog look editor (game/ui/menus/dog_look_editor.cpp) ---------------------------------------
-    void drawDogLookEditor(const MenuNav& nav);
-
     // ---- Title screen (game/ui/menus/title_screen.cpp) ---------------------------------------------
     void drawTitleScreen(const MenuNav& nav);
 
@@ -716,14 +536,6 @@ public:
     // ---- Hero selection: the screen and its two faces (game/ui/menus/hero_select.cpp), the weapon
     //      window and the dog lines (game/ui/menus/hero_select_weapons.cpp) -------------------------
     void drawHeroScreen(const MenuNav& nav);
-    // The class list; true when it changed face or screen this frame.
-    bool drawCharacterSelect(const MenuNav& nav);
-    // The chosen class's detail; true when it changed face or started a run this frame.
-    bool drawClassDetail(const MenuNav& nav);
-    // The window of a class's ten weapons with its top-right corner at (x, y).
-    void drawClassWeapons(int heroClass, float x, float y, bool showDog);
-    // The dog's lines inside the weapon window.
-    void drawDogSummary();
 
     // ---- Talents screen (game/ui/menus/talents_screen.cpp) -----------------------------------------
     void drawTalentsScreen(const MenuNav& nav);
@@ -731,14 +543,6 @@ public:
     // ---- Settings screen (game/ui/menus/settings_screen.cpp, settings_sections.cpp) ------------------
     // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
     void drawSettingsScreen(const MenuNav& nav);
-    // The developer code's check: unlocks the add-experience row, or locks it again.
-    void submitDevCode();
-    // Adds the add-experience row's amount to the hero experience (nothing for an amount of 0).
-    void addDevXp();
-
-    // ---- Soundtrack screen (game/ui/menus/soundtrack_screen.cpp) -----------------------------------
-    // The overlay the pause menu shows while soundtrackOverlay is set.
-    void drawSoundtrackScreen(const MenuNav& nav);
 
     // ---- Game-over screen (game/ui/menus/game_over.cpp) --------------------------------------------
     // The run-over screen: results, rewards, the hero level, and its two buttons acted upon.
@@ -749,14 +553,6 @@ public:
     // screen while one of them is open over it.
     void drawPauseMenu(const MenuNav& nav);
 
-    // ---- Inventory panel (game/ui/menus/inventory_panel.cpp) ---------------------------------------
-    // The framed "##inventory" window of one hero; left and right are this frame's presses.
-    void drawInventory(int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right);
-
-    // ---- Statistics panel (game/ui/menus/statistics_panel.cpp) -------------------------------------
-    // The framed "##stats" window of one hero's effective values.
-    void drawStatistics(int hero, const glm::vec2& position, const glm::vec2& size);
-
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
@@ -765,12 +561,8 @@ public:
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
     // and kind younger than 0.25 s. Nothing while damage numbers are switched off.
     void addFloatingNumber(glm::vec2 position, float height, float value, FloatingNumberKind kind, std::int32_t id);
-    // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
-    void drawWorldOverlay();
 
     // ---- Touch controls and the prompt prefix (game/ui/hud/touch_controls.cpp) ---------------------
-    // The virtual stick and the seven touch buttons over everything, once touch input was used.
-    void drawTouchControls();
     // A world prompt beginning with "[E / X] " marks an interaction as available this frame; once
     // touch input was used the text after that hint is returned. Never writes to text.
     const char* stripPromptPrefix(const char* text);
@@ -778,8 +570,6 @@ public:
     // ---- Level-up cards (game/ui/hud/level_up_cards.cpp) -----------------------------------------
     // The hero's full-screen card choice; the card clicked or picked by its digit this frame, else -1.
     int drawLevelUpCards(int hero);
-    // Dims the screen and names the other player who is choosing.
-    void drawLevelUpWait(int hero);
 
     // ---- Weapon strip (game/ui/hud/weapon_strip.cpp) -------------------------------------------
     // Fades the flashes of all four heroes and draws the local hero's ability, weapons and combat
@@ -795,12 +585,8 @@ public:
     // Appends one enemy of that kind or spawn slot (0..9), mapped to the stage's family; nothing
     // at the 5000-enemy cap. Draws one number from the spawn stream for every enemy added.
     void spawnEnemy(int kindOrSlot, glm::vec2 position);
-    float enemyMoveSpeed(const EnemyState& enemy) const;
-    // The heroes' strength and evolved weapons as a factor of a boss's hit points.
-    float bossHealthScale() const;
 
     // ---- Elites (game/combat/elites.cpp) -----------------------------------------------------
-    float eliteChance() const;
     void applyElite(EnemyState& enemy, EliteKind kind) const;
 
     // ---- Weapon dispatch (game/combat/weapon_dispatch.cpp) -----------------------------------
@@ -824,9 +610,6 @@ public:
     void fireBoneTotem(HeroState& hero, WeaponSlot& slot);
     void fireShadowTwister(HeroState& hero, WeaponSlot& slot);
     void fireMoonbeam(HeroState& hero, WeaponSlot& slot);
-    // Every step: the skulls circle and hit; the beam turns and sweeps (before its cool-down).
-    void updateSpinningSkulls(HeroState& hero, float dt);
-    void updateMoonbeam(HeroState& hero, float dt);
 
     // ---- Weapons 14-27: fire rules (game/combat/weapons_two*.cpp) -----------------------------
     void fireIceSpikes(HeroState& hero, WeaponSlot& slot);
@@ -841,11 +624,6 @@ public:
     void fireConsecratedGround(HeroState& hero, WeaponSlot& slot);
     void fireThrowingAxes(HeroState& hero, WeaponSlot& slot);
     void fireBloodyWhirlwind(HeroState& hero, WeaponSlot& slot);
-    // The spear along dir; fromUnion throws the union's half-damage spear.
-    void fireSpearOfLight(HeroState& hero, WeaponSlot& slot, glm::vec2 dir, bool fromUnion);
-    // Every step: the shields circle and hit; the running whirl spins (before its cool-down).
-    void updateOrbitingShields(HeroState& hero, float dt);
-    void updateBloodyWhirlwind(HeroState& hero, float dt);
     // One enemy near one orbiting shield (centre, radius): its hit, stun and HolyShield lightning.
     void orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 centre, float radius, float damage);
 
@@ -865,14 +643,6 @@ public:
     // Moves every projectile once and hits the enemies it touches; projectiles thrown during the
     // walk (the boomerang's dagger ring) first fly in the next step.
     void updatePlayerProjectiles(float dt);
-    // One candidate of the projectile's grid query: the hit, its ring, pierce and ricochet.
-    void projectileHitEnemy(PlayerProjectile& projectile, int enemyIndex);
-    // A dagger of the owner's Daggers level from pos + dir x 0.5; nothing for owner -1 or at the cap.
-    void spawnDagger(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved, float damageScale);
-    // A wisp of the owner's WillOWisps level from pos + dir x 0.4; nothing for owner -1 or at the cap.
-    void spawnWisp(std::int32_t owner, glm::vec2 position, glm::vec2 dir, bool evolved);
-    void shieldStunEnemy(const PlayerProjectile& projectile, EnemyState& enemy);
-    void applyDeathMarkFromRune(EnemyState& enemy, std::int32_t owner, bool markEvolved);
 
     // ---- Fire zones, ground zones and shield blocks (game/combat/zones.cpp) --------------------
     void updateFireZones(float dt);
@@ -884,15 +654,11 @@ public:
     // ---- Weapon objects: strikes, totems, tornadoes (game/combat/weapon_objects.cpp), mines and
     //      waves (game/combat/weapon_objects_waves.cpp) ---------------------------------------
     void updateWeaponObjects(float dt);
-    void hammerStrikeImpact(const WeaponStrike& strike);
-    // A mine explodes once: its blast and, with WaveOfRuin, a small wave of its own.
-    void detonateRuneMine(RuneMine& mine);
 
     // ---- Combat effects (game/combat/combat_effects.cpp) ---------------------------------------
     void ageCombatEffects(float dt);
 
     // ---- Burning, poison and fire spread (game/combat/burning.cpp) ---------------------------
-    void tickEnemyBurnPoison(EnemyState& enemy, float dt);
     void spreadBurning(float dt);
     void spreadFireToEnemy(const FireSpreadSource& source, int candidate);
     void addGroundMark(glm::vec2 position, float size);
@@ -904,16 +670,10 @@ public:
     void spawnEnemyGroup(int slot);
     // The "Horda!" event: a ring of enemies around every living hero, and the graves.
     void spawnHordeRing();
-    glm::vec2 enemySpawnPoint();
-    void spawnDistantPacks(const DifficultyScales& scales, float coopFactor);
-    // Culls enemies left far behind; returns the number of enemies near the heroes.
-    std::int32_t despawnFarEnemies();
 
     // ---- Enemy update (game/combat/enemy_update.cpp) and steering
     //      (game/combat/enemy_steering.cpp) ------------------------------------------------------
     void updateEnemies(float dt);
-    // v points from the enemy to where it wants to go, s is its length.
-    void steerEnemy(EnemyState& enemy, std::int32_t target, glm::vec2 v, float s, float dt);
 
     // ---- Enemy death and gold (game/combat/enemy_death.cpp) ------------------------------------
     // The one place enemies die: every enemy at 0 hit points or less, walking backward.
@@ -928,21 +688,6 @@ public:
     // Called for every death; refuses itself when no ragdoll is wanted (headless autotest, the
     // setting off, 14 exist, a boss, no joined hero within 20 m, no usable skeleton).
     void spawnRagdoll(const EnemyState& enemy);
-    // Steps the ragdolls in 1/60 s sub-steps on the frame's time (at most four per frame).
-    void updateRagdolls(float frameTime);
-    bool hasRagdoll(std::int32_t enemyId) const;
-
-    // ---- Ragdolls: drawing (game/ui/render/ragdolls_drawing.cpp) ---------------------------------
-    void drawRagdolls();
-
-    // ---- Graveyard risings (game/combat/graveyard.cpp) -----------------------------------------
-    // Raises up to count dead at the site's graves with no living hero nearer than minDistance;
-    // returns how many rose.
-    std::int32_t raiseUndeadAtGrave(GraveSite& site, std::int32_t count, float minDistance,
-                                    const DifficultyScales& scales, bool distant);
-    bool tryGraveRising(const DifficultyScales& scales, float minDistance, std::int32_t count);
-    std::int32_t updateGraveyardRisings(const DifficultyScales& scales, float budget, std::int32_t nearCount);
-    void raiseGravesForHorde();
 
     // ---- Bosses: the spawn, the boss's step and its attacks (game/combat/bosses.cpp) ----------
     // The stage boss 12 m from the teleporter (or a living hero); nothing while one is tracked,
@@ -951,55 +696,36 @@ public:
     // The enemy whose id is Game::bossId; null when none.
     EnemyState* trackedBoss();
     const EnemyState* trackedBoss() const;
-    void updateBossAi(EnemyState& boss, float dt);
-    void bossAttack(EnemyState& boss);
 
     // ---- Boss hazards (game/combat/boss_hazards.cpp) -------------------------------------------
     // Nothing when 96 hazards exist.
     void spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage);
     void updateBossHazards(float dt);
-    void bossHazardHitsHeroes(const BossHazard& hazard);
 
     // ---- Enemy projectiles (game/combat/enemy_projectiles.cpp) ---------------------------------
     // Nothing when 400 projectiles exist.
-    void spawnEnemyProjectile(glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind);
     void updateEnemyProjectiles(float dt);
 
     // ---- Enemy telegraphs (game/combat/enemy_projectiles_drawing.cpp) --------------------------
-    // One flat lane on the ground (the basic program bound, in its ground-decal mode).
-    void drawTelegraphDecal(glm::vec2 start, glm::vec2 dir, float length, float width, const glm::vec3& colour,
-                            float alpha);
     // Rising patches, dash lanes, boss wind-ups and boss hazards (the glow pass).
     void drawEnemyTelegraphs();
 
     // ---- Squads and flanking (game/combat/squads.cpp, the markers in squads_markers.cpp) -------
     void resetEnemyTactics();
-    void updateEnemySquads(float dt);
-    void chooseFlankPosition(EnemySquad& squad);
     // True when it moved the enemy itself; it may change the target and the wanted vector.
-    bool steerSquadMember(EnemyState& enemy, std::int32_t& target, glm::vec2& v, float dt);
     void drawSquadMarkers();
 
     // ---- Boss arena (game/combat/boss_arena.cpp, the markers in boss_arena_markers.cpp) --------
-    // At the start of the enemy update; with dt 0 (the intro) it only starts the arena when due.
-    void updateBossArena(float dt);
-    // Shut out of the fight during the gathering: such an enemy deals no contact damage.
-    bool isKeptOutOfBossArena(const EnemyState& enemy) const;
-    // True when it steered the enemy itself (an escort, or one waiting on the ring).
-    bool keepOutOfBossArena(EnemyState& enemy, float dt);
     // The factor of damage against the boss when the party kills it too fast.
-    float bossArenaDamageScale() const;
     void drawBossArenaMarkers();
 
     // ---- Boss intro: its step (game/combat/boss_intro.cpp), camera (boss_intro_camera.cpp) and
     //      overlay (boss_intro_overlay.cpp) -------------------------------------------------------
-    void startBossIntro();
     // Runs in place of the world's step while the intro is active.
     void stepBossIntro(float dt);
     // May take the frame camera over; camXZ is the viewed hero's drawn position.
     void bossIntroCamera(glm::vec2 camXZ, glm::vec3& eye, glm::vec3& lookAt, float& fov);
     // Vertical drawing offsets: the boss rising during its intro, and any enemy rising from a grave.
-    float bossIntroRiseOffset(const EnemyState& enemy) const;
     float enemyRiseOffset(const EnemyState& enemy) const;
     void drawBossIntroOverlay();
 
@@ -1007,32 +733,14 @@ public:
     //      (game/combat/pet_dog_idle.cpp) ----------------------------------------------------------
     // Every joined hero's dog, in the town and on a stage.
     void updatePets(float dt);
-    // The bleed of a dog's bite through the enemy's poison fields.
-    void applyPoison(EnemyState& enemy, float duration, float rate, int slot);
-    // A kill by slot's dog (killEnemy): its count, the owner's healing and its experience.
-    void onPetOwnerKill(int slot, const EnemyState& enemy);
-    // The town play of slot's dog; may replace the following goal, stop distance and speed.
-    void updatePetIdle(int slot, float dt, glm::vec2& goal, float& stop, float& speed);
-    void choosePetIdleBehaviour(int slot);
-    // A walkable point around the owner, away from an open travel portal; the owner's position
-    // after six misses.
-    glm::vec2 pickPetWanderPoint(int slot, float minDistance, float maxDistance);
 
     // ---- Pet dog: record and progress (game/core/pet_progress.cpp) ----------------------------
     // The local player's dog from the saved progress, every value in its range.
     PetRecord buildPetRecord() const;
     // The dog block of slot's hero from its record at run start, with the perks' hero bonuses.
-    void resetPet(int slot);
     void givePetXp(int hero, std::int32_t amount);
-    // The local dog's level and experience back into the progress at the run's end.
-    void storePetProgress();
 
     // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in game/ui/render/dog_drawing_labels.cpp) --
-    // The model of the level's armour tier, else the next lower loaded one, else any; null none.
-    const DogModel* petModelForLevel(std::int32_t level) const;
-    // The dogs' animation clocks, blends and bone palettes of the frame.
-    void animatePets(float dt);
-    void drawPets(float alpha);
     void drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size,
                            float maxDist);
 
@@ -1053,8 +761,6 @@ public:
     void drawShopLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
     // Price tags over the goods seen through the hero's portal views.
     void drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
-    // The purchase card of the hero for a good index (-1 none) with the frame time dt.
-    void drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
 
     // ---- Pets screen (game/ui/menus/pets_screen.cpp) -----------------------------------------------
     // The dog, its level and armour, and the dog points spent on its upgrades; the dog look
@@ -1067,9 +773,6 @@ public:
 
     // ---- Multiplayer hub and connection block (game/ui/menus/multiplayer_hub.cpp) -------------------
     void drawMultiplayerHub(const MenuNav& nav);
-    // How the connection to the game server stands, with its button at index (which it advances);
-    // true only when logged in, and then it draws nothing.
-    bool drawServerConnectionState(const MenuNav& nav, int& index, float width);
 
     // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------------
     void drawServerList(const MenuNav& nav);
@@ -1091,28 +794,19 @@ public:
     // ---- A hero's live command for the step, before the step's gathering (game/core/step_commands.cpp) ----
     InputCommand heroInputForStep(int slot);
     // ---- Replay playback (game/records/replay_playback.cpp) ----
-    bool startPlayback(RunSetup setup, std::vector<std::uint8_t> stream);
     void playReplayCommands();
-    bool playNetReplayStep();
     void endPlayback();
-    // Island records in the stream: applied by the island code; refused while it has none.
-    bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
-    // ---- Replay bar (game/ui/hud/replay_bar.cpp) ----
-    void drawReplayBar();
 
     // ---- Replay files and list (game/records/replay_files.cpp), the download test
     //      (replay_download_test.cpp) ----
-    void saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy);
     bool openReplay(const std::string& path);
     void refreshReplayList();
     bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
     void runReplayDownloadTest();
     // ---- Replay screens (game/ui/menus/replays_screen.cpp, replays_screen_server.cpp) ----
     void drawReplaysScreen(const MenuNav& nav);
-    void drawServerReplays(const MenuNav& nav, float width);
 
     // ---- Run save and resume (game/records/run_save.cpp, the resume in run_resume.cpp) ----
-    std::string runSavePath() const;
     bool canSaveRun() const;
     bool saveRun();
     void autosaveRun();
@@ -1121,11 +815,8 @@ public:
     void deleteRunSave();
     bool resumeSavedRun();
     void fastForwardResume();
-    void finishResume();
-    void failResume(const std::string& reason);
     void abandonSavedRun();
     // ---- Run-save panel and resume screen (game/ui/menus/run_save_panel.cpp) ----
-    bool drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY);
     void drawResumeScreen();
 
     // ======== Members, in declaration order ========
@@ -1163,14 +854,12 @@ public:
     // Sound and the presentation values that go with it.
     engine::Audio audio;
 
-
     RunStats runStats;           // what the game counts of its play while a test runs
     TestSwitches testSwitches;   // the test modes the game itself reads
     TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
-
 
     TelemetryRun telemetry;
     bool sendTelemetry = false;

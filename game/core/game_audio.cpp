@@ -7,9 +7,12 @@
 #include <SDL3/SDL.h>
 
 #include "engine/math/det_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
+
+static void switchMusic(Game& game, std::int32_t sound, float fadeSeconds);
 namespace {
 
 constexpr int kRows = 23;
@@ -38,19 +41,19 @@ bool soundListener(const Game& game, float x, float z, Listener& out) {
 
 }  // namespace
 
-void Game::initAudio() {
-    std::fill(std::begin(frameState.sfxIds), std::end(frameState.sfxIds), -1);
-    frameState.trackSounds.assign(kRows, -1);
-    frameState.trackFailed.assign(kRows, false);
-    std::fill(std::begin(frameState.rememberedTrack), std::end(frameState.rememberedTrack), -1);
-    if (!audio.open()) return;
+void initAudio(Game& game) {
+    std::fill(std::begin(game.frameState.sfxIds), std::end(game.frameState.sfxIds), -1);
+    game.frameState.trackSounds.assign(kRows, -1);
+    game.frameState.trackFailed.assign(kRows, false);
+    std::fill(std::begin(game.frameState.rememberedTrack), std::end(game.frameState.rememberedTrack), -1);
+    if (!game.audio.open()) return;
     char path[96];
     for (int id = 0; id < engine::kSfxCount; ++id) {
         std::snprintf(path, sizeof(path), "audio/sfx/%s.wav", engine::sfxFileName(id));
-        frameState.sfxIds[id] = audio.loadSound(path);
+        game.frameState.sfxIds[id] = game.audio.loadSound(path);
     }
     // The menu's track starts loading now; it plays once the menu asks for it.
-    musicForCategory(engine::kMusicMenu);
+    game.musicForCategory(engine::kMusicMenu);
 }
 
 void Game::playSfx(engine::SfxId id, float volume, float pitch) {
@@ -83,34 +86,37 @@ void Game::playSfxAt(engine::SfxId id, float x, float z, float volume, float spr
     audio.play(frameState.sfxIds[index], volume, pitch, pan, 0.03f);
 }
 
-std::int32_t Game::loadMusicTrack(int row) {
-    if (!audio.stream || !validRow(row)) return -1;
-    if (frameState.trackFailed.size() != static_cast<std::size_t>(kRows) || frameState.trackSounds.size() != static_cast<std::size_t>(kRows))
+std::int32_t loadMusicTrack(Game& game, int row) {
+    if (!game.audio.stream || !validRow(row)) return -1;
+    if (game.frameState.trackFailed.size() != static_cast<std::size_t>(kRows) ||
+        game.frameState.trackSounds.size() != static_cast<std::size_t>(kRows))
         return -1;  // before initAudio
-    if (frameState.trackFailed[row]) return -1;
-    const std::int32_t known = frameState.trackSounds[row];
-    if (known >= 0 && known < static_cast<std::int32_t>(audio.sounds.size())) {
-        const engine::Sound& entry = audio.sounds[known];
+    if (game.frameState.trackFailed[row]) return -1;
+    const std::int32_t known = game.frameState.trackSounds[row];
+    if (known >= 0 && known < static_cast<std::int32_t>(game.audio.sounds.size())) {
+        const engine::Sound& entry = game.audio.sounds[known];
         if (!entry.samples.empty() || entry.loading) return known;
     }
     char path[128];
     std::snprintf(path, sizeof(path), "audio/music/%s.ogg", engine::soundtrackTrack(row).name);
-    const std::int32_t id = audio.loadMusicAsync(path);
+    const std::int32_t id = game.audio.loadMusicAsync(path);
     if (id >= 0) {
         SDL_Log("Muzyka: wczytano %s", path);
-        frameState.trackSounds[row] = id;
+        game.frameState.trackSounds[row] = id;
         return id;
     }
-    frameState.trackFailed[row] = true;
-    for (std::int32_t& remembered : frameState.rememberedTrack)
+    game.frameState.trackFailed[row] = true;
+    for (std::int32_t& remembered : game.frameState.rememberedTrack)
         if (remembered == row) remembered = -1;
     return -1;
 }
 
-int Game::pickMusicTrack(int category) {
+int pickMusicTrack(Game& game, int category) {
     if (!validCategory(category)) return -1;
-    const auto failed = [&](int row) { return static_cast<std::size_t>(row) < frameState.trackFailed.size() && frameState.trackFailed[row]; };
-    std::int32_t& remembered = frameState.rememberedTrack[category];
+    const auto failed = [&](int row) {
+        return static_cast<std::size_t>(row) < game.frameState.trackFailed.size() && game.frameState.trackFailed[row];
+    };
+    std::int32_t& remembered = game.frameState.rememberedTrack[category];
     if (remembered >= 0 && validRow(remembered) && !failed(remembered)) return remembered;
     remembered = -1;
 
@@ -122,7 +128,7 @@ int Game::pickMusicTrack(int category) {
     for (int row = 0; row < kRows; ++row) {
         if (!(engine::soundtrackTrack(row).categories & bit) || failed(row)) continue;
         ++count;
-        const int rating = trackRating(row);
+        const int rating = game.trackRating(row);
         totalWeight += engine::musicRatingWeight(rating);
         if (best < 0 || rating > bestRating) {
             best = row;
@@ -134,10 +140,10 @@ int Game::pickMusicTrack(int category) {
     if (category != engine::kMusicMenu && count >= 2) {
         // Weighted by rating; when every candidate is rated lowest, uniform among them.
         const int range = totalWeight > 0 ? totalWeight : count;
-        int n = static_cast<int>(fxRandomBelow(frameState.fxRandom, static_cast<std::uint32_t>(range)));
+        int n = static_cast<int>(fxRandomBelow(game.frameState.fxRandom, static_cast<std::uint32_t>(range)));
         for (int row = 0; row < kRows; ++row) {
             if (!(engine::soundtrackTrack(row).categories & bit) || failed(row)) continue;
-            n -= totalWeight > 0 ? engine::musicRatingWeight(trackRating(row)) : 1;
+            n -= totalWeight > 0 ? engine::musicRatingWeight(game.trackRating(row)) : 1;
             if (n < 0) {
                 remembered = row;
                 return row;
@@ -152,8 +158,8 @@ int Game::pickMusicTrack(int category) {
 std::int32_t Game::musicForCategory(int category) {
     while (audio.stream && validCategory(category)) {
         // A row that cannot be read marks itself failed, so the next pick differs.
-        for (int row = pickMusicTrack(category); row >= 0; row = pickMusicTrack(category)) {
-            const std::int32_t id = loadMusicTrack(row);
+        for (int row = pickMusicTrack(*this, category); row >= 0; row = pickMusicTrack(*this, category)) {
+            const std::int32_t id = loadMusicTrack(*this, row);
             if (id >= 0) return id;
             // With a stream every other -1 marks the row failed; anything else must not spin.
             if (static_cast<std::size_t>(row) >= frameState.trackFailed.size() || !frameState.trackFailed[row]) return -1;
@@ -163,18 +169,20 @@ std::int32_t Game::musicForCategory(int category) {
     return -1;
 }
 
-void Game::switchMusic(std::int32_t sound, float fadeSeconds) {
-    if (sound == audio.currentMusic) return;
-    const std::int32_t former = audio.currentMusic;
-    audio.playMusic(sound, fadeSeconds);
-    frameState.previousMusic = former;
+static void switchMusic(Game& game, std::int32_t sound, float fadeSeconds) {
+    if (sound == game.audio.currentMusic) return;
+    const std::int32_t former = game.audio.currentMusic;
+    game.audio.playMusic(sound, fadeSeconds);
+    game.frameState.previousMusic = former;
     // At most three tracks stay in memory: the new one, the one fading out and the menu's.
-    const int menuRow = frameState.rememberedTrack[engine::kMusicMenu];
+    const int menuRow = game.frameState.rememberedTrack[engine::kMusicMenu];
     const std::int32_t menuSound =
-        validRow(menuRow) && static_cast<std::size_t>(menuRow) < frameState.trackSounds.size() ? frameState.trackSounds[menuRow] : -1;
-    for (const std::int32_t id : frameState.trackSounds) {
-        if (id < 0 || id == sound || id == frameState.previousMusic || id == menuSound) continue;
-        audio.unload(id);
+        validRow(menuRow) && static_cast<std::size_t>(menuRow) < game.frameState.trackSounds.size()
+            ? game.frameState.trackSounds[menuRow]
+            : -1;
+    for (const std::int32_t id : game.frameState.trackSounds) {
+        if (id < 0 || id == sound || id == game.frameState.previousMusic || id == menuSound) continue;
+        game.audio.unload(id);
     }
 }
 
@@ -187,21 +195,21 @@ void Game::playMusicCategory(int category, float fadeSeconds) {
     if (runSaveState.resuming) return;
     const int pinned = pinnedTrackIndex();
     if (pinned >= 0 && category != engine::kMusicMenu) {
-        const std::int32_t id = loadMusicTrack(pinned);
+        const std::int32_t id = loadMusicTrack(*this, pinned);
         if (id >= 0) {
-            switchMusic(id, fadeSeconds);
+            switchMusic(*this, id, fadeSeconds);
             return;
         }
     }
-    switchMusic(musicForCategory(category), fadeSeconds);
+    switchMusic(*this, musicForCategory(category), fadeSeconds);
 }
 
 void Game::playSoundtrackTrack(int row) {
     progress.settings.musicTrack = validRow(row) ? engine::soundtrackTrack(row).name : "";
     if (row >= 0) {
-        const std::int32_t id = loadMusicTrack(row);
+        const std::int32_t id = loadMusicTrack(*this, row);
         if (id >= 0) {
-            switchMusic(id, 1.0f);
+            switchMusic(*this, id, 1.0f);
             return;
         }
     }
@@ -210,9 +218,9 @@ void Game::playSoundtrackTrack(int row) {
     // current category's own choice.
     std::int32_t id = -1;
     const int pinned = pinnedTrackIndex();
-    if (pinned >= 0 && frameState.musicCategory != engine::kMusicMenu) id = loadMusicTrack(pinned);
+    if (pinned >= 0 && frameState.musicCategory != engine::kMusicMenu) id = loadMusicTrack(*this, pinned);
     if (id < 0) id = musicForCategory(frameState.musicCategory);
-    switchMusic(id, 1.0f);
+    switchMusic(*this, id, 1.0f);
 }
 
 int Game::trackRating(int row) const {

@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/runner/gl_api.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/records/replay_files.h"
 #include "game/ui/render/hero_look.h"
@@ -139,9 +140,9 @@ bool Game::init() {
     if (!gpu.post.loadShaders()) return fail();
     gpu.post.bloomStrength = 1.1f;
 
-    initAudio();
+    initAudio(*this);
 
-    createShapeMeshes();
+    createShapeMeshes(*this);
 
     for (TerrainPatch& patch : gpu.groundRender->viewPatches) patch.createHeightTexture();
     for (TerrainPatch& patch : gpu.groundRender->portalPatches) patch.createHeightTexture();
@@ -222,16 +223,16 @@ void Game::shutdown() {
 }
 
 // The shared shapes (spheres, cube, discs, the flat ground quad) and their instanced batches.
-void Game::createShapeMeshes() {
-    gpu.shapeMeshes[0].makeSphere(12, 18);
-    gpu.shapeMeshes[1].makeSphere(4, 6);
-    gpu.shapeMeshes[2].makeCube(1.0f);
-    gpu.shapeMeshes[3].makeDisc(24, 1);
-    gpu.shapeMeshes[4].makeDisc(32, 6);
-    gpu.shapeMeshes[5].makeGroundQuad();
-    gpu.sphereInstanced.create(gpu.shapeMeshes[0]);
-    gpu.smallSphereInstanced.create(gpu.shapeMeshes[1]);
-    gpu.discInstanced.create(gpu.shapeMeshes[3]);
+void createShapeMeshes(Game& game) {
+    game.gpu.shapeMeshes[0].makeSphere(12, 18);
+    game.gpu.shapeMeshes[1].makeSphere(4, 6);
+    game.gpu.shapeMeshes[2].makeCube(1.0f);
+    game.gpu.shapeMeshes[3].makeDisc(24, 1);
+    game.gpu.shapeMeshes[4].makeDisc(32, 6);
+    game.gpu.shapeMeshes[5].makeGroundQuad();
+    game.gpu.sphereInstanced.create(game.gpu.shapeMeshes[0]);
+    game.gpu.smallSphereInstanced.create(game.gpu.shapeMeshes[1]);
+    game.gpu.discInstanced.create(game.gpu.shapeMeshes[3]);
 }
 
 }  // namespace game

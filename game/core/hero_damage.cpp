@@ -11,9 +11,12 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/combat/weapon_objects.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
+
+static bool phoenixRevive(Game& game, int hero);
 namespace {
 
 constexpr std::size_t kCombatEffectCap = 256;
@@ -96,7 +99,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     }
 
     hero.invulnerable = 0.5f;
-    retaliationNova(h);
+    retaliationNova(*this, h);
     // The telemetry's knock-down record joins here with the telemetry.
 
     addCameraShake(h, 0.45f);
@@ -106,7 +109,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     const float u = fxRandomUnit(frameState.fxRandom);
     playSfx(engine::SfxId::Hurt, 0.8f, u * 0.1f + 0.95f);
 
-    if (hero.hp > 0.0f || phoenixRevive(h)) return;
+    if (hero.hp > 0.0f || phoenixRevive(*this, h)) return;
 
     hero.hp = 0.0f;
     hero.velocity = glm::vec2(0.0f, 0.0f);
@@ -137,20 +140,20 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     frameState.noticeTimer = 3.0f;
 }
 
-bool Game::phoenixRevive(int h) {
+static bool phoenixRevive(Game& game, int h) {
     if (h < 0 || h >= kHeroSlots) return false;
-    HeroState& hero = sim.heroes[h];
+    HeroState& hero = game.sim.heroes[h];
     if (hero.items[item::PhoenixHeart] < 1) return false;
     hero.items[item::PhoenixHeart] -= 1;
     hero.invulnerable = 2.5f;
     hero.hp = hero.maxHp * 0.5f;
-    frameState.itemFlash[h][item::PhoenixHeart] = 1.0f;
-    spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30, glm::vec3(1.0f, 0.5f, 0.15f),
-                   8.0f, 0.25f);
-    addPendingBlast(*this,
+    game.frameState.itemFlash[h][item::PhoenixHeart] = 1.0f;
+    game.spawnParticles(glm::vec3(hero.position.x, hero.height + 1.0f, hero.position.y), 30,
+                        glm::vec3(1.0f, 0.5f, 0.15f), 8.0f, 0.25f);
+    addPendingBlast(game,
                     makePendingBlast(hero.position, 5.0f, heroPowerFactor(hero) * 80.0f, h, 0.8f, {.fiery = true}),
                     BlastCap::Ignored);
-    showNotice("Serce feniksa!");
+    game.showNotice("Serce feniksa!");
     return true;
 }
 
@@ -186,11 +189,11 @@ glm::vec2 Game::respawnPoint(int p) const {
     return best;
 }
 
-void Game::respawnHero(int p) {
+void respawnHero(Game& game, int p) {
     if (p < 0 || p >= kHeroSlots) return;
-    HeroState& hero = sim.heroes[p];
+    HeroState& hero = game.sim.heroes[p];
     hero.lives -= 1;
-    if (telemetry.open) telemetry.players[p].respawns += 1;
+    if (game.telemetry.open) game.telemetry.players[p].respawns += 1;
     // The telemetry's "odrodzenie" event joins the counter here once the report is written.
 
     hero.down = false;
@@ -201,14 +204,14 @@ void Game::respawnHero(int p) {
     hero.prevPosition = hero.position;
     hero.velocity = glm::vec2(0.0f, 0.0f);
     hero.sliding = false;
-    const float ground = groundHeight(hero.position);
+    const float ground = game.groundHeight(hero.position);
     hero.height = ground + 6.0f;  // the hero drops in from above
     hero.prevHeight = hero.height;
     hero.verticalSpeed = 0.0f;
     hero.grounded = false;
 
     // Room to land: ordinary enemies close by are pushed out to 7 m.
-    for (EnemyState& e : sim.enemies) {
+    for (EnemyState& e : game.sim.enemies) {
         if (isBoss(e.kind)) continue;
         const float dx = e.position.x - hero.position.x;
         const float dz = e.position.y - hero.position.y;
@@ -220,7 +223,7 @@ void Game::respawnHero(int p) {
         e.position.y += (7.0f - dist) * dir.y;
     }
 
-    if (sim.combatEffects.size() < kCombatEffectCap) {
+    if (game.sim.combatEffects.size() < kCombatEffectCap) {
         CombatEffect ring;
         ring.from = hero.position;
         ring.to = hero.position;
@@ -229,21 +232,21 @@ void Game::respawnHero(int p) {
         ring.size = 7.0f;
         ring.kind = kRingEffect;
         ring.angle = 0.0f;
-        sim.combatEffects.push_back(ring);
+        game.sim.combatEffects.push_back(ring);
     }
-    spawnParticles(glm::vec3(hero.position.x, ground + 1.0f, hero.position.y), 36, glm::vec3(1.0f, 0.85f, 0.45f), 9.0f,
-                   0.3f);
-    playSfx(engine::SfxId::Teleport, 0.8f, 1.2f);
-    frameState.heroCameras[p].focus = glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y);
+    game.spawnParticles(glm::vec3(hero.position.x, ground + 1.0f, hero.position.y), 36, glm::vec3(1.0f, 0.85f, 0.45f),
+                        9.0f, 0.3f);
+    game.playSfx(engine::SfxId::Teleport, 0.8f, 1.2f);
+    game.frameState.heroCameras[p].focus = glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y);
 
     char line[256];
-    if (joinedHeroCount() < 2) {
+    if (game.joinedHeroCount() < 2) {
         std::snprintf(line, sizeof(line), engine::tr("Wracasz do walki! Zostało żyć: %d"), hero.lives);
     } else {
         std::snprintf(line, sizeof(line), engine::tr("Gracz %d wraca do walki! Zostało żyć: %d"), p + 1, hero.lives);
     }
-    setNotice(frameState.noticeText, line, 95);
-    frameState.noticeTimer = 3.0f;
+    setNotice(game.frameState.noticeText, line, 95);
+    game.frameState.noticeTimer = 3.0f;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The small hero questions the whole simulation asks: the nearest hero to a point, a random
 // living hero, and the local player's command for a step.
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -43,26 +44,26 @@ std::int32_t Game::randomLivingHero() {
     return candidates[raw % static_cast<std::uint32_t>(count)];
 }
 
-InputCommand Game::takeHeroInput(int p) {
+InputCommand takeHeroInput(Game& game, int p) {
     InputCommand command;
     if (p < 0 || p >= kHeroSlots) return command;
-    command.moveX = frameInput.move.x;
-    command.moveY = frameInput.move.y;
-    command.aimAngle = frameState.heroCameras[p].yaw;
-    command.set(CommandButton::JumpPressed, jumpPressed[p] != 0);
-    command.set(CommandButton::JumpHeld, frameInput.jumpHeld);
-    command.set(CommandButton::SlideHeld, frameInput.slideHeld);
-    command.set(CommandButton::Use, usePressed[p] != 0);
-    command.set(CommandButton::Ability, abilityPressed[p] != 0);
+    command.moveX = game.frameInput.move.x;
+    command.moveY = game.frameInput.move.y;
+    command.aimAngle = game.frameState.heroCameras[p].yaw;
+    command.set(CommandButton::JumpPressed, game.jumpPressed[p] != 0);
+    command.set(CommandButton::JumpHeld, game.frameInput.jumpHeld);
+    command.set(CommandButton::SlideHeld, game.frameInput.slideHeld);
+    command.set(CommandButton::Use, game.usePressed[p] != 0);
+    command.set(CommandButton::Ability, game.abilityPressed[p] != 0);
     // Each press reaches exactly one step.
-    jumpPressed[p] = 0;
-    usePressed[p] = 0;
-    abilityPressed[p] = 0;
+    game.jumpPressed[p] = 0;
+    game.usePressed[p] = 0;
+    game.abilityPressed[p] = 0;
     // While a test plays, its bot writes over the live command.
-    if (testHooks.botCommand) testHooks.botCommand(p, command);
+    if (game.testHooks.botCommand) game.testHooks.botCommand(p, command);
     // Still to join as its code is written: the performance test's commands.
     // A class change chosen at the fountain rides in the extra byte.
-    const std::int32_t change = takePendingHeroChange(p);
+    const std::int32_t change = game.takePendingHeroChange(p);
     if (change >= 0) command.extra = static_cast<std::uint8_t>(change);
     return command;
 }

@@ -3,6 +3,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/records/progress_keys.h"
 
@@ -129,7 +130,7 @@ void Game::spawnHero(int slot) {
     }
     camera.focus = glm::vec3(hero.position.x, hero.height + kCameraFocusHeight, hero.position.y);
     // The hero's dog and its perks' bonuses come last.
-    resetPet(slot);
+    resetPet(*this, slot);
 }
 
 }  // namespace game

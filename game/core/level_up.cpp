@@ -8,6 +8,7 @@
 
 #include "engine/math/vec2_math.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/level_up.h"
 
@@ -79,10 +80,10 @@ bool Game::anyHeroChoosingLevelUp() const {
     return false;
 }
 
-void Game::buildLevelUpOffers(std::int32_t player) {
+void buildLevelUpOffers(Game& game, std::int32_t player) {
     if (player < 0 || player >= kHeroSlots) return;
-    HeroState& hero = sim.heroes[player];
-    LevelUpOffers& cards = sim.levelUpOffers[player];
+    HeroState& hero = game.sim.heroes[player];
+    LevelUpOffers& cards = game.sim.levelUpOffers[player];
     if (hero.pendingLevelUps <= 0) {
         cards.open = false;
         return;
@@ -105,7 +106,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
             if (!slot.evolved && hero.stats[kWeaponTable[k].catalyst] > 0) special.add(level_up::Evolution, k);
         }
     }
-    shuffle(fresh, sim.lootRng);
+    shuffle(fresh, game.sim.lootRng);
     for (int i = 0; i < std::min(kLevelUpCards, fresh.size); ++i) pool.entries[pool.size++] = fresh.entries[i];
 
     for (int u = 0; u < kUnionCount; ++u) {
@@ -122,7 +123,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
         if ((level > 0 || taken < kMaxStatsTaken) && level < kStatUpgradeTable[s].maxLevel)
             pool.add(level_up::StatUpgrade, s);
     }
-    shuffle(pool, sim.lootRng);
+    shuffle(pool, game.sim.lootRng);
 
     int count = 0;
     for (int i = 0; i < special.size && count < kLevelUpCards; ++i) cards.offers[count++] = special.entries[i];
@@ -135,7 +136,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
     cards.count = count;
 
     if (count > 0) {
-        sim.levelUpCursor[player] = 0;
+        game.sim.levelUpCursor[player] = 0;
         cards.open = true;
     } else {
         // Nothing left to offer: every pending level heals instead.
@@ -148,7 +149,7 @@ void Game::buildLevelUpOffers(std::int32_t player) {
 void Game::openLevelUpChoice() {
     for (int p = 0; p < kHeroSlots; ++p) {
         sim.levelUpOffers[p].open = false;
-        if (sim.heroes[p].joined && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(p);
+        if (sim.heroes[p].joined && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(*this, p);
     }
     int choosing = 0;
     for (const LevelUpOffers& offers : sim.levelUpOffers)
@@ -162,15 +163,16 @@ void Game::openLevelUpChoice() {
     sim.simMode = SimMode::LevelUpChoice;
 }
 
-void Game::maybeOpenLevelUpChoice(float dt) {
-    if (sim.simMode != SimMode::Running) return;
-    frameState.timeSincePortalTransition = std::min(frameState.timeSincePortalTransition + dt, kPortalClockCap);
-    if (isLevelUpDeferred()) return;
+void maybeOpenLevelUpChoice(Game& game, float dt) {
+    if (game.sim.simMode != SimMode::Running) return;
+    game.frameState.timeSincePortalTransition =
+        std::min(game.frameState.timeSincePortalTransition + dt, kPortalClockCap);
+    if (game.isLevelUpDeferred()) return;
 
     bool anyPending = false;
     bool urgent = false;
     bool all = true;  // every joined hero without a pending level is down
-    for (HeroState& hero : sim.heroes) {
+    for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
         if (hero.pendingLevelUps <= 0) {
             hero.levelWaitTime = 0.0f;
@@ -183,8 +185,8 @@ void Game::maybeOpenLevelUpChoice(float dt) {
     }
     if (!anyPending) return;
     if (!all && !urgent) return;  // a living hero has no level yet: wait for it
-    if (urgent && testSwitches.autotest) runStats.fuseLevelUpWindows += 1;
-    openLevelUpChoice();
+    if (urgent && game.testSwitches.autotest) game.runStats.fuseLevelUpWindows += 1;
+    game.openLevelUpChoice();
 }
 
 void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
@@ -255,7 +257,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     if (hero.pendingLevelUps <= 0)
         hero.levelWaitTime = 0.0f;
     else
-        buildLevelUpOffers(player);  // the hero chooses again at once
+        buildLevelUpOffers(*this, player);  // the hero chooses again at once
 
     if (!anyHeroChoosingLevelUp()) sim.simMode = SimMode::Running;
 }

@@ -9,6 +9,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 
@@ -94,14 +95,14 @@ void Game::rollEnemyLoot(const EnemyState& enemy) {
     // A boss's items are its killer's reward (killEnemy): one item per living hero, given once.
 }
 
-void Game::retaliationNova(int h) {
+void retaliationNova(Game& game, int h) {
     if (h < 0 || h >= kHeroSlots) return;
-    const HeroState& hero = sim.heroes[h];
+    const HeroState& hero = game.sim.heroes[h];
     const std::int32_t n = hero.items[item::SpikedArmour];
     if (n < 1) return;
-    frameState.itemFlash[h][item::SpikedArmour] = 1.0f;
+    game.frameState.itemFlash[h][item::SpikedArmour] = 1.0f;
     const float damage = heroDamageFactor(hero) * 20.0f * static_cast<float>(n);
-    addPendingBlast(*this, makePendingBlast(hero.position, 3.2f, damage, h, 0.8f, {.fiery = true}), BlastCap::Ignored);
+    addPendingBlast(game, makePendingBlast(hero.position, 3.2f, damage, h, 0.8f, {.fiery = true}), BlastCap::Ignored);
 }
 
 }  // namespace game

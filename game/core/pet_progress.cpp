@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -38,9 +39,9 @@ PetRecord Game::buildPetRecord() const {
     return record;
 }
 
-void Game::resetPet(int slot) {
+void resetPet(Game& game, int slot) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    HeroState& hero = sim.heroes[slot];
+    HeroState& hero = game.sim.heroes[slot];
     HeroDog& dog = hero.dog;
     dog = HeroDog{};
     dog.facing = glm::vec2(0.0f);
@@ -49,10 +50,10 @@ void Game::resetPet(int slot) {
     dog.rng = petRandomSeed(slot);
 
     PetRecord record;
-    if (netSession.netMode != NetMode::None)
-        record = netSession.netPets[slot];
+    if (game.netSession.netMode != NetMode::None)
+        record = game.netSession.netPets[slot];
     else if (slot == 0)
-        record = buildPetRecord();
+        record = game.buildPetRecord();
     else
         return;
 
@@ -80,7 +81,7 @@ void Game::resetPet(int slot) {
     const glm::vec2 f = hero.facing;
     dog.position = hero.position - 0.6f * f + 1.2f * glm::vec2(-f.y, f.x);
     dog.prevPosition = dog.position;
-    dog.height = groundHeight(dog.position);
+    dog.height = game.groundHeight(dog.position);
     dog.prevHeight = dog.height;
     dog.facing = f;
     dog.biteCooldown = 1.0f;
@@ -123,11 +124,11 @@ void Game::givePetXp(int hero, std::int32_t amount) {
     showNotice(line);
 }
 
-void Game::storePetProgress() {
-    const HeroState& hero = sim.heroes[localHeroSlot(*this)];
+void storePetProgress(Game& game) {
+    const HeroState& hero = game.sim.heroes[localHeroSlot(game)];
     if (!hero.joined || !hero.dog.active) return;
-    progress.petLevel = hero.dog.level;
-    progress.petXp = hero.dog.xp;
+    game.progress.petLevel = hero.dog.level;
+    game.progress.petXp = hero.dog.xp;
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/world/stage_objects_update.h"
@@ -140,47 +141,47 @@ void Game::dropPickups(const EnemyState& enemy) {
     spawnPickup(static_cast<PickupKind>(k), at);
 }
 
-void Game::updateExtraLives() {
-    if (sim.extraLifeScheduled) {
-        sim.extraLifeScheduled = false;
-        sim.livesScheduled = 0;
-        sim.livesPending = 0;
-        for (const HeroState& hero : sim.heroes) {
+void updateExtraLives(Game& game) {
+    if (game.sim.extraLifeScheduled) {
+        game.sim.extraLifeScheduled = false;
+        game.sim.livesScheduled = 0;
+        game.sim.livesPending = 0;
+        for (const HeroState& hero : game.sim.heroes) {
             if (!hero.joined) continue;
-            sim.livesScheduled += 1;
-            if (randomUnit(sim.lifeRng) < 0.5f) sim.livesScheduled += 1;
+            game.sim.livesScheduled += 1;
+            if (randomUnit(game.sim.lifeRng) < 0.5f) game.sim.livesScheduled += 1;
         }
-        const float u = randomUnit(sim.lifeRng);
-        sim.nextLifeTime = sim.extraLifeClock + 45.0f + u * 45.0f;
+        const float u = randomUnit(game.sim.lifeRng);
+        game.sim.nextLifeTime = game.sim.extraLifeClock + 45.0f + u * 45.0f;
     }
-    if (sim.livesScheduled < 1) return;
-    if (sim.extraLifeClock >= sim.nextLifeTime) {
-        sim.livesPending += 1;
-        sim.livesScheduled -= 1;
-        const float u = randomUnit(sim.lifeRng);
-        sim.nextLifeTime = u * 40.0f + (sim.extraLifeClock + 50.0f);
+    if (game.sim.livesScheduled < 1) return;
+    if (game.sim.extraLifeClock >= game.sim.nextLifeTime) {
+        game.sim.livesPending += 1;
+        game.sim.livesScheduled -= 1;
+        const float u = randomUnit(game.sim.lifeRng);
+        game.sim.nextLifeTime = u * 40.0f + (game.sim.extraLifeClock + 50.0f);
     }
 }
 
-void Game::updatePickups(float dt) {
-    sim.dropCooldown = std::max(sim.dropCooldown - dt, 0.0f);
+void updatePickups(Game& game, float dt) {
+    game.sim.dropCooldown = std::max(game.sim.dropCooldown - dt, 0.0f);
 
-    for (std::size_t i = 0; i < sim.pickups.size();) {
-        Pickup& pickup = sim.pickups[i];
+    for (std::size_t i = 0; i < game.sim.pickups.size();) {
+        Pickup& pickup = game.sim.pickups[i];
         pickup.prevPosition = pickup.position;
         pickup.age += dt;
         pickup.life -= dt;
         if (pickup.life <= 0.0f) {
-            sim.pickups[i] = sim.pickups.back();
-            sim.pickups.pop_back();
+            game.sim.pickups[i] = game.sim.pickups.back();
+            game.sim.pickups.pop_back();
             continue;
         }
 
-        if (pickup.owner >= 0 && (pickup.owner >= kHeroSlots || !heroWants(sim.heroes[pickup.owner], pickup)))
+        if (pickup.owner >= 0 && (pickup.owner >= kHeroSlots || !heroWants(game.sim.heroes[pickup.owner], pickup)))
             pickup.owner = -1;
         if (pickup.owner < 0) {
             for (int j = 0; j < kHeroSlots; ++j) {
-                const HeroState& hero = sim.heroes[j];
+                const HeroState& hero = game.sim.heroes[j];
                 if (!heroWants(hero, pickup)) continue;
                 const float r =
                     std::max((0.3f * static_cast<float>(hero.stats[kPickupRadiusStat]) + 1.0f) * 2.5f * 0.6f, 1.2f);
@@ -198,7 +199,7 @@ void Game::updatePickups(float dt) {
         }
 
         const int owner = pickup.owner;
-        const HeroState& hero = sim.heroes[owner];
+        const HeroState& hero = game.sim.heroes[owner];
         const float dx = hero.position.x - pickup.position.x;
         const float dz = hero.position.y - pickup.position.y;
         const float g = std::sqrt(dx * dx + dz * dz);
@@ -206,9 +207,9 @@ void Game::updatePickups(float dt) {
             // The effect may drop further pickups (a bomb's kills): the list changes under it, so
             // it works on a copy, and the last pickup that took this place is looked at next.
             const Pickup taken = pickup;
-            sim.pickups[i] = sim.pickups.back();
-            sim.pickups.pop_back();
-            applyPickup(taken, owner);
+            game.sim.pickups[i] = game.sim.pickups.back();
+            game.sim.pickups.pop_back();
+            applyPickup(game, taken, owner);
             continue;
         }
         const float step = std::min(heroRunSpeed(hero) * 2.5f * dt, g);

@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_objects.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 
@@ -79,40 +80,41 @@ std::int32_t purseGold(std::int32_t stage, float runTime) {
     return static_cast<std::int32_t>((static_cast<float>(stage) * 10.0f + 20.0f) * (runTime / 300.0f + 1.0f));
 }
 
-void Game::applyPickup(const Pickup& pickup, int a) {
+void applyPickup(Game& game, const Pickup& pickup, int a) {
     if (a < 0 || a >= kHeroSlots) return;
-    HeroState& h = sim.heroes[a];
+    HeroState& h = game.sim.heroes[a];
     const PickupKindInfo& info = pickupKindInfo(pickup.kind);
 
-    if (testSwitches.autotest && pickup.kind < kRunStatsPickupKinds) runStats.pickupsCollected[pickup.kind] += 1;
-    if (telemetry.open) telemetry.players[a].pickups[info.telemetryKey] += 1;
-    spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 14, info.colour, 5.0f, 0.2f);
+    if (game.testSwitches.autotest && pickup.kind < kRunStatsPickupKinds)
+        game.runStats.pickupsCollected[pickup.kind] += 1;
+    if (game.telemetry.open) game.telemetry.players[a].pickups[info.telemetryKey] += 1;
+    game.spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 14, info.colour, 5.0f, 0.2f);
 
     switch (static_cast<PickupKind>(pickup.kind)) {
         case PickupKind::Heart: {
             float heal = std::max(0.3f * h.maxHp, 25.0f);
             heal = std::min(heal, h.maxHp - h.hp);
             h.hp += heal;
-            if (telemetry.open) telemetry.players[a].healing += static_cast<double>(heal);
-            addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
-            playSfx(engine::SfxId::Shrine, 0.5f, 1.3f);
+            if (game.telemetry.open) game.telemetry.players[a].healing += static_cast<double>(heal);
+            game.addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
+            game.playSfx(engine::SfxId::Shrine, 0.5f, 1.3f);
             break;
         }
         case PickupKind::Magnet: {
-            shareMagnet(*this, a);
+            shareMagnet(game, a);
             std::int32_t living = 0;
-            for (const HeroState& hero : sim.heroes)
+            for (const HeroState& hero : game.sim.heroes)
                 if (hero.joined && !hero.down) ++living;
-            showNotice(living <= 1 ? "Magnes! Wszystkie kryształy lecą do ciebie"
-                                   : "Magnes! Kryształy dzielą się w drużynie");
-            playSfx(engine::SfxId::LevelUp, 0.45f, 1.5f);
+            game.showNotice(living <= 1 ? "Magnes! Wszystkie kryształy lecą do ciebie"
+                                        : "Magnes! Kryształy dzielą się w drużynie");
+            game.playSfx(engine::SfxId::LevelUp, 0.45f, 1.5f);
             break;
         }
         case PickupKind::Bomb: {
-            sim.bombActive = true;
-            const float e = enemyDifficulty().hpScale;
+            game.sim.bombActive = true;
+            const float e = game.enemyDifficulty().hpScale;
             std::int32_t killed = 0;
-            for (EnemyState& enemy : sim.enemies) {
+            for (EnemyState& enemy : game.sim.enemies) {
                 if (enemy.hp <= 0.0f) continue;
                 const float dx = enemy.position.x - h.position.x;
                 const float dz = enemy.position.y - h.position.y;
@@ -124,50 +126,50 @@ void Game::applyPickup(const Pickup& pickup, int a) {
                 if (d >= 1e-4f) dir = glm::vec2(dx / d, dz / d);
                 const bool tough = isBossKind(enemy.kind) || enemy.elite != static_cast<std::uint8_t>(EliteKind::None);
                 const float damage = tough ? 120.0f * e : enemy.hp + 1.0f;
-                damageEnemy(enemy, damage, dir, 1.2f, false);
+                game.damageEnemy(enemy, damage, dir, 1.2f, false);
                 if (enemy.hp <= 0.0f) ++killed;
             }
-            if (testSwitches.autotest) runStats.bombKills += killed;
-            removeDeadEnemies();  // the bomb's kills die still under bombActive
-            sim.bombActive = false;
-            addCombatEffect(*this, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
-            spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40, glm::vec3(1.0f, 0.85f, 0.5f),
-                           12.0f, 0.3f);
-            sim.hitStop = std::max(0.08f, sim.hitStop);
-            addCameraShake(-1, 0.6f);
-            playSfxAt(engine::SfxId::Lightning, h.position.x, h.position.y, 1.0f, 0.0f);
-            showNoticeFormatted(*this, kNoticeBytes, engine::tr("Bomba! Pokonani wrogowie: %d"),
+            if (game.testSwitches.autotest) game.runStats.bombKills += killed;
+            game.removeDeadEnemies();  // the bomb's kills die still under bombActive
+            game.sim.bombActive = false;
+            addCombatEffect(game, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
+            game.spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40,
+                                glm::vec3(1.0f, 0.85f, 0.5f), 12.0f, 0.3f);
+            game.sim.hitStop = std::max(0.08f, game.sim.hitStop);
+            game.addCameraShake(-1, 0.6f);
+            game.playSfxAt(engine::SfxId::Lightning, h.position.x, h.position.y, 1.0f, 0.0f);
+            showNoticeFormatted(game, kNoticeBytes, engine::tr("Bomba! Pokonani wrogowie: %d"),
                                 static_cast<int>(killed));
             break;
         }
         case PickupKind::FrostStar: {
-            for (EnemyState& enemy : sim.enemies) {
+            for (EnemyState& enemy : game.sim.enemies) {
                 enemy.stunTime = std::max(enemy.stunTime, isBossKind(enemy.kind) ? kFrostStunBoss : kFrostStun);
             }
-            spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 30, glm::vec3(0.7f, 0.95f, 1.0f),
-                           9.0f, 0.25f);
-            playSfx(engine::SfxId::Shrine, 0.6f, 0.7f);
-            showNoticeFormatted(*this, kNoticeBytes, engine::tr("Gwiazda mrozu! Wrogowie zamarzli na %.0f s"),
+            game.spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 30,
+                                glm::vec3(0.7f, 0.95f, 1.0f), 9.0f, 0.25f);
+            game.playSfx(engine::SfxId::Shrine, 0.6f, 0.7f);
+            showNoticeFormatted(game, kNoticeBytes, engine::tr("Gwiazda mrozu! Wrogowie zamarzli na %.0f s"),
                                 static_cast<double>(kFrostStun));
             break;
         }
         case PickupKind::ExtraLife: {
             int receiver = a;
             for (int j = 0; j < kHeroSlots; ++j) {
-                if (sim.heroes[j].joined && sim.heroes[j].down && sim.heroes[j].lives < 1) {
+                if (game.sim.heroes[j].joined && game.sim.heroes[j].down && game.sim.heroes[j].lives < 1) {
                     receiver = j;
                     break;
                 }
             }
-            HeroState& r = sim.heroes[receiver];
+            HeroState& r = game.sim.heroes[receiver];
             r.lives = std::min(r.lives + 1, kMostLives);
             if (r.down) r.downTime = 0.0f;  // its respawn wait starts again
-            playSfx(engine::SfxId::LevelUp, 0.55f, 1.25f);
-            if (joinedHeroCount() < 2) {
-                showNoticeFormatted(*this, kNoticeBytes, engine::tr("Dodatkowe życie! Życia: %d"),
+            game.playSfx(engine::SfxId::LevelUp, 0.55f, 1.25f);
+            if (game.joinedHeroCount() < 2) {
+                showNoticeFormatted(game, kNoticeBytes, engine::tr("Dodatkowe życie! Życia: %d"),
                                     static_cast<int>(r.lives));
             } else {
-                showNoticeFormatted(*this, kNoticeBytes, engine::tr("Dodatkowe życie dla gracza %d! Życia: %d"),
+                showNoticeFormatted(game, kNoticeBytes, engine::tr("Dodatkowe życie dla gracza %d! Życia: %d"),
                                     receiver + 1, static_cast<int>(r.lives));
             }
             break;
@@ -175,8 +177,8 @@ void Game::applyPickup(const Pickup& pickup, int a) {
         case PickupKind::Purse: {
             const std::int32_t before = h.gold;
             // Through the hero's gold factors; the notice shows the gold actually added.
-            giveGold(a, purseGold(sim.world.stage, sim.runTime), pickup.position, 3);
-            showNoticeFormatted(*this, kNoticeBytes, engine::tr("Sakiewka! +%d złota"),
+            game.giveGold(a, purseGold(game.sim.world.stage, game.sim.runTime), pickup.position, 3);
+            showNoticeFormatted(game, kNoticeBytes, engine::tr("Sakiewka! +%d złota"),
                                 static_cast<int>(h.gold - before));
             break;
         }

@@ -8,6 +8,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
 #include "game/core/run_random.h"
@@ -93,123 +94,124 @@ void Game::copyRunStash(RunStash& target, RunStash& source) {
 
 // ---- Reset and seeding -----------------------------------------------------------------------
 
-void Game::resetRun(bool quiet) {
-    sim.simMode = SimMode::Running;
-    menus.runEnded = false;
+void resetRun(Game& game, bool quiet) {
+    game.sim.simMode = SimMode::Running;
+    game.menus.runEnded = false;
 
-    for (HeroState& hero : sim.heroes) hero = HeroState();
+    for (HeroState& hero : game.sim.heroes) hero = HeroState();
 
     // Every entity list of the run, each once; the ragdolls also give their buffers back.
-    sim.clearLists();
-    sim.ragdolls.shrink_to_fit();
-    for (EnemySquad& squad : sim.squads) squad = EnemySquad();
+    game.sim.clearLists();
+    game.sim.ragdolls.shrink_to_fit();
+    for (EnemySquad& squad : game.sim.squads) squad = EnemySquad();
     // The horde's clocks start from nothing in every run, so a re-simulated run spawns as the
     // original did.
-    sim.spawnTimer = 0.0f;
-    sim.farEnemyCount = 0;
-    sim.squadTimer = 0.0f;
-    sim.squadNoticeTimer = 8.0f;
-    sim.bossesSpawned = 0;
-    sim.graveNoticeShown = 0;
-    sim.bossIntro.active = false;
-    sim.bossIntro.time = 0.0f;
+    game.sim.spawnTimer = 0.0f;
+    game.sim.farEnemyCount = 0;
+    game.sim.squadTimer = 0.0f;
+    game.sim.squadNoticeTimer = 8.0f;
+    game.sim.bossesSpawned = 0;
+    game.sim.graveNoticeShown = 0;
+    game.sim.bossIntro.active = false;
+    game.sim.bossIntro.time = 0.0f;
     // An arena left running by the last run would steer the director's draws in the first step.
-    sim.bossArena = BossArena{};
-    sim.bossDamageTaken = 0.0f;
-    frameState.fireJumpArcs.clear();
-    frameState.groundMarks.clear();
-    sim.fireSpreadTimer = 0.0f;
-    sim.fireSpreadTick = 0;
-    sim.livesScheduled = 0;
-    sim.livesPending = 0;
-    sim.nextLifeTime = 0.0f;
-    sim.extraLifeClock = 0.0f;
-    sim.extraLifeScheduled = true;
+    game.sim.bossArena = BossArena{};
+    game.sim.bossDamageTaken = 0.0f;
+    game.frameState.fireJumpArcs.clear();
+    game.frameState.groundMarks.clear();
+    game.sim.fireSpreadTimer = 0.0f;
+    game.sim.fireSpreadTick = 0;
+    game.sim.livesScheduled = 0;
+    game.sim.livesPending = 0;
+    game.sim.nextLifeTime = 0.0f;
+    game.sim.extraLifeClock = 0.0f;
+    game.sim.extraLifeScheduled = true;
     // A drop held back in the last run must not hold back the first drop of this one: a replay
     // or a resumed run starts from a fresh game.
-    sim.dropCooldown = 0.0f;
+    game.sim.dropCooldown = 0.0f;
 
-    for (LevelUpOffers& offers : sim.levelUpOffers) {
+    for (LevelUpOffers& offers : game.sim.levelUpOffers) {
         offers.count = 0;
         offers.open = false;
     }
-    std::fill(std::begin(sim.levelUpCursor), std::end(sim.levelUpCursor), 0);
-    sim.levelUpHero = 0;
+    std::fill(std::begin(game.sim.levelUpCursor), std::end(game.sim.levelUpCursor), 0);
+    game.sim.levelUpHero = 0;
 
-    sim.runTime = 0.0f;
-    sim.nextEventTime = kFirstWorldEventTime;
-    resetWorldEvents();
-    sim.worldEvents.lastEvent = -1;
-    std::fill(std::begin(sim.worldEvents.eventCounts), std::end(sim.worldEvents.eventCounts), std::uint8_t{0});
+    game.sim.runTime = 0.0f;
+    game.sim.nextEventTime = kFirstWorldEventTime;
+    game.resetWorldEvents();
+    game.sim.worldEvents.lastEvent = -1;
+    std::fill(std::begin(game.sim.worldEvents.eventCounts), std::end(game.sim.worldEvents.eventCounts),
+              std::uint8_t{0});
 
-    sim.world.finalStage = false;
-    sim.kingSpawned = false;
-    sim.victory = false;
-    sim.startedInTown = false;
-    sim.onIsland = false;
-    if (sim.world.inTown) clearTownState();
-    resetPortalTransition();
+    game.sim.world.finalStage = false;
+    game.sim.kingSpawned = false;
+    game.sim.victory = false;
+    game.sim.startedInTown = false;
+    game.sim.onIsland = false;
+    if (game.sim.world.inTown) game.clearTownState();
+    game.resetPortalTransition();
 
     {
         RunStash empty;
-        copyRunStash(sim.runStash, empty);
+        game.copyRunStash(game.sim.runStash, empty);
     }
-    sim.runWaiting = 0;
-    sim.openGateIndex = -1;
-    sim.waitGateIndex = -1;
-    sim.townForStage = -1;
-    sim.shopCacheStage = -1;
-    frameState.portalRippleAge = -1.0f;
-    frameState.timeSincePortalTransition = 99.0f;
-    sim.portalTransitions = 0;
-    sim.townVisits = 0;
-    sim.gateTownVisits = 0;
-    sim.kingArrivalTime = 0.0f;
-    sim.runAchievements.clear();
+    game.sim.runWaiting = 0;
+    game.sim.openGateIndex = -1;
+    game.sim.waitGateIndex = -1;
+    game.sim.townForStage = -1;
+    game.sim.shopCacheStage = -1;
+    game.frameState.portalRippleAge = -1.0f;
+    game.frameState.timeSincePortalTransition = 99.0f;
+    game.sim.portalTransitions = 0;
+    game.sim.townVisits = 0;
+    game.sim.gateTownVisits = 0;
+    game.sim.kingArrivalTime = 0.0f;
+    game.sim.runAchievements.clear();
 
     for (int c = 0; c < kAchievementCount; ++c) {
         bool on = false;
-        if (netSession.netMode != NetMode::None) {
+        if (game.netSession.netMode != NetMode::None) {
             on = true;  // a network run plays with every unlock, whatever each player's progress
-        } else if (replays.replayPlayer.playing) {
-            on = (replays.replayPlayer.setup.unlockMask >> c) & 1u;
+        } else if (game.replays.replayPlayer.playing) {
+            on = (game.replays.replayPlayer.setup.unlockMask >> c) & 1u;
         } else {
-            on = progress.achievementCounters[static_cast<std::size_t>(c)] >= kAchievements[c].threshold;
+            on = game.progress.achievementCounters[static_cast<std::size_t>(c)] >= kAchievements[c].threshold;
         }
-        sim.unlocks[c] = on ? 1 : 0;
+        game.sim.unlocks[c] = on ? 1 : 0;
     }
 
-    sim.world.stage = 1;
-    sim.bossId = 0;
-    frameState.noticeText.clear();
-    frameState.noticeTimer = 0.0f;
-    sim.kills = 0;
-    sim.nextEnemyId = 1;
+    game.sim.world.stage = 1;
+    game.sim.bossId = 0;
+    game.frameState.noticeText.clear();
+    game.frameState.noticeTimer = 0.0f;
+    game.sim.kills = 0;
+    game.sim.nextEnemyId = 1;
 
-    for (HeroCamera& camera : frameState.heroCameras) zeroCameraKeepingLook(camera);
-    std::fill(std::begin(jumpPressed), std::end(jumpPressed), std::uint8_t{0});
-    std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
+    for (HeroCamera& camera : game.frameState.heroCameras) zeroCameraKeepingLook(camera);
+    std::fill(std::begin(game.jumpPressed), std::end(game.jumpPressed), std::uint8_t{0});
+    std::fill(std::begin(game.usePressed), std::end(game.usePressed), std::uint8_t{0});
 
     // A seed of 0 asks for none: the run takes one from the system.
-    sim.runSeed = sim.requestedSeed != 0 ? static_cast<std::uint32_t>(sim.requestedSeed)
-                                 : static_cast<std::uint32_t>(std::random_device{}());
-    sim.spawnRng.seed(spawnStreamSeed(sim.runSeed));
-    sim.lootRng.seed(lootStreamSeed(sim.runSeed));
-    sim.combatRng.seed(combatStreamSeed(sim.runSeed));
-    sim.lifeRng.seed(lifeStreamSeed(sim.runSeed));
-    buildStageLayout();  // the first stage, drawn from the spawn stream
+    game.sim.runSeed = game.sim.requestedSeed != 0 ? static_cast<std::uint32_t>(game.sim.requestedSeed)
+                                                   : static_cast<std::uint32_t>(std::random_device{}());
+    game.sim.spawnRng.seed(spawnStreamSeed(game.sim.runSeed));
+    game.sim.lootRng.seed(lootStreamSeed(game.sim.runSeed));
+    game.sim.combatRng.seed(combatStreamSeed(game.sim.runSeed));
+    game.sim.lifeRng.seed(lifeStreamSeed(game.sim.runSeed));
+    buildStageLayout(game);  // the first stage, drawn from the spawn stream
 
     if (!quiet) {
-        playMusicCategory(areaTheme(), kMusicFade);
-        musicForCategory(bossMusicCategory());  // starts loading the boss track
-        spawnHero(0);
-        if (netSession.netMode != NetMode::None) {
+        game.playMusicCategory(game.areaTheme(), kMusicFade);
+        game.musicForCategory(game.bossMusicCategory());  // starts loading the boss track
+        game.spawnHero(0);
+        if (game.netSession.netMode != NetMode::None) {
             for (int p = 1; p < kHeroSlots; ++p)
-                if (netSession.playerMask & (1u << p)) spawnHero(p);
+                if (game.netSession.playerMask & (1u << p)) game.spawnHero(p);
         }
-        startRecording();
+        game.startRecording();
     } else {
-        spawnHero(0);
+        game.spawnHero(0);
     }
 }
 
@@ -227,7 +229,7 @@ void Game::startRun() {
         camera.yaw = 0.0f;
         camera.pitch = kStartPitch;
     }
-    resetRun(false);
+    resetRun(*this, false);
     playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
 }
 
@@ -292,17 +294,17 @@ void Game::endRun() {
     progress.bestStage = std::max(progress.bestStage, sim.world.stage);
     progress.bestKills = std::max(progress.bestKills, sim.kills);
 
-    storePetProgress();
+    storePetProgress(*this);
     progress.save();
 }
 
-void Game::checkAllHeroesDown() {
-    if (sim.simMode == SimMode::RunOver) return;
-    for (const HeroState& hero : sim.heroes)
+void checkAllHeroesDown(Game& game) {
+    if (game.sim.simMode == SimMode::RunOver) return;
+    for (const HeroState& hero : game.sim.heroes)
         if (hero.joined && (!hero.down || hero.lives >= 1)) return;
-    sim.simMode = SimMode::RunOver;
-    playMusicCategory(engine::kMusicMenu, kMusicFade);
-    endRun();
+    game.sim.simMode = SimMode::RunOver;
+    game.playMusicCategory(engine::kMusicMenu, kMusicFade);
+    game.endRun();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/core/stage_flow.h"
@@ -65,42 +66,42 @@ void clearTeleporter(Game& game) {
     game.sim.world.teleporterSeen = false;
 }
 
-void Game::buildStageLayout() {
+void buildStageLayout(Game& game) {
     // Every peer derives the same ground from the stage and the run seed (wrapping in 32 bits).
-    const std::uint32_t seed = static_cast<std::uint32_t>(sim.world.stage) * kStageSeedFactor + sim.runSeed;
-    sim.world.terrain.reset(static_cast<std::int32_t>(seed));
+    const std::uint32_t seed = static_cast<std::uint32_t>(game.sim.world.stage) * kStageSeedFactor + game.sim.runSeed;
+    game.sim.world.terrain.reset(static_cast<std::int32_t>(seed));
 
-    clearTeleporter(*this);
+    clearTeleporter(game);
 
     // One site per quarter of the ring, the whole ring turned by a. One draw per statement: the
     // order of the draws is what every peer must reproduce.
-    const float a = randomUnit(sim.spawnRng);
-    sim.world.siteCount = kTeleporterSiteCount;
+    const float a = randomUnit(game.sim.spawnRng);
+    game.sim.world.siteCount = kTeleporterSiteCount;
     for (int i = 0; i < kTeleporterSiteCount; ++i) {
-        const float b = randomUnit(sim.spawnRng);
-        const float d = randomUnit(sim.spawnRng);
+        const float b = randomUnit(game.sim.spawnRng);
+        const float d = randomUnit(game.sim.spawnRng);
         const float angle = static_cast<float>(i) * kTwoPi / 4.0f + a * kTwoPi + (b - 0.5f) * kSiteJitter;
         const float r = d * kSiteRingWidth + kSiteRingInner;
-        sim.world.teleporterSites[static_cast<std::size_t>(i)] = polarPoint(static_cast<double>(angle), r);
+        game.sim.world.teleporterSites[static_cast<std::size_t>(i)] = polarPoint(static_cast<double>(angle), r);
     }
-    const float e = randomUnit(sim.spawnRng);
-    sim.world.revealDelay = e * kRevealDelaySpread + kRevealDelayMin;
-    sim.world.teleporterHidden = true;
-    sim.world.teleporterPos = kTeleporterNowhere;
-    sim.world.exitPortalPos = kTeleporterNowhere;
+    const float e = randomUnit(game.sim.spawnRng);
+    game.sim.world.revealDelay = e * kRevealDelaySpread + kRevealDelayMin;
+    game.sim.world.teleporterHidden = true;
+    game.sim.world.teleporterPos = kTeleporterNowhere;
+    game.sim.world.exitPortalPos = kTeleporterNowhere;
 
-    applyStagePalette();
-    setupStage();
+    game.applyStagePalette();
+    game.setupStage();
 
-    if (sim.world.stage >= kFinalStage) {
+    if (game.sim.world.stage >= kFinalStage) {
         // The lair has no teleporter: the king's defeat ends the run. The king is not summoned
         // here: the lair's arrival clock, started again below, brings him in the world events'
         // step, which calls spawnBoss().
-        sim.world.finalStage = true;
-        sim.kingArrivalTime = 0.0f;
-        sim.kingSpawned = false;
-        sim.world.teleporterHidden = false;
-        sim.world.siteCount = 0;
+        game.sim.world.finalStage = true;
+        game.sim.kingArrivalTime = 0.0f;
+        game.sim.kingSpawned = false;
+        game.sim.world.teleporterHidden = false;
+        game.sim.world.siteCount = 0;
     }
 }
 
@@ -114,7 +115,7 @@ void Game::nextStage() {
     resetPortalTransition();
 
     leaveTownForStage(*this);
-    buildStageLayout();
+    buildStageLayout(*this);
 
     // The party lines up at the arrival point, and the heroes who had jumped into the clouds drop
     // onto the new ground from the sky.
@@ -130,7 +131,7 @@ void Game::nextStage() {
 
 void Game::resetStage() {
     leaveTownForStage(*this);
-    buildStageLayout();
+    buildStageLayout(*this);
 }
 
 void Game::announceStage() {
@@ -176,7 +177,7 @@ void Game::collectLeftoverPickups() {
         if (gem.kind == 1) {
             sim.heroes[n].gold += gem.value;  // as it lies: no gold factors
         } else {
-            addHeroXp(n, gem.value);
+            addHeroXp(*this, n, gem.value);
         }
     }
     sim.xpGems.clear();

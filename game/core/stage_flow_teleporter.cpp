@@ -11,6 +11,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/world/stage_setup.h"
@@ -55,111 +56,119 @@ float smoothstep01(float x) { return (3.0f - 2.0f * x) * x * x; }
 
 }  // namespace
 
-void Game::updateTeleporter(float dt) {
-    if (sim.world.finalStage) return;
-    revealTeleporter(dt);
-    if (sim.world.teleporterHidden) return;
+void updateTeleporter(Game& game, float dt) {
+    if (game.sim.world.finalStage) return;
+    revealTeleporter(game, dt);
+    if (game.sim.world.teleporterHidden) return;
 
     bool near = false;
     std::int32_t activator = -1;
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = sim.heroes[j];
+        const HeroState& hero = game.sim.heroes[j];
         if (!alive(hero)) continue;
-        const float d = squaredDistance(hero.position, sim.world.teleporterPos);
+        const float d = squaredDistance(hero.position, game.sim.world.teleporterPos);
         if (d < kChargeRadiusSquared) near = true;
         // The highest slot wins when several press at once; the result is the same.
-        if (d < kUseRadiusSquared && sim.stepInputs[j].pressed(CommandButton::Use)) activator = j;
+        if (d < kUseRadiusSquared && game.sim.stepInputs[j].pressed(CommandButton::Use)) activator = j;
     }
 
-    switch (static_cast<TeleporterState>(sim.world.teleporterState)) {
+    switch (static_cast<TeleporterState>(game.sim.world.teleporterState)) {
         case TeleporterState::Dormant:
             if (activator < 0) break;
-            sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
-            showNotice("Teleporter uruchomiony! Zostań w kręgu");
-            playSfxAt(engine::SfxId::Teleport, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
-            addCameraShake(-1, 0.3f);
-            spawnBoss();
+            game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
+            game.showNotice("Teleporter uruchomiony! Zostań w kręgu");
+            game.playSfxAt(engine::SfxId::Teleport, game.sim.world.teleporterPos.x, game.sim.world.teleporterPos.y,
+                           1.0f, 0.0f);
+            game.addCameraShake(-1, 0.3f);
+            game.spawnBoss();
             break;
         case TeleporterState::Charging:
             if (near) {
-                const float seconds = sim.bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
-                sim.world.teleporterCharge = std::min(sim.world.teleporterCharge + dt / seconds, 1.0f);
+                const float seconds = game.sim.bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
+                game.sim.world.teleporterCharge = std::min(game.sim.world.teleporterCharge + dt / seconds, 1.0f);
             }
-            if (sim.world.teleporterCharge >= 1.0f && sim.bossId == 0) {
-                sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
-                if (!sim.world.inTown) placeExitPortal();
-                showNotice("Portal otwarty! Przejdź przez niego do miasta");
-                playSfxAt(engine::SfxId::Shrine, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
+            if (game.sim.world.teleporterCharge >= 1.0f && game.sim.bossId == 0) {
+                game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
+                if (!game.sim.world.inTown) placeExitPortal(game);
+                game.showNotice("Portal otwarty! Przejdź przez niego do miasta");
+                game.playSfxAt(engine::SfxId::Shrine, game.sim.world.teleporterPos.x, game.sim.world.teleporterPos.y,
+                               1.0f, 0.0f);
             }
             break;
         case TeleporterState::PortalOpen:
-            if (!sim.world.inTown && sim.world.portalOpenTime < kPortalSinkSeconds) {
-                if (sim.world.portalOpenTime == 0.0f) addCameraShake(-1, 0.45f);  // the opening
-                sim.world.portalOpenTime += dt;
+            if (!game.sim.world.inTown && game.sim.world.portalOpenTime < kPortalSinkSeconds) {
+                if (game.sim.world.portalOpenTime == 0.0f) game.addCameraShake(-1, 0.45f);  // the opening
+                game.sim.world.portalOpenTime += dt;
                 // Sparkles circling the sinking teleporter. They are effects, not simulation
                 // state, so the render clock may place them.
-                const float ground = groundHeight(sim.world.teleporterPos);
+                const float ground = game.groundHeight(game.sim.world.teleporterPos);
                 for (int i = 0; i < 2; ++i) {
-                    const float phi = static_cast<float>(i) * 3.14159f + frameState.renderTime * 3.1f + sim.world.portalOpenTime * 7.0f;
-                    const glm::vec2 at = sim.world.teleporterPos + polarPoint(static_cast<double>(phi), kSparkleRadius);
-                    spawnParticles({at.x, ground + 0.2f, at.y}, 3, {0.36f, 0.32f, 0.36f}, 5.0f, 0.22f);
-                    spawnParticles({at.x, ground + 0.3f, at.y}, 1, {0.8f, 0.45f, 1.0f}, 6.0f, 0.12f);
+                    const float phi = static_cast<float>(i) * 3.14159f + game.frameState.renderTime * 3.1f +
+                                      game.sim.world.portalOpenTime * 7.0f;
+                    const glm::vec2 at =
+                        game.sim.world.teleporterPos + polarPoint(static_cast<double>(phi), kSparkleRadius);
+                    game.spawnParticles({at.x, ground + 0.2f, at.y}, 3, {0.36f, 0.32f, 0.36f}, 5.0f, 0.22f);
+                    game.spawnParticles({at.x, ground + 0.3f, at.y}, 1, {0.8f, 0.45f, 1.0f}, 6.0f, 0.12f);
                 }
             }
             if (activator < 0) break;
             // An active transition portal that leads somewhere and stands open takes the party
             // through instead. The arrival portal left open behind the party leads nowhere: its
             // other side is the world just left.
-            if (sim.portalTransition.phase != 0 &&
-                sim.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
-                sim.portalTransition.open > kPortalPullOpen) {
-                executePortalTransition(-1);
-            } else if (sim.world.inTown) {
-                if (sim.runWaiting != 0) {
-                    returnToWaitingRun(false);
+            if (game.sim.portalTransition.phase != 0 &&
+                game.sim.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                game.sim.portalTransition.open > kPortalPullOpen) {
+                game.executePortalTransition(-1);
+            } else if (game.sim.world.inTown) {
+                if (game.sim.runWaiting != 0) {
+                    game.returnToWaitingRun(false);
                 } else {
-                    nextStage();
+                    game.nextStage();
                 }
             } else {
-                enterTown();
+                game.enterTown();
             }
             break;
     }
 }
 
-void Game::revealTeleporter(float dt) {
-    if (sim.world.revealTime >= 0.0f) {
-        sim.world.revealTime += dt;
-        if (sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::Dormant)) sim.world.teleporterSeen = true;
-        for (const HeroState& hero : sim.heroes) {
-            if (alive(hero) && squaredDistance(hero.position, sim.world.teleporterPos) < kSeenRadiusSquared)
-                sim.world.teleporterSeen = true;
+void revealTeleporter(Game& game, float dt) {
+    if (game.sim.world.revealTime >= 0.0f) {
+        game.sim.world.revealTime += dt;
+        if (game.sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::Dormant))
+            game.sim.world.teleporterSeen = true;
+        for (const HeroState& hero : game.sim.heroes) {
+            if (alive(hero) && squaredDistance(hero.position, game.sim.world.teleporterPos) < kSeenRadiusSquared)
+                game.sim.world.teleporterSeen = true;
         }
-        if (!sim.world.teleporterSeen && sim.world.revealTime >= kMapNoticeSeconds && sim.world.revealTime - dt < kMapNoticeSeconds)
-            showNotice("Teleporter jest już widoczny na mapie");
+        if (!game.sim.world.teleporterSeen && game.sim.world.revealTime >= kMapNoticeSeconds &&
+            game.sim.world.revealTime - dt < kMapNoticeSeconds)
+            game.showNotice("Teleporter jest już widoczny na mapie");
     }
-    if (!sim.world.teleporterHidden) return;
+    if (!game.sim.world.teleporterHidden) return;
 
-    sim.world.hiddenTime += dt;
-    for (int i = 0; i < sim.world.siteCount; ++i) {
-        for (const HeroState& hero : sim.heroes) {
+    game.sim.world.hiddenTime += dt;
+    for (int i = 0; i < game.sim.world.siteCount; ++i) {
+        for (const HeroState& hero : game.sim.heroes) {
             if (alive(hero) &&
-                squaredDistance(hero.position, sim.world.teleporterSites[static_cast<std::size_t>(i)]) < kVisitRadiusSquared)
-                sim.world.siteVisitTimes[static_cast<std::size_t>(i)] = sim.world.hiddenTime;
+                squaredDistance(hero.position, game.sim.world.teleporterSites[static_cast<std::size_t>(i)]) <
+                    kVisitRadiusSquared)
+                game.sim.world.siteVisitTimes[static_cast<std::size_t>(i)] = game.sim.world.hiddenTime;
         }
     }
-    if (sim.world.hiddenTime < sim.world.revealDelay || sim.world.siteCount <= 0) return;
+    if (game.sim.world.hiddenTime < game.sim.world.revealDelay || game.sim.world.siteCount <= 0) return;
 
     // The site left alone the longest and far from the heroes wins.
     std::int32_t best = 0;
     float bestScore = -1e9f;
-    for (int i = 0; i < sim.world.siteCount; ++i) {
-        const glm::vec2 site = sim.world.teleporterSites[static_cast<std::size_t>(i)];
+    for (int i = 0; i < game.sim.world.siteCount; ++i) {
+        const glm::vec2 site = game.sim.world.teleporterSites[static_cast<std::size_t>(i)];
         float nearest = 1e9f;
-        for (const HeroState& hero : sim.heroes) {
+        for (const HeroState& hero : game.sim.heroes) {
             if (alive(hero)) nearest = std::min(nearest, std::sqrt(squaredDistance(hero.position, site)));
         }
-        float score = sim.world.hiddenTime - sim.world.siteVisitTimes[static_cast<std::size_t>(i)] + std::min(nearest, 400.0f) * 0.5f;
+        float score = game.sim.world.hiddenTime - game.sim.world.siteVisitTimes[static_cast<std::size_t>(i)] +
+                      std::min(nearest, 400.0f) * 0.5f;
         if (nearest < kCloseSiteDistance) score -= kCloseSitePenalty;
         if (score > bestScore) {
             bestScore = score;
@@ -167,34 +176,34 @@ void Game::revealTeleporter(float dt) {
         }
     }
 
-    const glm::vec2 site = sim.world.teleporterSites[static_cast<std::size_t>(best)];
-    sim.world.teleporterPos = site;
-    sim.world.exitPortalPos = pulledTowardCentre(site);
+    const glm::vec2 site = game.sim.world.teleporterSites[static_cast<std::size_t>(best)];
+    game.sim.world.teleporterPos = site;
+    game.sim.world.exitPortalPos = pulledTowardCentre(site);
     const float length = std::max(std::sqrt(site.x * site.x + site.y * site.y), 0.001f);
-    sim.world.exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
-    sim.world.teleporterHidden = false;
-    sim.world.revealTime = 0.0f;
+    game.sim.world.exitPortalYaw = engine::detAtan2(site.x / length, site.y / length);
+    game.sim.world.teleporterHidden = false;
+    game.sim.world.revealTime = 0.0f;
 
-    showNotice("Teleporter przebudził się! Szukaj słupa światła");
-    playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
-    playSfxAt(engine::SfxId::Shrine, sim.world.teleporterPos.x, sim.world.teleporterPos.y, 1.0f, 0.0f);
-    addCameraShake(-1, 0.25f);
+    game.showNotice("Teleporter przebudził się! Szukaj słupa światła");
+    game.playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
+    game.playSfxAt(engine::SfxId::Shrine, game.sim.world.teleporterPos.x, game.sim.world.teleporterPos.y, 1.0f, 0.0f);
+    game.addCameraShake(-1, 0.25f);
 }
 
-void Game::placeExitPortal() {
+void placeExitPortal(Game& game) {
     bool found = false;
     float bestScore = 0.0f;
-    glm::vec2 best = sim.world.exitPortalPos;
+    glm::vec2 best = game.sim.world.exitPortalPos;
     for (int i = 0; i < kExitRings; ++i) {
         const float ring = kExitRingRadius + kExitRingStep * static_cast<float>(i);
         for (int j = 0; j < kExitDirections; ++j) {
             const float angle = (static_cast<float>(j) + 0.5f * static_cast<float>(i)) * 6.2831855f * 0.0625f;
-            const glm::vec2 p = sim.world.teleporterPos + polarPoint(static_cast<double>(angle), ring);
+            const glm::vec2 p = game.sim.world.teleporterPos + polarPoint(static_cast<double>(angle), ring);
             if (p.x > kCaveZoneX) continue;
-            const float depth = sim.world.terrain.landDepth(p);
-            if (depth < kExitMinLandDepth || !isSpotFree(p, kExitClearRadius)) continue;
+            const float depth = game.sim.world.terrain.landDepth(p);
+            if (depth < kExitMinLandDepth || !game.isSpotFree(p, kExitClearRadius)) continue;
             bool onProp = false;
-            for (const PropCollider& c : sim.world.propColliders) {
+            for (const PropCollider& c : game.sim.world.propColliders) {
                 const float reach = c.radius + kExitPropMargin;
                 if (squaredDistance(p, {c.x, c.z}) < reach * reach) {
                     onProp = true;
@@ -205,7 +214,7 @@ void Game::placeExitPortal() {
 
             // A spot among enemies would drop the party into a fight.
             float crowd = 0.0f;
-            for (const EnemyState& enemy : sim.enemies) {
+            for (const EnemyState& enemy : game.sim.enemies) {
                 const float d = squaredDistance(p, enemy.position);
                 if (d < 225.0f) {
                     crowd += 10.0f;
@@ -213,7 +222,7 @@ void Game::placeExitPortal() {
                     crowd += 2.0f;
                 }
             }
-            const float slope = 1.0f - sim.world.terrain.normal(p).y;
+            const float slope = 1.0f - game.sim.world.terrain.normal(p).y;
             const float score = std::max(30.0f - depth, 0.0f) + (slope * 400.0f + crowd) + ring * 0.05f;
             if (!found || score < bestScore) {
                 found = true;
@@ -224,16 +233,17 @@ void Game::placeExitPortal() {
     }
 
     if (found) {
-        sim.world.exitPortalPos = best;
-        sim.world.exitPortalYaw = engine::detAtan2(sim.world.teleporterPos.x - best.x, sim.world.teleporterPos.y - best.y);  // facing the teleporter
+        game.sim.world.exitPortalPos = best;
+        game.sim.world.exitPortalYaw = engine::detAtan2(
+            game.sim.world.teleporterPos.x - best.x, game.sim.world.teleporterPos.y - best.y);  // facing the teleporter
     }
-    if (testSwitches.autotest) {
+    if (game.testSwitches.autotest) {
         std::int32_t near = 0;
-        for (const EnemyState& enemy : sim.enemies)
-            if (squaredDistance(sim.world.exitPortalPos, enemy.position) < 225.0f) ++near;
-        autotestLog("Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d (wszystkich %zu)%s",
-                    std::sqrt(squaredDistance(sim.world.exitPortalPos, sim.world.teleporterPos)), near, sim.enemies.size(),
-                    found ? "" : ", BRAK MIEJSCA: kopiec obok teleportera");
+        for (const EnemyState& enemy : game.sim.enemies)
+            if (squaredDistance(game.sim.world.exitPortalPos, enemy.position) < 225.0f) ++near;
+        game.autotestLog("Portal wyjscia: %.0f m od teleportera, wrogow w 15 m %d (wszystkich %zu)%s",
+                         std::sqrt(squaredDistance(game.sim.world.exitPortalPos, game.sim.world.teleporterPos)), near,
+                         game.sim.enemies.size(), found ? "" : ", BRAK MIEJSCA: kopiec obok teleportera");
     }
 }
 

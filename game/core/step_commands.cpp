@@ -6,6 +6,7 @@
 // afterwards; no source records anything itself.
 #include "game/core/step_commands.h"
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/online/input_command.h"
 #include "game/records/replay_step.h"
@@ -28,7 +29,7 @@ InputCommand Game::heroInputForStep(int slot) {
         return sim.heroes[slot].joined ? replayedCommand(*this, slot) : neutralCommand();
     }
     // The slot's input is taken even when no hero stands in it, so that its presses are used up.
-    const InputCommand live = takeHeroInput(slot);
+    const InputCommand live = takeHeroInput(*this, slot);
     if (!sim.heroes[slot].joined) return neutralCommand();
     // The step takes exactly the 6-byte form that a peer or a replay will reproduce.
     return quantizeCommand(live);

@@ -12,6 +12,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/loot.h"
 #include "game/core/run_random.h"
@@ -109,7 +110,7 @@ void Game::updateWorldEvents(float dt) {
                 const float t = sim.world.stage > 1 ? sim.runTime + 1000.0f : sim.runTime;
                 kind = chooseWorldEvent(t, ev.lastEvent, ev.eventCounts, randomUnit(sim.spawnRng));
             }
-            startWorldEvent(kind);
+            startWorldEvent(*this, kind);
             if (sim.world.finalStage) {
                 sim.nextEventTime += kFinalStageEvents;
             } else {
@@ -194,9 +195,9 @@ void Game::updateWorldEvents(float dt) {
     }
 }
 
-void Game::startWorldEvent(std::int32_t kind) {
+void startWorldEvent(Game& game, std::int32_t kind) {
     if (kind < 0 || kind >= kWorldEventKindCount) return;
-    WorldEventState& ev = sim.worldEvents;
+    WorldEventState& ev = game.sim.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
 
     ev.activeEvent = static_cast<std::uint8_t>(kind);
@@ -204,19 +205,19 @@ void Game::startWorldEvent(std::int32_t kind) {
     if (ev.eventCounts[kind] < 255) ev.eventCounts[kind] += 1;
     ev.eventTimeLeft = info.duration;
     ev.boneTimer = 0.0f;
-    if (testSwitches.autotest && kind < kRunStatsWorldEvents) runStats.worldEvents[kind] += 1;
+    if (game.testSwitches.autotest && kind < kRunStatsWorldEvents) game.runStats.worldEvents[kind] += 1;
 
-    const std::int32_t h = randomLivingHero();
+    const std::int32_t h = game.randomLivingHero();
     if (h < 0) return;  // nobody to meet it: the event is on record, but nothing comes
-    const glm::vec2 origin = sim.heroes[h].position;
+    const glm::vec2 origin = game.sim.heroes[h].position;
 
     switch (static_cast<WorldEventKind>(kind)) {
         case WorldEventKind::Horde:
-            spawnHordeRing();  // shows its own notice
+            game.spawnHordeRing();  // shows its own notice
             return;
         case WorldEventKind::RogueCharge: {
-            const float theta = kTwoPi * randomUnit(sim.spawnRng);
-            const std::int32_t n = 2 * sim.world.stage + 12;
+            const float theta = kTwoPi * randomUnit(game.sim.spawnRng);
+            const std::int32_t n = 2 * game.sim.world.stage + 12;
             const float s = engine::detSinf(theta);
             const float c = engine::detCosf(theta);
             for (std::int32_t i = 0; i < n; ++i) {
@@ -224,20 +225,21 @@ void Game::startWorldEvent(std::int32_t kind) {
                 const float o = (static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f) * 1.4f;
                 const glm::vec2 ahead(origin.x + 16.0f * c, origin.y + 16.0f * s);
                 const glm::vec2 point(ahead.x + o * -s, ahead.y + o * c);
-                const std::size_t before = sim.enemies.size();
-                spawnEnemy(static_cast<int>(EnemyKind::SkeletonRogue), reflectIntoLand(origin, point));
-                if (sim.enemies.size() > before) sim.enemies.back().attackTimer = 0.2f + 0.05f * static_cast<float>(i % 5);
+                const std::size_t before = game.sim.enemies.size();
+                game.spawnEnemy(static_cast<int>(EnemyKind::SkeletonRogue), game.reflectIntoLand(origin, point));
+                if (game.sim.enemies.size() > before)
+                    game.sim.enemies.back().attackTimer = 0.2f + 0.05f * static_cast<float>(i % 5);
             }
             break;
         }
         case WorldEventKind::GoldenSkeleton: {
-            const float theta = kTwoPi * randomUnit(sim.spawnRng);
+            const float theta = kTwoPi * randomUnit(game.sim.spawnRng);
             const glm::vec2 point = along(origin, 14.0f, theta);
-            const std::size_t before = sim.enemies.size();
-            spawnEnemy(static_cast<int>(EnemyKind::Skeleton), reflectIntoLand(origin, point));
-            if (sim.enemies.size() > before) {
-                applyElite(sim.enemies.back(), EliteKind::GoldenSkeleton);
-                ev.goldenSkeletonId = sim.enemies.back().id;
+            const std::size_t before = game.sim.enemies.size();
+            game.spawnEnemy(static_cast<int>(EnemyKind::Skeleton), game.reflectIntoLand(origin, point));
+            if (game.sim.enemies.size() > before) {
+                game.applyElite(game.sim.enemies.back(), EliteKind::GoldenSkeleton);
+                ev.goldenSkeletonId = game.sim.enemies.back().id;
             }
             break;
         }
@@ -245,10 +247,10 @@ void Game::startWorldEvent(std::int32_t kind) {
         case WorldEventKind::Eclipse: break;
     }
 
-    showNotice(info.notice);
-    playSfx(engine::SfxId::Horde, 0.6f,
-            kind == static_cast<std::int32_t>(WorldEventKind::GoldenSkeleton) ? 1.4f : 0.9f);
-    addCameraShake(-1, 0.2f);
+    game.showNotice(info.notice);
+    game.playSfx(engine::SfxId::Horde, 0.6f,
+                 kind == static_cast<std::int32_t>(WorldEventKind::GoldenSkeleton) ? 1.4f : 0.9f);
+    game.addCameraShake(-1, 0.2f);
 }
 
 void Game::goldenSkeletonKilled(const EnemyState& enemy) {

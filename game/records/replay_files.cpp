@@ -14,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/core/game_version.h"
 #include "game/records/atomic_file.h"
+#include "game/records/records_helpers.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/user_file.h"
 
@@ -133,7 +134,7 @@ std::string downloadedReplayPath(std::string_view name) {
     return replayFolderPath() + "graczy/" + std::string(name) + ".qvr";
 }
 
-void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy) {
+void saveReplayFile(Game& game, const RunSetup& setup, const std::vector<std::uint8_t>& stream, bool uploadCopy) {
     RunSetup named = setup;
     // The id becomes part of the file name: one that could lead out of the folder, or that the
     // header would cut, is replaced like a missing one.
@@ -153,7 +154,7 @@ void Game::saveReplayFile(const RunSetup& setup, const std::vector<std::uint8_t>
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac %s", name.c_str());
     }
 
-    if (uploadCopy && telemetryUploadAllowed(*this)) writeUploadCopy(named.replayId, bytes);
+    if (uploadCopy && telemetryUploadAllowed(game)) writeUploadCopy(named.replayId, bytes);
 
     pruneReplayFolder(folder);
 }
@@ -192,7 +193,7 @@ bool Game::openReplay(const std::string& path) {
     const std::uint32_t seed = setup.seed;
     const std::uint32_t steps = setup.steps;
     std::vector<std::uint8_t> stream(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes), bytes.end());
-    if (!startPlayback(std::move(setup), std::move(stream))) return false;
+    if (!startPlayback(*this, std::move(setup), std::move(stream))) return false;
     SDL_Log("Powtorka: start %s (%s, seed %u, %u krokow)", path.c_str(), mode.c_str(), static_cast<unsigned>(seed),
             static_cast<unsigned>(steps));
     return true;

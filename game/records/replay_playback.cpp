@@ -11,9 +11,13 @@
 
 #include "game/core/game.h"
 #include "game/records/progress_keys.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 
 namespace game {
+
+// Island records in the stream: applied by the island code; refused while it has none.
+static bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
 namespace {
 
 void stopDesynchronised(ReplayPlayer& player, const char* reason) {
@@ -100,8 +104,8 @@ void replayRunEnded(Game& game) {
     SDL_Log("Powtorka: ROZJECHANA (%u krokow, w nagraniu %u)", player.stepCounter, player.setup.steps);
 }
 
-bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
-    if (netSession.netMode != NetMode::None) return false;
+bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream) {
+    if (game.netSession.netMode != NetMode::None) return false;
     if (setup.networkGame != 0) {
         // A network replay plays through the lockstep session in replay mode, which this build
         // does not have yet.
@@ -109,33 +113,33 @@ bool Game::startPlayback(RunSetup setup, std::vector<std::uint8_t> stream) {
         return false;
     }
 
-    replays.replayRecorder = ReplayRecorder{};
-    replays.replayPlayer = ReplayPlayer{};
-    replays.replayPlayer.setup = std::move(setup);
-    replays.replayPlayer.stream = std::move(stream);
-    replays.replayPlayer.playing = true;
-    replays.replayPlayer.checkMode = replays.quitAfterReplay;
+    game.replays.replayRecorder = ReplayRecorder{};
+    game.replays.replayPlayer = ReplayPlayer{};
+    game.replays.replayPlayer.setup = std::move(setup);
+    game.replays.replayPlayer.stream = std::move(stream);
+    game.replays.replayPlayer.playing = true;
+    game.replays.replayPlayer.checkMode = game.replays.quitAfterReplay;
 
-    replays.progressBackup = progress;
+    game.replays.progressBackup = game.progress;
     setProgressSaveEnabled(false);
 
-    const RunSetup& played = replays.replayPlayer.setup;
-    takeRunSetupIntoProgress(progress, played);
+    const RunSetup& played = game.replays.replayPlayer.setup;
+    takeRunSetupIntoProgress(game.progress, played);
 
     // The menu classes and the seed request serve only the start of the played run; both are
     // put back at once, so the user's choices are untouched when playback ends.
-    const std::uint8_t menuClasses[2] = {menus.menuHeroClass[0], menus.menuHeroClass[1]};
-    const std::int32_t seedRequest = sim.requestedSeed;
-    menus.menuHeroClass[0] = std::min<std::uint8_t>(played.heroClasses[0], 3);
-    menus.menuHeroClass[1] = std::min<std::uint8_t>(played.heroClasses[1], 3);
-    sim.requestedSeed = static_cast<std::int32_t>(played.seed);
+    const std::uint8_t menuClasses[2] = {game.menus.menuHeroClass[0], game.menus.menuHeroClass[1]};
+    const std::int32_t seedRequest = game.sim.requestedSeed;
+    game.menus.menuHeroClass[0] = std::min<std::uint8_t>(played.heroClasses[0], 3);
+    game.menus.menuHeroClass[1] = std::min<std::uint8_t>(played.heroClasses[1], 3);
+    game.sim.requestedSeed = static_cast<std::int32_t>(played.seed);
     if (played.startedInTown != 0)
-        startTownRun();
+        game.startTownRun();
     else
-        startRun();
-    sim.requestedSeed = seedRequest;
-    menus.menuHeroClass[0] = menuClasses[0];
-    menus.menuHeroClass[1] = menuClasses[1];
+        game.startRun();
+    game.sim.requestedSeed = seedRequest;
+    game.menus.menuHeroClass[0] = menuClasses[0];
+    game.menus.menuHeroClass[1] = menuClasses[1];
     return true;
 }
 
@@ -183,10 +187,10 @@ void Game::playReplayCommands() {
     }
 }
 
-bool Game::playNetReplayStep() {
-    ReplayPlayer& player = replays.replayPlayer;
+bool playNetReplayStep(Game& game) {
+    ReplayPlayer& player = game.replays.replayPlayer;
     if (player.ended || player.paused) return false;
-    playReplayCommands();
+    game.playReplayCommands();
     if (player.ended) return false;
 
     const std::vector<std::uint8_t>& stream = player.stream;
@@ -213,10 +217,10 @@ bool Game::playNetReplayStep() {
         } else {
             at += kSameRecordBytes;
         }
-        sim.stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
+        game.sim.stepInputs[p] = decodeCommandBytes(player.currentInput[p]);
     }
     player.readPosition = at;
-    netSession.lockstepStep += 1;
+    game.netSession.lockstepStep += 1;
     return true;
 }
 
@@ -248,7 +252,7 @@ void Game::endPlayback() {
     if (quit) quitRequest = true;
 }
 
-bool Game::applyIslandEvent(const std::vector<std::uint8_t>&, std::uint64_t&) {
+static bool applyIslandEvent(const std::vector<std::uint8_t>&, std::uint64_t&) {
     // The player's island is not part of this build: no island record can be applied, so a
     // replay that changed an island cannot be shown faithfully.
     return false;

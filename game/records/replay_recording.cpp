@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/core/version.h"
 #include "game/records/byte_append.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 
 namespace game {
@@ -134,7 +135,7 @@ void Game::finishRecording(const char* resultId) {
 
     // The save and fountain tests resume runs through their streams: they keep no replays.
     if (testSwitches.autotest && (testSwitches.scenario == 2 || testSwitches.scenario == 3)) return;
-    saveReplayFile(done.setup, done.stream, !done.setup.replayId.empty());
+    saveReplayFile(*this, done.setup, done.stream, !done.setup.replayId.empty());
 }
 
 }  // namespace game

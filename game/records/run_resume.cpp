@@ -11,8 +11,12 @@
 #include "game/combat/combat_records.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "game/records/records_helpers.h"
 
 namespace game {
+
+static void finishResume(Game& game);
+static void failResume(Game& game, const std::string& reason);
 namespace {
 
 constexpr float kResumeStepSeconds = 1.0f / 60.0f;
@@ -52,7 +56,7 @@ bool Game::resumeSavedRun() {
     runSaveState.resumeTargetSteps = runSaveState.runSave.steps;
     runSaveState.resumeExpectedHash = runSaveState.runSave.stateHash;
     runSaveState.resumeStallCount = 0;
-    if (!startPlayback(runSaveState.runSave.setup, runSaveState.runSave.stream)) {
+    if (!startPlayback(*this, runSaveState.runSave.setup, runSaveState.runSave.stream)) {
         clearResumeState(*this);
         return false;
     }
@@ -60,7 +64,7 @@ bool Game::resumeSavedRun() {
     if (telemetry.open && !runSaveState.runSave.setup.replayId.empty()) telemetry.runKey = runSaveState.runSave.setup.replayId;
     SDL_Log("Zapis wyprawy: wznawiam (%u krokow, etap %d)", static_cast<unsigned>(runSaveState.resumeTargetSteps),
             static_cast<int>(runSaveState.runSave.setup.stage));
-    if (runSaveState.resumeTargetSteps == 0) finishResume();
+    if (runSaveState.resumeTargetSteps == 0) finishResume(*this);
     return true;
 }
 
@@ -76,7 +80,7 @@ void Game::fastForwardResume() {
         tick(kResumeStepSeconds);
         if (replays.replayPlayer.stepCounter == steps && replays.replayPlayer.readPosition == position) {
             if (++runSaveState.resumeStallCount > kResumeStallTicks) {
-                failResume("stoi");
+                failResume(*this, "stoi");
                 return;
             }
         } else {
@@ -90,89 +94,93 @@ void Game::fastForwardResume() {
     if (replays.replayPlayer.playing && !replays.replayPlayer.desynchronised) {
         const bool reached = replays.replayPlayer.stepCounter >= runSaveState.resumeTargetSteps;
         if (reached) {
-            finishResume();
+            finishResume(*this);
             return;
         }
         if (!replays.replayPlayer.ended) return;  // the rest in the next frame
     }
-    failResume(replays.replayPlayer.desyncReason.empty() ? "koniec" : replays.replayPlayer.desyncReason);
+    failResume(*this, replays.replayPlayer.desyncReason.empty() ? "koniec" : replays.replayPlayer.desyncReason);
 }
 
-void Game::finishResume() {
-    playReplayCommands();
-    const std::uint32_t hash = stateHash();
-    if (replays.replayPlayer.desynchronised || replays.replayPlayer.readPosition != replays.replayPlayer.stream.size() ||
-        hash != runSaveState.resumeExpectedHash) {
+static void finishResume(Game& game) {
+    game.playReplayCommands();
+    const std::uint32_t hash = game.stateHash();
+    if (game.replays.replayPlayer.desynchronised ||
+        game.replays.replayPlayer.readPosition != game.replays.replayPlayer.stream.size() ||
+        hash != game.runSaveState.resumeExpectedHash) {
         char reason[96];
-        std::snprintf(reason, sizeof reason, "suma %08x zamiast %08x, pozycja %zu/%zu", hash, runSaveState.resumeExpectedHash,
-                      static_cast<std::size_t>(replays.replayPlayer.readPosition), replays.replayPlayer.stream.size());
-        failResume(reason);
+        std::snprintf(reason, sizeof reason, "suma %08x zamiast %08x, pozycja %zu/%zu", hash,
+                      game.runSaveState.resumeExpectedHash,
+                      static_cast<std::size_t>(game.replays.replayPlayer.readPosition),
+                      game.replays.replayPlayer.stream.size());
+        failResume(game, reason);
         return;
     }
 
     // The recorder takes the run over where the save left it; every slot's next command is
     // recorded in full.
-    replays.replayRecorder = ReplayRecorder{};
-    replays.replayRecorder.recording = true;
-    replays.replayRecorder.setup = replays.replayPlayer.setup;
-    if (telemetry.open) telemetry.runKey = replays.replayRecorder.setup.replayId;
-    replays.replayRecorder.stream = std::move(replays.replayPlayer.stream);
-    replays.replayRecorder.stream.reserve(replays.replayRecorder.stream.size() + kRecorderHeadroom);
-    replays.replayRecorder.stepCounter = replays.replayPlayer.stepCounter;
+    game.replays.replayRecorder = ReplayRecorder{};
+    game.replays.replayRecorder.recording = true;
+    game.replays.replayRecorder.setup = game.replays.replayPlayer.setup;
+    if (game.telemetry.open) game.telemetry.runKey = game.replays.replayRecorder.setup.replayId;
+    game.replays.replayRecorder.stream = std::move(game.replays.replayPlayer.stream);
+    game.replays.replayRecorder.stream.reserve(game.replays.replayRecorder.stream.size() + kRecorderHeadroom);
+    game.replays.replayRecorder.stepCounter = game.replays.replayPlayer.stepCounter;
 
-    restoreUserProgress(*this);
-    replays.replayPlayer = ReplayPlayer{};
+    restoreUserProgress(game);
+    game.replays.replayPlayer = ReplayPlayer{};
 
-    clearResumeState(*this);
-    runSaveState.runSavable = true;
-    runSaveState.lastRunSaveMs = SDL_GetTicks();
-    clearResumeLeftovers(*this);
+    clearResumeState(game);
+    game.runSaveState.runSavable = true;
+    game.runSaveState.lastRunSaveMs = SDL_GetTicks();
+    clearResumeLeftovers(game);
 
     // The view starts on the heroes instead of sweeping to them across the map, and looks where
     // each player aimed last, so that the live input goes on from the saved run's aim.
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = sim.heroes[slot];
-        frameState.heroCameras[slot].focus =
+        const HeroState& hero = game.sim.heroes[slot];
+        game.frameState.heroCameras[slot].focus =
             hero.joined ? glm::vec3(hero.position.x, hero.height + 1.4f, hero.position.y) : glm::vec3(0.0f);
-        if (hero.joined && replays.replayRecorder.stepCounter > 0) frameState.heroCameras[slot].yaw = sim.stepInputs[slot].aimAngle;
+        if (hero.joined && game.replays.replayRecorder.stepCounter > 0)
+            game.frameState.heroCameras[slot].yaw = game.sim.stepInputs[slot].aimAngle;
     }
-    playMusicCategory(frameState.musicCategory, 1.5f);
+    game.playMusicCategory(game.frameState.musicCategory, 1.5f);
 
     // The player takes over from the pause menu.
-    if (!testSwitches.autotest && sim.simMode == SimMode::Running) {
-        sim.pausedSimMode = sim.simMode;
-        sim.simMode = SimMode::Paused;
-        menus.menuIndex = 0;
+    if (!game.testSwitches.autotest && game.sim.simMode == SimMode::Running) {
+        game.sim.pausedSimMode = game.sim.simMode;
+        game.sim.simMode = SimMode::Paused;
+        game.menus.menuIndex = 0;
     }
 
-    showNotice("Wyprawa wznowiona");
-    SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)", static_cast<unsigned>(replays.replayRecorder.stepCounter),
-            hash);
-    if (testSwitches.autotest)
-        autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x", static_cast<unsigned>(replays.replayRecorder.stepCounter),
-                    hash);
+    game.showNotice("Wyprawa wznowiona");
+    SDL_Log("Zapis wyprawy: wznowiona zgodnie (krok %u, suma %08x)",
+            static_cast<unsigned>(game.replays.replayRecorder.stepCounter), hash);
+    if (game.testSwitches.autotest)
+        game.autotestLog("Zapis: wznowienie zgodne, krok %u, suma %08x",
+                         static_cast<unsigned>(game.replays.replayRecorder.stepCounter), hash);
 }
 
-void Game::failResume(const std::string& reason) {
+static void failResume(Game& game, const std::string& reason) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: ROZJECHANY przy wznowieniu (%s)", reason.c_str());
-    if (testSwitches.autotest) autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
+    if (game.testSwitches.autotest) game.autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
 
-    restoreUserProgress(*this);
-    for (int slot = 1; slot < kHeroSlots; ++slot) sim.heroes[slot].joined = false;
-    replays.replayPlayer = ReplayPlayer{};
-    replays.replayRecorder = ReplayRecorder{};
-    telemetry = TelemetryRun{};
+    restoreUserProgress(game);
+    for (int slot = 1; slot < kHeroSlots; ++slot) game.sim.heroes[slot].joined = false;
+    game.replays.replayPlayer = ReplayPlayer{};
+    game.replays.replayRecorder = ReplayRecorder{};
+    game.telemetry = TelemetryRun{};
 
-    clearResumeState(*this);
-    runSaveState.runSavable = false;
-    runSaveState.runSave.compatible = false;  // abandoning writes no replay and leaves the dog as it is
+    clearResumeState(game);
+    game.runSaveState.runSavable = false;
+    game.runSaveState.runSave.compatible = false;  // abandoning writes no replay and leaves the dog as it is
 
-    abandonSavedRun();
+    game.abandonSavedRun();
     const std::string message = engine::tr(
         "Zapis wyprawy nie zgadza się z grą (rozjechanie) i nie da się go wznowić. Wyprawa została porzucona, "
         "doświadczenie postaci za postęp przyznane.");
-    setScreen(Screen::Title);
-    runSaveState.runSaveMessage = message;
+    game.setScreen(Screen::Title);
+    game.runSaveState.runSaveMessage = message;
 }
 
 }  // namespace game

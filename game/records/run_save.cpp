@@ -14,6 +14,7 @@
 #include "game/records/atomic_file.h"
 #include "game/records/byte_append.h"
 #include "game/records/progress_keys.h"
+#include "game/records/records_helpers.h"
 #include "game/records/run_save_file.h"
 #include "game/records/run_time.h"
 #include "game/records/user_file.h"
@@ -31,8 +32,8 @@ std::int32_t clampToInt32(std::uint32_t value) {
 
 }  // namespace
 
-std::string Game::runSavePath() const {
-    return userFolder() + (testSwitches.autotest ? "wyprawa_zapis_test.bin" : "wyprawa_zapis.bin");
+std::string runSavePath(const Game& game) {
+    return userFolder() + (game.testSwitches.autotest ? "wyprawa_zapis_test.bin" : "wyprawa_zapis.bin");
 }
 
 bool Game::canSaveRun() const {
@@ -64,7 +65,7 @@ bool Game::saveRun() {
     trailer.dogLevel = local.dog.active ? local.dog.level : -1;
     trailer.dogXp = local.dog.active ? local.dog.xp : 0;
 
-    const std::string path = runSavePath();
+    const std::string path = runSavePath(*this);
     if (!writeFileAtomically(path, buildRunSaveBytes(setup, replays.replayRecorder.stream, trailer))) {
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Zapis wyprawy: nie udalo sie zapisac %s", path.c_str());
         return false;
@@ -105,7 +106,7 @@ bool Game::saveRunAndQuit() {
 
 void Game::loadRunSave() {
     runSaveState.runSave = RunSave{};
-    const std::string path = runSavePath();
+    const std::string path = runSavePath(*this);
     std::vector<std::uint8_t> bytes;
     std::uint64_t size = 0;
     const UserFileRead read = readUserFile(path, kRunSaveMaxBytes, bytes, size);
@@ -122,7 +123,7 @@ void Game::loadRunSave() {
 }
 
 void Game::deleteRunSave() {
-    SDL_RemovePath(runSavePath().c_str());
+    SDL_RemovePath(runSavePath(*this).c_str());
     runSaveState.runSave = RunSave{};
 }
 
@@ -157,7 +158,7 @@ void Game::abandonSavedRun() {
             stream.push_back('E');
             appendU32(stream, saved.steps);
             appendU32(stream, saved.stateHash);
-            saveReplayFile(setup, stream, false);
+            saveReplayFile(*this, setup, stream, false);
         }
     }
 

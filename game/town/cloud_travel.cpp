@@ -10,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_objects.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/world/stage_objects_update.h"
 
 namespace game {
@@ -21,34 +22,34 @@ constexpr float kLandingShake = 0.6f;
 
 }  // namespace
 
-bool Game::checkCloudJump() {
-    if (sim.world.terrain.islandMode == 0) return false;  // only the town floats above the clouds
+bool checkCloudJump(Game& game) {
+    if (game.sim.world.terrain.islandMode == 0) return false;  // only the town floats above the clouds
 
-    const std::int32_t joined = joinedHeroCount();
+    const std::int32_t joined = game.joinedHeroCount();
     for (int p = 0; p < kHeroSlots; ++p) {
-        HeroState& h = sim.heroes[p];
+        HeroState& h = game.sim.heroes[p];
         if (!h.joined || h.cloudRise || !(h.height < kCloudJumpHeight)) continue;
         h.cloudRise = true;
         h.cloudTime = 0.0f;
-        playSfxAt(engine::SfxId::Teleport, h.position.x, h.position.y, 0.6f, 0.0f);
+        game.playSfxAt(engine::SfxId::Teleport, h.position.x, h.position.y, 0.6f, 0.0f);
         if (joined > 1) {
             char text[96];
             std::snprintf(text, sizeof text, engine::tr("Gracz %d skoczył w chmury"), p + 1);
-            showFormattedNotice(*this, text);
+            showFormattedNotice(game, text);
         }
     }
 
     // Downed heroes count as long as they are joined.
     std::int32_t waiting = 0;
-    for (const HeroState& h : sim.heroes) {
+    for (const HeroState& h : game.sim.heroes) {
         if (h.joined && h.cloudRise && h.cloudTime >= kCloudWaitSeconds) ++waiting;
     }
     if (joined == 0 || waiting < joined) return false;
 
-    if (sim.runWaiting != 0) {
-        returnToWaitingRun(true);
+    if (game.sim.runWaiting != 0) {
+        game.returnToWaitingRun(true);
     } else {
-        nextStage();
+        game.nextStage();
     }
     return true;
 }

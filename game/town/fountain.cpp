@@ -7,6 +7,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/town/town_labels.h"
 
 namespace game {
@@ -51,12 +52,12 @@ bool Game::fountainLocked() const {
     return runSaveState.runSave.exists && !networkGame(*this);
 }
 
-bool Game::atHeroSpring() const {
-    if (screen != Screen::InRun || !sim.world.inTown || sim.simMode != SimMode::Running) return false;
-    if (replays.replayPlayer.playing || runSaveState.resuming) return false;
-    const HeroState& hero = sim.heroes[panelHero(*this)];
+bool atHeroSpring(const Game& game) {
+    if (game.screen != Screen::InRun || !game.sim.world.inTown || game.sim.simMode != SimMode::Running) return false;
+    if (game.replays.replayPlayer.playing || game.runSaveState.resuming) return false;
+    const HeroState& hero = game.sim.heroes[panelHero(game)];
     bool atSpring = false;
-    shopCardGoodFor(sim.world.shopItems, hero, atSpring);  // false for a hero who is not joined or is down
+    shopCardGoodFor(game.sim.world.shopItems, hero, atSpring);  // false for a hero who is not joined or is down
     return atSpring;
 }
 

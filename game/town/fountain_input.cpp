@@ -8,6 +8,7 @@
 #include "engine/audio/sound_tables.h"
 #include "game/core/game.h"
 #include "game/town/fountain.h"
+#include "game/town/town_helpers.h"
 #include "game/ui/widgets/menu_nav.h"
 
 namespace game {
@@ -42,7 +43,7 @@ void Game::fountainPanelInput() {
     takeTestPresses(*this);
 
     if (menus.fountainOpen == 0) {
-        if (!frameInput.use || menus.chatOpen || !atHeroSpring()) return;
+        if (!frameInput.use || menus.chatOpen || !atHeroSpring(*this)) return;
         const int hero = localPlayer(netSession.netMode, netSession.localSlot);
         menus.fountainOpen = 1;
         menus.fountainHero = hero;
@@ -57,7 +58,7 @@ void Game::fountainPanelInput() {
         return;
     }
 
-    if (!atHeroSpring() && !menus.lookEditorOpen && !playConditions(*this)) {
+    if (!atHeroSpring(*this) && !menus.lookEditorOpen && !playConditions(*this)) {
         menus.fountainOpen = 0;
         menus.lookEditorOpen = false;
         return;

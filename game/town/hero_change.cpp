@@ -12,6 +12,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/fountain.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -47,60 +48,60 @@ void Game::applyHeroChangeCommands() {
     for (int slot = 0; slot < kHeroSlots; ++slot) {
         const std::int32_t extra = sim.stepInputs[slot].extra;
         if (!isHeroChangeExtra(extra) || !sim.heroes[slot].joined) continue;
-        changeHeroClass(slot, extra - kHeroChangeExtra);
+        changeHeroClass(*this, slot, extra - kHeroChangeExtra);
     }
 }
 
-void Game::changeHeroClass(int hero, int heroClass) {
+void changeHeroClass(Game& game, int hero, int heroClass) {
     if (hero < 0 || hero >= kHeroSlots || heroClass < 0 || heroClass >= kHeroClassCount) return;
-    if (sim.heroes[hero].heroClass == heroClass) return;
+    if (game.sim.heroes[hero].heroClass == heroClass) return;
 
     // The hero keeps its place, its view and the notice on screen; all else is the new class's.
-    const HeroState before = sim.heroes[hero];
-    const HeroCamera camera = frameState.heroCameras[hero];
-    const std::string notice = frameState.noticeText;
-    const float noticeLeft = frameState.noticeTimer;
+    const HeroState before = game.sim.heroes[hero];
+    const HeroCamera camera = game.frameState.heroCameras[hero];
+    const std::string notice = game.frameState.noticeText;
+    const float noticeLeft = game.frameState.noticeTimer;
 
-    sim.heroClasses[hero] = static_cast<std::uint8_t>(heroClass);
-    sim.heroes[hero].joined = false;
+    game.sim.heroClasses[hero] = static_cast<std::uint8_t>(heroClass);
+    game.sim.heroes[hero].joined = false;
     // The new record is the step's own work, not a hero joining the run: nothing is recorded.
-    const bool recording = replays.replayRecorder.recording;
-    replays.replayRecorder.recording = false;
-    spawnHero(hero);
-    replays.replayRecorder.recording = recording;
+    const bool recording = game.replays.replayRecorder.recording;
+    game.replays.replayRecorder.recording = false;
+    game.spawnHero(hero);
+    game.replays.replayRecorder.recording = recording;
 
-    HeroState& h = sim.heroes[hero];
+    HeroState& h = game.sim.heroes[hero];
     h.position = before.position;
     h.prevPosition = before.prevPosition;
     h.height = before.height;
     h.prevHeight = before.prevHeight;
     h.floorHeight = before.floorHeight;
     h.facing = before.facing;
-    frameState.heroCameras[hero] = camera;
-    frameState.noticeText = notice;
-    frameState.noticeTimer = noticeLeft;
+    game.frameState.heroCameras[hero] = camera;
+    game.frameState.noticeText = notice;
+    game.frameState.noticeTimer = noticeLeft;
     h.invulnerable = kChangeShield;
 
     if (h.dog.active) {
         const glm::vec2 at = h.position - kDogBehind * h.facing;
         h.dog.position = at;
         h.dog.prevPosition = at;
-        h.dog.height = groundHeight(at);
+        h.dog.height = game.groundHeight(at);
         h.dog.prevHeight = h.dog.height;
     }
 
-    spawnParticles({h.position.x, h.height + 1.0f, h.position.y}, 40, {1.0f, 0.85f, 0.45f}, 8.0f, 0.25f);
-    spawnParticles({h.position.x, h.height + 2.0f, h.position.y}, 24, {0.6f, 0.85f, 1.0f}, 6.0f, 0.2f);
-    playSfxAt(engine::SfxId::Shrine, h.position.x, h.position.y, 1.0f, 0.0f);
+    game.spawnParticles({h.position.x, h.height + 1.0f, h.position.y}, 40, {1.0f, 0.85f, 0.45f}, 8.0f, 0.25f);
+    game.spawnParticles({h.position.x, h.height + 2.0f, h.position.y}, 24, {0.6f, 0.85f, 1.0f}, 6.0f, 0.2f);
+    game.playSfxAt(engine::SfxId::Shrine, h.position.x, h.position.y, 1.0f, 0.0f);
 
     const HeroClassInfo& info = heroClassInfo(static_cast<std::uint8_t>(heroClass));
-    if (netSession.netMode == NetMode::None || hero == netSession.localSlot) {
+    if (game.netSession.netMode == NetMode::None || hero == game.netSession.localSlot) {
         char text[160];
         std::snprintf(text, sizeof text, engine::tr("Nowa postać: %s"), engine::tr(info.name));
-        frameState.noticeText = text;
-        frameState.noticeTimer = kNoticeSeconds;
+        game.frameState.noticeText = text;
+        game.frameState.noticeTimer = kNoticeSeconds;
     }
-    if (testSwitches.autotest) autotestLog("Fontanna: gracz %d gra teraz klasa %s", hero + 1, info.name);
+    if (game.testSwitches.autotest) game.autotestLog("Fontanna: gracz %d gra teraz klasa %s", hero + 1, info.name);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -77,13 +78,13 @@ int swirlStreakCount(int particlesSetting) {
 
 void Game::drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect) {
     if (screen != Screen::InRun || sim.portalTransition.phase == 0) return;
-    const engine::PortalFrame frame = transitionPortalFrame(side, true);
+    const engine::PortalFrame frame = transitionPortalFrame(*this, side, true);
     engine::PortalDrawParams params;
     params.viewProj = frameState.viewProj;
     params.invTargetSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
     params.targetTexture = frameState.transitionViewReady != 0 ? gpu.transitionViewTarget.colorTexture : 0u;
     params.open = smooth01(std::clamp(sim.portalTransition.open * 1.25f, 0.0f, 1.0f));
-    params.show = transitionPortalOpenAmount();
+    params.show = transitionPortalOpenAmount(*this);
     params.time = frameState.renderTime;
     params.colour = kPortalColour;
     params.wave = {frameState.portalRipple.x, frameState.portalRipple.y, frameState.portalRippleAge};
@@ -96,12 +97,12 @@ void Game::drawTransitionPortalSurface(const glm::vec3& eye, int side, float fov
     gpu.transitionPortalRenderer.draw(frame, params);
 }
 
-void Game::drawFramePiece(const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
-                          const glm::vec3& colour, float glow) {
+void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
+                    const glm::vec3& colour, float glow) {
     glm::mat4 model = glm::translate(frame, offset);
     model = glm::rotate(model, turn, glm::vec3(0.0f, 0.0f, 1.0f));
     model = glm::scale(model, size);
-    drawMesh(gpu.shapeMeshes[2], model, colour, glow, 0.0f);
+    game.drawMesh(game.gpu.shapeMeshes[2], model, colour, glow, 0.0f);
 }
 
 void Game::drawTransitionPortalFrame(bool arrivalSide) {
@@ -142,27 +143,28 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
 
     gpu.shaders.basic.use();
     const glm::mat4 frame = engine::modelMatrix({p.x, base, p.y}, yaw, glm::vec3(1.0f));
-    const float glow = 0.35f + 0.65f * transitionPortalOpenAmount();
+    const float glow = 0.35f + 0.65f * transitionPortalOpenAmount(*this);
     const glm::vec3 stone(0.36f, 0.33f, 0.4f);
     for (float x : {-kPortalPostOffset, kPortalPostOffset}) {
         for (int j = 0; j < 3; ++j) {
             const float width = j == 1 ? 0.68f : 0.78f;
             const glm::vec3 colour = j == 1 ? glm::vec3(0.3312f, 0.3036f, 0.368f) : stone;
-            drawFramePiece(frame, {x, (static_cast<float>(j) + 0.5f) * 1.7358f, 0.0f}, 0.0f, {width, 1.6958f, 0.95f},
-                           colour, 0.0f);
+            drawFramePiece(*this, frame, {x, (static_cast<float>(j) + 0.5f) * 1.7358f, 0.0f}, 0.0f,
+                           {width, 1.6958f, 0.95f}, colour, 0.0f);
         }
-        drawFramePiece(frame, {x, 2.60375f, 0.0f}, 0.0f, {0.12f, 4.166f, 1.0f}, kPortalColour, glow);
+        drawFramePiece(*this, frame, {x, 2.60375f, 0.0f}, 0.0f, {0.12f, 4.166f, 1.0f}, kPortalColour, glow);
     }
     for (int k = 0; k < 9; ++k) {
         const float a = (static_cast<float>(k) + 0.5f) * kPi / 9.0f;
         const glm::vec3 at(kPortalPostOffset * std::cos(a), 5.2075f + kPortalPostOffset * std::sin(a), 0.0f);
         if (k == 4) {
-            drawFramePiece(frame, at, a - 0.5f * kPi, {1.2188f, 0.9f, 1.05f}, {0.396f, 0.363f, 0.44f}, 0.0f);
-            drawFramePiece(frame, at + glm::vec3(0.0f, 0.05f, 0.0f), a - 0.5f * kPi, {0.22f, 0.4f, 1.1f}, kPortalColour,
-                           1.0f);
+            drawFramePiece(*this, frame, at, a - 0.5f * kPi, {1.2188f, 0.9f, 1.05f}, {0.396f, 0.363f, 0.44f}, 0.0f);
+            drawFramePiece(*this, frame, at + glm::vec3(0.0f, 0.05f, 0.0f), a - 0.5f * kPi, {0.22f, 0.4f, 1.1f},
+                           kPortalColour, 1.0f);
         } else {
-            drawFramePiece(frame, at, a - 0.5f * kPi, {1.2188f, 0.72f, 0.95f}, stone, 0.0f);
-            if (k % 2 == 0) drawFramePiece(frame, at, a - 0.5f * kPi, {0.08f, 0.5f, 1.0f}, kPortalColour, 0.8f * glow);
+            drawFramePiece(*this, frame, at, a - 0.5f * kPi, {1.2188f, 0.72f, 0.95f}, stone, 0.0f);
+            if (k % 2 == 0)
+                drawFramePiece(*this, frame, at, a - 0.5f * kPi, {0.08f, 0.5f, 1.0f}, kPortalColour, 0.8f * glow);
         }
     }
 }

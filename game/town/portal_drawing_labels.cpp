@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/town/stage_gates.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -55,7 +56,7 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
     const glm::vec2 from = sim.heroes[hero].position;
     const bool gatePortal = sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
     for (const StageGate& gate : sim.world.stageGates) {
-        if (isTransitionPortalAt(gate.position) && !gatePortal) continue;
+        if (isTransitionPortalAt(*this, gate.position) && !gatePortal) continue;
         const float distance = glm::length(gate.position - from);
         if (distance > range) continue;
         const glm::vec4 clip =

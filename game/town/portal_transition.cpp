@@ -15,8 +15,11 @@
 #include "game/core/pickups.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
+
+static void onEnteredTownThroughGate(Game& game);
 namespace {
 
 constexpr glm::vec2 kStageToTownArrival{0.0f, 9.5f};
@@ -66,50 +69,51 @@ void Game::resetPortalTransition() {
     for (PortalEyeRecord& record : frameState.portalEyeRecords) record = PortalEyeRecord{};
 }
 
-void Game::beginPortalTransition(TransitionKind kind, glm::vec2 position, float yaw) {
+void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, float yaw) {
     if (kind == TransitionKind::ArrivalOpen) return;
-    PortalTransition& portal = sim.portalTransition;
+    PortalTransition& portal = game.sim.portalTransition;
     portal = PortalTransition{};
     portal.phase = static_cast<std::uint8_t>(PortalPhase::Opening);
     portal.kind = static_cast<std::uint8_t>(kind);
     portal.position = position;
     portal.yaw = yaw;
-    portal.ground = groundHeight(position);
+    portal.ground = game.groundHeight(position);
     portal.arrivalYaw = yaw + kPi;
 
-    preparePortalWorld(kind);
+    preparePortalWorld(game, kind);
 
     // Effects only: none of this is simulation state.
-    playSfxAt(engine::SfxId::Teleport, position.x, position.y, 0.9f, 0.0f);
-    addCameraShake(-1, 0.35f);
-    spawnParticles({position.x, portal.ground + 0.3f, position.y}, 40, {0.36f, 0.32f, 0.36f}, 9.0f, 0.3f);
-    spawnParticles({position.x, portal.ground + 2.3f, position.y}, 30, {0.7f, 0.35f, 1.0f}, 11.0f, 0.15f);
+    game.playSfxAt(engine::SfxId::Teleport, position.x, position.y, 0.9f, 0.0f);
+    game.addCameraShake(-1, 0.35f);
+    game.spawnParticles({position.x, portal.ground + 0.3f, position.y}, 40, {0.36f, 0.32f, 0.36f}, 9.0f, 0.3f);
+    game.spawnParticles({position.x, portal.ground + 2.3f, position.y}, 30, {0.7f, 0.35f, 1.0f}, 11.0f, 0.15f);
 }
 
-void Game::preparePortalWorld(TransitionKind kind) {
-    PortalTransition& portal = sim.portalTransition;
+void preparePortalWorld(Game& game, TransitionKind kind) {
+    PortalTransition& portal = game.sim.portalTransition;
     if (kind == TransitionKind::TownToWaitingRun) {
         // The stashed stage already lies behind the portal: nothing is built.
-        swapPortalWorld(sim.portalWorld_);
-        portal.arrival = sim.waitGatePosition;
-        portal.arrivalGround = groundHeight(portal.arrival);
+        swapPortalWorld(game, game.sim.portalWorld_);
+        portal.arrival = game.sim.waitGatePosition;
+        portal.arrivalGround = game.groundHeight(portal.arrival);
     } else {
-        if (kind != TransitionKind::GateToTown) sim.townForStage = -1;  // the world held aside is no longer that town
-        const std::int32_t fromStage = sim.world.stage;
-        swapPortalWorld(sim.portalWorld_);
-        sim.world.stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
+        if (kind != TransitionKind::GateToTown)
+            game.sim.townForStage = -1;  // the world held aside is no longer that town
+        const std::int32_t fromStage = game.sim.world.stage;
+        swapPortalWorld(game, game.sim.portalWorld_);
+        game.sim.world.stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
         if (kind == TransitionKind::StageToTown || kind == TransitionKind::GateToTown) {
-            buildTown();
+            game.buildTown();
         } else if (kind == TransitionKind::TownToNextStage) {
-            resetStage();
+            game.resetStage();
         }
         if (kind == TransitionKind::GateToTown) {
             // Goods bought on an earlier visit of this stage's town stay bought.
-            if (sim.shopCacheStage == sim.world.stage && !sim.shopCache.empty()) {
-                sim.world.shopItems = sim.shopCache;
+            if (game.sim.shopCacheStage == game.sim.world.stage && !game.sim.shopCache.empty()) {
+                game.sim.world.shopItems = game.sim.shopCache;
             } else {
-                sim.shopCache = sim.world.shopItems;
-                sim.shopCacheStage = sim.world.stage;
+                game.sim.shopCache = game.sim.world.shopItems;
+                game.sim.shopCacheStage = game.sim.world.stage;
             }
         }
         if (kind == TransitionKind::StageToTown) {
@@ -119,25 +123,25 @@ void Game::preparePortalWorld(TransitionKind kind) {
         } else {
             portal.arrival = kNextStageArrival;
         }
-        sim.portalWorldBuilds += 1;
-        portal.arrivalGround = groundHeight(portal.arrival);
+        game.sim.portalWorldBuilds += 1;
+        portal.arrivalGround = game.groundHeight(portal.arrival);
     }
-    swapPortalWorld(sim.portalWorld_);
-    sim.portalWorld_.ready = 1;
+    swapPortalWorld(game, game.sim.portalWorld_);
+    game.sim.portalWorld_.ready = 1;
 }
 
-void Game::setTownArrival() {
-    PortalTransition& portal = sim.portalTransition;
+void setTownArrival(Game& game) {
+    PortalTransition& portal = game.sim.portalTransition;
     portal.arrival = townPortalPosition();
     portal.arrivalYaw = portal.yaw + kPi;
-    swapPortalWorld(sim.portalWorld_);
-    portal.arrivalGround = groundHeight(portal.arrival);
-    swapPortalWorld(sim.portalWorld_);
+    swapPortalWorld(game, game.sim.portalWorld_);
+    portal.arrivalGround = game.groundHeight(portal.arrival);
+    swapPortalWorld(game, game.sim.portalWorld_);
 }
 
-bool Game::portalBoxEmpty() const {
-    const PortalFrameGeometry frame = portalFrameAt(sim.portalTransition.position, sim.portalTransition.yaw);
-    for (const HeroState& hero : sim.heroes) {
+bool portalBoxEmpty(const Game& game) {
+    const PortalFrameGeometry frame = portalFrameAt(game.sim.portalTransition.position, game.sim.portalTransition.yaw);
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
         if (std::abs(frame.signedDistance(hero.position)) < kPortalBoxDepth &&
             std::abs(frame.lateralOffset(hero.position)) < kPortalBoxHalfWidth)
@@ -146,9 +150,10 @@ bool Game::portalBoxEmpty() const {
     return true;
 }
 
-bool Game::isTransitionPortalAt(glm::vec2 point) const {
-    if (sim.portalTransition.phase == 0) return false;
-    const glm::vec2 drawn = frameState.portalViewSwapped != 0 ? sim.portalTransition.arrival : sim.portalTransition.position;
+bool isTransitionPortalAt(const Game& game, glm::vec2 point) {
+    if (game.sim.portalTransition.phase == 0) return false;
+    const glm::vec2 drawn =
+        game.frameState.portalViewSwapped != 0 ? game.sim.portalTransition.arrival : game.sim.portalTransition.position;
     const glm::vec2 d = drawn - point;
     return d.x * d.x + d.y * d.y < 1.0f;
 }
@@ -159,10 +164,11 @@ void Game::updatePortalTransition(float dt) {
     // 1. A portal opens by itself where the teleporter shows its exit portal.
     if (portal.phase == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && !sim.world.finalStage) {
         if (sim.world.inTown) {
-            beginPortalTransition(sim.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
-                                  townPortalPosition(), 0.0f);
+            beginPortalTransition(
+                *this, sim.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
+                townPortalPosition(), 0.0f);
         } else {
-            beginPortalTransition(TransitionKind::StageToTown, sim.world.exitPortalPos, sim.world.exitPortalYaw);
+            beginPortalTransition(*this, TransitionKind::StageToTown, sim.world.exitPortalPos, sim.world.exitPortalYaw);
         }
     }
     if (portal.phase == 0) return;
@@ -185,7 +191,7 @@ void Game::updatePortalTransition(float dt) {
     } else if (phase == PortalPhase::Open && kind == TransitionKind::ArrivalOpen &&
                portal.timer > kPortalArrivalHoldSeconds) {
         if (sim.world.inTown && sim.runWaiting != 0) {
-            if (portalBoxEmpty() || portal.timer > kPortalArrivalWaitSeconds) {
+            if (portalBoxEmpty(*this) || portal.timer > kPortalArrivalWaitSeconds) {
                 // The way back: the stashed stage already lies in portalWorld_.
                 portal.kind = static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun);
                 portal.timer = 0.0f;
@@ -289,11 +295,11 @@ void Game::executePortalTransition(int hero) {
     // 1. The entities of the world left behind.
     if (kind == TransitionKind::GateToTown) {
         sim.gateOpener = hero;
-        suspendRunForTown();
+        suspendRunForTown(*this);
     } else if (kind == TransitionKind::TownToWaitingRun) {
         sim.shopCache = sim.world.shopItems;
         clearStageEntities();
-        restoreWaitingRun();
+        restoreWaitingRun(*this);
     } else {
         collectLeftoverPickups();
         clearStageEntities();
@@ -336,7 +342,7 @@ void Game::executePortalTransition(int hero) {
     }
 
     // 5. The world behind becomes the live one.
-    swapPortalWorld(sim.portalWorld_);
+    swapPortalWorld(*this, sim.portalWorld_);
 
     // 6. The heroes come out.
     const glm::vec2 la = arrivalFrame.lateral;
@@ -419,46 +425,50 @@ void Game::executePortalTransition(int hero) {
 
     // 10. The arrival.
     if (kind == TransitionKind::StageToTown) {
-        onArrivedInTown();
+        onArrivedInTown(*this);
     } else if (kind == TransitionKind::GateToTown) {
-        onEnteredTownThroughGate();
+        onEnteredTownThroughGate(*this);
     } else if (kind == TransitionKind::TownToWaitingRun) {
-        onReturnedToRun();
+        onReturnedToRun(*this);
     } else {
         announceStage();
     }
 }
 
-void Game::onEnteredTownThroughGate() {
-    sim.gateTownVisits += 1;
-    online.requestReconnect();  // so that the shared town can be joined
-    sim.townForStage = -1;          // the stage now lies in portalWorld_
+static void onEnteredTownThroughGate(Game& game) {
+    game.sim.gateTownVisits += 1;
+    game.online.requestReconnect();  // so that the shared town can be joined
+    game.sim.townForStage = -1;      // the stage now lies in portalWorld_
 
-    if (joinedHeroCount() < 2 || sim.gateOpener < 0) {
-        showNotice("Miasto: wyprawa czeka");
+    if (game.joinedHeroCount() < 2 || game.sim.gateOpener < 0) {
+        game.showNotice("Miasto: wyprawa czeka");
     } else {
-        showNoticeFormatted(*this, kNoticeBytes, engine::tr("Gracz %d otworzył drogę do miasta"), sim.gateOpener + 1);
+        showNoticeFormatted(game, kNoticeBytes, engine::tr("Gracz %d otworzył drogę do miasta"),
+                            game.sim.gateOpener + 1);
     }
-    playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    playMusicCategory(kTownMusic, kTownMusicFade);
-    if (testSwitches.autotest)
-        autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
+    game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
+    game.playMusicCategory(kTownMusic, kTownMusicFade);
+    if (game.testSwitches.autotest)
+        game.autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", game.sim.world.stage,
+                         static_cast<double>(game.sim.runTime));
 }
 
-void Game::onReturnedToRun() {
-    sim.runWaiting = 0;
-    sim.townForStage = sim.world.stage;  // this stage's town now lies in portalWorld_ and can serve the next gate
-    sim.returnChecksum = waitingRunChecksum();
-    sim.openGateIndex = -1;
-    for (HeroState& h : sim.heroes)
+void onReturnedToRun(Game& game) {
+    game.sim.runWaiting = 0;
+    game.sim.townForStage =
+        game.sim.world.stage;  // this stage's town now lies in portalWorld_ and can serve the next gate
+    game.sim.returnChecksum = waitingRunChecksum(game);
+    game.sim.openGateIndex = -1;
+    for (HeroState& h : game.sim.heroes)
         if (h.joined) h.invulnerable = std::max(kReturnInvulnerable, h.invulnerable);
 
-    showNoticeFormatted(*this, kNoticeBytes, engine::tr("Powrót na wyprawę: etap %d"), sim.world.stage);
-    playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    playMusicCategory(areaTheme(), kRunMusicFade);
-    musicForCategory(bossMusicCategory());  // starts loading the stage's boss track
-    if (testSwitches.autotest)
-        autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", sim.world.stage, static_cast<double>(sim.runTime));
+    showNoticeFormatted(game, kNoticeBytes, engine::tr("Powrót na wyprawę: etap %d"), game.sim.world.stage);
+    game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
+    game.playMusicCategory(game.areaTheme(), kRunMusicFade);
+    game.musicForCategory(game.bossMusicCategory());  // starts loading the stage's boss track
+    if (game.testSwitches.autotest)
+        game.autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", game.sim.world.stage,
+                         static_cast<double>(game.sim.runTime));
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/town/world_swap.h"
 #include "game/ui/render/scene_through_portal.h"
 
@@ -69,8 +70,8 @@ PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm
     return target;
 }
 
-engine::PortalFrame Game::transitionPortalFrame(int side, bool scaleByOpen) const {
-    const PortalTransition& portal = sim.portalTransition;
+engine::PortalFrame transitionPortalFrame(const Game& game, int side, bool scaleByOpen) {
+    const PortalTransition& portal = game.sim.portalTransition;
     const bool arrival = side == 1;
     const glm::vec2 p = arrival ? portal.arrival : portal.position;
     const float ground = arrival ? portal.arrivalGround : portal.ground;
@@ -80,18 +81,19 @@ engine::PortalFrame Game::transitionPortalFrame(int side, bool scaleByOpen) cons
                                    half);
 }
 
-engine::PortalFrame Game::gatePortalFrame(const StageGate& gate) const {
-    return engine::makePortalFrame({gate.position.x, groundHeight(gate.position) + kPortalLowerEdge, gate.position.y},
-                                   gate.yaw, {kPortalHalfWidth, kPortalHalfHeight});
+engine::PortalFrame gatePortalFrame(const Game& game, const StageGate& gate) {
+    return engine::makePortalFrame(
+        {gate.position.x, game.groundHeight(gate.position) + kPortalLowerEdge, gate.position.y}, gate.yaw,
+        {kPortalHalfWidth, kPortalHalfHeight});
 }
 
-glm::mat4 Game::transitionPortalMatrix() const {
-    return engine::portalViewMatrix(transitionPortalFrame(0, false).transform,
-                                    transitionPortalFrame(1, false).transform);
+glm::mat4 transitionPortalMatrix(const Game& game) {
+    return engine::portalViewMatrix(transitionPortalFrame(game, 0, false).transform,
+                                    transitionPortalFrame(game, 1, false).transform);
 }
 
-float Game::transitionPortalOpenAmount() const {
-    const PortalTransition& portal = sim.portalTransition;
+float transitionPortalOpenAmount(const Game& game) {
+    const PortalTransition& portal = game.sim.portalTransition;
     switch (static_cast<PortalPhase>(portal.phase)) {
         case PortalPhase::Opening: return smoothstep01(std::clamp((portal.open - 0.45f) / 0.55f, 0.0f, 1.0f));
         case PortalPhase::Open: return 1.0f;
@@ -100,9 +102,9 @@ float Game::transitionPortalOpenAmount() const {
     }
 }
 
-int Game::findPortalViewSlot(int id) const {
+int findPortalViewSlot(const Game& game, int id) {
     for (int i = 0; i < 8; ++i)
-        if (frameState.portalViewSlotIds[i] == id) return i;
+        if (game.frameState.portalViewSlotIds[i] == id) return i;
     return -1;
 }
 
@@ -115,17 +117,18 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     const int quality = progress.settings.portals;
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
     if (sim.portalTransition.phase == 0 || sim.portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
-        transitionPortalOpenAmount() <= 0.0f || (side == 0 && !sim.portalWorld_.ground))
+        transitionPortalOpenAmount(*this) <= 0.0f || (side == 0 && !sim.portalWorld_.ground))
         return;
 
     glm::vec4 rect;
-    if (!transitionPortalFrame(side, true).screenRect(projection * view, rect, 1.0f)) return;
+    if (!transitionPortalFrame(*this, side, true).screenRect(projection * view, rect, 1.0f)) return;
 
-    glm::mat4 m = transitionPortalMatrix();
+    glm::mat4 m = transitionPortalMatrix(*this);
     if (side == 1) m = glm::inverse(m);
     const glm::mat4 farView = view * glm::inverse(m);
     const glm::vec3 farEye = transformPoint(m, eye);
-    const glm::mat4 farProjection = viewProjection(projection, farView, transitionPortalFrame(1 - side, true), farEye);
+    const glm::mat4 farProjection =
+        viewProjection(projection, farView, transitionPortalFrame(*this, 1 - side, true), farEye);
 
     const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
     if (target.scissor.z <= 0 || target.scissor.w <= 0) return;
@@ -181,8 +184,8 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         sim.portalWorld_.ground) {
         for (std::size_t g = 0; g < sim.world.stageGates.size(); ++g) {
             const StageGate& gate = sim.world.stageGates[g];
-            if (isTransitionPortalAt(gate.position)) continue;
-            const engine::PortalFrame source = gatePortalFrame(gate);
+            if (isTransitionPortalAt(*this, gate.position)) continue;
+            const engine::PortalFrame source = gatePortalFrame(*this, gate);
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
             if (distance > kViewRange || source.signedDistance(eye) < kEdgeOnDistance) continue;
@@ -191,7 +194,7 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
             c.id = 1000 + static_cast<int>(g);
             c.distance = distance;
             c.source = source;
-            c.destination = transitionPortalFrame(1, false);
+            c.destination = transitionPortalFrame(*this, 1, false);
             c.swap = true;
             c.tag = -1;
             candidates.push_back(c);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -26,7 +27,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
         return result;
     }
 
-    const engine::PortalFrame frame = transitionPortalFrame(0, true);
+    const engine::PortalFrame frame = transitionPortalFrame(*this, 0, true);
     const float hx = frame.halfSize.x;
     const float hy = frame.halfSize.y;
     const float a = hy - hx;  // the arch circle's centre above the frame's centre
@@ -84,7 +85,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     }
 
     result.passed = true;
-    result.transform = transitionPortalMatrix();
+    result.transform = transitionPortalMatrix(*this);
     eye = transformPoint(result.transform, eye);
     target = transformPoint(result.transform, target);
 

@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/town/shop_card.h"
 #include "game/town/town_drawing.h"
+#include "game/town/town_helpers.h"
 #include "game/town/town_labels.h"
 
 namespace game {
@@ -35,21 +36,21 @@ void drawShadowedText(ImDrawList* list, ImFont* font, float size, ImVec2 at, int
 
 }  // namespace
 
-void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt) {
+void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt) {
     const int c = std::clamp(hero, 0, kHeroSlots - 1);
-    const ShopItem* shown = stepShopCard(frameState.shopCards[c], sim.world.shopItems, good, dt);
-    frameState.shopCards[c].drawnTop = 0.0f;
+    const ShopItem* shown = stepShopCard(game.frameState.shopCards[c], game.sim.world.shopItems, good, dt);
+    game.frameState.shopCards[c].drawnTop = 0.0f;
     if (shown == nullptr || list == nullptr) return;
     const ShopItem& item = *shown;
-    const float e = shopCardEase(frameState.shopCards[c].fade);
-    const int price = shopGoodPrice(*this, item, c);
-    const ShopCardTexts texts = shopCardTexts(item, sim.heroes[c], c, price);
-    const char* action = stripPromptPrefix(texts.action.c_str());
+    const float e = shopCardEase(game.frameState.shopCards[c].fade);
+    const int price = shopGoodPrice(game, item, c);
+    const ShopCardTexts texts = shopCardTexts(item, game.sim.heroes[c], c, price);
+    const char* action = game.stripPromptPrefix(texts.action.c_str());
     const glm::vec3 colour = shopGoodColour(item);
 
     ImFont* body = ImGui::GetFont();
-    ImFont* heading = gpu.fontHeading != nullptr ? gpu.fontHeading : body;
-    ImFont* numbers = gpu.fontNumbers != nullptr ? gpu.fontNumbers : body;
+    ImFont* heading = game.gpu.fontHeading != nullptr ? game.gpu.fontHeading : body;
+    ImFont* numbers = game.gpu.fontNumbers != nullptr ? game.gpu.fontNumbers : body;
     const float W = size.x;
     const float H = size.y;
     const float C = std::clamp(H / 860.0f, 0.8f, 1.6f);
@@ -67,13 +68,14 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     const float left = origin.x + 0.5f * (W - D);
     const float top = origin.y + H - height - 118.0f * C + 24.0f * C * (1.0f - e);
     const float x0 = left + 2.0f * E + F;
-    frameState.shopCards[c].drawnTop = top - 6.0f;
+    game.frameState.shopCards[c].drawnTop = top - 6.0f;
 
     // Frame.
     const ImVec2 min(left, top);
     const ImVec2 max(left + D, top + height);
-    if (gpu.uiAtlases.hud.id != 0) {
-        gpu.uiAtlases.drawHudPanel(list, ImVec2(min.x - 6.0f, min.y - 6.0f), ImVec2(max.x + 6.0f, max.y + 6.0f), 0.97f * e);
+    if (game.gpu.uiAtlases.hud.id != 0) {
+        game.gpu.uiAtlases.drawHudPanel(list, ImVec2(min.x - 6.0f, min.y - 6.0f), ImVec2(max.x + 6.0f, max.y + 6.0f),
+                                        0.97f * e);
     } else {
         list->AddRectFilled(min, max, withAlpha(26, 22, 34, 238.0f * e), 12.0f);
     }
@@ -83,11 +85,12 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     const ImVec2 iconMin(left + E, top + E);
     list->AddCircleFilled(ImVec2(iconMin.x + 0.5f * F, iconMin.y + 0.5f * F), 0.62f * F,
                           goodColour(colour, 0.18f * 255.0f * e), 40);
-    if (gpu.uiAtlases.hud.id != 0) gpu.uiAtlases.drawHudStrip(list, iconMin, ImVec2(iconMin.x + F, iconMin.y + F), e);
-    const bool icons = gpu.uiAtlases.icons.id != 0;
+    if (game.gpu.uiAtlases.hud.id != 0)
+        game.gpu.uiAtlases.drawHudStrip(list, iconMin, ImVec2(iconMin.x + F, iconMin.y + F), e);
+    const bool icons = game.gpu.uiAtlases.icons.id != 0;
     if (icons)
-        gpu.uiAtlases.drawIcon(list, shopGoodIcon(item), ImVec2(iconMin.x + 0.08f * F, iconMin.y + 0.08f * F), 0.84f * F,
-                           withAlpha(255, 255, 255, 255.0f * e));
+        game.gpu.uiAtlases.drawIcon(list, shopGoodIcon(item), ImVec2(iconMin.x + 0.08f * F, iconMin.y + 0.08f * F),
+                                    0.84f * F, withAlpha(255, 255, 255, 255.0f * e));
 
     // Text rows.
     const int nr = int(std::clamp(colour.r, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -118,7 +121,7 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     list->AddLine(ImVec2(x0, u - 5.0f * C), ImVec2(left + D - E, u - 5.0f * C), withAlpha(200, 170, 110, 90.0f * e));
     float x = x0;
     if (icons) {
-        gpu.uiAtlases.drawIcon(list, 13, ImVec2(x0, u), 26.0f * C, withAlpha(255, 255, 255, 255.0f * e));
+        game.gpu.uiAtlases.drawIcon(list, 13, ImVec2(x0, u), 26.0f * C, withAlpha(255, 255, 255, 255.0f * e));
         x += 30.0f * C;
     }
     const int pr = texts.affordable ? 255 : 235;
@@ -142,12 +145,12 @@ void Game::drawShopCard(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int 
     const ImVec2 t = body->CalcTextSizeA(16.0f * C, FLT_MAX, 0.0f, action);
     const ImVec2 boxMin(left + D - 2.0f * E - t.x, u - 2.0f * C);
     const ImVec2 boxMax(left + D - E, u + 6.0f * C + t.y);
-    if (!texts.affordable || !gpu.uiAtlases.buttonSkinUsable()) {
+    if (!texts.affordable || !game.gpu.uiAtlases.buttonSkinUsable()) {
         list->AddRectFilled(boxMin, boxMax,
                             texts.affordable ? withAlpha(90, 70, 40, 220.0f * e) : withAlpha(50, 44, 50, 200.0f * e),
                             6.0f);
     } else {
-        gpu.uiAtlases.drawButton(list, boxMin, boxMax, 1, e);
+        game.gpu.uiAtlases.drawButton(list, boxMin, boxMax, 1, e);
     }
     const ImVec2 textAt(boxMin.x + 8.0f * C, boxMin.y + 3.0f * C);
     if (texts.affordable)

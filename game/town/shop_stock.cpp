@@ -10,6 +10,7 @@
 #include "game/core/items.h"
 #include "game/core/run_random.h"
 #include "game/town/islet_table.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -37,8 +38,8 @@ bool standsInShop(const std::vector<ShopItem>& goods, std::int32_t item) {
 // One islet's items in draw order, each candidate list filtered, then drawn from.
 void addIsletItems(Game& game, std::vector<std::int32_t>& selection, std::vector<std::int32_t> candidates,
                    std::int32_t count) {
-    game.removeUnavailableItems(candidates);
-    const std::vector<std::int32_t> picked = game.pickShopItems(candidates, count);
+    removeUnavailableItems(game, candidates);
+    const std::vector<std::int32_t> picked = pickShopItems(game, candidates, count);
     selection.insert(selection.end(), picked.begin(), picked.end());
 }
 
@@ -127,9 +128,9 @@ glm::vec2 isletGoodPosition(std::int32_t islet, std::int32_t j, std::int32_t m) 
     return bend - kIsletArcRadius * glm::vec2(engine::detCosf(a), engine::detSinf(a));
 }
 
-void Game::removeUnavailableItems(std::vector<std::int32_t>& candidates) const {
+void removeUnavailableItems(const Game& game, std::vector<std::int32_t>& candidates) {
     bool featherUseful = false;
-    for (const HeroState& hero : sim.heroes)
+    for (const HeroState& hero : game.sim.heroes)
         if (hero.joined && heroClassInfo(hero.heroClass).airJumps + hero.items[item::RavenFeather] < kMostAirJumps)
             featherUseful = true;
     const auto unavailable = [&](std::int32_t row) {
@@ -138,23 +139,23 @@ void Game::removeUnavailableItems(std::vector<std::int32_t>& candidates) const {
             row < 0 || row >= kItemCount ? kItemNoWeapon : itemWeapon(static_cast<std::uint8_t>(row));
         if (weapon < kWeaponCount) {
             bool owned = false;
-            for (const HeroState& hero : sim.heroes)
+            for (const HeroState& hero : game.sim.heroes)
                 if (hero.joined && hero.weapons[weapon].level > 0) owned = true;
             if (!owned) return true;
         }
         if (row == item::RavenFeather && !featherUseful) return true;
-        if (row == item::Ember && sim.unlocks[0] == 0) return true;
-        if (row == item::StoneSkulls && sim.unlocks[2] == 0) return true;
+        if (row == item::Ember && game.sim.unlocks[0] == 0) return true;
+        if (row == item::StoneSkulls && game.sim.unlocks[2] == 0) return true;
         return false;
     };
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(), unavailable), candidates.end());
 }
 
-std::vector<std::int32_t> Game::pickShopItems(std::vector<std::int32_t>& candidates, std::int32_t count) {
+std::vector<std::int32_t> pickShopItems(Game& game, std::vector<std::int32_t>& candidates, std::int32_t count) {
     std::vector<std::int32_t> picked;
     while (static_cast<std::int32_t>(picked.size()) < count && !candidates.empty()) {
         const auto size = static_cast<std::int32_t>(candidates.size());
-        const float r = randomUnit(sim.lootRng);
+        const float r = randomUnit(game.sim.lootRng);
         const std::int32_t index = std::min(static_cast<std::int32_t>(r * static_cast<float>(size)), size - 1);
         picked.push_back(candidates[static_cast<std::size_t>(index)]);
         candidates.erase(candidates.begin() + index);
@@ -162,24 +163,24 @@ std::vector<std::int32_t> Game::pickShopItems(std::vector<std::int32_t>& candida
     return picked;
 }
 
-void Game::stockShop() {
-    if (sim.world.terrain.isles.empty()) return;
-    const float timeFactor = shopTimeFactor(sim.runTime);
+void stockShop(Game& game) {
+    if (game.sim.world.terrain.isles.empty()) return;
+    const float timeFactor = shopTimeFactor(game.sim.runTime);
     for (std::int32_t islet = 0; islet < kIsletCount; ++islet) {
         const IsletKind kind = kIslets[static_cast<std::size_t>(islet)].kind;
         std::vector<std::int32_t> selection;
         bool potion = false;
         float isletFactor = 1.0f;
         switch (kind) {
-            case IsletKind::Forge: addIsletItems(*this, selection, {17, 13, 8, 15, 14, 16, 18, 0, 3, 19}, 6); break;
+            case IsletKind::Forge: addIsletItems(game, selection, {17, 13, 8, 15, 14, 16, 18, 0, 3, 19}, 6); break;
             case IsletKind::AlchemistGarden:
-                addIsletItems(*this, selection, {2, 9, 4, 10, 1, 5, 6}, 5);
+                addIsletItems(game, selection, {2, 9, 4, 10, 1, 5, 6}, 5);
                 potion = true;
                 break;
             case IsletKind::EnchanterTower:
-                addIsletItems(*this, selection, {12, 11}, 2);
-                addIsletItems(*this, selection, {7, 9, 10, 18, 15, 14, 8}, 2);
-                addIsletItems(*this, selection, {20, 21}, 1);
+                addIsletItems(game, selection, {12, 11}, 2);
+                addIsletItems(game, selection, {7, 9, 10, 18, 15, 14, 8}, 2);
+                addIsletItems(game, selection, {20, 21}, 1);
                 isletFactor = kEnchanterPriceFactor;
                 break;
             case IsletKind::TrainingIslet: break;
@@ -190,12 +191,12 @@ void Game::stockShop() {
             const std::int32_t row = selection[static_cast<std::size_t>(j)];
             const bool cursed = passiveItemInfo(row).rarity == ItemRarity::Cursed;
             const float factor = isletFactor * (cursed ? kCursedPriceFactor : 1.0f);
-            sim.world.shopItems.push_back(makeShopItem(kShopKindItem, place, isletGoodPosition(islet, j, m), row,
-                                             shopItemPrice(timeFactor, priceClassOf(row), factor)));
+            game.sim.world.shopItems.push_back(makeShopItem(kShopKindItem, place, isletGoodPosition(islet, j, m), row,
+                                                            shopItemPrice(timeFactor, priceClassOf(row), factor)));
         }
         if (potion)
-            sim.world.shopItems.push_back(makeShopItem(kShopKindHealing, place, isletGoodPosition(islet, m - 1, m), 0,
-                                             isletPotionPrice(timeFactor)));
+            game.sim.world.shopItems.push_back(makeShopItem(kShopKindHealing, place, isletGoodPosition(islet, m - 1, m),
+                                                            0, isletPotionPrice(timeFactor)));
     }
 }
 

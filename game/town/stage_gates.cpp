@@ -15,6 +15,7 @@
 #include "game/core/run_random.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -129,37 +130,37 @@ int Game::gateAtTransitionPortal() const {
     return -1;
 }
 
-void Game::openGatePortal(int gate, bool animated) {
-    if (gate < 0 || gate >= static_cast<int>(sim.world.stageGates.size())) return;
-    const StageGate& g = sim.world.stageGates[static_cast<std::size_t>(gate)];
-    PortalTransition& portal = sim.portalTransition;
+void openGatePortal(Game& game, int gate, bool animated) {
+    if (gate < 0 || gate >= static_cast<int>(game.sim.world.stageGates.size())) return;
+    const StageGate& g = game.sim.world.stageGates[static_cast<std::size_t>(gate)];
+    PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase == 0 || squaredDistance(portal.position, g.position) >= kSameSpotSquared) {
         portal = PortalTransition{};
         portal.phase = static_cast<std::uint8_t>(animated ? PortalPhase::Opening : PortalPhase::Open);
         portal.open = animated ? 0.0f : 1.0f;
         portal.position = g.position;
         portal.yaw = g.yaw;
-        portal.ground = groundHeight(g.position);
+        portal.ground = game.groundHeight(g.position);
         portal.arrivalYaw = g.yaw + kPi;
     }
     portal.kind = static_cast<std::uint8_t>(TransitionKind::GateToTown);
     portal.timer = 0.0f;
 
-    if (sim.townForStage == sim.world.stage) {
-        sim.portalWorld_.ready = 1;
+    if (game.sim.townForStage == game.sim.world.stage) {
+        game.sim.portalWorld_.ready = 1;
     } else {
-        preparePortalWorld(TransitionKind::GateToTown);
-        sim.townForStage = sim.world.stage;
+        preparePortalWorld(game, TransitionKind::GateToTown);
+        game.sim.townForStage = game.sim.world.stage;
     }
-    setTownArrival();
-    sim.openGateIndex = gate;
+    setTownArrival(game);
+    game.sim.openGateIndex = gate;
 }
 
 void Game::updateGates() {
     // 1. The posts of every gate without the portal keep the heroes out, until the exit portal shows.
     if (sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::PortalOpen)) {
         for (const StageGate& gate : sim.world.stageGates) {
-            if (isTransitionPortalAt(gate.position)) continue;
+            if (isTransitionPortalAt(*this, gate.position)) continue;
             const PortalFrameGeometry frame = portalFrameAt(gate.position, gate.yaw);
             const float margin = std::max(gate.size, kPostMinSize) * kPostPushFactor;
             for (float side : {-1.0f, 1.0f}) {
@@ -201,7 +202,7 @@ void Game::updateGates() {
     // 5. No portal: it opens there.
     PortalTransition& portal = sim.portalTransition;
     if (portal.phase == 0) {
-        openGatePortal(nearest, true);
+        openGatePortal(*this, nearest, true);
         return;
     }
 
@@ -213,14 +214,14 @@ void Game::updateGates() {
     const bool open = portal.phase == static_cast<std::uint8_t>(PortalPhase::Open);
     if (kind == TransitionKind::ArrivalOpen) {
         if (open && portal.timer >= kPortalArrivalHoldSeconds &&
-            (portalBoxEmpty() || portal.timer > kPortalArrivalWaitSeconds))
-            openGatePortal(holding, false);
+            (portalBoxEmpty(*this) || portal.timer > kPortalArrivalWaitSeconds))
+            openGatePortal(*this, holding, false);
     } else if (kind == TransitionKind::GateToTown) {
         if (!open || holding == nearest) return;
         const glm::vec2 held = sim.world.stageGates[static_cast<std::size_t>(holding)].position;
         for (const HeroState& hero : sim.heroes)
             if (hero.joined && squaredDistance(hero.position, held) < kHoldRadiusSquared) return;
-        if (squaredDistance(centroid, held) > nearestSquared + kMoveMarginSquared) openGatePortal(nearest, true);
+        if (squaredDistance(centroid, held) > nearestSquared + kMoveMarginSquared) openGatePortal(*this, nearest, true);
     }
 }
 

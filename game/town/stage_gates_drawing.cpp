@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
 #include "game/town/stage_gates.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -55,7 +56,7 @@ void Game::drawGateFrames() {
         gpu.shaders.basic.use();
     }
     for (const StageGate& gate : sim.world.stageGates) {
-        if (isTransitionPortalAt(gate.position)) continue;
+        if (isTransitionPortalAt(*this, gate.position)) continue;
         const float base = groundHeight(gate.position) - (1.0f - f) * (1.0f - f) * kGateSink;
         const glm::vec3 at(gate.position.x, base, gate.position.y);
         if (model != nullptr) {
@@ -66,9 +67,9 @@ void Game::drawGateFrames() {
         const glm::mat4 frame = engine::modelMatrix(at, gate.yaw, glm::vec3(1.0f));
         const float height = gate.size * kGatePostHeight;
         for (float side : {-1.0f, 1.0f})
-            drawFramePiece(frame, {side * gate.size * kPortalPostOffset, 0.5f * height, 0.0f}, 0.0f,
+            drawFramePiece(*this, frame, {side * gate.size * kPortalPostOffset, 0.5f * height, 0.0f}, 0.0f,
                            {0.6f, height, 0.7f}, {0.78f, 0.72f, 0.62f}, 0.0f);
-        drawFramePiece(frame, {0.0f, height + 0.25f, 0.0f}, 0.0f,
+        drawFramePiece(*this, frame, {0.0f, height + 0.25f, 0.0f}, 0.0f,
                        {gate.size * kPortalPostOffset * 2.0f + 0.8f, 0.5f, 0.8f}, {0.82f, 0.756f, 0.65f}, 0.0f);
     }
     if (model != nullptr) skinned.setFloat("uGlowTexture", 0.0f);
@@ -80,10 +81,10 @@ void Game::drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect) {
     const glm::vec2 inverseSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
     for (std::size_t i = 0; i < sim.world.stageGates.size(); ++i) {
         const StageGate& gate = sim.world.stageGates[i];
-        if (isTransitionPortalAt(gate.position)) continue;
-        const engine::PortalFrame frame = gatePortalFrame(gate);
+        if (isTransitionPortalAt(*this, gate.position)) continue;
+        const engine::PortalFrame frame = gatePortalFrame(*this, gate);
         if (glm::length(glm::vec3(frame.transform[3]) - eye) > kSurfaceRange) continue;
-        const int slot = findPortalViewSlot(1000 + static_cast<int>(i));
+        const int slot = findPortalViewSlot(*this, 1000 + static_cast<int>(i));
         engine::PortalDrawParams params;
         params.viewProj = frameState.viewProj;
         params.invTargetSize = inverseSize;

@@ -7,6 +7,7 @@
 
 #include "game/core/game.h"
 #include "game/town/town_drawing.h"
+#include "game/town/town_helpers.h"
 #include "game/ui/render/character_models.h"
 
 namespace game {

@@ -1,10 +1,11 @@
 // Where the town's figures stand.
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/town/town_layout.h"
 
 namespace game {
 
-std::vector<TownNpcSpot> Game::townNpcSpots() const {
+std::vector<TownNpcSpot> townNpcSpots() {
     std::vector<TownNpcSpot> spots;
     spots.reserve(kTownStallCount);
     for (const TownStall& stall : kTownStalls) {

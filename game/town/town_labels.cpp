@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/town/town_drawing.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 
@@ -136,7 +137,7 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
         }
     }
     list->PushClipRectFullScreen();
-    drawShopCard(list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
+    drawShopCard(*this, list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
     list->PopClipRect();
 }
 

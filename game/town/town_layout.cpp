@@ -9,6 +9,7 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/town/shop_stock.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -107,10 +108,10 @@ void Game::buildTown() {
             pact.position = counter + kPactGoodSpread * frame.side;
             sim.world.shopItems.push_back(pact);
         }
-        stockShop();
+        stockShop(*this);
     }
 
-    setupTownLayout();
+    setupTownLayout(*this);
     sim.world.groundDirty = true;
 }
 

@@ -11,9 +11,12 @@
 #include "game/core/game.h"
 #include "game/town/islet_table.h"
 #include "game/town/shop_stock.h"
+#include "game/town/town_helpers.h"
 #include "game/town/town_layout.h"
 
 namespace game {
+
+static void setupTownProps(Game& game);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
@@ -74,31 +77,31 @@ void clearTownProps(Game& game) {
 
 }  // namespace
 
-void Game::setupTownLayout() {
-    if (isMarketTown()) {
-        setupTownProps();
+void setupTownLayout(Game& game) {
+    if (game.isMarketTown()) {
+        setupTownProps(game);
         return;
     }
-    clearTownProps(*this);
+    clearTownProps(game);
 
     for (int i = 0; i < kCampLanternCount; ++i) {
         const glm::vec2 p =
             ringPoint(kTwoPi * static_cast<float>(i) / static_cast<float>(kCampLanternCount), kCampLanternRing);
-        placePropCentred(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
+        game.placePropCentred(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
-    const glm::vec2 t = sim.world.teleporterPos;
+    const glm::vec2 t = game.sim.world.teleporterPos;
     for (const float side : {-1.0f, 1.0f}) {
         const glm::vec2 statue{t.x + 5.2f * side, t.y + 1.0f};
-        placePropCentred(PropKind::Statue, statue, yawToCentre(statue), 1.0f);
-        placePropCentred(PropKind::Candles, {t.x + 4.3f * side, t.y + 2.0f}, 0.3f * side, 0.8f);
+        game.placePropCentred(PropKind::Statue, statue, yawToCentre(statue), 1.0f);
+        game.placePropCentred(PropKind::Candles, {t.x + 4.3f * side, t.y + 2.0f}, 0.3f * side, 0.8f);
     }
 
-    for (const ShopItem& good : sim.world.shopItems) {
+    for (const ShopItem& good : game.sim.world.shopItems) {
         const glm::vec2 p = good.position;
         const float d = engine::length2d(p);
         const glm::vec2 e = d < 0.1f ? glm::vec2(0.0f, -1.0f) : p / d;
-        placePropCentred(PropKind::Candles, p + 1.3f * e + 0.6f * glm::vec2(-e.y, e.x), p.x, kGoodCandlesScale);
+        game.placePropCentred(PropKind::Candles, p + 1.3f * e + 0.6f * glm::vec2(-e.y, e.x), p.x, kGoodCandlesScale);
     }
 
     for (int i = 0; i < kGraveRingCount; ++i) {
@@ -106,52 +109,53 @@ void Game::setupTownLayout() {
             kTwoPi * static_cast<float>(i) / static_cast<float>(kGraveRingCount) + 0.13f * static_cast<float>(i % 3);
         const glm::vec2 p = ringPoint(angle, kGraveRingRadius + 1.5f * static_cast<float>(i % 2));
         if (engine::distance2d(p, t) < kGraveKeepOff) continue;
-        placePropCentred(kGraveRingKinds[i % 8], p, 2.3f * angle, (0.9f + 0.1f * static_cast<float>(i % 3)) * 0.8f);
+        game.placePropCentred(kGraveRingKinds[i % 8], p, 2.3f * angle,
+                              (0.9f + 0.1f * static_cast<float>(i % 3)) * 0.8f);
     }
 
-    for (const ShopItem& good : sim.world.shopItems) {
+    for (const ShopItem& good : game.sim.world.shopItems) {
         PropCollider collider;
         collider.x = good.position.x;
         collider.z = good.position.y;
         collider.radius = good.kind == kShopKindHealing ? kHealingColliderRadius : kItemColliderRadius;
-        collider.top = groundHeight(good.position) + kGoodColliderHeight;
-        sim.world.propColliders.push_back(collider);
+        collider.top = game.groundHeight(good.position) + kGoodColliderHeight;
+        game.sim.world.propColliders.push_back(collider);
     }
 
-    buildColliderGrid(kTownGridExtent);
+    game.buildColliderGrid(kTownGridExtent);
 }
 
-void Game::setupTownProps() {
-    clearTownProps(*this);
-    placeProp(PropKind::Fountain, {0.0f, 0.0f}, 0.0f, 1.0f);
+static void setupTownProps(Game& game) {
+    clearTownProps(game);
+    game.placeProp(PropKind::Fountain, {0.0f, 0.0f}, 0.0f, 1.0f);
 
     for (const TownStall& stall : kTownStalls) {
         const StallFrame frame = stallFrame(stall);
-        placeProp(static_cast<PropKind>(stall.stallProp), frame.origin, yawToCentre(frame.origin), 1.0f);
-        addTallCollider(*this, frame.origin + kTraderReach * frame.forward + kTraderSide * frame.side, kTraderRadius);
+        game.placeProp(static_cast<PropKind>(stall.stallProp), frame.origin, yawToCentre(frame.origin), 1.0f);
+        addTallCollider(game, frame.origin + kTraderReach * frame.forward + kTraderSide * frame.side, kTraderRadius);
     }
 
-    const bool isles = !sim.world.terrain.isles.empty();
+    const bool isles = !game.sim.world.terrain.isles.empty();
     for (int i = 0; i < kTownTreeCount; ++i) {
         const float a = (static_cast<float>(i) + 0.5f) * kTwoPi / static_cast<float>(kTownTreeCount);
-        const float coast = sim.world.terrain.mainCoastRadius(ringPoint(a, 20.0f)) - kTreeCoastMargin;
+        const float coast = game.sim.world.terrain.mainCoastRadius(ringPoint(a, 20.0f)) - kTreeCoastMargin;
         const glm::vec2 p = ringPoint(a, std::min(coast, 20.5f + 1.5f * static_cast<float>(i % 2)));
         if (p.y < kExitLaneZ && std::fabs(p.x) < 7.0f) continue;
-        if (isles && nearTownGate(*this, p, kTreeGateKeepOff)) continue;
-        placeProp(PropKind::TownTree, p, 1.7f * a, 0.85f + 0.1f * static_cast<float>(i % 3));
+        if (isles && nearTownGate(game, p, kTreeGateKeepOff)) continue;
+        game.placeProp(PropKind::TownTree, p, 1.7f * a, 0.85f + 0.1f * static_cast<float>(i % 3));
     }
 
     for (int i = 0; i < kTownLanternCount; ++i) {
         const float a = (static_cast<float>(i) + 0.25f) * kTwoPi / static_cast<float>(kTownLanternCount);
         const glm::vec2 p = ringPoint(a, kTownLanternRing);
         if (p.y < kExitLaneZ && std::fabs(p.x) < 5.0f) continue;
-        if (isles && nearTownGate(*this, p, kLanternGateKeepOff)) continue;
-        placeProp(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
+        if (isles && nearTownGate(game, p, kLanternGateKeepOff)) continue;
+        game.placeProp(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
-    const float extent =
-        playerIslandIslet(sim.world.terrain) >= 0 ? kIslandGridExtent : (isles ? kIsletsGridExtent : kTownGridExtent);
-    buildColliderGrid(extent);
+    const float extent = playerIslandIslet(game.sim.world.terrain) >= 0 ? kIslandGridExtent
+                                                                        : (isles ? kIsletsGridExtent : kTownGridExtent);
+    game.buildColliderGrid(extent);
 }
 
 }  // namespace game

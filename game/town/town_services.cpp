@@ -9,6 +9,7 @@
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 #include "game/town/shop_purchase.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -75,7 +76,7 @@ void Game::enterTown() {
     announceTownArrival(*this);
 }
 
-void Game::onArrivedInTown() { announceTownArrival(*this); }
+void onArrivedInTown(Game& game) { announceTownArrival(game); }
 
 void Game::lineUpHeroes(glm::vec2 origin) {
     for (int i = 0; i < kHeroSlots; ++i) {
@@ -123,7 +124,7 @@ void Game::townTick(float dt) {
         if (good.pactTimer == 0.0f) good.warnedHero = -1;
     }
 
-    if (checkCloudJump()) return;  // the party left the town
+    if (checkCloudJump(*this)) return;  // the party left the town
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.
     for (int p = 0; p < kHeroSlots; ++p) {

@@ -14,6 +14,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -33,34 +34,34 @@ RunStash& otherWorldEntities(Game& game) { return game.sim.runWaiting != 0 ? gam
 
 }  // namespace
 
-void Game::swapPortalWorld(PortalWorld& world) {
-    std::swap(gpu.groundRender, world.ground);
-    std::swap(sim.world, world.world);
+void swapPortalWorld(Game& game, PortalWorld& world) {
+    std::swap(game.gpu.groundRender, world.ground);
+    std::swap(game.sim.world, world.world);
 }
 
-std::uint32_t Game::suspendRunForTown() {
-    sim.runWaiting = 1;
-    sim.waitGateIndex = sim.openGateIndex;
-    sim.waitGatePosition = sim.portalTransition.position;
-    sim.waitGateYaw = sim.portalTransition.yaw;
+std::uint32_t suspendRunForTown(Game& game) {
+    game.sim.runWaiting = 1;
+    game.sim.waitGateIndex = game.sim.openGateIndex;
+    game.sim.waitGatePosition = game.sim.portalTransition.position;
+    game.sim.waitGateYaw = game.sim.portalTransition.yaw;
     {
         RunStash fresh;
-        copyRunStash(sim.runStash, fresh);
+        game.copyRunStash(game.sim.runStash, fresh);
     }
-    sim.swapLists(sim.runStash);
-    frameState.floatingNumbers.clear();
-    sim.hitStop = 0.0f;
-    sim.stashChecksum = waitingRunChecksum();
-    return sim.stashChecksum;
+    game.sim.swapLists(game.sim.runStash);
+    game.frameState.floatingNumbers.clear();
+    game.sim.hitStop = 0.0f;
+    game.sim.stashChecksum = waitingRunChecksum(game);
+    return game.sim.stashChecksum;
 }
 
-void Game::restoreWaitingRun() {
-    sim.swapLists(sim.runStash);
+void restoreWaitingRun(Game& game) {
+    game.sim.swapLists(game.sim.runStash);
     // The stash now holds what the town had (already cleared by the callers); a fresh stash
     // frees it.
     RunStash fresh;
-    copyRunStash(sim.runStash, fresh);
-    frameState.floatingNumbers.clear();
+    game.copyRunStash(game.sim.runStash, fresh);
+    game.frameState.floatingNumbers.clear();
 }
 
 void Game::returnToWaitingRun(bool fromCloudJump) {
@@ -70,9 +71,9 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
     sim.shopCache = sim.world.shopItems;
     clearStageEntities();
     resetPortalTransition();
-    swapPortalWorld(sim.portalWorld_);
+    swapPortalWorld(*this, sim.portalWorld_);
     sim.portalWorld_.ready = 0;
-    restoreWaitingRun();
+    restoreWaitingRun(*this);
 
     const float g = sim.waitGateYaw;
     const glm::vec2 ahead(engine::detSinf(g), engine::detCosf(g));
@@ -84,15 +85,16 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
 
     launchIntoClouds(jumped);
 
-    onReturnedToRun();
+    onReturnedToRun(*this);
 }
 
-std::uint32_t Game::waitingRunChecksum() const {
-    const bool waiting = sim.runWaiting != 0;
-    const std::vector<EnemyState>& enemyList = waiting ? sim.runStash.enemies : sim.enemies;
-    const std::size_t gemCount = waiting ? sim.runStash.xpGems.size() : sim.xpGems.size();
-    const std::size_t pickupCount = waiting ? sim.runStash.pickups.size() : sim.pickups.size();
-    const std::size_t projectileCount = waiting ? sim.runStash.playerProjectiles.size() : sim.playerProjectiles.size();
+std::uint32_t waitingRunChecksum(const Game& game) {
+    const bool waiting = game.sim.runWaiting != 0;
+    const std::vector<EnemyState>& enemyList = waiting ? game.sim.runStash.enemies : game.sim.enemies;
+    const std::size_t gemCount = waiting ? game.sim.runStash.xpGems.size() : game.sim.xpGems.size();
+    const std::size_t pickupCount = waiting ? game.sim.runStash.pickups.size() : game.sim.pickups.size();
+    const std::size_t projectileCount =
+        waiting ? game.sim.runStash.playerProjectiles.size() : game.sim.playerProjectiles.size();
 
     std::uint32_t h = (static_cast<std::uint32_t>(enemyList.size()) ^ kFnvOffset) * kFnvPrime;
     for (const EnemyState& enemy : enemyList) {
@@ -104,14 +106,14 @@ std::uint32_t Game::waitingRunChecksum() const {
     mix(h, static_cast<std::uint32_t>(gemCount));
     mix(h, static_cast<std::uint32_t>(pickupCount));
     mix(h, static_cast<std::uint32_t>(projectileCount));
-    mix(h, sim.runTime);
-    mix(h, sim.extraLifeClock);
-    mix(h, sim.nextEventTime);
-    mix(h, sim.spawnTimer);
+    mix(h, game.sim.runTime);
+    mix(h, game.sim.extraLifeClock);
+    mix(h, game.sim.nextEventTime);
+    mix(h, game.sim.spawnTimer);
     // The golden skeleton escapes when the world event's time runs out.
-    mix(h, sim.worldEvents.eventTimeLeft);
-    mix(h, sim.kills);
-    mix(h, sim.nextEnemyId);
+    mix(h, game.sim.worldEvents.eventTimeLeft);
+    mix(h, game.sim.kills);
+    mix(h, game.sim.nextEnemyId);
     return h;
 }
 
@@ -154,14 +156,14 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
                        portalMatrix[0][2] * f.x + portalMatrix[2][2] * f.y};
     }
 
-    game_.swapPortalWorld(game_.sim.portalWorld_);
+    swapPortalWorld(game_, game_.sim.portalWorld_);
     game_.frameState.portalViewSwapped = 1;
 }
 
 ScopedWorldSwap::~ScopedWorldSwap() {
     if (!active_) return;
     game_.frameState.portalViewSwapped = 0;
-    game_.swapPortalWorld(game_.sim.portalWorld_);
+    swapPortalWorld(game_, game_.sim.portalWorld_);
     RunStash& stash = otherWorldEntities(game_);
     game_.sim.swapLists(stash);
     for (int i = 0; i < kHeroSlots; ++i) {

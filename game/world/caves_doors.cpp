@@ -9,8 +9,12 @@
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
+
+// Moves a hero through a cave door to the target, facing the given direction.
+static void placeHeroAtCaveDoor(Game& game, std::int32_t hero, glm::vec2 target, glm::vec2 facing);
 namespace {
 
 constexpr float kRescueDepth = 0.3f;  // this far below the floor a hero counts as fallen through
@@ -55,8 +59,8 @@ bool useCaveDoor(Game& game, int slot) {
             const glm::vec2 centre{chamber.x, chamber.z};
             const glm::vec2 facing = mouthFacing(entrance);
             if (current < 0 && withinReach(hero.position, entrance.position + 1.2f * facing)) {
-                const glm::vec2 dir = game.caveExitDirection(area, entrance.chamber);
-                game.placeHeroAtCaveDoor(slot, centre + kCaveDoorStandOff * dir, dir);
+                const glm::vec2 dir = caveExitDirection(area, entrance.chamber);
+                placeHeroAtCaveDoor(game, slot, centre + kCaveDoorStandOff * dir, dir);
                 if (game.testSwitches.autotest) game.runStats.caveEntries += 1;
                 if (!cave.visited)
                     game.showNotice("Jaskinia: w największej komnacie czeka skarb pod strażą. Wyjść jest kilka");
@@ -68,7 +72,7 @@ bool useCaveDoor(Game& game, int slot) {
                 return true;
             }
             if (current == static_cast<std::int32_t>(i) && withinReach(hero.position, centre)) {
-                game.placeHeroAtCaveDoor(slot, entrance.position + kCaveDoorStandOff * facing, facing);
+                placeHeroAtCaveDoor(game, slot, entrance.position + kCaveDoorStandOff * facing, facing);
                 if (game.testSwitches.autotest) game.runStats.caveExits += 1;
                 return true;
             }
@@ -86,7 +90,7 @@ void updateCaves(Game& game, float dt) {
     for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.position.x <= kCaveZoneX) continue;
         if (hero.height >= game.groundHeight(hero.position) - kRescueDepth) continue;
-        game.keepInsideCave(hero.position);
+        keepInsideCave(game, hero.position);
         hero.height = game.groundHeight(hero.position);
         hero.prevHeight = hero.height;
     }
@@ -122,7 +126,7 @@ std::vector<CaveGuard> caveGuardPlan(const CaveArea& area, std::int32_t treasure
     return guards;
 }
 
-glm::vec2 Game::caveExitDirection(const CaveArea& area, std::int32_t chamber) const {
+glm::vec2 caveExitDirection(const CaveArea& area, std::int32_t chamber) {
     if (chamber < 0 || static_cast<std::size_t>(chamber) >= area.chambers.size()) return {0.0f, 1.0f};
     const CaveChamber& c = area.chambers[static_cast<std::size_t>(chamber)];
     for (const CaveTunnel& tunnel : area.tunnels) {
@@ -141,10 +145,10 @@ glm::vec2 Game::caveExitDirection(const CaveArea& area, std::int32_t chamber) co
     return {0.0f, 1.0f};
 }
 
-void Game::placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 facing) {
+static void placeHeroAtCaveDoor(Game& game, std::int32_t hero, glm::vec2 target, glm::vec2 facing) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroState& h = sim.heroes[hero];
-    const float ground = groundHeight(target);
+    HeroState& h = game.sim.heroes[hero];
+    const float ground = game.groundHeight(target);
     h.position = target;
     h.prevPosition = target;
     h.velocity = {0.0f, 0.0f};
@@ -154,18 +158,18 @@ void Game::placeHeroAtCaveDoor(std::int32_t hero, glm::vec2 target, glm::vec2 fa
     const bool faced = engine::dot2d(facing, facing) > 1e-6f;
     if (faced) h.facing = facing;
 
-    HeroCamera& camera = frameState.heroCameras[hero];
+    HeroCamera& camera = game.frameState.heroCameras[hero];
     camera.focus = {target.x, ground + 1.4f, target.y};
     if (faced) camera.yaw = engine::detAtan2(facing.x, -facing.y);
 
     if (h.dog.active) {
         h.dog.position = target - 1.5f * facing;
         h.dog.prevPosition = h.dog.position;
-        keepInWalkable(h.dog.position, 4.0f);
+        game.keepInWalkable(h.dog.position, 4.0f);
     }
 
-    frameState.caveFade[hero] = 1.0f;
-    playSfxAt(engine::SfxId::Teleport, target.x, target.y, 1.0f, 0.0f);
+    game.frameState.caveFade[hero] = 1.0f;
+    game.playSfxAt(engine::SfxId::Teleport, target.x, target.y, 1.0f, 0.0f);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/ui/hud/world_label.h"
 #include "game/world/caves.h"
 #include "game/world/stage_objects_labels.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -74,7 +75,7 @@ void drawLabel(Game& game, const WorldLabelContext& label, glm::vec3 point, cons
 
 void Game::drawCaveDecor(glm::vec2 viewPoint) {
     if (sim.world.terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
-    if (sim.world.caveDecorDirty) rebuildCaveDecor();
+    if (sim.world.caveDecorDirty) rebuildCaveDecor(*this);
     const std::int32_t area = viewedCaveArea(*this, viewPoint);
     if (area < 0) return;
     const CaveDecor& decor = sim.world.caveDecor[static_cast<std::size_t>(area)];
@@ -94,7 +95,7 @@ void Game::drawCaveDecor(glm::vec2 viewPoint) {
 
 void drawCaveInterior(Game& game, glm::vec2 viewPoint) {
     if (game.sim.world.terrain.caveAreas.empty() || viewPoint.x <= kCaveZoneX) return;
-    if (game.sim.world.caveDecorDirty) game.rebuildCaveDecor();
+    if (game.sim.world.caveDecorDirty) rebuildCaveDecor(game);
     const std::int32_t area = viewedCaveArea(game, viewPoint);
     if (area < 0 || static_cast<std::size_t>(area) >= game.sim.world.caves.size()) return;
     const CaveDecor& decor = game.sim.world.caveDecor[static_cast<std::size_t>(area)];

@@ -13,6 +13,7 @@
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -281,7 +282,7 @@ CaveDecorGeometry buildCaveDecorGeometry(const Game& game, std::size_t areaIndex
     for (std::size_t c = 0; c < area.chambers.size(); ++c) {
         const CaveChamber& chamber = area.chambers[c];
         if (!chamber.entrance) continue;
-        const glm::vec2 dir = game.caveExitDirection(area, static_cast<std::int32_t>(c));
+        const glm::vec2 dir = caveExitDirection(area, static_cast<std::int32_t>(c));
         const float yaw = engine::detAtan2(dir.x, dir.y);
         out.doorFrames.addBox({chamber.x - 2.6f * dir.x, 1.5f, chamber.z - 2.6f * dir.y}, {1.0f, 1.5f, 0.12f}, yaw);
         for (int k = 0; k < 4; ++k) {
@@ -301,11 +302,11 @@ void releaseCaveDecor(std::vector<CaveDecor>& decor) {
     decor.clear();
 }
 
-void Game::rebuildCaveDecor() {
-    sim.world.caveDecorDirty = false;
-    releaseCaveDecor(sim.world.caveDecor);
-    for (std::size_t area = 0; area < sim.world.terrain.caveAreas.size(); ++area) {
-        const CaveDecorGeometry geometry = buildCaveDecorGeometry(*this, area);
+void rebuildCaveDecor(Game& game) {
+    game.sim.world.caveDecorDirty = false;
+    releaseCaveDecor(game.sim.world.caveDecor);
+    for (std::size_t area = 0; area < game.sim.world.terrain.caveAreas.size(); ++area) {
+        const CaveDecorGeometry geometry = buildCaveDecorGeometry(game, area);
         CaveDecor record;
         uploadChunks(geometry.walls, record.walls);
         uploadChunks(geometry.wallTops, record.wallTops);
@@ -313,7 +314,7 @@ void Game::rebuildCaveDecor() {
         uploadChunks(geometry.crystals, record.crystals);
         uploadChunks(geometry.doorFrames, record.doorFrames);
         record.rocks = geometry.rocks;
-        sim.world.caveDecor.push_back(std::move(record));
+        game.sim.world.caveDecor.push_back(std::move(record));
     }
 }
 

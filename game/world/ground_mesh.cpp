@@ -15,6 +15,8 @@
 #include "game/world/terrain.h"
 
 namespace game {
+
+static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle);
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
@@ -235,8 +237,9 @@ void Game::rebuildGroundMesh() {
     frameState.floatingIsles = placeFloatingIsles(sim.world.terrain);
 }
 
-glm::mat4 Game::isleTransform(const FloatingIsle& isle) const {
-    const glm::vec3 bob(isle.position.x, isle.position.y + std::sin(frameState.renderTime * 0.35f + isle.yaw * 3.0f) * 0.5f,
+static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
+    const glm::vec3 bob(isle.position.x,
+                        isle.position.y + std::sin(game.frameState.renderTime * 0.35f + isle.yaw * 3.0f) * 0.5f,
                         isle.position.z);
     return engine::modelMatrix(bob, isle.yaw, glm::vec3(isle.size));
 }
@@ -291,7 +294,7 @@ void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCen
     for (const FloatingIsle& isle : frameState.floatingIsles) {
         if (!sphereVisible(isle.position, 2.5f * isle.size)) continue;
         drawIslandPiece(*this, gpu.floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
-                        isleTransform(isle));
+                        isleTransform(*this, isle));
     }
     program.setFloat("uForceGrass", 0.0f);
     program.setFloat("uGround", 0.0f);
@@ -303,7 +306,7 @@ void Game::drawIsleTrees() {
     const std::vector<glm::mat4> identityBones(static_cast<std::size_t>(engine::kMaxModelBones), glm::mat4(1.0f));
     for (const FloatingIsle& isle : frameState.floatingIsles) {
         if (isle.trees <= 0 || !sphereVisible(isle.position, 2.5f * isle.size)) continue;
-        const glm::mat4 m = isleTransform(isle);
+        const glm::mat4 m = isleTransform(*this, isle);
         float spread = isle.trees == 1 ? 0.0f : 0.28f;
         for (int i = 0; i < isle.trees; ++i) {
             float e = std::clamp(isle.size * 0.12f, 0.6f, 1.3f);

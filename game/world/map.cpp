@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/core/game.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -102,9 +103,9 @@ bool Game::isExplored(glm::vec2 point) const {
     return cell.exists() && sim.world.fogOfWar[static_cast<std::size_t>(cell.index())] >= kMapExplored;
 }
 
-glm::vec2 Game::mapPoint(glm::vec2 position) const {
+glm::vec2 mapPoint(const Game& game, glm::vec2 position) {
     // A cave lies 5000 units east of its mouths; the map shows it above ground.
-    if (position.x > kCaveZoneX && !sim.world.terrain.caveAreas.empty()) return {position.x - 5000.0f, position.y};
+    if (position.x > kCaveZoneX && !game.sim.world.terrain.caveAreas.empty()) return {position.x - 5000.0f, position.y};
     return position;
 }
 

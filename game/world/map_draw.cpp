@@ -14,8 +14,13 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/world/map.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
+
+static void drawMapTerrain(Game& game, ImDrawList* list, const MapView& view);
+static void drawMapChasmsAndCaves(Game& game, ImDrawList* list, const MapView& view);
+static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, bool fullMap);
 namespace {
 
 constexpr float kPi = 3.1415927f;
@@ -167,8 +172,8 @@ void drawMapEdgeArrow(ImDrawList* list, const MapView& view, glm::vec2 world, st
     list->AddTriangle(iv(tip), iv(base + side), iv(base - side), kArrowOutline, 1.5f);
 }
 
-void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
-    const float half = sim.world.mapHalfSize;
+static void drawMapTerrain(Game& game, ImDrawList* list, const MapView& view) {
+    const float half = game.sim.world.mapHalfSize;
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
     MapCellRange range{0, kMapGridSize - 1, 0, kMapGridSize - 1};
     if (!view.square) {
@@ -183,12 +188,12 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
         range = {first(view.worldCentreZ), last(view.worldCentreZ), first(view.worldCentreX), last(view.worldCentreX)};
     }
 
-    MapScratch& s = frameState.mapScratch;
+    MapScratch& s = game.frameState.mapScratch;
     s.points.resize(kMapCells);
     s.silhouette.resize(kMapCells);
     s.terrain.resize(kMapCells);
     const glm::vec2 centre(view.centreX, view.centreY);
-    const float span = sim.world.mapMaxHeight - sim.world.mapMinHeight;
+    const float span = game.sim.world.mapMaxHeight - game.sim.world.mapMinHeight;
     bool anySilhouette = false;
     for (std::int32_t r = range.r0; r <= range.r1; ++r)
         for (std::int32_t c = range.c0; c <= range.c1; ++c) {
@@ -196,8 +201,8 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
             const glm::vec2 p = view.toScreen(
                 {(static_cast<float>(c) + 0.5f) * cell - half, (static_cast<float>(r) + 0.5f) * cell - half});
             s.points[i] = p;
-            const float depth = sim.world.mapLandDepth[i];
-            const float height = sim.world.mapHeights[i];
+            const float depth = game.sim.world.mapLandDepth[i];
+            const float height = game.sim.world.mapHeights[i];
             float shape = 0.0f;   // C: how much of the island's outline shows
             float border = 1.0f;  // B: the round view's rim fade
             if (view.square) {
@@ -212,14 +217,15 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
             anySilhouette = anySilhouette || silhouetteAlpha > 0;
             s.silhouette[i] = IM_COL32(46, 41, 60, silhouetteAlpha);
 
-            const float f = std::clamp((static_cast<float>(sim.world.fogOfWar[i]) / 255.0f - 0.2f) / 0.6f, 0.0f, 1.0f);
+            const float f =
+                std::clamp((static_cast<float>(game.sim.world.fogOfWar[i]) / 255.0f - 0.2f) / 0.6f, 0.0f, 1.0f);
             const auto alpha = static_cast<std::uint32_t>(f * f * (3.0f - 2.0f * f) * border * 255.0f);
             if (depth <= 0.0f) {
                 s.terrain[i] = IM_COL32(58, 52, 66, alpha);
             } else if (height <= kMapChasmHeight) {
                 s.terrain[i] = IM_COL32(14, 11, 18, alpha);
             } else {
-                const float q = std::clamp((height - sim.world.mapMinHeight) / span, 0.0f, 1.0f);
+                const float q = std::clamp((height - game.sim.world.mapMinHeight) / span, 0.0f, 1.0f);
                 s.terrain[i] = IM_COL32(static_cast<std::uint32_t>(84.0f + 70.0f * q),
                                         static_cast<std::uint32_t>(92.0f + 62.0f * q),
                                         static_cast<std::uint32_t>(70.0f + 44.0f * q), alpha);
@@ -230,21 +236,21 @@ void Game::drawMapTerrain(ImDrawList* list, const MapView& view) {
     emitMapCells(list, range, s.points, s.terrain);
 }
 
-void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
+static void drawMapChasmsAndCaves(Game& game, ImDrawList* list, const MapView& view) {
     const float b = view.markerScale;
-    for (const Chasm& chasm : sim.world.terrain.chasms) {
+    for (const Chasm& chasm : game.sim.world.terrain.chasms) {
         if (chasm.points.size() < 2) continue;
         for (float s = 0.0f; s < chasm.length; s += 3.0f) {
             const float e = std::min(s + 3.0f, chasm.length);
             const glm::vec2 w0 = chasm.pointAt(s), w1 = chasm.pointAt(e);
-            if (!isExplored(w0) && !isExplored(w1)) continue;
+            if (!game.isExplored(w0) && !game.isExplored(w1)) continue;
             const glm::vec2 p0 = view.toScreen(w0), p1 = view.toScreen(w1);
             if (!view.contains(p0, 2.0f) || !view.contains(p1, 2.0f)) continue;
             const float thickness = std::max(1.5f, 2.0f * chasm.widthAt((s + e) * 0.5f) * view.scale);
             list->AddLine(iv(p0), iv(p1), IM_COL32(8, 6, 10, 255), thickness);
         }
         for (const Bridge& bridge : chasm.bridges) {
-            if (!isExplored(bridge.centre)) continue;
+            if (!game.isExplored(bridge.centre)) continue;
             const glm::vec2 p0 = view.toScreen(bridge.centre - bridge.along * bridge.halfLength);
             const glm::vec2 p1 = view.toScreen(bridge.centre + bridge.along * bridge.halfLength);
             if (!view.contains(p0, 3.0f) || !view.contains(p1, 3.0f)) continue;
@@ -254,14 +260,14 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
     }
 
     // Visited caves, above ground where their mouths are: the outline pass, then the fill.
-    const std::size_t caveCount = std::min(sim.world.caves.size(), sim.world.terrain.caveAreas.size());
+    const std::size_t caveCount = std::min(game.sim.world.caves.size(), game.sim.world.terrain.caveAreas.size());
     for (int pass = 0; pass < 2; ++pass) {
         const float pad = pass == 0 ? 1.0f : 0.0f;
         const float least = pass == 0 ? 3.0f : 1.5f;
         const ImU32 colour = pass == 0 ? IM_COL32(38, 30, 30, 235) : IM_COL32(112, 92, 76, 235);
         for (std::size_t k = 0; k < caveCount; ++k) {
-            if (!sim.world.caves[k].visited) continue;
-            const CaveArea& area = sim.world.terrain.caveAreas[k];
+            if (!game.sim.world.caves[k].visited) continue;
+            const CaveArea& area = game.sim.world.terrain.caveAreas[k];
             const glm::vec2 west(-5000.0f, 0.0f);
             for (const CaveTunnel& tunnel : area.tunnels)
                 for (std::size_t i = 0; i + 1 < tunnel.points.size(); ++i) {
@@ -280,15 +286,15 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
         }
     }
 
-    for (std::size_t k = 0; k < sim.world.caves.size(); ++k)
-        for (const CaveEntrance& entrance : sim.world.caves[k].entrances) {
-            if (!isExplored(entrance.position) && !sim.world.caves[k].visited) continue;
+    for (std::size_t k = 0; k < game.sim.world.caves.size(); ++k)
+        for (const CaveEntrance& entrance : game.sim.world.caves[k].entrances) {
+            if (!game.isExplored(entrance.position) && !game.sim.world.caves[k].visited) continue;
             const glm::vec2 p = view.toScreen(entrance.position);
             if (!view.contains(p, 6.0f * b)) continue;
             arch(list, {p.x, p.y + 2.5f * b}, 5.0f * b, 2.25f * b, IM_COL32(175, 160, 140, 255));
         }
 
-    for (const Landmark& landmark : sim.world.landmarks) {
+    for (const Landmark& landmark : game.sim.world.landmarks) {
         const glm::vec2 p = view.toScreen(landmark.position);
         if (!view.contains(p, 7.0f * b)) continue;
         diamond(list, p, 4.5f * b, 6.0f * b,
@@ -299,13 +305,13 @@ void Game::drawMapChasmsAndCaves(ImDrawList* list, const MapView& view) {
     }
 }
 
-void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) {
+static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, bool fullMap) {
     const float b = view.markerScale;
-    drawMapChasmsAndCaves(list, view);
-    drawGatesOnMap(list, view);
+    drawMapChasmsAndCaves(game, list, view);
+    game.drawGatesOnMap(list, view);
 
-    for (const Shrine& shrine : sim.world.shrines) {
-        if (!isExplored(shrine.position)) continue;
+    for (const Shrine& shrine : game.sim.world.shrines) {
+        if (!game.isExplored(shrine.position)) continue;
         const glm::vec2 p = view.toScreen(shrine.position);
         if (!view.contains(p, 5.0f * b)) continue;
         const ImU32 colour = shrine.depleted    ? IM_COL32(110, 110, 120, 255)
@@ -317,7 +323,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
         list->AddTriangle(apex, left, right, kOutline, 1.5f);
     }
 
-    for (const Pickup& pickup : sim.pickups) {
+    for (const Pickup& pickup : game.sim.pickups) {
         // A pickup in its last 6 s of life blinks here (skipped while fmod(renderTime, 0.4) < 0.2)
         // once pickups carry their life, with the pickups themselves.
         const glm::vec2 p = view.toScreen(pickup.position);
@@ -327,12 +333,12 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     const EnemyState* boss = nullptr;
-    for (const EnemyState& enemy : sim.enemies) {
-        if (sim.bossId != 0 && enemy.id == sim.bossId) {
+    for (const EnemyState& enemy : game.sim.enemies) {
+        if (game.sim.bossId != 0 && enemy.id == game.sim.bossId) {
             boss = &enemy;
             continue;
         }
-        if (!fullMap && !isExplored(enemy.position)) continue;
+        if (!fullMap && !game.isExplored(enemy.position)) continue;
         const glm::vec2 p = view.toScreen(enemy.position);
         if (enemy.elite != static_cast<std::uint8_t>(EliteKind::None)) {
             if (!view.contains(p, 3.5f * b)) continue;
@@ -349,11 +355,11 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
 
     // The exit portal to the town while it stands open on a stage.
     bool exitShown = false;
-    if (!sim.world.inTown && sim.world.teleporterState == kTeleporterPortalOpen && sim.portalTransition.phase != 0 &&
-        sim.portalTransition.kind == 1) {
+    if (!game.sim.world.inTown && game.sim.world.teleporterState == kTeleporterPortalOpen &&
+        game.sim.portalTransition.phase != 0 && game.sim.portalTransition.kind == 1) {
         exitShown = true;
-        const float pulse = 0.5f * std::sin(4.0f * frameState.renderTime) + 0.5f;
-        const glm::vec2 p = view.toScreen(sim.portalTransition.position);
+        const float pulse = 0.5f * std::sin(4.0f * game.frameState.renderTime) + 0.5f;
+        const glm::vec2 p = view.toScreen(game.sim.portalTransition.position);
         if (view.contains(p, 10.0f * b)) {
             list->AddCircle(iv(p), (5.0f * pulse + 10.0f) * b,
                             IM_COL32(220, 170, 255, static_cast<std::uint32_t>(230.0f - 150.0f * pulse)), 24, 2.5f);
@@ -361,12 +367,13 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
             list->AddCircle(iv(p), 7.5f * b, IM_COL32(255, 255, 255, 240), 0, 2.0f);
             list->AddCircleFilled(iv(p), 3.0f * b, IM_COL32(255, 255, 255, 255));
         } else {
-            drawMapEdgeArrow(list, view, sim.portalTransition.position, IM_COL32(200, 140, 255, 255), 1.5f * pulse + 6.5f);
+            drawMapEdgeArrow(list, view, game.sim.portalTransition.position, IM_COL32(200, 140, 255, 255),
+                             1.5f * pulse + 6.5f);
         }
     }
 
-    if (!exitShown && teleporterOnMap()) {
-        const glm::vec2 at = teleporterMapPoint();
+    if (!exitShown && game.teleporterOnMap()) {
+        const glm::vec2 at = game.teleporterMapPoint();
         const glm::vec2 p = view.toScreen(at);
         if (view.contains(p, 7.0f * b)) {
             list->AddCircleFilled(iv(p), 6.5f * b, IM_COL32(180, 120, 255, 255));
@@ -377,7 +384,7 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     if (boss) {
-        const float pulse = 0.5f * std::sin(5.0f * frameState.renderTime) + 0.5f;
+        const float pulse = 0.5f * std::sin(5.0f * game.frameState.renderTime) + 0.5f;
         const glm::vec2 p = view.toScreen(boss->position);
         if (view.contains(p, 8.0f * b)) {
             list->AddCircle(iv(p), (5.0f * pulse + 9.0f) * b,
@@ -393,9 +400,9 @@ void Game::drawMapContents(ImDrawList* list, const MapView& view, bool fullMap) 
     }
 
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const HeroState& hero = sim.heroes[slot];
+        const HeroState& hero = game.sim.heroes[slot];
         if (!hero.joined) continue;
-        const glm::vec2 p = view.toScreen(mapPoint(hero.position));
+        const glm::vec2 p = view.toScreen(mapPoint(game, hero.position));
         if (!view.contains(p, 4.0f * b)) continue;
         glm::vec2 dir(0.0f, -1.0f);  // the view's up
         const glm::vec2 f = hero.facing;
@@ -445,8 +452,8 @@ glm::vec4 Game::drawMap(float titleTop) {
     list->AddRectFilled(ImVec2(low.x - 6.0f, low.y - 6.0f), ImVec2(high.x + 6.0f, high.y + 6.0f),
                         IM_COL32(8, 6, 12, 240), 6.0f);
     list->PushClipRect(low, high, true);
-    drawMapTerrain(list, view);
-    drawMapContents(list, view, true);
+    drawMapTerrain(*this, list, view);
+    drawMapContents(*this, list, view, true);
     list->PopClipRect();
 
     // The atlas frame 10 px around the map with the HUD art; a plain outline without it.
@@ -507,7 +514,7 @@ float Game::drawMinimap(float top) {
     const auto cosYaw = static_cast<float>(engine::detSin(static_cast<double>(yaw) + kHalfPi));
 
     // Ordinary walking is followed exactly; a long jump (a teleport) glides.
-    const glm::vec2 target = mapPoint(sim.heroes[viewed].position);
+    const glm::vec2 target = mapPoint(*this, sim.heroes[viewed].position);
     const glm::vec2 gap = target - frameState.minimapCentre;
     if (!frameState.minimapCentreSet || gap.x * gap.x + gap.y * gap.y <= 9.0f)
         frameState.minimapCentre = target;
@@ -531,14 +538,14 @@ float Game::drawMinimap(float top) {
 
     const ImVec2 centre(view.centreX, view.centreY);
     list->AddCircleFilled(centre, radius + 3.0f, IM_COL32(8, 6, 12, 255));
-    drawMapTerrain(list, view);
+    drawMapTerrain(*this, list, view);
     // The HUD art's frame ring turns with the view (north stays where the map's north is); a
     // plain ring without it.
     if (hudArt)
         gpu.uiAtlases.drawHudRotated(list, centre, frame, -yaw, 1.0f);
     else
         list->AddCircle(centre, radius + 3.0f, IM_COL32(140, 110, 70, 255), 0, 2.0f);
-    drawMapContents(list, view, false);
+    drawMapContents(*this, list, view, false);
 
     // The HUD's reduced mode, when it comes with the HUD, also hides this hint.
     if (!frameInput.touchSeen) {

@@ -13,6 +13,8 @@
 
 namespace game {
 
+static glm::vec2 caveWaypoint(const Game& game, glm::vec2 from, glm::vec2 to);
+
 namespace {
 
 // The distance of an unreached chamber, and the worst cost a detour may have.
@@ -87,7 +89,7 @@ void caveNodes(const CaveArea& area, const CaveHit& hit, std::vector<CaveNode>& 
 
 glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     if (from.x > kCaveZoneX) {
-        return caveWaypoint(from, to);
+        return caveWaypoint(*this, from, to);
     }
     const Chasm* crossed = nullptr;
     for (const Chasm& chasm : sim.world.terrain.chasms) {
@@ -145,13 +147,13 @@ glm::vec2 Game::pathWaypoint(glm::vec2 from, glm::vec2 to) const {
     return result;
 }
 
-glm::vec2 Game::caveWaypoint(glm::vec2 from, glm::vec2 to) const {
-    const CaveHit a = sim.world.terrain.nearestCaveFeature(from);
-    const CaveHit b = sim.world.terrain.nearestCaveFeature(to);
+static glm::vec2 caveWaypoint(const Game& game, glm::vec2 from, glm::vec2 to) {
+    const CaveHit a = game.sim.world.terrain.nearestCaveFeature(from);
+    const CaveHit b = game.sim.world.terrain.nearestCaveFeature(to);
     if (a.area < 0 || a.area != b.area) {
         return to;  // no cave here, or another cave: walk straight
     }
-    const CaveArea& area = sim.world.terrain.caveAreas[static_cast<std::size_t>(a.area)];
+    const CaveArea& area = game.sim.world.terrain.caveAreas[static_cast<std::size_t>(a.area)];
     const auto chamberCount = static_cast<std::int32_t>(area.chambers.size());
     const auto validChamber = [chamberCount](std::int32_t c) { return c >= 0 && c < chamberCount; };
 

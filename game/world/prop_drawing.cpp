@@ -8,6 +8,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/world/props.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -62,7 +63,7 @@ void Game::drawProps(glm::vec2 viewPoint) {
             !sphereVisible({prop.position.x, prop.y + 2.0f * prop.scale, prop.position.y}, 5.0f * prop.scale))
             continue;
         if (!modelLoaded(gpu.propModels[prop.kind])) continue;
-        const float fade = propOcclusionFade(prop);
+        const float fade = propOcclusionFade(*this, prop);
         if (fade > kFadeThreshold) {
             frameState.fadedProps.push_back({static_cast<std::uint32_t>(i), fade});
             continue;
@@ -70,8 +71,8 @@ void Game::drawProps(glm::vec2 viewPoint) {
         drawProp(*this, prop, style);
     }
 
-    drawStageObjects(viewPoint);
-    drawShrineModels();
+    drawStageObjects(*this, viewPoint);
+    drawShrineModels(*this);
 
     if (!frameState.fadedProps.empty()) {
         program.use();
@@ -89,29 +90,31 @@ void Game::drawProps(glm::vec2 viewPoint) {
     program.setFloat("uGlowTexture", 0.0f);
 }
 
-void Game::drawShrineModels() {
-    const engine::Shader& program = skinnedProgram(*this);
+void drawShrineModels(Game& game) {
+    const engine::Shader& program = skinnedProgram(game);
     program.use();
-    for (const Shrine& shrine : sim.world.shrines) {
-        if (shrine.kind >= 3 || !modelLoaded(gpu.shrineModels[shrine.kind])) continue;
+    for (const Shrine& shrine : game.sim.world.shrines) {
+        if (shrine.kind >= 3 || !modelLoaded(game.gpu.shrineModels[shrine.kind])) continue;
         const glm::vec2 p = shrine.position;
         // Facing the world's centre: its front (sin yaw, cos yaw) points along -p.
         const float yaw = engine::detAtan2(-p.x, -p.y);
         const glm::mat4 model =
-            engine::modelMatrix({p.x, groundHeight(p), p.y}, yaw, glm::vec3(1.0f + 0.06f * shrine.glow));
+            engine::modelMatrix({p.x, game.groundHeight(p), p.y}, yaw, glm::vec3(1.0f + 0.06f * shrine.glow));
         const glm::vec3 colour = shrine.depleted ? glm::vec3(0.45f, 0.45f, 0.5f) : glm::vec3(1.0f);
-        drawSkinned(gpu.shrineModels[shrine.kind], model, identityBones(), colour, 0.0f);
+        game.drawSkinned(game.gpu.shrineModels[shrine.kind], model, identityBones(), colour, 0.0f);
     }
 
-    if (!modelLoaded(gpu.teleporterModel) || sim.world.finalStage || sim.world.teleporterHidden) return;
-    const float opened = smoothstep01(std::clamp(sim.world.portalOpenTime / kTeleporterOpenSeconds, 0.0f, 1.0f));
+    if (!modelLoaded(game.gpu.teleporterModel) || game.sim.world.finalStage || game.sim.world.teleporterHidden) return;
+    const float opened = smoothstep01(std::clamp(game.sim.world.portalOpenTime / kTeleporterOpenSeconds, 0.0f, 1.0f));
     if (opened >= 1.0f) return;  // sunk away once the exit portal is fully open
     // It rises out of the ground as it awakens and sinks away once the portal opens.
-    const float height = groundHeight(sim.world.teleporterPos) - teleporterSinkDepth();
-    const bool active = sim.world.teleporterState == 1 || sim.world.teleporterState == 2;  // charging or portal open
-    const float grey = active ? 0.85f + 0.15f * std::min(sim.world.teleporterCharge, 1.0f) : 0.75f;
-    const glm::mat4 model = engine::modelMatrix({sim.world.teleporterPos.x, height, sim.world.teleporterPos.y}, 0.0f, glm::vec3(1.0f));
-    drawSkinned(gpu.teleporterModel, model, identityBones(), glm::vec3(grey), 0.0f);
+    const float height = game.groundHeight(game.sim.world.teleporterPos) - game.teleporterSinkDepth();
+    const bool active =
+        game.sim.world.teleporterState == 1 || game.sim.world.teleporterState == 2;  // charging or portal open
+    const float grey = active ? 0.85f + 0.15f * std::min(game.sim.world.teleporterCharge, 1.0f) : 0.75f;
+    const glm::mat4 model = engine::modelMatrix(
+        {game.sim.world.teleporterPos.x, height, game.sim.world.teleporterPos.y}, 0.0f, glm::vec3(1.0f));
+    game.drawSkinned(game.gpu.teleporterModel, model, identityBones(), glm::vec3(grey), 0.0f);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/files/assets.h"
 #include "game/core/game.h"
 #include "game/world/props.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -71,7 +72,7 @@ void loadPropModelFiles(Game& game, const std::string& folder) {
 
 bool Game::loadPropModels() {
     loadPropModelFiles(*this, "");
-    loadStageObjectModels();
+    loadStageObjectModels(*this);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/run_random.h"
 #include "game/world/stage_generator.h"
 #include "game/world/worker_pool.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -103,8 +104,8 @@ PreparedTry placingTry(PropKind kind, glm::vec2 point, float scale) {
     return t;
 }
 
-bool Game::propSpotClear(PropScatter& scatter, glm::vec2 point, float r, float minNormalY) const {
-    return resolveSpot(*this, scatter, {point, r, minNormalY, false}).clear;
+bool propSpotClear(const Game& game, PropScatter& scatter, glm::vec2 point, float r, float minNormalY) {
+    return resolveSpot(game, scatter, {point, r, minNormalY, false}).clear;
 }
 
 bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 point, float rotation, float scale) {
@@ -121,28 +122,28 @@ bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 poi
     return true;
 }
 
-void Game::addStageObjectColliders() {
-    for (const Landmark& lm : sim.world.landmarks) {
+void addStageObjectColliders(Game& game) {
+    for (const Landmark& lm : game.sim.world.landmarks) {
         PropCollider c;
         c.x = lm.position.x;
         c.z = lm.position.y;
         c.radius = landmarkKindInfo(lm.kind).colliderRadius;
         c.top = lm.baseY + 60.0f;
-        sim.world.propColliders.push_back(c);
+        game.sim.world.propColliders.push_back(c);
     }
     // The arch of every cave mouth: the rock behind it and the two flanks beside the opening.
-    for (const Cave& cave : sim.world.caves) {
+    for (const Cave& cave : game.sim.world.caves) {
         for (const CaveEntrance& e : cave.entrances) {
             const glm::vec2 front{engine::detSinf(e.angle), engine::detCosf(e.angle)};
             const glm::vec2 side{engine::detCosf(e.angle), -engine::detSinf(e.angle)};
-            const float ground = groundHeight(e.position);
+            const float ground = game.groundHeight(e.position);
             for (const MouthRock& rock : kMouthRocks) {
                 PropCollider c;
                 c.x = e.position.x + rock.front * front.x + rock.side * side.x;
                 c.z = e.position.y + rock.front * front.y + rock.side * side.y;
                 c.radius = rock.radius;
                 c.top = ground + rock.top;
-                sim.world.propColliders.push_back(c);
+                game.sim.world.propColliders.push_back(c);
             }
         }
     }
@@ -153,7 +154,7 @@ void scatterStageProps(Game& game, int threads) {
     game.sim.world.propColliders.clear();
     game.sim.world.graveSites.clear();
     game.sim.graveNoticeShown = 0;
-    game.addStageObjectColliders();
+    addStageObjectColliders(game);
 
     PropScatter scatter(game.sim.world.stage, game.sim.runSeed, threads);
     scatter.sites = game.teleporterSiteList(false);

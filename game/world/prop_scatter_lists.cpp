@@ -11,6 +11,7 @@
 
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -72,7 +73,7 @@ bool findClusterCentre(Game& game, PropScatter& scatter, const ClusterSearch& se
     for (int attempt = 0; attempt < kCentreTries; ++attempt) {
         const glm::vec2 raw = annulusPoint(scatter, scatter.worldRadius, search.inner);
         const glm::vec2 c = walkablePoint(game, scatter, raw, search.walk);
-        if (game.propSpotClear(scatter, c, search.r, search.minNormalY)) {
+        if (propSpotClear(game, scatter, c, search.r, search.minNormalY)) {
             centre = c;
             return true;
         }

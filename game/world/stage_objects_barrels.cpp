@@ -3,6 +3,7 @@
 // in the fixed step; the blast's particles and sounds are presentation and draw no run stream.
 #include "game/core/game.h"
 #include "game/world/stage_objects_update.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ void updateBarrels(Game& game, float dt) {
         if (barrel.exploded) continue;
         if (barrel.fuse >= 0.0f) {
             barrel.fuse -= dt;
-            if (barrel.fuse <= 0.0f) game.explodeBarrel(barrel);
+            if (barrel.fuse <= 0.0f) explodeBarrel(game, barrel);
             continue;
         }
         for (int j = 0; j < kHeroSlots; ++j) {
@@ -59,33 +60,33 @@ void Game::igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, floa
     }
 }
 
-void Game::explodeBarrel(Barrel& barrel) {
+void explodeBarrel(Game& game, Barrel& barrel) {
     barrel.exploded = 1;
-    if (testSwitches.autotest) runStats.barrelExplosions += 1;
+    if (game.testSwitches.autotest) game.runStats.barrelExplosions += 1;
 
     const glm::vec2 position = barrel.position;
     const std::int32_t owner = barrel.owner;
 
-    const float m = enemyDifficulty().hpScale;
+    const float m = game.enemyDifficulty().hpScale;
 
     HitContext blast;
     blast.burnTime = kBurnSeconds;
     blast.burnDps = kBurnPerSecond * m;
     blast.source = HitSource::Weapon;
-    const std::int32_t previousWeapon = sim.currentWeapon;
-    const std::int32_t previousHero = sim.attackingHero;
-    sim.hitContext = blast;
-    sim.currentWeapon = -1;
-    sim.attackingHero = owner;
+    const std::int32_t previousWeapon = game.sim.currentWeapon;
+    const std::int32_t previousHero = game.sim.attackingHero;
+    game.sim.hitContext = blast;
+    game.sim.currentWeapon = -1;
+    game.sim.attackingHero = owner;
     // Through the attacking hero this also lights the barrels within 6.95 with fuse 0.5 when the
     // barrel has an owner; the chain below shortens those to 0.35 anyway.
-    damageEnemiesInRadius(position, kBlastRadius, 55.0f * m, 9.0f);
-    sim.hitContext = HitContext{};
-    sim.currentWeapon = previousWeapon;
-    sim.attackingHero = previousHero;
+    game.damageEnemiesInRadius(position, kBlastRadius, 55.0f * m, 9.0f);
+    game.sim.hitContext = HitContext{};
+    game.sim.currentWeapon = previousWeapon;
+    game.sim.attackingHero = previousHero;
 
     // The chain: the others nearby follow shortly, so a row of barrels goes off in a ripple.
-    for (Barrel& other : sim.world.barrels) {
+    for (Barrel& other : game.sim.world.barrels) {
         if (&other == &barrel || other.exploded) continue;
         if (distanceSquared(other.position, position) > kChainRadius * kChainRadius) continue;
         if (other.fuse >= 0.0f && other.fuse <= kChainFuse) continue;
@@ -93,7 +94,7 @@ void Game::explodeBarrel(Barrel& barrel) {
         if (other.owner < 0) other.owner = owner;
     }
 
-    if (sim.fireZones.size() < kMaxFireZones) {
+    if (game.sim.fireZones.size() < kMaxFireZones) {
         FireZone zone;
         zone.position = position;
         zone.life = 5.0f;
@@ -102,12 +103,12 @@ void Game::explodeBarrel(Barrel& barrel) {
         zone.damage = 6.0f * m;
         zone.tickTimer = 0.2f;
         zone.owner = owner;
-        sim.fireZones.push_back(zone);
+        game.sim.fireZones.push_back(zone);
     }
 
-    const glm::vec3 burst(position.x, groundHeight(position) + 0.8f, position.y);
-    spawnParticles(burst, 40, glm::vec3(1.0f, 0.55f, 0.15f), 10.0f, 0.32f);
-    spawnParticles(burst, 16, glm::vec3(0.25f, 0.2f, 0.18f), 5.0f, 0.4f);
+    const glm::vec3 burst(position.x, game.groundHeight(position) + 0.8f, position.y);
+    game.spawnParticles(burst, 40, glm::vec3(1.0f, 0.55f, 0.15f), 10.0f, 0.32f);
+    game.spawnParticles(burst, 16, glm::vec3(0.25f, 0.2f, 0.18f), 5.0f, 0.4f);
 
     CombatEffect ring;
     ring.from = position;
@@ -116,18 +117,18 @@ void Game::explodeBarrel(Barrel& barrel) {
     ring.life = 0.55f;
     ring.size = kBlastRadius;
     ring.kind = 3;
-    sim.combatEffects.push_back(ring);
+    game.sim.combatEffects.push_back(ring);
 
-    addGroundMark(position, 2.925f);
+    game.addGroundMark(position, 2.925f);
 
     for (int j = 0; j < kHeroSlots; ++j) {
-        const HeroState& hero = sim.heroes[j];
+        const HeroState& hero = game.sim.heroes[j];
         if (!hero.joined || distanceSquared(hero.position, position) > kShakeRadius * kShakeRadius) continue;
-        addCameraShake(j, 0.35f);
+        game.addCameraShake(j, 0.35f);
     }
 
-    playSfxAt(engine::SfxId::Fire, position.x, position.y, 1.0f, 0.15f);
-    playSfxAt(engine::SfxId::Hit, position.x, position.y, 0.9f, 0.2f);
+    game.playSfxAt(engine::SfxId::Fire, position.x, position.y, 1.0f, 0.15f);
+    game.playSfxAt(engine::SfxId::Hit, position.x, position.y, 0.9f, 0.2f);
 }
 
 }  // namespace game

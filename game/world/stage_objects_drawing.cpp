@@ -14,6 +14,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -45,38 +46,38 @@ void loadOrWarn(engine::Model& model, const char* path, const char* warning) {
 
 }  // namespace
 
-void Game::loadStageObjectModels() {
-    loadOrWarn(gpu.bridgeModel, "models/props/bridge.glb", "Brak modelu mostu");
-    loadOrWarn(gpu.barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki");
-    loadOrWarn(gpu.caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini");
+void loadStageObjectModels(Game& game) {
+    loadOrWarn(game.gpu.bridgeModel, "models/props/bridge.glb", "Brak modelu mostu");
+    loadOrWarn(game.gpu.barrelModel, "models/props/fire_barrel.glb", "Brak modelu beczki");
+    loadOrWarn(game.gpu.caveMouthModel, "models/props/cave_mouth.glb", "Brak modelu wejscia do jaskini");
     for (int kind = 0; kind < kLandmarkKindCount; ++kind)
-        loadOrWarn(gpu.landmarkModels[kind], kLandmarkKinds[kind].model, "Brak modelu %s");
+        loadOrWarn(game.gpu.landmarkModels[kind], kLandmarkKinds[kind].model, "Brak modelu %s");
 }
 
-void Game::drawStageObjects(glm::vec2 viewPoint) {
+void drawStageObjects(Game& game, glm::vec2 viewPoint) {
     if (viewPoint.x > kCaveZoneX) {
         // Inside the cave zone only the cave interior around the view point: its rocks and the
         // treasure chamber's props.
-        drawCaveInterior(*this, viewPoint);
+        drawCaveInterior(game, viewPoint);
         return;
     }
 
-    const glm::vec3 tint = worldStyle() == 1 ? glm::vec3(0.72f, 0.62f, 0.58f) : glm::vec3(1.0f);
-    const float range = fogParams().detailRange;
+    const glm::vec3 tint = game.worldStyle() == 1 ? glm::vec3(0.72f, 0.62f, 0.58f) : glm::vec3(1.0f);
+    const float range = game.fogParams().detailRange;
     const std::vector<glm::mat4>& bones = identityBones();
     const glm::vec3 yAxis(0.0f, 1.0f, 0.0f);
     const glm::vec3 xAxis(1.0f, 0.0f, 0.0f);
 
     // Bridges: the 12-unit model is stretched over the whole span and tilted from deck end to
     // deck end.
-    if (loaded(gpu.bridgeModel)) {
-        for (const Chasm& chasm : sim.world.terrain.chasms) {
+    if (loaded(game.gpu.bridgeModel)) {
+        for (const Chasm& chasm : game.sim.world.terrain.chasms) {
             for (const Bridge& bridge : chasm.bridges) {
                 if (distanceSquared(bridge.centre, viewPoint) > range * range) continue;
                 const float a = bridge.startHeight;
                 const float b = bridge.endHeight;
                 const float middle = (a + b) * 0.5f;
-                if (!sphereVisible(glm::vec3(bridge.centre.x, middle, bridge.centre.y), bridge.halfLength + 2.0f))
+                if (!game.sphereVisible(glm::vec3(bridge.centre.x, middle, bridge.centre.y), bridge.halfLength + 2.0f))
                     continue;
                 const float length = 2.0f * bridge.halfLength;
                 const float slope = (b - a) / length;
@@ -87,51 +88,53 @@ void Game::drawStageObjects(glm::vec2 viewPoint) {
                 model = glm::rotate(model, -std::atan2(b - a, length), xAxis);
                 model = glm::scale(
                     model, glm::vec3(1.0f, 1.0f, length / kBridgeModelLength * std::sqrt(1.0f + slope * slope)));
-                drawSkinned(gpu.bridgeModel, model, bones, tint, 0.0f);
+                game.drawSkinned(game.gpu.bridgeModel, model, bones, tint, 0.0f);
             }
         }
     }
 
     // Barrels: a lit one rocks and flashes, faster as its fuse burns down.
-    if (loaded(gpu.barrelModel)) {
-        for (const Barrel& barrel : sim.world.barrels) {
+    if (loaded(game.gpu.barrelModel)) {
+        for (const Barrel& barrel : game.sim.world.barrels) {
             if (barrel.exploded) continue;
             if (distanceSquared(barrel.position, viewPoint) > kBarrelDrawDistance * kBarrelDrawDistance) continue;
-            const float ground = groundHeight(barrel.position);
-            if (!sphereVisible(glm::vec3(barrel.position.x, ground + 0.5f, barrel.position.y), 1.0f)) continue;
+            const float ground = game.groundHeight(barrel.position);
+            if (!game.sphereVisible(glm::vec3(barrel.position.x, ground + 0.5f, barrel.position.y), 1.0f)) continue;
             glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(barrel.position.x, ground, barrel.position.y));
             model = glm::rotate(model, barrel.yaw, yAxis);
             float flash = 0.0f;
             if (barrel.fuse >= 0.0f) {
-                model = glm::rotate(model, 0.05f * std::sin(40.0f * frameState.renderTime), xAxis);
+                model = glm::rotate(model, 0.05f * std::sin(40.0f * game.frameState.renderTime), xAxis);
                 const float burnt = 1.0f - std::min(barrel.fuse / kBarrelFuse, 1.0f);
-                flash = 0.35f + 0.35f * std::sin(frameState.renderTime * (6.0f + 18.0f * burnt));
+                flash = 0.35f + 0.35f * std::sin(game.frameState.renderTime * (6.0f + 18.0f * burnt));
             }
-            drawSkinned(gpu.barrelModel, model, bones, glm::vec3(1.0f), flash);
+            game.drawSkinned(game.gpu.barrelModel, model, bones, glm::vec3(1.0f), flash);
         }
     }
 
-    if (loaded(gpu.caveMouthModel)) {
-        for (const Cave& cave : sim.world.caves) {
+    if (loaded(game.gpu.caveMouthModel)) {
+        for (const Cave& cave : game.sim.world.caves) {
             for (const CaveEntrance& entrance : cave.entrances) {
                 if (distanceSquared(entrance.position, viewPoint) > range * range) continue;
-                const float ground = groundHeight(entrance.position);
-                if (!sphereVisible(glm::vec3(entrance.position.x, ground + 2.5f, entrance.position.y), 6.0f)) continue;
+                const float ground = game.groundHeight(entrance.position);
+                if (!game.sphereVisible(glm::vec3(entrance.position.x, ground + 2.5f, entrance.position.y), 6.0f))
+                    continue;
                 glm::mat4 model = glm::translate(glm::mat4(1.0f),
                                                  glm::vec3(entrance.position.x, ground - 0.25f, entrance.position.y));
                 model = glm::rotate(model, entrance.angle, yAxis);
-                drawSkinned(gpu.caveMouthModel, model, bones, tint, 0.0f);
+                game.drawSkinned(game.gpu.caveMouthModel, model, bones, tint, 0.0f);
             }
         }
     }
 
-    for (const Landmark& landmark : sim.world.landmarks) {
-        if (landmark.kind >= kLandmarkKindCount || !loaded(gpu.landmarkModels[landmark.kind])) continue;
-        if (!sphereVisible(glm::vec3(landmark.position.x, landmark.baseY + 8.0f, landmark.position.y), 12.0f)) continue;
+    for (const Landmark& landmark : game.sim.world.landmarks) {
+        if (landmark.kind >= kLandmarkKindCount || !loaded(game.gpu.landmarkModels[landmark.kind])) continue;
+        if (!game.sphereVisible(glm::vec3(landmark.position.x, landmark.baseY + 8.0f, landmark.position.y), 12.0f))
+            continue;
         glm::mat4 model =
             glm::translate(glm::mat4(1.0f), glm::vec3(landmark.position.x, landmark.baseY, landmark.position.y));
         model = glm::rotate(model, landmark.yaw, yAxis);
-        drawSkinned(gpu.landmarkModels[landmark.kind], model, bones, glm::vec3(1.0f), 0.0f);
+        game.drawSkinned(game.gpu.landmarkModels[landmark.kind], model, bones, glm::vec3(1.0f), 0.0f);
     }
 }
 

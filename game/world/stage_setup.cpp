@@ -15,6 +15,7 @@
 #include "game/core/run_random.h"
 #include "game/world/props.h"
 #include "game/world/terrain.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
 namespace {
@@ -157,31 +158,31 @@ void Game::setupStage() {
     placeShrines(*this, arenaRadius, sites, pulledSites);
 
     sim.world.terrain.setHills(stagePads(*this, sites, pulledSites));
-    refreshChasms();
+    refreshChasms(*this);
     sim.world.groundDirty = true;
 
     sim.stageWorldBuilder.scatterStageProps(*this);
     resetEnemyTactics();  // the enemies' tactics, from the finished world
 }
 
-void Game::refreshChasms() {
+void refreshChasms(Game& game) {
     // Lay every chasm again so that its length, bounds and bridge decks see the new pads.
-    std::vector<Chasm> copy = sim.world.terrain.chasms;
-    sim.world.terrain.setChasms(std::move(copy));
+    std::vector<Chasm> copy = game.sim.world.terrain.chasms;
+    game.sim.world.terrain.setChasms(std::move(copy));
 
     // A landmark stands on the lowest ground under it, a little sunk, so no edge floats on a slope.
-    for (Landmark& landmark : sim.world.landmarks) {
+    for (Landmark& landmark : game.sim.world.landmarks) {
         const float distance = kLandmarkProbeShare * landmarkKindInfo(landmark.kind).clearRadius;
-        float lowest = groundHeight(landmark.position);
+        float lowest = game.groundHeight(landmark.position);
         for (int i = 0; i < kLandmarkProbes; ++i) {
             const float angle = static_cast<float>(i) * kTwoPi / static_cast<float>(kLandmarkProbes);
-            lowest =
-                std::min(lowest, groundHeight(landmark.position + polarPoint(static_cast<double>(angle), distance)));
+            lowest = std::min(lowest,
+                              game.groundHeight(landmark.position + polarPoint(static_cast<double>(angle), distance)));
         }
         landmark.baseY = lowest - kLandmarkSink;
     }
 
-    buildMapImage();
+    game.buildMapImage();
 }
 
 }  // namespace game

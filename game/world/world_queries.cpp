@@ -10,8 +10,13 @@
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
+#include "game/world/world_helpers.h"
 
 namespace game {
+
+// The two halves of keepInWalkable: out of the nearest chasm (between the rails on its
+// bridges), and back onto a cave floor.
+static void keepOutOfChasms(const Game& game, glm::vec2& point, float radius);
 
 namespace {
 
@@ -35,7 +40,7 @@ float landmarkClearRadius(std::uint8_t kind) {
 void Game::keepInWalkable(glm::vec2& point, float radius) const {
     if (point.x > kCaveZoneX && !sim.world.terrain.caveAreas.empty()) {
         // Cave floors have their own walls; the clearance plays no part there.
-        keepInsideCave(point);
+        keepInsideCave(*this, point);
         return;
     }
     if (sim.world.terrain.islandMode != 0) {
@@ -53,16 +58,16 @@ void Game::keepInWalkable(glm::vec2& point, float radius) const {
     }
     if (!sim.world.terrain.chasms.empty()) {
         // A fixed margin: wide movers must still be able to cross bridges.
-        keepOutOfChasms(point, 1.0f);
+        keepOutOfChasms(*this, point, 1.0f);
     }
 }
 
-void Game::keepOutOfChasms(glm::vec2& point, float radius) const {
-    const ChasmHit hit = sim.world.terrain.nearestChasm(point, radius);
+static void keepOutOfChasms(const Game& game, glm::vec2& point, float radius) {
+    const ChasmHit hit = game.sim.world.terrain.nearestChasm(point, radius);
     if (hit.chasm < 0 || hit.distance >= hit.halfWidth + radius) {
         return;
     }
-    const Chasm& chasm = sim.world.terrain.chasms[static_cast<std::size_t>(hit.chasm)];
+    const Chasm& chasm = game.sim.world.terrain.chasms[static_cast<std::size_t>(hit.chasm)];
     const std::int32_t onBridge = chasm.bridgeAt(point, -1.0f);
     if (onBridge < 0) {
         glm::vec2 dir{-hit.dir.y, hit.dir.x};  // on the centre line: a quarter turn left of it
@@ -84,10 +89,10 @@ void Game::keepOutOfChasms(glm::vec2& point, float radius) const {
     }
 }
 
-void Game::keepInsideCave(glm::vec2& point) const {
+void keepInsideCave(const Game& game, glm::vec2& point) {
     // Two passes settle a point that the first pull moved into a neighbouring feature's reach.
     for (int pass = 0; pass < 2; ++pass) {
-        const CaveHit hit = sim.world.terrain.nearestCaveFeature(point);
+        const CaveHit hit = game.sim.world.terrain.nearestCaveFeature(point);
         if (hit.area < 0 || hit.signedDistance <= -0.5f) {
             return;
         }

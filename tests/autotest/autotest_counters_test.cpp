@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/combat/enemy_grid.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
@@ -33,7 +34,7 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
         g->sim.pickups.clear();
         g->spawnPickup(game::PickupKind::FrostStar, g->sim.heroes[0].position + glm::vec2(5.0f, 0.0f));
         ASSERT_EQ(g->sim.pickups.size(), 1u);
-        g->applyPickup(g->sim.pickups[0], 0);
+        applyPickup(*g, g->sim.pickups[0], 0);
         EXPECT_EQ(s.pickupsDropped[3], n);
         EXPECT_EQ(s.pickupsCollected[3], n);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bot_fixture.h"
+#include "game/core/core_helpers.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
 #include "tools/autotest/bot_tables.h"
@@ -67,17 +68,17 @@ TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotest
     game->frameState.heroCameras[0].yaw = 0.0f;
 
     tools->autotest.phase = game::AutotestPhase::MenuTour;
-    InputCommand command = game->takeHeroInput(0);
+    InputCommand command = takeHeroInput(*game, 0);
     EXPECT_EQ(command.moveX, 0.0f);
 
     tools->autotest.phase = game::AutotestPhase::Playing;
     game->testSwitches.scenario = 1;
     tools->autotest.gateTestTarget = game->sim.heroes[0].position;  // the test's own steering stands still
-    command = game->takeHeroInput(0);
+    command = takeHeroInput(*game, 0);
     EXPECT_EQ(command.moveX, 0.0f) << "the gate test steers by itself";
 
     game->testSwitches.scenario = 0;
-    command = game->takeHeroInput(0);
+    command = takeHeroInput(*game, 0);
     EXPECT_NEAR(command.moveX, 1.0f, 1e-5f) << "east with the camera looking along -z";
     EXPECT_NEAR(command.moveY, 0.0f, 1e-5f);
 }

@@ -7,6 +7,7 @@
 
 #include "autotest_fixture.h"
 #include "game/core/game.h"
+#include "game/records/records_helpers.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -29,7 +30,7 @@ TEST_F(FountainScript, TheVerdictTakesTheTestSaveAwayAndTheRunIsNotSavedAgain) {
     testsupport::TempPreferenceFolder preferences;
     start(true, 95);
     game->testSwitches.scenario = 3;
-    const std::filesystem::path save = game->runSavePath();
+    const std::filesystem::path save = runSavePath(*game);
     std::filesystem::create_directories(save.parent_path());
     std::ofstream(save) << "x";
     game->runSaveState.runSavable = true;

@@ -9,6 +9,7 @@
 #include "autotest_fixture.h"
 #include "autotest_log_lines.h"
 #include "engine/math/det_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "tools/autotest/save_gate_test.h"
@@ -158,27 +159,27 @@ TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInTheScriptedT
     game->frameState.heroCameras[0].yaw = 0.0f;
     for (int mode : {1, 2, 3}) {
         game->testSwitches.scenario = mode;
-        const InputCommand command = game->takeHeroInput(0);
+        const InputCommand command = takeHeroInput(*game, 0);
         EXPECT_NEAR(command.aimAngle, 1.5707964f, 1e-5f) << mode;
         EXPECT_EQ(command.moveY, 1.0f) << mode;
         game->frameState.heroCameras[0].yaw = 0.0f;
     }
     game->testSwitches.scenario = 0;
     game->testSwitches.autotest = false;  // a plain game: the hero's own input
-    EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
+    EXPECT_EQ(takeHeroInput(*game, 0).moveY, 0.0f);
     game->testSwitches.autotest = true;
     game->testSwitches.scenario = 1;
     game->sim.heroes[1].joined = true;
-    EXPECT_EQ(game->takeHeroInput(1).moveY, 0.0f);
+    EXPECT_EQ(takeHeroInput(*game, 1).moveY, 0.0f);
     tools->autotest.phase = game::AutotestPhase::Finished;
-    EXPECT_EQ(game->takeHeroInput(0).moveY, 0.0f);
+    EXPECT_EQ(takeHeroInput(*game, 0).moveY, 0.0f);
 
     // A class change asked for at the fountain rides in the extra byte past the steering, once.
     tools->autotest.phase = game::AutotestPhase::Playing;
     game->testSwitches.scenario = 3;
     game->requestHeroChange(0, 2);
-    EXPECT_EQ(game->takeHeroInput(0).extra, 66);
-    EXPECT_EQ(game->takeHeroInput(0).extra, InputCommand::kNoExtra);
+    EXPECT_EQ(takeHeroInput(*game, 0).extra, 66);
+    EXPECT_EQ(takeHeroInput(*game, 0).extra, InputCommand::kNoExtra);
 }
 
 class SaveGateVerdictTest : public testsupport::AutotestFixture {};

@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/online/input_command.h"
 #include "game/records/progress.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "support/card_picks.h"
 #include "support/log_capture.h"
@@ -93,7 +94,7 @@ TEST_P(ReplayRoundTrip, PlaybackOfARecordedRunEndsInAgreement) {
 
     testsupport::LogCapture log;
     auto g = std::make_unique<Game>();
-    ASSERT_TRUE(g->startPlayback(rec.done.setup, rec.done.stream));
+    ASSERT_TRUE(startPlayback(*g, rec.done.setup, rec.done.stream));
     g->replays.replayPlayer.speed = 8;
     int engineSteps = 0;
     while (!g->replays.replayPlayer.ended && engineSteps < kSteps) {

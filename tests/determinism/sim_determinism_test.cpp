@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/online/input_command.h"
 #include "game/records/progress.h"
@@ -77,7 +78,7 @@ void feed(Game& g, const game::InputCommand& c) {
 // What the script does besides the commands: hits and experience between steps.
 void scriptedEvents(Game& g, int step) {
     game::HeroState& hero = g.sim.heroes[0];
-    if (step % 300 == 150) g.addHeroXp(0, 20 + step / 100);
+    if (step % 300 == 150) addHeroXp(g, 0, 20 + step / 100);
     if (step % 500 == 250) {
         // Crystals around the hero: they fly to it and are picked up over the next steps.
         for (int i = 0; i < 6; ++i) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_objects.h"
@@ -126,8 +127,8 @@ void fire(Game& g, int step) {
         PlayerProjectile spear = thrown(projectile::Spear, 0, {0.0f, 0.0f}, around(-spin, 1.0f), 20.0f);
         spear.evolved = static_cast<std::uint8_t>((step / 45) % 2);
         game::spawnPlayerProjectile(g, spear);
-        g.spawnWisp(0, {0.0f, 0.0f}, around(spin + 1.0f, 1.0f), true);
-        g.spawnDagger(0, {0.0f, 0.0f}, around(spin + 2.0f, 1.0f), false, 1.0f);
+        spawnWisp(g, 0, {0.0f, 0.0f}, around(spin + 1.0f, 1.0f), true);
+        spawnDagger(g, 0, {0.0f, 0.0f}, around(spin + 2.0f, 1.0f), false, 1.0f);
     }
     if (step % 90 == 10) {
         for (int k = 0; k < 3; ++k) {

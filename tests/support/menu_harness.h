@@ -11,6 +11,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/audio/sound_tables.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/audio_files.h"
 #include "support/imgui_frame.h"
@@ -33,7 +34,7 @@ public:
             files_.write(std::string("audio/sfx/") + engine::sfxFileName(id) + ".wav",
                          audiotest::makeWav(audiotest::WavFormat::S16, 1, 22050, std::vector<float>(2205, 0.2f)));
         game->audio.readFile = ScratchAssets::readScratch;
-        game->initAudio();
+        initAudio(*game);
         if (game->audio.stream) {
             // Held still, so that the voices stay until a test reads them.
             SDL_PauseAudioStreamDevice(game->audio.stream);

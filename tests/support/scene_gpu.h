@@ -13,6 +13,7 @@
 #include "engine/files/assets.h"
 #include "engine/runner/gl_api.h"
 #include "engine/runner/imgui_glue.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
 #include "game/world/ground_textures.h"
@@ -42,7 +43,7 @@ inline void loadSceneGpu(game::Game& g, bool props = false) {
     game::loadDogModels(g.gpu.dogModels);
     ASSERT_TRUE(g.gpu.post.loadShaders());
     g.gpu.post.bloomStrength = 1.1f;
-    g.createShapeMeshes();
+    createShapeMeshes(g);
     game::GroundRender& ground = *g.gpu.groundRender;
     for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
     for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();

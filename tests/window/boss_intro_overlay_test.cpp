@@ -11,6 +11,7 @@
 
 #include "engine/files/screenshot.h"
 #include "engine/runner/imgui_glue.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
@@ -53,7 +54,7 @@ TEST_F(BossIntroOverlay, BarsNameTitleAndHint) {
     game->sim.world.stage = 2;
     const int boss = testsupport::placeEnemy(*game, game::EnemyKind::LordOfAshes, {0.0f, 0.0f});
     game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
-    game->startBossIntro();
+    startBossIntro(*game);
     game->sim.bossIntro.time = 3.0f;
 
     engine::FrameInfo frame;

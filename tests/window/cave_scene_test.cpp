@@ -15,7 +15,9 @@
 #include "engine/files/screenshot.h"
 #include "engine/gfx/framebuffer.h"
 #include "engine/gfx/texture.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 #include "support/cave_world.h"
 #include "support/flat_world.h"
 #include "support/gl_context.h"
@@ -84,7 +86,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g.frameState.viewProj = glm::perspective(glm::radians(60.0f), float(kWidth) / float(kHeight), 0.1f, 400.0f) *
                      glm::lookAt(eye, look, glm::vec3(0.0f, 1.0f, 0.0f));
-        g.updateFrustum(g.frameState.viewProj);
+        updateFrustum(g, g.frameState.viewProj);
         g.frameState.drawCalls = 0;
 
         g.setWorldFrameUniforms(g.gpu.shaders.basic, eye, hero.x, hero.y);
@@ -130,7 +132,7 @@ protected:
 TEST_F(CaveScene, EntranceChamberWithItsDoorFrameStepsWallsAndCrystals) {
     const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
     const glm::vec2 centre = testsupport::testChamberCentre(*game, 2);
-    const glm::vec2 dir = game->caveExitDirection(area, 2);
+    const glm::vec2 dir = caveExitDirection(area, 2);
     // From the tunnel, 9 behind the chamber's centre, looking back at the door frame.
     const glm::vec2 eye = centre + 9.0f * dir;
     const glm::vec2 frame = centre - 2.6f * dir;

@@ -30,6 +30,7 @@
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
@@ -197,7 +198,7 @@ struct Scene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
-        game->drawSky(camera.eye, viewProj);
+        drawSky(*game, camera.eye, viewProj);
 
         worldUniforms(basic, viewProj, camera.eye);
         flatHeight.bind(3);

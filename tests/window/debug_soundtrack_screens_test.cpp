@@ -17,6 +17,7 @@
 #include "engine/files/assets.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/render/character_models.h"
 #include "support/gl_context.h"
 #include "support/pixel_counts.h"
@@ -120,7 +121,7 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     g.menus.soundtrackScrollTo = 2;
     const Picture list = draw("sciezka_dzwiekowa.png", [&](const engine::FrameInfo&) {
         game::MenuNav nav;
-        g.drawSoundtrackScreen(nav);
+        drawSoundtrackScreen(g, nav);
     });
     EXPECT_TRUE(g.menus.soundtrackOverlay);
     EXPECT_EQ(g.pinnedTrackIndex(), 2);

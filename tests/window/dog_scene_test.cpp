@@ -21,6 +21,7 @@
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/pixel_counts.h"
 #include "support/progress_save_switch.h"
@@ -201,7 +202,7 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
     // Each tier has its model, and each dog is drawn with its own.
     const game::DogModel* models[3];
     for (int i = 0; i < 3; ++i) {
-        models[i] = g.petModelForLevel(kDogs[i].level);
+        models[i] = petModelForLevel(g, kDogs[i].level);
         ASSERT_NE(models[i], nullptr) << i;
         EXPECT_EQ(models[i], &g.gpu.dogModels[i]) << i;
     }

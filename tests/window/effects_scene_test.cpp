@@ -14,6 +14,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -66,7 +67,7 @@ protected:
     // One view from eye to focus, straight to the window's framebuffer (no post-processing).
     Picture draw(const glm::vec3& eye, const glm::vec3& focus, const std::string& name) {
         Game& g = *game;
-        g.poseHeroes(0.0f);
+        poseHeroes(g, 0.0f);
         for (int i = 0; i < game::kHeroSlots; ++i) g.frameState.heroDrawPos[i] = g.sim.heroes[i].position;
         g.frameState.viewProj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.2f, 300.0f) *
                      glm::lookAt(eye, focus, glm::vec3(0, 1, 0));

@@ -15,7 +15,9 @@
 #include "engine/runner/input.h"
 #include "game/core/game.h"
 #include "game/town/fountain.h"
+#include "game/town/town_helpers.h"
 #include "support/game_scene_test.h"
+#include "support/temp_folders.h"
 #include "support/scene_picture.h"
 
 namespace {
@@ -75,6 +77,9 @@ protected:
         return testsupport::capturePicture(kSceneWidth, kSceneHeight, name);
     }
 
+    // The flow's own user folder: a run save another test leaves in the shared one would put the
+    // title's cursor on the saved run.
+    testsupport::TempPreferenceFolder prefs;
     engine::Input input;
     std::vector<char> keys;  // held keys by scancode (bool-sized)
 };
@@ -98,10 +103,10 @@ TEST_F(FountainFlow, FromTheTitleToTheSpringAndBackOnTheSquareWithAnotherHero) {
 
     // W toward the fountain in the middle of the square until the hero stands at the spring.
     keys[SDL_SCANCODE_W] = true;
-    for (int i = 0; i < 240 && !g.atHeroSpring(); ++i) frame();
+    for (int i = 0; i < 240 && !atHeroSpring(g); ++i) frame();
     keys[SDL_SCANCODE_W] = false;
-    ASSERT_TRUE(g.atHeroSpring()) << "the hero did not reach the spring, at " << g.sim.heroes[0].position.x << ", "
-                                  << g.sim.heroes[0].position.y;
+    ASSERT_TRUE(atHeroSpring(g)) << "the hero did not reach the spring, at " << g.sim.heroes[0].position.x << ", "
+                                 << g.sim.heroes[0].position.y;
     frames(40);
     picture("fontanna_03_przy_zrodle.png");
 

@@ -20,6 +20,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
@@ -110,7 +111,7 @@ struct Scene {
         glCullFace(GL_BACK);
 
         // Sky at the far plane.
-        game->drawSky(cam, viewProj);
+        drawSky(*game, cam, viewProj);
 
         worldUniforms(basic, viewProj, cam);
         flatHeight.bind(3);

@@ -19,6 +19,7 @@
 #include "engine/files/screenshot.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/ground_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
@@ -168,9 +169,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 proj = glm::perspective(glm::radians(fov), float(kWidth) / float(kHeight), 0.1f, 600.0f);
         g.frameState.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.frameState.viewProj);
+        updateFrustum(g, g.frameState.viewProj);
         g.frameState.drawCalls = 0;
-        g.drawSky(camera, g.frameState.viewProj);
+        drawSky(g, camera, g.frameState.viewProj);
         game::GroundViewDraw view;
         view.view = 0;
         view.focus = {target.x, target.z};

@@ -19,6 +19,7 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "support/combat_scene.h"
@@ -166,7 +167,7 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     game->sim.levelUpOffers[2].count = 3;
     p = draw("karty_awansu_czekanie.png", [&] {
         const bool body = game::pushInterfaceFont(game->gpu.fontBody);
-        game->drawLevelUpWait(0);
+        drawLevelUpWait(*game, 0);
         if (body) ImGui::PopFont();
     });
     EXPECT_GT(count(p, 300, int(0.62f * kHeight) - 50, 980, int(0.62f * kHeight) + 50, bright), 300);

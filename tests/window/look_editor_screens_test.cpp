@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
@@ -41,7 +42,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
         game->menus.lookNavRow = 1;
         game->menus.lookNavColumn = 1;
         const std::vector<unsigned char> pixels = drawFrames(
-            names[tab], [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+            names[tab], [&] { drawLookEditor(*game, game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
         columns.push_back(brightIn(pixels, 60, 80, 580, 640, 120.0));
         std::uint64_t sum = 0;
         for (int y = 80; y < 640; ++y)
@@ -61,7 +62,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->progress.looks[1].custom[0][1] = 120;
     game->progress.looks[1].custom[0][2] = 90;
     const std::vector<unsigned char> picker = drawFrames(
-        "wyglad_tlo_kolory_kolo.png", [&] { game->drawLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+        "wyglad_tlo_kolory_kolo.png", [&] { drawLookEditor(*game, game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_EQ(game->menus.lookPickerSlot, 0);
     EXPECT_GT(brightIn(picker, 600, 0, 920, kHeight, 120.0), 3000);
 
@@ -74,7 +75,7 @@ TEST_F(LookEditorScreens, EverySevenTabsThePickerAndTheDogEditor) {
     game->menus.petColourPicker = 1;
     game->menus.menuIndex = 3;
     const std::vector<unsigned char> dog = drawFrames(
-        "wyglad_tlo_psa.png", [&] { game->drawDogLookEditor(game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
+        "wyglad_tlo_psa.png", [&] { drawDogLookEditor(*game, game::MenuNav{}); }, glm::vec3(0.16f, 0.2f, 0.24f));
     EXPECT_GT(brightIn(dog, 60, 40, 680, 680, 120.0), 2000);
     EXPECT_GT(brightIn(dog, 700, 0, 1020, kHeight, 120.0), 3000);
     EXPECT_TRUE(game->menus.petLookEditorOpen);

@@ -15,6 +15,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
@@ -129,7 +130,7 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     // The town through the transition portal at the gate that holds it.
     standBefore(g.sim.world.stageGates[static_cast<std::size_t>(holder)].position);
     const Picture live = draw("brama_portal_do_miasta.png", 90);
-    const glm::ivec4 opening = openingPixels(g.transitionPortalFrame(0, false));
+    const glm::ivec4 opening = openingPixels(transitionPortalFrame(g, 0, false));
     ASSERT_GT(opening.z - opening.x, 40) << "the opening is in view";
     EXPECT_EQ(g.frameState.transitionViewReady, 1);
     EXPECT_GT(live.distinctColours, 400);
@@ -147,13 +148,14 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     if (other < 0) GTEST_SKIP() << "this stage has a single gate";
     standBefore(g.sim.world.stageGates[static_cast<std::size_t>(other)].position);
     const Picture gateView = draw("brama_widok_miasta.png", 90);
-    EXPECT_EQ(g.findPortalViewSlot(1000 + other), 0) << "the nearest gate view takes slot 0";
-    const glm::ivec4 gateOpening = openingPixels(g.gatePortalFrame(g.sim.world.stageGates[static_cast<std::size_t>(other)]));
+    EXPECT_EQ(findPortalViewSlot(g, 1000 + other), 0) << "the nearest gate view takes slot 0";
+    const glm::ivec4 gateOpening =
+        openingPixels(gatePortalFrame(g, g.sim.world.stageGates[static_cast<std::size_t>(other)]));
     ASSERT_GT(gateOpening.z - gateOpening.x, 40);
     g.progress.settings.portals = 0;
     const Picture gatePlain = draw("brama_bez_widoku.png", 8);
     g.progress.settings.portals = 2;
-    EXPECT_EQ(g.findPortalViewSlot(1000 + other), -1);
+    EXPECT_EQ(findPortalViewSlot(g, 1000 + other), -1);
     EXPECT_GT(regionDifference(gateView, gatePlain, gateOpening.x, gateOpening.y, gateOpening.z, gateOpening.w), 0.03);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/props.h"
 #include "support/box_models.h"
 #include "support/gl_context.h"
@@ -116,7 +117,7 @@ protected:
         glClearColor(0.12f, 0.12f, 0.16f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g.frameState.viewProj = viewProj;
-        g.updateFrustum(viewProj);
+        updateFrustum(g, viewProj);
 
         const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, kCamera, 0.0f, 0.0f);

@@ -26,6 +26,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/world_draw.h"
 #include "game/world/stage_objects.h"
 #include "support/gl_context.h"
@@ -148,7 +149,7 @@ struct PropScene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
-        game->drawSky(camera.eye, viewProj);
+        drawSky(*game, camera.eye, viewProj);
 
         worldUniforms(basic, viewProj, camera.eye);
         flatHeight.bind(3);

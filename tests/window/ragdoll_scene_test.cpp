@@ -16,6 +16,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
 #include "game/ui/render/ragdolls.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -140,7 +141,7 @@ TEST_F(RagdollScene, KilledEnemiesFlyAndFallAsRagdolls) {
     killRing();
     ASSERT_EQ(g.sim.ragdolls.size(), std::size_t(kVictims));
     ASSERT_EQ(g.sim.corpses.size(), std::size_t(kVictims));
-    for (const game::Corpse& corpse : g.sim.corpses) EXPECT_TRUE(g.hasRagdoll(corpse.enemyId));
+    for (const game::Corpse& corpse : g.sim.corpses) EXPECT_TRUE(hasRagdoll(g, corpse.enemyId));
 
     frames(18);  // 0.3 s: in the air
     const Picture flying = capture("ragdolle_w_locie.png");

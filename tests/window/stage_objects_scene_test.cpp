@@ -15,6 +15,8 @@
 #include "engine/files/screenshot.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
+#include "game/world/world_helpers.h"
 #include "support/gl_context.h"
 #include "support/glb_fixture.h"
 #include "support/scratch_assets.h"
@@ -146,7 +148,7 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g.frameState.viewProj = viewProj;
-        g.updateFrustum(viewProj);
+        updateFrustum(g, viewProj);
 
         const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
@@ -160,7 +162,7 @@ protected:
         g.setWorldFrameUniforms(skinned, camera, 0.0f, 0.0f);
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
-        g.drawStageObjects({0.0f, 0.0f});
+        drawStageObjects(g, {0.0f, 0.0f});
 
         g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
         glEnable(GL_BLEND);

@@ -16,7 +16,9 @@
 
 #include "engine/files/screenshot.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/ground_draw.h"
+#include "game/world/world_helpers.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
 #include "support/stage_world.h"
@@ -73,7 +75,7 @@ protected:
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
         ground.foliage.buildMeshes();
         game::loadPropModelFiles(*game, "");
-        game->loadStageObjectModels();
+        loadStageObjectModels(*game);
         game->frameState.renderTime = 3.0f;
     }
 
@@ -119,9 +121,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const glm::mat4 proj = glm::perspective(glm::radians(50.0f), float(kWidth) / float(kHeight), 0.5f, 700.0f);
         g.frameState.viewProj = proj * glm::lookAt(camera, target, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.frameState.viewProj);
+        updateFrustum(g, g.frameState.viewProj);
         g.frameState.drawCalls = 0;
-        g.drawSky(camera, g.frameState.viewProj);
+        drawSky(g, camera, g.frameState.viewProj);
         game::GroundViewDraw view;
         view.focus = {target.x, target.z};
         view.cameraPos = camera;
@@ -134,7 +136,7 @@ protected:
         skinned.setInt("uAlbedo", 0);
         g.drawProps({target.x, target.z});
         propCalls = g.frameState.drawCalls;
-        g.drawStageObjects({target.x, target.z});
+        drawStageObjects(g, {target.x, target.z});
         glFinish();
     }
 

@@ -21,6 +21,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/town/town_drawing.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/props.h"
 #include "support/gl_context.h"
 #include "support/pixel_counts.h"
@@ -151,7 +152,7 @@ protected:
             glClearColor(0.08f, 0.09f, 0.16f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             g.frameState.viewProj = viewProj;
-            g.updateFrustum(viewProj);
+            updateFrustum(g, viewProj);
             g.frameState.drawCalls = 0;
 
             const engine::Shader& basic = g.gpu.shaders.basic;

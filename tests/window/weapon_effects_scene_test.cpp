@@ -17,8 +17,10 @@
 #include "engine/gfx/texture.h"
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_entities.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/smoke_tornado.h"
 #include "game/ui/render/world_draw.h"
 #include "support/flat_world.h"
@@ -78,7 +80,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         view = testsupport::makeFlatWorldGame();
         ASSERT_TRUE(view->loadShaders());
-        view->createShapeMeshes();
+        createShapeMeshes(*view);
         flatHeight.makeSolid(0, 0, 0, 255);
     }
 
@@ -137,7 +139,7 @@ protected:
         const glm::mat4 proj =
             glm::perspective(glm::radians(60.0f), float(kCellWidth) / float(kCellHeight), 0.1f, 200.0f);
         g.frameState.viewProj = proj * glm::lookAt(eye, focus, glm::vec3(0, 1, 0));
-        g.updateFrustum(g.frameState.viewProj);
+        updateFrustum(g, g.frameState.viewProj);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
@@ -162,7 +164,7 @@ protected:
 
         // As the scene pass: the effects, the sphere batch, the models, the funnels, the smoke.
         g.frameState.sphereBatch.clear();
-        g.drawWeaponEffects(1.0f);
+        drawWeaponEffects(g, 1.0f);
         effectInstances += g.frameState.sphereBatch.size();
         for (const std::vector<engine::Instance>& batch : g.frameState.fxBatches) effectInstances += batch.size();
         if (!g.frameState.sphereBatch.empty()) {
@@ -170,12 +172,12 @@ protected:
             g.gpu.sphereInstanced.draw(g.frameState.sphereBatch);
             g.frameState.sphereBatch.clear();
         }
-        g.drawFxBatches();
+        drawFxBatches(g);
         g.frameState.tornadoDark.clear();
         g.frameState.tornadoBright.clear();
         g.frameState.smokeInstances.clear();
-        g.drawTornadoes(1.0f);
-        g.drawSmokeClouds(eye);
+        drawTornadoes(g, 1.0f);
+        drawSmokeClouds(g, eye);
         if (g.gpu.tornadoLoaded) effectInstances += g.frameState.tornadoDark.size() + g.frameState.tornadoBright.size();
         if (g.gpu.smokeLoaded) effectInstances += g.frameState.smokeInstances.size();
         glDisable(GL_SCISSOR_TEST);

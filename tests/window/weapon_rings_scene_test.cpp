@@ -13,6 +13,7 @@
 #include "engine/gfx/texture.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_rings.h"
 #include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
@@ -43,7 +44,7 @@ protected:
         const glm::mat4 proj = glm::perspective(glm::radians(55.0f), float(kWidth) / float(kHeight), 0.1f, 200.0f);
         viewProj = proj * glm::lookAt(kCamera, glm::vec3(0.0f, 0.0f, 0.5f), glm::vec3(0, 1, 0));
         game->frameState.viewProj = viewProj;
-        game->updateFrustum(viewProj);
+        updateFrustum(*game, viewProj);
     }
 
     void TearDown() override {

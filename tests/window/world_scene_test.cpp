@@ -20,6 +20,7 @@
 #include "engine/gfx/portal.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
 
@@ -136,7 +137,7 @@ protected:
             std::vector<glm::mat4> bones;
             m.samplePose(m.findAnimation("Idle"), 0.6f + 0.3f * float(slot), true, bones);
             bones.resize(engine::kMaxModelBones, glm::mat4(1.0f));
-            game->applyBodySliders(slot, bones);
+            applyBodySliders(*game, slot, bones);
             game->frameState.heroBones[slot] = bones;
         }
         return true;
@@ -152,8 +153,8 @@ protected:
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g.frameState.viewProj = viewProj;
-        g.updateFrustum(viewProj);
-        g.drawSky(camera, viewProj);
+        updateFrustum(g, viewProj);
+        drawSky(g, camera, viewProj);
 
         const engine::Shader& basic = g.gpu.shaders.basic;
         g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
@@ -185,10 +186,10 @@ protected:
         for (int slot = 0; slot < 4; ++slot) {
             const glm::vec3 position = kHeroPositions[slot];
             if (!g.sphereVisible(position + glm::vec3(0.0f, 1.0f, 0.0f), 1.3f)) continue;
-            const glm::mat4 model = g.playerModelMatrix(slot, position, 0.15f * float(slot - 1));
-            g.setLookUniforms(g.sim.heroClasses[slot], g.playerLook(slot));
+            const glm::mat4 model = playerModelMatrix(g, slot, position, 0.15f * float(slot - 1));
+            setLookUniforms(g, g.sim.heroClasses[slot], playerLook(g, slot));
             g.drawSkinned(g.gpu.heroModelSets[0][slot].model, model, g.frameState.heroBones[slot], glm::vec3(1.0f), 0.0f);
-            if (lookParts) g.drawPlayerLook(slot, model, glm::vec3(1.0f), 0.0f, false);
+            if (lookParts) drawPlayerLook(g, slot, model, glm::vec3(1.0f), 0.0f, false);
         }
         skinned.setFloat("uLookCut", 0.0f);
         skinned.setFloat("uRecolor", 0.0f);
@@ -200,7 +201,7 @@ protected:
             const glm::vec3 at(4.5f * std::sin(a), 1.2f + 0.4f * std::sin(3.0f * a), -4.0f + 1.5f * std::cos(a));
             g.pushFxInstance(i, engine::modelMatrix(at, a, glm::vec3(0.8f)), glm::vec3(1.0f), 0.0f);
         }
-        g.drawFxBatches();
+        drawFxBatches(g);
     }
 
     // The full frame: the portal's view first into its target, then the main view with the portal.
@@ -243,7 +244,7 @@ protected:
         const glm::vec3 camera(0.0f, 2.1f, 6.8f);
         const glm::mat4 viewProj = proj * glm::lookAt(camera, glm::vec3(0.0f, 1.25f, 0.0f), glm::vec3(0, 1, 0));
         const game::HeroModelSet& record = game->gpu.heroModelSets[0][slot];
-        const glm::mat4 model = game->playerModelMatrix(slot, kHeroPositions[slot], 0.15f * float(slot - 1));
+        const glm::mat4 model = playerModelMatrix(*game, slot, kHeroPositions[slot], 0.15f * float(slot - 1));
         const glm::vec3 headPoint = engine::kLookHeadPlacement[slot].headOffset;
         const glm::vec4 clip =
             viewProj * model * game->frameState.heroBones[slot][size_t(record.headBone)] * glm::vec4(headPoint, 1.0f);

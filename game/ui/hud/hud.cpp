@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "game/ui/widgets/menu_nav.h"
@@ -76,14 +77,14 @@ void Game::drawUi(const engine::FrameInfo&) {
     // the HUD (and its game-over screen) instead.
     if (sim.bossIntro.active != 0 && sim.simMode == SimMode::Running) {
         drawBossIntroOverlay();
-        drawTouchControls();
+        drawTouchControls(*this);
         return;
     }
 
     const bool smallPushed = pushInterfaceFont(gpu.fontSmall);
     frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
-    drawWorldOverlay();
+    drawWorldOverlay(*this);
     frameState.hudRects = HudRects{};
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
@@ -117,10 +118,10 @@ void Game::drawUi(const engine::FrameInfo&) {
     MenuNav nav;
     menuInputBits(nav);
     if (replays.replayPlayer.playing) {
-        drawReplayBar();
+        drawReplayBar(*this);
     } else {
         hudPauseAndRunOver(*this, nav);
-        drawTouchControls();
+        drawTouchControls(*this);
     }
     if (smallPushed) ImGui::PopFont();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -63,7 +64,7 @@ void hudLevelUpChoice(Game& game) {
     if (j < 0 || j >= kHeroSlots || !game.sim.heroes[j].joined) return;
     LevelUpOffers& cards = game.sim.levelUpOffers[j];
     if (!cards.open) {
-        game.drawLevelUpWait(j);
+        drawLevelUpWait(game, j);
         return;
     }
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));

@@ -9,6 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -183,11 +184,11 @@ int Game::drawLevelUpCards(int hero) {
     return picked;
 }
 
-void Game::drawLevelUpWait(int hero) {
+void drawLevelUpWait(Game& game, int hero) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, 0x5A0A0405u);
     if (hero < 0 || hero >= kHeroSlots) return;
-    const std::string text = levelUpWaitText(sim.levelUpOffers, sim.heroes, hero);
+    const std::string text = levelUpWaitText(game.sim.levelUpOffers, game.sim.heroes, hero);
     if (text.empty()) return;
 
     char id[32];
@@ -198,7 +199,7 @@ void Game::drawLevelUpWait(int hero) {
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMouseInputs | ImGuiWindowFlags_NoFocusOnAppearing |
         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus | ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::Begin(id, nullptr, kFlags);
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(ImVec4(0.941f, 0.816f, 0.549f, 1.0f), "%s", text.c_str());
     if (headingPushed) ImGui::PopFont();
     ImGui::TextColored(ImVec4(0.71f, 0.66f, 0.73f, 1.0f), "%s", engine::tr("Poczekaj chwilę, gra ruszy, gdy skończy."));

@@ -11,6 +11,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
 
 namespace game {
@@ -44,8 +45,8 @@ const char* Game::stripPromptPrefix(const char* text) {
     return frameInput.touchSeen ? text + kPromptPrefixLength : text;
 }
 
-void Game::drawTouchControls() {
-    const engine::Input& input = frameInput;
+void drawTouchControls(Game& game) {
+    const engine::Input& input = game.frameInput;
     if (!input.touchSeen || !input.touchVisible) return;
     // The input works in window pixels, the interface in interface units.
     const float k = 1.0f / engine::uiScale();
@@ -59,10 +60,10 @@ void Game::drawTouchControls() {
         list->AddCircleFilled(scaled(input.stickKnob, k), 0.4f * r, 0x6EB4DCFFu, 32);
     }
 
-    const int slot = std::clamp(netSession.localSlot, 0, kHeroSlots - 1);
-    const HeroState& hero = sim.heroes[slot];
+    const int slot = std::clamp(game.netSession.localSlot, 0, kHeroSlots - 1);
+    const HeroState& hero = game.sim.heroes[slot];
     const HeroClassInfo& heroClass = heroClassInfo(hero.heroClass);
-    ImFont* font = gpu.fontStrong != nullptr ? gpu.fontStrong : ImGui::GetFont();
+    ImFont* font = game.gpu.fontStrong != nullptr ? game.gpu.fontStrong : ImGui::GetFont();
     const float time = static_cast<float>(ImGui::GetTime());
 
     for (int i = 0; i < engine::kTouchButtonCount; ++i) {
@@ -71,7 +72,7 @@ void Game::drawTouchControls() {
         const float d = button.radius * k;
         ImU32 fill = button.held ? 0x5AA0DCFFu : 0x6E181014u;
         ImU32 outline = 0x968CC8E6u;
-        if (i == engine::kTouchUse && frameState.interactionAvailable) {
+        if (i == engine::kTouchUse && game.frameState.interactionAvailable) {
             const int alpha = static_cast<int>((std::sin(6.0f * time) * 0.5f + 0.5f) * 80.0f + 90.0f);
             fill = IM_COL32(255, 200, 80, alpha);
             outline = 0xFF78DCFFu;

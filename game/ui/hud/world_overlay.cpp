@@ -13,6 +13,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/ui/hud/floating_numbers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
 
 namespace game {
@@ -156,34 +157,34 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
 
 }  // namespace
 
-void Game::drawWorldOverlay() {
+void drawWorldOverlay(Game& game) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const glm::vec4 rect = frameState.viewRects[0];
+    const glm::vec4 rect = game.frameState.viewRects[0];
     const ImVec4 view(display.x * rect.x, display.y * rect.y, display.x * rect.z, display.y * rect.w);
-    const glm::mat4& viewProj = frameState.heroViewProj[0];
-    const int hero = std::clamp(frameState.viewHeroes[0], 0, kHeroSlots - 1);
+    const glm::mat4& viewProj = game.frameState.heroViewProj[0];
+    const int hero = std::clamp(game.frameState.viewHeroes[0], 0, kHeroSlots - 1);
 
     list->PushClipRect(ImVec2(view.x, view.y), ImVec2(view.x + view.z, view.y + view.w), true);
-    drawFloatingNumbers(*this, list, viewProj, view);
-    drawFlashes(*this, list, view, hero, ImGui::GetIO().DeltaTime);
+    drawFloatingNumbers(game, list, viewProj, view);
+    drawFlashes(game, list, view, hero, ImGui::GetIO().DeltaTime);
 
-    if (frameState.eyeBeyondPortal == 0) {
+    if (game.frameState.eyeBeyondPortal == 0) {
         const glm::vec2 origin(view.x, view.y);
         const glm::vec2 size(view.z, view.w);
-        drawShrineLabels(list, viewProj, origin, size);
-        drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
-        drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
+        game.drawShrineLabels(list, viewProj, origin, size);
+        game.drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
+        game.drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
         // The town's online HUD comes here with the town; then, clipped to the islet portal's
         // screen rectangle while the view hero looks through one (with the islets), the islet
         // labels; then the portal shop prices and the shop labels; then unclipped the training
         // meter's panel.
-        drawPortalShopPrices(list, origin, size, hero);
-        drawShopLabels(list, viewProj, origin, size, hero);
-        drawPortalLabels(list, viewProj, origin, size, hero);
-        drawTownPortalHint(list, ImGui::GetFont(), viewProj, origin, size, hero);
-        drawPetNameLabels(list, viewProj, origin, size, 28.0f);
-        if (const EnemyState* boss = trackedBoss()) drawBossMarker(*this, *boss, list, viewProj, view, hero);
+        game.drawPortalShopPrices(list, origin, size, hero);
+        game.drawShopLabels(list, viewProj, origin, size, hero);
+        game.drawPortalLabels(list, viewProj, origin, size, hero);
+        game.drawTownPortalHint(list, ImGui::GetFont(), viewProj, origin, size, hero);
+        game.drawPetNameLabels(list, viewProj, origin, size, 28.0f);
+        if (const EnemyState* boss = game.trackedBoss()) drawBossMarker(game, *boss, list, viewProj, view, hero);
     }
     list->PopClipRect();
 }

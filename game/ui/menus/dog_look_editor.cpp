@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/ui/menus/look_rules.h"
 #include "game/ui/menus/look_widgets.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -133,18 +134,18 @@ void closeDogLookEditor(Game& game) {
 
 }  // namespace
 
-void Game::drawDogLookEditor(const MenuNav& frameNav) {
+void drawDogLookEditor(Game& game, const MenuNav& frameNav) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool textInput = io.WantTextInput;
     // 1. While the name field has the keys, no press moves or leaves the editor.
     const MenuNav nav = textInput ? MenuNav{} : frameNav;
     menuPanel(640.0f);
-    menuCursor(nav, 8);
+    game.menuCursor(nav, 8);
 
     // 2. and 3. The dog's view and its name over it.
-    dogPreviewControl(*this, textInput);
-    drawPetNameLabels(ImGui::GetBackgroundDrawList(), frameState.heroViewProj[0], glm::vec2(0.0f),
-                      glm::vec2(io.DisplaySize.x, io.DisplaySize.y), 28.0f);
+    dogPreviewControl(game, textInput);
+    game.drawPetNameLabels(ImGui::GetBackgroundDrawList(), game.frameState.heroViewProj[0], glm::vec2(0.0f),
+                           glm::vec2(io.DisplaySize.x, io.DisplaySize.y), 28.0f);
 
     // 4. The column.
     const float height = io.DisplaySize.y;
@@ -155,7 +156,7 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     bool reset = false;
     bool leave = false;
     if (ImGui::Begin("##petlook", nullptr, kMenuWindowFlags)) {
-        const bool pushed = pushInterfaceFont(gpu.fontHeading);
+        const bool pushed = pushInterfaceFont(game.gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr("WYGLĄD PSA"));
         if (pushed) ImGui::PopFont();
         const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -170,20 +171,20 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
         // 5. The name.
-        dogNameRow(*this, nav);
+        dogNameRow(game, nav);
 
         // 6. The colour parts.
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Kliknij próbkę koloru, żeby wybrać dowolny kolor."));
         for (int part = 0; part < Progress::kDogPartCount; ++part)
-            changed = dogPartRow(*this, part, nav, anchors[part]) || changed;
+            changed = dogPartRow(game, part, nav, anchors[part]) || changed;
 
         // 7. and 8. Reset and back.
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
-        reset = menuButton("Oryginalny wygląd", 6, nav, kRowWidth, true);
-        leave = menuButton("Wstecz", 7, nav, kRowWidth, true);
+        reset = game.menuButton("Oryginalny wygląd", 6, nav, kRowWidth, true);
+        leave = game.menuButton("Wstecz", 7, nav, kRowWidth, true);
 
         // 9. A dog left at home.
-        if (!progress.petEnabled) {
+        if (!game.progress.petEnabled) {
             ImGui::Dummy(ImVec2(0.0f, 6.0f));
             ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 560.0f);
             ImGui::TextColored(menuHintColour, "%s",
@@ -195,41 +196,41 @@ void Game::drawDogLookEditor(const MenuNav& frameNav) {
     ImGui::End();
 
     if (reset) {
-        progress.petLook.fill(0);
-        for (auto& rgb : progress.petRgb) rgb = {0, 0, 0};
-        menus.petColourPicker = -1;
+        game.progress.petLook.fill(0);
+        for (auto& rgb : game.progress.petRgb) rgb = {0, 0, 0};
+        game.menus.petColourPicker = -1;
     }
     if (reset || changed) {
-        progress.save();
-        playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
-        loadDogFromProgress();
+        game.progress.save();
+        game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+        game.loadDogFromProgress();
     }
     if (leave) {
-        closeDogLookEditor(*this);
+        closeDogLookEditor(game);
         return;
     }
     if (nav.back) {
-        if (menus.petColourPicker >= 0) {
-            menus.petColourPicker = -1;
-            progress.save();
+        if (game.menus.petColourPicker >= 0) {
+            game.menus.petColourPicker = -1;
+            game.progress.save();
         } else {
-            closeDogLookEditor(*this);
+            closeDogLookEditor(game);
         }
         return;
     }
 
     // 10. The wheel of the open part, right of the column.
-    if (menus.petColourPicker < 0) return;
-    const int part = menus.petColourPicker;
+    if (game.menus.petColourPicker < 0) return;
+    const int part = game.menus.petColourPicker;
     bool open = true;
-    if (lookColourPicker(engine::tr(kDogPartNames[part]), progress.petRgb[std::size_t(part)].data(), open, 700.0f,
-                         anchors[part])) {
-        progress.petLook[std::size_t(part)] = engine::kLookCustomColour;
-        loadDogFromProgress();
+    if (lookColourPicker(game, engine::tr(kDogPartNames[part]), game.progress.petRgb[std::size_t(part)].data(), open,
+                         700.0f, anchors[part])) {
+        game.progress.petLook[std::size_t(part)] = engine::kLookCustomColour;
+        game.loadDogFromProgress();
     }
     if (!open) {
-        menus.petColourPicker = -1;
-        progress.save();
+        game.menus.petColourPicker = -1;
+        game.progress.save();
     }
 }
 

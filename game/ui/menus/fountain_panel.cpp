@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -72,7 +73,8 @@ void Game::drawFountainPanel() {
         menus.menuHeroClass[0] = hero.heroClass;  // the editor dresses the class the hero plays
         const MenuNav nav = menus.fountainEditorInput;
         menus.fountainEditorInput = MenuNav{};
-        if (drawLookEditor(nav) && netSession.netMode != NetMode::None) netSession.netLooks[menus.fountainHero] = heroLook(hero.heroClass);
+        if (drawLookEditor(*this, nav) && netSession.netMode != NetMode::None)
+            netSession.netLooks[menus.fountainHero] = heroLook(hero.heroClass);
         return;
     }
 

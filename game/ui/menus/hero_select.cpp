@@ -7,10 +7,16 @@
 #include "game/core/game.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/menus/hero_select.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
+
+// The class list; true when it changed face or screen this frame.
+static bool drawCharacterSelect(Game& game, const MenuNav& nav);
+// The chosen class's detail; true when it changed face or started a run this frame.
+static bool drawClassDetail(Game& game, const MenuNav& nav);
 namespace {
 
 constexpr int kListBack = 4;  // the list's "Wstecz"; 0..3 are the classes
@@ -77,54 +83,54 @@ void Game::drawHeroScreen(const MenuNav& nav) {
     // The navigation is the frame's own record, the one every screen is handed.
     if (!menus.classDetailOpen) {
         menus.lookEditorOpen = false;
-        drawCharacterSelect(nav);
+        drawCharacterSelect(*this, nav);
     } else if (classUnlocked(progress, menus.menuHeroClass[0])) {
-        drawClassDetail(nav);
+        drawClassDetail(*this, nav);
     } else {
         menus.classDetailOpen = false;
         menus.lookEditorOpen = false;
-        drawCharacterSelect(nav);
+        drawCharacterSelect(*this, nav);
     }
     // The hero behind the menu wears the chosen class.
     sim.heroes[0].heroClass = menus.menuHeroClass[0];
 }
 
-bool Game::drawCharacterSelect(const MenuNav& nav) {
+static bool drawCharacterSelect(Game& game, const MenuNav& nav) {
     const float H = ImGui::GetIO().DisplaySize.y;
     menuPanel(560.0f);
-    menuCursor(nav, kListEntries);
-    if (menus.menuIndex < kListBack) menus.menuHeroClass[0] = static_cast<std::uint8_t>(menus.menuIndex);
+    game.menuCursor(nav, kListEntries);
+    if (game.menus.menuIndex < kListBack) game.menus.menuHeroClass[0] = static_cast<std::uint8_t>(game.menus.menuIndex);
 
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.08f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(500.0f, H * 0.9f), ImGuiCond_Always);
     ImGui::Begin("##chars", nullptr, kMenuWindowFlags);
-    heading(*this, engine::tr("WYBÓR POSTACI"));
-    ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), progress.heroLevel());
+    heading(game, engine::tr("WYBÓR POSTACI"));
+    ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), game.progress.heroLevel());
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wybierz klasę"));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     for (int c = 0; c < kHeroClassCount; ++c) {
-        if (menuButton(kHeroClassTable[c].name, c, nav, kButtonWidth, true)) {
-            menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
-            menus.classDetailOpen = true;
-            menus.menuIndex = kListBack;
+        if (game.menuButton(kHeroClassTable[c].name, c, nav, kButtonWidth, true)) {
+            game.menus.menuHeroClass[0] = static_cast<std::uint8_t>(c);
+            game.menus.classDetailOpen = true;
+            game.menus.menuIndex = kListBack;
             ImGui::End();
             return true;
         }
     }
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    if (menuButton("Wstecz", kListBack, nav, kButtonWidth, true) || nav.back) {
-        screen = Screen::Title;
-        menus.menuIndex = 0;
+    if (game.menuButton("Wstecz", kListBack, nav, kButtonWidth, true) || nav.back) {
+        game.screen = Screen::Title;
+        game.menus.menuIndex = 0;
         ImGui::End();
         return true;
     }
 
-    const HeroClassInfo& info = heroClassInfo(menus.menuHeroClass[0]);
+    const HeroClassInfo& info = heroClassInfo(game.menus.menuHeroClass[0]);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::Separator();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
-    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
+    const bool strongPushed = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr(info.name));
     if (strongPushed) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr(info.description));
@@ -138,26 +144,26 @@ bool Game::drawCharacterSelect(const MenuNav& nav) {
     return false;
 }
 
-bool Game::drawClassDetail(const MenuNav& nav) {
+static bool drawClassDetail(Game& game, const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const std::uint8_t c = menus.menuHeroClass[0];
+    const std::uint8_t c = game.menus.menuHeroClass[0];
     const HeroClassInfo& info = heroClassInfo(c);
     menuPanel(560.0f);
-    if (menus.lookEditorOpen) {
-        drawLookEditor(nav);
+    if (game.menus.lookEditorOpen) {
+        drawLookEditor(game, nav);
         return false;
     }
 
-    menuCursor(nav, kDetailEntries);
+    game.menuCursor(nav, kDetailEntries);
     ImGui::SetNextWindowPos(ImVec2(60.0f, display.y * 0.06f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(500.0f, display.y * 0.93f), ImGuiCond_Always);
     ImGui::Begin("##classdetail", nullptr, kMenuWindowFlags);
-    heading(*this, engine::tr(info.name));
+    heading(game, engine::tr(info.name));
     wrappedText(menuHintColour, engine::tr(info.description), kWrap);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     drawClassStats(info);
-    drawStartWeapon(*this, info);
+    drawStartWeapon(game, info);
 
     char ability[320];
     std::snprintf(ability, sizeof ability, engine::tr("%s (co %.0f s): %s"), engine::tr(info.abilityName),
@@ -166,58 +172,58 @@ bool Game::drawClassDetail(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wygląd"));
-    drawLookThemeRow(nav, 0, c, kButtonWidth);
+    drawLookThemeRow(game, nav, 0, c, kButtonWidth);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
-    if (menuButton("Edytor wyglądu", kLookEditorEntry, nav, kButtonWidth, true)) {
-        menus.lookEditorOpen = true;
-        menus.menuIndex = kLookEditorEntry;
+    if (game.menuButton("Edytor wyglądu", kLookEditorEntry, nav, kButtonWidth, true)) {
+        game.menus.lookEditorOpen = true;
+        game.menus.menuIndex = kLookEditorEntry;
         ImGui::End();
         return true;
     }
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
     char dogLabel[96];
-    if (progress.petEnabled)
-        std::snprintf(dogLabel, sizeof dogLabel, engine::tr("Pies towarzysz: tak (poz. %d)"), progress.petLevel);
+    if (game.progress.petEnabled)
+        std::snprintf(dogLabel, sizeof dogLabel, engine::tr("Pies towarzysz: tak (poz. %d)"), game.progress.petLevel);
     else
         std::snprintf(dogLabel, sizeof dogLabel, "%s", engine::tr("Pies towarzysz: nie"));
-    if (menuButton(dogLabel, kDogEntry, nav, kButtonWidth, true)) {
-        progress.petEnabled = !progress.petEnabled;
-        progress.save();
-        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
-        loadDogFromProgress();
+    if (game.menuButton(dogLabel, kDogEntry, nav, kButtonWidth, true)) {
+        game.progress.petEnabled = !game.progress.petEnabled;
+        game.progress.save();
+        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        game.loadDogFromProgress();
     }
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (menus.confirmNewRun)
+    if (game.menus.confirmNewRun)
         wrappedText(menuErrorColour,
                     engine::tr("Masz zapisaną wyprawę. Nowa wyprawa ją porzuci (doświadczenie postaci za postęp "
                                "zostanie przyznane). Kliknij jeszcze raz, aby zacząć."),
                     kButtonWidth);
-    const char* startLabel = menus.confirmNewRun ? "Porzuć zapis i zacznij" : "Rozpocznij wyprawę";
-    if (menuButton(startLabel, kStartEntry, nav, kButtonWidth, true)) {
-        const StartPress action = startPressAction(runSaveState.runSave.exists, menus.confirmNewRun);
+    const char* startLabel = game.menus.confirmNewRun ? "Porzuć zapis i zacznij" : "Rozpocznij wyprawę";
+    if (game.menuButton(startLabel, kStartEntry, nav, kButtonWidth, true)) {
+        const StartPress action = startPressAction(game.runSaveState.runSave.exists, game.menus.confirmNewRun);
         if (action == StartPress::AskAgain) {
-            menus.confirmNewRun = true;
-            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+            game.menus.confirmNewRun = true;
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
             ImGui::End();
             return false;
         }
-        if (action == StartPress::AbandonAndStart) abandonSavedRun();
-        menus.confirmNewRun = false;
+        if (action == StartPress::AbandonAndStart) game.abandonSavedRun();
+        game.menus.confirmNewRun = false;
         ImGui::End();
-        startRun();
+        game.startRun();
         return true;
     }
 
-    if (menuButton("Zmień klasę", kChangeClassEntry, nav, kButtonWidth, true) || nav.back) {
-        menus.classDetailOpen = false;
-        menus.menuIndex = menus.menuHeroClass[0];  // the list opens on the class just viewed
+    if (game.menuButton("Zmień klasę", kChangeClassEntry, nav, kButtonWidth, true) || nav.back) {
+        game.menus.classDetailOpen = false;
+        game.menus.menuIndex = game.menus.menuHeroClass[0];  // the list opens on the class just viewed
         ImGui::End();
         return true;
     }
     ImGui::End();
-    drawClassWeapons(c, display.x - 30.0f, 30.0f, true);
+    drawClassWeapons(game, c, display.x - 30.0f, 30.0f, true);
     return false;
 }
 

@@ -9,10 +9,14 @@
 #include "game/core/game.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/menus/hero_select.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
+
+// The dog's lines inside the weapon window.
+static void drawDogSummary(Game& game);
 namespace {
 
 constexpr float kWrap = 330.0f;
@@ -57,7 +61,7 @@ std::vector<DogUpgradeLine> dogUpgradeLines(const Progress& progress) {
     return out;
 }
 
-void Game::drawClassWeapons(int heroClass, float x, float y, bool showDog) {
+void drawClassWeapons(Game& game, int heroClass, float x, float y, bool showDog) {
     const int c = std::clamp(heroClass, 0, kHeroClassCount - 1);
     const std::uint8_t* pool = kClassWeaponPools[c];
     const std::uint8_t startWeapon = kHeroClassTable[c].startWeapon;
@@ -77,8 +81,8 @@ void Game::drawClassWeapons(int heroClass, float x, float y, bool showDog) {
         const WeaponInfo& weaponInfo = kWeaponTable[w];
         const char* name = engine::tr(weaponInfo.name);
         const float iconTop = ImGui::GetCursorPosY();
-        gpu.uiAtlases.drawIcon(list, weaponIcon(w), ImGui::GetCursorScreenPos(), kWeaponIconSize,
-                           IM_COL32(255, 255, 255, 255));
+        game.gpu.uiAtlases.drawIcon(list, weaponIcon(w), ImGui::GetCursorScreenPos(), kWeaponIconSize,
+                                    IM_COL32(255, 255, 255, 255));
         ImGui::Dummy(ImVec2(kWeaponIconSize, kWeaponIconSize));
         bool hovered = ImGui::IsItemHovered();
         textBesideIcon(iconTop, ImVec4(1.0f, 1.0f, 1.0f, 1.0f), name);
@@ -97,31 +101,31 @@ void Game::drawClassWeapons(int heroClass, float x, float y, bool showDog) {
     }
     ImGui::PopTextWrapPos();
 
-    if (showDog && progress.petEnabled) drawDogSummary();
+    if (showDog && game.progress.petEnabled) drawDogSummary(game);
     ImGui::End();
 }
 
-void Game::drawDogSummary() {
-    const std::int32_t level = std::clamp(progress.petLevel, 1, kPetMaxLevel);
+static void drawDogSummary(Game& game) {
+    const std::int32_t level = std::clamp(game.progress.petLevel, 1, kPetMaxLevel);
     ImGui::Dummy(ImVec2(0.0f, 2.0f));
     ImGui::Separator();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
 
-    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
+    const bool strongPushed = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, engine::tr("Pies towarzysz: poziom %d"), level);
     if (strongPushed) ImGui::PopFont();
     if (level < kPetMaxLevel)
         ImGui::TextColored(menuHintColour,
                            engine::tr("Doświadczenie psa: %d / %d (za zagryzionych wrogów i twoje awanse)"),
-                           progress.petXp, petXpNeed(level));
+                           game.progress.petXp, petXpNeed(level));
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Biega obok ciebie i gryzie wrogów. Każdy poziom psa daje punkt na ulepszenia "
                                   "w menu Zwierzaki."));
-    const std::int32_t freePoints = petFreeTalentPoints(progress);
+    const std::int32_t freePoints = petFreeTalentPoints(game.progress);
     if (freePoints > 0)
         ImGui::TextColored(menuTitleColour, engine::tr("Punkty psa do wydania: %d (menu Zwierzaki)"), freePoints);
 
-    const std::vector<DogUpgradeLine> upgrades = dogUpgradeLines(progress);
+    const std::vector<DogUpgradeLine> upgrades = dogUpgradeLines(game.progress);
     if (!upgrades.empty()) ImGui::TextColored(kUpgradeHeaderColour, "%s", engine::tr("Ulepszenia psa:"));
     for (const DogUpgradeLine& line : upgrades) {
         char text[160];

@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/menus/inventory_panel.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -44,14 +45,14 @@ void drawTile(const UiAtlas& atlas, const InventoryTile& tile, const ImVec2& at,
 
 }  // namespace
 
-void Game::drawInventory(int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right) {
-    const HeroState& h = sim.heroes[std::clamp(hero, 0, kHeroSlots - 1)];
+void drawInventory(Game& game, int hero, const glm::vec2& position, const glm::vec2& size, bool left, bool right) {
+    const HeroState& h = game.sim.heroes[std::clamp(hero, 0, kHeroSlots - 1)];
     std::vector<InventoryEntry> entries;
     buildInventoryList(h, entries);
     const int n = int(entries.size());
-    const InventoryCursorMove move = moveInventoryCursor(menus.inventoryCursor, n, left, right);
-    if (move.moved) playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
-    menus.inventoryCursor = move.cursor;
+    const InventoryCursorMove move = moveInventoryCursor(game.menus.inventoryCursor, n, left, right);
+    if (move.moved) game.playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+    game.menus.inventoryCursor = move.cursor;
 
     ImGui::SetNextWindowPos(ImVec2(position.x, position.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
@@ -62,9 +63,9 @@ void Game::drawInventory(int hero, const glm::vec2& position, const glm::vec2& s
         ImGui::End();
         return;
     }
-    gpu.uiAtlases.drawWindowFrame(34.0f);
+    game.gpu.uiAtlases.drawWindowFrame(34.0f);
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading, 0.6f);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("EKWIPUNEK"));
     if (headingPushed) ImGui::PopFont();
 
@@ -94,8 +95,9 @@ void Game::drawInventory(int hero, const glm::vec2& position, const glm::vec2& s
             const bool clicked = ImGui::InvisibleButton(id, ImVec2(s, s));
             // Only a moving mouse (or a click) takes the selection, so a resting one leaves it
             // to the arrow keys.
-            if (ImGui::IsItemHovered() && (mouseMoved || clicked)) menus.inventoryCursor = j;
-            drawTile(gpu.uiAtlases, inventoryTile(h, entries[std::size_t(j)]), at, s, j == menus.inventoryCursor);
+            if (ImGui::IsItemHovered() && (mouseMoved || clicked)) game.menus.inventoryCursor = j;
+            drawTile(game.gpu.uiAtlases, inventoryTile(h, entries[std::size_t(j)]), at, s,
+                     j == game.menus.inventoryCursor);
             column = (column + 1) % columns;
         }
         ImGui::Dummy(ImVec2(0.0f, 2.0f));
@@ -110,7 +112,7 @@ void Game::drawInventory(int hero, const glm::vec2& position, const glm::vec2& s
                                         0x8C5598B9u, 1.0f);
 
     if (n > 0) {
-        const InventoryDescription d = inventoryDescription(h, entries[std::size_t(menus.inventoryCursor)]);
+        const InventoryDescription d = inventoryDescription(h, entries[std::size_t(game.menus.inventoryCursor)]);
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
         const ImVec4 titleColour = d.rarity < 0    ? menuTitleColour
                                    : d.rarity == 0 ? menuTextColour

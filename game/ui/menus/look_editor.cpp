@@ -13,6 +13,7 @@
 #include "game/ui/menus/look_editor_rows.h"
 #include "game/ui/menus/look_rules.h"
 #include "game/ui/menus/look_widgets.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -110,8 +111,8 @@ void lookPresetTiles(Game& game) {
             ImGui::SameLine(0.0f, 6.0f);
         const bool under = addLookItem(game);
         const ImVec2 min = ImGui::GetCursorScreenPos();
-        const bool picked = game.lookTile(engine::tr(kLookPresets[i].name), nullptr, matching == i, under, kWidth,
-                                          kHeight, game.menus.lookNav);
+        const bool picked = lookTile(game, engine::tr(kLookPresets[i].name), nullptr, matching == i, under, kWidth,
+                                     kHeight, game.menus.lookNav);
         Look preview = game.menus.lookDraft;
         applyLookPreset(preview, i);
         constexpr int kShownSlots[3] = {0, 2, 1};
@@ -136,26 +137,26 @@ void lookBody(Game& game, float displayHeight) {
     if (ImGui::BeginChild("##lookbody", ImVec2(504.0f, 0.95f * displayHeight - 170.0f), ImGuiChildFlags_None, kFlags)) {
         switch (game.menus.lookTab) {
             case 0: lookPresetTiles(game); break;
-            case 1: game.lookPartTiles(engine::kLookRowHeadwear, 4, 96.0f); break;
+            case 1: lookPartTiles(game, engine::kLookRowHeadwear, 4, 96.0f); break;
             case 2:
-                game.lookPartTiles(engine::kLookRowHair, 4, 96.0f);
+                lookPartTiles(game, engine::kLookRowHair, 4, 96.0f);
                 ImGui::Dummy(ImVec2(0.0f, 4.0f));
-                game.lookColourRow(3);
+                lookColourRow(game, 3);
                 break;
             case 3:
-                game.lookPartTiles(engine::kLookRowBeard, 3, 96.0f);
+                lookPartTiles(game, engine::kLookRowBeard, 3, 96.0f);
                 ImGui::Dummy(ImVec2(0.0f, 4.0f));
-                game.lookColourRow(3);
+                lookColourRow(game, 3);
                 break;
             case 4:
-                game.lookColourRow(4);
+                lookColourRow(game, 4);
                 ImGui::TextColored(menuHintColour, "%s", engine::tr("Więcej twarzy już wkrótce."));
                 break;
             case 5:
                 for (int j = 0; j < engine::kLookSliderCount; ++j) lookSliderRow(game, j);
                 break;
             default:
-                for (int slot : {0, 1, 2, 5}) game.lookColourRow(slot);
+                for (int slot : {0, 1, 2, 5}) lookColourRow(game, slot);
                 break;
         }
     }
@@ -164,13 +165,13 @@ void lookBody(Game& game, float displayHeight) {
 
 }  // namespace
 
-bool Game::drawLookEditor(const MenuNav& nav) {
-    const int heroClass = std::clamp(int(menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
-    menus.lookDraft = heroLook(heroClass);
-    menus.lookChanged = false;
-    menus.lookBottomCalls = 0;
-    menus.lookPickerAnchorY = 0.0f;
-    menus.lookRowsBuilt.clear();
+bool drawLookEditor(Game& game, const MenuNav& nav) {
+    const int heroClass = std::clamp(int(game.menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
+    game.menus.lookDraft = game.heroLook(heroClass);
+    game.menus.lookChanged = false;
+    game.menus.lookBottomCalls = 0;
+    game.menus.lookPickerAnchorY = 0.0f;
+    game.menus.lookRowsBuilt.clear();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     // 1. The backdrop behind the column.
@@ -181,28 +182,29 @@ bool Game::drawLookEditor(const MenuNav& nav) {
                                         clear, lookcolour::kPanel);
 
     // 2. The hero view.
-    lookPreviewControl(*this);
+    lookPreviewControl(game);
 
     // 3. Navigation; nothing but back reaches the editor while a picker is open.
-    menus.lookNav = menus.lookPickerSlot >= 0 ? MenuNav{} : nav;
-    const LookNavStep step = stepLookNav({menus.lookTab, menus.lookNavRow, menus.lookNavColumn}, menus.lookNav, lookTabKeys(*this),
-                                         std::vector<int>(menus.lookNavRows.begin(), menus.lookNavRows.end()));
-    if (step.rowMoved) playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
-    if (step.columnMoved) playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+    game.menus.lookNav = game.menus.lookPickerSlot >= 0 ? MenuNav{} : nav;
+    const LookNavStep step =
+        stepLookNav({game.menus.lookTab, game.menus.lookNavRow, game.menus.lookNavColumn}, game.menus.lookNav,
+                    lookTabKeys(game), std::vector<int>(game.menus.lookNavRows.begin(), game.menus.lookNavRows.end()));
+    if (step.rowMoved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    if (step.columnMoved) game.playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     if (step.tabChanged) {
-        menus.lookPickerSlot = -1;
-        playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+        game.menus.lookPickerSlot = -1;
+        game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
     }
     if (step.slider >= 0) {
-        const int v = std::clamp(menus.lookDraft.slider[step.slider] + step.sliderDelta, -10, 10);
-        if (v != menus.lookDraft.slider[step.slider]) {
-            menus.lookDraft.slider[step.slider] = static_cast<std::int8_t>(v);
-            menus.lookChanged = true;
+        const int v = std::clamp(game.menus.lookDraft.slider[step.slider] + step.sliderDelta, -10, 10);
+        if (v != game.menus.lookDraft.slider[step.slider]) {
+            game.menus.lookDraft.slider[step.slider] = static_cast<std::int8_t>(v);
+            game.menus.lookChanged = true;
         }
     }
-    menus.lookTab = step.state.tab;
-    menus.lookNavRow = step.state.row;
-    menus.lookNavColumn = step.state.column;
+    game.menus.lookTab = step.state.tab;
+    game.menus.lookNavRow = step.state.row;
+    game.menus.lookNavColumn = step.state.column;
 
     // 4. The column window.
     ImGui::SetNextWindowPos(ImVec2(60.0f, 0.04f * display.y));
@@ -211,74 +213,74 @@ bool Game::drawLookEditor(const MenuNav& nav) {
     bool random = false;
     bool original = false;
     if (ImGui::Begin("##looked", nullptr, kMenuWindowFlags)) {
-        const bool pushed = pushInterfaceFont(gpu.fontHeading);
+        const bool pushed = pushInterfaceFont(game.gpu.fontHeading);
         ImGui::TextColored(menuTitleColour, "%s", engine::tr("WYGLĄD POSTACI"));
         if (pushed) ImGui::PopFont();
         ImGui::SameLine();
         ImGui::TextColored(menuHintColour, "  %s", engine::tr(heroClassInfo(std::uint8_t(heroClass)).name));
 
         // 5. and 6. The tab bar and the tab's body.
-        lookTabBar(*this);
-        lookBody(*this, display.y);
+        lookTabBar(game);
+        lookBody(game, display.y);
 
         // 7. The bottom row.
         ImGui::SetCursorPosY(std::max(0.95f * display.y - 64.0f, ImGui::GetCursorPosY()));
-        random = lookBottomButton(engine::tr("Losuj"));
+        random = lookBottomButton(game, engine::tr("Losuj"));
         ImGui::SameLine(0.0f, 8.0f);
-        original = lookBottomButton(engine::tr("Oryginał"));
+        original = lookBottomButton(game, engine::tr("Oryginał"));
         ImGui::SameLine(0.0f, 8.0f);
-        closing = lookBottomButton(engine::tr("Gotowe"));
+        closing = lookBottomButton(game, engine::tr("Gotowe"));
     }
     ImGui::End();
     // 8. The rows of this frame steer the navigation of the next.
-    menus.lookNavRows = menus.lookRowsBuilt;
+    game.menus.lookNavRows = game.menus.lookRowsBuilt;
 
     if (random) {
-        menus.lookDraft = randomLook(menus.lookDraft, static_cast<std::uint32_t>(SDL_GetTicks()));
-        menus.lookPickerSlot = -1;
-        menus.lookChanged = true;
+        game.menus.lookDraft = randomLook(game.menus.lookDraft, static_cast<std::uint32_t>(SDL_GetTicks()));
+        game.menus.lookPickerSlot = -1;
+        game.menus.lookChanged = true;
     }
     if (original) {
-        menus.lookDraft = sanitizeHeroLook(Look{});
-        menus.lookPickerSlot = -1;
-        menus.lookChanged = true;
+        game.menus.lookDraft = sanitizeHeroLook(Look{});
+        game.menus.lookPickerSlot = -1;
+        game.menus.lookChanged = true;
     }
     if (nav.back && !closing) {
-        if (menus.lookPickerSlot >= 0) {
+        if (game.menus.lookPickerSlot >= 0) {
             // Closing the picker keeps the colour picked on it: it is saved now, not left for a
             // later save that may never come.
-            menus.lookPickerSlot = -1;
-            menus.lookChanged = true;
+            game.menus.lookPickerSlot = -1;
+            game.menus.lookChanged = true;
         } else {
             closing = true;
         }
     }
 
     // 9. The colour wheel of the open slot.
-    const bool pickerWasOpen = menus.lookPickerSlot >= 0;
-    if (menus.lookPickerSlot >= 0 && !closing) {
-        const int slot = menus.lookPickerSlot;
+    const bool pickerWasOpen = game.menus.lookPickerSlot >= 0;
+    if (game.menus.lookPickerSlot >= 0 && !closing) {
+        const int slot = game.menus.lookPickerSlot;
         bool open = true;
-        if (lookColourPicker(engine::tr(engine::kLookChannels[slot].name), menus.lookDraft.custom[slot], open, 592.0f,
-                             menus.lookPickerAnchorY)) {
-            menus.lookDraft.colour[slot] = engine::kLookCustomColour;
-            progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
+        if (lookColourPicker(game, engine::tr(engine::kLookChannels[slot].name), game.menus.lookDraft.custom[slot],
+                             open, 592.0f, game.menus.lookPickerAnchorY)) {
+            game.menus.lookDraft.colour[slot] = engine::kLookCustomColour;
+            game.progress.looks[heroClass] = sanitizeHeroLook(game.menus.lookDraft);
         }
         if (!open) {
-            menus.lookPickerSlot = -1;
-            menus.lookChanged = true;
+            game.menus.lookPickerSlot = -1;
+            game.menus.lookChanged = true;
         }
     }
 
     // 10. and 11. Every change reaches the file; closing with a picker open counts as one.
-    if (menus.lookChanged || (closing && pickerWasOpen)) {
-        progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
-        progress.save();
+    if (game.menus.lookChanged || (closing && pickerWasOpen)) {
+        game.progress.looks[heroClass] = sanitizeHeroLook(game.menus.lookDraft);
+        game.progress.save();
     }
     if (!closing) return false;
-    menus.lookPickerSlot = -1;
-    menus.lookEditorOpen = false;
-    menus.menuIndex = 1;
+    game.menus.lookPickerSlot = -1;
+    game.menus.lookEditorOpen = false;
+    game.menus.menuIndex = 1;
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "game/ui/menus/look_editor_rows.h"
 #include "game/ui/menus/look_rules.h"
 #include "game/ui/menus/look_widgets.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -27,7 +28,7 @@ bool addLookItem(Game& game) {
     return game.menus.lookNavRow == row && game.menus.lookNavColumn == column;
 }
 
-void Game::lookPartTiles(int row, int perLine, float tileHeight) {
+void lookPartTiles(Game& game, int row, int perLine, float tileHeight) {
     if (row < 0 || row >= engine::kLookPartRowCount || perLine < 1) return;
     const engine::LookPartInfo& part = engine::kLookParts[row];
     const float width = (500.0f - 6.0f * float(perLine - 1)) / float(perLine);
@@ -35,25 +36,26 @@ void Game::lookPartTiles(int row, int perLine, float tileHeight) {
     for (int i = 0; i < part.optionCount; ++i) {
         if (row == engine::kLookRowHeadwear && !lookHeadwearOffered(i)) continue;
         if (shown % perLine == 0)
-            beginLookRow(*this);
+            beginLookRow(game);
         else
             ImGui::SameLine(0.0f, 6.0f);
         ++shown;
-        const bool under = addLookItem(*this);
+        const bool under = addLookItem(game);
         const char* label = row == engine::kLookRowBeard && i == 0 ? engine::tr("Brak") : engine::tr(part.options[i]);
-        const bool selected = menus.lookDraft.parts[row] == i;
-        if (lookTile(label, lookIcon(part.fileStem, i), selected, under, width, tileHeight, menus.lookNav)) {
-            chooseLookPart(menus.lookDraft, row, i);
-            menus.lookChanged = true;
+        const bool selected = game.menus.lookDraft.parts[row] == i;
+        if (lookTile(game, label, lookIcon(game, part.fileStem, i), selected, under, width, tileHeight,
+                     game.menus.lookNav)) {
+            chooseLookPart(game.menus.lookDraft, row, i);
+            game.menus.lookChanged = true;
         }
     }
 }
 
-void Game::lookColourRow(int slot) {
+void lookColourRow(Game& game, int slot) {
     if (slot < 0 || slot >= engine::kLookChannelCount) return;
     const engine::LookChannelInfo& info = engine::kLookChannels[slot];
-    const int heroClass = std::clamp(int(menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
-    const std::uint8_t choice = menus.lookDraft.colour[slot];
+    const int heroClass = std::clamp(int(game.menus.menuHeroClass[0]), 0, engine::kLookClassCount - 1);
+    const std::uint8_t choice = game.menus.lookDraft.colour[slot];
     const bool custom = choice == engine::kLookCustomColour;
     const char* current = custom                      ? engine::tr("Własny")
                           : choice < info.optionCount ? engine::tr(info.options[choice].name)
@@ -66,10 +68,10 @@ void Game::lookColourRow(int slot) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (int i = 0; i <= n; ++i) {
         if (i % perLine == 0)
-            beginLookRow(*this);
+            beginLookRow(game);
         else
             ImGui::SameLine(0.0f, 6.0f);
-        const bool under = addLookItem(*this);
+        const bool under = addLookItem(game);
         char id[24];
         std::snprintf(id, sizeof id, "##sw%d_%d", slot, i);
         const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -79,10 +81,11 @@ void Game::lookColourRow(int slot) {
         const bool isCustom = i == n;
         bool selected;
         if (isCustom) {
-            const glm::vec3 colour = engine::lookChoiceColour(slot, engine::kLookCustomColour, menus.lookDraft.custom[slot]);
+            const glm::vec3 colour =
+                engine::lookChoiceColour(slot, engine::kLookCustomColour, game.menus.lookDraft.custom[slot]);
             drawLookCustomSwatch(list, min, max, custom ? &colour : nullptr);
             selected = custom;
-            if (menus.lookPickerSlot == slot) menus.lookPickerAnchorY = min.y;
+            if (game.menus.lookPickerSlot == slot) game.menus.lookPickerAnchorY = min.y;
         } else {
             drawLookSwatch(min, max, info.options[i].colour, i == 0);
             selected = choice == i;
@@ -94,21 +97,21 @@ void Game::lookColourRow(int slot) {
             list->AddRect(outMin, outMax, IM_COL32(185, 152, 85, 200), 5.0f, 0, 1.5f);
         if (hovered) ImGui::SetTooltip("%s", isCustom ? engine::tr("Dowolny kolor") : engine::tr(info.options[i].name));
 
-        if (!clicked && !(under && menus.lookNav.confirm)) continue;
-        playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+        if (!clicked && !(under && game.menus.lookNav.confirm)) continue;
+        game.playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
         if (!isCustom) {
-            menus.lookDraft.colour[slot] = static_cast<std::uint8_t>(i);
-            menus.lookPickerSlot = -1;
-            menus.lookChanged = true;
-        } else if (menus.lookPickerSlot == slot) {
-            menus.lookPickerSlot = -1;
+            game.menus.lookDraft.colour[slot] = static_cast<std::uint8_t>(i);
+            game.menus.lookPickerSlot = -1;
+            game.menus.lookChanged = true;
+        } else if (game.menus.lookPickerSlot == slot) {
+            game.menus.lookPickerSlot = -1;
         } else {
             // The wheel starts at the colour the slot shows now, not at black. Kept in the
             // progress record (not yet in the file) so the wheel edits it from the next frame.
-            seedLookCustomColour(menus.lookDraft, heroClass, slot);
-            progress.looks[heroClass] = sanitizeHeroLook(menus.lookDraft);
-            menus.lookPickerSlot = slot;
-            menus.lookPickerAnchorY = min.y;
+            seedLookCustomColour(game.menus.lookDraft, heroClass, slot);
+            game.progress.looks[heroClass] = sanitizeHeroLook(game.menus.lookDraft);
+            game.menus.lookPickerSlot = slot;
+            game.menus.lookPickerAnchorY = min.y;
         }
     }
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
@@ -153,20 +156,20 @@ void lookSliderRow(Game& game, int slider) {
     list->AddCircleFilled(ImVec2(knob, min.y + 20.0f), 8.0f, lookcolour::kSelectedText);
 }
 
-bool Game::lookBottomButton(const char* label) {
-    const int n = menus.lookBottomCalls++;
-    if (n == 0) beginLookRow(*this);
-    const bool under = addLookItem(*this);
-    const std::int32_t saved = menus.menuIndex;
-    MenuNav nav = menus.lookNav;
+bool lookBottomButton(Game& game, const char* label) {
+    const int n = game.menus.lookBottomCalls++;
+    if (n == 0) beginLookRow(game);
+    const bool under = addLookItem(game);
+    const std::int32_t saved = game.menus.menuIndex;
+    MenuNav nav = game.menus.lookNav;
     if (under) {
-        menus.menuIndex = 1000 + n;
+        game.menus.menuIndex = 1000 + n;
     } else {
-        menus.menuIndex = -1;
+        game.menus.menuIndex = -1;
         nav = MenuNav{};
     }
-    const int pressed = lookOptionButton(label, 1000 + n, nav, 161.33333f, 44.0f, false);
-    menus.menuIndex = saved;
+    const int pressed = lookOptionButton(game, label, 1000 + n, nav, 161.33333f, 44.0f, false);
+    game.menus.menuIndex = saved;
     return pressed == 1;
 }
 

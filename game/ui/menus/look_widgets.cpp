@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
 #include "game/ui/menus/look_rules.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -54,7 +55,7 @@ void drawLookCustomSwatch(ImDrawList* list, ImVec2 from, ImVec2 to, const glm::v
     list->AddLine(ImVec2(c.x, c.y - 6.0f), ImVec2(c.x, c.y + 6.0f), white, 2.5f);
 }
 
-bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY) {
+bool lookColourPicker(Game& game, const char* title, std::uint8_t rgb[3], bool& open, float x, float anchorY) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float b = std::clamp(0.2f * display.x, 240.0f, 320.0f);
     const float height = b + 66.0f;
@@ -68,7 +69,7 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
                                         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     bool changed = false;
     if (ImGui::Begin("##colorpick", nullptr, kFlags)) {
-        gpu.uiAtlases.drawWindowFrame(34.0f);
+        game.gpu.uiAtlases.drawWindowFrame(34.0f);
         // The frame's corner ornaments reach into the margins; a title at the margin would sit
         // under the top-left one.
         ImGui::SetCursorPosX(lookPickerTitleX(b, ImGui::CalcTextSize(title).x, 14.0f));
@@ -84,7 +85,7 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
         }
         if (ImGui::Button(engine::tr("Gotowe"), ImVec2(b - 28.0f, 30.0f))) {
             open = false;
-            playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
         }
     }
     ImGui::End();
@@ -92,8 +93,8 @@ bool Game::lookColourPicker(const char* title, std::uint8_t rgb[3], bool& open, 
     return changed;
 }
 
-bool Game::lookTile(const char* label, const engine::Texture* icon, bool selected, bool underCursor, float width,
-                    float height, const MenuNav& nav) {
+bool lookTile(Game& game, const char* label, const engine::Texture* icon, bool selected, bool underCursor, float width,
+              float height, const MenuNav& nav) {
     char id[160];
     std::snprintf(id, sizeof id, "##tile%s%p", label, static_cast<const void*>(icon));
     const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -129,22 +130,23 @@ bool Game::lookTile(const char* label, const engine::Texture* icon, bool selecte
         list->AddRect(min, max, lookcolour::kBorder, 6.0f, 0, 1.0f);
 
     if (!clicked && !(underCursor && nav.confirm)) return false;
-    playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+    game.playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
     return true;
 }
 
-int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, float width, float height,
-                           bool arrows) {
-    const bool selected = menus.menuIndex == optionId;
+int lookOptionButton(Game& game, const char* label, int optionId, const MenuNav& nav, float width, float height,
+                     bool arrows) {
+    const bool selected = game.menus.menuIndex == optionId;
     char id[24];
     std::snprintf(id, sizeof id, "##opt%d", optionId);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(width, height));
     const ImVec2 max(min.x + width, min.y + height);
     const ImGuiIO& io = ImGui::GetIO();
-    if (ImGui::IsItemHovered() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) && menus.menuIndex != optionId) {
-        menus.menuIndex = optionId;
-        playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
+    if (ImGui::IsItemHovered() && (io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f) &&
+        game.menus.menuIndex != optionId) {
+        game.menus.menuIndex = optionId;
+        game.playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
     }
 
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -159,7 +161,7 @@ int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, 
 
     if (!arrows) {
         if (!clicked && !(nav.confirm && selected)) return 0;
-        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
         return 1;
     }
 
@@ -175,34 +177,34 @@ int Game::lookOptionButton(const char* label, int optionId, const MenuNav& nav, 
         const float x = io.MouseClickedPos[0].x;
         step = (x >= max.x - 50.0f && x <= max.x - 30.0f) ? -1 : 1;
     }
-    if (step != 0) playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+    if (step != 0) game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
     return step;
 }
 
-const engine::Texture* Game::lookIcon(const char* stem, int index) {
+const engine::Texture* lookIcon(Game& game, const char* stem, int index) {
     char path[64];
     std::snprintf(path, sizeof path, "ui/look/%s_%d.png", stem, index);
-    for (const auto& [name, texture] : gpu.lookIcons)
+    for (const auto& [name, texture] : game.gpu.lookIcons)
         if (name == path) return texture.id != 0 ? &texture : nullptr;
     // Pointers handed out stay valid for the frame: the icons of every row fit the reserve.
-    if (gpu.lookIcons.capacity() == 0) gpu.lookIcons.reserve(32);
-    gpu.lookIcons.emplace_back(path, engine::Texture{});
-    engine::Texture& texture = gpu.lookIcons.back().second;
+    if (game.gpu.lookIcons.capacity() == 0) game.gpu.lookIcons.reserve(32);
+    game.gpu.lookIcons.emplace_back(path, engine::Texture{});
+    engine::Texture& texture = game.gpu.lookIcons.back().second;
     // A missing file stays remembered as an empty texture and is not looked up again; without a
     // GL context (headless) nothing is drawn, so nothing is uploaded either.
     if (SDL_GL_GetCurrentContext() != nullptr && engine::assetExists(path)) texture.load(path);
     return texture.id != 0 ? &texture : nullptr;
 }
 
-void Game::drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, float width) {
+void drawLookThemeRow(Game& game, const MenuNav& nav, int optionId, int heroClass, float width) {
     const int c = std::clamp(heroClass, 0, engine::kLookClassCount - 1);
-    Look look = heroLook(c);
+    Look look = game.heroLook(c);
     const int preset = matchingLookPreset(look);
     char label[160];
     std::snprintf(label, sizeof label, "%s:  %s", engine::tr("Motyw"),
                   preset >= 0 ? engine::tr(kLookPresets[preset].name) : engine::tr("Własny"));
     const ImVec2 min = ImGui::GetCursorScreenPos();
-    const int step = lookOptionButton(label, optionId, nav, width, 46.0f, true);
+    const int step = lookOptionButton(game, label, optionId, nav, width, 46.0f, true);
 
     const float right = min.x + width;
     constexpr int kShownSlots[3] = {0, 2, 1};
@@ -214,8 +216,8 @@ void Game::drawLookThemeRow(const MenuNav& nav, int optionId, int heroClass, flo
     }
     if (step == 0) return;
     applyLookPreset(look, cycleLookPreset(preset, step));
-    progress.looks[c] = sanitizeHeroLook(look);
-    progress.save();
+    game.progress.looks[c] = sanitizeHeroLook(look);
+    game.progress.save();
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -23,26 +24,26 @@ void hint(const char* polish, float spacer) {
 
 }  // namespace
 
-bool Game::drawServerConnectionState(const MenuNav& nav, int& index, float width) {
+bool drawServerConnectionState(Game& game, const MenuNav& nav, int& index, float width) {
     // Cheap on every frame: the client forces at most one early retry per interval.
-    online.requestReconnect();
-    switch (online.state) {
+    game.online.requestReconnect();
+    switch (game.online.state) {
         case online_state::LoggedIn: return true;
         case online_state::RetryWait:
             wrapped(menuErrorColour, engine::tr("Brak połączenia z serwerem gry. Sprawdź internet."), width);
-            if (menuButton("Spróbuj ponownie", index++, nav, width - 40.0f, true)) online.requestReconnect();
+            if (game.menuButton("Spróbuj ponownie", index++, nav, width - 40.0f, true)) game.online.requestReconnect();
             return false;
         case online_state::Refused:
             wrapped(menuErrorColour, engine::tr("Serwer gry ma nowszą wersję. Zaktualizuj grę."), width);
             return false;
         case online_state::NoProfile:
-            if (online.profile.id.empty() || online.profile.token.empty()) {
+            if (game.online.profile.id.empty() || game.online.profile.token.empty()) {
                 wrapped(menuHintColour,
                         engine::tr("Do gry przez internet potrzebujesz profilu gracza. Załóż go w zakładce Znajomi."),
                         width);
-                if (menuButton("Załóż profil", index++, nav, width - 40.0f, true)) {
-                    screen = Screen::Friends;
-                    menus.menuIndex = 0;
+                if (game.menuButton("Załóż profil", index++, nav, width - 40.0f, true)) {
+                    game.screen = Screen::Friends;
+                    game.menus.menuIndex = 0;
                 }
                 return false;
             }

@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/menus/game_over.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/pause_menu.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/hud_widgets.h"
@@ -22,7 +23,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         return;
     }
     if (menus.soundtrackOverlay) {
-        drawSoundtrackScreen(nav);
+        drawSoundtrackScreen(*this, nav);
         return;
     }
 
@@ -153,9 +154,9 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     }
     const float inventoryLeft = layout.left + layout.menu + 16.0f;
     const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
-    drawInventory(menus.inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight), nav.left != 0,
-                  nav.right != 0);
-    drawStatistics(menus.inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
+    drawInventory(*this, menus.inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight),
+                  nav.left != 0, nav.right != 0);
+    drawStatistics(*this, menus.inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
                    glm::vec2(layout.statistics, panelHeight));
     if (bodyPushed) ImGui::PopFont();
 

@@ -6,6 +6,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/pets_screen.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/hud_widgets.h"
@@ -101,7 +102,7 @@ void upgradeColumn(Game& game, const MenuNav& nav, int first, int last, float x)
 
 void Game::drawPetsScreen(const MenuNav& nav) {
     if (menus.petLookEditorOpen) {
-        drawDogLookEditor(nav);
+        drawDogLookEditor(*this, nav);
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;

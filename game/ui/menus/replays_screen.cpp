@@ -10,6 +10,7 @@
 #include "game/core/hero_state.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_time.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -70,7 +71,7 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
     if (titlePushed) ImGui::PopFont();
 
     if (menus.replayServerView && menus.devUnlocked) {
-        drawServerReplays(nav, W);
+        drawServerReplays(*this, nav, W);
         ImGui::End();
         return;
     }

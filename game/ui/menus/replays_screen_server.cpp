@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/replay_files.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/replays_screen.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -29,48 +30,50 @@ bool serverReplayPlayable(const OnlineReplayEntry& entry) {
     return entry.version.empty() || entry.version == gameVersion();
 }
 
-void Game::drawServerReplays(const MenuNav& nav, float width) {
+void drawServerReplays(Game& game, const MenuNav& nav, float width) {
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Powtórki innych graczy z serwera gry. Obejrzysz te z Twojej wersji gry."));
 
     std::string doneName;
     std::vector<std::uint8_t> doneBytes;
-    if (online.takeReplayDownload(doneName, doneBytes)) {
+    if (game.online.takeReplayDownload(doneName, doneBytes)) {
         std::string path;
         if (doneBytes.empty()) {
-            replays.replayListError = engine::tr("Tej powtórki nie ma już na serwerze.");
-        } else if (!isSafeDownloadName(doneName) || !storeDownloadedReplay(doneName, doneBytes, path)) {
-            replays.replayListError = engine::tr("Nie udało się zapisać powtórki.");
-        } else if (openReplay(path)) {
-            playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+            game.replays.replayListError = engine::tr("Tej powtórki nie ma już na serwerze.");
+        } else if (!isSafeDownloadName(doneName) || !game.storeDownloadedReplay(doneName, doneBytes, path)) {
+            game.replays.replayListError = engine::tr("Nie udało się zapisać powtórki.");
+        } else if (game.openReplay(path)) {
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             return;
         }
     }
 
-    if (online.state != online_state::LoggedIn) {
-        online.allowReconnect();
-        const char* text = online.state == online_state::NoProfile   ? "Najpierw załóż profil (Znajomi)."
-                           : online.state == online_state::RetryWait ? "Brak połączenia z serwerem gry."
-                                                                     : "Łączenie z serwerem gry...";
+    if (game.online.state != online_state::LoggedIn) {
+        game.online.allowReconnect();
+        const char* text = game.online.state == online_state::NoProfile   ? "Najpierw załóż profil (Znajomi)."
+                           : game.online.state == online_state::RetryWait ? "Brak połączenia z serwerem gry."
+                                                                          : "Łączenie z serwerem gry...";
         ImGui::TextColored(menuHintColour, "%s", engine::tr(text));
-    } else if (online.replayListState == replay_list_state::None) {
-        online.requestReplayList();
-    } else if (online.replayListState == replay_list_state::Loading) {
+    } else if (game.online.replayListState == replay_list_state::None) {
+        game.online.requestReplayList();
+    } else if (game.online.replayListState == replay_list_state::Loading) {
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Pobieranie listy..."));
-    } else if (online.replayListState == replay_list_state::NoAccess) {
+    } else if (game.online.replayListState == replay_list_state::NoAccess) {
         ImGui::TextColored(menuErrorColour, "%s",
                            engine::tr("Ten profil nie ma dostępu do powtórek innych graczy (lista deweloperów na "
                                       "serwerze)."));
     }
-    const bool downloading = !online.pendingReplay.empty();
+    const bool downloading = !game.online.pendingReplay.empty();
     if (downloading)
-        ImGui::TextColored(menuTitleColour, engine::tr("Pobieranie powtórki... %d%%"), online.replayDownloadPercent());
-    if (!replays.replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replays.replayListError.c_str());
+        ImGui::TextColored(menuTitleColour, engine::tr("Pobieranie powtórki... %d%%"),
+                           game.online.replayDownloadPercent());
+    if (!game.replays.replayListError.empty())
+        ImGui::TextColored(menuErrorColour, "%s", game.replays.replayListError.c_str());
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    const bool loaded = online.replayListState == replay_list_state::Loaded;
-    const int entries = loaded ? static_cast<int>(online.replays.size()) : 0;
-    menuCursor(nav, entries + 2);
+    const bool loaded = game.online.replayListState == replay_list_state::Loaded;
+    const int entries = loaded ? static_cast<int>(game.online.replays.size()) : 0;
+    game.menuCursor(nav, entries + 2);
 
     ImGui::BeginChild("##replay_online", ImVec2(width - 20.0f, replayListHeight()), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
@@ -78,8 +81,8 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Na serwerze nie ma jeszcze powtórek."));
     int chosen = -1;
     for (int i = 0; i < entries; ++i) {
-        const OnlineReplayEntry& entry = online.replays[i];
-        const bool selected = menus.menuIndex == i;
+        const OnlineReplayEntry& entry = game.online.replays[i];
+        const bool selected = game.menus.menuIndex == i;
         const std::string label = serverReplayRowText(entry) + "##o" + std::to_string(i);
         ImGui::PushStyleColor(ImGuiCol_Text, replayRowColour(selected, serverReplayPlayable(entry)));
         const bool clicked = ImGui::Selectable(label.c_str(), selected);
@@ -90,27 +93,27 @@ void Game::drawServerReplays(const MenuNav& nav, float width) {
     ImGui::EndChild();
 
     // A name that could leave the download folder is neither opened nor asked for.
-    if (chosen >= 0 && isSafeDownloadName(online.replays[chosen].name)) {
-        const std::string name = online.replays[chosen].name;
-        replays.replayListError.clear();
+    if (chosen >= 0 && isSafeDownloadName(game.online.replays[chosen].name)) {
+        const std::string name = game.online.replays[chosen].name;
+        game.replays.replayListError.clear();
         const std::string path = replayFolderPath() + "graczy/" + name + ".qvr";
         std::error_code ignored;
-        if (std::filesystem::exists(path, ignored) && openReplay(path)) {
-            playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        if (std::filesystem::exists(path, ignored) && game.openReplay(path)) {
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             return;
         }
-        replays.replayListError.clear();
-        online.requestReplay(name);
-        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        game.replays.replayListError.clear();
+        game.online.requestReplay(name);
+        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
 
-    if (menuButton("Wstecz", entries, nav, 300.0f, true) || nav.back) {
-        replays.replayListError.clear();
-        menus.replayServerView = false;
-        menus.menuIndex = 0;
+    if (game.menuButton("Wstecz", entries, nav, 300.0f, true) || nav.back) {
+        game.replays.replayListError.clear();
+        game.menus.replayServerView = false;
+        game.menus.menuIndex = 0;
     } else {
         ImGui::SameLine();
-        if (menuButton("Odśwież", entries + 1, nav, 300.0f, true)) online.requestReplayList();
+        if (game.menuButton("Odśwież", entries + 1, nav, 300.0f, true)) game.online.requestReplayList();
     }
 }
 

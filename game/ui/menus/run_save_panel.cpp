@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/hero_state.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -25,11 +26,11 @@ float resumeProgressFraction(std::uint32_t playedSteps, std::uint32_t targetStep
     return std::min(1.0f, static_cast<float>(playedSteps) / static_cast<float>(targetSteps));
 }
 
-bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
+bool drawRunSaveMenu(Game& game, const MenuNav& nav, int firstItem, float topY) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const bool canContinue = runSaveState.runSave.compatible && !runSaveState.runSave.corrupt;
+    const bool canContinue = game.runSaveState.runSave.compatible && !game.runSaveState.runSave.corrupt;
     const int abandonEntry = firstItem + (canContinue ? 1 : 0);
-    menus.abandonConfirm = keepAbandonConfirm(menus.abandonConfirm, menus.menuIndex, abandonEntry);
+    game.menus.abandonConfirm = keepAbandonConfirm(game.menus.abandonConfirm, game.menus.menuIndex, abandonEntry);
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, topY), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(kPanelWidth, 0.0f), ImGuiCond_Always);
@@ -39,30 +40,32 @@ bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoNav);
     ImGui::PopStyleVar();
-    if (gpu.uiAtlases.frame.id != 0) {
+    if (game.gpu.uiAtlases.frame.id != 0) {
         const ImVec2 min = ImGui::GetWindowPos();
         const ImVec2 size = ImGui::GetWindowSize();
-        gpu.uiAtlases.drawFrame(ImGui::GetWindowDrawList(), min, ImVec2(min.x + size.x, min.y + size.y), 24.0f, 1.0f);
+        game.gpu.uiAtlases.drawFrame(ImGui::GetWindowDrawList(), min, ImVec2(min.x + size.x, min.y + size.y), 24.0f,
+                                     1.0f);
     }
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kPanelTextWidth);
 
-    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, 0.6f);
+    const bool titlePushed = pushInterfaceFont(game.gpu.fontTitle, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZAPISANA WYPRAWA"));
     if (titlePushed) ImGui::PopFont();
 
-    if (runSaveState.runSave.corrupt) {
+    if (game.runSaveState.runSave.corrupt) {
         ImGui::TextColored(menuErrorColour, "%s", engine::tr("Zapis wyprawy jest uszkodzony."));
     } else {
-        const std::uint8_t heroClass = std::min<std::uint8_t>(runSaveState.runSave.setup.heroClasses[0], 3);
+        const std::uint8_t heroClass = std::min<std::uint8_t>(game.runSaveState.runSave.setup.heroClasses[0], 3);
         char summary[256];
-        std::snprintf(summary, sizeof summary, engine::tr("%s, etap %d, czas %s, poziom %d"),
-                      engine::tr(heroClassInfo(heroClass).name), static_cast<int>(runSaveState.runSave.setup.stage),
-                      bestTimeText(runSaveState.runSave.setup.runTime).c_str(), runSaveState.runSave.heroLevel);
+        std::snprintf(
+            summary, sizeof summary, engine::tr("%s, etap %d, czas %s, poziom %d"),
+            engine::tr(heroClassInfo(heroClass).name), static_cast<int>(game.runSaveState.runSave.setup.stage),
+            bestTimeText(game.runSaveState.runSave.setup.runTime).c_str(), game.runSaveState.runSave.heroLevel);
         ImGui::TextColored(menuTextColour, "%s", summary);
-        if (!runSaveState.runSave.compatible) {
+        if (!game.runSaveState.runSave.compatible) {
             char version[256];
             std::snprintf(version, sizeof version, engine::tr("Zapis z innej wersji gry (%s) nie może być wznowiony."),
-                          runSaveState.runSave.setup.version.c_str());
+                          game.runSaveState.runSave.setup.version.c_str());
             ImGui::TextColored(menuErrorColour, "%s", version);
         }
     }
@@ -70,22 +73,22 @@ bool Game::drawRunSaveMenu(const MenuNav& nav, int firstItem, float topY) {
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     // The buttons' own confirmation sound is the panel's sound 17.
-    if (canContinue && menuButton("Kontynuuj wyprawę", firstItem, nav, kPanelTextWidth, true)) {
-        if (resumeSavedRun()) {
+    if (canContinue && game.menuButton("Kontynuuj wyprawę", firstItem, nav, kPanelTextWidth, true)) {
+        if (game.resumeSavedRun()) {
             ImGui::End();
             return true;
         }
-        runSaveState.runSaveMessage = engine::tr("Nie udało się wczytać zapisu wyprawy.");
+        game.runSaveState.runSaveMessage = engine::tr("Nie udało się wczytać zapisu wyprawy.");
     }
-    const char* abandonLabel = menus.abandonConfirm ? "Na pewno? Kliknij jeszcze raz" : "Porzuć wyprawę";
-    if (menuButton(abandonLabel, abandonEntry, nav, kPanelTextWidth, true)) {
-        if (!menus.abandonConfirm) {
-            menus.abandonConfirm = true;
-            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    const char* abandonLabel = game.menus.abandonConfirm ? "Na pewno? Kliknij jeszcze raz" : "Porzuć wyprawę";
+    if (game.menuButton(abandonLabel, abandonEntry, nav, kPanelTextWidth, true)) {
+        if (!game.menus.abandonConfirm) {
+            game.menus.abandonConfirm = true;
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         } else {
-            menus.abandonConfirm = false;
-            abandonSavedRun();
-            menus.menuIndex = 0;
+            game.menus.abandonConfirm = false;
+            game.abandonSavedRun();
+            game.menus.menuIndex = 0;
         }
     }
     ImGui::End();

@@ -4,6 +4,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -38,7 +39,7 @@ void Game::drawServerList(const MenuNav& nav) {
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Gry publiczne i gry twoich znajomych. Maksymalnie 4 graczy."));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-    if (drawServerConnectionState(nav, i, 620.0f)) {
+    if (drawServerConnectionState(*this, nav, i, 620.0f)) {
         menus.serverListRefresh -= ImGui::GetIO().DeltaTime;
         if (menus.serverListRefresh <= 0.0f) {
             menus.serverListRefresh = kListRefreshSeconds;

@@ -4,6 +4,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -32,7 +33,7 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Gra przez internet dla 2-4 graczy. Ty jesteś hostem."));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-    if (drawServerConnectionState(nav, i, 580.0f)) {
+    if (drawServerConnectionState(*this, nav, i, 580.0f)) {
         // Until the player types, an empty name is the default one.
         if (menus.newServerName[0] == '\0' && !menus.newServerNameEdited) {
             const std::string name = defaultServerName(online.profile.nick);

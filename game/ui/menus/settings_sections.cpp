@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/settings_rows.h"
 #include "game/ui/menus/settings_rules.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -217,7 +218,7 @@ void generalSettingsRows(SettingsRows& rows) {
     ImGui::SameLine();
     const bool pressed = ImGui::SmallButton(engine::tr("OK##devcode"));
     if (selected && rows.nav.confirm) game.menus.devCodeFocus = true;
-    if ((entered || pressed) && game.menus.devCodeInput[0] != '\0') game.submitDevCode();
+    if ((entered || pressed) && game.menus.devCodeInput[0] != '\0') submitDevCode(game);
     endSettingsRow(rows, top);
 
     if (!game.menus.devUnlocked) return;
@@ -230,31 +231,32 @@ void generalSettingsRows(SettingsRows& rows) {
     if (selected) game.menus.devXpAmount = devXpAmountAfterKeys(game.menus.devXpAmount, rows.nav.left != 0, rows.nav.right != 0);
     game.menus.devXpAmount = devXpAmountAfterKeys(game.menus.devXpAmount, false, false);
     ImGui::SameLine();
-    if (ImGui::SmallButton(engine::tr("Dodaj##devsouls")) || (selected && rows.nav.confirm)) game.addDevXp();
+    if (ImGui::SmallButton(engine::tr("Dodaj##devsouls")) || (selected && rows.nav.confirm)) addDevXp(game);
     endSettingsRow(rows, top);
 }
 
-void Game::submitDevCode() {
-    const std::string_view code(menus.devCodeInput, strnlen(menus.devCodeInput, sizeof menus.devCodeInput));
-    menus.devUnlocked = fnv1a64(code) == menus.devCodeDigest;
-    std::memset(menus.devCodeInput, 0, sizeof menus.devCodeInput);
-    menus.devMessage = engine::tr(menus.devUnlocked ? "Kod przyjęty" : "Zły kod");
-    playSfx(menus.devUnlocked ? engine::SfxId::UiSelect : engine::SfxId::Trap, 0.7f, 1.0f);
-    if (menus.devUnlocked) {
-        menus.menuIndex = 7;
-        menus.settingsScrollToCursor = true;
+void submitDevCode(Game& game) {
+    const std::string_view code(game.menus.devCodeInput,
+                                strnlen(game.menus.devCodeInput, sizeof game.menus.devCodeInput));
+    game.menus.devUnlocked = fnv1a64(code) == game.menus.devCodeDigest;
+    std::memset(game.menus.devCodeInput, 0, sizeof game.menus.devCodeInput);
+    game.menus.devMessage = engine::tr(game.menus.devUnlocked ? "Kod przyjęty" : "Zły kod");
+    game.playSfx(game.menus.devUnlocked ? engine::SfxId::UiSelect : engine::SfxId::Trap, 0.7f, 1.0f);
+    if (game.menus.devUnlocked) {
+        game.menus.menuIndex = 7;
+        game.menus.settingsScrollToCursor = true;
     }
 }
 
-void Game::addDevXp() {
-    if (menus.devXpAmount <= 0) return;
-    progress.heroXp = heroXpAfterAdding(progress.heroXp, menus.devXpAmount);
-    progress.save();
+void addDevXp(Game& game) {
+    if (game.menus.devXpAmount <= 0) return;
+    game.progress.heroXp = heroXpAfterAdding(game.progress.heroXp, game.menus.devXpAmount);
+    game.progress.save();
     char text[160];
-    std::snprintf(text, sizeof text, engine::tr("Dodano %d doświadczenia (poziom postaci %d)"), menus.devXpAmount,
-                  progress.heroLevel());
-    menus.devMessage = text;
-    playSfx(engine::SfxId::Gem, 0.8f, 1.0f);
+    std::snprintf(text, sizeof text, engine::tr("Dodano %d doświadczenia (poziom postaci %d)"), game.menus.devXpAmount,
+                  game.progress.heroLevel());
+    game.menus.devMessage = text;
+    game.playSfx(engine::SfxId::Gem, 0.8f, 1.0f);
 }
 
 }  // namespace game

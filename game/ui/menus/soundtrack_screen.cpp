@@ -10,6 +10,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -71,23 +72,23 @@ void drawRatingStar(ImDrawList* list, ImVec2 centre, float outer, ImU32 fill, Im
     list->AddPolyline(points, 10, outline, ImDrawFlags_Closed, 1.5f);
 }
 
-void Game::drawSoundtrackScreen(const MenuNav& nav) {
+void drawSoundtrackScreen(Game& game, const MenuNav& nav) {
     const int n = engine::soundtrackTrackCount();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(5, 4, 10, 170));
 
-    const std::int32_t before = menus.menuIndex;
-    menuCursor(nav, n + 2);
-    if (menus.menuIndex != before) menus.soundtrackScrollTo = menus.menuIndex;
+    const std::int32_t before = game.menus.menuIndex;
+    game.menuCursor(nav, n + 2);
+    if (game.menus.menuIndex != before) game.menus.soundtrackScrollTo = game.menus.menuIndex;
 
     ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(std::min(760.0f, display.x - 40.0f), 0.0f), ImGuiCond_Always);
     ImGui::Begin("##soundtrack", nullptr, kOverlayWindowFlags);
-    gpu.uiAtlases.drawWindowFrame(34.0f);
-    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
+    game.gpu.uiAtlases.drawWindowFrame(34.0f);
+    const bool bodyPushed = pushInterfaceFont(game.gpu.fontBody);
 
     const char* heading = engine::tr("ŚCIEŻKA DŹWIĘKOWA");
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     centreNextText(heading);
     ImGui::TextColored(menuTitleColour, "%s", heading);
     if (headingPushed) ImGui::PopFont();
@@ -101,7 +102,7 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
                       ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const int pinned = pinnedTrackIndex();
+    const int pinned = game.pinnedTrackIndex();
     const float fontSize = ImGui::GetFontSize();
 
     for (int row = 0; row <= n; ++row) {
@@ -111,20 +112,20 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
         const float s = p.x + width - kRatingArea;
         const bool active = row == 0 ? pinned < 0 : track == pinned;
         // As with the menu buttons, a mouse that takes the cursor shows from the next frame.
-        const bool selected = row == menus.menuIndex;
+        const bool selected = row == game.menus.menuIndex;
 
         char id[32];
         std::snprintf(id, sizeof id, "##trk%d", row);
         const float buttonWidth = row == 0 ? width : std::max(1.0f, s - 17.0f - p.x);
         const bool clicked = ImGui::InvisibleButton(id, ImVec2(buttonWidth, kRowHeight));
         const ImVec2 delta = ImGui::GetIO().MouseDelta;
-        if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && menus.menuIndex != row) {
-            menus.menuIndex = row;
-            playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
+        if (ImGui::IsItemHovered() && (delta.x != 0.0f || delta.y != 0.0f) && game.menus.menuIndex != row) {
+            game.menus.menuIndex = row;
+            game.playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
         }
-        if (row == menus.soundtrackScrollTo) {
+        if (row == game.menus.soundtrackScrollTo) {
             ImGui::SetScrollHereY(0.5f);
-            menus.soundtrackScrollTo = -1;
+            game.menus.soundtrackScrollTo = -1;
         }
 
         const ImVec2 max(p.x + width, p.y + kRowHeight);
@@ -144,33 +145,33 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
             // Clipped left of the stars; the second line's descenders may reach into the gap below.
             ImGui::PushClipRect(p, ImVec2(s - 17.0f, p.y + kRowPitch), true);
             char title[256];
-            std::snprintf(title, sizeof title, "%s%s", isTrackPlaying(track) ? "> " : "", engine::tr(info.title));
+            std::snprintf(title, sizeof title, "%s%s", game.isTrackPlaying(track) ? "> " : "", engine::tr(info.title));
             list->AddText(ImVec2(p.x + 14.0f, p.y + 4.0f), textColour, title);
             const std::string detail = trackDetail(info);
             list->AddText(ImVec2(p.x + 14.0f, p.y + 6.0f + fontSize), ImGui::GetColorU32(menuHintColour),
                           detail.c_str());
             ImGui::PopClipRect();
 
-            int rating = trackRating(track);
+            int rating = game.trackRating(track);
             // The arrows rate the selected track; the unrated state cannot be chosen again.
             if (selected) {
                 const int next = soundtrackRatingStep(rating, nav);
                 if (next != rating) {
-                    setTrackRating(track, next);
-                    rating = trackRating(track);
-                    playSfx(engine::SfxId::UiMove, 0.6f, 0.9f + 0.05f * static_cast<float>(next));
-                    progress.save();
+                    game.setTrackRating(track, next);
+                    rating = game.trackRating(track);
+                    game.playSfx(engine::SfxId::UiMove, 0.6f, 0.9f + 0.05f * static_cast<float>(next));
+                    game.progress.save();
                 }
             }
             for (int k = 0; k < 5; ++k) {
                 ImGui::SetCursorScreenPos(ImVec2(s - 12.0f + kStarWidth * static_cast<float>(k), p.y));
                 std::snprintf(id, sizeof id, "##star%d_%d", row, k);
                 if (ImGui::InvisibleButton(id, ImVec2(kStarWidth, kRowHeight))) {
-                    setTrackRating(track, k + 1);
-                    rating = trackRating(track);
-                    menus.menuIndex = row;
-                    playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
-                    progress.save();
+                    game.setTrackRating(track, k + 1);
+                    rating = game.trackRating(track);
+                    game.menus.menuIndex = row;
+                    game.playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
+                    game.progress.save();
                 }
                 const bool hovered = ImGui::IsItemHovered();
                 const ImVec2 centre(s + kStarWidth * static_cast<float>(k), p.y + 23.0f);
@@ -183,9 +184,9 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
         }
 
         if (clicked || (nav.confirm && selected)) {
-            playSoundtrackTrack(row == 0 ? -1 : track);
-            playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
-            progress.save();
+            game.playSoundtrackTrack(row == 0 ? -1 : track);
+            game.playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+            game.progress.save();
         }
 
         ImGui::SetCursorScreenPos(p);
@@ -195,10 +196,10 @@ void Game::drawSoundtrackScreen(const MenuNav& nav) {
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (menuButton("Wstecz", n + 1, nav, 0.0f, true) || nav.back) {
-        progress.save();
-        menus.soundtrackOverlay = false;
-        menus.menuIndex = 2;  // the pause menu's soundtrack entry
+    if (game.menuButton("Wstecz", n + 1, nav, 0.0f, true) || nav.back) {
+        game.progress.save();
+        game.menus.soundtrackOverlay = false;
+        game.menus.menuIndex = 2;  // the pause menu's soundtrack entry
     }
 
     if (bodyPushed) ImGui::PopFont();

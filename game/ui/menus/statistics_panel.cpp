@@ -6,14 +6,15 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/statistics_panel.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 
-void Game::drawStatistics(int hero, const glm::vec2& position, const glm::vec2& size) {
-    const HeroState& h = sim.heroes[std::clamp(hero, 0, kHeroSlots - 1)];
+void drawStatistics(Game& game, int hero, const glm::vec2& position, const glm::vec2& size) {
+    const HeroState& h = game.sim.heroes[std::clamp(hero, 0, kHeroSlots - 1)];
 
     ImGui::SetNextWindowPos(ImVec2(position.x, position.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
@@ -24,11 +25,11 @@ void Game::drawStatistics(int hero, const glm::vec2& position, const glm::vec2& 
         ImGui::End();
         return;
     }
-    gpu.uiAtlases.drawWindowFrame(34.0f);
+    game.gpu.uiAtlases.drawWindowFrame(34.0f);
     const float padX = ImGui::GetStyle().WindowPadding.x;
     const float A = ImGui::GetWindowWidth() - 2.0f * padX;
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading, 0.6f);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("STATYSTYKI"));
     if (headingPushed) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, engine::tr("%s, poziom %d"), engine::tr(heroClassInfo(h.heroClass).name),

@@ -7,6 +7,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -159,7 +160,8 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     if (entries.updatePanel) drawUpdatePanel(*this, nav, update);
 
     // A resume that has just started draws nothing more of the title.
-    if (entries.runSave > 0 && drawRunSaveMenu(nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f))) return;
+    if (entries.runSave > 0 && drawRunSaveMenu(*this, nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
+        return;
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::Begin("##hint", nullptr, kHintWindowFlags);

@@ -11,6 +11,7 @@
 #include "engine/gfx/look_tables.h"
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -160,10 +161,10 @@ glm::vec3 heroHeadPoint(const Game& game, int hero, const glm::vec3& drawnFeet, 
     const int heroClass = game.sim.heroes[hero].heroClass;
     const glm::vec3 fallback = drawnFeet + glm::vec3(0.0f, 1.5f, 0.0f);
     if (heroClass >= engine::kLookClassCount) return fallback;
-    const HeroModelSet& record = game.heroModelSet(heroClass);
+    const HeroModelSet& record = heroModelSet(game, heroClass);
     const std::vector<glm::mat4>& bones = game.frameState.heroBones[hero];
     if (record.headBone < 0 || static_cast<std::size_t>(record.headBone) >= bones.size()) return fallback;
-    const glm::mat4 model = game.playerModelMatrix(hero, drawnFeet, yaw);
+    const glm::mat4 model = playerModelMatrix(game, hero, drawnFeet, yaw);
     const glm::vec4 head = model * bones[static_cast<std::size_t>(record.headBone)] *
                            glm::vec4(engine::kLookHeadPlacement[heroClass].headOffset, 1.0f);
     return glm::vec3(head);

@@ -4,6 +4,7 @@
 #include "engine/files/assets.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -100,15 +101,15 @@ bool Game::loadEnemyModels(int set) {
     }
     for (int kind = 0; kind < kEnemyKindCount; ++kind) models.instancers[kind].bake(models.models[kind]);
     gpu.enemyModelsLoaded[set] = true;
-    findHeadNodes(set);
-    attachLookParts(set);
+    findHeadNodes(*this, set);
+    attachLookParts(*this, set);
     return true;
 }
 
-const HeroModelSet& Game::heroModelSet(int heroClass) const {
+const HeroModelSet& heroModelSet(const Game& game, int heroClass) {
     const int c = heroClass >= 0 && heroClass < kHeroClassCount ? heroClass : 0;
-    const int set = !progress.settings.heroDetail && gpu.heroModelsLoaded[1] ? 1 : 0;
-    return gpu.heroModelSets[set][c];
+    const int set = !game.progress.settings.heroDetail && game.gpu.heroModelsLoaded[1] ? 1 : 0;
+    return game.gpu.heroModelSets[set][c];
 }
 
 void Game::loadLodModels() {

@@ -12,6 +12,7 @@
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -46,22 +47,22 @@ void setRecolour(const engine::Shader& program, const HeroDog& dog) {
 
 }  // namespace
 
-const DogModel* Game::petModelForLevel(std::int32_t level) const {
+const DogModel* petModelForLevel(const Game& game, std::int32_t level) {
     for (int tier = petArmourTier(level); tier >= 0; --tier)
-        if (gpu.dogModels[tier].loaded) return &gpu.dogModels[tier];
-    for (const DogModel& model : gpu.dogModels)
+        if (game.gpu.dogModels[tier].loaded) return &game.gpu.dogModels[tier];
+    for (const DogModel& model : game.gpu.dogModels)
         if (model.loaded) return &model;
     return nullptr;
 }
 
-void Game::animatePets(float dt) {
-    const bool running = sim.simMode == SimMode::Running;
-    std::vector<glm::mat4>& a = frameState.poseScratch[0];
+void animatePets(Game& game, float dt) {
+    const bool running = game.sim.simMode == SimMode::Running;
+    std::vector<glm::mat4>& a = game.frameState.poseScratch[0];
     const float blendRate = 1.0f - engine::detExp(-10.0f * dt);
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroDog& dog = sim.heroes[i].dog;
-        if (!sim.heroes[i].joined || !dog.active) continue;
-        const DogModel* set = petModelForLevel(dog.level);
+        HeroDog& dog = game.sim.heroes[i].dog;
+        if (!game.sim.heroes[i].joined || !dog.active) continue;
+        const DogModel* set = petModelForLevel(game, dog.level);
         if (set == nullptr) continue;
         float s = 0.0f;
         if (running) {
@@ -72,7 +73,7 @@ void Game::animatePets(float dt) {
         dog.runBlend += ((s > 0.6f ? 1.0f : 0.0f) - dog.runBlend) * blendRate;
 
         const engine::Model& model = set->model;
-        std::vector<glm::mat4>& palette = frameState.petBones[i];
+        std::vector<glm::mat4>& palette = game.frameState.petBones[i];
         model.samplePose(set->idleClip, dog.animClock, true, palette);
         palette.resize(engine::kMaxModelBones, glm::mat4(1.0f));
         const std::size_t count = static_cast<std::size_t>(std::clamp(model.boneCount, 0, engine::kMaxModelBones));
@@ -87,33 +88,34 @@ void Game::animatePets(float dt) {
     }
 }
 
-void Game::drawPets(float alpha) {
-    const engine::Shader& program = gpu.shaders.skinned;
+void drawPets(Game& game, float alpha) {
+    const engine::Shader& program = game.gpu.shaders.skinned;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroDog& dog = sim.heroes[i].dog;
-        if (!sim.heroes[i].joined || !dog.active) continue;
-        const DogModel* set = petModelForLevel(dog.level);
-        if (set == nullptr || frameState.petBones[i].empty()) continue;
+        const HeroDog& dog = game.sim.heroes[i].dog;
+        if (!game.sim.heroes[i].joined || !dog.active) continue;
+        const DogModel* set = petModelForLevel(game, dog.level);
+        if (set == nullptr || game.frameState.petBones[i].empty()) continue;
 
         setRecolour(program, dog);
         const glm::vec2 at = dog.prevPosition + alpha * (dog.position - dog.prevPosition);
         const float y = dog.prevHeight + alpha * (dog.height - dog.prevHeight);
         glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(at.x, y, at.y));
         m = glm::rotate(m, facingYaw(dog.facing), glm::vec3(0.0f, 1.0f, 0.0f));
-        if (sim.world.inTown && dog.behaviour == pet_behaviour::RollOver) {
+        if (game.sim.world.inTown && dog.behaviour == pet_behaviour::RollOver) {
             // Once around its own length, about a point at the middle of its body.
             const float turn = kTwoPi * smoothstep01(std::clamp(1.0f - dog.behaviourTimer / kRollSeconds, 0.0f, 1.0f));
             m = glm::translate(m, glm::vec3(0.0f, kRollPivotHeight, 0.0f));
             m = glm::rotate(m, turn, glm::vec3(0.0f, 0.0f, 1.0f));
             m = glm::translate(m, glm::vec3(0.0f, -kRollPivotHeight, 0.0f));
-        } else if (sim.world.inTown && dog.behaviour == pet_behaviour::Sniff) {
+        } else if (game.sim.world.inTown && dog.behaviour == pet_behaviour::Sniff) {
             // The nose down to the ground, bobbing.
             m = glm::rotate(m, 0.2f + 0.05f * std::sin(9.0f * dog.animClock), glm::vec3(1.0f, 0.0f, 0.0f));
         }
         m = glm::scale(m, glm::vec3(kDogScale));
 
         const float g = 1.4f * std::min(dog.glow, 1.0f);
-        drawSkinned(set->model, m, frameState.petBones[i], glm::vec3(1.0f + g, 1.0f + 0.85f * g, 1.0f + 0.5f * g), 0.0f);
+        game.drawSkinned(set->model, m, game.frameState.petBones[i],
+                         glm::vec3(1.0f + g, 1.0f + 0.85f * g, 1.0f + 0.5f * g), 0.0f);
         program.setFloat("uRecolor", 0.0f);
     }
 }

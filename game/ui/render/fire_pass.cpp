@@ -18,6 +18,7 @@
 #include "game/combat/hash_unit.h"
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -223,31 +224,32 @@ void Game::loadFireShader() {
     frameState.fireSorted.reserve(kFireListReserve);
 }
 
-void Game::drawBurningEnemiesAndMarks(const glm::vec3& cameraPosition, float alpha) {
-    ageFireVisuals(*this);
-    if (!gpu.fireShaderLoaded) return;
-    buildFireInstances(*this, cameraPosition, alpha);
-    if (frameState.fireInstances.empty()) return;
+void drawBurningEnemiesAndMarks(Game& game, const glm::vec3& cameraPosition, float alpha) {
+    ageFireVisuals(game);
+    if (!game.gpu.fireShaderLoaded) return;
+    buildFireInstances(game, cameraPosition, alpha);
+    if (game.frameState.fireInstances.empty()) return;
 
     // Farthest first, so nearer fire blends over farther fire.
-    frameState.fireSortKeys.clear();
-    for (std::uint32_t i = 0; i < frameState.fireInstances.size(); ++i) {
-        const glm::vec3 d = glm::vec3(frameState.fireInstances[i].model[0]) - cameraPosition;
-        frameState.fireSortKeys.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
+    game.frameState.fireSortKeys.clear();
+    for (std::uint32_t i = 0; i < game.frameState.fireInstances.size(); ++i) {
+        const glm::vec3 d = glm::vec3(game.frameState.fireInstances[i].model[0]) - cameraPosition;
+        game.frameState.fireSortKeys.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
     }
-    std::sort(frameState.fireSortKeys.begin(), frameState.fireSortKeys.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    frameState.fireSorted.clear();
-    for (const auto& key : frameState.fireSortKeys) frameState.fireSorted.push_back(frameState.fireInstances[key.second]);
+    std::sort(
+        game.frameState.fireSortKeys.begin(), game.frameState.fireSortKeys.end(),
+        [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    game.frameState.fireSorted.clear();
+    for (const auto& key : game.frameState.fireSortKeys)
+        game.frameState.fireSorted.push_back(game.frameState.fireInstances[key.second]);
 
-    gpu.shaders.fire.use();
+    game.gpu.shaders.fire.use();
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // premultiplied alpha
-    gpu.fireInstanced.draw(frameState.fireSorted);
-    ++frameState.drawCalls;
+    game.gpu.fireInstanced.draw(game.frameState.fireSorted);
+    ++game.frameState.drawCalls;
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

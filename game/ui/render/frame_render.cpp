@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/frame_zones.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_through_portal.h"
 
 namespace game {
@@ -56,7 +57,7 @@ void Game::render(const engine::FrameInfo& frame) {
     markFrameZone(*this, -1);
     // Ragdolls move only while the run is played: a card choice, the pause or another screen
     // freezes them (a hit-stop does not).
-    if (sim.simMode == SimMode::Running && screen == Screen::InRun) updateRagdolls(frame.dt);
+    if (sim.simMode == SimMode::Running && screen == Screen::InRun) updateRagdolls(*this, frame.dt);
 
     frameState.renderTime += frame.dt;
     if (frame.width <= 0 || frame.height <= 0) return;
@@ -74,8 +75,8 @@ void Game::render(const engine::FrameInfo& frame) {
         frameState.heroDrawPos[i] = sim.heroes[i].prevPosition + frame.alpha * (sim.heroes[i].position - sim.heroes[i].prevPosition);
     const glm::vec2 centre = partyCentre(sim.heroes, frameState.heroDrawPos);
 
-    poseHeroes(frame.dt);
-    animatePets(frame.dt);
+    poseHeroes(*this, frame.dt);
+    animatePets(*this, frame.dt);
     updateFxForFrame(frame.dt);
 
     const int shown = shownHero(*this);
@@ -86,7 +87,7 @@ void Game::render(const engine::FrameInfo& frame) {
     frameState.viewHeroes[0] = shown;
     const glm::ivec2 size = gpu.post.renderSize;
     glViewport(0, 0, size.x, size.y);
-    drawWorld(frame, shown, target, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
+    drawWorld(*this, frame, shown, target, static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1)));
     frameState.heroViewProj[0] = frameState.viewProj;
 
     gpu.post.ripple = screen == Screen::InRun ? frameState.portalEyeFlash : 0.0f;
@@ -105,68 +106,72 @@ void Game::render(const engine::FrameInfo& frame) {
     frameState.renderMsAvg = 0.9f * frameState.renderMsAvg + 0.1f * frameState.renderMs;
 }
 
-void Game::drawWorld(const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect) {
+void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect) {
     const int h = std::clamp(viewHero, 0, kHeroSlots - 1);
-    const CameraShot shot = placeHeroCamera(*this, h, target, frame.dt);
-    const glm::mat4 projection =
-        glm::perspective(shot.fov * kDegrees, aspect, kNearPlane, std::max(fogParams().farPlane, kNearPlane + 1.0f));
+    const CameraShot shot = placeHeroCamera(game, h, target, frame.dt);
+    const glm::mat4 projection = glm::perspective(shot.fov * kDegrees, aspect, kNearPlane,
+                                                  std::max(game.fogParams().farPlane, kNearPlane + 1.0f));
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     glm::vec3 eye = shot.eye;
-    keepCameraOutOfPortalPosts(shot.lookAt, eye);
-    frameState.heroViewProj[h] = projection * glm::lookAt(eye, shot.lookAt, up);
+    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
+    game.frameState.heroViewProj[h] = projection * glm::lookAt(eye, shot.lookAt, up);
 
     // The camera eye may pass through the transition portal ahead of its hero: the whole view is
     // then drawn in the world behind, with the far side's matrix carrying target and focus.
     glm::vec3 lookAt = shot.lookAt;
-    const PortalEyePassage passage = portalEyeTransform(h, shot.lookAt, eye, lookAt);
+    const PortalEyePassage passage = game.portalEyeTransform(h, shot.lookAt, eye, lookAt);
     const std::uint8_t beyond = passage.passed ? 1 : 0;
-    if (beyond != frameState.eyeBeyondPortal) {
-        if (testSwitches.autotest)
-            autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
-                        beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
-                        runStats.portalCrossings);
-        if (sim.portalTransition.phase != 0 && frameState.portalEyeFlash < 0.35f) {
-            frameState.portalEyeFlash = 1.0f;
-            const glm::vec4 r = frameState.viewRects[0];
-            frameState.portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};
+    if (beyond != game.frameState.eyeBeyondPortal) {
+        if (game.testSwitches.autotest)
+            game.autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
+                             beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
+                             game.runStats.portalCrossings);
+        if (game.sim.portalTransition.phase != 0 && game.frameState.portalEyeFlash < 0.35f) {
+            game.frameState.portalEyeFlash = 1.0f;
+            const glm::vec4 r = game.frameState.viewRects[0];
+            game.frameState.portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};
         }
     }
-    frameState.eyeBeyondPortal = beyond;
+    game.frameState.eyeBeyondPortal = beyond;
     const glm::mat4 view = glm::lookAt(eye, lookAt, up);
     const glm::mat4& farSide = passage.transform;
     const auto carried = [&](glm::vec2 p) {
-        const glm::vec4 q = farSide * glm::vec4(p.x, groundHeight(p), p.y, 1.0f);
+        const glm::vec4 q = farSide * glm::vec4(p.x, game.groundHeight(p), p.y, 1.0f);
         return glm::vec2(q.x, q.z);
     };
-    const glm::vec2 focus = carried(glm::vec2(frameState.heroCameras[h].focus.x, frameState.heroCameras[h].focus.z));
+    const glm::vec2 focus =
+        carried(glm::vec2(game.frameState.heroCameras[h].focus.x, game.frameState.heroCameras[h].focus.z));
     const glm::vec2 sceneTarget = beyond != 0 ? carried(target) : target;
 
-    markFrameZone(*this, 0);
-    const glm::ivec4 viewport(0, 0, gpu.post.renderSize.x, gpu.post.renderSize.y);
+    markFrameZone(game, 0);
+    const glm::ivec4 viewport(0, 0, game.gpu.post.renderSize.x, game.gpu.post.renderSize.y);
     const float fovY = shot.fov * kDegrees;
-    renderTransitionPortalView(frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
+    game.renderTransitionPortalView(frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
     if (beyond == 0) {
-        renderPortalViews(frame, h, eye, view, projection, viewport);
+        game.renderPortalViews(frame, h, eye, view, projection, viewport);
     } else {
-        for (std::int32_t& slot : frameState.portalViewSlotIds) slot = -1;
+        for (std::int32_t& slot : game.frameState.portalViewSlotIds) slot = -1;
     }
 
-    frameState.viewProj = projection * view;
-    frameState.occlusionFadeOn = !frameState.eyeBeyondPortal && screen == Screen::InRun;
-    frameState.viewEye = eye;
-    frameState.viewFocus = glm::vec3(sceneTarget.x, groundHeight(target) + 1.0f, sceneTarget.y);
-    frameState.viewHeroHead = heroHeadPoint(*this, h, {frameState.heroDrawPos[h].x, heroDrawHeight(sim.heroes[h], frameState.renderAlpha), frameState.heroDrawPos[h].y},
-                                 facingYaw(sim.heroes[h].facing));
-    drawSceneThroughPortal(*this, frame, h, sceneTarget, focus, eye, beyond != 0, farSide);
-    frameState.occlusionFadeOn = false;
+    game.frameState.viewProj = projection * view;
+    game.frameState.occlusionFadeOn = !game.frameState.eyeBeyondPortal && game.screen == Screen::InRun;
+    game.frameState.viewEye = eye;
+    game.frameState.viewFocus = glm::vec3(sceneTarget.x, game.groundHeight(target) + 1.0f, sceneTarget.y);
+    game.frameState.viewHeroHead = heroHeadPoint(
+        game, h,
+        {game.frameState.heroDrawPos[h].x, heroDrawHeight(game.sim.heroes[h], game.frameState.renderAlpha),
+         game.frameState.heroDrawPos[h].y},
+        facingYaw(game.sim.heroes[h].facing));
+    drawSceneThroughPortal(game, frame, h, sceneTarget, focus, eye, beyond != 0, farSide);
+    game.frameState.occlusionFadeOn = false;
 
-    frameState.viewProj = projection * view;
-    drawTransitionPortalSurface(eye, beyond, fovY, aspect);
-    if (beyond == 0) drawGateSurfaces(eye, fovY, aspect);
-    markFrameZone(*this, 9);
+    game.frameState.viewProj = projection * view;
+    game.drawTransitionPortalSurface(eye, beyond, fovY, aspect);
+    if (beyond == 0) game.drawGateSurfaces(eye, fovY, aspect);
+    markFrameZone(game, 9);
 
     // The overlay projects with the camera as it was before any portal adjustment.
-    frameState.viewProj = frameState.heroViewProj[h];
+    game.frameState.viewProj = game.frameState.heroViewProj[h];
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 
 namespace game {
@@ -36,16 +37,16 @@ void collectGlowDecals(const Game& game, std::vector<GroundDecal>& out) {
     }
 }
 
-void Game::drawGlowDecals() {
+void drawGlowDecals(Game& game) {
     std::vector<GroundDecal> decals;
-    collectGlowDecals(*this, decals);
-    drawGroundDecals(*this, decals);
-    drawEnemyTelegraphs();
-    drawSquadMarkers();
-    drawBossArenaMarkers();
-    drawShrineChallengeRing();
-    drawLandmarkGlows();
-    drawTownGroundRings();
+    collectGlowDecals(game, decals);
+    drawGroundDecals(game, decals);
+    game.drawEnemyTelegraphs();
+    game.drawSquadMarkers();
+    game.drawBossArenaMarkers();
+    game.drawShrineChallengeRing();
+    game.drawLandmarkGlows();
+    game.drawTownGroundRings();
 }
 
 }  // namespace game

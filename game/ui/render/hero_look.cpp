@@ -12,8 +12,11 @@
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
 #include "game/ui/render/hero_look.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
+
+static void drawLookPart(Game& game, int row, int option, const glm::mat4& local, const LookPartDraw& draw);
 namespace {
 
 constexpr int kMaxBones = engine::kMaxModelBones;
@@ -146,8 +149,8 @@ void Game::loadLookAssets() {
     const std::vector<bool>& hair = gpu.lookPartLoaded[engine::kLookRowHair];
     if (std::find(hair.begin(), hair.end(), true) == hair.end()) gpu.lookAssetsLoaded = false;
 
-    attachLookParts(0);
-    attachLookParts(1);
+    attachLookParts(*this, 0);
+    attachLookParts(*this, 1);
 }
 
 void releaseLookAssets(Game& game) {
@@ -175,9 +178,9 @@ void releaseLookAssets(Game& game) {
     game.gpu.lookAssetsLoaded = false;
 }
 
-void Game::findHeadNodes(int setIndex) {
+void findHeadNodes(Game& game, int setIndex) {
     if (setIndex < 0 || setIndex > 1) return;
-    EnemyModelSet& set = gpu.enemyModelSets[setIndex];
+    EnemyModelSet& set = game.gpu.enemyModelSets[setIndex];
     for (int kind = 0; kind < 10; ++kind) {
         EnemyKindHead& head = set.heads[kind];
         head.headNode = -1;
@@ -200,18 +203,18 @@ void Game::findHeadNodes(int setIndex) {
     }
 }
 
-void Game::attachLookParts(int setIndex) {
+void attachLookParts(Game& game, int setIndex) {
     if (setIndex < 0 || setIndex > 1) return;
-    EnemyModelSet& set = gpu.enemyModelSets[setIndex];
-    const std::vector<engine::Model>& headwear = gpu.lookPartModels[engine::kLookRowHeadwear];
-    if (set.headPartsAttached || !gpu.enemyModelsLoaded[setIndex] || headwear.empty()) return;
+    EnemyModelSet& set = game.gpu.enemyModelSets[setIndex];
+    const std::vector<engine::Model>& headwear = game.gpu.lookPartModels[engine::kLookRowHeadwear];
+    if (set.headPartsAttached || !game.gpu.enemyModelsLoaded[setIndex] || headwear.empty()) return;
     set.headPartsAttached = true;
     const int count = std::min(8, int(headwear.size()));
     for (int kind = 0; kind < 10; ++kind) {
         EnemyKindHead& head = set.heads[kind];
-        if (!(frameState.enemyHeadChance[kind] > 0.0f) || head.headNode < 0) continue;
+        if (!(game.frameState.enemyHeadChance[kind] > 0.0f) || head.headNode < 0) continue;
         for (int k = 0; k < count; ++k) {
-            if (!gpu.lookPartLoaded[engine::kLookRowHeadwear][k]) continue;
+            if (!game.gpu.lookPartLoaded[engine::kLookRowHeadwear][k]) continue;
             head.headParts[k].share(set.instancers[kind], headwear[k]);
             head.headPartReady[k] = true;
         }
@@ -223,16 +226,17 @@ Look Game::heroLook(int heroClass) const {
     return sanitizeHeroLook(Look{});
 }
 
-Look Game::playerLook(int slot) const {
+Look playerLook(const Game& game, int slot) {
     if (slot < 0 || slot >= 4) return sanitizeHeroLook(Look{});
-    if (netSession.netMode != NetMode::None && screen == Screen::InRun) return sanitizeHeroLook(netSession.netLooks[slot]);
-    return heroLook(slotClass(*this, slot));
+    if (game.netSession.netMode != NetMode::None && game.screen == Screen::InRun)
+        return sanitizeHeroLook(game.netSession.netLooks[slot]);
+    return game.heroLook(slotClass(game, slot));
 }
 
-void Game::applyBodySliders(int slot, std::vector<glm::mat4>& bones) const {
-    const HeroModelSet* record = heroRecord(*this, slotClass(*this, slot));
+void applyBodySliders(const Game& game, int slot, std::vector<glm::mat4>& bones) {
+    const HeroModelSet* record = heroRecord(game, slotClass(game, slot));
     if (!record) return;
-    const Look look = playerLook(slot);
+    const Look look = playerLook(game, slot);
     engine::LookBodyBones body;
     body.head = record->headBone;
     std::copy(std::begin(record->torsoBones), std::end(record->torsoBones), body.torso);
@@ -243,40 +247,40 @@ void Game::applyBodySliders(int slot, std::vector<glm::mat4>& bones) const {
     record->model.scaleBones(bones, scales);
 }
 
-glm::mat4 Game::playerModelMatrix(int slot, const glm::vec3& position, float yaw) const {
-    const Look look = playerLook(slot);
-    const HeroModelSet* record = heroRecord(*this, slotClass(*this, slot));
+glm::mat4 playerModelMatrix(const Game& game, int slot, const glm::vec3& position, float yaw) {
+    const Look look = playerLook(game, slot);
+    const HeroModelSet* record = heroRecord(game, slotClass(game, slot));
     const float legHeight = record ? record->legHeight : 0.0f;
     return engine::lookModelMatrix(position, yaw, look.slider[0], look.slider[5], legHeight);
 }
 
-void Game::setLookUniforms(int heroClass, const Look& unchecked) {
-    const engine::Shader& program = skinnedProgram(*this);
+void setLookUniforms(Game& game, int heroClass, const Look& unchecked) {
+    const engine::Shader& program = skinnedProgram(game);
     const Look look = sanitizeHeroLook(unchecked);
     const bool classKnown = heroClass >= 0 && heroClass < engine::kLookClassCount;
-    const bool maskUsable = classKnown && gpu.heroMasks[heroClass].id != 0;
+    const bool maskUsable = classKnown && game.gpu.heroMasks[heroClass].id != 0;
     bool anyColour = false;
     for (const std::uint8_t c : look.colour) anyColour = anyColour || c != 0;
     const bool recolour = anyColour && maskUsable;
     const std::uint8_t headwear = look.parts[engine::kLookRowHeadwear];
     const std::uint8_t beard = look.parts[engine::kLookRowBeard];
-    const bool cut = gpu.baseHeadLoaded && gpu.lookAssetsLoaded && (headwear != 0 || beard != 0);
+    const bool cut = game.gpu.baseHeadLoaded && game.gpu.lookAssetsLoaded && (headwear != 0 || beard != 0);
 
     program.setFloat("uRecolor", recolour ? 1.0f : 0.0f);
     float lookCut;
     if (cut) {
         // The base head replaces the model's own head: the shader removes the head bone's part.
-        const HeroModelSet* record = heroRecord(*this, heroClass);
+        const HeroModelSet* record = heroRecord(game, heroClass);
         lookCut = 2.0f;
         program.setFloat("uLookCut", lookCut);
         program.setFloat("uHeadBone", float(record ? record->headBone : -1));
     } else {
-        lookCut = maskUsable && headwear != 0 && gpu.lookAssetsLoaded ? 1.0f : 0.0f;
+        lookCut = maskUsable && headwear != 0 && game.gpu.lookAssetsLoaded ? 1.0f : 0.0f;
         program.setFloat("uLookCut", lookCut);
         program.setFloat("uHeadBone", -1.0f);
     }
     if (recolour || lookCut == 1.0f) {
-        bindLookMask(gpu.heroMasks[heroClass]);
+        bindLookMask(game.gpu.heroMasks[heroClass]);
         program.setInt("uLookMask", 9);
     }
     if (!recolour) return;
@@ -287,32 +291,32 @@ void Game::setLookUniforms(int heroClass, const Look& unchecked) {
     }
 }
 
-void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain) {
-    if (!gpu.lookAssetsLoaded || slot < 0 || slot >= 4) return;
-    const Look look = playerLook(slot);
+void drawPlayerLook(Game& game, int slot, const glm::mat4& model, const glm::vec3& colour, float flash, bool plain) {
+    if (!game.gpu.lookAssetsLoaded || slot < 0 || slot >= 4) return;
+    const Look look = playerLook(game, slot);
     const int headwear = look.parts[engine::kLookRowHeadwear];
     const int hair = look.parts[engine::kLookRowHair];
     const int beard = look.parts[engine::kLookRowBeard];
     // Headwear 0 keeps the model's own head, hair and beard.
     if (headwear == 0 && beard == 0) return;
-    const int heroClass = slotClass(*this, slot);
-    const HeroModelSet* record = heroRecord(*this, heroClass);
+    const int heroClass = slotClass(game, slot);
+    const HeroModelSet* record = heroRecord(game, heroClass);
     if (!record || record->headBone < 0) return;
-    if (size_t(record->headBone) >= frameState.heroBones[slot].size()) return;  // not posed this frame
+    if (size_t(record->headBone) >= game.frameState.heroBones[slot].size()) return;  // not posed this frame
 
-    const engine::Shader& program = skinnedProgram(*this);
+    const engine::Shader& program = skinnedProgram(game);
     LookPartDraw draw;
     draw.model = model;
-    draw.head = frameState.heroBones[slot][size_t(record->headBone)];
+    draw.head = game.frameState.heroBones[slot][size_t(record->headBone)];
     draw.colour = colour;
     draw.flash = flash;
     draw.plain = plain;
     if (!plain)
-        setPartsLookUniforms(*this, heroClass, look);
+        setPartsLookUniforms(game, heroClass, look);
     else
         program.setFloat("uLookCut", 0.0f);
 
-    const bool base = gpu.baseHeadLoaded;
+    const bool base = game.gpu.baseHeadLoaded;
     const engine::LookHeadPlacement& place = engine::kLookHeadPlacement[heroClass];
     const glm::mat4 local =
         glm::scale(glm::translate(glm::mat4(1.0f), place.headOffset - glm::vec3(0.0f, base ? 0.035f : 0.0f, 0.0f)),
@@ -320,36 +324,37 @@ void Game::drawPlayerLook(int slot, const glm::mat4& model, const glm::vec3& col
 
     glDisable(GL_CULL_FACE);
     if (base) {
-        if (!plain) setBaseHeadLookUniforms(*this, heroClass, look);
-        drawHeadModel(*this, gpu.baseHead, local, draw);
-        if (!plain) setPartsLookUniforms(*this, heroClass, look);
+        if (!plain) setBaseHeadLookUniforms(game, heroClass, look);
+        drawHeadModel(game, game.gpu.baseHead, local, draw);
+        if (!plain) setPartsLookUniforms(game, heroClass, look);
     }
     if (headwear != 0 || base) {
         program.setFloat("uLookCut", 3.0f);
         program.setFloat("uHairClip", engine::lookHairClip(headwear));
-        drawLookPart(engine::kLookRowHair, hair, local, draw);
+        drawLookPart(game, engine::kLookRowHair, hair, local, draw);
         program.setFloat("uLookCut", 0.0f);
-        drawLookPart(engine::kLookRowHeadwear, headwear, local, draw);
+        drawLookPart(game, engine::kLookRowHeadwear, headwear, local, draw);
     }
     if (beard != 0) {
         const glm::mat4 beardLocal =
             base ? local : glm::scale(glm::translate(glm::mat4(1.0f), place.beardOffset), glm::vec3(place.headScale.x));
-        drawLookPart(engine::kLookRowBeard, beard, beardLocal, draw);
+        drawLookPart(game, engine::kLookRowBeard, beard, beardLocal, draw);
     }
     glEnable(GL_CULL_FACE);
     if (!plain) program.setFloat("uRecolor", 0.0f);
 }
 
-void Game::drawLookPart(int row, int option, const glm::mat4& local, const LookPartDraw& draw) {
+static void drawLookPart(Game& game, int row, int option, const glm::mat4& local, const LookPartDraw& draw) {
     if (row < 0 || row >= engine::kLookPartRowCount) return;
     const int k = option - engine::kLookParts[row].firstModelOption;
-    if (k < 0 || k >= int(gpu.lookPartModels[row].size()) || k >= int(gpu.lookPartLoaded[row].size()) ||
-        !gpu.lookPartLoaded[row][size_t(k)])
+    if (k < 0 || k >= int(game.gpu.lookPartModels[row].size()) || k >= int(game.gpu.lookPartLoaded[row].size()) ||
+        !game.gpu.lookPartLoaded[row][size_t(k)])
         return;
-    const bool ownMask = !draw.plain && size_t(k) < gpu.lookPartMasks[row].size() && gpu.lookPartMasks[row][size_t(k)].id != 0;
-    if (ownMask) bindLookMask(gpu.lookPartMasks[row][size_t(k)]);
-    drawHeadModel(*this, gpu.lookPartModels[row][size_t(k)], local, draw);
-    if (ownMask) bindLookMask(gpu.lookPartsMask);
+    const bool ownMask =
+        !draw.plain && size_t(k) < game.gpu.lookPartMasks[row].size() && game.gpu.lookPartMasks[row][size_t(k)].id != 0;
+    if (ownMask) bindLookMask(game.gpu.lookPartMasks[row][size_t(k)]);
+    drawHeadModel(game, game.gpu.lookPartModels[row][size_t(k)], local, draw);
+    if (ownMask) bindLookMask(game.gpu.lookPartsMask);
 }
 
 }  // namespace game

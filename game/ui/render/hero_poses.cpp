@@ -7,6 +7,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -113,17 +114,17 @@ void poseHero(const HeroModelSet& set, HeroState& hero, float dt, bool simulatio
     layerAttack(set, hero, palette, b);
 }
 
-void Game::poseHeroes(float dt) {
-    const bool running = sim.simMode == SimMode::Running;
-    std::vector<glm::mat4>& a = frameState.poseScratch[0];
-    std::vector<glm::mat4>& b = frameState.poseScratch[1];
+void poseHeroes(Game& game, float dt) {
+    const bool running = game.sim.simMode == SimMode::Running;
+    std::vector<glm::mat4>& a = game.frameState.poseScratch[0];
+    std::vector<glm::mat4>& b = game.frameState.poseScratch[1];
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& hero = sim.heroes[i];
+        HeroState& hero = game.sim.heroes[i];
         if (!hero.joined) continue;
-        std::vector<glm::mat4>& palette = frameState.heroBones[i];
-        poseHero(heroModelSet(hero.heroClass), hero, dt, running, palette, a, b);
+        std::vector<glm::mat4>& palette = game.frameState.heroBones[i];
+        poseHero(heroModelSet(game, hero.heroClass), hero, dt, running, palette, a, b);
         palette.resize(engine::kMaxModelBones, glm::mat4(1.0f));
-        applyBodySliders(i, palette);
+        applyBodySliders(game, i, palette);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/core/enemy_look.h"
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 #include "game/ui/render/scene_pass.h"
 
@@ -260,25 +261,25 @@ void Game::spawnRagdoll(const EnemyState& e) {
     sim.ragdolls.push_back(std::move(r));
 }
 
-void Game::updateRagdolls(float frameTime) {
-    if (sim.ragdolls.empty()) return;
-    sim.ragdollClock = std::min(sim.ragdollClock + frameTime, kRagdollClockCap);
-    while (sim.ragdollClock >= kRagdollSubStep) {
-        sim.ragdollClock -= kRagdollSubStep;
-        for (Ragdoll& r : sim.ragdolls) stepRagdoll(r, *this);
-        for (std::size_t i = 0; i < sim.ragdolls.size();) {
-            if (sim.ragdolls[i].age <= kRagdollLife) {
+void updateRagdolls(Game& game, float frameTime) {
+    if (game.sim.ragdolls.empty()) return;
+    game.sim.ragdollClock = std::min(game.sim.ragdollClock + frameTime, kRagdollClockCap);
+    while (game.sim.ragdollClock >= kRagdollSubStep) {
+        game.sim.ragdollClock -= kRagdollSubStep;
+        for (Ragdoll& r : game.sim.ragdolls) stepRagdoll(r, game);
+        for (std::size_t i = 0; i < game.sim.ragdolls.size();) {
+            if (game.sim.ragdolls[i].age <= kRagdollLife) {
                 ++i;
                 continue;
             }
-            if (i + 1 < sim.ragdolls.size()) sim.ragdolls[i] = std::move(sim.ragdolls.back());
-            sim.ragdolls.pop_back();
+            if (i + 1 < game.sim.ragdolls.size()) game.sim.ragdolls[i] = std::move(game.sim.ragdolls.back());
+            game.sim.ragdolls.pop_back();
         }
     }
 }
 
-bool Game::hasRagdoll(std::int32_t enemyId) const {
-    for (const Ragdoll& r : sim.ragdolls)
+bool hasRagdoll(const Game& game, std::int32_t enemyId) {
+    for (const Ragdoll& r : game.sim.ragdolls)
         if (r.enemyId == enemyId) return true;
     return false;
 }

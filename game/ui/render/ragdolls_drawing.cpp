@@ -15,6 +15,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/ui/render/ragdolls.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 
@@ -53,33 +54,33 @@ void ragdollPalette(const Ragdoll& r, const engine::Model& model, std::vector<gl
     for (std::size_t i = static_cast<std::size_t>(joints); i < out.size(); ++i) out[i] = rest;
 }
 
-void Game::drawRagdolls() {
-    if (sim.ragdolls.empty()) return;
-    const engine::Shader& program = gpu.shaders.skinned;
-    engine::Shader* previous = gpu.shaders.activeSkinned;
-    gpu.shaders.activeSkinned = &gpu.shaders.skinned;
+void drawRagdolls(Game& game) {
+    if (game.sim.ragdolls.empty()) return;
+    const engine::Shader& program = game.gpu.shaders.skinned;
+    engine::Shader* previous = game.gpu.shaders.activeSkinned;
+    game.gpu.shaders.activeSkinned = &game.gpu.shaders.skinned;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
-    program.setVec3("uGlowColor", glm::value_ptr(sim.world.lighting.skeletonEyeColor));
+    program.setVec3("uGlowColor", glm::value_ptr(game.sim.world.lighting.skeletonEyeColor));
 
     const glm::mat4 identity(1.0f);
     std::vector<glm::mat4> palette;
     std::vector<glm::mat4> partBone(1);
-    const std::vector<engine::Model>& headwear = gpu.lookPartModels[engine::kLookRowHeadwear];
-    for (const Ragdoll& r : sim.ragdolls) {
+    const std::vector<engine::Model>& headwear = game.gpu.lookPartModels[engine::kLookRowHeadwear];
+    for (const Ragdoll& r : game.sim.ragdolls) {
         if (r.modelSet < 0 || r.modelSet > 1 || r.kind >= kEnemyKindCount) continue;
-        const EnemyModelSet& set = gpu.enemyModelSets[r.modelSet];
+        const EnemyModelSet& set = game.gpu.enemyModelSets[r.modelSet];
         const engine::Model& model = set.models[r.kind];
         // A model set replaced since the death no longer matches the points.
         if (model.jointOrder.empty() || static_cast<std::int32_t>(model.jointParents.size()) != r.jointCount) continue;
         const EnemyKindInfo& info = enemyKindInfo(r.kind);
-        if (!sphereVisible(r.points[model.jointOrder.front()], info.height * 1.5f + info.radius)) continue;
+        if (!game.sphereVisible(r.points[model.jointOrder.front()], info.height * 1.5f + info.radius)) continue;
 
         ragdollPalette(r, model, palette);
         program.setFloat("uHue", r.hueShift);
-        drawSkinned(model, identity, palette, r.tint, 0.0f);
-        frameState.trianglesDrawn += static_cast<double>(model.indexCount) / 3.0;
+        game.drawSkinned(model, identity, palette, r.tint, 0.0f);
+        game.frameState.trianglesDrawn += static_cast<double>(model.indexCount) / 3.0;
 
         const EnemyKindHead& head = set.heads[r.kind];
         if (r.lookPart < 0 || r.lookPart >= 8 || !head.headPartReady[r.lookPart]) continue;
@@ -87,13 +88,13 @@ void Game::drawRagdolls() {
         if (static_cast<std::size_t>(r.lookPart) >= headwear.size()) continue;
         const engine::Model& part = headwear[static_cast<std::size_t>(r.lookPart)];
         partBone[0] = palette[static_cast<std::size_t>(head.headNode)] * head.headBox;
-        drawSkinned(part, identity, partBone, r.tint, 0.0f);
-        frameState.trianglesDrawn += static_cast<double>(part.indexCount) / 3.0;
+        game.drawSkinned(part, identity, partBone, r.tint, 0.0f);
+        game.frameState.trianglesDrawn += static_cast<double>(part.indexCount) / 3.0;
     }
 
-    program.setVec3("uGlowColor", glm::value_ptr(sim.world.lighting.glowColor));
+    program.setVec3("uGlowColor", glm::value_ptr(game.sim.world.lighting.glowColor));
     program.setFloat("uHue", 0.0f);
-    gpu.shaders.activeSkinned = previous;
+    game.gpu.shaders.activeSkinned = previous;
 }
 
 }  // namespace game

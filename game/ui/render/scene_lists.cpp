@@ -9,9 +9,10 @@
 
 #include "engine/math/det_math.h"
 #include "game/combat/enemy_table.h"
-#include "game/ui/render/ragdolls.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/ragdolls.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -68,7 +69,7 @@ void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::v
         if (casterVisible(game, {root.x, root.z}, r)) out.push_back(blobShadow({root.x, root.z}, kShadowScale * r));
     }
     for (const Corpse& corpse : game.sim.corpses) {
-        if (game.hasRagdoll(corpse.enemyId)) continue;
+        if (hasRagdoll(game, corpse.enemyId)) continue;
         const float r = enemyKindInfo(corpse.kind).radius * std::max(1.0f - corpse.age / kCorpseShrinkTime, 0.0f);
         if (casterVisible(game, corpse.position, r)) out.push_back(blobShadow(corpse.position, kShadowScale * r));
     }

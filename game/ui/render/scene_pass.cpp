@@ -11,6 +11,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/ui/render/frame_zones.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 
 namespace game {
@@ -81,7 +82,7 @@ void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
 void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, glm::vec2 focus, const glm::vec3& eye) {
     const bool reduced = reducedView(*this);
 
-    updateFrustum(frameState.viewProj);
+    updateFrustum(*this, frameState.viewProj);
     markFrameZone(*this, 1);
 
     const TerrainPatch& patch = bindViewGround(*this, viewHero, focus);
@@ -94,7 +95,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     }
     markFrameZone(*this, 3);
 
-    drawSky(eye, frameState.viewProj);
+    drawSky(*this, eye, frameState.viewProj);
     markFrameZone(*this, 2);
 
     gpu.shaders.instanced.use();
@@ -128,7 +129,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     std::vector<GroundDecal> decals;
     collectHeroDecals(*this, decals);
     drawGroundDecals(*this, decals);
-    drawGlowDecals();
+    drawGlowDecals(*this);
     drawGateRings();
     drawPickupGlows();
     drawMarkRings(frameState.renderAlpha);

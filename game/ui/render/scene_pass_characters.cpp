@@ -16,6 +16,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/frame_zones.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 #include "game/ui/render/scene_pass.h"
 #include "game/ui/render/scene_pass_effects.h"
@@ -194,7 +195,7 @@ void drawEnemies(Game& game) {
     program.setFloat("uRigidBone", -1.0f);
     program.setVec3("uGlowColor", glm::value_ptr(game.sim.world.lighting.glowColor));
     glActiveTexture(GL_TEXTURE0);
-    game.drawRagdolls();
+    drawRagdolls(game);
 }
 
 glm::vec3 drawnFeet(const Game& game, int slot) {
@@ -204,10 +205,10 @@ glm::vec3 drawnFeet(const Game& game, int slot) {
 
 void drawHero(Game& game, int slot, const glm::vec3& colour, float flash, bool silhouette, float yaw) {
     const HeroState& hero = game.sim.heroes[slot];
-    const glm::mat4 model = game.playerModelMatrix(slot, drawnFeet(game, slot), yaw);
-    game.setLookUniforms(hero.heroClass, game.playerLook(slot));
-    game.drawSkinned(game.heroModelSet(hero.heroClass).model, model, game.frameState.heroBones[slot], colour, flash);
-    game.drawPlayerLook(slot, model, colour, flash, silhouette);
+    const glm::mat4 model = playerModelMatrix(game, slot, drawnFeet(game, slot), yaw);
+    setLookUniforms(game, hero.heroClass, playerLook(game, slot));
+    game.drawSkinned(heroModelSet(game, hero.heroClass).model, model, game.frameState.heroBones[slot], colour, flash);
+    drawPlayerLook(game, slot, model, colour, flash, silhouette);
 }
 
 // Heroes hidden behind walls and props show through as a flat colour of their player.
@@ -280,7 +281,7 @@ void collectEnemyInstances(Game& game, const glm::vec3& eye, glm::vec2 target) {
     for (const EnemyState& enemy : game.sim.enemies) addEnemy(game, enemy, eye, target, nearSet, farSet);
     // A corpse whose ragdoll exists is drawn as the ragdoll instead.
     for (const Corpse& corpse : game.sim.corpses)
-        if (!game.hasRagdoll(corpse.enemyId)) addCorpse(game, corpse, farSet);
+        if (!hasRagdoll(game, corpse.enemyId)) addCorpse(game, corpse, farSet);
 }
 
 void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
@@ -297,7 +298,7 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
-    game.drawPets(game.frameState.renderAlpha);
+    drawPets(game, game.frameState.renderAlpha);
     // The other online players in the town come here with their owner.
     game.drawTownNpcs();
     drawSceneEffects(game, eye, target);

@@ -17,6 +17,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/frame_zones.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -50,7 +51,7 @@ glm::mat4 placed(const glm::vec3& at, float yaw, const glm::vec3& scale) {
 }
 
 void sphere(Game& game, const glm::vec3& at, float yaw, const glm::vec3& scale, const glm::vec3& colour, float value) {
-    game.pushSphereInstance(placed(at, yaw, scale), colour, value);
+    pushSphereInstance(game, placed(at, yaw, scale), colour, value);
 }
 
 void pushBolts(Game& game) {
@@ -278,7 +279,7 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     game.gpu.shaders.basic.use();
     game.frameState.sphereBatch.clear();
     pushBolts(game);
-    game.drawWeaponEffects(alpha);
+    drawWeaponEffects(game, alpha);
     pushSkulls(game);
     drawCombatBeams(game);
     pushSwings(game);
@@ -297,10 +298,10 @@ void drawSceneEffects(Game& game, const glm::vec3& eye, glm::vec2 target) {
     }
     drawParticles(game);
 
-    game.drawFxBatches();
-    game.drawTornadoes(alpha);
-    game.drawBurningEnemiesAndMarks(eye, alpha);
-    game.drawSmokeClouds(eye);
+    drawFxBatches(game);
+    drawTornadoes(game, alpha);
+    drawBurningEnemiesAndMarks(game, eye, alpha);
+    drawSmokeClouds(game, eye);
     game.drawShopIcons(eye);
     markFrameZone(game, 8);
 }

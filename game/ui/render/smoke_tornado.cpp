@@ -12,6 +12,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -87,45 +88,46 @@ void Game::loadTornadoShader() {
     if (!gpu.tornadoLoaded) SDL_Log("Brak shadera tornada: Trąba cieni bez lejka");
 }
 
-void Game::drawSmokeClouds(const glm::vec3& cameraPosition) {
-    if (!gpu.smokeLoaded) return;
-    collectSmokeInstances(*this, cameraPosition);
-    if (frameState.smokeInstances.empty()) return;
+void drawSmokeClouds(Game& game, const glm::vec3& cameraPosition) {
+    if (!game.gpu.smokeLoaded) return;
+    collectSmokeInstances(game, cameraPosition);
+    if (game.frameState.smokeInstances.empty()) return;
 
     // Far to near, so that nearer puffs blend over farther ones.
-    frameState.smokeSortKeys.clear();
-    for (const engine::Instance& puff : frameState.smokeInstances) {
+    game.frameState.smokeSortKeys.clear();
+    for (const engine::Instance& puff : game.frameState.smokeInstances) {
         const glm::vec3 d = glm::vec3(puff.model[0]) - cameraPosition;
-        frameState.smokeSortKeys.push_back(d.x * d.x + d.y * d.y + d.z * d.z);
+        game.frameState.smokeSortKeys.push_back(d.x * d.x + d.y * d.y + d.z * d.z);
     }
-    std::vector<std::uint32_t> order(frameState.smokeInstances.size());
+    std::vector<std::uint32_t> order(game.frameState.smokeInstances.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return frameState.smokeSortKeys[a] > frameState.smokeSortKeys[b]; });
-    frameState.smokeSorted.clear();
-    for (std::uint32_t i : order) frameState.smokeSorted.push_back(frameState.smokeInstances[i]);
+    std::stable_sort(order.begin(), order.end(), [&game](std::uint32_t a, std::uint32_t b) {
+        return game.frameState.smokeSortKeys[a] > game.frameState.smokeSortKeys[b];
+    });
+    game.frameState.smokeSorted.clear();
+    for (std::uint32_t i : order) game.frameState.smokeSorted.push_back(game.frameState.smokeInstances[i]);
 
-    gpu.shaders.smoke.use();
+    game.gpu.shaders.smoke.use();
     beginSeeThrough();
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gpu.effectQuadInstanced.draw(frameState.smokeSorted);
-    ++frameState.drawCalls;
+    game.gpu.effectQuadInstanced.draw(game.frameState.smokeSorted);
+    ++game.frameState.drawCalls;
     endSeeThrough();
 }
 
-void Game::drawTornadoes(float alpha) {
-    if (!gpu.tornadoLoaded || sim.tornadoes.empty()) return;
-    collectTornadoInstances(*this, alpha);
-    const engine::Shader& program = gpu.shaders.tornado;
+void drawTornadoes(Game& game, float alpha) {
+    if (!game.gpu.tornadoLoaded || game.sim.tornadoes.empty()) return;
+    collectTornadoInstances(game, alpha);
+    const engine::Shader& program = game.gpu.shaders.tornado;
     program.use();
     beginSeeThrough();
     program.setFloat("uDark", 1.0f);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    gpu.funnelInstanced.draw(frameState.tornadoDark);
+    game.gpu.funnelInstanced.draw(game.frameState.tornadoDark);
     program.setFloat("uDark", 0.0f);
     glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
-    gpu.funnelInstanced.draw(frameState.tornadoBright);
-    frameState.drawCalls += 2;
+    game.gpu.funnelInstanced.draw(game.frameState.tornadoBright);
+    game.frameState.drawCalls += 2;
     endSeeThrough();
 }
 

@@ -11,6 +11,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_effects.h"
 #include "game/ui/render/weapon_effects_shapes.h"
 
@@ -135,8 +136,8 @@ void pushMoonbeams(Game& game, const HeroState& hero, float alpha) {
         const glm::vec2 dir = around(u);
         const glm::vec3 from = at(centre + 0.5f * dir, h);
         const glm::vec3 to = at(centre + reach * dir, h);
-        game.drawBeamSegments(from, to, 0.24f, blue, 1.0f);
-        game.drawBeamSegments(from, to, 0.1f, glm::vec3(1.0f), 1.0f);
+        drawBeamSegments(game, from, to, 0.24f, blue, 1.0f);
+        drawBeamSegments(game, from, to, 0.1f, glm::vec3(1.0f), 1.0f);
         sphere(game, to, 0.4f, blue, 1.0f);
     }
 }
@@ -186,30 +187,31 @@ glm::vec2 heroEffectPosition(const HeroState& hero, float alpha) {
     return lerp2(hero.prevPosition, hero.position, alpha);
 }
 
-void Game::drawWeaponEffects(float alpha) {
-    for (const PlayerProjectile& p : sim.playerProjectiles)
-        if (p.kind >= projectile::Dagger && p.kind <= projectile::TotemBolt) pushFirstHalfProjectile(*this, p, alpha);
-    for (const WeaponStrike& strike : sim.weaponStrikes)
-        if (strike.kind == strike::Meteor) pushMeteor(*this, strike);
-    for (const Totem& totem : sim.totems) pushTotem(*this, totem);
-    pushTornadoDebris(*this, alpha);
-    for (const RuneMine& mine : sim.runeMines) pushMine(*this, mine);
-    if (!sim.world.inTown)
-        for (const HeroState& hero : sim.heroes)
-            if (hero.joined && !hero.down) pushMoonbeams(*this, hero, alpha);
-    pushDeathMarks(*this, alpha);
-    for (const CombatEffect& effect : sim.combatEffects) {
-        if (effect.kind == combat_effect::Lash) pushLash(*this, effect);
-        if (effect.kind == combat_effect::IceBurst) pushIceBurst(*this, effect);
+void drawWeaponEffects(Game& game, float alpha) {
+    for (const PlayerProjectile& p : game.sim.playerProjectiles)
+        if (p.kind >= projectile::Dagger && p.kind <= projectile::TotemBolt) pushFirstHalfProjectile(game, p, alpha);
+    for (const WeaponStrike& strike : game.sim.weaponStrikes)
+        if (strike.kind == strike::Meteor) pushMeteor(game, strike);
+    for (const Totem& totem : game.sim.totems) pushTotem(game, totem);
+    pushTornadoDebris(game, alpha);
+    for (const RuneMine& mine : game.sim.runeMines) pushMine(game, mine);
+    if (!game.sim.world.inTown)
+        for (const HeroState& hero : game.sim.heroes)
+            if (hero.joined && !hero.down) pushMoonbeams(game, hero, alpha);
+    pushDeathMarks(game, alpha);
+    for (const CombatEffect& effect : game.sim.combatEffects) {
+        if (effect.kind == combat_effect::Lash) pushLash(game, effect);
+        if (effect.kind == combat_effect::IceBurst) pushIceBurst(game, effect);
     }
-    drawWeaponProjectiles(alpha);
+    drawWeaponProjectiles(game, alpha);
 }
 
-void Game::drawBeamSegments(const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour, float glow) {
+void drawBeamSegments(Game& game, const glm::vec3& a, const glm::vec3& b, float width, const glm::vec3& colour,
+                      float glow) {
     // The spindle of the plain beams: as long as the segment, as thick as the width, with a
     // right-handed frame so the sphere keeps its outward faces.
     glm::mat4 matrix;
-    if (engine::beamMatrix(a, b, width, matrix)) pushSphereInstance(matrix, colour, glow);
+    if (engine::beamMatrix(a, b, width, matrix)) pushSphereInstance(game, matrix, colour, glow);
 }
 
 }  // namespace game

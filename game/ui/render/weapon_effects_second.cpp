@@ -7,6 +7,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_effects.h"
 #include "game/ui/render/weapon_effects_shapes.h"
 
@@ -125,7 +126,7 @@ void pushWhirlwindAxes(Game& game, const HeroState& hero, float alpha) {
         const float u = static_cast<float>(i) * kTwoPi / static_cast<float>(n) + hero.whirlAngle;
         const glm::vec2 dir = around(u);
         const glm::vec3 end = at(centre + 0.9f * reach * dir, h);
-        game.drawBeamSegments(at(centre + 0.4f * dir, h), end, 0.12f, blood, 0.8f);
+        drawBeamSegments(game, at(centre + 0.4f * dir, h), end, 0.12f, blood, 0.8f);
         if (!model(game, fx_model::Axe, end, engine::detAtan2(dir.y, dir.x), glm::vec3(1.1f), blood, 0.1f))
             sphere(game, end, -u, {0.35f, 0.08f, 0.45f}, {0.85f, 0.85f, 0.9f}, 0.5f);
     }
@@ -133,22 +134,22 @@ void pushWhirlwindAxes(Game& game, const HeroState& hero, float alpha) {
 
 }  // namespace
 
-void Game::drawWeaponProjectiles(float alpha) {
-    for (const PlayerProjectile& p : sim.playerProjectiles)
-        if (p.kind >= projectile::Dart && p.kind <= projectile::Axe) pushSecondHalfProjectile(*this, p, alpha);
-    if (!sim.world.inTown)
-        for (const HeroState& hero : sim.heroes)
-            if (hero.joined && !hero.down) pushOrbitingShields(*this, hero, alpha);
-    for (const WeaponStrike& strike : sim.weaponStrikes)
-        if (strike.kind == strike::Hammer) pushHammer(*this, strike);
-    for (const GroundZone& zone : sim.groundZones)
-        if (zone.kind == ground_zone::Consecrated) pushConsecratedMotes(*this, zone);
-    if (!gpu.smokeLoaded)
-        for (const GroundZone& zone : sim.groundZones)
-            if (zone.kind == ground_zone::Smoke) pushSmokePuffs(*this, zone);
-    if (!sim.world.inTown)
-        for (const HeroState& hero : sim.heroes)
-            if (hero.joined && !hero.down) pushWhirlwindAxes(*this, hero, alpha);
+void drawWeaponProjectiles(Game& game, float alpha) {
+    for (const PlayerProjectile& p : game.sim.playerProjectiles)
+        if (p.kind >= projectile::Dart && p.kind <= projectile::Axe) pushSecondHalfProjectile(game, p, alpha);
+    if (!game.sim.world.inTown)
+        for (const HeroState& hero : game.sim.heroes)
+            if (hero.joined && !hero.down) pushOrbitingShields(game, hero, alpha);
+    for (const WeaponStrike& strike : game.sim.weaponStrikes)
+        if (strike.kind == strike::Hammer) pushHammer(game, strike);
+    for (const GroundZone& zone : game.sim.groundZones)
+        if (zone.kind == ground_zone::Consecrated) pushConsecratedMotes(game, zone);
+    if (!game.gpu.smokeLoaded)
+        for (const GroundZone& zone : game.sim.groundZones)
+            if (zone.kind == ground_zone::Smoke) pushSmokePuffs(game, zone);
+    if (!game.sim.world.inTown)
+        for (const HeroState& hero : game.sim.heroes)
+            if (hero.joined && !hero.down) pushWhirlwindAxes(game, hero, alpha);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ inline glm::vec3 at(glm::vec2 ground, float height) { return {ground.x, height, 
 
 inline void sphere(Game& game, const glm::vec3& position, float yaw, const glm::vec3& scale, const glm::vec3& colour,
                    float glow) {
-    game.pushSphereInstance(engine::modelMatrix(position, yaw, scale), colour, glow);
+    pushSphereInstance(game, engine::modelMatrix(position, yaw, scale), colour, glow);
 }
 inline void sphere(Game& game, const glm::vec3& position, float size, const glm::vec3& colour, float glow) {
     sphere(game, position, 0.0f, glm::vec3(size), colour, glow);

@@ -9,6 +9,7 @@
 #include "game/combat/hash_unit.h"
 #include "game/core/game.h"
 #include "game/ui/render/camera.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_effects.h"
 #include "game/ui/render/weapon_effects_shapes.h"
 
@@ -62,7 +63,7 @@ void pushDebris(Game& game, const Funnel& f, const Tornado& tornado) {
         } else {
             const glm::mat4 leaf = glm::rotate(engine::modelMatrix(place, spin, glm::vec3(1.0f)), 1.3f * spin,
                                                glm::vec3(1.0f, 0.0f, 0.0f));
-            game.pushSphereInstance(glm::scale(leaf, {0.3f * z, 0.04f * z, 0.2f * z}), {0.42f, 0.27f, 0.14f}, 0.0f);
+            pushSphereInstance(game, glm::scale(leaf, {0.3f * z, 0.04f * z, 0.2f * z}), {0.42f, 0.27f, 0.14f}, 0.0f);
         }
     }
 }
@@ -105,8 +106,8 @@ void pushLightning(Game& game, const Funnel& f, const Tornado& tornado) {
         points[l] = at(f.centre(b) + 0.85f * f.profile(b) * f.widen * around(angle), f.ground + b * p.height);
     }
     for (int l = 0; l < 4; ++l) {
-        game.drawBeamSegments(points[l], points[l + 1], 0.09f, 0.6f * p.colour + 0.4f, 1.0f);
-        game.drawBeamSegments(points[l], points[l + 1], 0.035f, glm::vec3(1.0f), 1.0f);
+        drawBeamSegments(game, points[l], points[l + 1], 0.09f, 0.6f * p.colour + 0.4f, 1.0f);
+        drawBeamSegments(game, points[l], points[l + 1], 0.035f, glm::vec3(1.0f), 1.0f);
     }
 }
 

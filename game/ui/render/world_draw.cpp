@@ -15,6 +15,7 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -78,22 +79,22 @@ bool Game::pushFxInstance(int index, const glm::mat4& model, const glm::vec3& co
     return true;
 }
 
-void Game::pushSphereInstance(const glm::mat4& model, const glm::vec3& colour, float value) {
-    frameState.sphereBatch.push_back(engine::Instance{model, glm::vec4(colour, value)});
+void pushSphereInstance(Game& game, const glm::mat4& model, const glm::vec3& colour, float value) {
+    game.frameState.sphereBatch.push_back(engine::Instance{model, glm::vec4(colour, value)});
 }
 
-void Game::drawFxBatches() {
-    const engine::Shader& program = gpu.shaders.instancedModel;
+void drawFxBatches(Game& game) {
+    const engine::Shader& program = game.gpu.shaders.instancedModel;
     program.use();
     program.setFloat("uUseTexture", 1.0f);
     program.setFloat("uGlowTexture", 1.0f);
     program.setInt("uAlbedo", 0);
     for (int i = 0; i < kFxModelCount; ++i) {
-        std::vector<engine::Instance>& batch = frameState.fxBatches[i];
+        std::vector<engine::Instance>& batch = game.frameState.fxBatches[i];
         if (batch.empty()) continue;
-        gpu.fxModels[i].texture.bind(0);
-        gpu.fxInstanced[i].drawModel(batch);
-        ++frameState.drawCalls;
+        game.gpu.fxModels[i].texture.bind(0);
+        game.gpu.fxInstanced[i].drawModel(batch);
+        ++game.frameState.drawCalls;
         batch.clear();  // the capacity stays for the next frame
     }
     program.setFloat("uUseTexture", 0.0f);
@@ -151,37 +152,39 @@ void Game::drawGroundDisc(float x, float z, float radius, const glm::vec3& colou
     ++frameState.drawCalls;
 }
 
-void Game::drawSky(const glm::vec3& cameraPos, const glm::mat4& viewProjection) {
-    if (gpu.skyVao == 0) return;
+void drawSky(Game& game, const glm::vec3& cameraPos, const glm::mat4& viewProjection) {
+    if (game.gpu.skyVao == 0) return;
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
-    const engine::Shader& program = gpu.shaders.sky;
+    const engine::Shader& program = game.gpu.shaders.sky;
     program.use();
     const glm::mat4 inverse = glm::inverse(viewProjection);
     program.setMat4("uInvViewProj", glm::value_ptr(inverse));
     setVec3(program, "uCameraPos", cameraPos);
-    setVec3(program, "uFogColor", sim.world.lighting.fogColor);
-    setVec3(program, "uSkyHorizon", sim.world.lighting.skyHorizon);
-    setVec3(program, "uSkyZenith", sim.world.lighting.skyZenith);
-    setVec3(program, "uSkyGlow", sim.world.lighting.skyGlow);
-    setVec3(program, "uMoonDir", glm::normalize(sim.world.lighting.moonDirection));
-    setVec3(program, "uMoonColor", sim.world.lighting.moonColor);
-    program.setFloat("uMoonSize", sim.world.lighting.moonSize);
-    program.setFloat("uStars", sim.world.lighting.stars);
-    setVec3(program, "uCloudColor", sim.world.lighting.cloudColor);
-    program.setFloat("uClouds", sim.world.lighting.clouds);
-    program.setFloat("uTime", frameState.renderTime);
-    program.setFloat("uSea", sim.world.terrain.islandMode ? 1.0f : 0.0f);
+    setVec3(program, "uFogColor", game.sim.world.lighting.fogColor);
+    setVec3(program, "uSkyHorizon", game.sim.world.lighting.skyHorizon);
+    setVec3(program, "uSkyZenith", game.sim.world.lighting.skyZenith);
+    setVec3(program, "uSkyGlow", game.sim.world.lighting.skyGlow);
+    setVec3(program, "uMoonDir", glm::normalize(game.sim.world.lighting.moonDirection));
+    setVec3(program, "uMoonColor", game.sim.world.lighting.moonColor);
+    program.setFloat("uMoonSize", game.sim.world.lighting.moonSize);
+    program.setFloat("uStars", game.sim.world.lighting.stars);
+    setVec3(program, "uCloudColor", game.sim.world.lighting.cloudColor);
+    program.setFloat("uClouds", game.sim.world.lighting.clouds);
+    program.setFloat("uTime", game.frameState.renderTime);
+    program.setFloat("uSea", game.sim.world.terrain.islandMode ? 1.0f : 0.0f);
     program.setFloat("uSeaY", -40.0f);
-    setVec3(program, "uSeaColor", sim.world.lighting.mistColor);
-    glBindVertexArray(gpu.skyVao);
+    setVec3(program, "uSeaColor", game.sim.world.lighting.mistColor);
+    glBindVertexArray(game.gpu.skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++frameState.drawCalls;
+    ++game.frameState.drawCalls;
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
 
-void Game::updateFrustum(const glm::mat4& viewProjection) { engine::frustumPlanesOf(viewProjection, frameState.frustumPlanes); }
+void updateFrustum(Game& game, const glm::mat4& viewProjection) {
+    engine::frustumPlanesOf(viewProjection, game.frameState.frustumPlanes);
+}
 
 bool Game::sphereVisible(const glm::vec3& centre, float radius) const {
     return engine::sphereInPlanes(frameState.frustumPlanes, centre, radius);

@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/boss_arena.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
@@ -43,7 +44,7 @@ protected:
 
     // Starts the arena and lets the gathering pass without a tick doing anything else.
     void startPastGathering() {
-        game->updateBossArena(0.0f);
+        updateBossArena(*game, 0.0f);
         game->sim.bossArena.time = 4.0f;
         game->sim.bossArena.tickTimer = 0.0f;
     }
@@ -52,7 +53,7 @@ protected:
     void tickAtRate(float fractionPerSecond) {
         game->sim.bossDamageTaken = fractionPerSecond * kTick * game->sim.bossMaxHp;
         game->sim.bossArena.tickTimer = 0.0f;
-        game->updateBossArena(kDt);
+        updateBossArena(*game, kDt);
     }
 
     int members() const {
@@ -87,7 +88,7 @@ TEST_F(BossArenaTest, RunsOnlyWhileTheBossLivesAndTheTeleporterCharges) {
         game->sim.world.teleporterState = static_cast<std::uint8_t>(c.teleporter);
         game->sim.world.finalStage = c.finalStage;
         game->sim.world.inTown = c.town;
-        game->updateBossArena(0.0f);
+        updateBossArena(*game, 0.0f);
         EXPECT_EQ(game::bossArenaRunning(*game), c.runs) << c.what;
     }
 }
@@ -101,7 +102,7 @@ TEST_F(BossArenaTest, StartDissolvesSquadsAndDashesAndLetsOnlyTheBossFight) {
     game->sim.world.teleporterPos = {1.0f, 2.0f};
     game->sim.bossDamageTaken = 55.0f;
 
-    game->updateBossArena(0.0f);  // as the intro calls it: it starts, no time passes
+    updateBossArena(*game, 0.0f);  // as the intro calls it: it starts, no time passes
 
     const game::BossArena& arena = game->sim.bossArena;
     ASSERT_TRUE(arena.active);
@@ -119,26 +120,26 @@ TEST_F(BossArenaTest, StartDissolvesSquadsAndDashesAndLetsOnlyTheBossFight) {
 
 TEST_F(BossArenaTest, EndsAtOnceWhenTheBossDiesAndReleasesTheEscorts) {
     const int escort = placeEnemy(*game, EnemyKind::Skeleton, {30.0f, 0.0f});
-    game->updateBossArena(0.0f);
+    updateBossArena(*game, 0.0f);
     enemy(escort).inArena = 1;
     game->sim.bossId = 0;
-    game->updateBossArena(kDt);
+    updateBossArena(*game, kDt);
     EXPECT_FALSE(game::bossArenaRunning(*game));
     EXPECT_EQ(enemy(escort).inArena, 0);
-    EXPECT_FALSE(game->isKeptOutOfBossArena(enemy(escort)));
+    EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(escort)));
 }
 
 TEST_F(BossArenaTest, GatheringShutsOutTheHordeButNotMembers) {
     const int waiting = placeEnemy(*game, EnemyKind::Skeleton, {0.6f, 0.0f});
     const int summoned = placeEnemy(*game, EnemyKind::Skeleton, {-30.0f, 0.0f});
-    game->updateBossArena(0.0f);
+    updateBossArena(*game, 0.0f);
     enemy(summoned).arenaMember = 1;  // raised by the boss in the fight: it attacks at once
 
-    EXPECT_TRUE(game->isKeptOutOfBossArena(enemy(waiting)));
-    EXPECT_FALSE(game->isKeptOutOfBossArena(enemy(summoned)));
-    EXPECT_FALSE(game->isKeptOutOfBossArena(enemy(boss)));
-    EXPECT_FALSE(game->keepOutOfBossArena(enemy(summoned), kDt));
-    EXPECT_FALSE(game->keepOutOfBossArena(enemy(boss), kDt));
+    EXPECT_TRUE(isKeptOutOfBossArena(*game, enemy(waiting)));
+    EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(summoned)));
+    EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(boss)));
+    EXPECT_FALSE(keepOutOfBossArena(*game, enemy(summoned), kDt));
+    EXPECT_FALSE(keepOutOfBossArena(*game, enemy(boss), kDt));
 
     // The one shut out touches the hero and deals nothing; the member touching him does.
     const float hp = game->sim.heroes[0].hp;
@@ -152,31 +153,31 @@ TEST_F(BossArenaTest, GatheringShutsOutTheHordeButNotMembers) {
     EXPECT_LT(game->sim.heroes[0].hp, hp);
 
     game->sim.bossArena.time = 4.0f;
-    EXPECT_FALSE(game->isKeptOutOfBossArena(enemy(waiting)));
+    EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(waiting)));
 }
 
 TEST_F(BossArenaTest, TheHordeSprintsToItsRingAndWaitsFacingTheFight) {
     placeHero(*game, 0, {0.0f, -40.0f});
     const int e = placeEnemy(*game, EnemyKind::Skeleton, {5.0f, 0.0f});
-    game->updateBossArena(0.0f);
+    updateBossArena(*game, 0.0f);
     const float ring = game::bossArenaRingRadius(enemy(e).id);
     EXPECT_EQ(ring, 19.0f + 1.7f * static_cast<float>(static_cast<std::uint32_t>(enemy(e).id) % 3u));
 
     // Outward at 1.3 times its speed during the gathering, facing the way it goes.
-    const float speed = game->enemyMoveSpeed(enemy(e));
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    const float speed = enemyMoveSpeed(*game, enemy(e));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_FLOAT_EQ(enemy(e).position.x, 5.0f + 1.3f * speed * kDt);
     EXPECT_EQ(enemy(e).facing, glm::vec2(1.0f, 0.0f));
     EXPECT_EQ(enemy(e).idle, 0);
 
     // Settled within 0.3 m of the ring it faces the centre; settled, it stays put within 0.9 m.
     enemy(e).position = {ring - 0.25f, 0.0f};
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_EQ(enemy(e).position.x, ring - 0.25f);
     EXPECT_EQ(enemy(e).facing, glm::vec2(-1.0f, 0.0f));
     EXPECT_EQ(enemy(e).idle, 1);
     enemy(e).position = {ring + 0.8f, 0.0f};
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_EQ(enemy(e).position.x, ring + 0.8f);
 
     // After the gathering, one beyond its ring walks in at its own speed, still facing the centre
@@ -184,21 +185,21 @@ TEST_F(BossArenaTest, TheHordeSprintsToItsRingAndWaitsFacingTheFight) {
     game->sim.bossArena.time = 5.0f;
     enemy(e).idle = 0;
     enemy(e).position = {ring + 3.0f, 0.0f};
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_FLOAT_EQ(enemy(e).position.x, ring + 3.0f - speed * kDt);
     EXPECT_EQ(enemy(e).facing, glm::vec2(-1.0f, 0.0f));
     enemy(e).position = {ring - 3.0f, 0.0f};
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_FLOAT_EQ(enemy(e).position.x, ring - 3.0f + speed * kDt);
     EXPECT_EQ(enemy(e).facing, glm::vec2(-1.0f, 0.0f));
 
     // A hero who comes within 3.5 m of a waiting enemy gets a normal fight from it.
     placeHero(*game, 0, {ring - 3.0f, 3.0f});
-    EXPECT_FALSE(game->keepOutOfBossArena(enemy(e), kDt));
+    EXPECT_FALSE(keepOutOfBossArena(*game, enemy(e), kDt));
     // ...and neither is an enemy in a dash steered by the arena.
     placeHero(*game, 0, {0.0f, -40.0f});
     enemy(e).dashState = static_cast<std::uint8_t>(EnemyDashState::WindUp);
-    EXPECT_FALSE(game->keepOutOfBossArena(enemy(e), kDt));
+    EXPECT_FALSE(keepOutOfBossArena(*game, enemy(e), kDt));
 }
 
 TEST_F(BossArenaTest, AStrayingHeroGetsTheSevenNearestEscortsAndTheNoticeAtMostEvery12Seconds) {
@@ -246,8 +247,8 @@ TEST_F(BossArenaTest, EscortsComeRoundFromOutsideAndThrowTheHeroBack) {
     ASSERT_EQ(enemy(e).inArena, 1);
 
     // Inside of the hero it heads for the point 4.5 m beyond him, 3.5 m to its own side.
-    const float speed = game->enemyMoveSpeed(enemy(e));
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    const float speed = enemyMoveSpeed(*game, enemy(e));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     const glm::vec2 goal{24.5f, 3.5f};
     const glm::vec2 toward = goal - glm::vec2{15.0f, 2.0f};
     const glm::vec2 f = toward / std::sqrt(toward.x * toward.x + toward.y * toward.y);
@@ -256,7 +257,7 @@ TEST_F(BossArenaTest, EscortsComeRoundFromOutsideAndThrowTheHeroBack) {
 
     // More than 1 m beyond him it walks into him from outside.
     enemy(e).position = {21.5f, 0.5f};
-    ASSERT_TRUE(game->keepOutOfBossArena(enemy(e), kDt));
+    ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
     EXPECT_LT(enemy(e).position.x, 21.5f);
     EXPECT_EQ(enemy(e).facing.y < 0.0f, true);
 
@@ -321,13 +322,13 @@ TEST_F(BossArenaTest, DamageScaleSlowsOnlyAKillFasterThanPace22) {
         float pace;
         float scale;
     } cases[] = {{1.0f, 1.0f}, {2.2f, 1.0f}, {3.3f, 2.2f / 3.3f}, {4.4f, 0.5f}, {4.89f, 0.45f}, {9.0f, 0.45f}};
-    game->updateBossArena(0.0f);
+    updateBossArena(*game, 0.0f);
     for (const auto& c : cases) {
         game->sim.bossArena.pace = c.pace;
-        EXPECT_FLOAT_EQ(game->bossArenaDamageScale(), c.scale) << "pace " << c.pace;
+        EXPECT_FLOAT_EQ(bossArenaDamageScale(*game), c.scale) << "pace " << c.pace;
     }
     game->sim.bossArena.active = 0;
-    EXPECT_EQ(game->bossArenaDamageScale(), 1.0f);
+    EXPECT_EQ(bossArenaDamageScale(*game), 1.0f);
 
     // A hit on the boss counts whole toward the pace but takes the scaled damage.
     game->sim.bossArena.active = 1;

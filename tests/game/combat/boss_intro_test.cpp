@@ -10,6 +10,7 @@
 
 #include "game/combat/boss_arena.h"
 #include "game/combat/boss_intro.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -40,7 +41,7 @@ protected:
         boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 12.0f}, 4000.0f);
         game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
         game->sim.bossMaxHp = 4000.0f;
-        game->startBossIntro();
+        startBossIntro(*game);
     }
 
     EnemyState& enemy(int index) { return game->sim.enemies[static_cast<std::size_t>(index)]; }
@@ -74,7 +75,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
         {"jump at 5.1 s", 5.1f, false, false, -1.0f},
     };
     for (const auto& c : cases) {
-        game->startBossIntro();
+        startBossIntro(*game);
         stepTo(c.at);
         const float before = game->sim.bossIntro.time;
         game->sim.heroes[0].down = c.down;
@@ -85,7 +86,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     }
 
     // After a skip the intro ends 0.6 s later.
-    game->startBossIntro();
+    startBossIntro(*game);
     stepTo(1.0f);
     game->jumpPressed[0] = 1;
     introStep();
@@ -103,7 +104,7 @@ TEST_F(BossIntroTest, EndsAt56SecondsOrAtOnceWithoutItsBoss) {
     introStep();
     EXPECT_FALSE(game->sim.bossIntro.active);
 
-    game->startBossIntro();
+    startBossIntro(*game);
     introStep();
     game->sim.enemies.clear();
     introStep();
@@ -126,7 +127,7 @@ TEST_F(BossIntroTest, TheStepFreezesHeroesAndRunTimeWhileTheHordeWalksToItsRing)
     // The intro started the arena; the enemy walks out toward its ring, the boss stays.
     ASSERT_TRUE(game::bossArenaRunning(*game));
     EXPECT_EQ(game->sim.bossArena.time, 0.0f);
-    EXPECT_FLOAT_EQ(enemy(e).position.x, 6.0f + 1.3f * game->enemyMoveSpeed(enemy(e)) * kDt);
+    EXPECT_FLOAT_EQ(enemy(e).position.x, 6.0f + 1.3f * enemyMoveSpeed(*game, enemy(e)) * kDt);
     EXPECT_EQ(enemy(e).prevPosition, glm::vec2(6.0f, 0.0f));
     EXPECT_EQ(enemy(boss).position, glm::vec2(0.0f, 12.0f));
 }
@@ -139,14 +140,14 @@ TEST_F(BossIntroTest, TheBossRisesBetween03And19Seconds) {
     } cases[] = {{0.0f, -full}, {0.3f, -full}, {1.1f, -0.5f * full}, {1.9f, 0.0f}, {4.0f, 0.0f}};
     for (const auto& c : cases) {
         game->sim.bossIntro.time = c.time;
-        EXPECT_NEAR(game->bossIntroRiseOffset(enemy(boss)), c.offset, 1e-5f) << c.time << " s";
+        EXPECT_NEAR(bossIntroRiseOffset(*game, enemy(boss)), c.offset, 1e-5f) << c.time << " s";
         EXPECT_NEAR(game->enemyRiseOffset(enemy(boss)), c.offset, 1e-5f) << c.time << " s";
     }
     const int other = placeEnemy(*game, EnemyKind::Skeleton, {4.0f, 0.0f});
     game->sim.bossIntro.time = 1.0f;
-    EXPECT_EQ(game->bossIntroRiseOffset(enemy(other)), 0.0f);
+    EXPECT_EQ(bossIntroRiseOffset(*game, enemy(other)), 0.0f);
     game->sim.bossIntro.active = 0;
-    EXPECT_EQ(game->bossIntroRiseOffset(enemy(boss)), 0.0f);
+    EXPECT_EQ(bossIntroRiseOffset(*game, enemy(boss)), 0.0f);
 }
 
 TEST_F(BossIntroTest, ARisingEnemySitsItsHeightBelowTheGround) {

@@ -12,6 +12,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/boss_hazards.h"
 #include "game/combat/bosses.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_projectiles.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -193,7 +194,7 @@ TEST_F(Bosses, CooldownShrinksWithEveryBossRageAndAFastArena) {
     game->sim.bossesSpawned = 3;
     boss.attackTimer = 0.01f;
     seedCombatDraw(*game, 0.48f, 0.74f);
-    game->updateBossAi(boss, kDt);
+    updateBossAi(*game, boss, kDt);
     EXPECT_NEAR(boss.attackTimer, 1.5f, 1e-6f);
     EXPECT_EQ(boss.windup, 0.9f);
 }
@@ -222,7 +223,7 @@ TEST_F(Bosses, TheChoiceFollowsTheDrawAndAFanWithoutALivingHeroBecomesABurst) {
         EnemyState& boss = placeBoss(c.kind, {10.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, c.lo, c.hi);
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         EXPECT_EQ(boss.bossAttack, static_cast<std::uint8_t>(c.attack));
         EXPECT_EQ(boss.windup, 0.9f);
         if (c.heroStands) {
@@ -235,7 +236,7 @@ TEST_F(Bosses, RageComesOnceBelowHalfHealthAndHastensTheNextAttack) {
     EnemyState& boss = placeBoss(EnemyKind::Necromancer, {10.0f, 0.0f});
     boss.attackTimer = 5.0f;
     boss.hp = 499.0f;
-    game->updateBossAi(boss, kDt);
+    updateBossAi(*game, boss, kDt);
     EXPECT_TRUE(game->sim.bossRaged);
     EXPECT_NEAR(boss.attackTimer, 0.6f - kDt, 1e-6f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Nekromanta wpada w szał!"));
@@ -243,14 +244,14 @@ TEST_F(Bosses, RageComesOnceBelowHalfHealthAndHastensTheNextAttack) {
 
     // Raged already: the timer runs on untouched.
     boss.attackTimer = 5.0f;
-    game->updateBossAi(boss, kDt);
+    updateBossAi(*game, boss, kDt);
     EXPECT_NEAR(boss.attackTimer, 5.0f - kDt, 1e-6f);
 
     game->sim.bossRaged = false;
     EnemyState& lord = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::LordOfAshes, {0.0f, 9.0f}))];
     game->sim.bossId = lord.id;
     lord.hp = 10.0f;
-    game->updateBossAi(lord, kDt);
+    updateBossAi(*game, lord, kDt);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Władca Popiołów płonie gniewem!"));
 }
 
@@ -280,11 +281,11 @@ TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
         boss.bossAttack = static_cast<std::uint8_t>(c.attack);
         boss.dashDir = {-1.0f, 0.0f};
         boss.windup = 0.45f;  // at the mark already: it went off before
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         EXPECT_TRUE(game->sim.enemyProjectiles.empty());
 
         boss.windup = 0.46f;
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         ASSERT_EQ(game->sim.enemyProjectiles.size(), c.bolts);
         const float damage = 12.0f * game->enemyDifficulty().damageScale;
         float widest = 1.0f;
@@ -299,7 +300,7 @@ TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
             // 12 degrees apart around the aim: the outer bolts 24 or 36 degrees off it.
             EXPECT_NEAR(widest, std::cos((c.raged ? 36.0f : 24.0f) * 3.14159265f / 180.0f), 1e-5f);
         }
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         EXPECT_EQ(game->sim.enemyProjectiles.size(), c.bolts) << "once only";
     }
     // What a hero downed by them reads.
@@ -330,7 +331,7 @@ TEST_F(Bosses, TheSummonRingCallsItsCircleIntoTheFight) {
         placeBoss(c.boss, at);
         game->sim.bossRaged = c.raged;
         game->sim.enemies[0].bossAttack = static_cast<std::uint8_t>(BossAttack::SummonRing);
-        game->bossAttack(game->sim.enemies[0]);
+        bossAttack(*game, game->sim.enemies[0]);
         ASSERT_EQ(game->sim.enemies.size(), c.count + 1);
         for (std::size_t i = 1; i < game->sim.enemies.size(); ++i) {
             EXPECT_EQ(game->sim.enemies[i].kind, kindOf(c.summoned));
@@ -359,7 +360,7 @@ TEST_F(Bosses, RaiseDeadPlacesGravesAroundEveryStandingHeroWithAFreshDrawForEach
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, 0.0f, 0.22f);
         const std::mt19937 before = game->sim.combatRng;
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         ASSERT_EQ(boss.bossAttack, static_cast<std::uint8_t>(BossAttack::RaiseDead));
         // The choice, then per standing hero one offset and two draws per grave.
         EXPECT_EQ(drawsSince(before, game->sim.combatRng), 1 + 2 * (1 + 2 * c.perHero));
@@ -398,7 +399,7 @@ TEST_F(Bosses, GroundStrikeMarksWhereEachHeroWillBeAndAroundHim) {
         EnemyState& boss = placeBoss(c.boss, {20.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, 0.74f, 1.0f);
-        game->updateBossAi(boss, kDt);
+        updateBossAi(*game, boss, kDt);
         ASSERT_EQ(game->sim.bossHazards.size(), static_cast<std::size_t>(c.perHero));
         EXPECT_EQ(game->sim.bossHazards[0].position, glm::vec2(1.4f, 0.0f));
         for (const game::BossHazard& h : game->sim.bossHazards) {

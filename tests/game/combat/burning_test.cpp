@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "game/combat/burning.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_grid.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
@@ -111,7 +113,7 @@ TEST_F(Burning, AThreeSecondBurnTicksSevenTimesOnTheSingleStepSchedule) {
     std::vector<int> ticks;
     for (int update = 1; update <= 240; ++update) {
         const float before = e.hp;
-        game->tickEnemyBurnPoison(e, kDt);
+        tickEnemyBurnPoison(*game, e, kDt);
         if (e.hp != before) ticks.push_back(update);
     }
     EXPECT_EQ(ticks, (std::vector<int>{1, 30, 60, 90, 120, 150, 180}));
@@ -133,7 +135,7 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
     game->sim.attackingHero = 0;  // a hero's weapon phase around the tick changes nothing in it
     const std::mt19937 before = game->sim.combatRng;
 
-    game->tickEnemyBurnPoison(e, kDt);
+    tickEnemyBurnPoison(*game, e, kDt);
     EXPECT_EQ(e.hp, 12.0f);      // 5 from the burn, 3 from the poison, no crits
     EXPECT_EQ(e.lastHitter, 3);  // the poison was the last to hurt it
     EXPECT_EQ(e.hitFlash, 0.04f);
@@ -144,7 +146,7 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
     // The burn's tick kills: the poison's tick finds it dead and leaves even the credit alone.
     e.hp = 4.0f;
     e.dotTick = 0.0f;
-    game->tickEnemyBurnPoison(e, kDt);
+    tickEnemyBurnPoison(*game, e, kDt);
     EXPECT_EQ(e.hp, -1.0f);
     EXPECT_EQ(e.lastHitter, 2);
 
@@ -153,7 +155,7 @@ TEST_F(Burning, BurnTicksBeforePoisonAndATickOnTheDeadDoesNothing) {
     calm.dotTick = 0.3f;
     calm.slowTime = 0.01f;
     calm.vulnerableTime = 1.0f;
-    game->tickEnemyBurnPoison(calm, kDt);
+    tickEnemyBurnPoison(*game, calm, kDt);
     EXPECT_EQ(calm.dotTick, 0.3f);
     EXPECT_EQ(calm.slowTime, 0.0f);
     EXPECT_EQ(calm.vulnerableTime, 1.0f - kDt);
@@ -294,7 +296,7 @@ TEST_F(Burning, ARunStartsTheSpreadCountAnew) {
     game->sim.requestedSeed = 3;
     game->sim.fireSpreadTick = 40;
     game->sim.fireSpreadTimer = 0.2f;
-    game->resetRun(true);
+    resetRun(*game, true);
     EXPECT_EQ(game->sim.fireSpreadTick, 0u);
     EXPECT_EQ(game->sim.fireSpreadTimer, 0.0f);
 }

@@ -12,6 +12,7 @@
 
 #include "game/combat/boss_hazards.h"
 #include "game/combat/bosses.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_projectiles.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
@@ -36,7 +37,7 @@ protected:
         game->sim.world.stage = 1;
     }
     void fire(glm::vec2 at, glm::vec2 dir, EnemyProjectileKind kind = EnemyProjectileKind::ArcherBolt) {
-        game->spawnEnemyProjectile(at, dir, 10.0f, kind);
+        spawnEnemyProjectile(*game, at, dir, 10.0f, kind);
     }
 };
 
@@ -139,7 +140,7 @@ TEST_F(EnemyProjectiles, ShootersFireWhenTheirAimCrossesItsMark) {
         placeHero(*game, 0, {0.0f, 0.0f});
         const int k = placeEnemy(*game, c.kind, {10.0f, 0.0f});
         game->sim.enemies[k].windup = 0.41f;
-        game->steerEnemy(game->sim.enemies[k], 0, glm::vec2(-10.0f, 0.0f), 10.0f, kDt);
+        steerEnemy(*game, game->sim.enemies[k], 0, glm::vec2(-10.0f, 0.0f), 10.0f, kDt);
         ASSERT_EQ(game->sim.enemyProjectiles.size(), 1u);
         const game::EnemyProjectile& shot = game->sim.enemyProjectiles[0];
         EXPECT_EQ(shot.kind, static_cast<std::uint8_t>(c.shot));
@@ -215,7 +216,7 @@ protected:
 
 TEST_F(Telegraphs, ALaneRunsFromItsStartAlongItsDirection) {
     const glm::vec2 dir = glm::normalize(glm::vec2(3.0f, 4.0f));
-    game->drawTelegraphDecal({1.0f, 2.0f}, dir, 10.0f, 2.0f, glm::vec3(1.0f, 0.5f, 0.25f), 0.7f);
+    drawTelegraphDecal(*game, {1.0f, 2.0f}, dir, 10.0f, 2.0f, glm::vec3(1.0f, 0.5f, 0.25f), 0.7f);
     const std::vector<testsupport::GlDraw> lanes = drawsOf(kQuadVao);
     ASSERT_EQ(lanes.size(), 1u);
     const testsupport::GlDraw& lane = lanes[0];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -98,7 +99,7 @@ TEST_F(EnemyTable, EliteChanceStartsAfterAMinuteAndGrowsWithStageAndParty) {
         for (int p = 0; p < game::kHeroSlots; ++p) game->sim.heroes[p].joined = p < c.heroes;
         game->sim.world.stage = c.stage;
         game->sim.runTime = c.t;
-        EXPECT_NEAR(game->eliteChance(), c.chance, 1e-6f);
+        EXPECT_NEAR(eliteChance(*game), c.chance, 1e-6f);
     }
 }
 
@@ -194,11 +195,11 @@ TEST_F(EnemyTable, SpawnRefusesPastTheCapAndUnknownKindsWithoutADraw) {
 TEST_F(EnemyTable, MoveSpeedTakesEliteSlowAndClock) {
     game::EnemyState e;
     e.kind = static_cast<std::uint8_t>(EnemyKind::Imp);
-    EXPECT_FLOAT_EQ(game->enemyMoveSpeed(e), 2.9f);
+    EXPECT_FLOAT_EQ(enemyMoveSpeed(*game, e), 2.9f);
     e.elite = static_cast<std::uint8_t>(EliteKind::SwiftElite);
     e.slowTime = 0.5f;
     game->sim.runTime = 9000.0f;  // the clock's bonus stops at 20 %
-    EXPECT_FLOAT_EQ(game->enemyMoveSpeed(e), 1.65f * 2.9f * 0.6f * 1.2f);
+    EXPECT_FLOAT_EQ(enemyMoveSpeed(*game, e), 1.65f * 2.9f * 0.6f * 1.2f);
 }
 
 TEST_F(EnemyTable, OnlyChargingSquadMembersRunFaster) {
@@ -217,7 +218,7 @@ TEST_F(EnemyTable, OnlyChargingSquadMembersRunFaster) {
 
 TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
     // Nobody joined: no strength, no evolved weapons, and no division by the empty party.
-    EXPECT_EQ(game->bossHealthScale(), 1.0f);
+    EXPECT_EQ(bossHealthScale(*game), 1.0f);
 
     game->sim.runTime = 300.0f;
     game->sim.world.stage = 3;
@@ -230,7 +231,7 @@ TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
     }
     // o = 1.4605, two evolved weapons per hero.
     const double want = std::pow(1.4605, 0.85) * (1.0 + 0.12 * 2.0);
-    EXPECT_NEAR(game->bossHealthScale(), want, 2e-5);
+    EXPECT_NEAR(bossHealthScale(*game), want, 2e-5);
 
     // A party no stronger than fresh heroes scales nothing.
     for (game::HeroState& hero : game->sim.heroes) {
@@ -238,7 +239,7 @@ TEST_F(EnemyTable, BossHealthScaleIsAPowerOfTheHeroesStrength) {
         hero.level = 1;
         hero.items[game::item::Pouch] = 0;
     }
-    EXPECT_NEAR(game->bossHealthScale(), 1.0f, 1e-6f);
+    EXPECT_NEAR(bossHealthScale(*game), 1.0f, 1e-6f);
 }
 
 TEST(EnemyReach, ABodyOnTheRimCountsOnlyWhereTheRimIs) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
@@ -156,7 +157,7 @@ TEST_F(EnemyUpdate, DashStartsOnlyStrictlyInsideItsRange) {
         EnemyState e;
         e.kind = static_cast<std::uint8_t>(c.kind);
         e.attackTimer = 0.0f;
-        game->steerEnemy(e, 0, {c.s, 0.0f}, c.s, kDt);
+        steerEnemy(*game, e, 0, {c.s, 0.0f}, c.s, kDt);
         EXPECT_EQ(e.dashState, c.dashState) << static_cast<int>(c.kind) << " at " << c.s;
         // Without a dash it walks on.
         if (c.dashState == 0) {
@@ -166,13 +167,13 @@ TEST_F(EnemyUpdate, DashStartsOnlyStrictlyInsideItsRange) {
     // A swift elite skeleton dashes too; a swift elite archer does not.
     EnemyState swift;
     swift.elite = static_cast<std::uint8_t>(game::EliteKind::SwiftElite);
-    game->steerEnemy(swift, 0, {6.0f, 0.0f}, 6.0f, kDt);
+    steerEnemy(*game, swift, 0, {6.0f, 0.0f}, 6.0f, kDt);
     EXPECT_EQ(swift.dashState, static_cast<std::uint8_t>(EnemyDashState::WindUp));
     EnemyState archer = swift;
     archer.dashState = 0;
     archer.kind = static_cast<std::uint8_t>(EnemyKind::SkeletonArcher);
     archer.attackTimer = 5.0f;
-    game->steerEnemy(archer, 0, {6.0f, 0.0f}, 6.0f, kDt);
+    steerEnemy(*game, archer, 0, {6.0f, 0.0f}, 6.0f, kDt);
     EXPECT_EQ(archer.dashState, 0);
 }
 
@@ -187,7 +188,7 @@ TEST_F(EnemyUpdate, ShooterKeepsItsBandAndStandsWhileAiming) {
         e.kind = static_cast<std::uint8_t>(EnemyKind::SkeletonArcher);
         e.id = 3;
         e.attackTimer = 5.0f;
-        game->steerEnemy(e, 0, {c.s, 0.0f}, c.s, kDt);
+        steerEnemy(*game, e, 0, {c.s, 0.0f}, c.s, kDt);
         const int along = e.position.x > 0.0f ? 1 : (e.position.x < 0.0f ? -1 : 0);
         EXPECT_EQ(along, c.along) << c.s;
         EXPECT_EQ(e.position.y != 0.0f, c.sideways) << c.s;
@@ -197,7 +198,7 @@ TEST_F(EnemyUpdate, ShooterKeepsItsBandAndStandsWhileAiming) {
     EnemyState e;
     e.kind = static_cast<std::uint8_t>(EnemyKind::SkeletonArcher);
     const std::mt19937 before = game->sim.combatRng;
-    game->steerEnemy(e, 0, {14.0f, 0.0f}, 14.0f, kDt);
+    steerEnemy(*game, e, 0, {14.0f, 0.0f}, 14.0f, kDt);
     EXPECT_EQ(e.windup, 0.9f);
     EXPECT_GE(e.attackTimer, 3.3f);
     EXPECT_EQ(e.position.x, 0.0f);
@@ -208,7 +209,7 @@ TEST_F(EnemyUpdate, WarriorTurnsAtMostItsRatePerStep) {
     EnemyState e;
     e.kind = static_cast<std::uint8_t>(EnemyKind::SkeletonWarrior);
     e.facing = {0.0f, 1.0f};
-    game->steerEnemy(e, 0, {10.0f, 0.0f}, 10.0f, kDt);
+    steerEnemy(*game, e, 0, {10.0f, 0.0f}, 10.0f, kDt);
     const float turned = std::atan2(e.facing.x, e.facing.y);
     EXPECT_NEAR(turned, 1.8f * kDt, 1e-5f);
     // Facing away it still creeps on at 0.3 of its pace along its facing.
@@ -225,7 +226,7 @@ TEST_F(EnemyUpdate, GoldenSkeletonFleesAlongTheShore) {
     e.elite = static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton);
     e.position = {coast - 4.0f, 0.0f};
     // The hero is inland: straight flight would lead out to sea.
-    game->steerEnemy(e, 0, {-10.0f, 0.0f}, 10.0f, kDt);
+    steerEnemy(*game, e, 0, {-10.0f, 0.0f}, 10.0f, kDt);
     EXPECT_LT(e.position.x, coast - 4.0f) << "slightly inland";
     EXPECT_GT(std::fabs(e.position.y), 3.0f * (coast - 4.0f - e.position.x)) << "mostly along the coast";
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "game/combat/combat_helpers.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
@@ -33,7 +34,7 @@ protected:
 
 TEST_F(Graveyard, HeroOnAGraveKeepsItShutAndTheDeadRiseOneAfterAnother) {
     placeHero(*game, 0, {0.5f, 0.0f});  // on grave 0, within 4.5 m of grave 1 too
-    const std::int32_t risen = game->raiseUndeadAtGrave(game->sim.world.graveSites[0], 10, 4.5f, scales, false);
+    const std::int32_t risen = raiseUndeadAtGrave(*game, game->sim.world.graveSites[0], 10, 4.5f, scales, false);
     ASSERT_EQ(risen, 4);
     ASSERT_EQ(game->sim.enemies.size(), 4u);
     for (std::size_t j = 0; j < game->sim.enemies.size(); ++j) {
@@ -45,7 +46,7 @@ TEST_F(Graveyard, HeroOnAGraveKeepsItShutAndTheDeadRiseOneAfterAnother) {
     }
     // A distant rising ignores where the heroes stand, and its dead count as far at once.
     game->sim.enemies.clear();
-    EXPECT_EQ(game->raiseUndeadAtGrave(game->sim.world.graveSites[0], 10, 0.0f, scales, true), 6);
+    EXPECT_EQ(raiseUndeadAtGrave(*game, game->sim.world.graveSites[0], 10, 0.0f, scales, true), 6);
     for (const game::EnemyState& e : game->sim.enemies) EXPECT_EQ(e.farTime, 0.01f);
 }
 
@@ -73,7 +74,7 @@ TEST_F(Graveyard, GravesStayShutWhereAndWhenTheyMust) {
         game->sim.world.stage = c.stage;
         game->sim.world.inTown = c.town;
         game->sim.runTime = c.runTime;
-        const std::int32_t risen = game->updateGraveyardRisings(scales, 20.0f, c.nearCount);
+        const std::int32_t risen = updateGraveyardRisings(*game, scales, 20.0f, c.nearCount);
         EXPECT_EQ(risen > 0, c.rises) << c.what;
         EXPECT_EQ(static_cast<std::int32_t>(game->sim.enemies.size()), risen) << c.what;
     }
@@ -82,15 +83,15 @@ TEST_F(Graveyard, GravesStayShutWhereAndWhenTheyMust) {
 TEST_F(Graveyard, DirectorRisingsRespectTheBudgetAndTheCooldown) {
     placeHero(*game, 0, {10.0f, 10.0f});
     // Budget 10 with 9 near: at most trunc(11.5) - 9 = 2 rise.
-    EXPECT_EQ(game->updateGraveyardRisings(scales, 10.0f, 9), 2);
+    EXPECT_EQ(updateGraveyardRisings(*game, scales, 10.0f, 9), 2);
     EXPECT_GE(game->sim.world.graveSites[0].cooldown, 9.0f);
     EXPECT_EQ(game->sim.graveNoticeShown, 1);
     // Cooling down: shut until it has run out.
-    EXPECT_EQ(game->updateGraveyardRisings(scales, 100.0f, 0), 0);
+    EXPECT_EQ(updateGraveyardRisings(*game, scales, 100.0f, 0), 0);
     // A hero farther than 24 m: shut.
     game->sim.world.graveSites[0].cooldown = 0.0f;
     game->sim.heroes[0].position = {40.0f, 10.0f};
-    EXPECT_EQ(game->updateGraveyardRisings(scales, 100.0f, 0), 0);
+    EXPECT_EQ(updateGraveyardRisings(*game, scales, 100.0f, 0), 0);
 }
 
 TEST_F(Graveyard, DistantRisingNeedsEveryJoinedHeroSixtyMetresAway) {
@@ -103,11 +104,11 @@ TEST_F(Graveyard, DistantRisingNeedsEveryJoinedHeroSixtyMetresAway) {
         if (static_cast<float>(probe() >> 8) * (1.0f / 16777216.0f) < 0.4f) break;
     }
     game->sim.spawnRng.seed(seed);
-    EXPECT_FALSE(game->tryGraveRising(scales, 60.0f, 3));
+    EXPECT_FALSE(tryGraveRising(*game, scales, 60.0f, 3));
     game->sim.heroes[1].joined = false;
     game->sim.spawnRng.seed(seed);
     game->sim.farEnemyCount = 0;
-    EXPECT_TRUE(game->tryGraveRising(scales, 60.0f, 3));
+    EXPECT_TRUE(tryGraveRising(*game, scales, 60.0f, 3));
     EXPECT_EQ(game->sim.farEnemyCount, 3);
     EXPECT_EQ(game->sim.enemies.size(), 3u);
 }

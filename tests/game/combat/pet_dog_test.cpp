@@ -8,6 +8,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/pet_dog.h"
 #include "game/combat/weapon_table.h"
@@ -183,12 +184,12 @@ TEST_F(PetDog, AWeakerBleedDoesNotReplaceAStrongerPoison) {
     e.poisonTime = 5.0f;
     e.poisonDps = 10.0f;
     e.poisonSource = 2;
-    game->applyPoison(e, 3.0f, 4.0f, 0);
+    applyPoison(e, 3.0f, 4.0f, 0);
     EXPECT_EQ(e.poisonDps, 10.0f);
     EXPECT_EQ(e.poisonSource, 2);
     EXPECT_EQ(e.poisonTime, 5.0f);
     e.poisonTime = 0.0f;  // run out: any bleed takes over
-    game->applyPoison(e, 3.0f, 4.0f, 0);
+    applyPoison(e, 3.0f, 4.0f, 0);
     EXPECT_EQ(e.poisonDps, 4.0f);
     EXPECT_EQ(e.poisonSource, 0);
     EXPECT_EQ(e.poisonTime, 3.0f);
@@ -245,7 +246,7 @@ TEST_F(PetDog, KillsCountHealTheLivingOwnerAndPayExperienceByRole) {
         game::EnemyState e;
         e.kind = static_cast<std::uint8_t>(c.kind);
         e.elite = c.elite;
-        game->onPetOwnerKill(0, e);
+        onPetOwnerKill(*game, 0, e);
         EXPECT_EQ(dog.kills, 1) << c.what;
         EXPECT_EQ(dog.xp, c.xp) << c.what;
         EXPECT_EQ(owner->hp, 53.0f) << c.what;
@@ -255,7 +256,7 @@ TEST_F(PetDog, KillsCountHealTheLivingOwnerAndPayExperienceByRole) {
     dog.talents[pet_talent::Marrow] = 3;
     owner->down = true;
     owner->hp = 0.0f;
-    game->onPetOwnerKill(0, game::EnemyState{});
+    onPetOwnerKill(*game, 0, game::EnemyState{});
     EXPECT_EQ(dog.kills, 1);
     EXPECT_EQ(owner->hp, 0.0f);
 }
@@ -303,7 +304,7 @@ TEST_F(PetDog, TownPlayChoosesFromTheDogsGeneratorByTheTable) {
                              : x < 0.82f ? 5
                              : x < 0.91f ? 6
                                          : 7;
-        game->choosePetIdleBehaviour(0);
+        choosePetIdleBehaviour(*game, 0);
         ASSERT_EQ(dog.behaviour, expected) << i;
         // Circling starts from where the dog stands around its owner, every other play at 0.
         const float angle = dog.behaviour == pet_behaviour::Circle ? engine::detAtan2(0.5f, 1.0f) : 0.0f;
@@ -312,7 +313,7 @@ TEST_F(PetDog, TownPlayChoosesFromTheDogsGeneratorByTheTable) {
     // A moving owner makes it pick among the livelier plays (0.6 to 0.82).
     owner->velocity = {3.0f, 0.0f};
     for (int i = 0; i < 50; ++i) {
-        game->choosePetIdleBehaviour(0);
+        choosePetIdleBehaviour(*game, 0);
         EXPECT_TRUE(dog.behaviour == pet_behaviour::Circle || dog.behaviour == pet_behaviour::Pounce) << i;
     }
 }
@@ -320,7 +321,7 @@ TEST_F(PetDog, TownPlayChoosesFromTheDogsGeneratorByTheTable) {
 TEST_F(PetDog, WanderPointsStayInTheirRingAndAwayFromAnOpenPortal) {
     HeroDog& dog = dogAt({1.0f, 0.0f});
     for (int i = 0; i < 100; ++i) {
-        const glm::vec2 p = game->pickPetWanderPoint(0, 8.0f, 14.0f);
+        const glm::vec2 p = pickPetWanderPoint(*game, 0, 8.0f, 14.0f);
         const float d = engine::distance2d(p, owner->position);
         EXPECT_GE(d, 8.0f - 1e-3f);
         EXPECT_LE(d, 14.0f + 1e-3f);
@@ -329,7 +330,7 @@ TEST_F(PetDog, WanderPointsStayInTheirRingAndAwayFromAnOpenPortal) {
     game->sim.portalTransition.phase = 1;
     game->sim.portalTransition.position = owner->position;
     const std::uint32_t before = dog.rng;
-    EXPECT_EQ(game->pickPetWanderPoint(0, 1.0f, 3.0f), owner->position);
+    EXPECT_EQ(pickPetWanderPoint(*game, 0, 1.0f, 3.0f), owner->position);
     std::uint32_t expected = before;
     for (int i = 0; i < 12; ++i) game::petRandomUnit(expected);
     EXPECT_EQ(dog.rng, expected);  // six tries of two draws each

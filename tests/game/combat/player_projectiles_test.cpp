@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/player_projectiles.h"
 #include "game/combat/weapon_table.h"
@@ -229,11 +230,11 @@ TEST_F(PlayerProjectiles, ProjectilesWithoutOwnerHitButNoDaggerOrWispIsMadeForNo
     EXPECT_EQ(game->sim.enemies[e].lastHitter, -1);
 
     game->sim.playerProjectiles.clear();
-    game->spawnDagger(-1, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
-    game->spawnWisp(-1, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
+    spawnDagger(*game, -1, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
+    spawnWisp(*game, -1, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
     EXPECT_TRUE(game->sim.playerProjectiles.empty());
-    game->spawnDagger(0, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
-    game->spawnWisp(0, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
+    spawnDagger(*game, 0, {0.0f, 0.0f}, {1.0f, 0.0f}, false, 1.0f);
+    spawnWisp(*game, 0, {0.0f, 0.0f}, {1.0f, 0.0f}, false);
     ASSERT_EQ(game->sim.playerProjectiles.size(), 2u);
     EXPECT_EQ(game->sim.playerProjectiles[0].position, glm::vec2(0.5f, 0.0f));
     EXPECT_EQ(game->sim.playerProjectiles[1].position, glm::vec2(0.4f, 0.0f));
@@ -244,18 +245,18 @@ TEST_F(PlayerProjectiles, TheHitRingLetsAPiercingProjectileHitAgainAfterEightOth
     for (int i = 0; i < 10; ++i) placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
     PlayerProjectile p = thrown(projectile::Bolt, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     p.pierce = 999;
-    game->projectileHitEnemy(p, 0);
-    game->projectileHitEnemy(p, 0);  // in the ring: no second hit
+    projectileHitEnemy(*game, p, 0);
+    projectileHitEnemy(*game, p, 0);  // in the ring: no second hit
     EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
-    for (int i = 1; i <= 7; ++i) game->projectileHitEnemy(p, i);
-    game->projectileHitEnemy(p, 0);  // seven others since: still remembered
+    for (int i = 1; i <= 7; ++i) projectileHitEnemy(*game, p, i);
+    projectileHitEnemy(*game, p, 0);  // seven others since: still remembered
     EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
-    game->projectileHitEnemy(p, 8);
-    game->projectileHitEnemy(p, 0);  // eight others since: forgotten
+    projectileHitEnemy(*game, p, 8);
+    projectileHitEnemy(*game, p, 0);  // eight others since: forgotten
     EXPECT_EQ(game->sim.enemies[0].hp, 980.0f);
     EXPECT_EQ(p.hitCount, 10);
     EXPECT_EQ(p.pierce, 989);
-    game->projectileHitEnemy(p, 42);  // an index past the list: nothing
+    projectileHitEnemy(*game, p, 42);  // an index past the list: nothing
     EXPECT_EQ(p.hitCount, 10);
 }
 
@@ -267,14 +268,14 @@ TEST_F(PlayerProjectiles, UnionsAndKindsAddPoisonMarksStunsAndBlasts) {
     game->sim.enemies[poisoned].poisonTime = 1.0f;
     game->sim.enemies[poisoned].poisonDps = 1.0f;
     PlayerProjectile bolt = thrown(projectile::Bolt, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
-    game->projectileHitEnemy(bolt, poisoned);
+    projectileHitEnemy(*game, bolt, poisoned);
     EXPECT_EQ(game->sim.enemies[poisoned].hp, 985.0f);  // x 1.5 on the poisoned
     EXPECT_EQ(game->sim.enemies[poisoned].poisonTime, 3.0f);
     EXPECT_EQ(game->sim.hitContext.poisonTime, 0.0f);  // the context is cleared after the hit
 
     const int marked = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
     PlayerProjectile rune = thrown(projectile::Rune, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
-    game->projectileHitEnemy(rune, marked);
+    projectileHitEnemy(*game, rune, marked);
     EXPECT_EQ(game->sim.enemies[marked].vulnerableTime, 6.0f);
     EXPECT_FLOAT_EQ(game->sim.enemies[marked].vulnerableMult, 1.25f + 0.04f * 2.0f);
     EXPECT_FLOAT_EQ(game->sim.enemies[marked].runeBurst, game::heroDamageFactor(*hero) * (15.0f + 6.0f * 2.0f));
@@ -286,8 +287,8 @@ TEST_F(PlayerProjectiles, UnionsAndKindsAddPoisonMarksStunsAndBlasts) {
     PlayerProjectile shield = thrown(projectile::Shield, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     shield.pierce = 5;
     shield.evolved = 1;
-    game->projectileHitEnemy(shield, skeleton);
-    game->projectileHitEnemy(shield, boss);
+    projectileHitEnemy(*game, shield, skeleton);
+    projectileHitEnemy(*game, shield, boss);
     EXPECT_EQ(game->sim.enemies[skeleton].stunTime, 0.6f);
     EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);
     EXPECT_EQ(game->sim.enemies[boss].slowTime, 1.2f);
@@ -296,12 +297,12 @@ TEST_F(PlayerProjectiles, UnionsAndKindsAddPoisonMarksStunsAndBlasts) {
     PlayerProjectile wisp = thrown(projectile::Wisp, {0.0f, 0.0f}, {1.0f, 0.0f}, 0.0f, 1.0f);
     wisp.evolved = 1;
     wisp.pierce = 100;
-    game->projectileHitEnemy(wisp, skeleton);
+    projectileHitEnemy(*game, wisp, skeleton);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
     EXPECT_EQ(game->sim.pendingBlasts[0].damage, 5.0f);
     EXPECT_EQ(game->sim.pendingBlasts[0].weapon, weapon::WillOWisps);
     game->sim.pendingBlasts.resize(64);
-    game->projectileHitEnemy(wisp, boss);
+    projectileHitEnemy(*game, wisp, boss);
     EXPECT_EQ(game->sim.pendingBlasts.size(), 64u);
 }
 
@@ -309,8 +310,8 @@ TEST_F(PlayerProjectiles, NothingIsAddedAtThreeThousand) {
     game->sim.playerProjectiles.resize(game::kMaxPlayerProjectiles - 1, PlayerProjectile{});
     EXPECT_TRUE(game::spawnPlayerProjectile(*game, PlayerProjectile{}));
     EXPECT_FALSE(game::spawnPlayerProjectile(*game, PlayerProjectile{}));
-    game->spawnDagger(0, {0.0f, 0.0f}, {1.0f, 0.0f}, true, 1.0f);
-    game->spawnWisp(0, {0.0f, 0.0f}, {1.0f, 0.0f}, true);
+    spawnDagger(*game, 0, {0.0f, 0.0f}, {1.0f, 0.0f}, true, 1.0f);
+    spawnWisp(*game, 0, {0.0f, 0.0f}, {1.0f, 0.0f}, true);
     EXPECT_EQ(game->sim.playerProjectiles.size(), game::kMaxPlayerProjectiles);
 }
 

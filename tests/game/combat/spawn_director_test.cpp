@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
@@ -83,7 +84,7 @@ TEST_F(SpawnDirector, MovingHeroGetsMostSpawnsBehindHimAndNoneAhead) {
     game->sim.heroes[0].velocity = {0.0f, 6.0f};  // heading +z
     int behind = 0;
     for (int i = 0; i < 400; ++i) {
-        const glm::vec2 p = game->enemySpawnPoint();
+        const glm::vec2 p = enemySpawnPoint(*game);
         const float d = std::hypot(p.x - 10.0f, p.y + 5.0f);
         const float ahead = (p.y + 5.0f) / d;  // cosine to the heading
         // At least 55 degrees off straight ahead; 55 % within 70 degrees of straight behind.
@@ -139,7 +140,7 @@ TEST_F(SpawnDirector, CullRemovesAtMostSixLongFarEnemiesAndNeverInTheCaves) {
     const int fresh = placeEnemy(*game, EnemyKind::Skeleton, {320.0f, 0.0f});
     game->sim.enemies[fresh].farTime = 0.01f;  // a distant pack's member: far, but not for long
 
-    EXPECT_EQ(game->despawnFarEnemies(), 1);
+    EXPECT_EQ(despawnFarEnemies(*game), 1);
     EXPECT_EQ(game->sim.enemies.size(), 13u - 6u);
     EXPECT_EQ(game->sim.farEnemyCount, 6);
     bool caveKept = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
@@ -39,7 +40,7 @@ protected:
     // One squad pass now (the pass timer is 0.2 s).
     void pass() {
         game->sim.squadTimer = 0.0f;
-        game->updateEnemySquads(kDt);
+        updateEnemySquads(*game, kDt);
     }
 
     int activeSquads() const {
@@ -162,7 +163,7 @@ TEST_F(Squads, EncirclingRingTurnsAtItsRateWhicheverMembersSteer) {
     for (game::EnemyState& e : game->sim.enemies) {
         std::int32_t target = 0;
         glm::vec2 v{0.0f, 0.0f};
-        EXPECT_TRUE(game->steerSquadMember(e, target, v, kDt));
+        EXPECT_TRUE(steerSquadMember(*game, e, target, v, kDt));
     }
     // Slot 0 turns one way, slot 1 the other, each by 0.12 rad/s over the step.
     EXPECT_NEAR(game->sim.squads[0].heading, 1.0f - 0.12f * kDt, 1e-6f);

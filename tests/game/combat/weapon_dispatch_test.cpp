@@ -4,6 +4,7 @@
 
 #include "game/combat/enemy_grid.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
@@ -144,7 +145,7 @@ TEST_F(WeaponDispatch, TheStepRunsTheWeaponsOfLivingHeroesOnStagesOnly) {
     testsupport::ProgressSaveSwitch saving{false};
     game->screen = game::Screen::InRun;
     game->sim.requestedSeed = 5;
-    game->resetRun(true);
+    resetRun(*game, true);
     HeroState& living = testsupport::placeHero(*game, 0, {0.0f, 0.0f}, kKnight);
     HeroState& down = testsupport::placeHero(*game, 1, {2.0f, 0.0f}, kKnight);
     down.down = true;

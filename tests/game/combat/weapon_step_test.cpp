@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/combat/weapon_objects.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/progress_save_switch.h"
 
@@ -20,7 +21,7 @@ protected:
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
         g->sim.requestedSeed = 77;
-        g->resetRun(true);
+        resetRun(*g, true);
         g->sim.world.inTown = false;
 
         game::PlayerProjectile bolt;

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/combat_records.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/enemy_table.h"
@@ -283,23 +284,23 @@ TEST_F(WeaponsOne, ThrownWeaponsStopAtTheProjectileCapButTakeTheirCooldown) {
 TEST_F(WeaponsOne, SkullsCircleAndHitAnEnemyOnceInPointFourFiveSeconds) {
     own(weapon::SpinningSkulls, 1, false);
     const int e = enemyAt({3.2f, 0.0f});
-    game->updateSpinningSkulls(*hero, kDt);
+    updateSpinningSkulls(*game, *hero, kDt);
     EXPECT_EQ(hero->skullPhase, 2.6f * kDt);
     EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);
     EXPECT_EQ(game->sim.enemies[e].orbitHitCooldown, 0.45f);
-    game->updateSpinningSkulls(*hero, kDt);
+    updateSpinningSkulls(*game, *hero, kDt);
     EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);  // not while its cool-down runs
 
     // The second of two skulls stands opposite the first.
     const int opposite = enemyAt({-3.2f, 0.0f});
-    game->updateSpinningSkulls(*hero, kDt);
+    updateSpinningSkulls(*game, *hero, kDt);
     EXPECT_EQ(game->sim.enemies[opposite].hp, kHp - 12.0f);
     // Evolved skulls turn faster, hit harder and circle further out.
     hero->skullPhase = 0.0f;
     own(weapon::SpinningSkulls, 5, true);
     // Six skulls on an orbit of (3.2 + 0.8) x 1.25: the sixth one near 300 degrees.
     const int far = enemyAt({2.5f, -4.330127f});
-    game->updateSpinningSkulls(*hero, kDt);
+    updateSpinningSkulls(*game, *hero, kDt);
     EXPECT_EQ(hero->skullPhase, 3.8f * kDt);
     EXPECT_EQ(game->sim.enemies[far].hp, kHp - (12.0f + 4.5f * 4.0f) * 1.5f);
 }
@@ -580,7 +581,7 @@ TEST_F(WeaponsOne, TheMoonBeamTurnsForItsTimeAndHitsOncePerRevolution) {
     const int e = enemyAt({0.0f, 3.0f});  // a quarter turn ahead of the beam
     own(weapon::Moonbeam, 1, false);
     game->sim.currentWeapon = weapon::Moonbeam;
-    game->updateMoonbeam(*hero, kDt);
+    updateMoonbeam(*game, *hero, kDt);
     EXPECT_EQ(hero->moonbeamAngle, 0.0f);  // dark until fired
     fire(weapon::Moonbeam);
     EXPECT_EQ(hero->moonbeamTime, 1.8f);
@@ -589,14 +590,14 @@ TEST_F(WeaponsOne, TheMoonBeamTurnsForItsTimeAndHitsOncePerRevolution) {
     int steps = 0;
     while (hero->moonbeamTime > 0.0f && steps < 200) {
         game->sim.currentWeapon = weapon::Moonbeam;
-        game->updateMoonbeam(*hero, kDt);
+        updateMoonbeam(*game, *hero, kDt);
         ++steps;
     }
     EXPECT_GE(steps, 108);  // 1.8 s, give or take the float sum of the steps
     EXPECT_LE(steps, 109);
     EXPECT_EQ(game->sim.enemies[e].hp, kHp - 12.0f);  // 360 degrees in 1.8 s: swept over once
     const float stopped = hero->moonbeamAngle;
-    game->updateMoonbeam(*hero, kDt);
+    updateMoonbeam(*game, *hero, kDt);
     EXPECT_EQ(hero->moonbeamAngle, stopped);
 }
 
@@ -606,7 +607,7 @@ TEST_F(WeaponsOne, TheMoonBeamWrapsBelowSixteenPiAndTheLanceKeepsItsWeapon) {
     hero->moonbeamAngle = 50.26f;
     fire(weapon::Moonbeam);
     game->sim.currentWeapon = weapon::Moonbeam;
-    for (int i = 0; i < 13; ++i) game->updateMoonbeam(*hero, kDt);
+    for (int i = 0; i < 13; ++i) updateMoonbeam(*game, *hero, kDt);
     EXPECT_LT(hero->moonbeamAngle, 1.1f);
     EXPECT_GT(hero->moonbeamAngle, 0.0f);
     EXPECT_EQ(game->sim.currentWeapon, weapon::Moonbeam);

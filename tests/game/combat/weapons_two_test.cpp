@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/math/det_math.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/player_projectiles.h"
@@ -328,7 +329,7 @@ TEST_F(WeaponsTwo, SpearsFanAtTwelveDegreesAndTheUnionSpearIsSingleAtHalfDamage)
     game->sim.playerProjectiles.clear();
     game::WeaponSlot& slot = arm(weapon::SpearOfLight, 5, true, 2);
     slot.cooldown = 0.7f;
-    game->fireSpearOfLight(*hero, slot, {1.0f, 0.0f}, true);
+    fireSpearOfLight(*game, *hero, slot, {1.0f, 0.0f}, true);
     ASSERT_EQ(game->sim.playerProjectiles.size(), 1u);
     expectDir(game->sim.playerProjectiles[0].dir, {1.0f, 0.0f});
     EXPECT_FLOAT_EQ(game->sim.playerProjectiles[0].damage, kHdf * 66.0f * 1.4f * 0.5f);
@@ -621,7 +622,7 @@ TEST_F(WeaponsTwo, AWhirlwindThatIsNotEvolvedOrWhoseHeroIsDownDoesNotHeal) {
         hero->hp = 40.0f;
         hero->whirlTime = 1.0f;
         hero->whirlTick = 0.0f;
-        game->updateBloodyWhirlwind(*hero, kDt);
+        updateBloodyWhirlwind(*game, *hero, kDt);
         EXPECT_EQ(hero->hp, 40.0f);
         EXPECT_EQ(hero->whirlTick, 0.2f);
     }

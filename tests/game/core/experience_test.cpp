@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "game/core/core_helpers.h"
 #include "game/core/experience.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
@@ -66,7 +67,7 @@ TEST_F(Experience, TheFirstStageBoostEasesFromDoubleToNothingOverThreeMinutes) {
         hero.level = 30;  // needs 259: no level-up here
         game->sim.world.stage = c.stage;
         game->sim.runTime = c.runTime;
-        game->addHeroXp(0, 10);
+        addHeroXp(*game, 0, 10);
         EXPECT_EQ(hero.xp, c.gained) << c.stage << " at " << c.runTime;
     }
 }
@@ -78,7 +79,7 @@ TEST_F(Experience, TalentsAndCursedItemsMultiplyTheGain) {
     hero.xpMult = 1.5f;
     hero.items[21] = 5;  // glass chalices, +0.4 each
     hero.items[24] = 2;  // greed pacts, +0.5 each
-    game->addHeroXp(0, 20);
+    addHeroXp(*game, 0, 20);
     EXPECT_EQ(hero.xp, 120);  // 20 x 1.5 x (1 + 2 + 1)
 }
 
@@ -90,7 +91,7 @@ TEST_F(Experience, EveryGainDrawsOnceFromTheLootStreamAndRoundsItsFraction) {
     std::mt19937 loot = game->sim.lootRng;
     const std::mt19937 spawn = game->sim.spawnRng;
     const std::uint32_t fx = game->frameState.fxRandom;
-    game->addHeroXp(0, 7);
+    addHeroXp(*game, 0, 7);
     loot.discard(1);
     EXPECT_TRUE(game->sim.lootRng == loot);
     EXPECT_TRUE(game->sim.spawnRng == spawn);
@@ -104,7 +105,7 @@ TEST_F(Experience, EveryGainDrawsOnceFromTheLootStreamAndRoundsItsFraction) {
         std::mt19937 copy = game->sim.lootRng;
         const float r = game::randomUnit(copy);
         const int before = hero.xp;
-        game->addHeroXp(0, 1);
+        addHeroXp(*game, 0, 1);
         const int gained = hero.xp - before;
         EXPECT_EQ(gained, 0.5f > r ? 1 : 0);
         ups += gained;
@@ -117,13 +118,13 @@ TEST_F(Experience, OneLargeGainRaisesSeveralLevels) {
     HeroState& hero = join(0);
     game->sim.world.stage = 2;
     // Levels 1 to 4 need 2 + 5 + 8 + 12 = 27; 5 more remain towards level 5.
-    game->addHeroXp(0, 32);
+    addHeroXp(*game, 0, 32);
     EXPECT_EQ(hero.level, 5);
     EXPECT_EQ(hero.pendingLevelUps, 4);
     EXPECT_EQ(hero.xp, 5);
 
     // Exactly enough for one level leaves 0.
-    game->addHeroXp(0, game::xpNeededForLevel(5) - 5);
+    addHeroXp(*game, 0, game::xpNeededForLevel(5) - 5);
     EXPECT_EQ(hero.level, 6);
     EXPECT_EQ(hero.xp, 0);
     EXPECT_EQ(hero.pendingLevelUps, 5);
@@ -135,7 +136,7 @@ TEST_F(Experience, ACrystalGoesToTheFirstHeroInReachAndStaysClaimed) {
     a.stats[5] = 2;  // pick-up radius (0.3 x 2 + 1) x 2.5 = 4
     addGem({3.5f, 0.0f}, 5);
     const float step = game::heroRunSpeed(a) * 2.5f * 0.01f;
-    game->updateXpGems(0.01f);
+    updateXpGems(*game, 0.01f);
     ASSERT_EQ(game->sim.xpGems.size(), 1u);
     EXPECT_EQ(game->sim.xpGems[0].owner, 0);  // both reach it; slot order decides
     EXPECT_EQ(game->sim.xpGems[0].prevPosition, glm::vec2(3.5f, 0.0f));
@@ -143,18 +144,18 @@ TEST_F(Experience, ACrystalGoesToTheFirstHeroInReachAndStaysClaimed) {
 
     // The claim holds though hero 1 stands closer, until the owner goes down.
     const float before = game->sim.xpGems[0].position.x;
-    game->updateXpGems(0.01f);
+    updateXpGems(*game, 0.01f);
     EXPECT_EQ(game->sim.xpGems[0].owner, 0);
     EXPECT_NEAR(game->sim.xpGems[0].position.x, before - step, 1e-5f);
     a.down = true;
-    game->updateXpGems(0.01f);
+    updateXpGems(*game, 0.01f);
     ASSERT_EQ(game->sim.xpGems.size(), 1u);
     EXPECT_EQ(game->sim.xpGems[0].owner, 1);
     EXPECT_GT(game->sim.xpGems[0].position.x, before - step);
 
     // Out of everyone's reach an unclaimed crystal stays put.
     addGem({100.0f, 0.0f}, 5);
-    game->updateXpGems(0.01f);
+    updateXpGems(*game, 0.01f);
     EXPECT_EQ(game->sim.xpGems[1].owner, -1);
     EXPECT_EQ(game->sim.xpGems[1].position, glm::vec2(100.0f, 0.0f));
 }
@@ -169,7 +170,7 @@ TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
     game->sim.world.stage = 2;
     addGem({0.5f, 0.0f}, 9);
     addGem({200.0f, 0.0f}, 1);  // takes the collected one's place
-    game->updateXpGems(1.0f / 60.0f);
+    updateXpGems(*game, 1.0f / 60.0f);
     EXPECT_EQ(collector.xp, 9);
     EXPECT_EQ(near.xp, 2);  // a quarter, rounded down
     EXPECT_EQ(far.xp, 0);
@@ -179,7 +180,7 @@ TEST_F(Experience, ACollectedCrystalIsSharedWithLivingHeroesNearby) {
 
     // A small crystal still shares one point.
     addGem({0.0f, 0.2f}, 2);
-    game->updateXpGems(1.0f / 60.0f);
+    updateXpGems(*game, 1.0f / 60.0f);
     EXPECT_EQ(near.xp, 3);
 }
 
@@ -187,13 +188,13 @@ TEST_F(Experience, TheCrystalChimeCountsACombo) {
     join(0).level = 30;
     game->sim.world.stage = 2;
     addGem({0.1f, 0.0f}, 1);
-    game->updateXpGems(1.0f / 60.0f);
+    updateXpGems(*game, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(game->frameState.gemComboCount, 0.0f);  // the window was closed
     EXPECT_FLOAT_EQ(game->frameState.gemComboWindow, 0.5f);
     EXPECT_FLOAT_EQ(game->frameState.gemChimeInterval, 0.075f);
     addGem({0.1f, 0.0f}, 1);
     addGem({0.0f, 0.1f}, 1);
-    game->updateXpGems(1.0f / 60.0f);
+    updateXpGems(*game, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(game->frameState.gemComboCount, 2.0f);
     EXPECT_FLOAT_EQ(game->frameState.gemChimeInterval, 0.075f);
 }
@@ -213,7 +214,7 @@ TEST_F(Experience, CoinsPayGoldByTheGoldItems) {
         hero.items[26] = c.wind;
         addGem({0.3f, 0.0f}, c.value, 1);
         std::mt19937 loot = game->sim.lootRng;
-        game->updateXpGems(1.0f / 60.0f);
+        updateXpGems(*game, 1.0f / 60.0f);
         EXPECT_EQ(hero.gold, c.gold) << c.coinItem << c.greed << c.wind;
         EXPECT_EQ(hero.xp, 0);
         EXPECT_TRUE(game->sim.lootRng == loot);  // coins are no experience: no draw
@@ -290,7 +291,7 @@ TEST_F(Experience, TheLocalCommandTakesEachPressOnceAndHeldFlagsEveryStep) {
     game->abilityPressed[1] = 1;
     game->jumpPressed[0] = 1;  // another slot's latch stays
 
-    const game::InputCommand first = game->takeHeroInput(1);
+    const game::InputCommand first = takeHeroInput(*game, 1);
     EXPECT_FLOAT_EQ(first.moveX, 0.5f);
     EXPECT_FLOAT_EQ(first.moveY, -1.0f);
     EXPECT_FLOAT_EQ(first.aimAngle, 1.25f);
@@ -298,12 +299,12 @@ TEST_F(Experience, TheLocalCommandTakesEachPressOnceAndHeldFlagsEveryStep) {
     for (int b = 0; b < 5; ++b) EXPECT_EQ(first.buttons[b], pressed[b]) << b;
     EXPECT_EQ(first.extra, game::InputCommand::kNoExtra);
 
-    const game::InputCommand second = game->takeHeroInput(1);
+    const game::InputCommand second = takeHeroInput(*game, 1);
     const bool held[5] = {false, true, true, false, false};
     for (int b = 0; b < 5; ++b) EXPECT_EQ(second.buttons[b], held[b]) << b;
     EXPECT_EQ(game->jumpPressed[0], 1);
 
-    const game::InputCommand outside = game->takeHeroInput(7);
+    const game::InputCommand outside = takeHeroInput(*game, 7);
     EXPECT_FLOAT_EQ(outside.moveX, 0.0f);
     EXPECT_EQ(outside.extra, game::InputCommand::kNoExtra);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/runner/input.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
 #include "support/progress_save_switch.h"
@@ -23,7 +24,7 @@ protected:
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
         g->sim.requestedSeed = 77;
-        g->resetRun(true);
+        resetRun(*g, true);
     }
 
     game::HeroState& downHero(int slot, int lives) {

@@ -12,6 +12,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/audio_files.h"
 #include "support/log_capture.h"
@@ -44,7 +45,7 @@ protected:
     }
     // Opens the dummy device and pauses it, so that the voices hold still while a test reads them.
     void initQuiet() {
-        game.initAudio();
+        initAudio(game);
         ASSERT_NE(game.audio.stream, nullptr) << "the dummy audio driver should open";
         SDL_PauseAudioStreamDevice(game.audio.stream);
         SDL_LockAudioStream(game.audio.stream);  // waits for a block that was being mixed
@@ -79,7 +80,7 @@ TEST_F(GameSound, HeadlessStartLoadsTheMenuTrackOnTheDummyDevice) {
     writeAllTracks();
     writeEffect("hit");
     testsupport::LogCapture log;
-    game.initAudio();
+    initAudio(game);
     ASSERT_NE(game.audio.stream, nullptr);
     EXPECT_EQ(log.count("Muzyka: wczytano audio/music/stage2.ogg"), 1);  // row 0: the first best-rated
     EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicMenu], 0);
@@ -106,7 +107,7 @@ TEST_F(GameSound, HeadlessStartLoadsTheMenuTrackOnTheDummyDevice) {
 TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     {
         game::Game unopened;  // initAudio never ran: no stream
-        EXPECT_EQ(unopened.loadMusicTrack(0), -1);
+        EXPECT_EQ(loadMusicTrack(unopened, 0), -1);
         EXPECT_EQ(unopened.musicForCategory(0), -1);
         unopened.playSfx(SfxId::Hit, 1.0f, 1.0f);
         unopened.playMusicCategory(3, 1.0f);
@@ -249,7 +250,7 @@ TEST_F(GameSound, ACategoryRatedAllLowestChoosesUniformly) {
     std::map<int, int> counts;
     for (int i = 0; i < 4000; ++i) {
         game.frameState.rememberedTrack[engine::kMusicGraveyard] = -1;
-        ++counts[game.pickMusicTrack(engine::kMusicGraveyard)];
+        ++counts[pickMusicTrack(game, engine::kMusicGraveyard)];
     }
     EXPECT_EQ(counts.size(), 4u);
     for (int row : rows) EXPECT_NEAR(counts[row], 1000, 150) << row;
@@ -265,7 +266,7 @@ TEST_F(GameSound, TheChoiceFollowsTheRatingWeights) {
     std::map<int, int> counts;
     for (int i = 0; i < 2600; ++i) {
         game.frameState.rememberedTrack[engine::kMusicGraveyard] = -1;
-        ++counts[game.pickMusicTrack(engine::kMusicGraveyard)];
+        ++counts[pickMusicTrack(game, engine::kMusicGraveyard)];
     }
     EXPECT_NEAR(counts[2], 2000, 150);
     EXPECT_NEAR(counts[3], 600, 150);
@@ -275,13 +276,13 @@ TEST_F(GameSound, TheChoiceFollowsTheRatingWeights) {
 TEST_F(GameSound, TheMenuAlwaysPlaysItsHighestRatedTrack) {
     writeAllTracks();
     initQuiet();
-    EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 0);
+    EXPECT_EQ(pickMusicTrack(game, engine::kMusicMenu), 0);
     game.setTrackRating(22, 5);
     EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicMenu], -1);  // a rating change redoes the menu's choice
     const std::uint32_t before = game.frameState.fxRandom;
-    EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 22);
+    EXPECT_EQ(pickMusicTrack(game, engine::kMusicMenu), 22);
     game.setTrackRating(1, 5);  // equal best: the first row wins
-    EXPECT_EQ(game.pickMusicTrack(engine::kMusicMenu), 1);
+    EXPECT_EQ(pickMusicTrack(game, engine::kMusicMenu), 1);
     EXPECT_EQ(game.frameState.fxRandom, before);  // no random draw
     // Row 0 belongs to the menu and to the second stage.
     EXPECT_TRUE(engine::soundtrackTrack(0).categories & (1u << engine::kMusicMenu));
@@ -295,7 +296,7 @@ TEST_F(GameSound, ARememberedTrackHoldsUntilTheMenuReturns) {
     const int row = game.frameState.rememberedTrack[engine::kMusicStage3];
     ASSERT_GE(row, 0);
     const std::uint32_t state = game.frameState.fxRandom;
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(game.pickMusicTrack(engine::kMusicStage3), row);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(pickMusicTrack(game, engine::kMusicStage3), row);
     EXPECT_EQ(game.frameState.fxRandom, state);
     game.playMusicCategory(engine::kMusicTown, 1.0f);
     game.playMusicCategory(engine::kMusicStage3, 1.0f);

@@ -10,6 +10,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/records/records_helpers.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -310,13 +311,13 @@ TEST_F(ScreenChange, LeavingARunResetsTheMenuStateTheCamerasAndTheMusic) {
 TEST_F(ScreenChange, OnTheIslandTheCamerasFaceNorthAndTheTitleShowsTheRunSave) {
     testsupport::TempPreferenceFolder preferences;
     std::filesystem::create_directories(preferences.gameFolder());
-    std::ofstream(game->runSavePath()) << "zapis";
+    std::ofstream(runSavePath(*game)) << "zapis";
     game->sim.onIsland = true;
     game->setScreen(Screen::Title);  // reads the run save
     for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
     EXPECT_TRUE(game->runSaveState.runSave.exists);
     EXPECT_TRUE(game->menus.focusRunSave);
-    std::filesystem::remove(game->runSavePath());
+    std::filesystem::remove(runSavePath(*game));
     game->setScreen(Screen::Title);
     EXPECT_FALSE(game->menus.focusRunSave);
     game->menus.focusRunSave = true;

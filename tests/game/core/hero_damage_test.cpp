@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
@@ -371,7 +372,7 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     addEnemy({10.0f, 21.0f}, 9);
     addEnemy({30.0f, 20.0f});  // far away: untouched
 
-    game->respawnHero(0);
+    respawnHero(*game, 0);
     EXPECT_FALSE(hero.down);
     EXPECT_EQ(hero.lives, 1);
     EXPECT_FLOAT_EQ(hero.downTime, 0.0f);
@@ -419,7 +420,7 @@ TEST_F(HeroDamage, RespawnInATeamNamesThePlayerAndRespectsTheEffectCap) {
     hero.down = true;
     hero.lives = 3;
     game->sim.combatEffects.resize(256);
-    game->respawnHero(2);
+    respawnHero(*game, 2);
     EXPECT_EQ(game->sim.combatEffects.size(), 256u);
     EXPECT_EQ(game->telemetry.players[2].respawns, 0);  // the telemetry is not recording
     char expected[128];

@@ -12,6 +12,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/level_up.h"
 #include "support/flat_world.h"
@@ -93,7 +94,7 @@ TEST_F(LevelUp, OfferLimitsHoldOverManyDraws) {
         c.setup(hero(0));
         for (int round = 0; round < 60; ++round) {
             hero(0).pendingLevelUps = 1;
-            game->buildLevelUpOffers(0);
+            buildLevelUpOffers(*game, 0);
             ASSERT_TRUE(game->sim.levelUpOffers[0].open) << c.name;
             ASSERT_EQ(game->sim.levelUpOffers[0].count, 3) << c.name;
             const std::vector<LevelUpOffer> cards = cardsOf(*game, 0);
@@ -108,11 +109,11 @@ TEST_F(LevelUp, OfferLimitsHoldOverManyDraws) {
 TEST_F(LevelUp, EvolutionWaitsForItsCatalyst) {
     giveWeapon(0, weapon::SpinningSkulls, 5);
     hero(0).pendingLevelUps = 1;
-    game->buildLevelUpOffers(0);
+    buildLevelUpOffers(*game, 0);
     for (const LevelUpOffer& o : cardsOf(*game, 0)) EXPECT_NE(o.kind, kind::Evolution);
 
     hero(0).stats[game::kWeaponTable[weapon::SpinningSkulls].catalyst] = 1;
-    game->buildLevelUpOffers(0);
+    buildLevelUpOffers(*game, 0);
     EXPECT_EQ(cardsOf(*game, 0).front(), card(kind::Evolution, weapon::SpinningSkulls));
 }
 
@@ -129,7 +130,7 @@ TEST_F(LevelUp, EvolutionsAndUnionsFillTheCardsInOrder) {
 
     std::mt19937 expectedRng = game->sim.lootRng;
     expectedRng.discard(6);  // no fresh weapons (six owned); the pool of seven stat upgrades
-    game->buildLevelUpOffers(0);
+    buildLevelUpOffers(*game, 0);
 
     const std::vector<LevelUpOffer> expected = {card(kind::Evolution, weapon::SpinningSkulls),
                                                 card(kind::Evolution, weapon::PlagueCircle),
@@ -140,7 +141,7 @@ TEST_F(LevelUp, EvolutionsAndUnionsFillTheCardsInOrder) {
     // With the evolutions taken, the two unions of those weapons lead and a drawn card follows.
     hero(0).weapons[weapon::PlagueCircle].evolved = true;
     hero(0).weapons[weapon::SpinningSkulls].evolved = true;
-    game->buildLevelUpOffers(0);
+    buildLevelUpOffers(*game, 0);
     const std::vector<LevelUpOffer> cards = cardsOf(*game, 0);
     ASSERT_EQ(cards.size(), 3u);
     EXPECT_EQ(cards[0], card(kind::Union, game::weapon_union::VenomBolts));
@@ -161,7 +162,7 @@ TEST_F(LevelUp, NothingLeftTurnsEachPendingLevelInto30HitPoints) {
         hero(0).hp = c.hp;
         hero(0).pendingLevelUps = 3;
         game->sim.simMode = SimMode::Running;
-        game->maybeOpenLevelUpChoice(1.0f / 60.0f);
+        maybeOpenLevelUpChoice(*game, 1.0f / 60.0f);
         EXPECT_EQ(hero(0).hp, c.expected);
         EXPECT_EQ(hero(0).pendingLevelUps, 0);
         EXPECT_FALSE(game->sim.levelUpOffers[0].open);
@@ -179,7 +180,7 @@ TEST_F(LevelUp, FirstCardsForAFixedSeedArePinned) {
         g->sim.heroes[0].pendingLevelUps = 1;
         std::mt19937 expectedRng = g->sim.lootRng;
         expectedRng.discard(18);
-        g->buildLevelUpOffers(0);
+        buildLevelUpOffers(*g, 0);
         EXPECT_TRUE(g->sim.lootRng == expectedRng);
         return cardsOf(*g, 0);
     };
@@ -286,10 +287,10 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
     hero(1).joined = true;
     hero(0).pendingLevelUps = 1;
 
-    for (int i = 0; i < 119; ++i) game->maybeOpenLevelUpChoice(kDt);
+    for (int i = 0; i < 119; ++i) maybeOpenLevelUpChoice(*game, kDt);
     EXPECT_EQ(game->sim.simMode, SimMode::Running) << "59.5 s: still waiting for hero 1";
     EXPECT_EQ(hero(0).levelWaitTime, 59.5f);
-    game->maybeOpenLevelUpChoice(kDt);
+    maybeOpenLevelUpChoice(*game, kDt);
     EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice) << "60 s: urgent";
     EXPECT_TRUE(game->sim.levelUpOffers[0].open);
     EXPECT_FALSE(game->sim.levelUpOffers[1].open);
@@ -317,7 +318,7 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
         hero(0).pendingLevelUps = c.pending0;
         hero(1).pendingLevelUps = c.pending1;
         hero(1).down = c.down1;
-        game->maybeOpenLevelUpChoice(kDt);
+        maybeOpenLevelUpChoice(*game, kDt);
         EXPECT_EQ(game->sim.simMode == SimMode::LevelUpChoice, c.opens) << c.name;
         EXPECT_EQ(game->sim.levelUpOffers[1].open, c.opens && c.pending1 > 0) << c.name;
     }
@@ -359,17 +360,17 @@ TEST_F(LevelUp, HoldBackAroundThePortalTransition) {
     hero(0).grounded = false;
     hero(0).pendingLevelUps = 3;
     game->frameState.timeSincePortalTransition = 0.0f;
-    game->maybeOpenLevelUpChoice(1.0f);
+    maybeOpenLevelUpChoice(*game, 1.0f);
     EXPECT_EQ(game->frameState.timeSincePortalTransition, 1.0f);
     EXPECT_EQ(game->sim.simMode, SimMode::Running);
     EXPECT_EQ(hero(0).levelWaitTime, 0.0f);
     hero(0).grounded = true;
-    game->maybeOpenLevelUpChoice(1.0f);
+    maybeOpenLevelUpChoice(*game, 1.0f);
     EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
     game->sim.simMode = SimMode::Running;
     game->frameState.timeSincePortalTransition = 98.5f;
     hero(0).pendingLevelUps = 0;
-    game->maybeOpenLevelUpChoice(1.0f);
+    maybeOpenLevelUpChoice(*game, 1.0f);
     EXPECT_EQ(game->frameState.timeSincePortalTransition, 99.0f);
 }
 
@@ -416,7 +417,7 @@ TEST(LevelUpText, CutKeepsWholeUtf8Characters) {
 TEST_F(LevelUp, StageStepOpensTheChoiceAndFreezes) {
     game->screen = game::Screen::InRun;
     game->sim.requestedSeed = 77;
-    game->resetRun(true);
+    resetRun(*game, true);
     hero(0).joined = true;
     hero(0).pendingLevelUps = 1;
     game->tick(1.0f / 60.0f);

@@ -9,6 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/loot.h"
@@ -259,10 +260,10 @@ TEST_F(Loot, ExplodingSkullDrawsOnlyForAKillerWhoCarriesOne) {
 TEST_F(Loot, RetaliationNovaNeedsTheSpikedArmour) {
     HeroState& hero = join(2);
     hero.position = {3.0f, -1.0f};
-    game->retaliationNova(2);
+    retaliationNova(*game, 2);
     EXPECT_TRUE(game->sim.pendingBlasts.empty());
     hero.items[item::SpikedArmour] = 2;
-    game->retaliationNova(2);
+    retaliationNova(*game, 2);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
     const game::PendingBlast& b = game->sim.pendingBlasts[0];
     EXPECT_EQ(b.position, hero.position);

@@ -7,6 +7,7 @@
 #include "game/combat/enemy_grid.h"
 #include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/loot.h"
 #include "game/core/passives.h"
@@ -131,7 +132,7 @@ TEST_F(Passives, SquareWalkSkipsBossesAndIndicesPastTheList) {
 TEST_F(Passives, DashUsesTheFacingFromStandingAndKeepsAHigherSpeed) {
     HeroState& rogue = join(0, 0);
     rogue.facing = {0.0f, -1.0f};
-    game->useClassAbility(0);
+    useClassAbility(*game, 0);
     EXPECT_EQ(rogue.velocity, glm::vec2(0.0f, -24.0f));
     EXPECT_EQ(rogue.dashTime, 0.35f);
     EXPECT_EQ(rogue.invulnerable, 0.45f);
@@ -139,7 +140,7 @@ TEST_F(Passives, DashUsesTheFacingFromStandingAndKeepsAHigherSpeed) {
 
     rogue.velocity = {30.0f, 0.0f};
     rogue.invulnerable = 2.0f;
-    game->useClassAbility(0);
+    useClassAbility(*game, 0);
     EXPECT_EQ(rogue.velocity, glm::vec2(30.0f, 0.0f));
     EXPECT_EQ(rogue.invulnerable, 2.0f);
 }
@@ -147,7 +148,7 @@ TEST_F(Passives, DashUsesTheFacingFromStandingAndKeepsAHigherSpeed) {
 TEST_F(Passives, BashAndNovaQueueTheirBlasts) {
     HeroState& knight = join(0, 1, {2.0f, 3.0f});
     knight.stats[game::stat::Might] = 2;
-    game->useClassAbility(0);
+    useClassAbility(*game, 0);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
     EXPECT_EQ(game->sim.pendingBlasts[0].radius, 4.2f);
     EXPECT_FLOAT_EQ(game->sim.pendingBlasts[0].damage, 1.3f * 45.0f);
@@ -159,7 +160,7 @@ TEST_F(Passives, BashAndNovaQueueTheirBlasts) {
     mage.items[item::GalePact] = 1;
     mage.stats[game::stat::Area] = 1;
     const std::size_t effects = game->sim.combatEffects.size();
-    game->useClassAbility(1);
+    useClassAbility(*game, 1);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);
     const float r = (1.0f + 0.3f) * (1.0f + 0.12f) * 7.5f;
     EXPECT_FLOAT_EQ(game->sim.pendingBlasts[0].radius, r);
@@ -173,7 +174,7 @@ TEST_F(Passives, FuryHealsAtMostToFullAndLastsFiveSeconds) {
     HeroState& barbarian = join(0, 3);
     barbarian.maxHp = 120.0f;
     barbarian.hp = 110.0f;
-    game->useClassAbility(0);
+    useClassAbility(*game, 0);
     EXPECT_EQ(barbarian.hp, 120.0f);
     EXPECT_EQ(barbarian.furyTime, 5.0f);
     EXPECT_EQ(barbarian.abilityCooldown, 12.0f);

@@ -9,6 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/ui/menus/title_screen.h"
 #include "support/combat_scene.h"
@@ -154,7 +155,7 @@ TEST_F(PetProgress, AHostileRecordFromAPeerStaysInRange) {
     testsupport::placeHero(*game, 2, {5.0f, 5.0f});
     game->sim.heroes[2].facing = {1.0f, 0.0f};
     const float baseHp = game->sim.heroes[2].maxHp;
-    game->resetPet(2);
+    resetPet(*game, 2);
 
     const game::HeroState& hero = game->sim.heroes[2];
     const HeroDog& dog = hero.dog;
@@ -196,7 +197,7 @@ TEST_F(PetProgress, PerksActOnTheHeroWithoutTheDog) {
     hero.maxHp = 100.0f;
     hero.hp = 40.0f;
     hero.xpMult = 1.0f;
-    game->resetPet(0);
+    resetPet(*game, 0);
     EXPECT_FALSE(hero.dog.active);
     EXPECT_EQ(hero.gold, 37);
     EXPECT_FLOAT_EQ(hero.maxHp, 112.0f);
@@ -206,7 +207,7 @@ TEST_F(PetProgress, PerksActOnTheHeroWithoutTheDog) {
     // Offline only the first slot has a saved dog: the others get neither dog nor perks.
     testsupport::placeHero(*game, 1, {0.0f, 0.0f});
     game->sim.heroes[1].gold = 0;
-    game->resetPet(1);
+    resetPet(*game, 1);
     EXPECT_FALSE(game->sim.heroes[1].dog.active);
     EXPECT_EQ(game->sim.heroes[1].gold, 0);
     EXPECT_EQ(game->sim.heroes[1].dog.rng, game::petRandomSeed(1));
@@ -224,7 +225,7 @@ TEST_F(PetProgress, FreeTalentPointsAndTheProgressWrittenBack) {
     EXPECT_EQ(game::petFreeTalentPoints(p), 0);
 
     HeroDog& dog = activeDog(0, 9, 321);
-    game->storePetProgress();
+    storePetProgress(*game);
     EXPECT_EQ(p.petLevel, 9);
     EXPECT_EQ(p.petXp, 321);
 
@@ -233,7 +234,7 @@ TEST_F(PetProgress, FreeTalentPointsAndTheProgressWrittenBack) {
     game->netSession.localSlot = 1;
     activeDog(1, 3, 12);
     dog.level = 30;
-    game->storePetProgress();
+    storePetProgress(*game);
     EXPECT_EQ(p.petLevel, 3);
     EXPECT_EQ(p.petXp, 12);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 #include "game/core/run_random.h"
@@ -187,7 +188,7 @@ TEST_F(Pickups, ExtraLivesAreOwedPerJoinedHeroAndFallDueOneByOne) {
     join(2);
     game->sim.extraLifeScheduled = true;
     game->sim.extraLifeClock = 0.0f;
-    game->updateExtraLives();
+    updateExtraLives(*game);
     EXPECT_FALSE(game->sim.extraLifeScheduled);
     EXPECT_GE(game->sim.livesScheduled, 2);
     EXPECT_LE(game->sim.livesScheduled, 4);
@@ -196,11 +197,11 @@ TEST_F(Pickups, ExtraLivesAreOwedPerJoinedHeroAndFallDueOneByOne) {
 
     const int owed = game->sim.livesScheduled;
     game->sim.extraLifeClock = game->sim.nextLifeTime - 0.01f;
-    game->updateExtraLives();
+    updateExtraLives(*game);
     EXPECT_EQ(game->sim.livesPending, 0);
     game->sim.extraLifeClock = game->sim.nextLifeTime;
     const float due = game->sim.extraLifeClock;
-    game->updateExtraLives();
+    updateExtraLives(*game);
     EXPECT_EQ(game->sim.livesPending, 1);
     EXPECT_EQ(game->sim.livesScheduled, owed - 1);
     EXPECT_GE(game->sim.nextLifeTime, due + 50.0f);
@@ -210,13 +211,13 @@ TEST_F(Pickups, ExtraLivesAreOwedPerJoinedHeroAndFallDueOneByOne) {
 TEST_F(Pickups, HeartWaitsForAHurtHero) {
     HeroState& hero = join(0, {0.0f, 0.0f}, 99.6f);  // within 0.5 of full
     game->spawnPickup(PickupKind::Heart, {0.5f, 0.0f});
-    for (int i = 0; i < 30; ++i) game->updatePickups(kDt);
+    for (int i = 0; i < 30; ++i) updatePickups(*game, kDt);
     ASSERT_EQ(game->sim.pickups.size(), 1u);
     EXPECT_EQ(game->sim.pickups[0].owner, -1);
     EXPECT_EQ(game->sim.pickups[0].position, glm::vec2(0.5f, 0.0f));
 
     hero.hp = 50.0f;
-    game->updatePickups(kDt);
+    updatePickups(*game, kDt);
     EXPECT_TRUE(game->sim.pickups.empty());
     EXPECT_FLOAT_EQ(hero.hp, 80.0f);  // 30 % of 100
 }
@@ -225,17 +226,17 @@ TEST_F(Pickups, FliesToTheFirstHeroInReachAndExpires) {
     join(0, {10.0f, 0.0f});
     HeroState& second = join(1, {0.0f, 0.0f});
     game->spawnPickup(PickupKind::FrostStar, {1.4f, 0.0f});  // reach max(1.5, 1.2) of hero 1 only
-    game->updatePickups(kDt);
+    updatePickups(*game, kDt);
     ASSERT_EQ(game->sim.pickups.size(), 1u);
     EXPECT_EQ(game->sim.pickups[0].owner, 1);
     EXPECT_LT(game->sim.pickups[0].position.x, 1.4f);
 
     second.down = true;  // the owner no longer wants it
-    game->updatePickups(kDt);
+    updatePickups(*game, kDt);
     EXPECT_EQ(game->sim.pickups[0].owner, -1);
 
     game->sim.pickups[0].life = 0.01f;
-    game->updatePickups(kDt);
+    updatePickups(*game, kDt);
     EXPECT_TRUE(game->sim.pickups.empty());
 }
 
@@ -249,7 +250,7 @@ TEST_F(Pickups, HeartHealsAtLeast25AndAtMostWhatIsMissing) {
         hero.hp = c.hp;
         Pickup heart;
         heart.kind = static_cast<std::uint8_t>(PickupKind::Heart);
-        game->applyPickup(heart, 0);
+        applyPickup(*game, heart, 0);
         EXPECT_FLOAT_EQ(hero.hp, c.expected) << c.maxHp << " " << c.hp;
     }
 }
@@ -277,7 +278,7 @@ TEST_F(MagnetSharing, ALoneReceiverTakesEverything) {
     join(1).down = true;
     addGems(5, 3, 0);
     addGems(2, 4, 1);
-    game->applyPickup(magnet(), 0);
+    applyPickup(*game, magnet(), 0);
     for (const game::XpGem& gem : game->sim.xpGems) EXPECT_EQ(gem.owner, 0);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Magnes! Wszystkie kryształy lecą do ciebie"));
 }
@@ -287,7 +288,7 @@ TEST_F(MagnetSharing, EqualLevelsAlternateAndTiesGoToTheCollector) {
     join(1);
     addGems(4, 5, 0);
     addGems(3, 2, 1);
-    game->applyPickup(magnet(), 1);
+    applyPickup(*game, magnet(), 1);
     const int expected[] = {1, 0, 1, 0, 1, 0, 1};
     for (std::size_t i = 0; i < game->sim.xpGems.size(); ++i) EXPECT_EQ(game->sim.xpGems[i].owner, expected[i]) << i;
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Magnes! Kryształy dzielą się w drużynie"));
@@ -297,7 +298,7 @@ TEST_F(MagnetSharing, AHeroTenLevelsBehindGetsHalfAgainAsMuch) {
     join(0).level = 12;
     join(1).level = 2;
     addGems(50, 1, 0);
-    game->applyPickup(magnet(), 0);
+    applyPickup(*game, magnet(), 0);
     int leader = 0, behind = 0;
     for (const game::XpGem& gem : game->sim.xpGems) (gem.owner == 0 ? leader : behind) += 1;
     EXPECT_EQ(leader, 20);  // weights 10 and 15
@@ -312,7 +313,7 @@ TEST_F(Pickups, ExtraLifeGoesToADownedTeamMateWithoutLivesAndNeverPastNine) {
     fallen.downTime = 7.0f;
     Pickup life;
     life.kind = static_cast<std::uint8_t>(PickupKind::ExtraLife);
-    game->applyPickup(life, 0);
+    applyPickup(*game, life, 0);
     EXPECT_EQ(fallen.lives, 1);
     EXPECT_EQ(fallen.downTime, 0.0f);
     EXPECT_EQ(game->sim.heroes[0].lives, 2);
@@ -321,7 +322,7 @@ TEST_F(Pickups, ExtraLifeGoesToADownedTeamMateWithoutLivesAndNeverPastNine) {
     EXPECT_EQ(game->frameState.noticeText, expected);
 
     game->sim.heroes[0].lives = 9;
-    game->applyPickup(life, 0);  // hero 1 has a life now: the collector takes it
+    applyPickup(*game, life, 0);  // hero 1 has a life now: the collector takes it
     EXPECT_EQ(game->sim.heroes[0].lives, 9);
 }
 
@@ -336,7 +337,7 @@ TEST_F(Pickups, BombKillsOrdinaryEnemiesAndHurtsToughOnesWithinSixteenMetres) {
     Pickup bomb;
     bomb.kind = static_cast<std::uint8_t>(PickupKind::Bomb);
     const std::int32_t killsBefore = game->sim.kills;
-    game->applyPickup(bomb, 0);
+    applyPickup(*game, bomb, 0);
     // The two ordinary enemies in reach died at once, inside the bomb; the far one and the elite
     // remain, the elite hurt.
     EXPECT_EQ(game->sim.kills, killsBefore + 2);
@@ -364,7 +365,7 @@ TEST_F(Pickups, FrostStarFreezesEveryEnemyBossesShorter) {
     game->sim.enemies.push_back(stunned);
     Pickup star;
     star.kind = static_cast<std::uint8_t>(PickupKind::FrostStar);
-    game->applyPickup(star, 0);
+    applyPickup(*game, star, 0);
     EXPECT_EQ(game->sim.enemies[0].stunTime, 6.0f);
     EXPECT_EQ(game->sim.enemies[1].stunTime, 2.0f);
     EXPECT_EQ(game->sim.enemies[2].stunTime, 8.0f);

@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "support/flat_world.h"
@@ -58,7 +59,7 @@ protected:
         const int steps = static_cast<int>(std::lround(seconds / kDt));
         for (int i = 0; i < steps; ++i) {
             game->sim.heroes[0].position = p;
-            game->updateTeleporter(kDt);
+            updateTeleporter(*game, kDt);
         }
     }
 };
@@ -83,7 +84,7 @@ TEST_F(Teleporter, AwakensAtTheSiteLeftAloneTheLongestAwayFromTheHeroes) {
         game->sim.world.hiddenTime = 110.0f - 0.5f * kDt;
         game->sim.heroes[0].position = c.hero;
         game->sim.heroes[0].down = c.heroDown;
-        game->updateTeleporter(kDt);
+        updateTeleporter(*game, kDt);
 
         ASSERT_FALSE(game->sim.world.teleporterHidden);
         const glm::vec2 site = game->sim.world.teleporterSites[c.site];
@@ -105,7 +106,7 @@ TEST_F(Teleporter, ASiteIsKeptFromHeroesWithin55Metres) {
         game->sim.world.hiddenTime = 110.0f - 0.5f * kDt;
         game->sim.world.siteVisitTimes = {400.0f, 0.0f, 400.0f, 400.0f};
         game->sim.heroes[0].position = {0.0f, 150.0f - away};
-        game->updateTeleporter(kDt);
+        updateTeleporter(*game, kDt);
         const bool atSiteOne = game->sim.world.teleporterPos == game->sim.world.teleporterSites[1];
         EXPECT_EQ(atSiteOne, away > 55.0f);
     }
@@ -113,7 +114,7 @@ TEST_F(Teleporter, ASiteIsKeptFromHeroesWithin55Metres) {
 
 TEST_F(Teleporter, StaysHiddenUntilTheDelayAndCountsVisits) {
     game->sim.heroes[0].position = {140.0f, 0.0f};  // within 60 m of site 0
-    for (int i = 0; i < 60; ++i) game->updateTeleporter(kDt);
+    for (int i = 0; i < 60; ++i) updateTeleporter(*game, kDt);
     EXPECT_TRUE(game->sim.world.teleporterHidden);
     EXPECT_NEAR(game->sim.world.hiddenTime, 1.0f, 1e-4f);
     EXPECT_EQ(game->sim.world.siteVisitTimes[0], game->sim.world.hiddenTime);
@@ -122,7 +123,7 @@ TEST_F(Teleporter, StaysHiddenUntilTheDelayAndCountsVisits) {
     // Without sites it never awakens.
     game->sim.world.siteCount = 0;
     game->sim.world.hiddenTime = 200.0f;
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_TRUE(game->sim.world.teleporterHidden);
 }
 
@@ -151,7 +152,7 @@ TEST_F(Teleporter, TheMapNoticeComesOnceAt45SecondsUnlessSeenOrStarted) {
             game->frameState.noticeText.clear();
             if (game->sim.world.revealTime < 44.9f && game->teleporterOnMap()) mapPinBefore45 = true;
             game->sim.heroes[0].position = c.hero;
-            game->revealTeleporter(kDt);
+            revealTeleporter(*game, kDt);
             if (game->frameState.noticeText == mapNotice) ++shown;
         }
         EXPECT_EQ(shown, c.notice ? 1 : 0);
@@ -168,13 +169,13 @@ TEST_F(Teleporter, StartingAndChargingWithoutABoss) {
     // at once start it once.
     game->sim.heroes[0].position = tele + glm::vec2(3.6f, 0.0f);
     press(0, true);
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Dormant));
     game->sim.heroes[0].position = tele + glm::vec2(3.4f, 0.0f);
     game->sim.heroes[2].joined = true;
     game->sim.heroes[2].position = tele;
     press(2, true);
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging));
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Teleporter uruchomiony! Zostań w kręgu"));
     EXPECT_TRUE(game->sim.world.teleporterSeen) << "a started teleporter counts as seen";
@@ -228,7 +229,7 @@ TEST_F(Teleporter, TheExitPortalTakesTheBestFreeSpotOnItsRings) {
 
     // Flat, open ground: every spot scores alike and the first direction of the first ring wins,
     // facing the teleporter.
-    game->placeExitPortal();
+    placeExitPortal(*game);
     EXPECT_NEAR(game->sim.world.exitPortalPos.x, 38.0f, 1e-4f);
     EXPECT_NEAR(game->sim.world.exitPortalPos.y, 150.0f, 1e-4f);
     EXPECT_NEAR(game->sim.world.exitPortalYaw, -1.5707964f, 1e-5f);
@@ -238,7 +239,7 @@ TEST_F(Teleporter, TheExitPortalTakesTheBestFreeSpotOnItsRings) {
     game::EnemyState enemy;
     enemy.position = tele + glm::vec2(38.0f, 0.0f);
     game->sim.enemies.push_back(enemy);
-    game->placeExitPortal();
+    placeExitPortal(*game);
     const auto onRing = [&](float angle) { return tele + glm::vec2(38.0f * std::cos(angle), 38.0f * std::sin(angle)); };
     EXPECT_NEAR(distance(game->sim.world.exitPortalPos, onRing(3.0f * 0.39269908f)), 0.0f, 1e-3f);
     // A prop there only rules out spots within its radius + 4: the second direction.
@@ -248,7 +249,7 @@ TEST_F(Teleporter, TheExitPortalTakesTheBestFreeSpotOnItsRings) {
     rock.z = tele.y;
     rock.radius = 1.0f;
     game->sim.world.propColliders.push_back(rock);
-    game->placeExitPortal();
+    placeExitPortal(*game);
     EXPECT_NEAR(distance(game->sim.world.exitPortalPos, onRing(0.39269908f)), 0.0f, 1e-3f);
 
     // Where no spot qualifies (every ring spot at sea) it keeps its last position.
@@ -257,7 +258,7 @@ TEST_F(Teleporter, TheExitPortalTakesTheBestFreeSpotOnItsRings) {
     game->sim.world.teleporterPos = {0.0f, 300.0f};
     game->sim.world.exitPortalPos = {3.0f, 4.0f};
     game->sim.world.exitPortalYaw = 0.25f;
-    game->placeExitPortal();
+    placeExitPortal(*game);
     EXPECT_EQ(game->sim.world.exitPortalPos, glm::vec2(3.0f, 4.0f));
     EXPECT_EQ(game->sim.world.exitPortalYaw, 0.25f);
 }
@@ -276,7 +277,7 @@ TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     game->sim.runWaiting = 1;
     game->sim.heroes[0].position = tele;
     press(0, true);
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.stage, 1);
     EXPECT_EQ(game->sim.runWaiting, 0);
     EXPECT_FALSE(game->sim.world.inTown);
@@ -285,7 +286,7 @@ TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
     game->sim.world.teleporterPos = tele;
     game->sim.heroes[0].position = tele;  // the return lined the party up in front of its gate
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.stage, 2);
     EXPECT_FALSE(game->sim.world.inTown);
 }
@@ -347,7 +348,7 @@ TEST_F(Teleporter, NothingOnTheFinalStage) {
     game->sim.world.teleporterPos = game::kTeleporterNowhere;
     game->sim.heroes[0].position = game::kTeleporterNowhere;
     press(0, true);
-    game->updateTeleporter(kDt);
+    updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.teleporterState, 0);
     EXPECT_EQ(game->sim.world.revealTime, -1.0f);
     EXPECT_FALSE(game->teleporterOnMap());

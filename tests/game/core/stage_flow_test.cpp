@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/core/stage_flow.h"
@@ -47,7 +48,7 @@ TEST(StageLayout, TenDrawsPlaceTheSitesAndTheSetupDrawsTheRest) {
         SCOPED_TRACE(stage);
         auto a = gameAtStage(stage, 987654u);
         const std::mt19937 before = a->sim.spawnRng;
-        a->buildStageLayout();
+        buildStageLayout(*a);
         const int used = testsupport::streamSteps(before, a->sim.spawnRng);
 
         if (stage == 4) {
@@ -77,9 +78,9 @@ TEST(StageLayout, SitesLieOnePerQuarterOfTheRingAndPeersAgree) {
         for (const std::int32_t stage : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
             auto g = gameAtStage(stage, seed * 2654435761u);
-            g->buildStageLayout();
+            buildStageLayout(*g);
             auto peer = gameAtStage(stage, seed * 2654435761u);
-            peer->buildStageLayout();
+            buildStageLayout(*peer);
             EXPECT_EQ(g->sim.world.teleporterSites, peer->sim.world.teleporterSites);
             EXPECT_EQ(g->sim.world.revealDelay, peer->sim.world.revealDelay);
 
@@ -102,7 +103,7 @@ TEST(StageLayout, PinnedSitesAndDelay) {
     // One seed's layout, pinned: a change in the draws, their order or the ring's arithmetic
     // moves every stage of every run.
     auto g = gameAtStage(1, 20240611u);
-    g->buildStageLayout();
+    buildStageLayout(*g);
     const glm::vec2 pinned[4] = {{-44.2571754f, 126.998039f},
                                  {-146.58287f, -19.54175f},
                                  {42.2961082f, -129.126877f},
@@ -124,7 +125,7 @@ TEST(StageLayout, ResetsTheTeleporterBlock) {
     g->sim.world.hiddenTime = 50.0f;
     g->sim.world.revealTime = 12.0f;
     g->sim.world.teleporterSeen = true;
-    g->buildStageLayout();
+    buildStageLayout(*g);
 
     EXPECT_EQ(g->sim.world.teleporterState, 0);
     EXPECT_EQ(g->sim.world.teleporterCharge, 0.0f);

@@ -9,6 +9,7 @@
 
 #include "game/core/game.h"
 #include "game/online/input_command.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
@@ -107,7 +108,7 @@ TEST_F(StepCommands, ALocalReplayStepsItsRecordAndLeavesTheKeysAndTheCameraAlone
     game::RunSetup setup;
     setup.startedInTown = 1;
     setup.seed = 12;
-    ASSERT_TRUE(game->startPlayback(setup, stream));
+    ASSERT_TRUE(startPlayback(*game, setup, stream));
     // The autotest's steering does not reach a replay either.
     game::TestTools tools(*game);
     game->testSwitches.autotest = true;

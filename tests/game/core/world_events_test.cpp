@@ -9,6 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/combat/enemy.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
 #include "game/core/run_random.h"
@@ -118,7 +119,7 @@ TEST_F(WorldEvents, ARunningEventPutsTheNextOneOffAndTheFinalStageHurries) {
 TEST_F(WorldEvents, WithoutALivingHeroTheEventIsRecordedButNothingComes) {
     join(0).down = true;
     const std::mt19937 before = game->sim.spawnRng;
-    game->startWorldEvent(kGolden);
+    startWorldEvent(*game, kGolden);
     EXPECT_EQ(game->sim.worldEvents.lastEvent, kGolden);
     EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 25.0f);
     EXPECT_TRUE(game->sim.enemies.empty());
@@ -128,7 +129,7 @@ TEST_F(WorldEvents, WithoutALivingHeroTheEventIsRecordedButNothingComes) {
 
 TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
     join(0);
-    game->startWorldEvent(kGolden);
+    startWorldEvent(*game, kGolden);
     ASSERT_EQ(game->sim.enemies.size(), 1u);
     const EnemyState golden = game->sim.enemies[0];
     EXPECT_EQ(golden.elite, static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton));
@@ -140,7 +141,7 @@ TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
     EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet uciekł..."));
 
-    game->startWorldEvent(kGolden);
+    startWorldEvent(*game, kGolden);
     ASSERT_EQ(game->sim.enemies.size(), 1u);
     game->goldenSkeletonKilled(game->sim.enemies[0]);
     EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
@@ -150,7 +151,7 @@ TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
 
 TEST_F(WorldEvents, EclipseEndsWithItsNotice) {
     join(0);
-    game->startWorldEvent(kEclipse);
+    startWorldEvent(*game, kEclipse);
     for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
     EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Zaćmienie minęło"));

@@ -18,6 +18,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
 #include "game/ui/menus/title_screen.h"
@@ -93,7 +94,7 @@ TEST_F(ReplayFilesTest, SavedFileIsNamedByLocalStartTimeAndHoldsHeaderAndStream)
     const std::vector<std::uint8_t> stream(3000, 'D');
 
     testsupport::LogCapture log;
-    game->saveReplayFile(setup, stream, true);
+    saveReplayFile(*game, setup, stream, true);
 
     const fs::path path = fs::path(folder) / "2026-03-04_050607_0123abcd0123abcd.qvr";
     ASSERT_TRUE(fs::exists(path));
@@ -108,7 +109,7 @@ TEST_F(ReplayFilesTest, SavedFileIsNamedByLocalStartTimeAndHoldsHeaderAndStream)
 }
 
 TEST_F(ReplayFilesTest, EmptyReplayIdBecomesSixteenHexDigitsInTheNameAndHeader) {
-    game->saveReplayFile(setupOf(game::gameVersion(), ""), {'E'}, false);
+    saveReplayFile(*game, setupOf(game::gameVersion(), ""), {'E'}, false);
 
     const std::vector<std::string> names = namesIn(folder);
     ASSERT_EQ(names.size(), 1u);
@@ -132,7 +133,7 @@ TEST_F(ReplayFilesTest, AReplayIdOutsideTheSafeSetGetsANewOne) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         testsupport::LogCapture log;
-        game->saveReplayFile(setupOf(game::gameVersion(), id), {'E'}, false);
+        saveReplayFile(*game, setupOf(game::gameVersion(), id), {'E'}, false);
 
         const std::vector<std::string> names = namesIn(folder);
         ASSERT_EQ(names.size(), 1u);
@@ -147,7 +148,7 @@ TEST_F(ReplayFilesTest, AReplayIdOutsideTheSafeSetGetsANewOne) {
 
     // The longest id the header keeps names the file as it is.
     const std::string longest(40, 'r');
-    game->saveReplayFile(setupOf(game::gameVersion(), longest), {'E'}, false);
+    saveReplayFile(*game, setupOf(game::gameVersion(), longest), {'E'}, false);
     EXPECT_EQ(game::replayFileName(setupOf("v", longest)).substr(18), longest + ".qvr");
     EXPECT_TRUE(fs::exists(fs::path(folder) / game::replayFileName(setupOf("v", longest))));
 }
@@ -190,7 +191,7 @@ TEST_F(ReplayFilesTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
     bool stored = true;
     {
         FileSizeLimit limit(1024);
-        game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+        saveReplayFile(*game, setup, std::vector<std::uint8_t>(5000, 'D'), false);
         stored = game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path);
     }
     EXPECT_EQ(fileBytes(fs::path(folder) / name), old);
@@ -204,7 +205,7 @@ TEST_F(ReplayFilesTest, AFailedWriteKeepsTheOldFileAndIsLogged) {
         EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 
     // Without the limit both are replaced whole.
-    game->saveReplayFile(setup, std::vector<std::uint8_t>(5000, 'D'), false);
+    saveReplayFile(*game, setup, std::vector<std::uint8_t>(5000, 'D'), false);
     EXPECT_EQ(fs::file_size(fs::path(folder) / name), game::writeRunSetup(setup).size() + 5000);
     ASSERT_TRUE(game->storeDownloadedReplay("pobrana", std::vector<std::uint8_t>(5000, 'D'), path));
     EXPECT_EQ(fs::file_size(path), 5000u);
@@ -223,7 +224,7 @@ TEST_F(ReplayFilesTest, SavingOneMoreThanThirtyOneDeletesTheTwoOldestOnly) {
 
     RunSetup setup = setupOf(game::gameVersion(), "new");
     setup.startTime = static_cast<std::int64_t>(std::time(nullptr));
-    game->saveReplayFile(setup, {'E'}, false);
+    saveReplayFile(*game, setup, {'E'}, false);
 
     const std::vector<std::string> names = namesIn(folder);
     ASSERT_EQ(names.size(), 31u);  // 30 replays and the text file

@@ -12,11 +12,13 @@
 #include <glm/geometric.hpp>
 
 #include "engine/runner/input.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
 #include "game/online/input_command.h"
 #include "game/records/byte_append.h"
 #include "game/records/progress.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "support/card_picks.h"
 #include "support/log_capture.h"
@@ -149,7 +151,7 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g = std::make_unique<Game>();
-        ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
+        ASSERT_TRUE(startPlayback(*g, townSetup(), c.stream));
         playToEnd();
         const game::ReplayPlayer& p = g->replays.replayPlayer;
         EXPECT_TRUE(p.playing);
@@ -184,7 +186,7 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
         appendSame(s, 0, 2);
         if (!c.endRecordNext) appendSame(s, 0, 5);
         g = std::make_unique<Game>();
-        ASSERT_TRUE(g->startPlayback(townSetup(), s));
+        ASSERT_TRUE(startPlayback(*g, townSetup(), s));
         for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->frameInput);
         ASSERT_FALSE(g->replays.replayPlayer.ended);
         g->sim.levelUpOffers[0].open = true;
@@ -206,7 +208,7 @@ TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroWithoutTurningItsCamera) {
     s.push_back(0);
     game::appendCommandBytes(s, c);
     appendSame(s, 0, 59);
-    ASSERT_TRUE(g->startPlayback(townSetup(), s));
+    ASSERT_TRUE(startPlayback(*g, townSetup(), s));
     const glm::vec2 start = g->sim.heroes[0].position;
     const float yaw = g->frameState.heroCameras[0].yaw;
     for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
@@ -244,7 +246,7 @@ TEST_F(ReplayPlayback, TheCameraIsOnlyTheViewAReplayStillAgreesWhereverItLooks) 
     for (const bool turnCameras : {false, true}) {
         SCOPED_TRACE(turnCameras ? "cameras turned before every step" : "cameras left alone");
         g = std::make_unique<Game>();
-        ASSERT_TRUE(g->startPlayback(done.setup, done.stream));
+        ASSERT_TRUE(startPlayback(*g, done.setup, done.stream));
         for (int i = 0; i < kSteps + 10 && !g->replays.replayPlayer.ended; ++i) {
             const float yaw = -0.7f * static_cast<float>(i);
             if (turnCameras) {
@@ -265,7 +267,7 @@ TEST_F(ReplayPlayback, JoinRecordsSpawnTheHeroWithItsClass) {
     s.insert(s.end(), {'J', 2, 9});  // a class beyond the table reads as the last one
     appendSame(s, 0, 1);
     appendInput(s, 2, 0.5f);
-    ASSERT_TRUE(g->startPlayback(townSetup(), s));
+    ASSERT_TRUE(startPlayback(*g, townSetup(), s));
     g->fixedStep(kDt, g->frameInput);
     EXPECT_FALSE(g->sim.heroes[2].joined);
     g->fixedStep(kDt, g->frameInput);
@@ -293,7 +295,7 @@ TEST_F(ReplayPlayback, StartTakesTheHeaderIntoTheLiveProgressAndLeavesTheMenuAlo
     setup.dogs[0].hasDog = 1;
     setup.dogs[0].level = 999;
     setup.dogs[0].levels[9] = 200;
-    ASSERT_TRUE(g->startPlayback(setup, {}));
+    ASSERT_TRUE(startPlayback(*g, setup, {}));
 
     EXPECT_FALSE(g->replays.replayRecorder.recording);
     EXPECT_EQ(g->sim.runSeed, 9001u);
@@ -317,12 +319,12 @@ TEST_F(ReplayPlayback, NetworkReplaysAndRunningSessionsAreRefused) {
     testsupport::LogCapture log;
     game::RunSetup net = townSetup();
     net.networkGame = 1;
-    EXPECT_FALSE(g->startPlayback(net, {'T'}));
+    EXPECT_FALSE(startPlayback(*g, net, {'T'}));
     EXPECT_FALSE(g->replays.replayPlayer.playing);
     EXPECT_TRUE(log.containsPrefix("Powtorka: "));
 
     g->netSession.netMode = game::NetMode::Client;
-    EXPECT_FALSE(g->startPlayback(townSetup(), {}));
+    EXPECT_FALSE(startPlayback(*g, townSetup(), {}));
     EXPECT_FALSE(g->replays.replayPlayer.playing);
 }
 
@@ -349,29 +351,29 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     p.stream = s;
 
     const float yaw = g->frameState.heroCameras[2].yaw;
-    ASSERT_TRUE(g->playNetReplayStep());
+    ASSERT_TRUE(playNetReplayStep(*g));
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f);
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.25f);
     EXPECT_EQ(g->sim.stepInputs[2].aimAngle, game::quantizeCommand(aim).aimAngle);
     EXPECT_EQ(g->frameState.heroCameras[2].yaw, yaw) << "the local camera is the view's";
     EXPECT_EQ(g->netSession.lockstepStep, 1u);
-    ASSERT_TRUE(g->playNetReplayStep());
+    ASSERT_TRUE(playNetReplayStep(*g));
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";
     EXPECT_EQ(g->netSession.lockstepStep, 2u);
 
-    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_FALSE(playNetReplayStep(*g));
     EXPECT_TRUE(p.ended);
     EXPECT_TRUE(p.desynchronised);
     EXPECT_EQ(p.desyncReason, "krok");
     EXPECT_EQ(g->netSession.lockstepStep, 2u);
-    EXPECT_FALSE(g->playNetReplayStep()) << "an ended replay runs no step";
+    EXPECT_FALSE(playNetReplayStep(*g)) << "an ended replay runs no step";
 
     // A stream that does not begin with 'T' where a step is due.
     g = std::make_unique<Game>();
     g->replays.replayPlayer.playing = true;
     g->replays.replayPlayer.setup.networkGame = 1;
     g->replays.replayPlayer.stream = {'D', 0};
-    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_FALSE(playNetReplayStep(*g));
     EXPECT_EQ(g->replays.replayPlayer.desyncReason, "krok");
 
     // A paused one runs no step and reads nothing.
@@ -380,7 +382,7 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     g->replays.replayPlayer.paused = true;
     g->replays.replayPlayer.setup.networkGame = 1;
     g->replays.replayPlayer.stream = {'T', 'D', 0};
-    EXPECT_FALSE(g->playNetReplayStep());
+    EXPECT_FALSE(playNetReplayStep(*g));
     EXPECT_FALSE(g->replays.replayPlayer.ended);
     EXPECT_EQ(g->replays.replayPlayer.readPosition, 0u);
 }
@@ -395,7 +397,7 @@ TEST_F(ReplayPlayback, EndingGivesTheUserStateBackButKeepsTheSettings) {
     std::vector<std::uint8_t> s;
     appendInput(s, 0, 0.0f);
     appendSame(s, 0, 3);
-    ASSERT_TRUE(g->startPlayback(setup, s));
+    ASSERT_TRUE(startPlayback(*g, setup, s));
     g->sim.heroes[1].joined = true;
     g->progress.settings.musicVolume = 0.8f;  // changed in the pause menu during playback
     g->fixedStep(kDt, g->frameInput);
@@ -435,7 +437,7 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
     std::vector<std::uint8_t> whole = plain;
     {
         Game recorded;
-        ASSERT_TRUE(recorded.startPlayback(townSetup(), plain));
+        ASSERT_TRUE(startPlayback(recorded, townSetup(), plain));
         for (int i = 0; i < 3; ++i) recorded.fixedStep(kDt, recorded.frameInput);
         whole.push_back('E');
         game::appendU32(whole, 3);
@@ -452,7 +454,7 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
         g = std::make_unique<Game>();
         g->replays.quitAfterReplay = true;
         testsupport::LogCapture log;
-        ASSERT_TRUE(g->startPlayback(townSetup(), c.stream));
+        ASSERT_TRUE(startPlayback(*g, townSetup(), c.stream));
         EXPECT_TRUE(g->replays.replayPlayer.checkMode);
         engine::Input input;
         if (c.endEarly) {
@@ -489,14 +491,14 @@ TEST_F(ReplayPlayback, AReplayWhoseHeroesAreAllDownEndsWithoutAnEndRecord) {
         g = std::make_unique<Game>();
         g->replays.quitAfterReplay = true;
         testsupport::LogCapture log;
-        ASSERT_TRUE(g->startPlayback(townSetup(), s));
+        ASSERT_TRUE(startPlayback(*g, townSetup(), s));
         for (int i = 0; i < 6; ++i) g->fixedStep(kDt, g->frameInput);
         ASSERT_FALSE(g->replays.replayPlayer.ended);
 
         game::HeroState& hero = g->sim.heroes[0];
         hero.down = true;
         hero.lives = 0;
-        g->checkAllHeroesDown();
+        checkAllHeroesDown(*g);
         ASSERT_EQ(g->sim.simMode, game::SimMode::RunOver);
         EXPECT_TRUE(g->replays.replayPlayer.ended);
         EXPECT_EQ(g->replays.replayPlayer.desynchronised, c.desynchronised);
@@ -516,13 +518,13 @@ TEST_F(ReplayPlayback, AnEndedRunReadsTheEndRecordInTheSameStep) {
     appendInput(s, 0, 0.0f);
     s.push_back('E');
     game::appendU32(s, 1);
-    ASSERT_TRUE(g->startPlayback(setup, {}));
+    ASSERT_TRUE(startPlayback(*g, setup, {}));
     g->fixedStep(kDt, g->frameInput);  // an empty stream ends at the first command
     ASSERT_TRUE(g->replays.replayPlayer.ended);
 
     // A fresh start: one step, then the run ends inside the next one.
     g = std::make_unique<Game>();
-    ASSERT_TRUE(g->startPlayback(setup, s));
+    ASSERT_TRUE(startPlayback(*g, setup, s));
     g->fixedStep(kDt, g->frameInput);
     const std::uint32_t hash = g->stateHash();
     game::appendU32(g->replays.replayPlayer.stream, hash);

@@ -18,6 +18,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "game/records/records_helpers.h"
 #include "support/card_picks.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
@@ -116,7 +117,7 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
 
     // The run's end takes the save with it.
     resumed->endRun();
-    EXPECT_FALSE(fs::exists(resumed->runSavePath()));
+    EXPECT_FALSE(fs::exists(runSavePath(*resumed)));
 }
 
 // Hero 0 walks toward a point by its command alone (the camera turns to it, the stick forward),
@@ -164,7 +165,7 @@ TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash
     EXPECT_EQ(resumed->stateHash(), savedHash);
     EXPECT_EQ(resumed->sim.heroes[0].heroClass, 3);
     EXPECT_TRUE(resumed->runSaveState.runSavable);
-    EXPECT_TRUE(fs::exists(resumed->runSavePath())) << "the run goes on from its save";
+    EXPECT_TRUE(fs::exists(runSavePath(*resumed))) << "the run goes on from its save";
 }
 
 TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {

@@ -17,6 +17,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/atomic_file.h"
+#include "game/records/records_helpers.h"
 #include "game/records/run_save_file.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
@@ -90,7 +91,7 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
         EXPECT_FALSE(g->canSaveRun()) << c.what;
         EXPECT_FALSE(g->saveRun()) << c.what;
     }
-    EXPECT_FALSE(fs::exists(g->runSavePath()));
+    EXPECT_FALSE(fs::exists(runSavePath(*g)));
 
     // The town between stages, the paused run and the autotest's save and fountain tests may save.
     makeSavable(*g);
@@ -105,9 +106,9 @@ TEST_F(RunSaveRules, ARunMaySaveOnlyInLocalPlayOnItsWay) {
     }
     g->testSwitches.scenario = 1;
     EXPECT_FALSE(g->canSaveRun());
-    EXPECT_EQ(fs::path(g->runSavePath()).filename(), "wyprawa_zapis_test.bin");
+    EXPECT_EQ(fs::path(runSavePath(*g)).filename(), "wyprawa_zapis_test.bin");
     g->testSwitches.autotest = false;
-    EXPECT_EQ(g->runSavePath(), (preferences.gameFolder() / "wyprawa_zapis.bin").string());
+    EXPECT_EQ(runSavePath(*g), (preferences.gameFolder() / "wyprawa_zapis.bin").string());
 }
 
 TEST(AutosaveDue, MoreThanThirtySecondsAfterTheLastSave) {
@@ -140,7 +141,7 @@ TEST_F(RunSaveRules, AutosaveNeverRunsWhereSavingIsNotAllowed) {
     makeSavable(*g);
     g->autosaveRun();
     EXPECT_NE(g->runSaveState.lastRunSaveMs, 0u);
-    EXPECT_FALSE(fs::exists(g->runSavePath()));
+    EXPECT_FALSE(fs::exists(runSavePath(*g)));
 }
 
 TEST(AbandonedRunXp, FollowsTheRunHeaderAndSurvivesADamagedOne) {
@@ -214,7 +215,7 @@ TEST(WriteFileAtomically, ReplacesTheFileOrKeepsTheOldOne) {
 // No run save is larger than a full run header, the recorder's 16 MiB of stream and the
 // trailer: a larger file is damaged without being read, and the log says why.
 TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
-    const fs::path path = g->runSavePath();
+    const fs::path path = runSavePath(*g);
     fs::create_directories(path.parent_path());
     for (const std::uint64_t size :
          {std::uint64_t{game::kRunSaveMaxBytes}, std::uint64_t{game::kRunSaveMaxBytes} + 1}) {
@@ -237,10 +238,10 @@ TEST_F(RunSaveRules, ASaveLargerThanAnyRunSaveIsCorruptUnread) {
 }
 
 TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
-    fs::create_directories(fs::path(g->runSavePath() + ".tmp"));  // the write cannot start
+    fs::create_directories(fs::path(runSavePath(*g) + ".tmp"));  // the write cannot start
     testsupport::LogCapture log;
     EXPECT_FALSE(g->saveRunAndQuit());
-    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: nie udalo sie zapisac " + g->runSavePath()));
+    EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: nie udalo sie zapisac " + runSavePath(*g)));
     EXPECT_EQ(g->screen, Screen::InRun);
     EXPECT_FALSE(g->menus.runEnded);
     EXPECT_TRUE(g->runSaveState.runSavable);
@@ -256,7 +257,7 @@ TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
     testsupport::LogCapture log;
     ASSERT_TRUE(g->saveRunAndQuit());
     EXPECT_EQ(log.count("Zapis wyprawy: etap 2, 75 s, 1234 krokow"), 1);
-    EXPECT_TRUE(fs::exists(g->runSavePath()));
+    EXPECT_TRUE(fs::exists(runSavePath(*g)));
     EXPECT_EQ(g->screen, Screen::Title);
     EXPECT_TRUE(g->menus.runEnded);
     EXPECT_FALSE(g->runSaveState.runSavable);

@@ -11,6 +11,7 @@
 #include "game/combat/combat_records.h"
 #include "game/core/game.h"
 #include "game/town/cloud_travel.h"
+#include "game/town/town_helpers.h"
 #include "tests/support/flat_world.h"
 #include "tests/support/progress_save_switch.h"
 
@@ -36,7 +37,7 @@ protected:
             for (int p = 0; p < game::kHeroSlots; ++p) {
                 if (game->sim.heroes[p].joined) game->moveHero(p, game::InputCommand(), kDt);
             }
-            if (game->checkCloudJump()) return i;
+            if (checkCloudJump(*game)) return i;
         }
         return -1;
     }
@@ -51,10 +52,10 @@ TEST_F(CloudTravel, OneHeroLeavesOnceBelowTheJumpHeightAndAfterTheWait) {
 
     // -14 m itself is not below the town's edge.
     h.height = -14.0f;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     EXPECT_FALSE(h.cloudRise);
     h.height = -14.001f;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     ASSERT_TRUE(h.cloudRise);
     EXPECT_EQ(h.cloudTime, 0.0f);
     EXPECT_TRUE(game->frameState.noticeText.empty()) << "no notice with one hero";
@@ -82,7 +83,7 @@ TEST_F(CloudTravel, TwoHeroesLeaveOnlyWhenBothHaveJumpedAndFallen) {
     game->sim.heroes[1].joined = true;
     game->sim.heroes[1].position = {5.0f, 0.0f};
     game->sim.heroes[0].height = -20.0f;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     EXPECT_TRUE(game->sim.heroes[0].cloudRise);
     EXPECT_EQ(game->frameState.noticeText, [] {
         char text[96];
@@ -93,13 +94,13 @@ TEST_F(CloudTravel, TwoHeroesLeaveOnlyWhenBothHaveJumpedAndFallen) {
     // The first waits, however long, while the second stands (even downed).
     game->sim.heroes[1].down = true;
     game->sim.heroes[0].cloudTime = 30.0f;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     EXPECT_EQ(game->sim.world.stage, 0);
 
     game->sim.heroes[1].down = false;
     game->sim.heroes[1].height = -14.5f;
     game->sim.heroes[1].grounded = false;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     EXPECT_TRUE(game->sim.heroes[1].cloudRise);
     const int steps = fallUntilDeparture(200);
     EXPECT_GE(steps, 72) << "the second hero's own 1.2 s";
@@ -110,7 +111,7 @@ TEST_F(CloudTravel, BelowTheJumpHeightOutsideTheTownIsNoJump) {
     game->sim.world.terrain.islandMode = 0;
     game->sim.heroes[0].joined = true;
     game->sim.heroes[0].height = -40.0f;
-    EXPECT_FALSE(game->checkCloudJump());
+    EXPECT_FALSE(checkCloudJump(*game));
     EXPECT_FALSE(game->sim.heroes[0].cloudRise);
 }
 

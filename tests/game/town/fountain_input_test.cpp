@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/town/fountain.h"
 #include "game/town/town_drawing.h"
+#include "game/town/town_helpers.h"
 #include "support/progress_save_switch.h"
 #include "tools/autotest/test_tools.h"
 
@@ -144,7 +145,7 @@ TEST_F(FountainPanel, DownAndConfirmChooseTheNextClassAndTheStepMakesIt) {
 }
 
 TEST_F(FountainPanel, OnTheLastClassDownLandsOnChooseTheSameClassWhichIsRefused) {
-    g->changeHeroClass(0, 3);
+    changeHeroClass(*g, 0, 3);
     frame(use());
     frame(key(&engine::Input::down));
     EXPECT_EQ(underCursor(), FountainAction::ConfirmClass);

@@ -10,7 +10,9 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/byte_append.h"
+#include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
+#include "game/town/town_helpers.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
 
@@ -54,7 +56,7 @@ TEST_F(HeroChangeStep, OnlyAHeroChangeByteInTheTownBeforeTheRunChangesAJoinedHer
     };
     for (const Case& c : cases) {
         for (int slot = 0; slot < game::kHeroSlots; ++slot) {
-            if (game->sim.heroes[slot].joined) game->changeHeroClass(slot, 0);
+            if (game->sim.heroes[slot].joined) changeHeroClass(*game, slot, 0);
             game->sim.stepInputs[slot] = game::InputCommand{};
         }
         game->sim.world.inTown = c.inTown;
@@ -85,7 +87,7 @@ TEST_F(HeroChangeStep, TheChangedHeroKeepsItsPlaceViewAndNoticeAndRecordsNoJoin)
     game->replays.replayRecorder.recording = true;
     const std::vector<std::uint8_t> recorded = game->replays.replayRecorder.stream;
 
-    game->changeHeroClass(1, 1);
+    changeHeroClass(*game, 1, 1);
 
     const game::HeroState& after = game->sim.heroes[1];
     EXPECT_TRUE(after.joined);
@@ -116,19 +118,19 @@ TEST_F(HeroChangeStep, TheChangedHeroKeepsItsPlaceViewAndNoticeAndRecordsNoJoin)
     // The present class changes nothing at all.
     game->sim.heroes[1].invulnerable = 0.0f;
     game->frameState.noticeText = "x";
-    game->changeHeroClass(1, 1);
+    changeHeroClass(*game, 1, 1);
     EXPECT_EQ(game->sim.heroes[1].invulnerable, 0.0f);
     EXPECT_EQ(game->frameState.noticeText, "x");
 }
 
 TEST_F(HeroChangeStep, TheDogComesAlongBehindTheHero) {
     game->progress.petEnabled = true;
-    game->changeHeroClass(0, 2);  // a fresh record of slot 0 brings the saved dog
+    changeHeroClass(*game, 0, 2);  // a fresh record of slot 0 brings the saved dog
     game::HeroState& hero = game->sim.heroes[0];
     ASSERT_TRUE(hero.dog.active);
     hero.position = {5.0f, 5.0f};
     hero.facing = {1.0f, 0.0f};
-    game->changeHeroClass(0, 3);
+    changeHeroClass(*game, 0, 3);
     EXPECT_EQ(game->sim.heroes[0].dog.position, glm::vec2(3.8f, 5.0f));
     EXPECT_EQ(game->sim.heroes[0].dog.prevPosition, glm::vec2(3.8f, 5.0f));
     EXPECT_EQ(game->sim.heroes[0].dog.height, game->groundHeight({3.8f, 5.0f}));
@@ -164,7 +166,7 @@ TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
     game::appendU32(stream, hash);
 
     auto watcher = std::make_unique<Game>();
-    ASSERT_TRUE(watcher->startPlayback(setup, stream));
+    ASSERT_TRUE(startPlayback(*watcher, setup, stream));
     for (int i = 0; i < 400 && !watcher->replays.replayPlayer.ended; ++i) watcher->fixedStep(kDt, watcher->frameInput);
     EXPECT_TRUE(watcher->replays.replayPlayer.ended);
     EXPECT_FALSE(watcher->replays.replayPlayer.desynchronised) << watcher->replays.replayPlayer.desyncReason;

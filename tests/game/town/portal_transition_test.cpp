@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 #include "support/flat_world.h"
 
 namespace {
@@ -262,7 +263,7 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     // Gate 2 stands where the gate portal opens (a gate portal without a gate closes).
     game->sim.world.stageGates = {{{60.0f, 0.0f}, 0.0f, 1.0f}, {{-60.0f, 0.0f}, 0.0f, 1.0f}, {{0.0f, 0.0f}, 0.0f, 1.0f}};
     // The gate portal builds the stage's town behind it and keeps its goods.
-    game->beginPortalTransition(TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
+    beginPortalTransition(*game, TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
     EXPECT_EQ(game->sim.shopCacheStage, 1);
     EXPECT_TRUE(game->sim.portalWorld_.world.inTown);
     ASSERT_GE(game->sim.shopCache.size(), 2u);
@@ -290,7 +291,7 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     EXPECT_EQ(game->sim.townVisits, 0) << "gate visits are counted apart from the arrivals";
     EXPECT_TRUE(game->sim.enemies.empty());
     EXPECT_EQ(game->sim.runStash.enemies.size(), 3u);
-    EXPECT_EQ(game->sim.stashChecksum, game->waitingRunChecksum());
+    EXPECT_EQ(game->sim.stashChecksum, waitingRunChecksum(*game));
     EXPECT_EQ(game->sim.portalTransition.position, game::townPortalPosition());
 
     // In the town: a good is bought and the town makes sparks.
@@ -327,7 +328,7 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     // even when the town is built afresh.
     game->sim.portalWorld_.world.shopItems.clear();
     game->sim.portalTransition = game::PortalTransition{};
-    game->beginPortalTransition(TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
+    beginPortalTransition(*game, TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
     ASSERT_EQ(game->sim.portalWorld_.world.shopItems.size(), builtGoods.size());
     EXPECT_TRUE(game->sim.portalWorld_.world.shopItems[1].sold);
     EXPECT_EQ(game->sim.portalWorld_.world.shopItems[0].basePrice, builtGoods[0].basePrice);

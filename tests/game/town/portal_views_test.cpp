@@ -12,6 +12,7 @@
 #include "game/town/portal_drawing.h"
 #include "game/town/portal_geometry.h"
 #include "game/town/portal_views.h"
+#include "game/town/town_helpers.h"
 #include "support/flat_world.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(PortalOpenAmount, FollowsThePhase) {
     for (const Case& c : cases) {
         g->sim.portalTransition.phase = static_cast<std::uint8_t>(c.phase);
         g->sim.portalTransition.open = c.open;
-        EXPECT_NEAR(g->transitionPortalOpenAmount(), c.amount, 1e-6f) << "phase " << int(c.phase) << " open " << c.open;
+        EXPECT_NEAR(transitionPortalOpenAmount(*g), c.amount, 1e-6f) << "phase " << int(c.phase) << " open " << c.open;
     }
 }
 
@@ -163,11 +164,11 @@ TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledView
 TEST(PortalViewSlots, TheFirstSlotWithTheIdWins) {
     auto g = testsupport::makeFlatWorldGame();
     for (std::int32_t& id : g->frameState.portalViewSlotIds) id = -1;
-    EXPECT_EQ(g->findPortalViewSlot(1001), -1);
+    EXPECT_EQ(findPortalViewSlot(*g, 1001), -1);
     g->frameState.portalViewSlotIds[3] = 1001;
     g->frameState.portalViewSlotIds[5] = 1001;
-    EXPECT_EQ(g->findPortalViewSlot(1001), 3);
-    EXPECT_EQ(g->findPortalViewSlot(1000), -1);
+    EXPECT_EQ(findPortalViewSlot(*g, 1001), 3);
+    EXPECT_EQ(findPortalViewSlot(*g, 1000), -1);
 }
 
 TEST(PortalSwirl, StreakValuesAndPathFollowTheHash) {

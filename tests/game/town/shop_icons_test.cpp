@@ -6,6 +6,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
 
@@ -28,7 +29,7 @@ protected:
         const glm::mat4 viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 300.0f) *
                                    glm::lookAt(eye, eye + glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
         g.frameState.viewProj = viewProj;
-        g.updateFrustum(viewProj);
+        updateFrustum(g, viewProj);
     }
 
     // An item good straight ahead at a distance, its bob at 0 (render time 0, x = 0).

@@ -16,6 +16,7 @@
 #include "game/core/items.h"
 #include "game/town/islet_table.h"
 #include "game/town/shop_stock.h"
+#include "game/town/town_helpers.h"
 #include "game/world/props.h"
 #include "support/progress_save_switch.h"
 #include "support/recording_gl.h"
@@ -131,7 +132,7 @@ TEST(ShopStock, IsletFilterDropsWhatNoJoinedHeroCanUse) {
         g->sim.heroes[0].weapons[0].level = 5;
         std::copy(std::begin(c.unlocks), std::end(c.unlocks), g->sim.unlocks);
         std::vector<std::int32_t> list = c.candidates;
-        g->removeUnavailableItems(list);
+        removeUnavailableItems(*g, list);
         EXPECT_EQ(list, c.expected) << c.what;
     }
 }
@@ -140,7 +141,7 @@ TEST(ShopStock, PickingTakesDistinctItemsOneDrawEachUntilTheListRunsOut) {
     auto g = gameWithLootSeed(77);
     std::mt19937 twin = g->sim.lootRng;
     std::vector<std::int32_t> candidates = {2, 9, 4};
-    const std::vector<std::int32_t> picked = g->pickShopItems(candidates, 5);
+    const std::vector<std::int32_t> picked = pickShopItems(*g, candidates, 5);
     EXPECT_TRUE(candidates.empty());
     std::vector<std::int32_t> sorted = picked;
     std::sort(sorted.begin(), sorted.end());
@@ -148,7 +149,7 @@ TEST(ShopStock, PickingTakesDistinctItemsOneDrawEachUntilTheListRunsOut) {
     twin.discard(3);
     EXPECT_EQ(g->sim.lootRng, twin);  // no draw once the candidates are gone
     std::vector<std::int32_t> none;
-    EXPECT_TRUE(g->pickShopItems(none, 2).empty());
+    EXPECT_TRUE(pickShopItems(*g, none, 2).empty());
     EXPECT_EQ(g->sim.lootRng, twin);
 }
 
@@ -229,7 +230,7 @@ TEST(ShopStock, IsletsAreStockedByKindNotByIndex) {
     auto g = gameWithLootSeed(2024);
     giveIsles(*g);
     g->sim.heroes[0].joined = true;
-    g->stockShop();
+    stockShop(*g);
     std::vector<int> perIslet(game::kIsletCount, 0);
     for (const ShopItem& good : g->sim.world.shopItems) perIslet[good.place] += 1;
     // Forge: only the goods no weapon needs (0 and 3) for a hero without weapons. Garden: five and
@@ -311,7 +312,7 @@ TEST(ShopStock, TheMarketTownOfATownRunStocksItsIslets) {
 TEST(ShopStock, NoIslesNoIsletGoods) {
     auto g = gameWithLootSeed(9);
     std::mt19937 twin = g->sim.lootRng;
-    g->stockShop();
+    stockShop(*g);
     EXPECT_TRUE(g->sim.world.shopItems.empty());
     EXPECT_EQ(g->sim.lootRng, twin);
 }

@@ -14,6 +14,7 @@
 #include "game/core/stage_flow.h"
 #include "game/town/portal_geometry.h"
 #include "game/town/stage_gates.h"
+#include "game/town/town_helpers.h"
 #include "support/flat_world.h"
 #include "support/imgui_frame.h"
 #include "support/stage_world.h"
@@ -167,7 +168,7 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game->resetPortalTransition();
-        game->openGatePortal(1, false);
+        openGatePortal(*game, 1, false);
         place(0, c.hero0);
         place(1, c.hero1);
         game->sim.heroes[1].down = c.hero1Down;
@@ -178,7 +179,7 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
 
     // With every hero down nothing moves.
     game->resetPortalTransition();
-    game->openGatePortal(1, false);
+    openGatePortal(*game, 1, false);
     place(0, {0.0f, 0.0f});
     place(1, {0.0f, 0.0f});
     game->sim.heroes[0].down = game->sim.heroes[1].down = true;

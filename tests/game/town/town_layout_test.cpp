@@ -14,6 +14,7 @@
 #include "game/core/stage_flow.h"
 #include "game/town/islet_table.h"
 #include "game/town/shop_stock.h"
+#include "game/town/town_helpers.h"
 #include "game/town/town_layout.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST(TownLayout, GoodsFromAFixedSeedArePinned) {
         market->sim.world.terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
     }
     market->sim.heroes[1].weapons[4].level = 2;  // the sword: the forge offers the whetstone
-    market->stockShop();
+    stockShop(*market);
     const std::vector<Pinned> campGoods = {{2, 36}, {1, 36}, {4, 36}, {5, 75}, {9, 75}, {0, 12}};
     // Square goods, the hero spring, the pact, then forge, garden (its potion last) and the
     // enchanter's tower; the training islet sells nothing.

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "tests/support/flat_world.h"
 
 namespace {
@@ -86,7 +88,7 @@ TEST_F(EnterTown, ThePartyLinesUpAtTheSquareAndDownedHeroesGetUp) {
     // The portal arrival is the announcement alone: no line-up.
     game->sim.startedInTown = false;
     game->sim.heroes[0].position = {20.0f, 20.0f};
-    game->onArrivedInTown();
+    onArrivedInTown(*game);
     EXPECT_EQ(game->sim.heroes[0].position, glm::vec2(20.0f, 20.0f));
     EXPECT_EQ(game->sim.townVisits, 2);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Sklep wędrowca: czas stoi, potwory tu nie wejdą"));
@@ -98,7 +100,7 @@ TEST_F(EnterTown, ARunResetInTheTownLeavesNoTownBehind) {
     game->sim.world.shopItems.emplace_back();
     game->sim.world.terrain.islandMode = 1;
     game->sim.world.terrain.isles.emplace_back();
-    game->resetRun(true);
+    resetRun(*game, true);
     EXPECT_FALSE(game->sim.world.inTown);
     EXPECT_TRUE(game->sim.world.shopItems.empty());
     EXPECT_EQ(game->sim.world.terrain.flat, 0);

@@ -14,6 +14,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/town/world_swap.h"
 #include "support/flat_world.h"
 
@@ -181,13 +182,13 @@ TEST_F(WorldSwap, SwappingTwiceLeavesBothWorldsAsTheyWere) {
     const std::uint64_t other = otherDigest(*game);
     ASSERT_NE(live, other);
 
-    game->swapPortalWorld(game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.portalWorld_);
     EXPECT_EQ(liveDigest(*game), other);
     EXPECT_EQ(otherDigest(*game), live);
     EXPECT_TRUE(game->sim.world.inTown);
     EXPECT_EQ(game->sim.portalWorld_.ready, 1);  // not part of the swap
 
-    game->swapPortalWorld(game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.portalWorld_);
     EXPECT_EQ(liveDigest(*game), live);
     EXPECT_EQ(otherDigest(*game), other);
 }
@@ -196,16 +197,16 @@ TEST_F(WorldSwap, ARunSetAsideAndBroughtBackWithoutAStepIsUnchanged) {
     const std::uint32_t hash = game->stateHash();
     const std::uint64_t stageWorld = liveDigest(*game);
     const std::vector<std::size_t> sizes = listSizes(*game);
-    const std::uint32_t before = game->waitingRunChecksum();
+    const std::uint32_t before = waitingRunChecksum(*game);
     game->sim.portalTransition.position = {4.0f, 6.0f};
     game->sim.portalTransition.yaw = 0.5f;
     game->sim.openGateIndex = 1;
     game->sim.hitStop = 0.2f;
 
-    const std::uint32_t stashed = game->suspendRunForTown();
+    const std::uint32_t stashed = suspendRunForTown(*game);
     EXPECT_EQ(stashed, before);
     EXPECT_EQ(game->sim.stashChecksum, stashed);
-    EXPECT_EQ(game->waitingRunChecksum(), stashed);  // read from the stash while the run waits
+    EXPECT_EQ(waitingRunChecksum(*game), stashed);  // read from the stash while the run waits
     EXPECT_EQ(game->sim.runWaiting, 1);
     EXPECT_EQ(game->sim.waitGateIndex, 1);
     EXPECT_EQ(game->sim.waitGatePosition, glm::vec2(4.0f, 6.0f));
@@ -216,7 +217,7 @@ TEST_F(WorldSwap, ARunSetAsideAndBroughtBackWithoutAStepIsUnchanged) {
     EXPECT_EQ(game->sim.runStash.enemies.size(), 4u);
 
     // The party goes to the town (as the gate crossing does), where sparks fly.
-    game->swapPortalWorld(game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.portalWorld_);
     game->sim.particles.resize(3);
 
     game->returnToWaitingRun(false);
@@ -236,7 +237,7 @@ TEST_F(WorldSwap, ARunSetAsideAndBroughtBackWithoutAStepIsUnchanged) {
 }
 
 TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
-    const std::uint32_t base = game->waitingRunChecksum();
+    const std::uint32_t base = waitingRunChecksum(*game);
     struct Case {
         const char* name;
         void (*change)(game::Game&);
@@ -253,11 +254,11 @@ TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
     for (const Case& c : cases) {
         SetUp();
         c.change(*game);
-        EXPECT_NE(game->waitingRunChecksum(), base) << c.name;
+        EXPECT_NE(waitingRunChecksum(*game), base) << c.name;
     }
     SetUp();
     game->sim.particles.clear();  // not part of it
-    EXPECT_EQ(game->waitingRunChecksum(), base);
+    EXPECT_EQ(waitingRunChecksum(*game), base);
 }
 
 TEST_F(WorldSwap, DrawingThroughThePortalLeavesTheGameBitForBitAsItWas) {

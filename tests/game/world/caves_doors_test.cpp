@@ -9,6 +9,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 #include "support/cave_world.h"
 #include "support/flat_world.h"
 
@@ -54,7 +55,7 @@ TEST_F(CaveDoors, EnterAtTheMouthThenLeaveFromTheChamberOnceTheCooldownHasRun) {
     game->sim.heroes[0].dog.active = true;
 
     step(0);
-    const glm::vec2 dir = game->caveExitDirection(game->sim.world.terrain.caveAreas[0], 1);
+    const glm::vec2 dir = caveExitDirection(game->sim.world.terrain.caveAreas[0], 1);
     const glm::vec2 inside = testChamberCentre(*game, 1) + 4.5f * dir;
     EXPECT_EQ(hero.position, inside);
     EXPECT_EQ(hero.prevPosition, inside);
@@ -204,7 +205,7 @@ TEST_F(CaveDoors, ExitDirectionPointsIntoTheChambersFirstTunnel) {
     const game::CaveArea& area = game->sim.world.terrain.caveAreas[0];
     // An entrance chamber: toward the point 4 into its tunnel, which leaves behind the mouth.
     for (int e = 0; e < 3; ++e) {
-        const glm::vec2 dir = game->caveExitDirection(area, e);
+        const glm::vec2 dir = caveExitDirection(area, e);
         EXPECT_NEAR(engine::length2d(dir), 1.0f, 1e-5f);
         const glm::vec2 expected =
             area.tunnels[static_cast<std::size_t>(e)].pointAt(4.0f) - testChamberCentre(*game, e);
@@ -214,13 +215,13 @@ TEST_F(CaveDoors, ExitDirectionPointsIntoTheChambersFirstTunnel) {
     // The treasure chamber: its first tunnel ends there, so 4 before that tunnel's end.
     const game::CaveTunnel& last = area.tunnels[2];
     const glm::vec2 towards = last.pointAt(last.length - 4.0f) - testChamberCentre(*game, 3);
-    const glm::vec2 dir = game->caveExitDirection(area, 3);
+    const glm::vec2 dir = caveExitDirection(area, 3);
     EXPECT_NEAR(dir.x, towards.x / engine::length2d(towards), 1e-6f);
     EXPECT_NEAR(dir.y, towards.y / engine::length2d(towards), 1e-6f);
     // A chamber without a tunnel.
     game::CaveArea lone;
     lone.chambers.push_back({5000.0f, 0.0f, 3.0f, 1});
-    EXPECT_EQ(game->caveExitDirection(lone, 0), glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(caveExitDirection(lone, 0), glm::vec2(0.0f, 1.0f));
 }
 
 }  // namespace

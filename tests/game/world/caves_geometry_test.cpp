@@ -8,6 +8,7 @@
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
 #include "game/world/caves.h"
+#include "game/world/world_helpers.h"
 #include "support/cave_world.h"
 #include "support/flat_world.h"
 
@@ -262,7 +263,7 @@ TEST_F(CaveInterior, FloorWallsRocksCrystalsAndADoorFrameBehindEveryEntranceCham
         for (int k = 0; k < 24; ++k) sum += g.doorFrames.vertices[0][static_cast<std::size_t>(24 * e + k)].position;
         const glm::vec3 frame = sum / 24.0f;
         const glm::vec2 centre = testsupport::testChamberCentre(*game, e);
-        const glm::vec2 dir = game->caveExitDirection(area, e);
+        const glm::vec2 dir = caveExitDirection(area, e);
         EXPECT_NEAR(frame.x, centre.x - 2.6f * dir.x, 1e-3f) << e;
         EXPECT_NEAR(frame.z, centre.y - 2.6f * dir.y, 1e-3f) << e;
         EXPECT_NEAR(frame.y, 1.5f, 1e-5f) << e;

@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/world/map.h"
+#include "game/world/world_helpers.h"
 #include "support/imgui_frame.h"
 #include "support/progress_save_switch.h"
 
@@ -117,8 +118,8 @@ TEST(FogOfWar, NothingIsRevealedWithoutAMapOrFromInsideACave) {
     caved->revealFog();
     for (const std::uint8_t f : caved->sim.world.fogOfWar) ASSERT_EQ(f, 0);
     // The map shows the hero at the cave's place above ground.
-    EXPECT_EQ(caved->mapPoint({5040.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
-    EXPECT_EQ(caved->mapPoint({40.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
+    EXPECT_EQ(mapPoint(*caved, {5040.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
+    EXPECT_EQ(mapPoint(*caved, {40.0f, 3.0f}), glm::vec2(40.0f, 3.0f));
 }
 
 TEST(FogOfWar, TheFixedStepUncoversItAroundTheHeroes) {

@@ -11,7 +11,9 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/props.h"
+#include "game/world/world_helpers.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
 
@@ -76,7 +78,7 @@ TEST_F(PropFade, FocusTermByDistanceAndHeight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.focus.x << ", " << c.focus.y << ", " << c.focus.z);
         focusOnly(c.focus);
-        EXPECT_NEAR(game->propOcclusionFade(prop), c.fade, kEps);
+        EXPECT_NEAR(propOcclusionFade(*game, prop), c.fade, kEps);
     }
 }
 
@@ -107,34 +109,34 @@ TEST_F(PropFade, SightLineTermsFromTheEyeAndTheHeroHead) {
         game->frameState.viewFocus = focus;
         game->frameState.viewEye = c.eye;
         game->frameState.viewHeroHead = c.head;
-        EXPECT_NEAR(game->propOcclusionFade(prop), c.fade, kEps);
+        EXPECT_NEAR(propOcclusionFade(*game, prop), c.fade, kEps);
     }
 }
 
 TEST_F(PropFade, NeverForSmallOrLowPropsOrOutsideTheMainView) {
     focusOnly({0.0f, 1.4f, 0.0f});
-    ASSERT_EQ(game->propOcclusionFade(prop), 1.0f);
+    ASSERT_EQ(propOcclusionFade(*game, prop), 1.0f);
 
     engine::Model& model = game->gpu.propModels[int(PropKind::Crypt)];
     model.boundsMax.x = 0.6f;  // the widest side now gives e = 0.8 x 0.6 = 0.48
     model.boundsMin.x = -0.6f;
     model.boundsMin.z = -0.6f;
     model.boundsMax.z = 0.6f;
-    EXPECT_EQ(game->propOcclusionFade(prop), 0.0f) << "e = 0.48";
+    EXPECT_EQ(propOcclusionFade(*game, prop), 0.0f) << "e = 0.48";
     prop.scale = 2.0f;
-    EXPECT_EQ(game->propOcclusionFade(prop), 1.0f) << "scaled up it hides the hero again";
+    EXPECT_EQ(propOcclusionFade(*game, prop), 1.0f) << "scaled up it hides the hero again";
     model.boundsMax.y = 0.55f;
-    EXPECT_EQ(game->propOcclusionFade(prop), 0.0f) << "1.1 high";
+    EXPECT_EQ(propOcclusionFade(*game, prop), 0.0f) << "1.1 high";
     model.boundsMax.y = 3.0f;
 
     game->frameState.drawingPortalView = true;
-    EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
+    EXPECT_EQ(propOcclusionFade(*game, prop), 0.0f);
     game->frameState.drawingPortalView = false;
     game->frameState.portalViewSwapped = 1;
-    EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
+    EXPECT_EQ(propOcclusionFade(*game, prop), 0.0f);
     game->frameState.portalViewSwapped = 0;
     game->frameState.occlusionFadeOn = false;
-    EXPECT_EQ(game->propOcclusionFade(prop), 0.0f);
+    EXPECT_EQ(propOcclusionFade(*game, prop), 0.0f);
 }
 
 TEST_F(PropFade, NearCameraSightline) {
@@ -171,7 +173,7 @@ protected:
         for (int k = 0; k < game::kPropKindCount; ++k) fakeModel(game->gpu.propModels[k], GLuint(100 + k));
         // Looking down -z from above the origin.
         const glm::mat4 proj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.1f, 400.0f);
-        game->updateFrustum(proj * glm::lookAt(glm::vec3(0, 5, 0), glm::vec3(0, 3, -20), glm::vec3(0, 1, 0)));
+        updateFrustum(*game, proj * glm::lookAt(glm::vec3(0, 5, 0), glm::vec3(0, 3, -20), glm::vec3(0, 1, 0)));
     }
     // The vertex arrays drawn, in order.
     std::vector<GLuint> drawnArrays() const {
@@ -301,7 +303,7 @@ TEST_F(PropDrawing, ShrinesFaceTheOriginAndSwellWithTheirGlow) {
     shrine({6.0f, -8.0f}, 0, 0.0f, false);
     shrine({0.0f, 0.0f}, 1, 1.0f, true);
     shrine({-4.0f, 3.0f}, 2, 0.0f, false);
-    game->drawShrineModels();
+    drawShrineModels(*game);
     ASSERT_EQ(drawnArrays(), (std::vector<GLuint>{300, 301}));
 
     const glm::mat4 first = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
@@ -346,7 +348,7 @@ TEST_F(PropDrawing, TeleporterUntilItsPortalHasOpened) {
         game->sim.world.finalStage = c.finalStage;
         game->sim.world.portalOpenTime = c.openTime;
         gl.clear();
-        game->drawShrineModels();
+        drawShrineModels(*game);
         if (c.grey < 0.0f) {
             EXPECT_TRUE(gl.draws.empty());
             continue;

@@ -16,6 +16,7 @@
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/world/prop_scatter_graveyard.h"
+#include "game/world/world_helpers.h"
 #include "support/stage_world.h"
 
 namespace {
@@ -190,7 +191,7 @@ protected:
         barrel.position = {70.0f, 70.0f};
         game->sim.world.barrels = {barrel};
     }
-    bool clear(glm::vec2 p, float r) { return game->propSpotClear(*scatter, p, r, 0.88f); }
+    bool clear(glm::vec2 p, float r) { return propSpotClear(*game, *scatter, p, r, 0.88f); }
 
     std::unique_ptr<Game> game;
     std::unique_ptr<game::PropScatter> scatter;
@@ -272,7 +273,7 @@ TEST(PropScatterColliders, LandmarksAndCaveMouthsGetTheirRocks) {
     game::Cave cave;
     cave.entrances.push_back({{-50.0f, 20.0f}, 0.0f, 0});  // front +z, side +x
     g->sim.world.caves = {cave};
-    g->addStageObjectColliders();
+    addStageObjectColliders(*g);
     ASSERT_EQ(g->sim.world.propColliders.size(), 7u);
     EXPECT_EQ(g->sim.world.propColliders[0].radius, 5.6f);
     EXPECT_EQ(g->sim.world.propColliders[0].top, 58.5f);

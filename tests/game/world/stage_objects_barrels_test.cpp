@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/world/world_helpers.h"
 #include "support/flat_world.h"
 
 namespace {
@@ -130,7 +131,7 @@ TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
     game->sim.currentWeapon = 5;
     game->sim.attackingHero = 3;
 
-    game->explodeBarrel(game->sim.world.barrels[0]);
+    explodeBarrel(*game, game->sim.world.barrels[0]);
 
     const float fuse[] = {0.01f, 0.35f, 0.35f, 0.35f, -1.0f, 0.2f};
     const std::int32_t owner[] = {1, 1, 2, 1, -1, -1};
@@ -167,7 +168,7 @@ TEST_F(Barrels, AnExplosionChainsItsNeighboursAndHandsOnItsOwner) {
 TEST_F(Barrels, NoBurningGroundWhileSixtyFourZonesBurn) {
     game->sim.fireZones.resize(64);
     addBarrel({0.0f, 0.0f}, 0.2f, 0);
-    game->explodeBarrel(game->sim.world.barrels[0]);
+    explodeBarrel(*game, game->sim.world.barrels[0]);
     EXPECT_EQ(game->sim.fireZones.size(), 64u);
     EXPECT_EQ(game->sim.combatEffects.size(), 1u);  // the rest of the blast happens
 }

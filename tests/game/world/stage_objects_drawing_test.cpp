@@ -14,6 +14,8 @@
 
 #include "engine/files/assets.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
+#include "game/world/world_helpers.h"
 #include "support/flat_world.h"
 #include "support/log_capture.h"
 #include "support/recording_gl.h"
@@ -84,7 +86,7 @@ TEST_F(StageObjectDrawing, BridgesStretchFromDeckEndToDeckEnd) {
     chasm.bridges.push_back(bridge);
     game->sim.world.terrain.chasms.push_back(chasm);
 
-    game->drawStageObjects({0.0f, 0.0f});
+    drawStageObjects(*game, {0.0f, 0.0f});
     const std::vector<testsupport::GlDraw> draws = drawsOf(31);
     ASSERT_EQ(draws.size(), 1u);
     const glm::mat4 model = modelOf(draws[0]);
@@ -97,7 +99,7 @@ TEST_F(StageObjectDrawing, BridgesStretchFromDeckEndToDeckEnd) {
 
     gl.clear();
     game->sim.world.stage = 2;  // the ash lands tint the bridges
-    game->drawStageObjects({0.0f, 0.0f});
+    drawStageObjects(*game, {0.0f, 0.0f});
     ASSERT_EQ(drawsOf(31).size(), 1u);
     EXPECT_TRUE(near(colourOf(drawsOf(31)[0]), {0.72f, 0.62f, 0.58f}));
 }
@@ -127,7 +129,7 @@ TEST_F(StageObjectDrawing, LitBarrelsFlashFasterAsTheFuseBurnsDown) {
         barrel.exploded = c.exploded ? 1 : 0;
         game->sim.world.barrels.push_back(barrel);
     }
-    game->drawStageObjects({0.0f, 0.0f});
+    drawStageObjects(*game, {0.0f, 0.0f});
     const std::vector<testsupport::GlDraw> draws = drawsOf(32);
     ASSERT_EQ(draws.size(), 4u);
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -144,8 +146,8 @@ TEST_F(StageObjectDrawing, LitBarrelsFlashFasterAsTheFuseBurnsDown) {
     gl.clear();
     const glm::mat4 view =
         glm::lookAt(glm::vec3(0.0f, 5.0f, -20.0f), glm::vec3(0.0f, 5.0f, -30.0f), glm::vec3(0.0f, 1.0f, 0.0f));
-    game->updateFrustum(glm::perspective(1.0f, 1.5f, 0.1f, 500.0f) * view);
-    game->drawStageObjects({0.0f, 0.0f});
+    updateFrustum(*game, glm::perspective(1.0f, 1.5f, 0.1f, 500.0f) * view);
+    drawStageObjects(*game, {0.0f, 0.0f});
     EXPECT_TRUE(drawsOf(32).empty());
 }
 
@@ -165,7 +167,7 @@ TEST_F(StageObjectDrawing, CaveMouthsAndLandmarksWithTheirModels) {
     tower.kind = static_cast<std::uint8_t>(game::LandmarkKind::BellTower);
     game->sim.world.landmarks.push_back(tower);
 
-    game->drawStageObjects({0.0f, 0.0f});
+    drawStageObjects(*game, {0.0f, 0.0f});
     ASSERT_EQ(drawsOf(33).size(), 1u);
     const glm::mat4 mouth = modelOf(drawsOf(33)[0]);
     EXPECT_TRUE(near(apply(mouth, {0.0f, 0.0f, 0.0f}), {20.0f, -0.25f, 5.0f}));
@@ -176,7 +178,7 @@ TEST_F(StageObjectDrawing, CaveMouthsAndLandmarksWithTheirModels) {
 
     // In the cave zone none of the surface objects are drawn.
     gl.clear();
-    game->drawStageObjects({5000.0f, 0.0f});
+    drawStageObjects(*game, {5000.0f, 0.0f});
     EXPECT_TRUE(gl.draws.empty());
 }
 
@@ -279,7 +281,7 @@ TEST(StageObjectModels, EachMissingModelIsNamedAndLeftUnloaded) {
     testsupport::RecordingGl gl;
     testsupport::LogCapture log;
     auto game = std::make_unique<game::Game>();
-    game->loadStageObjectModels();
+    loadStageObjectModels(*game);
     const struct {
         const engine::Model* model;
         const char* path;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
@@ -32,7 +33,7 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         SCOPED_TRACE(c.what);
         auto g = testsupport::makeFlatWorldGame();
         g->screen = game::Screen::InRun;
-        g->resetRun(true);
+        resetRun(*g, true);
         // The run laid out stage 1 with shrines of its own; the case brings its one shrine.
         g->sim.world.shrines.clear();
         g->sim.world.barrels.clear();

@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/run_random.h"
 #include "game/world/stage_setup.h"
 #include "game/world/terrain.h"
+#include "game/world/world_helpers.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ std::unique_ptr<Game> stageWith(std::int32_t stage, void (*generate)(Game&) = ga
     g->sim.runSeed = kRunSeed;
     g->sim.spawnRng.seed(game::spawnStreamSeed(kRunSeed));
     g->sim.stageWorldBuilder.generateStageWorld = generate;
-    g->buildStageLayout();
+    buildStageLayout(*g);
     return g;
 }
 
@@ -174,7 +176,7 @@ TEST(StageSetup, ALandmarkStandsOnItsLowestGroundSunkALittle) {
     // On its own pad the ground is flat; moved onto a slope, the chasm step stands it again.
     EXPECT_NEAR(landmark.baseY, g->groundHeight(landmark.position) - 0.1f, 1e-4f);
     landmark.position = {110.0f, 75.0f};
-    g->refreshChasms();
+    refreshChasms(*g);
 
     const float reach = 0.6f * game::landmarkKindInfo(landmark.kind).clearRadius;
     float lowest = g->groundHeight(landmark.position);
@@ -202,7 +204,7 @@ TEST(StageSetup, TheScatterRunsOnTheFinishedWorld) {
                                      world.sim.world.terrain.mainRadius == 220.0f;
         game::emptyStageProps(world);
     };
-    g->buildStageLayout();
+    buildStageLayout(*g);
     EXPECT_TRUE(scatterSawTheFinishedWorld);
     EXPECT_TRUE(g->sim.world.props.empty());
     EXPECT_TRUE(g->sim.world.propColliders.empty());

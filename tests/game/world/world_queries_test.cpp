@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/world/world_helpers.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(WorldQueries, KeepInsideCavePullsHalfAUnitInsideTheNearestFeature) {
     };
     for (const WalkCase& c : cases) {
         glm::vec2 p = c.point;
-        game->keepInsideCave(p);
+        keepInsideCave(*game, p);
         EXPECT_NEAR(p.x, c.expected.x, 1e-3f) << c.what;
         EXPECT_NEAR(p.y, c.expected.y, 1e-3f) << c.what;
     }

@@ -11,6 +11,7 @@
 
 #include "game/combat/enemy_table.h"
 #include "game/ui/hud/floating_numbers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "support/flat_world.h"
 #include "support/imgui_frame.h"
 
@@ -124,14 +125,14 @@ constexpr ImU32 kMarker = IM_COL32(230, 70, 245, 255);
 
 TEST_F(WorldOverlay, NumbersInViewAreDrawnAndThoseBehindTheCameraAreNot) {
     game->addFloatingNumber({0.0f, 0.0f}, 1.0f, 12.0f, Kind::Hit, 0);
-    game->drawWorldOverlay();
+    drawWorldOverlay(*game);
     EXPECT_GT(verticesOf(kWhite), 0);
 
     frames.next();
     game->frameState.floatingNumbers.clear();
     game->addFloatingNumber({0.0f, -30.0f}, 1.0f, 12.0f, Kind::Hit, 0);  // behind the eye
     game->addFloatingNumber({400.0f, 0.0f}, 1.0f, 12.0f, Kind::Hit, 0);  // far outside the view
-    game->drawWorldOverlay();
+    drawWorldOverlay(*game);
     EXPECT_EQ(verticesOf(kWhite), 0);
 }
 
@@ -144,7 +145,7 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
     game->sim.enemies.push_back(boss);
     game->sim.bossId = 99;
     game->sim.bossMaxHp = 100.0f;
-    game->drawWorldOverlay();
+    drawWorldOverlay(*game);
     EXPECT_GT(verticesOf(IM_COL32(215, 60, 110, 255)), 0);  // the health fill
     const ImVec2 barTip = centreOf(kMarker);
     EXPECT_NEAR(barTip.x, 640.0f, 40.0f);
@@ -157,7 +158,7 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
     game->sim.enemies[0].position = {0.0f, 5.0f};
     // The head point at the eye.
     game->sim.enemies[0].height = 10.0f - game->groundHeight({0.0f, 5.0f}) - game::enemyKindInfo(4).height - 0.8f;
-    game->drawWorldOverlay();
+    drawWorldOverlay(*game);
     EXPECT_EQ(verticesOf(IM_COL32(215, 60, 110, 255)), 0);
     const ImVec2 arrow = centreOf(kMarker);
     EXPECT_NEAR(arrow.x, 640.0f, 30.0f);
@@ -166,7 +167,7 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
 
 TEST_F(WorldOverlay, TheTeleportFlashFadesWithTheFrameTime) {
     game->frameState.teleportFlash[0] = 1.0f;
-    game->drawWorldOverlay();
+    drawWorldOverlay(*game);
     EXPECT_NEAR(game->frameState.teleportFlash[0], 1.0f - 2.2f / 60.0f, 1e-5f);
     EXPECT_GT(verticesOf(IM_COL32(255, 236, 190, 230)), 0);
 }

@@ -14,6 +14,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "support/imgui_frame.h"
 #include "support/menu_harness.h"
@@ -276,12 +277,12 @@ TEST_F(CardScreen, AMovingMouseTakesTheHighlightAndAClickPicks) {
 TEST_F(CardScreen, WaitingNoticeDrawsOnlyWhenAnotherPlayerChooses) {
     game::Game& g = *h.game;
     h.frames.next();
-    g.drawLevelUpWait(0);
+    drawLevelUpWait(g, 0);
     EXPECT_EQ(ImGui::FindWindowByName("##levelupwait0"), nullptr);
     g.sim.levelUpOffers[1].open = true;
     g.sim.levelUpOffers[1].count = 3;
     h.frames.next();
-    g.drawLevelUpWait(0);
+    drawLevelUpWait(g, 0);
     EXPECT_NE(ImGui::FindWindowByName("##levelupwait0"), nullptr);
 }
 

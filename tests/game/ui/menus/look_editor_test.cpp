@@ -9,6 +9,7 @@
 
 #include "game/records/look_sanitize.h"
 #include "game/ui/menus/look_rules.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "support/menu_harness.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
     bool frame(const MenuNav& nav = {}, ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool down = false) {
         h.press(nav);
         h.frames.next(mouse, down);
-        return g.drawLookEditor(nav);
+        return drawLookEditor(g, nav);
     }
     void openTab(int tab, int row, int column) {
         g.menus.lookTab = tab;
@@ -113,7 +114,7 @@ TEST_F(LookEditorTest, ThemeRowStepsPresetsFromKeysAndArrowClicks) {
         ImGui::SetNextWindowSize(ImVec2(600.0f, 200.0f));
         ImGui::Begin("##themetest");
         ImGui::SetCursorScreenPos(ImVec2(100.0f, 100.0f));
-        g.drawLookThemeRow(nav, 5, 2, 400.0f);
+        drawLookThemeRow(g, nav, 5, 2, 400.0f);
         ImGui::End();
     };
     g.menus.menuIndex = 5;
@@ -132,9 +133,9 @@ TEST_F(LookEditorTest, ThemeRowStepsPresetsFromKeysAndArrowClicks) {
 
 TEST_F(LookEditorTest, MissingOptionIconsAreRememberedEmpty) {
     // Head gear 2 is never offered, so the asset tool makes no icon for it.
-    EXPECT_EQ(g.lookIcon("head", 2), nullptr);
-    EXPECT_EQ(g.lookIcon("head", 2), nullptr);
-    EXPECT_EQ(g.lookIcon("brak", 0), nullptr);
+    EXPECT_EQ(lookIcon(g, "head", 2), nullptr);
+    EXPECT_EQ(lookIcon(g, "head", 2), nullptr);
+    EXPECT_EQ(lookIcon(g, "brak", 0), nullptr);
     ASSERT_EQ(g.gpu.lookIcons.size(), 2u);
     EXPECT_EQ(g.gpu.lookIcons[0].first, "ui/look/head_2.png");
     EXPECT_EQ(g.gpu.lookIcons[0].second.id, 0u);
@@ -149,7 +150,7 @@ protected:
     void frame(const MenuNav& nav = {}, ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool down = false) {
         h.press(nav);
         h.frames.next(mouse, down);
-        g.drawDogLookEditor(nav);
+        drawDogLookEditor(g, nav);
     }
 };
 

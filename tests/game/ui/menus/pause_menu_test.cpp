@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
+#include "game/records/records_helpers.h"
 #include "game/ui/menus/pause_menu.h"
 #include "support/menu_harness.h"
 #include "support/temp_folders.h"
@@ -267,7 +268,7 @@ TEST_F(PauseFlow, AFailedSaveAndQuitKeepsTheRunPausedWithAnErrorLine) {
     g.runSaveState.runSavable = true;
     g.replays.replayRecorder.recording = true;  // a local run being recorded may be saved
     ASSERT_TRUE(g.canSaveRun());
-    std::filesystem::create_directories(g.runSavePath() + ".tmp");  // the write cannot start
+    std::filesystem::create_directories(runSavePath(g) + ".tmp");  // the write cannot start
 
     frame(navUp());
     EXPECT_EQ(g.menus.menuIndex, 4);  // five entries: the leave button is last

@@ -15,6 +15,8 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
+#include "game/records/records_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/menus/replays_screen.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -277,8 +279,8 @@ TEST_F(ReplaysScreen, BackReachesTheTitleLikeEveryOtherWayIn) {
     EXPECT_FALSE(g.menus.settingsOverlay);
 
     // With a run save on disk the title's panel shows it, and the cursor stays on "Powtórki".
-    std::filesystem::create_directories(std::filesystem::path(g.runSavePath()).parent_path());
-    std::ofstream(g.runSavePath(), std::ios::binary) << "not a run save";
+    std::filesystem::create_directories(std::filesystem::path(runSavePath(g)).parent_path());
+    std::ofstream(runSavePath(g), std::ios::binary) << "not a run save";
     g.screen = Screen::Replays;
     menu.screenFrame(navBack());
     EXPECT_TRUE(g.runSaveState.runSave.exists);
@@ -357,7 +359,7 @@ protected:
         menu.press(nav);
         g.frameInput.pause = pause;
         menu.frames.next();
-        g.drawReplayBar();
+        drawReplayBar(g);
     }
 
     testsupport::MenuHarness menu;

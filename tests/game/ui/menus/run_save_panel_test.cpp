@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/text/translate.h"
+#include "game/records/records_helpers.h"
 #include "game/ui/menus/run_save_panel.h"
 #include "support/menu_harness.h"
 #include "support/temp_folders.h"
@@ -30,7 +31,7 @@ protected:
     void SetUp() override {
         g.screen = Screen::Title;
         std::filesystem::create_directories(preferences.gameFolder());
-        std::ofstream(g.runSavePath(), std::ios::binary) << "uszkodzony";
+        std::ofstream(runSavePath(g), std::ios::binary) << "uszkodzony";
         g.loadRunSave();
     }
 
@@ -63,7 +64,7 @@ TEST_F(RunSavePanel, ADamagedSaveOffersOnlyAbandoningWhichAsksTwice) {
     menu.screenFrame(navConfirm());
     EXPECT_FALSE(g.menus.abandonConfirm);
     EXPECT_FALSE(g.runSaveState.runSave.exists);
-    EXPECT_FALSE(std::filesystem::exists(g.runSavePath()));
+    EXPECT_FALSE(std::filesystem::exists(runSavePath(g)));
     EXPECT_EQ(g.runSaveState.runSaveMessage, engine::tr("Uszkodzony zapis wyprawy został usunięty."));
     EXPECT_EQ(g.menus.menuIndex, 0);
     EXPECT_EQ(g.progress.runs, 0);  // a damaged save earns nothing

@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/settings_rules.h"
 #include "support/menu_harness.h"
 
@@ -175,7 +176,7 @@ TEST_F(SettingsFlow, DeveloperCodeUnlocksTheExperienceRowAndAWrongOneLocksItAgai
     g.menus.devCodeDigest = game::fnv1a64("test-code-42");
     openSection(3);
     std::strcpy(g.menus.devCodeInput, "test-code-42");
-    g.submitDevCode();
+    submitDevCode(g);
     EXPECT_TRUE(g.menus.devUnlocked);
     EXPECT_EQ(g.menus.devCodeInput[0], '\0');
     EXPECT_EQ(g.menus.menuIndex, 7);
@@ -191,11 +192,11 @@ TEST_F(SettingsFlow, DeveloperCodeUnlocksTheExperienceRowAndAWrongOneLocksItAgai
     EXPECT_EQ(g.progress.heroXp, 1000);
     EXPECT_NE(g.menus.devMessage.find("1000"), std::string::npos);
     g.menus.devXpAmount = 0;
-    g.addDevXp();
+    addDevXp(g);
     EXPECT_EQ(g.progress.heroXp, 1000) << "nothing for an amount of 0";
 
     std::strcpy(g.menus.devCodeInput, "wrong");
-    g.submitDevCode();
+    submitDevCode(g);
     EXPECT_FALSE(g.menus.devUnlocked);
     EXPECT_EQ(g.menus.devMessage, engine::tr("Zły kod"));
     EXPECT_EQ(game::settingsEntryCount(3, g.menus.devUnlocked), 8);

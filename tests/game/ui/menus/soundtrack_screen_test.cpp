@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "engine/audio/sound_tables.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/soundtrack_screen.h"
 #include "support/menu_harness.h"
 
@@ -94,7 +95,7 @@ protected:
     void frame(const MenuNav& nav = {}, ImVec2 mouse = ImVec2(-1.0f, -1.0f), bool leftDown = false) {
         menu.press(nav);
         menu.frames.next(mouse, leftDown);
-        g.drawSoundtrackScreen(nav);
+        drawSoundtrackScreen(g, nav);
     }
     // A click: the mouse arrives, then its button goes down on one frame and up on the next
     // (Dear ImGui takes a move and a press queued together over two frames).

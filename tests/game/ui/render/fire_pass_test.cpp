@@ -10,6 +10,7 @@
 
 #include "game/core/game.h"
 #include "game/ui/render/fire_pass.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
 
@@ -25,7 +26,7 @@ protected:
         FlatWorldTest::SetUp();
         const glm::mat4 view = glm::lookAt(kEye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
         game->frameState.viewProj = glm::perspective(glm::radians(70.0f), 16.0f / 9.0f, 0.3f, 400.0f) * view;
-        game->updateFrustum(game->frameState.viewProj);
+        updateFrustum(*game, game->frameState.viewProj);
     }
 
     // count burning enemies on a grid around the origin, 1 m apart.
@@ -97,7 +98,7 @@ TEST_F(FirePass, TheCapsHoldForTheLargestCrowdWithoutGrowingTheLists) {
     // The whole frame at the top cap: sorting and drawing grow nothing either.
     game->gpu.fireShaderLoaded = true;
     const engine::Instance* sorted = game->frameState.fireSorted.data();
-    game->drawBurningEnemiesAndMarks(kEye, 1.0f);
+    drawBurningEnemiesAndMarks(*game, kEye, 1.0f);
     EXPECT_EQ(game->frameState.fireSorted.size(), 1600u);
     EXPECT_EQ(game->frameState.fireSorted.data(), sorted);
     game->gpu.fireInstanced.destroy();
@@ -152,13 +153,13 @@ TEST_F(FirePass, OneBlendedDrawFarthestFirstAndNothingWithoutTheProgram) {
 
     game->gpu.fireShaderLoaded = false;
     game->frameState.renderTime = 0.05f;
-    game->drawBurningEnemiesAndMarks(kEye, 1.0f);
+    drawBurningEnemiesAndMarks(*game, kEye, 1.0f);
     EXPECT_TRUE(gl.draws.empty());
     EXPECT_NEAR(game->frameState.fireJumpArcs[0].age, 0.15f, 1e-6f) << "arcs age without the program";
 
     game->gpu.fireShaderLoaded = true;
     game->gpu.shaders.fire.program = 55;
-    game->drawBurningEnemiesAndMarks(kEye, 1.0f);
+    drawBurningEnemiesAndMarks(*game, kEye, 1.0f);
     ASSERT_EQ(gl.draws.size(), 1u);
     EXPECT_EQ(gl.draws[0].program, 55u);
     EXPECT_EQ(gl.draws[0].instances, static_cast<int>(game->frameState.fireSorted.size()));

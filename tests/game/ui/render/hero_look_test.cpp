@@ -17,6 +17,7 @@
 #include "engine/gfx/look_tables.h"
 #include "game/core/game.h"
 #include "game/records/look_sanitize.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/glb_fixture.h"
 #include "support/recording_gl.h"
 
@@ -170,7 +171,7 @@ protected:
         std::vector<glm::mat4> bones;
         model().copyRestPose(bones);
         bones.resize(48, glm::mat4(1.0f));
-        game->applyBodySliders(2, bones);
+        applyBodySliders(*game, 2, bones);
         return bones;
     }
     const engine::Model& model() const { return game->gpu.heroModelSets[0][1].model; }
@@ -221,7 +222,7 @@ TEST_F(BodySliders, NeutralLookLeavesThePoseUntouched) {
     rest.resize(48, glm::mat4(2.0f));
     std::vector<glm::mat4> bones = rest;
     game->progress.looks[1] = Look{};
-    game->applyBodySliders(2, bones);
+    applyBodySliders(*game, 2, bones);
     EXPECT_EQ(bones, rest);
 }
 
@@ -271,7 +272,7 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
         look.slider[0] = c.height;
         look.slider[5] = c.leg;
         game->progress.looks[1] = look;
-        const glm::mat4 m = game->playerModelMatrix(2, position, yaw);
+        const glm::mat4 m = playerModelMatrix(*game, 2, position, yaw);
         for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(glm::length(glm::vec3(m[axis])), c.scale, kEps);
         EXPECT_TRUE(near(glm::vec3(m[3]), position + glm::vec3(0.0f, c.lift, 0.0f)))
             << int(c.height) << "/" << int(c.leg);
@@ -286,9 +287,9 @@ TEST_F(BodySliders, ModelMatrixScalesByHeightAndLiftsByLegLength) {
     game->progress.looks[1] = look;
     game->gpu.heroModelsLoaded[1] = true;
     game->progress.settings.heroDetail = false;
-    EXPECT_NEAR(game->playerModelMatrix(2, position, yaw)[3].y, position.y - 0.3f * 2.0f * 0.8f, kEps);
+    EXPECT_NEAR(playerModelMatrix(*game, 2, position, yaw)[3].y, position.y - 0.3f * 2.0f * 0.8f, kEps);
     game->progress.settings.heroDetail = true;
-    EXPECT_NEAR(game->playerModelMatrix(2, position, yaw)[3].y, position.y - 0.3f * 0.9f * 0.8f, kEps);
+    EXPECT_NEAR(playerModelMatrix(*game, 2, position, yaw)[3].y, position.y - 0.3f * 0.9f * 0.8f, kEps);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,18 +303,18 @@ TEST(PlayerLook, ComesFromTheSessionInPlayElseFromTheProgressOfTheClass) {
     game->netSession.netLooks[1].colour[0] = 200;  // out of range: validated to 0
     game->netSession.netLooks[1].parts[0] = 3;
 
-    EXPECT_EQ(game->playerLook(1).parts[0], 1);
-    EXPECT_EQ(game->playerLook(1).colour[0], 3);
+    EXPECT_EQ(playerLook(*game, 1).parts[0], 1);
+    EXPECT_EQ(playerLook(*game, 1).colour[0], 3);
     game->netSession.netMode = game::NetMode::Host;  // in a session, but not in play yet: still the progress look
-    EXPECT_EQ(game->playerLook(1).parts[0], 1);
+    EXPECT_EQ(playerLook(*game, 1).parts[0], 1);
     game->screen = game::Screen::InRun;
-    EXPECT_EQ(game->playerLook(1).parts[0], 3);
-    EXPECT_EQ(game->playerLook(1).colour[0], 0);
+    EXPECT_EQ(playerLook(*game, 1).parts[0], 3);
+    EXPECT_EQ(playerLook(*game, 1).colour[0], 0);
 
     game->netSession.netMode = game::NetMode::None;
     game->sim.heroClasses[1] = 4;  // no class: the zero look
-    EXPECT_EQ(game->playerLook(1).parts[0], 0);
-    EXPECT_EQ(game->playerLook(1).colour[0], 0);
+    EXPECT_EQ(playerLook(*game, 1).parts[0], 0);
+    EXPECT_EQ(playerLook(*game, 1).colour[0], 0);
     EXPECT_EQ(game->heroLook(7).parts[0], 0);
     EXPECT_EQ(game->heroLook(2).parts[0], 1);
 }
@@ -366,7 +367,7 @@ TEST_F(LookUniforms, DecisionTable) {
         look.parts[0] = c.headwear;
         look.parts[1] = c.headwear ? 2 : 0;
         look.parts[2] = c.beard;
-        game->setLookUniforms(1, look);
+        setLookUniforms(*game, 1, look);
         EXPECT_EQ(gl.number("uRecolor"), c.recolor) << c.what;
         EXPECT_EQ(gl.number("uLookCut"), c.lookCut) << c.what;
         EXPECT_EQ(gl.number("uHeadBone"), c.headBone) << c.what;
@@ -389,7 +390,7 @@ TEST_F(LookUniforms, ChannelColoursComeFromOptionsOrCustomBytes) {
     look.custom[3][1] = 102;
     look.custom[3][2] = 255;
     look.colour[5] = 4;  // weapon "Srebrna", from the armour options
-    game->setLookUniforms(1, look);
+    setLookUniforms(*game, 1, look);
     ASSERT_EQ(gl.number("uRecolor"), 1.0f);
     EXPECT_EQ(gl.number("uLookMask"), 9.0f);
     const float on[7] = {0, 1, 0, 0, 1, 0, 1};
@@ -471,7 +472,7 @@ protected:
 
 TEST_F(LookParts, HornedHelmWithBaseHeadDrawsHeadHairHelmAndBeard) {
     wear(3, 2, 1);
-    game->drawPlayerLook(0, model, glm::vec3(0.9f), 0.25f, false);
+    drawPlayerLook(*game, 0, model, glm::vec3(0.9f), 0.25f, false);
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{kBaseHeadVao, partVao(1, 2), partVao(0, 1), partVao(2, 0)}));
     EXPECT_EQ(game->frameState.drawCalls, 4);
     const glm::mat4 placed = head * headLocal(true);
@@ -502,7 +503,7 @@ TEST_F(LookParts, HeadUniformsSwitchChannelsPerModel) {
     wear(1, 0, 0);
     game->progress.looks[2].colour[0] = 3;  // cloth chosen
     game->progress.looks[2].colour[4] = 0;  // skin: the class's own
-    game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
+    drawPlayerLook(*game, 0, model, glm::vec3(1.0f), 0.0f, false);
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{kBaseHeadVao, partVao(1, 0)}));
     const auto& base = gl.draws[0].uniforms;
     const auto& hair = gl.draws[1].uniforms;
@@ -524,14 +525,14 @@ TEST_F(LookParts, HeadUniformsSwitchChannelsPerModel) {
 TEST_F(LookParts, MissingHeadwearModelStillReplacesTheHead) {
     wear(3, 4, 2);
     game->gpu.lookPartLoaded[0][1] = false;  // the horned helm did not load
-    game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
+    drawPlayerLook(*game, 0, model, glm::vec3(1.0f), 0.0f, false);
     EXPECT_EQ(drawnVaos(), (std::vector<GLuint>{kBaseHeadVao, partVao(1, 4), partVao(2, 1)}));
 }
 
 TEST_F(LookParts, BeardWithoutBaseHeadSitsAtTheClassBeardOffset) {
     game->gpu.baseHeadLoaded = false;
     wear(1, 3, 5);
-    game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
+    drawPlayerLook(*game, 0, model, glm::vec3(1.0f), 0.0f, false);
     ASSERT_EQ(drawnVaos(), (std::vector<GLuint>{partVao(1, 3), partVao(2, 4)}));
     EXPECT_TRUE(near(gl.draws[0].uniforms.at("uBones"), head * headLocal(false)));
     const engine::LookHeadPlacement& p = engine::kLookHeadPlacement[2];
@@ -542,7 +543,7 @@ TEST_F(LookParts, BeardWithoutBaseHeadSitsAtTheClassBeardOffset) {
 TEST_F(LookParts, OwnPartMaskIsBoundForItsDrawOnly) {
     wear(3, 2, 0);
     game->gpu.lookPartMasks[0][1].id = 90;  // the helm has its own mask
-    game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
+    drawPlayerLook(*game, 0, model, glm::vec3(1.0f), 0.0f, false);
     ASSERT_EQ(gl.draws.size(), 3u);
     EXPECT_EQ(gl.draws[1].textures.at(9), 72u);
     EXPECT_EQ(gl.draws[2].textures.at(9), 90u);
@@ -553,7 +554,7 @@ TEST_F(LookParts, OwnPartMaskIsBoundForItsDrawOnly) {
 TEST_F(LookParts, PlainDrawsShapesWithoutRecolouring) {
     wear(3, 2, 1);
     game->gpu.lookPartMasks[0][1].id = 90;
-    game->drawPlayerLook(0, model, glm::vec3(0.2f), 0.0f, true);
+    drawPlayerLook(*game, 0, model, glm::vec3(0.2f), 0.0f, true);
     EXPECT_EQ(gl.draws.size(), 4u);
     EXPECT_FALSE(gl.wasSet("uRecolor"));
     EXPECT_FALSE(gl.wasSet("uLookOn[1]"));
@@ -578,7 +579,7 @@ TEST_F(LookParts, NothingToDraw) {
         wear(3, 2, 1);
         c.setup(*game);
         gl.clear();
-        game->drawPlayerLook(0, model, glm::vec3(1.0f), 0.0f, false);
+        drawPlayerLook(*game, 0, model, glm::vec3(1.0f), 0.0f, false);
         EXPECT_TRUE(gl.events.empty()) << c.what;
         EXPECT_EQ(game->frameState.drawCalls, 0) << c.what;
     }
@@ -620,10 +621,10 @@ TEST(LookAssets, LoaderKeepsOneEntryPerModelAndFallsBackWithoutHair) {
         game->progress.looks[0].parts[0] = 3;
         game->progress.looks[0].colour[1] = 1;
         gl.clear();
-        game->setLookUniforms(0, game->playerLook(0));
+        setLookUniforms(*game, 0, playerLook(*game, 0));
         EXPECT_EQ(gl.number("uLookCut"), 0.0f);
         EXPECT_EQ(gl.number("uRecolor"), 1.0f);
-        game->drawPlayerLook(0, glm::mat4(1.0f), glm::vec3(1.0f), 0.0f, false);
+        drawPlayerLook(*game, 0, glm::mat4(1.0f), glm::vec3(1.0f), 0.0f, false);
         EXPECT_TRUE(gl.draws.empty());
     }
     game::releaseLookAssets(*game);
@@ -639,7 +640,7 @@ TEST(EnemyHeads, FindHeadNodesPlacesTheHeadBoxOnTheHeadBounds) {
     ASSERT_TRUE(parseRig(game->gpu.enemyModelSets[1].models[5], "skull"));  // no head by any of the names
     game->gpu.enemyModelSets[1].heads[5].headNode = 9;                      // stale values are reset
     game->gpu.enemyModelSets[1].heads[5].headBox = glm::mat4(3.0f);
-    game->findHeadNodes(1);
+    findHeadNodes(*game, 1);
 
     const float hy = 0.72f * 0.15f, hxz = 0.78f * 0.1f;
     const glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 2.0f - 0.85f * hy, -0.02f)),
@@ -667,7 +668,7 @@ TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     set.heads[4].headNode = -1;
     game->frameState.enemyHeadChance[4] = 0.3f;  // a head chance but no head
 
-    game->attachLookParts(0);  // no part list yet: nothing, and not marked
+    attachLookParts(*game, 0);  // no part list yet: nothing, and not marked
     EXPECT_FALSE(set.headPartsAttached);
 
     game->gpu.lookPartModels[0] = std::vector<engine::Model>(8);
@@ -675,11 +676,11 @@ TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     game->gpu.lookPartLoaded[0][1] = true;  // only the horned helm loaded
     game->gpu.lookPartLoaded[0][5] = true;
     game->gpu.enemyModelsLoaded[0] = false;
-    game->attachLookParts(0);  // the set is not loaded
+    attachLookParts(*game, 0);  // the set is not loaded
     EXPECT_FALSE(set.headPartsAttached);
 
     game->gpu.enemyModelsLoaded[0] = true;
-    game->attachLookParts(0);
+    attachLookParts(*game, 0);
     EXPECT_TRUE(set.headPartsAttached);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(set.heads[0].headPartReady[k], k == 1 || k == 5) << k;
@@ -690,7 +691,7 @@ TEST(EnemyHeads, AttachLookPartsLendsLoadedHeadwearToKindsWithAHeadChance) {
     EXPECT_FALSE(set.heads[0].headParts[1].ownsTexture);  // drawn with the kind's baked animation
 
     const GLuint before = set.heads[0].headParts[1].vao;
-    game->attachLookParts(0);  // once per set
+    attachLookParts(*game, 0);  // once per set
     EXPECT_EQ(set.heads[0].headParts[1].vao, before);
     game::releaseLookAssets(*game);
     EXPECT_FALSE(set.headPartsAttached);

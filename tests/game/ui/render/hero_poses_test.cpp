@@ -14,6 +14,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/ui/render/hero_poses.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace {
 
@@ -234,7 +235,7 @@ TEST(HeroPoses, TheGamePosesJoinedHeroesIntoPalettesOf48Bones) {
     g.sim.heroes[1].heroClass = 2;
     g.sim.heroes[3].joined = true;
     g.sim.heroes[3].down = true;
-    g.poseHeroes(0.016f);
+    poseHeroes(g, 0.016f);
     EXPECT_TRUE(g.frameState.heroBones[0].empty());
     ASSERT_EQ(g.frameState.heroBones[1].size(), size_t(engine::kMaxModelBones));
     EXPECT_NEAR(offsetX(g.frameState.heroBones[1], kLegs), 1.0f, kEps);
@@ -256,14 +257,16 @@ TEST(CharacterModels, LowDetailPathsAndTheSetAHeroIsDrawnWith) {
     for (const Case& c : table) EXPECT_EQ(game::lodModelPath(c.path), c.lod) << c.path;
 
     auto g = std::make_unique<game::Game>();
-    const auto isLow = [&](int heroClass) { return &g->heroModelSet(heroClass) == &g->gpu.heroModelSets[1][heroClass]; };
+    const auto isLow = [&](int heroClass) {
+        return &heroModelSet(*g, heroClass) == &g->gpu.heroModelSets[1][heroClass];
+    };
     g->progress.settings.heroDetail = false;
     EXPECT_FALSE(isLow(2)) << "the low set is used only once loaded";
     g->gpu.heroModelsLoaded[1] = true;
     EXPECT_TRUE(isLow(2));
     g->progress.settings.heroDetail = true;
     EXPECT_FALSE(isLow(2)) << "switching detail back draws the full models";
-    EXPECT_EQ(&g->heroModelSet(9), &g->gpu.heroModelSets[0][0]) << "an unknown class reads the first";
+    EXPECT_EQ(&heroModelSet(*g, 9), &g->gpu.heroModelSets[0][0]) << "an unknown class reads the first";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
 #include "game/ui/render/ragdolls.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 #include "support/flat_world.h"
 #include "support/glb_fixture.h"
@@ -107,7 +108,7 @@ protected:
 
     int subStepsOf(float frameTime) {
         const float before = game->sim.ragdolls.front().age;
-        game->updateRagdolls(frameTime);
+        updateRagdolls(*game, frameTime);
         return static_cast<int>(std::lround((game->sim.ragdolls.front().age - before) * 60.0f));
     }
 };
@@ -167,9 +168,9 @@ TEST_F(Ragdolls, TheFifteenthIsRefusedAndOldOnesStay) {
         game->spawnRagdoll(e);
     }
     ASSERT_EQ(game->sim.ragdolls.size(), game::kRagdollCap);
-    EXPECT_TRUE(game->hasRagdoll(100));
-    EXPECT_TRUE(game->hasRagdoll(113));
-    EXPECT_FALSE(game->hasRagdoll(114));
+    EXPECT_TRUE(hasRagdoll(*game, 100));
+    EXPECT_TRUE(hasRagdoll(*game, 113));
+    EXPECT_FALSE(hasRagdoll(*game, 114));
 }
 
 TEST_F(Ragdolls, RecordTheEnemyPoseAndLookAtDeath) {
@@ -244,7 +245,7 @@ TEST_F(Ragdolls, LinksHoldTheBonesAndLetTheLimbsBend) {
     EXPECT_LT(glm::length(r.restDir[Spine] - glm::vec3(0, 1, 0)), 1e-5f);
 
     // Tumbling on the ground for a second keeps every bone within 3 % of its length.
-    for (int i = 0; i < 60; ++i) game->updateRagdolls(1.0f / 60.0f);
+    for (int i = 0; i < 60; ++i) updateRagdolls(*game, 1.0f / 60.0f);
     for (const RagdollLink& l : r.links) {
         const float d = glm::length(r.points[l.b] - r.points[l.a]);
         EXPECT_GE(d, l.minLength * 0.97f) << int(l.a) << "-" << int(l.b);
@@ -259,7 +260,7 @@ TEST_F(Ragdolls, ACollapsedSkeletonMakesNoLinksAndNoNans) {
     const Ragdoll& r = game->sim.ragdolls[0];
     EXPECT_TRUE(r.links.empty());
     for (int j = 0; j < kJoints; ++j) EXPECT_EQ(r.firstChild[j], -1);
-    for (int i = 0; i < 30; ++i) game->updateRagdolls(1.0f / 60.0f);
+    for (int i = 0; i < 30; ++i) updateRagdolls(*game, 1.0f / 60.0f);
     std::vector<glm::mat4> palette;
     game::ragdollPalette(r, game->gpu.enemyModelSets[0].models[0], palette);
     for (int j = 0; j < kJoints; ++j) EXPECT_TRUE(finite(r.points[j])) << j;
@@ -332,7 +333,7 @@ TEST_F(Ragdolls, TouchNothingOfTheSimulation) {
     const std::uint32_t fx = game->frameState.fxRandom;
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
     game->spawnRagdoll(enemyAt({0.0f, 0.0f}));
-    for (int i = 0; i < 20; ++i) game->updateRagdolls(1.0f / 30.0f);
+    for (int i = 0; i < 20; ++i) updateRagdolls(*game, 1.0f / 30.0f);
     EXPECT_EQ(game->sim.ragdolls.size(), 2u);
     EXPECT_EQ(game->stateHash(), hash);
     EXPECT_TRUE(game->sim.spawnRng == spawn && game->sim.lootRng == loot && game->sim.combatRng == combat && game->sim.lifeRng == life);
@@ -345,7 +346,7 @@ TEST_F(Ragdolls, AKillInTheStepMakesOne) {
     game->sim.enemies.push_back(e);
     game->removeDeadEnemies();
     EXPECT_TRUE(game->sim.enemies.empty());
-    EXPECT_TRUE(game->hasRagdoll(77));
+    EXPECT_TRUE(hasRagdoll(*game, 77));
 }
 
 TEST_F(Ragdolls, SubStepsFollowTheFrameClock) {
@@ -368,7 +369,7 @@ TEST_F(Ragdolls, SubStepsFollowTheFrameClock) {
     }
     // Without a ragdoll the clock does not run.
     SetUp();
-    game->updateRagdolls(0.05f);
+    updateRagdolls(*game, 0.05f);
     EXPECT_EQ(game->sim.ragdollClock, 0.0f);
 }
 
@@ -414,7 +415,7 @@ TEST_F(Ragdolls, TheGroundStopsFallsKeepsRisesAndBrakesSlides) {
 
     // A whole body comes to rest on the ground, nowhere below it.
     game->spawnRagdoll(enemyAt({5.0f, 0.0f}));
-    for (int i = 0; i < 100; ++i) game->updateRagdolls(1.0f / 60.0f);
+    for (int i = 0; i < 100; ++i) updateRagdolls(*game, 1.0f / 60.0f);
     const Ragdoll& body = game->sim.ragdolls.at(0);
     for (int j = 0; j < kJoints; ++j) EXPECT_GE(body.points[j].y, 0.04f - 1e-4f) << j;
 }
@@ -427,12 +428,12 @@ TEST_F(Ragdolls, SinkAfterOnePointSixSecondsAndGoAfterTheirLastSubStep) {
         game::ragdollPalette(r, model, palette);
         return r.deathTransform[3].y - palette.back()[3].y;  // the extra bone sinks with the body
     };
-    for (int i = 0; i < 96; ++i) game->updateRagdolls(1.0f / 60.0f);
+    for (int i = 0; i < 96; ++i) updateRagdolls(*game, 1.0f / 60.0f);
     EXPECT_NEAR(sinkOf(game->sim.ragdolls.at(0)), 0.0f, 1e-5f) << "whole until 1.6 s";
-    for (int i = 96; i < 132; ++i) game->updateRagdolls(1.0f / 60.0f);
+    for (int i = 96; i < 132; ++i) updateRagdolls(*game, 1.0f / 60.0f);
     ASSERT_EQ(game->sim.ragdolls.size(), 1u) << "alive after 132 sub-steps";
     EXPECT_NEAR(sinkOf(game->sim.ragdolls[0]), 0.78f, 0.01f);
-    game->updateRagdolls(1.0f / 60.0f);
+    updateRagdolls(*game, 1.0f / 60.0f);
     EXPECT_TRUE(game->sim.ragdolls.empty()) << "gone after the 133rd";
 }
 
@@ -444,7 +445,7 @@ TEST_F(Ragdolls, TheOldestLeaveAndTheLastTakesTheirPlace) {
     }
     game->sim.ragdolls[0].age = 2.2f;
     game->sim.ragdolls[1].age = 2.2f;
-    game->updateRagdolls(1.0f / 60.0f);
+    updateRagdolls(*game, 1.0f / 60.0f);
     ASSERT_EQ(game->sim.ragdolls.size(), 1u);
     EXPECT_EQ(game->sim.ragdolls[0].enemyId, 3);
     game::clearRagdollList(game->sim.ragdolls);

@@ -12,6 +12,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 #include "support/flat_world.h"
 
@@ -31,7 +32,7 @@ protected:
         game->screen = game::Screen::InRun;
         // A camera at (0, 10, 20) looking at the origin: enemies far behind it are outside.
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
+        updateFrustum(*game, glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
     }
 
     std::vector<engine::Instance> shadows(bool reduced = false, glm::vec2 target = {0.0f, 0.0f}) {

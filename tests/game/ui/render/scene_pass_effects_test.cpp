@@ -11,6 +11,7 @@
 
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_pass.h"
 #include "game/ui/render/scene_pass_effects.h"
 #include "support/flat_world.h"
@@ -26,7 +27,7 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         const glm::mat4 view = glm::lookAt(kEye, glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
+        updateFrustum(*game, glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
     }
 
     // The single instance the enemy list makes of one enemy (kind 0, full set).

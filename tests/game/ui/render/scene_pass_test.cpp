@@ -13,6 +13,7 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/pickups.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_pass.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
@@ -252,7 +253,7 @@ TEST_F(ScenePass, EnemyListsHoldTheCrowdInOneListPerSetAndKind) {
     }
     game->gpu.enemyModelsLoaded[1] = true;
     const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
-    game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
+    updateFrustum(*game, glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
     game::collectEnemyInstances(*game, {0.0f, 10.0f, 20.0f}, {0.0f, 0.0f});
     std::size_t total = 0;
     for (int set = 0; set < 2; ++set)

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/smoke_tornado.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
@@ -158,16 +159,16 @@ TEST_F(SmokeTornadoLists, DrawCallsAndBlending) {
     ASSERT_TRUE(game->gpu.smokeLoaded);
     ASSERT_TRUE(game->gpu.tornadoLoaded);
 
-    game->drawTornadoes(1.0f);
-    game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
+    drawTornadoes(*game, 1.0f);
+    drawSmokeClouds(*game, {0.0f, 10.0f, 10.0f});
     EXPECT_TRUE(gl.draws.empty());  // nothing to draw
 
     game->sim.tornadoes = {tornado({0.0f, 0.0f}), tornado({5.0f, 0.0f})};
     game->sim.groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false), smokeZone({0.0f, -20.0f}, 2.0f, false)};
     game->frameState.drawCalls = 0;
     gl.clear();
-    game->drawTornadoes(1.0f);
-    game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
+    drawTornadoes(*game, 1.0f);
+    drawSmokeClouds(*game, {0.0f, 10.0f, 10.0f});
     EXPECT_EQ(game->frameState.drawCalls, 3);
     ASSERT_EQ(gl.draws.size(), 3u);
     EXPECT_EQ(gl.draws[0].instances, 4);
@@ -199,8 +200,8 @@ TEST_F(SmokeTornadoLists, NothingWithoutThePrograms) {
     testsupport::RecordingGl gl;
     game->sim.tornadoes = {tornado({0.0f, 0.0f})};
     game->sim.groundZones = {smokeZone({0.0f, 0.0f}, 2.0f, false)};
-    game->drawTornadoes(1.0f);
-    game->drawSmokeClouds({0.0f, 10.0f, 10.0f});
+    drawTornadoes(*game, 1.0f);
+    drawSmokeClouds(*game, {0.0f, 10.0f, 10.0f});
     EXPECT_TRUE(gl.draws.empty());
     EXPECT_EQ(game->frameState.drawCalls, 0);
 }

@@ -10,6 +10,7 @@
 
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_effects.h"
 #include "support/flat_world.h"
 
@@ -89,7 +90,7 @@ TEST_F(WeaponEffects, ProjectileKindsUseTheirModelOrTheirSpheres) {
             for (std::vector<engine::Instance>& batch : game->frameState.fxBatches) batch.clear();
             for (bool& flag : game->gpu.fxLoaded) flag = loaded;
             game->sim.playerProjectiles = {projectile(c.kind)};
-            game->drawWeaponEffects(0.5f);
+            drawWeaponEffects(*game, 0.5f);
             EXPECT_EQ(game->frameState.sphereBatch.size(), loaded ? c.spheresWithModel : c.spheresWithout);
             const std::size_t models = loaded && c.model >= 0 ? 1u : 0u;
             EXPECT_EQ(fxCount(*game), models);
@@ -108,7 +109,7 @@ TEST_F(WeaponEffects, MissingDaggerModelFallsBackToAThinSphere) {
     game::PlayerProjectile dagger = projectile(game::projectile::Dagger);
     game::PlayerProjectile spear = projectile(game::projectile::Spear);
     game->sim.playerProjectiles = {dagger, spear};
-    game->drawWeaponEffects(0.5f);
+    drawWeaponEffects(*game, 0.5f);
 
     ASSERT_EQ(game->frameState.sphereBatch.size(), 1u);
     const engine::Instance& thin = game->frameState.sphereBatch[0];
@@ -140,7 +141,7 @@ TEST_F(WeaponEffects, MeteorFallsOntoItsSpot) {
         meteor.timer = c.timer;
         meteor.delay = c.delay;
         game->sim.weaponStrikes = {meteor};
-        game->drawWeaponEffects(1.0f);
+        drawWeaponEffects(*game, 1.0f);
         ASSERT_EQ(game->frameState.fxBatches[game::fx_model::Meteor].size(), 1u);
         const engine::Instance& rock = game->frameState.fxBatches[game::fx_model::Meteor][0];
         expectVec3(glm::vec3(rock.model[3]), c.rock);
@@ -164,14 +165,14 @@ TEST_F(WeaponEffects, HeroBoundEffectsCountAndStayOutOfTown) {
     game::HeroState& hero = joinHero(0, {10.0f, 0.0f});
     hero.weapons[game::weapon::Moonbeam] = {1, false, 0.0f};
     hero.moonbeamTime = 1.0f;
-    game->drawWeaponEffects(0.0f);
+    drawWeaponEffects(*game, 0.0f);
     ASSERT_EQ(game->frameState.sphereBatch.size(), 3u);
     const float reach = game::moonbeamReach(game::areaFactor(hero), 1, false);
     expectVec3(glm::vec3(game->frameState.sphereBatch[2].model[3]), {10.0f + reach, 1.0f, 0.0f});  // angle 0 points along +x
 
     game->frameState.sphereBatch.clear();
     hero.weapons[game::weapon::Moonbeam].evolved = true;
-    game->drawWeaponEffects(0.0f);
+    drawWeaponEffects(*game, 0.0f);
     EXPECT_EQ(game->frameState.sphereBatch.size(), 6u);
 
     loadAllModels();
@@ -183,7 +184,7 @@ TEST_F(WeaponEffects, HeroBoundEffectsCountAndStayOutOfTown) {
         game->frameState.sphereBatch.clear();
         for (std::vector<engine::Instance>& batch : game->frameState.fxBatches) batch.clear();
         game->sim.world.inTown = town;
-        game->drawWeaponEffects(0.0f);
+        drawWeaponEffects(*game, 0.0f);
         EXPECT_EQ(game->frameState.sphereBatch.size(), town ? 0u : 6u + 2u);  // two moon beams, two chains
         EXPECT_EQ(game->frameState.fxBatches[game::fx_model::Shield].size(), town ? 0u : 2u);
         EXPECT_EQ(game->frameState.fxBatches[game::fx_model::Axe].size(), town ? 0u : 2u);
@@ -201,7 +202,7 @@ TEST_F(WeaponEffects, DeathMarkBeaconsOnlyOnLivingMarkedEnemies) {
     game::EnemyState plain = marked;
     plain.vulnerableTime = 0.0f;
     game->sim.enemies = {marked, dead, plain};
-    game->drawWeaponEffects(1.0f);
+    drawWeaponEffects(*game, 1.0f);
     ASSERT_EQ(game->frameState.sphereBatch.size(), 1u);
     expectVec3(glm::vec3(game->frameState.sphereBatch[0].extra), {1.19f, 0.168f, 0.42f});
 }
@@ -222,7 +223,7 @@ TEST_F(WeaponEffects, LashLinksGrowOverTheFirstQuarter) {
         game->frameState.sphereBatch.clear();
         lash.age = c.age;
         game->sim.combatEffects = {lash};
-        game->drawWeaponEffects(1.0f);
+        drawWeaponEffects(*game, 1.0f);
         EXPECT_EQ(game->frameState.sphereBatch.size(), c.links) << "age " << c.age;
     }
     // The last link sits at the full length along the lash direction.
@@ -234,12 +235,12 @@ TEST_F(WeaponEffects, LashLinksGrowOverTheFirstQuarter) {
 TEST_F(WeaponEffects, BeamSegmentIsOneSpindleOrNothing) {
     const glm::vec3 a(1.0f, 2.0f, 3.0f);
     const glm::vec3 b(4.0f, 2.0f, 7.0f);
-    game->drawBeamSegments(a, a, 0.2f, glm::vec3(1.0f), 1.0f);
-    game->drawBeamSegments(a, b, 0.0f, glm::vec3(1.0f), 1.0f);
+    drawBeamSegments(*game, a, a, 0.2f, glm::vec3(1.0f), 1.0f);
+    drawBeamSegments(*game, a, b, 0.0f, glm::vec3(1.0f), 1.0f);
     EXPECT_TRUE(game->frameState.sphereBatch.empty());
 
-    game->drawBeamSegments(a, b, 0.3f, {0.5f, 0.6f, 0.7f}, 0.8f);
-    game->drawBeamSegments({0, 0, 0}, {0, 5, 0}, 0.1f, glm::vec3(1.0f), 1.0f);  // straight up
+    drawBeamSegments(*game, a, b, 0.3f, {0.5f, 0.6f, 0.7f}, 0.8f);
+    drawBeamSegments(*game, {0, 0, 0}, {0, 5, 0}, 0.1f, glm::vec3(1.0f), 1.0f);  // straight up
     ASSERT_EQ(game->frameState.sphereBatch.size(), 2u);
     const glm::mat4& m = game->frameState.sphereBatch[0].model;
     expectVec3(glm::vec3(m[2]), b - a);
@@ -289,7 +290,7 @@ TEST_F(WeaponEffects, TornadoDebrisWithAndWithoutTheFunnel) {
     t.maxLife = 5.0f;
     t.life = 3.0f;
     game->sim.tornadoes = {t};
-    game->drawWeaponEffects(1.0f);
+    drawWeaponEffects(*game, 1.0f);
     EXPECT_EQ(game->frameState.sphereBatch.size(), 8u);
 
     game->gpu.tornadoLoaded = true;
@@ -299,7 +300,7 @@ TEST_F(WeaponEffects, TornadoDebrisWithAndWithoutTheFunnel) {
         game->frameState.sphereBatch.clear();
         game->frameState.fxBatches[game::fx_model::BoneShard].clear();
         game->frameState.renderTime = 0.05f * static_cast<float>(frame);
-        game->drawWeaponEffects(1.0f);
+        drawWeaponEffects(*game, 1.0f);
         const std::size_t fixed = 1 + 7 + 12 + 6;  // swirl, 7 of the 11 pieces, dust, motes
         ASSERT_TRUE(game->frameState.sphereBatch.size() == fixed || game->frameState.sphereBatch.size() == fixed + 8)
             << game->frameState.sphereBatch.size();
@@ -313,7 +314,7 @@ TEST_F(WeaponEffects, TornadoDebrisWithAndWithoutTheFunnel) {
     game->gpu.fxLoaded[game::fx_model::BoneShard] = false;  // the shards become dark lumps
     game->frameState.sphereBatch.clear();
     game->frameState.renderTime = 0.0f;
-    game->drawWeaponEffects(1.0f);
+    drawWeaponEffects(*game, 1.0f);
     EXPECT_GE(game->frameState.sphereBatch.size(), 1u + 16u + 12u + 6u);
 }
 
@@ -327,13 +328,13 @@ TEST_F(WeaponEffects, SmokePuffSpheresOnlyWithoutTheSmokeProgram) {
     game::GroundZone holy = smoke;
     holy.kind = game::ground_zone::Consecrated;
     game->sim.groundZones = {smoke, holy};
-    game->drawWeaponEffects(1.0f);
+    drawWeaponEffects(*game, 1.0f);
     EXPECT_EQ(game->frameState.sphereBatch.size(), 6u + 4u);
     expectVec3(columnLength(game->frameState.sphereBatch[4].model), {1.35f, 0.81f, 1.35f});  // t = 0.45 x 3 x 1
 
     game->frameState.sphereBatch.clear();
     game->gpu.smokeLoaded = true;
-    game->drawWeaponEffects(1.0f);
+    drawWeaponEffects(*game, 1.0f);
     EXPECT_EQ(game->frameState.sphereBatch.size(), 4u);  // the consecrated motes only
 }
 

@@ -12,6 +12,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_rings.h"
 #include "support/flat_world.h"
 #include "support/recording_gl.h"
@@ -52,7 +53,7 @@ protected:
         game->frameState.renderTime = 0.5f;
         // A camera at (0, 10, 20) looking at the origin: enemies far behind it are outside.
         const glm::mat4 view = glm::lookAt(glm::vec3(0.0f, 10.0f, 20.0f), glm::vec3(0.0f), glm::vec3(0, 1, 0));
-        game->updateFrustum(glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
+        updateFrustum(*game, glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 300.0f) * view);
     }
 
     game::WeaponStrike strike(std::uint8_t kind, glm::vec2 at, float timer) {

@@ -13,6 +13,7 @@
 #include "engine/files/assets.h"
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "support/log_capture.h"
 #include "support/recording_gl.h"
 
@@ -69,7 +70,7 @@ TEST(Frustum, PlanesOfAKnownProjectionCullSpheres) {
     const glm::mat4 view = glm::lookAt(glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     auto owned = std::make_unique<Game>();
     Game& game = *owned;
-    game.updateFrustum(proj * view);
+    updateFrustum(game, proj * view);
     const float r2 = 1.0f / std::sqrt(2.0f);
     const glm::vec3 normals[6] = {{r2, 0, -r2}, {-r2, 0, -r2}, {0, r2, -r2}, {0, -r2, -r2}, {0, 0, -1}, {0, 0, 1}};
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(near(glm::vec3(game.frameState.frustumPlanes[i]), normals[i], 1e-3f)) << "plane " << i;
@@ -191,12 +192,12 @@ TEST_F(WorldDraw, GroundDiscKeepsYZeroAndScalesToItsRadius) {
 }
 
 TEST_F(WorldDraw, SkyOnlyWithItsVertexArrayAndRestoresDepthState) {
-    game->drawSky({0, 2, 0}, glm::mat4(1.0f));
+    drawSky(*game, {0, 2, 0}, glm::mat4(1.0f));
     EXPECT_TRUE(gl.events.empty());  // depth state untouched
 
     game->gpu.skyVao = 77;
     game->sim.world.terrain.islandMode = 1;
-    game->drawSky({0, 2, 0}, glm::mat4(2.0f));
+    drawSky(*game, {0, 2, 0}, glm::mat4(2.0f));
     ASSERT_EQ(gl.draws.size(), 1u);
     EXPECT_EQ(gl.draws[0].kind, "arrays");
     EXPECT_EQ(gl.draws[0].count, 3);
@@ -231,7 +232,7 @@ TEST_F(WorldDraw, EffectBatchesTakeOnlyLoadedModelsAndDrawOncePerModel) {
     EXPECT_EQ(game->frameState.fxBatches[12].back().extra, glm::vec4(0.5f, 0.4f, 0.3f, 2.0f));
     const size_t capacity = game->frameState.fxBatches[12].capacity();
 
-    game->drawFxBatches();
+    drawFxBatches(*game);
     ASSERT_EQ(gl.draws.size(), 2u);  // empty batches are skipped
     EXPECT_EQ(gl.draws[0].vertexArray, 303u);
     EXPECT_EQ(gl.draws[1].vertexArray, 312u);
@@ -246,7 +247,7 @@ TEST_F(WorldDraw, EffectBatchesTakeOnlyLoadedModelsAndDrawOncePerModel) {
     EXPECT_TRUE(game->frameState.fxBatches[12].empty());
     EXPECT_EQ(game->frameState.fxBatches[12].capacity(), capacity);  // cleared, not freed
 
-    game->pushSphereInstance(m, {1, 1, 1}, 0.5f);
+    pushSphereInstance(*game, m, {1, 1, 1}, 0.5f);
     EXPECT_EQ(game->frameState.sphereBatch.size(), 1u);
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// The core folder's own helpers: functions of the game that only this folder
+// (and its tests) call, each defined in the file its heading names.
+
+#include "game/core/game.h"
+
+namespace game {
+
+// ---- class_abilities.cpp ----
+void useClassAbility(Game& game, int slot);
+
+// ---- experience.cpp ----
+void addHeroXp(Game& game, int hero, std::int32_t amount);
+void updateXpGems(Game& game, float dt);
+
+// ---- game_audio.cpp ----
+void initAudio(Game& game);
+std::int32_t loadMusicTrack(Game& game, int row);
+int pickMusicTrack(Game& game, int category);
+
+// ---- game_init.cpp ----
+// The shared shape meshes and their instanced batches; needs the GL context.
+void createShapeMeshes(Game& game);
+
+// ---- hero_damage.cpp ----
+void respawnHero(Game& game, int slot);
+
+// ---- hero_queries.cpp ----
+InputCommand takeHeroInput(Game& game, int slot);
+
+// ---- level_up.cpp ----
+void maybeOpenLevelUpChoice(Game& game, float dt);
+void buildLevelUpOffers(Game& game, std::int32_t player);
+
+// ---- loot.cpp ----
+// The thorn armour's burst around a hero that was hit.
+void retaliationNova(Game& game, int hero);
+
+// ---- pet_progress.cpp ----
+void resetPet(Game& game, int slot);
+// The local dog's level and experience back into the progress at the run's end.
+void storePetProgress(Game& game);
+
+// ---- pickups.cpp ----
+void updateExtraLives(Game& game);
+void updatePickups(Game& game, float dt);
+
+// ---- pickups_apply.cpp ----
+void applyPickup(Game& game, const Pickup& pickup, int slot);
+
+// ---- run_lifecycle.cpp ----
+void resetRun(Game& game, bool quiet);
+void checkAllHeroesDown(Game& game);
+
+// ---- stage_flow.cpp ----
+// The new stage's ground, teleporter sites, light and setup, from the spawn stream.
+void buildStageLayout(Game& game);
+
+// ---- stage_flow_teleporter.cpp ----
+void updateTeleporter(Game& game, float dt);
+void revealTeleporter(Game& game, float dt);
+void placeExitPortal(Game& game);
+
+// ---- world_events.cpp ----
+void startWorldEvent(Game& game, std::int32_t kind);
+}  // namespace game

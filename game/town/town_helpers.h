@@ -1,0 +1,77 @@
+#pragma once
+
+// The town folder's own helpers: functions of the game that only this folder
+// (and its tests) call, each defined in the file its heading names.
+
+#include "game/core/game.h"
+
+namespace game {
+
+// ---- cloud_travel.cpp ----
+// True when it started the party's departure.
+bool checkCloudJump(Game& game);
+
+// ---- fountain.cpp ----
+bool atHeroSpring(const Game& game);
+
+// ---- hero_change.cpp ----
+void changeHeroClass(Game& game, int hero, int heroClass);
+
+// ---- portal_drawing.cpp ----
+void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
+                    const glm::vec3& colour, float glow);
+
+// ---- portal_transition.cpp ----
+void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, float yaw);
+// Builds the world behind the portal and fills the arrival; phase, kind and timer stay.
+void preparePortalWorld(Game& game, TransitionKind kind);
+void setTownArrival(Game& game);
+void onReturnedToRun(Game& game);
+// No joined hero stands in the portal's box.
+bool portalBoxEmpty(const Game& game);
+// A transition portal is drawn within 1 m of the point.
+bool isTransitionPortalAt(const Game& game, glm::vec2 point);
+
+// ---- portal_views.cpp ----
+// Side 0 the portal, 1 the arrival; scaleByOpen shrinks the opening with the portal's opening.
+engine::PortalFrame transitionPortalFrame(const Game& game, int side, bool scaleByOpen);
+engine::PortalFrame gatePortalFrame(const Game& game, const StageGate& gate);
+glm::mat4 transitionPortalMatrix(const Game& game);
+float transitionPortalOpenAmount(const Game& game);
+int findPortalViewSlot(const Game& game, int id);
+
+// ---- shop_card_drawing.cpp ----
+// The purchase card of the hero for a good index (-1 none) with the frame time dt.
+void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt);
+
+// ---- shop_stock.cpp ----
+// The islets' goods (nothing while the terrain has no isles).
+void stockShop(Game& game);
+// Drops, keeping the order, the items no joined hero could use or may be offered.
+void removeUnavailableItems(const Game& game, std::vector<std::int32_t>& candidates);
+// Takes up to count items out of candidates, one loot draw each.
+std::vector<std::int32_t> pickShopItems(Game& game, std::vector<std::int32_t>& candidates, std::int32_t count);
+
+// ---- stage_gates.cpp ----
+void openGatePortal(Game& game, int gate, bool animated);
+
+// ---- town_figures.cpp ----
+// Where the traders stand: the four square stalls' traders, facing the town centre.
+std::vector<TownNpcSpot> townNpcSpots();
+
+// ---- town_layout_props.cpp ----
+// The merchant's camp's props and colliders; the market town's through setupTownProps.
+void setupTownLayout(Game& game);
+
+// ---- town_services.cpp ----
+// The arrival after a portal transition into the town (which built and entered it).
+void onArrivedInTown(Game& game);
+
+// ---- world_swap.cpp ----
+// Exchanges the live world description with world (both ways).
+void swapPortalWorld(Game& game, PortalWorld& world);
+// Sets the run's entities aside for a town visit; the waiting run's checksum.
+std::uint32_t suspendRunForTown(Game& game);
+void restoreWaitingRun(Game& game);
+std::uint32_t waitingRunChecksum(const Game& game);
+}  // namespace game
