@@ -383,6 +383,7 @@ public:
     void drawIsleTrees();
 
     // ---- Map grids and fog of war (game/world/map.cpp) -----------------------------------------
+    // The map's square for the current world and a fresh fog; the grids are marked stale.
     void buildMapImage();
     void revealFog();
     bool isExplored(glm::vec2 point) const;

@@ -122,6 +122,9 @@ struct WorldState {
     float mapHalfSize = 0.0f;
     float mapMinHeight = 0.0f;
     float mapMaxHeight = 1.0f;
+    // The heights and land depths above no longer match the map's square: they are filled again
+    // when the map is next drawn (nothing in the step reads them).
+    bool mapGridsStale = false;
     std::vector<Cave> caves{};
     std::vector<Barrel> barrels{};
     std::vector<Landmark> landmarks{};

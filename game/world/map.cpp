@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/core/game.h"
+#include "game/world/worker_pool.h"
 #include "game/world/world_helpers.h"
 
 namespace game {
@@ -45,29 +46,43 @@ void Game::buildMapImage() {
         half = std::max(half, std::sqrt(isle.x * isle.x + isle.z * isle.z) + 1.15f * isle.radius + 6.0f);
     sim.world.mapHalfSize = half;
     sim.world.fogOfWar.fill(0);
+    // Sixteen thousand terrain samples are too many for the step that changes the world; only
+    // the drawn map shows them, so they wait for it.
+    sim.world.mapGridsStale = true;
+}
 
+void buildMapGrids(Game& game) {
+    WorldState& world = game.sim.world;
+    if (!world.mapGridsStale) return;
+    world.mapGridsStale = false;
+
+    const float half = world.mapHalfSize;
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
-    float lowest = 1e9f;
-    float highest = -1e9f;
-    for (int r = 0; r < kMapGridSize; ++r) {
+    const Terrain& terrain = world.terrain;
+    // Each row writes only its own cells and reads the terrain, which nothing changes meanwhile.
+    parallelRows(kMapGridSize, [&world, &terrain, half, cell](std::int32_t r) {
         const float z = (static_cast<float>(r) + 0.5f) * cell - half;
         for (int c = 0; c < kMapGridSize; ++c) {
             const glm::vec2 p((static_cast<float>(c) + 0.5f) * cell - half, z);
-            float height = sim.world.terrain.height(p);
-            const float depth = sim.world.terrain.landDepth(p);
-            const bool chasm = sim.world.terrain.nearestChasm(p, 0.0f).chasm >= 0;
+            float height = terrain.height(p);
+            const bool chasm = terrain.nearestChasm(p, 0.0f).chasm >= 0;
             if (chasm) height = kMapChasmHeight;
             const std::size_t i = static_cast<std::size_t>(r * kMapGridSize + c);
-            sim.world.mapHeights[i] = height;
-            sim.world.mapLandDepth[i] = depth;
-            if (depth > 0.0f && !chasm) {
-                lowest = std::min(lowest, height);
-                highest = std::max(highest, height);
-            }
+            world.mapHeights[i] = height;
+            world.mapLandDepth[i] = terrain.landDepth(p);
+        }
+    });
+
+    float lowest = 1e9f;
+    float highest = -1e9f;
+    for (std::size_t i = 0; i < world.mapHeights.size(); ++i) {
+        if (world.mapLandDepth[i] > 0.0f && world.mapHeights[i] != kMapChasmHeight) {
+            lowest = std::min(lowest, world.mapHeights[i]);
+            highest = std::max(highest, world.mapHeights[i]);
         }
     }
-    sim.world.mapMinHeight = lowest;
-    sim.world.mapMaxHeight = std::max(lowest + 0.5f, highest);
+    world.mapMinHeight = lowest;
+    world.mapMaxHeight = std::max(lowest + 0.5f, highest);
 }
 
 void Game::revealFog() {

@@ -173,6 +173,7 @@ void drawMapEdgeArrow(ImDrawList* list, const MapView& view, glm::vec2 world, st
 }
 
 static void drawMapTerrain(Game& game, ImDrawList* list, const MapView& view) {
+    buildMapGrids(game);  // the first drawing after the world changed
     const float half = game.sim.world.mapHalfSize;
     const float cell = 2.0f * half / static_cast<float>(kMapGridSize);
     MapCellRange range{0, kMapGridSize - 1, 0, kMapGridSize - 1};

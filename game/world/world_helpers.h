@@ -16,6 +16,8 @@ glm::vec2 caveExitDirection(const CaveArea& area, std::int32_t chamber);
 void rebuildCaveDecor(Game& game);
 
 // ---- map.cpp ----
+// Fills the stale height and land-depth grids, the rows spread over the worker pool.
+void buildMapGrids(Game& game);
 // Where a position shows on the map: the caves above ground, 5000 units west.
 glm::vec2 mapPoint(const Game& game, glm::vec2 position);
 

@@ -89,6 +89,7 @@ std::uint64_t worldDigest(const game::WorldState& w, const game::GroundRender* g
     add(d, w.mapHalfSize);
     add(d, w.mapMinHeight);
     add(d, w.mapMaxHeight);
+    add(d, w.mapGridsStale);
     add(d, w.caves);
     add(d, w.barrels);
     add(d, w.landmarks);

@@ -45,6 +45,9 @@ TEST(MapImage, CoversTheIslandAndItsIslesAndMarksChasms) {
     g->buildMapImage();
     EXPECT_EQ(g->sim.world.mapHalfSize, 106.0f);
     for (const std::uint8_t f : g->sim.world.fogOfWar) ASSERT_EQ(f, 0);
+    EXPECT_TRUE(g->sim.world.mapGridsStale);
+    buildMapGrids(*g);
+    EXPECT_FALSE(g->sim.world.mapGridsStale);
     const game::MapCell onChasm = game::mapCellOf(g->sim.world.mapHalfSize, {0.0f, 20.0f});
     EXPECT_EQ(g->sim.world.mapHeights[static_cast<std::size_t>(onChasm.index())], game::kMapChasmHeight);
     const game::MapCell inland = game::mapCellOf(g->sim.world.mapHalfSize, {0.0f, -20.0f});
@@ -58,6 +61,62 @@ TEST(MapImage, CoversTheIslandAndItsIslesAndMarksChasms) {
     g->sim.world.terrain.isles = {{0.0f, 150.0f, 10.0f, 0.0f}};
     g->buildMapImage();
     EXPECT_FLOAT_EQ(g->sim.world.mapHalfSize, 150.0f + 11.5f + 6.0f);
+}
+
+// The grids cost sixteen thousand terrain samples, so laying out a world only marks them stale;
+// the first drawing of the map fills them, each cell from the terrain at its centre, the same
+// bits on however many threads.
+TEST(MapImage, TheGridsWaitForTheDrawnMapAndHoldTheTerrainAtEachCellCentre) {
+    auto g = std::make_unique<Game>();
+    g->sim.world.terrain.reset(31);
+    g->sim.world.terrain.mainRadius = 90.0f;
+    game::Chasm chasm;
+    chasm.points = {{-20.0f, -30.0f}, {25.0f, -10.0f}};
+    chasm.maxHalfWidth = 4.0f;
+    g->sim.world.terrain.setChasms({chasm});
+    g->buildMapImage();
+    EXPECT_TRUE(g->sim.world.mapGridsStale);
+    for (std::size_t i = 0; i < g->sim.world.mapHeights.size(); ++i) {
+        ASSERT_EQ(g->sim.world.mapHeights[i], 0.0f);
+        ASSERT_EQ(g->sim.world.mapLandDepth[i], 0.0f);
+    }
+
+    {
+        testsupport::ImGuiFrames frames;
+        frames.next();
+        g->drawMinimap(0.0f);
+        frames.end();
+    }
+    EXPECT_FALSE(g->sim.world.mapGridsStale);
+
+    const game::Terrain& t = g->sim.world.terrain;
+    const float half = g->sim.world.mapHalfSize;
+    const float cell = 2.0f * half / 128.0f;
+    float lowest = 1e9f, highest = -1e9f;
+    int chasmCells = 0;
+    for (int r = 0; r < 128; ++r) {
+        for (int c = 0; c < 128; ++c) {
+            const glm::vec2 p((float(c) + 0.5f) * cell - half, (float(r) + 0.5f) * cell - half);
+            const std::size_t i = static_cast<std::size_t>(r * 128 + c);
+            const bool inChasm = t.nearestChasm(p, 0.0f).chasm >= 0;
+            const float height = inChasm ? game::kMapChasmHeight : t.height(p);
+            ASSERT_EQ(g->sim.world.mapHeights[i], height) << r << " " << c;
+            ASSERT_EQ(g->sim.world.mapLandDepth[i], t.landDepth(p)) << r << " " << c;
+            chasmCells += inChasm ? 1 : 0;
+            if (t.landDepth(p) > 0.0f && !inChasm) {
+                lowest = std::min(lowest, height);
+                highest = std::max(highest, height);
+            }
+        }
+    }
+    EXPECT_GT(chasmCells, 0);
+    EXPECT_EQ(g->sim.world.mapMinHeight, lowest);
+    EXPECT_EQ(g->sim.world.mapMaxHeight, std::max(lowest + 0.5f, highest));
+
+    // A second drawing finds nothing stale and leaves the grids as they are.
+    g->sim.world.mapHeights[0] = 123.0f;
+    buildMapGrids(*g);
+    EXPECT_EQ(g->sim.world.mapHeights[0], 123.0f);
 }
 
 TEST(MapCell, TruncatesTowardZeroSoTheFirstCellReachesOneCellPastTheEdge) {
