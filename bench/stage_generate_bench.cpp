@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/math/det_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
 #include "game/world/worker_pool.h"
@@ -54,5 +55,25 @@ BENCHMARK(BM_StageGenerate)
     ->Args({4, 0})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The whole stage layout of a running game, as the step that changes the stage runs it: the
+// generator, gates, shrines, the pads under them, the map grids and the prop scatter.
+void BM_StageLayout(benchmark::State& state) {
+    const auto stage = static_cast<std::int32_t>(state.range(0));
+    auto g = std::make_unique<game::Game>();
+    g->sim.requestedSeed = 626262;
+    g->startRun();
+    for (auto _ : state) {
+        g->sim.world.stage = stage;
+        game::buildStageLayout(*g);
+        benchmark::ClobberMemory();
+    }
+    state.counters["props"] = static_cast<double>(g->sim.world.props.size());
+}
+BENCHMARK(BM_StageLayout)->Arg(1)->Arg(2)->Arg(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

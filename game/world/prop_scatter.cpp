@@ -54,10 +54,12 @@ float minNormalYFor(PropKind kind) {
 }
 
 // The whole spot test: the props placed so far, then the finished world (prepared or asked now).
+// Both parts are pure, so asking the spacing first changes nothing but the work.
 SpotAnswer resolveSpot(const Game& game, PropScatter& scatter, const SpotQuery& query) {
+    const bool spaced = spacingClear(game, scatter, query.point, query.r);
     SpotAnswer prepared;
-    const bool ready = takePreparedAnswer(scatter, query, prepared);
-    if (!spacingClear(game, scatter, query.point, query.r)) return {};
+    const bool ready = takePreparedAnswer(game, scatter, query, spaced ? &prepared : nullptr);
+    if (!spaced) return {};
     return ready ? prepared : answerSpot(game, scatter, query);
 }
 

@@ -9,13 +9,16 @@
 // stage objects) and against the props placed before it. The first kind of test reads only
 // what the scatter never changes, so the worker pool may answer it ahead for tries the scatter
 // is sure to make ("prepared tries": the long rows of single props, whose tries come in an order
-// known in advance); the scatter itself still runs in one thread, draws every number in its
-// fixed order and does the spacing test against earlier props on the spot. A prepared answer is
+// known in advance) while the scatter goes on; the scatter itself still runs in one thread,
+// draws every number in its fixed order, does the spacing test against earlier props on the spot
+// and answers itself any prepared try the pool has not reached yet. A prepared answer is
 // used only when the question asked is bit for bit the one prepared, so a wrong guess about what
 // comes next costs time, never a different stage.
 #include <cmath>
+#include <atomic>
 #include <cstdint>
-#include <deque>
+#include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -23,6 +26,7 @@
 
 #include "game/world/props.h"
 #include "game/world/stage_generator.h"
+#include "game/world/worker_pool.h"
 
 namespace game {
 
@@ -47,11 +51,35 @@ struct PreparedTry {
     glm::vec2 raw{0.0f, 0.0f};
     float walkRadius = -1.0f;
     SpotQuery query;  // its point is the walked point
-    // Filled by the pool.
+    // Filled by the pool (or by the scatter, when it comes first).
     glm::vec2 walked{0.0f, 0.0f};
     SpotAnswer answer;
+    bool answered = false;
     // How far the scatter has used it.
     bool walkUsed = false;
+};
+
+// What the pool found for one prepared try.
+struct PreparedResult {
+    glm::vec2 walked{0.0f, 0.0f};
+    SpotAnswer answer;
+};
+
+// A stretch of prepared tries: the plan is written before the pool sees it and only read after;
+// a worker takes an open try, writes its result and marks it answered. The scatter takes the
+// tries in order, and one that is not answered yet when it comes up it answers itself.
+struct PreparedStretch {
+    static constexpr std::uint8_t kOpen = 0;
+    static constexpr std::uint8_t kTaken = 1;
+    static constexpr std::uint8_t kAnswered = 2;
+
+    std::vector<PreparedTry> plan;
+    std::vector<PreparedResult> results;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> state;
+    // The scatter has moved past every try below this: the pool skips them.
+    std::atomic<std::size_t> passed{0};
+    std::size_t position = 0;  // the scatter's next try (its thread only)
+    std::shared_ptr<WorkerCrew::Job> job;
 };
 
 // The state of one scatter, local to Game::scatterStageProps.
@@ -70,9 +98,19 @@ struct PropScatter {
 
     // Threads of the worker pool that answer prepared tries (1: none are prepared).
     int threads = 1;
-    std::deque<PreparedTry> prepared;
+    // Every stretch handed to the pool stays until the scatter ends: a worker may still be on it.
+    std::vector<std::unique_ptr<PreparedStretch>> stretches;
+    PreparedStretch* live = nullptr;   // the stretch whose tries come next, null when none
+    std::optional<PreparedTry> head;  // its next try, with the answer taken or made
+    // The pool's threads that answer while the scatter goes on: started by the first scatter that
+    // prepares and kept for the later ones, so a stage change pays neither their start nor a
+    // join. A scatter that ends waits only for the try a worker has in hand.
+    WorkerCrew* crew = nullptr;
 
     PropScatter(std::int32_t stage, std::uint32_t runSeed, int threadCount);
+    ~PropScatter();
+    PropScatter(const PropScatter&) = delete;
+    PropScatter& operator=(const PropScatter&) = delete;
 
     float unit();         // a fresh draw in [0, 1)
     std::uint32_t raw();  // the stream's 32-bit output itself
@@ -100,12 +138,18 @@ bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 poi
 // The answer the finished world gives (what the pool computes for a prepared try).
 SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQuery& query);
 
-// Takes the prepared answer to exactly this question from the head of the queue. Any other head
-// was a wrong guess about what comes next: it and everything prepared after it are dropped.
-bool takePreparedAnswer(PropScatter& scatter, const SpotQuery& query, SpotAnswer& answer);
+// Takes the prepared try that asks exactly this question from the head of the queue, and its
+// answer when `answer` is given (a spot already ruled out by the spacing needs none). Any other
+// head was a wrong guess about what comes next: it and everything prepared after it are dropped.
+bool takePreparedAnswer(const Game& game, PropScatter& scatter, const SpotQuery& query, SpotAnswer* answer);
 
-// Answers the tries on the worker pool and queues them for the scatter, in order.
+// Hands the tries to the worker pool to answer ahead and makes them the ones the scatter expects
+// next, in order; returns at once.
 void prepareTries(const Game& game, PropScatter& scatter, std::vector<PreparedTry>&& tries);
+// True while prepared tries remain that the scatter has not reached.
+bool hasPreparedTries(const PropScatter& scatter);
+// Drops whatever prepared tries remain (the pool stops working on them).
+void dropPreparedTries(PropScatter& scatter);
 
 // A placing try of a prop, for the plans below.
 PreparedTry placingTry(PropKind kind, glm::vec2 point, float scale);

@@ -3,8 +3,9 @@
 // Every try of a row draws the same count of numbers whatever the earlier tries found, and an
 // item that is placed only moves on to the next item's first try, which is the next try of the
 // row all the same. So a row's tries form one sequence known in advance: the worker pool answers
-// the world's part of a long stretch of it in one call, and the scatter takes the answers in
-// order. Only the last stretch of a row is partly unused. Cluster centres are searched on this
+// the world's part of a long stretch of it while the scatter goes on, and the scatter takes the
+// answers in order (or answers a try itself when it gets there first). Only the last stretch of a
+// row is partly unused. Cluster centres are searched on this
 // thread: their tries are few, and what a cluster draws after its centre depends on its spots.
 #include <algorithm>
 #include <utility>
@@ -17,9 +18,9 @@ namespace game {
 namespace {
 
 constexpr int kCentreTries = 30;
-// Each call of the pool starts and joins its threads, so a stretch is worth preparing only when
-// every thread gets a good share of it; a shorter rest of a row is answered on this thread.
-constexpr std::int32_t kFewestTriesPerThread = 24;
+// Handing a stretch to the pool costs the planning and a wake-up of its threads; a shorter rest
+// of a row is answered on this thread.
+constexpr std::int32_t kFewestPreparedTries = 32;
 
 // The numbers of one try of a list row.
 struct ListTry {
@@ -48,9 +49,9 @@ float listScale(const ListRow& row, const ListTry& t) { return (t.s * row.spread
 // last possible try.
 void prepareListTries(Game& game, PropScatter& scatter, const ListRow& row, std::int32_t itemsLeft,
                       std::int32_t triesLeft) {
-    if (!scatter.preparing() || !scatter.prepared.empty()) return;
+    if (!scatter.preparing() || hasPreparedTries(scatter)) return;
     const std::int32_t count = std::min(triesLeft, itemsLeft + itemsLeft / 2);
-    if (count < kFewestTriesPerThread * scatter.threads) return;
+    if (count < kFewestPreparedTries) return;
     PlanPlacer ahead{scatter.rng, {}};
     for (std::int32_t i = 0; i < count; ++i) {
         const ListTry drawn = drawListTry(ahead, row, scatter.worldRadius);
@@ -82,7 +83,7 @@ bool findClusterCentre(Game& game, PropScatter& scatter, const ClusterSearch& se
 }
 
 void scatterListRow(Game& game, PropScatter& scatter, const ListRow& row) {
-    scatter.prepared.clear();  // what the row before prepared and never asked
+    dropPreparedTries(scatter);  // what the row before prepared and never asked
     const std::int32_t count = scatter.perDensity(row.count);
     for (std::int32_t item = 0; item < count; ++item) {
         for (std::int32_t attempt = 0; attempt < row.tries; ++attempt) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
@@ -90,49 +91,149 @@ SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQu
     return {true, baseHeight(game.sim.world.terrain, p, r)};
 }
 
+namespace {
+
+// The try's walk and spot question, as the pool answers them.
+PreparedResult answerTry(const Game& game, const PropScatter& scatter, const PreparedTry& t) {
+    PreparedResult r;
+    r.walked = t.raw;
+    if (t.walkRadius >= 0.0f) game.keepInWalkable(r.walked, t.walkRadius);
+    SpotQuery q = t.query;
+    q.point = r.walked;
+    r.answer = answerSpot(game, scatter, q);
+    return r;
+}
+
+// The next prepared try, with its walk: the pool's when it is there, else made here (the same
+// pure question, so the same bits). Null when no prepared try is left.
+PreparedTry* headTry(const Game& game, PropScatter& scatter) {
+    if (scatter.head) return &*scatter.head;
+    PreparedStretch* s = scatter.live;
+    if (s == nullptr || s->position >= s->plan.size()) return nullptr;
+    const std::size_t i = s->position;
+    PreparedTry t = s->plan[i];
+    if (s->state[i].load(std::memory_order_acquire) == PreparedStretch::kAnswered) {
+        t.walked = s->results[i].walked;
+        t.answer = s->results[i].answer;
+        t.answered = true;
+    } else {
+        t.walked = t.raw;
+        if (t.walkRadius >= 0.0f) game.keepInWalkable(t.walked, t.walkRadius);
+    }
+    t.query.point = t.walked;
+    scatter.head = t;
+    return &*scatter.head;
+}
+
+void popHead(PropScatter& scatter) {
+    scatter.head.reset();
+    PreparedStretch* s = scatter.live;
+    s->position += 1;
+    s->passed.store(s->position, std::memory_order_relaxed);
+    if (s->position >= s->plan.size()) dropPreparedTries(scatter);
+}
+
+// The crew kept between scatters, made again when a scatter asks for another thread count (the
+// game always asks for the same). It lives until the program ends.
+WorkerCrew& scatterCrew(int threads) {
+    static std::unique_ptr<WorkerCrew> crew;
+    static int crewThreads = 0;
+    if (!crew || crewThreads != threads) {
+        crew.reset();
+        crew = std::make_unique<WorkerCrew>(threads);
+        crewThreads = threads;
+    }
+    return *crew;
+}
+
+}  // namespace
+
+PropScatter::~PropScatter() {
+    dropPreparedTries(*this);
+    // The stretches and the world they read must outlast the tries the workers have in hand.
+    if (crew != nullptr) crew->wait();
+}
+
+bool hasPreparedTries(const PropScatter& scatter) {
+    return scatter.live != nullptr && scatter.live->position < scatter.live->plan.size();
+}
+
+void dropPreparedTries(PropScatter& scatter) {
+    scatter.head.reset();
+    if (scatter.live == nullptr) return;
+    if (scatter.live->job) scatter.live->job->cancelled.store(true);
+    scatter.live = nullptr;
+}
+
 glm::vec2 walkablePoint(const Game& game, PropScatter& scatter, glm::vec2 raw, float radius) {
-    if (!scatter.prepared.empty()) {
-        PreparedTry& head = scatter.prepared.front();
-        if (head.walkRadius >= 0.0f && !head.walkUsed && samePoint(head.raw, raw) &&
-            sameBits(head.walkRadius, radius)) {
-            head.walkUsed = true;
-            return head.walked;
+    if (const PreparedTry* head = headTry(game, scatter)) {
+        if (head->walkRadius >= 0.0f && !head->walkUsed && samePoint(head->raw, raw) &&
+            sameBits(head->walkRadius, radius)) {
+            scatter.head->walkUsed = true;
+            return head->walked;
         }
-        scatter.prepared.clear();
+        dropPreparedTries(scatter);
     }
     glm::vec2 p = raw;
     game.keepInWalkable(p, radius);
     return p;
 }
 
-bool takePreparedAnswer(PropScatter& scatter, const SpotQuery& query, SpotAnswer& answer) {
-    if (scatter.prepared.empty()) return false;
-    const PreparedTry& head = scatter.prepared.front();
-    if ((head.walkRadius < 0.0f || head.walkUsed) && sameQuery(head.query, query)) {
-        answer = head.answer;
-        scatter.prepared.pop_front();
-        return true;
+bool takePreparedAnswer(const Game& game, PropScatter& scatter, const SpotQuery& query, SpotAnswer* answer) {
+    const PreparedTry* head = headTry(game, scatter);
+    if (head == nullptr) return false;
+    if (!((head->walkRadius < 0.0f || head->walkUsed) && sameQuery(head->query, query))) {
+        dropPreparedTries(scatter);
+        return false;
     }
-    scatter.prepared.clear();
-    return false;
+    if (answer != nullptr) {
+        // The pool may have answered since the walk was taken.
+        const PreparedStretch* s = scatter.live;
+        if (head->answered) {
+            *answer = head->answer;
+        } else if (s->state[s->position].load(std::memory_order_acquire) == PreparedStretch::kAnswered) {
+            *answer = s->results[s->position].answer;
+        } else {
+            *answer = answerSpot(game, scatter, query);
+        }
+    }
+    popHead(scatter);
+    return true;
 }
 
 void prepareTries(const Game& game, PropScatter& scatter, std::vector<PreparedTry>&& tries) {
+    dropPreparedTries(scatter);
     if (tries.empty()) return;
-    PreparedTry* const batch = tries.data();
-    const PropScatter& state = scatter;
-    // Each body writes only its own try and reads only what the scatter does not change.
-    parallelFor(
-        static_cast<std::int32_t>(tries.size()),
-        [&game, &state, batch](std::int32_t i) {
-            PreparedTry& t = batch[i];
-            t.walked = t.raw;
-            if (t.walkRadius >= 0.0f) game.keepInWalkable(t.walked, t.walkRadius);
-            t.query.point = t.walked;
-            t.answer = answerSpot(game, state, t.query);
-        },
-        scatter.threads);
-    for (PreparedTry& t : tries) scatter.prepared.push_back(std::move(t));
+    if (scatter.crew == nullptr) {
+        scatter.crew = &scatterCrew(scatter.threads);
+        if (scatter.crew->workerCount() == 0) {
+            scatter.threads = 1;  // no thread would start: answer everything here
+            scatter.crew = nullptr;
+            return;
+        }
+    }
+    auto stretch = std::make_unique<PreparedStretch>();
+    PreparedStretch* s = stretch.get();
+    const std::size_t n = tries.size();
+    s->plan = std::move(tries);
+    s->results.resize(n);
+    s->state = std::make_unique<std::atomic<std::uint8_t>[]>(n);
+    for (std::size_t i = 0; i < n; ++i) s->state[i].store(PreparedStretch::kOpen, std::memory_order_relaxed);
+    scatter.stretches.push_back(std::move(stretch));
+    scatter.live = s;
+
+    // A worker reads only the plan, the finished world and the keep-out points, none of which
+    // the scatter changes, and writes only the result of the try it took.
+    const PropScatter* state = &scatter;
+    const Game* world = &game;
+    s->job = scatter.crew->post(static_cast<std::int32_t>(n), [world, state, s](std::int32_t i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (k < s->passed.load(std::memory_order_relaxed)) return;
+        std::uint8_t open = PreparedStretch::kOpen;
+        if (!s->state[k].compare_exchange_strong(open, PreparedStretch::kTaken)) return;
+        s->results[k] = answerTry(*world, *state, s->plan[k]);
+        s->state[k].store(PreparedStretch::kAnswered, std::memory_order_release);
+    });
 }
 
 float PlanPlacer::unit() { return randomUnit(rng); }

@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL_log.h>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -78,6 +79,86 @@ void parallelFor(std::int32_t count, const IndexBody& body, int threads, const T
     runClaimLoop(share.counter, share.count, body);
 
     for (int w = 0; w < started; ++w) workers[w].join();
+}
+
+WorkerCrew::WorkerCrew(int threads, const ThreadStart& start) {
+    threads = std::clamp(threads, 1, kMostPoolThreads);
+    workers_.reserve(static_cast<std::size_t>(threads - 1));
+    const auto refused = [&](const char* reason) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Watki robocze: nie mozna uruchomic watku (%s), pracuje %d z %d",
+                    reason, static_cast<int>(workers_.size()) + 1, threads);
+    };
+    for (int w = 0; w < threads - 1; ++w) {
+        std::thread worker;
+        try {
+            worker = start([this] { workerLoop(); });
+        } catch (const std::exception& e) {
+            refused(e.what());
+            break;
+        } catch (...) {
+            refused("?");
+            break;
+        }
+        if (!worker.joinable()) {
+            refused("brak watku");
+            break;
+        }
+        workers_.push_back(std::move(worker));
+    }
+}
+
+WorkerCrew::~WorkerCrew() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        if (job_) job_->cancelled.store(true);
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+std::shared_ptr<WorkerCrew::Job> WorkerCrew::post(std::int32_t count, IndexBody body) {
+    auto job = std::make_shared<Job>();
+    job->count = count;
+    job->body = std::move(body);
+    if (workers_.empty()) return job;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (job_) job_->cancelled.store(true);
+        job_ = job;
+        posted_ += 1;
+    }
+    wake_.notify_all();
+    return job;
+}
+
+void WorkerCrew::wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] {
+        return !job_ || (active_ == 0 && (job_->cancelled.load() || job_->next.load() >= job_->count));
+    });
+}
+
+void WorkerCrew::workerLoop() {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || posted_ != seen; });
+        if (stopping_) return;
+        seen = posted_;
+        const std::shared_ptr<Job> job = job_;
+        active_ += 1;
+        lock.unlock();
+        // One index at a time: the poster is working through the same indices from the front.
+        while (!job->cancelled.load(std::memory_order_relaxed)) {
+            const std::int64_t i = job->next.fetch_add(1);
+            if (i >= job->count) break;
+            job->body(static_cast<std::int32_t>(i));
+        }
+        lock.lock();
+        active_ -= 1;
+        if (active_ == 0) idle_.notify_all();
+    }
 }
 
 void parallelRows(std::int32_t count, const IndexBody& rowBody) { parallelFor(count, rowBody, poolThreadCount()); }

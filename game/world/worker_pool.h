@@ -1,8 +1,12 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace game {
 
@@ -46,6 +50,49 @@ void runClaimLoop(std::atomic<std::int64_t>& counter, const std::int32_t& count,
 // When a worker cannot be started the call goes on with the workers that did start, or with the
 // calling thread alone; since all work is claimed through the counter, the result is the same.
 void parallelFor(std::int32_t count, const IndexBody& body, int threads, const ThreadStart& start = startWorkerThread);
+
+// Worker threads kept for a series of jobs posted by one thread that goes on with its own work
+// meanwhile (the prop scatter answers its coming spot tests ahead this way). A job's indices are
+// claimed one at a time from its counter, in increasing order; posting a job replaces the one
+// before, whose workers move on after the index in hand; a cancelled job ends the same way. The
+// poster never waits for a job: it must not need a given index done (it does that index itself
+// when it finds it undone), and what the body reads must outlive the crew's work on it. The
+// crew joins its workers when destroyed; all calls come from the thread that made it.
+struct WorkerCrew {
+    // threads counts the poster, so threads - 1 workers are started (clamped to [0, 5]); a
+    // refused start leaves fewer.
+    explicit WorkerCrew(int threads, const ThreadStart& start = startWorkerThread);
+    ~WorkerCrew();
+    WorkerCrew(const WorkerCrew&) = delete;
+    WorkerCrew& operator=(const WorkerCrew&) = delete;
+
+    // The job that a worker works through; shared with the workers that took it.
+    struct Job {
+        std::atomic<std::int64_t> next{0};
+        std::atomic<bool> cancelled{false};
+        std::int32_t count = 0;
+        IndexBody body;
+    };
+
+    // Starts a job and returns it at once (cancel it through the result).
+    std::shared_ptr<Job> post(std::int32_t count, IndexBody body);
+    // Blocks until the last job posted is finished or cancelled and no worker is inside a job;
+    // after it, no body runs until the next post.
+    void wait();
+    int workerCount() const { return static_cast<int>(workers_.size()); }
+
+private:
+    void workerLoop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a new job, or the end
+    std::condition_variable idle_;  // a worker finished the current job
+    std::shared_ptr<Job> job_;
+    std::uint64_t posted_ = 0;      // counts the jobs; a worker waits for the next one
+    int active_ = 0;                // workers inside a job's loop
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
 
 // The ground-mask rows and the foliage scatter jobs: parallelFor with poolThreadCount() threads.
 void parallelRows(std::int32_t count, const IndexBody& rowBody);

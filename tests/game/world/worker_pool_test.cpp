@@ -230,4 +230,75 @@ TEST(WorkerPool, ClaimsPastANearMaximalCountDoNotWrapToNegativeIndices) {
     for (std::int32_t k = 0; k < 10; ++k) EXPECT_EQ(ran[k], INT32_MAX - 10 + k);
 }
 
+// A crew starts its workers once and keeps them for a series of posted jobs; the poster goes on
+// meanwhile. Each job's indices are claimed one by one, so a finished job has run every index
+// exactly once, whatever the counts in between (none, a few, many).
+TEST(WorkerCrew, KeepsItsThreadsAcrossJobsAndRunsEveryIndexOnceInEach) {
+    const std::int32_t counts[] = {1027, 0, 3, 8, 9, -4, 200, 1, 64, 1024};
+    for (int threads = 2; threads <= 6; ++threads) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        std::atomic<int> starts{0};
+        game::WorkerCrew crew(threads, countingStart(starts));
+        EXPECT_EQ(crew.workerCount(), threads - 1);
+        for (int round = 0; round < 3; ++round) {
+            for (const std::int32_t count : counts) {
+                SCOPED_TRACE(count);
+                HitCounter counter(count);
+                crew.post(count, counter.body());
+                crew.wait();
+                counter.expectEachOnce();
+            }
+        }
+        EXPECT_EQ(starts.load(), threads - 1);
+    }
+}
+
+// A job posted over one still running, or cancelled, ends at the index in hand: no index runs
+// twice, and the new job still runs every index once. A crew whose starts were all refused has
+// no workers, and its poster does the work itself.
+TEST(WorkerCrew, ReplacedOrCancelledJobsStopAndRefusedStartsLeaveNoWorkers) {
+    std::atomic<int> starts{0};
+    game::WorkerCrew crew(4, countingStart(starts));
+    HitCounter first(100000);
+    HitCounter second(500);
+    const IndexBody firstBody = first.body();
+    crew.post(100000, [&](std::int32_t i) {
+        firstBody(i);
+        std::this_thread::yield();
+    });
+    crew.post(500, second.body());
+    crew.wait();
+    second.expectEachOnce();
+    EXPECT_EQ(first.stray.load(), 0);
+    for (const auto& h : first.hits) ASSERT_LE(h.load(), 1);
+
+    HitCounter cancelled(1000);
+    const IndexBody cancelledBody = cancelled.body();
+    std::atomic<bool> release{false};
+    const auto held = crew.post(1000, [&](std::int32_t i) {
+        while (!release.load()) std::this_thread::yield();
+        cancelledBody(i);
+    });
+    held->cancelled.store(true);
+    release.store(true);
+    crew.wait();
+    int ran = 0;
+    for (const auto& h : cancelled.hits) ran += h.load();
+    EXPECT_LE(ran, crew.workerCount()) << "each worker ends after the index in hand";
+
+    for (int allowed = 0; allowed <= 2; ++allowed) {
+        std::atomic<int> tries{0};
+        game::WorkerCrew few(6, refusingAfter(allowed, tries));
+        EXPECT_EQ(few.workerCount(), allowed);
+        HitCounter counter(300);
+        few.post(300, counter.body());
+        few.wait();
+        if (allowed > 0) {
+            counter.expectEachOnce();
+        } else {
+            for (const auto& h : counter.hits) ASSERT_EQ(h.load(), 0);
+        }
+    }
+}
+
 }  // namespace
