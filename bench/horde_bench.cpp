@@ -10,7 +10,9 @@
 // Full fixed steps of a four-hero stage with a live horde of the given size (700 is the
 // population cap, 5000 the stress cap), in steps per second. The stress crowd keeps the horde at
 // its size: every enemy the heroes' weapons kill is replaced in the next step. The heroes cannot
-// be hurt, so the run never ends; each level-up takes its first card.
+// be hurt, so the run never ends; each level-up takes its first card. The stage's gates are taken
+// away: the heroes walk wide circles, and a hero crossing the arrival portal at a gate would take
+// the party to the town, whose steps (without a horde) would count as horde steps.
 
 namespace {
 
@@ -32,6 +34,7 @@ void stepHeroes(game::Game& g, std::int64_t step) {
 void BM_HordeStep(benchmark::State& state) {
     game::setProgressSaveEnabled(false);
     auto g = testsupport::makeHordeStage(4242, 4);
+    g->sim.world.stageGates.clear();
     g->stressMode = true;
     g->stressEnemyCount = static_cast<std::int32_t>(state.range(0));
     // The horde gathers around the heroes before the timing starts.
@@ -42,6 +45,7 @@ void BM_HordeStep(benchmark::State& state) {
         stepHeroes(*g, step);
         ++step;
     }
+    if (g->sim.world.inTown) state.SkipWithError("the party left the stage");
     state.SetItemsProcessed(state.iterations());  // steps per second
     state.counters["enemies"] = static_cast<double>(g->sim.enemies.size());
 }
