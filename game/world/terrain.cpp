@@ -14,6 +14,8 @@ namespace {
 
 // A main radius this large means an endless main island: no coast, no rim, no island mode.
 constexpr float kNoCoastRadius = 100000.0f;
+// The squares of the hill index: 16 m.
+constexpr float kHillIndexInvCell = 0.0625f;
 
 glm::vec2 directionOf(glm::vec2 v, float d) {
     if (d > 1e-4f) {
@@ -93,19 +95,93 @@ std::int32_t Terrain::isleAt(glm::vec2 p) const {
     return isle;
 }
 
-float Terrain::hilledRelief(glm::vec2 p) const {
-    float h = baseRelief(p);
-    for (const Hill& hill : hills) {
-        const float r = hill.radius + 5.0f;
-        const float dx = p.x - hill.x;
-        const float dz = p.y - hill.z;
-        const float d2 = dx * dx + dz * dz;
-        if (d2 <= r * r) {
-            const float d = std::sqrt(d2);
-            h = h + smooth((d - r) / (hill.radius - r)) * (hill.plateau - h);
-        }
+namespace {
+
+// One hill's pull on the height h at p; hills out of reach leave it as it is.
+inline float applyHill(const Hill& hill, glm::vec2 p, float h) {
+    const float r = hill.radius + 5.0f;
+    const float dx = p.x - hill.x;
+    const float dz = p.y - hill.z;
+    const float d2 = dx * dx + dz * dz;
+    if (d2 <= r * r) {
+        const float d = std::sqrt(d2);
+        h = h + smooth((d - r) / (hill.radius - r)) * (hill.plateau - h);
     }
     return h;
+}
+
+}  // namespace
+
+float Terrain::hilledRelief(glm::vec2 p) const {
+    float h = baseRelief(p);
+    if (hillIndex.columns > 0 && hillIndex.hillCount == hills.size()) {
+        // Only the hills of the point's square can reach it, in the same order; outside the
+        // index (or at NaN) none can.
+        const float gx = (p.x - hillIndex.originX) * kHillIndexInvCell;
+        const float gz = (p.y - hillIndex.originZ) * kHillIndexInvCell;
+        if (!(gx >= 0.0f && gx < static_cast<float>(hillIndex.columns) && gz >= 0.0f &&
+              gz < static_cast<float>(hillIndex.rows))) {
+            return h;
+        }
+        const auto cell = static_cast<std::size_t>(static_cast<std::int32_t>(gx) + static_cast<std::int32_t>(gz) * hillIndex.columns);
+        const std::int32_t end = hillIndex.cellStart[cell + 1];
+        for (std::int32_t k = hillIndex.cellStart[cell]; k < end; ++k) {
+            h = applyHill(hills[static_cast<std::size_t>(hillIndex.hills[static_cast<std::size_t>(k)])], p, h);
+        }
+        return h;
+    }
+    for (const Hill& hill : hills) h = applyHill(hill, p, h);
+    return h;
+}
+
+void Terrain::buildHillIndex() {
+    hillIndex = HillIndex{};
+    if (hills.empty()) return;
+    // Each hill is entered in every square its reach touches, with a margin far above the
+    // rounding of the squares and of the distance test.
+    constexpr float kMargin = 1.0f;
+    float minX = 0.0f;
+    float minZ = 0.0f;
+    float maxX = 0.0f;
+    float maxZ = 0.0f;
+    for (std::size_t i = 0; i < hills.size(); ++i) {
+        const Hill& hill = hills[i];
+        const float reach = std::fabs(hill.radius + 5.0f) + kMargin;
+        if (!(std::fabs(hill.x) < 1e5f && std::fabs(hill.z) < 1e5f && reach < 1e4f)) return;  // no index: every hill
+        minX = i == 0 ? hill.x - reach : std::min(minX, hill.x - reach);
+        minZ = i == 0 ? hill.z - reach : std::min(minZ, hill.z - reach);
+        maxX = i == 0 ? hill.x + reach : std::max(maxX, hill.x + reach);
+        maxZ = i == 0 ? hill.z + reach : std::max(maxZ, hill.z + reach);
+    }
+    const auto squareOf = [](float offset) { return static_cast<std::int32_t>(offset * kHillIndexInvCell); };
+    const std::int32_t columns = squareOf(maxX - minX) + 1;
+    const std::int32_t rows = squareOf(maxZ - minZ) + 1;
+    if (static_cast<std::int64_t>(columns) * rows > (1 << 20)) return;
+
+    HillIndex index;
+    index.originX = minX;
+    index.originZ = minZ;
+    index.columns = columns;
+    index.rows = rows;
+    index.cellStart.assign(static_cast<std::size_t>(columns * rows) + 1, 0);
+    const auto forEachSquare = [&](const Hill& hill, auto&& visit) {
+        const float reach = std::fabs(hill.radius + 5.0f) + kMargin;
+        const std::int32_t c0 = std::max(squareOf(hill.x - reach - minX), 0);
+        const std::int32_t c1 = std::min(squareOf(hill.x + reach - minX), columns - 1);
+        const std::int32_t r0 = std::max(squareOf(hill.z - reach - minZ), 0);
+        const std::int32_t r1 = std::min(squareOf(hill.z + reach - minZ), rows - 1);
+        for (std::int32_t r = r0; r <= r1; ++r)
+            for (std::int32_t c = c0; c <= c1; ++c) visit(static_cast<std::size_t>(c + r * columns));
+    };
+    for (const Hill& hill : hills) forEachSquare(hill, [&](std::size_t cell) { ++index.cellStart[cell + 1]; });
+    for (std::size_t cell = 0; cell + 1 < index.cellStart.size(); ++cell) index.cellStart[cell + 1] += index.cellStart[cell];
+    index.hills.resize(static_cast<std::size_t>(index.cellStart.back()));
+    std::vector<std::int32_t> fill(index.cellStart.begin(), index.cellStart.end() - 1);
+    for (std::size_t i = 0; i < hills.size(); ++i) {
+        forEachSquare(hills[i], [&](std::size_t cell) { index.hills[static_cast<std::size_t>(fill[cell]++)] = static_cast<std::int32_t>(i); });
+    }
+    index.hillCount = hills.size();
+    hillIndex = std::move(index);
 }
 
 float Terrain::height(glm::vec2 p, bool underDeck) const {
@@ -164,6 +240,8 @@ void Terrain::reset(std::int32_t newSeed) {
     isles.clear();
     chasms.clear();
     caveAreas.clear();
+    hillIndex = HillIndex{};
+    drawReliefCells();
     ++version;
 }
 
@@ -172,6 +250,7 @@ void Terrain::setHills(std::vector<Hill> list) {
         hill.plateau = baseRelief({hill.x, hill.z}) + hill.offset;
     }
     hills = std::move(list);
+    buildHillIndex();
     ++version;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +121,32 @@ struct ChasmHit {
     float arc = 0.0f;
 };
 
+// The relief feature of one 26 m cell as far as it depends on the seed alone: the cellular
+// relief reads nine of them for every height, so Terrain::reset draws those around the origin
+// once (the stages, their seas and the town all lie within them).
+struct ReliefCell {
+    std::uint8_t kind = 0;  // 0 nothing, 1 a ridge, 2 a round mound
+    float footX = 0.0f;
+    float footZ = 0.0f;
+    float angle = 0.0f;  // ridge: its direction, with its sine and cosine
+    float sinA = 0.0f;
+    float cosA = 0.0f;
+    float radius = 0.0f;  // mound
+    float amp = 0.0f;
+};
+
+// The hills that may reach each square of a grid laid over the hills' reach, in list order: a
+// height asks only its own square's, not every hill of the stage. Built by Terrain::setHills.
+struct HillIndex {
+    std::size_t hillCount = 0;  // the list it was built for; another size means no index
+    float originX = 0.0f;
+    float originZ = 0.0f;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::vector<std::int32_t> cellStart;  // columns * rows + 1 prefix sums
+    std::vector<std::int32_t> hills;      // hill indices, ascending within a square
+};
+
 struct Terrain {
     std::uint8_t flatAll = 0;      // ground is the rim alone
     float reliefAmplitude = 1.0f;  // multiplier of the noise part of the base relief
@@ -134,6 +161,12 @@ struct Terrain {
     // Incremented by every change of the record (also by the code that writes flat, islandMode
     // and mainRadius directly); caches rebuild when it differs from the value they were built at.
     std::uint32_t version = 1;
+    // Derived from the seed and the hills, for speed alone: every query gives the same bits with
+    // or without them. The relief cells of the seed (reset), 32 by 32 from cell (-16, -16), and
+    // the hill index (setHills).
+    std::uint32_t reliefCellsSeed = 0;  // 0: not drawn
+    std::vector<ReliefCell> reliefCells;
+    HillIndex hillIndex;
 
     // Queries.
     // underDeck lowers bridge decks by 0.35 for the terrain meshes that the bridge models cover;
@@ -178,6 +211,11 @@ struct Terrain {
 private:
     // Base relief with every hill applied: the ground before rim and carving.
     float hilledRelief(glm::vec2 p) const;
+    // The relief cell (cellX, cellZ) drawn afresh; the angle's sine and cosine are left to the
+    // caller, which needs them only for a ridge near the point.
+    ReliefCell drawReliefCell(std::uint32_t cellX, std::uint32_t cellZ) const;
+    void drawReliefCells();
+    void buildHillIndex();
     // Land depth together with the winning isle (or -1), in one pass.
     float landDepthAndIsle(glm::vec2 p, std::int32_t& isle) const;
 };

@@ -49,7 +49,13 @@ inline std::uint32_t finish(std::uint32_t m) {
     return m;
 }
 
-inline float unitOf(std::uint32_t m) { return static_cast<float>((m ^ (m >> 15)) & 0xffffffu) / 16777215.0f; }
+// The low 24 bits (after a last mix) over 16777215, in single precision. One double product gives
+// the same float as the single-precision quotient for every 24-bit value (the terrain tests check
+// them all) and costs far less than a division.
+inline float unitOf(std::uint32_t m) {
+    const auto bits = static_cast<std::int32_t>((m ^ (m >> 15)) & 0xffffffu);
+    return static_cast<float>(static_cast<double>(bits) * (1.0 / 16777215.0));
+}
 
 // Half width of a cave tunnel at point i. The generator gives one width per point; a list that
 // falls short repeats its last width (2 when empty) instead of reading past its end.

@@ -57,51 +57,103 @@ float Terrain::baseRelief(glm::vec2 p) const {
     return cellRelief(p) + (sum * reliefAmplitude) * fade;
 }
 
+namespace {
+
+constexpr float kReliefCell = 26.0f;
+// The drawn relief cells: kReliefCellsSide by kReliefCellsSide from cell -kReliefCellsSide / 2.
+constexpr std::int32_t kReliefCellsSide = 32;
+constexpr std::int32_t kReliefCellsLow = -kReliefCellsSide / 2;
+
+}  // namespace
+
+ReliefCell Terrain::drawReliefCell(std::uint32_t cellX, std::uint32_t cellZ) const {
+    const std::uint32_t h = (seed * kHashSeed) ^ (cellZ * kHashZ) ^ (cellX * kHashX);
+    const auto u = [h](std::uint32_t k) { return unitOf(finish(h ^ k)); };
+    ReliefCell cell;
+    const float v = u(0xb6261b05u);
+    if (v > 0.7f) return cell;
+    const float cellXf = static_cast<float>(static_cast<std::int32_t>(cellX));
+    const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
+    // The foot lies in the middle 60 % of its cell.
+    cell.footX = ((cellXf + 0.2f) + 0.6f * u(0xddfb0634u)) * kReliefCell;
+    cell.footZ = ((cellZf + 0.2f) + 0.6f * u(0x05cff163u)) * kReliefCell;
+    // Nothing rises right under the arrival point.
+    if (cell.footX * cell.footX + cell.footZ * cell.footZ < 256.0f) return cell;
+    if (v < 0.4f) {
+        cell.kind = 1;
+        cell.angle = u(0x2da4dc92u) * 6.2831855f;
+        cell.amp = u(0x5579c7c1u) * 1.2f + 2.2f;
+    } else {
+        cell.kind = 2;
+        cell.radius = u(0x7d4eb2f0u) * 4.0f + 8.5f;
+        cell.amp = 2.0f * u(0xa5239e1fu) + 1.6f;
+    }
+    return cell;
+}
+
+void Terrain::drawReliefCells() {
+    reliefCells.resize(static_cast<std::size_t>(kReliefCellsSide * kReliefCellsSide));
+    for (std::int32_t row = 0; row < kReliefCellsSide; ++row) {
+        for (std::int32_t column = 0; column < kReliefCellsSide; ++column) {
+            const auto cellX = static_cast<std::uint32_t>(kReliefCellsLow + column);
+            const auto cellZ = static_cast<std::uint32_t>(kReliefCellsLow + row);
+            ReliefCell cell = drawReliefCell(cellX, cellZ);
+            if (cell.kind == 1) {
+                cell.sinA = engine::detSinf(cell.angle);
+                cell.cosA = engine::detCosf(cell.angle);
+            }
+            reliefCells[static_cast<std::size_t>(column + row * kReliefCellsSide)] = cell;
+        }
+    }
+    reliefCellsSeed = seed;
+}
+
 float Terrain::cellRelief(glm::vec2 p) const {
-    constexpr float kCell = 26.0f;
     const float x = p.x;
     const float z = p.y;
-    const std::uint32_t cx = latticeIndex(std::floor(x / kCell));
-    const std::uint32_t cz = latticeIndex(std::floor(z / kCell));
+    const std::uint32_t cx = latticeIndex(std::floor(x / kReliefCell));
+    const std::uint32_t cz = latticeIndex(std::floor(z / kReliefCell));
+    // The nine cells around the point from the drawn ones when they hold them all.
+    const ReliefCell* drawn = nullptr;
+    if (reliefCellsSeed == seed && !reliefCells.empty()) {
+        const std::int64_t column = static_cast<std::int64_t>(static_cast<std::int32_t>(cx)) - 1 - kReliefCellsLow;
+        const std::int64_t row = static_cast<std::int64_t>(static_cast<std::int32_t>(cz)) - 1 - kReliefCellsLow;
+        if (column >= 0 && column + 2 < kReliefCellsSide && row >= 0 && row + 2 < kReliefCellsSide) {
+            drawn = &reliefCells[static_cast<std::size_t>(column + row * kReliefCellsSide)];
+        }
+    }
     // The warp (at most 1.5 along each axis) is taken only once a feature may reach the point.
     bool warped = false;
     float wx = 0.0f;
     float wz = 0.0f;
-    const std::uint32_t seedHash = seed * kHashSeed;
 
     float acc = 0.0f;
     for (std::uint32_t oz = 0; oz < 3; ++oz) {
         const std::uint32_t cellZ = cz + oz - 1u;
         for (std::uint32_t ox = 0; ox < 3; ++ox) {
             const std::uint32_t cellX = cx + ox - 1u;
-            const std::uint32_t h = seedHash ^ (cellZ * kHashZ) ^ (cellX * kHashX);
-            const auto u = [h](std::uint32_t k) { return unitOf(finish(h ^ k)); };
-
-            const float v = u(0xb6261b05u);
-            if (v > 0.7f) {
+            ReliefCell cell = drawn != nullptr ? drawn[ox + oz * kReliefCellsSide] : drawReliefCell(cellX, cellZ);
+            if (cell.kind == 0) {
                 continue;
             }
+            const bool ridge = cell.kind == 1;
             const float cellXf = static_cast<float>(static_cast<std::int32_t>(cellX));
             const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
             // The foot lies in the middle 60 % of its cell: when even the nearest such spot is
             // out of the feature's reach (warp and rounding allowed for; the rounding stays small
             // within 100 km of the origin), its position is not needed either.
-            const float bx = std::max(std::max((cellXf + 0.2f) * kCell - x, x - (cellXf + 0.8f) * kCell) - 1.6f, 0.0f);
-            const float bz = std::max(std::max((cellZf + 0.2f) * kCell - z, z - (cellZf + 0.8f) * kCell) - 1.6f, 0.0f);
-            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (v < 0.4f ? 196.0f : 157.0f)) {
+            const float bx = std::max(std::max((cellXf + 0.2f) * kReliefCell - x, x - (cellXf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+            const float bz = std::max(std::max((cellZf + 0.2f) * kReliefCell - z, z - (cellZf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (ridge ? 196.0f : 157.0f)) {
                 continue;
             }
-            const float fx = ((cellXf + 0.2f) + 0.6f * u(0xddfb0634u)) * kCell;
-            const float fz = ((cellZf + 0.2f) + 0.6f * u(0x05cff163u)) * kCell;
-            // Nothing rises right under the arrival point.
-            if (fx * fx + fz * fz < 256.0f) {
-                continue;
-            }
+            const float fx = cell.footX;
+            const float fz = cell.footZ;
             // However the warp falls, the point stays this far from the foot: beyond a ridge's
             // 14 m or a mound's 12.5 m radius nothing of the feature reaches it.
             const float ax = std::max(std::fabs(x - fx) - 1.51f, 0.0f);
             const float az = std::max(std::fabs(z - fz) - 1.51f, 0.0f);
-            if (ax * ax + az * az > (v < 0.4f ? 196.0f : 157.0f)) {
+            if (ax * ax + az * az > (ridge ? 196.0f : 157.0f)) {
                 continue;
             }
             if (!warped) {
@@ -113,7 +165,7 @@ float Terrain::cellRelief(glm::vec2 p) const {
             const float dz = (z - fz) + wz;
 
             float g;
-            if (v < 0.4f) {
+            if (ridge) {
                 // A ridge: a long gentle back slope, a shorter steep face. Its box (along -11 to
                 // 7.5, across up to 8.5) lies within 14 m of its foot (11^2 + 8.5^2 = 193.25,
                 // below 196 with room for rounding), so a point farther away is outside it
@@ -121,9 +173,12 @@ float Terrain::cellRelief(glm::vec2 p) const {
                 if (dx * dx + dz * dz > 196.0f) {
                     continue;
                 }
-                const float a = u(0x2da4dc92u) * 6.2831855f;
-                const float s = engine::detSinf(a);
-                const float c = engine::detCosf(a);
+                if (drawn == nullptr) {
+                    cell.sinA = engine::detSinf(cell.angle);
+                    cell.cosA = engine::detCosf(cell.angle);
+                }
+                const float s = cell.sinA;
+                const float c = cell.cosA;
                 const float along = dx * c + dz * s;
                 if (along < -11.0f || along > 7.5f) {
                     continue;
@@ -132,7 +187,7 @@ float Terrain::cellRelief(glm::vec2 p) const {
                 if (across > 8.5f) {
                     continue;
                 }
-                const float amp = u(0x5579c7c1u) * 1.2f + 2.2f;
+                const float amp = cell.amp;
                 float profile;
                 if (along <= 0.0f) {
                     const float q = (along + 11.0f) / 11.0f;
@@ -146,12 +201,12 @@ float Terrain::cellRelief(glm::vec2 p) const {
                 g = ((1.0f - smooth((across - 2.0f) / 6.5f)) * profile) * amp;
             } else {
                 // A round mound with a cosine profile.
-                const float r = u(0x7d4eb2f0u) * 4.0f + 8.5f;
+                const float r = cell.radius;
                 const float d = std::sqrt(dx * dx + dz * dz);
                 if (d > r) {
                     continue;
                 }
-                const float amp = 2.0f * u(0xa5239e1fu) + 1.6f;
+                const float amp = cell.amp;
                 g = (engine::detCosf(d / r * 3.1415927f) * 0.5f + 0.5f) * amp;
             }
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/world/terrain_detail.h"
+
 namespace {
 
 using game::Bridge;
@@ -155,6 +157,61 @@ TEST(TerrainNoise, CoordinatesBeyondTheIntegerRangeStayDefined) {
         EXPECT_LE(n, 1.0f) << v;
     }
     EXPECT_EQ(bitsOf(t.valueNoise({3e9f, 1.0f}, 4)), bitsOf(t.valueNoise({3e9f, 1.0f}, 4)));
+}
+
+TEST(TerrainNoise, UnitOfEqualsTheSinglePrecisionQuotientForEvery24BitValue) {
+    // The xorshift is a bijection on 24-bit values, so these inputs reach every one of them.
+    volatile float divisor = 16777215.0f;  // a real division, not one the compiler may fold
+    std::uint32_t mismatches = 0;
+    for (std::uint32_t m = 0; m < (1u << 24); ++m) {
+        const std::uint32_t low = (m ^ (m >> 15)) & 0xffffffu;
+        mismatches += bitsOf(game::terrain_detail::unitOf(m)) != bitsOf(static_cast<float>(low) / divisor) ? 1u : 0u;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
+TEST(TerrainRelief, DrawnCellsAndTheHillIndexGiveTheBitsOfTheFullSums) {
+    // The same world with and without its derived tables, over the drawn cells, their edges and
+    // far beyond, with hills of every size, overlapping, near the edges of the index's squares.
+    for (std::int32_t seed : {1, 77, -5, 2024}) {
+        Terrain t;
+        t.reset(seed);
+        t.mainRadius = 250.0f;
+        std::vector<Hill> hills;
+        std::uint32_t s = static_cast<std::uint32_t>(seed) * 2654435761u + 1u;
+        const auto next = [&s] {
+            s = s * 1664525u + 1013904223u;
+            return static_cast<float>(s >> 8) / 16777216.0f;
+        };
+        for (int i = 0; i < 60; ++i) {
+            hills.push_back({-300.0f + 600.0f * next(), -300.0f + 600.0f * next(), 1.0f + 14.0f * next(),
+                             -1.0f + 3.0f * next(), 0.0f});
+        }
+        hills.push_back({16.0f, -16.0f, 3.0f, 1.0f, 0.0f});  // its reach ends on a square's edge
+        t.setHills(std::move(hills));
+        ASSERT_FALSE(t.reliefCells.empty());
+        ASSERT_GT(t.hillIndex.columns, 0);
+
+        Terrain full = t;
+        full.reliefCellsSeed = 0;
+        full.hillIndex.columns = 0;
+        std::uint32_t differing = 0;
+        const auto compare = [&](glm::vec2 p) {
+            differing += bitsOf(t.height(p)) != bitsOf(full.height(p)) ? 1u : 0u;
+            differing += bitsOf(t.cellRelief(p)) != bitsOf(full.cellRelief(p)) ? 1u : 0u;
+        };
+        for (int i = 0; i < 40000; ++i) compare({-480.0f + 960.0f * next(), -480.0f + 960.0f * next()});
+        // The edges of the drawn cells (26 m each, from -416) and points far outside them.
+        for (float e : {-416.0f, -390.0f, -364.0f, 364.0f, 390.0f, 416.0f}) {
+            for (float d : {-0.001f, 0.0f, 0.001f}) {
+                compare({e + d, 10.0f});
+                compare({10.0f, e + d});
+                compare({e + d, e + d});
+            }
+        }
+        for (float v : {1e4f, -2.5e5f, 3e9f}) compare({v, 0.5f * v});
+        EXPECT_EQ(differing, 0u) << "seed " << seed;
+    }
 }
 
 TEST(TerrainRelief, FreshRecordIsBaseReliefWithoutRimAndOnlyTheCellsNearTheOrigin) {
