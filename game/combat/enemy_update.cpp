@@ -31,46 +31,25 @@ constexpr float kClimbSpeed = 3.0f;
 constexpr float kFallGravity = 30.0f;
 const glm::vec3 kRiseDustColour{0.33f, 0.26f, 0.2f};
 
-// The buckets the grid's near query visits for the square centre +- radius, ascending and each
-// once, written exactly as the query computes them; -1 when the square is so large that the query
-// walks every point instead (in bucket order as well), 0 when it is empty.
-int gatherQueryBuckets(const engine::SpatialGrid& grid, glm::vec2 centre, float radius, int* buckets) {
-    if (grid.items.empty()) return 0;
-    const int cx0 = engine::SpatialGrid::cellCoord((centre.x - radius) * grid.invCellSize);
-    const int cx1 = engine::SpatialGrid::cellCoord((centre.x + radius) * grid.invCellSize);
-    const int cy0 = engine::SpatialGrid::cellCoord((centre.y - radius) * grid.invCellSize);
-    const int cy1 = engine::SpatialGrid::cellCoord((centre.y + radius) * grid.invCellSize);
-    const std::int64_t cols = static_cast<std::int64_t>(cx1) - cx0 + 1;
-    const std::int64_t rows = static_cast<std::int64_t>(cy1) - cy0 + 1;
-    if (cols <= 0 || rows <= 0) return 0;
-    constexpr int kMax = engine::SpatialGrid::kMaxQueryCells;
-    if (cols > kMax || rows > kMax || cols * rows > kMax) return -1;
-    int n = 0;
-    for (std::int64_t j = 0; j < rows; ++j) {
-        const int cy = static_cast<int>(static_cast<std::uint32_t>(cy0) + static_cast<std::uint32_t>(j));
-        for (std::int64_t i = 0; i < cols; ++i) {
-            const int cx = static_cast<int>(static_cast<std::uint32_t>(cx0) + static_cast<std::uint32_t>(i));
-            const int b = engine::SpatialGrid::bucketOf(cx, cy);
-            int pos = n;
-            while (pos > 0 && buckets[pos - 1] > b) --pos;
-            if (pos > 0 && buckets[pos - 1] == b) continue;
-            for (int m = n; m > pos; --m) buckets[m] = buckets[m - 1];
-            buckets[pos] = b;
-            ++n;
-        }
-    }
-    return n;
-}
-
 // Climbing onto a prop, falling off one, or standing on the ground: the enemy's height above the
 // ground after it moved. f0 is the world height of its feet before the move.
 void settleHeight(Game& game, EnemyState& e, std::int32_t target, float f0, float dt) {
+    const float radius = enemyKindInfo(e.kind).radius;
+    if (!(e.height > 0.0f) && std::isfinite(e.position.x) && std::isfinite(e.position.y) &&
+        !propsWithinReach(game, e.position, radius)) {
+        // On the ground with no prop in reach: its feet are the ground and stay there, whatever
+        // the (finite) ground height is, so the costly height query is not made. What follows
+        // would give exactly this: no contact, f = support = ground, height ground - ground.
+        e.verticalSpeed = 0.0f;
+        e.height = 0.0f;
+        return;
+    }
     const float ground = game.groundHeight(e.position);
     const HeroState& hero = game.sim.heroes[target];
     // A hero standing on a prop draws the enemies below up after him.
     const float heroSupport = hero.onProp ? hero.floorHeight : -1e9f;
     float f = e.height > 0.0f ? f0 : ground;
-    const PropContact contact = game.collideProps(e.position, enemyKindInfo(e.kind).radius, f);
+    const PropContact contact = game.collideProps(e.position, radius, f);
     const float top = contact.blockingTop;
     const float support = std::max(contact.standTop, ground);
     if (top > f && !isBossKind(e.kind) && heroSupport > f + 0.3f && f + 6.0f > top) {
@@ -164,107 +143,241 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
 
 }  // namespace
 
-// The four-wide separation test loads a body as the four floats x, z, radius, height.
-static_assert(sizeof(EnemyBody) == 4 * sizeof(float) && offsetof(EnemyBody, radius) == 2 * sizeof(float) &&
-              offsetof(EnemyBody, height) == 3 * sizeof(float));
+namespace {
 
-float saveEnemyBodies(Game& game) {
-    const std::vector<int>& items = game.sim.enemyGrid.items;
-    game.sim.enemyBodies.resize(items.size());
-    float largest = 0.0f;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        const auto j = static_cast<std::size_t>(items[k]);
-        const EnemyState& e = game.sim.enemies[j];
-        const float radius = enemyKindInfo(e.kind).radius;
-        game.sim.enemyBodies[k] = EnemyBody{game.sim.enemyGridPoints[j], radius, e.height};
-        largest = std::max(largest, radius);
-    }
-    return largest;
-}
+// A body's reach at most 65536 m out: the rounding of the query squares there stays far below
+// the margin of their reach.
+constexpr float kLocalExtent = 65536.0f;
 
-void EnemySeparation::overlap(const EnemyBody& other, glm::vec2 d, float t, float d2) {
-    if (std::fabs(body.height - other.height) > 1.0f) return;
-    if (d2 < 1e-6f) {
-        // The same spot: a direction fixed by the id, never a random number.
-        const std::uint32_t u = static_cast<std::uint32_t>(id) * 2654435761u;
-        const float a = static_cast<float>(u % 6283u) * 0.001f;
-        push.x += engine::detCosf(a) * 0.05f;
-        push.y += engine::detSinf(a) * 0.05f;
-        return;
-    }
+bool isLocal(glm::vec2 p) { return std::fabs(p.x) < kLocalExtent && std::fabs(p.y) < kLocalExtent; }
+
+// The push on a body from an overlapping one at about the same height, not on the same spot (d =
+// body - other, t the sum of their radii, d2 = |d|^2 from 1e-6 up to t^2): half the overlap away
+// from the other.
+inline glm::vec2 apartPush(glm::vec2 d, float t, float d2) {
     const float len = std::sqrt(d2);
-    push.x += d.x / len * (t - len) * 0.5f;
-    push.y += d.y / len * (t - len) * 0.5f;
+    return {d.x / len * (t - len) * 0.5f, d.y / len * (t - len) * 0.5f};
 }
 
-void separateEnemies(Game& game, float largestRadius) {
-    const engine::SpatialGrid& grid = game.sim.enemyGrid;
+// The same spot: a direction fixed by the id, never a random number.
+glm::vec2 sameSpotPush(std::int32_t id) {
+    const std::uint32_t u = static_cast<std::uint32_t>(id) * 2654435761u;
+    const float a = static_cast<float>(u % 6283u) * 0.001f;
+    return {engine::detCosf(a) * 0.05f, engine::detSinf(a) * 0.05f};
+}
+
+// The buckets of the grid's query square over cells x0..x1 by y0..y1, ascending and each once,
+// written exactly as the query gathers them; -1 when the square is so large that the query walks
+// every point instead, 0 when it is empty.
+int queryBuckets(const engine::SpatialGrid& grid, int x0, int x1, int y0, int y1, int* buckets) {
+    if (grid.items.empty()) return 0;
+    const std::int64_t cols = static_cast<std::int64_t>(x1) - x0 + 1;
+    const std::int64_t rows = static_cast<std::int64_t>(y1) - y0 + 1;
+    if (cols <= 0 || rows <= 0) return 0;
+    constexpr int kMax = engine::SpatialGrid::kMaxQueryCells;
+    if (cols > kMax || rows > kMax || cols * rows > kMax) return -1;
+    int n = 0;
+    for (std::int64_t j = 0; j < rows; ++j) {
+        const int cy = static_cast<int>(static_cast<std::uint32_t>(y0) + static_cast<std::uint32_t>(j));
+        for (std::int64_t i = 0; i < cols; ++i) {
+            const int cx = static_cast<int>(static_cast<std::uint32_t>(x0) + static_cast<std::uint32_t>(i));
+            const int b = engine::SpatialGrid::bucketOf(cx, cy);
+            int pos = n;
+            while (pos > 0 && buckets[pos - 1] > b) --pos;
+            if (pos > 0 && buckets[pos - 1] == b) continue;
+            for (int m = n; m > pos; --m) buckets[m] = buckets[m - 1];
+            buckets[pos] = b;
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The separation's reach around a body: its own radius plus the largest radius present. Bodies
+// push only when closer than the sum of their radii, so every body that pushes lies within it; the
+// small margin covers the rounding of the distance test. The grid hands over the candidates of a
+// narrower square by ascending bucket, then ascending index, exactly as those of the grid's usual
+// wider square (its buckets are a subset of the wider square's, in the same order), so the bodies
+// that push come in the same order; the others add nothing.
+float separationReach(float radius, float largestRadius) { return radius + largestRadius + 0.01f; }
+
+// Every enemy's separation one by one, in list order, through the grid's query.
+void separateOneByOne(Game& game) {
     const auto count = static_cast<std::int32_t>(game.sim.enemyGridPoints.size());
     const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.sim.enemies.size()));
     for (std::int32_t i = 0; i < n; ++i) {
         EnemyState& e = game.sim.enemies[static_cast<std::size_t>(i)];
-        EnemySeparation visitor{
-            EnemyBody{game.sim.enemyGridPoints[static_cast<std::size_t>(i)], enemyKindInfo(e.kind).radius, e.height}, e.id};
-        // The grid hands over its candidates by ascending bucket, then ascending index, and only
-        // bodies closer than the sum of the two radii push. Every such body lies within the own
-        // radius plus the largest radius present, so a query square of that reach meets the same
-        // pushing bodies in the same order as the wider square of the grid's usual margin (its
-        // buckets are a subset of the wider square's, in the same order); the others add nothing.
-        // The small margin covers the rounding of the distance test.
-        const float reach = visitor.body.radius + largestRadius + 0.01f;
-        int buckets[engine::SpatialGrid::kMaxQueryCells];
-        const int bucketCount = gatherQueryBuckets(grid, visitor.body.point, reach, buckets);
-        const EnemyBody* bodies = game.sim.enemyBodies.data();
-        const int* items = grid.items.data();
-        // Self is always within reach of itself (distance 0), so the index is looked at only for
-        // bodies within reach.
-        const auto visitOne = [&](int k) {
-            const EnemyBody& other = bodies[k];
-            const glm::vec2 d{visitor.body.point.x - other.point.x, visitor.body.point.y - other.point.y};
-            const float t = other.radius + visitor.body.radius;
-            const float d2 = d.x * d.x + d.y * d.y;
-            if (d2 >= t * t) return;
-            if (items[k] != i) visitor.overlap(other, d, t, d2);
-        };
-        const auto visitRange = [&](int from, int to) {
-            int k = from;
-#if defined(__SSE2__)
-            // Four bodies at a time through the same single-precision steps (no fused
-            // operations), so a lane tests exactly what visitOne tests; only the bodies the lanes
-            // let through (within reach, or NaN) are visited again one by one, in order.
-            const __m128 px = _mm_set1_ps(visitor.body.point.x);
-            const __m128 pz = _mm_set1_ps(visitor.body.point.y);
-            const __m128 pr = _mm_set1_ps(visitor.body.radius);
-            for (; k + 4 <= to; k += 4) {
-                __m128 x = _mm_loadu_ps(&bodies[k].point.x);
-                __m128 z = _mm_loadu_ps(&bodies[k + 1].point.x);
-                __m128 r = _mm_loadu_ps(&bodies[k + 2].point.x);
-                __m128 h = _mm_loadu_ps(&bodies[k + 3].point.x);
-                _MM_TRANSPOSE4_PS(x, z, r, h);
-                const __m128 dx = _mm_sub_ps(px, x);
-                const __m128 dz = _mm_sub_ps(pz, z);
-                const __m128 t = _mm_add_ps(r, pr);
-                const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-                unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
-                while (mask != 0u) {
-                    visitOne(k + __builtin_ctz(mask));
-                    mask &= mask - 1u;
-                }
-            }
-#endif
-            for (; k < to; ++k) visitOne(k);
-        };
-        if (bucketCount < 0) {
-            visitRange(0, static_cast<int>(grid.items.size()));
-        } else {
-            for (int q = 0; q < bucketCount; ++q) {
-                const auto b = static_cast<std::size_t>(buckets[q]);
-                visitRange(grid.cellStart[b], grid.cellStart[b + 1]);
-            }
-        }
+        const float radius = enemyKindInfo(e.kind).radius;
+        EnemySeparation visitor{game, i, game.sim.enemyGridPoints[static_cast<std::size_t>(i)], radius, e.height, e.id};
+        game.sim.enemyGrid.forEachNear(visitor.point, separationReach(radius, game.sim.enemyBodies.largestRadius), visitor);
         const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
         e.position.x += visitor.push.x * share;
         e.position.y += visitor.push.y * share;
+    }
+}
+
+// Every overlapping pair once. The bodies are taken in the grid's order (slot k); each looks only
+// at the slots after its own among the buckets of its query square, so a pair is met once, by its
+// first body, and both receive their push then: the first its own, the second the same turned
+// round (exactly, as every step of it only changes sign), or each its own on the same spot. A
+// body's pushes thus arrive by ascending slot of the pushing body: those of the earlier slots
+// while they are taken, its later ones while it is taken itself. That is the order in which the
+// grid's query hands its candidates over, so every sum is added in the same order as one by one.
+// It needs every overlapping pair to lie in each other's query square, which holds for local
+// bodies (EnemyBodies::local).
+void separatePairs(Game& game) {
+    const engine::SpatialGrid& grid = game.sim.enemyGrid;
+    EnemyBodies& bodies = game.sim.enemyBodies;
+    const auto slots = static_cast<int>(bodies.count);
+    const float* xs = bodies.x.data();
+    const float* zs = bodies.z.data();
+    const float* radii = bodies.radius.data();
+    const float* heights = bodies.height.data();
+    const int* items = grid.items.data();
+    const int* cellStart = grid.cellStart.data();
+    glm::vec2* push = bodies.push.data();
+    const auto enemyCount = static_cast<int>(game.sim.enemies.size());
+
+    // The pair of slots k < m, already found within reach by the four-wide test.
+    const auto pair = [&](int k, int m) {
+        const glm::vec2 d{xs[k] - xs[m], zs[k] - zs[m]};
+        const float t = radii[m] + radii[k];
+        const float d2 = d.x * d.x + d.y * d.y;
+        if (d2 >= t * t) return;
+        if (std::fabs(heights[k] - heights[m]) > 1.0f) return;
+        const int i = items[k];
+        const int j = items[m];
+        if (d2 < 1e-6f) {
+            if (i < enemyCount) push[i] += sameSpotPush(game.sim.enemies[static_cast<std::size_t>(i)].id);
+            if (j < enemyCount) push[j] += sameSpotPush(game.sim.enemies[static_cast<std::size_t>(j)].id);
+            return;
+        }
+        const glm::vec2 p = apartPush(d, t, d2);
+        push[i].x += p.x;
+        push[i].y += p.y;
+        push[j].x -= p.x;
+        push[j].y -= p.y;
+    };
+    // Slots [from, to) against slot k.
+    const auto visitRange = [&](int k, int from, int to) {
+        int m = from;
+#if defined(__SSE2__)
+        // Four bodies at a time through the same single-precision steps (no fused operations),
+        // so a lane tests exactly what pair tests; only the bodies the lanes let through (within
+        // reach, or NaN) are looked at one by one, in order. The arrays hold three readable
+        // entries past the last body; lanes past `to` are masked off.
+        const __m128 px = _mm_set1_ps(xs[k]);
+        const __m128 pz = _mm_set1_ps(zs[k]);
+        const __m128 pr = _mm_set1_ps(radii[k]);
+        for (; m < to; m += 4) {
+            const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(xs + m));
+            const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(zs + m));
+            const __m128 t = _mm_add_ps(_mm_loadu_ps(radii + m), pr);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
+            if (to - m < 4) mask &= (1u << (to - m)) - 1u;
+            while (mask != 0u) {
+                pair(k, m + __builtin_ctz(mask));
+                mask &= mask - 1u;
+            }
+        }
+#else
+        for (; m < to; ++m) pair(k, m);
+#endif
+    };
+
+    int buckets[engine::SpatialGrid::kMaxQueryCells];
+    int bucketCount = 0;
+    int lastCells[4] = {1, 0, 1, 0};  // no square yet
+    for (int k = 0; k < slots; ++k) {
+        const float reach = separationReach(radii[k], bodies.largestRadius);
+        const glm::vec2 centre{xs[k], zs[k]};
+        const int cells[4] = {engine::SpatialGrid::cellCoord((centre.x - reach) * grid.invCellSize),
+                              engine::SpatialGrid::cellCoord((centre.x + reach) * grid.invCellSize),
+                              engine::SpatialGrid::cellCoord((centre.y - reach) * grid.invCellSize),
+                              engine::SpatialGrid::cellCoord((centre.y + reach) * grid.invCellSize)};
+        // Neighbours in the grid's order mostly share their square's cells, and so its buckets.
+        if (cells[0] != lastCells[0] || cells[1] != lastCells[1] || cells[2] != lastCells[2] || cells[3] != lastCells[3]) {
+            bucketCount = queryBuckets(grid, cells[0], cells[1], cells[2], cells[3], buckets);
+            std::copy(cells, cells + 4, lastCells);
+        }
+        if (bucketCount < 0) {
+            visitRange(k, k + 1, slots);  // the query walks every point
+            continue;
+        }
+        for (int q = 0; q < bucketCount; ++q) {
+            const int end = cellStart[buckets[q] + 1];
+            if (end <= k + 1) continue;  // only earlier slots (and its own)
+            visitRange(k, std::max(cellStart[buckets[q]], k + 1), end);
+        }
+    }
+}
+
+}  // namespace
+
+void saveEnemyBodies(Game& game) {
+    const std::vector<int>& items = game.sim.enemyGrid.items;
+    EnemyBodies& bodies = game.sim.enemyBodies;
+    const std::size_t count = items.size();
+    constexpr std::size_t kPadding = 4;
+    // A far point for the padding: the four-wide test rejects it (its lanes are masked as well).
+    bodies.x.assign(count + kPadding, 1e30f);
+    bodies.z.assign(count + kPadding, 1e30f);
+    bodies.radius.assign(count + kPadding, 0.0f);
+    bodies.height.assign(count + kPadding, 0.0f);
+    bodies.push.assign(game.sim.enemyGridPoints.size(), glm::vec2(0.0f, 0.0f));
+    bodies.count = count;
+    bodies.largestRadius = 0.0f;
+    bodies.local = true;
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto j = static_cast<std::size_t>(items[k]);
+        const EnemyState& e = game.sim.enemies[j];
+        const glm::vec2 p = game.sim.enemyGridPoints[j];
+        const float radius = enemyKindInfo(e.kind).radius;
+        bodies.x[k] = p.x;
+        bodies.z[k] = p.y;
+        bodies.radius[k] = radius;
+        bodies.height[k] = e.height;
+        bodies.largestRadius = std::max(bodies.largestRadius, radius);
+        if (!isLocal(p)) bodies.local = false;
+    }
+}
+
+void EnemySeparation::operator()(int index) {
+    if (index == self || index < 0 || static_cast<std::size_t>(index) >= game.sim.enemyGridPoints.size() ||
+        static_cast<std::size_t>(index) >= game.sim.enemies.size())
+        return;
+    const auto j = static_cast<std::size_t>(index);
+    const EnemyState& other = game.sim.enemies[j];
+    const glm::vec2 at = game.sim.enemyGridPoints[j];
+    const glm::vec2 d{point.x - at.x, point.y - at.y};
+    const float t = enemyKindInfo(other.kind).radius + radius;
+    const float d2 = d.x * d.x + d.y * d.y;
+    if (d2 >= t * t) return;
+    if (std::fabs(height - other.height) > 1.0f) return;
+    if (d2 < 1e-6f) {
+        push += sameSpotPush(id);
+        return;
+    }
+    const glm::vec2 p = apartPush(d, t, d2);
+    push.x += p.x;
+    push.y += p.y;
+}
+
+void separateEnemies(Game& game) {
+    if (!game.sim.enemyBodies.local) {
+        separateOneByOne(game);
+        return;
+    }
+    separatePairs(game);
+    const auto count = static_cast<std::int32_t>(game.sim.enemyGridPoints.size());
+    const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.sim.enemies.size()));
+    for (std::int32_t i = 0; i < n; ++i) {
+        EnemyState& e = game.sim.enemies[static_cast<std::size_t>(i)];
+        const glm::vec2 push = game.sim.enemyBodies.push[static_cast<std::size_t>(i)];
+        const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
+        e.position.x += push.x * share;
+        e.position.y += push.y * share;
     }
 }
 
@@ -303,9 +416,9 @@ void Game::updateEnemies(float dt) {
     for (std::size_t i = 0; i < sim.enemies.size(); ++i) moveEnemy(*this, sim.enemies[i], arena, dt);
 
     rebuildEnemyGrid(*this);
-    const float largestRadius = saveEnemyBodies(*this);
+    saveEnemyBodies(*this);
     spreadBurning(dt);
-    separateEnemies(*this, largestRadius);
+    separateEnemies(*this);
     const auto count = static_cast<std::int32_t>(sim.enemyGridPoints.size());
 
     // Contact damage: each hero takes the largest touch among the enemies on him, once a step.

@@ -3,6 +3,7 @@
 // touching a hero. Both read where each enemy stood at the grid's rebuild (the grid's point array
 // and the bodies saved beside it), never the live list's positions, so their results do not
 // depend on the order in which the separation moved enemies before.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,40 +13,45 @@ namespace game {
 
 class Game;
 
-// What the separation reads of an enemy: where it stood at the grid's rebuild, its kind's radius
-// and its height above the ground. Game::enemyBodies keeps them in the grid's own order (entry k
-// belongs to enemy enemyGrid.items[k]), so that the pass reads them front to back.
-struct EnemyBody {
-    glm::vec2 point{0.0f, 0.0f};
-    float radius = 0.0f;
-    float height = 0.0f;
+// What the separation reads of the enemies: where each stood at the grid's rebuild, its kind's
+// radius and its height above the ground, in the grid's own order (entry k belongs to enemy
+// enemyGrid.items[k]) and one array per value, so that the pass reads them front to back and
+// tests four at once; and the push each enemy gathers, by list index.
+struct EnemyBodies {
+    // Each array holds a few entries past the last body, so that four can always be read.
+    std::vector<float> x;
+    std::vector<float> z;
+    std::vector<float> radius;
+    std::vector<float> height;
+    std::vector<glm::vec2> push;
+    std::size_t count = 0;
+    float largestRadius = 0.0f;
+    // Every point finite and within 65536 m of the origin, where the query squares' rounding is
+    // far below their margin: each overlapping pair then finds each other.
+    bool local = true;
 };
 
-// Fills Game::enemyBodies for the grid just built; returns the largest radius among them.
-float saveEnemyBodies(Game& game);
+// Fills Game::enemyBodies for the grid just built.
+void saveEnemyBodies(Game& game);
 
-// Enemy `self` against a candidate: overlapping bodies at about the same height push self away
-// by half the overlap; two on exactly the same spot part in a direction fixed by self's id.
+// Enemy `self` against a candidate of the grid's query: overlapping bodies at about the same
+// height push self away by half the overlap; two on exactly the same spot part in a direction
+// fixed by self's id. The separation pass uses it one by one only for grids it cannot pair up.
 struct EnemySeparation {
-    EnemyBody body;   // self's
-    std::int32_t id;  // self's id
+    const Game& game;
+    std::int32_t self;  // list index
+    glm::vec2 point;    // self's grid point
+    float radius;
+    float height;
+    std::int32_t id;
     glm::vec2 push{0.0f, 0.0f};
-    void operator()(const EnemyBody& other) {
-        const glm::vec2 d{body.point.x - other.point.x, body.point.y - other.point.y};
-        const float t = other.radius + body.radius;
-        const float d2 = d.x * d.x + d.y * d.y;
-        // Most candidates lie beyond reach: this test is the whole of their cost.
-        if (d2 >= t * t) return;
-        overlap(other, d, t, d2);
-    }
-    // The rest of the visit, for a body within reach.
-    void overlap(const EnemyBody& other, glm::vec2 d, float t, float d2);
+    void operator()(int index);
 };
 
 // The separation of every enemy, in list order: each is pushed by its neighbours as they stood at
 // the rebuild (Game::enemyGrid, Game::enemyBodies), so the result does not depend on the order in
 // which enemies move.
-void separateEnemies(Game& game, float largestRadius);
+void separateEnemies(Game& game);
 
 // A hero against candidate enemy e: the largest contact damage among the enemies touching him
 // (not their sum), with its kind and elite, whether a frost elite touches him, and whether an

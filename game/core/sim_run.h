@@ -108,7 +108,7 @@ struct SimRun : RunEntities {
     std::int32_t nextWaveId = 1;  // only counts up; 0 is what an enemy no wave has hit remembers
     engine::SpatialGrid enemyGrid;
     std::vector<glm::vec2> enemyGridPoints;  // the grid's points: enemy i's position at the last rebuild
-    std::vector<EnemyBody> enemyBodies;  // beside the grid's points: radius and height at the last rebuild
+    EnemyBodies enemyBodies;  // beside the grid's points: radius and height at the last rebuild
     // The spawn director, the squads and the graveyard risings.
     float spawnTimer = 0.0f;         // to the next spawn pass
     std::int32_t farEnemyCount = 0;  // counted far by the last cull, plus far ones added since

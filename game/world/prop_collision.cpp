@@ -88,6 +88,26 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
     return contact;
 }
 
+bool propsWithinReach(const Game& game, glm::vec2 position, float radius) {
+    // The same cell and the same reach tests as collideProps, less the foot height.
+    const ColliderGrid& grid = game.sim.world.colliderGrid;
+    if (grid.cells.empty()) return false;
+    const int n = grid.cellsPerSide;
+    const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);
+    const int row = truncatedCell((position.y - grid.origin) / kColliderCellSize, n);
+    if (column < 0 || column >= n || row < 0 || row >= n) return false;
+    for (const std::uint32_t index : grid.cells[static_cast<std::size_t>(column + row * n)]) {
+        const PropCollider& c = game.sim.world.propColliders[index];
+        const glm::vec2 offset = position - glm::vec2(c.x, c.z);
+        const float d2 = engine::dot2d(offset, offset);
+        const float reach = c.radius + radius;
+        const float stand = reach + kStandReach;
+        const float block = reach + kBlockReach;
+        if (d2 < stand * stand || d2 < block * block) return true;
+    }
+    return false;
+}
+
 bool Game::propBlocks(glm::vec2& position, float radius) { return collideProps(position, radius, kNoFoot).pushed != 0; }
 
 }  // namespace game

@@ -104,6 +104,12 @@ struct PropContact {
     float standTop = -1e9f;     // highest top low enough to step onto under the circle
 };
 
+// Whether Game::collideProps could find anything for this circle at some foot height: a collider
+// of its cell within the standing or the blocking reach. When none is, collideProps leaves the
+// circle where it is and reports no contact whatever the feet, so a caller may skip what it would
+// work out only for the foot height.
+bool propsWithinReach(const Game& game, glm::vec2 position, float radius);
+
 // Places one prop (kind, position, yaw, scale) through Game::placeProp. The town makes one and
 // hands it on to the builders of its islets and portals.
 struct PropPlacer {

@@ -11,6 +11,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/enemy_update.h"
 #include "game/core/game.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
@@ -92,6 +93,83 @@ TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
     game->updateEnemies(kDt);
     EXPECT_EQ(game->sim.enemies[0].position.x, 0.0f);
     EXPECT_EQ(game->sim.enemies[1].position.x, 0.4f);
+}
+
+TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) {
+    // A dense crowd of every kind (the bosses' wide bodies included), some bodies more than 1 m
+    // up, some pairs on the very same spot, and a group 8192 m east whose cells share their
+    // buckets with the crowd's. Each enemy must move by the bits of its own grid query over the
+    // full reach (radius + 1.9), candidates taken in the query's order, one by one. With an enemy
+    // far outside the pass takes every enemy one by one itself.
+    for (const bool farOff : {false, true}) {
+        game->sim.enemies.clear();
+        game->sim.enemies.reserve(1300);
+        std::mt19937 rng(12345);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < 1200; ++i) {
+            glm::vec2 at{-12.0f + 24.0f * unit(rng), -12.0f + 24.0f * unit(rng)};
+            if (i % 97 == 5) at = game->sim.enemies[static_cast<std::size_t>(i - 3)].position;
+            if (i % 50 == 7) at.x += 8192.0f;  // 4096 cells east: the same bucket
+            const auto kind = static_cast<EnemyKind>(i % game::kEnemyKindCount);
+            EnemyState& e = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, kind, at))];
+            if (i % 13 == 0) e.height = 1.5f * unit(rng);
+        }
+        if (farOff) placeEnemy(*game, EnemyKind::Skeleton, {1e5f, 0.0f});
+
+        game::rebuildEnemyGrid(*game);
+        game::saveEnemyBodies(*game);
+        ASSERT_EQ(game->sim.enemyBodies.local, !farOff);
+        std::vector<glm::vec2> expected;
+        for (std::size_t i = 0; i < game->sim.enemies.size(); ++i) {
+            const EnemyState& e = game->sim.enemies[i];
+            const float radius = game::enemyKindInfo(e.kind).radius;
+            game::EnemySeparation visitor{*game, static_cast<std::int32_t>(i), game->sim.enemyGridPoints[i], radius, e.height, e.id};
+            game->sim.enemyGrid.forEachNear(visitor.point, radius + game::kEnemyReachMargin, visitor);
+            const float share = game::isBossKind(e.kind) ? 0.1f : 1.0f;
+            expected.push_back({e.position.x + visitor.push.x * share, e.position.y + visitor.push.y * share});
+        }
+        game::separateEnemies(*game);
+
+        int moved = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const glm::vec2 p = game->sim.enemies[i].position;
+            EXPECT_EQ(p.x, expected[i].x) << i;
+            EXPECT_EQ(p.y, expected[i].y) << i;
+            if (p != game->sim.enemyGridPoints[i]) ++moved;
+        }
+        EXPECT_GT(moved, 1000) << "the crowd presses";
+    }
+}
+
+TEST_F(EnemyUpdate, OnlyPropsWithinReachLiftAnEnemyOffTheGroundAndRaisedOnesFall) {
+    placeHero(*game, 0, {30.0f, 0.0f});
+    // A low crate (top 0.3 m) to step onto, and a tall block whose side only blocks.
+    game::PropCollider low;
+    low.radius = 0.5f;
+    low.top = 0.3f;
+    game::PropCollider tall;
+    tall.x = 6.0f;
+    tall.z = 4.0f;
+    tall.radius = 0.5f;
+    tall.top = 3.0f;
+    game->sim.world.propColliders = {low, tall};
+    game->buildColliderGrid(50.0f);
+    const float r = game::enemyKindInfo(static_cast<std::uint8_t>(EnemyKind::Skeleton)).radius;
+    const int onCrate = placeEnemy(*game, EnemyKind::Skeleton, {0.5f + r - 0.2f, 0.0f});
+    const int clear = placeEnemy(*game, EnemyKind::Skeleton, {3.0f, -3.0f});
+    const int besideBlock = placeEnemy(*game, EnemyKind::Skeleton, {6.0f + 0.5f + r + 0.1f, 4.0f});
+    const int raised = placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 6.0f});
+    game->sim.enemies[static_cast<std::size_t>(raised)].height = 2.0f;
+    game->updateEnemies(kDt);
+
+    const auto& enemies = game->sim.enemies;
+    EXPECT_EQ(enemies[static_cast<std::size_t>(onCrate)].height, 0.3f);
+    EXPECT_EQ(enemies[static_cast<std::size_t>(clear)].height, 0.0f);
+    EXPECT_EQ(enemies[static_cast<std::size_t>(besideBlock)].height, 0.0f);
+    const EnemyState& falling = enemies[static_cast<std::size_t>(raised)];
+    EXPECT_LT(falling.height, 2.0f);
+    EXPECT_GT(falling.height, 1.9f);
+    EXPECT_LT(falling.verticalSpeed, 0.0f);
 }
 
 TEST_F(EnemyUpdate, HeroTakesTheLargestTouchNotTheSumAndNotFromBelow) {
