@@ -11,7 +11,12 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+// The separation's search also has an eight-wide form, chosen when the processor has it.
+#define QV_SEPARATION_AVX2 1
 #endif
 
 #include "engine/math/det_math.h"
@@ -166,10 +171,12 @@ glm::vec2 sameSpotPush(std::int32_t id) {
     return {engine::detCosf(a) * 0.05f, engine::detSinf(a) * 0.05f};
 }
 
-// The buckets of the grid's query square over cells x0..x1 by y0..y1, ascending and each once,
-// written exactly as the query gathers them; -1 when the square is so large that the query walks
-// every point instead, 0 when it is empty.
-int queryBuckets(const engine::SpatialGrid& grid, int x0, int x1, int y0, int y1, int* buckets) {
+// The buckets of the grid's query square over cells x0..x1 by y0..y1, each once, in no
+// particular order (the partners found in them are put in order afterwards); -1 when the square is
+// so large that the query walks every point instead, 0 when it is empty.
+// Inlined into each search below, so that it gets their instructions.
+inline __attribute__((always_inline)) int queryBuckets(const engine::SpatialGrid& grid, int x0, int x1, int y0, int y1,
+                                                       int* buckets) {
     if (grid.items.empty()) return 0;
     const std::int64_t cols = static_cast<std::int64_t>(x1) - x0 + 1;
     const std::int64_t rows = static_cast<std::int64_t>(y1) - y0 + 1;
@@ -182,12 +189,10 @@ int queryBuckets(const engine::SpatialGrid& grid, int x0, int x1, int y0, int y1
         for (std::int64_t i = 0; i < cols; ++i) {
             const int cx = static_cast<int>(static_cast<std::uint32_t>(x0) + static_cast<std::uint32_t>(i));
             const int b = engine::SpatialGrid::bucketOf(cx, cy);
-            int pos = n;
-            while (pos > 0 && buckets[pos - 1] > b) --pos;
-            if (pos > 0 && buckets[pos - 1] == b) continue;
-            for (int m = n; m > pos; --m) buckets[m] = buckets[m - 1];
-            buckets[pos] = b;
-            ++n;
+            // Cells of one square rarely share a bucket: the comparisons almost never hit.
+            bool repeated = false;
+            for (int q = 0; q < n; ++q) repeated |= buckets[q] == b;
+            if (!repeated) buckets[n++] = b;
         }
     }
     return n;
@@ -216,6 +221,127 @@ void separateOneByOne(Game& game) {
     }
 }
 
+// What the search for a body's partners reads: the bodies in the grid's order and the grid's
+// bucket starts.
+struct SlotArrays {
+    const engine::SpatialGrid& grid;
+    const float* xs;
+    const float* zs;
+    const float* radii;
+    const int* cellStart;
+    int slots;
+    float largestRadius;
+};
+
+// The buckets of body k's query square (see queryBuckets).
+inline __attribute__((always_inline)) int squareBuckets(const SlotArrays& a, int k, int* buckets) {
+    const float reach = separationReach(a.radii[k], a.largestRadius);
+    const float x = a.xs[k];
+    const float z = a.zs[k];
+    const float inv = a.grid.invCellSize;
+    return queryBuckets(a.grid, engine::SpatialGrid::cellCoord((x - reach) * inv), engine::SpatialGrid::cellCoord((x + reach) * inv),
+                        engine::SpatialGrid::cellCoord((z - reach) * inv), engine::SpatialGrid::cellCoord((z + reach) * inv), buckets);
+}
+
+// The slots after k among the query's buckets (all slots after k when the query walks every
+// point, bucketCount -1) whose bodies are within reach of body k, or NaN, into hits: ascending
+// within each bucket, the buckets in the list's order; returns how many. Four bodies at a time through the same single-precision steps as the pair's
+// own test (no fused operations), so a lane lets through exactly what that test would. The arrays
+// hold readable entries past the last body; lanes past a range are masked off.
+int laterHits(const SlotArrays& a, int k, int* hits) {
+    int buckets[engine::SpatialGrid::kMaxQueryCells];
+    const int bucketCount = squareBuckets(a, k, buckets);
+    int n = 0;
+    const auto range = [&](int from, int to) {
+#if defined(__SSE2__)
+        const __m128 px = _mm_set1_ps(a.xs[k]);
+        const __m128 pz = _mm_set1_ps(a.zs[k]);
+        const __m128 pr = _mm_set1_ps(a.radii[k]);
+        for (int m = from; m < to; m += 4) {
+            const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(a.xs + m));
+            const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(a.zs + m));
+            const __m128 t = _mm_add_ps(_mm_loadu_ps(a.radii + m), pr);
+            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
+            if (to - m < 4) mask &= (1u << (to - m)) - 1u;
+            while (mask != 0u) {
+                hits[n++] = m + __builtin_ctz(mask);
+                mask &= mask - 1u;
+            }
+        }
+#else
+        for (int m = from; m < to; ++m) hits[n++] = m;
+#endif
+    };
+    if (bucketCount < 0) {
+        range(k + 1, a.slots);
+        return n;
+    }
+    for (int q = 0; q < bucketCount; ++q) {
+        const int end = a.cellStart[buckets[q] + 1];
+        if (end <= k + 1) continue;  // only earlier slots (and its own)
+        range(std::max(a.cellStart[buckets[q]], k + 1), end);
+    }
+    return n;
+}
+
+#if defined(QV_SEPARATION_AVX2)
+// For each mask of eight lanes, the lanes set in it, ascending, left-packed.
+struct PackedLanes {
+    std::uint8_t lanes[256][8];
+    constexpr PackedLanes() : lanes{} {
+        for (int mask = 0; mask < 256; ++mask) {
+            int n = 0;
+            for (int lane = 0; lane < 8; ++lane)
+                if ((mask >> lane) & 1) lanes[mask][n++] = static_cast<std::uint8_t>(lane);
+        }
+    }
+};
+constexpr PackedLanes kPackedLanes;
+
+// laterHits eight bodies at a time, for processors that have the wider registers: the same
+// single-precision steps in every lane, so the same bits. The arrays hold seven readable entries
+// past the last body, and hits room for eight past the last partner.
+__attribute__((target("avx2,popcnt,sse4.1"))) int laterHitsWide(const SlotArrays& a, int k, int* hits) {
+    int buckets[engine::SpatialGrid::kMaxQueryCells];
+    const int bucketCount = squareBuckets(a, k, buckets);
+    int n = 0;
+    // The hits written below never overlap the bodies read.
+    const float* __restrict xs = a.xs;
+    const float* __restrict zs = a.zs;
+    const float* __restrict radii = a.radii;
+    const int* __restrict cellStart = a.cellStart;
+    const int slots = a.slots;
+    const __m256 px = _mm256_set1_ps(xs[k]);
+    const __m256 pz = _mm256_set1_ps(zs[k]);
+    const __m256 pr = _mm256_set1_ps(radii[k]);
+    // The ranges as laterHits takes them (a lambda would not get the wider instructions).
+    const int rangeCount = bucketCount < 0 ? 1 : bucketCount;
+    for (int q = 0; q < rangeCount; ++q) {
+        int from = k + 1;
+        int to = slots;
+        if (bucketCount >= 0) {
+            to = cellStart[buckets[q] + 1];
+            if (to <= k + 1) continue;  // only earlier slots (and its own)
+            from = std::max(cellStart[buckets[q]], k + 1);
+        }
+        for (int m = from; m < to; m += 8) {
+            const __m256 dx = _mm256_sub_ps(px, _mm256_loadu_ps(xs + m));
+            const __m256 dz = _mm256_sub_ps(pz, _mm256_loadu_ps(zs + m));
+            const __m256 t = _mm256_add_ps(_mm256_loadu_ps(radii + m), pr);
+            const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz));
+            unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_cmp_ps(d2, _mm256_mul_ps(t, t), _CMP_NGE_UQ)));
+            if (to - m < 8) mask &= (1u << (to - m)) - 1u;
+            const __m128i packed = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackedLanes.lanes[mask]));
+            const __m256i found = _mm256_add_epi32(_mm256_cvtepu8_epi32(packed), _mm256_set1_epi32(m));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(hits + n), found);
+            n += __builtin_popcount(mask);
+        }
+    }
+    return n;
+}
+#endif
+
 // Every overlapping pair once. The bodies are taken in the grid's order (slot k); each looks only
 // at the slots after its own among the buckets of its query square, so a pair is met once, by its
 // first body, and both receive their push then: the first its own, the second the same turned
@@ -234,7 +360,6 @@ void separatePairs(Game& game) {
     const float* radii = bodies.radius.data();
     const float* heights = bodies.height.data();
     const int* items = grid.items.data();
-    const int* cellStart = grid.cellStart.data();
     glm::vec2* push = bodies.push.data();
     const auto enemyCount = static_cast<int>(game.sim.enemies.size());
 
@@ -258,58 +383,26 @@ void separatePairs(Game& game) {
         push[j].x -= p.x;
         push[j].y -= p.y;
     };
-    // Slots [from, to) against slot k.
-    const auto visitRange = [&](int k, int from, int to) {
-        int m = from;
-#if defined(__SSE2__)
-        // Four bodies at a time through the same single-precision steps (no fused operations),
-        // so a lane tests exactly what pair tests; only the bodies the lanes let through (within
-        // reach, or NaN) are looked at one by one, in order. The arrays hold three readable
-        // entries past the last body; lanes past `to` are masked off.
-        const __m128 px = _mm_set1_ps(xs[k]);
-        const __m128 pz = _mm_set1_ps(zs[k]);
-        const __m128 pr = _mm_set1_ps(radii[k]);
-        for (; m < to; m += 4) {
-            const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(xs + m));
-            const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(zs + m));
-            const __m128 t = _mm_add_ps(_mm_loadu_ps(radii + m), pr);
-            const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
-            unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
-            if (to - m < 4) mask &= (1u << (to - m)) - 1u;
-            while (mask != 0u) {
-                pair(k, m + __builtin_ctz(mask));
-                mask &= mask - 1u;
-            }
-        }
-#else
-        for (; m < to; ++m) pair(k, m);
+    const SlotArrays arrays{grid, xs, zs, radii, grid.cellStart.data(), slots, bodies.largestRadius};
+    int* hits = bodies.hits.data();
+#if defined(QV_SEPARATION_AVX2)
+    static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #endif
-    };
-
-    int buckets[engine::SpatialGrid::kMaxQueryCells];
-    int bucketCount = 0;
-    int lastCells[4] = {1, 0, 1, 0};  // no square yet
     for (int k = 0; k < slots; ++k) {
-        const float reach = separationReach(radii[k], bodies.largestRadius);
-        const glm::vec2 centre{xs[k], zs[k]};
-        const int cells[4] = {engine::SpatialGrid::cellCoord((centre.x - reach) * grid.invCellSize),
-                              engine::SpatialGrid::cellCoord((centre.x + reach) * grid.invCellSize),
-                              engine::SpatialGrid::cellCoord((centre.y - reach) * grid.invCellSize),
-                              engine::SpatialGrid::cellCoord((centre.y + reach) * grid.invCellSize)};
-        // Neighbours in the grid's order mostly share their square's cells, and so its buckets.
-        if (cells[0] != lastCells[0] || cells[1] != lastCells[1] || cells[2] != lastCells[2] || cells[3] != lastCells[3]) {
-            bucketCount = queryBuckets(grid, cells[0], cells[1], cells[2], cells[3], buckets);
-            std::copy(cells, cells + 4, lastCells);
+#if defined(QV_SEPARATION_AVX2)
+        const int n = wide ? laterHitsWide(arrays, k, hits) : laterHits(arrays, k, hits);
+#else
+        const int n = laterHits(arrays, k, hits);
+#endif
+        // Into the order of the grid's query: by ascending bucket, then index, which is the order
+        // of the slots. A body has few partners.
+        for (int h = 1; h < n; ++h) {
+            const int m = hits[h];
+            int at = h;
+            for (; at > 0 && hits[at - 1] > m; --at) hits[at] = hits[at - 1];
+            hits[at] = m;
         }
-        if (bucketCount < 0) {
-            visitRange(k, k + 1, slots);  // the query walks every point
-            continue;
-        }
-        for (int q = 0; q < bucketCount; ++q) {
-            const int end = cellStart[buckets[q] + 1];
-            if (end <= k + 1) continue;  // only earlier slots (and its own)
-            visitRange(k, std::max(cellStart[buckets[q]], k + 1), end);
-        }
+        for (int h = 0; h < n; ++h) pair(k, hits[h]);
     }
 }
 
@@ -319,13 +412,14 @@ void saveEnemyBodies(Game& game) {
     const std::vector<int>& items = game.sim.enemyGrid.items;
     EnemyBodies& bodies = game.sim.enemyBodies;
     const std::size_t count = items.size();
-    constexpr std::size_t kPadding = 4;
-    // A far point for the padding: the four-wide test rejects it (its lanes are masked as well).
+    constexpr std::size_t kPadding = 8;
+    // A far point for the padding: the wide tests reject it (their lanes are masked as well).
     bodies.x.assign(count + kPadding, 1e30f);
     bodies.z.assign(count + kPadding, 1e30f);
     bodies.radius.assign(count + kPadding, 0.0f);
     bodies.height.assign(count + kPadding, 0.0f);
     bodies.push.assign(game.sim.enemyGridPoints.size(), glm::vec2(0.0f, 0.0f));
+    bodies.hits.resize(count + kPadding);
     bodies.count = count;
     bodies.largestRadius = 0.0f;
     bodies.local = true;

@@ -24,6 +24,7 @@ struct EnemyBodies {
     std::vector<float> radius;
     std::vector<float> height;
     std::vector<glm::vec2> push;
+    std::vector<int> hits;  // the pass's scratch: one body's partners
     std::size_t count = 0;
     float largestRadius = 0.0f;
     // Every point finite and within 65536 m of the origin, where the query squares' rounding is
