@@ -90,7 +90,7 @@ void Game::stepBossIntro(float dt) {
     if (t0 < kRoarTime && sim.bossIntro.time >= kRoarTime) {
         playSfx(engine::SfxId::BossRoar, 1.0f, 1.0f);
         addCameraShake(-1, 0.95f);
-        playMusicCategory(bossMusicCategory(), 1.0f);
+        requestMusic(bossMusicCategory(), 1.0f);
         const glm::vec3 tint{info.tint[0] * 0.6f, info.tint[1] * 0.6f, info.tint[2] * 0.6f};
         spawnParticles({at.x, ground + 2.5f, at.y}, 30, tint, 9.0f, 0.3f);
     }

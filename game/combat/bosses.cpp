@@ -91,6 +91,7 @@ glm::vec2 fanDirection(glm::vec2 aim, int i) {
 void Game::spawnBoss() {
     if (sim.bossId != 0) return;
     sim.bossSpawnTime = sim.runTime;
+    runStats.stepEvents |= kStepBossSpawn;
     // The report's event comes here (with the telemetry events): telemetryEvent("boss", ...).
 
     const float u = randomUnit(sim.spawnRng);

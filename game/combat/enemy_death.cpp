@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::size_t kXpGemCap = 1500;
 constexpr std::size_t kCorpseCap = 150;
+constexpr std::int32_t kMassDeathKills = 25;  // deaths in one step that the test tools call a mass death
 constexpr std::uint8_t kEclipseEvent = 4;
 constexpr float kGoldGlowSeconds = 0.35f;
 constexpr float kCoinSoundGap = 0.08f;
@@ -76,7 +77,7 @@ void rewardBossKill(Game& game, const EnemyState& e) {
     game.frameState.noticeText = bossRewardNotice(title, granted, itemName);
     game.frameState.noticeTimer = kNoticeSeconds;
     game.playSfx(engine::SfxId::LevelUp, 0.7f, 0.8f);
-    game.playMusicCategory(game.areaTheme(), 4.0f);
+    game.requestMusic(game.areaTheme(), 4.0f);
 }
 
 }  // namespace
@@ -104,10 +105,12 @@ std::string bossRewardNotice(const char* title, std::int32_t granted, const char
 }
 
 void Game::removeDeadEnemies() {
+    const std::int32_t killsBefore = sim.kills;
     // Backward: the enemy swapped into a removed one's place has been looked at already.
     for (std::size_t i = sim.enemies.size(); i-- > 0;) {
         if (i < sim.enemies.size() && sim.enemies[i].hp <= 0.0f) killEnemy(i);
     }
+    if (sim.kills - killsBefore >= kMassDeathKills) runStats.stepEvents |= kStepMassDeath;
 }
 
 void Game::killEnemy(std::size_t index) {
@@ -177,7 +180,7 @@ void Game::killEnemy(std::size_t index) {
             unlockAchievement(3, 1);
             showNotice("Król Nekromantów pokonany! Zwycięstwo!");
             sim.simMode = SimMode::RunOver;
-            playMusicCategory(0, 3.0f);
+            requestMusic(0, 3.0f);
             // Safe inside the removal loop: ending the run never clears the enemy list, so the
             // indices removeDeadEnemies walks stay valid.
             endRun();

@@ -18,6 +18,8 @@ void updateXpGems(Game& game, float dt);
 void initAudio(Game& game);
 std::int32_t loadMusicTrack(Game& game, int row);
 int pickMusicTrack(Game& game, int category);
+// Plays or loads, in order, the music the steps asked for since the last call.
+void serveMusicRequests(Game& game);
 
 // ---- game_init.cpp ----
 // The shared shape meshes and their instanced batches; needs the GL context.

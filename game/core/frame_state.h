@@ -75,6 +75,16 @@ struct FrameState {
     std::int32_t rememberedTrack[engine::kMusicCategoryCount] = {};  // row chosen per category, -1 = choose again
     std::uint8_t musicCategory = 0;
     std::int32_t previousMusic = -1;
+    // Music the steps asked for since the last frame update, oldest first: the step never loads a
+    // track itself, the frame update plays or loads these in order.
+    struct MusicRequest {
+        std::int8_t category = 0;
+        std::uint8_t loadOnly = 0;  // only start loading the category's track
+        float fadeSeconds = 0.0f;
+    };
+    static constexpr int kMusicRequestSlots = 8;
+    MusicRequest musicRequests[kMusicRequestSlots] = {};
+    std::int32_t musicRequestCount = 0;
     std::uint32_t fxRandom = kFxRandomSeed;
     float shakeScale = 1.0f;
     bool showDamageNumbers = true;

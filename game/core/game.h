@@ -304,6 +304,10 @@ public:
     void playSfx(engine::SfxId id, float volume, float pitch);
     void playSfxAt(engine::SfxId id, float x, float z, float volume, float spread);
     void playMusicCategory(int category, float fadeSeconds);
+    // From the step: playMusicCategory, or only musicForCategory's loading, done by the next frame
+    // update (or the next direct music call, which keeps the order).
+    void requestMusic(int category, float fadeSeconds);
+    void requestMusicLoad(int category);
     int areaTheme() const;
     int bossMusicCategory() const;
     int trackRating(int row) const;

@@ -100,6 +100,7 @@ std::int32_t loadMusicTrack(Game& game, int row) {
     char path[128];
     std::snprintf(path, sizeof(path), "audio/music/%s.ogg", engine::soundtrackTrack(row).name);
     const std::int32_t id = game.audio.loadMusicAsync(path);
+    game.runStats.stepEvents |= kStepMusic;
     if (id >= 0) {
         SDL_Log("Muzyka: wczytano %s", path);
         game.frameState.trackSounds[row] = id;
@@ -186,7 +187,52 @@ static void switchMusic(Game& game, std::int32_t sound, float fadeSeconds) {
     }
 }
 
+namespace {
+
+void queueMusicRequest(FrameState& frame, int category, bool loadOnly, float fadeSeconds) {
+    if (!validCategory(category)) return;
+    if (frame.musicRequestCount == FrameState::kMusicRequestSlots) {
+        // Full (only a long re-simulation gets here): the oldest request gives way, later ones
+        // decide what plays.
+        std::copy(std::begin(frame.musicRequests) + 1, std::end(frame.musicRequests), std::begin(frame.musicRequests));
+        frame.musicRequestCount -= 1;
+    }
+    frame.musicRequests[frame.musicRequestCount] = {static_cast<std::int8_t>(category),
+                                                    static_cast<std::uint8_t>(loadOnly ? 1 : 0), fadeSeconds};
+    frame.musicRequestCount += 1;
+}
+
+}  // namespace
+
+void Game::requestMusic(int category, float fadeSeconds) {
+    // A re-simulated step only records the category, as playMusicCategory does then, so that the
+    // resume's end restarts the right music.
+    if (runSaveState.resuming) {
+        playMusicCategory(category, fadeSeconds);
+        return;
+    }
+    queueMusicRequest(frameState, category, false, fadeSeconds);
+}
+
+void Game::requestMusicLoad(int category) { queueMusicRequest(frameState, category, true, 0.0f); }
+
+void serveMusicRequests(Game& game) {
+    // Taken out first: the calls below serve the queue themselves and must find it empty.
+    FrameState::MusicRequest pending[FrameState::kMusicRequestSlots];
+    const int count = game.frameState.musicRequestCount;
+    std::copy(game.frameState.musicRequests, game.frameState.musicRequests + count, pending);
+    game.frameState.musicRequestCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pending[i].loadOnly)
+            game.musicForCategory(pending[i].category);
+        else
+            game.playMusicCategory(pending[i].category, pending[i].fadeSeconds);
+    }
+}
+
 void Game::playMusicCategory(int category, float fadeSeconds) {
+    // What the steps asked for before this call plays first.
+    serveMusicRequests(*this);
     if (category == engine::kMusicMenu && frameState.musicCategory != engine::kMusicMenu) {
         // Back in the menu: every new run chooses its tracks afresh.
         std::fill(std::begin(frameState.rememberedTrack), std::end(frameState.rememberedTrack), -1);
@@ -205,6 +251,7 @@ void Game::playMusicCategory(int category, float fadeSeconds) {
 }
 
 void Game::playSoundtrackTrack(int row) {
+    serveMusicRequests(*this);
     progress.settings.musicTrack = validRow(row) ? engine::soundtrackTrack(row).name : "";
     if (row >= 0) {
         const std::int32_t id = loadMusicTrack(*this, row);

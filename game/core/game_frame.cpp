@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/world/caves.h"
 
@@ -79,6 +80,10 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     // the frame update drives it.
     if (testSwitches.replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
     if (testHooks.frame) testHooks.frame(dt);
+
+    // Last: the music the steps (or a run started just above) asked for is read and switched
+    // here, so that loading a track never lengthens a step.
+    serveMusicRequests(*this);
 }
 
 }  // namespace game

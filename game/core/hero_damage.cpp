@@ -124,7 +124,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     }
     if (!anyoneLeft) {
         sim.simMode = SimMode::RunOver;
-        playMusicCategory(engine::kMusicMenu, 2.0f);
+        requestMusic(engine::kMusicMenu, 2.0f);
         endRun();
         return;
     }

@@ -161,6 +161,7 @@ void Game::openLevelUpChoice() {
     }
     playSfx(engine::SfxId::LevelUp, 0.8f, 1.0f);
     sim.simMode = SimMode::LevelUpChoice;
+    runStats.stepEvents |= kStepLevelUp;
 }
 
 void maybeOpenLevelUpChoice(Game& game, float dt) {
@@ -193,6 +194,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     if (player < 0 || player >= kHeroSlots || offer == nullptr) return;
     LevelUpOffers& cards = sim.levelUpOffers[player];
     if (!cards.open) return;
+    runStats.stepEvents |= kStepLevelUp;
     // The offer may point into the cards that a refill below rewrites: keep a copy.
     const LevelUpOffer chosen = *offer;
     int cardSlot = -1;

@@ -200,10 +200,11 @@ void resetRun(Game& game, bool quiet) {
     game.sim.combatRng.seed(combatStreamSeed(game.sim.runSeed));
     game.sim.lifeRng.seed(lifeStreamSeed(game.sim.runSeed));
     buildStageLayout(game);  // the first stage, drawn from the spawn stream
+    game.runStats.stepEvents |= kStepRunStart;
 
     if (!quiet) {
-        game.playMusicCategory(game.areaTheme(), kMusicFade);
-        game.musicForCategory(game.bossMusicCategory());  // starts loading the boss track
+        game.requestMusic(game.areaTheme(), kMusicFade);
+        game.requestMusicLoad(game.bossMusicCategory());  // the boss track loads ahead
         game.spawnHero(0);
         if (game.netSession.netMode != NetMode::None) {
             for (int p = 1; p < kHeroSlots; ++p)
@@ -255,6 +256,7 @@ void Game::endRunToTown() {
 // ---- Ending ------------------------------------------------------------------------------------
 
 void Game::endRun() {
+    runStats.stepEvents |= kStepRunEnd;
     if (replays.replayPlayer.playing) {
         // A replay's end changes no progress; its end record is read by the playback.
         menus.runEnded = true;
@@ -303,7 +305,7 @@ void checkAllHeroesDown(Game& game) {
     for (const HeroState& hero : game.sim.heroes)
         if (hero.joined && (!hero.down || hero.lives >= 1)) return;
     game.sim.simMode = SimMode::RunOver;
-    game.playMusicCategory(engine::kMusicMenu, kMusicFade);
+    game.requestMusic(engine::kMusicMenu, kMusicFade);
     game.endRun();
 }
 

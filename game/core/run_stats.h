@@ -14,6 +14,23 @@ inline constexpr int kRunStatsPickupKinds = 6;  // heart, magnet, bomb, frost st
 inline constexpr int kRunStatsWorldEvents = 5;  // horde, bone rain, rogue charge, golden skeleton, eclipse
 inline constexpr int kRunStatsHitRing = 32;     // hero 0's last hits
 
+// What a step did that may make it long, one bit each in RunStats::stepEvents; the autotest lists
+// its longest steps with these.
+enum StepEvent : std::uint32_t {
+    kStepRunStart = 1u << 0,     // a run set up: the first stage laid out
+    kStepStageChange = 1u << 1,  // the next stage laid out
+    kStepTownBuild = 1u << 2,    // the town laid out
+    kStepWorldSwap = 1u << 3,    // the world set aside for a portal swapped in
+    kStepPortal = 1u << 4,       // a portal crossing arrived
+    kStepBossSpawn = 1u << 5,
+    kStepMassDeath = 1u << 6,  // many enemies died in this step
+    kStepLevelUp = 1u << 7,    // a level-up choice opened or a card was applied
+    kStepWorldEvent = 1u << 8,
+    kStepRunEnd = 1u << 9,
+    kStepMusic = 1u << 10,  // the frame loaded a music track the step asked for
+};
+inline constexpr int kStepEventCount = 11;
+
 // Nothing clears the counters between runs: they cover the whole test.
 struct RunStats {
     std::int32_t caveEntries = 0;
@@ -109,6 +126,10 @@ struct RunStats {
     float recentHitTimes[kRunStatsHitRing] = {};
     float recentHitDamage[kRunStatsHitRing] = {};
     std::int32_t recentHitIndex = 0;
+
+    // StepEvent bits of what happened since the autotest last looked (it clears them after each
+    // step). Set whether or not a test runs: a bit costs less than the test of the switch.
+    std::uint32_t stepEvents = 0;
 };
 
 }  // namespace game

@@ -116,6 +116,7 @@ void Game::nextStage() {
 
     leaveTownForStage(*this);
     buildStageLayout(*this);
+    runStats.stepEvents |= kStepStageChange;
 
     // The party lines up at the arrival point, and the heroes who had jumped into the clouds drop
     // onto the new ground from the sky.
@@ -132,6 +133,7 @@ void Game::nextStage() {
 void Game::resetStage() {
     leaveTownForStage(*this);
     buildStageLayout(*this);
+    runStats.stepEvents |= kStepStageChange;
 }
 
 void Game::announceStage() {
@@ -154,8 +156,8 @@ void Game::announceStage() {
     showFormattedNotice(*this, text);
 
     playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    playMusicCategory(areaTheme(), kStageMusicFade);
-    musicForCategory(bossMusicCategory());  // starts loading the boss track
+    requestMusic(areaTheme(), kStageMusicFade);
+    requestMusicLoad(bossMusicCategory());  // the boss track loads ahead
 }
 
 void Game::clearStageEntities() {

@@ -200,6 +200,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
     WorldEventState& ev = game.sim.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
 
+    game.runStats.stepEvents |= kStepWorldEvent;
     ev.activeEvent = static_cast<std::uint8_t>(kind);
     ev.lastEvent = kind;
     if (ev.eventCounts[kind] < 255) ev.eventCounts[kind] += 1;

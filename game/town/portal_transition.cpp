@@ -424,6 +424,7 @@ void Game::executePortalTransition(int hero) {
     frameState.timeSincePortalTransition = 0.0f;
 
     // 10. The arrival.
+    runStats.stepEvents |= kStepPortal;
     if (kind == TransitionKind::StageToTown) {
         onArrivedInTown(*this);
     } else if (kind == TransitionKind::GateToTown) {
@@ -447,7 +448,7 @@ static void onEnteredTownThroughGate(Game& game) {
                             game.sim.gateOpener + 1);
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    game.playMusicCategory(kTownMusic, kTownMusicFade);
+    game.requestMusic(kTownMusic, kTownMusicFade);
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));
@@ -464,8 +465,8 @@ void onReturnedToRun(Game& game) {
 
     showNoticeFormatted(game, kNoticeBytes, engine::tr("Powrót na wyprawę: etap %d"), game.sim.world.stage);
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    game.playMusicCategory(game.areaTheme(), kRunMusicFade);
-    game.musicForCategory(game.bossMusicCategory());  // starts loading the stage's boss track
+    game.requestMusic(game.areaTheme(), kRunMusicFade);
+    game.requestMusicLoad(game.bossMusicCategory());  // the stage's boss track loads ahead
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));

@@ -113,6 +113,7 @@ void Game::buildTown() {
 
     setupTownLayout(*this);
     sim.world.groundDirty = true;
+    runStats.stepEvents |= kStepTownBuild;
 }
 
 }  // namespace game

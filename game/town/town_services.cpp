@@ -38,8 +38,8 @@ void announceTownArrival(Game& game) {
         game.showNotice("Sklep wędrowca: czas stoi, potwory tu nie wejdą");
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
-    game.playMusicCategory(engine::kMusicTown, kTownMusicFade);
-    game.musicForCategory(std::clamp(game.sim.world.stage + 1, 1, kFinalMusicCategory));  // starts loading it
+    game.requestMusic(engine::kMusicTown, kTownMusicFade);
+    game.requestMusicLoad(std::clamp(game.sim.world.stage + 1, 1, kFinalMusicCategory));
 }
 
 // The unsold good nearest to the point within reach; among equal distances the later one. -1 when

@@ -37,6 +37,7 @@ RunStash& otherWorldEntities(Game& game) { return game.sim.runWaiting != 0 ? gam
 void swapPortalWorld(Game& game, PortalWorld& world) {
     std::swap(game.gpu.groundRender, world.ground);
     std::swap(game.sim.world, world.world);
+    game.runStats.stepEvents |= kStepWorldSwap;
 }
 
 std::uint32_t suspendRunForTown(Game& game) {

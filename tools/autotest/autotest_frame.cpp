@@ -70,13 +70,20 @@ void menuTourFrame(TestTools& tools, float dt) {
 }
 
 // Headless frames each carry one step: their wall time is the step's cost. Frames around a stage
-// or town change and the first half second of a run build worlds and are left out.
+// or town change and the first half second of a run build worlds and are left out of the
+// averages and the maximum, not out of the list of the longest steps, which shows what they cost.
 void measureHeadlessStep(TestTools& tools) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
     const std::uint64_t now = SDL_GetTicksNS();
     const std::uint8_t inTown = game.sim.world.inTown ? 1 : 0;
     const bool skip = game.sim.world.stage != a.lastStepStage || inTown != a.lastStepInTown || a.runClock < 0.5f;
+    const std::uint32_t events = game.runStats.stepEvents;
+    game.runStats.stepEvents = 0;
+    if (a.lastStepNs != 0) {
+        const double ms = double(now - a.lastStepNs) / 1e6;
+        noteLongStep(a.longSteps, {ms, a.totalFrames, a.testClock, game.sim.enemies.size(), events});
+    }
     if (!skip && a.lastStepNs != 0) {
         const double ms = double(now - a.lastStepNs) / 1e6;
         a.stepMsSum += ms;

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/core/run_stats.h"
+#include "tools/autotest/autotest_long_steps.h"
 
 namespace game {
 
@@ -123,6 +124,7 @@ struct AutotestState {
     std::uint64_t enemiesAtMaxStep = 0;
     std::int32_t lastStepStage = -1;
     std::uint8_t lastStepInTown = 0;
+    LongSteps longSteps;  // every headless step counts here, world changes too
     std::int32_t killsAtLastCheck = 0;
     float stallTime = 0.0f;
     std::int32_t snapPactsBought = 0;

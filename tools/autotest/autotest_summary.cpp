@@ -196,6 +196,10 @@ void TestTools::autotestSummary() {
     translationLines(*this);
     hordeLine(*this);
     peakLine(*this, a);
+    if (game.testSwitches.autotestHeadless) {
+        autotestLog("Najdluzsze kroki:");
+        for (int i = 0; i < a.longSteps.count; ++i) autotestLog("%s", longStepLine(i + 1, a.longSteps.steps[i]).c_str());
+    }
     if (game.testSwitches.autotestHeadless)
         autotestLog("WYDAJNOSC;krok_sredni_najgorszy_ms=%.2f;krok_max_ms=%.1f;wrogow_przy_max=%zu", a.worstStepAverage,
                     a.maxStepMs, static_cast<std::size_t>(a.enemiesAtMaxStep));

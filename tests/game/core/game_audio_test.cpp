@@ -311,6 +311,54 @@ TEST_F(GameSound, ARememberedTrackHoldsUntilTheMenuReturns) {
     EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicStage3], 4);
 }
 
+// The step only asks: nothing is read, chosen or switched until the frame update serves the
+// requests, in the order they came; a direct call serves what was asked before it first, and a
+// re-simulated step records its category at once.
+TEST_F(GameSound, AStepsMusicRequestLoadsInTheNextFrameUpdateInOrder) {
+    writeAllTracks();
+    testsupport::LogCapture log;
+    initQuiet();
+    game.playMusicCategory(engine::kMusicMenu, 1.0f);
+    const std::int32_t menu = game.audio.currentMusic;
+    const int loadsBefore = log.count("Muzyka: wczytano audio/music/stage3.ogg");
+
+    game.requestMusic(engine::kMusicStage3, 2.5f);
+    game.requestMusicLoad(engine::kMusicNecromancer);
+    EXPECT_EQ(game.audio.currentMusic, menu);
+    EXPECT_EQ(game.frameState.musicCategory, engine::kMusicMenu);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicStage3], -1);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicNecromancer], -1);
+    EXPECT_EQ(log.count("Muzyka: wczytano audio/music/stage3.ogg"), loadsBefore);
+
+    engine::Input none;
+    game.frameUpdate(none, 1.0f / 60.0f);
+    const int stageRow = game.frameState.rememberedTrack[engine::kMusicStage3];
+    const int bossRow = game.frameState.rememberedTrack[engine::kMusicNecromancer];
+    ASSERT_GE(stageRow, 0);
+    ASSERT_GE(bossRow, 0);
+    EXPECT_TRUE(game.isTrackPlaying(stageRow));
+    EXPECT_TRUE(loaded(bossRow)) << "the boss track loads ahead, without playing";
+    EXPECT_EQ(game.frameState.musicCategory, engine::kMusicStage3);
+    EXPECT_EQ(game.frameState.musicRequestCount, 0);
+
+    // The town asked for in a step, then the menu directly: the town's pick comes first, and the
+    // menu's return then clears it.
+    game.requestMusic(engine::kMusicTown, 3.0f);
+    game.playMusicCategory(engine::kMusicMenu, 2.0f);
+    EXPECT_EQ(game.frameState.musicCategory, engine::kMusicMenu);
+    EXPECT_EQ(game.frameState.rememberedTrack[engine::kMusicTown], -1);
+    EXPECT_EQ(game.audio.currentMusic, menu);
+    game.frameUpdate(none, 1.0f / 60.0f);
+    EXPECT_EQ(game.audio.currentMusic, menu) << "served once only";
+
+    game.runSaveState.resuming = true;
+    game.requestMusic(engine::kMusicTown, 3.0f);
+    EXPECT_EQ(game.frameState.musicCategory, engine::kMusicTown);
+    EXPECT_EQ(game.frameState.musicRequestCount, 0);
+    EXPECT_EQ(game.audio.currentMusic, menu);
+    game.runSaveState.resuming = false;
+}
+
 TEST_F(GameSound, UnreadableRowsFallBackAlongTheCategoryChain) {
     writeTrack(1);  // "menu"
     writeTrack(3);  // a graveyard row
