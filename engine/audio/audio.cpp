@@ -83,10 +83,11 @@ std::int32_t Audio::loadSound(const char* name) {
 
 std::int32_t Audio::loadMusicAsync(const char* name) {
     auto job = std::make_unique<MusicLoadJob>();
-    if (!readFile(name, job->fileBytes)) {
+    if (!fileExists(name)) {
         SDL_Log("Audio: brak pliku %s", name);
         return -1;
     }
+    job->readFile = readFile;
     Sound placeholder;
     placeholder.loading = true;
     lock();
@@ -249,7 +250,12 @@ void Audio::shutdown() {
 }
 
 void musicLoadThreadMain(MusicLoadJob* job, std::string fileName) {
-    job->ok = decodeSound(job->fileBytes, fileName, job->decoded);
+    if (job->fileBytes.empty() && job->readFile != nullptr && !job->readFile(fileName.c_str(), job->fileBytes)) {
+        SDL_Log("Audio: brak pliku %s", fileName.c_str());  // gone since it was found
+        job->ok = false;
+    } else {
+        job->ok = decodeSound(job->fileBytes, fileName, job->decoded);
+    }
     job->done.store(true, std::memory_order_release);
 }
 

@@ -36,10 +36,12 @@ struct Voice {
     int delayFrames = 0;  // frames of the current block before the voice starts sounding
 };
 
-// One asynchronous music decode. The thread writes only decoded and ok, then publishes done;
-// the main thread reads nothing but done until it has joined the thread.
+// One asynchronous music load. The thread reads the file into fileBytes (through readFile) and
+// writes decoded and ok, then publishes done; the main thread reads nothing but done until it has
+// joined the thread.
 struct MusicLoadJob {
     std::int32_t sound = -1;  // the bank entry it fills
+    bool (*readFile)(const char* name, std::vector<unsigned char>& out) = nullptr;
     std::vector<unsigned char> fileBytes;
     Sound decoded;
     bool ok = false;
@@ -72,8 +74,9 @@ public:
     bool open();
     // Reads and decodes an asset into a new bank entry now. The sound id, or -1 (logged).
     std::int32_t loadSound(const char* name);
-    // Reads an asset, reserves a bank entry marked loading and decodes it on a thread of its own.
-    // The sound id, or -1 when the file cannot be read (logged).
+    // Reserves a bank entry marked loading for an asset that exists, and reads and decodes it on a
+    // thread of its own (a track is half a megabyte or more: reading it costs the main thread
+    // milliseconds). The sound id, or -1 when there is no such file (logged).
     std::int32_t loadMusicAsync(const char* name);
     // Starts a non-looping effect voice. Ignored without a stream, for an unknown or too short
     // sound, for volume <= 0.001, for a pitch that is not positive, and when the same sound was
@@ -110,8 +113,10 @@ public:
     float musicFade = 1.5f;
     std::vector<std::unique_ptr<MusicLoadJob>> jobs;
 
-    // How assets are read; readAsset unless a test points it elsewhere.
+    // How assets are read and found; readAsset and assetExists unless a test points them
+    // elsewhere. readFile also runs on the music threads.
     bool (*readFile)(const char* name, std::vector<unsigned char>& out) = &readAsset;
+    bool (*fileExists)(const char* name) = &assetExists;
 
 private:
     void lock();
@@ -131,7 +136,8 @@ bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& nam
 // SDL's stream callback; userdata is the Audio.
 void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int additionalBytes, int totalBytes);
 
-// Body of a music decode thread: decodes the job's file bytes, stores the result, then sets done.
+// Body of a music decode thread: reads the file (unless its bytes are there already), decodes
+// them, stores the result, then sets done. A file that cannot be read counts as a failed decode.
 void musicLoadThreadMain(MusicLoadJob* job, std::string fileName);
 
 }  // namespace engine

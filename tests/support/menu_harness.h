@@ -34,6 +34,7 @@ public:
             files_.write(std::string("audio/sfx/") + engine::sfxFileName(id) + ".wav",
                          audiotest::makeWav(audiotest::WavFormat::S16, 1, 22050, std::vector<float>(2205, 0.2f)));
         game->audio.readFile = ScratchAssets::readScratch;
+        game->audio.fileExists = ScratchAssets::existsScratch;
         initAudio(*game);
         if (game->audio.stream) {
             // Held still, so that the voices stay until a test reads them.

@@ -52,6 +52,11 @@ public:
         if (!current()) return false;
         return engine::readAsset((current()->sub_ + name).c_str(), out);
     }
+    // The matching test of a file's presence (the shape of Audio::fileExists).
+    static bool existsScratch(const char* name) {
+        if (!current()) return false;
+        return engine::assetExists((current()->sub_ + name).c_str());
+    }
 
 private:
     std::string write(const std::string& relative, const char* data, std::size_t size) const {

@@ -263,6 +263,37 @@ TEST_F(AudioLoading, AFailedMusicDecodeLeavesItsEntryEmptyAndNotLoading) {
     EXPECT_EQ(log.count("Audio: blad dekodowania " + name), 1);
 }
 
+// A track is read on its own thread, not on the caller's; a file that was found but cannot be
+// read there counts as a failed decode.
+std::thread::id readerThread;
+bool recordReader(const char* name, std::vector<unsigned char>& out) {
+    readerThread = std::this_thread::get_id();
+    return engine::readAsset(name, out);
+}
+bool refuseRead(const char*, std::vector<unsigned char>&) { return false; }
+
+TEST_F(AudioLoading, MusicIsReadOnItsOwnThreadAndAnUnreadableFileLoadsNothing) {
+    files.write("music/a.ogg", audiotest::makeOgg(1, 22050, audiotest::sine(22050, 1, 22050, 220.0, 0.4)));
+    readerThread = {};
+    audio.readFile = recordReader;
+    const int a = audio.loadMusicAsync(files.name("music/a.ogg").c_str());
+    ASSERT_GE(a, 0);
+    collect();
+    EXPECT_NE(readerThread, std::thread::id{}) << "the file was never read";
+    EXPECT_NE(readerThread, std::this_thread::get_id());
+    EXPECT_FALSE(audio.sounds[a].samples.empty());
+
+    testsupport::LogCapture log;
+    audio.readFile = refuseRead;
+    const std::string name = files.name("music/a.ogg");
+    const int b = audio.loadMusicAsync(name.c_str());
+    ASSERT_GE(b, 0) << "the file exists";
+    collect();
+    EXPECT_TRUE(audio.sounds[b].samples.empty());
+    EXPECT_FALSE(audio.sounds[b].loading);
+    EXPECT_EQ(log.count("Audio: brak pliku " + name), 1);
+}
+
 TEST_F(AudioLoading, ShutdownJoinsRunningDecodesAndEmptiesTheBank) {
     files.write("music/a.ogg", audiotest::makeOgg(2, 44100, audiotest::sine(44100 * 2, 2, 44100, 220.0, 0.4)));
     for (int i = 0; i < 4; ++i) ASSERT_GE(audio.loadMusicAsync(files.name("music/a.ogg").c_str()), 0);

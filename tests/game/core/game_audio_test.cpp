@@ -30,7 +30,10 @@ const std::vector<unsigned char>& trackFile() {
 
 class GameSound : public ::testing::Test {
 protected:
-    void SetUp() override { game.audio.readFile = testsupport::ScratchAssets::readScratch; }
+    void SetUp() override {
+        game.audio.readFile = testsupport::ScratchAssets::readScratch;
+        game.audio.fileExists = testsupport::ScratchAssets::existsScratch;
+    }
     void TearDown() override { game.audio.shutdown(); }
 
     void writeTrack(int row) {
