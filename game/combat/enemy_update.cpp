@@ -375,14 +375,24 @@ bool cellPartners(EnemyBodies& bodies) {
     const float* radii = bodies.radius.data();
     bodies.slotCell.resize(bodies.count);
     int* slotCell = bodies.slotCell.data();
+    // Each body's column here and its row in cellSlot until the sort below.
+    bodies.cellSlot.resize(bodies.count);
+    int* cellSlot = bodies.cellSlot.data();
+    // Local bodies lie within 65536 m, so every scaled coordinate converts exactly: the floor is
+    // the truncation, one less below zero when that rounded up.
+    const auto floorOf = [](float v) {
+        const int t = static_cast<int>(v);
+        return v < static_cast<float>(t) ? t - 1 : t;
+    };
     int minX = 0;
     int maxX = 0;
     int minZ = 0;
     int maxZ = 0;
     for (int k = 0; k < slots; ++k) {
-        // Local bodies: within 65536 m, so every cell number is small.
-        const int cx = engine::SpatialGrid::cellCoord(xs[k] * inv);
-        const int cz = engine::SpatialGrid::cellCoord(zs[k] * inv);
+        const int cx = floorOf(xs[k] * inv);
+        const int cz = floorOf(zs[k] * inv);
+        slotCell[k] = cx;
+        cellSlot[k] = cz;
         minX = k == 0 ? cx : std::min(minX, cx);
         maxX = k == 0 ? cx : std::max(maxX, cx);
         minZ = k == 0 ? cz : std::min(minZ, cz);
@@ -394,11 +404,7 @@ bool cellPartners(EnemyBodies& bodies) {
     if (columns * rows > std::max<std::int64_t>(kPairCellsPerBody * slots, 4096)) return false;
     const auto width = static_cast<int>(columns);
     const auto cells = static_cast<int>(columns * rows);
-    for (int k = 0; k < slots; ++k) {
-        const int cx = engine::SpatialGrid::cellCoord(xs[k] * inv);
-        const int cz = engine::SpatialGrid::cellCoord(zs[k] * inv);
-        slotCell[k] = (cx - minX + 1) + (cz - minZ) * width;
-    }
+    for (int k = 0; k < slots; ++k) slotCell[k] = (slotCell[k] - minX + 1) + (cellSlot[k] - minZ) * width;
 
     // A counting sort by cell: afterwards cellStart[c] is the first sorted entry of cell c.
     bodies.cellStart.assign(static_cast<std::size_t>(cells) + 2, 0);
@@ -410,11 +416,9 @@ bool cellPartners(EnemyBodies& bodies) {
     bodies.cellX.assign(bodies.count + kPadding, 1e30f);
     bodies.cellZ.assign(bodies.count + kPadding, 1e30f);
     bodies.cellRadius.assign(bodies.count + kPadding, 0.0f);
-    bodies.cellSlot.resize(bodies.count);
     float* cellX = bodies.cellX.data();
     float* cellZ = bodies.cellZ.data();
     float* cellRadius = bodies.cellRadius.data();
-    int* cellSlot = bodies.cellSlot.data();
     for (int k = 0; k < slots; ++k) {
         const int at = cellStart[slotCell[k] + 1]++;
         cellX[at] = xs[k];
