@@ -108,7 +108,10 @@ void moveEnemy(Game& game, EnemyState& e, bool arena, float dt) {
 
     std::int32_t target = game.nearestHero(e.position, true);
     if (target < 0) return;
-    if (game.caveNumberAt(game.sim.heroes[target].position) != game.caveNumberAt(e.position)) {
+    // Both outside the cave zone are both in zone 0: only a cave walker needs the zones worked out.
+    const glm::vec2 targetPosition = game.sim.heroes[target].position;
+    if ((targetPosition.x > kCaveZoneX || e.position.x > kCaveZoneX) &&
+        game.caveNumberAt(targetPosition) != game.caveNumberAt(e.position)) {
         e.idle = 1;  // the hero is in another zone: it waits where it is
         return;
     }
@@ -342,6 +345,146 @@ __attribute__((target("avx2,popcnt,sse4.1"))) int laterHitsWide(const SlotArrays
 }
 #endif
 
+// The cells of the compact search are at most this wide: a horde with wider bodies takes the
+// bucket search.
+constexpr float kWidestPairCell = 2.0f;
+// The compact search lays out at most this many cells per body (or 4096 in all for a small
+// horde): the cells are counted afresh every step, so a horde spread thin takes the bucket search.
+constexpr std::int64_t kPairCellsPerBody = 16;
+
+// The later partners of every body (k < m, slots) within reach of each other, into
+// EnemyBodies::partnerStart and partners, each body's in no particular order; false when the
+// horde's bodies are too wide or it is spread too thin, and nothing is found. The cells are as
+// wide as the widest pair's reach or wider, a power of two so that scaling by their inverse is
+// exact: bodies two cells apart along an axis are then farther apart than any two radii, and a
+// body's partners lie in its own cell and the eight around it. Each body looks at those after it
+// in its own cell and the next in its row (one run of the sorted arrays) and at the three cells of
+// the next row (another run), so each pair is met once. The test is the pair's own, in the same
+// single-precision steps (body minus partner, its radius plus theirs: only signs and the order of
+// one addition differ, which change no bit), so it lets through exactly the pairs within reach.
+bool cellPartners(EnemyBodies& bodies) {
+    const int slots = static_cast<int>(bodies.count);
+    float cell = 1.0f;
+    while (cell < 2.0f * bodies.largestRadius + 0.02f) {
+        cell *= 2.0f;
+        if (cell > kWidestPairCell) return false;
+    }
+    const float inv = 1.0f / cell;
+    const float* xs = bodies.x.data();
+    const float* zs = bodies.z.data();
+    const float* radii = bodies.radius.data();
+    bodies.slotCell.resize(bodies.count);
+    int* slotCell = bodies.slotCell.data();
+    // Each body's column here and its row in cellSlot until the sort below.
+    bodies.cellSlot.resize(bodies.count);
+    int* cellSlot = bodies.cellSlot.data();
+    // Local bodies lie within 65536 m, so every scaled coordinate converts exactly: the floor is
+    // the truncation, one less below zero when that rounded up.
+    const auto floorOf = [](float v) {
+        const int t = static_cast<int>(v);
+        return v < static_cast<float>(t) ? t - 1 : t;
+    };
+    int minX = 0;
+    int maxX = 0;
+    int minZ = 0;
+    int maxZ = 0;
+    for (int k = 0; k < slots; ++k) {
+        const int cx = floorOf(xs[k] * inv);
+        const int cz = floorOf(zs[k] * inv);
+        slotCell[k] = cx;
+        cellSlot[k] = cz;
+        minX = k == 0 ? cx : std::min(minX, cx);
+        maxX = k == 0 ? cx : std::max(maxX, cx);
+        minZ = k == 0 ? cz : std::min(minZ, cz);
+        maxZ = k == 0 ? cz : std::max(maxZ, cz);
+    }
+    // An empty column on either side and an empty row below, so that every body's runs exist.
+    const std::int64_t columns = static_cast<std::int64_t>(maxX) - minX + 3;
+    const std::int64_t rows = static_cast<std::int64_t>(maxZ) - minZ + 2;
+    if (columns * rows > std::max<std::int64_t>(kPairCellsPerBody * slots, 4096)) return false;
+    const auto width = static_cast<int>(columns);
+    const auto cells = static_cast<int>(columns * rows);
+    for (int k = 0; k < slots; ++k) slotCell[k] = (slotCell[k] - minX + 1) + (cellSlot[k] - minZ) * width;
+
+    // A counting sort by cell: afterwards cellStart[c] is the first sorted entry of cell c.
+    bodies.cellStart.assign(static_cast<std::size_t>(cells) + 2, 0);
+    int* cellStart = bodies.cellStart.data();
+    for (int k = 0; k < slots; ++k) ++cellStart[slotCell[k] + 2];
+    for (int c = 2; c < cells + 2; ++c) cellStart[c] += cellStart[c - 1];
+    // Far points past the end, as for the slot arrays.
+    constexpr std::size_t kPadding = 8;
+    bodies.cellX.assign(bodies.count + kPadding, 1e30f);
+    bodies.cellZ.assign(bodies.count + kPadding, 1e30f);
+    bodies.cellRadius.assign(bodies.count + kPadding, 0.0f);
+    float* cellX = bodies.cellX.data();
+    float* cellZ = bodies.cellZ.data();
+    float* cellRadius = bodies.cellRadius.data();
+    for (int k = 0; k < slots; ++k) {
+        const int at = cellStart[slotCell[k] + 1]++;
+        cellX[at] = xs[k];
+        cellZ[at] = zs[k];
+        cellRadius[at] = radii[k];
+        cellSlot[at] = k;
+    }
+
+    // The pairs, as (first slot, second slot).
+    std::vector<int>& pairs = bodies.pairs;
+    int found = 0;
+    const auto note = [&](int a, int b) {
+        if (static_cast<std::size_t>(found) + 2 > pairs.size()) pairs.resize(pairs.size() * 2 + 256);
+        const int sa = cellSlot[a];
+        const int sb = cellSlot[b];
+        pairs[static_cast<std::size_t>(found)] = std::min(sa, sb);
+        pairs[static_cast<std::size_t>(found) + 1] = std::max(sa, sb);
+        found += 2;
+    };
+    for (int a = 0; a < slots; ++a) {
+        const int c = slotCell[cellSlot[a]];
+        const int runs[2][2] = {{a + 1, cellStart[c + 2]}, {cellStart[c + width - 1], cellStart[c + width + 2]}};
+#if defined(__SSE2__)
+        const __m128 px = _mm_set1_ps(cellX[a]);
+        const __m128 pz = _mm_set1_ps(cellZ[a]);
+        const __m128 pr = _mm_set1_ps(cellRadius[a]);
+#endif
+        for (const auto& run : runs) {
+            const int to = run[1];
+#if defined(__SSE2__)
+            for (int b = run[0]; b < to; b += 4) {
+                const __m128 dx = _mm_sub_ps(px, _mm_loadu_ps(cellX + b));
+                const __m128 dz = _mm_sub_ps(pz, _mm_loadu_ps(cellZ + b));
+                const __m128 t = _mm_add_ps(_mm_loadu_ps(cellRadius + b), pr);
+                const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
+                unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
+                if (to - b < 4) mask &= (1u << (to - b)) - 1u;
+                while (mask != 0u) {
+                    note(a, b + __builtin_ctz(mask));
+                    mask &= mask - 1u;
+                }
+            }
+#else
+            for (int b = run[0]; b < to; ++b) {
+                const float dx = cellX[a] - cellX[b];
+                const float dz = cellZ[a] - cellZ[b];
+                const float t = cellRadius[b] + cellRadius[a];
+                if (!(dx * dx + dz * dz >= t * t)) note(a, b);
+            }
+#endif
+        }
+    }
+
+    // Each pair under its first slot: afterwards partnerStart[k] is the first of body k's.
+    bodies.partnerStart.assign(bodies.count + 2, 0);
+    int* partnerStart = bodies.partnerStart.data();
+    for (int q = 0; q < found; q += 2) ++partnerStart[pairs[static_cast<std::size_t>(q)] + 2];
+    for (int k = 2; k < slots + 2; ++k) partnerStart[k] += partnerStart[k - 1];
+    bodies.partners.resize(static_cast<std::size_t>(found / 2));
+    for (int q = 0; q < found; q += 2) {
+        bodies.partners[static_cast<std::size_t>(partnerStart[pairs[static_cast<std::size_t>(q)] + 1]++)] =
+            pairs[static_cast<std::size_t>(q) + 1];
+    }
+    return true;
+}
+
 // Every overlapping pair once. The bodies are taken in the grid's order (slot k); each looks only
 // at the slots after its own among the buckets of its query square, so a pair is met once, by its
 // first body, and both receive their push then: the first its own, the second the same turned
@@ -383,6 +526,27 @@ void separatePairs(Game& game) {
         push[j].x -= p.x;
         push[j].y -= p.y;
     };
+    // Body k's partners into the order of the grid's query, by ascending bucket, then index: the
+    // order of the slots. A body has few partners.
+    const auto inOrder = [](int* list, int n) {
+        for (int h = 1; h < n; ++h) {
+            const int m = list[h];
+            int at = h;
+            for (; at > 0 && list[at - 1] > m; --at) list[at] = list[at - 1];
+            list[at] = m;
+        }
+    };
+    if (cellPartners(bodies)) {
+        const int* partnerStart = bodies.partnerStart.data();
+        int* partners = bodies.partners.data();
+        for (int k = 0; k < slots; ++k) {
+            int* list = partners + partnerStart[k];
+            const int n = partnerStart[k + 1] - partnerStart[k];
+            inOrder(list, n);
+            for (int h = 0; h < n; ++h) pair(k, list[h]);
+        }
+        return;
+    }
     const SlotArrays arrays{grid, xs, zs, radii, grid.cellStart.data(), slots, bodies.largestRadius};
     int* hits = bodies.hits.data();
 #if defined(QV_SEPARATION_AVX2)
@@ -394,14 +558,7 @@ void separatePairs(Game& game) {
 #else
         const int n = laterHits(arrays, k, hits);
 #endif
-        // Into the order of the grid's query: by ascending bucket, then index, which is the order
-        // of the slots. A body has few partners.
-        for (int h = 1; h < n; ++h) {
-            const int m = hits[h];
-            int at = h;
-            for (; at > 0 && hits[at - 1] > m; --at) hits[at] = hits[at - 1];
-            hits[at] = m;
-        }
+        inOrder(hits, n);
         for (int h = 0; h < n; ++h) pair(k, hits[h]);
     }
 }

@@ -25,6 +25,19 @@ struct EnemyBodies {
     std::vector<float> height;
     std::vector<glm::vec2> push;
     std::vector<int> hits;  // the pass's scratch: one body's partners
+    // The pass's scratch for a compact horde: the bodies sorted into square cells at least as wide
+    // as the widest pair's reach, row by row over the horde's extent with a border of empty cells,
+    // so that a body's possible partners lie in two runs of the sorted arrays; the pairs found; and
+    // each body's later partners, by slot.
+    std::vector<int> cellStart;  // per cell, plus the end
+    std::vector<int> slotCell;   // per slot
+    std::vector<float> cellX;    // in cell order, padded like the arrays above
+    std::vector<float> cellZ;
+    std::vector<float> cellRadius;
+    std::vector<int> cellSlot;
+    std::vector<int> pairs;         // first and second slot of each pair found
+    std::vector<int> partnerStart;  // per slot, plus the end
+    std::vector<int> partners;
     std::size_t count = 0;
     float largestRadius = 0.0f;
     // Every point finite and within 65536 m of the origin, where the query squares' rounding is

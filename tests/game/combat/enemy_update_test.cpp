@@ -96,12 +96,15 @@ TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
 }
 
 TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) {
-    // A dense crowd of every kind (the bosses' wide bodies included), some bodies more than 1 m
-    // up, some pairs on the very same spot, and a group 8192 m east whose cells share their
-    // buckets with the crowd's. Each enemy must move by the bits of its own grid query over the
-    // full reach (radius + 1.9), candidates taken in the query's order, one by one. With an enemy
-    // far outside the pass takes every enemy one by one itself.
-    for (const bool farOff : {false, true}) {
+    // A dense crowd, some bodies more than 1 m up, some pairs on the very same spot. Each enemy
+    // must move by the bits of its own grid query over the full reach (radius + 1.9), candidates
+    // taken in the query's order, one by one. The crowd of the narrower kinds alone stays compact;
+    // with every kind (the bosses' wide bodies included) and a group 8192 m east whose cells share
+    // their buckets with the crowd's, the pass searches the grid's buckets; with an enemy far
+    // outside it takes every enemy one by one itself.
+    enum class Crowd { Compact, Spread, FarOff };
+    for (const Crowd crowd : {Crowd::Compact, Crowd::Spread, Crowd::FarOff}) {
+        const bool farOff = crowd == Crowd::FarOff;
         game->sim.enemies.clear();
         game->sim.enemies.reserve(1300);
         std::mt19937 rng(12345);
@@ -109,8 +112,9 @@ TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) 
         for (int i = 0; i < 1200; ++i) {
             glm::vec2 at{-12.0f + 24.0f * unit(rng), -12.0f + 24.0f * unit(rng)};
             if (i % 97 == 5) at = game->sim.enemies[static_cast<std::size_t>(i - 3)].position;
-            if (i % 50 == 7) at.x += 8192.0f;  // 4096 cells east: the same bucket
-            const auto kind = static_cast<EnemyKind>(i % game::kEnemyKindCount);
+            if (crowd != Crowd::Compact && i % 50 == 7) at.x += 8192.0f;  // 4096 cells east: the same bucket
+            auto kind = static_cast<EnemyKind>(i % game::kEnemyKindCount);
+            if (crowd == Crowd::Compact && game::enemyKindInfo(static_cast<std::uint8_t>(kind)).radius > 0.9f) kind = EnemyKind::SkeletonWarrior;
             EnemyState& e = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, kind, at))];
             if (i % 13 == 0) e.height = 1.5f * unit(rng);
         }
