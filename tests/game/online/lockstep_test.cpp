@@ -8,6 +8,7 @@
 
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
+#include "support/log_capture.h"
 #include "support/net_peers.h"
 #include "support/progress_save_switch.h"
 
@@ -170,6 +171,40 @@ TEST_F(Lockstep, LeavingTellsThePeersThriceAndKeepsOnlyTheOwnHero) {
     EXPECT_EQ(g->netSession.netMode, game::NetMode::None);
     EXPECT_EQ(g->online.relaySession, 0u);
     EXPECT_EQ(g->netSession.netStatus, "Bye");
+}
+
+TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OnlyBehindItsSwitch) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        auto g = hostInRun(0b01);  // alone in the run: every step's command is the own one
+        game::NetSession& s = g->netSession;
+        g->testSwitches.returnTest = on;
+        s.lockstepStep = 1799;
+        s.nextOwnStep = 1799;
+        s.inputsUpTo[0] = 1799;
+        ASSERT_TRUE(g->stepLockstep());
+        EXPECT_EQ(s.lockstepStep, 1800u);
+        EXPECT_EQ(g->sim.heroes[0].down, on);
+        EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, on);
+        EXPECT_EQ(g->testSwitches.returnTestDone, on);
+    }
+}
+
+TEST_F(Lockstep, TheStatisticsMeasureEverySecondAndLogEveryFiveSeconds) {
+    auto g = hostInRun();
+    testsupport::LogCapture log;
+    for (int frame = 0; frame < 300; ++frame) g->updateNetStats(frame == 100 ? 0.2f : 1.0f / 60.0f);
+    EXPECT_EQ(g->netSession.ownFps, 60);
+    int lines = 0;
+    for (const std::string& line : log.messages())
+        if (line.rfind("Siec: opoznienie 4 (maks. 9), zaciecia 0", 0) == 0) ++lines;
+    EXPECT_EQ(lines, 1);
+    g->netSession.statSeconds = 0.0f;
+    g->netSession.statFrames = 0;
+    g->netSession.statLongestFrame = 0.0f;
+    for (int frame = 0; frame < 10; ++frame) g->updateNetStats(0.11f);
+    EXPECT_EQ(g->netSession.ownFps, 9);
+    EXPECT_EQ(g->netSession.ownFrameTime4, 28) << "110 ms in 4 ms units";
 }
 
 }  // namespace
