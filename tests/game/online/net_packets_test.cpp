@@ -295,6 +295,9 @@ TEST_F(NetPackets, EveryKindHasItsGoldenBytes) {
         game::PacketWriter leave;
         game::writePacketHeader(leave, game::NetPacketKind::Leave);
         EXPECT_EQ(bytesOf(leave), Expect{}.header(7).b);
+        game::PacketWriter full;
+        game::writePacketHeader(full, game::NetPacketKind::RoomFull);
+        EXPECT_EQ(bytesOf(full), Expect{}.header(3).b);
     }
 }
 
