@@ -158,6 +158,8 @@ void Game::beginNetRun(std::uint32_t runId, std::uint32_t seed) {
         camera.topView = 0;
     }
 
+    // A network run is never saved; the offline run save that may wait must outlive its end.
+    runSaveState.runSavable = false;
     // Every network run begins in the town.
     resetRun(false);
     sim.world.stage = 0;

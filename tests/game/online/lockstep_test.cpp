@@ -53,6 +53,18 @@ TEST_F(Lockstep, TheFirstDelayStepsNeedNoPacketsThenAMissingCommandStalls) {
     EXPECT_EQ(s.stallCount, 1u) << "the same stall goes on";
 }
 
+TEST_F(Lockstep, ANetworkRunLeavesTheOfflineRunSaveAlone) {
+    // An offline run left through the menus may leave its save behind, still marked as its own.
+    Game g;
+    g.startRun();
+    ASSERT_TRUE(g.runSaveState.runSavable);
+    g.netSession.netMode = game::NetMode::Host;
+    g.netSession.netSlots[1].used = true;
+    g.netSession.playerMask = 0b11;
+    g.beginNetRun(3, 5);
+    EXPECT_FALSE(g.runSaveState.runSavable) << "the end of the network run must not delete that save";
+}
+
 TEST_F(Lockstep, TheDelayBoundFollowsTheRelayPings) {
     auto g = hostInRun();
     EXPECT_EQ(game::maxCommandDelay(*g), 9u) << "on the local network always 9";
