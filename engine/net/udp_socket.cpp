@@ -59,8 +59,20 @@ void UdpSocket::close() {
 }
 
 int UdpSocket::receiveFrom(Address& from, char* buffer, int size) {
-    if (!isValidSocket(sock)) return -1;
-    if (size < 0 || (buffer == nullptr && size > 0)) return -1;
+    int length = 0;
+    switch (receiveDatagram(from, buffer, size, length)) {
+        case ReceiveStatus::Datagram: return length;
+        case ReceiveStatus::Nothing: return 0;
+        case ReceiveStatus::Reset: return 0;
+        case ReceiveStatus::Oversized:
+        case ReceiveStatus::Error: return -1;
+    }
+    return -1;
+}
+
+ReceiveStatus UdpSocket::receiveDatagram(Address& from, char* buffer, int size, int& length) {
+    if (!isValidSocket(sock)) return ReceiveStatus::Error;
+    if (size < 0 || (buffer == nullptr && size > 0)) return ReceiveStatus::Error;
 
     sockaddr_in sender{};
     socklen_t senderLength = sizeof sender;
@@ -70,13 +82,15 @@ int UdpSocket::receiveFrom(Address& from, char* buffer, int size) {
                                  reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (n < 0) {
         const int error = lastSocketError();
-        if (isWouldBlockError(error) || isConnectionResetError(error)) return 0;
-        return -1;
+        if (isWouldBlockError(error)) return ReceiveStatus::Nothing;
+        if (isConnectionResetError(error)) return ReceiveStatus::Reset;
+        return ReceiveStatus::Error;
     }
-    if (n > size) return -1;
+    if (n > size) return ReceiveStatus::Oversized;
     from.ip = ntohl(sender.sin_addr.s_addr);
     from.port = ntohs(sender.sin_port);
-    return static_cast<int>(n);
+    length = static_cast<int>(n);
+    return ReceiveStatus::Datagram;
 }
 
 bool UdpSocket::sendTo(const Address& to, const char* data, int length) {

@@ -7,6 +7,10 @@
 
 namespace engine::net {
 
+// What one receive found: a datagram (possibly empty), nothing waiting, a datagram larger than the
+// buffer (dropped), a reset the system reports for an earlier send, or a real error.
+enum class ReceiveStatus : std::uint8_t { Datagram, Nothing, Oversized, Reset, Error };
+
 // A non-blocking IPv4 datagram socket, polled from the main thread. It starts closed; a
 // closed socket answers -1 to receive and false to send, so a caller can keep polling
 // after a failed open. The socket is closed with its owner; it can be moved, not copied.
@@ -32,6 +36,10 @@ struct UdpSocket {
     // dropped and reported as an error. The socket stays open either way and from is only
     // written on success.
     int receiveFrom(Address& from, char* buffer, int size);
+    // The same with every case told apart, so that a caller draining the socket can go past an
+    // empty, oversized or reset datagram and stop only when nothing waits. length and from are written
+    // only for a Datagram.
+    ReceiveStatus receiveDatagram(Address& from, char* buffer, int size, int& length);
 
     // True only when the whole datagram was handed to the system; one that is not taken at
     // once is dropped, not queued.

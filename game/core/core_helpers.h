@@ -51,10 +51,6 @@ void updatePickups(Game& game, float dt);
 // ---- pickups_apply.cpp ----
 void applyPickup(Game& game, const Pickup& pickup, int slot);
 
-// ---- run_lifecycle.cpp ----
-void resetRun(Game& game, bool quiet);
-void checkAllHeroesDown(Game& game);
-
 // ---- stage_flow.cpp ----
 // The new stage's ground, teleporter sites, light and setup, from the spawn stream.
 void buildStageLayout(Game& game);

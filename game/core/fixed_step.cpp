@@ -61,6 +61,10 @@ void Game::fixedStep(float dt, engine::Input&) {
     if (replays.replayPlayer.playing) {
         const int speed = std::clamp(replays.replayPlayer.speed, 1, kMaxReplaySpeed);
         for (int i = 1; i < speed; ++i) tick(dt);
+    } else if (!netSession.stopStepping && screen == Screen::InRun && canCatchUp()) {
+        // A peer that fell behind the others gains one step now and then.
+        netSession.catchUpSteps += 1;
+        tick(dt);
     }
     stepTimeMsSum += static_cast<double>(SDL_GetTicksNS() - stepStart) / 1e6;
 }
@@ -84,6 +88,8 @@ void Game::tick(float dt) {
     }
 
     if (netSession.netMode != NetMode::None) {
+        // The step runs only with every taking-part player's command of it.
+        if (!stepLockstep()) return;
         replayTick();
         if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in

@@ -147,6 +147,10 @@ public:
     std::int32_t joinedHeroCount() const;
     // Moves every entity list and the heroes of source into target; source is left empty.
     void copyRunStash(RunStash& target, RunStash& source);
+    // The run's state from its seed; quiet skips the music, the extra heroes and the recorder.
+    void resetRun(bool quiet);
+    // Ends the run once every joined hero is down with no life left.
+    void checkAllHeroesDown();
 
     // ---- The fixed step (fixed_step.cpp) -----------------------------------------------------
     void tick(float dt);
@@ -561,6 +565,25 @@ public:
     // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
+    // ---- The lockstep session: the step's commands and catch-up (game/online/lockstep.cpp) ----
+    // True with the step's four commands in stepInputs; false: the step waits (a command is
+    // missing, or the session ended).
+    bool stepLockstep();
+    // After a step ran: one more step in this fixed step for a peer that fell behind.
+    bool canCatchUp();
+
+    // ---- Network runs and leaving (game/online/net_run.cpp) and the network update and its
+    //      statistics (game/online/net_update.cpp) ----------------------------------------------
+    void beginNetRun(std::uint32_t runId, std::uint32_t seed);
+    // Host only, with two players or more: a new run for everyone in the room.
+    void startNetRun();
+    // statusText (or null) is shown on the status line.
+    void leaveRoom(const char* statusText);
+    // The own slot and every other used slot.
+    std::int32_t netPlayerCount() const;
+    void updateNet(float dt);
+    void updateNetStats(float dt);
+
     // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
@@ -800,6 +823,8 @@ public:
     InputCommand heroInputForStep(int slot);
     // ---- Replay playback (game/records/replay_playback.cpp) ----
     void playReplayCommands();
+    // The step source of a network replay (the lockstep's in replay mode): false = no step now.
+    bool playNetReplayStep();
     void endPlayback();
 
     // ---- Replay files and list (game/records/replay_files.cpp), the download test

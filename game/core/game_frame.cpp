@@ -58,8 +58,12 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (replays.replayPlayer.playing && (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();
 
-    if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) netSession.sessionTime += dt;
+    updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
+    if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {
+        netSession.sessionTime += dt;
+        updateNetStats(dt);
+    }
 
     // Presses are latched until a step takes them, so a press in a frame without a step is kept.
     const int p = localPlayer(netSession.netMode, netSession.localSlot);

@@ -94,7 +94,8 @@ void Game::copyRunStash(RunStash& target, RunStash& source) {
 
 // ---- Reset and seeding -----------------------------------------------------------------------
 
-void resetRun(Game& game, bool quiet) {
+void Game::resetRun(bool quiet) {
+    Game& game = *this;
     game.sim.simMode = SimMode::Running;
     game.menus.runEnded = false;
 
@@ -230,7 +231,7 @@ void Game::startRun() {
         camera.yaw = 0.0f;
         camera.pitch = kStartPitch;
     }
-    resetRun(*this, false);
+    resetRun(false);
     playSfx(engine::SfxId::Teleport, 0.8f, 1.0f);
 }
 
@@ -247,6 +248,7 @@ void Game::startTownRun() {
 
 void Game::endRunToTown() {
     endRun();
+    if (netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) leaveRoom(nullptr);
     menus.fountainOpen = 0;
     menus.fountainConfirmAbandon = 0;
     menus.menuIndex = 0;
@@ -300,7 +302,8 @@ void Game::endRun() {
     progress.save();
 }
 
-void checkAllHeroesDown(Game& game) {
+void Game::checkAllHeroesDown() {
+    Game& game = *this;
     if (game.sim.simMode == SimMode::RunOver) return;
     for (const HeroState& hero : game.sim.heroes)
         if (hero.joined && (!hero.down || hero.lives >= 1)) return;

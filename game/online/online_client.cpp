@@ -3,6 +3,7 @@
 #include "game/online/online_client.h"
 
 #include <chrono>
+#include <utility>
 
 namespace game {
 
@@ -70,6 +71,31 @@ bool OnlineClient::takeReplayDownload(std::string& name, std::vector<std::uint8_
 int OnlineClient::replayDownloadPercent() const {
     if (replayChunkTotal <= 0) return 0;
     return static_cast<int>(static_cast<std::int64_t>(replayNextChunk) * 100 / replayChunkTotal);
+}
+
+bool OnlineClient::sendRelay(int targetSlot, const std::uint8_t* bytes, int length) {
+    if (state != online_state::LoggedIn || relaySession == 0 || bytes == nullptr || length < 1) return false;
+    if (targetSlot < 0 || targetSlot > 255) return false;
+    if (requestSink != nullptr) requestSink->relay(static_cast<std::uint8_t>(targetSlot), bytes, length);
+    return true;
+}
+
+bool OnlineClient::popRelay(std::vector<std::uint8_t>& bytes, int& fromSlot) {
+    while (!relayQueue.empty()) {
+        std::vector<std::uint8_t> entry = std::move(relayQueue.front());
+        relayQueue.pop_front();
+        if (entry.empty()) continue;  // not even a sender: nothing to hand on
+        fromSlot = entry[0];
+        bytes.assign(entry.begin() + 1, entry.end());
+        return true;
+    }
+    return false;
+}
+
+void OnlineClient::leaveSession() {
+    if (relaySession == 0) return;
+    relaySession = 0;
+    relayQueue.clear();
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 // The game-server client: profile, friends, invitations, servers, town presence and chat travel
 // through one connection.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
     // The stored replays: their list, and one of them by name.
     virtual void replayList() {}
     virtual void replay(const std::string& /*name*/) {}
+    // A co-op session packet for the player of the target slot of the relay session.
+    virtual void relay(std::uint8_t /*targetSlot*/, const std::uint8_t* /*bytes*/, int /*length*/) {}
 };
 
 // The shortest time between two reconnects forced by requestReconnect. The online screens ask on
@@ -113,6 +116,18 @@ public:
     std::int32_t replayChunkTotal = 0;  // chunks of the running download; 0 while unknown
     std::int32_t replayNextChunk = 0;   // the next chunk expected, = chunks received
     bool replayDone = false;            // a finished download waits to be taken
+    // The relay session: co-op packets travel through the game server to and from player slots.
+    std::uint32_t relaySession = 0;                 // 0 = none
+    std::deque<std::vector<std::uint8_t>> relayQueue;  // received: the sender's slot byte, then the packet
+    float pingMs = 0.0f;                            // round-trip time to the game server
+
+    // Hands a packet on to the player of the target slot; false (nothing sent) unless logged in
+    // with a relay session open and the packet has at least one byte.
+    bool sendRelay(int targetSlot, const std::uint8_t* bytes, int length);
+    // Takes the oldest received packet and its sender's slot; false when none waits.
+    bool popRelay(std::vector<std::uint8_t>& bytes, int& fromSlot);
+    // Closes the relay session and drops what it left waiting.
+    void leaveSession();
 
     // When enabled: keeps reconnecting, and while waiting to retry connects at the next tick,
     // at most once per kForcedRetryIntervalNs however often it is asked. Cheap to call every frame.

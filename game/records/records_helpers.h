@@ -12,7 +12,6 @@ void saveReplayFile(Game& game, const RunSetup& setup, const std::vector<std::ui
 
 // ---- replay_playback.cpp ----
 bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream);
-bool playNetReplayStep(Game& game);
 
 // ---- run_save.cpp ----
 std::string runSavePath(const Game& game);

@@ -106,12 +106,6 @@ void replayRunEnded(Game& game) {
 
 bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream) {
     if (game.netSession.netMode != NetMode::None) return false;
-    if (setup.networkGame != 0) {
-        // A network replay plays through the lockstep session in replay mode, which this build
-        // does not have yet.
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: gry sieciowej nie da sie odtworzyc bez sesji sieciowej");
-        return false;
-    }
 
     game.replays.replayRecorder = ReplayRecorder{};
     game.replays.replayPlayer = ReplayPlayer{};
@@ -124,6 +118,23 @@ bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream)
     setProgressSaveEnabled(false);
 
     const RunSetup& played = game.replays.replayPlayer.setup;
+    if (played.networkGame != 0) {
+        // A recorded network run plays through the lockstep session in replay mode: its players'
+        // set-up goes into the session's slots and the run begins as it began for them.
+        NetSession& session = game.netSession;
+        for (int p = 0; p < kHeroSlots; ++p) {
+            session.netClasses[p] = std::min<std::uint8_t>(played.heroClasses[p], 3);
+            session.netLooks[p] = played.looks[p];
+            std::copy(std::begin(played.talents[p]), std::end(played.talents[p]), session.netTalents[p]);
+            session.netPets[p] = played.dogs[p];
+            session.netSlots[p].used = (played.playerMask & (1u << p)) != 0;
+        }
+        session.playerMask = played.playerMask;
+        session.localSlot = std::min<std::int32_t>(played.localPlayer, kHeroSlots - 1);
+        session.netMode = NetMode::ReplayPlayback;
+        game.beginNetRun(played.netRunNumber, played.seed);
+        return true;
+    }
     takeRunSetupIntoProgress(game.progress, played);
 
     // The menu classes and the seed request serve only the start of the played run; both are
@@ -187,7 +198,8 @@ void Game::playReplayCommands() {
     }
 }
 
-bool playNetReplayStep(Game& game) {
+bool Game::playNetReplayStep() {
+    Game& game = *this;
     ReplayPlayer& player = game.replays.replayPlayer;
     if (player.ended || player.paused) return false;
     game.playReplayCommands();
@@ -238,6 +250,7 @@ void Game::endPlayback() {
     }
     player.playing = false;
     const bool quit = player.checkMode;
+    if (netSession.netMode == NetMode::ReplayPlayback) leaveRoom(nullptr);
 
     // Settings changed during playback stay; the rest of the user's progress comes back.
     Settings settings = progress.settings;

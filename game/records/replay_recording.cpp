@@ -81,6 +81,7 @@ void Game::startRecording() {
     setup.replayId = telemetry.runKey;
 
     if (setup.networkGame != 0) {
+        setup.netRunNumber = netSession.netRunId;
         setup.playerMask = netSession.playerMask;
         setup.localPlayer = static_cast<std::uint8_t>(std::clamp(netSession.localSlot, 0, kHeroSlots - 1));
         for (int p = 0; p < kHeroSlots; ++p) {

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "game/online/packet.h"
-#include "game/records/look_pet_codec.h"
+#include "game/online/look_pet_codec.h"
 
 namespace game {
 

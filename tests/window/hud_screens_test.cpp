@@ -81,6 +81,8 @@ TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
     game->netSession.lockstepStep = 400;
     game->netSession.peerFps[2] = 17;
     game->netSession.netSlots[2].name = "Żaneta";
+    game->netSession.netSlots[0].used = true;  // the host and the third player are in the room
+    game->netSession.netSlots[2].used = true;
     const std::vector<unsigned char> trio = draw("hud_trzech_graczy.png");
     EXPECT_GT(brightIn(trio, 0, 0, 270, 200), 1000);
     EXPECT_GT(brightIn(trio, 1000, 300, 1280, 560), 1500);

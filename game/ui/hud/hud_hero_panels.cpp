@@ -218,8 +218,7 @@ void drawHeroPanels(Game& game, float top) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const bool network = game.netSession.netMode != NetMode::None;
     const int localSlot = network ? game.netSession.localSlot : 0;
-    // The session's player count: every joined hero of a network run is a player's.
-    const bool compact = compactHud(network, game.joinedHeroCount());  // netPlayerCount() once the session has it
+    const bool compact = compactHud(network, game.netPlayerCount());
     float y = top;
     for (int j = 0; j < kHeroSlots; ++j) {
         if (!game.sim.heroes[j].joined) continue;

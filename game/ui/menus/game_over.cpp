@@ -137,10 +137,14 @@ void Game::drawGameOver(const MenuNav& frameNav) {
             case GameOverAction::ToLobby: setScreen(Screen::Lobby); break;
             case GameOverAction::PartyTown:
                 menus.menuIndex = 0;
-                if (!host || joinedHeroCount() <= 1) endRunToTown();
+                if (host && netPlayerCount() > 1)
+                    startNetRun();
+                else
+                    endRunToTown();
                 break;
         }
     } else if (mainMenuPressed) {
+        leaveRoom(nullptr);
         setScreen(Screen::Title);
     }
 }

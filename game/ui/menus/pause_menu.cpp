@@ -114,6 +114,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
             endRunToTown();
         } else {
             endRun();
+            leaveRoom(nullptr);
             setScreen(Screen::Title);
         }
         return;

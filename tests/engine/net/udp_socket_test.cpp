@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -196,6 +197,43 @@ TEST(UdpSocketTest, OversizedDatagramIsAnErrorAndTheSocketKeepsWorking) {
     ASSERT_TRUE(engine::net::isValidSocket(b.sock));
     ASSERT_EQ(receiveWithin(b, from, small, sizeof small), 2);
     EXPECT_EQ(std::string(small, 2), "ok");
+}
+
+TEST(UdpSocketTest, ReceiveDatagramTellsEmptyAndOversizedFromNothingWaiting) {
+    UdpSocket a, b;
+    ASSERT_TRUE(a.open(0, false, false));
+    ASSERT_TRUE(b.open(0, false, false));
+    const Address toB{kLoopback, b.boundPort};
+    ASSERT_TRUE(a.sendTo(toB, "", 0));
+    const std::string big(100, 'x');
+    ASSERT_TRUE(a.sendTo(toB, big.data(), static_cast<int>(big.size())));
+    ASSERT_TRUE(a.sendTo(toB, "ok", 2));
+
+    // receiveFrom answers 0 both for the empty datagram and for nothing waiting; this call does not.
+    char small[10];
+    std::vector<engine::net::ReceiveStatus> seen;
+    std::vector<int> lengths;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        Address from;
+        int length = -1;
+        const auto status = b.receiveDatagram(from, small, sizeof small, length);
+        if (status == engine::net::ReceiveStatus::Nothing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        seen.push_back(status);
+        lengths.push_back(length);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], engine::net::ReceiveStatus::Datagram);
+    EXPECT_EQ(lengths[0], 0);
+    EXPECT_EQ(seen[1], engine::net::ReceiveStatus::Oversized);
+    EXPECT_EQ(seen[2], engine::net::ReceiveStatus::Datagram);
+    EXPECT_EQ(lengths[2], 2);
+    Address from;
+    int length = 0;
+    EXPECT_EQ(b.receiveDatagram(from, small, sizeof small, length), engine::net::ReceiveStatus::Nothing);
 }
 
 TEST(UdpSocketTest, SendToClosedPortThenReceiveGivesZero) {

@@ -296,7 +296,7 @@ TEST_F(Burning, ARunStartsTheSpreadCountAnew) {
     game->sim.requestedSeed = 3;
     game->sim.fireSpreadTick = 40;
     game->sim.fireSpreadTimer = 0.2f;
-    resetRun(*game, true);
+    game->resetRun(true);
     EXPECT_EQ(game->sim.fireSpreadTick, 0u);
     EXPECT_EQ(game->sim.fireSpreadTimer, 0.0f);
 }

@@ -145,7 +145,7 @@ TEST_F(WeaponDispatch, TheStepRunsTheWeaponsOfLivingHeroesOnStagesOnly) {
     testsupport::ProgressSaveSwitch saving{false};
     game->screen = game::Screen::InRun;
     game->sim.requestedSeed = 5;
-    resetRun(*game, true);
+    game->resetRun(true);
     HeroState& living = testsupport::placeHero(*game, 0, {0.0f, 0.0f}, kKnight);
     HeroState& down = testsupport::placeHero(*game, 1, {2.0f, 0.0f}, kKnight);
     down.down = true;

@@ -21,7 +21,7 @@ protected:
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
         g->sim.requestedSeed = 77;
-        resetRun(*g, true);
+        g->resetRun(true);
         g->sim.world.inTown = false;
 
         game::PlayerProjectile bolt;

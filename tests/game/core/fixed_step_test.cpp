@@ -24,7 +24,7 @@ protected:
         g = std::make_unique<Game>();
         g->screen = game::Screen::InRun;
         g->sim.requestedSeed = 77;
-        resetRun(*g, true);
+        g->resetRun(true);
     }
 
     game::HeroState& downHero(int slot, int lives) {
@@ -207,9 +207,18 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
         std::uint8_t extra;
         bool applies;
     } const cases[] = {{255, false}, {2, false}, {200, false}, {1, true}, {0, true}};
+    // Every command comes through the lockstep's ring; nothing more is sampled here.
+    game::NetSession& session = g->netSession;
+    session.nextOwnStep = 1000;
+    auto deliver = [&](std::uint8_t extra) {
+        const std::uint32_t row = session.lockstepStep % game::kLockstepRing;
+        session.lockstepInputs[row][0] = game::InputCommand{};
+        session.lockstepInputs[row][0].extra = extra;
+        session.lockstepReceived[row][0] = true;
+    };
     for (const Case& c : cases) {
         g->netSession.cardPickPending = true;
-        g->sim.stepInputs[0].extra = c.extra;
+        deliver(c.extra);
         g->sim.runTime = 3.0f;
         g->tick(kDt);
         EXPECT_EQ(g->netSession.cardPickPending, !c.applies) << int(c.extra);
@@ -219,8 +228,13 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
     // A closed choice takes nothing either.
     g->sim.levelUpOffers[0].open = false;
     g->netSession.cardPickPending = true;
-    g->sim.stepInputs[0].extra = 0;
+    deliver(0);
     g->tick(kDt);
+    EXPECT_TRUE(g->netSession.cardPickPending);
+    // Without its command the step does not run at all.
+    g->sim.levelUpOffers[0].open = true;
+    g->tick(kDt);
+    EXPECT_TRUE(g->netSession.stopStepping);
     EXPECT_TRUE(g->netSession.cardPickPending);
 }
 

@@ -417,7 +417,7 @@ TEST(LevelUpText, CutKeepsWholeUtf8Characters) {
 TEST_F(LevelUp, StageStepOpensTheChoiceAndFreezes) {
     game->screen = game::Screen::InRun;
     game->sim.requestedSeed = 77;
-    resetRun(*game, true);
+    game->resetRun(true);
     hero(0).joined = true;
     hero(0).pendingLevelUps = 1;
     game->tick(1.0f / 60.0f);

@@ -44,7 +44,7 @@ TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
         SCOPED_TRACE(seed);
         const std::uint32_t s = static_cast<std::uint32_t>(seed);
         g->sim.requestedSeed = seed;
-        resetRun(*g, true);
+        g->resetRun(true);
         EXPECT_EQ(g->sim.runSeed, s);
 
         std::mt19937 spawn(s * 3u + 1u), loot(s * 3u + 2u), combat(s * 3u + 3u), life(s * 7u + 5u);
@@ -65,7 +65,7 @@ TEST_F(RunLifecycle, RequestedSeedSeedsTheFourStreamsApart) {
         EXPECT_NE(combatDraws, lifeDraws);
 
         // A second run with the same request draws the same numbers again.
-        resetRun(*g, true);
+        g->resetRun(true);
         EXPECT_EQ(draws(g->sim.spawnRng, 8), spawnDraws);
         EXPECT_EQ(draws(g->sim.lifeRng, 8), lifeDraws);
     }
@@ -75,7 +75,7 @@ TEST_F(RunLifecycle, SeedZeroTakesOneFromTheSystem) {
     g->sim.requestedSeed = 0;
     std::vector<std::uint32_t> seeds;
     for (int i = 0; i < 4; ++i) {
-        resetRun(*g, true);
+        g->resetRun(true);
         seeds.push_back(g->sim.runSeed);
     }
     // Four equal values from the random device would be a broken device (or no draw at all).
@@ -248,20 +248,20 @@ TEST(HeroLevel, FreeTalentPointsCountTheSixthTalentThreeTimesAndNeverGoNegative)
 
 TEST_F(RunLifecycle, UnlocksComeFromTheProgressTheReplayOrTheNetwork) {
     g->progress.achievementCounters = {500, 2, 4, 1};
-    resetRun(*g, true);
+    g->resetRun(true);
     EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{1, 0, 0, 1}));
 
     g->replays.replayPlayer.playing = true;
     g->replays.replayPlayer.setup.unlockMask = 0b0110;
-    resetRun(*g, true);
+    g->resetRun(true);
     EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{0, 1, 1, 0}));
 
     g->replays.replayPlayer.playing = false;
     g->progress.achievementCounters = {0, 0, 0, 0};
     g->netSession.netMode = game::NetMode::Host;
-    resetRun(*g, true);
+    g->resetRun(true);
     EXPECT_EQ((std::vector<int>{g->sim.unlocks[0], g->sim.unlocks[1], g->sim.unlocks[2], g->sim.unlocks[3]}),
               (std::vector<int>{1, 1, 1, 1}));
 }
@@ -320,7 +320,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     g->jumpPressed[0] = g->usePressed[3] = 1;
 
     g->sim.requestedSeed = 5;
-    resetRun(*g, true);
+    g->resetRun(true);
 
     EXPECT_EQ(g->sim.simMode, SimMode::Running);
     EXPECT_FALSE(g->menus.runEnded);
@@ -439,17 +439,17 @@ TEST_F(RunLifecycle, AllHeroesDownEndsTheRunOnlyWithoutLivesLeft) {
     g->sim.heroes[1].down = true;
     g->sim.heroes[1].lives = 1;
     g->sim.heroes[2].lives = 0;  // not joined: takes no part
-    checkAllHeroesDown(*g);
+    g->checkAllHeroesDown();
     EXPECT_EQ(g->sim.simMode, SimMode::Running);
     EXPECT_FALSE(g->menus.runEnded);
 
     g->sim.heroes[1].lives = 0;
-    checkAllHeroesDown(*g);
+    g->checkAllHeroesDown();
     EXPECT_EQ(g->sim.simMode, SimMode::RunOver);
     EXPECT_TRUE(g->menus.runEnded);
     EXPECT_EQ(g->progress.runs, 1);
 
-    checkAllHeroesDown(*g);  // already over
+    g->checkAllHeroesDown();  // already over
     EXPECT_EQ(g->progress.runs, 1);
 }
 

@@ -133,7 +133,11 @@ TEST_F(StepCommands, ANetworkStepKeepsTheLockstepCommandsAndTakesNoKeys) {
     game->replays.replayRecorder.setup.playerMask = 0b1;
     InputCommand delivered;
     delivered.moveX = 0.5f;
-    game->sim.stepInputs[0] = game::quantizeCommand(delivered);
+    // The lockstep delivers the step's command from its ring; the local input was sampled for
+    // this step long before (nothing is left to sample now).
+    game->netSession.nextOwnStep = 100;
+    game->netSession.lockstepInputs[0][0] = game::quantizeCommand(delivered);
+    game->netSession.lockstepReceived[0][0] = true;
     pressKeys(1.0f);
     game->tick(kDt);
 

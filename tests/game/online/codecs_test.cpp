@@ -17,7 +17,8 @@
 #include "game/online/input_command.h"
 #include "game/online/packet.h"
 #include "game/online/state_hash.h"
-#include "game/records/look_pet_codec.h"
+#include "game/online/look_pet_codec.h"
+#include "game/records/look.h"
 
 namespace {
 

@@ -315,14 +315,7 @@ TEST_F(ReplayPlayback, StartTakesTheHeaderIntoTheLiveProgressAndLeavesTheMenuAlo
     EXPECT_FALSE(g->runSaveState.runSavable) << "a replay's run is never saved";
 }
 
-TEST_F(ReplayPlayback, NetworkReplaysAndRunningSessionsAreRefused) {
-    testsupport::LogCapture log;
-    game::RunSetup net = townSetup();
-    net.networkGame = 1;
-    EXPECT_FALSE(startPlayback(*g, net, {'T'}));
-    EXPECT_FALSE(g->replays.replayPlayer.playing);
-    EXPECT_TRUE(log.containsPrefix("Powtorka: "));
-
+TEST_F(ReplayPlayback, ARunningSessionRefusesPlayback) {
     g->netSession.netMode = game::NetMode::Client;
     EXPECT_FALSE(startPlayback(*g, townSetup(), {}));
     EXPECT_FALSE(g->replays.replayPlayer.playing);
@@ -351,29 +344,29 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     p.stream = s;
 
     const float yaw = g->frameState.heroCameras[2].yaw;
-    ASSERT_TRUE(playNetReplayStep(*g));
+    ASSERT_TRUE(g->playNetReplayStep());
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f);
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.25f);
     EXPECT_EQ(g->sim.stepInputs[2].aimAngle, game::quantizeCommand(aim).aimAngle);
     EXPECT_EQ(g->frameState.heroCameras[2].yaw, yaw) << "the local camera is the view's";
     EXPECT_EQ(g->netSession.lockstepStep, 1u);
-    ASSERT_TRUE(playNetReplayStep(*g));
+    ASSERT_TRUE(g->playNetReplayStep());
     EXPECT_EQ(g->sim.stepInputs[0].moveX, 1.0f) << "a 'D' repeats the slot's last command";
     EXPECT_EQ(g->netSession.lockstepStep, 2u);
 
-    EXPECT_FALSE(playNetReplayStep(*g));
+    EXPECT_FALSE(g->playNetReplayStep());
     EXPECT_TRUE(p.ended);
     EXPECT_TRUE(p.desynchronised);
     EXPECT_EQ(p.desyncReason, "krok");
     EXPECT_EQ(g->netSession.lockstepStep, 2u);
-    EXPECT_FALSE(playNetReplayStep(*g)) << "an ended replay runs no step";
+    EXPECT_FALSE(g->playNetReplayStep()) << "an ended replay runs no step";
 
     // A stream that does not begin with 'T' where a step is due.
     g = std::make_unique<Game>();
     g->replays.replayPlayer.playing = true;
     g->replays.replayPlayer.setup.networkGame = 1;
     g->replays.replayPlayer.stream = {'D', 0};
-    EXPECT_FALSE(playNetReplayStep(*g));
+    EXPECT_FALSE(g->playNetReplayStep());
     EXPECT_EQ(g->replays.replayPlayer.desyncReason, "krok");
 
     // A paused one runs no step and reads nothing.
@@ -382,7 +375,7 @@ TEST_F(ReplayPlayback, NetworkStepsComeFromTheStreamSlotBySlot) {
     g->replays.replayPlayer.paused = true;
     g->replays.replayPlayer.setup.networkGame = 1;
     g->replays.replayPlayer.stream = {'T', 'D', 0};
-    EXPECT_FALSE(playNetReplayStep(*g));
+    EXPECT_FALSE(g->playNetReplayStep());
     EXPECT_FALSE(g->replays.replayPlayer.ended);
     EXPECT_EQ(g->replays.replayPlayer.readPosition, 0u);
 }
@@ -498,7 +491,7 @@ TEST_F(ReplayPlayback, AReplayWhoseHeroesAreAllDownEndsWithoutAnEndRecord) {
         game::HeroState& hero = g->sim.heroes[0];
         hero.down = true;
         hero.lives = 0;
-        checkAllHeroesDown(*g);
+        g->checkAllHeroesDown();
         ASSERT_EQ(g->sim.simMode, game::SimMode::RunOver);
         EXPECT_TRUE(g->replays.replayPlayer.ended);
         EXPECT_EQ(g->replays.replayPlayer.desynchronised, c.desynchronised);

@@ -100,7 +100,7 @@ TEST_F(EnterTown, ARunResetInTheTownLeavesNoTownBehind) {
     game->sim.world.shopItems.emplace_back();
     game->sim.world.terrain.islandMode = 1;
     game->sim.world.terrain.isles.emplace_back();
-    resetRun(*game, true);
+    game->resetRun(true);
     EXPECT_FALSE(game->sim.world.inTown);
     EXPECT_TRUE(game->sim.world.shopItems.empty());
     EXPECT_EQ(game->sim.world.terrain.flat, 0);

@@ -33,7 +33,7 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         SCOPED_TRACE(c.what);
         auto g = testsupport::makeFlatWorldGame();
         g->screen = game::Screen::InRun;
-        resetRun(*g, true);
+        g->resetRun(true);
         // The run laid out stage 1 with shrines of its own; the case brings its one shrine.
         g->sim.world.shrines.clear();
         g->sim.world.barrels.clear();

@@ -1,7 +1,8 @@
-#include "game/records/look_pet_codec.h"
+#include "game/online/look_pet_codec.h"
 
-#include "game/records/look_sanitize.h"
-#include "game/records/progress.h"  // sanitizeName
+// The look record and the two cleaners (sanitizeHeroLook, sanitizeName) are the progress
+// file's; the game object's header brings them with the rest of the records.
+#include "game/core/game.h"
 
 namespace game {
 

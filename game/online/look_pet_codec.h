@@ -8,9 +8,12 @@
 // (5), custom colours (5 x RGB), then the name as a length byte and n <= 40 bytes.
 #include "game/combat/pet_record.h"
 #include "game/online/packet.h"
-#include "game/records/look.h"
 
 namespace game {
+
+// A hero's look: the progress file's record (game/records/look.h), complete where the codec is
+// defined and wherever a look is handled.
+struct Look;
 
 inline constexpr int kLookBytes = 33;
 inline constexpr int kPetFixedBytes = 35;

@@ -1,0 +1,108 @@
+// A network run is recorded on the host while two peers play it over a lossy loopback network,
+// written as a replay file, and played back through the lockstep in replay mode: the playback
+// agrees with the recording at every hash record and at its end.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game/core/game.h"
+#include "game/records/records_helpers.h"
+#include "game/records/replay_stream.h"
+#include "game/records/run_setup_codec.h"
+#include "support/net_peers.h"
+#include "support/temp_folders.h"
+
+namespace {
+
+using testsupport::Carrier;
+using testsupport::NetFaults;
+using testsupport::NetPeers;
+
+TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
+    NetFaults faults;
+    faults.loss = 0.10;
+    faults.duplicate = 0.05;
+    faults.reorder = 0.10;
+    faults.maxDelay = 2;
+    faults.seed = 31;
+    NetPeers peers(2, Carrier::Udp, faults);
+    std::vector<std::uint32_t> taken(2, 0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        peers.games[i]->heroesInvulnerable = true;
+        peers.games[i]->testHooks.botCommand = [&taken, i](int, game::InputCommand& c) {
+            const float phase = 0.005f * static_cast<float>(taken[i]++) + 2.0f * static_cast<float>(i);
+            c.moveX = std::sin(phase * 2.0f);
+            c.moveY = std::cos(phase * 3.0f);
+            c.aimAngle = phase * 4.0f;
+            return true;
+        };
+    }
+    // The test takes the run from the town to a horde on the first stage before its first step;
+    // playback does the same.
+    auto toTheHorde = [](game::Game& g) {
+        g.nextStage();
+        g.stressMode = true;
+        g.stressEnemyCount = 200;
+    };
+    peers.onRunBegun = [&toTheHorde](int, game::Game& g) { toTheHorde(g); };
+    peers.beforeStep = [](int, game::Game& g) {
+        game::NetSession& s = g.netSession;
+        const game::LevelUpOffers& offers = g.sim.levelUpOffers[s.localSlot];
+        if (offers.open && !s.cardPickPending && offers.count > 0) {
+            s.pendingCommandExtra = offers.count - 1;
+            s.cardPickPending = true;
+        }
+    };
+    ASSERT_TRUE(peers.waitForRoom());
+    peers.host().startNetRun();
+    for (int f = 0; f < 8000 && peers.minStep() < 1000; ++f) peers.runFrame();
+    ASSERT_GE(peers.minStep(), 1000u);
+
+    game::Game& host = peers.host();
+    ASSERT_TRUE(host.replays.replayRecorder.recording);
+    EXPECT_EQ(host.replays.replayRecorder.setup.networkGame, 1);
+    EXPECT_EQ(host.replays.replayRecorder.setup.netRunNumber, host.netSession.netRunId);
+    game::FinishedRecording done = game::takeFinishedRecording(host);
+    ASSERT_TRUE(game::completeReplaySetup(host, done, "przerwana"));
+    EXPECT_EQ(done.steps, host.netSession.lockstepStep);
+    std::size_t stepRecords = 0;
+    for (std::size_t at = 0; at < done.stream.size();) {
+        const std::uint8_t tag = done.stream[at];
+        if (tag == 'T') ++stepRecords;
+        at += tag == 'T' ? 1 : tag == 'I' ? 8 : tag == 'D' ? 2 : tag == 'H' ? 5 : 9;
+    }
+    EXPECT_EQ(stepRecords, done.steps) << "one step record per simulated step";
+
+    testsupport::TempFolder folder("qv_net_replay");
+    const std::string path = (folder.path() / "siec.qvr").string();
+    {
+        std::vector<std::uint8_t> bytes = game::writeRunSetup(done.setup);
+        bytes.insert(bytes.end(), done.stream.begin(), done.stream.end());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    game::Game viewer;
+    viewer.heroesInvulnerable = true;  // as the players were
+    ASSERT_TRUE(viewer.openReplay(path));
+    ASSERT_EQ(viewer.netSession.netMode, game::NetMode::ReplayPlayback);
+    EXPECT_EQ(viewer.netSession.netRunId, host.netSession.netRunId);
+    EXPECT_EQ(viewer.netSession.localSlot, 0);
+    toTheHorde(viewer);
+    const game::ReplayPlayer& player = viewer.replays.replayPlayer;
+    for (int f = 0; f < 4000 && !player.ended; ++f) viewer.fixedStep(testsupport::kPeerFrame, viewer.frameInput);
+    EXPECT_TRUE(player.ended);
+    EXPECT_FALSE(player.desynchronised) << player.desyncReason;
+    EXPECT_EQ(player.stepCounter, done.steps);
+    EXPECT_EQ(viewer.netSession.lockstepStep, done.steps);
+    EXPECT_GT(viewer.sim.kills, 0);
+
+    viewer.endPlayback();
+    EXPECT_EQ(viewer.netSession.netMode, game::NetMode::None) << "the replay's session is left";
+}
+
+}  // namespace
