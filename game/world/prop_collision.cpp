@@ -26,6 +26,17 @@ int truncatedCell(float v, int n) {
     return static_cast<int>(v);
 }
 
+// The colliders of the grid cell under a position, or none when the grid is empty or the position
+// lies outside it.
+const std::vector<std::uint32_t>* colliderCellAt(const ColliderGrid& grid, glm::vec2 position) {
+    if (grid.cells.empty()) return nullptr;
+    const int n = grid.cellsPerSide;
+    const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);
+    const int row = truncatedCell((position.y - grid.origin) / kColliderCellSize, n);
+    if (column < 0 || column >= n || row < 0 || row >= n) return nullptr;
+    return &grid.cells[static_cast<std::size_t>(column + row * n)];
+}
+
 }  // namespace
 
 void Game::buildColliderGrid(float halfExtent) {
@@ -51,14 +62,10 @@ void Game::buildColliderGrid(float halfExtent) {
 
 PropContact Game::collideProps(glm::vec2& position, float radius, float footHeight) {
     PropContact contact;
-    const ColliderGrid& grid = sim.world.colliderGrid;
-    if (grid.cells.empty()) return contact;
-    const int n = grid.cellsPerSide;
-    const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);
-    const int row = truncatedCell((position.y - grid.origin) / kColliderCellSize, n);
-    if (column < 0 || column >= n || row < 0 || row >= n) return contact;
+    const std::vector<std::uint32_t>* cell = colliderCellAt(sim.world.colliderGrid, position);
+    if (!cell) return contact;
 
-    for (const std::uint32_t index : grid.cells[static_cast<std::size_t>(column + row * n)]) {
+    for (const std::uint32_t index : *cell) {
         const PropCollider& c = sim.world.propColliders[index];
         const glm::vec2 centre(c.x, c.z);
         const glm::vec2 offset = position - centre;
@@ -90,13 +97,9 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
 
 bool propsWithinReach(const Game& game, glm::vec2 position, float radius) {
     // The same cell and the same reach tests as collideProps, less the foot height.
-    const ColliderGrid& grid = game.sim.world.colliderGrid;
-    if (grid.cells.empty()) return false;
-    const int n = grid.cellsPerSide;
-    const int column = truncatedCell((position.x - grid.origin) / kColliderCellSize, n);
-    const int row = truncatedCell((position.y - grid.origin) / kColliderCellSize, n);
-    if (column < 0 || column >= n || row < 0 || row >= n) return false;
-    for (const std::uint32_t index : grid.cells[static_cast<std::size_t>(column + row * n)]) {
+    const std::vector<std::uint32_t>* cell = colliderCellAt(game.sim.world.colliderGrid, position);
+    if (!cell) return false;
+    for (const std::uint32_t index : *cell) {
         const PropCollider& c = game.sim.world.propColliders[index];
         const glm::vec2 offset = position - glm::vec2(c.x, c.z);
         const float d2 = engine::dot2d(offset, offset);

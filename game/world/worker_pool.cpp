@@ -17,6 +17,27 @@ struct ClaimShare {
     const IndexBody* body = nullptr;
 };
 
+// Starts one worker, or logs why it could not and returns a thread that is not joinable; the
+// caller then goes on with the workers it has (`running` counts the calling thread too).
+std::thread startOrWarn(const ThreadStart& start, std::function<void()> work, int running, int threads) {
+    const auto refused = [&](const char* reason) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Watki robocze: nie mozna uruchomic watku (%s), pracuje %d z %d",
+                    reason, running, threads);
+    };
+    std::thread worker;
+    try {
+        worker = start(std::move(work));
+    } catch (const std::exception& e) {
+        refused(e.what());
+        return std::thread();
+    } catch (...) {
+        refused("?");
+        return std::thread();
+    }
+    if (!worker.joinable()) refused("brak watku");
+    return worker;
+}
+
 }  // namespace
 
 int poolThreadCount(unsigned hardwareThreads) {
@@ -53,26 +74,11 @@ void parallelFor(std::int32_t count, const IndexBody& body, int threads, const T
 
     std::array<std::thread, kMostPoolThreads - 1> workers;
     int started = 0;
-    const auto refused = [&](const char* reason) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Watki robocze: nie mozna uruchomic watku (%s), pracuje %d z %d",
-                    reason, started + 1, threads);
-    };
     for (int w = 0; w < threads - 1; ++w) {
         // A refused start leaves fewer hands, not less work: every index is still claimed from the
         // counter, by the workers that did start and by this thread.
-        try {
-            workers[started] = start(work);
-        } catch (const std::exception& e) {
-            refused(e.what());
-            break;
-        } catch (...) {
-            refused("?");
-            break;
-        }
-        if (!workers[started].joinable()) {
-            refused("brak watku");
-            break;
-        }
+        workers[started] = startOrWarn(start, work, started + 1, threads);
+        if (!workers[started].joinable()) break;
         ++started;
     }
 
@@ -84,25 +90,9 @@ void parallelFor(std::int32_t count, const IndexBody& body, int threads, const T
 WorkerCrew::WorkerCrew(int threads, const ThreadStart& start) {
     threads = std::clamp(threads, 1, kMostPoolThreads);
     workers_.reserve(static_cast<std::size_t>(threads - 1));
-    const auto refused = [&](const char* reason) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Watki robocze: nie mozna uruchomic watku (%s), pracuje %d z %d",
-                    reason, static_cast<int>(workers_.size()) + 1, threads);
-    };
     for (int w = 0; w < threads - 1; ++w) {
-        std::thread worker;
-        try {
-            worker = start([this] { workerLoop(); });
-        } catch (const std::exception& e) {
-            refused(e.what());
-            break;
-        } catch (...) {
-            refused("?");
-            break;
-        }
-        if (!worker.joinable()) {
-            refused("brak watku");
-            break;
-        }
+        std::thread worker = startOrWarn(start, [this] { workerLoop(); }, static_cast<int>(workers_.size()) + 1, threads);
+        if (!worker.joinable()) break;
         workers_.push_back(std::move(worker));
     }
 }

@@ -83,14 +83,13 @@ void measureHeadlessStep(TestTools& tools) {
     if (a.lastStepNs != 0) {
         const double ms = double(now - a.lastStepNs) / 1e6;
         noteLongStep(a.longSteps, {ms, a.totalFrames, a.testClock, game.sim.enemies.size(), events});
-    }
-    if (!skip && a.lastStepNs != 0) {
-        const double ms = double(now - a.lastStepNs) / 1e6;
-        a.stepMsSum += ms;
-        a.stepCount += 1;
-        if (ms > a.maxStepMs) {
-            a.maxStepMs = ms;
-            a.enemiesAtMaxStep = game.sim.enemies.size();
+        if (!skip) {
+            a.stepMsSum += ms;
+            a.stepCount += 1;
+            if (ms > a.maxStepMs) {
+                a.maxStepMs = ms;
+                a.enemiesAtMaxStep = game.sim.enemies.size();
+            }
         }
     }
     a.lastStepNs = now;
