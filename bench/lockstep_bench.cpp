@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "game/core/game.h"
 #include "game/records/progress.h"
@@ -43,14 +44,20 @@ bool startSession(testsupport::NetPeers& peers) {
     return true;
 }
 
-void BM_LockstepStep(benchmark::State& state) {
+// The benchmark's peers with their session under way, or none (the benchmark then reports why).
+std::unique_ptr<testsupport::NetPeers> openSession(benchmark::State& state) {
     game::setProgressSaveEnabled(false);
     const int peerCount = static_cast<int>(state.range(0));
-    testsupport::NetPeers peers(peerCount, testsupport::Carrier::Udp, testsupport::NetFaults{}, false);
-    if (!startSession(peers)) {
-        state.SkipWithError("the peers did not meet");
-        return;
-    }
+    auto peers = std::make_unique<testsupport::NetPeers>(peerCount, testsupport::Carrier::Udp, testsupport::NetFaults{}, false);
+    if (startSession(*peers)) return peers;
+    state.SkipWithError("the peers did not meet");
+    return nullptr;
+}
+
+void BM_LockstepStep(benchmark::State& state) {
+    const auto session = openSession(state);
+    if (!session) return;
+    testsupport::NetPeers& peers = *session;
     const std::uint32_t firstStep = peers.minStep();
     for (auto _ : state) peers.runFrame();
     state.SetItemsProcessed(state.iterations());  // session steps per second
@@ -64,13 +71,10 @@ BENCHMARK(BM_LockstepStep)->Arg(4)->Unit(benchmark::kMicrosecond);
 // out), then the lockstep's step (sampling, the ring, the state hash every 30 steps over the 700
 // enemies) without the simulation that would follow it. Set it against a BM_HordeStep/700 step.
 void BM_LockstepLayer(benchmark::State& state) {
-    game::setProgressSaveEnabled(false);
-    const int peerCount = static_cast<int>(state.range(0));
-    testsupport::NetPeers peers(peerCount, testsupport::Carrier::Udp, testsupport::NetFaults{}, false);
-    if (!startSession(peers)) {
-        state.SkipWithError("the peers did not meet");
-        return;
-    }
+    const auto session = openSession(state);
+    if (!session) return;
+    testsupport::NetPeers& peers = *session;
+    const int peerCount = static_cast<int>(peers.games.size());
     std::int64_t ran = 0, waited = 0;
     for (auto _ : state) {
         for (auto& g : peers.games) {
