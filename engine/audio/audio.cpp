@@ -16,6 +16,9 @@ struct ThreadStart {
 };
 
 int SDLCALL musicThreadEntry(void* data) {
+    // A track decodes for a long while in the background: the frame, the step and the worker
+    // pool come first (a refused change of priority changes nothing else).
+    SDL_SetCurrentThreadPriority(SDL_THREAD_PRIORITY_LOW);
     ThreadStart* start = static_cast<ThreadStart*>(data);
     musicLoadThreadMain(start->job, std::move(start->name));
     delete start;
