@@ -10,8 +10,8 @@
 
 // One stage generated and furnished, as a stage change does inside one simulation step: the
 // terrain reset for the stage, the generator (landmarks, chasms, caves, barrels) and the prop
-// scatter, on one thread and on as many as the game uses on this machine (the scatter's spot
-// tests answered ahead on the worker pool).
+// scatter, on one thread and on as many as the game uses for the stage on this machine (the
+// scatter's spot tests answered ahead on the worker pool).
 
 namespace {
 
@@ -32,10 +32,10 @@ void layOutStage(game::Game& g, std::int32_t stage, std::uint32_t runSeed) {
     g.sim.world.teleporterHidden = true;
 }
 
-// Argument 0: the stage; argument 1: threads (0 = the game's own count).
+// Argument 0: the stage; argument 1: threads (0 = the game's own choice for the stage).
 void BM_StageGenerate(benchmark::State& state) {
     const auto stage = static_cast<std::int32_t>(state.range(0));
-    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : game::poolThreadCount();
+    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : game::scatterThreadCount(stage);
     auto g = std::make_unique<game::Game>();
     for (auto _ : state) {
         layOutStage(*g, stage, 20240611u);

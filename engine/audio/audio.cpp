@@ -16,6 +16,9 @@ struct ThreadStart {
 };
 
 int SDLCALL musicThreadEntry(void* data) {
+    // A track decodes for a long while in the background: the frame, the step and the worker
+    // pool come first (a refused change of priority changes nothing else).
+    SDL_SetCurrentThreadPriority(SDL_THREAD_PRIORITY_LOW);
     ThreadStart* start = static_cast<ThreadStart*>(data);
     musicLoadThreadMain(start->job, std::move(start->name));
     delete start;
@@ -129,7 +132,35 @@ void Audio::play(std::int32_t sound, float volume, float pitch, float pan, float
     if (now - entry.lastStartNs < interval) return;
     entry.lastStartNs = now;
 
-    lock();
+    const EffectRequest request{sound, volume, pitch, pan};
+    const std::uint32_t posted = queuedPosted.load(std::memory_order_relaxed);
+    if (posted - queuedTaken.load(std::memory_order_acquire) >= kQueuedEffects) {
+        // The mixer has fallen behind by a whole queue: serve it here, in order, under the lock.
+        lock();
+        startQueuedEffects();
+        startEffect(request);
+        unlock();
+        return;
+    }
+    queuedEffects[posted % kQueuedEffects] = request;
+    queuedPosted.store(posted + 1, std::memory_order_release);
+}
+
+void Audio::startQueuedEffects() {
+    const std::uint32_t posted = queuedPosted.load(std::memory_order_acquire);
+    std::uint32_t taken = queuedTaken.load(std::memory_order_relaxed);
+    while (taken != posted) {
+        startEffect(queuedEffects[taken % kQueuedEffects]);
+        taken += 1;
+    }
+    queuedTaken.store(taken, std::memory_order_release);
+}
+
+void Audio::startEffect(const EffectRequest& request) {
+    // The sound may have been unloaded since it was asked for.
+    if (request.sound < 0 || request.sound >= static_cast<std::int32_t>(sounds.size())) return;
+    const Sound& entry = sounds[request.sound];
+    if (entry.samples.size() < 2) return;
     int slot = freeVoice();
     if (slot < 0) {
         // Steal the effect furthest along; music is never stolen.
@@ -142,23 +173,23 @@ void Audio::play(std::int32_t sound, float volume, float pitch, float pan, float
             }
         }
     }
-    if (slot >= 0) {
-        float p = pan;
-        if (!(p >= -1.0f)) p = std::isnan(pan) ? 0.0f : -1.0f;
-        if (p > 1.0f) p = 1.0f;
-        Voice& v = voices[slot];
-        v = Voice{};
-        v.sound = sound;
-        v.step = static_cast<double>(entry.sampleRate) * pitch / deviceRate;
-        v.gainL = std::sqrt((1.0f - p) * 0.5f) * volume * 1.4142f;
-        v.gainR = std::sqrt((1.0f + p) * 0.5f) * volume * 1.4142f;
-        v.level = 1.0f;
-        v.target = 1.0f;
-        v.fadeRate = 0.0f;
-        v.loop = false;
-        v.music = false;
-    }
-    unlock();
+    if (slot < 0) return;
+    const float pan = request.pan;
+    const float volume = request.volume;
+    float p = pan;
+    if (!(p >= -1.0f)) p = std::isnan(pan) ? 0.0f : -1.0f;
+    if (p > 1.0f) p = 1.0f;
+    Voice& v = voices[slot];
+    v = Voice{};
+    v.sound = request.sound;
+    v.step = static_cast<double>(entry.sampleRate) * request.pitch / deviceRate;
+    v.gainL = std::sqrt((1.0f - p) * 0.5f) * volume * 1.4142f;
+    v.gainR = std::sqrt((1.0f + p) * 0.5f) * volume * 1.4142f;
+    v.level = 1.0f;
+    v.target = 1.0f;
+    v.fadeRate = 0.0f;
+    v.loop = false;
+    v.music = false;
 }
 
 void Audio::startMusicVoice(std::int32_t sound, float fadeSeconds) {
@@ -184,6 +215,7 @@ void Audio::startMusicVoice(std::int32_t sound, float fadeSeconds) {
 void Audio::playMusic(std::int32_t sound, float fadeSeconds) {
     if (!stream || sound == currentMusic) return;
     lock();
+    startQueuedEffects();  // effects asked for before this keep their place
     const float rate = 1.0f / std::max(fadeSeconds, 0.05f);
     for (Voice& v : voices) {
         if (v.sound >= 0 && v.music) {
@@ -200,6 +232,7 @@ void Audio::playMusic(std::int32_t sound, float fadeSeconds) {
 void Audio::unload(std::int32_t sound) {
     if (sound < 0 || sound >= static_cast<std::int32_t>(sounds.size())) return;
     lock();
+    startQueuedEffects();
     for (Voice& v : voices)
         if (v.sound == sound) v = Voice{};
     if (currentMusic == sound) currentMusic = -1;
@@ -218,6 +251,7 @@ void Audio::update() {
         SDL_WaitThread(job.thread, nullptr);
         job.thread = nullptr;
         lock();
+        startQueuedEffects();
         Sound& entry = sounds[job.sound];
         if (entry.loading) {
             entry.loading = false;
@@ -245,6 +279,7 @@ void Audio::shutdown() {
         stream = nullptr;
     }
     for (Voice& v : voices) v = Voice{};
+    queuedTaken.store(queuedPosted.load(std::memory_order_relaxed), std::memory_order_relaxed);
     currentMusic = -1;
     std::vector<Sound>().swap(sounds);
 }

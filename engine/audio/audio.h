@@ -49,13 +49,24 @@ struct MusicLoadJob {
     SDL_Thread* thread = nullptr;
 };
 
+// An effect start asked for on the main thread, waiting for the mixer to give it a voice.
+struct EffectRequest {
+    std::int32_t sound = -1;
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    float pan = 0.0f;
+};
+
 // The program's software mixer: one SDL device stream (stereo float, 44100 Hz) pulled by SDL's
 // audio thread, a bank of mono 16-bit sounds, 48 voices and the current music track.
 //
 // Threads: the audio thread runs the stream callback (SDL holds the stream lock around it) and
 // reads the bank and the voices. Every other operation runs on the main thread, which changes the
-// bank and the voices only while it holds the same lock. The three volumes are atomics that the
-// settings code writes directly; the mixer reads them once per block.
+// bank and the voices only while it holds the same lock. An effect start does not take the lock:
+// the main thread queues it, and whoever next holds the lock (the mixer at the start of its next
+// block, or a main-thread change) gives the queued starts their voices, in the order they were
+// asked for. The three volumes are atomics that the settings code writes directly; the mixer
+// reads them once per block.
 //
 // The stream callback holds this object's address, so it is never copied or moved.
 class Audio {
@@ -80,8 +91,13 @@ public:
     std::int32_t loadMusicAsync(const char* name);
     // Starts a non-looping effect voice. Ignored without a stream, for an unknown or too short
     // sound, for volume <= 0.001, for a pitch that is not positive, and when the same sound was
-    // started less than minInterval seconds ago.
+    // started less than minInterval seconds ago. The voice is taken when the queued start is
+    // served (see startQueuedEffects); the main thread waits for the lock only when the queue is
+    // full.
     void play(std::int32_t sound, float volume, float pitch, float pan, float minInterval);
+    // Gives every queued effect start its voice, in order. The caller holds the lock (the mixer
+    // does); tests call it to see a start at once.
+    void startQueuedEffects();
     // Fades every music voice out and starts the sound as looping music fading in; -1 only fades
     // out. A track that is still loading starts in the update that collects it.
     void playMusic(std::int32_t sound, float fadeSeconds);
@@ -113,6 +129,13 @@ public:
     float musicFade = 1.5f;
     std::vector<std::unique_ptr<MusicLoadJob>> jobs;
 
+    // The queue of effect starts: one writer (the main thread) and one reader at a time (whoever
+    // holds the lock). Both counters only grow; a slot is index % kQueuedEffects.
+    static constexpr std::uint32_t kQueuedEffects = 256;
+    EffectRequest queuedEffects[kQueuedEffects];
+    std::atomic<std::uint32_t> queuedTaken{0};   // starts served
+    std::atomic<std::uint32_t> queuedPosted{0};  // starts asked for
+
     // How assets are read and found; readAsset and assetExists unless a test points them
     // elsewhere. readFile also runs on the music threads.
     bool (*readFile)(const char* name, std::vector<unsigned char>& out) = &readAsset;
@@ -123,6 +146,9 @@ private:
     void unlock();
     // First free voice, or -1.
     int freeVoice() const;
+    // Takes a voice for one effect (the first free one, else the effect furthest along; never
+    // music); the caller holds the lock.
+    void startEffect(const EffectRequest& request);
 };
 
 // Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit

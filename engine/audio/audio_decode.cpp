@@ -36,6 +36,27 @@ std::size_t readMemory(void* out, std::size_t size, std::size_t count, void* sou
     return n / size;
 }
 
+// How many samples the file decodes to, as its last page says (the granule position of the last
+// page that ends a packet counts its stream's samples up to there), or 0 when no page says. It is
+// only a hint for the first size of the buffer: a damaged or chained file may decode to more or
+// fewer samples, and the buffer then grows or keeps its spare room as before. Reserving the
+// whole track at once spares the decode thread the copies of a growing buffer and the process
+// the release of each outgrown one, which interrupts every other thread of the game.
+std::size_t decodedLengthHint(const std::vector<unsigned char>& bytes) {
+    constexpr std::size_t kPageHeader = 27;
+    constexpr std::size_t kLastPageReach = 65536;  // an Ogg page is at most 65307 bytes long
+    if (bytes.size() < kPageHeader) return 0;
+    const std::size_t lowest = bytes.size() > kLastPageReach ? bytes.size() - kLastPageReach : 0;
+    for (std::size_t i = bytes.size() - kPageHeader + 1; i-- > lowest;) {
+        if (bytes[i] != 'O' || bytes[i + 1] != 'g' || bytes[i + 2] != 'g' || bytes[i + 3] != 'S') continue;
+        std::uint64_t granule = 0;
+        for (int k = 7; k >= 0; --k) granule = (granule << 8) | bytes[i + 6 + static_cast<std::size_t>(k)];
+        if (granule == UINT64_MAX) continue;  // no packet ends on this page
+        return granule < SIZE_MAX ? static_cast<std::size_t>(granule) : SIZE_MAX;
+    }
+    return 0;
+}
+
 // Decodes the first logical stream, and any chained after it in the same format, into mono:
 // each frame's channels are summed and divided by their count in integers, truncated toward
 // zero. A damaged stretch the decoder can step over is skipped; at any other error the decode
@@ -54,6 +75,10 @@ bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name,
     const long rate = first ? first->rate : 0;
     std::vector<std::int16_t> mono;
     if (channels >= 1 && rate > 0 && rate <= INT32_MAX) {
+        // Bounded by the cut below and by a length no real bit rate reaches from this many bytes.
+        constexpr std::size_t kMostSamplesPerByte = 64;
+        const std::size_t most = std::min(maxSamples, bytes.size() * kMostSamplesPerByte);
+        mono.reserve(std::min(decodedLengthHint(bytes), most));
         constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
         std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(channels));
         for (;;) {

@@ -18,6 +18,8 @@ void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int ad
 }
 
 void Audio::mix(float* out, int frames) {
+    // The effects asked for since the last block start in this one.
+    startQueuedEffects();
     if (frames < 1) return;
     std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
 

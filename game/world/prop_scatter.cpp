@@ -170,6 +170,8 @@ void scatterStageProps(Game& game, int threads) {
     game.buildColliderGrid(scatter.worldRadius);
 }
 
-void Game::scatterStageProps() { game::scatterStageProps(*this, poolThreadCount()); }
+int scatterThreadCount(std::int32_t stage) { return stage < 4 ? poolThreadCount() : 1; }
+
+void Game::scatterStageProps() { game::scatterStageProps(*this, scatterThreadCount(sim.world.stage)); }
 
 }  // namespace game

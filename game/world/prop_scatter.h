@@ -122,9 +122,13 @@ struct PropScatter {
 // The scatter's seed: stage * 97 - runSeed * 1640531535 + 11, wrapping.
 std::uint32_t propScatterSeed(std::int32_t stage, std::uint32_t runSeed);
 
-// The whole scatter with the given number of worker threads (Game::scatterStageProps uses the
-// pool's own count); the result is the same for every count.
+// The whole scatter with the given number of worker threads (Game::scatterStageProps uses
+// scatterThreadCount); the result is the same for every count.
 void scatterStageProps(Game& game, int threads);
+
+// The threads that furnish a stage: the pool's count for the large stages, the calling thread
+// alone for the final lair, whose small arena and single density leave too little to hand over.
+int scatterThreadCount(std::int32_t stage);
 
 // The radius a prop of this kind and scale keeps from others: scale * size.
 float propSpacingRadius(PropKind kind, float scale);

@@ -112,6 +112,31 @@ TEST(AudioDecode, AnOggSoundBeyondTheLimitIsCutThere) {
     EXPECT_EQ(log.count("Audio: m.ogg jest za dlugi, ucinam po 5000 probkach"), 1);
 }
 
+// A track is decoded into one buffer sized from what its last page says, so the decode thread
+// never copies a growing buffer nor hands outgrown ones back while the game runs; a file cut
+// between pages is sized by its new last page.
+TEST(AudioDecode, AnOggTrackFillsOneBufferSizedByItsLastPage) {
+    // Noise, so that the sound spans several pages.
+    std::vector<float> noise(2 * 44100);
+    std::uint32_t state = 7;
+    for (float& v : noise) v = static_cast<float>((state = state * 1664525u + 1013904223u) >> 8) / 16777216.0f - 0.5f;
+    const std::vector<unsigned char> ogg = audiotest::makeOgg(2, 22050, noise);
+    engine::Sound whole;
+    ASSERT_TRUE(engine::decodeSound(ogg, "m.ogg", whole));
+    EXPECT_EQ(whole.samples.size(), 44100u);
+    EXPECT_EQ(whole.samples.capacity(), whole.samples.size());
+
+    std::size_t lastPage = 0;
+    for (std::size_t i = 0; i + 4 <= ogg.size(); ++i)
+        if (std::memcmp(&ogg[i], "OggS", 4) == 0) lastPage = i;
+    const std::vector<unsigned char> cut(ogg.begin(), ogg.begin() + static_cast<long>(lastPage));
+    engine::Sound part;
+    ASSERT_TRUE(engine::decodeSound(cut, "m.ogg", part));
+    EXPECT_LT(part.samples.size(), whole.samples.size());
+    EXPECT_EQ(part.samples.capacity(), part.samples.size());
+    EXPECT_TRUE(std::equal(part.samples.begin(), part.samples.end(), whole.samples.begin()));
+}
+
 // Damaged files, as a replaced or half-written music file may be: each one either decodes or
 // fails with the decoder's message, and never takes the game down. The first damage flips one
 // bit of a codebook in the setup header, which once freed a wild pointer while closing the

@@ -37,6 +37,12 @@ protected:
     int addConstant(std::int16_t value, std::size_t n, int rate = 44100) {
         return addSound(std::vector<std::int16_t>(n, value), rate);
     }
+    // The queued effect starts given their voices, as the mixer does at the start of a block.
+    void serve() {
+        SDL_LockAudioStream(audio.stream);
+        audio.startQueuedEffects();
+        SDL_UnlockAudioStream(audio.stream);
+    }
     // One block, mixed under the stream lock as the audio thread does.
     std::vector<float> mix(int frames) {
         std::vector<float> out(static_cast<std::size_t>(frames) * 2);
@@ -79,12 +85,14 @@ TEST_F(Mixer, PanAndVolumeSetTheChannelGains) {
     for (const Case& c : cases) {
         audio.voices[0] = engine::Voice{};
         audio.play(id, c.volume, 1.0f, c.pan, 0.0f);
+        serve();
         ASSERT_EQ(audio.voices[0].sound, id);
         EXPECT_NEAR(audio.voices[0].gainL, c.left, 1e-5) << "pan " << c.pan;
         EXPECT_NEAR(audio.voices[0].gainR, c.right, 1e-5) << "pan " << c.pan;
     }
     audio.voices[0] = engine::Voice{};
     audio.play(id, 1.0f, 1.0f, 0.0f, 0.0f);
+    serve();
     EXPECT_LT(audio.voices[0].gainL, 1.0f);
     EXPECT_GT(audio.voices[0].gainL, 0.9999f);
 
@@ -131,6 +139,7 @@ TEST_F(Mixer, PitchSetsTheStepAndSamplesAreInterpolated) {
         audio.voices[0] = engine::Voice{};
         const int id = addSound(ramp, c.rate);
         audio.play(id, 1.0f, c.pitch, 1.0f, 0.0f);
+        serve();
         ASSERT_NEAR(audio.voices[0].step, c.step, 1e-9);
         const std::vector<float> out = mix(20);
         for (int f = 0; f < 20; ++f) {
@@ -165,6 +174,7 @@ TEST_F(Mixer, IgnoredPlays) {
     audio.play(id, 1.0f, 0.0f, 0.0f, 0.0f);   // would never advance
     audio.play(id, 1.0f, -1.0f, 0.0f, 0.0f);  // would read before the first sample
     audio.play(id, std::nanf(""), 1.0f, 0.0f, 0.0f);
+    serve();
     EXPECT_EQ(activeVoices(), 0);
     EXPECT_EQ(audio.sounds[id].lastStartNs, 0u);
 }
@@ -176,16 +186,20 @@ TEST_F(Mixer, MinIntervalDropsRepeatsOfTheSameSound) {
     audio.play(b, 1.0f, 1.0f, 0.0f, 0.0f);
     const std::uint64_t first = audio.sounds[a].lastStartNs;
     audio.play(a, 1.0f, 1.0f, 0.0f, 10.0f);  // within 10 s of the first: dropped
+    serve();
     EXPECT_EQ(activeVoices(), 2);
     EXPECT_EQ(audio.sounds[a].lastStartNs, first);
     SDL_DelayNS(2000000);
     audio.play(b, 1.0f, 1.0f, 0.0f, 0.001f);  // 1 ms after its own start, whatever a did
+    serve();
     EXPECT_EQ(activeVoices(), 3);
     audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);   // 0 never drops
     audio.play(a, 1.0f, 1.0f, 0.0f, -5.0f);  // nor does a negative interval
+    serve();
     EXPECT_EQ(activeVoices(), 5);
     const std::uint64_t last = audio.sounds[a].lastStartNs;
     audio.play(a, 0.0005f, 1.0f, 0.0f, 0.0f);  // rejected for volume: the time stays
+    serve();
     EXPECT_EQ(audio.sounds[a].lastStartNs, last);
     EXPECT_EQ(activeVoices(), 5);
 }
@@ -203,6 +217,7 @@ TEST_F(Mixer, WithEveryVoiceBusyAnEffectStealsTheOneFurthestAlongNeverMusic) {
     audio.voices[20].position = 500.0;
     audio.voices[30].position = 500.0;  // equal: the first in slot order goes
     audio.play(fresh, 1.0f, 1.0f, 0.0f, 0.0f);
+    serve();
     EXPECT_EQ(audio.voices[20].sound, fresh);
     EXPECT_EQ(audio.voices[20].position, 0.0);
     EXPECT_EQ(audio.voices[30].sound, busy);
@@ -210,6 +225,7 @@ TEST_F(Mixer, WithEveryVoiceBusyAnEffectStealsTheOneFurthestAlongNeverMusic) {
 
     for (int k = 0; k < engine::Audio::kVoiceCount; ++k) placeMusic(k, busy, 10.0);
     audio.play(fresh, 1.0f, 1.0f, 0.0f, 0.0f);
+    serve();
     for (const engine::Voice& v : audio.voices) EXPECT_EQ(v.sound, busy);
 }
 
@@ -327,6 +343,57 @@ TEST_F(Mixer, ATinyLoopAtAHighPitchStaysInsideItsSamples) {
     const std::vector<float> out = mix(1000);
     EXPECT_LT(audio.voices[0].position, 2.0 + 7.25);
     for (float x : out) EXPECT_TRUE(std::isfinite(x));
+}
+
+// The main thread never waits for the mixer to start an effect: the start is queued and takes its
+// voice when the lock is next held, the mixer's block or a main-thread change, in the order asked.
+TEST_F(Mixer, EffectStartsWaitInOrderForTheNextHolderOfTheLock) {
+    const int a = addConstant(100, 1000);
+    const int b = addConstant(200, 1000);
+    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);
+    audio.play(b, 0.5f, 2.0f, 1.0f, 0.0f);
+    EXPECT_EQ(activeVoices(), 0);
+    mix(0);
+    ASSERT_EQ(activeVoices(), 2);
+    EXPECT_EQ(audio.voices[0].sound, a);
+    EXPECT_EQ(audio.voices[1].sound, b);
+    EXPECT_DOUBLE_EQ(audio.voices[1].step, 2.0);
+
+    // A music change serves the effects asked for before it first, so they keep their place.
+    for (int k = 0; k < engine::Audio::kVoiceCount; ++k) audio.voices[k] = engine::Voice{};
+    for (int k = 1; k < engine::Audio::kVoiceCount; ++k) placeMusic(k, b, 0.0);
+    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);
+    audio.playMusic(b, 1.0f);
+    EXPECT_EQ(audio.voices[0].sound, a);  // the last free voice went to the effect
+    EXPECT_FALSE(audio.voices[0].music);
+
+    // A sound unloaded while its start waits is not started.
+    for (int k = 0; k < engine::Audio::kVoiceCount; ++k) audio.voices[k] = engine::Voice{};
+    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);
+    SDL_LockAudioStream(audio.stream);
+    std::vector<std::int16_t>().swap(audio.sounds[a].samples);
+    SDL_UnlockAudioStream(audio.stream);
+    serve();
+    EXPECT_EQ(activeVoices(), 0);
+}
+
+// When the mixer has not served a whole queue, the next start waits for the lock and serves the
+// queue itself, so no effect asked for is lost and the order holds.
+TEST_F(Mixer, AFullQueueIsServedByTheNextStartUnderTheLock) {
+    const int a = addConstant(100, 1000);
+    const int b = addConstant(200, 1000);
+    for (std::uint32_t i = 0; i < engine::Audio::kQueuedEffects; ++i) audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(activeVoices(), 0);
+    audio.play(b, 1.0f, 1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(audio.queuedTaken.load(), engine::Audio::kQueuedEffects);
+    EXPECT_EQ(audio.queuedPosted.load(), engine::Audio::kQueuedEffects);
+    // 256 starts on 48 voices: each steals the one furthest along, and b came last.
+    EXPECT_EQ(activeVoices(), engine::Audio::kVoiceCount);
+    int bVoices = 0;
+    for (const engine::Voice& v : audio.voices) bVoices += v.sound == b ? 1 : 0;
+    EXPECT_EQ(bVoices, 1);
+    audio.play(a, 1.0f, 1.0f, 0.0f, 0.0f);  // the queue has room again
+    EXPECT_EQ(audio.queuedPosted.load(), engine::Audio::kQueuedEffects + 1);
 }
 
 TEST_F(Mixer, UnloadStopsTheSoundAndReleasesItsSamples) {

@@ -60,12 +60,26 @@ protected:
             if (!game.audio.jobs.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    const engine::Voice* effectVoice() const {
+    // The effect starts queued so far take their voices, as the mixer's next block would do.
+    void serve() {
+        SDL_LockAudioStream(game.audio.stream);
+        game.audio.startQueuedEffects();
+        SDL_UnlockAudioStream(game.audio.stream);
+    }
+    int activeVoices() {
+        serve();
+        int n = 0;
+        for (const engine::Voice& v : game.audio.voices) n += v.sound >= 0 ? 1 : 0;
+        return n;
+    }
+    const engine::Voice* effectVoice() {
+        serve();
         for (const engine::Voice& v : game.audio.voices)
             if (v.sound >= 0 && !v.music) return &v;
         return nullptr;
     }
     void clearVoices() {
+        serve();
         for (engine::Voice& v : game.audio.voices) v = engine::Voice{};
     }
     bool loaded(int row) const {
@@ -126,7 +140,7 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     game.playSfxAt(SfxId::Kill, 1.0f, 1.0f, 1.0f, 0.1f);
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
     EXPECT_EQ(game.audio.currentMusic, -1);
-    for (const engine::Voice& v : game.audio.voices) EXPECT_EQ(v.sound, -1);
+    EXPECT_EQ(activeVoices(), 0);
     // Unreadable rows are never asked for again.
     game.playMusicCategory(engine::kMusicStage3, 1.0f);
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/stage3.ogg"), 1);
@@ -192,14 +206,10 @@ TEST_F(GameSound, PositionalEffectsFadeWithDistanceAndPanByTheCameraYaw) {
 
     // A second positional play within 0.03 s is dropped; plain effects are never limited.
     game.playSfxAt(SfxId::Hit, 500.0f, 500.0f, 0.5f, 0.0f);
-    int voices = 0;
-    for (const engine::Voice& w : game.audio.voices) voices += w.sound >= 0 ? 1 : 0;
-    EXPECT_EQ(voices, 1);
+    EXPECT_EQ(activeVoices(), 1);
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
     game.playSfx(SfxId::Hit, 1.0f, 1.0f);
-    voices = 0;
-    for (const engine::Voice& w : game.audio.voices) voices += w.sound >= 0 ? 1 : 0;
-    EXPECT_EQ(voices, 3);
+    EXPECT_EQ(activeVoices(), 3);
 
     // A saved run being re-simulated makes no sound and draws nothing.
     clearVoices();
