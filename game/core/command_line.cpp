@@ -118,6 +118,13 @@ const Row kRows[] = {
     {"--test-wydajnosci", Match::Prefix, Value::Optional,
      [](CommandLine& cl, const char* v) { cl.perfTestSeconds.push_back(v ? decimal(v) : 20.0f); }},
     {"--sekcje", Match::Exact, Value::None, [](CommandLine& cl, const char*) { cl.sectionTimes = true; }},
+    {"--adres-ogloszen", Match::Prefix, Value::Required,
+     [](CommandLine& cl, const char* v) { cl.announceAddress = v; }},
+    {"--test-lan", Match::Prefix, Value::Required,
+     [](CommandLine& cl, const char* v) {
+         cl.lanTestArg = v;
+         cl.testDriverGiven = true;
+     }},
 };
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }

@@ -71,6 +71,8 @@ struct CommandLine {
     std::vector<std::int32_t> deathTestCounts;  // each "--test-smierci" starts the death test
     std::vector<float> perfTestSeconds;         // each "--test-wydajnosci" starts the perf test
     bool sectionTimes = false;
+    std::string announceAddress;  // "--adres-ogloszen=": where a LAN host announces its room
+    std::string lanTestArg;       // "--test-lan=" value
 };
 
 // Reads the arguments (without the program path). Unknown arguments, options missing a required
@@ -85,7 +87,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 void applyCommandLine(const CommandLine& cl, Game& game);
 
 // A test mode that the test tools drive was asked for: the autotest (with its gates, save and
-// fountain tests), the mass-death or the performance test.
+// fountain tests), the mass-death or the performance test, or the LAN test.
 bool wantsTestTools(const CommandLine& cl);
 
 // The "--bronie" list: 1-based weapon numbers separated by commas, kept when they name one of

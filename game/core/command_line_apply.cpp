@@ -1,4 +1,7 @@
 // Hands what the command line asks for to the game object.
+#include <SDL3/SDL_log.h>
+
+#include "engine/net/address.h"
 #include "engine/text/translate.h"
 #include "game/core/command_line.h"
 #include "game/core/game.h"
@@ -18,6 +21,10 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
     game.sendTelemetry = cl.sendTelemetry;
     game.noDrawing = cl.noDrawing;
     game.netSession.fixedCommandDelay = cl.fixedCommandDelay;
+    game.netSession.realTimeClock = cl.headless;
+    if (!cl.announceAddress.empty() &&
+        !engine::net::parseAddress(cl.announceAddress.c_str(), kDiscoveryPort, game.netSession.lan.announceAddress))
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Siec: zly adres ogloszen \"%s\"", cl.announceAddress.c_str());
     if (cl.inviteTestGiven) game.inviteTestNames = cl.inviteTestCode;
 
     TestSwitches& t = game.testSwitches;
@@ -34,7 +41,8 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
 }
 
 bool wantsTestTools(const CommandLine& cl) {
-    return cl.autotestSeconds >= 0.0f || !cl.deathTestCounts.empty() || !cl.perfTestSeconds.empty();
+    return cl.autotestSeconds >= 0.0f || !cl.deathTestCounts.empty() || !cl.perfTestSeconds.empty() ||
+           !cl.lanTestArg.empty();
 }
 
 }  // namespace game

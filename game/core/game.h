@@ -805,6 +805,26 @@ public:
     // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------------
     void drawServerList(const MenuNav& nav);
 
+    // ---- LAN screen and lobby (game/ui/menus/lan_screen.cpp, lobby_screen.cpp) ---------------------
+    // The rooms heard on the local network, hosting one and joining one; the room's players,
+    // their heroes and the run's start.
+    void lanScreen(const MenuNav& nav);
+    void lobbyScreen(const MenuNav& nav);
+
+    // ---- Chat: its lines, sending and the frame's pump (game/online/chat.cpp) ----------------------
+    // Appends a line of a ChatLine kind; past 40 lines the oldest goes.
+    void addChatLine(std::uint8_t kind, const std::string& name, const std::string& text);
+    // In play only: in a LAN session always; through the relay, or in the town without a session,
+    // only while logged in to the game server.
+    bool isChatAvailable() const;
+    // Once per frame, first: the lines age, and an open window closes once chat is not available.
+    void pumpChat(float dt);
+    // An own line, already cleaned; nothing for an empty text or while chat is not available.
+    void sendChatMessage(const std::string& text);
+
+    // ---- The chat window (game/ui/hud/chat_window.cpp) ---------------------------------------------
+    void chatWindow();
+
     // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 

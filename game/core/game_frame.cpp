@@ -42,6 +42,7 @@ void clearForChat(engine::Input& in) {
 
 void Game::frameUpdate(engine::Input& input, float dt) {
     std::memcpy(static_cast<void*>(&frameInput), static_cast<const void*>(&input), kInputBlockBytes);
+    pumpChat(dt);
     if (menus.chatOpen) clearForChat(frameInput);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
     fountainPanelInput();

@@ -1,7 +1,8 @@
 #pragma once
 // The network session: the mode and the local slot, the room's socket, the peers' slots and what
 // they brought (classes, looks, talents, pets), the lockstep's command ring with its delay,
-// catch-up and hash records, and the session's clocks, statistics and status.
+// catch-up and hash records, the session's clocks, statistics and status, the LAN rooms heard and
+// the chat.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "game/combat/pet_record.h"
 #include "game/core/hero_state.h"
 #include "game/online/input_command.h"
+#include "game/online/lan_rooms.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
 #include "game/records/look.h"
@@ -103,6 +105,13 @@ struct NetSession {
     float netStatusTimer = 0.0f;
     std::string serverAddress = std::string("ws://") + kGameServerHost + "/siec";  // "--serwer" replaces it
     std::string profileName;                                                       // "--profil"
+    // The LAN rooms heard, the discovery socket and the LAN screen's address field.
+    LanDiscovery lan;
+    // A headless run counts the network clock in real seconds: its frames are as long as their
+    // work, not 1/60 s, and the other computers' timers run in real time.
+    bool realTimeClock = false;
+    std::uint64_t lastClockNs = 0;
+    ChatState chat;
 };
 
 }  // namespace game

@@ -217,7 +217,8 @@ void onChat(Game& game, int sender, PacketReader& reader) {
     const std::string name = sanitizeName(reader.readString());
     const std::string text = sanitizeChatText(reader.readString());
     if (!reader.ok || text.empty()) return;
-    // The team chat line itself belongs to the chat window; the host passes the line on.
+    game.addChatLine(kChatTeamLine, name, text);
+    // The host passes the line on to the other players.
     if (game.netSession.netMode == NetMode::Host) sendLanChat(game, name, text, sender);
 }
 

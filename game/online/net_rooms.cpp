@@ -1,5 +1,7 @@
 // The ways into a session: hosting or joining a room on the local network, and the host's or a
 // client's side of a relay session that the game server opened.
+#include <initializer_list>
+
 #include "engine/text/translate.h"
 #include "game/online/online_helpers.h"
 
@@ -31,18 +33,34 @@ void greetHost(Game& game, const engine::net::Address& host) {
     sendSessionState(game);
 }
 
-}  // namespace
-
-bool hostLanRoom(Game& game, std::uint16_t port) {
+// The room socket on the first of the ports that opens (broadcast on, no address reuse).
+template <typename Ports>
+bool hostOnFirstPort(Game& game, const Ports& ports) {
     game.leaveRoom(nullptr);
     NetSession& session = game.netSession;
-    if (!session.roomSocket.open(port, true, false)) {
+    bool opened = false;
+    for (const std::uint16_t port : ports) {
+        opened = session.roomSocket.open(port, true, false);
+        if (opened) break;
+    }
+    if (!opened) {
         session.netStatus = engine::tr("Nie udało się otworzyć portu sieciowego");
         session.netStatusTimer = kRoomStatusSeconds;
         return false;
     }
     enterRoom(game, NetMode::Host, false, kLanDelay, 0);
     return true;
+}
+
+}  // namespace
+
+bool hostLanRoom(Game& game, std::uint16_t port) {
+    return hostOnFirstPort(game, std::initializer_list<std::uint16_t>{port});
+}
+
+bool hostLanRoomOnFreePort(Game& game) {
+    closeLanDiscovery(game);
+    return hostOnFirstPort(game, kRoomPorts);
 }
 
 bool joinLanRoom(Game& game, const engine::net::Address& host) {
@@ -58,6 +76,11 @@ bool joinLanRoom(Game& game, const engine::net::Address& host) {
     return true;
 }
 
+bool joinLanRoomFromScreen(Game& game, const engine::net::Address& host) {
+    closeLanDiscovery(game);
+    return joinLanRoom(game, host);
+}
+
 void hostOnlineRoom(Game& game) {
     NetSession& session = game.netSession;
     if (session.netMode == NetMode::Host && session.relayMode) return;
@@ -65,6 +88,7 @@ void hostOnlineRoom(Game& game) {
         session.relayMode = false;
         game.leaveRoom(nullptr);
     }
+    closeLanDiscovery(game);
     enterRoom(game, NetMode::Host, true, kRelayDelay, 0);
 }
 
@@ -74,6 +98,7 @@ void joinOnlineRoom(Game& game, int slot) {
         session.relayMode = false;
         game.leaveRoom(nullptr);
     }
+    closeLanDiscovery(game);
     enterRoom(game, NetMode::Client, true, kRelayDelay, slot);
     greetHost(game, relayAddress(0));
 }

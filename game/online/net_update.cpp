@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <SDL3/SDL_log.h>
+#include <SDL3/SDL_timer.h>
 
 #include "engine/text/translate.h"
 #include "game/online/online_helpers.h"
@@ -15,6 +17,10 @@ namespace game {
 namespace {
 
 constexpr float kSessionRepeat = 0.25f;
+constexpr float kAnnounceInterval = 1.0f;
+// Longest real frame the network clock counts: a run held up for longer (a debugger, a stopped
+// process) must not drop every peer at once when it comes back.
+constexpr float kLongestClockFrame = 0.25f;
 constexpr float kRelayStepInterval = 0.1f;
 constexpr float kSilenceLimit = 8.0f;
 constexpr float kNextRunDelay = 10.0f;
@@ -54,6 +60,13 @@ void repeatDepartedCommands(Game& game) {
     }
 }
 
+float realSecondsSinceLastFrame(NetSession& session) {
+    const std::uint64_t now = SDL_GetTicksNS();
+    const std::uint64_t before = std::exchange(session.lastClockNs, now);
+    if (before == 0 || now < before) return 0.0f;
+    return std::min(static_cast<float>(static_cast<double>(now - before) / 1e9), kLongestClockFrame);
+}
+
 void dropSilentPeers(Game& game) {
     NetSession& session = game.netSession;
     if (session.netMode == NetMode::Host) {
@@ -78,16 +91,25 @@ void dropSilentPeers(Game& game) {
 
 }  // namespace
 
-void Game::updateNet(float dt) {
+void Game::updateNet(float frameDt) {
     NetSession& session = netSession;
+    const float dt = session.realTimeClock ? realSecondsSinceLastFrame(session) : frameDt;
     session.netClock += dt;
     session.netStatusTimer = std::max(session.netStatusTimer - dt, 0.0f);
     if (session.netMode == NetMode::ReplayPlayback) return;
+    readLanAnnounces(*this);
     if (session.netMode != NetMode::Host && session.netMode != NetMode::Client) return;
     receiveNetPackets(*this);
     if (session.netMode == NetMode::None) return;
 
     const bool host = session.netMode == NetMode::Host;
+    if (host && !session.relayMode) {
+        session.lan.announceTimer -= dt;
+        if (session.lan.announceTimer <= 0.0f) {
+            session.lan.announceTimer = kAnnounceInterval;
+            sendLanAnnounce(*this);
+        }
+    }
     const bool inPlay = screen == Screen::InRun;
     const bool runOver = sim.simMode == SimMode::RunOver;
     if (host && inPlay && runOver && menus.runEnded && isTownRun() &&

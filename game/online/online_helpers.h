@@ -9,6 +9,7 @@
 
 #include "engine/net/address.h"
 #include "game/core/game.h"
+#include "game/online/lan_rooms.h"
 #include "game/online/net_packets.h"
 #include "game/online/packet.h"
 
@@ -75,12 +76,7 @@ std::string localPlayerName(const Game& game);
 void removeNetPlayer(Game& game, int slot, const char* format);
 void showPlayerLeftRun(Game& game, int slot);
 
-// ---- net_rooms.cpp ----
-// Becomes the host of a LAN room whose socket is bound to port (0: any free port); false, with
-// the status line, when the port does not open.
-bool hostLanRoom(Game& game, std::uint16_t port);
-// Becomes a LAN client of the host and greets it at once; false when no socket opens.
-bool joinLanRoom(Game& game, const engine::net::Address& host);
+// ---- net_rooms.cpp (the LAN rooms' entry points are in lan_rooms.h) ----
 // Host and client of a relay session (the server named the slot).
 void hostOnlineRoom(Game& game);
 void joinOnlineRoom(Game& game, int slot);

@@ -1,8 +1,10 @@
 #pragma once
 // The co-op session's records: this peer's role, the four player slots, chat lines and the other
 // players seen in the town.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -33,8 +35,14 @@ struct NetSlot {
     std::string buildCode;
 };
 
+// ChatLine::kind.
+inline constexpr std::uint8_t kChatTownLine = 0;    // another player in the town
+inline constexpr std::uint8_t kChatTeamLine = 1;    // another player of the session
+inline constexpr std::uint8_t kChatOwnLine = 2;     // the local player's
+inline constexpr std::uint8_t kChatSystemLine = 3;  // the game's own, without a name
+
 struct ChatLine {
-    std::uint8_t kind = 0;  // 0 town chat, 1 team chat, 2 own line, 3 system line
+    std::uint8_t kind = 0;  // kChatTownLine .. kChatSystemLine
     std::string name;
     std::string text;
     float age = 0.0f;
@@ -42,6 +50,19 @@ struct ChatLine {
     std::string sourceLanguage;
     std::uint32_t translationId = 0;
     bool translated = false;
+};
+
+// Most chat lines kept; the oldest goes first.
+inline constexpr std::size_t kChatLineLimit = 40;
+// The chat's input field holds this many bytes with the terminator.
+inline constexpr std::size_t kChatInputBytes = 128;
+
+// The chat: its lines and the window's state (whether it is open is MenuState::chatOpen).
+struct ChatState {
+    std::vector<ChatLine> lines;  // oldest first
+    bool focusRequest = false;    // the input takes the keyboard on the next drawing
+    bool showUntranslated = false;
+    char input[kChatInputBytes] = {};
 };
 
 // Another online player standing in the town.

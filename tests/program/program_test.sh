@@ -66,7 +66,88 @@ run_windowed() {
   wait $pid
 }
 
+# A UDP port of this run for the LAN rooms' announces, so that runs side by side (and other
+# programs on this computer) never list each other's rooms.
+announce_port() { echo $((20000 + (RANDOM * 32768 + RANDOM) % 20000)); }
+
+# Starts one headless game of the LAN test in the background with its own preference folder:
+# lan_game K SWITCHES...; its output goes to $scratch/lanK.txt and its process id to lan_pids.
+lan_pids=()
+lan_game() {
+  local k=$1
+  shift
+  XDG_DATA_HOME="$scratch/data$k" timeout 200 "$own" --headless --jezyk=pl "$@" >"$scratch/lan$k.txt" 2>&1 &
+  lan_pids+=($!)
+}
+
+# Waits for every LAN game; each must end by itself with code 0.
+wait_lan_games() {
+  local k=0 pid code failed=0
+  for pid in "${lan_pids[@]}"; do
+    wait "$pid"; code=$?
+    if [ "$code" != 0 ]; then
+      echo "game $k ended with code $code" >&2
+      tail -n 30 "$scratch/lan$k.txt" >&2
+      failed=1
+    fi
+    k=$((k + 1))
+  done
+  [ $failed = 0 ] || fail "a LAN game did not end cleanly"
+}
+
+# N games on loopback: one hosts and starts the run once all N are in its room, the others join the
+# first room they hear. All play two minutes of game time and must log the same state hash of the
+# same step, with no desync and no error line.
+lan_play() {
+  local players=$1 port k hash first=""
+  own_program
+  port=$(announce_port)
+  local started=$SECONDS
+  lan_game 0 --test-lan=zaloz:$players --adres-ogloszen=127.255.255.255:$port
+  for k in $(seq 1 $((players - 1))); do
+    lan_game "$k" --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
+  done
+  wait_lan_games
+  echo "$players games played in $((SECONDS - started)) s"
+  grep -q "Test LAN: $players graczy w pokoju, start wyprawy" "$scratch/lan0.txt" || fail "the host never started the run"
+  for k in $(seq 0 $((players - 1))); do
+    grep -h "Test LAN: \|Siec: start\|Siec: desynchronizacja\|BLAD" "$scratch/lan$k.txt"
+    ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
+    hash=$(grep -o "Test LAN: krok 7200, hash [0-9a-f]*, graczy $players, etap [0-9]*, rozjazd nie" "$scratch/lan$k.txt" |
+           sed 's/.*hash \([0-9a-f]*\).*/\1/')
+    [ -n "$hash" ] || { tail -n 30 "$scratch/lan$k.txt"; fail "game $k logged no hash of step 7200 without a desync"; }
+    [ -z "$first" ] && first=$hash
+    [ "$hash" = "$first" ] || fail "game $k ended with hash $hash, game 0 with $first"
+    # Both chat lines reached every player once: the second player's and the host's.
+    [ "$(grep -c "Test LAN: czat " "$scratch/lan$k.txt")" = 2 ] || fail "game $k does not hold the two chat lines"
+    grep -q "Test LAN: czat [12]: .*: Cześć! Idę do portalu.$" "$scratch/lan$k.txt" || fail "game $k lacks the guest's line"
+    grep -q "Test LAN: czat [12]: .*: Dobra, czekam przy fontannie.$" "$scratch/lan$k.txt" || fail "game $k lacks the host's line"
+  done
+  rm -rf "$scratch/own"
+}
+
 case "$case_name" in
+lan_two_players)
+  lan_play 2
+  ;;
+lan_three_players)
+  lan_play 3
+  ;;
+lan_no_answer)
+  # A typed address where no host answers: after 8 s the game leaves the room with the text for a
+  # room that never answered and is back on the title screen.
+  own_program
+  port=$(announce_port)
+  lan_game 0 --test-lan=dolacz:127.0.0.1:$port --adres-ogloszen=127.0.0.1:$port
+  wait_lan_games
+  line=$(grep -o "Test LAN: wyjscie z pokoju po [0-9.]* s: .*" "$scratch/lan0.txt")
+  echo "$line"
+  [[ "$line" == *": Nie udało się połączyć z pokojem (sprawdź adres i czy obie gry mają tę samą wersję) (ekran 0)" ]] ||
+    { cat "$scratch/lan0.txt"; fail "no leaving line with the text of a room that never answered"; }
+  seconds=$(sed 's/.*po \([0-9.]*\) s.*/\1/' <<<"$line")
+  awk -v s="$seconds" 'BEGIN { exit !(s >= 8.0 && s < 9.5) }' || fail "left after $seconds s, not after 8 s"
+  rm -rf "$scratch/own"
+  ;;
 headless_autotest)
   # The hidden loop with fixed steps ends by itself when the autotest time (at least 30 s of game
   # time) is over, and the autotest log begins with its start line.

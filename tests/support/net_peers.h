@@ -6,7 +6,7 @@
 // - an in-process relay: the game-server client's relay messages go straight to the other game,
 //   delayed, duplicated and reordered (a relay connection never loses a message).
 // The faults are drawn from a seeded generator and counted in frames, so a run is the same every
-// time. All sockets bind port 0 on loopback; nothing is broadcast.
+// time. All sockets bind port 0 on loopback; nothing is broadcast, and rooms are not announced.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -141,6 +141,8 @@ public:
         for (int i = 0; i < count; ++i) {
             games.push_back(std::make_unique<game::Game>());
             games.back()->menus.menuHeroClass[0] = static_cast<std::uint8_t>(i % 4);
+            // A datagram to port 0 is refused before it leaves: the hosts never announce their rooms.
+            games.back()->netSession.lan.announceAddress = {kLoopbackIp, 0};
         }
         hashes.resize(static_cast<std::size_t>(count));
         active.assign(static_cast<std::size_t>(count), true);

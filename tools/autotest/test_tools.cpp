@@ -27,9 +27,16 @@ TestTools::~TestTools() {
 
 void TestTools::frame(float dt) {
     if (game.testSwitches.autotest) autotestFrame(dt);
+    if (lanTest.active) lanTestFrame(dt);
 }
 
 bool TestTools::botCommand(int slot, InputCommand& command) {
+    if (lanTest.active) {
+        const bool ownHero = game.netSession.netRunActive && slot == game.netSession.localSlot;
+        if (!ownHero || game.screen != Screen::InRun) return false;
+        botInput(slot, command);
+        return true;
+    }
     if (!game.testSwitches.autotest) return false;
     const std::int32_t scenario = game.testSwitches.scenario;
     // The gates, save and fountain tests steer hero 0 themselves, until their verdict.
@@ -71,6 +78,7 @@ void applyTestCommandLine(const CommandLine& cl, TestTools& tools) {
     if (cl.forcedWeaponsGiven) autotest.startWeapons = cl.forcedWeapons;
     tools.perfTest.sectionTimes = cl.sectionTimes ? 1 : 0;
 
+    if (!cl.lanTestArg.empty()) tools.startLanTest(cl.lanTestArg, cl.headless);
     for (const std::int32_t count : cl.deathTestCounts) tools.startDeathTest(count);
     for (const float seconds : cl.perfTestSeconds) tools.startPerfTest(seconds);
 }

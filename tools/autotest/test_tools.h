@@ -9,6 +9,7 @@
 
 #include "game/online/input_command.h"
 #include "tools/autotest/autotest_state.h"
+#include "tools/autotest/lan_test.h"
 
 namespace engine {
 struct Input;
@@ -32,6 +33,7 @@ public:
     AutotestState autotest;
     DeathTestState deathTest;
     PerfTestState perfTest;
+    LanTestState lanTest;
 
     // ---- The autotest's start (autotest_start.cpp) and frame driver (autotest_frame.cpp) ----
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -64,11 +66,16 @@ public:
     void runFountainTest(float frameDt);
     void finishFountainTest(bool ok, const std::string& text);
 
+    // ---- The LAN test (lan_test.cpp) ----
+    // Starts it from the "--test-lan" value; an unknown value logs an error and ends the program.
+    void startLanTest(const std::string& arg, bool headless);
+    void lanTestFrame(float dt);
+
     // ---- What the game asks through its hooks (test_tools.cpp) ----
     // Once per frame: the autotest's frame driver while it runs.
     void frame(float dt);
-    // The bot's command for hero slot while the autotest plays, and hero 0's in the gates, save
-    // and fountain tests; true when the command was replaced.
+    // The bot's command for hero slot while the autotest plays, hero 0's in the gates, save and
+    // fountain tests, and the own hero's in the LAN test's run; true when the command was replaced.
     bool botCommand(int slot, InputCommand& command);
     // A windowed autotest's card once the choice has been open a moment (the later a hero slot,
     // the longer), drawn from the test generator; -1 none yet.

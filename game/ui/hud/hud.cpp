@@ -119,8 +119,10 @@ void Game::drawUi(const engine::FrameInfo&) {
     menuInputBits(nav);
     if (replays.replayPlayer.playing) {
         drawReplayBar(*this);
+        chatWindow();
     } else {
         hudPauseAndRunOver(*this, nav);
+        chatWindow();
         drawTouchControls(*this);
     }
     if (smallPushed) ImGui::PopFont();

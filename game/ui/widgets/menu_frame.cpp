@@ -19,8 +19,8 @@ void Game::drawScreen() {
         case Screen::Talents: drawTalentsScreen(nav); break;
         case Screen::Pets: drawPetsScreen(nav); break;
         case Screen::Settings: drawSettingsScreen(nav); break;
-        case Screen::LanGame: drawPendingScreen(*this, nav, "GRA PRZEZ SIEĆ (WI-FI)", Screen::MultiplayerHub, 1); break;
-        case Screen::Lobby: drawPendingScreen(*this, nav, "POKÓJ", Screen::MultiplayerHub, 1); break;
+        case Screen::LanGame: lanScreen(nav); break;
+        case Screen::Lobby: lobbyScreen(nav); break;
         case Screen::Changelog: drawChangelog(nav); break;
         case Screen::Friends: drawPendingScreen(*this, nav, "ZNAJOMI I GRA PRZEZ INTERNET", Screen::Title, 2); break;
         case Screen::MultiplayerHub: drawMultiplayerHub(nav); break;

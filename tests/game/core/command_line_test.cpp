@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/command_line.h"
+#include "game/core/game.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ TEST(CommandLine, HeadlessDefaultsToTheLongAutotestUnlessSomethingElseDrives) {
         {{"--headless", "--test-manekina"}, -1.0f, false},
         {{"--headless", "--test-wyspy"}, -1.0f, false},
         {{"--headless", "--test-pobierz-powtorke"}, -1.0f, true},
+        {{"--headless", "--test-lan=dolacz"}, -1.0f, false},
         {{"--headless", "--autotest"}, 600.0f, false},
         {{"--autotest=45", "--headless"}, 45.0f, false},
         {{"--autotest=abc"}, 0.0f, false},
@@ -171,6 +173,35 @@ TEST(CommandLine, TestDriversRememberWhetherTheRunIsHeadless) {
     cl = parseCommandLine({"--test-zapisu", "--test-fontanny", "--sklep", "--bez-ulatwien", "--test-portalu"});
     EXPECT_EQ(cl.scenario, 3);
     EXPECT_TRUE(cl.startInShop && cl.noAssists && cl.portalTest);
+}
+
+TEST(CommandLine, TheAnnounceAddressReachesTheGameAndAHeadlessRunCountsRealTime) {
+    game::Game g;
+    game::applyCommandLine(parseCommandLine({"--headless", "--adres-ogloszen=127.255.255.255:47931"}), g);
+    EXPECT_EQ(g.netSession.lan.announceAddress.ip, 0x7FFFFFFFu);
+    EXPECT_EQ(g.netSession.lan.announceAddress.port, 47931);
+    EXPECT_TRUE(g.netSession.realTimeClock);
+
+    struct Case {
+        const char* arg;
+        std::uint32_t ip;
+        std::uint16_t port;
+    };
+    const Case cases[] = {
+        {"--adres-ogloszen=127.0.0.1", 0x7F000001u, 47821},        // the discovery port unless one is named
+        {"--adres-ogloszen=255.255.255.300", 0xFFFFFFFFu, 47821},  // a wrong address keeps the default
+        {"--adres-ogloszen=", 0xFFFFFFFFu, 47821},
+    };
+    for (const Case& c : cases) {
+        game::Game other;
+        game::applyCommandLine(parseCommandLine({c.arg}), other);
+        EXPECT_EQ(other.netSession.lan.announceAddress.ip, c.ip) << c.arg;
+        EXPECT_EQ(other.netSession.lan.announceAddress.port, c.port) << c.arg;
+        EXPECT_FALSE(other.netSession.realTimeClock) << c.arg;
+    }
+    const CommandLine lan = parseCommandLine({"--test-lan=zaloz:3"});
+    EXPECT_EQ(lan.lanTestArg, "zaloz:3");
+    EXPECT_TRUE(game::wantsTestTools(lan));
 }
 
 }  // namespace

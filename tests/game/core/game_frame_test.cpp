@@ -84,6 +84,10 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     all.touchButtons[3].held = true;
 
     inRun();
+    // The chat is open where it may be: in the town, logged in to the game server.
+    game->sim.world.inTown = true;
+    game->online.enabled = true;
+    game->online.state = game::online_state::LoggedIn;
     game->menus.chatOpen = true;
     const float pitch = game->frameState.heroCameras[0].pitch;
     game->frameUpdate(all, kStep);

@@ -229,9 +229,9 @@ TEST_F(TitleFlow, EachMainEntryOpensItsScreenAndEveryPageLeadsBackToIt) {
         EXPECT_EQ(g.menus.menuIndex, c.backIndex) << c.entry;
     }
 
-    // The pages reached from the multiplayer hub lead back into it.
+    // The pages reached from the multiplayer hub lead back into it (the LAN screen's way back is
+    // checked with its own tests).
     const Case fromHub[] = {
-        {0, Screen::LanGame, Screen::MultiplayerHub, 1},
         {0, Screen::ServerList, Screen::MultiplayerHub, 2},
         {0, Screen::NewServer, Screen::MultiplayerHub, 3},
     };

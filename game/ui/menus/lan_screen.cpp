@@ -1,0 +1,108 @@
+// The LAN screen: host a room, join one of the rooms heard on the local network, or type the
+// host's address. The discovery socket stays open while the screen shows; every way off the
+// screen through its buttons closes it.
+#include <cstdio>
+#include <vector>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/online/lan_rooms.h"
+#include "game/ui/menus/title_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+namespace {
+
+constexpr float kPanelWidth = 560.0f;
+constexpr float kButtonWidth = 520.0f;
+constexpr float kAddressFieldWidth = 300.0f;
+constexpr float kJoinByAddressWidth = 210.0f;
+
+void wrapped(const ImVec4& colour, const char* text, float width) {
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    ImGui::TextColored(colour, "%s", text);
+    ImGui::PopTextWrapPos();
+}
+
+void leaveToHub(Game& game) {
+    closeLanDiscovery(game);
+    game.screen = Screen::MultiplayerHub;  // written directly, as every way off this screen
+    game.menus.menuIndex = 1;              // the hub's "Gra lokalna (Wi-Fi)"
+}
+
+}  // namespace
+
+void Game::lanScreen(const MenuNav& nav) {
+    LanDiscovery& lan = netSession.lan;
+    openLanDiscovery(*this);
+    // The list may change while it is drawn: the buttons go by this frame's copy.
+    const std::vector<LanRoomEntry> rooms = lan.rooms;
+    const int roomCount = static_cast<int>(rooms.size());
+    const int joinByAddress = roomCount + 1;
+    const int back = roomCount + 2;
+
+    beginSidePanel("##mp", kPanelWidth);
+    menuCursor(nav, back + 1);
+    const bool strong = pushInterfaceFont(gpu.fontStrong);
+    ImGui::TextColored(menuTitleColour, "%s", engine::tr("GRA LOKALNA (WI-FI)"));
+    if (strong) ImGui::PopFont();
+    ImGui::TextColored(menuHintColour, "%s",
+                       engine::tr("Wszystkie komputery muszą być w tej samej sieci (do 4 graczy)."));
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+
+    if (menuButton("Załóż pokój", 0, nav, kButtonWidth, true)) {
+        hostLanRoomOnFreePort(*this);
+        ImGui::End();
+        return;
+    }
+    // A room that could not be opened says why here, where the button was pressed.
+    if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty())
+        wrapped(menuErrorColour, netSession.netStatus.c_str(), kPanelWidth - 20.0f);
+    ImGui::Dummy(ImVec2(0.0f, 6.0f));
+
+    ImGui::TextColored(menuAccentColour, "%s",
+                       engine::tr(rooms.empty() ? "Szukam pokoi w sieci..." : "Pokoje w sieci:"));
+    for (int i = 0; i < roomCount; ++i) {
+        const LanRoomEntry& room = rooms[static_cast<std::size_t>(i)];
+        if (menuButton(lanRoomLabel(room).c_str(), 1 + i, nav, kButtonWidth, lanRoomJoinable(room))) {
+            joinLanRoomFromScreen(*this, room.address);
+            ImGui::End();
+            return;
+        }
+    }
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+
+    // Keys typed into the field were the field's: they neither join nor go back.
+    const MenuNav fieldNav = lan.addressFieldActive ? MenuNav{} : nav;
+    ImGui::TextColored(menuHintColour, "%s", engine::tr("Albo wpisz adres IP hosta:"));
+    ImGui::SetNextItemWidth(kAddressFieldWidth);
+    ImGui::InputTextWithHint("##ip", engine::tr("np. 192.168.1.15"), lan.addressInput, sizeof lan.addressInput);
+    lan.addressFieldActive = ImGui::IsItemActive();
+    ImGui::SameLine();
+    engine::net::Address typed;
+    const bool typedOk = lanTypedAddress(lan.addressInput, typed);
+    if (menuButton("Dołącz po IP", joinByAddress, fieldNav, kJoinByAddressWidth, typedOk)) {
+        joinLanRoomFromScreen(*this, typed);
+        ImGui::End();
+        return;
+    }
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+
+    if (menuButton("Wstecz", back, fieldNav, kButtonWidth, true) || fieldNav.back) {
+        leaveToHub(*this);
+        ImGui::End();
+        return;
+    }
+
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::TextColored(menuHintColour, engine::tr("Twój adres w sieci: %s"), lanLocalAddress(*this).c_str());
+    ImGui::TextColored(menuAccentColour, engine::tr("%s (obie gry muszą mieć tę samą wersję)"), versionLabel().c_str());
+    wrapped(
+        menuHintColour,
+        engine::tr("Przy pierwszym założeniu pokoju Windows zapyta o dostęp do sieci: zaznacz sieci prywatne i kliknij "
+                   "Zezwól."),
+        kPanelWidth - 20.0f);
+    ImGui::End();
+}
+
+}  // namespace game

@@ -1,0 +1,246 @@
+// The LAN test's frame driver: hosting or joining through the LAN screen's own actions, the host's
+// start once everyone is in, the bot's card picks that a headless run has no screen for, two chat
+// lines, and the state hash at the target step.
+#include "tools/autotest/lan_test.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL3/SDL_log.h>
+#include <SDL3/SDL_timer.h>
+
+#include "game/core/game.h"
+#include "game/online/lan_rooms.h"
+#include "game/records/progress.h"
+#include "tools/autotest/test_tools.h"
+
+namespace game {
+namespace {
+
+// Steps played after the logged hash before the process ends: every peer is within the command
+// delay of the others, so all of them have passed the target step by then.
+constexpr std::uint32_t kStepsAfterHash = 120;
+constexpr double kGiveUpSeconds = 150.0;
+// Drawn frames play the run in real time at most, and slower on a slow computer.
+constexpr double kWindowedGiveUpSeconds = 900.0;
+// Without a window frames follow each other at once. A frame outside play waits this long, so
+// that a process in a room does not spin a core; a frame whose step waits for another player
+// waits a little, so that the wait does not spin either and send a step packet every turn.
+constexpr std::uint64_t kIdleFrameNs = 1'000'000;
+constexpr std::uint64_t kStallFrameNs = 200'000;
+// With a window, a moment worth a picture is held this long before it is photographed.
+constexpr std::uint64_t kPictureWaitNs = 1'500'000'000;
+// The host starts no sooner than this after the last player came in, as a player would: by then
+// the newcomer has had the room's state, with the names of everyone in it.
+constexpr std::uint64_t kStartWaitNs = 600'000'000;
+// The chat: the second player speaks, the host answers, then opens the chat and types.
+constexpr std::uint32_t kGuestLineStep = 600;
+constexpr std::uint32_t kHostLineStep = 660;
+constexpr std::uint32_t kChatOpenStep = 720;
+constexpr std::uint32_t kChatPictureStep = 780;
+constexpr std::uint32_t kChatCloseStep = 840;
+
+double secondsSince(std::uint64_t ns) { return static_cast<double>(SDL_GetTicksNS() - ns) / 1e9; }
+
+void finish(TestTools& tools) { tools.game.quitRequest = true; }
+
+// Without a window the moment passes at once; with one, it is held and photographed first. True
+// once the moment may pass.
+bool pictureTaken(TestTools& tools, const char* name) {
+    LanTestState& t = tools.lanTest;
+    if (!t.windowed) return true;
+    const std::uint64_t now = SDL_GetTicksNS();
+    if (t.waitNs == 0) {
+        t.waitNs = now;
+        return false;
+    }
+    if (now - t.waitNs < kPictureWaitNs) return false;
+    if (t.waitNs != 1) {
+        char file[64];
+        std::snprintf(file, sizeof file, "%s_%s.png", name, t.hosting ? "host" : "gosc");
+        tools.game.screenshotRequest = file;
+        t.waitNs = 1;  // the picture goes at the end of this frame; the moment passes on the next
+        return false;
+    }
+    t.waitNs = 0;
+    return true;
+}
+
+// The host's room holds the players it waits for, and has for a moment.
+bool everyoneIn(TestTools& tools) {
+    LanTestState& t = tools.lanTest;
+    if (tools.game.netPlayerCount() < t.players) {
+        t.fullSinceNs = 0;
+        return false;
+    }
+    const std::uint64_t now = SDL_GetTicksNS();
+    if (t.fullSinceNs == 0) t.fullSinceNs = now;
+    return now - t.fullSinceNs >= kStartWaitNs;
+}
+
+// The first room of this version that is not in play, as the LAN screen's list offers it.
+const LanRoomEntry* firstJoinableRoom(const Game& game) {
+    for (const LanRoomEntry& room : game.netSession.lan.rooms)
+        if (lanRoomJoinable(room)) return &room;
+    return nullptr;
+}
+
+void enterRoom(TestTools& tools) {
+    Game& game = tools.game;
+    LanTestState& t = tools.lanTest;
+    // A player opens the LAN screen first; its list fills while it shows.
+    if (game.screen != Screen::LanGame) game.setScreen(Screen::LanGame);
+    openLanDiscovery(game);
+    if (t.hosting) {
+        if (!hostLanRoomOnFreePort(game)) {
+            SDL_Log("BLAD: Test LAN: %s", game.netSession.netStatus.c_str());
+            finish(tools);
+            return;
+        }
+        SDL_Log("Test LAN: pokoj na porcie %u, czekam na %d graczy", game.netSession.roomSocket.boundPort, t.players);
+    } else if (t.typedAddressGiven) {
+        joinLanRoomFromScreen(game, t.typedAddress);
+        SDL_Log("Test LAN: dolaczam do %s", t.typedAddress.toString(true).c_str());
+    } else {
+        const LanRoomEntry* room = firstJoinableRoom(game);
+        if (room == nullptr || !pictureTaken(tools, "lan_pokoje")) return;
+        const engine::net::Address address = room->address;
+        SDL_Log("Test LAN: pokoj %s na liscie, dolaczam", address.toString(true).c_str());
+        joinLanRoomFromScreen(game, address);
+    }
+    t.entered = 1;
+    t.joinNs = SDL_GetTicksNS();
+}
+
+// The card screen is not drawn without a window: the first card goes out as the next command's
+// extra byte, as a pick on the screen would.
+void pickCard(Game& game) {
+    NetSession& session = game.netSession;
+    const int own = session.localSlot;
+    if (game.sim.simMode != SimMode::LevelUpChoice || own < 0 || own >= kHeroSlots) return;
+    const LevelUpOffers& offers = game.sim.levelUpOffers[own];
+    if (!offers.open || offers.count <= 0 || session.cardPickPending) return;
+    session.pendingCommandExtra = 0;
+    session.cardPickPending = true;
+}
+
+void chatScript(TestTools& tools, std::uint32_t step) {
+    Game& game = tools.game;
+    const int own = game.netSession.localSlot;
+    if (own == 1 && step == kGuestLineStep) game.sendChatMessage("Cześć! Idę do portalu.");
+    if (own == 0 && step == kHostLineStep) game.sendChatMessage("Dobra, czekam przy fontannie.");
+    if (own != 0 || !tools.lanTest.windowed) return;
+    if (step == kChatOpenStep && game.isChatAvailable()) {
+        game.menus.chatOpen = true;
+        std::snprintf(game.netSession.chat.input, sizeof game.netSession.chat.input, "%s", "Biorę lewą stronę");
+    }
+    if (step == kChatPictureStep) game.screenshotRequest = "lan_czat_host.png";
+    if (step == kChatCloseStep) {
+        game.menus.chatOpen = false;
+        game.netSession.chat.input[0] = '\0';
+        // The pictures are taken: the host leaves, and the others end with the room.
+        SDL_Log("Test LAN: zdjecia zrobione, koniec");
+        finish(tools);
+    }
+}
+
+void followRun(TestTools& tools, std::uint32_t stepBefore) {
+    Game& game = tools.game;
+    LanTestState& t = tools.lanTest;
+    AutotestState& a = tools.autotest;
+    const NetSession& session = game.netSession;
+    a.runClock = static_cast<float>(session.lockstepStep) / 60.0f;
+    const bool inTown = game.sim.world.inTown;
+    if (inTown && !t.wasInTown) a.stats.townEntryClock = a.runClock;
+    t.wasInTown = inTown ? 1 : 0;
+    if (game.sim.world.stage != t.lastStage) {
+        t.lastStage = game.sim.world.stage;
+        a.stageStartTime = game.sim.runTime;
+    }
+    pickCard(game);
+    for (std::uint32_t step = stepBefore + 1; step <= session.lockstepStep; ++step) chatScript(tools, step);
+
+    if (!t.hashLogged && session.lastHashStep >= t.targetStep) {
+        const HashRingEntry& entry = session.hashRing[(t.targetStep / 30) % kHashRingSize];
+        if (entry.step != t.targetStep) {
+            SDL_Log("BLAD: Test LAN: brak hasha kroku %u", t.targetStep);
+            finish(tools);
+            return;
+        }
+        SDL_Log("Test LAN: krok %u, hash %08x, graczy %d, etap %d, rozjazd %s, czas %.1f s", t.targetStep, entry.hash,
+                game.netPlayerCount(), game.sim.world.stage, session.desyncDetected ? "TAK" : "nie",
+                secondsSince(t.startNs));
+        for (const ChatLine& line : session.chat.lines)
+            SDL_Log("Test LAN: czat %d: %s: %s", line.kind, line.name.c_str(), line.text.c_str());
+        t.hashLogged = 1;
+    }
+    if (t.hashLogged && session.lockstepStep >= t.targetStep + kStepsAfterHash) finish(tools);
+}
+
+}  // namespace
+
+bool parseLanTestArg(const std::string& arg, LanTestState& out) {
+    LanTestState t;
+    if (arg.rfind("zaloz:", 0) == 0) {
+        t.hosting = 1;
+        t.players = std::atoi(arg.c_str() + 6);
+        if (t.players < 2 || t.players > kHeroSlots) return false;
+    } else if (arg.rfind("dolacz:", 0) == 0) {
+        if (!lanTypedAddress(arg.c_str() + 7, t.typedAddress)) return false;
+        t.typedAddressGiven = 1;
+    } else if (arg != "dolacz") {
+        return false;
+    }
+    t.active = 1;
+    out = t;
+    return true;
+}
+
+void TestTools::startLanTest(const std::string& arg, bool headless) {
+    if (!parseLanTestArg(arg, lanTest)) {
+        SDL_Log("BLAD: Test LAN: nieznane polecenie \"%s\"", arg.c_str());
+        game.quitRequest = true;
+        return;
+    }
+    lanTest.windowed = headless ? 0 : 1;
+    lanTest.startNs = SDL_GetTicksNS();
+    setProgressSaveEnabled(false);
+}
+
+void TestTools::lanTestFrame(float) {
+    LanTestState& t = lanTest;
+    if (!t.active || game.quitRequest) return;
+    NetSession& session = game.netSession;
+    if (secondsSince(t.startNs) > (t.windowed ? kWindowedGiveUpSeconds : kGiveUpSeconds)) {
+        SDL_Log("BLAD: Test LAN: koniec czasu testu (krok %u)", session.lockstepStep);
+        finish(*this);
+        return;
+    }
+    const bool inRun = game.screen == Screen::InRun && session.netRunActive;
+    if (!t.windowed && !inRun) SDL_DelayNS(kIdleFrameNs);
+    if (!t.windowed && inRun && session.stopStepping) SDL_DelayNS(kStallFrameNs);
+
+    if (!t.entered) {
+        enterRoom(*this);
+        return;
+    }
+    const bool inSession = session.netMode == NetMode::Host || session.netMode == NetMode::Client;
+    if (!inSession) {
+        // The room was left: a host that never answered, a lost connection, or the host gone.
+        if (!t.hashLogged)
+            SDL_Log("Test LAN: wyjscie z pokoju po %.1f s: %s (ekran %d)", secondsSince(t.joinNs),
+                    session.netStatus.c_str(), static_cast<int>(game.screen));
+        finish(*this);
+        return;
+    }
+    if (t.hosting && !t.runStarted && game.screen == Screen::Lobby && everyoneIn(*this) &&
+        pictureTaken(*this, "lan_lobby")) {
+        SDL_Log("Test LAN: %d graczy w pokoju, start wyprawy", game.netPlayerCount());
+        game.startNetRun();
+        t.runStarted = 1;
+    }
+    if (inRun) followRun(*this, t.lastStep);
+    t.lastStep = inRun ? session.lockstepStep : 0;
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+// The LAN test ("--test-lan"): game processes on one computer meet in a room of the local network
+// and play one run together, the autotest's bot steering each one's own hero. One process hosts
+// and starts the run once the room holds the players it waits for; the others join the first room
+// they hear, or a typed address. During the run two players say a line in the chat. After two
+// minutes of game time each logs the state hash of that step and its chat lines, so that the
+// processes can be compared; a join that fails logs why. With a window, the room list, the full
+// lobby and the open chat are photographed on the way, and the host ends the test after the chat.
+#include <cstdint>
+#include <string>
+
+#include "engine/net/address.h"
+
+namespace game {
+
+struct LanTestState {
+    std::uint8_t active = 0;
+    std::uint8_t windowed = 0;
+    std::uint8_t hosting = 0;            // "zaloz:N": host and start with N players
+    std::int32_t players = 2;            // players the host waits for, itself included
+    std::uint8_t typedAddressGiven = 0;  // "dolacz:a.b.c.d[:port]": join the typed address
+    engine::net::Address typedAddress;
+    std::uint32_t targetStep = 7200;  // two minutes of game time
+    std::uint64_t startNs = 0;
+    std::uint64_t joinNs = 0;       // when the room was entered
+    std::uint64_t waitNs = 0;       // when a moment worth a picture began (0 = none yet)
+    std::uint64_t fullSinceNs = 0;  // when the host's room last became full (0 = not full)
+    std::uint8_t entered = 0;       // the room was hosted or joined
+    std::uint8_t runStarted = 0;
+    std::uint8_t hashLogged = 0;
+    std::uint8_t wasInTown = 0;
+    std::int32_t lastStage = -1;
+    std::uint32_t lastStep = 0;  // the lockstep step when the last frame ended (0 outside the run)
+};
+
+// "zaloz:N" (N from 2 to 4), "dolacz", or "dolacz:" and a host address; false for anything else.
+bool parseLanTestArg(const std::string& arg, LanTestState& out);
+
+}  // namespace game
