@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/wire/message_types.h"
+#include "game/core/game.h"
 #include "game/online/online_client.h"
+#include "game/online/online_helpers.h"
 #include "support/online_harness.h"
+#include "support/progress_save_switch.h"
 
 namespace {
 
@@ -192,6 +196,33 @@ TEST_F(OnlineMessagesOut, TheRoomInRunFlagAndLeavingBelongToASession) {
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].payload, Bytes{1});
     EXPECT_EQ(got[2].type, type(ClientMessage::LeaveSession));
+}
+
+TEST(OnlineRelayRoom, TheRelayHostReportsEveryFrameWhetherItsRoomIsInARun) {
+    testsupport::ProgressSaveSwitch saving(false);
+    for (const bool host : {true, false}) {
+        testsupport::FakeGameServer server(ServerTransport::Plain);
+        const auto g = std::make_unique<game::Game>();
+        game::OnlineClient& c = g->online;
+        c.configure(server.address(), "", "0.112.3");
+        c.setEnabled(true);
+        c.autoReconnect = true;
+        const auto tick = [&] { c.tick(0.016f); };
+        ASSERT_TRUE(server.pumpUntil(tick, [&] { return !server.ofType(type(ClientMessage::Login)).empty(); }));
+        server.sendMessage(wire::type(ServerMessage::LoginAccepted), testsupport::loginAccepted("17", "t", "Ola", "C"));
+        ASSERT_TRUE(server.pumpUntil(tick, [&] { return c.state == state::LoggedIn; }));
+        c.relaySession = host ? 1 : 2;
+        if (host)
+            game::hostOnlineRoom(*g);
+        else
+            game::joinOnlineRoom(*g, 1);
+        for (int frame = 0; frame < 3; ++frame) g->updateNet(0.016f);
+        c.tick(0.016f);
+        EXPECT_TRUE(server.pumpUntil(
+                        tick, [&] { return server.ofType(type(ClientMessage::RoomInRun)).size() >= 3; }, 1.0) == host);
+        for (const testsupport::ReceivedMessage& m : server.ofType(type(ClientMessage::RoomInRun)))
+            EXPECT_EQ(m.payload, Bytes{0}) << "the room waits in the lobby";
+    }
 }
 
 }  // namespace
