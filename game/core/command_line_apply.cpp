@@ -17,7 +17,13 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
         game.netSession.serverAddress = cl.serverAddress;
         game.netSession.customServer = true;
     }
-    if (!cl.profileName.empty()) game.netSession.profileName = cl.profileName;
+    if (!cl.profileName.empty()) {
+        // The name becomes part of the profile file's name: it must not lead out of the folder.
+        if (isSafeProfileName(cl.profileName))
+            game.netSession.profileName = cl.profileName;
+        else
+            SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Profil: odrzucona nazwa %s", cl.profileName.c_str());
+    }
     game.sendTelemetry = cl.sendTelemetry;
     game.noDrawing = cl.noDrawing;
     game.netSession.fixedCommandDelay = cl.fixedCommandDelay;

@@ -5,12 +5,23 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/core/game_version.h"
 #include "game/records/replay_files.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
 
 namespace game {
 namespace {
+
+// The game-server client may connect in a normal run. The autotest and the death and
+// performance tests leave it off unless they upload telemetry or the gates test was given a server
+// to find other players on.
+bool onlineClientWanted(const Game& game) {
+    const TestSwitches& t = game.testSwitches;
+    if (!t.autotest && !t.deathTest && !t.perfTest) return true;
+    if (game.sendTelemetry) return true;
+    return t.scenario == 1 && game.netSession.customServer && !game.netSession.serverAddress.empty();
+}
 
 // Releases what one world's ground renderer holds on the GPU: height and mask textures, the
 // terrain, island and foliage meshes.
@@ -186,6 +197,9 @@ bool Game::init() {
     for (std::uint8_t& heroClass : sim.heroClasses) heroClass = 0;
     setScreen(Screen::Title);
     openReplayAtStart(*this);  // "--powtorka"
+
+    online.configure(netSession.serverAddress, profileFilePath(netSession.profileName), gameVersion());
+    online.setEnabled(onlineClientWanted(*this));
     return true;
 }
 

@@ -103,8 +103,8 @@ struct NetSession {
     float lastStepPacketTime = 0.0f;
     std::string netStatus;  // a message of the session code and its remaining seconds
     float netStatusTimer = 0.0f;
-    std::string serverAddress = std::string("ws://") + kGameServerHost + "/siec";  // "--serwer" replaces it
-    std::string profileName;                                                       // "--profil"
+    std::string serverAddress = std::string("wss://") + kGameServerHost + "/siec";  // "--serwer" replaces it
+    std::string profileName;                                                        // "--profil"
     // The LAN rooms heard, the discovery socket and the LAN screen's address field.
     LanDiscovery lan;
     // A headless run counts the network clock in real seconds: its frames are as long as their

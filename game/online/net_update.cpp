@@ -112,6 +112,8 @@ void Game::updateNet(float frameDt) {
     }
     const bool inPlay = screen == Screen::InRun;
     const bool runOver = sim.simMode == SimMode::RunOver;
+    // The relay host tells the game server every frame whether its room is in a run.
+    if (host && session.relayMode) online.sendRoomInRun(inPlay && !runOver);
     if (host && inPlay && runOver && menus.runEnded && isTownRun() &&
         frameState.renderTime - menus.runEndTime >= kNextRunDelay) {
         if (netPlayerCount() < 2)

@@ -30,7 +30,7 @@ void Game::runReplayDownloadTest() {
     if (state == online_state::NoProfile) {
         if (!test.nickSent) {
             test.nickSent = true;
-            // online.setNick(profileName.empty() ? "TestDev" : profileName);  // once online profiles exist
+            online.setNick(netSession.profileName.empty() ? "TestDev" : netSession.profileName);
         }
         return;
     }

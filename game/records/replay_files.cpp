@@ -22,8 +22,6 @@ namespace game {
 
 namespace {
 
-constexpr std::size_t kDownloadNameMaxChars = 64;
-
 // The start times a replay's name may show: from 1970-01-01 to 9999-12-31 00:00 UTC, so that in
 // every time zone the year keeps its four digits and the name still sorts by time.
 constexpr std::int64_t kEarliestNamedStart = 0;
@@ -117,15 +115,7 @@ const char* runResultText(const std::string& resultId) {
     return engine::tr("przerwana");
 }
 
-bool isSafeDownloadName(std::string_view name) {
-    if (name.empty() || name.size() > kDownloadNameMaxChars) return false;
-    for (char c : name) {
-        const bool allowed =
-            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-';
-        if (!allowed) return false;
-    }
-    return true;
-}
+bool isSafeDownloadName(std::string_view name) { return isSafeServerFileName(name); }
 
 bool isSafeReplayId(std::string_view id) { return id.size() <= kRunSetupTextMaxBytes && isSafeDownloadName(id); }
 

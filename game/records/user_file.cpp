@@ -12,6 +12,8 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +28,24 @@ bool syncToDisk(std::FILE* f) {
     return _commit(_fileno(f)) == 0;
 #else
     return fsync(fileno(f)) == 0;
+#endif
+}
+
+// Opens path for writing, emptied, readable and writable by its owner alone; a file left over
+// with wider rights gets narrowed first. The rename keeps these rights for the final file.
+std::FILE* openOwnerOnly(const std::string& path) {
+#ifdef _WIN32
+    return std::fopen(path.c_str(), "wb");  // the preference folder is the user's own
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return nullptr;
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
 #endif
 }
 
@@ -74,9 +94,9 @@ UserFileRead readUserFile(const std::string& path, std::size_t maxBytes, std::ve
     return result;
 }
 
-bool writeUserFileAtomic(const std::string& path, std::string_view bytes) {
+bool writeUserFileAtomic(const std::string& path, std::string_view bytes, UserFileAccess access) {
     const std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
+    std::FILE* f = access == UserFileAccess::OwnerOnly ? openOwnerOnly(tmp) : std::fopen(tmp.c_str(), "wb");
     if (!f) {
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Nie mozna zapisac %s: %s", tmp.c_str(), std::strerror(errno));
         return false;

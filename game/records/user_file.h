@@ -12,11 +12,18 @@ namespace game {
 // gives none, so that userFolder() + name falls back to the working folder.
 std::string userFolder();
 
+// Who may read a file the game writes.
+enum class UserFileAccess {
+    Usual,      // as the system's defaults give
+    OwnerOnly,  // the player alone (the file holds a secret)
+};
+
 // Replaces the file at path with bytes without ever leaving a half-written file under that name:
 // the bytes go to path + ".tmp", which is checked, flushed to disk and closed, and only then
 // renamed over path. On any failure the old file stays as it was, the temporary file is removed
 // (when this call created it), the reason is logged and the result is false.
-bool writeUserFileAtomic(const std::string& path, std::string_view bytes);
+bool writeUserFileAtomic(const std::string& path, std::string_view bytes,
+                         UserFileAccess access = UserFileAccess::Usual);
 
 // What reading a whole user file gave.
 enum class UserFileRead {

@@ -50,6 +50,9 @@ TEST_F(PetsHubScreens, PetsHubServerListAndNewServer) {
 
     game->screen = game::Screen::MultiplayerHub;
     game->menus.menuIndex = 2;
+    // A waiting invitation and two friend requests are counted on "Znajomi".
+    game->online.invitations = {{"5", "Ala", 1.0f}};
+    game->online.incomingRequests = {{"7", "Ewa"}, {"8", "Jan"}};
     const std::vector<unsigned char> hub = draw("multiplayer.png");
     EXPECT_GT(brightIn(hub, 60, 0, 620, kHeight), 1500);
     EXPECT_LT(brightIn(hub, 900, 0, 1280, kHeight), 200);

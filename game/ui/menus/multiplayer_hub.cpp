@@ -87,9 +87,8 @@ void Game::drawMultiplayerHub(const MenuNav& nav) {
         menus.menuIndex = 0;
     }
     hint("Twoja gra przez internet: publiczna albo tylko dla znajomych.", 6.0f);
-    // Waiting game invitations and incoming friend requests count here, as on the title screen,
-    // once the game-server client keeps them.
-    const std::int32_t friendNews = 0;
+    // Waiting game invitations and incoming friend requests count here, as on the title screen.
+    const std::int32_t friendNews = friendNewsCount(online);
     if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 4, nav, kButtonWidth, true)) {
         screen = Screen::Friends;
         menus.menuIndex = 0;

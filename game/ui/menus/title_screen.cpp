@@ -94,9 +94,7 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         screen = Screen::MultiplayerHub;
         menus.menuIndex = 0;
     }
-    // Waiting game invitations and incoming friend requests of the game-server client count
-    // here once it keeps them.
-    const std::int32_t friendNews = 0;
+    const std::int32_t friendNews = friendNewsCount(online);
     if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 2, nav, kButtonWidth, true)) {
         screen = Screen::Friends;
         menus.menuIndex = 0;

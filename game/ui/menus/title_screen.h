@@ -10,6 +10,7 @@
 namespace game {
 
 class Game;
+class OnlineClient;
 struct MenuNav;
 struct Progress;
 
@@ -36,6 +37,8 @@ TitleMenuEntries titleMenuEntries(UpdaterState updater, bool saveExists, bool sa
 // The label as it stands, or the counted one ("Talenty (%d)") when count is at least 1, both
 // translated; at most 63 bytes, as the menu's label buffers hold.
 std::string countedLabel(const char* polish, const char* polishCounted, std::int32_t count);
+// What waits for the player on the friends screen: game invitations and incoming friend requests.
+std::int32_t friendNewsCount(const OnlineClient& online);
 // Dog points not yet spent: the saved dog's level less 1 less its ten talent and perk levels, at
 // least 0. The pets screen counts them the same way.
 std::int32_t petFreeTalentPoints(const Progress& progress);

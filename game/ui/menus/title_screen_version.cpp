@@ -5,6 +5,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/version.h"
+#include "game/online/online_client.h"
 #include "game/records/progress.h"
 #include "game/records/run_time.h"
 #include "game/ui/menus/title_screen.h"
@@ -44,6 +45,10 @@ std::string countedLabel(const char* polish, const char* polishCounted, std::int
     char text[64];
     std::snprintf(text, sizeof text, engine::tr(polishCounted), count);
     return text;
+}
+
+std::int32_t friendNewsCount(const OnlineClient& online) {
+    return static_cast<std::int32_t>(online.invitations.size() + online.incomingRequests.size());
 }
 
 std::int32_t petFreeTalentPoints(const Progress& progress) {

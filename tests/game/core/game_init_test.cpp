@@ -160,6 +160,16 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_EQ(game->frameState.musicCategory, engine::kMusicMenu);
     EXPECT_FLOAT_EQ(game->frameState.heroCameras[0].yaw, 3.14159265f);
 
+    // The game-server client knows where to connect, over TLS, and may do so; it does not
+    // connect before something ticks it.
+    EXPECT_TRUE(game->online.enabled);
+    EXPECT_EQ(game->online.host, game::kGameServerHost);
+    EXPECT_TRUE(game->online.useTls);
+    EXPECT_EQ(game->online.port, 443);
+    EXPECT_EQ(game->online.profilePath, game::profileFilePath(""));
+    EXPECT_EQ(game->online.version, "0.112.3");
+    EXPECT_EQ(game->online.state, game::online_state::Idle);
+
     ASSERT_FALSE(liveObjects().empty());
     game->shutdown();
     EXPECT_TRUE(liveObjects().empty()) << liveObjects().size() << " GPU objects outlive the shutdown";

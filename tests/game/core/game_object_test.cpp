@@ -148,7 +148,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     // The live world's ground renderer exists from the start; the other world's comes with start-up.
     EXPECT_NE(game->gpu.groundRender, nullptr);
     EXPECT_EQ(game->sim.portalWorld_.ground, nullptr);
-    EXPECT_EQ(game->netSession.serverAddress.rfind("ws://", 0), 0u);
+    EXPECT_EQ(game->netSession.serverAddress.rfind("wss://", 0), 0u);  // the token never travels in clear
     EXPECT_EQ(game->netSession.serverAddress.substr(game->netSession.serverAddress.size() - 5), "/siec");
     // Nothing on the GPU before start-up.
     EXPECT_EQ(game->gpu.skyVao, 0u);
@@ -238,6 +238,14 @@ TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
     EXPECT_EQ(tools->autotest.runTimeLimit, 300.0f);
     EXPECT_EQ(tools->autotest.startStage, 1);
     EXPECT_TRUE(game->inviteTestNames.empty());
+}
+
+TEST(CommandLineToGame, AProfileNameThatWouldLeaveThePreferenceFolderIsRefused) {
+    for (const char* name : {"../poza", "a/b", "a\\b", ".."}) {
+        const auto game = std::make_unique<Game>();
+        game::applyCommandLine(game::parseCommandLine({std::string("--profil=") + name}), *game);
+        EXPECT_TRUE(game->netSession.profileName.empty()) << name;
+    }
 }
 
 TEST(ProfileFile, NamedProfilesGetTheirOwnFile) {

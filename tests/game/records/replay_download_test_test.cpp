@@ -45,7 +45,9 @@ TEST_F(ReplayDownloadTest, LogsEachStateThenFetchesTheFirstEntryOfThisVersion) {
     EXPECT_TRUE(g->online.autoReconnect);
     g->runReplayDownloadTest();
     g->online.state = state::NoProfile;
+    g->online.pendingNick = "stary";
     g->runReplayDownloadTest();
+    EXPECT_TRUE(g->online.pendingNick.empty()) << "a profile is asked for at once";
     g->online.state = state::LoggedIn;
     g->runReplayDownloadTest();
     EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 0"), 1);

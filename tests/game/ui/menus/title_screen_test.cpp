@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
+#include "game/online/online_client.h"
 #include "game/records/progress.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/title_screen.h"
@@ -87,6 +88,16 @@ TEST(TitleMenu, EntriesCountedLabelsBestTimeAndDogPoints) {
         EXPECT_EQ(game::countedLabel("Talenty", "Talenty (%d)", 2), "Talents (2)");
         EXPECT_EQ(game::countedLabel("Talenty", "Talenty (%d)", 0), "Talents");
     }
+
+    // The friends buttons count what waits for an answer: invitations and requests to the player,
+    // not the player's own requests or the friends themselves.
+    game::OnlineClient online;
+    online.friends.resize(4);
+    online.outgoingRequests.resize(2);
+    EXPECT_EQ(game::friendNewsCount(online), 0);
+    online.invitations.resize(2);
+    online.incomingRequests.resize(1);
+    EXPECT_EQ(game::friendNewsCount(online), 3);
 
     EXPECT_EQ(game::bestTimeText(125.9f), "02:05");
     EXPECT_EQ(game::bestTimeText(0.0f), "00:00");
