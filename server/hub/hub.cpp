@@ -91,7 +91,9 @@ void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int lengt
     }
     switch (c.stage) {
         case Stage::AwaitLogin:
+            // Before the login only the login, a new profile and the ping are taken.
             if (type == wire::type(CM::Login)) return onLogin(c, p, n);
+            if (type == wire::type(CM::CreateProfile)) return onCreateProfile(c, p, n);
             return refuse(c);
         case Stage::Refused:
             return refuse(c);

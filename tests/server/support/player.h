@@ -71,17 +71,18 @@ public:
         return true;
     }
 
-    // The newest friend list that satisfies `want`, waiting for later ones while it does not.
+    // The friend list as the client holds it (the newest one received) once it satisfies `want`.
     std::optional<FriendList> waitFriends(const std::function<bool(const FriendList&)>& want, double seconds = 5) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
+        for (;;) {
             while (auto h = client.waitFor(SM::Friends, 0.0)) {
-                auto list = server::testing::readFriendList(*h);
-                if (list && want(*list)) return list;
+                if (auto list = server::testing::readFriendList(*h)) friends = std::move(*list);
+                else ADD_FAILURE() << "a friend list that does not read";
             }
+            if (want(friends)) return friends;
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
             client.pump(0.01);
         }
-        return std::nullopt;
     }
 
     // The error byte of the next 'g', if one comes.
@@ -93,6 +94,7 @@ public:
 
     TestClient client;
     std::string id, token, nick, code;
+    FriendList friends;
 
 private:
     std::string version_;
@@ -103,6 +105,45 @@ inline std::string uniqueNick(const std::string& prefix) {
     static int counter = 0;
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     return prefix + std::to_string((now / 1000 + ++counter) % 100000);
+}
+
+inline const server::testing::FriendListEntry* findFriend(const FriendList& list, const std::string& id) {
+    for (const auto& f : list.friends)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+// A connected player with a new profile.
+inline std::unique_ptr<Player> newPlayer(RunningServer& server, const std::string& prefix,
+                                         const std::string& version = "test", Transport transport = Transport::Plain) {
+    auto p = std::make_unique<Player>(version);
+    EXPECT_TRUE(p->connect(server, transport));
+    EXPECT_TRUE(p->createProfile(uniqueNick(prefix)));
+    return p;
+}
+
+// Another window of `of`'s profile.
+inline std::unique_ptr<Player> secondWindow(RunningServer& server, const Player& of, const std::string& version = "test") {
+    auto p = std::make_unique<Player>(version);
+    EXPECT_TRUE(p->connect(server));
+    EXPECT_TRUE(p->login(of.id, of.token));
+    return p;
+}
+
+// A asks, B accepts; both lists show the other.
+inline void befriend(Player& a, Player& b) {
+    a.client.send(CM::FriendRequest, Payload().str(b.code));
+    ASSERT_TRUE(b.waitFriends([&](const FriendList& l) {
+        for (const auto& r : l.incoming)
+            if (r.first == a.id) return true;
+        return false;
+    }));
+    b.client.send(CM::AnswerFriendRequest, Payload().str(a.id).u8(1));
+    ASSERT_TRUE(a.waitFriends([&](const FriendList& l) { return findFriend(l, b.id) != nullptr; }));
+    ASSERT_TRUE(b.waitFriends([&](const FriendList& l) { return findFriend(l, a.id) != nullptr; }));
+    a.client.pump(0.05);
+    a.client.discard(SM::Notice);
+    b.client.discard(SM::Notice);
 }
 
 }  // namespace servertest
