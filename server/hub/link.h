@@ -3,6 +3,7 @@
 // TLS). The hub never learns about the transport; the transport never reads a message's meaning.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace server {
 
@@ -18,6 +19,8 @@ public:
     // Ends the connection. The hub hears of it later through Hub::connectionClosed, never from
     // inside this call, so a caller may go on walking its lists.
     virtual void drop(const char* reason) = 0;
+    // The peer's address, for the log.
+    virtual const std::string& remote() const = 0;
 };
 
 }  // namespace server

@@ -25,7 +25,7 @@ void Hub::onLogin(Client& c, const std::uint8_t* p, int n) {
     if (versionOlderThan(c.version, options_.minimumClientVersion)) {
         c.stage = Stage::Refused;
         sendError(c, SE::NewerServerVersion);
-        logLine("Odrzucony klient %llu: stara wersja gry %s", static_cast<unsigned long long>(c.id), c.version.c_str());
+        logLine("Odrzucony klient %s: stara wersja gry %s", c.link->remote().c_str(), c.version.c_str());
         return;
     }
     if (!id.empty() && !token.empty()) {

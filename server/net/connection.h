@@ -31,6 +31,7 @@ public:
     bool send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
               std::size_t bodySize) override;
     void drop(const char* reason) override;
+    const std::string& remote() const override { return remote_; }
 
     // Idle, stalled: dropped. Called about once a second.
     void sweep(SteadyTime now);
