@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
         return 1;
     }
+    srv.setHttpHandler(server::makeUpdateHandler(options.dataFolder));
     if (!srv.start(error)) {
         server::logLine("Nie mozna otworzyc portu: %s", error.c_str());
         return 1;
