@@ -23,24 +23,39 @@ namespace {
 constexpr std::string_view kWebSocketPath = "/siec";
 constexpr std::string_view kUpgradePrefix = "GET ";
 
-// Counts a connection that is not yet the hub's, so that the connection limit holds it too.
-struct HandshakeCount {
-    explicit HandshakeCount(ServerCore& core) : core(core) { ++core.handshakes; }
-    ~HandshakeCount() { --core.handshakes; }
-    HandshakeCount(const HandshakeCount&) = delete;
-    HandshakeCount& operator=(const HandshakeCount&) = delete;
+// Lists a connection that is not yet the hub's, so that the connection limit counts it and a
+// stopping server can end it.
+struct HandshakeEntry {
+    HandshakeEntry(ServerCore& core, PendingConnection* pending) : core(core), pending(pending) {
+        core.handshakes.insert(pending);
+    }
+    ~HandshakeEntry() { core.handshakes.erase(pending); }
+    HandshakeEntry(const HandshakeEntry&) = delete;
+    HandshakeEntry& operator=(const HandshakeEntry&) = delete;
     ServerCore& core;
+    PendingConnection* pending;
 };
+
+template <class Stream>
+void closeLowest(Stream& stream) {
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(stream).socket().close(ignored);
+}
 
 std::chrono::steady_clock::duration seconds(double s) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
 }
 
 template <class Stream>
-class GameHandshake : public std::enable_shared_from_this<GameHandshake<Stream>> {
+class GameHandshake final : public std::enable_shared_from_this<GameHandshake<Stream>>, public PendingConnection {
 public:
     GameHandshake(ServerCore& core, Stream&& stream, std::string remote)
-        : core_(core), count_(core), stream_(std::move(stream)), remote_(std::move(remote)) {}
+        : core_(core), entry_(core, this), stream_(std::move(stream)), remote_(std::move(remote)) {}
+
+    void abort() override {
+        if (ws_) closeLowest(*ws_);
+        else closeLowest(stream_);
+    }
 
     void run() {
         beast::get_lowest_layer(stream_).expires_after(seconds(core_.limits.handshakeSeconds));
@@ -134,7 +149,7 @@ private:
     void refuse(const char* reason) { logLine("Odrzucony klient %s: %s", remote_.c_str(), reason); }
 
     ServerCore& core_;
-    HandshakeCount count_;
+    HandshakeEntry entry_;
     Stream stream_;
     std::string remote_;
     beast::flat_buffer buffer_{8192 + 4096};
@@ -144,10 +159,12 @@ private:
 };
 
 // The update endpoints: requests over TLS, each answered by the server's HTTP handler.
-class HttpsSession : public std::enable_shared_from_this<HttpsSession> {
+class HttpsSession final : public std::enable_shared_from_this<HttpsSession>, public PendingConnection {
 public:
     HttpsSession(ServerCore& core, TlsStream&& stream, std::string remote)
-        : core_(core), count_(core), stream_(std::move(stream)), remote_(std::move(remote)) {}
+        : core_(core), entry_(core, this), stream_(std::move(stream)), remote_(std::move(remote)) {}
+
+    void abort() override { closeLowest(stream_); }
 
     void run() {
         beast::get_lowest_layer(stream_).expires_after(seconds(core_.limits.handshakeSeconds));
@@ -195,7 +212,7 @@ private:
     }
 
     ServerCore& core_;
-    HandshakeCount count_;
+    HandshakeEntry entry_;
     TlsStream stream_;
     std::string remote_;
     beast::flat_buffer buffer_;

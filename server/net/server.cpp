@@ -36,7 +36,7 @@ struct Server::Listeners {
 };
 
 Server::Server(asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits)
-    : core_(new ServerCore{io, hub, limits, nullptr, {}, {}, 0, false}),
+    : core_(new ServerCore{io, hub, limits, nullptr, {}, {}, {}, false}),
       listeners_(std::make_unique<Listeners>(io)),
       listen_(std::move(listen)) {}
 
@@ -165,6 +165,8 @@ void Server::stop() {
     for (auto& [id, weak] : core_->connections)
         if (auto c = weak.lock()) live.push_back(std::move(c));
     for (auto& c : live) c->shutdown();
+    const std::vector<PendingConnection*> pending(core_->handshakes.begin(), core_->handshakes.end());
+    for (PendingConnection* p : pending) p->abort();
 }
 
 namespace {

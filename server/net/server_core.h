@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -18,6 +19,15 @@ class ConnectionBase;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
+// A connection still in its handshake; the server aborts it when it stops.
+class PendingConnection {
+public:
+    virtual void abort() = 0;
+
+protected:
+    ~PendingConnection() = default;
+};
+
 struct ServerCore {
     boost::asio::io_context& io;
     Hub& hub;
@@ -25,10 +35,10 @@ struct ServerCore {
     std::unique_ptr<boost::asio::ssl::context> tls;  // null: no TLS
     HttpHandler http;
     std::unordered_map<std::uint64_t, std::weak_ptr<ConnectionBase>> connections;
-    std::size_t handshakes = 0;  // connections not yet handed to the hub
+    std::unordered_set<PendingConnection*> handshakes;  // connections not yet handed to the hub
     bool stopping = false;
 
-    bool full() const { return connections.size() + handshakes >= limits.maxConnections; }
+    bool full() const { return connections.size() + handshakes.size() >= limits.maxConnections; }
 };
 
 }  // namespace server
