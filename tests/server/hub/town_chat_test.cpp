@@ -33,8 +33,8 @@ TEST(ServerTown, ListsNameEveryoneElseNearestFirstUpToFortyAndMarkSessionMates) 
         crowd.push_back(secondWindow(server, *crowdOwner));
         crowd.back()->client.send(CM::TownPosition, townPosition(2, {}, 10.0f + i, -5.0f, 0, 0));
     }
-    me->client.pump(0.3);
-    const auto list = nextTownList(*me);
+    std::optional<std::vector<server::testing::TownEntry>> list;
+    for (int tries = 0; tries < 50 && (list = nextTownList(*me)) && list->size() < 40; ++tries) {}
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 40u);
     std::set<std::uint32_t> ids;
@@ -57,7 +57,7 @@ TEST(ServerTown, ListsNameEveryoneElseNearestFirstUpToFortyAndMarkSessionMates) 
     // Leaving the town takes a player off the lists; lists keep coming to those who stay.
     mate->client.send(CM::TownPosition, Payload().u8(0));
     for (auto& c : crowd) c->client.send(CM::TownPosition, Payload().u8(0));
-    me->client.pump(0.3);
+    for (int tries = 0; tries < 50 && (list = nextTownList(*me)) && !list->empty(); ++tries) {}
     for (int n = 0; n < 3; ++n) {
         const auto later = nextTownList(*me);
         ASSERT_TRUE(later);
@@ -85,6 +85,9 @@ TEST(ServerChat, TeamLinesStayInTheSessionTownLinesInTheTownAndNeitherGoesBackTo
     ASSERT_TRUE(guest->client.waitFor(SM::RelaySession));
     for (Player* p : {host.get(), guest.get(), walker.get()})
         p->client.send(CM::TownPosition, townPosition(0, {}, 0, 0, 0, 0));
+    std::optional<std::vector<server::testing::TownEntry>> seen;
+    while ((seen = nextTownList(*walker)) && seen->size() < 2) {}
+    ASSERT_TRUE(seen) << "the three never met in the town";
 
     host->client.send(CM::Chat, Payload().str("\tna\x01 druzyne\n"));
     const auto team = guest->client.waitFor(SM::Chat);
@@ -110,6 +113,10 @@ TEST(ServerChat, AFloodOfLinesIsCutToAFewAtOnceAndTranslationIsAnsweredUnavailab
     auto a = newPlayer(server, "Gadula");
     auto b = newPlayer(server, "Sluch");
     for (Player* p : {a.get(), b.get()}) p->client.send(CM::TownPosition, townPosition(0, {}, 0, 0, 0, 0));
+    // Both are in the town once B's list shows A.
+    std::optional<std::vector<server::testing::TownEntry>> seen;
+    while ((seen = nextTownList(*b)) && seen->empty()) {}
+    ASSERT_TRUE(seen);
     // All thirty in one write, so that no time passes between them.
     std::vector<std::uint8_t> burst;
     for (int i = 0; i < 30; ++i)

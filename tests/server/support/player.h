@@ -48,7 +48,7 @@ public:
                     nick = e->nick;
                     code = e->code;
                     token = e->token.empty() ? profileToken : e->token;
-                    return true;
+                    return takeFirstFriendList();
                 }
             }
             client.pump(0.01);
@@ -68,7 +68,15 @@ public:
         token = accepted->token;
         nick = accepted->nick;
         code = accepted->code;
-        return true;
+        return takeFirstFriendList();
+    }
+
+    // The friend list that follows every accepted login.
+    bool takeFirstFriendList() {
+        const auto h = client.waitFor(SM::Friends);
+        const auto list = h ? server::testing::readFriendList(*h) : std::nullopt;
+        if (list) friends = *list;
+        return list.has_value();
     }
 
     // The friend list as the client holds it (the newest one received) once it satisfies `want`.
