@@ -47,6 +47,7 @@ struct ServerSetup {
     server::HubOptions hub;
     std::filesystem::path dataFolder;    // empty: a scratch folder of the server's own
     server::FileService* files = nullptr;  // null: the stand-in that keeps nothing
+    server::HttpHandler http;              // the HTTPS port's handler (the port opens with tls)
 };
 
 inline ServerSetup withTls(bool tls) {
@@ -70,18 +71,21 @@ public:
         listen.address = "127.0.0.1";
         listen.port = 0;
         listen.tlsPort = setup_.tls ? 0 : -1;
+        listen.httpsPort = setup_.tls ? 0 : -1;
         server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits);
         if (setup_.tls) {
             if (!server::testing::makeTestCertificate(scratch_.path(), certificate_)) ADD_FAILURE() << "certificate";
             if (!server_->loadTls(certificate_.certificateFile, certificate_.keyFile, error))
                 ADD_FAILURE() << "TLS: " << error;
         }
+        server_->setHttpHandler(setup_.http);
         if (!server_->start(error)) {
             ADD_FAILURE() << "start: " << error;
             return;
         }
         port_ = server_->port();
         tlsPort_ = server_->tlsPort();
+        httpsPort_ = server_->httpsPort();
         thread_ = std::thread([this] { io_.run(); });
     }
 
@@ -97,6 +101,7 @@ public:
 
     std::uint16_t port() const { return port_; }
     std::uint16_t tlsPort() const { return tlsPort_; }
+    std::uint16_t httpsPort() const { return httpsPort_; }
     std::string caFile() const { return certificate_.certificateFile.string(); }
 
     // Runs `f` on the server's thread (the hub and the store belong to it) and returns its result.
@@ -121,7 +126,7 @@ private:
     boost::asio::io_context io_{1};
     std::unique_ptr<server::Server> server_;
     std::thread thread_;
-    std::uint16_t port_ = 0, tlsPort_ = 0;
+    std::uint16_t port_ = 0, tlsPort_ = 0, httpsPort_ = 0;
 };
 
 }  // namespace servertest
