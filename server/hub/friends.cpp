@@ -134,12 +134,12 @@ void Hub::onFriendRequest(Client& c, const std::uint8_t* p, int n) {
     if (!target) return sendError(c, SE::PlayerNotFound);
     if (target->id == c.profileId) return sendError(c, SE::OwnCode);
     if (store_.areFriends(c.profileId, target->id)) return sendError(c, SE::AlreadyFriends);
+    if (store_.friendCount(c.profileId) >= options_.maxFriends || store_.friendCount(target->id) >= options_.maxFriends)
+        return sendError(c, SE::TooManyFriends);
     // Two players who asked for each other are friends at once.
     if (store_.hasRequest(target->id, c.profileId)) return befriend(c.profileId, c.nick, target->id, target->nick);
     if (!store_.hasRequest(c.profileId, target->id)) {
-        const bool full = store_.friendCount(c.profileId) >= options_.maxFriends ||
-                          store_.friendCount(target->id) >= options_.maxFriends ||
-                          static_cast<int>(store_.outgoingRequests(c.profileId).size()) >= options_.maxRequests ||
+        const bool full = static_cast<int>(store_.outgoingRequests(c.profileId).size()) >= options_.maxRequests ||
                           static_cast<int>(store_.incomingRequests(target->id).size()) >= options_.maxRequests;
         if (full) return sendError(c, SE::TooManyFriends);
         if (!store_.addRequest(c.profileId, target->id)) return sendError(c, SE::ServerBusy);

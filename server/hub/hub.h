@@ -23,7 +23,7 @@ struct HubOptions {
     // x.y.z (the self-test's "test") pass.
     std::string minimumClientVersion = "0.112.3";
     int maxFriends = 40;
-    int maxRequests = 20;           // waiting requests, each way
+    int maxRequests = 10;           // waiting requests, each way (with 40 friends the list still fits one message)
     int maxInvitationsOut = 8;      // open invitations of one connection
     double invitationSeconds = 85;  // the client forgets an invitation after 85 s too
     double townListSeconds = 0.1;

@@ -6,10 +6,13 @@
 namespace server {
 
 struct ConnectionLimits {
-    double messagesPerSecond = 400;   // a co-op client sends ~60 relay packets a second, plus the rest
-    double messageBurst = 800;
-    double bytesPerSecond = 512 * 1024;
-    double byteBurst = 1024 * 1024;
+    // A co-op client sends ~60 relay packets a second plus the rest; an upload sends two chunks
+    // (7,200 bytes) every frame, with no pause for the answer, and a client that meets a full
+    // socket loses the chunk. So a whole replay (12 MB in 3,334 chunks) must pass in one burst.
+    double messagesPerSecond = 1000;
+    double messageBurst = 4000;
+    double bytesPerSecond = 2 * 1024 * 1024;
+    double byteBurst = 13 * 1000 * 1000;
     // Bytes waiting to be sent to one receiver. A whole stored replay (12 MB) fits; a receiver that
     // falls further behind is dropped as a lost client.
     std::size_t maxQueuedBytes = 16u << 20;

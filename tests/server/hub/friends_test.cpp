@@ -1,5 +1,6 @@
 // Friend requests, answers and removals as two players see them, and what a friend list tells
 // about each friend.
+#include "server/store/secrets.h"
 #include "server/support/player.h"
 
 namespace servertest {
@@ -125,6 +126,78 @@ TEST(ServerFriends, TheListShowsEachFriendsStatusVersionStatisticsAndLastVisit) 
     ASSERT_TRUE(gone);
     EXPECT_EQ(findFriend(*gone, b->id)->minutesSinceSeen, 0u);
     EXPECT_EQ(findFriend(*gone, b->id)->version, "");
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(ServerFriends, FriendsAndWaitingRequestsAreCapped) {
+    ServerSetup setup;
+    setup.hub.maxFriends = 2;
+    setup.hub.maxRequests = 1;
+    RunningServer server(setup);
+    auto a = newPlayer(server, "Ala");
+    auto b = newPlayer(server, "Bob");
+    auto c = newPlayer(server, "Cez");
+    auto d = newPlayer(server, "Dar");
+    // One waiting request each way at most.
+    a->client.send(CM::FriendRequest, Payload().str(b->code));
+    ASSERT_TRUE(b->waitFriends([](const FriendList& l) { return l.incoming.size() == 1; }));
+    a->client.send(CM::FriendRequest, Payload().str(c->code));
+    EXPECT_EQ(a->waitError(), 10);
+    d->client.send(CM::FriendRequest, Payload().str(b->code));
+    EXPECT_EQ(d->waitError(), 10);
+    b->client.send(CM::AnswerFriendRequest, Payload().str(a->id).u8(1));
+    ASSERT_TRUE(a->waitFriends([&](const FriendList& l) { return findFriend(l, b->id); }));
+    befriend(*a, *c);
+    // Two friends is the most here, whichever way the third one is asked, even by both sides.
+    a->client.send(CM::FriendRequest, Payload().str(d->code));
+    EXPECT_EQ(a->waitError(), 10);
+    d->client.send(CM::FriendRequest, Payload().str(a->code));
+    EXPECT_EQ(d->waitError(), 10);
+    EXPECT_EQ(a->friends.friends.size(), 2u);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(ServerFriends, AFullFriendListWithLongestNamesFitsOneMessageWhole) {
+    RunningServer server;
+    auto a = newPlayer(server, "Pelny");
+    auto b = newPlayer(server, "Kolega");  // online, so that a version shows in its entry
+    const server::HubOptions limits;
+    // Seeded straight into the store: 40 friends and the most waiting requests each way, every
+    // nick 16 characters long.
+    server.onServerThread([&] {
+        auto& store = server.store();
+        const int people = limits.maxFriends - 1 + 2 * limits.maxRequests;
+        for (int i = 0; i < people; ++i) {
+            server::ProfileRecord p;
+            p.id = server::newProfileId();
+            p.nick = "Gracz_" + std::string(10 - std::to_string(i).size(), '0') + std::to_string(i);
+            p.code = server::newFriendCode();
+            p.tokenHash = server::hashToken(server::newToken());
+            p.stats = {4000000000u, 4000000000u, 255, 4000000000u, 3};
+            if (store.createProfile(p) != server::CreateOutcome::Created) return false;
+            if (i < limits.maxFriends - 1) store.addFriendship(a->id, p.id);
+            else if (i < limits.maxFriends - 1 + limits.maxRequests) store.addRequest(p.id, a->id);
+            else store.addRequest(a->id, p.id);
+        }
+        return store.addFriendship(a->id, b->id);
+    });
+    auto again = secondWindow(server, *a);
+    EXPECT_EQ(again->friends.friends.size(), static_cast<std::size_t>(limits.maxFriends));
+    EXPECT_EQ(again->friends.incoming.size(), static_cast<std::size_t>(limits.maxRequests));
+    EXPECT_EQ(again->friends.outgoing.size(), static_cast<std::size_t>(limits.maxRequests));
+    ASSERT_TRUE(findFriend(again->friends, b->id));
+    // Online first.
+    EXPECT_EQ(again->friends.friends[0].id, b->id);
 }
 
 }  // namespace
