@@ -154,6 +154,17 @@ TEST(HostileClients, HttpThatIsNotTheUpgradeOnSiecAndBytesBeforeTheUpgradeAnswer
     expectServing(server);
 }
 
+TEST(HostileClients, PlainBytesOnTheTlsPortFailTheHandshakeAndEndTheConnection) {
+    RunningServer server(withTls(true));
+    RawSocket notTls(server.tlsPort());
+    notTls.send(frame(1, Payload().u8(2).str("test").str("").str("")));
+    notTls.send(std::string("GET /siec HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(notTls.waitClosed(5));
+    Player secure;
+    ASSERT_TRUE(secure.connect(server, Transport::SecureWebSocket));
+    EXPECT_TRUE(secure.createProfile(uniqueNick("Bezpieczny")));
+}
+
 TEST(HostileClients, AFloodFromOneConnectionIsThrottledAndOthersAreServedMeanwhile) {
     RunningServer server;
     auto flooder = newPlayer(server, "Powodz");
