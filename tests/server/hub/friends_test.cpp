@@ -170,34 +170,51 @@ namespace {
 TEST(ServerFriends, AFullFriendListWithLongestNamesFitsOneMessageWhole) {
     RunningServer server;
     auto a = newPlayer(server, "Pelny");
-    auto b = newPlayer(server, "Kolega");  // online, so that a version shows in its entry
     const server::HubOptions limits;
     // Seeded straight into the store: 40 friends and the most waiting requests each way, every
-    // nick 16 characters long.
-    server.onServerThread([&] {
+    // nick 16 characters long; then every friend comes online with a 16-character version.
+    struct Seeded {
+        std::string id, token;
+    };
+    const auto friendsSeeded = server.onServerThread([&] {
         auto& store = server.store();
-        const int people = limits.maxFriends - 1 + 2 * limits.maxRequests;
+        std::vector<Seeded> friends;
+        const int people = limits.maxFriends + 2 * limits.maxRequests;
         for (int i = 0; i < people; ++i) {
             server::ProfileRecord p;
             p.id = server::newProfileId();
             p.nick = "Gracz_" + std::string(10 - std::to_string(i).size(), '0') + std::to_string(i);
             p.code = server::newFriendCode();
-            p.tokenHash = server::hashToken(server::newToken());
+            const std::string token = server::newToken();
+            p.tokenHash = server::hashToken(token);
             p.stats = {4000000000u, 4000000000u, 255, 4000000000u, 3};
-            if (store.createProfile(p) != server::CreateOutcome::Created) return false;
-            if (i < limits.maxFriends - 1) store.addFriendship(a->id, p.id);
-            else if (i < limits.maxFriends - 1 + limits.maxRequests) store.addRequest(p.id, a->id);
-            else store.addRequest(a->id, p.id);
+            if (store.createProfile(p) != server::CreateOutcome::Created) return std::vector<Seeded>{};
+            if (i < limits.maxFriends) {
+                store.addFriendship(a->id, p.id);
+                friends.push_back({p.id, token});
+            } else if (i < limits.maxFriends + limits.maxRequests) {
+                store.addRequest(p.id, a->id);
+            } else {
+                store.addRequest(a->id, p.id);
+            }
         }
-        return store.addFriendship(a->id, b->id);
+        return friends;
     });
+    ASSERT_EQ(friendsSeeded.size(), static_cast<std::size_t>(limits.maxFriends));
+    std::vector<std::unique_ptr<Player>> online;
+    for (const Seeded& f : friendsSeeded) {
+        online.push_back(std::make_unique<Player>("0.112.3-wydanie1"));
+        ASSERT_TRUE(online.back()->connect(server));
+        ASSERT_TRUE(online.back()->login(f.id, f.token));
+    }
     auto again = secondWindow(server, *a);
     EXPECT_EQ(again->friends.friends.size(), static_cast<std::size_t>(limits.maxFriends));
     EXPECT_EQ(again->friends.incoming.size(), static_cast<std::size_t>(limits.maxRequests));
     EXPECT_EQ(again->friends.outgoing.size(), static_cast<std::size_t>(limits.maxRequests));
-    ASSERT_TRUE(findFriend(again->friends, b->id));
-    // Online first.
-    EXPECT_EQ(again->friends.friends[0].id, b->id);
+    for (const auto& f : again->friends.friends) {
+        EXPECT_EQ(f.status, 1);
+        EXPECT_EQ(f.version, "0.112.3-wydanie1");
+    }
 }
 
 }  // namespace
