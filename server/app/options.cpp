@@ -1,0 +1,79 @@
+#include "server/app/options.h"
+
+#include <charconv>
+
+namespace server {
+
+const char* const kServerUsage =
+    "quorran-vesk-server [--port N] [--tls-port N] [--https-port N] [--cert FILE --key FILE] [--data DIR]\n"
+    "  --port N        plain game messages and WebSocket on /siec (default 7000; 0 = any free port)\n"
+    "  --tls-port N    the same over TLS, for wss:// (default 7443 with --cert/--key)\n"
+    "  --https-port N  the update endpoints over HTTPS (default 443 with --cert/--key)\n"
+    "  --cert, --key   PEM certificate chain and private key; without them the TLS ports stay closed\n"
+    "  --data DIR      folder of the database and the stored files (default serwer_dane)\n";
+
+namespace {
+
+bool parsePort(const std::string& text, int& port) {
+    int value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535) return false;
+    port = value;
+    return true;
+}
+
+}  // namespace
+
+bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error) {
+    int tlsPort = -1, httpsPort = -1;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        const bool known = name == "--port" || name == "--tls-port" || name == "--https-port" || name == "--cert" ||
+                           name == "--key" || name == "--data";
+        if (!known) {
+            error = "nieznana opcja " + name;
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= args.size()) {
+                error = "brak wartosci dla " + name;
+                return false;
+            }
+            value = args[++i];
+        }
+        int* port = name == "--port" ? &options.listen.port : name == "--tls-port" ? &tlsPort
+                                                                : name == "--https-port" ? &httpsPort : nullptr;
+        if (port) {
+            if (!parsePort(value, *port)) {
+                error = "zly numer portu: " + value;
+                return false;
+            }
+        } else if (name == "--cert") {
+            options.certificateFile = value;
+        } else if (name == "--key") {
+            options.keyFile = value;
+        } else {
+            options.dataFolder = value;
+        }
+    }
+    if (options.certificateFile.empty() != options.keyFile.empty()) {
+        error = "--cert i --key podaje sie razem";
+        return false;
+    }
+    if (options.dataFolder.empty()) {
+        error = "pusty folder danych";
+        return false;
+    }
+    const bool tls = !options.certificateFile.empty();
+    options.listen.tlsPort = tls ? (tlsPort >= 0 ? tlsPort : 7443) : -1;
+    options.listen.httpsPort = tls ? (httpsPort >= 0 ? httpsPort : 443) : -1;
+    return true;
+}
+
+}  // namespace server

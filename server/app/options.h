@@ -1,0 +1,25 @@
+#pragma once
+// The server's command line.
+#include <string>
+#include <vector>
+
+#include "server/net/server.h"
+
+namespace server {
+
+struct ServerOptions {
+    ListenConfig listen;
+    std::string certificateFile;
+    std::string keyFile;
+    std::string dataFolder = "serwer_dane";
+};
+
+// Reads "--port N", "--tls-port N", "--https-port N", "--cert FILE", "--key FILE", "--data DIR"
+// (each also as "--name=value"). False with `error` on an unknown switch, a missing value, a port
+// outside 0..65535, or only one of --cert and --key. With a certificate, the TLS ports open on
+// 7443 and 443 unless given; without one they stay closed.
+bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);
+
+extern const char* const kServerUsage;
+
+}  // namespace server

@@ -1,0 +1,54 @@
+// Chat lines routed to the sender's session or to the town, and translation requests, which this
+// server answers as unavailable: no translation service is part of it.
+#include <algorithm>
+
+#include "engine/wire/message.h"
+#include "engine/wire/message_types.h"
+#include "server/hub/hub.h"
+#include "server/hub/text.h"
+
+namespace server {
+
+namespace wire = engine::wire;
+using SM = wire::ServerMessage;
+
+void Hub::onChat(Client& c, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const std::string text = cleanText(r.readString(), wire::kMaxWireString);
+    if (!r.ok || text.empty()) return;
+    // At most a few lines at once, then one a second; the rest is dropped.
+    const double now = clock_();
+    c.chatTokens = std::min(options_.chatBurst, c.chatTokens + (now - c.chatStamp));
+    c.chatStamp = now;
+    if (c.chatTokens < 1) return;
+    c.chatTokens -= 1;
+
+    const bool team = c.session && c.session->count() >= 2;
+    std::vector<std::uint8_t> t{static_cast<std::uint8_t>(team ? 1 : 0)};
+    wire::appendLenString(t, c.nick);
+    wire::appendLenString(t, text);
+    // Never back to the sender's own connection.
+    if (team) {
+        for (Client* m : c.session->members)
+            if (m && m != &c) send(*m, wire::type(SM::Chat), t);
+    } else if (c.inTown) {
+        for (Client* o : town_)
+            if (o != &c) send(*o, wire::type(SM::Chat), t);
+    }
+}
+
+void Hub::onTranslate(Client& c, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const std::uint32_t requestId = r.readU32();
+    r.readString();
+    r.readString();
+    if (!r.ok) return;
+    std::vector<std::uint8_t> x;
+    wire::appendU32LE(x, requestId);
+    x.push_back(0);  // not translated
+    wire::appendLenString(x, "");
+    wire::appendLenString(x, "");
+    send(c, wire::type(SM::Translation), x);
+}
+
+}  // namespace server

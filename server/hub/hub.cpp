@@ -1,0 +1,156 @@
+#include "server/hub/hub.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/wire/message.h"
+#include "engine/wire/message_types.h"
+
+namespace server {
+
+namespace wire = engine::wire;
+using CM = wire::ClientMessage;
+using SM = wire::ServerMessage;
+
+int Hub::Session::count() const {
+    int n = 0;
+    for (const Client* m : members) n += m != nullptr;
+    return n;
+}
+
+Hub::Hub(Store& store, FileService& files, HubOptions options)
+    : store_(store), files_(files), options_(std::move(options)) {
+    setClocks({}, {});
+    scratch_.reserve(wire::kMaxMessageLength);
+}
+
+void Hub::setClocks(Clock steady, WallClock wall) {
+    clock_ = steady ? std::move(steady) : Clock([] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    });
+    wallClock_ = wall ? std::move(wall) : WallClock([] { return static_cast<std::int64_t>(std::time(nullptr)); });
+}
+
+std::uint64_t Hub::connectionOpened(Link& link) {
+    const std::uint64_t id = nextConnection_++;
+    Client& c = clients_[id];
+    c.id = id;
+    // The town names players by connection, so that two windows of one profile tell each other apart.
+    c.townId = static_cast<std::uint32_t>(id);
+    c.link = &link;
+    c.chatTokens = options_.chatBurst;
+    c.chatStamp = clock_();
+    c.fileSend = [this, id](std::uint8_t type, const std::vector<std::uint8_t>& payload) {
+        auto it = clients_.find(id);
+        if (it != clients_.end()) send(it->second, type, payload);
+    };
+    return id;
+}
+
+void Hub::send(Client& c, std::uint8_t type, const std::vector<std::uint8_t>& payload) {
+    // Every list is cut to fit when it is built; this only guards the frame's bound.
+    if (payload.size() + 1 > static_cast<std::size_t>(wire::kMaxMessageLength)) return;
+    c.link->send(type, payload.data(), payload.size(), nullptr, 0);
+}
+
+void Hub::sendError(Client& c, wire::ServerError code) {
+    send(c, wire::type(SM::Error), std::vector<std::uint8_t>{static_cast<std::uint8_t>(code)});
+}
+
+void Hub::sendNotice(Client& c, wire::NoticeKind kind, std::string_view text) {
+    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(kind)};
+    wire::appendLenString(p, text);
+    send(c, wire::type(SM::Notice), p);
+}
+
+void Hub::refuse(Client& c) {
+    if (++c.refused == options_.maxRefusedMessages) c.link->drop("za duzo wiadomosci w zlym stanie");
+}
+
+FileRequester Hub::requester(const Client& c) const {
+    FileRequester who;
+    who.connectionId = c.id;
+    who.loggedIn = c.stage == Stage::LoggedIn;
+    who.developer = c.developer;
+    who.profileId = c.profileId;
+    return who;
+}
+
+void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int length) {
+    auto it = clients_.find(connection);
+    if (it == clients_.end() || length < 1) return;
+    Client& c = it->second;
+    const std::uint8_t type = bytes[0];
+    const std::uint8_t* p = bytes + 1;
+    const int n = length - 1;
+
+    // A ping is answered in every state, before anything else is looked at.
+    if (type == wire::type(CM::Ping)) {
+        c.link->send(wire::type(SM::Pong), nullptr, 0, nullptr, 0);
+        return;
+    }
+    switch (c.stage) {
+        case Stage::AwaitLogin:
+            // Before the login only the login, a new profile and the ping are taken.
+            if (type == wire::type(CM::Login)) return onLogin(c, p, n);
+            if (type == wire::type(CM::CreateProfile)) return onCreateProfile(c, p, n);
+            return refuse(c);
+        case Stage::Refused:
+            return refuse(c);
+        case Stage::NoProfile:
+            if (type == wire::type(CM::CreateProfile)) return onCreateProfile(c, p, n);
+            // A player without a profile still sends telemetry.
+            if (type == wire::type(CM::UploadChunk)) return files_.uploadChunk(requester(c), p, n, c.fileSend);
+            return refuse(c);
+        case Stage::LoggedIn:
+            break;
+    }
+    switch (static_cast<CM>(type)) {
+        case CM::FriendRequest: return onFriendRequest(c, p, n);
+        case CM::AnswerFriendRequest: return onAnswerFriendRequest(c, p, n);
+        case CM::RemoveFriend: return onRemoveFriend(c, p, n);
+        case CM::InviteFriend: return onInvite(c, p, n);
+        case CM::AnswerInvitation: return onAnswerInvitation(c, p, n);
+        case CM::Relay: return onRelay(c, p, n);
+        case CM::LeaveSession: return onLeave(c);
+        case CM::ProfileStats: return onStats(c, p, n);
+        case CM::PlayingSolo: return onSolo(c, p, n);
+        case CM::CreateServer: return onCreateServer(c, p, n);
+        case CM::AskServerList: return onServerList(c);
+        case CM::JoinServer: return onJoinServer(c, p, n);
+        case CM::RoomInRun: return onRoomInRun(c, p, n);
+        case CM::TownPosition: return onTownPosition(c, p, n);
+        case CM::Chat: return onChat(c, p, n);
+        case CM::UploadChunk: return files_.uploadChunk(requester(c), p, n, c.fileSend);
+        case CM::AskReplayList: return files_.listReplays(requester(c), c.fileSend);
+        case CM::DownloadReplay: return files_.downloadReplay(requester(c), p, n, c.fileSend);
+        case CM::Translate: return onTranslate(c, p, n);
+        default: return refuse(c);  // a second login, a profile made twice, unknown types
+    }
+}
+
+void Hub::connectionClosed(std::uint64_t connection) {
+    auto it = clients_.find(connection);
+    if (it == clients_.end()) return;
+    Client& c = it->second;
+    // A lost client leaves like one that said so: its session ends or shrinks for the others.
+    leaveSession(c);
+    leaveTown(c);
+    withdrawInvitations(c);
+    unbindProfile(c);
+    files_.connectionClosed(connection);
+    clients_.erase(it);
+}
+
+void Hub::tick() {
+    const double now = clock_();
+    expireInvitations(now);
+    if (now >= nextTownList_) {
+        // Keep the beat when a tick comes a little late, without a burst of lists to catch up.
+        nextTownList_ += options_.townListSeconds;
+        if (nextTownList_ <= now) nextTownList_ = now + options_.townListSeconds;
+        sendTownLists();
+    }
+}
+
+}  // namespace server

@@ -1,0 +1,177 @@
+#pragma once
+// The game server's state and the handling of every client message: profiles and logins, friends,
+// invitations, relay sessions and the server list, the town and chat. The transport hands it whole
+// messages of one connection at a time; it answers through each connection's Link. Everything runs
+// on the one thread that runs the server, so nothing here takes a lock.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/wire/message_types.h"
+#include "server/files/file_service.h"
+#include "server/hub/link.h"
+#include "server/store/store.h"
+
+namespace server {
+
+struct HubOptions {
+    // A client that reports an older x.y.z version is refused (error 11). Versions that are not
+    // x.y.z (the self-test's "test") pass.
+    std::string minimumClientVersion = "0.112.3";
+    int maxFriends = 40;
+    int maxRequests = 10;           // waiting requests, each way (with 40 friends the list still fits one message)
+    int maxInvitationsOut = 8;      // open invitations of one connection
+    double invitationSeconds = 85;  // the client forgets an invitation after 85 s too
+    double townListSeconds = 0.1;
+    int maxTownEntries = 40;        // the client shows at most 40 others
+    int maxRefusedMessages = 64;    // messages sent in the wrong state before the connection is dropped
+    double chatBurst = 5;           // chat lines at once, then one a second
+};
+
+class Hub {
+public:
+    using Clock = std::function<double()>;  // seconds, steady
+    using WallClock = std::function<std::int64_t()>;  // seconds since 1970
+
+    Hub(Store& store, FileService& files, HubOptions options = {});
+    Hub(const Hub&) = delete;
+    Hub& operator=(const Hub&) = delete;
+
+    void setClocks(Clock steady, WallClock wall);
+
+    // A new connection; its id is what later calls name it by. The link stays valid until
+    // connectionClosed returns.
+    std::uint64_t connectionOpened(Link& link);
+    // One whole message: the type byte, then the payload.
+    void message(std::uint64_t connection, const std::uint8_t* bytes, int length);
+    void connectionClosed(std::uint64_t connection);
+    // Periodic work (town lists, expired invitations); cheap to call more often than needed.
+    void tick();
+
+    std::size_t connectionCount() const { return clients_.size(); }
+    std::size_t sessionCount() const { return sessions_.size(); }
+
+private:
+    enum class Stage { AwaitLogin, NoProfile, LoggedIn, Refused };
+    struct Session;
+
+    struct TownPresence {
+        std::uint8_t hero = 0;
+        std::uint8_t lookLength = 0;
+        std::array<std::uint8_t, 32> look{};
+        std::int16_t x = 0, y = 0;
+        std::uint8_t heading = 0, flags = 0;
+    };
+
+    struct Client {
+        std::uint64_t id = 0;
+        std::uint32_t townId = 0;
+        Link* link = nullptr;
+        Stage stage = Stage::AwaitLogin;
+        std::string version;
+        std::string profileId;
+        std::string nick;
+        bool developer = false;
+        bool solo = false;
+        Session* session = nullptr;
+        std::uint8_t slot = 0;
+        bool inTown = false;
+        TownPresence town;
+        int refused = 0;
+        double chatTokens = 0;
+        double chatStamp = 0;
+        SendFn fileSend;
+    };
+
+    struct Session {
+        std::uint32_t id = 0;
+        std::string name;
+        std::string version;
+        bool friendsOnly = false;
+        bool inRun = false;
+        std::array<Client*, 4> members{};  // slot 0 is the host
+        int count() const;
+    };
+
+    struct Invitation {
+        Client* inviter = nullptr;
+        std::string inviteeProfile;
+        double expires = 0;
+    };
+
+    // Dispatch.
+    void refuse(Client& c);
+    void send(Client& c, std::uint8_t type, const std::vector<std::uint8_t>& payload);
+    void sendError(Client& c, engine::wire::ServerError code);
+    void sendNotice(Client& c, engine::wire::NoticeKind kind, std::string_view text);
+
+    // Profiles (profiles.cpp).
+    void onLogin(Client& c, const std::uint8_t* p, int n);
+    void onCreateProfile(Client& c, const std::uint8_t* p, int n);
+    void onStats(Client& c, const std::uint8_t* p, int n);
+    void onSolo(Client& c, const std::uint8_t* p, int n);
+    void bindProfile(Client& c, const ProfileRecord& profile, std::string_view token);
+    void unbindProfile(Client& c);
+
+    // Friends (friends.cpp).
+    void onFriendRequest(Client& c, const std::uint8_t* p, int n);
+    void onAnswerFriendRequest(Client& c, const std::uint8_t* p, int n);
+    void onRemoveFriend(Client& c, const std::uint8_t* p, int n);
+    void pushFriendList(const std::string& profileId);
+    void pushFriendsOf(const std::string& profileId);
+    void befriend(const std::string& a, const std::string& aNick, const std::string& b, const std::string& bNick);
+    std::uint8_t statusOf(const std::string& profileId) const;
+    const std::vector<Client*>* connectionsOf(const std::string& profileId) const;
+
+    // Invitations (invitations.cpp).
+    void onInvite(Client& c, const std::uint8_t* p, int n);
+    void onAnswerInvitation(Client& c, const std::uint8_t* p, int n);
+    void sendInvitation(Client& invitee, const Invitation& inv);
+    void withdrawInvitations(Client& inviter);
+    void expireInvitations(double now);
+
+    // Sessions and relay (sessions.cpp).
+    void onCreateServer(Client& c, const std::uint8_t* p, int n);
+    void onServerList(Client& c);
+    void onJoinServer(Client& c, const std::uint8_t* p, int n);
+    void onRelay(Client& c, const std::uint8_t* p, int n);
+    void onLeave(Client& c);
+    void onRoomInRun(Client& c, const std::uint8_t* p, int n);
+    Session& openSession(Client& host, std::string name, bool friendsOnly);
+    bool joinSession(Client& c, Session& s);
+    void leaveSession(Client& c);
+    void sendSessionOpened(Client& c);
+    void statusChanged(const Session& s);
+
+    // Town and chat (town.cpp, chat.cpp).
+    void onTownPosition(Client& c, const std::uint8_t* p, int n);
+    void leaveTown(Client& c);
+    void sendTownLists();
+    void onChat(Client& c, const std::uint8_t* p, int n);
+    void onTranslate(Client& c, const std::uint8_t* p, int n);
+
+    // Files.
+    FileRequester requester(const Client& c) const;
+
+    Store& store_;
+    FileService& files_;
+    HubOptions options_;
+    Clock clock_;
+    WallClock wallClock_;
+
+    std::uint64_t nextConnection_ = 1;
+    std::uint32_t nextSession_ = 1;
+    std::unordered_map<std::uint64_t, Client> clients_;
+    std::unordered_map<std::uint32_t, Session> sessions_;
+    std::unordered_map<std::string, std::vector<Client*>> online_;  // profile id -> its connections
+    std::vector<Client*> town_;
+    std::vector<Invitation> invitations_;
+    double nextTownList_ = 0;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace server

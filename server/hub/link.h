@@ -1,0 +1,26 @@
+#pragma once
+// The hub's side of one client connection, whatever carries it (plain TCP, WebSocket, either over
+// TLS). The hub never learns about the transport; the transport never reads a message's meaning.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+class Link {
+public:
+    virtual ~Link() = default;
+    // Queues one framed message: [length][type][head][body] (head and body are one payload split in
+    // two, so that a relayed packet needs no copy into a temporary). False when the connection is
+    // going away; a receiver whose queue would pass its bound is dropped as a lost client, never
+    // left with a gap in what it receives. Allocates nothing once the queues have grown.
+    virtual bool send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
+                      std::size_t bodySize) = 0;
+    // Ends the connection. The hub hears of it later through Hub::connectionClosed, never from
+    // inside this call, so a caller may go on walking its lists.
+    virtual void drop(const char* reason) = 0;
+    // The peer's address, for the log.
+    virtual const std::string& remote() const = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,194 @@
+// Relay sessions: rooms made from the server list or by an invitation, their list, joining and
+// leaving, and the relay of co-op packets between the members of one session.
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/wire/message.h"
+#include "engine/wire/message_types.h"
+#include "server/hub/hub.h"
+#include "server/hub/text.h"
+
+namespace server {
+
+namespace wire = engine::wire;
+using SM = wire::ServerMessage;
+using SE = wire::ServerError;
+
+namespace {
+constexpr int kMaxSlots = 4;
+}
+
+Hub::Session& Hub::openSession(Client& host, std::string name, bool friendsOnly) {
+    while (nextSession_ == 0 || sessions_.count(nextSession_)) ++nextSession_;
+    const std::uint32_t id = nextSession_++;
+    Session& s = sessions_[id];
+    s.id = id;
+    s.name = std::move(name);
+    s.version = host.version;
+    s.friendsOnly = friendsOnly;
+    s.members[0] = &host;
+    host.session = &s;
+    host.slot = 0;
+    return s;
+}
+
+void Hub::sendSessionOpened(Client& c) {
+    const Session& s = *c.session;
+    std::vector<std::uint8_t> j;
+    j.push_back(c.slot != 0 ? 1 : 0);
+    wire::appendLenString(j, s.members[0]->nick);
+    j.push_back(c.slot);
+    wire::appendU32LE(j, s.id);
+    wire::appendLenString(j, s.name);
+    j.push_back(s.friendsOnly ? 1 : 0);
+    send(c, wire::type(SM::RelaySession), j);
+}
+
+bool Hub::joinSession(Client& c, Session& s) {
+    for (int slot = 1; slot < kMaxSlots; ++slot) {
+        if (s.members[static_cast<std::size_t>(slot)]) continue;
+        s.members[static_cast<std::size_t>(slot)] = &c;
+        c.session = &s;
+        c.slot = static_cast<std::uint8_t>(slot);
+        sendSessionOpened(c);
+        statusChanged(s);
+        return true;
+    }
+    sendError(c, SE::ServerFull);
+    return false;
+}
+
+void Hub::statusChanged(const Session& s) {
+    std::unordered_set<std::string> done;
+    for (const Client* m : s.members)
+        if (m && done.insert(m->profileId).second) pushFriendsOf(m->profileId);
+}
+
+void Hub::leaveSession(Client& c) {
+    Session* s = c.session;
+    if (!s) return;
+    const std::uint8_t slot = c.slot;
+    c.session = nullptr;
+    c.slot = 0;
+    std::vector<std::string> affected{c.profileId};
+    if (slot == 0) {
+        // The host went: the session ends for everyone in it.
+        for (Client* m : s->members) {
+            if (!m || m == &c) continue;
+            m->session = nullptr;
+            m->slot = 0;
+            send(*m, wire::type(SM::SessionEnded), {});
+            affected.push_back(m->profileId);
+        }
+        sessions_.erase(s->id);
+    } else {
+        s->members[slot] = nullptr;
+        for (const Client* m : s->members)
+            if (m) affected.push_back(m->profileId);
+        send(*s->members[0], wire::type(SM::PlayerLeft), std::vector<std::uint8_t>{slot});
+    }
+    std::sort(affected.begin(), affected.end());
+    affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
+    for (const std::string& id : affected) pushFriendsOf(id);
+}
+
+void Hub::onCreateServer(Client& c, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    std::string name = cleanText(r.readString(), 32);
+    const bool friendsOnly = r.readFlag();
+    if (!r.ok) return;
+    if (name.empty()) name = c.nick;
+    leaveSession(c);
+    openSession(c, std::move(name), friendsOnly);
+    sendSessionOpened(c);
+    pushFriendsOf(c.profileId);
+}
+
+void Hub::onServerList(Client& c) {
+    std::unordered_set<std::string> friends;
+    for (const ProfileRecord& f : store_.friendsOf(c.profileId)) friends.insert(f.id);
+    struct Entry {
+        const Session* session;
+        bool hostIsFriend;
+    };
+    std::vector<Entry> visible;
+    for (const auto& [id, s] : sessions_) {
+        const bool hostIsFriend = friends.count(s.members[0]->profileId) > 0;
+        // A friends-only room is shown only to the host's friends.
+        if (s.friendsOnly && !hostIsFriend && s.members[0] != &c) continue;
+        visible.push_back({&s, hostIsFriend});
+    }
+    // The order the client shows them in, so that a cut keeps the ones it would show first.
+    std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
+        if (a.hostIsFriend != b.hostIsFriend) return a.hostIsFriend;
+        if (a.session->inRun != b.session->inRun) return !a.session->inRun;
+        if (a.session->name != b.session->name) return a.session->name < b.session->name;
+        return a.session->id < b.session->id;
+    });
+    std::vector<std::uint8_t> list;
+    list.reserve(wire::kMaxMessageLength);
+    list.push_back(0);
+    for (const Entry& e : visible) {
+        const Session& s = *e.session;
+        const std::string& hostNick = s.members[0]->nick;
+        const std::size_t size = 4 + 1 + s.name.size() + 1 + hostNick.size() + 4 + 1 + s.version.size() + 1;
+        if (list[0] == 255 || list.size() + size + 1 > static_cast<std::size_t>(wire::kMaxMessageLength)) break;
+        wire::appendU32LE(list, s.id);
+        wire::appendLenString(list, s.name);
+        wire::appendLenString(list, hostNick);
+        list.push_back(static_cast<std::uint8_t>(s.count()));
+        list.push_back(kMaxSlots);
+        list.push_back(s.friendsOnly ? 1 : 0);
+        list.push_back(s.inRun ? 1 : 0);
+        wire::appendLenString(list, s.version);
+        list.push_back(e.hostIsFriend ? 1 : 0);
+        ++list[0];
+    }
+    send(c, wire::type(SM::ServerList), list);
+}
+
+void Hub::onJoinServer(Client& c, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const std::uint32_t id = r.readU32();
+    if (!r.ok) return;
+    const auto it = sessions_.find(id);
+    if (it == sessions_.end()) return sendError(c, SE::ServerGone);
+    Session& s = it->second;
+    if (c.session == &s) return;
+    if (s.friendsOnly && !store_.areFriends(s.members[0]->profileId, c.profileId))
+        return sendError(c, SE::FriendsOnlyServer);
+    if (s.count() >= kMaxSlots) return sendError(c, SE::ServerFull);
+    if (s.version != c.version) return sendError(c, SE::FriendOtherVersion);
+    // Leaving first cannot end `s`: this connection hosts no other session than its own.
+    leaveSession(c);
+    joinSession(c, s);
+}
+
+void Hub::onRelay(Client& c, const std::uint8_t* p, int n) {
+    // [target slot][packet]; only within the sender's own session, never back to the sender.
+    Session* s = c.session;
+    if (!s || n < 2) return;
+    const std::uint8_t target = p[0];
+    const std::uint8_t from = c.slot;
+    if (target == wire::kRelayToAll) {
+        for (Client* m : s->members)
+            if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
+        return;
+    }
+    if (target >= kMaxSlots) return;
+    Client* m = s->members[target];
+    if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
+}
+
+void Hub::onLeave(Client& c) { leaveSession(c); }
+
+void Hub::onRoomInRun(Client& c, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const bool inRun = r.readFlag();
+    // The host sends this every frame; only a change is news.
+    if (!r.ok || !c.session || c.slot != 0 || c.session->inRun == inRun) return;
+    c.session->inRun = inRun;
+    statusChanged(*c.session);
+}
+
+}  // namespace server

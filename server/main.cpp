@@ -1,0 +1,90 @@
+// quorran-vesk-server: profiles, friends, invitations, relay sessions, server lists, the town and
+// chat for the game, over plain TCP, WebSocket and TLS, on one thread.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "server/app/file_service_choice.h"
+#include "server/app/log.h"
+#include "server/app/options.h"
+#include "server/hub/hub.h"
+#include "server/net/server.h"
+#include "server/store/sqlite_store.h"
+
+namespace {
+
+// Thousands of connections need as many descriptors: take what the system allows.
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(server::kServerUsage, stdout);
+            return 0;
+        }
+    }
+    server::ServerOptions options;
+    std::string error;
+    if (!server::parseServerOptions(args, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), server::kServerUsage);
+        return 2;
+    }
+
+    std::signal(SIGPIPE, SIG_IGN);
+    raiseDescriptorLimit();
+
+    std::error_code fsError;
+    std::filesystem::create_directories(options.dataFolder, fsError);
+    // The database holds token hashes and the folder the players' files: for the server alone.
+    chmod(options.dataFolder.c_str(), 0700);
+    const std::string databasePath = (std::filesystem::path(options.dataFolder) / "serwer.db").string();
+    auto store = server::SqliteStore::open(databasePath, error);
+    if (!store) {
+        server::logLine("Nie mozna otworzyc bazy %s: %s", databasePath.c_str(), error.c_str());
+        return 1;
+    }
+    auto files = server::makeFileService(options.dataFolder);
+    server::Hub hub(*store, *files);
+
+    boost::asio::io_context io(1);
+    server::Server srv(io, hub, options.listen);
+    if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
+        server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
+        return 1;
+    }
+    srv.setHttpHandler(server::makeUpdateHandler(options.dataFolder));
+    if (!srv.start(error)) {
+        server::logLine("Nie mozna otworzyc portu: %s", error.c_str());
+        return 1;
+    }
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](const boost::system::error_code& ec, int signal) {
+        if (ec) return;
+        server::logLine("Zatrzymuje serwer gry (sygnal %d)", signal);
+        srv.stop();
+    });
+
+    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
+                    srv.httpsPort(), options.dataFolder.c_str());
+    io.run();
+    server::logLine("Serwer gry zatrzymany");
+    return 0;
+}

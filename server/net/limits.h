@@ -1,0 +1,28 @@
+#pragma once
+// What one connection may cost the server. Past a rate limit the connection's reading pauses (the
+// sender's own socket then fills); past the queue bound, a stall or a long silence it is dropped.
+#include <cstddef>
+
+namespace server {
+
+struct ConnectionLimits {
+    // A co-op client sends ~60 relay packets a second plus the rest; an upload sends two chunks
+    // (7,200 bytes) every frame, with no pause for the answer, and a client that meets a full
+    // socket loses the chunk. So a whole replay (12 MB in 3,334 chunks) must pass in one burst.
+    double messagesPerSecond = 1000;
+    double messageBurst = 4000;
+    double bytesPerSecond = 2 * 1024 * 1024;
+    double byteBurst = 13 * 1000 * 1000;
+    // Bytes waiting to be sent to one receiver. A whole stored replay (12 MB) fits; a receiver that
+    // falls further behind is dropped as a lost client.
+    std::size_t maxQueuedBytes = 16u << 20;
+    // One write (one WebSocket frame) at most; the client refuses frames above 1 MiB.
+    std::size_t maxWriteSlice = 256u << 10;
+    double idleSeconds = 60;           // the client pings at least every 10 s
+    double stalledWriteSeconds = 30;   // a write that makes no progress this long
+    double handshakeSeconds = 10;      // TLS, the first bytes, the upgrade request
+    std::size_t maxWebSocketMessage = 64u << 10;
+    std::size_t maxConnections = 20000;
+};
+
+}  // namespace server

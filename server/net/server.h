@@ -1,0 +1,54 @@
+#pragma once
+// The server's listeners and timers on one io_context: the game port (plain messages and WebSocket
+// on "/siec"), the same over TLS, and the HTTPS port of the update endpoints. Everything runs on
+// the thread that runs the io_context.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+
+#include "server/net/http_handler.h"
+#include "server/net/limits.h"
+
+namespace server {
+
+class Hub;
+struct ServerCore;
+
+struct ListenConfig {
+    std::string address = "0.0.0.0";
+    int port = 7000;      // 0: the system chooses
+    int tlsPort = -1;     // -1: closed
+    int httpsPort = -1;   // -1: closed
+};
+
+class Server {
+public:
+    Server(boost::asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits = {});
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Certificate chain and private key (PEM files) for the TLS and HTTPS ports.
+    bool loadTls(const std::string& certificateFile, const std::string& keyFile, std::string& error);
+    void setHttpHandler(HttpHandler handler);
+
+    // Opens the listeners and starts the timers; false with `error` when a port cannot be opened.
+    bool start(std::string& error);
+    // Closes the listeners and every connection; the io_context then runs out of work.
+    void stop();
+
+    // The ports actually listened on (0 when closed).
+    std::uint16_t port() const;
+    std::uint16_t tlsPort() const;
+    std::uint16_t httpsPort() const;
+
+private:
+    struct Listeners;
+    std::unique_ptr<ServerCore> core_;
+    std::unique_ptr<Listeners> listeners_;
+    ListenConfig listen_;
+};
+
+}  // namespace server

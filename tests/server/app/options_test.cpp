@@ -1,0 +1,36 @@
+// The server's command line.
+#include "server/app/options.h"
+
+namespace {
+
+TEST(ServerOptions, PortsFoldersAndTlsFiles) {
+    server::ServerOptions o;
+    std::string error;
+    ASSERT_TRUE(server::parseServerOptions({"--port", "0", "--data=/tmp/x"}, o, error)) << error;
+    EXPECT_EQ(o.listen.port, 0);
+    EXPECT_EQ(o.dataFolder, "/tmp/x");
+    // Without a certificate the TLS ports stay closed, whatever was asked.
+    server::ServerOptions closed;
+    ASSERT_TRUE(server::parseServerOptions({"--tls-port", "9000"}, closed, error));
+    EXPECT_EQ(closed.listen.tlsPort, -1);
+    EXPECT_EQ(closed.listen.httpsPort, -1);
+    server::ServerOptions tls;
+    ASSERT_TRUE(server::parseServerOptions({"--cert", "c.pem", "--key", "k.pem", "--https-port=8443"}, tls, error));
+    EXPECT_EQ(tls.listen.tlsPort, 7443);
+    EXPECT_EQ(tls.listen.httpsPort, 8443);
+}
+
+TEST(ServerOptions, RefusesWhatItCannotUse) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--port"}, {"--port", "70000"}, {"--port", "-1"}, {"--port", "12x"}, {"--cert", "c.pem"},
+        {"--key", "k.pem"}, {"--bogus"}, {"--data="},
+    };
+    for (const auto& args : bad) {
+        server::ServerOptions o;
+        std::string error;
+        EXPECT_FALSE(server::parseServerOptions(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

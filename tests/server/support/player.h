@@ -1,0 +1,157 @@
+#pragma once
+// One player's connection in a test: a test client plus the profile the server gave it, and the
+// steps every scenario repeats (log in, make a profile, wait for a friend list of some shape).
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "server/testing/test_client.h"
+#include "server/support/running_server.h"
+
+namespace servertest {
+
+using server::testing::FriendList;
+using server::testing::Message;
+using server::testing::Payload;
+using server::testing::TestClient;
+using server::testing::Transport;
+using CM = engine::wire::ClientMessage;
+using SM = engine::wire::ServerMessage;
+
+class Player {
+public:
+    explicit Player(std::string version = "test") : version_(std::move(version)) {}
+
+    bool connect(RunningServer& server, Transport transport = Transport::Plain) {
+        const std::uint16_t port = transport == Transport::SecureWebSocket ? server.tlsPort() : server.port();
+        return client.connect(transport, port, server.caFile());
+    }
+
+    // Login with the given profile (empty: none); true when the server answers 'e' (false on 'f').
+    bool login(const std::string& profileId = {}, const std::string& profileToken = {}) {
+        client.send(CM::Login, Payload().u8(2).str(version_).str(profileId).str(profileToken));
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+             std::chrono::steady_clock::now() < deadline;) {
+            for (auto it = client.inbox().begin(); it != client.inbox().end(); ++it) {
+                if (it->type == engine::wire::type(SM::NoProfile)) {
+                    client.inbox().erase(it);
+                    return false;
+                }
+                if (it->type == engine::wire::type(SM::LoginAccepted)) {
+                    const auto e = server::testing::readLoginAccepted(*it);
+                    client.inbox().erase(it);
+                    if (!e) return false;
+                    id = e->id;
+                    nick = e->nick;
+                    code = e->code;
+                    token = e->token.empty() ? profileToken : e->token;
+                    return takeFirstFriendList();
+                }
+            }
+            client.pump(0.01);
+        }
+        return false;
+    }
+
+    // A fresh profile: login without one, then the nick. True on 'e'.
+    bool createProfile(const std::string& wantedNick) {
+        if (login()) return false;
+        client.send(CM::CreateProfile, Payload().str(wantedNick));
+        const auto e = client.waitFor(SM::LoginAccepted);
+        if (!e) return false;
+        const auto accepted = server::testing::readLoginAccepted(*e);
+        if (!accepted) return false;
+        id = accepted->id;
+        token = accepted->token;
+        nick = accepted->nick;
+        code = accepted->code;
+        return takeFirstFriendList();
+    }
+
+    // The friend list that follows every accepted login.
+    bool takeFirstFriendList() {
+        const auto h = client.waitFor(SM::Friends);
+        const auto list = h ? server::testing::readFriendList(*h) : std::nullopt;
+        if (list) friends = *list;
+        return list.has_value();
+    }
+
+    // The friend list as the client holds it (the newest one received) once it satisfies `want`.
+    std::optional<FriendList> waitFriends(const std::function<bool(const FriendList&)>& want, double seconds = 5) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            while (auto h = client.waitFor(SM::Friends, 0.0)) {
+                if (auto list = server::testing::readFriendList(*h)) friends = std::move(*list);
+                else ADD_FAILURE() << "a friend list that does not read";
+            }
+            if (want(friends)) return friends;
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            client.pump(0.01);
+        }
+    }
+
+    // The error byte of the next 'g', if one comes.
+    std::optional<int> waitError(double seconds = 5) {
+        const auto g = client.waitFor(SM::Error, seconds);
+        if (!g || g->payload.size() != 1) return std::nullopt;
+        return g->payload[0];
+    }
+
+    TestClient client;
+    std::string id, token, nick, code;
+    FriendList friends;
+
+private:
+    std::string version_;
+};
+
+// A nick no other test run uses.
+inline std::string uniqueNick(const std::string& prefix) {
+    static int counter = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return prefix + std::to_string((now / 1000 + ++counter) % 100000);
+}
+
+inline const server::testing::FriendListEntry* findFriend(const FriendList& list, const std::string& id) {
+    for (const auto& f : list.friends)
+        if (f.id == id) return &f;
+    return nullptr;
+}
+
+// A connected player with a new profile.
+inline std::unique_ptr<Player> newPlayer(RunningServer& server, const std::string& prefix,
+                                         const std::string& version = "test", Transport transport = Transport::Plain) {
+    auto p = std::make_unique<Player>(version);
+    EXPECT_TRUE(p->connect(server, transport));
+    EXPECT_TRUE(p->createProfile(uniqueNick(prefix)));
+    return p;
+}
+
+// Another window of `of`'s profile.
+inline std::unique_ptr<Player> secondWindow(RunningServer& server, const Player& of, const std::string& version = "test") {
+    auto p = std::make_unique<Player>(version);
+    EXPECT_TRUE(p->connect(server));
+    EXPECT_TRUE(p->login(of.id, of.token));
+    return p;
+}
+
+// A asks, B accepts; both lists show the other.
+inline void befriend(Player& a, Player& b) {
+    a.client.send(CM::FriendRequest, Payload().str(b.code));
+    ASSERT_TRUE(b.waitFriends([&](const FriendList& l) {
+        for (const auto& r : l.incoming)
+            if (r.first == a.id) return true;
+        return false;
+    }));
+    b.client.send(CM::AnswerFriendRequest, Payload().str(a.id).u8(1));
+    ASSERT_TRUE(a.waitFriends([&](const FriendList& l) { return findFriend(l, b.id) != nullptr; }));
+    ASSERT_TRUE(b.waitFriends([&](const FriendList& l) { return findFriend(l, a.id) != nullptr; }));
+    a.client.pump(0.05);
+    a.client.discard(SM::Notice);
+    b.client.discard(SM::Notice);
+}
+
+}  // namespace servertest

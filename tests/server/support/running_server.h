@@ -1,0 +1,132 @@
+#pragma once
+// A game server inside the test process, on its own thread, listening on 127.0.0.1 with ports the
+// system chooses, with its database in a folder of its own (or a given one, to restart on it).
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <gtest/gtest.h>
+
+#include "server/files/file_service.h"
+#include "server/hub/hub.h"
+#include "server/hub/null_file_service.h"
+#include "server/net/server.h"
+#include "server/store/sqlite_store.h"
+#include "server/testing/test_certificate.h"
+
+namespace servertest {
+
+// A new empty folder under /tmp, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = "/tmp/qv_server_test_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct ServerSetup {
+    bool tls = false;
+    server::ConnectionLimits limits;
+    server::HubOptions hub;
+    std::filesystem::path dataFolder;    // empty: a scratch folder of the server's own
+    server::FileService* files = nullptr;  // null: the stand-in that keeps nothing
+    server::HttpHandler http;              // the HTTPS port's handler (the port opens with tls)
+};
+
+inline ServerSetup withTls(bool tls) {
+    ServerSetup setup;
+    setup.tls = tls;
+    return setup;
+}
+
+class RunningServer {
+public:
+    explicit RunningServer(ServerSetup setup = {}) : setup_(std::move(setup)) {
+        const std::filesystem::path data = setup_.dataFolder.empty() ? scratch_.path() : setup_.dataFolder;
+        std::string error;
+        store_ = server::SqliteStore::open((data / "serwer.db").string(), error);
+        if (!store_) {
+            ADD_FAILURE() << "database: " << error;
+            return;
+        }
+        hub_ = std::make_unique<server::Hub>(*store_, setup_.files ? *setup_.files : nullFiles_, setup_.hub);
+        server::ListenConfig listen;
+        listen.address = "127.0.0.1";
+        listen.port = 0;
+        listen.tlsPort = setup_.tls ? 0 : -1;
+        listen.httpsPort = setup_.tls ? 0 : -1;
+        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits);
+        if (setup_.tls) {
+            if (!server::testing::makeTestCertificate(scratch_.path(), certificate_)) ADD_FAILURE() << "certificate";
+            if (!server_->loadTls(certificate_.certificateFile, certificate_.keyFile, error))
+                ADD_FAILURE() << "TLS: " << error;
+        }
+        server_->setHttpHandler(setup_.http);
+        if (!server_->start(error)) {
+            ADD_FAILURE() << "start: " << error;
+            return;
+        }
+        port_ = server_->port();
+        tlsPort_ = server_->tlsPort();
+        httpsPort_ = server_->httpsPort();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+
+    ~RunningServer() { stop(); }
+    RunningServer(const RunningServer&) = delete;
+    RunningServer& operator=(const RunningServer&) = delete;
+
+    void stop() {
+        if (!thread_.joinable()) return;
+        boost::asio::post(io_, [this] { server_->stop(); });
+        thread_.join();
+    }
+
+    std::uint16_t port() const { return port_; }
+    std::uint16_t tlsPort() const { return tlsPort_; }
+    std::uint16_t httpsPort() const { return httpsPort_; }
+    std::string caFile() const { return certificate_.certificateFile.string(); }
+
+    // Runs `f` on the server's thread (the hub and the store belong to it) and returns its result.
+    template <class F>
+    auto onServerThread(F f) -> decltype(f()) {
+        std::packaged_task<decltype(f())()> task(std::move(f));
+        auto result = task.get_future();
+        boost::asio::post(io_, [&task] { task(); });
+        return result.get();
+    }
+
+    server::Hub& hub() { return *hub_; }
+    server::SqliteStore& store() { return *store_; }
+
+private:
+    ServerSetup setup_;
+    ScratchFolder scratch_;
+    server::testing::TestCertificate certificate_;
+    std::unique_ptr<server::SqliteStore> store_;
+    server::NullFileService nullFiles_;
+    std::unique_ptr<server::Hub> hub_;
+    boost::asio::io_context io_{1};
+    std::unique_ptr<server::Server> server_;
+    std::thread thread_;
+    std::uint16_t port_ = 0, tlsPort_ = 0, httpsPort_ = 0;
+};
+
+}  // namespace servertest
