@@ -1,0 +1,24 @@
+// server/files/file_service.h
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+namespace server {
+// Sends one server message (type byte + payload) to the connection that asked.
+using SendFn = std::function<void(std::uint8_t type, const std::vector<std::uint8_t>& payload)>;
+struct FileRequester {
+    std::uint64_t connectionId = 0;   // for per-connection rate limits and partial uploads
+    bool loggedIn = false;
+    bool developer = false;           // may list stored replays ('v' access byte)
+    std::string profileId;            // empty when not logged in
+};
+class FileService {
+public:
+    virtual ~FileService() = default;
+    virtual void uploadChunk(const FileRequester& who, const std::uint8_t* payload, int length, const SendFn& send) = 0;  // message 21
+    virtual void listReplays(const FileRequester& who, const SendFn& send) = 0;                                          // message 22
+    virtual void downloadReplay(const FileRequester& who, const std::uint8_t* payload, int length, const SendFn& send) = 0;  // message 23
+    virtual void connectionClosed(std::uint64_t connectionId) = 0;  // drop partial uploads and rate state
+};
+}  // namespace server
