@@ -34,7 +34,6 @@ LoadClient::LoadClient(asio::io_context& io, LoadShared& shared, ClientSettings 
       settings_(std::move(settings)),
       latencies_(latencies),
       socket_(io),
-      sendTimer_(io),
       pingTimer_(io),
       check_(settings_.maxPackets) {
     pending_.reserve(8192);
@@ -67,7 +66,6 @@ void LoadClient::fail(const std::string& what) {
 
 void LoadClient::close() {
     phase_ = Phase::Closed;
-    sendTimer_.cancel();
     pingTimer_.cancel();
     boost::system::error_code ignored;
     socket_.close(ignored);
@@ -194,16 +192,11 @@ void LoadClient::startRelay(Clock::time_point first, Clock::duration interval, C
     nextSend_ = first;
     interval_ = interval;
     stop_ = stop;
-    sendTimer_.expires_at(nextSend_);
-    sendTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-        if (!error) self->sendTick();
-    });
 }
 
-void LoadClient::sendTick() {
-    if (phase_ != Phase::Relaying) return;
-    // A late timer sends what is due at once, so the rate holds over the run.
-    const Clock::time_point now = Clock::now();
+bool LoadClient::sendDue(Clock::time_point now) {
+    if (phase_ != Phase::Relaying) return false;
+    // A late call sends what is due at once, so the rate holds over the run.
     while (nextSend_ <= now && nextSend_ < stop_ && sent_ < settings_.maxPackets) {
         payload_.clear();
         payload_.push_back(partnerSlot_);
@@ -212,11 +205,7 @@ void LoadClient::sendTick() {
         ++sent_;
         nextSend_ += interval_;
     }
-    if (nextSend_ >= stop_ || sent_ >= settings_.maxPackets) return;
-    sendTimer_.expires_at(nextSend_);
-    sendTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
-        if (!error) self->sendTick();
-    });
+    return nextSend_ < stop_ && sent_ < settings_.maxPackets;
 }
 
 void LoadClient::pingTick() {

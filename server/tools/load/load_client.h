@@ -55,8 +55,11 @@ public:
     // Both clients of a pair run on the same io_context.
     void setPartner(LoadClient* partner) { partner_ = partner; }
     void start();
-    // Sends at `interval` from `first` until `stop` (called on the client's io_context).
+    // Sends at `interval` from `first` until `stop` (called on the client's io_context); the
+    // packets go out from sendDue, which the thread's pacer calls often.
     void startRelay(Clock::time_point first, Clock::duration interval, Clock::time_point stop);
+    // Sends every packet due by `now`; false once this client has nothing more to send.
+    bool sendDue(Clock::time_point now);
     void close();
 
     std::uint64_t sent() const { return sent_; }
@@ -74,7 +77,6 @@ private:
     void handle(std::uint8_t type, const std::uint8_t* payload, int length);
     void becomeReady();
     void joinSession(std::uint32_t id);
-    void sendTick();
     void pingTick();
 
     boost::asio::io_context& io_;
@@ -82,7 +84,6 @@ private:
     ClientSettings settings_;
     std::vector<std::uint32_t>& latencies_;  // microseconds, shared by the clients of one thread
     boost::asio::ip::tcp::socket socket_;
-    boost::asio::steady_timer sendTimer_;
     boost::asio::steady_timer pingTimer_;
     std::array<std::uint8_t, 16384> readBuffer_{};
     engine::wire::MessageSplitter splitter_;

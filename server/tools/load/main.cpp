@@ -16,6 +16,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "server/tools/load/load_client.h"
 #include "server/tools/load/load_options.h"
@@ -48,11 +49,33 @@ void raiseDescriptorLimit() {
 
 double ms(std::uint32_t micros) { return micros / 1000.0; }
 
+// One thread of clients. A single pacer timer per thread sends what each client has due, so the
+// tool's own timers stay few however many clients it runs.
 struct Worker {
     asio::io_context io{1};
     std::vector<std::uint32_t> latencies;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    asio::steady_timer pacer{io};
     std::thread thread;
+
+    void pace() {
+        bool more = false;
+        const Clock::time_point now = Clock::now();
+        for (const auto& client : clients) more = client->sendDue(now) || more;
+        if (!more) return;
+        pacer.expires_after(std::chrono::microseconds(500));
+        pacer.async_wait([this](const boost::system::error_code& error) {
+            if (!error) pace();
+        });
+    }
 };
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 }  // namespace
 
@@ -115,6 +138,7 @@ int main(int argc, char** argv) {
         settings.packetBytes = options.packetBytes;
         settings.maxPackets = maxPackets;
         clients.push_back(std::make_shared<LoadClient>(worker.io, shared, settings, worker.latencies));
+        worker.clients.push_back(clients.back());
         if (i % 2 == 1) {
             clients[static_cast<std::size_t>(i - 1)]->setPartner(clients.back().get());
             clients.back()->setPartner(clients[static_cast<std::size_t>(i - 1)].get());
@@ -138,6 +162,7 @@ int main(int argc, char** argv) {
     bool setupOk = shared.ready.load() == clientCount && shared.failed.load() == 0;
     std::optional<double> cpuBefore, cpuAfter;
     double windowSeconds = 0;
+    double toolSeconds = 0;
     if (setupOk) {
         std::printf("Gotowe po %.1f s: %d polaczen w sesjach\n", setupSeconds, clientCount);
         std::fflush(stdout);
@@ -147,18 +172,21 @@ int main(int argc, char** argv) {
             first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
         if (options.serverPid > 0) cpuBefore = processCpuSeconds(options.serverPid);
         const Clock::time_point windowStart = Clock::now();
+        const double toolBefore = processSeconds();
         for (int i = 0; i < clientCount; ++i) {
             auto client = clients[static_cast<std::size_t>(i)];
             const Clock::time_point start = first + interval * i / clientCount;
             asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io,
                        [client, start, interval, stop] { client->startRelay(start, interval, stop); });
         }
+        for (auto& w : workers) asio::post(w->io, [worker = w.get()] { worker->pace(); });
         const Clock::time_point end =
             stop + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.drainSeconds));
         while (Clock::now() < end && shared.failed.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (options.serverPid > 0) cpuAfter = processCpuSeconds(options.serverPid);
         windowSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
+        toolSeconds = processSeconds() - toolBefore;
     } else if (shared.failed.load() == 0) {
         shared.fail("przygotowanie nie skonczylo sie w " + std::to_string(static_cast<int>(options.setupSeconds)) +
                     " s (gotowych " + std::to_string(shared.ready.load()) + " z " + std::to_string(clientCount) + ")");
@@ -199,6 +227,9 @@ int main(int argc, char** argv) {
     } else if (options.serverPid > 0) {
         std::printf("CPU serwera: nie da sie odczytac /proc/%d/stat\n", options.serverPid);
     }
+    // The tool's own share shows whether it kept up (its threads' delays count in the relay times).
+    if (windowSeconds > 0)
+        std::printf("CPU narzedzia: %.2f s w %.1f s (%d watki)\n", toolSeconds, windowSeconds, options.threads);
 
     const bool serverStopped = options.startServer.empty() || started.stop();
     const bool clean = lost == 0 && duplicated == 0 && reordered == 0 && corrupt == 0 && sent > 0;
