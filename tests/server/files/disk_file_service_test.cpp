@@ -122,7 +122,7 @@ TEST_F(DiskFileServiceTest, AnswersNotOnTheServerForUnknownAndForeignNames) {
     testsupport::writeBytes(data.path() / "telemetria" / (kReport + ".json"), patternBytes(100));
     testsupport::writeBytes(data.path() / "secret.qvr", replayOfSize(500));
     for (const std::string& name : {std::string("p00000000000000ff"), kReport, std::string("../secret"),
-                                   std::string("../../../etc/passwd"), std::string("")}) {
+                                    std::string("../../../etc/passwd"), std::string("")}) {
         const FileClient::Download d = developer.download(name);
         EXPECT_TRUE(d.wellFormed) << name;
         EXPECT_EQ(d.total, 0) << name;
@@ -140,7 +140,7 @@ TEST_F(DiskFileServiceTest, RefusesNamesThatAreNoRunKeysAndWritesNoFileForThem) 
     FileClient client(*files, 1);
     const std::vector<std::uint8_t> data1 = patternBytes(100);
     for (const char* name : {"../../escaped", "/tmp/qv_escaped_upload", "0123456789ABCDEF", "p0123456789abcde",
-                                   "x0123456789abcdef", "0123456789abcdef/", "..", ""})
+                             "x0123456789abcdef", "0123456789abcdef/", "..", ""})
         client.upload(name, data1);
     EXPECT_TRUE(client.acks().empty());
     EXPECT_TRUE(testsupport::filesBelow(data.path()).empty());
