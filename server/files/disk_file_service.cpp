@@ -1,0 +1,193 @@
+#include "server/files/disk_file_service.h"
+
+#include <system_error>
+#include <utility>
+
+#include "engine/wire/message.h"
+#include "engine/wire/message_types.h"
+
+namespace server {
+
+namespace wire = engine::wire;
+
+DiskFileService::DiskFileService(std::filesystem::path dataFolder, FileLimits limits, Log log,
+                                 std::function<Clock::time_point()> now)
+    : dataFolder_(std::move(dataFolder)), limits_(limits), log_(std::move(log)), now_(std::move(now)) {
+    std::error_code error;
+    ready_ = true;
+    for (const auto& folder : {reportFolder(), replayFolder(), partialFolder()}) {
+        std::filesystem::create_directories(folder, error);
+        if (error || !std::filesystem::is_directory(folder, error)) ready_ = false;
+    }
+    // Uploads a killed server left half done: their clients send them again from the start.
+    for (const auto& entry : std::filesystem::directory_iterator(partialFolder(), error)) {
+        std::error_code ignored;
+        std::filesystem::remove(entry.path(), ignored);
+    }
+    catalog_.load(replayFolder());
+}
+
+DiskFileService::Connection& DiskFileService::connection(std::uint64_t id) {
+    const auto found = connections_.find(id);
+    if (found != connections_.end()) return found->second;
+    const Clock::time_point now = now_();
+    return connections_
+        .emplace(id, Connection{TokenBucket(limits_.uploadBytesPerSecond, limits_.uploadBurstBytes, now),
+                                TokenBucket(limits_.uploadsPerSecond, limits_.uploadBurst, now), nullptr})
+        .first->second;
+}
+
+void DiskFileService::uploadChunk(const FileRequester& who, const std::uint8_t* payload, int length,
+                                  const SendFn& send) {
+    wire::MessageReader reader(payload, length);
+    std::string name = reader.readString();
+    const std::uint16_t index = reader.readU16();
+    const std::uint16_t count = reader.readU16();
+    if (!reader.ok) return;
+    bool stored = false;
+    {
+        std::lock_guard lock(mutex_);
+        stored = acceptChunk(connection(who.connectionId), who.connectionId, name, index, count, reader.p,
+                             static_cast<std::size_t>(reader.left));
+    }
+    if (!stored) return;
+    std::vector<std::uint8_t> ack;
+    wire::appendLenString(ack, name);
+    send(wire::type(wire::ServerMessage::UploadStored), ack);
+}
+
+bool DiskFileService::acceptChunk(Connection& state, std::uint64_t connectionId, std::string name, std::uint16_t index,
+                                  std::uint16_t count, const std::uint8_t* bytes, std::size_t size) {
+    const UploadKind kind = uploadKindOf(name);
+    if (kind == UploadKind::None || !ready_) return false;
+    const auto abandon = [&state] {
+        if (state.partial) state.partial->file.discard();
+        state.partial.reset();
+    };
+    const Clock::time_point now = now_();
+    // Past its byte rate a connection loses the upload under way; the client sends it again later.
+    if (!state.uploadBytes.take(static_cast<double>(size), now)) {
+        if (state.partial) log("Pliki: przesylanie " + state.partial->name + " przerwane, za szybko");
+        abandon();
+        return false;
+    }
+    if (index == 0) {
+        // Chunk 0 always begins the upload anew, whatever was under way.
+        abandon();
+        if (count == 0 || !state.uploadsBegun.take(1.0, now)) return false;
+        auto upload = std::make_unique<PartialUpload>();
+        upload->name = name;
+        upload->kind = kind;
+        upload->chunkCount = count;
+        if (!upload->file.create(partialFolder() / (std::to_string(connectionId) + ".part"))) {
+            log("Pliki: nie moge zapisac w " + partialFolder().string());
+            return false;
+        }
+        state.partial = std::move(upload);
+    }
+    PartialUpload* upload = state.partial.get();
+    if (!upload || upload->name != name || upload->chunkCount != count || upload->nextChunk != index) {
+        abandon();
+        return false;
+    }
+    const std::uint64_t cap = kind == UploadKind::Replay ? limits_.maxReplayBytes : limits_.maxReportBytes;
+    if (size == 0 || upload->bytes + size > cap || !upload->file.append(bytes, size)) {
+        abandon();
+        return false;
+    }
+    if (upload->head.size() < kReplayHeadBytes) {
+        const std::size_t take = std::min(size, kReplayHeadBytes - upload->head.size());
+        upload->head.insert(upload->head.end(), bytes, bytes + take);
+    }
+    upload->bytes += size;
+    ++upload->nextChunk;
+    if (upload->nextChunk < upload->chunkCount) return false;
+    const bool stored = finishUpload(*upload);
+    state.partial.reset();
+    return stored;
+}
+
+bool DiskFileService::finishUpload(PartialUpload& upload) {
+    const std::filesystem::path target =
+        (upload.kind == UploadKind::Replay ? replayFolder() : reportFolder()) / storedFileName(upload.name);
+    if (!upload.file.commit(target)) {
+        log("Pliki: nie moge zapisac " + target.string());
+        return false;
+    }
+    if (upload.kind == UploadKind::Replay) {
+        // A copy without a readable run header is kept but not offered; it also takes the place of
+        // an older copy of the same name in the list.
+        auto replay = describeStoredReplay(upload.name, upload.head.data(), upload.head.size(), upload.bytes,
+                                           fileModificationTime(target));
+        if (replay)
+            catalog_.put(std::move(*replay));
+        else
+            catalog_.remove(upload.name);
+    }
+    log("Pliki: zapisano " + storedFileName(upload.name) + " (" + std::to_string(upload.bytes) + " B)");
+    return true;
+}
+
+void DiskFileService::listReplays(const FileRequester& who, const SendFn& send) {
+    const bool access = who.loggedIn && who.developer;
+    std::vector<StoredReplay> newest;
+    if (access) {
+        std::lock_guard lock(mutex_);
+        newest = catalog_.newestFirst(kMaxListedReplays);
+    }
+    send(wire::type(wire::ServerMessage::StoredReplays), encodeReplayList(access, newest));
+}
+
+void DiskFileService::downloadReplay(const FileRequester& who, const std::uint8_t* payload, int length,
+                                     const SendFn& send) {
+    wire::MessageReader reader(payload, length);
+    const std::string name = reader.readString();
+    if (!reader.ok) return;
+    const auto chunkHeader = [&name](std::vector<std::uint8_t>& out, std::size_t index, std::size_t total) {
+        out.clear();
+        wire::appendLenString(out, name);
+        wire::appendU16LE(out, static_cast<std::uint16_t>(index));
+        wire::appendU16LE(out, static_cast<std::uint16_t>(total));
+    };
+    std::vector<std::uint8_t> message;
+
+    // Stored replays are open to the same players as their list.
+    std::optional<StoredReplay> found;
+    if (who.loggedIn && who.developer) {
+        std::lock_guard lock(mutex_);
+        found = catalog_.find(name);
+    }
+    std::vector<std::uint8_t> bytes;
+    const std::size_t total =
+        found && readWholeFile(replayFolder() / storedFileName(found->name), limits_.maxReplayBytes, bytes)
+            ? (bytes.size() + kDownloadChunkBytes - 1) / kDownloadChunkBytes
+            : 0;
+    if (total == 0 || total > 0xFFFF) {
+        // Total 0: the replay is not on the server.
+        chunkHeader(message, 0, 0);
+        send(wire::type(wire::ServerMessage::ReplayChunk), message);
+        return;
+    }
+    for (std::size_t index = 0; index < total; ++index) {
+        chunkHeader(message, index, total);
+        const std::size_t start = index * kDownloadChunkBytes;
+        const std::size_t end = std::min(bytes.size(), start + kDownloadChunkBytes);
+        message.insert(message.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        send(wire::type(wire::ServerMessage::ReplayChunk), message);
+    }
+}
+
+void DiskFileService::connectionClosed(std::uint64_t connectionId) {
+    std::lock_guard lock(mutex_);
+    const auto found = connections_.find(connectionId);
+    if (found == connections_.end()) return;
+    if (found->second.partial) found->second.partial->file.discard();
+    connections_.erase(found);
+}
+
+void DiskFileService::log(const std::string& line) const {
+    if (log_) log_(line);
+}
+
+}  // namespace server

@@ -1,0 +1,96 @@
+#include "server/tools/load/load_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace server::load {
+
+const char* const kLoadUsage =
+    "qv-server-load [options]: relay load against a game server on 127.0.0.1\n"
+    "  --port N           the server's plain port (default 7000)\n"
+    "  --clients N        clients, paired into relay sessions (even; default 1000)\n"
+    "  --rate HZ          relay packets per second per client (default 60)\n"
+    "  --seconds S        sending time (default 60)\n"
+    "  --packet-bytes B   bytes per relay packet, 16..3990 (default 64)\n"
+    "  --threads N        the tool's own threads (default 2)\n"
+    "  --setup-seconds S  limit for connecting, profiles and sessions (default 120)\n"
+    "  --drain-seconds S  wait for late packets after the last send (default 3)\n"
+    "  --game-version V   version the clients log in with (default 0.112.3)\n"
+    "  --server-pid PID   report this process's CPU seconds\n"
+    "  --start-server BIN start this server binary on a free port with a scratch data folder;\n"
+    "                     exit code 77 when it does not exist\n"
+    "Exit code 0 when no packet was lost, duplicated, reordered or damaged.\n";
+
+namespace {
+
+bool parseNumber(const std::string& text, double& out) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool parseInt(const std::string& text, int low, int high, int& out) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "brak wartosci dla " + name;
+            return false;
+        }
+        bool ok = true;
+        double number = 0;
+        if (name == "--port") {
+            ok = parseInt(value, 1, 65535, options.port);
+        } else if (name == "--clients") {
+            ok = parseInt(value, 2, 100000, options.clients) && options.clients % 2 == 0;
+        } else if (name == "--rate") {
+            ok = parseNumber(value, number) && number > 0 && number <= 1000;
+            options.packetsPerSecond = number;
+        } else if (name == "--seconds") {
+            ok = parseNumber(value, number) && number > 0 && number <= 3600;
+            options.seconds = number;
+        } else if (name == "--packet-bytes") {
+            ok = parseInt(value, 16, 3990, options.packetBytes);
+        } else if (name == "--threads") {
+            ok = parseInt(value, 1, 64, options.threads);
+        } else if (name == "--setup-seconds") {
+            ok = parseNumber(value, number) && number > 0;
+            options.setupSeconds = number;
+        } else if (name == "--drain-seconds") {
+            ok = parseNumber(value, number) && number >= 0 && number <= 60;
+            options.drainSeconds = number;
+        } else if (name == "--game-version") {
+            options.version = value;
+        } else if (name == "--server-pid") {
+            ok = parseInt(value, 1, 1 << 30, options.serverPid);
+        } else if (name == "--start-server") {
+            options.startServer = value;
+        } else {
+            error = "nieznana opcja " + name;
+            return false;
+        }
+        if (!ok) {
+            error = "zla wartosc " + name + " " + value;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace server::load

@@ -1,0 +1,27 @@
+#pragma once
+// The load tool's settings from its command line.
+#include <string>
+#include <vector>
+
+namespace server::load {
+
+struct LoadOptions {
+    int port = 7000;                  // the server's plain port on 127.0.0.1
+    int clients = 1000;               // an even number: half host a session, half join one
+    double packetsPerSecond = 60;     // relay packets each client sends
+    double seconds = 60;              // how long they send
+    int packetBytes = 64;             // bytes of one relay packet (at least 16)
+    int threads = 2;                  // threads of the tool's own clients
+    double setupSeconds = 120;        // the most the connections, profiles and sessions may take
+    double drainSeconds = 3;          // waiting for packets still under way after the last send
+    std::string version = "0.112.3";  // the game version the clients log in with
+    int serverPid = 0;                // the server process whose CPU time is reported
+    std::string startServer;          // a server binary to start (on a free port, in a scratch folder)
+};
+
+extern const char* const kLoadUsage;
+
+// False with a message when the command line is not understood.
+bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options, std::string& error);
+
+}  // namespace server::load

@@ -1,0 +1,247 @@
+// qv-server-load: many clients paired into relay sessions send relay packets to each other at a
+// steady rate through a game server on this machine; every packet must arrive once, in order and
+// whole. Reports the relay times and the server's CPU seconds.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/tools/load/load_client.h"
+#include "server/tools/load/load_options.h"
+#include "server/tools/load/relay_check.h"
+#include "server/tools/load/server_process.h"
+
+namespace {
+
+namespace asio = boost::asio;
+using namespace server::load;
+
+constexpr int kSkipped = 77;
+
+// Nicks of 3 to 16 letters, digits and '_': a tag of this run, then the client's number.
+std::string runTag() {
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::string tag;
+    for (int i = 0; i < 5; ++i) tag += kAlphabet[device() % 36];
+    return tag;
+}
+
+void raiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+double ms(std::uint32_t micros) { return micros / 1000.0; }
+
+// One thread of clients. A single pacer timer per thread sends what each client has due, so the
+// tool's own timers stay few however many clients it runs.
+struct Worker {
+    asio::io_context io{1};
+    std::vector<std::uint32_t> latencies;
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    asio::steady_timer pacer{io};
+    std::thread thread;
+
+    void pace() {
+        bool more = false;
+        const Clock::time_point now = Clock::now();
+        for (const auto& client : clients) more = client->sendDue(now) || more;
+        if (!more) return;
+        pacer.expires_after(std::chrono::microseconds(500));
+        pacer.async_wait([this](const boost::system::error_code& error) {
+            if (!error) pace();
+        });
+    }
+};
+
+double processSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kLoadUsage, stdout);
+            return 0;
+        }
+    }
+    LoadOptions options;
+    std::string error;
+    if (!parseLoadOptions(args, options, error)) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), kLoadUsage);
+        return 2;
+    }
+    raiseDescriptorLimit();
+
+    ServerProcess started;
+    if (!options.startServer.empty()) {
+        if (!std::filesystem::exists(options.startServer)) {
+            std::printf("Pominiete: nie ma serwera %s\n", options.startServer.c_str());
+            return kSkipped;
+        }
+        if (!started.start(options.startServer, 20, error)) {
+            std::fprintf(stderr, "BLAD: %s\n", error.c_str());
+            return 2;
+        }
+        options.port = started.port();
+        options.serverPid = started.pid();
+    }
+
+    const int clientCount = options.clients;
+    const auto interval =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.packetsPerSecond));
+    const auto maxPackets = static_cast<std::size_t>(options.packetsPerSecond * options.seconds) + 2;
+    std::printf("Klienci %d w %d sesjach, %.0f pakietow/s przez %.0f s, pakiet %d B, port %d\n", clientCount,
+                clientCount / 2, options.packetsPerSecond, options.seconds, options.packetBytes, options.port);
+
+    LoadShared shared;
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (int t = 0; t < options.threads; ++t) {
+        workers.push_back(std::make_unique<Worker>());
+        workers.back()->latencies.reserve(maxPackets * static_cast<std::size_t>(clientCount / options.threads + 2));
+    }
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    for (auto& w : workers) guards.push_back(asio::make_work_guard(w->io));
+
+    // Both clients of a pair live on one thread.
+    const std::string tag = runTag();
+    std::vector<std::shared_ptr<LoadClient>> clients;
+    for (int i = 0; i < clientCount; ++i) {
+        Worker& worker = *workers[static_cast<std::size_t>((i / 2) % options.threads)];
+        ClientSettings settings;
+        settings.port = static_cast<std::uint16_t>(options.port);
+        settings.version = options.version;
+        settings.nick = "L" + tag + "_" + std::to_string(i);
+        settings.host = i % 2 == 0;
+        settings.packetBytes = options.packetBytes;
+        settings.maxPackets = maxPackets;
+        clients.push_back(std::make_shared<LoadClient>(worker.io, shared, settings, worker.latencies));
+        worker.clients.push_back(clients.back());
+        if (i % 2 == 1) {
+            clients[static_cast<std::size_t>(i - 1)]->setPartner(clients.back().get());
+            clients.back()->setPartner(clients[static_cast<std::size_t>(i - 1)].get());
+        }
+    }
+    for (auto& w : workers) w->thread = std::thread([&io = w->io] { io.run(); });
+
+    // Connect gradually, about 2000 a second, so the server's accept queue never overflows.
+    const auto setupStart = Clock::now();
+    for (int i = 0; i < clientCount; ++i) {
+        auto client = clients[static_cast<std::size_t>(i)];
+        asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io, [client] { client->start(); });
+        if (i % 20 == 19) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const auto setupDeadline =
+        setupStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.setupSeconds));
+    while (shared.ready.load() < clientCount && shared.failed.load() == 0 && Clock::now() < setupDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
+
+    bool setupOk = shared.ready.load() == clientCount && shared.failed.load() == 0;
+    std::optional<double> cpuBefore, cpuAfter;
+    double windowSeconds = 0;
+    double toolSeconds = 0;
+    if (setupOk) {
+        std::printf("Gotowe po %.1f s: %d polaczen w sesjach\n", setupSeconds, clientCount);
+        std::fflush(stdout);
+        // Senders start spread over one interval, so the load is even from the first packet on.
+        const Clock::time_point first = Clock::now() + std::chrono::milliseconds(200);
+        const Clock::time_point stop =
+            first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
+        if (options.serverPid > 0) cpuBefore = processCpuSeconds(options.serverPid);
+        const Clock::time_point windowStart = Clock::now();
+        const double toolBefore = processSeconds();
+        for (int i = 0; i < clientCount; ++i) {
+            auto client = clients[static_cast<std::size_t>(i)];
+            const Clock::time_point start = first + interval * i / clientCount;
+            asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io,
+                       [client, start, interval, stop] { client->startRelay(start, interval, stop); });
+        }
+        for (auto& w : workers) asio::post(w->io, [worker = w.get()] { worker->pace(); });
+        const Clock::time_point end =
+            stop + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.drainSeconds));
+        while (Clock::now() < end && shared.failed.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (options.serverPid > 0) cpuAfter = processCpuSeconds(options.serverPid);
+        windowSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
+        toolSeconds = processSeconds() - toolBefore;
+    } else if (shared.failed.load() == 0) {
+        shared.fail("przygotowanie nie skonczylo sie w " + std::to_string(static_cast<int>(options.setupSeconds)) +
+                    " s (gotowych " + std::to_string(shared.ready.load()) + " z " + std::to_string(clientCount) + ")");
+    }
+
+    for (int i = 0; i < clientCount; ++i) {
+        auto client = clients[static_cast<std::size_t>(i)];
+        asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io, [client] { client->close(); });
+    }
+    guards.clear();
+    for (auto& w : workers) w->thread.join();
+
+    std::uint64_t sent = 0, received = 0, lost = 0, duplicated = 0, reordered = 0, corrupt = 0;
+    for (const auto& client : clients) {
+        const SequenceCheck& check = client->check();
+        sent += client->sent();
+        received += check.received();
+        lost += check.lost(client->partner()->sent());
+        duplicated += check.duplicated();
+        reordered += check.reordered();
+        corrupt += check.corrupt();
+    }
+    std::vector<std::uint32_t> latencies;
+    for (auto& w : workers) latencies.insert(latencies.end(), w->latencies.begin(), w->latencies.end());
+    const std::uint32_t p50 = percentile(latencies, 0.50);
+    const std::uint32_t p99 = percentile(latencies, 0.99);
+    const std::uint32_t highest = latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end());
+
+    std::printf("Wyslane %llu, odebrane %llu, zgubione %llu, zdublowane %llu, poza kolejnoscia %llu, uszkodzone %llu\n",
+                static_cast<unsigned long long>(sent), static_cast<unsigned long long>(received),
+                static_cast<unsigned long long>(lost), static_cast<unsigned long long>(duplicated),
+                static_cast<unsigned long long>(reordered), static_cast<unsigned long long>(corrupt));
+    std::printf("Czas przekazania: p50 %.3f ms, p99 %.3f ms, najdluzszy %.3f ms\n", ms(p50), ms(p99), ms(highest));
+    if (cpuBefore && cpuAfter) {
+        const double cpu = *cpuAfter - *cpuBefore;
+        std::printf("CPU serwera: %.2f s w %.1f s (%.1f%% jednego rdzenia)\n", cpu, windowSeconds,
+                    windowSeconds > 0 ? 100.0 * cpu / windowSeconds : 0.0);
+    } else if (options.serverPid > 0) {
+        std::printf("CPU serwera: nie da sie odczytac /proc/%d/stat\n", options.serverPid);
+    }
+    // The tool's own share shows whether it kept up (its threads' delays count in the relay times).
+    if (windowSeconds > 0)
+        std::printf("CPU narzedzia: %.2f s w %.1f s (%d watki)\n", toolSeconds, windowSeconds, options.threads);
+
+    const bool serverStopped = options.startServer.empty() || started.stop();
+    const bool clean = lost == 0 && duplicated == 0 && reordered == 0 && corrupt == 0 && sent > 0;
+    if (shared.failed.load() > 0) {
+        std::lock_guard lock(shared.errorMutex);
+        std::printf("WYNIK: BLAD (%d klientow): %s\n", shared.failed.load(), shared.firstError.c_str());
+        return 1;
+    }
+    if (!serverStopped) {
+        std::printf("WYNIK: BLAD: serwer nie zakonczyl sie czysto po SIGTERM\n");
+        return 1;
+    }
+    std::printf("WYNIK: %s\n", clean ? "OK" : "BLAD");
+    return clean ? 0 : 1;
+}

@@ -1,0 +1,353 @@
+// The file side as a client meets it: telemetry reports and replay copies arrive in chunks and are
+// acknowledged once stored whole, stored replays are listed for developers and downloaded in
+// chunks, and nothing an uploader sends can name a file, grow past its cap, leave a half file
+// where a whole one is expected, or outrun the connection's rate.
+#include "server/files/disk_file_service.h"
+
+#include <numeric>
+
+#include "server/support/file_client.h"
+#include "server/support/replay_fixture.h"
+#include "server/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FileClient;
+using testsupport::replayBytes;
+using testsupport::ReplayFixture;
+
+const std::string kReport = "0123456789abcdef";
+const std::string kReplay = "p0123456789abcdef";
+
+std::vector<std::uint8_t> patternBytes(std::size_t size, std::uint8_t seed = 1) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 31 + i / 977);
+    return bytes;
+}
+
+// A replay copy of about `size` bytes: a header, then a long stream.
+std::vector<std::uint8_t> replayOfSize(std::size_t size, const ReplayFixture& fixture = {}) {
+    std::vector<std::uint8_t> bytes = replayBytes(fixture);
+    const std::vector<std::uint8_t> stream = patternBytes(size > bytes.size() ? size - bytes.size() : 0, 7);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    return bytes;
+}
+
+class DiskFileServiceTest : public ::testing::Test {
+protected:
+    std::unique_ptr<server::DiskFileService> makeService(server::FileLimits limits = {}) {
+        return std::make_unique<server::DiskFileService>(
+            data.path(), limits, [this](const std::string& line) { log.push_back(line); }, [this] { return now; });
+    }
+
+    testsupport::ScratchFolder data;
+    server::DiskFileService::Clock::time_point now{};
+    std::vector<std::string> log;
+};
+
+TEST_F(DiskFileServiceTest, StoresAReportWholeAndAcknowledgesItOnlyAfterTheLastChunk) {
+    auto files = makeService();
+    ASSERT_TRUE(files->ready());
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> report = patternBytes(3 * 3600 + 17);
+
+    client.sendChunks(kReport, report, 0, 3);
+    EXPECT_TRUE(client.acks().empty());
+    EXPECT_FALSE(fs::exists(data.path() / "telemetria" / (kReport + ".json")));
+    client.sendChunks(kReport, report, 3, 4);
+    EXPECT_EQ(client.acks(), std::vector<std::string>{kReport});
+    EXPECT_EQ(testsupport::readBytes(data.path() / "telemetria" / (kReport + ".json")), report);
+    // Nothing else is left anywhere: no temporary file, no replay.
+    EXPECT_EQ(testsupport::filesBelow(data.path()), std::vector<std::string>{"telemetria/" + kReport + ".json"});
+    // A report is not a replay: the list stays empty.
+    FileClient developer(*files, 2, true);
+    EXPECT_TRUE(developer.listReplays().entries.empty());
+}
+
+TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
+    auto files = makeService();
+    FileClient uploader(*files, 1);
+    ReplayFixture fixture;
+    fixture.nick = "Ala";
+    fixture.localPlayer = 1;  // a guest's recording: class 1 is the knight
+    fixture.runTime = 61.5f;
+    const std::vector<std::uint8_t> replay = replayOfSize(3 * 3600, fixture);  // exactly three chunks
+    now += std::chrono::seconds(1);
+    uploader.upload(kReplay, replay);
+    ASSERT_EQ(uploader.acks(), std::vector<std::string>{kReplay});
+
+    FileClient developer(*files, 2, true);
+    const testsupport::ReplayList list = developer.listReplays();
+    ASSERT_TRUE(list.complete);
+    EXPECT_EQ(list.access, 1);
+    ASSERT_EQ(list.entries.size(), 1u);
+    const testsupport::ListedReplay& e = list.entries[0];
+    EXPECT_EQ(e.name, kReplay);
+    EXPECT_EQ(e.nick, "Ala");
+    EXPECT_EQ(e.version, "0.112.3");
+    EXPECT_EQ(e.heroClass, "Rycerz");
+    EXPECT_EQ(e.result, "smierc");
+    EXPECT_EQ(e.stage, 3);
+    EXPECT_EQ(e.durationSeconds, 61u);
+    const auto stored = static_cast<std::uint32_t>(std::time(nullptr));
+    EXPECT_NEAR(static_cast<double>(e.recordedAt), static_cast<double>(stored), 5.0);
+
+    const FileClient::Download download = developer.download(kReplay);
+    EXPECT_TRUE(download.wellFormed);
+    EXPECT_EQ(download.total, 3);
+    EXPECT_EQ(download.chunks, 3u);
+    EXPECT_EQ(download.bytes, replay);
+
+    // A player without access sees an empty list and gets no replay, only "not on the server".
+    FileClient player(*files, 3, false);
+    const testsupport::ReplayList closed = player.listReplays();
+    EXPECT_TRUE(closed.complete);
+    EXPECT_EQ(closed.access, 0);
+    EXPECT_TRUE(closed.entries.empty());
+    const FileClient::Download refused = player.download(kReplay);
+    EXPECT_EQ(refused.chunks, 1u);
+    EXPECT_EQ(refused.total, 0);
+    EXPECT_TRUE(refused.bytes.empty());
+    FileClient stranger(*files, 4, true);
+    stranger.who.loggedIn = false;
+    EXPECT_EQ(stranger.listReplays().access, 0);
+    EXPECT_EQ(stranger.download(kReplay).total, 0);
+}
+
+TEST_F(DiskFileServiceTest, AnswersNotOnTheServerForUnknownAndForeignNames) {
+    auto files = makeService();
+    FileClient developer(*files, 1, true);
+    fs::create_directories(data.path() / "telemetria");
+    testsupport::writeBytes(data.path() / "telemetria" / (kReport + ".json"), patternBytes(100));
+    testsupport::writeBytes(data.path() / "secret.qvr", replayOfSize(500));
+    for (const std::string& name : {std::string("p00000000000000ff"), kReport, std::string("../secret"),
+                                    std::string("../../../etc/passwd"), std::string("")}) {
+        const FileClient::Download d = developer.download(name);
+        EXPECT_TRUE(d.wellFormed) << name;
+        EXPECT_EQ(d.total, 0) << name;
+        EXPECT_TRUE(d.bytes.empty()) << name;
+    }
+    // A request cut short is not answered.
+    const std::uint8_t cut[] = {17, 'p', '0'};
+    developer.sent.clear();
+    files->downloadReplay(developer.who, cut, sizeof cut, developer.sender());
+    EXPECT_TRUE(developer.sent.empty());
+}
+
+TEST_F(DiskFileServiceTest, RefusesNamesThatAreNoRunKeysAndWritesNoFileForThem) {
+    auto files = makeService();
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> data1 = patternBytes(100);
+    for (const char* name : {"../../escaped", "/tmp/qv_escaped_upload", "0123456789ABCDEF", "p0123456789abcde",
+                             "x0123456789abcdef", "0123456789abcdef/", "..", ""})
+        client.upload(name, data1);
+    EXPECT_TRUE(client.acks().empty());
+    EXPECT_TRUE(testsupport::filesBelow(data.path()).empty());
+    EXPECT_FALSE(fs::exists("/tmp/qv_escaped_upload"));
+    EXPECT_FALSE(fs::exists(data.path().parent_path() / "escaped"));
+}
+
+TEST_F(DiskFileServiceTest, CapsEachKindAtItsOwnSize) {
+    auto files = makeService();
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> atCap = patternBytes(1'500'000);
+    const std::vector<std::uint8_t> overCap = patternBytes(1'500'001);
+    client.upload("00000000000000a1", atCap);
+    client.upload("00000000000000a2", overCap);
+    // The same 1,500,001 bytes are a small replay.
+    client.upload("p00000000000000a3", replayOfSize(overCap.size()));
+    EXPECT_EQ(client.acks(), (std::vector<std::string>{"00000000000000a1", "p00000000000000a3"}));
+    EXPECT_FALSE(fs::exists(data.path() / "telemetria" / "00000000000000a2.json"));
+
+    server::FileLimits small;
+    small.maxReplayBytes = 10'000;
+    small.maxReportBytes = 10'000;
+    SCOPED_TRACE("small caps");
+    auto capped = makeService(small);
+    FileClient second(*capped, 2);
+    second.upload("p00000000000000b1", replayOfSize(10'000));
+    second.upload("p00000000000000b2", replayOfSize(10'001));
+    EXPECT_EQ(second.acks(), std::vector<std::string>{"p00000000000000b1"});
+    // No half file of the refused one remains anywhere.
+    for (const std::string& file : testsupport::filesBelow(data.path()))
+        EXPECT_EQ(file.find("b2"), std::string::npos) << file;
+}
+
+TEST_F(DiskFileServiceTest, AChunkOutOfOrderAbandonsTheUploadAndChunkZeroStartsItAgain) {
+    auto files = makeService();
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> report = patternBytes(5 * 3600);
+
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;  // after chunks 0 and 1
+    };
+    const std::uint8_t byte = 1;
+    const Case cases[] = {
+        {"a chunk skipped", [&] { client.sendChunks(kReport, report, 3, 4); }},
+        {"a chunk again", [&] { client.sendChunks(kReport, report, 1, 2); }},
+        {"another count", [&] { client.sendChunk(kReport, 2, 9, &byte, 1); }},
+        {"another name", [&] { client.sendChunk("00000000000000ff", 2, 5, &byte, 1); }},
+        {"an empty chunk", [&] { client.sendChunk(kReport, 2, 5, &byte, 0); }},
+    };
+    for (const Case& c : cases) {
+        now += std::chrono::seconds(60);  // each case begins an upload
+        client.sent.clear();
+        client.sendChunks(kReport, report, 0, 2);
+        c.spoil();
+        // The upload is given up at once: its partial file is gone.
+        EXPECT_TRUE(testsupport::filesBelow(data.path() / "niepelne").empty()) << c.what;
+        client.sendChunks(kReport, report, 2, 5);
+        EXPECT_TRUE(client.acks().empty()) << c.what;
+        EXPECT_FALSE(fs::exists(data.path() / "telemetria" / (kReport + ".json"))) << c.what;
+    }
+    // Chunk 0 in the middle of an upload begins it anew; the whole file then arrives once.
+    now += std::chrono::seconds(60);
+    client.sent.clear();
+    client.sendChunks(kReport, patternBytes(5 * 3600, 99), 0, 3);
+    client.upload(kReport, report);
+    EXPECT_EQ(client.acks(), std::vector<std::string>{kReport});
+    EXPECT_EQ(testsupport::readBytes(data.path() / "telemetria" / (kReport + ".json")), report);
+}
+
+TEST_F(DiskFileServiceTest, UploadsOfTwoConnectionsInterleaveWithoutMixing) {
+    auto files = makeService();
+    FileClient a(*files, 1);
+    FileClient b(*files, 2);
+    const std::vector<std::uint8_t> first = patternBytes(4 * 3600, 1);
+    const std::vector<std::uint8_t> second = replayOfSize(4 * 3600);
+    for (std::size_t i = 0; i < 4; ++i) {
+        a.sendChunks(kReport, first, i, i + 1);
+        b.sendChunks(kReplay, second, i, i + 1);
+    }
+    EXPECT_EQ(a.acks(), std::vector<std::string>{kReport});
+    EXPECT_EQ(b.acks(), std::vector<std::string>{kReplay});
+    EXPECT_EQ(testsupport::readBytes(data.path() / "telemetria" / (kReport + ".json")), first);
+    EXPECT_EQ(testsupport::readBytes(data.path() / "powtorki" / (kReplay + ".qvr")), second);
+}
+
+TEST_F(DiskFileServiceTest, AFastUploaderLosesTheUploadUnderWayAndCanSendAgainLater) {
+    server::FileLimits limits;
+    limits.uploadBytesPerSecond = 10'000;
+    limits.uploadBurstBytes = 20'000;
+    auto files = makeService(limits);
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> report = patternBytes(30'000);  // more than the burst at once
+
+    client.upload(kReport, report);
+    EXPECT_TRUE(client.acks().empty());
+    EXPECT_TRUE(testsupport::filesBelow(data.path()).empty());
+    // Another connection has a budget of its own.
+    FileClient other(*files, 2);
+    other.upload("00000000000000ff", patternBytes(15'000));
+    EXPECT_EQ(other.acks(), std::vector<std::string>{"00000000000000ff"});
+    // Paced within the rate the same file goes through.
+    const std::uint16_t count = FileClient::chunkCount(report.size());
+    for (std::uint16_t i = 0; i < count; ++i) {
+        now += std::chrono::seconds(1);
+        client.sendChunks(kReport, report, i, i + 1u);
+    }
+    EXPECT_EQ(client.acks(), std::vector<std::string>{kReport});
+}
+
+TEST_F(DiskFileServiceTest, LimitsHowOftenOneConnectionBeginsUploads) {
+    server::FileLimits limits;
+    limits.uploadsPerSecond = 0.1;
+    limits.uploadBurst = 3;
+    auto files = makeService(limits);
+    FileClient client(*files, 1);
+    const std::vector<std::uint8_t> tiny = patternBytes(10);
+    char name[17];
+    for (int i = 0; i < 6; ++i) {
+        std::snprintf(name, sizeof name, "%016x", i);
+        client.upload(name, tiny);
+    }
+    EXPECT_EQ(client.acks().size(), 3u);
+    now += std::chrono::seconds(10);
+    client.upload("00000000000000ff", tiny);
+    EXPECT_EQ(client.acks().size(), 4u);
+}
+
+TEST_F(DiskFileServiceTest, AClosedConnectionLeavesNoPartialFile) {
+    auto files = makeService();
+    FileClient client(*files, 41);
+    client.sendChunks(kReplay, replayOfSize(4 * 3600), 0, 2);
+    EXPECT_FALSE(testsupport::filesBelow(data.path() / "niepelne").empty());
+    files->connectionClosed(41);
+    EXPECT_TRUE(testsupport::filesBelow(data.path()).empty());
+    // The rest of that upload on a later connection with the same id is refused as out of order.
+    client.sendChunks(kReplay, replayOfSize(4 * 3600), 2, 4);
+    EXPECT_TRUE(client.acks().empty());
+}
+
+TEST_F(DiskFileServiceTest, ARestartedServerKeepsStoredReplaysAndDropsHalfUploads) {
+    const std::vector<std::uint8_t> replay = replayOfSize(10'000);
+    {
+        auto files = makeService();
+        FileClient client(*files, 1);
+        client.upload(kReplay, replay);
+        ASSERT_EQ(client.acks(), std::vector<std::string>{kReplay});
+        // Killed in the middle of a second upload: no close, no clean-up.
+        FileClient second(*files, 2);
+        second.sendChunks("p00000000000000ee", replayOfSize(10'000), 0, 2);
+    }
+    auto files = makeService();
+    EXPECT_EQ(testsupport::filesBelow(data.path()), std::vector<std::string>{"powtorki/" + kReplay + ".qvr"});
+    FileClient developer(*files, 3, true);
+    const testsupport::ReplayList list = developer.listReplays();
+    ASSERT_EQ(list.entries.size(), 1u);
+    EXPECT_EQ(list.entries[0].name, kReplay);
+    EXPECT_EQ(developer.download(kReplay).bytes, replay);
+}
+
+TEST_F(DiskFileServiceTest, AReplacedReplayIsListedAsItsNewContentOrNotAtAll) {
+    auto files = makeService();
+    FileClient client(*files, 1);
+    FileClient developer(*files, 2, true);
+    ReplayFixture fixture;
+    fixture.nick = "Pierwszy";
+    client.upload(kReplay, replayOfSize(5000, fixture));
+    fixture.nick = "Drugi";
+    now += std::chrono::seconds(60);
+    client.upload(kReplay, replayOfSize(5000, fixture));
+    ASSERT_EQ(developer.listReplays().entries.size(), 1u);
+    EXPECT_EQ(developer.listReplays().entries[0].nick, "Drugi");
+
+    // The same name uploaded again without a readable header is stored, but no longer offered.
+    now += std::chrono::seconds(60);
+    client.upload(kReplay, patternBytes(5000));
+    EXPECT_EQ(client.acks().size(), 3u);
+    EXPECT_TRUE(developer.listReplays().entries.empty());
+    EXPECT_EQ(developer.download(kReplay).total, 0);
+}
+
+TEST_F(DiskFileServiceTest, IgnoresUploadMessagesCutShort) {
+    auto files = makeService();
+    FileClient client(*files, 1);
+    const std::uint8_t byte = 5;
+    std::vector<std::uint8_t> whole = FileClient::chunkMessage(kReport, 0, 1, &byte, 1);
+    // Cut inside the name, inside the index and inside the count: nothing is stored.
+    for (std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{18}, std::size_t{20}}) {
+        files->uploadChunk(client.who, whole.data(), static_cast<int>(length), client.sender());
+    }
+    EXPECT_TRUE(client.acks().empty());
+    EXPECT_TRUE(testsupport::filesBelow(data.path()).empty());
+    files->uploadChunk(client.who, whole.data(), static_cast<int>(whole.size()), client.sender());
+    EXPECT_EQ(client.acks(), std::vector<std::string>{kReport});
+}
+
+TEST_F(DiskFileServiceTest, ServesTheLargestReplayInChunksThatFitTheMessageBound) {
+    auto files = makeService();
+    FileClient client(*files, 1, true);
+    const std::vector<std::uint8_t> replay = replayOfSize(12'000'000);
+    client.upload(kReplay, replay);
+    ASSERT_EQ(client.acks(), std::vector<std::string>{kReplay});
+    const FileClient::Download d = client.download(kReplay);
+    EXPECT_TRUE(d.wellFormed);
+    EXPECT_EQ(d.total, 3334);
+    EXPECT_EQ(d.chunks, 3334u);
+    EXPECT_TRUE(d.bytes == replay);
+}
+
+}  // namespace
