@@ -9,7 +9,10 @@
 
 #include <regex>
 
+#include "engine/wire/message.h"
+#include "server/store/sqlite_store.h"
 #include "server/support/player.h"
+#include "server/support/replay_fixture.h"
 
 extern char** environ;
 
@@ -169,6 +172,53 @@ TEST(ServerProgram, StopsCleanlyOnSigtermAndRefusesUnknownSwitches) {
     const int bad = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(bad));
     EXPECT_EQ(WEXITSTATUS(bad), 2);
+}
+
+TEST(ServerProgram, AKilledAndRestartedServerKeepsAStoredReplay) {
+    ScratchFolder data;
+    std::vector<std::uint8_t> replay = testsupport::replayBytes(testsupport::ReplayFixture{});
+    for (int i = 0; i < 20000; ++i) replay.push_back(static_cast<std::uint8_t>(i * 3));
+    const std::string name = "p0011223344556677";
+    Player dev;
+    {
+        ServerProcess first(data.path());
+        ASSERT_NE(first.port(), 0) << first.output();
+        ASSERT_TRUE(connectTo(dev, first.port()));
+        ASSERT_TRUE(dev.createProfile(uniqueNick("Dev")));
+        const std::uint16_t count = static_cast<std::uint16_t>((replay.size() + 3599) / 3600);
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, replay.size() - start);
+            dev.client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(std::vector<std::uint8_t>(
+                replay.begin() + static_cast<std::ptrdiff_t>(start), replay.begin() + static_cast<std::ptrdiff_t>(start + size))));
+        }
+        ASSERT_TRUE(dev.client.waitFor(SM::UploadStored, 10));
+        EXPECT_EQ(first.signalAndWait(SIGKILL, 10), SIGKILL);
+    }
+    {
+        std::string error;
+        auto store = server::SqliteStore::open((data.path() / "serwer.db").string(), error);
+        ASSERT_TRUE(store) << error;
+        ASSERT_TRUE(store->setDeveloper(dev.nick, true));
+    }
+    ServerProcess second(data.path());
+    ASSERT_NE(second.port(), 0) << second.output();
+    Player again;
+    ASSERT_TRUE(connectTo(again, second.port()));
+    ASSERT_TRUE(again.login(dev.id, dev.token));
+    again.client.send(CM::DownloadReplay, Payload().str(name));
+    std::vector<std::uint8_t> got;
+    for (;;) {
+        const auto w = again.client.waitFor(SM::ReplayChunk, 10);
+        ASSERT_TRUE(w);
+        engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
+        c.readString();
+        const std::uint16_t index = c.readU16(), total = c.readU16();
+        ASSERT_NE(total, 0);
+        const std::vector<std::uint8_t> rest = c.readRest();
+        got.insert(got.end(), rest.begin(), rest.end());
+        if (index + 1 == total) break;
+    }
+    EXPECT_TRUE(got == replay);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// The file side through the real server: a player without a profile uploads a replay copy over a
+// WebSocket, a developer lists it and downloads it over TLS, another player sees no list.
+#include "engine/wire/message.h"
+#include "server/files/disk_file_service.h"
+#include "server/support/player.h"
+#include "server/support/replay_fixture.h"
+
+namespace {
+
+using namespace servertest;
+
+std::vector<std::uint8_t> bigReplay() {
+    std::vector<std::uint8_t> bytes = testsupport::replayBytes(testsupport::ReplayFixture{});
+    for (int i = 0; i < 50'000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+    return bytes;
+}
+
+TEST(FilesOverServer, UploadListAndDownloadThroughTheServer) {
+    ScratchFolder data;
+    server::DiskFileService files(data.path());
+    ServerSetup setup = withTls(true);
+    setup.files = &files;
+    RunningServer srv(setup);
+
+    const std::vector<std::uint8_t> replay = bigReplay();
+    const std::string name = "p00112233445566aa";
+    Player uploader;
+    ASSERT_TRUE(uploader.connect(srv, Transport::WebSocket));
+    ASSERT_FALSE(uploader.login());  // no profile: uploads go on all the same
+    const std::uint16_t count = static_cast<std::uint16_t>((replay.size() + 3599) / 3600);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, replay.size() - start);
+        std::vector<std::uint8_t> chunk(replay.begin() + static_cast<std::ptrdiff_t>(start),
+                                        replay.begin() + static_cast<std::ptrdiff_t>(start + size));
+        uploader.client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(chunk));
+    }
+    const auto ack = uploader.client.waitFor(SM::UploadStored, 10);
+    ASSERT_TRUE(ack);
+    engine::wire::MessageReader ackReader(ack->payload.data(), static_cast<std::int32_t>(ack->payload.size()));
+    EXPECT_EQ(ackReader.readString(), name);
+
+    Player developer;
+    ASSERT_TRUE(developer.connect(srv, Transport::SecureWebSocket));
+    ASSERT_TRUE(developer.createProfile("Deweloper1"));
+    ASSERT_TRUE(srv.onServerThread([&] { return srv.store().setDeveloper("Deweloper1", true); }));
+    developer.client.close();
+    Player again;
+    ASSERT_TRUE(again.connect(srv, Transport::SecureWebSocket));
+    ASSERT_TRUE(again.login(developer.id, developer.token));
+    again.client.send(CM::AskReplayList);
+    const auto list = again.client.waitFor(SM::StoredReplays);
+    ASSERT_TRUE(list);
+    engine::wire::MessageReader r(list->payload.data(), static_cast<std::int32_t>(list->payload.size()));
+    EXPECT_EQ(r.readU8(), 1);
+    EXPECT_EQ(r.readU8(), 1);
+    EXPECT_EQ(r.readString(), name);
+
+    again.client.send(CM::DownloadReplay, Payload().str(name));
+    std::vector<std::uint8_t> got;
+    for (;;) {
+        const auto w = again.client.waitFor(SM::ReplayChunk, 10);
+        ASSERT_TRUE(w);
+        engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
+        EXPECT_EQ(c.readString(), name);
+        const std::uint16_t index = c.readU16(), total = c.readU16();
+        const std::vector<std::uint8_t> rest = c.readRest();
+        got.insert(got.end(), rest.begin(), rest.end());
+        if (index + 1 == total) break;
+    }
+    EXPECT_TRUE(got == replay);
+
+    Player player;
+    ASSERT_TRUE(player.connect(srv));
+    ASSERT_TRUE(player.createProfile("Gracz1"));
+    player.client.send(CM::AskReplayList);
+    const auto closed = player.client.waitFor(SM::StoredReplays);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->payload, (std::vector<std::uint8_t>{0, 0}));
+}
+
+}  // namespace
