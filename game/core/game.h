@@ -300,6 +300,15 @@ public:
     void cloudLandingEffect(int hero);
     void drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 size, int hero, float dt);
 
+    // ---- The player's island: its hand-over to a run (game/town/island_run.cpp) and its records
+    //      in a played stream (game/town/island_stream.cpp) -----------------------------------------
+    // At every run start: the saved house and upgrade levels become the run's and go into its
+    // recording; a network game and playback start without them.
+    void loadIslandForRun();
+    // Consumes the island record at the read position and moves past it; false, leaving the
+    // position, for a record cut short by the stream's end or a house that does not decode.
+    bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
+
     // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
     // A freshly reset terrain made a playable stage.
     void setupStage();
@@ -880,8 +889,11 @@ public:
 
     bool noDrawing = false;  // drawing is skipped and frames are capped at 240 per second
 
-    // The player's island and the house builder.
+    // The player's island as its file keeps it, and the house builder's undo stack: each entry
+    // the edits that bring back the house before one change, the newest last. It lasts as long as
+    // the game, across build sessions and runs.
     Island island;
+    std::vector<std::vector<HouseEdit>> houseUndo;
 
     std::uint8_t abilityPressed[kHeroSlots] = {};
 

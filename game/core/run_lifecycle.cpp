@@ -215,6 +215,7 @@ void Game::resetRun(bool quiet) {
     } else {
         game.spawnHero(0);
     }
+    game.loadIslandForRun();
 }
 
 // ---- Starting ----------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
 #include "game/online/input_command.h"
+#include "game/town/island.h"
 #include "game/town/travel.h"
 #include "game/world/stage_setup.h"
 
@@ -70,6 +71,10 @@ struct SimRun : RunEntities {
     std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
     std::vector<std::uint8_t> runAchievements;
     std::int32_t pendingHeroChange[kHeroSlots] = {-1, -1, -1, -1};
+    // The island's part of the run: the house walked and edited in it, and the altar upgrade
+    // levels that act in it (the island file's, or a replay's own).
+    HouseGrid liveHouse;
+    std::uint8_t upgradesInEffect[kIslandUpgradeCount] = {};
     // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.

@@ -16,8 +16,6 @@
 
 namespace game {
 
-// Island records in the stream: applied by the island code; refused while it has none.
-static bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
 namespace {
 
 void stopDesynchronised(ReplayPlayer& player, const char* reason) {
@@ -263,12 +261,6 @@ void Game::endPlayback() {
     setScreen(Screen::Replays);
     refreshReplayList();
     if (quit) quitRequest = true;
-}
-
-static bool applyIslandEvent(const std::vector<std::uint8_t>&, std::uint64_t&) {
-    // The player's island is not part of this build: no island record can be applied, so a
-    // replay that changed an island cannot be shown faithfully.
-    return false;
 }
 
 }  // namespace game

@@ -17,6 +17,42 @@ bool atHeroSpring(const Game& game);
 // ---- hero_change.cpp ----
 void changeHeroClass(Game& game, int hero, int heroClass);
 
+// ---- house_edits.cpp ----
+// Every change of the live house goes through here: the edits in order (those naming no cell are
+// skipped), recorded into the run stream, and the house saved to the island file. Nothing for an
+// empty list.
+void applyHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
+// The builder's way: pushes the edits that undo them (at most 64 kept), then applies them.
+void editHouseWithUndo(Game& game, const std::vector<HouseEdit>& edits);
+// Applies the newest undo entry and drops it; nothing when there is none.
+void undoHouseEdit(Game& game);
+
+// ---- island_file.cpp ----
+// The island exists only in solo games.
+bool islandAvailable(const Game& game);
+// The autotest and the island test keep their island in a file of their own.
+bool islandTestFile(const Game& game);
+// Reads the island file into the island record (the defaults when there is none).
+void loadIsland(Game& game);
+void saveIsland(Game& game);
+// A hero arrived on the own island through its portal.
+void countIslandVisit(Game& game);
+
+// ---- island_run.cpp ----
+// The island's run state at run start: the upgrade levels that act in this run.
+void resetShipState(Game& game);
+
+// ---- island_stream.cpp ----
+// Appenders of the island records; each writes only while a solo run is recorded.
+void recordIslandUpgrades(Game& game, const std::uint8_t levels[kIslandUpgradeCount]);
+void recordDogTraining(Game& game);
+void recordHouse(Game& game, const HouseGrid& house);
+// One record per 65535 edits, in order.
+void recordHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
+// The hero's dog gets exactly the experience it misses to its next level; nothing without a dog
+// or at the top level.
+void givePetNextLevel(Game& game, int hero);
+
 // ---- portal_drawing.cpp ----
 void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
                     const glm::vec3& colour, float glow);

@@ -144,7 +144,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->sim.world.terrain.seed, 1u);
     EXPECT_EQ(game->sim.world.terrain.mainRadius, 1e6f);
     EXPECT_EQ(game->gpu.post.bloomStrength, 1.4f);  // start-up lowers it
-    EXPECT_EQ(game->island.fileVersion, 3);
+    EXPECT_EQ(game->island.version, 3);
     // The live world's ground renderer exists from the start; the other world's comes with start-up.
     EXPECT_NE(game->gpu.groundRender, nullptr);
     EXPECT_EQ(game->sim.portalWorld_.ground, nullptr);

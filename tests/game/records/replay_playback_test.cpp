@@ -143,9 +143,9 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
     {
         std::vector<std::uint8_t> s;
         appendInput(s, 0, 0.0f);
-        s.insert(s.end(), {'U', 0, 0, 0});
+        s.insert(s.end(), {'B', 9, 0, 0, 0});  // nine house edits announced, not one whole
         appendSame(s, 0, 3);
-        cases.push_back({"an island record", s, true, "dom", 1});
+        cases.push_back({"an island record cut short", s, true, "dom", 1});
     }
 
     for (const Case& c : cases) {
