@@ -43,12 +43,6 @@ void heading(const Game& game, const char* text) {
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 }
 
-void wrappedText(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
-
 // The three bars of a class against the largest values of all four.
 void drawClassStats(const HeroClassInfo& info) {
     const HeroStatFractions f = heroStatFractions(info, heroStatScales());
@@ -65,7 +59,7 @@ void drawClassStats(const HeroClassInfo& info) {
 void drawStartWeapon(const Game& game, const HeroClassInfo& info) {
     const float top = ImGui::GetCursorPosY();
     game.gpu.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), weaponIcon(info.startWeapon), ImGui::GetCursorScreenPos(),
-                            kStartIconSize, IM_COL32(255, 255, 255, 255));
+                                kStartIconSize, IM_COL32(255, 255, 255, 255));
     ImGui::Dummy(ImVec2(kStartIconSize, kStartIconSize));
     ImGui::SameLine(0.0f, 8.0f);
     ImGui::SetCursorPosY(top + (kStartIconSize - ImGui::GetTextLineHeight()) / 2.0f);

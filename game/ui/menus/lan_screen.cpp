@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/online/lan_rooms.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -17,12 +18,6 @@ constexpr float kPanelWidth = 560.0f;
 constexpr float kButtonWidth = 520.0f;
 constexpr float kAddressFieldWidth = 300.0f;
 constexpr float kJoinByAddressWidth = 210.0f;
-
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
 
 void leaveToHub(Game& game) {
     closeLanDiscovery(game);
@@ -57,7 +52,7 @@ void Game::lanScreen(const MenuNav& nav) {
     }
     // A room that could not be opened says why here, where the button was pressed.
     if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty())
-        wrapped(menuErrorColour, netSession.netStatus.c_str(), kPanelWidth - 20.0f);
+        wrappedText(menuErrorColour, netSession.netStatus.c_str(), kPanelWidth - 20.0f);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     ImGui::TextColored(menuAccentColour, "%s",
@@ -97,7 +92,7 @@ void Game::lanScreen(const MenuNav& nav) {
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::TextColored(menuHintColour, engine::tr("Twój adres w sieci: %s"), lanLocalAddress(*this).c_str());
     ImGui::TextColored(menuAccentColour, engine::tr("%s (obie gry muszą mieć tę samą wersję)"), versionLabel().c_str());
-    wrapped(
+    wrappedText(
         menuHintColour,
         engine::tr("Przy pierwszym założeniu pokoju Windows zapyta o dostęp do sieci: zaznacz sieci prywatne i kliknij "
                    "Zezwól."),

@@ -7,6 +7,7 @@
 #include "game/core/version.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -19,12 +20,6 @@ constexpr float kButtonWidth = 520.0f;
 constexpr float kTextWidth = 560.0f;
 constexpr ImVec4 kWarningColour{1.0f, 0.66f, 0.3f, 1.0f};
 constexpr ImVec4 kOwnLineColour{0.94f, 0.78f, 0.37f, 1.0f};
-
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
 
 const char* className(std::uint8_t heroClass) { return engine::tr(heroClassInfo(heroClass).name); }
 
@@ -103,11 +98,11 @@ void Game::lobbyScreen(const MenuNav& nav) {
         std::snprintf(warning, sizeof warning,
                       engine::tr("Uwaga: ta sama wersja, ale inny kod gry (%s). Najlepiej zaktualizuj obie gry."),
                       code.c_str());
-        wrapped(kWarningColour, warning, kTextWidth);
+        wrappedText(kWarningColour, warning, kTextWidth);
         break;
     }
     if (session.netStatusTimer > 0.0f && !session.netStatus.empty())
-        wrapped(menuErrorColour, session.netStatus.c_str(), kTextWidth);
+        wrappedText(menuErrorColour, session.netStatus.c_str(), kTextWidth);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
     playerLines(*this);
@@ -133,9 +128,9 @@ void Game::lobbyScreen(const MenuNav& nav) {
         return;
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    wrapped(menuHintColour,
-            engine::tr("Strzałki w lewo / prawo: zmiana postaci. Talenty postaci działają też w grze przez sieć."),
-            kTextWidth);
+    wrappedText(menuHintColour,
+                engine::tr("Strzałki w lewo / prawo: zmiana postaci. Talenty postaci działają też w grze przez sieć."),
+                kTextWidth);
     ImGui::End();
 }
 

@@ -5,6 +5,8 @@
 
 #include "game/core/game.h"
 
+struct ImVec4;
+
 namespace game {
 
 // ---- dog_look_editor.cpp ----
@@ -41,6 +43,10 @@ int lookOptionButton(Game& game, const char* label, int optionId, const MenuNav&
 const engine::Texture* lookIcon(Game& game, const char* stem, int index);
 // The class detail's "Motyw" row: steps the class's look through the colour presets.
 void drawLookThemeRow(Game& game, const MenuNav& nav, int optionId, int heroClass, float width);
+
+// ---- menu_text.cpp ----
+// A coloured text wrapped at width from the cursor, drawn as it stands (never read as a format).
+void wrappedText(const ImVec4& colour, const char* text, float width);
 
 // ---- multiplayer_hub.cpp ----
 // How the connection to the game server stands, with its button at index (which it advances);

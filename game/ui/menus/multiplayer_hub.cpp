@@ -11,14 +11,8 @@
 namespace game {
 namespace {
 
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
-
 void hint(const char* polish, float spacer) {
-    wrapped(menuHintColour, engine::tr(polish), 530.0f);
+    wrappedText(menuHintColour, engine::tr(polish), 530.0f);
     ImGui::Dummy(ImVec2(0.0f, spacer));
 }
 
@@ -30,17 +24,18 @@ bool drawServerConnectionState(Game& game, const MenuNav& nav, int& index, float
     switch (game.online.state) {
         case online_state::LoggedIn: return true;
         case online_state::RetryWait:
-            wrapped(menuErrorColour, engine::tr("Brak połączenia z serwerem gry. Sprawdź internet."), width);
+            wrappedText(menuErrorColour, engine::tr("Brak połączenia z serwerem gry. Sprawdź internet."), width);
             if (game.menuButton("Spróbuj ponownie", index++, nav, width - 40.0f, true)) game.online.requestReconnect();
             return false;
         case online_state::Refused:
-            wrapped(menuErrorColour, engine::tr("Serwer gry ma nowszą wersję. Zaktualizuj grę."), width);
+            wrappedText(menuErrorColour, engine::tr("Serwer gry ma nowszą wersję. Zaktualizuj grę."), width);
             return false;
         case online_state::NoProfile:
             if (game.online.profile.id.empty() || game.online.profile.token.empty()) {
-                wrapped(menuHintColour,
-                        engine::tr("Do gry przez internet potrzebujesz profilu gracza. Załóż go w zakładce Znajomi."),
-                        width);
+                wrappedText(
+                    menuHintColour,
+                    engine::tr("Do gry przez internet potrzebujesz profilu gracza. Załóż go w zakładce Znajomi."),
+                    width);
                 if (game.menuButton("Załóż profil", index++, nav, width - 40.0f, true)) {
                     game.screen = Screen::Friends;
                     game.menus.menuIndex = 0;
@@ -50,7 +45,7 @@ bool drawServerConnectionState(Game& game, const MenuNav& nav, int& index, float
             break;
         default: break;
     }
-    wrapped(menuHintColour, engine::tr("Łączę z serwerem gry..."), width);
+    wrappedText(menuHintColour, engine::tr("Łączę z serwerem gry..."), width);
     return false;
 }
 
@@ -101,7 +96,7 @@ void Game::drawMultiplayerHub(const MenuNav& nav) {
 
     if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty()) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        wrapped(menuErrorColour, netSession.netStatus.c_str(), 540.0f);
+        wrappedText(menuErrorColour, netSession.netStatus.c_str(), 540.0f);
     }
     ImGui::End();
 }

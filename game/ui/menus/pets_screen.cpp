@@ -19,12 +19,6 @@ constexpr int kPetsEntryCount = 14;
 constexpr ImVec4 kHeaderColour{0.6f, 0.85f, 1.0f, 1.0f};
 constexpr ImVec4 kNextLevelColour{0.55f, 0.95f, 0.6f, 1.0f};
 
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
-
 // The information window of the upgrade on entry e (2 to 11).
 void drawUpgradeInfo(Game& game, int entry) {
     const DogUpgradeEntry& upgrade = kDogUpgradeEntries[entry - kDogUpgradeFirstEntry];
@@ -43,7 +37,8 @@ void drawUpgradeInfo(Game& game, int entry) {
         game.gpu.uiAtlases.drawWindowFrame(34.0f);
         if (game.gpu.uiAtlases.icons.id != 0) {
             const ImVec2 at = ImGui::GetCursorScreenPos();
-            game.gpu.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), upgrade.icon, at, 44.0f, IM_COL32(255, 255, 255, 255));
+            game.gpu.uiAtlases.drawIcon(ImGui::GetWindowDrawList(), upgrade.icon, at, 44.0f,
+                                        IM_COL32(255, 255, 255, 255));
             ImGui::Dummy(ImVec2(44.0f, 44.0f));
             ImGui::SameLine(0.0f, 12.0f);
         }
@@ -124,10 +119,10 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
     drawTitleDivider(ImGui::GetWindowDrawList(), ImVec2(dividerAt.x + 200.0f, dividerAt.y + 2.0f), 400.0f, 0.8f);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    wrapped(menuHintColour,
-            engine::tr("Zwierzak biegnie z tobą na wyprawę i gryzie wrogów. Rośnie w siłę: każdy jego poziom daje "
-                       "punkt na ulepszenia, a co kilka poziomów dostaje lepszą zbroję."),
-            560.0f);
+    wrappedText(menuHintColour,
+                engine::tr("Zwierzak biegnie z tobą na wyprawę i gryzie wrogów. Rośnie w siłę: każdy jego poziom daje "
+                           "punkt na ulepszenia, a co kilka poziomów dostaje lepszą zbroję."),
+                560.0f);
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
     // The dog or no dog: the chosen one is marked; choosing the other saves and shows it at once.

@@ -185,12 +185,7 @@ TEST(ServerProgram, AKilledAndRestartedServerKeepsAStoredReplay) {
         ASSERT_NE(first.port(), 0) << first.output();
         ASSERT_TRUE(connectTo(dev, first.port()));
         ASSERT_TRUE(dev.createProfile(uniqueNick("Dev")));
-        const std::uint16_t count = static_cast<std::uint16_t>((replay.size() + 3599) / 3600);
-        for (std::uint16_t i = 0; i < count; ++i) {
-            const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, replay.size() - start);
-            dev.client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(std::vector<std::uint8_t>(
-                replay.begin() + static_cast<std::ptrdiff_t>(start), replay.begin() + static_cast<std::ptrdiff_t>(start + size))));
-        }
+        dev.uploadReplay(name, replay);
         ASSERT_TRUE(dev.client.waitFor(SM::UploadStored, 10));
         EXPECT_EQ(first.signalAndWait(SIGKILL, 10), SIGKILL);
     }
@@ -205,20 +200,9 @@ TEST(ServerProgram, AKilledAndRestartedServerKeepsAStoredReplay) {
     Player again;
     ASSERT_TRUE(connectTo(again, second.port()));
     ASSERT_TRUE(again.login(dev.id, dev.token));
-    again.client.send(CM::DownloadReplay, Payload().str(name));
-    std::vector<std::uint8_t> got;
-    for (;;) {
-        const auto w = again.client.waitFor(SM::ReplayChunk, 10);
-        ASSERT_TRUE(w);
-        engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
-        c.readString();
-        const std::uint16_t index = c.readU16(), total = c.readU16();
-        ASSERT_NE(total, 0);
-        const std::vector<std::uint8_t> rest = c.readRest();
-        got.insert(got.end(), rest.begin(), rest.end());
-        if (index + 1 == total) break;
-    }
-    EXPECT_TRUE(got == replay);
+    const auto got = again.downloadReplay(name);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == replay);
 }
 
 }  // namespace

@@ -27,13 +27,7 @@ TEST(FilesOverServer, UploadListAndDownloadThroughTheServer) {
     Player uploader;
     ASSERT_TRUE(uploader.connect(srv, Transport::WebSocket));
     ASSERT_FALSE(uploader.login());  // no profile: uploads go on all the same
-    const std::uint16_t count = static_cast<std::uint16_t>((replay.size() + 3599) / 3600);
-    for (std::uint16_t i = 0; i < count; ++i) {
-        const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, replay.size() - start);
-        std::vector<std::uint8_t> chunk(replay.begin() + static_cast<std::ptrdiff_t>(start),
-                                        replay.begin() + static_cast<std::ptrdiff_t>(start + size));
-        uploader.client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(chunk));
-    }
+    uploader.uploadReplay(name, replay);
     const auto ack = uploader.client.waitFor(SM::UploadStored, 10);
     ASSERT_TRUE(ack);
     engine::wire::MessageReader ackReader(ack->payload.data(), static_cast<std::int32_t>(ack->payload.size()));
@@ -55,19 +49,9 @@ TEST(FilesOverServer, UploadListAndDownloadThroughTheServer) {
     EXPECT_EQ(r.readU8(), 1);
     EXPECT_EQ(r.readString(), name);
 
-    again.client.send(CM::DownloadReplay, Payload().str(name));
-    std::vector<std::uint8_t> got;
-    for (;;) {
-        const auto w = again.client.waitFor(SM::ReplayChunk, 10);
-        ASSERT_TRUE(w);
-        engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
-        EXPECT_EQ(c.readString(), name);
-        const std::uint16_t index = c.readU16(), total = c.readU16();
-        const std::vector<std::uint8_t> rest = c.readRest();
-        got.insert(got.end(), rest.begin(), rest.end());
-        if (index + 1 == total) break;
-    }
-    EXPECT_TRUE(got == replay);
+    const auto got = again.downloadReplay(name);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == replay);
 
     Player player;
     ASSERT_TRUE(player.connect(srv));

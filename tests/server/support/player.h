@@ -1,13 +1,16 @@
 #pragma once
 // One player's connection in a test: a test client plus the profile the server gave it, and the
 // steps every scenario repeats (log in, make a profile, wait for a friend list of some shape).
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/wire/message.h"
 #include "server/testing/test_client.h"
 #include "server/support/running_server.h"
 
@@ -69,6 +72,35 @@ public:
         nick = accepted->nick;
         code = accepted->code;
         return takeFirstFriendList();
+    }
+
+    // A replay copy sent as the game sends it: chunks of 3,600 bytes, each with its index and count.
+    void uploadReplay(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const auto count = static_cast<std::uint16_t>((bytes.size() + 3599) / 3600);
+        for (std::uint16_t i = 0; i < count; ++i) {
+            const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, bytes.size() - start);
+            const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(start);
+            client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(
+                                             std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(size))));
+        }
+    }
+
+    // A stored replay's bytes put together from its chunks; nothing when a chunk does not come, is
+    // named for another replay or counts no chunks at all.
+    std::optional<std::vector<std::uint8_t>> downloadReplay(const std::string& name) {
+        client.send(CM::DownloadReplay, Payload().str(name));
+        std::vector<std::uint8_t> got;
+        for (;;) {
+            const auto w = client.waitFor(SM::ReplayChunk, 10);
+            if (!w) return std::nullopt;
+            engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
+            if (c.readString() != name) return std::nullopt;
+            const std::uint16_t index = c.readU16(), total = c.readU16();
+            if (total == 0) return std::nullopt;
+            const std::vector<std::uint8_t> rest = c.readRest();
+            got.insert(got.end(), rest.begin(), rest.end());
+            if (index + 1 == total) return got;
+        }
     }
 
     // The friend list that follows every accepted login.

@@ -18,8 +18,11 @@
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
 #include "support/menu_harness.h"
+#include "support/screen_text.h"
 
 namespace {
+
+using testsupport::screenText;
 
 using game::Screen;
 using testsupport::navBack;
@@ -197,18 +200,6 @@ TEST_F(LanScreens, ARelayHostLeavesToTheHubsSecondEntry) {
     EXPECT_EQ(g.screen, Screen::MultiplayerHub);
     EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_EQ(g.online.relaySession, 0u);
-}
-
-// The text of one frame of the screen, as Dear ImGui's log records it (menu buttons draw their
-// labels themselves and are not in it).
-std::string screenText(testsupport::MenuHarness& menu) {
-    menu.press({});
-    menu.frames.next();
-    ImGui::LogToBuffer();
-    menu.game->drawScreen();
-    std::string text = GImGui->LogBuffer.c_str();
-    ImGui::LogFinish();
-    return text;
 }
 
 TEST_F(LanScreens, TheLobbyListsThePlayersAsTextAndWarnsOfAnotherBuildCode) {

@@ -15,8 +15,11 @@
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/title_screen.h"
 #include "support/menu_harness.h"
+#include "support/screen_text.h"
 
 namespace {
+
+using testsupport::screenText;
 
 using game::Screen;
 using game::UpdaterState;
@@ -126,17 +129,6 @@ protected:
     testsupport::MenuHarness menu;
     game::Game& g = *menu.game;
 };
-
-// The text of one frame of the screen, as Dear ImGui's log records it.
-std::string screenText(testsupport::MenuHarness& menu) {
-    menu.press({});
-    menu.frames.next();
-    ImGui::LogToBuffer();
-    menu.game->drawScreen();
-    std::string text = GImGui->LogBuffer.c_str();
-    ImGui::LogFinish();
-    return text;
-}
 
 TEST_F(TitleFlow, TheProfileLineShowsTheNickAndTheConnectionOnceThereIsAProfile) {
     LanguageScope polish(engine::kLanguagePolish);
