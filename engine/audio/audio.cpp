@@ -266,13 +266,19 @@ void Audio::update() {
     }
 }
 
-void Audio::shutdown() {
+void Audio::cancelDecodes() {
+    // Every decode is told before the first wait, so that they all wind down together.
+    for (auto& job : jobs) job->cancel.store(true, std::memory_order_relaxed);
     for (auto& job : jobs) {
         if (job->thread) {
             SDL_WaitThread(job->thread, nullptr);
             job->thread = nullptr;
         }
     }
+}
+
+void Audio::shutdown() {
+    cancelDecodes();
     jobs.clear();
     if (stream) {
         SDL_DestroyAudioStream(stream);
@@ -285,11 +291,16 @@ void Audio::shutdown() {
 }
 
 void musicLoadThreadMain(MusicLoadJob* job, std::string fileName) {
-    if (job->fileBytes.empty() && job->readFile != nullptr && !job->readFile(fileName.c_str(), job->fileBytes)) {
+    const auto cancelled = [job] { return job->cancel.load(std::memory_order_relaxed); };
+    if (cancelled()) {
+        job->ok = false;
+    } else if (job->fileBytes.empty() && job->readFile != nullptr && !job->readFile(fileName.c_str(), job->fileBytes)) {
         SDL_Log("Audio: brak pliku %s", fileName.c_str());  // gone since it was found
         job->ok = false;
+    } else if (cancelled()) {
+        job->ok = false;  // the read took long enough for a cancel to come
     } else {
-        job->ok = decodeSound(job->fileBytes, fileName, job->decoded);
+        job->ok = decodeSound(job->fileBytes, fileName, job->decoded, kMaxDecodedSamples, &job->cancel);
     }
     job->done.store(true, std::memory_order_release);
 }

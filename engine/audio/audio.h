@@ -38,7 +38,8 @@ struct Voice {
 
 // One asynchronous music load. The thread reads the file into fileBytes (through readFile) and
 // writes decoded and ok, then publishes done; the main thread reads nothing but done until it has
-// joined the thread.
+// joined the thread. The main thread sets cancel to have the thread stop at its next block: the
+// load then ends as a failed one.
 struct MusicLoadJob {
     std::int32_t sound = -1;  // the bank entry it fills
     bool (*readFile)(const char* name, std::vector<unsigned char>& out) = nullptr;
@@ -46,6 +47,7 @@ struct MusicLoadJob {
     Sound decoded;
     bool ok = false;
     std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
     SDL_Thread* thread = nullptr;
 };
 
@@ -105,7 +107,12 @@ public:
     void unload(std::int32_t sound);
     // Once per frame: collects finished music decodes.
     void update();
-    // Joins the decode threads, closes the stream and frees the bank. Safe to call twice.
+    // Tells every running music decode to stop at its next block and joins its thread, so that
+    // this returns within a block's decode whatever the tracks' lengths. The stopped loads stay
+    // in jobs, done and failed, for update (or shutdown) to collect.
+    void cancelDecodes();
+    // Stops and joins the decode threads (cancelDecodes), closes the stream and frees the bank.
+    // Safe to call twice.
     void shutdown();
 
     // Fills frames of interleaved stereo floats from the voices. Runs on the audio thread (under
@@ -154,16 +161,19 @@ private:
 // Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit
 // samples at the file's own rate. False on failure (logged, except a failed WAV conversion).
 // An Ogg sound longer than maxSamples is cut there (logged): no sound of the game comes near the
-// default, and a damaged file could otherwise decode into gigabytes.
+// default, and a damaged file could otherwise decode into gigabytes. An Ogg decode also stops,
+// failed and without a log line, at the first block after cancel (if given) is set; out is then
+// left as it was.
 inline constexpr std::size_t kMaxDecodedSamples = std::size_t{64} << 20;
 bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
-                 std::size_t maxSamples = kMaxDecodedSamples);
+                 std::size_t maxSamples = kMaxDecodedSamples, const std::atomic<bool>* cancel = nullptr);
 
 // SDL's stream callback; userdata is the Audio.
 void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int additionalBytes, int totalBytes);
 
 // Body of a music decode thread: reads the file (unless its bytes are there already), decodes
-// them, stores the result, then sets done. A file that cannot be read counts as a failed decode.
+// them, stores the result, then sets done. A file that cannot be read counts as a failed decode,
+// and so does a load cancelled before or during its decode.
 void musicLoadThreadMain(MusicLoadJob* job, std::string fileName);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -62,7 +63,7 @@ std::size_t decodedLengthHint(const std::vector<unsigned char>& bytes) {
 // zero. A damaged stretch the decoder can step over is skipped; at any other error the decode
 // keeps what it has, and so it does at maxSamples.
 bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
-               std::size_t maxSamples) {
+               std::size_t maxSamples, const std::atomic<bool>* cancel) {
     MemoryReader reader{bytes.data(), bytes.size(), 0};
     const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
     OggVorbis_File file;
@@ -82,6 +83,12 @@ bool decodeOgg(const std::vector<unsigned char>& bytes, const std::string& name,
         constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
         std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(channels));
         for (;;) {
+            // Asked between blocks (a tenth of a second of sound each), so that quitting never
+            // waits for the rest of a track.
+            if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+                ov_clear(&file);
+                return false;
+            }
             int link = 0;
             const long got = ov_read(&file, reinterpret_cast<char*>(block.data()),
                                      static_cast<int>(block.size() * sizeof(std::int16_t)), kBigEndian, 2, 1, &link);
@@ -144,8 +151,8 @@ bool decodeWav(const std::vector<unsigned char>& bytes, const std::string& name,
 }  // namespace
 
 bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& name, Sound& out,
-                 std::size_t maxSamples) {
-    if (isOggName(name)) return decodeOgg(bytes, name, out, maxSamples);
+                 std::size_t maxSamples, const std::atomic<bool>* cancel) {
+    if (isOggName(name)) return decodeOgg(bytes, name, out, maxSamples, cancel);
     return decodeWav(bytes, name, out);
 }
 

@@ -154,6 +154,8 @@ bool Game::stepLockstep() {
     NetSession& session = netSession;
     if (session.netMode == NetMode::ReplayPlayback) return playNetReplayStep();
 
+    // The own step packet and the host's forwards leave together when the step is decided.
+    engine::net::UdpSendBatch sends(session.roomSocket);
     sampleOwnCommands(*this);
     receiveNetPackets(*this);
     if (session.netMode == NetMode::None) {

@@ -33,17 +33,20 @@ void receiveNetPackets(Game& game) {
         }
         return;
     }
-    std::uint8_t buffer[kRoomDatagramBytes];
+    // The waiting datagrams come a batch per system call; a batch that comes back short took all
+    // there was.
+    constexpr int kBatch = 16;
+    std::uint8_t buffers[kBatch][kRoomDatagramBytes];
+    engine::net::ReceivedDatagram entries[kBatch];
     while (session.netMode != NetMode::None) {
-        engine::net::Address from;
-        int length = 0;
-        const engine::net::ReceiveStatus status =
-            session.roomSocket.receiveDatagram(from, reinterpret_cast<char*>(buffer), kRoomDatagramBytes, length);
-        if (status == engine::net::ReceiveStatus::Nothing || status == engine::net::ReceiveStatus::Error) return;
-        // An empty or oversized datagram, or a reset for an earlier send, says nothing about
-        // what still waits behind it.
-        if (status != engine::net::ReceiveStatus::Datagram || length <= 0) continue;
-        handleNetPacket(game, from, buffer, length);
+        const int count =
+            session.roomSocket.receiveBatch(entries, reinterpret_cast<char*>(buffers), kRoomDatagramBytes, kBatch);
+        for (int k = 0; k < count && session.netMode != NetMode::None; ++k) {
+            // An empty or oversized datagram says nothing about what still waits behind it.
+            if (entries[k].status != engine::net::ReceiveStatus::Datagram || entries[k].length <= 0) continue;
+            handleNetPacket(game, entries[k].from, buffers[k], entries[k].length);
+        }
+        if (count < kBatch) return;
     }
 }
 

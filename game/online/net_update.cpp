@@ -93,6 +93,9 @@ void dropSilentPeers(Game& game) {
 
 void Game::updateNet(float frameDt) {
     NetSession& session = netSession;
+    // What this update sends (its own packets and the host's forwards of what came in) leaves
+    // together at its end.
+    engine::net::UdpSendBatch sends(session.roomSocket);
     const float dt = session.realTimeClock ? realSecondsSinceLastFrame(session) : frameDt;
     session.netClock += dt;
     session.netStatusTimer = std::max(session.netStatusTimer - dt, 0.0f);

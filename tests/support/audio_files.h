@@ -134,6 +134,29 @@ inline std::vector<unsigned char> makeOgg(int channels, int rate, const std::vec
     return file;
 }
 
+// copies of an Ogg file one after another as one chained file: each copy's pages get a serial
+// number of their own (and their checksum again), so that a decoder takes each as a new stream.
+inline std::vector<unsigned char> chainOgg(const std::vector<unsigned char>& file, int copies) {
+    std::vector<unsigned char> chained;
+    chained.reserve(file.size() * static_cast<std::size_t>(copies));
+    for (int copy = 0; copy < copies; ++copy) {
+        const std::size_t start = chained.size();
+        chained.insert(chained.end(), file.begin(), file.end());
+        for (std::size_t at = start; at + 27 <= chained.size();) {
+            unsigned char* page = chained.data() + at;
+            const std::size_t segments = page[26];
+            std::size_t body = 0;
+            for (std::size_t k = 0; k < segments; ++k) body += page[27 + k];
+            const std::uint32_t serial = 1000u + static_cast<std::uint32_t>(copy);
+            for (int k = 0; k < 4; ++k) page[14 + k] = static_cast<unsigned char>(serial >> (8 * k));
+            ogg_page header{page, static_cast<long>(27 + segments), page + 27 + segments, static_cast<long>(body)};
+            ogg_page_checksum_set(&header);
+            at += 27 + segments + body;
+        }
+    }
+    return chained;
+}
+
 // The mixer's soft clip, and its inverse for values below 2.4 in magnitude.
 inline float softClip(float x) { return x / (std::fabs(x) * 0.5f + 1.0f) * 1.2f; }
 inline double unclip(double y) { return y >= 0 ? y / (1.2 - 0.5 * y) : y / (1.2 + 0.5 * y); }

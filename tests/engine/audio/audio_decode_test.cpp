@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -110,6 +111,26 @@ TEST(AudioDecode, AnOggSoundBeyondTheLimitIsCutThere) {
     ASSERT_EQ(cut.samples.size(), 5000u);
     EXPECT_TRUE(std::equal(cut.samples.begin(), cut.samples.end(), whole.samples.begin()));
     EXPECT_EQ(log.count("Audio: m.ogg jest za dlugi, ucinam po 5000 probkach"), 1);
+}
+
+// A chained file decodes stream after stream; a decode told to stop fails quietly and leaves its
+// output as it was.
+TEST(AudioDecode, AChainedTrackDecodesWholeAndACancelledOneKeepsNothing) {
+    const std::vector<unsigned char> second = audiotest::makeOgg(1, 22050, audiotest::sine(22050, 1, 22050, 220.0, 0.4));
+    engine::Sound one, three;
+    ASSERT_TRUE(engine::decodeSound(second, "a.ogg", one));
+    const std::vector<unsigned char> chained = audiotest::chainOgg(second, 3);
+    ASSERT_TRUE(engine::decodeSound(chained, "a.ogg", three));
+    EXPECT_EQ(three.samples.size(), 3 * one.samples.size());
+
+    testsupport::LogCapture log;
+    std::atomic<bool> cancel{true};
+    engine::Sound stopped;
+    stopped.sampleRate = 1234;
+    EXPECT_FALSE(engine::decodeSound(chained, "a.ogg", stopped, engine::kMaxDecodedSamples, &cancel));
+    EXPECT_TRUE(stopped.samples.empty());
+    EXPECT_EQ(stopped.sampleRate, 1234);
+    EXPECT_EQ(log.count("Audio: blad dekodowania a.ogg"), 0);
 }
 
 // A track is decoded into one buffer sized from what its last page says, so the decode thread
@@ -317,6 +338,29 @@ TEST_F(AudioLoading, MusicIsReadOnItsOwnThreadAndAnUnreadableFileLoadsNothing) {
     EXPECT_TRUE(audio.sounds[b].samples.empty());
     EXPECT_FALSE(audio.sounds[b].loading);
     EXPECT_EQ(log.count("Audio: brak pliku " + name), 1);
+}
+
+// Quitting must not wait for a track's decode: the decode stops at its next block, the load counts
+// as failed and the entry stays empty.
+TEST_F(AudioLoading, CancellingStopsALongDecodeLongBeforeItsEnd) {
+    // Ten minutes of sound, a second or more of decoding on any computer.
+    constexpr int kSeconds = 600;
+    const std::vector<unsigned char> second = audiotest::makeOgg(1, 22050, audiotest::sine(22050, 1, 22050, 220.0, 0.4));
+    files.write("music/long.ogg", audiotest::chainOgg(second, kSeconds));
+    const int id = audio.loadMusicAsync(files.name("music/long.ogg").c_str());
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(audio.jobs.size(), 1u);
+    const engine::MusicLoadJob& job = *audio.jobs[0];
+
+    audio.cancelDecodes();
+    EXPECT_TRUE(job.done.load());
+    EXPECT_EQ(job.thread, nullptr);
+    EXPECT_FALSE(job.ok);
+    EXPECT_LT(job.decoded.samples.size(), std::size_t{kSeconds} * 22050u);
+    audio.update();
+    EXPECT_TRUE(audio.jobs.empty());
+    EXPECT_FALSE(audio.sounds[id].loading);
+    EXPECT_TRUE(audio.sounds[id].samples.empty());
 }
 
 TEST_F(AudioLoading, ShutdownJoinsRunningDecodesAndEmptiesTheBank) {

@@ -236,6 +236,110 @@ TEST(UdpSocketTest, ReceiveDatagramTellsEmptyAndOversizedFromNothingWaiting) {
     EXPECT_EQ(b.receiveDatagram(from, small, sizeof small, length), engine::net::ReceiveStatus::Nothing);
 }
 
+TEST(UdpSocketTest, ABatchReceiveTakesWhatWaitsInOrderAndTellsEveryDatagramApart) {
+    UdpSocket a, b;
+    ASSERT_TRUE(a.open(0, false, false));
+    ASSERT_TRUE(b.open(0, false, false));
+    const Address toB{kLoopback, b.boundPort};
+    const std::string big(100, 'x');
+    ASSERT_TRUE(a.sendTo(toB, "one", 3));
+    ASSERT_TRUE(a.sendTo(toB, "", 0));
+    ASSERT_TRUE(a.sendTo(toB, big.data(), static_cast<int>(big.size())));
+    ASSERT_TRUE(a.sendTo(toB, "four", 4));
+    ASSERT_TRUE(a.sendTo(toB, "five", 4));
+
+    // A batch of three is full: more may wait. Loopback datagrams are queued by the time the send
+    // returns, so nothing here waits for the network.
+    constexpr int kSize = 10;
+    char buffers[3 * kSize];
+    engine::net::ReceivedDatagram entries[3];
+    ASSERT_EQ(b.receiveBatch(entries, buffers, kSize, 3), 3);
+    EXPECT_EQ(entries[0].status, engine::net::ReceiveStatus::Datagram);
+    EXPECT_EQ(std::string(buffers, static_cast<std::size_t>(entries[0].length)), "one");
+    EXPECT_EQ(entries[0].from.ip, kLoopback);
+    EXPECT_EQ(entries[0].from.port, a.boundPort);
+    EXPECT_EQ(entries[1].status, engine::net::ReceiveStatus::Datagram);
+    EXPECT_EQ(entries[1].length, 0);
+    EXPECT_EQ(entries[2].status, engine::net::ReceiveStatus::Oversized);  // dropped, never cut short
+
+    // The rest comes in a short batch, which says that the socket is drained.
+    ASSERT_EQ(b.receiveBatch(entries, buffers, kSize, 3), 2);
+    EXPECT_EQ(std::string(buffers, static_cast<std::size_t>(entries[0].length)), "four");
+    EXPECT_EQ(std::string(buffers + kSize, static_cast<std::size_t>(entries[1].length)), "five");
+    EXPECT_EQ(b.receiveBatch(entries, buffers, kSize, 3), 0);
+
+    UdpSocket closed;
+    EXPECT_EQ(closed.receiveBatch(entries, buffers, kSize, 3), -1);
+}
+
+TEST(UdpSocketTest, ASendBatchHoldsItsDatagramsUntilItEndsAndKeepsTheirOrder) {
+    UdpSocket a, b, c;
+    ASSERT_TRUE(a.open(0, false, false));
+    ASSERT_TRUE(b.open(0, false, false));
+    ASSERT_TRUE(c.open(0, false, false));
+    const Address toB{kLoopback, b.boundPort};
+    const Address toC{kLoopback, c.boundPort};
+    Address from;
+    char buffer[64];
+    {
+        engine::net::UdpSendBatch outer(a);
+        {
+            engine::net::UdpSendBatch inner(a);
+            EXPECT_TRUE(a.sendTo(toB, "b1", 2));
+            EXPECT_TRUE(a.sendTo(toC, "c1", 2));
+        }
+        EXPECT_TRUE(a.sendTo(toB, "b2", 2));
+        EXPECT_TRUE(a.sendTo(toB, "", 0));
+        // Nothing has left while a batch is open, not even at the end of the inner one.
+        EXPECT_EQ(b.receiveFrom(from, buffer, sizeof buffer), 0);
+        EXPECT_EQ(c.receiveFrom(from, buffer, sizeof buffer), 0);
+    }
+    ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "b1");
+    EXPECT_EQ(from.port, a.boundPort);
+    ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "b2");
+    int length = -1;
+    EXPECT_EQ(b.receiveDatagram(from, buffer, sizeof buffer, length), engine::net::ReceiveStatus::Datagram);
+    EXPECT_EQ(length, 0);
+    ASSERT_EQ(receiveWithin(c, from, buffer, sizeof buffer), 2);
+    EXPECT_EQ(std::string(buffer, 2), "c1");
+
+    // Outside a batch a datagram leaves at once.
+    ASSERT_TRUE(a.sendTo(toC, "now", 3));
+    EXPECT_EQ(c.receiveFrom(from, buffer, sizeof buffer), 3);
+}
+
+TEST(UdpSocketTest, ARefusedDatagramInABatchIsDroppedAloneAndAFullQueueLeavesAtOnce) {
+    UdpSocket a, b;
+    ASSERT_TRUE(a.open(0, false, false));
+    ASSERT_TRUE(b.open(0, false, false));
+    const Address toB{kLoopback, b.boundPort};
+    Address from;
+    char buffer[64];
+    {
+        engine::net::UdpSendBatch batch(a);
+        EXPECT_TRUE(a.sendTo(toB, "before", 6));
+        EXPECT_TRUE(a.sendTo(Address{kLoopback, 0}, "nowhere", 7));  // port 0: refused by the system
+        EXPECT_TRUE(a.sendTo(toB, "after", 5));
+        EXPECT_EQ(a.flushSends(), 2);
+        for (int k = 0; k < UdpSocket::kBatchLimit; ++k) EXPECT_TRUE(a.sendTo(toB, "q", 1));
+        // The queue filled up: it left without waiting for the batch's end.
+        ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 6);
+        EXPECT_EQ(std::string(buffer, 6), "before");
+        ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 5);
+        EXPECT_EQ(std::string(buffer, 5), "after");
+        for (int k = 0; k < UdpSocket::kBatchLimit; ++k) ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 1);
+        EXPECT_TRUE(a.sendTo(toB, "last", 4));
+        // Closing inside a batch sends what it holds first.
+        a.close();
+        EXPECT_FALSE(a.sendTo(toB, "closed", 6));
+    }
+    ASSERT_EQ(receiveWithin(b, from, buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(buffer, 4), "last");
+    EXPECT_EQ(b.receiveFrom(from, buffer, sizeof buffer), 0);
+}
+
 TEST(UdpSocketTest, SendToClosedPortThenReceiveGivesZero) {
     UdpSocket probe;
     ASSERT_TRUE(probe.open(0, false, false));
