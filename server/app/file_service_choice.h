@@ -1,6 +1,6 @@
 #pragma once
-// The file side the program runs with: the disk store and the update endpoints where they are
-// built in; else the stand-in that keeps nothing, and no HTTPS handler (every request gets 404).
+// The file side the program runs with: uploads and stored replays on disk below the data folder,
+// and the update endpoints of the HTTPS port.
 #include <memory>
 #include <string>
 

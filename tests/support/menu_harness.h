@@ -74,6 +74,10 @@ public:
 
     // The effects started since the last call, in voice order, and the voices freed again.
     std::vector<HeardEffect> heard() {
+        // Effect starts wait in a queue for the mixer's next block; serve them now, as it would.
+        if (game->audio.stream) SDL_LockAudioStream(game->audio.stream);
+        game->audio.startQueuedEffects();
+        if (game->audio.stream) SDL_UnlockAudioStream(game->audio.stream);
         std::vector<HeardEffect> out;
         for (engine::Voice& v : game->audio.voices) {
             if (v.sound < 0 || v.music) continue;
