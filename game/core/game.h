@@ -55,6 +55,7 @@
 #include "game/core/sim_run.h"
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
+#include "game/core/town_presence.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
@@ -834,6 +835,27 @@ public:
     // ---- The chat window (game/ui/hud/chat_window.cpp) ---------------------------------------------
     void chatWindow();
 
+    // ---- Town presence: the frame's report and merge (game/online/town_presence_sync.cpp), the
+    //      other players' figures (game/ui/render/town_players_drawing.cpp) and the town's online
+    //      line and name tags (game/ui/hud/town_online_hud.cpp) -------------------------------------
+    // In play with the party in the town.
+    bool isPlayingInTown() const;
+    void syncTownPlayers(float dt);
+    // The names of the other players shown in the town, each after one space.
+    std::string townPlayerNames() const;
+    void drawTownPlayers();
+    void drawTownOnlineHud(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size);
+
+    // ---- Friends screen (game/ui/menus/friends_screen.cpp, the profile panel in
+    //      friends_screen_panel.cpp) and the invitation popup (game/ui/menus/invitation_popup.cpp) ----
+    void friendsScreen(const MenuNav& nav);
+    // The newest game invitation over any menu screen; never during a run.
+    void invitationPopup();
+    // A game invitation cannot be answered during a run: each one waiting is declined to the
+    // server at once, so the inviter is not left with a session nobody joins
+    // (game/online/invitations_in_run.cpp).
+    void declineInvitationsDuringRun();
+
     // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
 
@@ -905,6 +927,7 @@ public:
 
     Updater updater;
     OnlineClient online;
+    TownPresence townPresence;  // the other online players shown in the shared town
 
     std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
 

@@ -59,6 +59,8 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (replays.replayPlayer.playing && (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();
 
+    syncTownPlayers(dt);
+    declineInvitationsDuringRun();
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {

@@ -31,7 +31,7 @@ bool Game::isChatAvailable() const {
     if (screen != Screen::InRun) return false;
     const bool loggedIn = online.enabled && online.state == online_state::LoggedIn;
     if (inSession(netSession)) return !netSession.relayMode || online.state == online_state::LoggedIn;
-    return sim.world.inTown && loggedIn;
+    return isPlayingInTown() && loggedIn;
 }
 
 void Game::pumpChat(float dt) {

@@ -3,6 +3,7 @@
 // friends and their requests, invitations, the events of a relay session, servers, players in
 // the shared town, stored replays, chat lines and translations. Every text in them comes from the
 // server or from other players: it is shown only as a format argument.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ struct FriendEntry {
     std::uint32_t minutesSinceSeen = 0;
     std::uint8_t bestStage = 0;
     std::uint8_t hero = 0;  // hero class
+
+    // "w menu", "gra ze znajomym", "w wyprawie", or when offline how long ago the friend was
+    // seen; translated. Written into buffer, which is returned.
+    const char* statusText(char* buffer, std::size_t size) const;
 };
 
 struct FriendRequest {

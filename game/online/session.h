@@ -65,12 +65,4 @@ struct ChatState {
     char input[kChatInputBytes] = {};
 };
 
-// Another online player standing in the town.
-struct TownPlayer {
-    std::uint32_t id = 0;
-    std::string nick;
-    std::uint8_t heroClass = 0;
-    glm::vec2 position{0.0f, 0.0f};
-};
-
 }  // namespace game

@@ -63,6 +63,21 @@ inline Bytes loginAccepted(const std::string& id, const std::string& token, cons
     return Payload().str(id).str(token).str(nick).str(code);
 }
 
+// Connects a client that lives elsewhere (a game's own) to the server and logs it in; false when
+// either step never happens.
+inline bool logInClient(FakeGameServer& server, game::OnlineClient& client, const std::string& nick = "Ola",
+                        const std::string& code = "ABCD1234") {
+    client.configure(server.address(), {}, "0.112.3");
+    client.setEnabled(true);
+    client.autoReconnect = true;
+    const auto tick = [&] { client.tick(0.016f); };
+    const std::uint8_t login = engine::wire::type(engine::wire::ClientMessage::Login);
+    if (!server.pumpUntil(tick, [&] { return !server.ofType(login).empty(); })) return false;
+    server.sendMessage(engine::wire::type(engine::wire::ServerMessage::LoginAccepted),
+                       loginAccepted("17", "tajny", nick, code));
+    return server.pumpUntil(tick, [&] { return client.state == game::online_state::LoggedIn; });
+}
+
 struct OnlineHarness {
     FakeGameServer server;
     game::OnlineClient client;

@@ -175,10 +175,10 @@ void drawWorldOverlay(Game& game) {
         game.drawShrineLabels(list, viewProj, origin, size);
         game.drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
         game.drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
-        // The town's online HUD comes here with the town; then, clipped to the islet portal's
-        // screen rectangle while the view hero looks through one (with the islets), the islet
-        // labels; then the portal shop prices and the shop labels; then unclipped the training
-        // meter's panel.
+        game.drawTownOnlineHud(list, viewProj, origin, size);
+        // Then, clipped to the islet portal's screen rectangle while the view hero looks through
+        // one (with the islets), the islet labels; then the portal shop prices and the shop
+        // labels; then unclipped the training meter's panel.
         game.drawPortalShopPrices(list, origin, size, hero);
         game.drawShopLabels(list, viewProj, origin, size, hero);
         game.drawPortalLabels(list, viewProj, origin, size, hero);

@@ -77,6 +77,13 @@ struct MenuState {
     std::int32_t serverListEntries = 1;    // entries of the server list on the previous frame
     std::int32_t newServerEntries = 1;     // entries of the new-server screen on the previous frame
     bool newServerNameActive = false;      // the name field was being edited on the previous frame
+    // The friends screen: its two fields, the friend whose removal waits for a second press (by
+    // id), whether a field was being edited on the previous frame, and its entries then.
+    char friendNickInput[48] = {};
+    char friendAddInput[64] = {};
+    std::string friendRemovePending;
+    bool friendsTyping = false;
+    std::int32_t friendsEntries = 1;
     float runEndTime = 0.0f;               // renderTime when the run ended
     // The hero fountain's panel: open, the abandon confirmation shown, the hero slot it acts for,
     // its cursor and selected class, the menu presses handed on to its look editor, each slot's

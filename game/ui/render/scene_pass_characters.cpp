@@ -299,7 +299,7 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
     drawPets(game, game.frameState.renderAlpha);
-    // The other online players in the town come here with their owner.
+    game.drawTownPlayers();
     game.drawTownNpcs();
     drawSceneEffects(game, eye, target);
 }

@@ -22,13 +22,14 @@ void Game::drawScreen() {
         case Screen::LanGame: lanScreen(nav); break;
         case Screen::Lobby: lobbyScreen(nav); break;
         case Screen::Changelog: drawChangelog(nav); break;
-        case Screen::Friends: drawPendingScreen(*this, nav, "ZNAJOMI I GRA PRZEZ INTERNET", Screen::Title, 2); break;
+        case Screen::Friends: friendsScreen(nav); break;
         case Screen::MultiplayerHub: drawMultiplayerHub(nav); break;
         case Screen::ServerList: drawServerList(nav); break;
         case Screen::NewServer: drawNewServerScreen(nav); break;
         case Screen::Replays: drawReplaysScreen(nav); break;
         default: break;
     }
+    invitationPopup();
 
     if (bodyPushed) ImGui::PopFont();
 }

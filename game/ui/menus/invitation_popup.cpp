@@ -1,0 +1,51 @@
+// The newest game invitation, over whichever menu screen is shown. During a run invitations are
+// declined as they come (Game::declineInvitationsDuringRun), so the popup is a menu affair.
+#include <cstdio>
+#include <string>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/online/nick_text.h"
+#include "game/ui/menus/friends_screen.h"
+#include "game/ui/widgets/menu_frame.h"
+
+namespace game {
+
+void Game::invitationPopup() {
+    if (!online.enabled || online.invitations.empty() || screen == Screen::Friends || screen == Screen::InRun) return;
+    const GameInvitation invitation = online.invitations.back();
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - 24.0f, 24.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.08f, 0.14f, 0.94f));
+    ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.725f, 0.596f, 0.333f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
+    ImGui::Begin("##invite", nullptr,
+                 kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+    ImGui::TextColored(kFriendsGold, "%s", engine::tr("ZAPROSZENIE DO GRY"));
+    char text[256];
+    std::snprintf(text, sizeof text, engine::tr("%s zaprasza cię do wspólnej gry przez internet."),
+                  cleanNick(invitation.inviterNick).c_str());
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 400.0f);
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
+    if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
+        online.answerInvitation(invitation.inviterId, true);
+        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+    }
+    ImGui::SameLine();
+    if (ImGui::Button(engine::tr("Odrzuć"), ImVec2(180.0f, 40.0f))) {
+        online.answerInvitation(invitation.inviterId, false);
+        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor(2);
+}
+
+}  // namespace game
