@@ -26,11 +26,7 @@ constexpr ImGuiWindowFlags kFountainWindowFlags =
     ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
 
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
+void wrapped(const ImVec4& colour, const char* text) { wrappedText(colour, text, kWrap); }
 
 // The footer names the keys of the device used last: a pad's buttons once a pad button was
 // pressed, the keyboard's again after a key or a mouse click.
@@ -141,8 +137,8 @@ void Game::drawFountainPanel() {
     classCard(*this, locked ? hero.heroClass : menus.fountainClass);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     wrapped(menuAccentColour, menus.fountainPadHint ? engine::tr("D-pad: wybór   A: zatwierdź   B: zamknij")
-                                              : engine::tr("Strzałki / WSAD: wybór   Enter / spacja: zatwierdź   "
-                                                           "Esc / E: zamknij"));
+                                                    : engine::tr("Strzałki / WSAD: wybór   Enter / spacja: zatwierdź   "
+                                                                 "Esc / E: zamknij"));
     ImGui::End();
 
     if (clicked >= 0) {

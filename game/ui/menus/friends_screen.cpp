@@ -12,6 +12,7 @@
 #include "game/online/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
+#include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -19,11 +20,7 @@ namespace {
 
 constexpr float kWrap = 560.0f;
 
-void wrapped(const ImVec4& colour, const char* text) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kWrap);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
+void wrapped(const ImVec4& colour, const char* text) { wrappedText(colour, text, kWrap); }
 
 void background() {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
@@ -51,8 +48,9 @@ bool fieldWithButton(Game& game, const MenuNav& nav, const char* id, const char*
 }
 
 void profileCreation(Game& game, const MenuNav& nav, bool focusFree, int& items) {
-    wrapped(kFriendsGrey,
-            engine::tr("Załóż profil gracza: wybierz nick, po którym znajomi cię znajdą. Dostaniesz też kod znajomego."));
+    wrapped(
+        kFriendsGrey,
+        engine::tr("Załóż profil gracza: wybierz nick, po którym znajomi cię znajdą. Dostaniesz też kod znajomego."));
     if (fieldWithButton(game, nav, "##nick", "Twój nick", game.menus.friendNickInput, sizeof game.menus.friendNickInput,
                         focusFree, "Utwórz profil", items)) {
         game.online.setNick(game.menus.friendNickInput);

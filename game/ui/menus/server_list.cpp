@@ -14,17 +14,11 @@ namespace {
 constexpr float kListRefreshSeconds = 3.0f;
 constexpr ImVec4 kGoodNoticeColour{0.55f, 0.92f, 0.62f, 1.0f};
 
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
-
 }  // namespace
 
 void drawOnlineNotice(const OnlineClient& online, float width) {
     if (online.noticeTimer <= 0.0f) return;
-    wrapped(online.noticeIsError ? menuErrorColour : kGoodNoticeColour, online.notice.c_str(), width);
+    wrappedText(online.noticeIsError ? menuErrorColour : kGoodNoticeColour, online.notice.c_str(), width);
 }
 
 void Game::drawServerList(const MenuNav& nav) {
@@ -52,8 +46,8 @@ void Game::drawServerList(const MenuNav& nav) {
         if (online.serverListAge > 30.0f)
             ImGui::TextColored(menuHintColour, "%s", engine::tr("Pobieram listę serwerów..."));
         else if (online.servers.empty())
-            wrapped(menuHintColour, engine::tr("Nikt nie założył teraz serwera. Załóż własny i zaproś znajomych!"),
-                    600.0f);
+            wrappedText(menuHintColour, engine::tr("Nikt nie założył teraz serwera. Załóż własny i zaproś znajomych!"),
+                        600.0f);
         for (const OnlineServerEntry& entry : online.servers) {
             if (menuButton(serverButtonLabel(entry).c_str(), i, nav, 580.0f, serverJoinable(entry)))
                 online.joinServer(entry.id);

@@ -9,15 +9,7 @@
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
-namespace {
-
-void wrapped(const ImVec4& colour, const char* text, float width) {
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-    ImGui::TextColored(colour, "%s", text);
-    ImGui::PopTextWrapPos();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Game::drawNewServerScreen(const MenuNav& frameNav) {
     beginSidePanel("##newserver", 600.0f);
@@ -41,7 +33,8 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
         }
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Nazwa serwera:"));
         ImGui::SetNextItemWidth(560.0f);
-        if (ImGui::InputText("##sname", menus.newServerName, sizeof menus.newServerName)) menus.newServerNameEdited = true;
+        if (ImGui::InputText("##sname", menus.newServerName, sizeof menus.newServerName))
+            menus.newServerNameEdited = true;
         menus.newServerNameActive = ImGui::IsItemActive();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
@@ -54,10 +47,10 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
             menus.newServerVisibility = 1 - menus.newServerVisibility;
             playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
-        wrapped(menuHintColour,
-                engine::tr(friendsOnly ? "Serwer widzą na liście i mogą do niego dołączyć tylko twoi znajomi."
-                                       : "Serwer widzi każdy na liście serwerów. Znajomych możesz też zaprosić."),
-                580.0f);
+        wrappedText(menuHintColour,
+                    engine::tr(friendsOnly ? "Serwer widzą na liście i mogą do niego dołączyć tylko twoi znajomi."
+                                           : "Serwer widzi każdy na liście serwerów. Znajomych możesz też zaprosić."),
+                    580.0f);
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
         if (menuButton("Załóż serwer", i + 1, nav, 560.0f, menus.newServerName[0] != '\0'))
