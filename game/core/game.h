@@ -57,6 +57,7 @@
 #include "game/core/test_switches.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
+#include "game/online/online_tests.h"
 #include "game/online/session.h"
 #include "game/records/look.h"
 #include "game/records/progress.h"
@@ -593,6 +594,16 @@ public:
     void updateNet(float dt);
     void updateNetStats(float dt);
 
+    // ---- The online update (game/online/online_update.cpp) and the invitation test
+    //      (game/online/online_invite_test.cpp) ------------------------------------------------
+    // Once per frame from the frame update: the client's update, the solo flag, the records,
+    // the online test drivers and the client's session events.
+    void updateOnline(float dt);
+    // One frame of the invitation test ("--test-zaproszenie").
+    void onlineTestFrame(float dt);
+    // A screenshot named "online_" + profile name + "_" + label + ".png".
+    void onlineTestScreenshot(const std::string& label);
+
     // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
@@ -905,6 +916,7 @@ public:
 
     Updater updater;
     OnlineClient online;
+    OnlineUpdateState onlineUpdate;  // the online update's timers and its test drivers' state
 
     std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
 

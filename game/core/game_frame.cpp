@@ -59,6 +59,10 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (replays.replayPlayer.playing && (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();
 
+    updateOnline(dt);
+    // Without a window nothing is drawn, but the delays measured on the render clock (the room's
+    // next run after a run ends) must still pass.
+    if (netSession.realTimeClock) frameState.renderTime += dt;
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {
@@ -81,9 +85,6 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
     }
 
-    // The download test belongs to the online update, which comes with online play; until then
-    // the frame update drives it.
-    if (testSwitches.replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
     if (testHooks.frame) testHooks.frame(dt);
 
     // Last: the music the steps (or a run started just above) asked for is read and switched
