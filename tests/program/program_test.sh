@@ -238,7 +238,10 @@ online_replay_download)
   }
   download first.txt
   grep -q "Powtorka: serwer odmowil listy (nie deweloper)" "$scratch/first.txt" || { tail -n 20 "$scratch/first.txt"; fail "the list was not refused"; }
+  # The operator marks the profile while the server is down (the running server keeps what it read).
+  stop_server
   sqlite3 "$scratch/server/serwer.db" "UPDATE profiles SET developer = 1 WHERE nick_key = lower('Deweloper');" || fail "cannot mark the developer"
+  start_server
   download second.txt
   grep -h "Powtorka: " "$scratch/second.txt"
   grep -q "Powtorka: pobrana p0123456789abcdef (" "$scratch/second.txt" || fail "the replay was not downloaded"
