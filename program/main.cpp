@@ -13,6 +13,7 @@
 #include "game/core/command_line.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
+#include "tools/autotest/online_self_test.h"
 #include "tools/autotest/test_tools.h"
 
 int main(int argc, char** argv) {
@@ -29,8 +30,13 @@ int main(int argc, char** argv) {
 
     game::Game game;
 
+    if (cl.standalone == game::StandaloneMode::OnlineSelfTest) {
+        const int code = game::runOnlineSelfTest(cl.onlineSelfTestArg);
+        engine::logClose();
+        return code;
+    }
     if (cl.standalone != game::StandaloneMode::None) {
-        // The report, list, update check and online self-test tools are not part of this build.
+        // The report, list and update check tools are not part of this build.
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Tryb niedostepny w tej wersji programu");
         return 1;
     }

@@ -106,11 +106,17 @@ const Row kRows[] = {
          cl.islandTestHeadless = cl.headless;
          cl.testDriverGiven = true;
      }},
-    {"--test-miasta", Match::Exact, Value::None, [](CommandLine& cl, const char*) { cl.townTest = true; }},
+    // The online tests drive the game themselves: without a window they play no autotest.
+    {"--test-miasta", Match::Exact, Value::None,
+     [](CommandLine& cl, const char*) {
+         cl.townTest = true;
+         cl.testDriverGiven = true;
+     }},
     {"--test-zaproszenie", Match::Prefix, Value::Required,
      [](CommandLine& cl, const char* v) {
          cl.inviteTestCode = v;
          cl.inviteTestGiven = true;
+         cl.testDriverGiven = true;
      }},
     {"--test-powrotu", Match::Exact, Value::None, [](CommandLine& cl, const char*) { cl.returnTest = true; }},
     {"--test-smierci", Match::Prefix, Value::Optional,

@@ -58,6 +58,7 @@
 #include "game/core/town_presence.h"
 #include "game/online/input_command.h"
 #include "game/online/online_client.h"
+#include "game/online/online_tests.h"
 #include "game/online/session.h"
 #include "game/records/look.h"
 #include "game/records/progress.h"
@@ -594,6 +595,16 @@ public:
     void updateNet(float dt);
     void updateNetStats(float dt);
 
+    // ---- The online update (game/online/online_update.cpp) and the invitation test
+    //      (game/online/online_invite_test.cpp) ------------------------------------------------
+    // Once per frame from the frame update: the client's update, the solo flag, the records,
+    // the online test drivers and the client's session events.
+    void updateOnline(float dt);
+    // One frame of the invitation test ("--test-zaproszenie").
+    void onlineTestFrame(float dt);
+    // A screenshot named "online_" + profile name + "_" + label + ".png".
+    void onlineTestScreenshot(const std::string& label);
+
     // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
@@ -849,12 +860,9 @@ public:
     // ---- Friends screen (game/ui/menus/friends_screen.cpp, the profile panel in
     //      friends_screen_panel.cpp) and the invitation popup (game/ui/menus/invitation_popup.cpp) ----
     void friendsScreen(const MenuNav& nav);
-    // The newest game invitation over any menu screen; never during a run.
+    // The newest game invitation over any menu screen; during a run (only one that came before
+    // it: the online update declines those that come during it) it only says where to answer it.
     void invitationPopup();
-    // A game invitation cannot be answered during a run: each one waiting is declined to the
-    // server at once, so the inviter is not left with a session nobody joins
-    // (game/online/invitations_in_run.cpp).
-    void declineInvitationsDuringRun();
 
     // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
     void drawNewServerScreen(const MenuNav& nav);
@@ -927,7 +935,8 @@ public:
 
     Updater updater;
     OnlineClient online;
-    TownPresence townPresence;  // the other online players shown in the shared town
+    TownPresence townPresence;       // the other online players shown in the shared town
+    OnlineUpdateState onlineUpdate;  // the online update's timers and its test drivers' state
 
     std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
 

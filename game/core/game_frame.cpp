@@ -56,11 +56,15 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     // Leaving play ends the recording as an aborted run.
     if (replays.replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
     autosaveRun();
-    if (replays.replayPlayer.playing && (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
+    if (replays.replayPlayer.playing &&
+        (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();
 
+    updateOnline(dt);
+    // Without a window nothing is drawn, but the delays measured on the render clock (the room's
+    // next run after a run ends) must still pass.
+    if (netSession.realTimeClock) frameState.renderTime += dt;
     syncTownPlayers(dt);
-    declineInvitationsDuringRun();
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {
@@ -73,7 +77,8 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (frameInput.jumpPressed) jumpPressed[p] = 1;
     if (frameInput.use) usePressed[p] = 1;
     if (frameInput.ability) abilityPressed[p] = 1;
-    if (frameInput.view && screen == Screen::InRun) frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
+    if (frameInput.view && screen == Screen::InRun)
+        frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
 
     if (sim.simMode == SimMode::Running && screen == Screen::InRun && !replays.replayPlayer.playing) {
         const float s = progress.settings.mouseSensitivity;
@@ -83,9 +88,6 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
     }
 
-    // The download test belongs to the online update, which comes with online play; until then
-    // the frame update drives it.
-    if (testSwitches.replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
     if (testHooks.frame) testHooks.frame(dt);
 
     // Last: the music the steps (or a run started just above) asked for is read and switched

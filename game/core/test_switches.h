@@ -31,7 +31,7 @@ struct TestSwitches {
     bool islandTestHeadless = false;
     bool townTest = false;    // "--test-miasta"
     bool returnTest = false;  // "--test-powrotu"
-    bool returnTestDone = false;  // the party has been knocked down once
+    bool returnTestDone = false;  // the party was seen back in the town after its fall
 };
 
 }  // namespace game

@@ -57,12 +57,12 @@ void sampleOwnCommands(Game& game) {
     if (sampled) sendStepPacket(game);
 }
 
-// The invitation test's return check: the whole party falls at one step on every peer.
+// The invitation test's return check: the whole party falls at one step on every peer, in each
+// run until the test has seen the party come back to the town.
 void returnTestHook(Game& game) {
     NetSession& session = game.netSession;
     if (!game.testSwitches.returnTest || game.testSwitches.returnTestDone) return;
     if (game.sim.simMode == SimMode::RunOver || session.lockstepStep != kReturnTestStep) return;
-    game.testSwitches.returnTestDone = true;
     SDL_Log("Test online: cala druzyna pada (krok %u)", session.lockstepStep);
     for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;

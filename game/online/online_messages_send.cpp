@@ -59,7 +59,9 @@ void OnlineClient::sendFriendRequest(const std::string& codeOrNick) {
     sendMessage(wire::type(ClientMessage::FriendRequest), payload);
 }
 
-void OnlineClient::answerFriendRequest(const std::string& requesterId, bool accept) {
+void OnlineClient::answerFriendRequest(const std::string& requesterIdIn, bool accept) {
+    // The id is often one of the list's own entries, which the removal below moves and destroys.
+    const std::string requesterId = requesterIdIn;
     if (state != online_state::LoggedIn) return;
     std::vector<std::uint8_t> payload;
     wire::appendLenString(payload, requesterId);
@@ -82,7 +84,9 @@ void OnlineClient::inviteFriend(const std::string& friendId) {
     sendMessage(wire::type(ClientMessage::InviteFriend), payload);
 }
 
-void OnlineClient::answerInvitation(const std::string& inviterId, bool accept) {
+void OnlineClient::answerInvitation(const std::string& inviterIdIn, bool accept) {
+    // The id is often the invitation's own, which the removal destroys before it is sent.
+    const std::string inviterId = inviterIdIn;
     // Answered is answered: the invitation goes even when the answer cannot be sent.
     std::erase_if(invitations, [&](const GameInvitation& i) { return i.inviterId == inviterId; });
     if (state != online_state::LoggedIn) return;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end checks of the program binary: program_test.sh CASE BINARY SCRATCH_DIR
+# End-to-end checks of the program binary: program_test.sh CASE BINARY SCRATCH_DIR [SERVER_BINARY]
 set -uo pipefail
-case_name=$1 bin=$2 scratch=$3
+case_name=$1 bin=$2 scratch=$3 server_bin=${4:-}
 rm -rf "$scratch"; mkdir -p "$scratch"
 export XDG_DATA_HOME="$scratch/data" HOME="$scratch"
 pref="$XDG_DATA_HOME/Tarvo/Quillmark"
@@ -126,7 +126,131 @@ lan_play() {
   rm -rf "$scratch/own"
 }
 
+
+# Our game server on loopback, on ports the system chooses, with its data in $scratch/server:
+# start_server [EXTRA SWITCHES...] sets $server_port and $server_tls_port (0 without TLS).
+server_pid=""
+start_server() {
+  [ -x "$server_bin" ] || fail "no server program"
+  mkdir -p "$scratch/server"
+  "$server_bin" --port 0 --data "$scratch/server" "$@" >"$scratch/server.txt" 2>&1 &
+  server_pid=$!
+  trap '[ -n "$server_pid" ] && kill -KILL $server_pid 2>/dev/null' EXIT
+  local i line=""
+  for i in $(seq 1 100); do
+    line=$(grep -o "Serwer gry uruchomiony: port [0-9]*, TLS [0-9]*" "$scratch/server.txt" 2>/dev/null)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || { cat "$scratch/server.txt"; fail "the server did not start"; }
+  server_port=$(sed 's/.*port \([0-9]*\),.*/\1/' <<<"$line")
+  server_tls_port=$(sed 's/.*TLS \([0-9]*\)/\1/' <<<"$line")
+}
+
+# Stops the server as an operator would; it must end cleanly.
+stop_server() {
+  kill -TERM "$server_pid"
+  wait "$server_pid" || { cat "$scratch/server.txt"; fail "the server did not stop cleanly"; }
+  server_pid=""
+  grep -q "Serwer gry zatrzymany" "$scratch/server.txt" || fail "no stop line from the server"
+}
+
+# The invitation test: three headless games, each with its own profile and preference folder, find
+# and befriend each other on our server, gather in one room and play a run through its relay.
+# invite_play [SWITCHES...] for all three; their output goes to $scratch/lanK.txt.
+invite_names=(Ala Ela Ola)
+invite_play() {
+  own_program
+  start_server
+  local k others started=$SECONDS
+  for k in 0 1 2; do
+    others=$(printf '%s\n' "${invite_names[@]}" | grep -vx "${invite_names[$k]}" | paste -sd, -)
+    XDG_DATA_HOME="$scratch/data$k" timeout 280 "$own" --headless --jezyk=pl --test-zaproszenie="$others" \
+      --profil="${invite_names[$k]}" --serwer="127.0.0.1:$server_port" "$@" >"$scratch/lan$k.txt" 2>&1 &
+    lan_pids+=($!)
+  done
+  wait_lan_games
+  echo "3 games played in $((SECONDS - started)) s"
+  stop_server
+  for k in 0 1 2; do
+    grep -h "Test online: \(dodaje\|przyjmuje\|zakladam\|zapraszam\|dolaczam\|start\|OK\|BLAD\)\|Siec: desynchronizacja" "$scratch/lan$k.txt"
+    grep -q "Test online: OK wspolna wyprawa bez rozjazdu$" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "game $k did not end its shared run without a desync"; }
+    ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
+  done
+  # The smallest name opened the server, the next came by invitation, the last from the list.
+  grep -q "Test online: zakladam serwer" "$scratch/lan0.txt" || fail "Ala did not open the server"
+  grep -q "Test online: start wyprawy (3 graczy)" "$scratch/lan0.txt" || fail "Ala did not start with three players"
+  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan1.txt" || fail "Ela did not come by invitation"
+  grep -q "Test online: dolaczam do serwera Test Ala z listy" "$scratch/lan2.txt" || fail "Ola did not come from the list"
+}
+
 case "$case_name" in
+online_self_test)
+  # The stand-alone self-test against our server over plain TCP, a WebSocket and a WebSocket over
+  # TLS; the certificate is made here and trusted through OpenSSL's own setting for a trust file.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+    -keyout "$scratch/key.pem" -out "$scratch/cert.pem" >/dev/null 2>&1 || fail "cannot make a certificate"
+  start_server --cert "$scratch/cert.pem" --key "$scratch/key.pem" --tls-port 0 --https-port 0
+  [ "$server_tls_port" != 0 ] || fail "the server opened no TLS port"
+  for address in "127.0.0.1:$server_port" "ws://127.0.0.1:$server_port/siec" "wss://127.0.0.1:$server_tls_port/siec"; do
+    SSL_CERT_FILE="$scratch/cert.pem" timeout 60 "$bin" --test-online="$address" >"$scratch/out.txt" 2>&1; code=$?
+    cat "$scratch/out.txt"
+    [ $code = 0 ] || fail "exit code $code for $address"
+    grep -q "^OK: profile, znajomi, zaproszenie, przekaznik i rajskie miasto dzialaja$" "$scratch/out.txt" ||
+      fail "no OK line for $address"
+    grep -q "^Profile: TestA[0-9]* ([0-9A-Z]*), TestB[0-9]* ([0-9A-Z]*)$" "$scratch/out.txt" || fail "no profile line for $address"
+    [ -z "$(find "$pref" -name 'test_profil_*' 2>/dev/null)" ] || fail "test profiles left behind"
+    sleep 1  # the test's nicks end in the second it began
+  done
+  # A server that is not there: the test gives up with its own line and code 1.
+  stop_server
+  timeout 60 "$bin" --test-online="127.0.0.1:$server_port" >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 1 ] || { cat "$scratch/out.txt"; fail "exit code $code without a server"; }
+  grep -q "^BLAD (krok 0): brak odpowiedzi serwera$" "$scratch/out.txt" || { cat "$scratch/out.txt"; fail "no line for a missing server"; }
+  ;;
+online_invitation)
+  invite_play
+  ;;
+online_return)
+  # The whole party falls at step 1800; the room's next run takes it back to the town.
+  invite_play --test-powrotu
+  for k in 0 1 2; do
+    grep -q "Test online: cala druzyna pada (krok 1800)" "$scratch/lan$k.txt" || fail "game $k: the party did not fall"
+    grep -q "Test online: OK druzyna wrocila do miasta (nowa wyprawa [0-9]*, graczy 3)" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "game $k did not see the party back in the town"; }
+  done
+  ;;
+online_replay_download)
+  # A stored replay on our server, fetched by the download test and played in check mode: a
+  # profile that is no developer's is refused the list; once the operator marks it, it gets it.
+  own_program
+  timeout 120 "$own" --headless --jezyk=pl --autotest=30 --seed=3 --test-powtorki >"$scratch/rec.txt" 2>&1 ||
+    { tail -n 20 "$scratch/rec.txt"; fail "recording failed"; }
+  newest=$(ls "$pref/powtorki/"*.qvr 2>/dev/null | sort | tail -n 1)
+  [ -n "$newest" ] || fail "no replay recorded"
+  mkdir -p "$scratch/server/powtorki"
+  cp "$newest" "$scratch/server/powtorki/p0123456789abcdef.qvr"
+  start_server
+  download() {
+    XDG_DATA_HOME="$scratch/dev" timeout 120 "$own" --headless --jezyk=pl --test-pobierz-powtorke --profil=Deweloper \
+      --serwer="127.0.0.1:$server_port" >"$scratch/$1" 2>&1 || { tail -n 20 "$scratch/$1"; fail "download run $1 failed"; }
+  }
+  download first.txt
+  grep -q "Powtorka: serwer odmowil listy (nie deweloper)" "$scratch/first.txt" || { tail -n 20 "$scratch/first.txt"; fail "the list was not refused"; }
+  # The operator marks the profile while the server is down (the running server keeps what it read).
+  stop_server
+  sqlite3 "$scratch/server/serwer.db" "UPDATE profiles SET developer = 1 WHERE nick_key = lower('Deweloper');" || fail "cannot mark the developer"
+  start_server
+  download second.txt
+  grep -h "Powtorka: " "$scratch/second.txt"
+  grep -q "Powtorka: pobrana p0123456789abcdef (" "$scratch/second.txt" || fail "the replay was not downloaded"
+  # The autotest's first run is placed by its own checks, so its replay need not agree: the check
+  # mode's verdict, whatever it is, shows that the download was opened and played to its end.
+  grep -q "Powtorka: wynik testu: " "$scratch/second.txt" || fail "the downloaded replay was not played in check mode"
+  stop_server
+  rm -rf "$scratch/own"
+  ;;
 lan_two_players)
   lan_play 2
   ;;

@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kGateLatchBack = 2;        // the party has come b
 inline constexpr std::uint8_t kGateLatchPortal = 4;      // the portal-state line was written
 inline constexpr std::uint8_t kGateLatchLate = 8;        // the late check of the step was made
 inline constexpr std::uint8_t kGateLatchNear = 16;       // the bot reached the near side of the gate
+inline constexpr std::uint8_t kGateLatchNick = 32;       // a new online profile was asked for
+inline constexpr std::uint8_t kGateLatchOnline = 64;     // the shared town was seen, or given up on
 
 // Goes on to the step with its timer at 0 and its latches cleared.
 void enterGateTestStep(AutotestState& autotest, std::int32_t step);

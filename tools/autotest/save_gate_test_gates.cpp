@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include <SDL3/SDL_timer.h>
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
@@ -25,6 +28,9 @@ constexpr float kStayNearGate = 15.0f;    // the party comes back within this of
 constexpr float kExitPortalMinDistance = 30.0f;
 constexpr float kTwoPi = 6.2831853f;
 constexpr const glm::vec2 kTownSquareSide{4.5f, 3.0f};  // off the town portal, so that it can turn back
+// How long the town visit waits for other players of the game server, in real seconds: the wait
+// is for the server, not for the game.
+constexpr double kOnlineTownWait = 40.0;
 
 float distance(glm::vec2 a, glm::vec2 b) {
     const glm::vec2 d = a - b;
@@ -130,6 +136,34 @@ void stepIntoTown(TestTools& tools) {
     }
 }
 
+// With the game-server client on, the town of a waiting run is the shared one: other players of
+// the server must show up in it. True once that was seen or given up on, or with the client off.
+bool onlineTownChecked(TestTools& tools) {
+    Game& game = tools.game;
+    AutotestState& a = tools.autotest;
+    OnlineClient& online = game.online;
+    if (!online.enabled || (a.gateTestLatches & kGateLatchOnline) != 0) return true;
+    const std::uint64_t now = SDL_GetTicksNS();
+    if (a.gateTestOnlineSinceNs == 0) a.gateTestOnlineSinceNs = now;
+    if (online.state == online_state::NoProfile && (a.gateTestLatches & kGateLatchNick) == 0) {
+        a.gateTestLatches |= kGateLatchNick;
+        online.setNick(game.netSession.profileName.empty() ? "TestBramy" : game.netSession.profileName);
+    }
+    if (!online.townPlayers.empty()) {
+        std::string names;
+        for (const OnlineTownPlayer& player : online.townPlayers) names += (names.empty() ? "" : ", ") + player.name;
+        tools.autotestLog("Test bram: Miasto w trakcie wyprawy jest wspolne online: widac %zu graczy (%s)",
+                          online.townPlayers.size(), names.c_str());
+        a.gateTestLatches |= kGateLatchOnline;
+        return true;
+    }
+    if (static_cast<double>(now - a.gateTestOnlineSinceNs) / 1e9 < kOnlineTownWait) return false;
+    tools.autotestLog("BLAD: w Miescie w trakcie wyprawy nie widac innych graczy online (stan polaczenia %d)",
+                      int(online.state));
+    a.gateTestLatches |= kGateLatchOnline;
+    return true;
+}
+
 void stepInTown(TestTools& tools, float before) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
@@ -151,7 +185,7 @@ void stepInTown(TestTools& tools, float before) {
         if (game.sim.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
             tools.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
-    if (a.gateTestTimer >= 6.0f) enterGateTestStep(a, 4);
+    if (a.gateTestTimer >= 6.0f && onlineTownChecked(tools)) enterGateTestStep(a, 4);
 }
 
 void stepBackFromTown(TestTools& tools, float before) {

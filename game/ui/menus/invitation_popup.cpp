@@ -1,5 +1,6 @@
-// The newest game invitation, over whichever menu screen is shown. During a run invitations are
-// declined as they come (Game::declineInvitationsDuringRun), so the popup is a menu affair.
+// The newest game invitation, over whichever menu screen is shown. Invitations that come during a
+// run are declined by the online update as they come; one that came before the run stays, and
+// the popup then only says where to answer it, taking no input.
 #include <cstdio>
 #include <string>
 
@@ -12,7 +13,8 @@
 namespace game {
 
 void Game::invitationPopup() {
-    if (!online.enabled || online.invitations.empty() || screen == Screen::Friends || screen == Screen::InRun) return;
+    if (!online.enabled || online.invitations.empty() || screen == Screen::Friends) return;
+    const bool inRun = screen == Screen::InRun;
     const GameInvitation invitation = online.invitations.back();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -25,7 +27,7 @@ void Game::invitationPopup() {
     ImGui::Begin("##invite", nullptr,
                  kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                     ImGuiWindowFlags_NoBringToFrontOnFocus);
+                     ImGuiWindowFlags_NoBringToFrontOnFocus | (inRun ? ImGuiWindowFlags_NoInputs : 0));
     ImGui::TextColored(kFriendsGold, "%s", engine::tr("ZAPROSZENIE DO GRY"));
     char text[256];
     std::snprintf(text, sizeof text, engine::tr("%s zaprasza cię do wspólnej gry przez internet."),
@@ -33,6 +35,13 @@ void Game::invitationPopup() {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 400.0f);
     ImGui::TextUnformatted(text);
     ImGui::PopTextWrapPos();
+    if (inRun) {
+        ImGui::TextColored(kFriendsGrey, "%s", engine::tr("Dołączysz z menu po tej wyprawie (Znajomi)."));
+        ImGui::End();
+        ImGui::PopStyleVar(2);
+        ImGui::PopStyleColor(2);
+        return;
+    }
     ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
     if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
         online.answerInvitation(invitation.inviterId, true);

@@ -37,6 +37,8 @@ TEST(CommandLine, HeadlessDefaultsToTheLongAutotestUnlessSomethingElseDrives) {
         {{"--headless", "--test-wyspy"}, -1.0f, false},
         {{"--headless", "--test-pobierz-powtorke"}, -1.0f, true},
         {{"--headless", "--test-lan=dolacz"}, -1.0f, false},
+        {{"--headless", "--test-zaproszenie=ola,ela", "--profil=ala"}, -1.0f, false},
+        {{"--headless", "--test-miasta"}, -1.0f, false},
         {{"--headless", "--autotest"}, 600.0f, false},
         {{"--autotest=45", "--headless"}, 45.0f, false},
         {{"--autotest=abc"}, 0.0f, false},

@@ -185,20 +185,28 @@ TEST_F(Lockstep, LeavingTellsThePeersThriceAndKeepsOnlyTheOwnHero) {
     EXPECT_EQ(g->netSession.netStatus, "Bye");
 }
 
-TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OnlyBehindItsSwitch) {
-    for (const bool on : {false, true}) {
-        SCOPED_TRACE(on);
+// Every run falls at step 1800 until the test has seen the party back in the town; after that
+// the runs go on.
+TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800UntilTheReturnWasSeen) {
+    struct Case {
+        bool on;
+        bool returnSeen;
+        bool falls;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        SCOPED_TRACE(testing::Message() << c.on << c.returnSeen);
         auto g = hostInRun(0b01);  // alone in the run: every step's command is the own one
         game::NetSession& s = g->netSession;
-        g->testSwitches.returnTest = on;
+        g->testSwitches.returnTest = c.on;
+        g->testSwitches.returnTestDone = c.returnSeen;
         s.lockstepStep = 1799;
         s.nextOwnStep = 1799;
         s.inputsUpTo[0] = 1799;
         ASSERT_TRUE(g->stepLockstep());
         EXPECT_EQ(s.lockstepStep, 1800u);
-        EXPECT_EQ(g->sim.heroes[0].down, on);
-        EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, on);
-        EXPECT_EQ(g->testSwitches.returnTestDone, on);
+        EXPECT_EQ(g->sim.heroes[0].down, c.falls);
+        EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, c.falls);
+        EXPECT_EQ(g->testSwitches.returnTestDone, c.returnSeen);  // only the test itself sees the return
     }
 }
 

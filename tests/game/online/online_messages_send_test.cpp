@@ -127,6 +127,22 @@ TEST_F(OnlineMessagesOut, NothingButUploadsGoesOutWithoutALogin) {
     EXPECT_EQ(got[0].type, type(ClientMessage::UploadChunk));
 }
 
+// The screens answer with the id of the entry they show, which answering removes from its list.
+TEST_F(OnlineMessagesOut, AnAnswerGivenWithTheListsOwnEntrySendsThatEntrysId) {
+    h.client.invitations = {{"inviter-with-a-long-id-0001", "Bob", 1.0f}, {"7", "Ewa", 2.0f}};
+    h.client.incomingRequests = {{"requester-with-a-long-id-01", "Ala"}, {"9", "Ola"}};
+    h.client.answerInvitation(h.client.invitations.front().inviterId, true);
+    h.client.answerFriendRequest(h.client.incomingRequests.front().id, false);
+    const auto got = take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].payload, Payload().str("inviter-with-a-long-id-0001").u8(1).bytes());
+    EXPECT_EQ(got[1].payload, Payload().str("requester-with-a-long-id-01").u8(0).bytes());
+    ASSERT_EQ(h.client.invitations.size(), 1u);
+    EXPECT_EQ(h.client.invitations[0].inviterId, "7");
+    ASSERT_EQ(h.client.incomingRequests.size(), 1u);
+    EXPECT_EQ(h.client.incomingRequests[0].id, "9");
+}
+
 TEST_F(OnlineMessagesOut, StatisticsAndTheSoloFlagGoOnlyWhenChangedAndAgainAfterEachLogin) {
     for (int i = 0; i < 3; ++i) h.client.sendProfileStats(4, 100.0f, 3, 50, 1);
     h.client.sendProfileStats(5, 100.0f, 3, 50, 1);

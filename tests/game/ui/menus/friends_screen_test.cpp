@@ -246,14 +246,14 @@ TEST_F(FriendsScreen, ThePopupAnswersTheNewestInvitationAndARunDeclinesThemAll) 
     frame();
     EXPECT_FALSE(ImGui::FindWindowByName("##invite")->Active);
 
-    // During a run nobody can answer: each invitation is declined to the server at once.
-    g.online.invitations.push_back({"i3", "Ela", 0.0f});
+    // During a run an invitation that came before it stays and its popup sends nothing (the online
+    // update declines those that come during the run).
     g.screen = Screen::InRun;
-    g.declineInvitationsDuringRun();
-    EXPECT_TRUE(g.online.invitations.empty());
-    EXPECT_EQ(sent(ClientMessage::AnswerInvitation),
-              (std::vector<Bytes>{Payload().str("i2").u8(1).bytes(), Payload().str("i1").u8(0).bytes(),
-                                  Payload().str("i3").u8(0).bytes()}));
+    frame();
+    frame();
+    EXPECT_TRUE(ImGui::FindWindowByName("##invite")->Active);
+    ASSERT_EQ(g.online.invitations.size(), 1u);
+    EXPECT_EQ(sent(ClientMessage::AnswerInvitation), (std::vector<Bytes>{Payload().str("i2").u8(1).bytes()}));
 }
 
 }  // namespace
