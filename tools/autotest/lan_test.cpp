@@ -211,6 +211,9 @@ void TestTools::lanTestFrame(float) {
     LanTestState& t = lanTest;
     if (!t.active || game.quitRequest) return;
     NetSession& session = game.netSession;
+    // The LAN test plays over the LAN alone: the game-server client stays off unless a server was
+    // given, so the test's runs never reach for the built-in server's address.
+    if (!session.customServer && game.online.enabled) game.online.setEnabled(false);
     if (secondsSince(t.startNs) > (t.windowed ? kWindowedGiveUpSeconds : kGiveUpSeconds)) {
         SDL_Log("BLAD: Test LAN: koniec czasu testu (krok %u)", session.lockstepStep);
         finish(*this);
