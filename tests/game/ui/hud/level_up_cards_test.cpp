@@ -18,6 +18,7 @@
 #include "game/ui/hud/level_up_cards.h"
 #include "support/imgui_frame.h"
 #include "support/menu_harness.h"
+#include "support/language_scope.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ using game::LevelUpOffer;
 using game::LevelUpOffers;
 namespace lu = game::level_up;
 
-class LanguageScope {
-public:
-    explicit LanguageScope(int language) : before_(engine::currentLanguage()) {
-        engine::setLanguage(std::uint8_t(language));
-    }
-    ~LanguageScope() { engine::setLanguage(std::uint8_t(before_)); }
-
-private:
-    int before_;
-};
+using testsupport::LanguageScope;
 
 TEST(LevelUpCardLayout, SizesAndPlacesOnSeveralDisplays) {
     struct Case {

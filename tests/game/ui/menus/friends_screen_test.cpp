@@ -16,6 +16,7 @@
 #include "game/ui/menus/friends_screen.h"
 #include "support/menu_harness.h"
 #include "support/online_harness.h"
+#include "support/language_scope.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ using testsupport::navConfirm;
 using testsupport::navDown;
 using testsupport::Payload;
 
-class PolishScope {
-public:
-    PolishScope() : before_(engine::currentLanguage()) { engine::setLanguage(engine::kLanguagePolish); }
-    ~PolishScope() { engine::setLanguage(std::uint8_t(before_)); }
-
-private:
-    int before_;
-};
+using testsupport::PolishScope;
 
 FriendEntry friendOf(const char* id, const char* nick, std::uint8_t status, const char* version,
                      std::uint32_t minutes = 0) {

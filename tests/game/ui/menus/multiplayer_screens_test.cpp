@@ -11,6 +11,7 @@
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/menus/title_screen.h"
 #include "support/menu_harness.h"
+#include "support/language_scope.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ using testsupport::navLeft;
 using testsupport::navRight;
 namespace state = game::online_state;
 
-class PolishScope {
-public:
-    PolishScope() : before_(engine::currentLanguage()) { engine::setLanguage(engine::kLanguagePolish); }
-    ~PolishScope() { engine::setLanguage(std::uint8_t(before_)); }
-
-private:
-    int before_;
-};
+using testsupport::PolishScope;
 
 struct RecordingSink : game::OnlineRequestSink {
     int lists = 0;

@@ -13,22 +13,12 @@
 #include "game/ui/menus/pause_menu.h"
 #include "support/menu_harness.h"
 #include "support/temp_folders.h"
+#include "support/language_scope.h"
 
 namespace {
 
 // The language for one test, and the one before it back at the end.
-class LanguageScope {
-public:
-    explicit LanguageScope(int language) : before_(engine::currentLanguage()) {
-        engine::setLanguage(static_cast<std::uint8_t>(language));
-    }
-    ~LanguageScope() { engine::setLanguage(static_cast<std::uint8_t>(before_)); }
-    LanguageScope(const LanguageScope&) = delete;
-    LanguageScope& operator=(const LanguageScope&) = delete;
-
-private:
-    int before_;
-};
+using testsupport::LanguageScope;
 
 using game::PauseLeaveAction;
 using game::Screen;

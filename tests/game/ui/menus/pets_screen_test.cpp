@@ -11,6 +11,7 @@
 #include "engine/text/translate.h"
 #include "game/ui/menus/pets_screen.h"
 #include "support/menu_harness.h"
+#include "support/language_scope.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using game::Screen;
 using testsupport::navBack;
 using testsupport::navConfirm;
 
-class PolishScope {
-public:
-    PolishScope() : before_(engine::currentLanguage()) { engine::setLanguage(engine::kLanguagePolish); }
-    ~PolishScope() { engine::setLanguage(std::uint8_t(before_)); }
-
-private:
-    int before_;
-};
+using testsupport::PolishScope;
 
 std::string effect(bool perk, int upgrade, int level) {
     char out[200];

@@ -16,6 +16,7 @@
 #include "game/ui/menus/title_screen.h"
 #include "support/menu_harness.h"
 #include "support/screen_text.h"
+#include "support/language_scope.h"
 
 namespace {
 
@@ -28,16 +29,7 @@ using testsupport::navConfirm;
 using testsupport::navDown;
 using testsupport::navUp;
 
-class LanguageScope {
-public:
-    explicit LanguageScope(int language) : before_(engine::currentLanguage()) {
-        engine::setLanguage(std::uint8_t(language));
-    }
-    ~LanguageScope() { engine::setLanguage(std::uint8_t(before_)); }
-
-private:
-    int before_;
-};
+using testsupport::LanguageScope;
 
 TEST(VersionText, VersionBuildCodeAndTheLabelInTheLanguageOfTheMoment) {
     EXPECT_STREQ(game::gameVersion(), "0.112.3");
