@@ -60,12 +60,16 @@ void repeatDepartedCommands(Game& game) {
     }
 }
 
-float realSecondsSinceLastFrame(NetSession& session) {
+}  // namespace
+
+float realSecondsSince(std::uint64_t& lastClockNs) {
     const std::uint64_t now = SDL_GetTicksNS();
-    const std::uint64_t before = std::exchange(session.lastClockNs, now);
+    const std::uint64_t before = std::exchange(lastClockNs, now);
     if (before == 0 || now < before) return 0.0f;
     return std::min(static_cast<float>(static_cast<double>(now - before) / 1e9), kLongestClockFrame);
 }
+
+namespace {
 
 void dropSilentPeers(Game& game) {
     NetSession& session = game.netSession;
@@ -96,7 +100,7 @@ void Game::updateNet(float frameDt) {
     // What this update sends (its own packets and the host's forwards of what came in) leaves
     // together at its end.
     engine::net::UdpSendBatch sends(session.roomSocket);
-    const float dt = session.realTimeClock ? realSecondsSinceLastFrame(session) : frameDt;
+    const float dt = session.realTimeClock ? realSecondsSince(session.lastClockNs) : frameDt;
     session.netClock += dt;
     session.netStatusTimer = std::max(session.netStatusTimer - dt, 0.0f);
     if (session.netMode == NetMode::ReplayPlayback) return;

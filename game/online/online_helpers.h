@@ -81,6 +81,12 @@ void showPlayerLeftRun(Game& game, int slot);
 void hostOnlineRoom(Game& game);
 void joinOnlineRoom(Game& game, int slot);
 
+// ---- net_update.cpp ----
+// The real seconds since this clock's last reading (0 at the first), at most 0.25 s. A headless
+// run's frames carry the step's time, not the time that passed: the clocks that must follow real
+// time (the network's, the game-server client's) read this instead, each with its own reading.
+float realSecondsSince(std::uint64_t& lastClockNs);
+
 // ---- chat_text.cpp ----
 // Control bytes become spaces; leading and trailing spaces go.
 std::string sanitizeChatText(std::string_view text);

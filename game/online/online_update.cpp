@@ -20,23 +20,16 @@ constexpr float kStatsInterval = 5.0f;
 constexpr float kTownTestLineInterval = 2.0f;
 constexpr float kTownTestShotAt = 15.0f;
 constexpr float kTownTestEnd = 20.0f;
-// A headless frame's clock step is capped like a drawn frame's.
-constexpr float kLongestFrame = 0.25f;
 // Without a window frames follow each other at once; a test that waits for the server waits
 // this long per frame instead of spinning a core.
 constexpr std::uint64_t kHeadlessIdleNs = 1'000'000;
 
 bool playingRun(const Game& game) { return game.screen == Screen::InRun; }
 
-// The party walks the town hub of a run being played.
 // The frame's time for the client: a headless run's frames carry the step's time, not the time
 // that passed, so its timers (retries, pings, silence) follow the real clock instead.
 float onlineFrameSeconds(Game& game, float frameDt) {
-    if (!game.netSession.realTimeClock) return frameDt;
-    const std::uint64_t now = SDL_GetTicksNS();
-    const std::uint64_t before = std::exchange(game.onlineUpdate.lastClockNs, now);
-    if (before == 0 || now < before) return 0.0f;
-    return std::min(static_cast<float>(static_cast<double>(now - before) / 1e9), kLongestFrame);
+    return game.netSession.realTimeClock ? realSecondsSince(game.onlineUpdate.lastClockNs) : frameDt;
 }
 
 // An invitation can only be answered from the menus. One that comes while a run is played would
