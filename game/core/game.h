@@ -842,6 +842,12 @@ public:
     void pumpChat(float dt);
     // An own line, already cleaned; nothing for an empty text or while chat is not available.
     void sendChatMessage(const std::string& text);
+    // The language chat lines are translated into: "pl", "en" or "hr".
+    std::string chatTranslationLanguage() const;
+    // Asks the game server to translate the newest line when it is another player's.
+    void translateLatestChat();
+    // Puts the translations that arrived in place of their lines' texts.
+    void receiveChatTranslations();
 
     // ---- The chat window (game/ui/hud/chat_window.cpp) ---------------------------------------------
     void chatWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // What the online update keeps from frame to frame: the statistics timer, and the state of the
 // online test drivers that run inside the game (the town test and the invitation test).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct OnlineUpdateState {
 
     // "--test-miasta": instances meet in the shared town.
     float townTestClock = 0.0f;
+    std::size_t townTestChatLogged = 0;  // chat lines already looked at
 
     // "--test-zaproszenie": instances befriend and invite each other and play one run.
     float inviteTestTimer = 0.0f;        // seconds until the next step

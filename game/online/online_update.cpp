@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kStatsInterval = 5.0f;
 constexpr float kTownTestLineInterval = 2.0f;
+constexpr float kTownTestChatAt = 8.0f;
 constexpr float kTownTestShotAt = 15.0f;
 constexpr float kTownTestEnd = 20.0f;
 // Without a window frames follow each other at once; a test that waits for the server waits
@@ -90,6 +91,15 @@ void townTestFrame(Game& game, float dt) {
         SDL_Log("Test miasta: w miescie %d, od serwera %d, widoczni:%s", game.isPlayingInTown() ? 1 : 0,
                 static_cast<int>(online.townPlayers.size()), game.townPlayerNames().c_str());
     }
+    // Each player says one line in the town and logs the lines of the others that reach it.
+    if (before < kTownTestChatAt && state.townTestClock >= kTownTestChatAt) {
+        SDL_Log("Test miasta: pisze na czacie");
+        game.sendChatMessage("Czesc z miasta od " + online.profile.nick);
+    }
+    const std::vector<ChatLine>& lines = game.netSession.chat.lines;
+    for (std::size_t& k = state.townTestChatLogged; k < lines.size(); ++k)
+        if (lines[k].kind == kChatTownLine || lines[k].kind == kChatTeamLine)
+            SDL_Log("Test miasta: czat od %s: %s", lines[k].name.c_str(), lines[k].text.c_str());
     if (before < kTownTestShotAt && state.townTestClock >= kTownTestShotAt)
         game.screenshotRequest = "miasto_" + online.profile.nick + ".png";
     if (state.townTestClock > kTownTestEnd) game.quitRequest = true;

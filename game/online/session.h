@@ -62,6 +62,8 @@ struct ChatState {
     std::vector<ChatLine> lines;  // oldest first
     bool focusRequest = false;    // the input takes the keyboard on the next drawing
     bool showUntranslated = false;
+    bool translationUnavailableShown = false;  // the notice comes once per program run
+    std::uint32_t nextTranslationId = 0;       // of the last translation request; 0 is never used
     char input[kChatInputBytes] = {};
 };
 

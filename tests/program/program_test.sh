@@ -221,6 +221,29 @@ online_return)
       { tail -n 30 "$scratch/lan$k.txt"; fail "game $k did not see the party back in the town"; }
   done
   ;;
+online_town_chat)
+  # Two games meet in the shared town on our server; each says one line there and reads the
+  # other's, never its own.
+  own_program
+  start_server
+  town_names=(Ala Ola)
+  for k in 0 1; do
+    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-miasta --profil="${town_names[$k]}" \
+      --serwer="127.0.0.1:$server_port" >"$scratch/lan$k.txt" 2>&1 &
+    lan_pids+=($!)
+  done
+  wait_lan_games
+  stop_server
+  for k in 0 1; do
+    me=${town_names[$k]} other=${town_names[$((1 - k))]}
+    grep -h "Test miasta: \(wchodze\|pisze\|czat\)" "$scratch/lan$k.txt"
+    grep -q "Test miasta: pisze na czacie" "$scratch/lan$k.txt" || fail "$me did not say a line"
+    grep -q "Test miasta: czat od $other: Czesc z miasta od $other\$" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "$me did not read the line of $other"; }
+    ! grep -q "Test miasta: czat od $me:" "$scratch/lan$k.txt" || fail "$me got the own line back"
+    ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
+  done
+  ;;
 online_replay_download)
   # A stored replay on our server, fetched by the download test and played in check mode: a
   # profile that is no developer's is refused the list; once the operator marks it, it gets it.

@@ -1,9 +1,13 @@
 // The lobby: the room's players and their heroes, the hero choice, and the start of the run (the
-// host's button) or the wait for it. Names of other players are drawn only as format arguments.
+// host's button) or the wait for it; in a room through the game server also its name, and for its
+// host the friends who can be invited. Names of other players are drawn only as format arguments.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/core/level_up.h"
 #include "game/core/version.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
@@ -41,7 +45,11 @@ void heroChoice(Game& game, const MenuNav& nav) {
 
 void subtitle(Game& game) {
     const NetSession& session = game.netSession;
-    if (!session.relayMode) {
+    if (session.relayMode) {
+        const std::string line = relayRoomSubtitle(session.netMode == NetMode::Host,
+                                                   game.online.sessionFriendsOnly == 1, game.online.hostNick);
+        ImGui::TextColored(menuHintColour, "%s", line.c_str());
+    } else {
         if (session.netMode == NetMode::Host) {
             ImGui::TextColored(menuHintColour, engine::tr("Adres do wpisania: %s"), lanLocalAddress(game).c_str());
         } else {
@@ -68,6 +76,26 @@ void playerLines(Game& game) {
     }
 }
 
+// The room's host through the game server invites friends who are in the game from here, or goes
+// to the whole friends list.
+void inviteFriends(Game& game, const MenuNav& nav, const std::vector<FriendEntry>& invitable, int firstItem) {
+    ImGui::Dummy(ImVec2(0.0f, 8.0f));
+    ImGui::TextColored(menuHintColour, "%s",
+                       engine::tr(invitable.empty() ? "Żaden znajomy nie jest teraz w grze." : "Zaproś znajomego:"));
+    int item = firstItem;
+    for (const FriendEntry& entry : invitable) {
+        if (game.menuButton(lobbyInviteLabel(entry).c_str(), item++, nav, kButtonWidth, true)) {
+            game.online.inviteFriend(entry.id);
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        }
+    }
+    if (game.menuButton("Lista znajomych", item, nav, kButtonWidth, true)) {
+        // The friends screen brings the player back here while the room is open.
+        game.screen = Screen::Friends;
+        game.menus.menuIndex = 0;
+    }
+}
+
 void leaveToHub(Game& game) {
     const bool relayRoom = game.netSession.relayMode;
     game.leaveRoom(nullptr);
@@ -81,13 +109,20 @@ void Game::lobbyScreen(const MenuNav& nav) {
     NetSession& session = netSession;
     const bool host = session.netMode == NetMode::Host;
     const int leaveIndex = host ? 1 : 0;
+    const bool invites = host && session.relayMode && netPlayerCount() < kHeroSlots;
+    const std::vector<FriendEntry> invitable = invites ? lobbyInvitableFriends(online.friends) : std::vector<FriendEntry>{};
+    // The invite buttons and the friends list follow the way out.
+    const int items = leaveIndex + 1 + (invites ? static_cast<int>(invitable.size()) + 1 : 0);
 
     beginSidePanel("##lobby", kPanelWidth);
-    menuCursor(nav, leaveIndex + 1);
+    menuCursor(nav, items);
     heroChoice(*this, nav);
 
     const bool strong = pushInterfaceFont(gpu.fontStrong);
-    ImGui::TextColored(menuTitleColour, "%s", engine::tr(host ? "TWÓJ POKÓJ" : "POKÓJ"));
+    if (session.relayMode && !online.roomName.empty())
+        ImGui::TextColored(menuTitleColour, "%s", std::string(cutUtf8(online.roomName, kServerNameShown)).c_str());
+    else
+        ImGui::TextColored(menuTitleColour, "%s", engine::tr(host ? "TWÓJ POKÓJ" : "POKÓJ"));
     if (strong) ImGui::PopFont();
     subtitle(*this);
 
@@ -126,6 +161,13 @@ void Game::lobbyScreen(const MenuNav& nav) {
         leaveToHub(*this);
         ImGui::End();
         return;
+    }
+    if (invites) {
+        inviteFriends(*this, nav, invitable, leaveIndex + 1);
+        if (screen != Screen::Lobby) {
+            ImGui::End();
+            return;
+        }
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     wrappedText(menuHintColour,

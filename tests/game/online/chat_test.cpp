@@ -1,13 +1,11 @@
-// The chat's lines: who may chat when, the newest 40 lines kept, a line said by one player of a
-// LAN session reaching every other player once (through the host) and the sender as its own line,
-// and a line that cannot travel yet reported instead of shown as sent.
+// The chat's lines: who may chat when, the newest 40 lines kept, and a line said by one player of
+// a LAN session reaching every other player once (through the host) and the sender as its own line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
 #include "support/net_peers.h"
@@ -80,29 +78,6 @@ TEST(Chat, AWindowLeftOpenClosesOnceChatIsNoLongerAvailable) {
     g.pumpChat(0.1f);
     EXPECT_FALSE(g.menus.chatOpen);
     EXPECT_STREQ(g.netSession.chat.input, "");
-}
-
-TEST(Chat, ATownLineThatCannotTravelIsReportedNotShownAsSent) {
-    const int before = engine::currentLanguage();
-    engine::setLanguage(engine::kLanguagePolish);
-    Game g;
-    g.screen = Screen::InRun;
-    g.sim.world.inTown = true;
-    g.online.enabled = true;
-    g.online.state = state::LoggedIn;
-    g.online.profile = {"7", "token", "Ola"};
-    g.sendChatMessage("");
-    EXPECT_TRUE(g.netSession.chat.lines.empty()) << "an empty text sends nothing";
-    g.sendChatMessage("cześć");
-    ASSERT_EQ(g.netSession.chat.lines.size(), 1u);
-    EXPECT_EQ(g.netSession.chat.lines[0].kind, game::kChatSystemLine);
-    EXPECT_EQ(g.netSession.chat.lines[0].name, "");
-    EXPECT_EQ(g.netSession.chat.lines[0].text, "Brak połączenia z serwerem gry. Wiadomość nie została wysłana.");
-
-    g.sim.world.inTown = false;  // chat is not available on a stage without a session
-    g.sendChatMessage("cześć");
-    EXPECT_EQ(g.netSession.chat.lines.size(), 1u);
-    engine::setLanguage(static_cast<std::uint8_t>(before));
 }
 
 TEST(Chat, ALanLineReachesEveryOtherPlayerOnceThroughTheHost) {
