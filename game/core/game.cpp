@@ -14,7 +14,7 @@ Game::~Game() = default;
 
 bool Game::wantsRelativeMouse() {
     if (screen != Screen::InRun || sim.simMode != SimMode::Running) return false;
-    if (netSession.netMenuOpen || menus.chatOpen || menus.buildMode || menus.altarPanelOpen) return false;
+    if (netSession.netMenuOpen || menus.chatOpen || houseBuild.on || menus.altarPanelOpen) return false;
     if (netSession.localSlot < 0 || netSession.localSlot >= kHeroSlots) return false;
     return frameState.heroCameras[netSession.localSlot].topView == 0;
 }

@@ -67,6 +67,7 @@
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
 #include "game/town/fountain.h"
+#include "game/town/house_builder.h"
 #include "game/town/island.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
@@ -310,6 +311,27 @@ public:
     // Consumes the island record at the read position and moves past it; false, leaving the
     // position, for a record cut short by the stream's end or a house that does not decode.
     bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
+
+    // ---- The house: heights and collision (game/town/house_collision.cpp), the builder's mode,
+    //      camera and input (game/town/house_builder.cpp), panel (house_builder_panel.cpp), mouse
+    //      tools (house_tools.cpp) and drawing (house_drawing.cpp, house_preview.cpp) --------------
+    // The live house's stairs, box and has-house flag, after every change of its grid.
+    void rebuildHouse();
+    // Stands the circle on the house's floors and ramps and pushes it out of its walls; a foot
+    // height below -1e8 means the caller has none. Nothing without a house or an island.
+    void collideHouse(glm::vec2& position, float radius, float footHeight, PropContact& contact);
+    float houseFloorHeight(int storey) const;
+    bool isStairCell(int storey, int x, int z) const;
+    bool canUseBuildMode() const;
+    void setBuildMode(bool on);
+    // Once per frame before the frame's presses are latched: enters, leaves and steers build mode.
+    void houseBuildInput(float dt);
+    // The builder's orbit camera over the plot for the local view while build mode is on.
+    void houseBuildCamera(int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt);
+    // The panel, then the world editing by mouse; the "[B]" prompt while build mode is off.
+    void drawHouseBuildPanel();
+    void drawHouse();
+    void drawBuildPreview();
 
     // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
     // A freshly reset terrain made a playable stage.
@@ -930,6 +952,7 @@ public:
     // the game, across build sessions and runs.
     Island island;
     std::vector<std::vector<HouseEdit>> houseUndo;
+    HouseBuildState houseBuild;
 
     std::uint8_t abilityPressed[kHeroSlots] = {};
 

@@ -46,6 +46,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (menus.chatOpen) clearForChat(frameInput);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
     fountainPanelInput();
+    houseBuildInput(dt);
 
     audio.update();
     advanceCaveFade(*this, dt);

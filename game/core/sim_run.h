@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/ext/vector_int2.hpp>
 
 #include "engine/math/spatial_grid.h"
 #include "game/combat/boss_arena.h"
@@ -74,6 +75,12 @@ struct SimRun : RunEntities {
     // The island's part of the run: the house walked and edited in it, and the altar upgrade
     // levels that act in it (the island file's, or a replay's own).
     HouseGrid liveHouse;
+    // Derived from the live house after every change (Game::rebuildHouse): its stairs runs, whether
+    // anything is built, and the box of what is built in grid units (max exclusive; empty: min > max).
+    std::vector<HouseStair> houseStairs;
+    std::uint8_t hasHouse = 0;
+    glm::ivec2 houseMin{32, 32};
+    glm::ivec2 houseMax{-1, -1};
     std::uint8_t upgradesInEffect[kIslandUpgradeCount] = {};
     // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which

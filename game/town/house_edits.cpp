@@ -17,8 +17,7 @@ void applyHouseEdits(Game& game, const std::vector<HouseEdit>& edits) {
     HouseGrid& house = game.sim.liveHouse;
     for (const HouseEdit& edit : edits)
         if (std::uint8_t* cell = house.cell(edit.layer, edit.floor, edit.a, edit.b)) *cell = edit.value;
-    // The house's stairs, bounds and walls for walking are derived from the grid here once the
-    // house can be walked in.
+    game.rebuildHouse();
     recordHouseEdits(game, edits);
     game.island.house = house;
     saveIsland(game);

@@ -67,6 +67,19 @@ struct HouseGrid {
     bool operator==(const HouseGrid&) const = default;
 };
 
+// One stairs run of the live house: its storey, start cell and direction (0 +z, 1 +x, 2 -z, 3 -x).
+// A run covers its start cell and the next three cells along the direction and climbs one storey.
+struct HouseStair {
+    std::int32_t floor = 0;
+    std::int32_t x = 0;
+    std::int32_t z = 0;
+    std::int32_t direction = 0;
+};
+
+// The step of a stairs direction in (x, z).
+inline constexpr int kStairStepX[4] = {0, 1, 0, -1};
+inline constexpr int kStairStepZ[4] = {1, 0, -1, 0};
+
 // ---- The altar upgrades -------------------------------------------------------------------------
 
 struct IslandUpgrade {

@@ -16,7 +16,7 @@ void Game::loadIslandForRun() {
         if (!island.loaded) loadIsland(*this);
         sim.liveHouse = island.house;
     }
-    // The house's derived data is rebuilt here once the house can be walked in.
+    rebuildHouse();
     if (sim.liveHouse.countPieces() > 0) recordHouse(*this, sim.liveHouse);
     resetShipState(*this);
 }

@@ -115,7 +115,7 @@ bool Game::applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64
             HouseGrid scratch;
             if (!decodeHouseGrid(scratch, stream.data() + at + 4, length)) return false;
             sim.liveHouse = std::move(scratch);
-            // The house's derived data is rebuilt here once the house can be walked in.
+            rebuildHouse();
             size = 4 + length;
             break;
         }
@@ -129,7 +129,7 @@ bool Game::applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64
                 const std::uint8_t* e = stream.data() + at + 3 + 5 * i;
                 if (std::uint8_t* cell = sim.liveHouse.cell(e[0], e[1], e[2], e[3])) *cell = e[4];
             }
-            // With count > 0 the house's derived data is rebuilt here once the house can be walked in.
+            if (count > 0) rebuildHouse();
             size = 3 + 5 * count;
             break;
         }

@@ -17,6 +17,29 @@ bool atHeroSpring(const Game& game);
 // ---- hero_change.cpp ----
 void changeHeroClass(Game& game, int hero, int heroClass);
 
+// ---- house_collision.cpp ----
+// The island's ground height, one for the whole plot, and the world x, z of the plot's corner.
+float islandGroundHeight(const Game& game);
+glm::vec2 houseGridOrigin();
+// Once per town step: heroes who fell below the island are put back on it.
+void rescueFallenFromIsland(Game& game);
+
+// ---- house_builder.cpp ----
+// The storey a hero stands on, from his feet's height above the island ground.
+int storeyAtHeight(float aboveGround);
+// The builder's camera moves of one frame: pan, turn, orbit, zoom and storey, each clamped.
+void steerHouseCamera(HouseBuildState& build, const HouseBuildKeys& keys, glm::vec2 centre, float dt);
+// Game::houseBuildInput with the frame's keys already read.
+void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt);
+
+// ---- house_tools.cpp ----
+// The mouse ray against the plane of the edited storey, in local metres of the grid (unclamped).
+bool pickHouseCell(const Game& game, glm::vec2 mouse, glm::vec2 display, glm::vec2& out);
+// One frame of the tools' world editing with the pointer as read.
+void editHouseByMouse(Game& game, const HousePointer& pointer);
+std::vector<HouseEdit> buildDragEdits(const Game& game, bool erase);
+void setHoveredWallValue(Game& game, std::uint8_t value);
+
 // ---- house_edits.cpp ----
 // Every change of the live house goes through here: the edits in order (those naming no cell are
 // skipped), recorded into the run stream, and the house saved to the island file. Nothing for an

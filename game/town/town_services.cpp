@@ -124,6 +124,7 @@ void Game::townTick(float dt) {
         if (good.pactTimer == 0.0f) good.warnedHero = -1;
     }
 
+    rescueFallenFromIsland(*this);
     if (checkCloudJump(*this)) return;  // the party left the town
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.

@@ -122,6 +122,7 @@ void Game::drawUi(const engine::FrameInfo&) {
         chatWindow();
     } else {
         hudPauseAndRunOver(*this, nav);
+        drawHouseBuildPanel();
         chatWindow();
         drawTouchControls(*this);
     }

@@ -55,7 +55,6 @@ struct MenuState {
     float lookPickerAnchorY = 0.0f;
     bool lookChanged = false;
     bool chatOpen = false;
-    bool buildMode = false;
     bool altarPanelOpen = false;
     bool mapOpen = false;
     std::vector<ChangelogLine> changelogLines;  // empty when no change log could be read

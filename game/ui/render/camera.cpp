@@ -221,9 +221,9 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
         }
     }
 
-    // The boss intro's camera may take the shot over; then the house builder's
-    // (houseBuildCamera) with the house builder.
+    // The boss intro's camera may take the shot over; then the house builder's.
     game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
+    game.houseBuildCamera(hero, shot.eye, shot.lookAt, shot.fov, dt);
 
     const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
     shot.eye += shake;

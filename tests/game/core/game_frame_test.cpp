@@ -231,7 +231,7 @@ TEST(SmallSlots, GameplayAndTheRelativeMouseNeedARunningRunWithoutOverlays) {
         {"level-up choice", [](Game& g) { g.sim.simMode = SimMode::LevelUpChoice; }, false},
         {"session pause menu", [](Game& g) { g.netSession.netMenuOpen = true; }, false},
         {"chat", [](Game& g) { g.menus.chatOpen = true; }, true},
-        {"house builder", [](Game& g) { g.menus.buildMode = true; }, true},
+        {"house builder", [](Game& g) { g.houseBuild.on = 1; }, true},
         {"altar panel", [](Game& g) { g.menus.altarPanelOpen = true; }, true},
         {"free cursor", [](Game& g) { g.frameState.heroCameras[0].topView = 1; }, true},
     };
