@@ -53,6 +53,10 @@ void recordHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
 // or at the top level.
 void givePetNextLevel(Game& game, int hero);
 
+// ---- islet_portals.cpp ----
+// Lifted into the clouds or falling back from them.
+bool inCloudTravel(const HeroState& hero);
+
 // ---- portal_drawing.cpp ----
 void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
                     const glm::vec3& colour, float glow);
@@ -92,8 +96,9 @@ std::vector<std::int32_t> pickShopItems(Game& game, std::vector<std::int32_t>& c
 void openGatePortal(Game& game, int gate, bool animated);
 
 // ---- town_figures.cpp ----
-// Where the traders stand: the four square stalls' traders, facing the town centre.
-std::vector<TownNpcSpot> townNpcSpots();
+// Where the traders stand: the four square stalls' traders facing the town centre, then (with the
+// islets) one at each islet stall facing the town.
+std::vector<TownNpcSpot> townNpcSpots(const Game& game);
 
 // ---- town_layout_props.cpp ----
 // The merchant's camp's props and colliders; the market town's through setupTownProps.

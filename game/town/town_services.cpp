@@ -125,6 +125,7 @@ void Game::townTick(float dt) {
     }
 
     if (checkCloudJump(*this)) return;  // the party left the town
+    islePortalTick(dt);
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.
     for (int p = 0; p < kHeroSlots; ++p) {
