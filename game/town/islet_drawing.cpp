@@ -97,17 +97,8 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
 
 void drawDummy(Game& game, std::int32_t islet) {
     IsletViewState& view = game.frameState.islets;
-    const float now = game.frameState.renderTime;
-    const float dt = view.wobbleLastTime < 0.0f ? 0.0f : std::clamp(now - view.wobbleLastTime, 0.0f, 0.1f);
-    view.wobbleLastTime = now;
     const float flash = game.sim.training.dummy.hitFlash;
-    if (flash > view.wobbleLastFlash + 0.01f) {
-        view.wobbleVelocity += view.wobbleVelocity < 0.0f ? -kWobbleKick : kWobbleKick;
-        view.wobbleVelocity = std::clamp(view.wobbleVelocity, -kWobbleMaxSpeed, kWobbleMaxSpeed);
-    }
-    view.wobbleLastFlash = flash;
-    view.wobbleVelocity += (-60.0f * view.wobbleAngle - 5.0f * view.wobbleVelocity) * dt;
-    view.wobbleAngle = std::clamp(view.wobbleAngle + view.wobbleVelocity * dt, -kWobbleLimit, kWobbleLimit);
+    stepDummyWobble(view, flash, game.frameState.renderTime);
 
     const glm::vec2 d = isletDirection(islet);
     const glm::vec2 at = (kIslets[static_cast<std::size_t>(islet)].distance + 1.0f) * d;
@@ -135,6 +126,19 @@ void drawDummy(Game& game, std::int32_t islet) {
 }
 
 }  // namespace
+
+void stepDummyWobble(IsletViewState& view, float hitFlash, float renderTime) {
+    const float dt = view.wobbleLastTime < 0.0f ? 0.0f : std::clamp(renderTime - view.wobbleLastTime, 0.0f, 0.1f);
+    view.wobbleLastTime = renderTime;
+    // A new hit kicks the spring further the way it already swings.
+    if (hitFlash > view.wobbleLastFlash + 0.01f) {
+        view.wobbleVelocity += view.wobbleVelocity < 0.0f ? -kWobbleKick : kWobbleKick;
+        view.wobbleVelocity = std::clamp(view.wobbleVelocity, -kWobbleMaxSpeed, kWobbleMaxSpeed);
+    }
+    view.wobbleLastFlash = hitFlash;
+    view.wobbleVelocity += (-60.0f * view.wobbleAngle - 5.0f * view.wobbleVelocity) * dt;
+    view.wobbleAngle = std::clamp(view.wobbleAngle + view.wobbleVelocity * dt, -kWobbleLimit, kWobbleLimit);
+}
 
 void Game::drawIslets() {
     if (sim.world.terrain.isles.empty() || sim.menuBackdrop != 0) return;

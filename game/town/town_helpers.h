@@ -53,6 +53,10 @@ void recordHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
 // or at the top level.
 void givePetNextLevel(Game& game, int hero);
 
+// ---- islet_drawing.cpp ----
+// The dummy's wobble at this render time: a new hit flash kicks it, a damped spring settles it.
+void stepDummyWobble(IsletViewState& view, float hitFlash, float renderTime);
+
 // ---- islet_portals.cpp ----
 // Lifted into the clouds or falling back from them.
 bool inCloudTravel(const HeroState& hero);

@@ -3,12 +3,15 @@
 // weapon, and the dummy that never moves or dies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
 #include "game/combat/combat_records.h"
 #include "game/core/game.h"
 #include "game/town/islet_table.h"
+#include "game/town/town_helpers.h"
 #include "support/progress_save_switch.h"
 
 namespace {
@@ -132,6 +135,30 @@ TEST(TrainingIslet, ABurnTickOnTheDummyIsBookedAsBurningForItsLastHitter) {
     g->sim.hitContext.source = game::HitSource::Weapon;
     EXPECT_EQ(g->sim.training.meters[1].bySource[29], 7.0);
     EXPECT_EQ(g->sim.training.meters[1].bySource[4], 0.0) << "not under the weapon";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DummyWobble, HitsInQuickSuccessionNeverTipItBeyondItsLimitNorSpinItTooFast) {
+    game::IsletViewState view;
+    float time = 0.0f;
+    float flash = 0.0f;
+    for (int frame = 0; frame < 600; ++frame) {
+        // A weapon hit every fifth frame (the flash jumps back to 0.12), fading in between.
+        const bool hit = frame % 5 == 0;
+        flash = hit ? 0.12f : std::max(flash - 1.0f / 60.0f, 0.0f);
+        time += 1.0f / 60.0f;
+        game::stepDummyWobble(view, flash, time);
+        EXPECT_LE(std::abs(view.wobbleAngle), 0.35f);
+        if (hit) {
+            EXPECT_LE(std::abs(view.wobbleVelocity), 4.0f + 60.0f * 0.35f / 60.0f);
+        }
+    }
+    // Left alone it settles.
+    for (int frame = 0; frame < 600; ++frame) game::stepDummyWobble(view, 0.0f, time += 1.0f / 60.0f);
+    EXPECT_LT(std::abs(view.wobbleAngle), 0.01f);
 }
 
 }  // namespace
