@@ -119,10 +119,20 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     // Statistics count what the hit took, not the overkill, before the boss scaling.
     [[maybe_unused]] const float counted = std::min(e.hp, damage);
     if (e.id == kTrainingDummyId) {
-        // The training meter's record (recordTrainingDamage) comes here with the training islet:
-        // player h, or e.lastHitter when h < 0, booked only for players 0..3; meter row 29 for a
-        // burn tick, 30 for a poison tick, 28 for currentWeapon -2, the weapon for 0..27, else 31;
-        // amount = damage.
+        // The training meter books the hit for the attacking hero, or for the last hitter of a
+        // tick (no hero attacks then); the meter itself ignores a slot outside 0..3.
+        const std::int32_t meterHero = h >= 0 ? h : e.lastHitter;
+        std::int32_t source = kTrainingSourceOther;
+        if (sim.hitContext.source == HitSource::BurnTick) {
+            source = kTrainingSourceBurn;
+        } else if (sim.hitContext.source == HitSource::PoisonTick) {
+            source = kTrainingSourcePoison;
+        } else if (sim.currentWeapon == kNonWeaponSource) {
+            source = kTrainingSourcePet;
+        } else if (sim.currentWeapon >= 0 && sim.currentWeapon < kWeaponCount) {
+            source = sim.currentWeapon;
+        }
+        recordTrainingDamage(meterHero, source, damage);
     } else if (sim.hitContext.source == HitSource::Weapon) {
         const std::int32_t w = sim.currentWeapon;
         if (w >= 0 && w < kWeaponCount) {

@@ -164,6 +164,7 @@ struct FrameState {
     std::vector<glm::mat4> traderIdleBones;
     std::vector<glm::mat4> traderWaveBones;
     ShopCardState shopCards[kHeroSlots];
+    IsletViewState islets;
 };
 
 }  // namespace game

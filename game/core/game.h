@@ -66,6 +66,7 @@
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
+#include "game/town/dummy_test.h"
 #include "game/town/fountain.h"
 #include "game/town/house_builder.h"
 #include "game/town/island.h"
@@ -826,6 +827,32 @@ public:
     // The market's trader figures (among the characters; leaves the basic program bound).
     void drawTownNpcs();
 
+    // ---- Town islets: the portals and the teleport (game/town/islet_portals.cpp), the isles and
+    //      props (game/town/islet_props.cpp), the training islet (game/town/training_islet.cpp,
+    //      its panel in training_panel.cpp), the drawing and portal cameras
+    //      (game/town/islet_drawing.cpp, islet_eye_camera.cpp), the labels (islet_labels.cpp),
+    //      the menu town (menu_town.cpp) and the dummy test (dummy_test.cpp) ----------------------
+    // The ten portals in their fixed order; empty when the town has no islets.
+    std::vector<IsletPortal> buildIsletPortals() const;
+    engine::PortalFrame isletPortalFrame(const IsletPortal& portal) const;
+    void islePortalTick(float dt);
+    // Carries the hero from one portal to the other; entryYaw is the yaw of the side he entered by.
+    void portalTransit(int hero, const IsletPortal& from, float entryYaw, const IsletPortal& to);
+    void teleportHero(int hero, glm::vec2 point, float yaw);
+    void setupIsletIsles();
+    void placeIsletProps(const PropPlacer& placer);
+    bool onTrainingIslet(const HeroState& hero) const;
+    void recordTrainingDamage(int hero, int slot, float amount);
+    void updateTrainingIslet(float dt);
+    void drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
+    void drawIslets();
+    void drawIsletPortalSurfaces(const glm::vec3& eye, float fovY, float aspect);
+    // True when the view must be drawn from the eye carried back through an islet portal.
+    bool isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt);
+    void isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
+    void setupMenuTownScene();
+    void runDummyTest(float dt);
+
     // ---- Town labels (game/town/town_labels.cpp) and the purchase card
     //      (game/town/shop_card_drawing.cpp) ------------------------------------------------------
     // Price tags, the hero spring's label and the hero's purchase card over one view.
@@ -980,6 +1007,7 @@ public:
     RunStats runStats;           // what the game counts of its play while a test runs
     TestSwitches testSwitches;   // the test modes the game itself reads
     TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
+    DummyTestState dummyTestState;  // "--test-manekina"'s script
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame

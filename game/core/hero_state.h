@@ -79,6 +79,8 @@ struct HeroState {
     bool cloudLanding = false;  // the next landing ends a cloud travel
     float cloudTime = 0.0f;
     float portalCooldown = 0.0f;
+    float isletPortalCooldown = 0.0f;  // no islet portal carries the hero while above 0 (s)
+    float petStrayTime = 0.0f;         // how long the dog has stood on another isle than the hero (s)
     std::int32_t airJumps = 0;
     float coyoteTime = 0.0f;
     float jumpBuffer = 0.0f;

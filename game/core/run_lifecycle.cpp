@@ -150,6 +150,7 @@ void Game::resetRun(bool quiet) {
     game.sim.victory = false;
     game.sim.startedInTown = false;
     game.sim.onIsland = false;
+    game.sim.menuBackdrop = 0;
     if (game.sim.world.inTown) game.clearTownState();
     game.resetPortalTransition();
 

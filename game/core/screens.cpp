@@ -46,9 +46,12 @@ void Game::setScreen(Screen value) {
         menus.focusRunSave = runSaveState.runSave.exists;
     }
 
+    // Leaving play clears the run and puts the town behind the menus.
     if (leavingPlay) {
         sim.heroClasses[0] = menus.menuHeroClass[0];
         sim.heroClasses[1] = menus.menuHeroClass[1];
+        resetRun(true);
+        setupMenuTownScene();
     }
 
     // The menu cameras look at the backdrop: the island from its side, the town from the other.

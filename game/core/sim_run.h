@@ -22,6 +22,7 @@
 #include "game/core/screen.h"
 #include "game/online/input_command.h"
 #include "game/town/island.h"
+#include "game/town/training_meter.h"
 #include "game/town/travel.h"
 #include "game/world/stage_setup.h"
 
@@ -68,6 +69,9 @@ struct SimRun : RunEntities {
     bool townRun = false;  // the run belongs to the town hub
     bool onIsland = false;
     bool startedInTown = false;
+    // The town stands only as the backdrop of the menus: its islets and portals do nothing.
+    std::uint8_t menuBackdrop = 0;
+    TrainingIslet training;  // the training islet's dummy and meters
     std::int32_t townVisits = 0;      // arrivals in the town in this run (the bot's parity reads it)
     std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
     std::vector<std::uint8_t> runAchievements;

@@ -52,6 +52,15 @@ glm::vec2 isletDirection(std::int32_t islet);
 glm::vec2 isletCentre(std::int32_t islet);
 // The islet's gate on the town square, on the ring towards it.
 glm::vec2 isletGatePosition(std::int32_t islet);
+// The islet's own gate, 10.5 m before its centre on the side that faces the town.
+glm::vec2 isletLandingPosition(std::int32_t islet);
+// The yaw that looks from p to q.
+float yawToward(glm::vec2 p, glm::vec2 q);
+// The row of the training islet (the first of its kind), -1 when the table has none.
+std::int32_t trainingIsletIndex();
+// The islet's name and subtitle (Polish, shown through tr).
+const char* isletName(std::int32_t islet);
+const char* isletSubtitle(std::int32_t islet);
 // The portal to the player's island, on the same ring at 300 degrees.
 glm::vec2 townIslandPortalPosition();
 // 4 (the isle of the player's island) when the terrain holds at least five isles, else -1.

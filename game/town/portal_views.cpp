@@ -26,6 +26,7 @@ constexpr float kViewRange = 220.0f;      // portals farther than this are not r
 constexpr float kFocusAhead = 24.0f;      // a view's focus lies this far in front of its far portal
 constexpr int kScissorMargin = 3;         // pixels around the portal's rectangle
 constexpr int kTransitionSlot = 8;        // the transition portal's record
+constexpr float kHalfTurn = 3.14159265358979f;
 
 float smoothstep01(float x) { return x * x * (3.0f - 2.0f * x); }
 
@@ -179,6 +180,29 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
     const glm::mat4 sceneViewProj = projection * view;
     std::vector<PortalViewCandidate> candidates;
     const PortalTransition& portal = sim.portalTransition;
+    if (!sim.onIsland && sim.menuBackdrop == 0) {
+        // Each islet gate shows its partner's side; seen from behind, through its back.
+        const std::vector<IsletPortal> islets = buildIsletPortals();
+        for (std::size_t j = 0; j < islets.size(); ++j) {
+            engine::PortalFrame source = isletPortalFrame(islets[j]);
+            const glm::vec3 centre(source.transform[3]);
+            const float distance = glm::length(centre - eye);
+            const float side = source.signedDistance(eye);
+            if (distance > kViewRange || std::abs(side) < kEdgeOnDistance) continue;
+            if (side < 0.0f)
+                source.transform = source.transform * glm::rotate(glm::mat4(1.0f), kHalfTurn, glm::vec3(0.0f, 1.0f, 0.0f));
+            PortalViewCandidate c;
+            if (!source.screenRect(sceneViewProj, c.rect, 1.0f)) continue;
+            const IsletPortal& partner = islets[static_cast<std::size_t>(islets[j].partner)];
+            c.id = static_cast<int>(j);
+            c.distance = distance;
+            c.source = source;
+            c.destination = isletPortalFrame(partner);
+            c.swap = false;
+            c.tag = islets[j].partner;
+            candidates.push_back(c);
+        }
+    }
     if (!sim.world.inTown && !sim.world.stageGates.empty() && portal.phase != 0 &&
         portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && sim.portalWorld_.ready != 0 &&
         sim.portalWorld_.ground) {

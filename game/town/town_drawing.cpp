@@ -9,6 +9,7 @@
 
 #include "game/core/game.h"
 #include "game/core/items.h"
+#include "game/town/islet_table.h"
 #include "game/ui/hud/level_up_cards.h"
 
 namespace game {
@@ -164,6 +165,8 @@ void drawShopStallsFor(Game& game, bool marketTown) {
     // The player's house stands on the market town's island; the island's scenery will draw it
     // together with the rest of the island.
     game.drawHouse();
+    game.drawIslets();
+    if (game.sim.menuBackdrop != 0) return;
     const bool icons = game.gpu.uiAtlases.icons.id != 0;
     for (const ShopItem& good : game.sim.world.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);
@@ -182,6 +185,15 @@ void drawTownGroundRingsFor(Game& game, bool marketTown) {
         }
     }
     if (!marketTown) game.drawGroundDisc(0.0f, 0.0f, 4.0f, {0.7f, 0.55f, 0.3f}, 0.12f, 1.0f);
+    if (game.sim.world.terrain.isles.empty() || game.sim.menuBackdrop != 0) return;
+    // A ring before each islet's gate on the square, and one before its gate on the islet.
+    for (std::int32_t i = 0; i < kIsletCount; ++i) {
+        const float alpha = 0.25f + 0.15f * (0.5f + 0.5f * std::sin(2.0f * t + static_cast<float>(i)));
+        const glm::vec2 gate = isletGatePosition(i);
+        const glm::vec2 landing = isletLandingPosition(i);
+        game.drawGroundDisc(gate.x, gate.y, 2.4f, kIslets[static_cast<std::size_t>(i)].colour, alpha, 1.0f);
+        game.drawGroundDisc(landing.x, landing.y, 2.4f, {1.0f, 0.86f, 0.55f}, alpha, 1.0f);
+    }
 }
 
 void Game::drawShopStalls() { drawShopStallsFor(*this, isMarketTown()); }

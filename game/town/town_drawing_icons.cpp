@@ -74,7 +74,8 @@ bool iconProgramReady(Game& game) {
 }  // namespace
 
 void Game::drawShopIcons(const glm::vec3& eye) {
-    if (!sim.world.inTown || sim.world.shopItems.empty() || gpu.uiAtlases.icons.id == 0) return;
+    if (!sim.world.inTown || sim.world.shopItems.empty() || sim.menuBackdrop != 0 || gpu.uiAtlases.icons.id == 0)
+        return;
     if (!iconProgramReady(*this)) return;
     const engine::Shader& program = gpu.shopIconProgram;
     program.use();

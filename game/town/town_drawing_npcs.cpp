@@ -97,7 +97,7 @@ void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
 }
 
 void Game::drawTownNpcs() {
-    if (isMarketTown()) drawTownNpcsAt(*this, townNpcSpots());
+    if (isMarketTown()) drawTownNpcsAt(*this, townNpcSpots(*this));
 }
 
 }  // namespace game

@@ -76,6 +76,14 @@ void recordHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
 // or at the top level.
 void givePetNextLevel(Game& game, int hero);
 
+// ---- islet_drawing.cpp ----
+// The dummy's wobble at this render time: a new hit flash kicks it, a damped spring settles it.
+void stepDummyWobble(IsletViewState& view, float hitFlash, float renderTime);
+
+// ---- islet_portals.cpp ----
+// Lifted into the clouds or falling back from them.
+bool inCloudTravel(const HeroState& hero);
+
 // ---- portal_drawing.cpp ----
 void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
                     const glm::vec3& colour, float glow);
@@ -115,8 +123,9 @@ std::vector<std::int32_t> pickShopItems(Game& game, std::vector<std::int32_t>& c
 void openGatePortal(Game& game, int gate, bool animated);
 
 // ---- town_figures.cpp ----
-// Where the traders stand: the four square stalls' traders, facing the town centre.
-std::vector<TownNpcSpot> townNpcSpots();
+// Where the traders stand: the four square stalls' traders facing the town centre, then (with the
+// islets) one at each islet stall facing the town.
+std::vector<TownNpcSpot> townNpcSpots(const Game& game);
 
 // ---- town_layout_props.cpp ----
 // The merchant's camp's props and colliders; the market town's through setupTownProps.

@@ -104,7 +104,8 @@ void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight,
 
 void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
                           int hero) {
-    if (!sim.world.inTown || list == nullptr) return;
+    // Behind the menus the goods carry no labels and no hero a card.
+    if (!sim.world.inTown || list == nullptr || sim.menuBackdrop != 0) return;
     const bool slot = hero >= 0 && hero < kHeroSlots;
     bool atSpring = false;
     const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
@@ -143,7 +144,7 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
 
 void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
-    if (screen != Screen::InRun || gpu.uiAtlases.icons.id == 0) return;
+    if (screen != Screen::InRun || sim.menuBackdrop != 0 || gpu.uiAtlases.icons.id == 0) return;
     const HeroState& buyer = sim.heroes[hero];
     for (const PortalViewRecord& view : frameState.portalViewRecords[hero]) {
         if (view.valid == 0) continue;

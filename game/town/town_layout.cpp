@@ -73,6 +73,7 @@ void Game::buildTown() {
     sim.world.terrain.mainRadius = kTownMainRadius;
 
     const bool market = isMarketTown();
+    if (market) setupIsletIsles();
     buildMapImage();
 
     clearTeleporter(*this);

@@ -153,6 +153,8 @@ static void setupTownProps(Game& game) {
         game.placeProp(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
+    game.placeIsletProps(PropPlacer{&game});
+
     const float extent = playerIslandIslet(game.sim.world.terrain) >= 0 ? kIslandGridExtent
                                                                         : (isles ? kIsletsGridExtent : kTownGridExtent);
     game.buildColliderGrid(extent);

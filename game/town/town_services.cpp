@@ -126,6 +126,7 @@ void Game::townTick(float dt) {
 
     rescueFallenFromIsland(*this);
     if (checkCloudJump(*this)) return;  // the party left the town
+    islePortalTick(dt);
 
     // Heroes buy in slot order, so of two heroes at one good in one step the lower slot gets it.
     for (int p = 0; p < kHeroSlots; ++p) {

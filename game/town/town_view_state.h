@@ -3,6 +3,10 @@
 // Pure data, no drawing; the game object holds one record per trader, view and hero.
 #include <cstdint>
 
+#include <glm/mat4x4.hpp>
+
+#include "engine/gfx/portal.h"
+
 #include "game/town/travel.h"
 
 namespace game {
@@ -26,6 +30,20 @@ struct ShopCardState {
     std::int32_t good = -1;  // index into Game::shopItems; -1 before the card first showed one
     ShopItem shown;
     float drawnTop = 0.0f;  // the top of the card (its skin included) as last drawn; 0 when not drawn
+};
+
+// What the islets' drawing keeps between frames: the dummy's wobble (a damped spring kicked by
+// each hit), each hero camera's eye carried back through an islet portal, the transform and
+// portal of that carry, and the fade of the label over each islet.
+struct IsletViewState {
+    float wobbleAngle = 0.0f;  // radians, within +-0.35
+    float wobbleVelocity = 0.0f;
+    float wobbleLastFlash = 0.0f;
+    float wobbleLastTime = -1.0f;  // render time of the last islet drawing, -1 before the first
+    std::uint8_t eyeThroughPortal[4] = {};
+    glm::mat4 eyeTransform{1.0f};
+    engine::PortalFrame eyeFrame;
+    float labelFade[8] = {};
 };
 
 }  // namespace game

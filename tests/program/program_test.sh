@@ -353,6 +353,23 @@ gates_test|save_test|fountain_test)
   fi
   rm -rf "$scratch/own"
   ;;
+dummy_test)
+  # The training-dummy test ends by itself: through the training islet's gate, a measurement on
+  # the dummy written to its report, back through the gate to the square, and its end line.
+  own_program
+  report="$scratch/own/screenshots/test_manekina.txt"
+  timeout 200 "$own" --headless --test-manekina --seed=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 30 "$scratch/out.txt"; fail "exit code $code"; }
+  ! grep -q "Test manekina: BLAD" "$scratch/out.txt" || { grep "Test manekina" "$scratch/out.txt"; fail "the test failed"; }
+  grep -q "Test manekina: gracz na wyspie treningowej" "$scratch/out.txt" || fail "never on the training islet"
+  grep -q "Portal wysepki: gracz 1 przeszedl" "$scratch/out.txt" || fail "no portal crossing logged"
+  [ -f "$report" ] || fail "no report"
+  grep -Eq '^Czas pomiaru: [0-9.]+ s, obrazenia: [1-9][0-9]*, DPS srednio: ' "$report" || { cat "$report"; fail "nothing measured"; }
+  grep -q "HP manekina: 1000000000" "$report" || { cat "$report"; fail "the dummy's health changed"; }
+  grep -q "^Przejscie przez portal na wyspe i z powrotem na plac: OK" "$report" || { cat "$report"; fail "no way back"; }
+  grep -q "Test manekina: koniec" "$scratch/out.txt" || fail "no end line"
+  rm -rf "$scratch/own"
+  ;;
 windowed_log_and_rotation)
   run_windowed "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "first run failed"; }
   [ -f "$pref/log.txt" ] || fail "no log.txt in $pref"

@@ -177,10 +177,23 @@ void drawWorldOverlay(Game& game) {
         game.drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
         game.drawTownOnlineHud(list, viewProj, origin, size);
         // Then, clipped to the islet portal's screen rectangle while the view hero looks through
-        // one (with the islets), the islet labels; then the portal shop prices and the shop
-        // labels; then unclipped the training meter's panel.
+        // one, the islet labels, the portal shop prices and the shop labels; then unclipped the
+        // training meter's panel.
+        const bool clipped = game.frameState.islets.eyeThroughPortal[hero] != 0;
+        if (clipped) {
+            engine::PortalFrame seen = game.frameState.islets.eyeFrame;
+            seen.transform = game.frameState.islets.eyeTransform * seen.transform;
+            glm::vec4 r(0.0f);
+            if (!seen.screenRect(viewProj, r, 0.0f)) r = glm::vec4(0.0f);
+            list->PushClipRect(ImVec2(view.x + (0.5f * r.x + 0.5f) * view.z, view.y + (0.5f - 0.5f * r.w) * view.w),
+                               ImVec2(view.x + (0.5f * r.z + 0.5f) * view.z, view.y + (0.5f - 0.5f * r.y) * view.w),
+                               true);
+        }
+        game.isleLabels(list, viewProj, origin, size, hero);
         game.drawPortalShopPrices(list, origin, size, hero);
         game.drawShopLabels(list, viewProj, origin, size, hero);
+        if (clipped) list->PopClipRect();
+        game.drawTrainingDpsPanel(list, origin, size, hero);
         game.drawPortalLabels(list, viewProj, origin, size, hero);
         game.drawTownPortalHint(list, ImGui::GetFont(), viewProj, origin, size, hero);
         game.drawPetNameLabels(list, viewProj, origin, size, 28.0f);

@@ -114,11 +114,13 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     glm::vec3 eye = shot.eye;
     game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
-    game.frameState.heroViewProj[h] = projection * glm::lookAt(eye, shot.lookAt, up);
+    // At the islet gates the eye keeps off the posts and follows its hero through.
+    glm::vec3 lookAt = shot.lookAt;
+    game.isletPortalEyeCamera(h, eye, lookAt);
+    game.frameState.heroViewProj[h] = projection * glm::lookAt(eye, lookAt, up);
 
     // The camera eye may pass through the transition portal ahead of its hero: the whole view is
     // then drawn in the world behind, with the far side's matrix carrying target and focus.
-    glm::vec3 lookAt = shot.lookAt;
     const PortalEyePassage passage = game.portalEyeTransform(h, shot.lookAt, eye, lookAt);
     const std::uint8_t beyond = passage.passed ? 1 : 0;
     if (beyond != game.frameState.eyeBeyondPortal) {
@@ -167,7 +169,10 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
 
     game.frameState.viewProj = projection * view;
     game.drawTransitionPortalSurface(eye, beyond, fovY, aspect);
-    if (beyond == 0) game.drawGateSurfaces(eye, fovY, aspect);
+    if (beyond == 0) {
+        game.drawIsletPortalSurfaces(eye, fovY, aspect);
+        game.drawGateSurfaces(eye, fovY, aspect);
+    }
     markFrameZone(game, 9);
 
     // The overlay projects with the camera as it was before any portal adjustment.

@@ -86,8 +86,8 @@ void collectHeroDecals(const Game& game, std::vector<GroundDecal>& out) {
     for (int i = 0; i < kHeroSlots; ++i) {
         const HeroState& hero = game.sim.heroes[i];
         const WeaponSlot& plague = hero.weapons[weapon::PlagueCircle];
-        // In the town the aura shows only on the training islet (onTrainingIslet, with the islets).
-        if (hero.joined && !hero.down && plague.level > 0 && !game.sim.world.inTown) {
+        // In the town the aura shows only on the training islet, where the weapons work.
+        if (hero.joined && !hero.down && plague.level > 0 && (!game.sim.world.inTown || game.onTrainingIslet(hero))) {
             const float radius = areaFactor(hero) * (2.3f + 0.3f * static_cast<float>(plague.level - 1)) *
                                  (plague.evolved ? 1.4f : 1.0f) * (1.0f + 0.04f * pulse(3.0f * t));
             const float alpha = 0.22f + 0.25f * hero.auraPulse;  // brightens on each hit of the circle

@@ -73,8 +73,8 @@ void pushSkulls(Game& game) {
         const HeroState& hero = game.sim.heroes[slot];
         const WeaponSlot& skulls = hero.weapons[weapon::SpinningSkulls];
         if (!hero.joined || hero.down || skulls.level < 1) continue;
-        // In the town the skulls show only on the training islet (onTrainingIslet, with the islets).
-        if (game.sim.world.inTown) continue;
+        // In the town the skulls show only on the training islet, where the weapons work.
+        if (game.sim.world.inTown && !game.onTrainingIslet(hero)) continue;
         const int level = skulls.level;
         const int n = (skulls.evolved ? 4 : 2) + (level >= 3 ? 1 : 0) + (level >= 5 ? 1 : 0) +
                       static_cast<int>(hero.stats[stat::Multitude]);

@@ -316,6 +316,9 @@ TEST_F(ScreenChange, OnTheIslandTheCamerasFaceNorthAndTheTitleShowsTheRunSave) {
     testsupport::TempPreferenceFolder preferences;
     std::filesystem::create_directories(preferences.gameFolder());
     std::ofstream(runSavePath(*game)) << "zapis";
+    // A menu opened while the party stands on the island (play is not left, so the run stays).
+    game->sim.heroes[0].joined = true;
+    game->screen = Screen::Settings;
     game->sim.onIsland = true;
     game->setScreen(Screen::Title);  // reads the run save
     for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, 0.0f);

@@ -113,7 +113,8 @@ TEST_F(OnlineUpdate, TheEndedSessionTakesHostAndGuestBackToTheTitleWithTheirOwnT
         EXPECT_FALSE(game->netSession.relayMode);
         EXPECT_EQ(game->screen, Screen::Title);
         EXPECT_EQ(game->netSession.netStatus, engine::tr(c.status));
-        EXPECT_EQ(game->menus.runEnded, c.inRun);
+        // The run was ended (and counted) before the title cleared it away for the menu town.
+        EXPECT_EQ(game->progress.runs, c.inRun ? 1 : 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,15 +34,29 @@ void setStallModelLoaded(Game& g, bool loaded) {
 }
 
 std::unique_ptr<Game> townGame(std::int32_t stage, std::uint32_t runSeed, std::uint32_t lootSeed, bool market,
-                               std::vector<int> joined = {0, 1}) {
+                               std::vector<int> joined = {0, 1},
+                               const std::function<void(Game&)>& beforeBuild = nullptr) {
     auto g = std::make_unique<Game>();
     g->sim.world.stage = stage;
     g->sim.runSeed = runSeed;
     g->sim.lootRng.seed(lootSeed);
     for (const int p : joined) g->sim.heroes[p].joined = true;
+    if (beforeBuild) beforeBuild(*g);
     setStallModelLoaded(*g, market);
     g->buildTown();
     return g;
+}
+
+// The square's props: those within 30 m of the centre (the islets float 76 m and more away).
+constexpr float kSquareReach = 30.0f;
+constexpr int kSquareTrees = 4;     // of nine, one in the exit's lane and four before islet gates
+constexpr int kSquareLanterns = 4;  // of eight, one in the exit's lane and three before islet gates
+
+int countSquareProps(const Game& g, PropKind kind) {
+    int n = 0;
+    for (const game::PropInstance& prop : g.sim.world.props)
+        if (prop.kind == static_cast<std::uint8_t>(kind) && engine::length2d(prop.position) <= kSquareReach) ++n;
+    return n;
 }
 
 int countProps(const Game& g, PropKind kind) {
@@ -123,8 +138,10 @@ TEST(TownLayout, WithoutTheStallModelTheTownIsTheMerchantsCamp) {
 TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
     auto g = townGame(1, 99u, 11u, true);
     ASSERT_TRUE(g->isMarketTown());
-    // The five square goods, the hero spring and the pact; no islet goods without the islets.
-    ASSERT_EQ(g->sim.world.shopItems.size(), 7u);
+    // The five square goods, the hero spring and the pact, then the goods of the islets.
+    ASSERT_GT(g->sim.world.shopItems.size(), 7u);
+    for (std::size_t i = 0; i < g->sim.world.shopItems.size(); ++i)
+        EXPECT_EQ(g->sim.world.shopItems[i].place < game::kIsletCount, i >= 7) << "good " << i;
 
     const auto front = [](glm::vec2 stall, float reach) { return stall - reach * stall / engine::length2d(stall); };
     const auto side = [](glm::vec2 stall) {
@@ -149,11 +166,13 @@ TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
     EXPECT_EQ(g->sim.world.teleporterPos, game::kTeleporterNowhere);
     EXPECT_EQ(g->sim.world.exitPortalPos, glm::vec2(0.0f, -11.5f));
 
-    // Fountain, four stalls facing the centre, trees and lantern posts off the exit portal's lane.
+    // On the square: the fountain, four stalls facing the centre, and trees and lantern posts off
+    // the exit portal's lane and the islet gates.
     EXPECT_EQ(countProps(*g, PropKind::Fountain), 1);
-    EXPECT_EQ(countProps(*g, PropKind::TownTree), 8);
-    EXPECT_EQ(countProps(*g, PropKind::LanternPost), 7);
+    EXPECT_EQ(countSquareProps(*g, PropKind::TownTree), kSquareTrees);
+    EXPECT_EQ(countSquareProps(*g, PropKind::LanternPost), kSquareLanterns);
     for (const game::PropInstance& prop : g->sim.world.props) {
+        if (engine::length2d(prop.position) > kSquareReach) continue;
         if (prop.kind == static_cast<std::uint8_t>(PropKind::TownTree) ||
             prop.kind == static_cast<std::uint8_t>(PropKind::LanternPost)) {
             EXPECT_FALSE(prop.position.y < -12.0f && std::fabs(prop.position.x) < 5.0f);
@@ -164,14 +183,16 @@ TEST(TownLayout, TheMarketTownPutsTheGoodsAtTheStalls) {
         expectNear(facing(prop.rotation), -prop.position / engine::length2d(prop.position), "stall facing");
     }
     for (const game::TownStall& stall : game::kTownStalls)
-        EXPECT_EQ(countProps(*g, static_cast<PropKind>(stall.stallProp)), 1);
+        EXPECT_EQ(countSquareProps(*g, static_cast<PropKind>(stall.stallProp)), 1);
 
-    // Each trader stands behind a collider no one steps onto.
+    // Each trader, on the square and on the three islets with a stall, stands behind a collider no
+    // one steps onto.
     int traders = 0;
     for (const game::PropCollider& c : g->sim.world.propColliders)
         if (c.radius == 0.45f && c.top == g->groundHeight({c.x, c.z}) + 60.0f) ++traders;
-    EXPECT_EQ(traders, 4);
-    EXPECT_EQ(g->sim.world.colliderGrid.origin, -(28.0f + 20.0f));
+    EXPECT_EQ(traders, 7);
+    // The grid reaches over the islets and the player's island.
+    EXPECT_EQ(g->sim.world.colliderGrid.origin, -(188.0f + 20.0f));
 }
 
 TEST(TownLayout, StallsStopAtTheEndOfAShortList) {
@@ -236,7 +257,8 @@ TEST(TownLayout, TheParkedTeleporterIsHarmlessToEveryQuery) {
     EXPECT_TRUE(std::isfinite(g->groundHeight(far)));
     EXPECT_TRUE(std::isfinite(g->sim.world.terrain.landDepth(far)));
     EXPECT_LT(g->sim.world.terrain.landDepth(far), 0.0f);  // far out at sea
-    EXPECT_EQ(g->sim.world.terrain.isleAt(far), -1);
+    // Far out at sea the terrain names whichever land reaches nearest, never an isle it lacks.
+    EXPECT_LT(g->sim.world.terrain.isleAt(far), static_cast<std::int32_t>(g->sim.world.terrain.isles.size()));
     glm::vec2 p = far;
     const game::PropContact contact = g->collideProps(p, 0.5f, 0.0f);
     EXPECT_EQ(contact.pushed, 0);
@@ -258,20 +280,15 @@ TEST(TownLayout, GoodsFromAFixedSeedArePinned) {
         return out;
     };
     auto camp = townGame(2, 20240611u, 424242u, false, {0, 2});
-    auto market = townGame(1, 31337u, 99u, true, {1});
-    // The islets' goods follow the square's in the loot stream once the islets stand in the terrain.
-    for (std::int32_t i = 0; i < game::kIsletCount; ++i) {
-        const glm::vec2 c = game::isletCentre(i);
-        market->sim.world.terrain.isles.push_back({c.x, c.y, 15.0f, game::kIslets[static_cast<std::size_t>(i)].height});
-    }
-    market->sim.heroes[1].weapons[4].level = 2;  // the sword: the forge offers the whetstone
-    stockShop(*market);
+    // The islets' goods follow the square's in the loot stream: the town is built with its islets.
+    // Hero 1 holds the sword, so the forge offers the whetstone.
+    auto market = townGame(1, 31337u, 99u, true, {1}, [](Game& g) { g.sim.heroes[1].weapons[4].level = 2; });
     const std::vector<Pinned> campGoods = {{2, 36}, {1, 36}, {4, 36}, {5, 75}, {9, 75}, {0, 12}};
     // Square goods, the hero spring, the pact, then forge, garden (its potion last) and the
     // enchanter's tower; the training islet sells nothing.
-    const std::vector<Pinned> marketGoods = {{4, 36}, {2, 36},  {0, 36},   {10, 75},  {5, 75},  {0, 12},  {25, 150},
-                                             {3, 36}, {17, 36}, {0, 36},   {2, 36},   {1, 36},  {6, 36},  {5, 75},
-                                             {9, 75}, {0, 9},   {12, 173}, {11, 173}, {7, 173}, {10, 86}, {21, 95}};
+    const std::vector<Pinned> marketGoods = {{4, 36}, {6, 36},  {3, 36},   {10, 75},  {5, 75},  {0, 12},  {26, 150},
+                                             {3, 36}, {17, 36}, {0, 36},   {6, 36},   {9, 75},  {10, 75}, {2, 36},
+                                             {1, 36}, {0, 9},   {11, 173}, {12, 173}, {7, 173}, {9, 86},  {21, 95}};
     EXPECT_EQ(goods(*camp), campGoods);
     EXPECT_EQ(goods(*market), marketGoods);
 }
