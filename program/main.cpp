@@ -7,14 +7,17 @@
 
 #include <SDL3/SDL.h>
 
+#include "engine/files/screenshot.h"
 #include "engine/log/log.h"
 #include "engine/platform/console.h"
 #include "engine/runner/engine.h"
 #include "game/core/command_line.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
+#include "tools/autotest/balance_report.h"
 #include "tools/autotest/online_self_test.h"
 #include "tools/autotest/test_tools.h"
+#include "tools/autotest/weapon_list.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args;
@@ -35,8 +38,15 @@ int main(int argc, char** argv) {
         engine::logClose();
         return code;
     }
+    if (cl.standalone == game::StandaloneMode::BalanceReport || cl.standalone == game::StandaloneMode::WeaponList) {
+        const std::string folder = engine::screenshotsDir();
+        const int code = cl.standalone == game::StandaloneMode::BalanceReport ? game::writeBalanceReport(folder)
+                                                                              : game::writeWeaponList(folder);
+        engine::logClose();
+        return code;
+    }
     if (cl.standalone != game::StandaloneMode::None) {
-        // The report, list and update check tools are not part of this build.
+        // The update check is not part of this build.
         SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Tryb niedostepny w tej wersji programu");
         return 1;
     }

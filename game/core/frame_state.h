@@ -23,6 +23,7 @@
 #include "game/core/pickups.h"
 #include "game/town/portal_geometry.h"
 #include "game/town/town_view_state.h"
+#include "game/ui/render/frame_zones.h"
 #include "game/ui/render/world_draw.h"
 #include "game/ui/view_records.h"
 #include "game/world/ground_mesh.h"
@@ -152,6 +153,7 @@ struct FrameState {
     float gpuWaitMs = 0.0f;
     glm::ivec2 frameSize{0, 0};
     double trianglesDrawn = 0.0;
+    FrameZoneClock zoneClock;  // the drawing sections' times while the profiler is on
     std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
     std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
     std::vector<engine::Instance> particleBatch;  // this view's particles, drawn with the 4 x 6 sphere

@@ -59,9 +59,8 @@ InputCommand takeHeroInput(Game& game, int p) {
     game.jumpPressed[p] = 0;
     game.usePressed[p] = 0;
     game.abilityPressed[p] = 0;
-    // While a test plays, its bot writes over the live command.
+    // While a test plays, its bot (or the performance test's script) writes over the live command.
     if (game.testHooks.botCommand) game.testHooks.botCommand(p, command);
-    // Still to join as its code is written: the performance test's commands.
     // A class change chosen at the fountain rides in the extra byte.
     const std::int32_t change = game.takePendingHeroChange(p);
     if (change >= 0) command.extra = static_cast<std::uint8_t>(change);

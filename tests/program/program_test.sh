@@ -2,6 +2,7 @@
 # End-to-end checks of the program binary: program_test.sh CASE BINARY SCRATCH_DIR [SERVER_BINARY]
 set -uo pipefail
 case_name=$1 bin=$2 scratch=$3 server_bin=${4:-}
+fixtures="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/autotest/fixtures"
 rm -rf "$scratch"; mkdir -p "$scratch"
 export XDG_DATA_HOME="$scratch/data" HOME="$scratch"
 pref="$XDG_DATA_HOME/Tarvo/Quillmark"
@@ -469,6 +470,33 @@ replay_round_trip)
   [ $code = 0 ] || { tail -n 20 "$scratch/play.txt"; fail "exit code $code while playing"; }
   grep -q "Powtorka: wynik testu: zgodna (krok" "$scratch/play.txt" ||
     { grep Powtorka "$scratch/play.txt"; fail "the replay did not play back in agreement"; }
+  rm -rf "$scratch/own"
+  ;;
+report_tools)
+  # The weapon list and the balance report as stand-alone modes, and the mass-death and
+  # performance tests run through to their reports (without a window nothing is drawn, so their
+  # drawing times are 0; the figures come from a windowed run).
+  own_program
+  shots="$scratch/own/screenshots"
+  timeout 60 "$own" --lista-broni >"$scratch/list.txt" 2>/dev/null; code=$?
+  [ $code = 0 ] || fail "weapon list exit code $code"
+  [ "$(grep -c '^BRON;' "$scratch/list.txt")" = 28 ] || { cat "$scratch/list.txt"; fail "not 28 weapons"; }
+  cmp -s "$scratch/list.txt" "$shots/lista_broni.txt" || fail "the list file differs from the printed list"
+  timeout 60 "$own" --raport-balansu >"$scratch/report.txt" 2>&1; code=$?
+  [ $code = 1 ] || fail "balance report without data: exit code $code, expected 1"
+  grep -q "Brak pliku .*balans_dane.txt" "$scratch/report.txt" || fail "no missing-data line"
+  cp "$fixtures/balans_dane.txt" "$shots/" || fail "no fixture"
+  timeout 60 "$own" --raport-balansu >"$scratch/report.txt" 2>&1; code=$?
+  [ $code = 0 ] || { cat "$scratch/report.txt"; fail "balance report exit code $code"; }
+  grep -q "Raport balansu: .*balans_broni.txt (wypraw 13)" "$scratch/report.txt" || fail "no report line"
+  timeout 120 "$own" --headless --test-smierci=60 >"$scratch/death.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 20 "$scratch/death.txt"; fail "death test exit code $code"; }
+  grep -q "^Test masowej smierci: 60 wrogow, 8 rund" "$shots/test_smierci.txt" || fail "no death test report"
+  timeout 120 "$own" --headless --test-wydajnosci=5 >"$scratch/perf.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 20 "$scratch/perf.txt"; fail "performance test exit code $code"; }
+  for scene in "Horda (etap 3" "Walka z bossem" "Rajskie miasto" "Portal (widok"; do
+    grep -q "^== $scene" "$shots/test_wydajnosci.txt" || { cat "$shots/test_wydajnosci.txt"; fail "no scene $scene"; }
+  done
   rm -rf "$scratch/own"
   ;;
 *) fail "unknown case $case_name" ;;

@@ -2,6 +2,7 @@
 // The state of the self-playing test and of the performance and mass-death tests inside the game
 // object: the harness's clocks and latches, the statistics the rest of the game feeds while the
 // test runs, and the bot's per-hero records.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -197,12 +198,29 @@ struct AutotestState {
 };
 
 // Whether the performance and mass-death tests run is the game's to read (TestSwitches).
+// One frame of the performance test.
+struct PerfSample {
+    float frameMs = 0.0f;
+    float simMs = 0.0f;
+    float cpuDrawMs = 0.0f;
+    float gpuWaitMs = 0.0f;
+    float allocations = 0.0f;
+    float enemies = 0.0f;
+    std::int32_t slowestZone = -1;  // -1 when no section was timed
+    float slowestZoneMs = 0.0f;
+    std::uint8_t warmUp = 0;  // within the scene's first 2 s
+};
+
 struct PerfTestState {
     std::uint8_t started = 0;
     std::int32_t scene = 0;
     float secondsPerScene = 20.0f;
     float sceneTime = 0.0f;
     std::uint8_t sectionTimes = 0;  // "--sekcje": the time of each drawing section
+    std::int32_t countedFrames = 0;  // frames in the section totals
+    std::uint64_t lastAllocations = 0;
+    std::vector<PerfSample> samples;
+    std::string report;
 };
 
 struct DeathTestState {
@@ -211,6 +229,12 @@ struct DeathTestState {
     std::int32_t bursts = 0;
     float testTime = 0.0f;
     float phaseTime = 0.0f;
+    float lastSimMs = 0.0f;  // read in the previous frame
+    float lastRenderMs = 0.0f;
+    std::size_t mostBodies = 0;
+    // Frame, simulation and drawing times and drawn triangles, in the calm and right after a burst.
+    std::vector<float> calm[4];
+    std::vector<float> afterDeath[4];
 };
 
 }  // namespace game

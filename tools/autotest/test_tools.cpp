@@ -28,9 +28,16 @@ TestTools::~TestTools() {
 void TestTools::frame(float dt) {
     if (game.testSwitches.autotest) autotestFrame(dt);
     if (lanTest.active) lanTestFrame(dt);
+    if (game.testSwitches.deathTest) deathTestFrame(dt);
+    if (game.testSwitches.perfTest) perfTestFrame(dt);
 }
 
 bool TestTools::botCommand(int slot, InputCommand& command) {
+    if (game.testSwitches.perfTest) {
+        if (slot != 0) return false;
+        perfTestHeroInput(command);
+        return true;
+    }
     if (lanTest.active) {
         const bool ownHero = game.netSession.netRunActive && slot == game.netSession.localSlot;
         if (!ownHero || game.screen != Screen::InRun) return false;

@@ -53,9 +53,17 @@ public:
     // ---- The bot (bot.cpp) ----
     void botInput(int slot, InputCommand& command);
     float botRunSpeed(const HeroState& hero) const;
-    // ---- The mass-death and performance tests (death_test.cpp, perf_test.cpp) ----
+    // ---- The mass-death and performance tests (death_test.cpp, perf_test.cpp, perf_test_report.cpp) ----
     void startDeathTest(std::int32_t enemyCount);
+    void deathTestFrame(float dt);
+    void finishDeathTest();
     void startPerfTest(float secondsPerScene);
+    void perfTestFrame(float dt);
+    void setupPerfScene(int scene);
+    // Hero 0 walks straight ahead of the camera (in the portal scene only after 60 % of it).
+    void perfTestHeroInput(InputCommand& command);
+    std::string perfSceneReport();
+    void finishPerfTest();
     // ---- The save and gate tests (save_gate_test.cpp) ----
     void saveGateTestFrame(float dt);
     void finishSaveGateTest(bool passed, const std::string& message);

@@ -8,6 +8,14 @@ class Game;
 
 inline constexpr int kFrameZoneCount = 11;
 
+// The marks' clock: each section's time in this frame and summed over a stretch of frames (the
+// performance test reads and clears both), and when the last mark was made.
+struct FrameZoneClock {
+    double frameMs[kFrameZoneCount] = {};
+    double totalMs[kFrameZoneCount] = {};
+    double lastMarkMs = 0.0;
+};
+
 // The stored name of a section; null outside 0..10.
 const char* frameZoneName(int zone);
 
