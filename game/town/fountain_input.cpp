@@ -19,8 +19,13 @@ void takeTestPresses(Game& game) {
     if (game.testSwitches.autotest && game.testHooks.addPresses) game.testHooks.addPresses(game.frameInput);
 }
 
-// While the panel is open its keys belong to it: the hero neither walks, looks round, jumps nor
-// uses anything, and the escape key does not open the pause screen.
+
+bool playConditions(const Game& game) {
+    return game.sim.world.inTown && game.screen == Screen::InRun && game.sim.simMode == SimMode::Running;
+}
+
+}  // namespace
+
 void holdHeroStill(engine::Input& in) {
     in.move = glm::vec2(0.0f);
     in.lookYaw = 0.0f;
@@ -30,14 +35,7 @@ void holdHeroStill(engine::Input& in) {
     in.slideHeld = false;
     in.use = false;
     in.ability = false;
-    in.pause = false;
 }
-
-bool playConditions(const Game& game) {
-    return game.sim.world.inTown && game.screen == Screen::InRun && game.sim.simMode == SimMode::Running;
-}
-
-}  // namespace
 
 void Game::fountainPanelInput() {
     takeTestPresses(*this);
@@ -67,7 +65,9 @@ void Game::fountainPanelInput() {
     MenuNav nav;
     menuInputBits(nav);
     const bool usePressed = frameInput.use;
+    // While the panel is open its keys belong to it; the escape key does not open the pause screen.
     holdHeroStill(frameInput);
+    frameInput.pause = false;
     if (menus.lookEditorOpen) {
         menus.fountainEditorInput = nav;
         return;

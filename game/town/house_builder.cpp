@@ -24,18 +24,6 @@ constexpr float kCameraFov = 50.0f;  // degrees
 
 int localHero(const Game& game) { return localPlayer(game.netSession.netMode, game.netSession.localSlot); }
 
-// The hero neither walks, looks round, jumps nor acts while the builder has the keys.
-void holdHeroStill(engine::Input& in) {
-    in.move = glm::vec2(0.0f);
-    in.lookYaw = 0.0f;
-    in.lookPitch = 0.0f;
-    in.jumpPressed = false;
-    in.jumpHeld = false;
-    in.slideHeld = false;
-    in.use = false;
-    in.ability = false;
-}
-
 void leaveBuildMode(Game& game) {
     game.houseBuild.dragMode = 0;
     game.houseBuild.on = 0;

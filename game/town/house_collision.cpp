@@ -174,29 +174,18 @@ void Game::collideHouse(glm::vec2& position, float radius, float footHeight, Pro
 }
 
 void rescueFallenFromIsland(Game& game) {
-    if (playerIslandIslet(game.sim.world.terrain) < 0) return;
+    // Nothing of the island is rescued while the town is only the menus' backdrop.
+    if (game.sim.menuBackdrop != 0 || playerIslandIslet(game.sim.world.terrain) < 0) return;
     const glm::vec2 d = islandDirection();
     const glm::vec2 q = kRescueDistance * d;
     const glm::vec2 centre = islandCentre();
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        HeroState& h = game.sim.heroes[slot];
+        const HeroState& h = game.sim.heroes[slot];
         if (!h.joined || h.down || h.cloudRise || h.cloudLanding) continue;
         if (!(h.height <= kRescueHeight)) continue;
         if (game.sim.world.terrain.isleAt(h.position) != kPlayerIslandIsle) continue;
-        // Back on the island just inside its portal, facing its centre, at rest on the ground.
-        const float yaw = engine::detAtan2(centre.x - q.x, centre.y - q.y);
-        h.position = h.prevPosition = q;
-        h.facing = {engine::detSinf(yaw), engine::detCosf(yaw)};
-        h.velocity = glm::vec2(0.0f);
-        h.verticalSpeed = 0.0f;
-        h.height = h.prevHeight = h.floorHeight = game.groundHeight(q);
-        h.onProp = false;
-        h.grounded = true;
-        h.sliding = false;
-        if (h.dog.active) {
-            h.dog.position = h.dog.prevPosition = q - 1.2f * d;
-            h.dog.height = h.dog.prevHeight = game.groundHeight(h.dog.position);
-        }
+        // Back on the island just inside its portal, facing its centre.
+        game.teleportHero(slot, q, engine::detAtan2(centre.x - q.x, centre.y - q.y));
     }
 }
 

@@ -29,15 +29,6 @@ constexpr std::uint8_t kNoStall = 26;
 glm::vec2 dirOf(float radians) { return {engine::detCosf(radians), engine::detSinf(radians)}; }
 glm::vec2 lateralOf(float yaw) { return {engine::detCosf(yaw), -engine::detSinf(yaw)}; }
 
-// A collider no one steps onto or over.
-void addBlockingCollider(Game& game, glm::vec2 p, float radius) {
-    PropCollider collider;
-    collider.x = p.x;
-    collider.z = p.y;
-    collider.radius = radius;
-    collider.top = game.groundHeight(p) + kTallPropHeight;
-    game.sim.world.propColliders.push_back(collider);
-}
 
 }  // namespace
 
@@ -69,17 +60,17 @@ void Game::placeIsletProps(const PropPlacer& placer) {
         const float landingYaw = engine::detAtan2(d.x, d.y);
 
         for (const float side : {-kPostSide, kPostSide}) {
-            addBlockingCollider(*this, isletGatePosition(i) + side * lateralOf(townYaw), kPostRadius);
-            addBlockingCollider(*this, isletLandingPosition(i) + side * lateralOf(landingYaw), kPostRadius);
+            addTallCollider(*this, isletGatePosition(i) + side * lateralOf(townYaw), kPostRadius);
+            addTallCollider(*this, isletLandingPosition(i) + side * lateralOf(landingYaw), kPostRadius);
         }
 
         if (row.stallProp == kNoStall) {
-            addBlockingCollider(*this, (row.distance + 1.0f) * d, kDummyRadius);  // the training dummy
+            addTallCollider(*this, (row.distance + 1.0f) * d, kDummyRadius);  // the training dummy
         } else {
             const glm::vec2 stall = (row.distance + kStallBeyond) * d;
             placer(static_cast<PropKind>(row.stallProp), stall, townYaw, 1.0f);
             const glm::vec2 front(engine::detSinf(townYaw), engine::detCosf(townYaw));
-            addBlockingCollider(*this, stall + kTraderReach * front + kTraderSide * lateralOf(townYaw), kTraderRadius);
+            addTallCollider(*this, stall + kTraderReach * front + kTraderSide * lateralOf(townYaw), kTraderRadius);
         }
 
         const float scale = 0.8f + 0.06f * static_cast<float>(i % 3);

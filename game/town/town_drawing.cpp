@@ -162,11 +162,11 @@ void drawShopStallsFor(Game& game, bool marketTown) {
         drawCampFire(game);
         return;
     }
-    // The player's house stands on the market town's island; the island's scenery will draw it
-    // together with the rest of the island.
-    game.drawHouse();
     game.drawIslets();
     if (game.sim.menuBackdrop != 0) return;
+    // The player's house stands on the market town's island; the island's scenery will draw it
+    // together with the rest of the island. Behind the menus nothing of the island is drawn.
+    game.drawHouse();
     const bool icons = game.gpu.uiAtlases.icons.id != 0;
     for (const ShopItem& good : game.sim.world.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);

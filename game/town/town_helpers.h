@@ -14,6 +14,10 @@ bool checkCloudJump(Game& game);
 // ---- fountain.cpp ----
 bool atHeroSpring(const Game& game);
 
+// ---- fountain_input.cpp ----
+// While a panel or the builder has the keys, the hero neither walks, looks round, jumps nor acts.
+void holdHeroStill(engine::Input& in);
+
 // ---- hero_change.cpp ----
 void changeHeroClass(Game& game, int hero, int heroClass);
 
@@ -130,6 +134,8 @@ std::vector<TownNpcSpot> townNpcSpots(const Game& game);
 // ---- town_layout_props.cpp ----
 // The merchant's camp's props and colliders; the market town's through setupTownProps.
 void setupTownLayout(Game& game);
+// A collider that no one steps onto or over: top 60 m above the ground.
+void addTallCollider(Game& game, glm::vec2 p, float radius);
 
 // ---- town_services.cpp ----
 // The arrival after a portal transition into the town (which built and entered it).

@@ -52,15 +52,6 @@ glm::vec2 ringPoint(float angle, float radius) {
     return radius * glm::vec2(engine::detCosf(angle), engine::detSinf(angle));
 }
 
-// A collider that no one steps onto or over: top 60 m above the ground.
-void addTallCollider(Game& game, glm::vec2 p, float radius) {
-    PropCollider collider;
-    collider.x = p.x;
-    collider.z = p.y;
-    collider.radius = radius;
-    collider.top = game.groundHeight(p) + kTallPropHeight;
-    game.sim.world.propColliders.push_back(collider);
-}
 
 // True when p is within reach of an islet gate, or of the island portal while the island exists.
 bool nearTownGate(const Game& game, glm::vec2 p, float reach) {
@@ -76,6 +67,15 @@ void clearTownProps(Game& game) {
 }
 
 }  // namespace
+
+void addTallCollider(Game& game, glm::vec2 p, float radius) {
+    PropCollider collider;
+    collider.x = p.x;
+    collider.z = p.y;
+    collider.radius = radius;
+    collider.top = game.groundHeight(p) + kTallPropHeight;
+    game.sim.world.propColliders.push_back(collider);
+}
 
 void setupTownLayout(Game& game) {
     if (game.isMarketTown()) {

@@ -15,6 +15,7 @@
 #include "game/online/online_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/interface_screens.h"
+#include "support/online_town.h"
 
 namespace {
 
@@ -59,12 +60,8 @@ class TownChatScene : public testsupport::GameSceneTest {};
 
 TEST_F(TownChatScene, LinesFromTheServerInTheTownsChat) {
     Game& g = *game;
-    g.sim.requestedSeed = 515151;
-    g.startTownRun();
-    ASSERT_TRUE(g.isPlayingInTown());
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::startOnlineTownRun(g);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(g.isChatAvailable());
 
     // Lines as the server hands them to the client; the second one comes back translated.

@@ -18,6 +18,7 @@
 #include "game/core/game_version.h"
 #include "support/game_scene_test.h"
 #include "support/interface_screens.h"
+#include "support/online_town.h"
 
 namespace {
 
@@ -42,12 +43,8 @@ class OnlineTownScene : public testsupport::GameSceneTest {};
 
 TEST_F(OnlineTownScene, TwoOtherPlayersWithTheirNameTags) {
     Game& g = *game;
-    g.sim.requestedSeed = 515151;
-    g.startTownRun();
-    ASSERT_TRUE(g.isPlayingInTown());
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::startOnlineTownRun(g);
+    if (HasFatalFailure()) return;
 
     const glm::vec2 hero = g.sim.heroes[0].position;
     const glm::vec2 facing = g.sim.heroes[0].facing;

@@ -41,9 +41,7 @@ void TestTools::deathTestFrame(float dt) {
     DeathTestState& t = deathTest;
     if (!t.started) {
         t.started = 1;
-        game.progress.settings.vsync = false;
-        game.progress.settings.fpsLimit = 0;
-        game.applySettings();
+        unlockFrameRate(game);
         game.startRun();
         game.heroesInvulnerable = true;
         game.stressMode = true;

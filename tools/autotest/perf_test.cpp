@@ -48,6 +48,12 @@ int slowestZone(const FrameZoneClock& clock, float& ms) {
 
 }  // namespace
 
+void unlockFrameRate(Game& game) {
+    game.progress.settings.vsync = false;
+    game.progress.settings.fpsLimit = 0;
+    game.applySettings();
+}
+
 // A measuring run must not change the player's progress file.
 void TestTools::startPerfTest(float secondsPerScene) {
     game.testSwitches.perfTest = true;
@@ -108,9 +114,7 @@ void TestTools::perfTestFrame(float dt) {
     PerfTestState& t = perfTest;
     if (!t.started) {
         t.started = 1;
-        game.progress.settings.vsync = false;
-        game.progress.settings.fpsLimit = 0;
-        game.applySettings();
+        unlockFrameRate(game);
         t.lastAllocations = engine::allocationCount();
         setupPerfScene(0);
         return;

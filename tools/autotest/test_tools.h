@@ -93,6 +93,9 @@ public:
     void addPresses(engine::Input& input);
 };
 
+// The measuring tests' frames: no vertical sync and no frame limit, applied at once.
+void unlockFrameRate(Game& game);
+
 // What the command line asks of the test tools: the autotest's switches, and the mass-death and
 // performance tests.
 void applyTestCommandLine(const CommandLine& cl, TestTools& tools);

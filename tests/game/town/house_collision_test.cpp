@@ -225,6 +225,11 @@ TEST_F(HouseCollision, AHeroWhoFallsBelowTheIslandIsPutBackFacingItsCentre) {
     testsupport::placeHero(*game, glm::vec2(0.0f, 60.0f), -30.0f);
     game::rescueFallenFromIsland(*game);
     EXPECT_EQ(h.position, glm::vec2(0.0f, 60.0f));
+    // Behind the menus nothing of the island is rescued.
+    game->sim.menuBackdrop = 1;
+    testsupport::placeHero(*game, c + glm::vec2(3.0f, 30.0f), -7.0f);
+    game::rescueFallenFromIsland(*game);
+    EXPECT_EQ(h.position, c + glm::vec2(3.0f, 30.0f));
 }
 
 }  // namespace

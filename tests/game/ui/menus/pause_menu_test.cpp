@@ -177,8 +177,7 @@ TEST_F(PauseFlow, WithoutARunSaveTheLeaveButtonIsEntryThreeAndEndsTheRun) {
     EXPECT_EQ(g.screen, Screen::InRun);
     frame(navConfirm());
     EXPECT_EQ(g.screen, Screen::Title);
-    EXPECT_TRUE(g.menus.runEnded);
-    EXPECT_EQ(g.progress.runs, 1);
+    EXPECT_EQ(g.progress.runs, 1);  // ended and counted before the title cleared it away
 }
 
 // Leaving a run under way loses its level, gold and weapons: the first press only asks and says
