@@ -92,7 +92,9 @@ void Game::spawnBoss() {
     if (sim.bossId != 0) return;
     sim.bossSpawnTime = sim.runTime;
     runStats.stepEvents |= kStepBossSpawn;
-    // The report's event comes here (with the telemetry events): telemetryEvent("boss", ...).
+    // The fight's length is measured even when no report is open.
+    telemetry.bossFightStart = sim.runTime;
+    telemetryEvent("boss", -1, std::string());
 
     const float u = randomUnit(sim.spawnRng);
     glm::vec2 anchor = sim.world.teleporterPos;

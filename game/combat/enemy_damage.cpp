@@ -117,7 +117,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
     }
 
     // Statistics count what the hit took, not the overkill, before the boss scaling.
-    [[maybe_unused]] const float counted = std::min(e.hp, damage);
+    const float counted = std::min(e.hp, damage);
     if (e.id == kTrainingDummyId) {
         // The training meter books the hit for the attacking hero, or for the last hitter of a
         // tick (no hero attacks then); the meter itself ignores a slot outside 0..3.
@@ -138,11 +138,10 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         if (w >= 0 && w < kWeaponCount) {
             if (testSwitches.autotest && h >= 0 && h < kHeroSlots)
                 runStats.weaponDamage[w] += static_cast<double>(counted);
-            // The telemetry's telemetryWeaponDamage(h, w, counted) comes here, only for h in 0..3.
+            telemetryWeaponDamage(h, w, counted);
             e.lastWeapon = static_cast<std::uint8_t>(w);
         } else if (w == kNonWeaponSource) {
-            // telemetryWeaponDamage(e.lastHitter, -2, counted) comes here with the telemetry, only
-            // when e.lastHitter names a player 0..3.
+            telemetryWeaponDamage(e.lastHitter, kNonWeaponSource, counted);
             e.lastWeapon = kLastWeaponNonWeapon;
         }
     }

@@ -196,6 +196,7 @@ void Game::tick(float dt) {
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(*this, j);
         }
     }
+    telemetrySample();
 
     if (sim.world.inTown) {
         townTick(dt);

@@ -1012,8 +1012,28 @@ public:
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 
+    // ---- Telemetry: the run's report (game/records/telemetry_*.cpp) ----
+    bool telemetryAllowed() const;
+    void telemetryRunStart();
+    void telemetryRunEnd(const char* result);
+    void telemetryEvent(const char* kind, std::int32_t player, const std::string& extra);
+    void telemetryLevelUpChoice(std::int32_t player, const LevelUpOffer* offer);
+    void telemetryKnockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
+                            std::int32_t elite);
+    void telemetryItem(std::int32_t player, std::int32_t item);
+    void telemetryEnemyKilled(const EnemyState& enemy);
+    void telemetryPurchase(std::int32_t player, std::int32_t price, const char* what, const char* details);
+    void telemetryStageStart();
+    void telemetryStageSummary();
+    void telemetryFrame(float dt);
+    void telemetrySample();
+    void telemetryWeaponDamage(std::int32_t player, std::int32_t weapon, float amount);
+    void telemetryGold(std::int32_t player, std::int32_t amount, std::int32_t source);
+    void uploadTelemetry(float dt);
+
     TelemetryRun telemetry;
-    bool sendTelemetry = false;
+    bool sendTelemetry = false;  // "--wysylaj-telemetrie": reports in autotests, uploads during runs
+    TelemetryUpload telemetryUpload;
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)

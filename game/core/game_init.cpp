@@ -215,6 +215,7 @@ void Game::shutdown() {
         telemetry = TelemetryRun{};
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
+    telemetryRunEnd("zamkniecie_gry");
     finishRecording("zamkniecie_gry");
 
     audio.shutdown();

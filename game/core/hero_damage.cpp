@@ -52,10 +52,6 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     if (h < 0 || h >= kHeroSlots) return;
     HeroState& hero = sim.heroes[h];
     if (!hero.joined || hero.down || hero.invulnerable > 0.0f || heroesInvulnerable || stressMode) return;
-    // Only the knock-down record of the telemetry reads what dealt the hit.
-    static_cast<void>(cause);
-    static_cast<void>(sourceKind);
-    static_cast<void>(sourceDetail);
 
     x = x * (100.0f / ((15.0f * itemCount(hero, item::BoneArmour) + 100.0f) + heroClassInfo(hero.heroClass).armour));
     if (testSwitches.autotest && !testSwitches.noAssists && !testSwitches.replayTestMode) x = x * 0.35f;
@@ -100,7 +96,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
 
     hero.invulnerable = 0.5f;
     retaliationNova(*this, h);
-    // The telemetry's knock-down record joins here with the telemetry.
+    telemetryKnockdown(h, x, cause, sourceKind, sourceDetail);
 
     addCameraShake(h, 0.45f);
     frameState.heroCameras[h].hurtFlash = 1.0f;
@@ -194,7 +190,7 @@ void respawnHero(Game& game, int p) {
     HeroState& hero = game.sim.heroes[p];
     hero.lives -= 1;
     if (game.telemetry.open) game.telemetry.players[p].respawns += 1;
-    // The telemetry's "odrodzenie" event joins the counter here once the report is written.
+    game.telemetryEvent("odrodzenie", p, std::string());
 
     hero.down = false;
     hero.downTime = 0.0f;

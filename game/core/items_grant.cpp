@@ -64,7 +64,7 @@ void Game::grantItem(std::int32_t p, std::int32_t row, bool announce) {
     HeroState& hero = sim.heroes[p];
     const PassiveItemInfo& info = kPassiveItemTable[row];
     hero.items[row] += 1;
-    // The telemetry's item record (telemetryItem(p, row)) comes here with the telemetry.
+    telemetryItem(p, row);
 
     if (announce) {
         if (joinedHeroCount() < 2) {

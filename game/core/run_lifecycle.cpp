@@ -212,6 +212,7 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (game.netSession.playerMask & (1u << p)) game.spawnHero(p);
         }
+        game.telemetryRunStart();
         game.startRecording();
     } else {
         game.spawnHero(0);
@@ -282,6 +283,7 @@ void Game::endRun() {
     menus.heroLevelBeforeRun = progress.heroLevel();
 
     const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
+    telemetryRunEnd(result);
     finishRecording(result);
 
     // The run is over, so the save it may have left is too.

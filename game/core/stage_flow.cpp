@@ -125,8 +125,6 @@ void Game::nextStage() {
     lineUpHeroes(glm::vec2(0.0f, 0.0f));
     launchIntoClouds(jumped);
 
-    // The stage summary of the telemetry (telemetryStageStart) and the announcement: exactly the
-    // steps of announceStage.
     announceStage();
 }
 
@@ -137,6 +135,7 @@ void Game::resetStage() {
 }
 
 void Game::announceStage() {
+    telemetryStageStart();
     // A new stage starts with no gate holding a portal.
     sim.openGateIndex = -1;
     sim.waitGateIndex = -1;

@@ -200,6 +200,8 @@ void startWorldEvent(Game& game, std::int32_t kind) {
     WorldEventState& ev = game.sim.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
 
+    // The table's notices hold no quote or backslash, so they go in without escaping.
+    game.telemetryEvent("wydarzenie", -1, std::string("\"nazwa\":\"") + info.notice + "\"");
     game.runStats.stepEvents |= kStepWorldEvent;
     ev.activeEvent = static_cast<std::uint8_t>(kind);
     ev.lastEvent = kind;

@@ -16,6 +16,7 @@
 #include "game/records/atomic_file.h"
 #include "game/records/records_helpers.h"
 #include "game/records/run_setup_codec.h"
+#include "game/records/telemetry_json.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -61,13 +62,10 @@ bool readFileStart(const std::string& path, std::size_t limit, std::vector<std::
     return ok;
 }
 
-// Telemetry consent is not part of this build, so no replay is handed to an upload yet.
-bool telemetryUploadAllowed(const Game&) { return false; }
-
 // The telemetry folder's copy, "p" + replay id + ".qvr", published under its final name only once
 // it was written whole.
 void writeUploadCopy(const std::string& replayId, const std::vector<std::uint8_t>& bytes) {
-    const std::string folder = userFolder() + "telemetria/";
+    const std::string folder = telemetryFolderPath();
     SDL_CreateDirectory(folder.c_str());
     writeFileAtomically(folder + "p" + replayId + ".qvr", bytes);
 }
@@ -144,7 +142,7 @@ void saveReplayFile(Game& game, const RunSetup& setup, const std::vector<std::ui
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac %s", name.c_str());
     }
 
-    if (uploadCopy && telemetryUploadAllowed(game)) writeUploadCopy(named.replayId, bytes);
+    if (uploadCopy && game.telemetryAllowed()) writeUploadCopy(named.replayId, bytes);
 
     pruneReplayFolder(folder);
 }

@@ -61,7 +61,10 @@ bool Game::resumeSavedRun() {
         return false;
     }
     // The report goes on as the same run.
-    if (telemetry.open && !runSaveState.runSave.setup.replayId.empty()) telemetry.runKey = runSaveState.runSave.setup.replayId;
+    if (telemetry.open && !runSaveState.runSave.setup.replayId.empty()) {
+        telemetry.runKey = runSaveState.runSave.setup.replayId;
+        telemetry.startTime = runSaveState.runSave.setup.startTime;
+    }
     SDL_Log("Zapis wyprawy: wznawiam (%u krokow, etap %d)", static_cast<unsigned>(runSaveState.resumeTargetSteps),
             static_cast<int>(runSaveState.runSave.setup.stage));
     if (runSaveState.resumeTargetSteps == 0) finishResume(*this);

@@ -76,7 +76,10 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     if (testSwitches.autotest) runStats.goldSpentInShop += price;
     if (telemetry.open) {
         telemetry.players[hero].shopPurchases += 1;
-        telemetry.lastEvent = "sklep";
+        telemetryPurchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście",
+                          healing ? "" : passiveItemInfo(good.item).name);
+        // The item this purchase grants reports the shop as its source.
+        telemetry.itemSource = "sklep";
     }
 
     good.flash = 1.0f;

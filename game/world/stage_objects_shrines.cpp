@@ -57,8 +57,8 @@ static void activateShrine(Game& game, Shrine& shrine, std::int32_t h) {
 
     if (game.telemetry.open) {
         game.telemetry.players[h].shrines += 1;
-        // The report's event comes here (with the telemetry events): telemetryEvent("kapliczka",
-        // h, "\"nazwa\":\"" + the kind's Polish name + "\"").
+        // The table names hold no quote or backslash, so they go in without escaping.
+        game.telemetryEvent("kapliczka", h, std::string("\"nazwa\":\"") + info.name + "\"");
     }
 
     switch (static_cast<ShrineKind>(shrine.kind)) {

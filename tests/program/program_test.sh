@@ -499,6 +499,84 @@ report_tools)
   done
   rm -rf "$scratch/own"
   ;;
+telemetry_report)
+  # A 10-minute autotest that sends telemetry (to a server that is not there) writes one report per
+  # run; jq reads each, and its figures are those of the autotest's own lines for that run.
+  command -v jq >/dev/null || fail "jq is not installed"
+  own_program
+  log="$scratch/own/screenshots/autotest_log.txt"
+  timeout 280 "$own" --headless --jezyk=pl --autotest=600 --seed=4 --wysylaj-telemetrie --serwer=127.0.0.1:9 \
+    >"$scratch/out.txt" 2>&1 || { tail -n 20 "$scratch/out.txt"; fail "the autotest failed"; }
+  reports=$(ls "$pref/telemetria/"*.json 2>/dev/null | wc -l)
+  runs=$(grep -c "STAT;wyprawa;" "$log")
+  echo "$reports reports, $runs runs"
+  [ "$reports" -ge 1 ] || { grep Telemetria "$scratch/out.txt"; fail "no report written"; }
+  [ "$reports" = "$runs" ] || fail "$reports reports for $runs runs"
+  # The reports in the order the game wrote them, which is the order of the runs.
+  k=0
+  for key in $(grep -o "Telemetria: raport wyprawy [0-9a-f]*" "$scratch/out.txt" | cut -d' ' -f4); do
+    k=$((k + 1))
+    report="$pref/telemetria/$key.json"
+    jq -e . "$report" >/dev/null || fail "$report is no JSON"
+    end=$(grep "Koniec wyprawy $k (" "$log")
+    stat=$(grep "STAT;wyprawa;" "$log" | sed -n "${k}p")
+    [ -n "$end" ] && [ -n "$stat" ] || fail "no end lines of run $k"
+    want_kills=$(sed 's/.*;zabici=\([0-9]*\);.*/\1/' <<<"$stat")
+    want_stage=$(sed 's/.*;etap=\([0-9]*\);.*/\1/' <<<"$stat")
+    want_gold=$(sed 's/.*, zloto \([0-9]*\)$/\1/' <<<"$end")
+    got=$(jq -r '[.zabici, .etap, .gracze[0].zloto, (.etapy | length), .klucz] | @tsv' "$report")
+    read -r kills stage gold summaries key <<<"$got"
+    echo "run $k: report $key kills $kills stage $stage gold $gold, $summaries stage summaries"
+    [ "$kills" = "$want_kills" ] || fail "run $k: report kills $kills, autotest $want_kills"
+    [ "$stage" = "$want_stage" ] || fail "run $k: report stage $stage, autotest $want_stage"
+    [ "$gold" = "$want_gold" ] || fail "run $k: report gold $gold, autotest $want_gold"
+    [ "$summaries" -ge 1 ] || [ "$kills" = 0 ] || fail "run $k: no stage summary"
+    [ "$(basename "$report" .json)" = "$key" ] || fail "run $k: file name is not the run key"
+    # Per-weapon damage of the weapons the hero holds: the report's (by name) and the autotest's (by
+    # id) as sorted whole numbers. (The autotest leaves out weapons the hero never held, whose
+    # effects an item may still cast.)
+    from_report=$(jq -r '.gracze[0] | [.bronie[].nazwa] as $held | .obrazenia_bronia | to_entries[]
+                         | select(.key as $k | $held | index($k)) | .value | round' "$report" |
+                  awk '$1 > 0' | sort -n | paste -sd' ')
+    from_log=$(awk -v k="$k" '/STAT;wyprawa;/ { run++ } /STAT;bron;/ && run == k { print }' "$log" |
+               sed 's/.*;obrazenia=\([0-9]*\);.*/\1/' | awk '$1 > 0' | sort -n | paste -sd' ')
+    echo "run $k weapon damage: $from_report"
+    [ -n "$from_report" ] || [ "$kills" = 0 ] || fail "run $k: no weapon damage in the report"
+    [ "$from_report" = "$from_log" ] || fail "run $k: weapon damage $from_report, autotest $from_log"
+    jq -e '.zdarzenia[0].rodzaj == "etap_start" and (.zdarzenia | map(.t) | . == sort)' "$report" >/dev/null ||
+      fail "run $k: the events do not begin with the stage start in time order"
+  done
+  rm -rf "$scratch/own"
+  ;;
+online_telemetry_upload)
+  # Reports made while our server is down wait; once it is up they are sent during the next run,
+  # acknowledged and deleted, and the server keeps them under their run keys.
+  own_program
+  start_server
+  port=$server_port
+  stop_server
+  timeout 120 "$own" --headless --jezyk=pl --autotest=60 --seed=2 --wysylaj-telemetrie --serwer="127.0.0.1:$port" \
+    >"$scratch/down.txt" 2>&1 || { tail -n 20 "$scratch/down.txt"; fail "the run without a server failed"; }
+  waiting=$(ls "$pref/telemetria/" 2>/dev/null | grep -E '^[0-9a-f]{16}\.json$')
+  [ -n "$waiting" ] || { ls -la "$pref/telemetria/"; fail "no report waits while the server is down"; }
+  echo "waiting: $waiting"
+  # Our server comes back on the same port.
+  "$server_bin" --port "$port" --data "$scratch/server" >"$scratch/server.txt" 2>&1 &
+  server_pid=$!
+  for i in $(seq 1 100); do grep -q "Serwer gry uruchomiony" "$scratch/server.txt" && break; sleep 0.1; done
+  timeout 120 "$own" --headless --jezyk=pl --autotest=120 --seed=2 --wysylaj-telemetrie --serwer="127.0.0.1:$port" \
+    >"$scratch/up.txt" 2>&1 || { tail -n 20 "$scratch/up.txt"; fail "the run with the server failed"; }
+  stop_server
+  grep "Telemetria: " "$scratch/up.txt"
+  for f in $waiting; do
+    key=${f%.json}
+    grep -q "Telemetria: serwer zapisal raport $key" "$scratch/up.txt" || fail "report $key was not acknowledged"
+    [ ! -e "$pref/telemetria/$f" ] || fail "report $key was not deleted after its acknowledgement"
+    [ -f "$scratch/server/telemetria/$f" ] || { ls -R "$scratch/server"; fail "the server did not keep report $key"; }
+    jq -e ".klucz == \"$key\"" "$scratch/server/telemetria/$f" >/dev/null || fail "the stored report $key is not the report"
+  done
+  rm -rf "$scratch/own"
+  ;;
 *) fail "unknown case $case_name" ;;
 esac
 echo "ok: $case_name"

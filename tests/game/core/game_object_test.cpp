@@ -134,7 +134,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     }
     EXPECT_EQ(game->spawnMultiplier, 1.0f);
     EXPECT_EQ(game->replays.replayPlayer.speed, 1);
-    EXPECT_EQ(game->telemetry.category, "inne");
+    EXPECT_EQ(game->telemetry.itemSource, "inne");
     EXPECT_EQ(game->frameState.cameraTuning.topDistance, 22.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topAngle, 55.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topFov, 35.0f);

@@ -104,7 +104,12 @@ TEST_F(ReplayFilesTest, SavedFileIsNamedByLocalStartTimeAndHoldsHeaderAndStream)
     const std::string line = "Powtorka: zapisana 2026-03-04_050607_0123abcd0123abcd.qvr (1234 krokow, " +
                              std::to_string(expected.size() / 1024) + " KB)";
     EXPECT_EQ(log.count(line), 1);
-    // Telemetry consent does not exist in this build: no upload copy is made.
+    // With telemetry on, the same bytes wait in the telemetry folder for the upload; with it off
+    // no copy is made.
+    EXPECT_EQ(fileBytes(pref.gameFolder() / "telemetria" / "p0123abcd0123abcd.qvr"), expected);
+    fs::remove_all(pref.gameFolder() / "telemetria");
+    game->progress.settings.telemetry = false;
+    saveReplayFile(*game, setup, stream, true);
     EXPECT_FALSE(fs::exists(pref.gameFolder() / "telemetria"));
 }
 
