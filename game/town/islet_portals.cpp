@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/town/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/world/props.h"
 
 namespace game {
 namespace {
@@ -33,8 +34,6 @@ constexpr float kTeleportCooldown = 1.2f;
 constexpr float kCameraFocusHeight = 1.4f;
 constexpr std::int32_t kIslandTownGate = 8;
 
-glm::vec2 normalOf(float yaw) { return {engine::detSinf(yaw), engine::detCosf(yaw)}; }
-glm::vec2 lateralOf(float yaw) { return {engine::detCosf(yaw), -engine::detSinf(yaw)}; }
 float dot2(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
 // The rotation of a transit: (x, z) to (x cos t + z sin t, -x sin t + z cos t).
@@ -75,6 +74,8 @@ void bringStrayPets(Game& game, float dt) {
 
 }  // namespace
 
+glm::vec2 lateralOf(float yaw) { return {engine::detCosf(yaw), -engine::detSinf(yaw)}; }
+
 bool inCloudTravel(const HeroState& hero) { return hero.cloudRise || hero.cloudLanding; }
 
 std::vector<IsletPortal> Game::buildIsletPortals() const {
@@ -114,7 +115,7 @@ void Game::islePortalTick(float dt) {
         if (!movesFreely(hero) || hero.isletPortalCooldown > 0.0f || sim.menuBackdrop != 0) continue;
         for (std::size_t j = 0; j < portals.size(); ++j) {
             const IsletPortal& portal = portals[j];
-            const glm::vec2 n = normalOf(portal.yaw);
+            const glm::vec2 n = propForward(portal.yaw);
             const float before = dot2(hero.prevPosition - portal.position, n);
             const float after = dot2(hero.position - portal.position, n);
             if ((before > 0.0f) == (after > 0.0f)) continue;
@@ -212,7 +213,7 @@ void Game::teleportHero(int h, glm::vec2 point, float yaw) {
     hero.grounded = true;
     hero.sliding = false;
     hero.isletPortalCooldown = kTeleportCooldown;
-    hero.facing = normalOf(yaw);
+    hero.facing = propForward(yaw);
 
     HeroCamera& camera = frameState.heroCameras[h];
     camera.focus = glm::vec3(point.x, ground + kCameraFocusHeight, point.y);

@@ -27,7 +27,6 @@ constexpr float kLanternScale = 0.8f;
 constexpr std::uint8_t kNoStall = 26;
 
 glm::vec2 dirOf(float radians) { return {engine::detCosf(radians), engine::detSinf(radians)}; }
-glm::vec2 lateralOf(float yaw) { return {engine::detCosf(yaw), -engine::detSinf(yaw)}; }
 
 
 }  // namespace

@@ -131,6 +131,10 @@ void openGatePortal(Game& game, int gate, bool animated);
 // islets) one at each islet stall facing the town.
 std::vector<TownNpcSpot> townNpcSpots(const Game& game);
 
+// ---- islet_portals.cpp ----
+// The unit vector to the right of a facing yaw (the facing itself is propForward).
+glm::vec2 lateralOf(float yaw);
+
 // ---- town_layout_props.cpp ----
 // The merchant's camp's props and colliders; the market town's through setupTownProps.
 void setupTownLayout(Game& game);
