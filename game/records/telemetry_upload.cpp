@@ -42,12 +42,13 @@ void clearPending(TelemetryUpload& up) {
 
 // Deletes the files an acknowledgement names, but only files this client found in its own folder:
 // the name comes from the server.
-void takeAcknowledgements(Game& game, const std::string& folder) {
+void takeAcknowledgements(Game& game, std::string& folder) {
     TelemetryUpload& up = game.telemetryUpload;
     std::string name;
     while (game.online.popUploadAck(name)) {
         const auto listed = std::find(up.listed.begin(), up.listed.end(), name);
         if (!isSafeServerFileName(name) || listed == up.listed.end()) continue;
+        if (folder.empty()) folder = telemetryFolderPath();
         SDL_RemovePath((folder + name + ".json").c_str());
         SDL_RemovePath((folder + name + ".qvr").c_str());
         up.listed.erase(listed);
@@ -91,10 +92,11 @@ std::int64_t modifiedAt(const std::string& path) {
     return static_cast<std::int64_t>(info.modify_time);
 }
 
-void scanFolder(Game& game, const std::string& folder) {
+void scanFolder(Game& game, std::string& folder) {
     TelemetryUpload& up = game.telemetryUpload;
     if (up.scanTimer > 0.0f) return;
     up.scanTimer = kScanInterval;
+    if (folder.empty()) folder = telemetryFolderPath();
     std::vector<std::string> names;
     SDL_EnumerateDirectory(folder.c_str(), onTelemetryDirEntry, &names);
     if (names.empty()) return;
@@ -158,7 +160,9 @@ std::string telemetryUploadName(const std::string& fileName) {
 void Game::uploadTelemetry(float dt) {
     TelemetryUpload& up = telemetryUpload;
     up.scanTimer -= dt;
-    const std::string folder = telemetryFolderPath();
+    // The folder's path is asked for only when a file is to be touched: finding it makes the
+    // system create the user folder's parents again, and most frames touch no file.
+    std::string folder;
     takeAcknowledgements(*this, folder);
     if (!progress.settings.telemetry && !up.pendingName.empty()) clearPending(up);
     if (!up.pendingName.empty()) {
