@@ -64,6 +64,10 @@ public:
     virtual bool removeRequest(std::string_view from, std::string_view to) = 0;
     virtual std::vector<ProfileBrief> incomingRequests(std::string_view id) = 0;
     virtual std::vector<ProfileBrief> outgoingRequests(std::string_view id) = 0;
+
+    // Marks a profile as a developer's (the stored-replay list is open to it). The server has no
+    // message for this: it is set by the operator (see the README). False when no such nick.
+    virtual bool setDeveloper(std::string_view nick, bool developer) = 0;
 };
 
 // The key under which a nick is unique: ASCII letters folded to lower case (nicks hold nothing
