@@ -1,8 +1,9 @@
 #pragma once
 // What the server keeps across restarts: profiles (with only a hash of each token), friendships and
 // friend requests. Everything that lives only while players are connected (sessions, the town,
-// invitations) stays in the hub's memory. A different kind of store is a new class behind this
-// interface.
+// invitations) stays in the hub's memory (shared with other processes over the bus, not here). Two
+// kinds sit behind this interface: SqliteStore, one file for one process, and PgStore, one
+// database for every process of a game.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -273,16 +273,22 @@ online_two_servers)
     cluster_ports+=("$(grep -o "Serwer gry uruchomiony: port [0-9]*" "$scratch/server$k.txt" | grep -o "[0-9]*$")")
   done
   started=$SECONDS
-  names=(Ala Ela Ola Ula)
+  # The town pair first: each says its line 8 s after it entered the town, so the two must enter
+  # within that of each other, which the start-up of two more games beside them could stretch.
+  names=(Ola Ula Ala Ela)
   for k in 0 1; do
-    other=${names[$((1 - k))]}
-    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-zaproszenie="$other" \
-      --profil="${names[$k]}" --serwer="127.0.0.1:${cluster_ports[$k]}" >"$scratch/lan$k.txt" 2>&1 &
+    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-miasta --profil="${names[$k]}" \
+      --serwer="127.0.0.1:${cluster_ports[$k]}" >"$scratch/lan$k.txt" 2>&1 &
     lan_pids+=($!)
   done
+  for i in $(seq 1 600); do
+    grep -q "Test miasta: wchodze do miasta" "$scratch/lan0.txt" && grep -q "Test miasta: wchodze do miasta" "$scratch/lan1.txt" && break
+    sleep 0.1
+  done
   for k in 2 3; do
-    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-miasta --profil="${names[$k]}" \
-      --serwer="127.0.0.1:${cluster_ports[$((k - 2))]}" >"$scratch/lan$k.txt" 2>&1 &
+    other=${names[$((5 - k))]}
+    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-zaproszenie="$other" \
+      --profil="${names[$k]}" --serwer="127.0.0.1:${cluster_ports[$((k - 2))]}" >"$scratch/lan$k.txt" 2>&1 &
     lan_pids+=($!)
   done
   wait_lan_games
@@ -292,16 +298,16 @@ online_two_servers)
     wait "${cluster_pids[$k]}" || { cat "$scratch/server$k.txt"; fail "server $k did not stop cleanly"; }
   done
   cluster_pids=()
-  for k in 0 1; do
+  for k in 2 3; do
     grep -h "Test online: \(dodaje\|przyjmuje\|zakladam\|zapraszam\|start\|OK\|BLAD\)\|Siec: desynchronizacja" "$scratch/lan$k.txt"
     grep -q "Test online: OK wspolna wyprawa bez rozjazdu$" "$scratch/lan$k.txt" ||
       { tail -n 30 "$scratch/lan$k.txt"; fail "${names[$k]} did not end the shared run without a desync"; }
     ! grep -q "Siec: desynchronizacja\|BLAD" "$scratch/lan$k.txt" || fail "${names[$k]} logged a desync or an error"
   done
-  grep -q "Test online: start wyprawy (2 graczy)" "$scratch/lan0.txt" || fail "Ala did not start with two players"
-  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan1.txt" || fail "Ela did not come by invitation"
-  for k in 2 3; do
-    me=${names[$k]} other=${names[$((5 - k))]}
+  grep -q "Test online: start wyprawy (2 graczy)" "$scratch/lan2.txt" || fail "Ala did not start with two players"
+  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan3.txt" || fail "Ela did not come by invitation"
+  for k in 0 1; do
+    me=${names[$k]} other=${names[$((1 - k))]}
     grep -h "Test miasta: \(wchodze\|pisze\|czat\)" "$scratch/lan$k.txt"
     grep -q "Test miasta: w miescie 1, od serwera [1-9].*$other" "$scratch/lan$k.txt" ||
       { tail -n 30 "$scratch/lan$k.txt"; fail "$me never saw $other in the town"; }
