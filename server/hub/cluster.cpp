@@ -80,7 +80,7 @@ void Hub::attachBus(Bus& bus) {
 }
 
 void Hub::publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes) {
-    if (bus_) bus_->publish(toNode, std::move(bytes));
+    if (bus_ && !leftCluster_) bus_->publish(toNode, std::move(bytes));
 }
 
 std::vector<std::uint8_t> Hub::busHeader(std::uint8_t kind) const {
@@ -90,7 +90,10 @@ std::vector<std::uint8_t> Hub::busHeader(std::uint8_t kind) const {
 }
 
 void Hub::leaveCluster() {
-    if (clustered()) publish(0, busHeader(kBusBye));
+    if (!clustered()) return;
+    publish(0, busHeader(kBusBye));
+    // The others have ended what this process held; the connections closing after this say nothing.
+    leftCluster_ = true;
 }
 
 void Hub::clusterTick(double now) {
@@ -152,7 +155,7 @@ void Hub::nodeGone(std::uint16_t from, const char* why) {
 }
 
 void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
-    if (!clustered()) return;
+    if (!clustered() || leftCluster_) return;
     wire::MessageReader r(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     const std::uint8_t kind = r.readU8();
     const std::uint16_t from = r.readU16();

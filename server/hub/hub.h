@@ -275,6 +275,7 @@ private:
     double nextHeartbeat_ = 0;
     bool sessionsDirty_ = false;
     bool townShared_ = false;  // the last town published held players
+    bool leftCluster_ = false;
 };
 
 }  // namespace server

@@ -256,7 +256,7 @@ online_two_servers)
   fi
   own_program
   db="qvp_$$"
-  psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db" >/dev/null || fail "cannot make a database"
+  PGOPTIONS="-c client_min_messages=warning" psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db" >/dev/null || fail "cannot make a database"
   trap 'kill -KILL "${cluster_pids[@]}" 2>/dev/null; psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1' EXIT
   cluster_pids=() cluster_ports=()
   for k in 0 1; do

@@ -218,5 +218,25 @@ TEST(ServerCluster, AServerThatFallsSilentEndsItsSessionsForTheOtherWhichKeepsSe
     relayInOrder(*fresh, *guest1, 0, 1, 20);
 }
 
+TEST(ServerCluster, AServerThatStopsSaysSoAndItsSessionsEndAtOnce) {
+    TwoServers servers;
+    ASSERT_TRUE(servers.joined());
+    auto host = newPlayer(*servers.first, "Wych");
+    auto guest = newPlayer(*servers.second, "Zost");
+    host->client.send(CM::CreateServer, Payload().str("Koniec").u8(0));
+    const auto room = opened(*host);
+    ASSERT_TRUE(room);
+    guest->client.send(CM::JoinServer, Payload().u32(room->sessionId));
+    ASSERT_TRUE(opened(*guest));
+    const auto start = std::chrono::steady_clock::now();
+    servers.first->onServerThread([&] {
+        servers.first->hub().leaveCluster();
+        return 0;
+    });
+    EXPECT_TRUE(guest->client.waitFor(SM::SessionEnded, 2));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        << "a stop said aloud is not waited out as silence";
+}
+
 }  // namespace
 }  // namespace servertest
