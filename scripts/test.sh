@@ -9,6 +9,9 @@ jobs=$(nproc)
 
 QV_CONFIGURE_ARGS="-DQV_WARNINGS_AS_ERRORS=ON" "$root/scripts/build.sh" release
 cd "$root"
+# PostgreSQL and Redis for the tests of several server processes: on loopback, stopped at the end.
+. "$root/scripts/test-services.sh"
+qv_services_start "$root/build/test-services"
 ctest --preset release -j "$jobs"
 
 QV_CONFIGURE_ARGS="-DQV_WARNINGS_AS_ERRORS=ON -DQV_USE_PCH=OFF" "$root/scripts/build.sh" debug qv_determinism_tests

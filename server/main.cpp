@@ -13,10 +13,12 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "server/app/file_service_choice.h"
+#include "server/bus/redis_bus.h"
 #include "server/app/log.h"
 #include "server/app/options.h"
 #include "server/hub/hub.h"
 #include "server/net/server.h"
+#include "server/store/pg_store.h"
 #include "server/store/sqlite_store.h"
 
 namespace {
@@ -54,14 +56,37 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(options.dataFolder, fsError);
     // The database holds token hashes and the folder the players' files: for the server alone.
     chmod(options.dataFolder.c_str(), 0700);
-    const std::string databasePath = (std::filesystem::path(options.dataFolder) / "serwer.db").string();
-    auto store = server::SqliteStore::open(databasePath, error);
-    if (!store) {
-        server::logLine("Nie mozna otworzyc bazy %s: %s", databasePath.c_str(), error.c_str());
-        return 1;
+    std::unique_ptr<server::Store> store;
+    if (options.storeUrl.empty()) {
+        const std::string databasePath = (std::filesystem::path(options.dataFolder) / "serwer.db").string();
+        store = server::SqliteStore::open(databasePath, error);
+        if (!store) {
+            server::logLine("Nie mozna otworzyc bazy %s: %s", databasePath.c_str(), error.c_str());
+            return 1;
+        }
+    } else {
+        // The URL may hold the password: the log gets it with the password hidden.
+        const std::string shown = server::redactUrl(options.storeUrl);
+        store = server::PgStore::open(options.storeUrl, error);
+        if (!store) {
+            server::logLine("Nie mozna otworzyc bazy %s: %s", shown.c_str(), error.c_str());
+            return 1;
+        }
+        server::logLine("Baza: PostgreSQL %s", shown.c_str());
     }
-    auto files = server::makeFileService(options.dataFolder);
+    std::unique_ptr<server::RedisBus> bus;
+    if (!options.busUrl.empty()) {
+        server::RedisAddress address;
+        if (server::parseRedisUrl(options.busUrl, address, error)) bus = server::RedisBus::connect(address, error);
+        if (!bus) {
+            server::logLine("Nie mozna polaczyc sie z szyna Redis %s: %s", server::redactUrl(options.busUrl).c_str(),
+                            error.c_str());
+            return 1;
+        }
+    }
+    auto files = server::makeFileService(options.dataFolder, bus ? bus->node() : 0);
     server::Hub hub(*store, *files);
+    if (bus) hub.attachBus(*bus);
 
     boost::asio::io_context io(1);
     server::Server srv(io, hub, options.listen);
@@ -75,16 +100,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (bus) bus->start(io, [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); });
+
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int signal) {
         if (ec) return;
         server::logLine("Zatrzymuje serwer gry (sygnal %d)", signal);
+        hub.leaveCluster();
         srv.stop();
     });
 
     server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
                     srv.httpsPort(), options.dataFolder.c_str());
     io.run();
+    if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");
     return 0;
 }

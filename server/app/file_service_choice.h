@@ -1,6 +1,7 @@
 #pragma once
 // The file side the program runs with: uploads and stored replays on disk below the data folder,
 // and the update endpoints of the HTTPS port.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,8 @@
 
 namespace server {
 
-std::unique_ptr<FileService> makeFileService(const std::string& dataFolder);
+// `sharedNode`: this process's node number when other processes share the data folder (else 0).
+std::unique_ptr<FileService> makeFileService(const std::string& dataFolder, std::uint16_t sharedNode = 0);
 HttpHandler makeUpdateHandler(const std::string& dataFolder);
 
 }  // namespace server

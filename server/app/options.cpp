@@ -6,11 +6,17 @@ namespace server {
 
 const char* const kServerUsage =
     "quorran-vesk-server [--port N] [--tls-port N] [--https-port N] [--cert FILE --key FILE] [--data DIR]\n"
+    "                    [--store postgresql://...] [--bus redis://...]\n"
     "  --port N        plain game messages and WebSocket on /siec (default 7000; 0 = any free port)\n"
     "  --tls-port N    the same over TLS, for wss:// (default 7443 with --cert/--key)\n"
     "  --https-port N  the update endpoints over HTTPS (default 443 with --cert/--key)\n"
     "  --cert, --key   PEM certificate chain and private key; without them the TLS ports stay closed\n"
-    "  --data DIR      folder of the database and the stored files (default serwer_dane)\n";
+    "  --data DIR      folder of the database and the stored files (default serwer_dane); processes\n"
+    "                  that serve one game together share it\n"
+    "  --store URL     profiles and friends in PostgreSQL (postgresql://user@host:port/db; the\n"
+    "                  password from the URL or PGPASSWORD) instead of serwer.db in the data folder\n"
+    "  --bus URL       share players, sessions, the town and chat with the other server processes\n"
+    "                  through Redis (redis://[:password@]host:port[/db]; or QV_REDIS_PASSWORD)\n";
 
 namespace {
 
@@ -35,7 +41,7 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             hasValue = true;
         }
         const bool known = name == "--port" || name == "--tls-port" || name == "--https-port" || name == "--cert" ||
-                           name == "--key" || name == "--data";
+                           name == "--key" || name == "--data" || name == "--store" || name == "--bus";
         if (!known) {
             error = "nieznana opcja " + name;
             return false;
@@ -58,6 +64,18 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             options.certificateFile = value;
         } else if (name == "--key") {
             options.keyFile = value;
+        } else if (name == "--store") {
+            if (value.rfind("postgresql://", 0) != 0 && value.rfind("postgres://", 0) != 0) {
+                error = "--store przyjmuje adres postgresql://";
+                return false;
+            }
+            options.storeUrl = value;
+        } else if (name == "--bus") {
+            if (value.rfind("redis://", 0) != 0) {
+                error = "--bus przyjmuje adres redis://";
+                return false;
+            }
+            options.busUrl = value;
         } else {
             options.dataFolder = value;
         }

@@ -12,10 +12,13 @@ struct ServerOptions {
     std::string certificateFile;
     std::string keyFile;
     std::string dataFolder = "serwer_dane";
+    std::string storeUrl;  // empty: SQLite in the data folder; else postgresql://...
+    std::string busUrl;    // empty: this process alone; else redis://...
 };
 
-// Reads "--port N", "--tls-port N", "--https-port N", "--cert FILE", "--key FILE", "--data DIR"
-// (each also as "--name=value"). False with `error` on an unknown switch, a missing value, a port
+// Reads "--port N", "--tls-port N", "--https-port N", "--cert FILE", "--key FILE", "--data DIR",
+// "--store URL" (postgresql:// or postgres://) and "--bus URL" (redis://), each also as
+// "--name=value". False with `error` on an unknown switch, a missing value, a port
 // outside 0..65535, or only one of --cert and --key. With a certificate, the TLS ports open on
 // 7443 and 443 unless given; without one they stay closed.
 bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& options, std::string& error);

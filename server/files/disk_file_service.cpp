@@ -1,5 +1,6 @@
 #include "server/files/disk_file_service.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -11,19 +12,25 @@ namespace server {
 namespace wire = engine::wire;
 
 DiskFileService::DiskFileService(std::filesystem::path dataFolder, FileLimits limits, Log log,
-                                 std::function<Clock::time_point()> now)
-    : dataFolder_(std::move(dataFolder)), limits_(limits), log_(std::move(log)), now_(std::move(now)) {
+                                 std::function<Clock::time_point()> now, std::uint16_t sharedNode)
+    : dataFolder_(std::move(dataFolder)), limits_(limits), log_(std::move(log)), now_(std::move(now)),
+      sharedNode_(sharedNode) {
     std::error_code error;
     ready_ = true;
     for (const auto& folder : {reportFolder(), replayFolder(), partialFolder()}) {
         std::filesystem::create_directories(folder, error);
         if (error || !std::filesystem::is_directory(folder, error)) ready_ = false;
     }
-    // Uploads a killed server left half done: their clients send them again from the start.
+    // Uploads a killed server left half done: their clients send them again from the start. In a
+    // shared folder the other processes' uploads under way stay; a file untouched for ten minutes
+    // is one a killed process left.
+    const auto stale = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10);
     for (const auto& entry : std::filesystem::directory_iterator(partialFolder(), error)) {
         std::error_code ignored;
+        if (sharedNode_ != 0 && std::filesystem::last_write_time(entry.path(), ignored) > stale && !ignored) continue;
         std::filesystem::remove(entry.path(), ignored);
     }
+    catalogStamp_ = std::filesystem::last_write_time(replayFolder(), error);
     catalog_.load(replayFolder());
 }
 
@@ -79,7 +86,9 @@ bool DiskFileService::acceptChunk(Connection& state, std::uint64_t connectionId,
         upload->name = name;
         upload->kind = kind;
         upload->chunkCount = count;
-        if (!upload->file.create(partialFolder() / (std::to_string(connectionId) + ".part"))) {
+        const std::string partName = (sharedNode_ != 0 ? std::to_string(sharedNode_) + "-" : std::string()) +
+                                     std::to_string(connectionId) + ".part";
+        if (!upload->file.create(partialFolder() / partName)) {
             log("Pliki: nie moge zapisac w " + partialFolder().string());
             return false;
         }
@@ -133,6 +142,7 @@ void DiskFileService::listReplays(const FileRequester& who, const SendFn& send) 
     std::vector<StoredReplay> newest;
     if (access) {
         std::lock_guard lock(mutex_);
+        refreshCatalog();
         newest = catalog_.newestFirst(kMaxListedReplays);
     }
     send(wire::type(wire::ServerMessage::StoredReplays), encodeReplayList(access, newest));
@@ -155,6 +165,7 @@ void DiskFileService::downloadReplay(const FileRequester& who, const std::uint8_
     std::optional<StoredReplay> found;
     if (who.loggedIn && who.developer) {
         std::lock_guard lock(mutex_);
+        refreshCatalog();
         found = catalog_.find(name);
     }
     std::vector<std::uint8_t> bytes;
@@ -184,6 +195,16 @@ void DiskFileService::connectionClosed(std::uint64_t connectionId) {
     if (found == connections_.end()) return;
     if (found->second.partial) found->second.partial->file.discard();
     connections_.erase(found);
+}
+
+void DiskFileService::refreshCatalog() {
+    if (sharedNode_ == 0) return;
+    std::error_code error;
+    const auto stamp = std::filesystem::last_write_time(replayFolder(), error);
+    if (error || stamp == catalogStamp_) return;
+    catalogStamp_ = stamp;
+    catalog_ = ReplayCatalog();
+    catalog_.load(replayFolder());
 }
 
 void DiskFileService::log(const std::string& line) const {

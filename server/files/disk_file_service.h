@@ -6,6 +6,9 @@
 //   telemetria/<run key>.json    stored reports
 //   powtorki/p<run key>.qvr      stored replays
 //   niepelne/<connection>.part   uploads under way; emptied at start
+// Several server processes may share one data folder: each then names its uploads under way by its
+// node number too ("<node>-<connection>.part"), clears at start only what has lain untouched for a
+// while, and reads the replay folder again when another process has stored into it.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -41,8 +44,9 @@ public:
 
     // Makes the folders, removes uploads a previous run left unfinished and reads the stored
     // replays. `ready` tells whether the folders could be made.
+    // `sharedNode` is this process's node number when the folder is shared with other processes.
     explicit DiskFileService(std::filesystem::path dataFolder, FileLimits limits = {}, Log log = {},
-                             std::function<Clock::time_point()> now = Clock::now);
+                             std::function<Clock::time_point()> now = Clock::now, std::uint16_t sharedNode = 0);
 
     bool ready() const { return ready_; }
 
@@ -81,12 +85,16 @@ private:
                      std::uint16_t count, const std::uint8_t* bytes, std::size_t size);
     bool finishUpload(PartialUpload& upload);
     void log(const std::string& line) const;
+    // With a shared folder: the catalog read again when the folder changed since it was read.
+    void refreshCatalog();
 
     std::filesystem::path dataFolder_;
     FileLimits limits_;
     Log log_;
     std::function<Clock::time_point()> now_;
     bool ready_ = false;
+    std::uint16_t sharedNode_ = 0;
+    std::filesystem::file_time_type catalogStamp_{};
 
     std::mutex mutex_;
     ReplayCatalog catalog_;

@@ -4,6 +4,7 @@
 
 #include "engine/wire/message.h"
 #include "engine/wire/message_types.h"
+#include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
 
@@ -34,6 +35,12 @@ void Hub::onChat(Client& c, const std::uint8_t* p, int n) {
     } else if (c.inTown) {
         for (Client* o : town_)
             if (o != &c) send(*o, wire::type(SM::Chat), t);
+        // The town is one for every process.
+        if (clustered()) {
+            std::vector<std::uint8_t> m = busHeader(kBusTownChat);
+            appendBlock(m, t.data(), t.size());
+            publish(0, std::move(m));
+        }
     }
 }
 

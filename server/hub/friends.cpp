@@ -5,6 +5,7 @@
 
 #include "engine/wire/message.h"
 #include "engine/wire/message_types.h"
+#include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
 #include "server/store/secrets.h"
@@ -45,17 +46,38 @@ const std::vector<Hub::Client*>* Hub::connectionsOf(const std::string& profileId
 
 std::uint8_t Hub::statusOf(const std::string& profileId) const {
     const auto* conns = connectionsOf(profileId);
-    if (!conns) return kOffline;
-    bool withFriend = false, onRun = false;
-    for (const Client* c : *conns) {
-        if (c->session && c->session->count() >= 2) withFriend = true;
-        if (c->solo || (c->session && c->session->inRun)) onRun = true;
+    bool online = false, withFriend = false, onRun = false;
+    if (conns) {
+        online = true;
+        for (const Client* c : *conns) {
+            if ((c->session && c->session->count() >= 2) || c->seat) withFriend = true;
+            if (c->solo || (c->session && c->session->inRun)) onRun = true;
+        }
     }
+    // The profile's windows in the other processes, as they last told.
+    for (const auto& [id, node] : nodes_) {
+        const auto found = node.presence.find(profileId);
+        if (found == node.presence.end()) continue;
+        for (const RemoteConn& c : found->second) {
+            online = true;
+            withFriend = withFriend || c.busy;
+            onRun = onRun || c.onRun;
+        }
+    }
+    if (!online) return kOffline;
     // Playing with others comes first: such a friend cannot be invited; one on a run alone can.
     return withFriend ? kWithFriend : onRun ? kOnRun : kInMenu;
 }
 
 void Hub::pushFriendList(const std::string& profileId) {
+    pushFriendListLocal(profileId);
+    if (!presentElsewhere(profileId)) return;
+    std::vector<std::uint8_t> m = busHeader(kBusRefreshList);
+    wire::appendLenString(m, profileId);
+    publish(0, std::move(m));
+}
+
+void Hub::pushFriendListLocal(const std::string& profileId) {
     const auto* conns = connectionsOf(profileId);
     if (!conns) return;
     std::vector<ProfileRecord> friends = store_.friendsOf(profileId);
@@ -83,8 +105,7 @@ void Hub::pushFriendList(const std::string& profileId) {
     const std::size_t limit = static_cast<std::size_t>(wire::kMaxMessageLength) - 1 - incoming.size() - outgoing.size();
     for (const Entry& e : entries) {
         const ProfileRecord& f = *e.profile;
-        std::string version;
-        if (const auto* fc = connectionsOf(f.id)) version = fc->front()->version;
+        const std::string version = versionOf(f.id);
         const std::size_t size = 4 + f.id.size() + f.nick.size() + f.code.size() + version.size() + 1 + 4 + 4 + 1 + 4 +
                                  1 + 4;
         if (h[0] == 255 || h.size() + size > limit) break;
@@ -109,16 +130,26 @@ void Hub::pushFriendList(const std::string& profileId) {
 
 void Hub::pushFriendsOf(const std::string& profileId) {
     if (profileId.empty()) return;
+    // The other processes learn this profile's windows here, then refresh their own players' lists.
+    if (clustered()) publishPresence(profileId);
+    pushFriendsOfLocal(profileId);
+}
+
+void Hub::pushFriendsOfLocal(const std::string& profileId) {
+    if (profileId.empty() || online_.empty()) return;
     for (const ProfileRecord& f : store_.friendsOf(profileId))
-        if (connectionsOf(f.id)) pushFriendList(f.id);
+        if (connectionsOf(f.id)) pushFriendListLocal(f.id);
 }
 
 void Hub::befriend(const std::string& a, const std::string& aNick, const std::string& b, const std::string& bNick) {
     if (!store_.addFriendship(a, b)) return;
-    if (const auto* conns = connectionsOf(a))
-        for (Client* c : *conns) sendNotice(*c, NK::NewFriend, bNick);
-    if (const auto* conns = connectionsOf(b))
-        for (Client* c : *conns) sendNotice(*c, NK::NewFriend, aNick);
+    const auto notice = [](std::string_view nick) {
+        std::vector<std::uint8_t> p{static_cast<std::uint8_t>(NK::NewFriend)};
+        wire::appendLenString(p, nick);
+        return p;
+    };
+    sendToProfile(a, wire::type(SM::Notice), notice(bNick));
+    sendToProfile(b, wire::type(SM::Notice), notice(aNick));
     pushFriendList(a);
     pushFriendList(b);
 }

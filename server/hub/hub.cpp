@@ -35,8 +35,10 @@ std::uint64_t Hub::connectionOpened(Link& link) {
     const std::uint64_t id = nextConnection_++;
     Client& c = clients_[id];
     c.id = id;
-    // The town names players by connection, so that two windows of one profile tell each other apart.
-    c.townId = static_cast<std::uint32_t>(id);
+    // The town names players by connection, so that two windows of one profile tell each other apart;
+    // the process's node number keeps the names apart from those of the other processes.
+    c.townId = clustered() ? (static_cast<std::uint32_t>(node()) << 20) | static_cast<std::uint32_t>(id & 0xFFFFF)
+                           : static_cast<std::uint32_t>(id);
     c.link = &link;
     c.chatTokens = options_.chatBurst;
     c.chatStamp = clock_();
@@ -105,6 +107,8 @@ void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int lengt
         case Stage::LoggedIn:
             break;
     }
+    // A seat in another process's session: what the session takes goes to the stand-in there.
+    if (c.seat && (type == wire::type(CM::Relay) || type == wire::type(CM::Chat))) return forwardToSeat(c, bytes, length);
     switch (static_cast<CM>(type)) {
         case CM::FriendRequest: return onFriendRequest(c, p, n);
         case CM::AnswerFriendRequest: return onAnswerFriendRequest(c, p, n);
@@ -133,6 +137,7 @@ void Hub::connectionClosed(std::uint64_t connection) {
     auto it = clients_.find(connection);
     if (it == clients_.end()) return;
     Client& c = it->second;
+    if (c.proxy) return closeProxy(c);
     // A lost client leaves like one that said so: its session ends or shrinks for the others.
     leaveSession(c);
     leaveTown(c);
@@ -150,7 +155,9 @@ void Hub::tick() {
         nextTownList_ += options_.townListSeconds;
         if (nextTownList_ <= now) nextTownList_ = now + options_.townListSeconds;
         sendTownLists();
+        if (clustered()) publishTown();
     }
+    if (clustered()) clusterTick(now);
 }
 
 }  // namespace server

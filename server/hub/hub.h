@@ -6,12 +6,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/wire/message_types.h"
+#include "server/bus/bus.h"
 #include "server/files/file_service.h"
 #include "server/hub/link.h"
 #include "server/store/store.h"
@@ -55,9 +58,25 @@ public:
     std::size_t connectionCount() const { return clients_.size(); }
     std::size_t sessionCount() const { return sessions_.size(); }
 
+    // Joins the other server processes of one game through the bus (before the first connection).
+    // Their players, sessions, town and chat then show here as if they were this process's own.
+    void attachBus(Bus& bus);
+    // One message from another process (on the thread that runs the hub).
+    void busMessage(const std::vector<std::uint8_t>& bytes);
+    // Tells the other processes that this one stops: its players and sessions end for them at once.
+    void leaveCluster();
+    // The other processes heard from lately.
+    std::size_t otherNodeCount() const { return nodes_.size(); }
+
 private:
     enum class Stage { AwaitLogin, NoProfile, LoggedIn, Refused };
     struct Session;
+
+    struct RemoteSeat {
+        std::uint16_t node = 0;
+        std::uint64_t proxy = 0;    // the stand-in's connection id on that node
+        std::uint32_t session = 0;
+    };
 
     struct TownPresence {
         std::uint8_t hero = 0;
@@ -85,6 +104,12 @@ private:
         double chatTokens = 0;
         double chatStamp = 0;
         SendFn fileSend;
+        // A member of a session owned by another process stands in that process as a proxy
+        // client; the real connection here keeps its seat and forwards what the session takes.
+        std::optional<RemoteSeat> seat;
+        bool proxy = false;  // this client is such a stand-in for a connection of `proxyNode`
+        std::uint16_t proxyNode = 0;
+        std::uint64_t proxyConn = 0;
     };
 
     struct Session {
@@ -157,6 +182,76 @@ private:
     // Files.
     FileRequester requester(const Client& c) const;
 
+    // The other processes (cluster.cpp): what each has published of its players, sessions and town.
+    struct ConnInfo {
+        std::uint64_t conn = 0;
+        std::string profileId, nick, version;
+        bool developer = false;
+    };
+    struct RemoteConn {
+        std::uint64_t conn = 0;
+        std::string nick, version;
+        bool busy = false;   // playing with others: cannot be invited
+        bool onRun = false;
+    };
+    struct SessionSummary {
+        std::uint32_t id = 0;
+        std::string name, hostProfile, hostNick, version;
+        std::uint8_t count = 0;
+        bool friendsOnly = false, inRun = false;
+    };
+    struct RemoteTownEntry {
+        std::uint32_t townId = 0, session = 0;
+        std::string nick;
+        TownPresence town;
+    };
+    struct Node {
+        double heard = 0;
+        std::unordered_map<std::string, std::vector<RemoteConn>> presence;
+        std::vector<SessionSummary> sessions;
+        std::vector<RemoteTownEntry> town;
+    };
+    class ProxyLink;
+
+    bool clustered() const { return bus_ != nullptr; }
+    std::uint16_t node() const { return bus_ ? bus_->node() : 0; }
+    void publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes);
+    std::vector<std::uint8_t> busHeader(std::uint8_t kind) const;
+    void clusterTick(double now);
+    void heardFrom(std::uint16_t from, double now);
+    void nodeGone(std::uint16_t from, const char* why);
+    void sendSnapshot(std::uint16_t toNode);
+    void publishPresence(const std::string& profileId, std::uint16_t toNode = 0);
+    void publishSessions(std::uint16_t toNode = 0);
+    void publishTown();
+    bool presentElsewhere(const std::string& profileId) const;
+    std::string versionOf(const std::string& profileId) const;
+    void sendToProfile(const std::string& profileId, std::uint8_t type, const std::vector<std::uint8_t>& payload);
+    void sendToConnection(std::uint16_t toNode, std::uint64_t conn, std::uint64_t proxy, std::uint8_t type,
+                          const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body, std::size_t bodySize);
+    Client& makeProxy(std::uint16_t from, const ConnInfo& info);
+    void closeProxy(Client& proxy);
+    void sweepProxies();
+    void forwardToSeat(Client& c, const std::uint8_t* bytes, int length);
+    std::uint32_t globalSession(const Client& c) const;
+    std::uint32_t newSessionId();
+    bool forwardAnswer(Client& c, const std::string& inviterId, bool accept);
+    bool forwardJoin(Client& c, std::uint32_t sessionId);
+    void pushFriendListLocal(const std::string& profileId);
+    void pushFriendsOfLocal(const std::string& profileId);
+    void acceptInvitation(Client& inviter, Client& invitee);
+    void joinById(Client& c, std::uint32_t id);
+    std::vector<SessionSummary> visibleSessions() const;
+
+    // Handlers of the bus messages.
+    void onBusPresence(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusToConnection(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusProxyMessage(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusJoin(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusAnswer(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusSessions(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusTown(std::uint16_t from, const std::uint8_t* p, int n);
+
     Store& store_;
     FileService& files_;
     HubOptions options_;
@@ -172,6 +267,15 @@ private:
     std::vector<Invitation> invitations_;
     double nextTownList_ = 0;
     std::vector<std::uint8_t> scratch_;
+
+    Bus* bus_ = nullptr;
+    std::unordered_map<std::uint16_t, Node> nodes_;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Link>> proxyLinks_;
+    std::vector<std::uint64_t> droppedProxies_;
+    double nextHeartbeat_ = 0;
+    bool sessionsDirty_ = false;
+    bool townShared_ = false;  // the last town published held players
+    bool leftCluster_ = false;
 };
 
 }  // namespace server

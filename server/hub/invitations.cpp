@@ -13,12 +13,22 @@ using SM = wire::ServerMessage;
 using SE = wire::ServerError;
 using NK = wire::NoticeKind;
 
-void Hub::sendInvitation(Client& invitee, const Invitation& inv) {
+namespace {
+
+std::vector<std::uint8_t> invitationPayload(const std::string& id, const std::string& nick, const std::string& room) {
     std::vector<std::uint8_t> p;
-    wire::appendLenString(p, inv.inviter->profileId);
-    wire::appendLenString(p, inv.inviter->nick);
-    wire::appendLenString(p, inv.inviter->session ? inv.inviter->session->name : std::string());
-    send(invitee, wire::type(SM::Invitation), p);
+    wire::appendLenString(p, id);
+    wire::appendLenString(p, nick);
+    wire::appendLenString(p, room);
+    return p;
+}
+
+}  // namespace
+
+void Hub::sendInvitation(Client& invitee, const Invitation& inv) {
+    send(invitee, wire::type(SM::Invitation),
+         invitationPayload(inv.inviter->profileId, inv.inviter->nick,
+                           inv.inviter->session ? inv.inviter->session->name : std::string()));
 }
 
 void Hub::onInvite(Client& c, const std::uint8_t* p, int n) {
@@ -27,14 +37,31 @@ void Hub::onInvite(Client& c, const std::uint8_t* p, int n) {
     if (!r.ok) return;
     if (friendId == c.profileId || !store_.areFriends(c.profileId, friendId))
         return sendError(c, SE::PlayerNotFound);
+    // The friend's windows here and in the other processes.
     const auto* conns = connectionsOf(friendId);
-    if (!conns) return sendError(c, SE::FriendNotInGame);
-    bool sameVersion = false, free = false;
-    for (const Client* f : *conns) {
-        if (f->version != c.version) continue;
-        sameVersion = true;
-        if (!(f->session && f->session->count() >= 2)) free = true;
+    std::string friendNick;
+    bool any = false, sameVersion = false, free = false;
+    if (conns) {
+        any = true;
+        friendNick = conns->front()->nick;
+        for (const Client* f : *conns) {
+            if (f->version != c.version) continue;
+            sameVersion = true;
+            if (!(f->session && f->session->count() >= 2) && !f->seat) free = true;
+        }
     }
+    for (const auto& [id, node] : nodes_) {
+        const auto found = node.presence.find(friendId);
+        if (found == node.presence.end()) continue;
+        for (const RemoteConn& f : found->second) {
+            any = true;
+            if (friendNick.empty()) friendNick = f.nick;
+            if (f.version != c.version) continue;
+            sameVersion = true;
+            if (!f.busy) free = true;
+        }
+    }
+    if (!any) return sendError(c, SE::FriendNotInGame);
     if (!sameVersion) return sendError(c, SE::FriendOtherVersion);
     if (!free) return sendError(c, SE::FriendBusy);
 
@@ -51,9 +78,8 @@ void Hub::onInvite(Client& c, const std::uint8_t* p, int n) {
     } else {
         existing->expires = now + options_.invitationSeconds;
     }
-    const Invitation inv = *existing;
-    const std::string friendNick = conns->front()->nick;
-    for (Client* f : *conns) sendInvitation(*f, inv);
+    sendToProfile(friendId, wire::type(SM::Invitation),
+                  invitationPayload(c.profileId, c.nick, c.session ? c.session->name : std::string()));
     sendNotice(c, NK::InvitedToGame, friendNick);
 }
 
@@ -68,6 +94,8 @@ void Hub::onAnswerInvitation(Client& c, const std::uint8_t* p, int n) {
     for (auto it = invitations_.begin(); it != invitations_.end(); ++it)
         if (it->inviter->profileId == inviterId && it->inviteeProfile == c.profileId && it->expires > now) found = it;
     if (found == invitations_.end()) {
+        // The inviter may be a player of another process, which holds the invitation.
+        if (forwardAnswer(c, inviterId, accept)) return;
         if (accept) sendError(c, SE::InvitationExpired);
         return;
     }
@@ -78,10 +106,14 @@ void Hub::onAnswerInvitation(Client& c, const std::uint8_t* p, int n) {
         wire::appendLenString(m, c.nick);
         return send(inviter, wire::type(SM::InvitationDeclined), m);
     }
+    acceptInvitation(inviter, c);
+}
+
+void Hub::acceptInvitation(Client& inviter, Client& c) {
     Session* s = inviter.session;
     if (s && s == c.session) return;
     if (s && s->count() >= 4) return sendError(c, SE::ServerFull);
-    if (c.session) leaveSession(c);
+    if (c.session || c.seat) leaveSession(c);
     if (!s) {
         // The inviter's room is opened for friends only: it was made by an invitation.
         s = &openSession(inviter, inviter.nick, true);
@@ -100,7 +132,7 @@ void Hub::withdrawInvitations(Client& inviter) {
             ++it;
         }
     }
-    if (invitees.empty()) return;
+    if (invitees.empty() || inviter.profileId.empty()) return;
     std::vector<std::uint8_t> q;
     wire::appendLenString(q, inviter.profileId);
     for (const std::string& invitee : invitees) {
@@ -109,8 +141,7 @@ void Hub::withdrawInvitations(Client& inviter) {
             return inv.inviteeProfile == invitee && inv.inviter->profileId == inviter.profileId;
         });
         if (stillInvited) continue;
-        if (const auto* conns = connectionsOf(invitee))
-            for (Client* f : *conns) send(*f, wire::type(SM::InvitationWithdrawn), q);
+        sendToProfile(invitee, wire::type(SM::InvitationWithdrawn), q);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/wire/message.h"
 #include "engine/wire/message_types.h"
+#include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
 
@@ -18,9 +19,19 @@ namespace {
 constexpr int kMaxSlots = 4;
 }
 
+std::uint32_t Hub::newSessionId() {
+    // With other processes the node number stands in the top bits, so that an id names its owner.
+    const std::uint32_t top = static_cast<std::uint32_t>(node()) << 20;
+    const std::uint32_t mask = clustered() ? 0xFFFFF : 0xFFFFFFFF;
+    for (;;) {
+        const std::uint32_t low = nextSession_++ & mask;
+        if (low != 0 && !sessions_.count(top | low)) return top | low;
+    }
+}
+
 Hub::Session& Hub::openSession(Client& host, std::string name, bool friendsOnly) {
-    while (nextSession_ == 0 || sessions_.count(nextSession_)) ++nextSession_;
-    const std::uint32_t id = nextSession_++;
+    const std::uint32_t id = newSessionId();
+    sessionsDirty_ = true;
     Session& s = sessions_[id];
     s.id = id;
     s.name = std::move(name);
@@ -49,6 +60,7 @@ bool Hub::joinSession(Client& c, Session& s) {
         if (s.members[static_cast<std::size_t>(slot)]) continue;
         s.members[static_cast<std::size_t>(slot)] = &c;
         c.session = &s;
+        sessionsDirty_ = true;
         c.slot = static_cast<std::uint8_t>(slot);
         sendSessionOpened(c);
         statusChanged(s);
@@ -65,8 +77,19 @@ void Hub::statusChanged(const Session& s) {
 }
 
 void Hub::leaveSession(Client& c) {
+    if (c.seat) {
+        // A seat in another process's session: its stand-in there leaves as a lost client would.
+        std::vector<std::uint8_t> m = busHeader(kBusProxyClose);
+        appendU64(m, c.seat->proxy);
+        appendU64(m, c.id);
+        publish(c.seat->node, std::move(m));
+        c.seat.reset();
+        pushFriendsOf(c.profileId);
+        return;
+    }
     Session* s = c.session;
     if (!s) return;
+    sessionsDirty_ = true;
     const std::uint8_t slot = c.slot;
     c.session = nullptr;
     c.slot = 0;
@@ -104,39 +127,56 @@ void Hub::onCreateServer(Client& c, const std::uint8_t* p, int n) {
     pushFriendsOf(c.profileId);
 }
 
+std::vector<Hub::SessionSummary> Hub::visibleSessions() const {
+    std::vector<SessionSummary> all;
+    for (const auto& [id, s] : sessions_) {
+        SessionSummary e;
+        e.id = s.id;
+        e.name = s.name;
+        e.hostProfile = s.members[0]->profileId;
+        e.hostNick = s.members[0]->nick;
+        e.version = s.version;
+        e.count = static_cast<std::uint8_t>(s.count());
+        e.friendsOnly = s.friendsOnly;
+        e.inRun = s.inRun;
+        all.push_back(std::move(e));
+    }
+    for (const auto& [id, n] : nodes_) all.insert(all.end(), n.sessions.begin(), n.sessions.end());
+    return all;
+}
+
 void Hub::onServerList(Client& c) {
     std::unordered_set<std::string> friends;
     for (const ProfileRecord& f : store_.friendsOf(c.profileId)) friends.insert(f.id);
     struct Entry {
-        const Session* session;
+        SessionSummary session;
         bool hostIsFriend;
     };
     std::vector<Entry> visible;
-    for (const auto& [id, s] : sessions_) {
-        const bool hostIsFriend = friends.count(s.members[0]->profileId) > 0;
+    for (SessionSummary& s : visibleSessions()) {
+        const bool hostIsFriend = friends.count(s.hostProfile) > 0;
         // A friends-only room is shown only to the host's friends.
-        if (s.friendsOnly && !hostIsFriend && s.members[0] != &c) continue;
-        visible.push_back({&s, hostIsFriend});
+        if (s.friendsOnly && !hostIsFriend && s.hostProfile != c.profileId) continue;
+        visible.push_back({std::move(s), hostIsFriend});
     }
     // The order the client shows them in, so that a cut keeps the ones it would show first.
     std::sort(visible.begin(), visible.end(), [](const Entry& a, const Entry& b) {
         if (a.hostIsFriend != b.hostIsFriend) return a.hostIsFriend;
-        if (a.session->inRun != b.session->inRun) return !a.session->inRun;
-        if (a.session->name != b.session->name) return a.session->name < b.session->name;
-        return a.session->id < b.session->id;
+        if (a.session.inRun != b.session.inRun) return !a.session.inRun;
+        if (a.session.name != b.session.name) return a.session.name < b.session.name;
+        return a.session.id < b.session.id;
     });
     std::vector<std::uint8_t> list;
     list.reserve(wire::kMaxMessageLength);
     list.push_back(0);
     for (const Entry& e : visible) {
-        const Session& s = *e.session;
-        const std::string& hostNick = s.members[0]->nick;
-        const std::size_t size = 4 + 1 + s.name.size() + 1 + hostNick.size() + 4 + 1 + s.version.size() + 1;
+        const SessionSummary& s = e.session;
+        const std::size_t size = 4 + 1 + s.name.size() + 1 + s.hostNick.size() + 4 + 1 + s.version.size() + 1;
         if (list[0] == 255 || list.size() + size + 1 > static_cast<std::size_t>(wire::kMaxMessageLength)) break;
         wire::appendU32LE(list, s.id);
         wire::appendLenString(list, s.name);
-        wire::appendLenString(list, hostNick);
-        list.push_back(static_cast<std::uint8_t>(s.count()));
+        wire::appendLenString(list, s.hostNick);
+        list.push_back(s.count);
         list.push_back(kMaxSlots);
         list.push_back(s.friendsOnly ? 1 : 0);
         list.push_back(s.inRun ? 1 : 0);
@@ -151,6 +191,11 @@ void Hub::onJoinServer(Client& c, const std::uint8_t* p, int n) {
     wire::MessageReader r(p, n);
     const std::uint32_t id = r.readU32();
     if (!r.ok) return;
+    if (!sessions_.count(id) && forwardJoin(c, id)) return;
+    joinById(c, id);
+}
+
+void Hub::joinById(Client& c, std::uint32_t id) {
     const auto it = sessions_.find(id);
     if (it == sessions_.end()) return sendError(c, SE::ServerGone);
     Session& s = it->second;
@@ -188,6 +233,7 @@ void Hub::onRoomInRun(Client& c, const std::uint8_t* p, int n) {
     // The host sends this every frame; only a change is news.
     if (!r.ok || !c.session || c.slot != 0 || c.session->inRun == inRun) return;
     c.session->inRun = inRun;
+    sessionsDirty_ = true;
     statusChanged(*c.session);
 }
 

@@ -39,9 +39,7 @@ public:
     std::vector<ProfileBrief> incomingRequests(std::string_view id) override;
     std::vector<ProfileBrief> outgoingRequests(std::string_view id) override;
 
-    // Marks a profile as a developer's (the stored-replay list is open to it). The server has no
-    // message for this: it is set by the operator (see the README).
-    bool setDeveloper(std::string_view nick, bool developer);
+    bool setDeveloper(std::string_view nick, bool developer) override;
 
 private:
     class Statement;

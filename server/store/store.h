@@ -1,8 +1,9 @@
 #pragma once
 // What the server keeps across restarts: profiles (with only a hash of each token), friendships and
 // friend requests. Everything that lives only while players are connected (sessions, the town,
-// invitations) stays in the hub's memory. A different kind of store is a new class behind this
-// interface.
+// invitations) stays in the hub's memory (shared with other processes over the bus, not here). Two
+// kinds sit behind this interface: SqliteStore, one file for one process, and PgStore, one
+// database for every process of a game.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ public:
     virtual bool removeRequest(std::string_view from, std::string_view to) = 0;
     virtual std::vector<ProfileBrief> incomingRequests(std::string_view id) = 0;
     virtual std::vector<ProfileBrief> outgoingRequests(std::string_view id) = 0;
+
+    // Marks a profile as a developer's (the stored-replay list is open to it). The server has no
+    // message for this: it is set by the operator (see the README). False when no such nick.
+    virtual bool setDeveloper(std::string_view nick, bool developer) = 0;
 };
 
 // The key under which a nick is unique: ASCII letters folded to lower case (nicks hold nothing

@@ -245,6 +245,79 @@ online_town_chat)
     ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
   done
   ;;
+online_two_servers)
+  # Two server processes of one game on the tests' PostgreSQL and Redis, each game on one of them:
+  # two games befriend, invite and play a run through the relay that crosses the processes (the
+  # peers compare their state hashes every 30 steps and must never differ), and two more meet in
+  # the town across them and read each other's chat lines.
+  if [ -z "${QV_TEST_POSTGRES_URL:-}" ] || [ -z "${QV_TEST_REDIS_URL:-}" ]; then
+    echo "SKIP: QV_TEST_POSTGRES_URL and QV_TEST_REDIS_URL are not set (scripts/test.sh starts PostgreSQL and Redis)"
+    exit 77
+  fi
+  own_program
+  db="qvp_$$"
+  PGOPTIONS="-c client_min_messages=warning" psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db" >/dev/null || fail "cannot make a database"
+  trap 'kill -KILL "${cluster_pids[@]}" 2>/dev/null; psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1' EXIT
+  cluster_pids=() cluster_ports=()
+  for k in 0 1; do
+    "$server_bin" --port 0 --data "$scratch/server" --store "${QV_TEST_POSTGRES_URL%/*}/$db" \
+      --bus "$QV_TEST_REDIS_URL/$((700 + $$ % 100))" >"$scratch/server$k.txt" 2>&1 &
+    cluster_pids+=($!)
+  done
+  for k in 0 1; do
+    for i in $(seq 1 100); do
+      grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" 2>/dev/null && break
+      sleep 0.1
+    done
+    grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" || { cat "$scratch/server$k.txt"; fail "server $k did not join the other"; }
+    cluster_ports+=("$(grep -o "Serwer gry uruchomiony: port [0-9]*" "$scratch/server$k.txt" | grep -o "[0-9]*$")")
+  done
+  started=$SECONDS
+  # The town pair first: each says its line 8 s after it entered the town, so the two must enter
+  # within that of each other, which the start-up of two more games beside them could stretch.
+  names=(Ola Ula Ala Ela)
+  for k in 0 1; do
+    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-miasta --profil="${names[$k]}" \
+      --serwer="127.0.0.1:${cluster_ports[$k]}" >"$scratch/lan$k.txt" 2>&1 &
+    lan_pids+=($!)
+  done
+  for i in $(seq 1 600); do
+    grep -q "Test miasta: wchodze do miasta" "$scratch/lan0.txt" && grep -q "Test miasta: wchodze do miasta" "$scratch/lan1.txt" && break
+    sleep 0.1
+  done
+  for k in 2 3; do
+    other=${names[$((5 - k))]}
+    XDG_DATA_HOME="$scratch/data$k" timeout 120 "$own" --headless --jezyk=pl --test-zaproszenie="$other" \
+      --profil="${names[$k]}" --serwer="127.0.0.1:${cluster_ports[$((k - 2))]}" >"$scratch/lan$k.txt" 2>&1 &
+    lan_pids+=($!)
+  done
+  wait_lan_games
+  echo "4 games on two servers played in $((SECONDS - started)) s"
+  for k in 0 1; do
+    kill -TERM "${cluster_pids[$k]}"
+    wait "${cluster_pids[$k]}" || { cat "$scratch/server$k.txt"; fail "server $k did not stop cleanly"; }
+  done
+  cluster_pids=()
+  for k in 2 3; do
+    grep -h "Test online: \(dodaje\|przyjmuje\|zakladam\|zapraszam\|start\|OK\|BLAD\)\|Siec: desynchronizacja" "$scratch/lan$k.txt"
+    grep -q "Test online: OK wspolna wyprawa bez rozjazdu$" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "${names[$k]} did not end the shared run without a desync"; }
+    ! grep -q "Siec: desynchronizacja\|BLAD" "$scratch/lan$k.txt" || fail "${names[$k]} logged a desync or an error"
+  done
+  grep -q "Test online: start wyprawy (2 graczy)" "$scratch/lan2.txt" || fail "Ala did not start with two players"
+  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan3.txt" || fail "Ela did not come by invitation"
+  for k in 0 1; do
+    me=${names[$k]} other=${names[$((1 - k))]}
+    grep -h "Test miasta: \(wchodze\|pisze\|czat\)" "$scratch/lan$k.txt"
+    grep -q "Test miasta: w miescie 1, od serwera [1-9].*$other" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "$me never saw $other in the town"; }
+    grep -q "Test miasta: czat od $other: Czesc z miasta od $other\$" "$scratch/lan$k.txt" ||
+      { tail -n 30 "$scratch/lan$k.txt"; fail "$me did not read the line of $other"; }
+    ! grep -q "Test miasta: czat od $me:" "$scratch/lan$k.txt" || fail "$me got the own line back"
+    ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
+  done
+  rm -rf "$scratch/own"
+  ;;
 online_replay_download)
   # A stored replay on our server, fetched by the download test and played in check mode: a
   # profile that is no developer's is refused the list; once the operator marks it, it gets it.

@@ -8,6 +8,9 @@ namespace server::load {
 const char* const kLoadUsage =
     "qv-server-load [options]: relay load against a game server on 127.0.0.1\n"
     "  --port N           the server's plain port (default 7000)\n"
+    "  --join-port N      the port of another server process of the same game, where the joining\n"
+    "                     half connects, so that every packet crosses between processes (default:\n"
+    "                     the same port)\n"
     "  --clients N        clients, paired into relay sessions (even; default 1000)\n"
     "  --rate HZ          relay packets per second per client (default 60)\n"
     "  --seconds S        sending time (default 60)\n"
@@ -57,6 +60,8 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
         double number = 0;
         if (name == "--port") {
             ok = parseInt(value, 1, 65535, options.port);
+        } else if (name == "--join-port") {
+            ok = parseInt(value, 1, 65535, options.joinPort);
         } else if (name == "--clients") {
             ok = parseInt(value, 2, 100000, options.clients) && options.clients % 2 == 0;
         } else if (name == "--rate") {

@@ -7,6 +7,7 @@ namespace server::load {
 
 struct LoadOptions {
     int port = 7000;                  // the server's plain port on 127.0.0.1
+    int joinPort = 0;                 // the joining half's server (another process); 0: `port`
     int clients = 1000;               // an even number: half host a session, half join one
     double packetsPerSecond = 60;     // relay packets each client sends
     double seconds = 60;              // how long they send

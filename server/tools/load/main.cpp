@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     const auto maxPackets = static_cast<std::size_t>(options.packetsPerSecond * options.seconds) + 2;
     std::printf("Klienci %d w %d sesjach, %.0f pakietow/s przez %.0f s, pakiet %d B, port %d\n", clientCount,
                 clientCount / 2, options.packetsPerSecond, options.seconds, options.packetBytes, options.port);
+    if (options.joinPort != 0) std::printf("Dolaczajacy przez drugi proces: port %d\n", options.joinPort);
 
     LoadShared shared;
     std::vector<std::unique_ptr<Worker>> workers;
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < clientCount; ++i) {
         Worker& worker = *workers[static_cast<std::size_t>((i / 2) % options.threads)];
         ClientSettings settings;
-        settings.port = static_cast<std::uint16_t>(options.port);
+        settings.port = static_cast<std::uint16_t>(i % 2 == 1 && options.joinPort != 0 ? options.joinPort : options.port);
         settings.version = options.version;
         settings.nick = "L" + tag + "_" + std::to_string(i);
         settings.host = i % 2 == 0;

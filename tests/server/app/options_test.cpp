@@ -18,12 +18,21 @@ TEST(ServerOptions, PortsFoldersAndTlsFiles) {
     ASSERT_TRUE(server::parseServerOptions({"--cert", "c.pem", "--key", "k.pem", "--https-port=8443"}, tls, error));
     EXPECT_EQ(tls.listen.tlsPort, 7443);
     EXPECT_EQ(tls.listen.httpsPort, 8443);
+    // The shared store and the bus of several processes; without them, SQLite and no bus.
+    EXPECT_TRUE(o.storeUrl.empty());
+    EXPECT_TRUE(o.busUrl.empty());
+    server::ServerOptions many;
+    ASSERT_TRUE(server::parseServerOptions(
+        {"--store", "postgresql://qv@db:5432/gra", "--bus=redis://:x@redis:6379/2"}, many, error)) << error;
+    EXPECT_EQ(many.storeUrl, "postgresql://qv@db:5432/gra");
+    EXPECT_EQ(many.busUrl, "redis://:x@redis:6379/2");
 }
 
 TEST(ServerOptions, RefusesWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
         {"--port"}, {"--port", "70000"}, {"--port", "-1"}, {"--port", "12x"}, {"--cert", "c.pem"},
-        {"--key", "k.pem"}, {"--bogus"}, {"--data="},
+        {"--key", "k.pem"}, {"--bogus"}, {"--data="}, {"--store", "mysql://db/gra"}, {"--store", "serwer.db"},
+        {"--bus", "http://redis:6379"}, {"--bus"},
     };
     for (const auto& args : bad) {
         server::ServerOptions o;

@@ -3,6 +3,7 @@
 // system chooses, with its database in a folder of its own (or a given one, to restart on it).
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -48,6 +49,7 @@ struct ServerSetup {
     std::filesystem::path dataFolder;    // empty: a scratch folder of the server's own
     server::FileService* files = nullptr;  // null: the stand-in that keeps nothing
     server::HttpHandler http;              // the HTTPS port's handler (the port opens with tls)
+    server::Bus* bus = nullptr;            // the other server processes (null: this one alone)
 };
 
 inline ServerSetup withTls(bool tls) {
@@ -67,6 +69,7 @@ public:
             return;
         }
         hub_ = std::make_unique<server::Hub>(*store_, setup_.files ? *setup_.files : nullFiles_, setup_.hub);
+        if (setup_.bus) hub_->attachBus(*setup_.bus);
         server::ListenConfig listen;
         listen.address = "127.0.0.1";
         listen.port = 0;
@@ -111,6 +114,11 @@ public:
         auto result = task.get_future();
         boost::asio::post(io_, [&task] { task(); });
         return result.get();
+    }
+
+    // Runs `f` on the server's thread later, without waiting for it.
+    void post(std::function<void()> f) {
+        if (thread_.joinable()) boost::asio::post(io_, std::move(f));
     }
 
     server::Hub& hub() { return *hub_; }
