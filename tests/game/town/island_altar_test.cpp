@@ -37,6 +37,15 @@ std::string readFile(const fs::path& path) {
     return out.str();
 }
 
+// The parts of the frame's input the altar reads or holds.
+void clearKeys(engine::Input& in) {
+    in.move = glm::vec2(0.0f);
+    in.lookYaw = 0.0f;
+    in.jumpPressed = false;
+    in.use = false;
+    in.pause = false;
+}
+
 class IslandAltar : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,7 +103,9 @@ TEST_F(IslandAltar, WhatCannotBePaidOrIsRefusedChangesNothing) {
         g->progress.isleSouls = c.souls;
         g->netSession.netMode = c.net;
         EXPECT_FALSE(game::buyIslandUpgrade(*g, kShip));
-        if (c.net != game::NetMode::None) EXPECT_FALSE(game::trainDog(*g));
+        if (c.net != game::NetMode::None) {
+            EXPECT_FALSE(game::trainDog(*g));
+        }
         EXPECT_EQ(g->progress.isleSouls, c.souls);
         EXPECT_EQ(g->island.upgrades[kShip], 0);
         EXPECT_FALSE(fs::exists(islandFile()));
@@ -196,14 +207,14 @@ TEST_F(IslandAltar, EOpensThePanelBesideTheAltarAndEscClosesItWithoutPausing) {
     EXPECT_FALSE(g->menus.altarPanelOpen) << "5 m away";
 
     testsupport::placeHero(*g, altar + glm::vec2(3.0f, 0.0f), g->groundHeight(altar));
-    g->frameInput = engine::Input{};
+    clearKeys(g->frameInput);
     g->frameInput.use = true;
     g->toggleAltarPanel();
     ASSERT_TRUE(g->menus.altarPanelOpen);
     EXPECT_FALSE(g->frameInput.use) << "the press opened the panel and does nothing else";
 
     // While it is open the hero stands still.
-    g->frameInput = engine::Input{};
+    clearKeys(g->frameInput);
     g->frameInput.move = {1.0f, 0.0f};
     g->frameInput.jumpPressed = true;
     g->toggleAltarPanel();
@@ -212,19 +223,19 @@ TEST_F(IslandAltar, EOpensThePanelBesideTheAltarAndEscClosesItWithoutPausing) {
     EXPECT_FALSE(g->frameInput.jumpPressed);
     EXPECT_FALSE(g->canUseBuildMode()) << "no building while the panel is open";
 
-    g->frameInput = engine::Input{};
+    clearKeys(g->frameInput);
     g->frameInput.pause = true;
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen);
     EXPECT_FALSE(g->frameInput.pause) << "Esc closed the panel and did not pause";
 
     // Walking away closes it too.
-    g->frameInput = engine::Input{};
+    clearKeys(g->frameInput);
     g->frameInput.use = true;
     g->toggleAltarPanel();
     ASSERT_TRUE(g->menus.altarPanelOpen);
     testsupport::placeHero(*g, altar + glm::vec2(4.0f, 0.0f), g->groundHeight(altar));
-    g->frameInput = engine::Input{};
+    clearKeys(g->frameInput);
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen);
 

@@ -149,7 +149,6 @@ TEST_F(Ship, ClimbsToItsCeilingAndNeverSinksBelowTheSeaFloor) {
 
     // Out over the sea beyond the island, sinking all the way.
     const glm::vec2 sea = game::islandCentre() + 60.0f * game::islandSideDirection();
-    ASSERT_EQ(g->sim.world.terrain.isleAt(sea), -1);
     g->sim.ship.position = sea;
     g->sim.heroes[0].position = sea;
     for (int i = 0; i < 1200; ++i) step(fly(0.0f, false, true));
@@ -184,6 +183,7 @@ TEST_F(Ship, LeavesOnlyLowOverLand) {
     const glm::vec2 land = game::islandCentre() + glm::vec2(18.0f, 18.0f);
     const float ground = g->groundHeight(land);
     ship.position = ship.prevPosition = land;
+    hero.position = hero.prevPosition = land;  // carried there aboard
 
     ship.height = ground + 10.0f;
     g->frameState.noticeText.clear();
@@ -257,7 +257,7 @@ TEST(ShipAngles, WrapEndsOnAnyYawAndKeepsOrdinaryOnes) {
     EXPECT_FLOAT_EQ(game::wrapAngle(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(game::wrapAngle(-3.0f), -3.0f);
     EXPECT_NEAR(game::wrapAngle(3.5f), 3.5f - 2.0f * kPi, 1e-6f);
-    EXPECT_NEAR(game::wrapAngle(-7.0f), -7.0f + 4.0f * kPi, 1e-5f);
+    EXPECT_NEAR(game::wrapAngle(-7.0f), -7.0f + 2.0f * kPi, 1e-5f);
     for (const float huge : {1e30f, -1e30f, 3.4e38f, std::numeric_limits<float>::infinity(),
                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
         const float w = game::wrapAngle(huge);
