@@ -70,6 +70,7 @@
 #include "game/town/fountain.h"
 #include "game/town/house_builder.h"
 #include "game/town/island.h"
+#include "game/town/island_test.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel.h"
 #include "game/ui/menus/changelog.h"
@@ -312,6 +313,23 @@ public:
     // Consumes the island record at the read position and moves past it; false, leaving the
     // position, for a record cut short by the stream's end or a house that does not decode.
     bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
+
+    // ---- The island's altar (game/town/island_altar.cpp) and its panel (altar_panel.cpp), the
+    //      flying ship (ship.cpp) and the island test (island_test.cpp) ----------------------------
+    // The hero shrine's 5 % of a run's hero experience (halves up); 0 without the shrine or in playback.
+    std::int32_t shrineXpBonus(std::int32_t xp);
+    // Once per frame after the house builder's input: E by the altar opens its panel, E or Esc
+    // closes it, and the hero stands while it is open.
+    void toggleAltarPanel();
+    // The altar's panel while it is open, and the ship's flight hint for its pilot.
+    void drawAltarPanel();
+    // From the hero's movement in the fixed step: boards, flies and leaves the ship; true while the
+    // hero is aboard (his own movement is skipped for the step).
+    bool updateShip(int hero, const InputCommand& command, float dt);
+    // How much farther the hero's camera stands back: 6 m while he pilots the ship.
+    float shipCameraPullback(int hero) const;
+    // "--test-wyspy"'s script, once per frame.
+    void runIslandTest(float dt);
 
     // ---- The house: heights and collision (game/town/house_collision.cpp), the builder's mode,
     //      camera and input (game/town/house_builder.cpp), panel (house_builder_panel.cpp), mouse
@@ -1008,6 +1026,7 @@ public:
     TestSwitches testSwitches;   // the test modes the game itself reads
     TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
     DummyTestState dummyTestState;  // "--test-manekina"'s script
+    IslandTestState islandTest;     // "--test-wyspy"'s script and its ship autopilot
     double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame

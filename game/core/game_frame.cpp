@@ -47,6 +47,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     // The fountain panel takes its keys before the frame's presses are latched for the step.
     fountainPanelInput();
     houseBuildInput(dt);
+    toggleAltarPanel();
 
     audio.update();
     advanceCaveFade(*this, dt);
@@ -68,6 +69,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (netSession.realTimeClock) frameState.renderTime += dt;
     syncTownPlayers(dt);
     runDummyTest(dt);
+    runIslandTest(dt);
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {

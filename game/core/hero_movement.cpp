@@ -55,8 +55,8 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
     h.dashTime = std::max(h.dashTime - dt, 0.0f);
     h.slideCooldown = std::max(h.slideCooldown - dt, 0.0f);
 
-    // The island's flying ship takes over a hero who pilots it (updateShip) here, once the island
-    // exists; until then no hero can board one.
+    // The island's flying ship carries a hero who boards or pilots it instead of his own legs.
+    if (updateShip(index, command, dt)) return;
 
     // Lifted into the clouds: the hero drifts to a stop and falls back without any ground logic.
     if (h.cloudRise) {

@@ -276,9 +276,9 @@ void Game::endRun() {
     menus.runEnded = true;
 
     const std::int32_t minutes = static_cast<std::int32_t>(sim.runTime / 60.0f);
-    // The hero shrine's bonus of the player's island (shrineXpBonus) is added here once the
-    // island exists.
     menus.runXpReward = 25 * (sim.world.stage - 1) + sim.kills / 15 + 4 * minutes + (sim.victory ? 150 : 0);
+    // The hero shrine on the player's island adds its share.
+    menus.runXpReward += shrineXpBonus(menus.runXpReward);
     menus.runSoulsReward = 15 * sim.world.stage + sim.kills / 20 + minutes + (sim.victory ? 45 : -15);
     menus.heroLevelBeforeRun = progress.heroLevel();
 

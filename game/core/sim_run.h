@@ -86,6 +86,7 @@ struct SimRun : RunEntities {
     glm::ivec2 houseMin{32, 32};
     glm::ivec2 houseMax{-1, -1};
     std::uint8_t upgradesInEffect[kIslandUpgradeCount] = {};
+    ShipState ship;  // the island's flying ship
     // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
     // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
     // is exchanged whole with it.

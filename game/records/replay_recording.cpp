@@ -16,7 +16,9 @@ namespace game {
 
 bool recordingExcluded(const Game& game) {
     if (game.replays.replayPlayer.playing) return true;
-    if (game.testSwitches.perfTest || game.testSwitches.deathTest || game.testSwitches.dummyTest) return true;
+    if (game.testSwitches.perfTest || game.testSwitches.deathTest || game.testSwitches.dummyTest ||
+        game.testSwitches.islandTest)
+        return true;
     if (game.testSwitches.autotest) {
         // The replay check records the run it then plays; the save and fountain tests resume
         // through the recorded stream.

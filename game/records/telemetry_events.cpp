@@ -25,7 +25,9 @@ std::int64_t roundedInt(double value) { return static_cast<std::int64_t>(std::ll
 
 bool Game::telemetryAllowed() const {
     if (!progress.settings.telemetry) return false;
-    if (testSwitches.deathTest || testSwitches.perfTest || stressMode || testSwitches.dummyTest) return false;
+    if (testSwitches.deathTest || testSwitches.perfTest || stressMode || testSwitches.dummyTest ||
+        testSwitches.islandTest)
+        return false;
     // A resume re-simulates a run that is reported; any other playback is only watched.
     if (replays.replayPlayer.playing && !runSaveState.resuming) return false;
     if (testSwitches.autotest && !sendTelemetry) return false;

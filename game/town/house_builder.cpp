@@ -91,8 +91,10 @@ bool Game::canUseBuildMode() const {
     if (netSession.netMode != NetMode::None) return false;
     if (replays.replayPlayer.playing || runSaveState.resuming) return false;
     if (menus.chatOpen || menus.altarPanelOpen) return false;
-    // The flying ship's pilot may not build either, once the ship can be flown.
-    return heroOnIsland(*this, localHero(*this));
+    // Nor may the flying ship's pilot.
+    const int hero = localHero(*this);
+    if (sim.ship.pilot >= 0 && sim.ship.pilot == hero) return false;
+    return heroOnIsland(*this, hero);
 }
 
 void Game::setBuildMode(bool on) {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace game {
 
 // ---- The house grid -----------------------------------------------------------------------------
@@ -112,6 +114,24 @@ inline constexpr IslandUpgrade kIslandUpgrades[kIslandUpgradeCount] = {
      1,
      {200, 0, 0},
      -1},
+};
+
+// ---- The flying ship ---------------------------------------------------------------------------
+
+// The island's flying ship in the current run. It moves inside the fixed step from the pilot's
+// step commands, so replays and resumed runs fly it the same way; nothing of it is saved.
+struct ShipState {
+    std::int32_t pilot = -1;  // the hero slot flying it, -1 none
+    bool spawned = false;     // placed at its pier since the last reset
+    glm::vec2 position{0.0f, 0.0f};
+    glm::vec2 prevPosition{0.0f, 0.0f};  // at the start of the step
+    glm::vec2 velocity{0.0f, 0.0f};      // m/s, horizontal
+    float height = 0.0f;                 // world height of the ship's origin
+    float prevHeight = 0.0f;
+    float climbSpeed = 0.0f;  // m/s, vertical
+    float yaw = 0.0f;         // facing (sin yaw, cos yaw)
+    float prevYaw = 0.0f;
+    float roll = 0.0f;  // bank, radians
 };
 
 // ---- The island record --------------------------------------------------------------------------

@@ -136,9 +136,9 @@ void loadIsland(Game& game) {
         SDL_Log("Wyspa: brak %s, wczytano %s", path.c_str(), temporary.c_str());
 }
 
-void saveIsland(Game& game) {
+bool saveIsland(Game& game) {
     // A failed write leaves the old file as it was; the writer logs why.
-    writeUserFileAtomic(islandFilePath(islandTestFile(game)), islandFileText(game.island));
+    return writeUserFileAtomic(islandFilePath(islandTestFile(game)), islandFileText(game.island));
 }
 
 void countIslandVisit(Game& game) {

@@ -9,6 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/town/island_labels.h"
 #include "game/town/islet_labels.h"
 #include "game/town/islet_table.h"
 
@@ -73,7 +74,10 @@ void Game::isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 ori
         const ImVec2 below(screenOf(place.ndc).x - 0.5f * under.x, at.y + extent.y + 1.0f);
         shadowedText(list, bodyFont, small, below, {0.94f, 0.92f, 0.88f}, alpha, shownSubtitle);
     };
-    // The player's island labels itself through the same drawer here once it is built.
+    drawIslandLabels(*this,
+                     [&](const glm::vec3& position, const char* title, const char* subtitle, const glm::vec3& colour,
+                         float reach) { label(position, title, subtitle, colour, reach, 1.0f); },
+                     hero);
 
     const int h = std::clamp(hero, 0, kHeroSlots - 1);
     const std::int32_t standing = sim.world.terrain.isleAt(sim.heroes[h].position);

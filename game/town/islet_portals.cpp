@@ -10,6 +10,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/island_place.h"
 #include "game/town/islet_table.h"
 #include "game/town/town_helpers.h"
 #include "game/world/props.h"
@@ -97,7 +98,7 @@ std::vector<IsletPortal> Game::buildIsletPortals() const {
         landing.partner = 2 * i;
         portals.push_back(landing);
     }
-    // The player's island appends its own pair here (entries 8 and 9) once it is built.
+    addIslandPortals(*this, portals);  // entries 8 and 9
     return portals;
 }
 

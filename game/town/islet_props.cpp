@@ -5,6 +5,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/island_place.h"
 #include "game/town/islet_table.h"
 #include "game/town/town_helpers.h"
 
@@ -83,7 +84,7 @@ void Game::placeIsletProps(const PropPlacer& placer) {
             placer(PropKind::LanternPost, post, yawToward(post, c), kLanternScale);
         }
     }
-    // The player's island places its portal frames here once it is built.
+    placeIslandPortalProps(*this, placer);
 }
 
 }  // namespace game

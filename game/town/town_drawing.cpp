@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/town/islet_table.h"
+#include "game/town/town_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
 
 namespace game {
@@ -164,9 +165,8 @@ void drawShopStallsFor(Game& game, bool marketTown) {
     }
     game.drawIslets();
     if (game.sim.menuBackdrop != 0) return;
-    // The player's house stands on the market town's island; the island's scenery will draw it
-    // together with the rest of the island. Behind the menus nothing of the island is drawn.
-    game.drawHouse();
+    // The player's island with its house; behind the menus nothing of it is drawn.
+    drawIsland(game);
     const bool icons = game.gpu.uiAtlases.icons.id != 0;
     for (const ShopItem& good : game.sim.world.shopItems)
         if (!good.sold) drawMarketGood(game, good, icons);
@@ -186,6 +186,7 @@ void drawTownGroundRingsFor(Game& game, bool marketTown) {
     }
     if (!marketTown) game.drawGroundDisc(0.0f, 0.0f, 4.0f, {0.7f, 0.55f, 0.3f}, 0.12f, 1.0f);
     if (game.sim.world.terrain.isles.empty() || game.sim.menuBackdrop != 0) return;
+    drawIslandPortalRings(game);
     // A ring before each islet's gate on the square, and one before its gate on the islet.
     for (std::int32_t i = 0; i < kIsletCount; ++i) {
         const float alpha = 0.25f + 0.15f * (0.5f + 0.5f * std::sin(2.0f * t + static_cast<float>(i)));

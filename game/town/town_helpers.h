@@ -61,13 +61,50 @@ bool islandAvailable(const Game& game);
 bool islandTestFile(const Game& game);
 // Reads the island file into the island record (the defaults when there is none).
 void loadIsland(Game& game);
-void saveIsland(Game& game);
+// False when the file could not be written; the old file then stays as it was.
+bool saveIsland(Game& game);
 // A hero arrived on the own island through its portal.
 void countIslandVisit(Game& game);
 
-// ---- island_run.cpp ----
-// The island's run state at run start: the upgrade levels that act in this run.
+// ---- ship.cpp ----
+// The island's run state at run start: the upgrade levels that act in this run, the ship unplaced
+// and the altar's panel closed.
 void resetShipState(Game& game);
+// An angle brought into [-pi, pi]; a non-finite one gives 0.
+float wrapAngle(float a);
+
+// ---- island_altar.cpp ----
+// Souls for the upgrade's next level; 0 at its top level or for no upgrade.
+std::int32_t islandUpgradeCost(const Game& game, int upgrade);
+// Pays and raises the upgrade; false (nothing changed) when it cannot be paid, is at its top, lacks
+// its prerequisite, the island file cannot be written or a network game runs.
+bool buyIslandUpgrade(Game& game, int upgrade);
+// Souls for one more dog level (the live dog's in play, else the saved one's); 0 at the top.
+std::int32_t dogTrainingCost(const Game& game);
+bool trainDog(Game& game);
+// The local hero stands by the altar where its panel can be open.
+bool nearAltar(const Game& game);
+
+// ---- island_drawing.cpp ----
+// The island's scenery: the house, the plot's border, the altar, the pier, the garden, the shrine
+// and the ship (the basic program bound); and the rings at its two portals.
+void drawIsland(Game& game);
+void drawIslandProps(Game& game);
+void drawIslandPortalRings(Game& game);
+// The ship as drawn between two steps: alpha 0 at the previous step, 1 at this one, turning the
+// shorter way round.
+struct ShipPose {
+    glm::vec2 position{0.0f, 0.0f};
+    float height = 0.0f;
+    float yaw = 0.0f;
+};
+ShipPose shipPoseAt(const ShipState& ship, float alpha);
+
+// ---- island_test.cpp ----
+// The island test's house: built, probed, read back from the file and through the codec.
+void runHouseTest(Game& game);
+// The island test's ship phase, one frame; true once it is done. Its timer moves with the steps.
+bool runShipTest(Game& game);
 
 // ---- island_stream.cpp ----
 // Appenders of the island records; each writes only while a solo run is recorded.

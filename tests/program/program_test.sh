@@ -444,6 +444,31 @@ dummy_test)
   grep -q "Test manekina: koniec" "$scratch/out.txt" || fail "no end line"
   rm -rf "$scratch/own"
   ;;
+island_test)
+  # The island test ends by itself: through the portal onto the island, the test house probed and
+  # read back, every altar upgrade bought, the dog trained, the ship flown to the island and to a
+  # trader islet, the fall off the edge rescued and the walk back to the town. The player's own
+  # island file stays as it was, and neither the progress file nor a replay is written.
+  own_program
+  mkdir -p "$pref"
+  printf 'wyspa=3\nodwiedziny=5\nulepszenie_statek=0\npodloga 0 2 2 1\n' >"$pref/wyspa.txt"
+  cp "$pref/wyspa.txt" "$scratch/wyspa_before.txt"
+  timeout 200 "$own" --headless --test-wyspy --seed=1 >"$scratch/out.txt" 2>&1; code=$?
+  [ $code = 0 ] || { tail -n 30 "$scratch/out.txt"; fail "exit code $code"; }
+  ! grep -q "Test wyspy: BLAD" "$scratch/out.txt" || { grep "Test wyspy" "$scratch/out.txt"; fail "the test found errors"; }
+  for part in "na wyspie" "dom [0-9]+ elementow, sciana zatrzymuje, drzwi przepuszczaja, .*plik OK, powtorka OK" \
+              "kupione statek, silnik, ogrod, kapliczka za 510 dusz, bonus kapliczki 5 / 100 xp" "trening psa za" \
+              "statek leci" "wysiadl ze statku na wyspie" "dolecial i wysiadl na wysepce handlarza" \
+              "upadek z brzegu wrocil na wyspe" "z powrotem w miescie"; do
+    grep -Eq "Test wyspy: $part" "$scratch/out.txt" || { grep "Test wyspy" "$scratch/out.txt"; fail "no line with: $part"; }
+  done
+  grep -q "Test wyspy: OK" "$scratch/out.txt" || { tail -n 20 "$scratch/out.txt"; fail "no OK line"; }
+  cmp -s "$pref/wyspa.txt" "$scratch/wyspa_before.txt" || fail "the player's island file changed"
+  [ -f "$pref/wyspa_test.txt" ] || fail "the test's island file was not written"
+  [ ! -e "$pref/save.txt" ] || fail "the progress file was written"
+  [ -z "$(find "$scratch" -name '*.qvr')" ] || fail "a replay was written"
+  rm -rf "$scratch/own"
+  ;;
 windowed_log_and_rotation)
   run_windowed "$scratch/out1.txt" || { cat "$scratch/out1.txt"; fail "first run failed"; }
   [ -f "$pref/log.txt" ] || fail "no log.txt in $pref"

@@ -113,6 +113,7 @@ void Game::drawUi(const engine::FrameInfo&) {
     hudMapToggle(*this);
     drawHudBanner(*this);
     drawFountainPanel();
+    drawAltarPanel();
     if (sim.simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
 
     MenuNav nav;

@@ -200,8 +200,8 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
         shot.fov = tuning.topFov;
     } else {
         const float speed = std::sqrt(state.velocity.x * state.velocity.x + state.velocity.y * state.velocity.y);
-        // + the ship's pull-back (shipCameraPullback of the hero: 6 while piloting) with the ship.
-        const float wanted = std::min(speed, 25.0f) * 0.12f + tuning.followDistance;
+        // The ship's pilot sees more of the sky around it.
+        const float wanted = std::min(speed, 25.0f) * 0.12f + tuning.followDistance + game.shipCameraPullback(hero);
         // A portal standing behind the hero keeps the eye on the hero's side of its frame; the
         // camera then closes in quickly.
         const float distanceGoal =

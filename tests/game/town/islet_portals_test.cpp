@@ -102,7 +102,7 @@ TEST(TownIslets, TheMarketTownHoldsItsIsletsTheirGoodsAndTheirColliders) {
                     c.top >= g->groundHeight(p.position) + 59.0f)
                     ++posts;
     }
-    EXPECT_EQ(posts, 16);
+    EXPECT_EQ(posts, 20) << "two posts at each of the ten gates";
     // The collider grid reaches over the player's island.
     EXPECT_LT(g->sim.world.colliderGrid.origin, -188.0f);
 }
@@ -111,7 +111,7 @@ TEST(IsletPortals, TheListPairsEachTownGateWithItsLandingGateFacingEachOther) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = isletTown(41);
     const std::vector<IsletPortal> portals = g->buildIsletPortals();
-    ASSERT_EQ(portals.size(), 8u);
+    ASSERT_EQ(portals.size(), 10u) << "the four islets' pairs, then the player's island's";
     for (std::int32_t i = 0; i < game::kIsletCount; ++i) {
         const IsletPortal& town = portals[static_cast<std::size_t>(2 * i)];
         const IsletPortal& landing = portals[static_cast<std::size_t>(2 * i + 1)];
