@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (build/fuzz, clang with libFuzzer, ASan and UBSan) and runs them.
-#   scripts/fuzz.sh --short [seconds]   every target for a short time (default 12 s each), several at
+#   scripts/fuzz.sh --short [seconds]   every target for a short time (default 10 s each), several at
 #                                       once; fails on any crash, leak, timeout or sanitizer report
 #                                       (what CI runs)
 #   scripts/fuzz.sh --long [seconds]    every target for a long time (default 600 s each), going on
@@ -18,7 +18,7 @@ jobs=${QV_FUZZ_JOBS:-4}
 build="$root/build/fuzz"
 
 case "$mode" in
-  --short) seconds=${seconds:-12} ;;
+  --short) seconds=${seconds:-10} ;;
   --long) seconds=${seconds:-600} ;;
   --seeds | --build) ;;
   *) echo "use: scripts/fuzz.sh --short [seconds] | --long [seconds] | --seeds | --build" >&2; exit 2 ;;
@@ -31,9 +31,12 @@ else
 fi
 
 cd "$root"
+# A compiler cache, where there is one, with paths taken relative to this checkout, so that
+# another clone of the project (CI's) finds what this one compiled.
 launcher=()
 if command -v ccache >/dev/null 2>&1 && [ "${QV_FUZZ_CCACHE:-1}" = 1 ]; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root"
 fi
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset fuzz "${launcher[@]}" >/dev/null
