@@ -67,6 +67,8 @@ APT_LIBS=(libstb-dev libglm-dev libfreetype-dev libvorbis-dev libogg-dev libcurl
           libsqlite3-dev sqlite3 libpq-dev libhiredis-dev jq libboost1.81-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
           fonts-inter fonts-linuxlibertine fonts-dejavu-core fonts-bebas-neue)
 APT_HEADLESS=(xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
+# The fuzz build (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.
+APT_FUZZ=(clang-14 libclang-rt-14-dev)
 
 log()  { printf '[qv-deps] %s\n' "$*"; }
 die()  { printf '[qv-deps] ERROR: %s\n' "$*" >&2; exit 1; }
@@ -85,7 +87,7 @@ stamp_ok() { [ "$FORCE" != 1 ] && [ -f "$PREFIX/.stamps/$1" ] && [ "$(cat "$PREF
 stamp_set() { printf '%s\n' "$2" > "$PREFIX/.stamps/$1"; }
 
 # ---- 1. apt -------------------------------------------------------------------------------------
-APT_ALL=("${APT_BUILD[@]}" "${APT_SDL3[@]}" "${APT_LIBS[@]}")
+APT_ALL=("${APT_BUILD[@]}" "${APT_SDL3[@]}" "${APT_LIBS[@]}" "${APT_FUZZ[@]}")
 [ "$HEADLESS" = 1 ] && APT_ALL+=("${APT_HEADLESS[@]}")
 if [ "$DO_APT" = 1 ]; then
   missing=()

@@ -1,6 +1,7 @@
 #include "engine/gfx/gltf_limits.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <cgltf.h>
@@ -31,6 +32,14 @@ bool sparseFits(const cgltf_accessor& accessor, size_t element) {
                        loadedViewBytes(sparse.indices_buffer_view)) &&
            elementsFit(sparse.values_byte_offset, accessor.stride, sparse.count, element,
                        loadedViewBytes(sparse.values_buffer_view));
+}
+
+// The data of a view from `offset` on starts on a multiple of `component` bytes in memory (a view
+// without loaded data reads as zeros and is aligned).
+bool viewDataAligned(const cgltf_buffer_view* view, size_t offset, size_t component) {
+    if (component <= 1 || !view || !view->buffer || !view->buffer->data) return true;
+    const auto start = reinterpret_cast<std::uintptr_t>(view->buffer->data) + view->offset + offset;
+    return start % component == 0;
 }
 
 }  // namespace
@@ -76,6 +85,25 @@ bool gltfAccessorsFitTheirBuffers(const cgltf_data& data) {
             return false;
         }
         if (accessor.is_sparse && !sparseFits(accessor, element)) return false;
+    }
+    return true;
+}
+
+bool gltfAccessorsAligned(const cgltf_data& data) {
+    for (size_t i = 0; i < data.accessors_count; ++i) {
+        const cgltf_accessor& accessor = data.accessors[i];
+        const size_t component = cgltf_component_size(accessor.component_type);
+        if (accessor.buffer_view) {
+            if (component > 1 && accessor.stride % component != 0) return false;
+            if (!viewDataAligned(accessor.buffer_view, accessor.offset, component)) return false;
+        }
+        if (accessor.is_sparse) {
+            const cgltf_accessor_sparse& sparse = accessor.sparse;
+            if (!viewDataAligned(sparse.indices_buffer_view, sparse.indices_byte_offset,
+                                 cgltf_component_size(sparse.indices_component_type)) ||
+                !viewDataAligned(sparse.values_buffer_view, sparse.values_byte_offset, component))
+                return false;
+        }
     }
     return true;
 }

@@ -19,4 +19,10 @@ bool gltfDataUrisHoldTheirBuffers(const cgltf_data& data);
 // accessors fit their index and value views.
 bool gltfAccessorsFitTheirBuffers(const cgltf_data& data);
 
+// After the buffers are loaded: every accessor's (and sparse part's) data starts on a multiple of
+// its component's size in memory, and its stride is one too, as glTF requires. The decoders read
+// components in place, so an unaligned offset (or a GLB whose JSON chunk is not padded to four
+// bytes) would make them read misaligned values.
+bool gltfAccessorsAligned(const cgltf_data& data);
+
 }  // namespace engine

@@ -180,11 +180,12 @@ bool Model::parse(const char* assetName, const unsigned char* bytes, size_t size
     }
     GltfData owner(parsed);
     const cgltf_data& data = *parsed;
-    // No base path: only the GLB binary chunk and data URIs can be loaded. Declared sizes are
-    // checked against the real bytes before anything trusts them.
+    // No base path: only the GLB binary chunk and data URIs can be loaded. Declared sizes (and the
+    // alignment glTF requires) are checked against the real bytes before anything trusts them.
     if (!gltfDataUrisHoldTheirBuffers(data) ||
         cgltf_load_buffers(&gltfOptions, parsed, nullptr) != cgltf_result_success ||
-        !gltfAccessorsFitTheirBuffers(data) || cgltf_validate(parsed) != cgltf_result_success) {
+        !gltfAccessorsFitTheirBuffers(data) || !gltfAccessorsAligned(data) ||
+        cgltf_validate(parsed) != cgltf_result_success) {
         SDL_LogError(SDL_LOG_CATEGORY_RENDER, "%s: nie mozna wczytac danych binarnych", assetName);
         return false;
     }

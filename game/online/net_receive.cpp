@@ -17,7 +17,6 @@ namespace game {
 namespace {
 
 constexpr int kHeaderBytes = 4;
-constexpr float kStatusSeconds = 8.0f;
 constexpr std::size_t kVersionStatusMax = 191;
 
 std::string otherVersionText(const std::string& hostVersion) {

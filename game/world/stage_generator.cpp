@@ -19,7 +19,6 @@ namespace {
 
 constexpr float kTurn = 6.2831855f;
 constexpr float kQuarterTurn = 1.5707964f;
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr int kLandmarkTries = 24;
 constexpr int kChasmTries = 50;
 // A chasm longer than this gets two bridges, at 30 % and 70 % of its length.

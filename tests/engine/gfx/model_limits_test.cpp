@@ -137,6 +137,54 @@ TEST(ModelLimits, AccessorsWithoutDataWithinTheFilesBytesStillReadAsZeros) {
     for (const engine::SkinnedVertex& v : geometry.vertices) EXPECT_EQ(v.uv, glm::vec2(0.0f));
 }
 
+TEST(ModelLimits, AccessorsOffTheirComponentsAlignmentFailAsUnreadableData) {
+    // The triangle's 16-bit indices read from an odd place: an accessor offset of 1, a view
+    // stride of 3, and a GLB whose JSON chunk is not padded, which puts the BIN chunk's bytes
+    // off by one in memory. The file's bytes are copied to an aligned buffer first, as a loaded
+    // file is.
+    auto indexed = [](const std::string& indexAccessor, const std::string& views) {
+        return glb(R"("nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}])",
+                   "," + indexAccessor, views);
+    };
+    const std::string shortIndices = R"({"bufferView":1,"componentType":5123,"count":2,"type":"SCALAR","byteOffset":1})";
+    const std::string stridedViews =
+        std::string(R"("buffers":[{"byteLength":44}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},)") +
+        R"({"buffer":0,"byteOffset":36,"byteLength":6,"byteStride":3}])";
+    const std::string stridedIndices = R"({"bufferView":1,"componentType":5123,"count":2,"type":"SCALAR"})";
+    Bytes unpadded = indexed(R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"})", kViews);
+    {
+        // One more byte of JSON, with the chunk's length and the file's total to match.
+        auto le32 = [&](size_t at) {
+            uint32_t v;
+            std::memcpy(&v, unpadded.data() + at, 4);
+            return v;
+        };
+        auto setLe32 = [&](size_t at, uint32_t v) { std::memcpy(unpadded.data() + at, &v, 4); };
+        const uint32_t jsonLength = le32(12);
+        unpadded.insert(unpadded.begin() + 20 + jsonLength, ' ');
+        setLe32(12, jsonLength + 1);
+        setLe32(8, le32(8) + 1);
+    }
+    ModelGeometry geometry;
+    ASSERT_TRUE(parse(indexed(R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"})", kViews),
+                      "aligned.glb", geometry));
+    EXPECT_EQ(geometry.indices.size(), 3u);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"offset.glb", indexed(shortIndices, kViews)},
+        {"stride.glb", indexed(stridedIndices, stridedViews)},
+        {"unpadded.glb", unpadded},
+    };
+    for (const auto& c : cases) {
+        testsupport::LogCapture log;
+        ModelGeometry none;
+        EXPECT_FALSE(parse(c.bytes, c.name, none)) << c.name;
+        EXPECT_EQ(log.count(std::string(c.name) + ": nie mozna wczytac danych binarnych"), 1) << c.name;
+    }
+}
+
 // One mesh shown by `nodes` nodes.
 testsupport::GlbDocument repeated(const testsupport::GlbPrimitive& primitive, int nodes) {
     testsupport::GlbDocument doc;

@@ -1,0 +1,109 @@
+// The game server's handling of client messages: three connections, each a client that may log in
+// with one of three stored profiles (one a developer's) or make a new one, send any message in any
+// state, leave and come back, while the clocks move on; uploads go to a data folder of its own.
+// Every link the hub drops is closed before the next message, as the transport does.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "server/files/disk_file_service.h"
+#include "server/hub/hub.h"
+#include "server/hub/link.h"
+#include "server/store/secrets.h"
+#include "server/store/sqlite_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kConnections = 3;
+std::string g_dataFolder;
+
+// A connection as the hub sees it: what it is sent is only counted.
+class FuzzLink final : public server::Link {
+public:
+    bool send(std::uint8_t, const std::uint8_t*, std::size_t headSize, const std::uint8_t*, std::size_t bodySize) override {
+        if (dropped) return false;
+        sentBytes += headSize + bodySize;
+        return true;
+    }
+    void drop(const char*) override { dropped = true; }
+    const std::string& remote() const override { return address_; }
+
+    bool dropped = false;
+    std::size_t sentBytes = 0;
+
+private:
+    std::string address_ = "127.0.0.1:50000";
+};
+
+// The stored profiles: id "pN", token "tN", friend code N times eight; the first a developer's.
+void addProfiles(server::SqliteStore& store) {
+    const char* codes[] = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC"};
+    for (int i = 0; i < 3; ++i) {
+        server::ProfileRecord p;
+        p.id = "p" + std::to_string(i + 1);
+        p.nick = "Gracz" + std::to_string(i + 1);
+        p.code = codes[i];
+        p.tokenHash = server::hashToken("t" + std::to_string(i + 1));
+        p.developer = i == 0;
+        store.createProfile(p);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    g_dataFolder = fuzzsupport::prepareProcess() + "/serwer_dane";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::error_code ignored;
+    fs::remove_all(g_dataFolder, ignored);
+    std::string error;
+    auto store = server::SqliteStore::open(":memory:", error);
+    if (!store) fuzzsupport::fail("server: no store");
+    addProfiles(*store);
+    double now = 1000.0;
+    std::int64_t wall = 1'700'000'000;
+    auto steadyClock = std::chrono::steady_clock::time_point{};
+    server::DiskFileService files(g_dataFolder, {}, {}, [&] { return steadyClock; });
+    server::Hub hub(*store, files);
+    hub.setClocks([&] { return now; }, [&] { return wall; });
+
+    std::unique_ptr<FuzzLink> links[kConnections];
+    std::uint64_t ids[kConnections] = {};
+    for (int i = 0; i < kConnections; ++i) {
+        links[i] = std::make_unique<FuzzLink>();
+        ids[i] = hub.connectionOpened(*links[i]);
+    }
+
+    // Each piece: a control byte (its low bits the connection; bit 7 closes that connection and
+    // opens a new one, bit 6 lets half a second pass first), then one whole message.
+    for (const auto& piece : fuzzsupport::splitLongPieces(data, size, 48)) {
+        if (piece.empty()) continue;
+        const std::uint8_t control = piece[0];
+        const int c = control % kConnections;
+        if ((control & 0x40) != 0) {
+            now += 0.5;
+            wall += 1;
+            steadyClock += std::chrono::milliseconds(500);
+            hub.tick();
+        }
+        if ((control & 0x80) != 0 || links[c]->dropped) {
+            hub.connectionClosed(ids[c]);
+            links[c] = std::make_unique<FuzzLink>();
+            ids[c] = hub.connectionOpened(*links[c]);
+        }
+        if (piece.size() > 1) hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+    }
+    for (int i = 0; i < kConnections; ++i) hub.connectionClosed(ids[i]);
+    if (hub.connectionCount() != 0 || hub.sessionCount() != 0) fuzzsupport::fail("server: state left after every client left");
+    return 0;
+}
