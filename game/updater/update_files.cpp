@@ -44,10 +44,12 @@ std::string updateFolder() {
     const std::string folder = std::string(pref) + "aktualizacja/";
     SDL_free(pref);
     ::mkdir(folder.c_str(), 0700);  // an existing folder is fine
-    // Only a real folder of this player, closed to everybody else, holds what will be run.
+    // Only a real folder of this player, closed to everybody else, holds what will be run. (Asked
+    // without the trailing separator, which would follow a link planted in its place.)
     struct stat info {};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return std::string();
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) return std::string();
+    const std::string own = folder.substr(0, folder.size() - 1);
+    if (::lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) return std::string();
+    if ((info.st_mode & 077) != 0 && ::chmod(own.c_str(), 0700) != 0) return std::string();
     return folder;
 }
 
