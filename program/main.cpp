@@ -13,7 +13,9 @@
 #include "engine/runner/engine.h"
 #include "game/core/command_line.h"
 #include "game/core/game.h"
+#include "game/core/update_server.h"
 #include "game/core/version.h"
+#include "game/updater/update_check_cli.h"
 #include "tools/autotest/balance_report.h"
 #include "tools/autotest/online_self_test.h"
 #include "tools/autotest/test_tools.h"
@@ -45,10 +47,12 @@ int main(int argc, char** argv) {
         engine::logClose();
         return code;
     }
-    if (cl.standalone != game::StandaloneMode::None) {
-        // The update check is not part of this build.
-        SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Tryb niedostepny w tej wersji programu");
-        return 1;
+    if (cl.standalone == game::StandaloneMode::UpdateCheck) {
+        // Its server is the game server's host, as "--serwer" names it.
+        const std::string gameServer = cl.customServer ? cl.serverAddress : game.netSession.serverAddress;
+        const int code = game::runUpdateCheckCli(cl.updateDownload, game::updateServerUrl(gameServer));
+        engine::logClose();
+        return code;
     }
 
     game::applyCommandLine(cl, game);

@@ -64,7 +64,7 @@ APT_SDL3=(libx11-dev libxext-dev libxcursor-dev libxi-dev libxfixes-dev libxrand
           libpipewire-0.3-dev libudev-dev libdbus-1-dev libwayland-dev wayland-protocols
           libdecor-0-dev libdrm-dev libgbm-dev libusb-1.0-0-dev)
 APT_LIBS=(libstb-dev libglm-dev libfreetype-dev libvorbis-dev libogg-dev libcurl4-openssl-dev libssl-dev
-          libsqlite3-dev sqlite3 libpq-dev libhiredis-dev jq libboost1.81-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+          libsqlite3-dev sqlite3 libpq-dev libhiredis-dev jq python3 libboost1.81-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
           fonts-inter fonts-linuxlibertine fonts-dejavu-core fonts-bebas-neue)
 APT_HEADLESS=(xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0 libglx-mesa0)
 # The fuzz build (scripts/fuzz.sh): clang with its libFuzzer and sanitizer runtimes.

@@ -95,6 +95,14 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     if (testHooks.frame) testHooks.frame(dt);
 
+    // The updater's automatic check runs only on the title screen; once its installer has
+    // started, the game saves and quits so that it can be replaced.
+    updater.pollAutoCheck(screen == Screen::Title);
+    if (updater.shouldQuit() && !quitRequest) {
+        progress.save();
+        quitRequest = true;
+    }
+
     // Last: the music the steps (or a run started just above) asked for is read and switched
     // here, so that loading a track never lengthens a step.
     serveMusicRequests(*this);

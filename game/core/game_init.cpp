@@ -6,6 +6,7 @@
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/game_version.h"
+#include "game/core/update_server.h"
 #include "game/records/replay_files.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
@@ -193,6 +194,10 @@ bool Game::init() {
     loadFonts();
     gpu.uiAtlases.load();
     applySettings();
+
+    updater.configure(updateServerUrl(netSession.serverAddress));
+    // The measuring and playing tests keep the network quiet.
+    if (!testSwitches.autotest && !testSwitches.deathTest && !testSwitches.perfTest) updater.checkAsync();
 
     for (std::uint8_t& heroClass : sim.heroClasses) heroClass = 0;
     setScreen(Screen::Title);

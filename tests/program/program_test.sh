@@ -146,6 +146,7 @@ start_server() {
   [ -n "$line" ] || { cat "$scratch/server.txt"; fail "the server did not start"; }
   server_port=$(sed 's/.*port \([0-9]*\),.*/\1/' <<<"$line")
   server_tls_port=$(sed 's/.*TLS \([0-9]*\)/\1/' <<<"$line")
+  server_https_port=$(grep -o "Serwer gry uruchomiony: .*, HTTPS [0-9]*" "$scratch/server.txt" | sed 's/.*HTTPS //')
 }
 
 # Stops the server as an operator would; it must end cleanly.
@@ -186,7 +187,89 @@ invite_play() {
   grep -q "Test online: dolaczam do serwera Test Ala z listy" "$scratch/lan2.txt" || fail "Ola did not come from the list"
 }
 
+# The update check of a copy of the program against our server's HTTPS port: update_cli OUT
+# [SWITCH...] runs it (by default with "=pobierz") and leaves its exit code in $code.
+update_cli() {
+  local out=$1
+  shift
+  QV_SERWER_AKTUALIZACJI="https://127.0.0.1:$server_https_port" SSL_CERT_FILE="$scratch/cert.pem" \
+    timeout 60 "$own" --serwer="127.0.0.1:$server_port" "${@:---sprawdz-aktualizacje=pobierz}" >"$out" 2>"$out.err"
+  code=$?
+}
+
 case "$case_name" in
+update_check)
+  own_program
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=127.0.0.1" -addext "subjectAltName=IP:127.0.0.1" \
+    -keyout "$scratch/key.pem" -out "$scratch/cert.pem" >/dev/null 2>&1 || fail "cannot make a certificate"
+  start_server --cert "$scratch/cert.pem" --key "$scratch/key.pem" --tls-port 0 --https-port 0
+  [ -n "$server_https_port" ] && [ "$server_https_port" != 0 ] || fail "the server opened no HTTPS port"
+  # The installer archive: a script standing in for the installer, and enough data to pass the
+  # 1,000,000-byte minimum; published as an operator publishes it.
+  python3 - "$scratch/Quillmark_Instalator.zip" <<'PY' || fail "cannot make the archive"
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("czytaj.txt", "Instalator gry\n", zipfile.ZIP_DEFLATED)
+    z.writestr("Instalator-0.113.0.exe", "#!/bin/sh\necho instalator\n" + "#" * 200000 + "\n", zipfile.ZIP_DEFLATED)
+    z.writestr("dane.bin", os.urandom(1100000), zipfile.ZIP_STORED)
+PY
+  scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)
+  "$scripts/server-publish-update.sh" "$scratch/Quillmark_Instalator.zip" 0.113.0 57 "$scratch/server" >/dev/null ||
+    fail "cannot publish the update"
+  size=$(stat -c %s "$scratch/Quillmark_Instalator.zip")
+  sha=$(sha256sum "$scratch/Quillmark_Instalator.zip" | cut -d' ' -f1)
+  : >"$scratch/own/unins000.exe"  # the installer's uninstaller marks an installed copy
+
+  update_cli "$scratch/out.txt"
+  cat "$scratch/out.txt"
+  [ $code = 0 ] || { cat "$scratch/out.txt.err"; fail "exit code $code for the download"; }
+  printf '%s\n' "Ta wersja: 0.112.3" "Zainstalowana instalatorem: tak" \
+    "Najnowsza na stronie: 0.113.0 build 57 ($size B, sha256 $sha)" "Nowsza od tej: tak" \
+    "Pobieranie: OK, suma SHA-256 zgodna" "Rozpakowanie: OK, instalator gotowy" >"$scratch/expected.txt"
+  cmp -s "$scratch/out.txt" "$scratch/expected.txt" || { diff "$scratch/expected.txt" "$scratch/out.txt"; fail "wrong report"; }
+  cmp -s "$scratch/own/aktualizacja_test.txt" "$scratch/expected.txt" || fail "the report beside the program differs"
+  [ -z "$(ls -A "$pref/aktualizacja" | grep -v '^aktualizacja.log$')" ] || { ls -la "$pref/aktualizacja"; fail "files left in the update folder"; }
+  [ "$(stat -c %a "$pref/aktualizacja")" = 700 ] || fail "the update folder is open to others"
+
+  # The bare switch and any other value only check.
+  for switch in --sprawdz-aktualizacje --sprawdz-aktualizacje=inaczej; do
+    update_cli "$scratch/out.txt" "$switch"
+    [ $code = 0 ] && [ "$(wc -l <"$scratch/out.txt")" = 4 ] && ! grep -q "Pobieranie" "$scratch/out.txt" ||
+      { cat "$scratch/out.txt"; fail "$switch did more than check"; }
+  done
+
+  # A tampered archive of the same size is refused with its reason and not kept.
+  python3 - "$scratch/Quillmark_Instalator.zip" "$scratch/server/aktualizacja/instalator.zip" <<'PY' || fail "cannot tamper"
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[600000] ^= 0x20
+open(sys.argv[2], "wb").write(data)
+PY
+  update_cli "$scratch/out.txt"
+  [ $code = 1 ] || fail "exit code $code for a tampered archive"
+  grep -qx "Pobieranie: BLAD, zla suma kontrolna SHA-256" "$scratch/out.txt" || { cat "$scratch/out.txt"; fail "no hash failure"; }
+  [ ! -e "$pref/aktualizacja/Quillmark_Instalator.zip" ] || fail "the tampered archive was kept"
+
+  # A document without a hash is reported, but nothing unchecked is downloaded.
+  printf '{"version":"0.113.0","build":58}\n' >"$scratch/server/aktualizacja/wersja.json"
+  update_cli "$scratch/out.txt"
+  [ $code = 1 ] || fail "exit code $code without a hash"
+  grep -qx "Najnowsza na stronie: 0.113.0 build 58 (0 B, sha256 )" "$scratch/out.txt" || { cat "$scratch/out.txt"; fail "no line for the document"; }
+  grep -qx "Pobieranie: BLAD, serwer nie podal sumy SHA-256 instalatora" "$scratch/out.txt" || fail "downloaded without a hash"
+
+  # Certificates stay checked: without the test authority the server is not trusted.
+  QV_SERWER_AKTUALIZACJI="https://127.0.0.1:$server_https_port" timeout 60 "$own" --sprawdz-aktualizacje \
+    >"$scratch/out.txt" 2>/dev/null; code=$?
+  [ $code = 1 ] || fail "exit code $code with an untrusted certificate"
+  grep -qx "Sprawdzenie: BLAD, brak polaczenia ze strona gry (kod 0)" "$scratch/out.txt" || { cat "$scratch/out.txt"; fail "an untrusted server was believed"; }
+
+  # No server: three lines, the last the failed check.
+  stop_server
+  update_cli "$scratch/out.txt" --sprawdz-aktualizacje
+  [ $code = 1 ] || fail "exit code $code without a server"
+  [ "$(wc -l <"$scratch/out.txt")" = 3 ] && grep -qx "Sprawdzenie: BLAD, brak polaczenia ze strona gry (kod 0)" "$scratch/out.txt" ||
+    { cat "$scratch/out.txt"; fail "wrong report without a server"; }
+  ;;
 online_self_test)
   # The stand-alone self-test against our server over plain TCP, a WebSocket and a WebSocket over
   # TLS; the certificate is made here and trusted through OpenSSL's own setting for a trust file.

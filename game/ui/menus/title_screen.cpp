@@ -28,9 +28,17 @@ void coloured(const ImVec4& colour, const char* text, bool centred) {
     ImGui::TextColored(colour, "%s", text);
 }
 
-// What the update panel shows. The updater's record keeps its state, version, progress and
-// error once it checks for updates; until then there is nothing to show.
-UpdatePanelView updateViewOf(const Updater&) { return UpdatePanelView{}; }
+// What the update panel shows, copied from the updater's record for this frame.
+UpdatePanelView updateViewOf(const Updater& updater) {
+    UpdatePanelView view;
+    view.state = updater.state();
+    if (view.state == UpdaterState::Idle || view.state == UpdaterState::Checking || view.state == UpdaterState::UpToDate)
+        return view;
+    view.newVersion = updater.newVersion();
+    if (view.state == UpdaterState::Downloading) view.progress = updater.progress();
+    if (view.state == UpdaterState::Failed) view.lastError = updater.lastError();
+    return view;
+}
 
 }  // namespace
 
@@ -155,7 +163,7 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     }
     ImGui::End();
 
-    if (entries.updatePanel) drawUpdatePanel(*this, nav, update);
+    if (entries.updatePanel && drawUpdatePanel(*this, nav, update)) updater.downloadAsync();
 
     // A resume that has just started draws nothing more of the title.
     if (entries.runSave > 0 && drawRunSaveMenu(*this, nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
