@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "server_profiles.h"
 #include "server/files/disk_file_service.h"
 #include "server/hub/hub.h"
 #include "server/hub/link.h"
@@ -42,20 +43,6 @@ private:
     std::string address_ = "127.0.0.1:50000";
 };
 
-// The stored profiles: id "pN", token "tN", friend code N times eight; the first a developer's.
-void addProfiles(server::SqliteStore& store) {
-    const char* codes[] = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC"};
-    for (int i = 0; i < 3; ++i) {
-        server::ProfileRecord p;
-        p.id = "p" + std::to_string(i + 1);
-        p.nick = "Gracz" + std::to_string(i + 1);
-        p.code = codes[i];
-        p.tokenHash = server::hashToken("t" + std::to_string(i + 1));
-        p.developer = i == 0;
-        store.createProfile(p);
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -69,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     auto store = server::SqliteStore::open(":memory:", error);
     if (!store) fuzzsupport::fail("server: no store");
-    addProfiles(*store);
+    fuzzsupport::addServerProfiles(*store);
     double now = 1000.0;
     std::int64_t wall = 1'700'000'000;
     auto steadyClock = std::chrono::steady_clock::time_point{};

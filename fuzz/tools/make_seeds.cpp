@@ -30,6 +30,8 @@
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
 #include "support/glb_fixture.h"
+#include "support/zip_fixtures.h"
+#include "server_profiles.h"
 
 namespace {
 
@@ -321,16 +323,7 @@ void serverSeeds() {
     using CM = wire::ClientMessage;
     std::string error;
     auto store = server::SqliteStore::open(":memory:", error);
-    const char* codes[] = {"AAAAAAAA", "BBBBBBBB", "CCCCCCCC"};
-    for (int i = 0; i < 3; ++i) {
-        server::ProfileRecord p;
-        p.id = "p" + std::to_string(i + 1);
-        p.nick = "Gracz" + std::to_string(i + 1);
-        p.code = codes[i];
-        p.tokenHash = server::hashToken("t" + std::to_string(i + 1));
-        p.developer = i == 0;
-        store->createProfile(p);
-    }
+    fuzzsupport::addServerProfiles(*store);
     server::NullFileService files;
     server::Hub hub(*store, files);
     double now = 1000.0;
@@ -449,6 +442,24 @@ void netSeeds() {
     put("net_packet", "ogloszenia", cat({u8(4), fuzzsupport::joinLongPieces({roomAnnounce, roomAnnounce})}));
 }
 
+// The updater's inputs: a version document as our server answers it (the status first), one
+// without its hash, an error page, and installer archives stored and deflated.
+void updaterSeeds() {
+    const std::string document =
+        R"({"version":"0.113.0","build":42,"size":1048576,"sha256":")" + std::string(64, 'a') + R"("})";
+    const auto withStatus = [](int status, const std::string& body) {
+        Bytes bytes{static_cast<std::uint8_t>(status & 0xFF), static_cast<std::uint8_t>(status >> 8)};
+        bytes.insert(bytes.end(), body.begin(), body.end());
+        return bytes;
+    };
+    put("version_document", "wersja", withStatus(200, document));
+    put("version_document", "bez_sumy", withStatus(200, R"({"version":"0.113.0","size":10})"));
+    put("version_document", "blad", withStatus(404, "<html>Not found</html>"));
+    put("zip_reader", "zapisany", testsupport::makeZip({{"Quillmark_Instalator.exe", testsupport::patternBytes(300)}}));
+    put("zip_reader", "skompresowany",
+        testsupport::makeZip({{"czytaj.txt", testsupport::patternBytes(40)}, {"setup.EXE", testsupport::patternBytes(1500), 8}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -467,5 +478,6 @@ int main(int argc, char** argv) {
     gltfSeeds();
     serverSeeds();
     netSeeds();
+    updaterSeeds();
     return 0;
 }

@@ -58,6 +58,16 @@ void appendInfo(std::vector<std::uint8_t>& m, std::uint64_t conn, const std::str
     m.push_back(developer ? 1 : 0);
 }
 
+// What appendInfo wrote, into the hub's record of a player on another process.
+template <class Info>
+void readInfo(wire::MessageReader& r, Info& info) {
+    info.conn = readU64(r);
+    info.profileId = r.readString();
+    info.nick = r.readString();
+    info.version = r.readString();
+    info.developer = r.readFlag();
+}
+
 // A block written by appendBlock: its bytes stay in the message being read.
 std::pair<const std::uint8_t*, int> readBlock(wire::MessageReader& r) {
     const int size = r.readU16();
@@ -442,11 +452,7 @@ void Hub::onBusJoin(std::uint16_t from, const std::uint8_t* p, int n) {
     wire::MessageReader r(p, n);
     const std::uint32_t sessionId = r.readU32();
     ConnInfo info;
-    info.conn = readU64(r);
-    info.profileId = r.readString();
-    info.nick = r.readString();
-    info.version = r.readString();
-    info.developer = r.readFlag();
+    readInfo(r, info);
     if (!r.ok || info.profileId.empty()) return;
     // The stand-in joins as the player would here; a refusal reaches the player through it, and a
     // stand-in left without a session goes at the next tick.
@@ -477,11 +483,7 @@ void Hub::onBusAnswer(std::uint16_t from, const std::uint8_t* p, int n) {
     const bool accept = r.readFlag();
     const bool onlyHome = r.readFlag();
     ConnInfo info;
-    info.conn = readU64(r);
-    info.profileId = r.readString();
-    info.nick = r.readString();
-    info.version = r.readString();
-    info.developer = r.readFlag();
+    readInfo(r, info);
     if (!r.ok || info.profileId.empty()) return;
     const double now = clock_();
     auto found = invitations_.end();
@@ -508,19 +510,7 @@ void Hub::onBusAnswer(std::uint16_t from, const std::uint8_t* p, int n) {
 
 void Hub::publishSessions(std::uint16_t toNode) {
     std::vector<std::uint8_t> m = busHeader(kBusSessions);
-    std::vector<SessionSummary> own;
-    for (const auto& [id, s] : sessions_) {
-        SessionSummary e;
-        e.id = s.id;
-        e.name = s.name;
-        e.hostProfile = s.members[0]->profileId;
-        e.hostNick = s.members[0]->nick;
-        e.version = s.version;
-        e.count = static_cast<std::uint8_t>(s.count());
-        e.friendsOnly = s.friendsOnly;
-        e.inRun = s.inRun;
-        own.push_back(std::move(e));
-    }
+    const std::vector<SessionSummary> own = ownSessions();
     wire::appendU32LE(m, static_cast<std::uint32_t>(own.size()));
     for (const SessionSummary& e : own) {
         wire::appendU32LE(m, e.id);

@@ -241,6 +241,7 @@ private:
     void pushFriendsOfLocal(const std::string& profileId);
     void acceptInvitation(Client& inviter, Client& invitee);
     void joinById(Client& c, std::uint32_t id);
+    std::vector<SessionSummary> ownSessions() const;  // the sessions this process holds
     std::vector<SessionSummary> visibleSessions() const;
 
     // Handlers of the bus messages.

@@ -127,8 +127,8 @@ void Hub::onCreateServer(Client& c, const std::uint8_t* p, int n) {
     pushFriendsOf(c.profileId);
 }
 
-std::vector<Hub::SessionSummary> Hub::visibleSessions() const {
-    std::vector<SessionSummary> all;
+std::vector<Hub::SessionSummary> Hub::ownSessions() const {
+    std::vector<SessionSummary> own;
     for (const auto& [id, s] : sessions_) {
         SessionSummary e;
         e.id = s.id;
@@ -139,8 +139,13 @@ std::vector<Hub::SessionSummary> Hub::visibleSessions() const {
         e.count = static_cast<std::uint8_t>(s.count());
         e.friendsOnly = s.friendsOnly;
         e.inRun = s.inRun;
-        all.push_back(std::move(e));
+        own.push_back(std::move(e));
     }
+    return own;
+}
+
+std::vector<Hub::SessionSummary> Hub::visibleSessions() const {
+    std::vector<SessionSummary> all = ownSessions();
     for (const auto& [id, n] : nodes_) all.insert(all.end(), n.sessions.begin(), n.sessions.end());
     return all;
 }
