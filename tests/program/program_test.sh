@@ -645,9 +645,11 @@ replay_round_trip)
   timeout 200 "$own" --headless --jezyk=pl --autotest=400 --seed=1 --test-powtorki --bez-ulatwien \
     >"$scratch/rec.txt" 2>&1; code=$?
   [ $code = 0 ] || { tail -n 20 "$scratch/rec.txt"; fail "exit code $code while recording"; }
-  newest=$(ls "$pref/powtorki/"*.qvr 2>/dev/null | sort | tail -n 1)
-  [ -n "$newest" ] || { grep Powtorka "$scratch/rec.txt"; fail "no replay written"; }
-  timeout 200 "$own" --headless --jezyk=pl --powtorka="$newest" >"$scratch/play.txt" 2>&1; code=$?
+  # The last replay the log names: both runs may be written within one second, so the files' names
+  # (their time to the second) do not tell which came last.
+  newest=$(grep -a "Powtorka: zapisana " "$scratch/rec.txt" | tail -n 1 | sed 's/.*zapisana \([^ ]*\) .*/\1/')
+  [ -n "$newest" ] && [ -f "$pref/powtorki/$newest" ] || { grep Powtorka "$scratch/rec.txt"; fail "no replay written"; }
+  timeout 200 "$own" --headless --jezyk=pl --powtorka="$pref/powtorki/$newest" >"$scratch/play.txt" 2>&1; code=$?
   [ $code = 0 ] || { tail -n 20 "$scratch/play.txt"; fail "exit code $code while playing"; }
   grep -q "Powtorka: wynik testu: zgodna (krok" "$scratch/play.txt" ||
     { grep Powtorka "$scratch/play.txt"; fail "the replay did not play back in agreement"; }
