@@ -14,8 +14,6 @@ namespace {
 
 constexpr float kRadiansPerDegree = 3.14159265f / 180.0f;
 constexpr float kIsletRadius = 15.0f;
-constexpr float kIslandDistance = 150.0f;
-constexpr float kIslandRadius = 34.0f;
 constexpr float kPostSide = 2.65f;
 constexpr float kPostRadius = 0.55f;
 constexpr float kDummyRadius = 0.4f;
@@ -39,8 +37,7 @@ void Game::setupIsletIsles() {
         const glm::vec2 c = isletCentre(i);
         isles.push_back({c.x, c.y, kIsletRadius, kIslets[static_cast<std::size_t>(i)].height});
     }
-    const glm::vec2 island = kIslandDistance * dirOf(kIslandPortalDegrees * kRadiansPerDegree);
-    isles.push_back({island.x, island.y, kIslandRadius, 0.0f});
+    addPlayerIslandIsle(isles);
     sim.world.terrain.version += 1;
 
     // Every town build starts the training islet afresh.
