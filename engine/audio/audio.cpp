@@ -25,6 +25,13 @@ int SDLCALL musicThreadEntry(void* data) {
     return 0;
 }
 
+int SDLCALL releaseThreadEntry(void* data) {
+    SampleRelease* release = static_cast<SampleRelease*>(data);
+    std::vector<std::int16_t>().swap(release->samples);
+    release->done.store(true, std::memory_order_release);
+    return 0;
+}
+
 }  // namespace
 
 Audio::~Audio() {
@@ -236,12 +243,35 @@ void Audio::unload(std::int32_t sound) {
     for (Voice& v : voices)
         if (v.sound == sound) v = Voice{};
     if (currentMusic == sound) currentMusic = -1;
-    std::vector<std::int16_t>().swap(sounds[sound].samples);
+    std::vector<std::int16_t> samples;
+    samples.swap(sounds[sound].samples);
     sounds[sound].loading = false;
     unlock();
+    releaseSamples(std::move(samples));
+}
+
+void Audio::releaseSamples(std::vector<std::int16_t>&& samples) {
+    if (samples.empty()) return;
+    auto release = std::make_unique<SampleRelease>();
+    release->samples = std::move(samples);
+    release->thread = SDL_CreateThread(releaseThreadEntry, "qv_release", release.get());
+    if (release->thread) releases.push_back(std::move(release));
+}
+
+void Audio::collectReleases(bool wait) {
+    for (std::size_t i = 0; i < releases.size();) {
+        SampleRelease& release = *releases[i];
+        if (!wait && !release.done.load(std::memory_order_acquire)) {
+            ++i;
+            continue;
+        }
+        SDL_WaitThread(release.thread, nullptr);
+        releases.erase(releases.begin() + static_cast<std::ptrdiff_t>(i));
+    }
 }
 
 void Audio::update() {
+    collectReleases(false);
     for (std::size_t i = 0; i < jobs.size();) {
         MusicLoadJob& job = *jobs[i];
         if (!job.done.load(std::memory_order_acquire)) {
@@ -280,6 +310,7 @@ void Audio::cancelDecodes() {
 void Audio::shutdown() {
     cancelDecodes();
     jobs.clear();
+    collectReleases(true);
     if (stream) {
         SDL_DestroyAudioStream(stream);
         stream = nullptr;

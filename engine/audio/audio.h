@@ -51,6 +51,15 @@ struct MusicLoadJob {
     SDL_Thread* thread = nullptr;
 };
 
+// A track's samples given up by unload: a thread of its own frees them, since returning a whole
+// track's pages to the system costs the main thread milliseconds. The main thread reads nothing but
+// done until it has joined the thread.
+struct SampleRelease {
+    std::vector<std::int16_t> samples;
+    std::atomic<bool> done{false};
+    SDL_Thread* thread = nullptr;
+};
+
 // An effect start asked for on the main thread, waiting for the mixer to give it a voice.
 struct EffectRequest {
     std::int32_t sound = -1;
@@ -103,15 +112,17 @@ public:
     // Fades every music voice out and starts the sound as looping music fading in; -1 only fades
     // out. A track that is still loading starts in the update that collects it.
     void playMusic(std::int32_t sound, float fadeSeconds);
-    // Stops the sound's voices and frees its samples; the entry stays, empty.
+    // Stops the sound's voices and frees its samples (on a thread of their own); the entry stays,
+    // empty.
     void unload(std::int32_t sound);
-    // Once per frame: collects finished music decodes.
+    // Once per frame: collects finished music decodes and sample releases.
     void update();
     // Tells every running music decode to stop at its next block and joins its thread, so that
     // this returns within a block's decode whatever the tracks' lengths. The stopped loads stay
     // in jobs, done and failed, for update (or shutdown) to collect.
     void cancelDecodes();
-    // Stops and joins the decode threads (cancelDecodes), closes the stream and frees the bank.
+    // Stops and joins the decode threads (cancelDecodes) and the release threads, closes the
+    // stream and frees the bank.
     // Safe to call twice.
     void shutdown();
 
@@ -135,6 +146,7 @@ public:
     std::int32_t currentMusic = -1;
     float musicFade = 1.5f;
     std::vector<std::unique_ptr<MusicLoadJob>> jobs;
+    std::vector<std::unique_ptr<SampleRelease>> releases;
 
     // The queue of effect starts: one writer (the main thread) and one reader at a time (whoever
     // holds the lock). Both counters only grow; a slot is index % kQueuedEffects.
@@ -156,6 +168,10 @@ private:
     // Takes a voice for one effect (the first free one, else the effect furthest along; never
     // music); the caller holds the lock.
     void startEffect(const EffectRequest& request);
+    // Frees the samples on a thread of their own (here, when no thread can be started).
+    void releaseSamples(std::vector<std::int16_t>&& samples);
+    // Joins the release threads that are done (all of them when wait is set).
+    void collectReleases(bool wait);
 };
 
 // Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -411,6 +412,15 @@ TEST_F(Mixer, UnloadStopsTheSoundAndReleasesItsSamples) {
     EXPECT_EQ(audio.sounds.size(), 2u);  // the entry keeps its slot
     audio.unload(7);                     // outside the bank: nothing
     EXPECT_EQ(activeVoices(), 1);
+    // The samples are freed on a thread of their own, which the frame's update collects.
+    for (int i = 0; i < 2000 && !audio.releases.empty(); ++i) {
+        audio.update();
+        if (!audio.releases.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(audio.releases.empty());
+    audio.unload(other);  // shutdown waits for a release still under way
+    audio.shutdown();
+    EXPECT_TRUE(audio.releases.empty());
 }
 
 TEST_F(Mixer, OutputPassesThroughTheSoftClip) {
