@@ -47,8 +47,12 @@ void sampleOwnCommands(Game& game) {
         command.extra = session.pendingCommandExtra >= 0 ? static_cast<std::uint8_t>(session.pendingCommandExtra & 0xFF)
                                                          : InputCommand::kNoExtra;
         session.pendingCommandExtra = -1;
+        // The simulation uses the command exactly as the peers decode it; its bytes are kept for
+        // the step packets that repeat it.
         const int row = static_cast<int>(session.nextOwnStep % kLockstepRing);
-        session.lockstepInputs[row][own] = roundTripCommand(command);
+        encodeCommandBytes(command, session.ownCommandBytes[row]);
+        session.ownCommandStepEnd[row] = session.nextOwnStep + 1;
+        session.lockstepInputs[row][own] = decodeCommandBytes(session.ownCommandBytes[row]);
         session.lockstepReceived[row][own] = true;
         session.nextOwnStep += 1;
         sampled = true;
@@ -168,6 +172,7 @@ bool Game::stepLockstep() {
         if ((session.playerMask & (1u << p)) == 0) continue;
         if (session.lockstepStep >= session.leftAtStep[p]) {
             session.lockstepInputs[row][p] = InputCommand{};
+            if (p == session.localSlot) session.ownCommandStepEnd[row] = 0;
         } else if (!session.lockstepReceived[row][p]) {
             adaptCommandDelay(*this, true);
             session.stopStepping = true;
