@@ -84,6 +84,9 @@ struct NetSession {
     bool desyncDetected = false;
     // Stepping.
     bool stopStepping = false;
+    // The network update's packets wait in the room socket's send batch for the frame's lockstep
+    // step, so that both leave with one system call; the frame releases them in any case.
+    bool sendsHeld = false;
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
     bool netMenuOpen = false;   // the pause menu is open over a session that keeps running

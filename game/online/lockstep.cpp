@@ -61,6 +61,12 @@ void sampleOwnCommands(Game& game) {
     if (sampled) sendStepPacket(game);
 }
 
+// Sends what the network update held back once the step is decided, whichever way it returns.
+struct HeldSendsRelease {
+    Game& game;
+    ~HeldSendsRelease() { game.releaseNetSends(); }
+};
+
 // The invitation test's return check: the whole party falls at one step on every peer, in each
 // run until the test has seen the party come back to the town.
 void returnTestHook(Game& game) {
@@ -158,7 +164,9 @@ bool Game::stepLockstep() {
     NetSession& session = netSession;
     if (session.netMode == NetMode::ReplayPlayback) return playNetReplayStep();
 
-    // The own step packet and the host's forwards leave together when the step is decided.
+    // The own step packet, the host's forwards and what the network update held back leave
+    // together when the step is decided.
+    const HeldSendsRelease release{*this};
     engine::net::UdpSendBatch sends(session.roomSocket);
     sampleOwnCommands(*this);
     receiveNetPackets(*this);

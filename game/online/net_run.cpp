@@ -206,6 +206,7 @@ void Game::leaveRoom(const char* statusText) {
             }
         }
     }
+    releaseNetSends();
     session.roomSocket.close();
     if (session.relayMode) online.leaveSession();
 
