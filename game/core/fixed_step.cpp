@@ -51,6 +51,7 @@ void Game::fixedStep(float dt, engine::Input&) {
     // A saved run being re-simulated runs its own bounded batch of steps instead.
     if (runSaveState.resuming) {
         fastForwardResume();
+        releaseNetSends();
         return;
     }
 
@@ -67,6 +68,9 @@ void Game::fixedStep(float dt, engine::Input&) {
         tick(dt);
     }
     stepTimeMsSum += static_cast<double>(SDL_GetTicksNS() - stepStart) / 1e6;
+    // The network update's packets wait for the frame's lockstep step; a step that was not
+    // reached leaves them waiting no longer.
+    releaseNetSends();
 }
 
 void Game::tick(float dt) {

@@ -634,6 +634,10 @@ public:
     // The own slot and every other used slot.
     std::int32_t netPlayerCount() const;
     void updateNet(float dt);
+    // Sends what the network update held back for the frame's lockstep step (nothing when it
+    // held nothing): the step does it, and the end of the frame's fixed steps and the frame's
+    // drawing do it for a frame without a step.
+    void releaseNetSends();
     void updateNetStats(float dt);
 
     // ---- The online update (game/online/online_update.cpp) and the invitation test

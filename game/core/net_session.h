@@ -52,6 +52,10 @@ struct NetSession {
     // The command ring: row = step mod 256, column = slot.
     InputCommand lockstepInputs[kLockstepRing][kHeroSlots];
     bool lockstepReceived[kLockstepRing][kHeroSlots] = {};
+    // The wire form of each own command as it was sampled, and one past the step it was sampled
+    // for (0 = none): a step packet repeats the unconfirmed ones without encoding them again.
+    std::uint8_t ownCommandBytes[kLockstepRing][kCommandBytes] = {};
+    std::uint32_t ownCommandStepEnd[kLockstepRing] = {};
     std::uint32_t lockstepStep = 0;                       // the next step to simulate
     std::uint32_t nextOwnStep = 0;                        // the next step whose local input is to be sampled
     std::uint32_t inputsUpTo[kHeroSlots] = {};            // per slot, the first step not yet held
@@ -80,6 +84,9 @@ struct NetSession {
     bool desyncDetected = false;
     // Stepping.
     bool stopStepping = false;
+    // The network update's packets wait in the room socket's send batch for the frame's lockstep
+    // step, so that both leave with one system call; the frame releases them in any case.
+    bool sendsHeld = false;
     std::int32_t pendingCommandExtra = -1;
     bool cardPickPending = false;
     bool netMenuOpen = false;   // the pause menu is open over a session that keeps running

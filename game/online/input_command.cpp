@@ -36,6 +36,8 @@ float decodeAxis(std::uint8_t byte) {
     return static_cast<float>(value) / 127.0f;
 }
 
+}  // namespace
+
 void encodeCommandBytes(const InputCommand& command, std::uint8_t out[kCommandBytes]) {
     const std::uint16_t angle = quantizeAngle(command.aimAngle);
     std::uint8_t bits = 0;
@@ -49,39 +51,37 @@ void encodeCommandBytes(const InputCommand& command, std::uint8_t out[kCommandBy
     out[5] = command.extra;
 }
 
-}  // namespace
-
 void encodeCommand(PacketWriter& writer, const InputCommand& command) {
     std::uint8_t bytes[kCommandBytes];
     encodeCommandBytes(command, bytes);
-    for (std::uint8_t b : bytes) writer.writeU8(b);
+    writer.writeBytes(bytes, kCommandBytes);
 }
 
-InputCommand decodeCommand(PacketReader& reader) {
+InputCommand decodeCommandBytes(const std::uint8_t bytes[kCommandBytes]) {
     InputCommand command;
-    command.moveX = decodeAxis(reader.readU8());
-    command.moveY = decodeAxis(reader.readU8());
-    const std::uint16_t angle = reader.readU16();
+    command.moveX = decodeAxis(bytes[0]);
+    command.moveY = decodeAxis(bytes[1]);
+    const auto angle = static_cast<std::uint16_t>(bytes[2] | (bytes[3] << 8));
     command.aimAngle = static_cast<float>(static_cast<double>(angle) * kAngleUnit);
-    const std::uint8_t bits = reader.readU8();
-    for (int i = 0; i < InputCommand::kButtonCount; ++i) command.buttons[i] = (bits >> i) & 1u;
-    command.extra = reader.readU8();
+    for (int i = 0; i < InputCommand::kButtonCount; ++i) command.buttons[i] = (bytes[4] >> i) & 1u;
+    command.extra = bytes[5];
     return command;
 }
 
+InputCommand decodeCommand(PacketReader& reader) {
+    // Missing bytes read as 0, so a short command decodes from zeros where it was cut.
+    std::uint8_t bytes[kCommandBytes];
+    reader.readBytes(bytes, kCommandBytes);
+    return decodeCommandBytes(bytes);
+}
+
 InputCommand roundTripCommand(const InputCommand& command) {
-    PacketWriter writer;
-    encodeCommand(writer, command);
-    PacketReader reader(writer.data(), writer.size());
-    return decodeCommand(reader);
+    std::uint8_t bytes[kCommandBytes];
+    encodeCommandBytes(command, bytes);
+    return decodeCommandBytes(bytes);
 }
 
 InputCommand quantizeCommand(const InputCommand& command) { return roundTripCommand(command); }
-
-InputCommand decodeCommandBytes(const std::uint8_t bytes[kCommandBytes]) {
-    PacketReader reader(bytes, kCommandBytes);
-    return decodeCommand(reader);
-}
 
 void appendCommandBytes(std::vector<std::uint8_t>& out, const InputCommand& command) {
     std::uint8_t bytes[kCommandBytes];

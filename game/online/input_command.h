@@ -52,7 +52,8 @@ InputCommand roundTripCommand(const InputCommand& command);
 // The same operation under the name the replay recorder uses.
 InputCommand quantizeCommand(const InputCommand& command);
 
-// The 6-byte form as raw bytes (replay streams).
+// The 6-byte form as raw bytes (replay streams, and the own commands a step packet repeats).
+void encodeCommandBytes(const InputCommand& command, std::uint8_t out[kCommandBytes]);
 InputCommand decodeCommandBytes(const std::uint8_t bytes[kCommandBytes]);
 void appendCommandBytes(std::vector<std::uint8_t>& out, const InputCommand& command);
 

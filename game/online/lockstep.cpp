@@ -47,8 +47,12 @@ void sampleOwnCommands(Game& game) {
         command.extra = session.pendingCommandExtra >= 0 ? static_cast<std::uint8_t>(session.pendingCommandExtra & 0xFF)
                                                          : InputCommand::kNoExtra;
         session.pendingCommandExtra = -1;
+        // The simulation uses the command exactly as the peers decode it; its bytes are kept for
+        // the step packets that repeat it.
         const int row = static_cast<int>(session.nextOwnStep % kLockstepRing);
-        session.lockstepInputs[row][own] = roundTripCommand(command);
+        encodeCommandBytes(command, session.ownCommandBytes[row]);
+        session.ownCommandStepEnd[row] = session.nextOwnStep + 1;
+        session.lockstepInputs[row][own] = decodeCommandBytes(session.ownCommandBytes[row]);
         session.lockstepReceived[row][own] = true;
         session.nextOwnStep += 1;
         sampled = true;
@@ -56,6 +60,12 @@ void sampleOwnCommands(Game& game) {
     session.inputsUpTo[own] = session.nextOwnStep;
     if (sampled) sendStepPacket(game);
 }
+
+// Sends what the network update held back once the step is decided, whichever way it returns.
+struct HeldSendsRelease {
+    Game& game;
+    ~HeldSendsRelease() { game.releaseNetSends(); }
+};
 
 // The invitation test's return check: the whole party falls at one step on every peer, in each
 // run until the test has seen the party come back to the town.
@@ -154,7 +164,9 @@ bool Game::stepLockstep() {
     NetSession& session = netSession;
     if (session.netMode == NetMode::ReplayPlayback) return playNetReplayStep();
 
-    // The own step packet and the host's forwards leave together when the step is decided.
+    // The own step packet, the host's forwards and what the network update held back leave
+    // together when the step is decided.
+    const HeldSendsRelease release{*this};
     engine::net::UdpSendBatch sends(session.roomSocket);
     sampleOwnCommands(*this);
     receiveNetPackets(*this);
@@ -168,6 +180,7 @@ bool Game::stepLockstep() {
         if ((session.playerMask & (1u << p)) == 0) continue;
         if (session.lockstepStep >= session.leftAtStep[p]) {
             session.lockstepInputs[row][p] = InputCommand{};
+            if (p == session.localSlot) session.ownCommandStepEnd[row] = 0;
         } else if (!session.lockstepReceived[row][p]) {
             adaptCommandDelay(*this, true);
             session.stopStepping = true;

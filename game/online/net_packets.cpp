@@ -121,8 +121,15 @@ void buildStepPacket(const Game& game, PacketWriter& writer) {
     writer.writeU8(static_cast<std::uint8_t>(own));
     writer.writeU32(first);
     writer.writeU8(static_cast<std::uint8_t>(count));
-    for (std::uint32_t k = 0; k < count; ++k)
-        encodeCommand(writer, session.lockstepInputs[(first + k) % kLockstepRing][own]);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        // The bytes kept when the command was sampled are the ones encoding it again would give.
+        const std::uint32_t step = first + k;
+        const std::uint32_t row = step % kLockstepRing;
+        if (session.ownCommandStepEnd[row] == step + 1)
+            writer.writeBytes(session.ownCommandBytes[row], kCommandBytes);
+        else
+            encodeCommand(writer, session.lockstepInputs[row][own]);
+    }
     for (int p = 0; p < kHeroSlots; ++p) writer.writeU32(p == own ? session.nextOwnStep : session.inputsUpTo[p]);
     writer.writeU32(session.lastHashStep);
     writer.writeU32(session.lastHash);

@@ -113,9 +113,15 @@ void onStep(Game& game, int sender, const std::uint8_t* bytes, int length, Packe
     // wrap round into the steps still to run.
     const std::uint64_t windowEnd = std::uint64_t{session.lockstepStep} + kStepWindow;
     for (int k = 0; k < count; ++k) {
-        const InputCommand command = decodeCommand(reader);
         const std::uint64_t step = std::uint64_t{first} + static_cast<std::uint64_t>(k);
-        if (!reader.ok || step < session.inputsUpTo[j] || step >= windowEnd) continue;
+        // Most commands of a LAN packet are repeats of ones already held: they are passed over
+        // unread.
+        if (step < session.inputsUpTo[j] || step >= windowEnd) {
+            reader.skip(kCommandBytes);
+            continue;
+        }
+        const InputCommand command = decodeCommand(reader);
+        if (!reader.ok) continue;
         session.lockstepInputs[step % kLockstepRing][j] = command;
         session.lockstepReceived[step % kLockstepRing][j] = true;
     }

@@ -99,6 +99,7 @@ void Game::beginNetRun(std::uint32_t runId, std::uint32_t seed) {
             session.lockstepInputs[row][p] = InputCommand{};
             session.lockstepReceived[row][p] = false;
         }
+        session.ownCommandStepEnd[row] = 0;
     }
 
     const std::uint32_t delay = session.relayMode ? 7u : 4u;
@@ -205,6 +206,7 @@ void Game::leaveRoom(const char* statusText) {
             }
         }
     }
+    releaseNetSends();
     session.roomSocket.close();
     if (session.relayMode) online.leaveSession();
 

@@ -147,6 +147,20 @@ void Game::updateNet(float frameDt) {
         if (host && session.netRunActive) repeatDepartedCommands(*this);
     }
     dropSilentPeers(*this);
+    // In play the frame's lockstep step comes next and sends its own packet: what this update
+    // sent waits for it and leaves in the same system call, in the order it was given.
+    if (screen == Screen::InRun && !session.relayMode && !session.sendsHeld &&
+        (session.netMode == NetMode::Host || session.netMode == NetMode::Client)) {
+        session.roomSocket.beginSendBatch();
+        session.sendsHeld = true;
+    }
+}
+
+void Game::releaseNetSends() {
+    NetSession& session = netSession;
+    if (!session.sendsHeld) return;
+    session.sendsHeld = false;
+    session.roomSocket.endSendBatch();
 }
 
 void Game::updateNetStats(float dt) {

@@ -4,18 +4,13 @@
 
 namespace game {
 
-void PacketWriter::writeU8(std::uint8_t value) {
+void PacketWriter::writeU8Slow(std::uint8_t value) {
     if (pos < 0) pos = 0;  // a position someone set wrongly must never write before the buffer
     if (pos >= kCapacity) return;
     buf[pos++] = value;
 }
 
-void PacketWriter::writeU16(std::uint16_t value) {
-    writeU8(static_cast<std::uint8_t>(value & 0xFFu));
-    writeU8(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PacketWriter::writeU32(std::uint32_t value) {
+void PacketWriter::writeU32Slow(std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) writeU8(static_cast<std::uint8_t>((value >> shift) & 0xFFu));
 }
 
@@ -25,28 +20,10 @@ void PacketWriter::writeString(std::string_view text, int max) {
     const std::size_t limit = static_cast<std::size_t>(std::clamp(max, 0, 255));
     const std::size_t length = std::min(text.size(), limit);
     writeU8(static_cast<std::uint8_t>(length));
-    for (std::size_t i = 0; i < length; ++i) writeU8(static_cast<std::uint8_t>(text[i]));
+    writeBytes(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::int32_t>(length));
 }
 
-PacketReader::PacketReader(const void* data, std::int32_t size)
-    : p(static_cast<const std::uint8_t*>(data)), left(data && size > 0 ? size : 0) {}
-
-std::uint8_t PacketReader::readU8() {
-    if (left <= 0) {
-        ok = false;
-        return 0;
-    }
-    --left;
-    return *p++;
-}
-
-std::uint16_t PacketReader::readU16() {
-    const std::uint16_t lo = readU8();
-    const std::uint16_t hi = readU8();
-    return static_cast<std::uint16_t>(lo | (hi << 8));
-}
-
-std::uint32_t PacketReader::readU32() {
+std::uint32_t PacketReader::readU32Slow() {
     std::uint32_t value = 0;
     for (int shift = 0; shift < 32; shift += 8) value |= static_cast<std::uint32_t>(readU8()) << shift;
     return value;

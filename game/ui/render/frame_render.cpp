@@ -37,6 +37,8 @@ int shownHero(const Game& game) {
 }  // namespace
 
 void Game::render(const engine::FrameInfo& frame) {
+    // A frame without a fixed step sends what the network update held back for it now.
+    releaseNetSends();
     if (noDrawing) {
         frameState.renderTime += frame.dt;
         return;

@@ -127,6 +127,62 @@ TEST(PacketReader, ReadsPastTheEndAsZerosAndClearsOk) {
     }
 }
 
+// The whole-value reads and writes give exactly what the same bytes one at a time would, at every
+// cut: near the end of the bytes, near the writer's capacity, and from a position set wrongly.
+TEST(PacketReaderWriter, WholeValuesBehaveAsTheirBytesOneByOne) {
+    const std::uint8_t bytes[] = {0x10, 0x21, 0x32, 0x43, 0x54, 0x65, 0x76, 0x87};
+    enum class Op { U16, U32, Bytes6, Skip6 };
+    for (const Op op : {Op::U16, Op::U32, Op::Bytes6, Op::Skip6}) {
+        const int width = op == Op::U16 ? 2 : op == Op::U32 ? 4 : 6;
+        for (int size = 0; size <= 8; ++size) {
+            PacketReader whole(bytes, size);
+            PacketReader single(bytes, size);
+            whole.readU8();  // start off the first byte, as a field inside a packet does
+            single.readU8();
+            std::vector<std::uint8_t> got(6, 0xEE), want(6, 0xEE);
+            std::uint32_t value = 0, expected = 0;
+            for (int k = 0; k < width; ++k) {
+                const std::uint8_t b = single.readU8();
+                want[static_cast<std::size_t>(k % 6)] = b;
+                expected |= static_cast<std::uint32_t>(b) << (8 * (k % 4));
+            }
+            switch (op) {
+                case Op::U16: value = whole.readU16(); break;
+                case Op::U32: value = whole.readU32(); break;
+                case Op::Bytes6: whole.readBytes(got.data(), 6); break;
+                case Op::Skip6: whole.skip(6); break;
+            }
+            const std::string where = "op " + std::to_string(static_cast<int>(op)) + ", size " + std::to_string(size);
+            if (op == Op::U16 || op == Op::U32) {
+                EXPECT_EQ(value, expected) << where;
+            }
+            if (op == Op::Bytes6) {
+                EXPECT_EQ(got, want) << where;
+            }
+            EXPECT_EQ(whole.ok, single.ok) << where;
+            EXPECT_EQ(whole.left, single.left) << where;
+            EXPECT_EQ(whole.readU8(), single.readU8()) << where << ": the next byte";
+        }
+    }
+
+    const std::uint8_t six[] = {1, 2, 3, 4, 5, 6};
+    for (int start : {-3, 0, 1392, 1394, 1395, 1396, 1397, 1398, 1399, 1400}) {
+        for (int width : {2, 4, 6}) {
+            PacketWriter whole;
+            PacketWriter single;
+            whole.pos = single.pos = start;
+            std::memset(whole.buf, 0, sizeof whole.buf);
+            std::memset(single.buf, 0, sizeof single.buf);
+            if (width == 2) whole.writeU16(0x0201);
+            if (width == 4) whole.writeU32(0x04030201u);
+            if (width == 6) whole.writeBytes(six, 6);
+            for (int k = 0; k < width; ++k) single.writeU8(six[k]);
+            EXPECT_EQ(whole.pos, single.pos) << "start " << start << ", width " << width;
+            EXPECT_EQ(std::memcmp(whole.buf, single.buf, sizeof whole.buf), 0) << "start " << start << ", width " << width;
+        }
+    }
+}
+
 // ---- Step command --------------------------------------------------------------------------
 
 TEST(InputCommandCodec, MoveIsClampedScaledAndRoundedHalfAwayFromZero) {
@@ -336,6 +392,36 @@ TEST(InputCommandCodec, EncodeDecodeEncodeIsStableOverRandomCommands) {
         ASSERT_EQ(std::bit_cast<std::uint32_t>(qq.aimAngle), std::bit_cast<std::uint32_t>(q.aimAngle));
         ASSERT_GE(q.aimAngle, 0.0f);
         ASSERT_LT(q.aimAngle, static_cast<float>(2.0 * std::numbers::pi));
+    }
+}
+
+// A step packet repeats the own commands from the bytes kept when they were sampled, so every byte
+// form the encoder writes must decode to a command that encodes to those same bytes. Each field
+// is independent of the others and is tried over all its values.
+TEST(InputCommandCodec, EveryFormTheEncoderWritesEncodesAgainToItself) {
+    auto check = [](const std::uint8_t (&bytes)[6], const char* field, int value) {
+        std::uint8_t again[6];
+        game::encodeCommandBytes(game::decodeCommandBytes(bytes), again);
+        ASSERT_EQ(std::memcmp(bytes, again, 6), 0) << field << " " << value;
+    };
+    for (int axis = -127; axis <= 127; ++axis) {
+        const auto b = static_cast<std::uint8_t>(static_cast<std::int8_t>(axis));
+        const std::uint8_t x[6] = {b, 0, 0, 0, 0, 255};
+        const std::uint8_t y[6] = {0, b, 0, 0, 0, 255};
+        check(x, "moveX", axis);
+        check(y, "moveY", axis);
+    }
+    for (int angle = 0; angle < 65536; ++angle) {
+        const std::uint8_t a[6] = {0, 0, static_cast<std::uint8_t>(angle & 0xFF), static_cast<std::uint8_t>(angle >> 8), 0, 255};
+        check(a, "angle", angle);
+    }
+    for (int value = 0; value < 256; ++value) {
+        const std::uint8_t extra[6] = {0, 0, 0, 0, 0, static_cast<std::uint8_t>(value)};
+        check(extra, "extra", value);
+        if (value < 32) {
+            const std::uint8_t buttons[6] = {0, 0, 0, 0, static_cast<std::uint8_t>(value), 255};
+            check(buttons, "buttons", value);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/core/game.h"
@@ -51,6 +52,53 @@ TEST_F(Lockstep, TheFirstDelayStepsNeedNoPacketsThenAMissingCommandStalls) {
     EXPECT_EQ(s.nextOwnStep, 8u) << "own commands were sampled a delay ahead";
     EXPECT_FALSE(g->stepLockstep());
     EXPECT_EQ(s.stallCount, 1u) << "the same stall goes on";
+}
+
+// The step packet of the network update waits for the frame's step and leaves with the step's
+// own, in the order they were built, whether or not the step sends or runs; leaving the room
+// sends what waits before the socket closes, and a socket opened later sends at once again.
+TEST_F(Lockstep, TheUpdatesPacketsLeaveWithTheFramesStep) {
+    auto g = hostInRun();
+    game::NetSession& s = g->netSession;
+    ASSERT_TRUE(s.roomSocket.open(0, false, false));
+    engine::net::UdpSocket peer;
+    ASSERT_TRUE(peer.open(0, false, false));
+    s.netSlots[1].address = {0x7F000001u, peer.boundPort};
+    s.lan.announceAddress = {0x7F000001u, 0};  // a datagram to port 0 never leaves: no announces
+    ASSERT_EQ(g->screen, game::Screen::InRun);
+
+    // The kinds and command counts of the datagrams waiting at the peer.
+    auto arrived = [&peer] {
+        std::vector<std::pair<int, int>> kinds;
+        char buffer[1500];
+        engine::net::Address from;
+        for (int length; (length = peer.receiveFrom(from, buffer, sizeof buffer)) > 0;)
+            kinds.emplace_back(static_cast<std::uint8_t>(buffer[3]), length > 13 ? static_cast<std::uint8_t>(buffer[13]) : -1);
+        return kinds;
+    };
+    const int kStep = static_cast<int>(game::NetPacketKind::Step);
+    const int kLeave = static_cast<int>(game::NetPacketKind::Leave);
+
+    g->updateNet(1.0f / 60.0f);
+    EXPECT_TRUE(arrived().empty()) << "the update's packet waits for the step";
+    ASSERT_TRUE(g->stepLockstep());  // step 0 samples nothing (the delay is already filled)
+    EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 0}}));
+
+    g->updateNet(1.0f / 60.0f);
+    ASSERT_TRUE(g->stepLockstep());  // step 1 samples the command of step 4 and sends it
+    EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 0}, {kStep, 1}})) << "the update's first";
+
+    s.lockstepReceived[2][1] = false;  // the client's command of step 2 is missing
+    g->updateNet(1.0f / 60.0f);
+    EXPECT_FALSE(g->stepLockstep());
+    EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 1}, {kStep, 2}})) << "a stalled step sends them too";
+
+    g->updateNet(1.0f / 60.0f);
+    g->leaveRoom(nullptr);
+    EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 2}, {kLeave, -1}, {kLeave, -1}, {kLeave, -1}}));
+    ASSERT_TRUE(s.roomSocket.open(0, false, false));
+    ASSERT_TRUE(s.roomSocket.sendTo({0x7F000001u, peer.boundPort}, "QM\x0f\x07", 4));
+    EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kLeave, -1}})) << "no batch was left open";
 }
 
 TEST_F(Lockstep, ANetworkRunLeavesTheOfflineRunSaveAlone) {
