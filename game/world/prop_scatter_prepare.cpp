@@ -5,7 +5,6 @@
 // queue instead of asking again.
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -26,8 +25,10 @@ constexpr float kTurn = 6.2831855f;
 constexpr float kSlopeTestRadius = 2.0f;
 constexpr float kMostSlopeRise = 0.6f;
 constexpr float kBaseSink = 0.04f;
-// About one spot answer: how long the scatter waits for a worker that is answering its next try.
-constexpr std::chrono::microseconds kWaitForWorker{8};
+// How many times the scatter looks again, a short pause apart, for a worker that is answering its
+// next try: a few microseconds, about one spot answer. Counted, not timed: reading the clock can
+// cost a system call on a virtual machine.
+constexpr int kWaitForWorker = 64;
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -126,10 +127,10 @@ PreparedTry* headTry(const Game& game, PropScatter& scatter) {
         state == PreparedStretch::kTaken) {
         // A worker has it in hand and is most likely about to finish: wait a little, but not for
         // a worker that a busy machine keeps off the processor.
-        const auto until = std::chrono::steady_clock::now() + kWaitForWorker;
-        do {
+        for (int look = 0; look < kWaitForWorker && state == PreparedStretch::kTaken; ++look) {
+            spinPause();
             state = s->state[i].load(std::memory_order_acquire);
-        } while (state == PreparedStretch::kTaken && std::chrono::steady_clock::now() < until);
+        }
     }
     if (state == PreparedStretch::kAnswered) {
         t.walked = s->results[i].walked;

@@ -171,11 +171,14 @@ float Terrain::cellRelief(glm::vec2 p) const {
             const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
             // The foot lies in the middle 60 % of its cell: when even the nearest such spot is
             // out of the feature's reach (warp and rounding allowed for; the rounding stays small
-            // within 100 km of the origin), its position is not needed either.
-            const float bx = std::max(std::max((cellXf + 0.2f) * kReliefCell - x, x - (cellXf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
-            const float bz = std::max(std::max((cellZf + 0.2f) * kReliefCell - z, z - (cellZf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
-            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (ridge ? 196.0f : 157.0f)) {
-                continue;
+            // within 100 km of the origin), its position is not needed either. A drawn cell's
+            // foot is at hand, and the test on the foot itself below is the tighter one.
+            if (drawn == nullptr) {
+                const float bx = std::max(std::max((cellXf + 0.2f) * kReliefCell - x, x - (cellXf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+                const float bz = std::max(std::max((cellZf + 0.2f) * kReliefCell - z, z - (cellZf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+                if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (ridge ? 196.0f : 157.0f)) {
+                    continue;
+                }
             }
             const float fx = cell.footX;
             const float fz = cell.footZ;

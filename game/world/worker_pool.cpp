@@ -39,16 +39,6 @@ std::thread startOrWarn(const ThreadStart& start, std::function<void()> work, in
     return worker;
 }
 
-// A short breath in a spin loop that keeps the processor (a yield could hand it to another
-// program for a whole time slice).
-inline void spinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 }  // namespace
 
 int poolThreadCount(unsigned hardwareThreads) {
@@ -153,7 +143,8 @@ void WorkerCrew::workerLoop() {
         // the worker still watching: only a longer pause puts it to sleep.
         const auto until = std::chrono::steady_clock::now() + kWatchForNextJob;
         for (int spin = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
-            if ((spin & 63) == 63 && std::chrono::steady_clock::now() >= until) break;
+            // The clock only now and then: reading it can cost a system call.
+            if ((spin & 4095) == 4095 && std::chrono::steady_clock::now() >= until) break;
             spinPause();
         }
         std::unique_lock<std::mutex> lock(mutex_);

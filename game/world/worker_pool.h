@@ -100,6 +100,16 @@ private:
     std::vector<std::thread> workers_;
 };
 
+// A short breath in a spin loop that keeps the processor (a yield could hand it to another
+// program for a whole time slice).
+inline void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // The ground-mask rows and the foliage scatter jobs: parallelFor with poolThreadCount() threads.
 void parallelRows(std::int32_t count, const IndexBody& rowBody);
 void parallelJobs(std::int32_t count, const IndexBody& jobBody);
