@@ -27,28 +27,6 @@ std::int32_t spacingCell(float v, std::int32_t side) {
     return static_cast<std::int32_t>(v);
 }
 
-// No prop placed so far stands closer than its own radius plus r.
-bool spacingClear(const Game& game, const PropScatter& scatter, glm::vec2 p, float r) {
-    const float reach = r + scatter.maxRadius;
-    const float origin = scatter.gridOrigin;
-    const std::int32_t rowLo = spacingCell(((p.y - reach) - origin) / kSpacingCell, scatter.gridSide);
-    const std::int32_t rowHi = spacingCell(((p.y + reach) - origin) / kSpacingCell, scatter.gridSide);
-    const std::int32_t colLo = spacingCell(((p.x - reach) - origin) / kSpacingCell, scatter.gridSide);
-    const std::int32_t colHi = spacingCell(((p.x + reach) - origin) / kSpacingCell, scatter.gridSide);
-    for (std::int32_t row = rowLo; row <= rowHi; ++row) {
-        for (std::int32_t col = colLo; col <= colHi; ++col) {
-            for (const std::uint32_t index : scatter.cells[static_cast<std::size_t>(col + row * scatter.gridSide)]) {
-                const PropInstance& other = game.sim.world.props[index];
-                const float k = propSpacingRadius(static_cast<PropKind>(other.kind), other.scale) + r;
-                const float dx = p.x - other.position.x;
-                const float dz = p.y - other.position.y;
-                if (dx * dx + dz * dz < k * k) return false;
-            }
-        }
-    }
-    return true;
-}
-
 float minNormalYFor(PropKind kind) {
     return kind == PropKind::DeadTree || kind == PropKind::CharredTree ? 0.8f : 0.88f;
 }
@@ -98,6 +76,27 @@ std::int32_t PropScatter::perDensity(std::int32_t n) const {
 }
 
 float propSpacingRadius(PropKind kind, float scale) { return scale * propKindInfo(kind).size; }
+
+bool spacingClear(const Game& game, const PropScatter& scatter, glm::vec2 p, float r) {
+    const float reach = r + scatter.maxRadius;
+    const float origin = scatter.gridOrigin;
+    const std::int32_t rowLo = spacingCell(((p.y - reach) - origin) / kSpacingCell, scatter.gridSide);
+    const std::int32_t rowHi = spacingCell(((p.y + reach) - origin) / kSpacingCell, scatter.gridSide);
+    const std::int32_t colLo = spacingCell(((p.x - reach) - origin) / kSpacingCell, scatter.gridSide);
+    const std::int32_t colHi = spacingCell(((p.x + reach) - origin) / kSpacingCell, scatter.gridSide);
+    for (std::int32_t row = rowLo; row <= rowHi; ++row) {
+        for (std::int32_t col = colLo; col <= colHi; ++col) {
+            for (const std::uint32_t index : scatter.cells[static_cast<std::size_t>(col + row * scatter.gridSide)]) {
+                const PropInstance& other = game.sim.world.props[index];
+                const float k = propSpacingRadius(static_cast<PropKind>(other.kind), other.scale) + r;
+                const float dx = p.x - other.position.x;
+                const float dz = p.y - other.position.y;
+                if (dx * dx + dz * dz < k * k) return false;
+            }
+        }
+    }
+    return true;
+}
 
 PreparedTry placingTry(PropKind kind, glm::vec2 point, float scale) {
     PreparedTry t;

@@ -51,6 +51,9 @@ struct PreparedTry {
     glm::vec2 raw{0.0f, 0.0f};
     float walkRadius = -1.0f;
     SpotQuery query;  // its point is the walked point
+    // Worth answering ahead: false for a spot the props placed before it are likely to rule out,
+    // which the scatter then answers itself if it must.
+    bool ahead = true;
     // Filled by the pool (or by the scatter, when it comes first).
     glm::vec2 walked{0.0f, 0.0f};
     SpotAnswer answer;
@@ -141,6 +144,11 @@ bool tryPlaceProp(Game& game, PropScatter& scatter, PropKind kind, glm::vec2 poi
 
 // The answer the finished world gives (what the pool computes for a prepared try).
 SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQuery& query);
+// The cheapest part of that answer: false when the centre, a keep-out point, a shrine or a gate
+// already refuses the spot.
+bool spotNearlyClear(const Game& game, const PropScatter& scatter, glm::vec2 p, float r);
+// No prop placed so far stands closer than its own radius plus r.
+bool spacingClear(const Game& game, const PropScatter& scatter, glm::vec2 p, float r);
 
 // Takes the prepared try that asks exactly this question from the head of the queue, and its
 // answer when `answer` is given (a spot already ruled out by the spacing needs none). Any other
@@ -164,6 +172,7 @@ struct LivePlacer {
     PropScatter& scatter;
     float unit() { return scatter.unit(); }
     std::uint32_t raw() { return scatter.raw(); }
+    glm::vec2 walk(glm::vec2 point, float radius) { return walkablePoint(game, scatter, point, radius); }
     bool place(PropKind kind, glm::vec2 point, float rotation, float scale) {
         return tryPlaceProp(game, scatter, kind, point, rotation, scale);
     }

@@ -9,6 +9,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
+#include "game/world/prop_scatter_cluster.h"
 
 namespace game {
 namespace {
@@ -96,8 +97,7 @@ void scatterHamlets(Game& game, PropScatter& scatter) {
     for (std::int32_t k = 0; k < count; ++k) {
         glm::vec2 c{0.0f, 0.0f};
         if (!findClusterCentre(game, scatter, search, c)) continue;
-        LivePlacer live{game, scatter};
-        hamlet(live, c);
+        runCluster(game, scatter, [c](auto& placer) { hamlet(placer, c); });
     }
 }
 

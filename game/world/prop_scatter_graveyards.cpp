@@ -1,10 +1,12 @@
 // The graveyards of the graveyard stages, one after another. Inside the lockstep step: every
 // draw keeps its written order. What a graveyard draws depends on which of its spots were clear,
-// so its spots are asked one by one on this thread (see prop_scatter.h).
+// so its spots are guessed ahead for the pool (see prop_scatter_cluster.h).
+#include <type_traits>
 
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
 #include "game/world/prop_scatter_graveyard.h"
+#include "game/world/prop_scatter_cluster.h"
 
 namespace game {
 
@@ -14,8 +16,11 @@ void scatterGraveyards(Game& game, PropScatter& scatter) {
     for (std::int32_t k = 0; k < count; ++k) {
         glm::vec2 c{0.0f, 0.0f};
         if (!findClusterCentre(game, scatter, search, c)) continue;
-        LivePlacer live{game, scatter};
-        furnishGraveyard(live, c, &game.sim.world.graveSites);
+        runCluster(game, scatter, [&game, c](auto& placer) {
+            // Only the real run keeps the site.
+            constexpr bool guess = std::is_same_v<std::remove_cvref_t<decltype(placer)>, ClusterGuess>;
+            furnishGraveyard(placer, c, guess ? nullptr : &game.sim.world.graveSites);
+        });
     }
 }
 

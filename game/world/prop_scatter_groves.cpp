@@ -8,6 +8,7 @@
 
 #include "game/core/game.h"
 #include "game/world/prop_scatter.h"
+#include "game/world/prop_scatter_cluster.h"
 
 namespace game {
 namespace {
@@ -51,24 +52,29 @@ void groveUndergrowth(Placer& placer, glm::vec2 c, float rho) {
     }
 }
 
+// A grove's trees around c, each with up to six tries, then its undergrowth.
+template <class Placer>
+void grove(Placer& placer, glm::vec2 c) {
+    const std::uint32_t g = placer.raw();
+    const float h = placer.unit();
+    const float rho = 3.0f * h + 4.5f;
+    const int trees = static_cast<int>(g % 5u) + 5;
+    for (int tree = 0; tree < trees; ++tree) {
+        for (int attempt = 0; attempt < kGroveTreeTries; ++attempt) {
+            const GroveTreeTry t = drawGroveTree(placer, c, rho);
+            if (placer.place(PropKind::DeadTree, t.point, t.y * 6.28f, groveTreeScale(t))) break;
+        }
+    }
+    groveUndergrowth(placer, c, rho);
+}
+
 void scatterGroves(Game& game, PropScatter& scatter) {
     const ClusterSearch search{22.0f, 12.0f, 3.0f, 0.8f};
     const std::int32_t count = scatter.perDensity(16);
     for (std::int32_t k = 0; k < count; ++k) {
         glm::vec2 c{0.0f, 0.0f};
         if (!findClusterCentre(game, scatter, search, c)) continue;
-        const std::uint32_t g = scatter.raw();
-        const float h = scatter.unit();
-        const float rho = 3.0f * h + 4.5f;
-        const int trees = static_cast<int>(g % 5u) + 5;
-        for (int tree = 0; tree < trees; ++tree) {
-            for (int attempt = 0; attempt < kGroveTreeTries; ++attempt) {
-                const GroveTreeTry t = drawGroveTree(scatter, c, rho);
-                if (tryPlaceProp(game, scatter, PropKind::DeadTree, t.point, t.y * 6.28f, groveTreeScale(t))) break;
-            }
-        }
-        LivePlacer live{game, scatter};
-        groveUndergrowth(live, c, rho);
+        runCluster(game, scatter, [c](auto& placer) { grove(placer, c); });
     }
 }
 
@@ -98,14 +104,17 @@ void treeLine(Placer& placer, glm::vec2 start) {
     }
 }
 
+// Every tree line of the stage: where each starts and what it draws never depends on which of
+// its trees stood, so one guess covers them all.
 void scatterTreeLines(Game& game, PropScatter& scatter) {
     const std::int32_t count = scatter.perDensity(7);
-    for (std::int32_t k = 0; k < count; ++k) {
-        const glm::vec2 raw = annulusPoint(scatter, scatter.worldRadius, 26.0f);
-        const glm::vec2 start = walkablePoint(game, scatter, raw, 14.0f);
-        LivePlacer live{game, scatter};
-        treeLine(live, start);
-    }
+    const float worldRadius = scatter.worldRadius;
+    runCluster(game, scatter, [count, worldRadius](auto& placer) {
+        for (std::int32_t k = 0; k < count; ++k) {
+            const glm::vec2 raw = annulusPoint(placer, worldRadius, 26.0f);
+            treeLine(placer, placer.walk(raw, 14.0f));
+        }
+    });
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 // row all the same. So a row's tries form one sequence known in advance: the worker pool answers
 // the world's part of a long stretch of it while the scatter goes on, and the scatter takes the
 // answers in order (or answers a try itself when it gets there first). Only the last stretch of a
-// row is partly unused. Cluster centres are searched on this
-// thread: their tries are few, and what a cluster draws after its centre depends on its spots.
+// row is partly unused. A cluster's search for its centre is known in advance the same way, up to
+// its thirtieth try.
 #include <algorithm>
 #include <utility>
 
@@ -71,6 +71,19 @@ PropKind gravestoneKind(float w) {
 }
 
 bool findClusterCentre(Game& game, PropScatter& scatter, const ClusterSearch& search, glm::vec2& centre) {
+    if (scatter.preparing()) {
+        // All the tries are known before the first: each draws its two numbers whatever the
+        // ones before found. The tries after the one that succeeds go unasked.
+        PlanPlacer ahead{scatter.rng, {}};
+        for (int attempt = 0; attempt < kCentreTries; ++attempt) {
+            PreparedTry t;
+            t.raw = annulusPoint(ahead, scatter.worldRadius, search.inner);
+            t.walkRadius = search.walk;
+            t.query = {t.raw, search.r, search.minNormalY, false};
+            ahead.plan.push_back(t);
+        }
+        prepareTries(game, scatter, std::move(ahead.plan));
+    }
     for (int attempt = 0; attempt < kCentreTries; ++attempt) {
         const glm::vec2 raw = annulusPoint(scatter, scatter.worldRadius, search.inner);
         const glm::vec2 c = walkablePoint(game, scatter, raw, search.walk);

@@ -25,6 +25,10 @@ constexpr float kTurn = 6.2831855f;
 constexpr float kSlopeTestRadius = 2.0f;
 constexpr float kMostSlopeRise = 0.6f;
 constexpr float kBaseSink = 0.04f;
+// How many times the scatter looks again, a short pause apart, for a worker that is answering its
+// next try: a few microseconds, about one spot answer. Counted, not timed: reading the clock can
+// cost a system call on a virtual machine.
+constexpr int kWaitForWorker = 64;
 
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
@@ -44,9 +48,10 @@ bool nearAnyPoint(const std::vector<glm::vec2>& points, glm::vec2 p, float reach
     return false;
 }
 
-// Would a prop of radius k at p stand on ground that rises too much across it?
-bool tooSteep(const Terrain& terrain, glm::vec2 p, float k) {
-    float low = terrain.height(p, false);
+// Would a prop of radius k at p (where the ground lies at centre) stand on ground that rises too
+// much across it?
+bool tooSteep(const Terrain& terrain, glm::vec2 p, float k, float centre) {
+    float low = centre;
     float high = low;
     for (int i = 0; i < 8; ++i) {
         const float phi = static_cast<float>(i) * kTurn * 0.125f;
@@ -58,10 +63,10 @@ bool tooSteep(const Terrain& terrain, glm::vec2 p, float k) {
     return high - low > kMostSlopeRise;
 }
 
-// The lowest ground under the prop's middle and four points 0.7 k away, sunk a little.
-float baseHeight(const Terrain& terrain, glm::vec2 p, float k) {
+// The lowest ground under the prop's middle (at centre) and four points 0.7 k away, sunk a little.
+float baseHeight(const Terrain& terrain, glm::vec2 p, float k, float centre) {
     const float d = 0.7f * k;
-    float y = terrain.height(p, false);
+    float y = centre;
     y = std::min(y, terrain.height({p.x + d, p.y}, false));
     y = std::min(y, terrain.height({p.x - d, p.y}, false));
     y = std::min(y, terrain.height({p.x, p.y + d}, false));
@@ -71,24 +76,28 @@ float baseHeight(const Terrain& terrain, glm::vec2 p, float k) {
 
 }  // namespace
 
-SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQuery& query) {
-    const glm::vec2 p = query.point;
-    const float r = query.r;
-    // The cheap distance tests first; the result does not depend on their order.
-    if (p.x * p.x + p.y * p.y < (r + 12.0f) * (r + 12.0f)) return {};
-    if (nearAnyPoint(scatter.sites, p, r + 9.0f) || nearAnyPoint(scatter.pulledSites, p, r + 10.0f)) return {};
+bool spotNearlyClear(const Game& game, const PropScatter& scatter, glm::vec2 p, float r) {
+    // The cheap distance tests; the result does not depend on their order.
+    if (p.x * p.x + p.y * p.y < (r + 12.0f) * (r + 12.0f)) return false;
+    if (nearAnyPoint(scatter.sites, p, r + 9.0f) || nearAnyPoint(scatter.pulledSites, p, r + 10.0f)) return false;
     for (const Shrine& shrine : game.sim.world.shrines) {
         const float dx = p.x - shrine.position.x;
         const float dz = p.y - shrine.position.y;
-        if (dx * dx + dz * dz < (r + 4.5f) * (r + 4.5f)) return {};
+        if (dx * dx + dz * dz < (r + 4.5f) * (r + 4.5f)) return false;
     }
-    if (game.isNearGate(p, r + 2.0f)) return {};
+    return !game.isNearGate(p, r + 2.0f);
+}
+
+SpotAnswer answerSpot(const Game& game, const PropScatter& scatter, const SpotQuery& query) {
+    const glm::vec2 p = query.point;
+    const float r = query.r;
+    if (!spotNearlyClear(game, scatter, p, r) || !game.isSpotFree(p, r)) return {};
     if (game.sim.world.terrain.landDepth(p) < r + 6.0f) return {};
-    if (!game.isSpotFree(p, r)) return {};
     if (game.sim.world.terrain.normal(p).y < query.minNormalY) return {};
     if (!query.placing) return {true, 0.0f};
-    if (r >= kSlopeTestRadius && tooSteep(game.sim.world.terrain, p, r)) return {};
-    return {true, baseHeight(game.sim.world.terrain, p, r)};
+    const float centre = game.sim.world.terrain.height(p, false);  // asked by both tests below
+    if (r >= kSlopeTestRadius && tooSteep(game.sim.world.terrain, p, r, centre)) return {};
+    return {true, baseHeight(game.sim.world.terrain, p, r, centre)};
 }
 
 namespace {
@@ -105,18 +114,30 @@ PreparedResult answerTry(const Game& game, const PropScatter& scatter, const Pre
 }
 
 // The next prepared try, with its walk: the pool's when it is there, else made here (the same
-// pure question, so the same bits). Null when no prepared try is left.
+// pure question, so the same bits). A try this thread takes is marked so that no worker starts on
+// it. Null when no prepared try is left.
 PreparedTry* headTry(const Game& game, PropScatter& scatter) {
     if (scatter.head) return &*scatter.head;
     PreparedStretch* s = scatter.live;
     if (s == nullptr || s->position >= s->plan.size()) return nullptr;
     const std::size_t i = s->position;
     PreparedTry t = s->plan[i];
-    if (s->state[i].load(std::memory_order_acquire) == PreparedStretch::kAnswered) {
+    std::uint8_t state = PreparedStretch::kOpen;
+    if (!s->state[i].compare_exchange_strong(state, PreparedStretch::kTaken, std::memory_order_acq_rel) &&
+        state == PreparedStretch::kTaken) {
+        // A worker has it in hand and is most likely about to finish: wait a little, but not for
+        // a worker that a busy machine keeps off the processor.
+        for (int look = 0; look < kWaitForWorker && state == PreparedStretch::kTaken; ++look) {
+            spinPause();
+            state = s->state[i].load(std::memory_order_acquire);
+        }
+    }
+    if (state == PreparedStretch::kAnswered) {
         t.walked = s->results[i].walked;
         t.answer = s->results[i].answer;
         t.answered = true;
     } else {
+        // Taken here (no worker starts on it now), or still in a worker's hands.
         t.walked = t.raw;
         if (t.walkRadius >= 0.0f) game.keepInWalkable(t.walked, t.walkRadius);
     }
@@ -172,7 +193,9 @@ glm::vec2 walkablePoint(const Game& game, PropScatter& scatter, glm::vec2 raw, f
             scatter.head->walkUsed = true;
             return head->walked;
         }
-        dropPreparedTries(scatter);
+        // A try without a walk may still be the next question asked (a tree line walks to its
+        // start and then asks for its trees).
+        if (head->walkRadius >= 0.0f) dropPreparedTries(scatter);
     }
     glm::vec2 p = raw;
     game.keepInWalkable(p, radius);
@@ -187,7 +210,7 @@ bool takePreparedAnswer(const Game& game, PropScatter& scatter, const SpotQuery&
         return false;
     }
     if (answer != nullptr) {
-        // The pool may have answered since the walk was taken.
+        // A worker that had it in hand when headTry came to it may have finished since.
         const PreparedStretch* s = scatter.live;
         if (head->answered) {
             *answer = head->answer;
@@ -228,7 +251,7 @@ void prepareTries(const Game& game, PropScatter& scatter, std::vector<PreparedTr
     const Game* world = &game;
     s->job = scatter.crew->post(static_cast<std::int32_t>(n), [world, state, s](std::int32_t i) {
         const auto k = static_cast<std::size_t>(i);
-        if (k < s->passed.load(std::memory_order_relaxed)) return;
+        if (k < s->passed.load(std::memory_order_relaxed) || !s->plan[k].ahead) return;
         std::uint8_t open = PreparedStretch::kOpen;
         if (!s->state[k].compare_exchange_strong(open, PreparedStretch::kTaken)) return;
         s->results[k] = answerTry(*world, *state, s->plan[k]);

@@ -8,6 +8,25 @@ namespace game {
 
 using namespace terrain_detail;
 
+namespace {
+
+// The four corner values of the lattice square a channel was last asked about on this thread.
+// The ground is asked at points a few centimetres to a few metres apart (a normal, the slope under
+// a prop, its base), which mostly share their squares: the corners are pure functions of the
+// seed, the channel and the square, so reusing them gives the same bits.
+struct NoiseSquare {
+    std::uint32_t seed = 0;
+    std::uint32_t channel = 0;
+    std::uint32_t ix = 0;
+    std::uint32_t iz = 0;
+    bool valid = false;
+    float a00 = 0.0f, a10 = 0.0f, a01 = 0.0f, a11 = 0.0f;
+};
+constexpr std::uint32_t kNoiseSquareSlots = 64;  // every channel in use is below 64
+thread_local NoiseSquare tNoiseSquares[kNoiseSquareSlots];
+
+}  // namespace
+
 float Terrain::valueNoise(glm::vec2 p, std::uint32_t channel) const {
     const float flx = std::floor(p.x);
     const float flz = std::floor(p.y);
@@ -16,16 +35,27 @@ float Terrain::valueNoise(glm::vec2 p, std::uint32_t channel) const {
     const float fx = p.x - flx;
     const float fz = p.y - flz;
 
-    const std::uint32_t hx0 = ix * kHashX;
-    const std::uint32_t hx1 = hx0 + kHashX;
-    const std::uint32_t hz0 = iz * kHashZ;
-    const std::uint32_t hz1 = hz0 + kHashZ;
-    const std::uint32_t sc = (seed * kHashSeed) ^ (channel * kHashChannel);
-
-    const float a00 = unitOf(finish(hz0 ^ hx0 ^ sc));
-    const float a10 = unitOf(finish(hz0 ^ hx1 ^ sc));
-    const float a01 = unitOf(finish(hz1 ^ hx0 ^ sc));
-    const float a11 = unitOf(finish(hz1 ^ hx1 ^ sc));
+    NoiseSquare& sq = tNoiseSquares[channel % kNoiseSquareSlots];
+    if (!(sq.valid && sq.ix == ix && sq.iz == iz && sq.channel == channel && sq.seed == seed)) {
+        const std::uint32_t hx0 = ix * kHashX;
+        const std::uint32_t hx1 = hx0 + kHashX;
+        const std::uint32_t hz0 = iz * kHashZ;
+        const std::uint32_t hz1 = hz0 + kHashZ;
+        const std::uint32_t sc = (seed * kHashSeed) ^ (channel * kHashChannel);
+        sq.a00 = unitOf(finish(hz0 ^ hx0 ^ sc));
+        sq.a10 = unitOf(finish(hz0 ^ hx1 ^ sc));
+        sq.a01 = unitOf(finish(hz1 ^ hx0 ^ sc));
+        sq.a11 = unitOf(finish(hz1 ^ hx1 ^ sc));
+        sq.seed = seed;
+        sq.channel = channel;
+        sq.ix = ix;
+        sq.iz = iz;
+        sq.valid = true;
+    }
+    const float a00 = sq.a00;
+    const float a10 = sq.a10;
+    const float a01 = sq.a01;
+    const float a11 = sq.a11;
 
     const float sx = ((6.0f * fx - 15.0f) * fx + 10.0f) * (fx * fx * fx);
     const float sz = ((6.0f * fz - 15.0f) * fz + 10.0f) * (fz * fz * fz);
@@ -141,11 +171,14 @@ float Terrain::cellRelief(glm::vec2 p) const {
             const float cellZf = static_cast<float>(static_cast<std::int32_t>(cellZ));
             // The foot lies in the middle 60 % of its cell: when even the nearest such spot is
             // out of the feature's reach (warp and rounding allowed for; the rounding stays small
-            // within 100 km of the origin), its position is not needed either.
-            const float bx = std::max(std::max((cellXf + 0.2f) * kReliefCell - x, x - (cellXf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
-            const float bz = std::max(std::max((cellZf + 0.2f) * kReliefCell - z, z - (cellZf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
-            if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (ridge ? 196.0f : 157.0f)) {
-                continue;
+            // within 100 km of the origin), its position is not needed either. A drawn cell's
+            // foot is at hand, and the test on the foot itself below is the tighter one.
+            if (drawn == nullptr) {
+                const float bx = std::max(std::max((cellXf + 0.2f) * kReliefCell - x, x - (cellXf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+                const float bz = std::max(std::max((cellZf + 0.2f) * kReliefCell - z, z - (cellZf + 0.8f) * kReliefCell) - 1.6f, 0.0f);
+                if (std::fabs(x) < 1e5f && std::fabs(z) < 1e5f && bx * bx + bz * bz > (ridge ? 196.0f : 157.0f)) {
+                    continue;
+                }
             }
             const float fx = cell.footX;
             const float fz = cell.footZ;

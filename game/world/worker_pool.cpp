@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 
 namespace game {
@@ -100,7 +101,7 @@ WorkerCrew::WorkerCrew(int threads, const ThreadStart& start) {
 WorkerCrew::~WorkerCrew() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        stopping_.store(true);
         if (job_) job_->cancelled.store(true);
     }
     wake_.notify_all();
@@ -112,30 +113,48 @@ std::shared_ptr<WorkerCrew::Job> WorkerCrew::post(std::int32_t count, IndexBody 
     job->count = count;
     job->body = std::move(body);
     if (workers_.empty()) return job;
+    bool sleepers = false;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (job_) job_->cancelled.store(true);
         job_ = job;
-        posted_ += 1;
+        posted_.fetch_add(1, std::memory_order_release);
+        sleepers = sleeping_ > 0;
     }
-    wake_.notify_all();
+    // Waking a sleeping thread is a system call; workers still watching for the next job see it
+    // without one.
+    if (sleepers) wake_.notify_all();
     return job;
 }
 
 void WorkerCrew::wait() {
     std::unique_lock<std::mutex> lock(mutex_);
+    waiting_ += 1;
     idle_.wait(lock, [this] {
         return !job_ || (active_ == 0 && (job_->cancelled.load() || job_->next.load() >= job_->count));
     });
+    waiting_ -= 1;
 }
 
 void WorkerCrew::workerLoop() {
     std::uint64_t seen = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || posted_ != seen; });
-        if (stopping_) return;
-        seen = posted_;
+        // A poster that posts again soon (the scatter posts every few dozen microseconds) finds
+        // the worker still watching: only a longer pause puts it to sleep.
+        const auto until = std::chrono::steady_clock::now() + kWatchForNextJob;
+        for (int spin = 0; posted_.load(std::memory_order_acquire) == seen && !stopping_.load(); ++spin) {
+            // The clock only now and then: reading it can cost a system call.
+            if ((spin & 4095) == 4095 && std::chrono::steady_clock::now() >= until) break;
+            spinPause();
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (posted_.load() == seen && !stopping_.load()) {
+            sleeping_ += 1;
+            wake_.wait(lock, [&] { return stopping_.load() || posted_.load() != seen; });
+            sleeping_ -= 1;
+        }
+        if (stopping_.load()) return;
+        seen = posted_.load();
         const std::shared_ptr<Job> job = job_;
         active_ += 1;
         lock.unlock();
@@ -147,7 +166,7 @@ void WorkerCrew::workerLoop() {
         }
         lock.lock();
         active_ -= 1;
-        if (active_ == 0) idle_.notify_all();
+        if (active_ == 0 && waiting_ > 0) idle_.notify_all();
     }
 }
 

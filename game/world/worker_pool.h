@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -87,12 +88,27 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;  // a new job, or the end
     std::condition_variable idle_;  // a worker finished the current job
+    // How long a worker that finished a job keeps watching for the next before it sleeps.
+    static constexpr std::chrono::microseconds kWatchForNextJob{300};
+
     std::shared_ptr<Job> job_;
-    std::uint64_t posted_ = 0;      // counts the jobs; a worker waits for the next one
-    int active_ = 0;                // workers inside a job's loop
-    bool stopping_ = false;
+    std::atomic<std::uint64_t> posted_{0};  // counts the jobs; a worker waits for the next one
+    int active_ = 0;                        // workers inside a job's loop
+    int sleeping_ = 0;                      // workers waiting on wake_
+    int waiting_ = 0;                       // callers of wait()
+    std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };
+
+// A short breath in a spin loop that keeps the processor (a yield could hand it to another
+// program for a whole time slice).
+inline void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
 
 // The ground-mask rows and the foliage scatter jobs: parallelFor with poolThreadCount() threads.
 void parallelRows(std::int32_t count, const IndexBody& rowBody);

@@ -159,6 +159,44 @@ TEST(TerrainNoise, CoordinatesBeyondTheIntegerRangeStayDefined) {
     EXPECT_EQ(bitsOf(t.valueNoise({3e9f, 1.0f}, 4)), bitsOf(t.valueNoise({3e9f, 1.0f}, 4)));
 }
 
+TEST(TerrainNoise, ReusedLatticeCornersNeverLeakBetweenSeedsChannelsOrSquares) {
+    // Two worlds asked in turn, every channel, points in the same square, in neighbouring ones and
+    // a square's whole lattice period away: each answer must have the bits that a thread which
+    // never asked anything before gives.
+    Terrain a;
+    a.reset(7);
+    Terrain b;
+    b.reset(8);
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < 40; ++i) {
+        const float f = static_cast<float>(i);
+        points.push_back({0.13f * f - 2.0f, 0.07f * f + 0.5f});
+    }
+    points.push_back({0.5f + 4294967296.0f, 0.5f});  // the square index wraps to the first one's
+    const std::uint32_t channels[] = {1u, 2u, 18u, 19u, 33u, 37u, 42u, 65u};
+    const auto ask = [&](std::vector<std::uint32_t>& out) {
+        for (const glm::vec2& p : points) {
+            for (std::uint32_t channel : channels) {
+                out.push_back(bitsOf(a.valueNoise(p, channel)));
+                out.push_back(bitsOf(b.valueNoise(p, channel)));
+            }
+        }
+    };
+    std::vector<std::uint32_t> here;
+    ask(here);
+    std::vector<std::uint32_t> fresh;
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        // One new thread per point: nothing it answers can come from an earlier question.
+        std::thread([&] {
+            for (std::uint32_t channel : channels) {
+                fresh.push_back(bitsOf(a.valueNoise(points[k], channel)));
+                fresh.push_back(bitsOf(b.valueNoise(points[k], channel)));
+            }
+        }).join();
+    }
+    EXPECT_EQ(here, fresh);
+}
+
 TEST(TerrainNoise, UnitOfEqualsTheSinglePrecisionQuotientForEvery24BitValue) {
     // The xorshift is a bijection on 24-bit values, so these inputs reach every one of them.
     volatile float divisor = 16777215.0f;  // a real division, not one the compiler may fold
