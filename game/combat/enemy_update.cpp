@@ -428,7 +428,7 @@ bool cellPartners(EnemyBodies& bodies) {
     // give the first and last row and column.
     const auto floorOf = [](float v) {
         const int t = static_cast<int>(v);
-        return v < static_cast<float>(t) ? t - 1 : t;
+        return t - static_cast<int>(v < static_cast<float>(t));
     };
     const std::int64_t limit = std::max<std::int64_t>(kPairLinesPerBody * slots, 4096);
     const float invRow = 1.0f / rowHeight;
@@ -666,8 +666,12 @@ void saveEnemyBodies(Game& game) {
     bodies.count = count;
     bodies.largestRadius = 0.0f;
     bodies.local = true;
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto j = static_cast<std::size_t>(items[k]);
+    // The grid orders every point once: each enemy's slot, kept for the moment in the bucket
+    // search's scratch, so that the large enemy records are read in list order.
+    int* slotOf = bodies.hits.data();
+    for (std::size_t k = 0; k < count; ++k) slotOf[items[k]] = static_cast<int>(k);
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto k = static_cast<std::size_t>(slotOf[j]);
         const EnemyState& e = game.sim.enemies[j];
         const glm::vec2 p = game.sim.enemyGridPoints[j];
         const float radius = enemyKindInfo(e.kind).radius;
