@@ -34,6 +34,12 @@ struct SpatialGrid {
     // floor() of an already scaled coordinate as a cell number. Out-of-range values saturate
     // and NaN gives the lowest cell, so a broken position cannot make the conversion undefined.
     static int cellCoord(float scaled) noexcept {
+        // Below 2^23 in size the truncation converts exactly, and the floor is it or one less:
+        // no library call for the usual coordinates (NaN fails the test).
+        if (scaled > -8388608.0f && scaled < 8388608.0f) {
+            const int t = static_cast<int>(scaled);
+            return t - static_cast<int>(scaled < static_cast<float>(t));  // no branch to mispredict
+        }
         const float f = std::floor(scaled);
         if (f >= 2147483648.0f) return INT32_MAX;
         if (f >= -2147483648.0f) return static_cast<int>(f);

@@ -345,106 +345,184 @@ __attribute__((target("avx2,popcnt,sse4.1"))) int laterHitsWide(const SlotArrays
 }
 #endif
 
-// The cells of the compact search are at most this wide: a horde with wider bodies takes the
-// bucket search.
-constexpr float kWidestPairCell = 2.0f;
-// The compact search lays out at most this many cells per body (or 4096 in all for a small
-// horde): the cells are counted afresh every step, so a horde spread thin takes the bucket search.
-constexpr std::int64_t kPairCellsPerBody = 16;
+// The widest pair's reach the compact search takes: a horde with wider bodies takes the bucket
+// search.
+constexpr float kWidestPairReach = 2.0f;
+// The columns of the compact search are at least this narrow, and its rows and columns at most
+// this many per body (or 4096 for a small horde): they are counted afresh every step, so a horde
+// spread thin takes the bucket search, and one spread wide gets wider columns.
+constexpr float kNarrowestColumn = 0.125f;
+constexpr std::int64_t kPairLinesPerBody = 4;
+
+#if defined(__SSE2__)
+// For each mask of four lanes, the lanes set in it, ascending, left-packed, and how many.
+struct PackedLanes4 {
+    alignas(16) std::int32_t lanes[16][4];
+    int count[16];
+    constexpr PackedLanes4() : lanes{}, count{} {
+        for (int mask = 0; mask < 16; ++mask) {
+            int n = 0;
+            for (int lane = 0; lane < 4; ++lane)
+                if ((mask >> lane) & 1) lanes[mask][n++] = lane;
+            count[mask] = n;
+        }
+    }
+};
+constexpr PackedLanes4 kPackedLanes4;
+#endif
+
+// The first index from `from` on whose key is not below `bound`: the keys ascend, and a key past
+// the end (with three more readable after it) is larger than any bound. Four keys at a time, as
+// the ends of the runs mostly move by a few bodies.
+inline int firstNotBelow(const int* keys, int from, int bound) {
+#if defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi32(bound);
+    for (;;) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keys + from));
+        const int below = kPackedLanes4.count[_mm_movemask_ps(_mm_castsi128_ps(_mm_cmplt_epi32(four, limit)))];
+        from += below;
+        if (below < 4) return from;
+    }
+#else
+    while (keys[from] < bound) ++from;
+    return from;
+#endif
+}
 
 // The later partners of every body (k < m, slots) within reach of each other, into
 // EnemyBodies::partnerStart and partners, each body's in no particular order; false when the
-// horde's bodies are too wide or it is spread too thin, and nothing is found. The cells are as
-// wide as the widest pair's reach or wider, a power of two so that scaling by their inverse is
-// exact: bodies two cells apart along an axis are then farther apart than any two radii, and a
-// body's partners lie in its own cell and the eight around it. Each body looks at those after it
-// in its own cell and the next in its row (one run of the sorted arrays) and at the three cells of
-// the next row (another run), so each pair is met once. The test is the pair's own, in the same
-// single-precision steps (body minus partner, its radius plus theirs: only signs and the order of
-// one addition differ, which change no bit), so it lets through exactly the pairs within reach.
+// horde's bodies are too wide or it is spread too thin, and nothing is found.
+//
+// The bodies are sorted into rows at least as high as the widest pair's reach, and within a row
+// by narrow columns, in two counting sorts (by column, then stably by row). Rows and columns are
+// powers of two wide, so scaling by their inverse is exact: bodies two rows apart are farther
+// apart than any two radii, and so are bodies more than `span` columns apart. A body's partners
+// thus lie among the bodies after it in its own row up to `span` columns on, and in the next row
+// within `span` columns either side: two runs of the sorted arrays, whose ends move only forward
+// as the bodies are taken in order. The test is the pair's own, in the same single-precision
+// steps (body minus partner, its radius plus theirs: only signs and the order of one addition
+// differ, which change no bit), so it lets through exactly the pairs within reach. Narrow
+// columns keep the runs close to the reach itself.
 bool cellPartners(EnemyBodies& bodies) {
     const int slots = static_cast<int>(bodies.count);
-    float cell = 1.0f;
-    while (cell < 2.0f * bodies.largestRadius + 0.02f) {
-        cell *= 2.0f;
-        if (cell > kWidestPairCell) return false;
-    }
-    const float inv = 1.0f / cell;
+    if (slots == 0) return false;
+    const float reach = 2.0f * bodies.largestRadius + 0.02f;
+    if (!(reach <= kWidestPairReach)) return false;
+    float rowHeight = kNarrowestColumn;
+    while (rowHeight < reach) rowHeight *= 2.0f;
     const float* xs = bodies.x.data();
     const float* zs = bodies.z.data();
     const float* radii = bodies.radius.data();
-    bodies.slotCell.resize(bodies.count);
-    int* slotCell = bodies.slotCell.data();
-    // Each body's column here and its row in cellSlot until the sort below.
-    bodies.cellSlot.resize(bodies.count);
-    int* cellSlot = bodies.cellSlot.data();
+    float lowX = xs[0];
+    float highX = xs[0];
+    float lowZ = zs[0];
+    float highZ = zs[0];
+    for (int k = 1; k < slots; ++k) {
+        lowX = std::min(lowX, xs[k]);
+        highX = std::max(highX, xs[k]);
+        lowZ = std::min(lowZ, zs[k]);
+        highZ = std::max(highZ, zs[k]);
+    }
     // Local bodies lie within 65536 m, so every scaled coordinate converts exactly: the floor is
-    // the truncation, one less below zero when that rounded up.
+    // the truncation, one less below zero when that rounded up. It is monotonic, so the extremes
+    // give the first and last row and column.
     const auto floorOf = [](float v) {
         const int t = static_cast<int>(v);
-        return v < static_cast<float>(t) ? t - 1 : t;
+        return t - static_cast<int>(v < static_cast<float>(t));
     };
-    int minX = 0;
-    int maxX = 0;
-    int minZ = 0;
-    int maxZ = 0;
-    for (int k = 0; k < slots; ++k) {
-        const int cx = floorOf(xs[k] * inv);
-        const int cz = floorOf(zs[k] * inv);
-        slotCell[k] = cx;
-        cellSlot[k] = cz;
-        minX = k == 0 ? cx : std::min(minX, cx);
-        maxX = k == 0 ? cx : std::max(maxX, cx);
-        minZ = k == 0 ? cz : std::min(minZ, cz);
-        maxZ = k == 0 ? cz : std::max(maxZ, cz);
+    const std::int64_t limit = std::max<std::int64_t>(kPairLinesPerBody * slots, 4096);
+    const float invRow = 1.0f / rowHeight;
+    const int firstRow = floorOf(lowZ * invRow);
+    const std::int64_t rows = static_cast<std::int64_t>(floorOf(highZ * invRow)) - firstRow + 1;
+    if (rows > limit) return false;
+    float columnWidth = kNarrowestColumn;
+    float invColumn = 1.0f / columnWidth;
+    int firstColumn = floorOf(lowX * invColumn);
+    std::int64_t columns = static_cast<std::int64_t>(floorOf(highX * invColumn)) - firstColumn + 1;
+    while (columns > limit) {
+        columnWidth *= 2.0f;
+        invColumn = 1.0f / columnWidth;
+        firstColumn = floorOf(lowX * invColumn);
+        columns = static_cast<std::int64_t>(floorOf(highX * invColumn)) - firstColumn + 1;
     }
-    // An empty column on either side and an empty row below, so that every body's runs exist.
-    const std::int64_t columns = static_cast<std::int64_t>(maxX) - minX + 3;
-    const std::int64_t rows = static_cast<std::int64_t>(maxZ) - minZ + 2;
-    if (columns * rows > std::max<std::int64_t>(kPairCellsPerBody * slots, 4096)) return false;
-    const auto width = static_cast<int>(columns);
-    const auto cells = static_cast<int>(columns * rows);
-    for (int k = 0; k < slots; ++k) slotCell[k] = (slotCell[k] - minX + 1) + (cellSlot[k] - minZ) * width;
+    // Exact: the reach scaled by a power of two.
+    const int span = static_cast<int>(std::ceil(reach * invColumn));
+    // `span` empty columns on either side, so that a run never reaches into another row.
+    const std::int64_t stride = columns + 2 * span;
+    if (rows * stride > (std::int64_t{1} << 29)) return false;
 
-    // A counting sort by cell: afterwards cellStart[c] is the first sorted entry of cell c.
-    bodies.cellStart.assign(static_cast<std::size_t>(cells) + 2, 0);
-    int* cellStart = bodies.cellStart.data();
-    for (int k = 0; k < slots; ++k) ++cellStart[slotCell[k] + 2];
-    for (int c = 2; c < cells + 2; ++c) cellStart[c] += cellStart[c - 1];
-    // Far points past the end, as for the slot arrays.
+    // Each body's column, then its row, by slot.
+    bodies.slotColumn.resize(bodies.count);
+    bodies.slotRow.resize(bodies.count);
+    int* slotColumn = bodies.slotColumn.data();
+    int* slotRow = bodies.slotRow.data();
+    for (int k = 0; k < slots; ++k) {
+        slotColumn[k] = floorOf(xs[k] * invColumn) - firstColumn + span;
+        slotRow[k] = floorOf(zs[k] * invRow) - firstRow;
+    }
+    // By column, then stably by row: cellSlot lists the slots by row, then column.
+    const auto countingSort = [](const int* keyOf, const int* from, int* to, int n, int keys, std::vector<int>& start) {
+        start.assign(static_cast<std::size_t>(keys) + 1, 0);
+        int* s = start.data();
+        for (int q = 0; q < n; ++q) ++s[keyOf[from[q]] + 1];
+        for (int c = 1; c <= keys; ++c) s[c] += s[c - 1];
+        for (int q = 0; q < n; ++q) to[s[keyOf[from[q]]]++] = from[q];
+    };
+    bodies.sortScratch.resize(bodies.count);
+    bodies.cellSlot.resize(bodies.count);
+    int* byColumn = bodies.sortScratch.data();
+    int* cellSlot = bodies.cellSlot.data();
+    // The slots themselves as the first pass's input.
+    for (int k = 0; k < slots; ++k) cellSlot[k] = k;
+    countingSort(slotColumn, cellSlot, byColumn, slots, static_cast<int>(stride), bodies.cellStart);
+    countingSort(slotRow, byColumn, cellSlot, slots, static_cast<int>(rows), bodies.cellStart);
+
+    // The sorted bodies; far points and the largest key past the end, as for the slot arrays.
     constexpr std::size_t kPadding = 8;
-    bodies.cellX.assign(bodies.count + kPadding, 1e30f);
-    bodies.cellZ.assign(bodies.count + kPadding, 1e30f);
-    bodies.cellRadius.assign(bodies.count + kPadding, 0.0f);
+    bodies.cellX.resize(bodies.count + kPadding);
+    bodies.cellZ.resize(bodies.count + kPadding);
+    bodies.cellRadius.resize(bodies.count + kPadding);
+    bodies.cellKey.resize(bodies.count + kPadding);
     float* cellX = bodies.cellX.data();
     float* cellZ = bodies.cellZ.data();
     float* cellRadius = bodies.cellRadius.data();
-    for (int k = 0; k < slots; ++k) {
-        const int at = cellStart[slotCell[k] + 1]++;
+    int* cellKey = bodies.cellKey.data();
+    for (int at = 0; at < slots; ++at) {
+        const int k = cellSlot[at];
         cellX[at] = xs[k];
         cellZ[at] = zs[k];
         cellRadius[at] = radii[k];
-        cellSlot[at] = k;
+        cellKey[at] = slotRow[k] * static_cast<int>(stride) + slotColumn[k];
+    }
+    for (std::size_t at = bodies.count; at < bodies.count + kPadding; ++at) {
+        cellX[at] = 1e30f;
+        cellZ[at] = 1e30f;
+        cellRadius[at] = 0.0f;
+        cellKey[at] = INT32_MAX;
     }
 
-    // The pairs, as (first slot, second slot).
+    // The pairs, as (first, second) in the sorted order: every lane is written, and only those
+    // within reach are kept, so the search has no branch on what it finds.
     std::vector<int>& pairs = bodies.pairs;
     int found = 0;
-    const auto note = [&](int a, int b) {
-        if (static_cast<std::size_t>(found) + 2 > pairs.size()) pairs.resize(pairs.size() * 2 + 256);
-        const int sa = cellSlot[a];
-        const int sb = cellSlot[b];
-        pairs[static_cast<std::size_t>(found)] = std::min(sa, sb);
-        pairs[static_cast<std::size_t>(found) + 1] = std::max(sa, sb);
-        found += 2;
-    };
+    int ownEnd = 0;
+    int nextFrom = 0;
+    int nextEnd = 0;
+    const int rowStride = static_cast<int>(stride);
     for (int a = 0; a < slots; ++a) {
-        const int c = slotCell[cellSlot[a]];
-        const int runs[2][2] = {{a + 1, cellStart[c + 2]}, {cellStart[c + width - 1], cellStart[c + width + 2]}};
+        const int key = cellKey[a];
+        ownEnd = firstNotBelow(cellKey, ownEnd, key + span + 1);
+        nextFrom = firstNotBelow(cellKey, nextFrom, key + rowStride - span);
+        nextEnd = firstNotBelow(cellKey, nextEnd, key + rowStride + span + 1);
+        const int runs[2][2] = {{a + 1, ownEnd}, {nextFrom, nextEnd}};
+        const std::size_t room = 2u * static_cast<std::size_t>(found) + 2u * static_cast<std::size_t>(ownEnd - a + nextEnd - nextFrom + 8);
+        if (room > pairs.size()) pairs.resize(room * 2);
+        int* out = pairs.data();
 #if defined(__SSE2__)
         const __m128 px = _mm_set1_ps(cellX[a]);
         const __m128 pz = _mm_set1_ps(cellZ[a]);
         const __m128 pr = _mm_set1_ps(cellRadius[a]);
+        const __m128i first = _mm_set1_epi32(a);
 #endif
         for (const auto& run : runs) {
             const int to = run[1];
@@ -456,17 +534,21 @@ bool cellPartners(EnemyBodies& bodies) {
                 const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz));
                 unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d2, _mm_mul_ps(t, t))));
                 if (to - b < 4) mask &= (1u << (to - b)) - 1u;
-                while (mask != 0u) {
-                    note(a, b + __builtin_ctz(mask));
-                    mask &= mask - 1u;
-                }
+                // The found lanes, left-packed, each beside a: all eight entries are written.
+                const __m128i second = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(kPackedLanes4.lanes[mask])),
+                                                     _mm_set1_epi32(b));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * found), _mm_unpacklo_epi32(first, second));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * found + 4), _mm_unpackhi_epi32(first, second));
+                found += kPackedLanes4.count[mask];
             }
 #else
             for (int b = run[0]; b < to; ++b) {
                 const float dx = cellX[a] - cellX[b];
                 const float dz = cellZ[a] - cellZ[b];
                 const float t = cellRadius[b] + cellRadius[a];
-                if (!(dx * dx + dz * dz >= t * t)) note(a, b);
+                out[2 * found] = a;
+                out[2 * found + 1] = b;
+                found += static_cast<int>(!(dx * dx + dz * dz >= t * t));
             }
 #endif
         }
@@ -475,13 +557,17 @@ bool cellPartners(EnemyBodies& bodies) {
     // Each pair under its first slot: afterwards partnerStart[k] is the first of body k's.
     bodies.partnerStart.assign(bodies.count + 2, 0);
     int* partnerStart = bodies.partnerStart.data();
-    for (int q = 0; q < found; q += 2) ++partnerStart[pairs[static_cast<std::size_t>(q)] + 2];
-    for (int k = 2; k < slots + 2; ++k) partnerStart[k] += partnerStart[k - 1];
-    bodies.partners.resize(static_cast<std::size_t>(found / 2));
-    for (int q = 0; q < found; q += 2) {
-        bodies.partners[static_cast<std::size_t>(partnerStart[pairs[static_cast<std::size_t>(q)] + 1]++)] =
-            pairs[static_cast<std::size_t>(q) + 1];
+    int* out = pairs.data();
+    for (int q = 0; q < found; ++q) {
+        const int sa = cellSlot[out[2 * q]];
+        const int sb = cellSlot[out[2 * q + 1]];
+        out[2 * q] = std::min(sa, sb);
+        out[2 * q + 1] = std::max(sa, sb);
+        ++partnerStart[out[2 * q] + 2];
     }
+    for (int k = 2; k < slots + 2; ++k) partnerStart[k] += partnerStart[k - 1];
+    bodies.partners.resize(static_cast<std::size_t>(found));
+    for (int q = 0; q < found; ++q) bodies.partners[static_cast<std::size_t>(partnerStart[out[2 * q] + 1]++)] = out[2 * q + 1];
     return true;
 }
 
@@ -507,7 +593,7 @@ void separatePairs(Game& game) {
     const auto enemyCount = static_cast<int>(game.sim.enemies.size());
 
     // The pair of slots k < m, already found within reach by the four-wide test.
-    const auto pair = [&](int k, int m) {
+    const auto pair = [&](int k, int m) __attribute__((always_inline)) {
         const glm::vec2 d{xs[k] - xs[m], zs[k] - zs[m]};
         const float t = radii[m] + radii[k];
         const float d2 = d.x * d.x + d.y * d.y;
@@ -580,8 +666,12 @@ void saveEnemyBodies(Game& game) {
     bodies.count = count;
     bodies.largestRadius = 0.0f;
     bodies.local = true;
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto j = static_cast<std::size_t>(items[k]);
+    // The grid orders every point once: each enemy's slot, kept for the moment in the bucket
+    // search's scratch, so that the large enemy records are read in list order.
+    int* slotOf = bodies.hits.data();
+    for (std::size_t k = 0; k < count; ++k) slotOf[items[k]] = static_cast<int>(k);
+    for (std::size_t j = 0; j < count; ++j) {
+        const auto k = static_cast<std::size_t>(slotOf[j]);
         const EnemyState& e = game.sim.enemies[j];
         const glm::vec2 p = game.sim.enemyGridPoints[j];
         const float radius = enemyKindInfo(e.kind).radius;

@@ -25,17 +25,20 @@ struct EnemyBodies {
     std::vector<float> height;
     std::vector<glm::vec2> push;
     std::vector<int> hits;  // the pass's scratch: one body's partners
-    // The pass's scratch for a compact horde: the bodies sorted into square cells at least as wide
-    // as the widest pair's reach, row by row over the horde's extent with a border of empty cells,
-    // so that a body's possible partners lie in two runs of the sorted arrays; the pairs found; and
-    // each body's later partners, by slot.
-    std::vector<int> cellStart;  // per cell, plus the end
-    std::vector<int> slotCell;   // per slot
-    std::vector<float> cellX;    // in cell order, padded like the arrays above
+    // The pass's scratch for a compact horde: the bodies sorted into rows at least as high as the
+    // widest pair's reach and, within a row, into narrow columns, so that a body's possible
+    // partners lie in two runs of the sorted arrays; the pairs found; and each body's later
+    // partners, by slot.
+    std::vector<int> cellStart;   // the counting sorts' starts
+    std::vector<int> slotColumn;  // per slot
+    std::vector<int> slotRow;     // per slot
+    std::vector<int> sortScratch;
+    std::vector<float> cellX;  // in sorted order, padded like the arrays above
     std::vector<float> cellZ;
     std::vector<float> cellRadius;
+    std::vector<int> cellKey;  // row * (columns + border) + column, ascending
     std::vector<int> cellSlot;
-    std::vector<int> pairs;         // first and second slot of each pair found
+    std::vector<int> pairs;         // first and second of each pair found
     std::vector<int> partnerStart;  // per slot, plus the end
     std::vector<int> partners;
     std::size_t count = 0;

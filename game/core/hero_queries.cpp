@@ -7,14 +7,16 @@ namespace game {
 
 std::int32_t Game::nearestHero(glm::vec2 q, bool livingOnly) const {
     // Points inside a cave look for heroes in the same cave first, however close the others are.
-    const std::int32_t zone = caveNumberAt(q);
+    // Outside the cave zone the zone is 0 without a lookup: the horde asks this for every enemy.
+    const auto zoneOf = [this](glm::vec2 p) { return p.x <= kCaveZoneX ? 0 : caveNumberAt(p); };
+    const std::int32_t zone = zoneOf(q);
     std::int32_t choice = -1;
     bool choiceSame = false;
     float choiceDistance = 0.0f;
     for (int p = 0; p < kHeroSlots; ++p) {
         const HeroState& hero = sim.heroes[p];
         if (!hero.joined || (livingOnly && hero.down)) continue;
-        const bool same = caveNumberAt(hero.position) == zone;
+        const bool same = zoneOf(hero.position) == zone;
         const float dx = hero.position.x - q.x;
         const float dz = hero.position.y - q.y;
         const float d = dx * dx + dz * dz;

@@ -98,12 +98,14 @@ TEST_F(EnemyUpdate, SeparationIgnoresListOrderAndBodiesAtOtherHeights) {
 TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) {
     // A dense crowd, some bodies more than 1 m up, some pairs on the very same spot. Each enemy
     // must move by the bits of its own grid query over the full reach (radius + 1.9), candidates
-    // taken in the query's order, one by one. The crowd of the narrower kinds alone stays compact;
-    // with every kind (the bosses' wide bodies included) and a group 8192 m east whose cells share
-    // their buckets with the crowd's, the pass searches the grid's buckets; with an enemy far
-    // outside it takes every enemy one by one itself.
-    enum class Crowd { Compact, Spread, FarOff };
-    for (const Crowd crowd : {Crowd::Compact, Crowd::Spread, Crowd::FarOff}) {
+    // taken in the query's order, one by one. The crowd of the narrower kinds alone stays compact,
+    // also with a group of it kilometres away on both axes (the compact search then takes wider
+    // columns); with every kind (the bosses' wide bodies included) and a group 8192 m east whose
+    // cells share their buckets with the crowd's, the pass searches the grid's buckets; with an
+    // enemy far outside it takes every enemy one by one itself.
+    enum class Crowd { Compact, CompactApart, Spread, FarOff };
+    for (const Crowd crowd : {Crowd::Compact, Crowd::CompactApart, Crowd::Spread, Crowd::FarOff}) {
+        const bool compact = crowd == Crowd::Compact || crowd == Crowd::CompactApart;
         const bool farOff = crowd == Crowd::FarOff;
         game->sim.enemies.clear();
         game->sim.enemies.reserve(1300);
@@ -112,9 +114,10 @@ TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) 
         for (int i = 0; i < 1200; ++i) {
             glm::vec2 at{-12.0f + 24.0f * unit(rng), -12.0f + 24.0f * unit(rng)};
             if (i % 97 == 5) at = game->sim.enemies[static_cast<std::size_t>(i - 3)].position;
-            if (crowd != Crowd::Compact && i % 50 == 7) at.x += 8192.0f;  // 4096 cells east: the same bucket
+            if (!compact && i % 50 == 7) at.x += 8192.0f;  // 4096 cells east: the same bucket
+            if (crowd == Crowd::CompactApart && i % 3 == 1) at += glm::vec2{3000.0f, -2500.0f};
             auto kind = static_cast<EnemyKind>(i % game::kEnemyKindCount);
-            if (crowd == Crowd::Compact && game::enemyKindInfo(static_cast<std::uint8_t>(kind)).radius > 0.9f) kind = EnemyKind::SkeletonWarrior;
+            if (compact && game::enemyKindInfo(static_cast<std::uint8_t>(kind)).radius > 0.9f) kind = EnemyKind::SkeletonWarrior;
             EnemyState& e = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, kind, at))];
             if (i % 13 == 0) e.height = 1.5f * unit(rng);
         }
