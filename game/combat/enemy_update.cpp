@@ -423,13 +423,9 @@ bool cellPartners(EnemyBodies& bodies) {
         lowZ = std::min(lowZ, zs[k]);
         highZ = std::max(highZ, zs[k]);
     }
-    // Local bodies lie within 65536 m, so every scaled coordinate converts exactly: the floor is
-    // the truncation, one less below zero when that rounded up. It is monotonic, so the extremes
-    // give the first and last row and column.
-    const auto floorOf = [](float v) {
-        const int t = static_cast<int>(v);
-        return t - static_cast<int>(v < static_cast<float>(t));
-    };
+    // Local bodies lie within 65536 m, so every scaled coordinate is floored exactly by the grid's
+    // own conversion. It is monotonic, so the extremes give the first and last row and column.
+    const auto floorOf = [](float v) { return engine::SpatialGrid::cellCoord(v); };
     const std::int64_t limit = std::max<std::int64_t>(kPairLinesPerBody * slots, 4096);
     const float invRow = 1.0f / rowHeight;
     const int firstRow = floorOf(lowZ * invRow);
