@@ -16,6 +16,7 @@
 #include "game/core/update_server.h"
 #include "game/core/version.h"
 #include "game/updater/update_check_cli.h"
+#include "game/world/prop_scatter.h"
 #include "tools/autotest/balance_report.h"
 #include "tools/autotest/online_self_test.h"
 #include "tools/autotest/test_tools.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     }
 
     game::applyCommandLine(cl, game);
+    game::startScatterCrew();
     // Built after the game and so gone before it: they hold it and fill its hooks.
     std::unique_ptr<game::TestTools> tools;
     if (game::wantsTestTools(cl)) {

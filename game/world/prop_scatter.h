@@ -133,6 +133,10 @@ void scatterStageProps(Game& game, int threads);
 // alone for the final lair, whose small arena and single density leave too little to hand over.
 int scatterThreadCount(std::int32_t stage);
 
+// Starts the pool's threads the scatters use, so that the first stage of a session does not pay
+// for starting them inside its step. Later scatters reuse them; calling it again does nothing.
+void startScatterCrew();
+
 // The radius a prop of this kind and scale keeps from others: scale * size.
 float propSpacingRadius(PropKind kind, float scale);
 

@@ -169,6 +169,8 @@ WorkerCrew& scatterCrew(int threads) {
 
 }  // namespace
 
+void startScatterCrew() { scatterCrew(poolThreadCount()); }
+
 PropScatter::~PropScatter() {
     dropPreparedTries(*this);
     // The stretches and the world they read must outlast the tries the workers have in hand.

@@ -81,7 +81,8 @@ void measureHeadlessStep(TestTools& tools) {
     const std::uint32_t events = game.runStats.stepEvents;
     game.runStats.stepEvents = 0;
     if (a.lastStepNs != 0) {
-        const double ms = double(now - a.lastStepNs) / 1e6;
+        const std::uint64_t spent = now - a.lastStepNs;
+        const double ms = double(spent - std::min(spent, a.ownCheckNs)) / 1e6;
         noteLongStep(a.longSteps, {ms, a.totalFrames, a.testClock, game.sim.enemies.size(), events});
         if (!skip) {
             a.stepMsSum += ms;
@@ -93,6 +94,7 @@ void measureHeadlessStep(TestTools& tools) {
         }
     }
     a.lastStepNs = now;
+    a.ownCheckNs = 0;
     a.lastStepStage = game.sim.world.stage;
     a.lastStepInTown = inTown;
 }

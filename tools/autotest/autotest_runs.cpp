@@ -4,6 +4,8 @@
 // comes from the test's own generator, in a fixed order, so a test seed repeats its runs.
 #include <algorithm>
 
+#include <SDL3/SDL.h>
+
 #include "engine/math/det_math.h"
 #include "game/combat/pet_dog.h"
 #include "game/combat/weapon_table.h"
@@ -70,7 +72,11 @@ void placeNearFirstProp(TestTools& tools) {
         }
     }
     const PropInstance prop = *chosen;  // the geometry test spawns enemies; keep a copy
-    if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) tools.autotestGeometryTests(prop);
+    if (prop.kind == static_cast<std::uint8_t>(PropKind::Crypt)) {
+        const std::uint64_t start = SDL_GetTicksNS();
+        tools.autotestGeometryTests(prop);
+        tools.autotest.ownCheckNs += SDL_GetTicksNS() - start;
+    }
     const float r = prop.rotation;
     HeroState& h = game.sim.heroes[0];
     glm::vec2 at = prop.position + 12.0f * glm::vec2(engine::detSinf(r), engine::detSinf(r + kHalfPi));

@@ -118,6 +118,9 @@ struct AutotestState {
     std::vector<std::int32_t> startWeapons;
     std::uint64_t peakListSizes[kAutotestPeakLists] = {};
     std::uint64_t lastStepNs = 0;
+    // Time the autotest's own checks took since the last step was measured (the crypt's geometry
+    // test on the first run): a player's game never runs them, so they are not counted as a step.
+    std::uint64_t ownCheckNs = 0;
     double stepMsSum = 0.0;
     double worstStepAverage = 0.0;
     double maxStepMs = 0.0;
