@@ -102,38 +102,61 @@ WorkerCrew::~WorkerCrew() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_.store(true);
-        if (job_) job_->cancelled.store(true);
+        if (const std::shared_ptr<Job> job = currentJob()) job->cancelled.store(true);
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
 }
 
+std::shared_ptr<WorkerCrew::Job> WorkerCrew::currentJob() const {
+    while (jobLock_.test_and_set(std::memory_order_acquire)) spinPause();
+    std::shared_ptr<Job> job = job_;
+    jobLock_.clear(std::memory_order_release);
+    return job;
+}
+
+std::shared_ptr<WorkerCrew::Job> WorkerCrew::replaceJob(std::shared_ptr<Job> job) {
+    while (jobLock_.test_and_set(std::memory_order_acquire)) spinPause();
+    job_.swap(job);
+    jobLock_.clear(std::memory_order_release);
+    return job;  // the one before, released outside the lock
+}
+
+// The hand-over takes no mutex: the scatter posts every few dozen microseconds, and a mutex that
+// the poster and every worker took for each job made them queue on it in the kernel. The mutex is
+// taken only to sleep or to wake a sleeper. The counters are sequentially consistent: a poster
+// that counts its job and then reads the sleepers, against a worker that counts itself a sleeper
+// and then reads the jobs, cannot both miss the other (the same for wait() against a worker
+// leaving a job).
 std::shared_ptr<WorkerCrew::Job> WorkerCrew::post(std::int32_t count, IndexBody body) {
     auto job = std::make_shared<Job>();
     job->count = count;
     job->body = std::move(body);
     if (workers_.empty()) return job;
-    bool sleepers = false;
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (job_) job_->cancelled.store(true);
-        job_ = job;
-        posted_.fetch_add(1, std::memory_order_release);
-        sleepers = sleeping_ > 0;
-    }
+    if (const std::shared_ptr<Job> before = replaceJob(job)) before->cancelled.store(true);
+    posted_.fetch_add(1);
     // Waking a sleeping thread is a system call; workers still watching for the next job see it
-    // without one.
-    if (sleepers) wake_.notify_all();
+    // without one. Taking the mutex first makes sure a worker between its last look and its
+    // sleep is asleep before the call.
+    if (sleeping_.load() > 0) {
+        { const std::lock_guard<std::mutex> lock(mutex_); }
+        wake_.notify_all();
+    }
     return job;
 }
 
+bool WorkerCrew::jobSettled() const {
+    const std::shared_ptr<Job> job = currentJob();
+    return active_.load() == 0 && (!job || job->cancelled.load() || job->next.load() >= job->count);
+}
+
 void WorkerCrew::wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    waiting_ += 1;
-    idle_.wait(lock, [this] {
-        return !job_ || (active_ == 0 && (job_->cancelled.load() || job_->next.load() >= job_->count));
-    });
-    waiting_ -= 1;
+    waiting_.fetch_add(1);
+    if (!jobSettled()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        idle_.wait(lock, [this] { return jobSettled(); });
+    }
+    waiting_.fetch_sub(1);
 }
 
 void WorkerCrew::workerLoop() {
@@ -147,26 +170,28 @@ void WorkerCrew::workerLoop() {
             if ((spin & 4095) == 4095 && std::chrono::steady_clock::now() >= until) break;
             spinPause();
         }
-        std::unique_lock<std::mutex> lock(mutex_);
         if (posted_.load() == seen && !stopping_.load()) {
-            sleeping_ += 1;
+            std::unique_lock<std::mutex> lock(mutex_);
+            sleeping_.fetch_add(1);
             wake_.wait(lock, [&] { return stopping_.load() || posted_.load() != seen; });
-            sleeping_ -= 1;
+            sleeping_.fetch_sub(1);
         }
         if (stopping_.load()) return;
+        // Counted inside before the job is read, so that wait() never finds a settled job while
+        // a worker is about to run one of its indices.
+        active_.fetch_add(1);
         seen = posted_.load();
-        const std::shared_ptr<Job> job = job_;
-        active_ += 1;
-        lock.unlock();
+        const std::shared_ptr<Job> job = currentJob();
         // One index at a time: the poster is working through the same indices from the front.
-        while (!job->cancelled.load(std::memory_order_relaxed)) {
+        while (job && !job->cancelled.load(std::memory_order_relaxed)) {
             const std::int64_t i = job->next.fetch_add(1);
             if (i >= job->count) break;
             job->body(static_cast<std::int32_t>(i));
         }
-        lock.lock();
-        active_ -= 1;
-        if (active_ == 0 && waiting_ > 0) idle_.notify_all();
+        if (active_.fetch_sub(1) == 1 && waiting_.load() > 0) {
+            { const std::lock_guard<std::mutex> lock(mutex_); }
+            idle_.notify_all();
+        }
     }
 }
 

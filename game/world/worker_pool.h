@@ -84,18 +84,24 @@ struct WorkerCrew {
 
 private:
     void workerLoop();
+    // No worker is inside a job, and the last job posted is finished or cancelled.
+    bool jobSettled() const;
 
-    std::mutex mutex_;
+    std::mutex mutex_;              // only for sleeping on the two conditions below
     std::condition_variable wake_;  // a new job, or the end
     std::condition_variable idle_;  // a worker finished the current job
     // How long a worker that finished a job keeps watching for the next before it sleeps.
     static constexpr std::chrono::microseconds kWatchForNextJob{300};
 
+    // The current job, read and replaced under a spin lock held only for the pointer's copy.
+    std::shared_ptr<Job> currentJob() const;
+    std::shared_ptr<Job> replaceJob(std::shared_ptr<Job> job);
+    mutable std::atomic_flag jobLock_;
     std::shared_ptr<Job> job_;
     std::atomic<std::uint64_t> posted_{0};  // counts the jobs; a worker waits for the next one
-    int active_ = 0;                        // workers inside a job's loop
-    int sleeping_ = 0;                      // workers waiting on wake_
-    int waiting_ = 0;                       // callers of wait()
+    std::atomic<int> active_{0};            // workers inside a job's loop
+    std::atomic<int> sleeping_{0};          // workers waiting on wake_
+    std::atomic<int> waiting_{0};           // callers of wait()
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> workers_;
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -299,6 +301,38 @@ TEST(WorkerCrew, ReplacedOrCancelledJobsStopAndRefusedStartsLeaveNoWorkers) {
             for (const auto& h : counter.hits) ASSERT_EQ(h.load(), 0);
         }
     }
+}
+
+// The poster's way in the scatter: jobs posted in quick succession, each replacing the last, a
+// wait now and then, and pauses long enough for the workers to fall asleep. After every wait no
+// body may still be running or start, and no index of any job runs twice.
+TEST(WorkerCrew, RapidPostsWaitsAndSleepsNeverLeaveABodyRunningAfterAWait) {
+    game::WorkerCrew crew(4);
+    std::atomic<int> inside{0};
+    std::atomic<bool> afterWait{false};
+    std::atomic<int> lateBodies{0};
+    for (int round = 0; round < 300; ++round) {
+        // Owned by the job too: a replaced job's worker may finish its index after this round.
+        auto counter = std::make_shared<HitCounter>(64);
+        crew.post(64, [&, counter](std::int32_t i) {
+            inside.fetch_add(1);
+            if (afterWait.load()) lateBodies.fetch_add(1);
+            counter->hits[i].fetch_add(1);
+            inside.fetch_sub(1);
+        });
+        if (round % 3 == 0) {
+            crew.wait();
+            afterWait.store(true);
+            EXPECT_EQ(inside.load(), 0);
+            if (round % 30 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // workers sleep
+            afterWait.store(false);
+            counter->expectEachOnce();
+        } else {
+            for (const auto& h : counter->hits) ASSERT_LE(h.load(), 1);
+        }
+    }
+    crew.wait();
+    EXPECT_EQ(lateBodies.load(), 0);
 }
 
 }  // namespace
