@@ -9,29 +9,6 @@
 namespace engine {
 namespace {
 
-// What a decode thread is started with: its job and its own copy of the file name.
-struct ThreadStart {
-    MusicLoadJob* job;
-    std::string name;
-};
-
-int SDLCALL musicThreadEntry(void* data) {
-    // A track decodes for a long while in the background: the frame, the step and the worker
-    // pool come first (a refused change of priority changes nothing else).
-    SDL_SetCurrentThreadPriority(SDL_THREAD_PRIORITY_LOW);
-    ThreadStart* start = static_cast<ThreadStart*>(data);
-    musicLoadThreadMain(start->job, std::move(start->name));
-    delete start;
-    return 0;
-}
-
-int SDLCALL releaseThreadEntry(void* data) {
-    SampleRelease* release = static_cast<SampleRelease*>(data);
-    std::vector<std::int16_t>().swap(release->samples);
-    release->done.store(true, std::memory_order_release);
-    return 0;
-}
-
 }  // namespace
 
 Audio::~Audio() {
@@ -105,13 +82,9 @@ std::int32_t Audio::loadMusicAsync(const char* name) {
     job->sound = static_cast<std::int32_t>(sounds.size()) - 1;
     unlock();
 
-    ThreadStart* start = new ThreadStart{job.get(), name};
-    job->thread = SDL_CreateThread(musicThreadEntry, "qv_music", start);
-    if (!job->thread) {
+    if (!helper.decode(job.get(), name)) {
         // Treated like a failed decode: the entry stays empty and is asked for again later.
-        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Audio: nie mozna uruchomic dekodowania %s (%s)", name,
-                    SDL_GetError());
-        delete start;
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Audio: nie mozna uruchomic dekodowania %s", name);
         lock();
         sounds[job->sound].loading = false;
         unlock();
@@ -247,39 +220,17 @@ void Audio::unload(std::int32_t sound) {
     samples.swap(sounds[sound].samples);
     sounds[sound].loading = false;
     unlock();
-    releaseSamples(std::move(samples));
-}
-
-void Audio::releaseSamples(std::vector<std::int16_t>&& samples) {
-    if (samples.empty()) return;
-    auto release = std::make_unique<SampleRelease>();
-    release->samples = std::move(samples);
-    release->thread = SDL_CreateThread(releaseThreadEntry, "qv_release", release.get());
-    if (release->thread) releases.push_back(std::move(release));
-}
-
-void Audio::collectReleases(bool wait) {
-    for (std::size_t i = 0; i < releases.size();) {
-        SampleRelease& release = *releases[i];
-        if (!wait && !release.done.load(std::memory_order_acquire)) {
-            ++i;
-            continue;
-        }
-        SDL_WaitThread(release.thread, nullptr);
-        releases.erase(releases.begin() + static_cast<std::ptrdiff_t>(i));
-    }
+    // Freed here only when the helper cannot be started.
+    if (!samples.empty()) helper.release(samples);
 }
 
 void Audio::update() {
-    collectReleases(false);
     for (std::size_t i = 0; i < jobs.size();) {
         MusicLoadJob& job = *jobs[i];
         if (!job.done.load(std::memory_order_acquire)) {
             ++i;
             continue;
         }
-        SDL_WaitThread(job.thread, nullptr);
-        job.thread = nullptr;
         lock();
         startQueuedEffects();
         Sound& entry = sounds[job.sound];
@@ -297,20 +248,16 @@ void Audio::update() {
 }
 
 void Audio::cancelDecodes() {
-    // Every decode is told before the first wait, so that they all wind down together.
+    // Every decode is told before the wait: the one under way stops at its next block, the
+    // queued ones end as soon as the helper takes them.
     for (auto& job : jobs) job->cancel.store(true, std::memory_order_relaxed);
-    for (auto& job : jobs) {
-        if (job->thread) {
-            SDL_WaitThread(job->thread, nullptr);
-            job->thread = nullptr;
-        }
-    }
+    helper.finish();
 }
 
 void Audio::shutdown() {
     cancelDecodes();
     jobs.clear();
-    collectReleases(true);
+    helper.stop();
     if (stream) {
         SDL_DestroyAudioStream(stream);
         stream = nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/audio_helper.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -36,10 +37,10 @@ struct Voice {
     int delayFrames = 0;  // frames of the current block before the voice starts sounding
 };
 
-// One asynchronous music load. The thread reads the file into fileBytes (through readFile) and
-// writes decoded and ok, then publishes done; the main thread reads nothing but done until it has
-// joined the thread. The main thread sets cancel to have the thread stop at its next block: the
-// load then ends as a failed one.
+// One asynchronous music load. The audio's helper thread reads the file into fileBytes (through
+// readFile) and writes decoded and ok, then publishes done and touches the job no more; the main
+// thread reads nothing but done until it is set. The main thread sets cancel to have the decode
+// stop at its next block: the load then ends as a failed one.
 struct MusicLoadJob {
     std::int32_t sound = -1;  // the bank entry it fills
     bool (*readFile)(const char* name, std::vector<unsigned char>& out) = nullptr;
@@ -48,16 +49,6 @@ struct MusicLoadJob {
     bool ok = false;
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
-    SDL_Thread* thread = nullptr;
-};
-
-// A track's samples given up by unload: a thread of its own frees them, since returning a whole
-// track's pages to the system costs the main thread milliseconds. The main thread reads nothing but
-// done until it has joined the thread.
-struct SampleRelease {
-    std::vector<std::int16_t> samples;
-    std::atomic<bool> done{false};
-    SDL_Thread* thread = nullptr;
 };
 
 // An effect start asked for on the main thread, waiting for the mixer to give it a voice.
@@ -96,8 +87,8 @@ public:
     bool open();
     // Reads and decodes an asset into a new bank entry now. The sound id, or -1 (logged).
     std::int32_t loadSound(const char* name);
-    // Reserves a bank entry marked loading for an asset that exists, and reads and decodes it on a
-    // thread of its own (a track is half a megabyte or more: reading it costs the main thread
+    // Reserves a bank entry marked loading for an asset that exists, and reads and decodes it on
+    // the helper thread (a track is half a megabyte or more: reading it costs the main thread
     // milliseconds). The sound id, or -1 when there is no such file (logged).
     std::int32_t loadMusicAsync(const char* name);
     // Starts a non-looping effect voice. Ignored without a stream, for an unknown or too short
@@ -112,17 +103,17 @@ public:
     // Fades every music voice out and starts the sound as looping music fading in; -1 only fades
     // out. A track that is still loading starts in the update that collects it.
     void playMusic(std::int32_t sound, float fadeSeconds);
-    // Stops the sound's voices and frees its samples (on a thread of their own); the entry stays,
-    // empty.
+    // Stops the sound's voices and frees its samples (on the helper thread: returning a whole
+    // track's pages to the system costs the main thread milliseconds); the entry stays, empty.
     void unload(std::int32_t sound);
-    // Once per frame: collects finished music decodes and sample releases.
+    // Once per frame: collects finished music decodes.
     void update();
-    // Tells every running music decode to stop at its next block and joins its thread, so that
+    // Tells every music decode to stop at its next block and waits for the helper thread, so that
     // this returns within a block's decode whatever the tracks' lengths. The stopped loads stay
     // in jobs, done and failed, for update (or shutdown) to collect.
     void cancelDecodes();
-    // Stops and joins the decode threads (cancelDecodes) and the release threads, closes the
-    // stream and frees the bank.
+    // Stops the decodes (cancelDecodes) and the helper thread, closes the stream and frees the
+    // bank.
     // Safe to call twice.
     void shutdown();
 
@@ -146,7 +137,7 @@ public:
     std::int32_t currentMusic = -1;
     float musicFade = 1.5f;
     std::vector<std::unique_ptr<MusicLoadJob>> jobs;
-    std::vector<std::unique_ptr<SampleRelease>> releases;
+    AudioHelper helper;  // decodes the tracks and frees the samples given up
 
     // The queue of effect starts: one writer (the main thread) and one reader at a time (whoever
     // holds the lock). Both counters only grow; a slot is index % kQueuedEffects.
@@ -168,10 +159,6 @@ private:
     // Takes a voice for one effect (the first free one, else the effect furthest along; never
     // music); the caller holds the lock.
     void startEffect(const EffectRequest& request);
-    // Frees the samples on a thread of their own (here, when no thread can be started).
-    void releaseSamples(std::vector<std::int16_t>&& samples);
-    // Joins the release threads that are done (all of them when wait is set).
-    void collectReleases(bool wait);
 };
 
 // Decodes a WAV or (for a name ending in ".ogg") Ogg Vorbis file held in memory into mono 16-bit
@@ -187,7 +174,7 @@ bool decodeSound(const std::vector<unsigned char>& bytes, const std::string& nam
 // SDL's stream callback; userdata is the Audio.
 void SDLCALL audioStreamCallback(void* userdata, SDL_AudioStream* stream, int additionalBytes, int totalBytes);
 
-// Body of a music decode thread: reads the file (unless its bytes are there already), decodes
+// A music decode on the helper thread: reads the file (unless its bytes are there already), decodes
 // them, stores the result, then sets done. A file that cannot be read counts as a failed decode,
 // and so does a load cancelled before or during its decode.
 void musicLoadThreadMain(MusicLoadJob* job, std::string fileName);

@@ -354,7 +354,6 @@ TEST_F(AudioLoading, CancellingStopsALongDecodeLongBeforeItsEnd) {
 
     audio.cancelDecodes();
     EXPECT_TRUE(job.done.load());
-    EXPECT_EQ(job.thread, nullptr);
     EXPECT_FALSE(job.ok);
     EXPECT_LT(job.decoded.samples.size(), std::size_t{kSeconds} * 22050u);
     audio.update();
@@ -370,6 +369,29 @@ TEST_F(AudioLoading, ShutdownJoinsRunningDecodesAndEmptiesTheBank) {
     EXPECT_TRUE(audio.jobs.empty());
     EXPECT_TRUE(audio.sounds.empty());
     EXPECT_EQ(audio.stream, nullptr);
+}
+
+// One helper thread decodes every track, in the order asked, and a shutdown does not leave the
+// audio unable to load: the next request starts the helper again.
+TEST_F(AudioLoading, TracksDecodeInTurnOnOneHelperThatStartsAgainAfterAShutdown) {
+    files.write("music/a.ogg", audiotest::makeOgg(1, 22050, audiotest::sine(22050, 1, 22050, 220.0, 0.4)));
+    files.write("music/b.ogg", audiotest::makeOgg(1, 22050, audiotest::sine(11025, 1, 22050, 330.0, 0.4)));
+    const int a = audio.loadMusicAsync(files.name("music/a.ogg").c_str());
+    const int b = audio.loadMusicAsync(files.name("music/b.ogg").c_str());
+    const int again = audio.loadMusicAsync(files.name("music/a.ogg").c_str());
+    collect();
+    EXPECT_EQ(audio.sounds[a].samples.size(), 22050u);
+    EXPECT_EQ(audio.sounds[b].samples.size(), 11025u);
+    EXPECT_EQ(audio.sounds[again].samples, audio.sounds[a].samples);
+    audio.unload(a);
+    audio.shutdown();
+    EXPECT_TRUE(audio.helper.idle());
+
+    const int later = audio.loadMusicAsync(files.name("music/b.ogg").c_str());
+    ASSERT_GE(later, 0);
+    collect();
+    EXPECT_EQ(audio.sounds[later].samples.size(), 11025u);
+    EXPECT_FALSE(audio.sounds[later].loading);
 }
 
 }  // namespace

@@ -412,15 +412,13 @@ TEST_F(Mixer, UnloadStopsTheSoundAndReleasesItsSamples) {
     EXPECT_EQ(audio.sounds.size(), 2u);  // the entry keeps its slot
     audio.unload(7);                     // outside the bank: nothing
     EXPECT_EQ(activeVoices(), 1);
-    // The samples are freed on a thread of their own, which the frame's update collects.
-    for (int i = 0; i < 2000 && !audio.releases.empty(); ++i) {
-        audio.update();
-        if (!audio.releases.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(audio.releases.empty());
+    // The samples are freed on the helper thread.
+    audio.helper.finish();
+    EXPECT_TRUE(audio.helper.idle());
     audio.unload(other);  // shutdown waits for a release still under way
     audio.shutdown();
-    EXPECT_TRUE(audio.releases.empty());
+    EXPECT_TRUE(audio.helper.idle());
+    EXPECT_TRUE(audio.sounds.empty());
 }
 
 TEST_F(Mixer, OutputPassesThroughTheSoftClip) {
