@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/audio/audio_helper.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -7,8 +6,8 @@
 #include <vector>
 
 #include <SDL3/SDL_audio.h>
-#include <SDL3/SDL_thread.h>
 
+#include "engine/audio/audio_helper.h"
 #include "engine/files/assets.h"
 
 namespace engine {
