@@ -3,21 +3,12 @@
 // online test drivers that run inside the game (the town test and the invitation test).
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace game {
-
-// An invitation as the last frame saw it, to tell a new one (or one sent again) from it.
-struct SeenInvitation {
-    std::string inviterId;
-    float age = 0.0f;
-};
 
 struct OnlineUpdateState {
     float statsTimer = 0.0f;        // seconds until the records may be reported again
     std::uint64_t lastClockNs = 0;  // a headless run's clock: the previous frame, 0 before the first
-    std::vector<SeenInvitation> seenInvitations;
 
     // "--test-miasta": instances meet in the shared town.
     float townTestClock = 0.0f;
