@@ -19,7 +19,7 @@ struct OnlineUpdateState {
     std::int32_t inviteTestPhase = 0;    // 0 to 4: the screenshot tour
     float inviteTestInviteTimer = 0.0f;  // seconds until the leader invites again
     bool inviteTestStarted = false;      // the leader has started the shared run
-    std::uint32_t returnTestRunId = 0;   // the first network run seen, 0 until then
+    std::uint32_t returnTestRunId = 0;   // the first network run stepped, where the party falls
     std::int32_t inviteTestFrames = 0;   // frames since the last run line
     float inviteTestWaiting = 0.0f;      // seconds waited for commands since the last run line
     std::uint64_t inviteTestFrameNs = 0; // when the last headless frame of the test ended
