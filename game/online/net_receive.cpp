@@ -219,12 +219,16 @@ void onRoomState(Game& game, const engine::net::Address& from, PacketReader& rea
 }
 
 void onChat(Game& game, int sender, PacketReader& reader) {
-    const std::string name = sanitizeName(reader.readString());
+    const std::string written = sanitizeName(reader.readString());
     const std::string text = sanitizeChatText(reader.readString());
     if (!reader.ok || text.empty()) return;
+    const bool host = game.netSession.netMode == NetMode::Host;
+    // A player speaks only under the name his slot has: the host takes it from the slot, not from
+    // the line, and passes the line on to the other players under it. A client hears every line
+    // from the host and keeps the name the host wrote.
+    const std::string& name = host ? game.netSession.netSlots[sender].name : written;
     game.addChatLine(kChatTeamLine, name, text);
-    // The host passes the line on to the other players.
-    if (game.netSession.netMode == NetMode::Host) sendLanChat(game, name, text, sender);
+    if (host) sendLanChat(game, name, text, sender);
 }
 
 // The sender's slot, admitting a new player on the host; -1 when the packet is not taken.
