@@ -128,9 +128,15 @@ void onStep(Game& game, int sender, const std::uint8_t* bytes, int length, Packe
     while (session.lockstepReceived[session.inputsUpTo[j] % kLockstepRing][j] &&
            std::uint64_t{session.inputsUpTo[j]} < windowEnd)
         session.inputsUpTo[j] += 1;
+    // The sender's own entry is its next step to sample, which only grows: a packet that does not
+    // raise it is late or a repeat, and its wanted delay is older than the one already taken.
+    const std::uint32_t newestSampled = session.peerInputsUpTo[j][j];
+    bool newer = false;
     for (int k = 0; k < kHeroSlots; ++k) {
         const std::uint32_t reported = reader.readU32();
-        if (reader.ok) session.peerInputsUpTo[j][k] = std::max(session.peerInputsUpTo[j][k], reported);
+        if (!reader.ok) continue;
+        if (k == j) newer = reported > newestSampled;
+        session.peerInputsUpTo[j][k] = std::max(session.peerInputsUpTo[j][k], reported);
     }
 
     const std::uint32_t hashStep = reader.readU32();
@@ -156,7 +162,7 @@ void onStep(Game& game, int sender, const std::uint8_t* bytes, int length, Packe
     const std::uint8_t delay = reader.readU8();
     const std::uint8_t margin = reader.readU8();
     if (reader.ok) {
-        if (delay != 0) session.peerDelay[j] = std::clamp<std::uint32_t>(delay, 3, 20);
+        if (delay != 0 && newer) session.peerDelay[j] = std::clamp<std::uint32_t>(delay, 3, 20);
         session.peerMargin[j] = margin;
     }
     const std::uint8_t fps = reader.readU8();
