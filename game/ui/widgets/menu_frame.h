@@ -30,6 +30,10 @@ inline constexpr ImGuiWindowFlags kOverlayWindowFlags = ImGuiWindowFlags_NoTitle
                                                         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
 inline constexpr ImGuiWindowFlags kHintWindowFlags = kMenuWindowFlags | ImGuiWindowFlags_AlwaysAutoResize;
 
+// The padding of the panels framed by the atlas's ornamental frame (corner 34): their text keeps
+// clear of the frame's rails and corner pieces.
+inline constexpr ImVec2 kFramedPanelPadding{22.0f, 20.0f};
+
 // The height of every menu button.
 inline constexpr float kMenuButtonHeight = 50.0f;
 
