@@ -33,15 +33,23 @@ ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect,
                                        std::max(game.fogParams().farPlane, kNearPlane + 1.0f));
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     glm::vec3 eye = shot.eye;
-    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
-    // At the islet gates the eye keeps off the posts and follows its hero through.
     glm::vec3 lookAt = shot.lookAt;
-    game.isletPortalEyeCamera(h, eye, lookAt);
-    game.frameState.heroViewProj[h] = view.projection * glm::lookAt(eye, lookAt, up);
+    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
 
-    // The camera eye may pass through the transition portal ahead of its hero: the whole view is
-    // then drawn in the world behind, with the far side's matrix carrying target and focus.
-    const PortalEyePassage passage = game.portalEyeTransform(h, shot.lookAt, eye, lookAt);
+    // The camera eye may pass through the transition portal ahead of its hero (or stay behind him
+    // as he goes through): while the hero is seen through the portal, the whole view is drawn in
+    // the world behind, with the far side's matrix carrying target and focus. Otherwise an islet
+    // gate may carry the eye to its partner's side in the same way; and the eye keeps off the
+    // islet gates' posts. The overlay projects with the camera before the transition portal.
+    const glm::vec3 beforePortal = eye;
+    const glm::vec3 lookBeforePortal = lookAt;
+    const PortalEyePassage passage = game.portalEyeTransform(h, game.frameState.heroCameras[h].focus, eye, lookAt);
+    if (passage.passed) {
+        game.frameState.heroViewProj[h] = view.projection * glm::lookAt(beforePortal, lookBeforePortal, up);
+    } else {
+        game.isletPortalEyeCamera(h, eye, lookAt);
+        game.frameState.heroViewProj[h] = view.projection * glm::lookAt(eye, lookAt, up);
+    }
     const std::uint8_t beyond = passage.passed ? 1 : 0;
     if (beyond != game.frameState.eyeBeyondPortal) {
         if (game.testSwitches.autotest)
