@@ -113,6 +113,14 @@ protected:
         return stepped;
     }
 
+    // The walking direction, in the camera's terms that frame() takes, of a ground direction.
+    glm::vec2 alongCamera(glm::vec2 world) const {
+        const float yaw = game->frameState.heroCameras[0].yaw;
+        const float c = std::cos(yaw);
+        const float s = std::sin(yaw);
+        return {world.x * c + world.y * s, world.x * s - world.y * c};
+    }
+
     // Frames for a stretch of game time.
     void walkFor(glm::vec2 along, float dt, float gameSeconds) {
         for (float t = 0.0f; t < gameSeconds;) t += frame(along, dt);
@@ -263,6 +271,42 @@ TEST_F(GateWalk, ThePlayersIslandAndBackStoppingRightAfterEachGate) {
         walkThrough(-facingOf(portals[9].yaw), dt,
                     [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) != 4; }, 0.1f,
                     2.0f);
+        expectNoFailures(dt);
+    }
+}
+
+// Through the stage gate to the town, out to the player's island and back through its gate, then
+// on foot from there to the way back to the run and through it.
+TEST_F(GateWalk, FromTheIslandGateToTheWayBackToTheRun) {
+    for (const float dt : {kFast, kSlow}) {
+        start(false);
+        Game& g = *game;
+        g.sim.enemies.clear();
+        const game::StageGate gate = g.sim.world.stageGates[0];
+        const glm::vec2 n = facingOf(gate.yaw);
+        where = "stage gate to the town";
+        place(gate.position + 5.0f * n, -n);
+        walkThrough(-n, dt, [](const Game& gm) { return gm.sim.world.inTown != 0; }, 0.5f, 1.0f);
+        walkFor({0.0f, 0.0f}, dt, 1.0f);
+        const std::vector<game::IsletPortal> portals = g.buildIsletPortals();
+        ASSERT_GE(portals.size(), 10u);
+        const glm::vec2 out = -facingOf(portals[8].yaw);
+        where = "rim gate to the island while the run waits";
+        place(portals[8].position - 5.0f * out, out);
+        walkThrough(out, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) == 4; },
+                    0.1f, 1.0f);
+        where = "island gate to the town while the run waits";
+        const glm::vec2 back = -facingOf(portals[9].yaw);
+        place(portals[9].position - 5.0f * back, back);
+        walkThrough(back, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) != 4; },
+                    0.5f, 0.5f);
+        ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::TownToWaitingRun));
+        where = "from the island gate to the way back to the run";
+        const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
+        const glm::vec2 before = game::townPortalPosition() + 5.0f * m;
+        for (float t = 0.0f; t < 20.0f && glm::length(before - g.sim.heroes[0].position) > 1.0f;)
+            t += frame(alongCamera(glm::normalize(before - g.sim.heroes[0].position)), dt);
+        walkThrough(alongCamera(-m), dt, [](const Game& gm) { return gm.sim.world.inTown == 0; }, 0.5f, 1.0f);
         expectNoFailures(dt);
     }
 }
