@@ -11,6 +11,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/town/gate_sight.h"
 #include "game/core/items.h"
 #include "game/town/town_drawing.h"
 #include "game/town/town_helpers.h"
@@ -37,6 +38,16 @@ void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, fl
     room.place(at, {extent.x, extent.y});
     list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), kTagShadow, text);
     list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+}
+
+// A good behind an opening that shows another place (the transition portal's, or an islet gate's,
+// whose view draws its own tags) is hidden by it from an eye.
+bool behindPortalOpening(const Game& game, const glm::vec3& eye, const glm::vec3& point) {
+    if (game.sim.portalTransition.phase != 0 && throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
+        return true;
+    for (const IsletPortal& portal : game.buildIsletPortals())
+        if (throughPortalOpening(game.isletPortalFrame(portal), eye, point)) return true;
+    return false;
 }
 
 // The goods list and terrain of the world a portal view shows.
@@ -127,6 +138,7 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
         ShopLabelPoint at;
         if (!projectShopPoint(viewProjection, point, origin, size, 0.1f, 40.0f, at)) continue;
         if (std::fabs(at.ndc.x) > 1.05f || std::fabs(at.ndc.y) > 1.05f) continue;
+        if (behindPortalOpening(*this, frameState.viewEye, point)) continue;
         const int price = shopGoodPrice(*this, good, slot ? hero : -1);
         const bool affordable = !slot || sim.heroes[hero].gold >= price;
         if (isHeroSpring(good)) {
