@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "game/core/hero_change_extra.h"
 #include "game/online/input_command.h"
 #include "game/records/replay_stream.h"
-#include "game/town/fountain.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,10 @@
 #pragma once
 // The hero fountain at the town's spring: the entries of its panel, the presses the fountain test
-// injects into it, and the extra byte that carries a change of hero class in a step command.
+// injects into it.
 #include <cstdint>
 #include <vector>
+
+#include "game/core/hero_change_extra.h"
 
 namespace game {
 
@@ -17,7 +19,7 @@ enum class FountainAction : std::int32_t {
     Close = 105,
 };
 
-inline constexpr int kFountainClassCount = 4;
+inline constexpr int kFountainClassCount = kHeroChangeClassCount;
 
 constexpr FountainAction fountainClassEntry(int heroClass) { return static_cast<FountainAction>(heroClass); }
 constexpr bool isFountainClassEntry(FountainAction id) {
@@ -27,11 +29,5 @@ constexpr bool isFountainClassEntry(FountainAction id) {
 // The panel's entry list: the four classes and "choose" while the fountain is free, then the look,
 // then the abandon entry (or its confirmation), then "close".
 std::vector<FountainAction> fountainEntryList(bool locked, bool confirmShown);
-
-// A change of hero class travels as 64 + class in the extra byte of the hero's step command.
-inline constexpr std::int32_t kHeroChangeExtra = 64;
-constexpr bool isHeroChangeExtra(std::int32_t extra) {
-    return extra >= kHeroChangeExtra && extra < kHeroChangeExtra + kFountainClassCount;
-}
 
 }  // namespace game
