@@ -1,6 +1,7 @@
 // The game server's handling of client messages: three connections, each a client that may log in
 // with one of three stored profiles (one a developer's) or make a new one, send any message in any
 // state, leave and come back, while the clocks move on; uploads go to a data folder of its own.
+// Each message is also read and written again by the shared message layer.
 // Every link the hub drops is closed before the next message, as the transport does.
 #include <chrono>
 #include <cstddef>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "wire_round_trip.h"
 #include "server_profiles.h"
 #include "server/files/disk_file_service.h"
 #include "server/hub/hub.h"
 #include "server/hub/link.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
+#include "server/testing/step_store_worker.h"
 
 namespace {
 
@@ -61,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t wall = 1'700'000'000;
     auto steadyClock = std::chrono::steady_clock::time_point{};
     server::DiskFileService files(g_dataFolder, {}, {}, [&] { return steadyClock; });
-    server::Hub hub(*store, files);
+    server::testing::StepStoreWorker worker(*store);
+    server::Hub hub(worker, files);
     hub.setClocks([&] { return now; }, [&] { return wall; });
 
     std::unique_ptr<FuzzLink> links[kConnections];
@@ -83,14 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             steadyClock += std::chrono::milliseconds(500);
             hub.tick();
         }
+        worker.runAll();
         if ((control & 0x80) != 0 || links[c]->dropped) {
             hub.connectionClosed(ids[c]);
             links[c] = std::make_unique<FuzzLink>();
             ids[c] = hub.connectionOpened(*links[c]);
         }
-        if (piece.size() > 1) hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        if (piece.size() < 2) continue;
+        fuzzsupport::checkClientMessage(piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        worker.runAll();
     }
     for (int i = 0; i < kConnections; ++i) hub.connectionClosed(ids[i]);
-    if (hub.connectionCount() != 0 || hub.sessionCount() != 0) fuzzsupport::fail("server: state left after every client left");
+    worker.runAll();
+    if (hub.census().connections != 0 || hub.census().sessions != 0) fuzzsupport::fail("server: state left after every client left");
     return 0;
 }

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
 #include "server/app/file_service_choice.h"
 #include "server/bus/redis_bus.h"
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/app/options.h"
 #include "server/hub/hub.h"
 #include "server/net/server.h"
 #include "server/store/pg_store.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/store.h"
+#include "server/store/store_worker.h"
 
 namespace {
 
@@ -56,24 +58,17 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(options.dataFolder, fsError);
     // The database holds token hashes and the folder the players' files: for the server alone.
     chmod(options.dataFolder.c_str(), 0700);
-    std::unique_ptr<server::Store> store;
-    if (options.storeUrl.empty()) {
-        const std::string databasePath = (std::filesystem::path(options.dataFolder) / "serwer.db").string();
-        store = server::SqliteStore::open(databasePath, error);
-        if (!store) {
-            server::logLine("Nie mozna otworzyc bazy %s: %s", databasePath.c_str(), error.c_str());
-            return 1;
-        }
-    } else {
-        // The URL may hold the password: the log gets it with the password hidden.
-        const std::string shown = server::redactUrl(options.storeUrl);
-        store = server::PgStore::open(options.storeUrl, error);
-        if (!store) {
-            server::logLine("Nie mozna otworzyc bazy %s: %s", shown.c_str(), error.c_str());
-            return 1;
-        }
-        server::logLine("Baza: PostgreSQL %s", shown.c_str());
+    // Without a URL the store is a SQLite file in the data folder. A URL may hold the password: the
+    // log gets it hidden.
+    const std::string storeUrl = options.storeUrl.empty()
+                                     ? (std::filesystem::path(options.dataFolder) / "serwer.db").string()
+                                     : options.storeUrl;
+    std::unique_ptr<server::Store> store = server::openStore(storeUrl, error);
+    if (!store) {
+        server::logLine("Nie mozna otworzyc bazy %s: %s", server::redactUrl(storeUrl).c_str(), error.c_str());
+        return 1;
     }
+    if (!options.storeUrl.empty()) server::logLine("Baza: PostgreSQL %s", server::redactUrl(storeUrl).c_str());
     std::unique_ptr<server::RedisBus> bus;
     if (!options.busUrl.empty()) {
         server::RedisAddress address;
@@ -85,10 +80,13 @@ int main(int argc, char** argv) {
         }
     }
     auto files = server::makeFileService(options.dataFolder, bus ? bus->node() : 0);
-    server::Hub hub(*store, *files);
+    boost::asio::io_context io(1);
+    // The store's queries run on threads of their own; their answers come back to the hub's thread.
+    server::ThreadedStoreWorker storeWorker(*store, store->concurrency(),
+                                            [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
+    server::Hub hub(storeWorker, *files);
     if (bus) hub.attachBus(*bus);
 
-    boost::asio::io_context io(1);
     server::Server srv(io, hub, options.listen);
     if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
@@ -113,6 +111,7 @@ int main(int argc, char** argv) {
     server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
                     srv.httpsPort(), options.dataFolder.c_str());
     io.run();
+    storeWorker.stop();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");
     return 0;

@@ -29,6 +29,7 @@
 #include "server/hub/null_file_service.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
+#include "server/testing/step_store_worker.h"
 #include "support/glb_fixture.h"
 #include "support/zip_fixtures.h"
 #include "server_profiles.h"
@@ -325,7 +326,8 @@ void serverSeeds() {
     auto store = server::SqliteStore::open(":memory:", error);
     fuzzsupport::addServerProfiles(*store);
     server::NullFileService files;
-    server::Hub hub(*store, files);
+    server::testing::StepStoreWorker worker(*store);
+    server::Hub hub(worker, files);
     double now = 1000.0;
     hub.setClocks([&] { return now; }, [] { return std::int64_t{1'700'000'000}; });
     RecordingLink links[3];
@@ -363,6 +365,7 @@ void serverSeeds() {
     std::vector<Bytes> pieces;
     for (const auto& [c, message] : script) {
         hub.message(ids[c], message.data(), static_cast<int>(message.size()));
+        worker.runAll();
         now += 0.2;
         hub.tick();
         pieces.push_back(cat({u8(static_cast<std::uint8_t>(c)), message}));

@@ -1,6 +1,6 @@
 #include "server/app/file_service_choice.h"
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/files/disk_file_service.h"
 #include "server/http/update_request.h"
 

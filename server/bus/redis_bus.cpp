@@ -10,7 +10,7 @@
 
 #include <boost/asio/post.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 
 namespace server {
 

@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 
 namespace server {
 
@@ -46,21 +46,17 @@ DiskFileService::Connection& DiskFileService::connection(std::uint64_t id) {
 
 void DiskFileService::uploadChunk(const FileRequester& who, const std::uint8_t* payload, int length,
                                   const SendFn& send) {
-    wire::MessageReader reader(payload, length);
-    std::string name = reader.readString();
-    const std::uint16_t index = reader.readU16();
-    const std::uint16_t count = reader.readU16();
-    if (!reader.ok) return;
+    wire::UploadChunk chunk;
+    if (!wire::decodePayload(payload, length, chunk)) return;
     bool stored = false;
     {
         std::lock_guard lock(mutex_);
-        stored = acceptChunk(connection(who.connectionId), who.connectionId, name, index, count, reader.p,
-                             static_cast<std::size_t>(reader.left));
+        stored = acceptChunk(connection(who.connectionId), who.connectionId, chunk.name, chunk.index, chunk.count,
+                             chunk.bytes.data(), chunk.bytes.size());
     }
     if (!stored) return;
-    std::vector<std::uint8_t> ack;
-    wire::appendLenString(ack, name);
-    send(wire::type(wire::ServerMessage::UploadStored), ack);
+    const wire::UploadStored ack{chunk.name};
+    send(wire::typeOf(ack), wire::payloadOf(ack));
 }
 
 bool DiskFileService::acceptChunk(Connection& state, std::uint64_t connectionId, std::string name, std::uint16_t index,
@@ -150,16 +146,16 @@ void DiskFileService::listReplays(const FileRequester& who, const SendFn& send) 
 
 void DiskFileService::downloadReplay(const FileRequester& who, const std::uint8_t* payload, int length,
                                      const SendFn& send) {
-    wire::MessageReader reader(payload, length);
-    const std::string name = reader.readString();
-    if (!reader.ok) return;
-    const auto chunkHeader = [&name](std::vector<std::uint8_t>& out, std::size_t index, std::size_t total) {
-        out.clear();
-        wire::appendLenString(out, name);
-        wire::appendU16LE(out, static_cast<std::uint16_t>(index));
-        wire::appendU16LE(out, static_cast<std::uint16_t>(total));
-    };
+    wire::DownloadReplay asked;
+    if (!wire::decodePayload(payload, length, asked)) return;
+    const std::string& name = asked.name;
     std::vector<std::uint8_t> message;
+    const auto sendChunk = [&](std::size_t index, std::size_t total, std::span<const std::uint8_t> bytes) {
+        const wire::ReplayChunk chunk{name, static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(total), bytes};
+        message.clear();
+        wire::encode(message, chunk);
+        send(wire::typeOf(chunk), message);
+    };
 
     // Stored replays are open to the same players as their list.
     std::optional<StoredReplay> found;
@@ -175,17 +171,13 @@ void DiskFileService::downloadReplay(const FileRequester& who, const std::uint8_
             : 0;
     if (total == 0 || total > 0xFFFF) {
         // Total 0: the replay is not on the server.
-        chunkHeader(message, 0, 0);
-        send(wire::type(wire::ServerMessage::ReplayChunk), message);
+        sendChunk(0, 0, {});
         return;
     }
     for (std::size_t index = 0; index < total; ++index) {
-        chunkHeader(message, index, total);
         const std::size_t start = index * kDownloadChunkBytes;
         const std::size_t end = std::min(bytes.size(), start + kDownloadChunkBytes);
-        message.insert(message.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
-        send(wire::type(wire::ServerMessage::ReplayChunk), message);
+        sendChunk(index, total, std::span<const std::uint8_t>(bytes).subspan(start, end - start));
     }
 }
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
-#include "server/app/log.h"
+#include "engine/wire/server_messages.h"
+#include "server/base/log.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 
@@ -159,7 +159,7 @@ void Hub::nodeGone(std::uint16_t from, const char* why) {
         if (found == clients_.end()) continue;
         Client& c = found->second;
         c.seat.reset();
-        send(c, wire::type(SM::SessionEnded), {});
+        send(c, wire::SessionEnded{});
         pushFriendsOf(c.profileId);
     }
 }
@@ -180,7 +180,7 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
         case kBusPresence: return onBusPresence(from, p, n);
         case kBusRefreshList: {
             const std::string profileId = r.readString();
-            if (r.ok) pushFriendListLocal(profileId);
+            if (r.ok) reloadFriendList(profileId);
             return;
         }
         case kBusToProfile: {
@@ -209,7 +209,7 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
             Client& c = it->second;
             if (!c.seat || c.seat->node != from || c.seat->proxy != proxy) return;
             c.seat.reset();
-            send(c, wire::type(SM::SessionEnded), {});
+            send(c, wire::SessionEnded{});
             pushFriendsOf(c.profileId);
             return;
         }
@@ -275,10 +275,7 @@ void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
         if (std::find(before.begin(), before.end(), c.conn) != before.end()) continue;
         for (const Invitation& inv : invitations_) {
             if (inv.inviteeProfile != profileId || inv.expires <= now) continue;
-            std::vector<std::uint8_t> i;
-            wire::appendLenString(i, inv.inviter->profileId);
-            wire::appendLenString(i, inv.inviter->nick);
-            wire::appendLenString(i, inv.inviter->session ? inv.inviter->session->name : std::string());
+            const std::vector<std::uint8_t> i = wire::payloadOf(invitationFrom(*inv.inviter));
             sendToConnection(from, c.conn, 0, wire::type(SM::Invitation), i.data(), i.size(), nullptr, 0);
         }
     }
@@ -344,12 +341,9 @@ void Hub::onBusToConnection(std::uint16_t from, const std::uint8_t* p, int n) {
     if (type == wire::type(SM::RelaySession)) {
         // The player asked for this session (from the list or by an invitation): a session held
         // until now is left as the player would leave it.
-        wire::MessageReader j(payload, size);
-        j.readU8();
-        j.readString();
-        j.readU8();
-        const std::uint32_t sessionId = j.readU32();
-        if (!j.ok) return;
+        wire::RelaySession j;
+        if (!wire::decodePayload(payload, size, j)) return;
+        const std::uint32_t sessionId = j.sessionId;
         if (!current && (c.session || c.seat)) leaveSession(c);
         c.seat = RemoteSeat{from, proxy, sessionId};
         deliver();
@@ -491,18 +485,14 @@ void Hub::onBusAnswer(std::uint16_t from, const std::uint8_t* p, int n) {
         if (it->inviter->profileId == inviterId && it->inviteeProfile == info.profileId && it->expires > now) found = it;
     if (found == invitations_.end()) {
         if (accept && onlyHome) {
-            const std::uint8_t e = static_cast<std::uint8_t>(SE::InvitationExpired);
-            sendToConnection(from, info.conn, 0, wire::type(SM::Error), &e, 1, nullptr, 0);
+            const auto e = wire::payloadOf(wire::Error{static_cast<std::uint8_t>(SE::InvitationExpired)});
+            sendToConnection(from, info.conn, 0, wire::type(SM::Error), e.data(), e.size(), nullptr, 0);
         }
         return;
     }
     Client& inviter = *found->inviter;
     invitations_.erase(found);
-    if (!accept) {
-        std::vector<std::uint8_t> m;
-        wire::appendLenString(m, info.nick);
-        return send(inviter, wire::type(SM::InvitationDeclined), m);
-    }
+    if (!accept) return send(inviter, wire::InvitationDeclined{info.nick});
     acceptInvitation(inviter, makeProxy(from, info));
 }
 

@@ -5,7 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/hub/hub.h"
 
 namespace server {
@@ -93,6 +93,7 @@ void ConnectionBase::onWritten(bool ok, std::size_t size) {
         release(inFlight_);
     }
     kickWrite();
+    if (ending_ && !writing_) drop(nullptr);
 }
 
 void ConnectionBase::onRead(const std::uint8_t* data, std::size_t size) {
@@ -117,17 +118,17 @@ bool ConnectionBase::refill() {
 }
 
 void ConnectionBase::pump() {
-    if (closed_ || dropping_) return;
+    if (closed_ || dropping_ || ending_) return;
     bool budget = refill();
     const std::uint8_t* message = nullptr;
     int length = 0;
-    while (budget && !dropping_ && !closed_ && splitter_.next(message, length)) {
+    while (budget && !dropping_ && !ending_ && !closed_ && splitter_.next(message, length)) {
         messageTokens_ -= 1;
         byteTokens_ -= length + 2;
         core_.hub.message(id_, message, length);
         budget = messageTokens_ >= 1 && byteTokens_ >= 0;
     }
-    if (closed_ || dropping_) return;
+    if (closed_ || dropping_ || ending_) return;
     if (splitter_.broken()) return close("bledna dlugosc wiadomosci");
     if (!budget) {
         // Over its rate: nothing more is read from this client until its budget has grown back.
@@ -149,6 +150,13 @@ void ConnectionBase::drop(const char* reason) {
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     // Later, from the event loop: the caller may be walking the hub's lists right now.
     asio::post(core_.io, [self = shared_from_this()] { self->close(nullptr); });
+}
+
+void ConnectionBase::endAfterSending(const char* reason) {
+    if (dropping_ || closed_ || ending_) return;
+    ending_ = true;
+    if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
+    if (!writing_) drop(nullptr);
 }
 
 void ConnectionBase::close(const char* reason) {

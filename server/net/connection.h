@@ -31,6 +31,7 @@ public:
     bool send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
               std::size_t bodySize) override;
     void drop(const char* reason) override;
+    void endAfterSending(const char* reason) override;
     const std::string& remote() const override { return remote_; }
 
     // Idle, stalled: dropped. Called about once a second.
@@ -70,6 +71,7 @@ private:
     bool writing_ = false;
     bool reading_ = false;
     bool dropping_ = false;
+    bool ending_ = false;  // closes once the queue is written
     bool closed_ = false;
     double messageTokens_, byteTokens_;
     SteadyTime refilled_, lastRead_, writeSince_;

@@ -8,7 +8,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/net/connection.h"
 
 namespace server {

@@ -3,7 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/hub/hub.h"
 #include "server/net/connection.h"
 #include "server/net/handshake.h"

@@ -15,7 +15,7 @@
 namespace servertest {
 namespace {
 
-using server::testing::readSessionOpened;
+using server::testing::read;
 
 bool joinedCluster(ServerProcess& p) {
     std::smatch m;
@@ -24,7 +24,7 @@ bool joinedCluster(ServerProcess& p) {
 
 std::optional<server::testing::SessionOpened> opened(Player& p) {
     const auto j = p.client.waitFor(SM::RelaySession, 5);
-    return j ? readSessionOpened(*j) : std::nullopt;
+    return j ? read<server::testing::SessionOpened>(*j) : std::nullopt;
 }
 
 bool connectTo(Player& p, ServerProcess& server) { return p.client.connect(Transport::Plain, server.port()); }
@@ -59,23 +59,23 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     ASSERT_TRUE(hostB.createProfile(uniqueNick("Proc")));
     ASSERT_TRUE(guestA.createProfile(uniqueNick("Proc")));
     befriend(onA, onB);
-    onA.client.send(CM::InviteFriend, Payload().str(onB.id));
+    onA.client.send(wire::InviteFriend{onB.id});
     ASSERT_TRUE(onB.client.waitFor(SM::Invitation));
-    onB.client.send(CM::AnswerInvitation, Payload().str(onA.id).u8(1));
+    onB.client.send(wire::AnswerInvitation{onA.id, true});
     const auto roomA = opened(onA), seatB = opened(onB);
     ASSERT_TRUE(roomA && seatB);
     EXPECT_EQ(seatB->sessionId, roomA->sessionId);
-    for (int i = 0; i < 100; ++i) onB.client.send(CM::Relay, Payload().u8(0).u32(static_cast<std::uint32_t>(i)));
+    for (int i = 0; i < 100; ++i) onB.client.send(wire::Relay{0, Payload().u32(static_cast<std::uint32_t>(i)).data()});
     for (int i = 0; i < 100; ++i) {
         const auto k = onA.client.waitFor(SM::RelayedPacket, 3);
         ASSERT_TRUE(k) << "packet " << i;
         engine::wire::MessageReader r(k->payload.data() + 1, 4);
         ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i));
     }
-    hostB.client.send(CM::CreateServer, Payload().str("B").u8(0));
+    hostB.client.send(wire::CreateServer{"B", false});
     const auto roomB = opened(hostB);
     ASSERT_TRUE(roomB);
-    guestA.client.send(CM::JoinServer, Payload().u32(roomB->sessionId));
+    guestA.client.send(wire::JoinServer{roomB->sessionId});
     ASSERT_TRUE(opened(guestA));
 
     // B is killed outright: its member leaves A's room as a lost client, B's room ends for A's player.
@@ -91,7 +91,7 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     Player fresh;
     ASSERT_TRUE(connectTo(fresh, a));
     ASSERT_TRUE(fresh.createProfile(uniqueNick("Po")));
-    guestA.client.send(CM::CreateServer, Payload().str("Dalej").u8(0));
+    guestA.client.send(wire::CreateServer{"Dalej", false});
     ASSERT_TRUE(opened(guestA));
 
     // A restarted B knows every stored profile, those made on A included, and sees A's players.

@@ -80,9 +80,9 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     FileClient developer(*files, 2, true);
     const testsupport::ReplayList list = developer.listReplays();
     ASSERT_TRUE(list.complete);
-    EXPECT_EQ(list.access, 1);
+    EXPECT_TRUE(list.access);
     ASSERT_EQ(list.entries.size(), 1u);
-    const testsupport::ListedReplay& e = list.entries[0];
+    const engine::wire::ReplayEntry& e = list.entries[0];
     EXPECT_EQ(e.name, kReplay);
     EXPECT_EQ(e.nick, "Ala");
     EXPECT_EQ(e.version, "0.112.3");
@@ -103,7 +103,7 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     FileClient player(*files, 3, false);
     const testsupport::ReplayList closed = player.listReplays();
     EXPECT_TRUE(closed.complete);
-    EXPECT_EQ(closed.access, 0);
+    EXPECT_FALSE(closed.access);
     EXPECT_TRUE(closed.entries.empty());
     const FileClient::Download refused = player.download(kReplay);
     EXPECT_EQ(refused.chunks, 1u);
@@ -111,7 +111,7 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     EXPECT_TRUE(refused.bytes.empty());
     FileClient stranger(*files, 4, true);
     stranger.who.loggedIn = false;
-    EXPECT_EQ(stranger.listReplays().access, 0);
+    EXPECT_FALSE(stranger.listReplays().access);
     EXPECT_EQ(stranger.download(kReplay).total, 0);
 }
 

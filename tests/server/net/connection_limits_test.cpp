@@ -21,7 +21,7 @@ TEST(ConnectionLimits, SilenceAndAMissingHandshakeEndTheConnectionButPingsKeepIt
     Player talker;                          // pings, as the game does
     ASSERT_TRUE(talker.connect(server));
     for (int i = 0; i < 12; ++i) {
-        talker.client.send(CM::Ping);
+        talker.client.send(wire::Ping{});
         ASSERT_TRUE(talker.client.waitFor(SM::Pong));
         talker.client.pump(0.2);
     }
@@ -49,10 +49,10 @@ TEST_P(RelayAllocations, RelayingPacketsAllocatesNothingPerPacket) {
     RunningServer server;
     auto host = newPlayer(server, "Host", "test", GetParam());
     auto guest = newPlayer(server, "Gosc", "test", GetParam());
-    host->client.send(CM::CreateServer, Payload().str("Pokoj").u8(0));
+    host->client.send(wire::CreateServer{"Pokoj", false});
     const auto j = host->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    guest->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    guest->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(guest->client.waitFor(SM::RelaySession));
     // Packets go out 100 to a write (one WebSocket frame stays well under the frame limit).
     auto relayBurst = [&](int packets) {

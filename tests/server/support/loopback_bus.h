@@ -90,8 +90,8 @@ public:
     bool joined(double seconds = 5) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
              std::chrono::steady_clock::now() < end;) {
-            const auto a = first->onServerThread([this] { return first->hub().otherNodeCount(); });
-            const auto b = second->onServerThread([this] { return second->hub().otherNodeCount(); });
+            const auto a = first->onServerThread([this] { return first->hub().census().otherNodes; });
+            const auto b = second->onServerThread([this] { return second->hub().census().otherNodes; });
             if (a == 1 && b == 1) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
