@@ -1,5 +1,6 @@
 // quorran-vesk-server: profiles, friends, invitations, relay sessions, server lists, the town and
-// chat for the game, over plain TCP, WebSocket and TLS, on one thread.
+// chat for the game, over plain TCP, WebSocket and TLS; the hub on one thread, the connections
+// spread over one io thread per core.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     if (bus) hub.attachBus(*bus);
 
     boost::asio::io_context io(1);
-    server::Server srv(io, hub, options.listen);
+    server::Server srv(io, hub, options.listen, {}, server::ioThreadsFor(options));
     if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
         return 1;
@@ -110,8 +111,8 @@ int main(int argc, char** argv) {
         srv.stop();
     });
 
-    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
-                    srv.httpsPort(), options.dataFolder.c_str());
+    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s, watki %d", srv.port(), srv.tlsPort(),
+                    srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
     io.run();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");

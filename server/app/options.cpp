@@ -1,12 +1,14 @@
 #include "server/app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace server {
 
 const char* const kServerUsage =
     "quorran-vesk-server [--port N] [--tls-port N] [--https-port N] [--cert FILE --key FILE] [--data DIR]\n"
-    "                    [--store postgresql://...] [--bus redis://...]\n"
+    "                    [--store postgresql://...] [--bus redis://...] [--io-threads N]\n"
     "  --port N        plain game messages and WebSocket on /siec (default 7000; 0 = any free port)\n"
     "  --tls-port N    the same over TLS, for wss:// (default 7443 with --cert/--key)\n"
     "  --https-port N  the update endpoints over HTTPS (default 443 with --cert/--key)\n"
@@ -16,17 +18,20 @@ const char* const kServerUsage =
     "  --store URL     profiles and friends in PostgreSQL (postgresql://user@host:port/db; the\n"
     "                  password from the URL or PGPASSWORD) instead of serwer.db in the data folder\n"
     "  --bus URL       share players, sessions, the town and chat with the other server processes\n"
-    "                  through Redis (redis://[:password@]host:port[/db]; or QV_REDIS_PASSWORD)\n";
+    "                  through Redis (redis://[:password@]host:port[/db]; or QV_REDIS_PASSWORD)\n"
+    "  --io-threads N  threads that carry the connections, 1..64 (default: one per core, at most 16)\n";
 
 namespace {
 
-bool parsePort(const std::string& text, int& port) {
+bool parseNumber(const std::string& text, int low, int high, int& out) {
     int value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535) return false;
-    port = value;
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
     return true;
 }
+
+bool parsePort(const std::string& text, int& port) { return parseNumber(text, 0, 65535, port); }
 
 }  // namespace
 
@@ -41,7 +46,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             hasValue = true;
         }
         const bool known = name == "--port" || name == "--tls-port" || name == "--https-port" || name == "--cert" ||
-                           name == "--key" || name == "--data" || name == "--store" || name == "--bus";
+                           name == "--key" || name == "--data" || name == "--store" || name == "--bus" ||
+                           name == "--io-threads";
         if (!known) {
             error = "nieznana opcja " + name;
             return false;
@@ -70,6 +76,11 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
                 return false;
             }
             options.storeUrl = value;
+        } else if (name == "--io-threads") {
+            if (!parseNumber(value, 1, 64, options.ioThreads)) {
+                error = "zla liczba watkow: " + value;
+                return false;
+            }
         } else if (name == "--bus") {
             if (value.rfind("redis://", 0) != 0) {
                 error = "--bus przyjmuje adres redis://";
@@ -92,6 +103,11 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
     options.listen.tlsPort = tls ? (tlsPort >= 0 ? tlsPort : 7443) : -1;
     options.listen.httpsPort = tls ? (httpsPort >= 0 ? httpsPort : 443) : -1;
     return true;
+}
+
+int ioThreadsFor(const ServerOptions& options) {
+    if (options.ioThreads > 0) return options.ioThreads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
 }
 
 }  // namespace server

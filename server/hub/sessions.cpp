@@ -53,6 +53,17 @@ void Hub::sendSessionOpened(Client& c) {
     wire::appendLenString(j, s.name);
     j.push_back(s.friendsOnly ? 1 : 0);
     send(c, wire::type(SM::RelaySession), j);
+    // Only now may the transport relay to this member: its 'j' is queued ahead of any packet.
+    publishMembers(s);
+}
+
+void Hub::publishMembers(const Session& s) {
+    if (!relayPath_) return;
+    std::array<Link*, kMaxSlots> links{};
+    // Every member is added right before its 'j' goes out, so all of them have theirs by now.
+    for (std::size_t slot = 0; slot < links.size(); ++slot)
+        if (const Client* m = s.members[slot]) links[slot] = m->link;
+    relayPath_->sessionMembers(s.id, links);
 }
 
 bool Hub::joinSession(Client& c, Session& s) {
@@ -95,7 +106,9 @@ void Hub::leaveSession(Client& c) {
     c.slot = 0;
     std::vector<std::string> affected{c.profileId};
     if (slot == 0) {
-        // The host went: the session ends for everyone in it.
+        // The host went: the session ends for everyone in it, first for the transport's relay, so
+        // that no packet can follow the 'l'.
+        if (relayPath_) relayPath_->sessionEnded(s->id);
         for (Client* m : s->members) {
             if (!m || m == &c) continue;
             m->session = nullptr;
@@ -106,6 +119,7 @@ void Hub::leaveSession(Client& c) {
         sessions_.erase(s->id);
     } else {
         s->members[slot] = nullptr;
+        publishMembers(*s);
         for (const Client* m : s->members)
             if (m) affected.push_back(m->profileId);
         send(*s->members[0], wire::type(SM::PlayerLeft), std::vector<std::uint8_t>{slot});
@@ -217,17 +231,11 @@ void Hub::joinById(Client& c, std::uint32_t id) {
 void Hub::onRelay(Client& c, const std::uint8_t* p, int n) {
     // [target slot][packet]; only within the sender's own session, never back to the sender.
     Session* s = c.session;
-    if (!s || n < 2) return;
-    const std::uint8_t target = p[0];
+    if (!s) return;
     const std::uint8_t from = c.slot;
-    if (target == wire::kRelayToAll) {
-        for (Client* m : s->members)
-            if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
-        return;
-    }
-    if (target >= kMaxSlots) return;
-    Client* m = s->members[target];
-    if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
+    relayWithinSession(s->members, &c, p, n, [&](Client& m) {
+        m.link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
+    });
 }
 
 void Hub::onLeave(Client& c) { leaveSession(c); }

@@ -50,6 +50,7 @@ struct ServerSetup {
     server::FileService* files = nullptr;  // null: the stand-in that keeps nothing
     server::HttpHandler http;              // the HTTPS port's handler (the port opens with tls)
     server::Bus* bus = nullptr;            // the other server processes (null: this one alone)
+    int ioThreads = 1;                     // threads carrying the connections, the hub's included
 };
 
 inline ServerSetup withTls(bool tls) {
@@ -75,7 +76,7 @@ public:
         listen.port = 0;
         listen.tlsPort = setup_.tls ? 0 : -1;
         listen.httpsPort = setup_.tls ? 0 : -1;
-        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits);
+        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits, setup_.ioThreads);
         if (setup_.tls) {
             if (!server::testing::makeTestCertificate(scratch_.path(), certificate_)) ADD_FAILURE() << "certificate";
             if (!server_->loadTls(certificate_.certificateFile, certificate_.keyFile, error))
