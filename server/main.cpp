@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto files = server::makeFileService(options.dataFolder, bus ? bus->node() : 0);
+    auto files = server::makeFileService(options.dataFolder, options.files, bus ? bus->node() : 0);
     server::Hub hub(*store, *files);
     if (bus) hub.attachBus(*bus);
 
     boost::asio::io_context io(1);
-    server::Server srv(io, hub, options.listen, {}, server::ioThreadsFor(options));
+    server::Server srv(io, hub, options.listen, options.limits, server::ioThreadsFor(options));
     if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
         return 1;

@@ -55,7 +55,7 @@ ConnectionBase::ConnectionBase(ServerCore& core, std::size_t context, std::strin
       messageTokens_(core.limits.messageBurst),
       byteTokens_(core.limits.byteBurst),
       resume_(io_) {
-    refilled_ = lastRead_ = writeSince_ = std::chrono::steady_clock::now();
+    refilled_ = lastMessage_ = writeSince_ = std::chrono::steady_clock::now();
     pending_.reserve(4096);
     inFlight_.reserve(4096);
 }
@@ -134,6 +134,7 @@ bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::s
         skip = 0;
     }
     queued_ += total - written;
+    countQueued(static_cast<std::ptrdiff_t>(total - written));
     if (writing_ || writeScheduled_) return true;
     writeScheduled_ = true;
     if (now || onHubThread()) {
@@ -146,6 +147,35 @@ bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::s
         if (core_.hubSends.size() == 1) asio::post(core_.hubIo(), [&core = core_] { flushHubSends(core); });
     }
     return true;
+}
+
+void ConnectionBase::countQueued(std::ptrdiff_t bytes) {
+    ConnectionRegistry& registry = core_.registry;
+    const std::size_t total = registry.queuedBytes.fetch_add(static_cast<std::size_t>(bytes)) + bytes;
+    const std::size_t bound = core_.limits.maxQueuedBytesTotal;
+    if (bytes <= 0 || bound == 0 || total <= bound || registry.trimming.exchange(true)) return;
+    asio::post(core_.hubIo(), [&core = core_] { trimQueues(core); });
+}
+
+void ConnectionBase::trimQueues(ServerCore& core) {
+    // The receivers that hold the most go first, as lost clients, until the rest fits the bound.
+    struct Held {
+        std::size_t bytes;
+        std::shared_ptr<ConnectionBase> connection;
+    };
+    std::vector<Held> held;
+    for (auto& c : core.registry.allConnections())
+        if (!c->dropping_ && !c->closed_) held.push_back({c->queuedBytes(), std::move(c)});
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.bytes > b.bytes; });
+    // Receivers dropped earlier still count in the registry until their threads close them.
+    std::size_t total = 0;
+    for (const Held& h : held) total += h.bytes;
+    for (const Held& h : held) {
+        if (total <= core.limits.maxQueuedBytesTotal || h.bytes == 0) break;
+        h.connection->drop("za duzo danych czeka na wyslanie");
+        total -= std::min(total, h.bytes);
+    }
+    core.registry.trimming = false;
 }
 
 void ConnectionBase::flushHubSends(ServerCore& core) {
@@ -182,6 +212,7 @@ void ConnectionBase::onWritten(bool ok, std::size_t size) {
         if (ok) {
             inFlightSent_ += size;
             queued_ -= size;
+            countQueued(-static_cast<std::ptrdiff_t>(size));
             if (inFlightSent_ >= inFlight_.size()) {
                 inFlight_.clear();
                 inFlightSent_ = 0;
@@ -200,7 +231,6 @@ std::size_t ConnectionBase::queuedBytes() const {
 
 void ConnectionBase::onRead(const std::uint8_t* data, std::size_t size) {
     reading_ = false;
-    lastRead_ = std::chrono::steady_clock::now();
     if (size) splitter_.append(data, size);
 }
 
@@ -225,6 +255,8 @@ void ConnectionBase::pump() {
     const std::uint8_t* message = nullptr;
     int length = 0;
     while (budget && !dropping_ && !closed_ && splitter_.next(message, length)) {
+        // Only a whole message shows that the client is there; a trickle of bytes does not.
+        lastMessage_ = refilled_;
         messageTokens_ -= 1;
         byteTokens_ -= length + 2;
         if (message[0] != wire::type(wire::ClientMessage::Relay) || !relayDirectly(message, length))
@@ -315,6 +347,9 @@ void ConnectionBase::close(const char* reason) {
         closed_ = true;
         // Under the queue's lock, so that no thread writes to the socket once it is closed.
         closeTransport();
+        // What was never sent no longer counts against the server's bound.
+        countQueued(-static_cast<std::ptrdiff_t>(queued_));
+        queued_ = 0;
     }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     resume_.cancel();
@@ -330,7 +365,7 @@ void ConnectionBase::close(const char* reason) {
 
 void ConnectionBase::sweep(SteadyTime now) {
     if (closed_ || dropping_) return;
-    if (seconds(now - lastRead_) > core_.limits.idleSeconds) return drop("brak danych od klienta");
+    if (seconds(now - lastMessage_) > core_.limits.idleSeconds) return drop("brak wiadomosci od klienta");
     bool stalled = false;
     {
         std::lock_guard lock(queueMutex_);

@@ -88,6 +88,9 @@ private:
                  std::size_t bodySize, bool now);
     void kickWrite();
     static void flushHubSends(ServerCore& core);
+    // Bytes joining (or leaving) this connection's queue, counted against the server's bound.
+    void countQueued(std::ptrdiff_t bytes);
+    static void trimQueues(ServerCore& core);
     void close(const char* reason);
     bool refill();
     bool relayDirectly(const std::uint8_t* message, int length);
@@ -106,7 +109,7 @@ private:
     std::size_t toHubCount_ = 0;
     bool reading_ = false;
     double messageTokens_, byteTokens_;
-    SteadyTime refilled_, lastRead_;
+    SteadyTime refilled_, lastMessage_;
     boost::asio::steady_timer resume_;
 
     // The hub's thread.

@@ -6,6 +6,7 @@ ConnectionRegistry::Slot& ConnectionRegistry::Slot::operator=(Slot&& other) noex
     if (this != &other) {
         release();
         registry_ = other.registry_;
+        address_ = std::move(other.address_);
         other.registry_ = nullptr;
     }
     return *this;
@@ -15,14 +16,25 @@ void ConnectionRegistry::Slot::release() {
     if (!registry_) return;
     std::lock_guard lock(registry_->mutex_);
     --registry_->admitted_;
+    const auto it = registry_->perAddress_.find(address_);
+    if (it != registry_->perAddress_.end() && --it->second == 0) registry_->perAddress_.erase(it);
     registry_ = nullptr;
 }
 
-ConnectionRegistry::Slot ConnectionRegistry::admit() {
+ConnectionRegistry::Slot ConnectionRegistry::admit(const std::string& address, const char*& refusal) {
     std::lock_guard lock(mutex_);
-    if (admitted_ >= maxConnections_) return Slot();
+    if (admitted_ >= maxConnections_) {
+        refusal = "za duzo polaczen";
+        return Slot();
+    }
+    std::size_t& fromAddress = perAddress_[address];
+    if (maxPerAddress_ != 0 && fromAddress >= maxPerAddress_) {
+        refusal = "za duzo polaczen z jednego adresu";
+        return Slot();
+    }
+    ++fromAddress;
     ++admitted_;
-    return Slot(this);
+    return Slot(this, address);
 }
 
 std::size_t ConnectionRegistry::count() const {

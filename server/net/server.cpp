@@ -83,9 +83,10 @@ void acceptNext(ServerCore& core, tcp::acceptor& acceptor, PortKind kind) {
             boost::system::error_code ignored;
             const auto peer = socket.remote_endpoint(ignored);
             std::string remote = peer.address().to_string() + ":" + std::to_string(peer.port());
-            ConnectionRegistry::Slot slot = core.registry.admit();
+            const char* refusal = "";
+            ConnectionRegistry::Slot slot = core.registry.admit(peer.address().to_string(), refusal);
             if (!slot) {
-                logLine("Odrzucony klient %s: za duzo polaczen", remote.c_str());
+                logLine("Odrzucony klient %s: %s", remote.c_str(), refusal);
                 socket.close(ignored);
             } else {
                 // Relay packets are small and must not wait for more to fill a segment.

@@ -24,7 +24,10 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct ServerCore {
     ServerCore(boost::asio::io_context& hubIo, Hub& hub, const ConnectionLimits& limits, int ioThreads)
-        : pool(hubIo, ioThreads), hub(hub), limits(limits), registry(pool.size(), limits.maxConnections) {}
+        : pool(hubIo, ioThreads),
+          hub(hub),
+          limits(limits),
+          registry(pool.size(), limits.maxConnections, limits.maxConnectionsPerAddress) {}
 
     IoPool pool;  // the hub's context first: the listeners, the hub's timers and the hub run there
     Hub& hub;     // touched only on the hub's context

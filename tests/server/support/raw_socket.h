@@ -17,8 +17,19 @@ namespace servertest {
 
 class RawSocket {
 public:
-    explicit RawSocket(std::uint16_t port) {
+    // To 127.0.0.1:port, from `from` (another loopback address, 127.x.y.z) when given.
+    explicit RawSocket(std::uint16_t port, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
