@@ -211,8 +211,8 @@ public:
 private:
     void readRequest() {
         parser_.emplace();
-        parser_->header_limit(8192);
-        parser_->body_limit(16384);
+        parser_->header_limit(kHttpHeaderLimit);
+        parser_->body_limit(kHttpBodyLimit);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {

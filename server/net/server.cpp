@@ -197,6 +197,8 @@ std::uint16_t portOf(const auto& ports, PortKind kind) {
 
 }  // namespace
 
+std::size_t Server::connectionCount() const { return core_->registry.count(); }
+
 std::uint16_t Server::port() const { return portOf(listeners_->ports, PortKind::Game); }
 std::uint16_t Server::tlsPort() const { return portOf(listeners_->ports, PortKind::GameTls); }
 std::uint16_t Server::httpsPort() const { return portOf(listeners_->ports, PortKind::Https); }

@@ -5,6 +5,7 @@
 // the first of them that same context, the others threads of the server's own. Start, stop and
 // destroy it on the hub's thread, and keep running that context until it runs out of work after
 // stop(): the connections' threads end first.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ public:
     bool start(std::string& error);
     // Closes the listeners and every connection; the io_context then runs out of work.
     void stop();
+
+    // Connections holding a place under the limits, those still in their handshake among them.
+    std::size_t connectionCount() const;
 
     // The ports actually listened on (0 when closed).
     std::uint16_t port() const;
