@@ -91,21 +91,20 @@ executions() {
 
 echo "fuzz: ${#targets[@]} targets, ${seconds} s each, $jobs at once"
 failed=()
-pids=()
-names=()
+declare -A running=()
+# Whichever target ends first makes room for the next, so one slow target holds up no others.
 wait_one() {
-  local pid=${pids[0]} name=${names[0]}
-  pids=("${pids[@]:1}")
-  names=("${names[@]:1}")
-  if ! wait "$pid"; then failed+=("$name"); fi
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  [ "$status" = 0 ] || failed+=("${running[$pid]}")
+  unset "running[$pid]"
 }
 for target in "${targets[@]}"; do
-  [ ${#pids[@]} -ge "$jobs" ] && wait_one
+  [ ${#running[@]} -ge "$jobs" ] && wait_one
   run_target "$target" &
-  pids+=($!)
-  names+=("$target")
+  running[$!]=$target
 done
-while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+while [ ${#running[@]} -gt 0 ]; do wait_one; done
 
 summary="$build/fuzz_summary.txt"
 {
