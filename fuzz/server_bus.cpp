@@ -11,11 +11,11 @@
 
 #include "engine/wire/message.h"
 #include "fuzz_support.h"
+#include "server_clients.h"
 #include "server_profiles.h"
 #include "server/bus/bus.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
-#include "server/hub/link.h"
 #include "server/hub/null_file_service.h"
 #include "server/store/sqlite_store.h"
 
@@ -30,19 +30,6 @@ public:
     std::uint16_t node() const override { return kThisNode; }
     void publish(std::uint16_t, std::vector<std::uint8_t> bytes) override { published += bytes.size(); }
     std::size_t published = 0;
-};
-
-class FuzzLink final : public server::Link {
-public:
-    bool send(std::uint8_t, const std::uint8_t*, std::size_t, const std::uint8_t*, std::size_t) override {
-        return !dropped;
-    }
-    void drop(const char*) override { dropped = true; }
-    const std::string& remote() const override { return address_; }
-    bool dropped = false;
-
-private:
-    std::string address_ = "127.0.0.1:50000";
 };
 
 std::vector<std::uint8_t> busMessage(std::uint8_t kind, std::uint16_t from, const std::uint8_t* rest, std::size_t size) {
@@ -72,12 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     hub.setClocks([&] { return now; }, [] { return std::int64_t{1'700'000'000}; });
     hub.attachBus(bus);
 
-    std::unique_ptr<FuzzLink> links[kConnections];
-    std::uint64_t ids[kConnections] = {};
-    for (int i = 0; i < kConnections; ++i) {
-        links[i] = std::make_unique<FuzzLink>();
-        ids[i] = hub.connectionOpened(*links[i]);
-    }
+    fuzzsupport::HubClients<kConnections> clients(hub);
 
     // Each piece: a control byte, then a message. Bit 5 set: a bus message from node 2 or 3 (bit 0),
     // its kind the next byte and its fields the rest; else a client message of connection
@@ -96,15 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             hub.busMessage(busMessage(piece[1], from, piece.data() + 2, piece.size() - 2));
             continue;
         }
-        const int c = control % kConnections;
-        if ((control & 0x80) != 0 || links[c]->dropped) {
-            hub.connectionClosed(ids[c]);
-            links[c] = std::make_unique<FuzzLink>();
-            ids[c] = hub.connectionOpened(*links[c]);
-        }
-        if (piece.size() > 1) hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        const std::uint64_t id = clients.ready(control % kConnections, (control & 0x80) != 0);
+        if (piece.size() > 1) hub.message(id, piece.data() + 1, static_cast<int>(piece.size()) - 1);
     }
-    for (int i = 0; i < kConnections; ++i) hub.connectionClosed(ids[i]);
+    clients.closeAll();
     for (std::uint16_t from : {std::uint16_t{2}, std::uint16_t{3}}) hub.busMessage(busMessage(server::kBusBye, from, nullptr, 0));
     // Stand-ins left without a session go at the next tick.
     now += 0.1;

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "server_clients.h"
 #include "server_profiles.h"
 #include "server/files/disk_file_service.h"
 #include "server/hub/hub.h"
-#include "server/hub/link.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
 
@@ -24,24 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int kConnections = 3;
 std::string g_dataFolder;
-
-// A connection as the hub sees it: what it is sent is only counted.
-class FuzzLink final : public server::Link {
-public:
-    bool send(std::uint8_t, const std::uint8_t*, std::size_t headSize, const std::uint8_t*, std::size_t bodySize) override {
-        if (dropped) return false;
-        sentBytes += headSize + bodySize;
-        return true;
-    }
-    void drop(const char*) override { dropped = true; }
-    const std::string& remote() const override { return address_; }
-
-    bool dropped = false;
-    std::size_t sentBytes = 0;
-
-private:
-    std::string address_ = "127.0.0.1:50000";
-};
 
 }  // namespace
 
@@ -64,12 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     server::Hub hub(*store, files);
     hub.setClocks([&] { return now; }, [&] { return wall; });
 
-    std::unique_ptr<FuzzLink> links[kConnections];
-    std::uint64_t ids[kConnections] = {};
-    for (int i = 0; i < kConnections; ++i) {
-        links[i] = std::make_unique<FuzzLink>();
-        ids[i] = hub.connectionOpened(*links[i]);
-    }
+    fuzzsupport::HubClients<kConnections> clients(hub);
 
     // Each piece: a control byte (its low bits the connection; bit 7 closes that connection and
     // opens a new one, bit 6 lets half a second pass first), then one whole message.
@@ -83,14 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             steadyClock += std::chrono::milliseconds(500);
             hub.tick();
         }
-        if ((control & 0x80) != 0 || links[c]->dropped) {
-            hub.connectionClosed(ids[c]);
-            links[c] = std::make_unique<FuzzLink>();
-            ids[c] = hub.connectionOpened(*links[c]);
-        }
-        if (piece.size() > 1) hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        const std::uint64_t id = clients.ready(c, (control & 0x80) != 0);
+        if (piece.size() > 1) hub.message(id, piece.data() + 1, static_cast<int>(piece.size()) - 1);
     }
-    for (int i = 0; i < kConnections; ++i) hub.connectionClosed(ids[i]);
+    clients.closeAll();
     if (hub.connectionCount() != 0 || hub.sessionCount() != 0) fuzzsupport::fail("server: state left after every client left");
     return 0;
 }
