@@ -1,5 +1,6 @@
 // quorran-vesk-server: profiles, friends, invitations, relay sessions, server lists, the town and
-// chat for the game, over plain TCP, WebSocket and TLS, on one thread.
+// chat for the game, over plain TCP, WebSocket and TLS; the hub on one thread, the connections
+// spread over one io thread per core.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto files = server::makeFileService(options.dataFolder, bus ? bus->node() : 0);
+    auto files = server::makeFileService(options.dataFolder, options.files, bus ? bus->node() : 0);
+    // The hub's context: the hub, its timers and the listeners run there.
     boost::asio::io_context io(1);
     // The store's queries run on threads of their own; their answers come back to the hub's thread.
     server::ThreadedStoreWorker storeWorker(*store, store->concurrency(),
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     server::Hub hub(storeWorker, *files);
     if (bus) hub.attachBus(*bus);
 
-    server::Server srv(io, hub, options.listen);
+    server::Server srv(io, hub, options.listen, options.limits, server::ioThreadsFor(options));
     if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
         return 1;
@@ -108,8 +110,8 @@ int main(int argc, char** argv) {
         srv.stop();
     });
 
-    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
-                    srv.httpsPort(), options.dataFolder.c_str());
+    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s, watki %d", srv.port(), srv.tlsPort(),
+                    srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
     io.run();
     storeWorker.stop();
     if (bus) bus->stop();

@@ -91,6 +91,9 @@ FileRequester Hub::requester(const Client& c) const {
     who.loggedIn = c.stage == Stage::LoggedIn;
     who.developer = c.developer;
     who.profileId = c.profileId;
+    // The link names its peer "address:port"; the quota of one address takes all its ports.
+    const std::string& remote = c.link->remote();
+    who.address = remote.substr(0, remote.rfind(':'));
     return who;
 }
 

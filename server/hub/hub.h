@@ -26,6 +26,7 @@
 #include "server/files/file_service.h"
 #include "server/hub/friend_cache.h"
 #include "server/hub/link.h"
+#include "server/hub/relay_path.h"
 #include "server/store/store_worker.h"
 
 namespace server {
@@ -75,6 +76,10 @@ public:
     // Joins the other server processes of one game through the bus (before the first connection).
     // Their players, sessions, town and chat then show here as if they were this process's own.
     void attachBus(Bus& bus);
+    // The transport's shortcut for relay packets (before the first connection); without one the hub
+    // relays every packet itself.
+    void attachRelayPath(RelayPath& path) { relayPath_ = &path; }
+
     // One message from another process (on the thread that runs the hub).
     void busMessage(const std::vector<std::uint8_t>& bytes);
     // Tells the other processes that this one stops: its players and sessions end for them at once.
@@ -207,6 +212,7 @@ private:
     bool joinSession(Client& c, Session& s);
     void leaveSession(Client& c);
     void sendSessionOpened(Client& c);
+    void publishMembers(const Session& s);
     void statusChanged(const Session& s);
 
     // Town and chat (town.cpp, chat.cpp).
@@ -312,6 +318,7 @@ private:
     double nextStoreFailureLog_ = 0;
     std::vector<std::uint8_t> scratch_;
 
+    RelayPath* relayPath_ = nullptr;
     Bus* bus_ = nullptr;
     std::unordered_map<std::uint16_t, Node> nodes_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Link>> proxyLinks_;

@@ -47,6 +47,17 @@ void Hub::sendSessionOpened(Client& c) {
     const Session& s = *c.session;
     send(c, wire::RelaySession{c.slot != 0, s.members[0]->nick, c.slot, s.id, s.name,
                                static_cast<std::uint8_t>(s.friendsOnly ? 1 : 0)});
+    // Only now may the transport relay to this member: its 'j' is queued ahead of any packet.
+    publishMembers(s);
+}
+
+void Hub::publishMembers(const Session& s) {
+    if (!relayPath_) return;
+    std::array<Link*, kMaxSlots> links{};
+    // Every member is added right before its 'j' goes out, so all of them have theirs by now.
+    for (std::size_t slot = 0; slot < links.size(); ++slot)
+        if (const Client* m = s.members[slot]) links[slot] = m->link;
+    relayPath_->sessionMembers(s.id, links);
 }
 
 bool Hub::joinSession(Client& c, Session& s) {
@@ -89,7 +100,9 @@ void Hub::leaveSession(Client& c) {
     c.slot = 0;
     std::vector<std::string> affected{c.profileId};
     if (slot == 0) {
-        // The host went: the session ends for everyone in it.
+        // The host went: the session ends for everyone in it, first for the transport's relay, so
+        // that no packet can follow the 'l'.
+        if (relayPath_) relayPath_->sessionEnded(s->id);
         for (Client* m : s->members) {
             if (!m || m == &c) continue;
             m->session = nullptr;
@@ -100,6 +113,7 @@ void Hub::leaveSession(Client& c) {
         sessions_.erase(s->id);
     } else {
         s->members[slot] = nullptr;
+        publishMembers(*s);
         for (const Client* m : s->members)
             if (m) affected.push_back(m->profileId);
         send(*s->members[0], wire::PlayerLeft{slot});
@@ -202,20 +216,13 @@ void Hub::onRelay(Client& c, const std::uint8_t* p, int n) {
     // Only within the sender's own session, never back to the sender, never an empty packet.
     Session* s = c.session;
     wire::Relay relay;
-    if (!s || !wire::decodePayload(p, n, relay) || relay.packet.empty()) return;
-    // The packet goes out as it came, after its head: nothing is copied on the way.
+    if (!s || !wire::decodePayload(p, n, relay)) return;
+    // The same rule as the transport's direct path. The packet goes out as it came, after its head:
+    // nothing is copied on the way.
     const auto head = wire::relayedPacketHead(c.slot);
-    const auto deliver = [&](Client& to) {
-        to.link->send(wire::type(SM::RelayedPacket), head.data(), head.size(), relay.packet.data(), relay.packet.size());
-    };
-    if (relay.target == wire::kRelayToAll) {
-        for (Client* m : s->members)
-            if (m && m != &c) deliver(*m);
-        return;
-    }
-    if (relay.target >= kMaxSlots) return;
-    Client* m = s->members[relay.target];
-    if (m && m != &c) deliver(*m);
+    relayWithinSession(s->members, &c, p, n, [&](Client& m) {
+        m.link->send(wire::type(SM::RelayedPacket), head.data(), head.size(), relay.packet.data(), relay.packet.size());
+    });
 }
 
 void Hub::onLeave(Client& c) { leaveSession(c); }

@@ -34,6 +34,8 @@ TEST(ServerDatabaseOutage, WhileTheDatabaseIsAwayLoginsAndFriendChangesAreBusyAn
     ASSERT_TRUE(proxy.listening());
     ServerSetup setup;
     setup.storeUrl = server::testing::withPort(db.url(), proxy.port());
+    // Two io threads: the busy answer must reach a client whether or not it is on the hub's thread.
+    setup.ioThreads = 2;
     RunningServer server(setup);
     auto host = newPlayer(server, "Host");
     auto guest = newPlayer(server, "Gosc");
@@ -50,12 +52,15 @@ TEST(ServerDatabaseOutage, WhileTheDatabaseIsAwayLoginsAndFriendChangesAreBusyAn
     EXPECT_EQ(asker->waitError(10), kBusy);
     // A login is answered busy and the connection ends, so that the game connects again; it is
     // never told that its profile does not exist.
-    Player late;
-    ASSERT_TRUE(late.connect(server));
-    late.client.send(wire::Login{"test", host->id, host->token});
-    EXPECT_EQ(late.waitError(10), kBusy);
-    EXPECT_TRUE(late.client.waitClosed(10));
-    EXPECT_FALSE(late.client.waitFor(SM::NoProfile, 0));
+    // Connections take the io threads in turn: two of them meet both.
+    for (int thread = 0; thread < 2; ++thread) {
+        Player late;
+        ASSERT_TRUE(late.connect(server));
+        late.client.send(wire::Login{"test", host->id, host->token});
+        EXPECT_EQ(late.waitError(10), kBusy) << "connection " << thread;
+        EXPECT_TRUE(late.client.waitClosed(10));
+        EXPECT_FALSE(late.client.waitFor(SM::NoProfile, 0));
+    }
     // The session already running never noticed.
     EXPECT_TRUE(relayOnce(*host, *guest, 2));
     EXPECT_TRUE(relayOnce(*guest, *host, 3));

@@ -32,6 +32,7 @@ public:
         who.loggedIn = true;
         who.developer = developer;
         who.profileId = "profil" + std::to_string(connectionId);
+        who.address = "127.0.0.1";
     }
 
     server::SendFn sender() {

@@ -55,6 +55,7 @@ struct ServerSetup {
     server::Bus* bus = nullptr;            // the other server processes (null: this one alone)
     std::chrono::milliseconds storeDelay{0};  // added before every store operation
     std::string storeUrl;                     // empty: a SQLite file in the data folder
+    int ioThreads = 1;                        // threads carrying the connections, the hub's included
 };
 
 inline ServerSetup withTls(bool tls) {
@@ -84,7 +85,7 @@ public:
         listen.port = 0;
         listen.tlsPort = setup_.tls ? 0 : -1;
         listen.httpsPort = setup_.tls ? 0 : -1;
-        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits);
+        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits, setup_.ioThreads);
         if (setup_.tls) {
             if (!server::testing::makeTestCertificate(scratch_.path(), certificate_)) ADD_FAILURE() << "certificate";
             if (!server_->loadTls(certificate_.certificateFile, certificate_.keyFile, error))
