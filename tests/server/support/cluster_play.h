@@ -1,0 +1,84 @@
+#pragma once
+// What the tests of several server processes check again and again: a friend's status as a
+// player's list shows it, a relay session opened, packets relayed whole, once and in order, and
+// who a player sees in the town.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/wire/message.h"
+#include "server/support/player.h"
+
+namespace servertest {
+
+constexpr std::uint8_t kOffline = 0, kInMenu = 1, kWithFriend = 2;
+
+inline bool statusIs(Player& p, const Player& of, std::uint8_t status, double seconds = 5) {
+    return p
+        .waitFriends(
+            [&](const FriendList& l) {
+                const auto* f = findFriend(l, of.id);
+                return f && f->status == status;
+            },
+            seconds)
+        .has_value();
+}
+
+inline std::optional<server::testing::SessionOpened> opened(Player& p, double seconds = 3) {
+    const auto j = p.client.waitFor(SM::RelaySession, seconds);
+    return j ? server::testing::readSessionOpened(*j) : std::nullopt;
+}
+
+// `count` numbered packets from `from` to `slot`; `to` must get them all, once and in order.
+inline void relayInOrder(Player& from, Player& to, std::uint8_t slot, std::uint8_t fromSlot, int count) {
+    for (int i = 0; i < count; ++i) {
+        Payload p;
+        p.u8(slot).u32(static_cast<std::uint32_t>(i));
+        for (int b = 0; b < 40; ++b) p.u8(static_cast<std::uint8_t>(i + b));
+        from.client.send(CM::Relay, p);
+    }
+    for (int i = 0; i < count; ++i) {
+        const auto k = to.client.waitFor(SM::RelayedPacket, 3);
+        ASSERT_TRUE(k) << "packet " << i << " of " << count << " missing";
+        ASSERT_EQ(k->payload.size(), 1u + 4u + 40u);
+        EXPECT_EQ(k->payload[0], fromSlot);
+        engine::wire::MessageReader r(k->payload.data() + 1, 4);
+        ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i)) << "out of order";
+        EXPECT_EQ(k->payload.back(), static_cast<std::uint8_t>(i + 39));
+    }
+    EXPECT_FALSE(to.client.waitFor(SM::RelayedPacket, 0.2)) << "a packet arrived twice";
+}
+
+// True once a town list of `p` names `nick` (marked as a session mate or not), or no longer names
+// it when `present` is false; each list waited for up to a second, 40 of them at most.
+inline bool townShows(Player& p, const std::string& nick, bool present = true, std::optional<bool> mate = {}) {
+    for (int tries = 0; tries < 40; ++tries) {
+        p.client.discard(SM::TownPlayers);
+        const auto s = p.client.waitFor(SM::TownPlayers, 1);
+        const auto entries = s ? server::testing::readTownList(*s) : std::nullopt;
+        if (!entries) continue;
+        const bool named = std::any_of(entries->begin(), entries->end(), [&](const auto& e) {
+            return e.name == nick && (!mate || e.inMySession == *mate);
+        });
+        if (named == present) return true;
+    }
+    return false;
+}
+
+// The list of servers `p` is shown, asked for until it holds a server named `name` (or, with
+// `present` false, until it holds none of that name).
+inline bool serverListShows(Player& p, const std::string& name, bool present = true) {
+    for (int tries = 0; tries < 50; ++tries) {
+        p.client.send(CM::AskServerList);
+        const auto r = p.client.waitFor(SM::ServerList);
+        const auto list = r ? server::testing::readServerList(*r) : std::nullopt;
+        if (list && std::any_of(list->begin(), list->end(), [&](const auto& e) { return e.name == name; }) == present)
+            return true;
+        p.client.pump(0.1);
+    }
+    return false;
+}
+
+}  // namespace servertest
