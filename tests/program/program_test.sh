@@ -149,12 +149,15 @@ both_chat_lines() {
 }
 
 
-# What a case leaves running when it ends early: its servers and their database.
-server_pid="" cluster_pids=() cluster_db="" cluster_db_url=""
+# What a case leaves running when it ends early: its servers, their database and the services a
+# fault case started for itself.
+server_pid="" cluster_pids=() cluster_db="" cluster_db_url="" own_services=0
 cleanup() {
   [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null
   [ ${#cluster_pids[@]} -gt 0 ] && kill -KILL "${cluster_pids[@]}" 2>/dev/null
-  [ -n "$cluster_db" ] && psql "$cluster_db_url" -qc "DROP DATABASE IF EXISTS $cluster_db WITH (FORCE)" >/dev/null 2>&1
+  [ -n "$cluster_db" ] && [ $own_services = 0 ] &&
+    psql "$cluster_db_url" -qc "DROP DATABASE IF EXISTS $cluster_db WITH (FORCE)" >/dev/null 2>&1
+  [ $own_services = 1 ] && qv_services_stop
   return 0
 }
 trap cleanup EXIT
@@ -230,12 +233,19 @@ invite_play() {
 }
 
 # PostgreSQL and Redis for several server processes: the tests' own (skipped with code 77 without
-# them, as scripts/test.sh starts them).
+# them, as scripts/test.sh starts them), or, for a case that stops one on purpose, ones of the
+# case's own that nothing else uses: needs_services [own].
 needs_services() {
   if [ -z "${QV_TEST_POSTGRES_URL:-}" ] || [ -z "${QV_TEST_REDIS_URL:-}" ]; then
     echo "SKIP: QV_TEST_POSTGRES_URL and QV_TEST_REDIS_URL are not set (scripts/test.sh starts PostgreSQL and Redis)"
     exit 77
   fi
+  [ "${1:-}" = own ] || return 0
+  # shellcheck source=../../scripts/test-services.sh
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/test-services.sh"
+  own_services=1
+  mkdir -p "$scratch/services"
+  qv_pg_start "$scratch/services" && qv_redis_start "$scratch/services" || fail "cannot start PostgreSQL and Redis"
 }
 
 # Two game-server processes of one game, their data in $scratch/server, on a database of their own
@@ -272,6 +282,18 @@ stop_cluster() {
   cluster_pids=()
 }
 
+# Waits until game K's run has passed STEP (its run lines tell), at most SECONDS (150).
+wait_for_step() {
+  local k=$1 step=$2 i last
+  for i in $(seq 1 $((${3:-150} * 5))); do
+    last=$(grep -o "Test online: krok [0-9]*" "$scratch/lan$k.txt" 2>/dev/null | tail -n 1 | grep -o "[0-9]*$")
+    [ -n "$last" ] && [ "$last" -ge "$step" ] && return 0
+    sleep 0.2
+  done
+  tail -n 20 "$scratch/lan$k.txt"
+  fail "game $k did not reach step $step"
+}
+
 # The bot's run through the relay: the three invitation games on the servers of the given ports
 # gather in one room and the LAN test's bot plays their run, two minutes of game time, to the state
 # hash of its step 7200: relay_bot_games PORT0 PORT1 PORT2.
@@ -289,6 +311,11 @@ relay_bot_lines() {
   done
 }
 
+# Game K left the room during the run with the text of a lost connection, and ended by itself.
+departed() {
+  grep -q "Test LAN: wyjscie z pokoju po [0-9.]* s: \(Host zamknął pokój\|Utracono połączenie z serwerem gry\)" "$scratch/lan$1.txt" ||
+    { tail -n 30 "$scratch/lan$1.txt"; fail "game $1 neither finished the run nor left it as a lost player"; }
+}
 
 # The update check of a copy of the program against our server's HTTPS port: update_cli OUT
 # [SWITCH...] runs it (by default with "=pobierz") and leaves its exit code in $code.
@@ -499,6 +526,94 @@ online_relay_bot_run)
   for k in 0 1 2; do both_chat_lines "$k"; done
   grep -q "Test LAN: krok 7200, hash [0-9a-f]*, graczy 3, etap [1-9]" "$scratch/lan0.txt" || fail "the run never left the town"
   grep -q "Test online: krok [0-9]*, czas gry [0-9]* s, wrogow [1-9]" "$scratch/lan0.txt" || fail "no enemy ever came"
+  rm -rf "$scratch/own"
+  ;;
+online_redis_restart)
+  # The bot's run across two server processes while their Redis (the case's own) dies and is
+  # started again at once, empty. The run goes on, or the session across the processes ends with the
+  # notice of a lost player; either way no game hangs or drifts apart: the games that reach the
+  # end (at least the host and Ola, who share its process) end with one state hash.
+  needs_services own
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[0]}"
+  wait_for_step 0 2400
+  qv_redis_stop KILL
+  qv_redis_start_again || fail "Redis did not start again"
+  echo "Redis restarted at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "3 games played the bot's run through a Redis restart in $((SECONDS - started)) s"
+  stop_cluster
+  relay_bot_lines
+  gathered_as_invited
+  # (A guest counts the players the host last named in the lobby: only the host's count tells.)
+  if [ -n "$(run_hash 1)" ]; then
+    echo "the run went on for all three"
+    same_run_hash "" 0 1 2
+    [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
+  else
+    echo "the session across the processes ended for Ela"
+    departed 1
+    same_run_hash "" 0 2
+    [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ela"
+  fi
+  rm -rf "$scratch/own"
+  ;;
+online_server_killed)
+  # The bot's run across two server processes (Ala and Ela on the first, Ola on the second) while
+  # the second is killed outright: Ola's game leaves the room as a lost player does, and Ala and
+  # Ela play on in step to the end with one state hash.
+  needs_services
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[0]}" "${cluster_ports[1]}"
+  wait_for_step 0 2400
+  kill -KILL "${cluster_pids[1]}"
+  wait "${cluster_pids[1]}" 2>/dev/null
+  cluster_pids[1]=""
+  echo "server 1 killed at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "the games played the bot's run through a killed server in $((SECONDS - started)) s"
+  stop_cluster
+  relay_bot_lines
+  gathered_as_invited
+  departed 2
+  same_run_hash "" 0 1
+  [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ola"
+  # Silent for 3 s, or taking none of its messages for 1.5 s: either way the survivor lets it go.
+  grep -q "Szyna: wezel [0-9]* odszedl" "$scratch/server0.txt" || fail "the survivor never saw the other go"
+  rm -rf "$scratch/own"
+  ;;
+online_database_outage)
+  # The bot's run across two server processes while their PostgreSQL (the case's own) is stopped
+  # and started again: a new player's profile is refused with an answer meanwhile (no hang, no
+  # crash), the run goes on in step for all three, and once the database is back both processes
+  # serve new players again without a restart.
+  needs_services own
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[1]}"
+  wait_for_step 0 1800
+  qv_pg_stop
+  echo "PostgreSQL stopped at $((SECONDS - started)) s"
+  timeout 60 "$own" --test-online="127.0.0.1:${cluster_ports[0]}" >"$scratch/selftest_down.txt" 2>&1; code=$?
+  cat "$scratch/selftest_down.txt"
+  [ $code = 1 ] || fail "exit code $code for the self-test while the database is down"
+  grep -q "^BLAD (krok 0): " "$scratch/selftest_down.txt" || fail "no failure line while the database is down"
+  ! grep -q "brak odpowiedzi serwera" "$scratch/selftest_down.txt" || fail "the server did not answer while the database was down"
+  qv_pg_start_again || fail "PostgreSQL did not start again"
+  echo "PostgreSQL back at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "3 games played the bot's run through a database outage in $((SECONDS - started)) s"
+  relay_bot_lines
+  gathered_as_invited
+  same_run_hash 3 0 1 2
+  for k in 0 1; do
+    sleep 1  # the self-test's nicks end in the second it began
+    timeout 60 "$own" --test-online="127.0.0.1:${cluster_ports[$k]}" >"$scratch/selftest_back$k.txt" 2>&1; code=$?
+    [ $code = 0 ] || { cat "$scratch/selftest_back$k.txt"; fail "exit code $code for the self-test on server $k after the outage"; }
+  done
+  stop_cluster
   rm -rf "$scratch/own"
   ;;
 online_replay_download)
