@@ -228,7 +228,7 @@ void RedisBus::backOff(int& attempt, bool listener) {
     ++attempt;
     std::unique_lock lock(queueMutex_);
     // The listener goes on until the publisher has sent its last messages.
-    queued_.wait_for(lock, std::chrono::milliseconds(ms), [this, listener] { return listener ? stopped_.load() : stopping_; });
+    stopWait_.wait_for(lock, std::chrono::milliseconds(ms), [this, listener] { return listener ? stopped_.load() : stopping_; });
 }
 
 bool RedisBus::sendBatch(redisContext* c, std::deque<Outgoing>& batch, std::deque<Outgoing>& held) {
@@ -470,6 +470,7 @@ void RedisBus::stop() {
         stopping_ = true;
     }
     queued_.notify_all();
+    stopWait_.notify_all();
     if (publisher_.joinable()) publisher_.join();
     {
         // Under the lock, so that a listener about to wait between attempts sees it.
@@ -480,7 +481,7 @@ void RedisBus::stop() {
         std::lock_guard lock(subscriberMutex_);
         if (subscriber_) ::shutdown(subscriber_->fd, SHUT_RDWR);
     }
-    queued_.notify_all();
+    stopWait_.notify_all();
     if (listener_.joinable()) listener_.join();
 }
 

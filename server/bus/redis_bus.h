@@ -121,7 +121,8 @@ private:
     Handlers handlers_;
 
     std::mutex queueMutex_;
-    std::condition_variable queued_;
+    std::condition_variable queued_;    // the publisher waits here for messages
+    std::condition_variable stopWait_;  // both threads wait here between connection attempts
     std::deque<Outgoing> queue_;
     std::size_t queuedBytes_ = 0;  // queue_ and what the publisher holds
     std::uint32_t broadcastSeq_ = 0;

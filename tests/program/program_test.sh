@@ -148,7 +148,6 @@ both_chat_lines() {
   grep -q "Test LAN: czat [12]: .*: Dobra, czekam przy fontannie.$" "$scratch/lan$1.txt" || fail "game $1 lacks the host's line"
 }
 
-
 # What a case leaves running when it ends early: its servers, their database and the services a
 # fault case started for itself.
 server_pid="" cluster_pids=() cluster_db="" cluster_db_url="" own_services=0
@@ -206,8 +205,8 @@ invite_games() {
   done
 }
 
-# The smallest name opened the server and started with PLAYERS, the next came by invitation, the
-# last from the list (when it was in the room at the start).
+# The smallest name opened the server and started with all three, the next came by invitation,
+# the last from the list.
 gathered_as_invited() {
   grep -q "Test online: zakladam serwer" "$scratch/lan0.txt" || fail "Ala did not open the server"
   grep -q "Test online: start wyprawy (3 graczy)" "$scratch/lan0.txt" || fail "Ala did not start with three players"
@@ -255,10 +254,14 @@ start_cluster() {
   cluster_db="qvp_$$" cluster_db_url=$QV_TEST_POSTGRES_URL
   PGOPTIONS="-c client_min_messages=warning" psql "$cluster_db_url" -qc "DROP DATABASE IF EXISTS $cluster_db" \
     -c "CREATE DATABASE $cluster_db" >/dev/null || fail "cannot make a database"
-  local k i
+  # The group (Redis's database number) is counted out by Redis itself, so that the cases running
+  # side by side never share one (the server tests take theirs from 800 up).
+  local k i group
+  group=$(REDISCLI_AUTH="${QV_REDIS_PASSWORD:-}" redis-cli -u "$QV_TEST_REDIS_URL" INCR qv:testy:grupy 2>/dev/null)
+  [[ "$group" =~ ^[0-9]+$ ]] || group=$$
   for k in 0 1; do
     "$server_bin" --port 0 --data "$scratch/server" --store "${cluster_db_url%/*}/$cluster_db" \
-      --bus "$QV_TEST_REDIS_URL/$((700 + $$ % 100))" >"$scratch/server$k.txt" 2>&1 &
+      --bus "$QV_TEST_REDIS_URL/$((100 + group % 700))" >"$scratch/server$k.txt" 2>&1 &
     cluster_pids+=($!)
   done
   for k in 0 1; do

@@ -76,18 +76,9 @@ TEST(ServerClusterFaults, InvitationsOfAProcessThatStopsAreWithdrawnAtOnceButNot
 TEST(ServerClusterFaults, LostMessagesEndTheSessionsJoiningTwoProcessesOnBothSidesAndTheyStartAfresh) {
     TwoServers servers;
     ASSERT_TRUE(servers.joined());
-    // A room on each process, each with a member from the other.
-    auto hostA = newPlayer(*servers.first, "HostA");
-    auto guestB = newPlayer(*servers.second, "GoscB");
-    auto hostB = newPlayer(*servers.second, "HostB");
-    auto guestA = newPlayer(*servers.first, "GoscA");
-    hostA->client.send(CM::CreateServer, Payload().str("A").u8(0));
-    hostB->client.send(CM::CreateServer, Payload().str("B").u8(0));
-    const auto roomA = opened(*hostA), roomB = opened(*hostB);
-    ASSERT_TRUE(roomA && roomB);
-    guestB->client.send(CM::JoinServer, Payload().u32(roomA->sessionId));
-    guestA->client.send(CM::JoinServer, Payload().u32(roomB->sessionId));
-    ASSERT_TRUE(opened(*guestB) && opened(*guestA));
+    CrossedRooms rooms(*servers.first, *servers.second);
+    ASSERT_TRUE(rooms.ready);
+    Player &hostA = *rooms.hostA, &guestB = *rooms.guestB, &hostB = *rooms.hostB, &guestA = *rooms.guestA;
 
     // The first process learns that messages from the second were lost: no packet between the two
     // can be trusted to be whole, so every session joining them ends, there as well as here.
@@ -95,21 +86,21 @@ TEST(ServerClusterFaults, LostMessagesEndTheSessionsJoiningTwoProcessesOnBothSid
         servers.first->hub().busLost(2);
         return 0;
     });
-    const auto left = hostA->client.waitFor(SM::PlayerLeft, 2);
+    const auto left = hostA.client.waitFor(SM::PlayerLeft, 2);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(guestA->client.waitFor(SM::SessionEnded, 2));
-    const auto leftB = hostB->client.waitFor(SM::PlayerLeft, 2);
+    EXPECT_TRUE(guestA.client.waitFor(SM::SessionEnded, 2));
+    const auto leftB = hostB.client.waitFor(SM::PlayerLeft, 2);
     ASSERT_TRUE(leftB) << "the member from the first process stayed in the room of the second";
     EXPECT_EQ(leftB->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(guestB->client.waitFor(SM::SessionEnded, 2));
+    EXPECT_TRUE(guestB.client.waitFor(SM::SessionEnded, 2));
 
     // The two hear each other again and join up as before.
     ASSERT_TRUE(servers.joined());
-    guestB->client.send(CM::JoinServer, Payload().u32(roomA->sessionId));
-    ASSERT_TRUE(opened(*guestB));
-    relayInOrder(*guestB, *hostA, 0, 1, 50);
-    relayInOrder(*hostA, *guestB, 1, 0, 50);
+    guestB.client.send(CM::JoinServer, Payload().u32(rooms.roomA));
+    ASSERT_TRUE(opened(guestB));
+    relayInOrder(guestB, hostA, 0, 1, 50);
+    relayInOrder(hostA, guestB, 1, 0, 50);
 }
 
 TEST(ServerClusterFaults, AfterAnOutageOfTheBusStatusesTheServerListAndTheTownComeBack) {

@@ -125,40 +125,32 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
 TEST(ServerCluster, AServerThatFallsSilentEndsItsSessionsForTheOtherWhichKeepsServing) {
     TwoServers servers;
     ASSERT_TRUE(servers.joined());
-    // One room owned by each server, each with a member from the other.
-    auto host1 = newPlayer(*servers.first, "HostA");
-    auto guest2 = newPlayer(*servers.second, "GoscB");
-    auto host2 = newPlayer(*servers.second, "HostB");
-    auto guest1 = newPlayer(*servers.first, "GoscA");
-    host1->client.send(CM::CreateServer, Payload().str("A").u8(0));
-    host2->client.send(CM::CreateServer, Payload().str("B").u8(0));
-    const auto roomA = opened(*host1), roomB = opened(*host2);
-    ASSERT_TRUE(roomA && roomB);
-    guest2->client.send(CM::JoinServer, Payload().u32(roomA->sessionId));
-    guest1->client.send(CM::JoinServer, Payload().u32(roomB->sessionId));
-    ASSERT_TRUE(opened(*guest2));
-    ASSERT_TRUE(opened(*guest1));
-    befriend(*host1, *host2);
+    CrossedRooms rooms(*servers.first, *servers.second);
+    ASSERT_TRUE(rooms.ready);
+    Player& host1 = *rooms.hostA;
+    Player& host2 = *rooms.hostB;
+    Player& guest1 = *rooms.guestA;
+    befriend(host1, host2);
 
     servers.cut(2);
     const auto start = std::chrono::steady_clock::now();
     // The member from the silent server is lost to the room here; the room there ends for the
     // member here, as for a lost host.
-    const auto left = host1->client.waitFor(SM::PlayerLeft, 8);
+    const auto left = host1.client.waitFor(SM::PlayerLeft, 8);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(guest1->client.waitFor(SM::SessionEnded, 2));
+    EXPECT_TRUE(guest1.client.waitFor(SM::SessionEnded, 2));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0);
-    EXPECT_TRUE(statusIs(*host1, *host2, kOffline));
+    EXPECT_TRUE(statusIs(host1, host2, kOffline));
 
     // The server that stayed keeps serving: a new profile, a new room, a relay within it.
     auto fresh = newPlayer(*servers.first, "Nowy");
-    guest1->client.send(CM::CreateServer, Payload().str("Dalej").u8(0));
-    const auto again = opened(*guest1);
+    guest1.client.send(CM::CreateServer, Payload().str("Dalej").u8(0));
+    const auto again = opened(guest1);
     ASSERT_TRUE(again);
     fresh->client.send(CM::JoinServer, Payload().u32(again->sessionId));
     ASSERT_TRUE(opened(*fresh));
-    relayInOrder(*fresh, *guest1, 0, 1, 20);
+    relayInOrder(*fresh, guest1, 0, 1, 20);
 }
 
 TEST(ServerCluster, AServerThatStopsSaysSoAndItsSessionsEndAtOnce) {

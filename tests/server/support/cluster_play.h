@@ -1,8 +1,9 @@
 #pragma once
 // What the tests of several server processes check again and again: a friend's status as a
-// player's list shows it, a relay session opened, packets relayed whole, once and in order, and
-// who a player sees in the town.
+// player's list shows it, a relay session opened, packets relayed whole, once and in order, rooms
+// that join two processes, and who a player sees in the town or the server list.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,28 @@ inline void relayInOrder(Player& from, Player& to, std::uint8_t slot, std::uint8
     }
     EXPECT_FALSE(to.client.waitFor(SM::RelayedPacket, 0.2)) << "a packet arrived twice";
 }
+
+// A room owned by each of two servers, each with a member from the other: hostA's room on the
+// first holds guestB from the second, hostB's room on the second holds guestA from the first.
+struct CrossedRooms {
+    std::unique_ptr<Player> hostA, guestB, hostB, guestA;
+    std::uint32_t roomA = 0, roomB = 0;
+    bool ready = false;
+
+    CrossedRooms(RunningServer& first, RunningServer& second)
+        : hostA(newPlayer(first, "HostA")), guestB(newPlayer(second, "GoscB")), hostB(newPlayer(second, "HostB")),
+          guestA(newPlayer(first, "GoscA")) {
+        hostA->client.send(CM::CreateServer, Payload().str("A").u8(0));
+        hostB->client.send(CM::CreateServer, Payload().str("B").u8(0));
+        const auto a = opened(*hostA), b = opened(*hostB);
+        if (!a || !b) return;
+        roomA = a->sessionId;
+        roomB = b->sessionId;
+        guestB->client.send(CM::JoinServer, Payload().u32(roomA));
+        guestA->client.send(CM::JoinServer, Payload().u32(roomB));
+        ready = opened(*guestB).has_value() && opened(*guestA).has_value();
+    }
+};
 
 // True once a town list of `p` names `nick` (marked as a session mate or not), or no longer names
 // it when `present` is false; each list waited for up to a second, 40 of them at most.
