@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
 
     for (int i = 0; i < cl.attachConsoleCount; ++i) engine::attachParentConsole();
     // The log opens before the first line so that the start line, with the version, is in the
-    // log file too.
+    // log file too. The update check prints its report and nothing else: no start line there.
     engine::logInit(!cl.headless);
     for (const std::string& path : cl.logPaths) engine::logReopen(path);
-    SDL_Log("Start gry %s", game::kGameVersion);
+    if (cl.standalone != game::StandaloneMode::UpdateCheck) SDL_Log("Start gry %s", game::kGameVersion);
 
     game::Game game;
 

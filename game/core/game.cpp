@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/text/translate.h"
+#include "game/town/island_file.h"
 
 namespace game {
 
@@ -28,8 +29,11 @@ bool Game::handlesPause() { return true; }
 
 bool Game::quitRequested() { return quitRequest; }
 
-// The system may end the program without another frame: keep the progress.
-void Game::onSuspend() { progress.save(); }
+// The system may end the program without another frame: keep the progress and the island.
+void Game::onSuspend() {
+    progress.save();
+    saveIslandIfDue(*this);
+}
 
 int Game::fpsLimit() { return noDrawing ? 240 : progress.settings.fpsLimit; }
 

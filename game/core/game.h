@@ -937,8 +937,8 @@ public:
     // ---- Friends screen (game/ui/menus/friends_screen.cpp, the profile panel in
     //      friends_screen_panel.cpp) and the invitation popup (game/ui/menus/invitation_popup.cpp) ----
     void friendsScreen(const MenuNav& nav);
-    // The newest game invitation over any menu screen; during a run (only one that came before
-    // it: the online update declines those that come during it) it only says where to answer it.
+    // The newest game invitation over any menu screen; during a run it stays and only says where to
+    // answer it once the run is over.
     void invitationPopup();
 
     // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------

@@ -8,6 +8,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/town/island_file.h"
 #include "game/world/caves.h"
 
 namespace game {
@@ -58,6 +59,8 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     // Leaving play ends the recording as an aborted run.
     if (replays.replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
     autosaveRun();
+    // What the last frame's steps and the builder changed on the island reaches its file here.
+    saveIslandIfDue(*this);
     if (replays.replayPlayer.playing &&
         (replays.replayPlayer.exitRequested || (replays.replayPlayer.checkMode && replays.replayPlayer.ended)))
         endPlayback();

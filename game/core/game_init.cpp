@@ -8,6 +8,7 @@
 #include "game/core/game_version.h"
 #include "game/core/update_server.h"
 #include "game/records/replay_files.h"
+#include "game/town/island_file.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
 
@@ -209,8 +210,10 @@ bool Game::init() {
 }
 
 void Game::shutdown() {
-    // The settings changed last are kept even when no screen was left since.
+    // The settings changed last are kept even when no screen was left since, and so is the
+    // island changed in the last frame.
     progress.save();
+    saveIslandIfDue(*this);
 
     // A run still being re-simulated has no report of its own.
     if (runSaveState.resuming) telemetry = TelemetryRun{};

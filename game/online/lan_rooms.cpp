@@ -102,13 +102,11 @@ void readLanAnnounces(Game& game) {
     NetSession& session = game.netSession;
     LanDiscovery& lan = session.lan;
     std::uint8_t buffer[kDiscoveryDatagramBytes];
-    while (engine::net::isValidSocket(lan.socket.sock)) {
-        engine::net::Address from;
-        int length = 0;
-        const engine::net::ReceiveStatus status =
-            lan.socket.receiveDatagram(from, reinterpret_cast<char*>(buffer), kDiscoveryDatagramBytes, length);
-        if (status == engine::net::ReceiveStatus::Nothing || status == engine::net::ReceiveStatus::Error) break;
-        if (status != engine::net::ReceiveStatus::Datagram) continue;
+    // An empty or oversized datagram ends this frame's reading as nothing waiting would; what
+    // waits behind it is read in the next frame, and announces repeat every second.
+    engine::net::Address from;
+    for (int length;
+         (length = lan.socket.receiveFrom(from, reinterpret_cast<char*>(buffer), kDiscoveryDatagramBytes)) > 0;) {
         LanRoomEntry heard;
         if (readAnnounce(buffer, length, from.ip, heard)) noteLanRoom(lan.rooms, heard, session.netClock);
     }

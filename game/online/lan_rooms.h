@@ -4,6 +4,7 @@
 // the discovery socket and the LAN screen's address field live in LanDiscovery, inside the
 // session record.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,9 @@ const std::string& lanLocalAddress(Game& game);
 
 // ---- net_rooms.cpp ----
 // The LAN screen's "Załóż pokój": closes the discovery socket, leaves any room and hosts on the
-// first room port that opens; false, with the status line, when none opens.
-bool hostLanRoomOnFreePort(Game& game);
-// Becomes the host of a LAN room whose socket is bound to port (0: any free port); false, with
-// the status line, when the port does not open.
-bool hostLanRoom(Game& game, std::uint16_t port);
+// first of the ports that opens, the room ports unless others are given (a port 0 lets the system
+// choose one); false, with the status line, when none opens.
+bool hostLanRoomOnFreePort(Game& game, std::span<const std::uint16_t> ports = kRoomPorts);
 // Becomes a LAN client of the host and greets it at once; false when no socket opens.
 bool joinLanRoom(Game& game, const engine::net::Address& host);
 // The LAN screen's ways into a room: a listed room or a typed address. The discovery socket

@@ -67,11 +67,15 @@ struct HeldSendsRelease {
     ~HeldSendsRelease() { game.releaseNetSends(); }
 };
 
-// The invitation test's return check: the whole party falls at one step on every peer, in each
-// run until the test has seen the party come back to the town.
+// The invitation test's return check: the whole party falls at one step of the room's first run,
+// on every peer alike. What decides it is what every peer shares, the step and the run id, never
+// whether this peer's test has already seen the return: the runs after the fall go on.
 void returnTestHook(Game& game) {
     NetSession& session = game.netSession;
-    if (!game.testSwitches.returnTest || game.testSwitches.returnTestDone) return;
+    if (!game.testSwitches.returnTest) return;
+    std::uint32_t& firstRun = game.onlineUpdate.returnTestRunId;
+    if (firstRun == 0) firstRun = session.netRunId;
+    if (session.netRunId != firstRun) return;
     if (game.sim.simMode == SimMode::RunOver || session.lockstepStep != kReturnTestStep) return;
     SDL_Log("Test online: cala druzyna pada (krok %u)", session.lockstepStep);
     for (HeroState& hero : game.sim.heroes) {

@@ -128,9 +128,15 @@ void onStep(Game& game, int sender, const std::uint8_t* bytes, int length, Packe
     while (session.lockstepReceived[session.inputsUpTo[j] % kLockstepRing][j] &&
            std::uint64_t{session.inputsUpTo[j]} < windowEnd)
         session.inputsUpTo[j] += 1;
+    // The sender's own entry is its next step to sample, which only grows: a packet that does not
+    // raise it is late or a repeat, and its wanted delay is older than the one already taken.
+    const std::uint32_t newestSampled = session.peerInputsUpTo[j][j];
+    bool newer = false;
     for (int k = 0; k < kHeroSlots; ++k) {
         const std::uint32_t reported = reader.readU32();
-        if (reader.ok) session.peerInputsUpTo[j][k] = std::max(session.peerInputsUpTo[j][k], reported);
+        if (!reader.ok) continue;
+        if (k == j) newer = reported > newestSampled;
+        session.peerInputsUpTo[j][k] = std::max(session.peerInputsUpTo[j][k], reported);
     }
 
     const std::uint32_t hashStep = reader.readU32();
@@ -156,7 +162,7 @@ void onStep(Game& game, int sender, const std::uint8_t* bytes, int length, Packe
     const std::uint8_t delay = reader.readU8();
     const std::uint8_t margin = reader.readU8();
     if (reader.ok) {
-        if (delay != 0) session.peerDelay[j] = std::clamp<std::uint32_t>(delay, 3, 20);
+        if (delay != 0 && newer) session.peerDelay[j] = std::clamp<std::uint32_t>(delay, 3, 20);
         session.peerMargin[j] = margin;
     }
     const std::uint8_t fps = reader.readU8();
@@ -219,12 +225,16 @@ void onRoomState(Game& game, const engine::net::Address& from, PacketReader& rea
 }
 
 void onChat(Game& game, int sender, PacketReader& reader) {
-    const std::string name = sanitizeName(reader.readString());
+    const std::string written = sanitizeName(reader.readString());
     const std::string text = sanitizeChatText(reader.readString());
     if (!reader.ok || text.empty()) return;
+    const bool host = game.netSession.netMode == NetMode::Host;
+    // A player speaks only under the name his slot has: the host takes it from the slot, not from
+    // the line, and passes the line on to the other players under it. A client hears every line
+    // from the host and keeps the name the host wrote.
+    const std::string& name = host ? game.netSession.netSlots[sender].name : written;
     game.addChatLine(kChatTeamLine, name, text);
-    // The host passes the line on to the other players.
-    if (game.netSession.netMode == NetMode::Host) sendLanChat(game, name, text, sender);
+    if (host) sendLanChat(game, name, text, sender);
 }
 
 // The sender's slot, admitting a new player on the host; -1 when the packet is not taken.

@@ -1,6 +1,5 @@
 // The ways into a session: hosting or joining a room on the local network, and the host's or a
 // client's side of a relay session that the game server opened.
-#include <initializer_list>
 
 #include "engine/text/translate.h"
 #include "game/online/online_helpers.h"
@@ -33,13 +32,15 @@ void greetHost(Game& game, const engine::net::Address& host) {
     sendSessionState(game);
 }
 
-// The room socket on the first of the ports that opens (broadcast on, no address reuse).
-template <typename Ports>
-bool hostOnFirstPort(Game& game, const Ports& ports) {
+}  // namespace
+
+bool hostLanRoomOnFreePort(Game& game, std::span<const std::uint16_t> ports) {
+    closeLanDiscovery(game);
     game.leaveRoom(nullptr);
     NetSession& session = game.netSession;
     bool opened = false;
     for (const std::uint16_t port : ports) {
+        // Broadcast on, no address reuse: a second host on this computer takes the next port.
         opened = session.roomSocket.open(port, true, false);
         if (opened) break;
     }
@@ -50,17 +51,6 @@ bool hostOnFirstPort(Game& game, const Ports& ports) {
     }
     enterRoom(game, NetMode::Host, false, kLanDelay, 0);
     return true;
-}
-
-}  // namespace
-
-bool hostLanRoom(Game& game, std::uint16_t port) {
-    return hostOnFirstPort(game, std::initializer_list<std::uint16_t>{port});
-}
-
-bool hostLanRoomOnFreePort(Game& game) {
-    closeLanDiscovery(game);
-    return hostOnFirstPort(game, kRoomPorts);
 }
 
 bool joinLanRoom(Game& game, const engine::net::Address& host) {

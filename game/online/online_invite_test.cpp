@@ -1,8 +1,9 @@
 // The invitation test ("--test-zaproszenie"): one game per player, each with its own profile,
 // finds the others by nick and befriends them; the smallest name opens a server and invites the
 // next, the rest join from the server list; the shared run then checks that no peer's simulation
-// drifted apart. With "--test-powrotu" the party falls at step 1800 and the test waits for it to
-// come back to the town in the room's next run. Progress goes to the log.
+// drifted apart. With "--test-powrotu" the party falls at step 1800 of the room's first run and the
+// test waits for it to come back to the town in the room's next run. A profile that cannot be made
+// (a nick already taken) ends the test with its notice. Progress goes to the log.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -90,9 +91,9 @@ void runFrame(Game& game) {
     const bool inTown = game.sim.world.inTown;
     bool& returned = game.testSwitches.returnTestDone;
     if (game.testSwitches.returnTest) {
-        if (t.returnTestRunId == 0) t.returnTestRunId = s.netRunId;
-        if (!returned && s.netRunId != t.returnTestRunId && inTown && game.sim.world.stage == 0 &&
-            game.sim.simMode == SimMode::Running) {
+        // The first run's id is kept by the lockstep step that makes the party fall in it.
+        if (!returned && t.returnTestRunId != 0 && s.netRunId != t.returnTestRunId && inTown &&
+            game.sim.world.stage == 0 && game.sim.simMode == SimMode::Running) {
             returned = true;
             SDL_Log("Test online: OK druzyna wrocila do miasta (nowa wyprawa %u, graczy %d)", s.netRunId,
                     game.joinedHeroCount());
@@ -130,9 +131,16 @@ void menuFrame(Game& game, const Participants& who) {
     const bool second = !leader && who.own == who.second;
     const bool inSession = s.netMode != NetMode::None;
 
-    // 1. The connection and the profile.
+    // 1. The connection and the profile. The server refuses a nick with an error notice; asking
+    // again would only be refused again, so the test says why and ends.
     online.requestReconnect();
     if (online.state == online_state::NoProfile) {
+        if (online.noticeIsError && online.noticeTimer > 0.0f) {
+            SDL_Log("Test online: %s", online.notice.c_str());
+            SDL_Log("Test online: BLAD nie mozna zalozyc profilu %s", who.own.c_str());
+            game.quitRequest = true;
+            return;
+        }
         if (online.profile.id.empty() || online.profile.token.empty()) online.setNick(who.own);
         return;
     }

@@ -1,5 +1,6 @@
 // What the game-server client does with each message of the server. A message that is cut short
-// changes nothing; an unknown type is ignored.
+// changes nothing, but for the stored-replay list, which keeps its whole entries; an unknown type
+// is ignored.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -134,6 +135,10 @@ void relaySessionOpened(OnlineClient& client, MessageReader& in) {
     std::string roomName = in.readString();
     const std::uint8_t friendsOnly = in.readU8();
     if (!in.ok) return;
+    // The slot becomes the game's own player slot: a guest holds one of 1 to 3, the host slot 0.
+    // A session offered at any other is not taken.
+    const bool slotFits = guest ? (slot >= 1 && slot <= 3) : slot == 0;
+    if (!slotFits) return;
     client.hostNick = std::move(hostNick);
     client.sessionSlot = slot;
     client.roomName = std::move(roomName);
@@ -266,7 +271,8 @@ void storedReplays(OnlineClient& client, MessageReader& in) {
         // The name becomes a file name when the replay is downloaded.
         if (in.ok && isSafeServerFileName(e.name)) replays.push_back(std::move(e));
     }
-    if (!in.ok) return;
+    // A list cut short keeps the entries before the cut and still ends the wait for the list, as
+    // a whole one would: the screen would otherwise say it is loading for good.
     client.replays = std::move(replays);
     client.replayListState = access ? replay_list_state::Loaded : replay_list_state::NoAccess;
 }

@@ -1,10 +1,9 @@
 // The game's link to the game-server client, once per frame: the client's own update, the solo
 // flag and the player's records for the friends' lists, the online test drivers, and the client's
-// session events turned into the rooms' own actions.
-#include <algorithm>
+// session events turned into the rooms' own actions. Invitations are left to the player: one that
+// comes during a run waits in its popup until the run is over, or until it expires.
 #include <cmath>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <SDL3/SDL.h>
@@ -31,30 +30,6 @@ bool playingRun(const Game& game) { return game.screen == Screen::InRun; }
 // that passed, so its timers (retries, pings, silence) follow the real clock instead.
 float onlineFrameSeconds(Game& game, float frameDt) {
     return game.netSession.realTimeClock ? realSecondsSince(game.onlineUpdate.lastClockNs) : frameDt;
-}
-
-// An invitation can only be answered from the menus. One that comes while a run is played would
-// wait unanswered until it expires, and the inviter with it: it is declined at once instead.
-// Invitations may also arrive while a step takes the relay's packets, so a new one is told from
-// the list the last frame saw, not from its age.
-void declineInvitationsDuringRun(Game& game) {
-    std::vector<SeenInvitation>& seen = game.onlineUpdate.seenInvitations;
-    if (playingRun(game)) {
-        std::vector<std::string> inviters;
-        for (const GameInvitation& invitation : game.online.invitations) {
-            const bool known = std::any_of(seen.begin(), seen.end(), [&](const SeenInvitation& s) {
-                return s.inviterId == invitation.inviterId && s.age <= invitation.age;
-            });
-            if (!known) inviters.push_back(invitation.inviterId);
-        }
-        for (const std::string& id : inviters) {
-            SDL_Log("Online: zaproszenie w trakcie wyprawy odrzucone");
-            game.online.answerInvitation(id, false);
-        }
-    }
-    seen.clear();
-    for (const GameInvitation& invitation : game.online.invitations)
-        seen.push_back({invitation.inviterId, invitation.age});
 }
 
 void reportRecords(Game& game, float dt) {
@@ -146,7 +121,6 @@ void Game::updateOnline(float frameDt) {
     if (!online.enabled) return;
     const float dt = onlineFrameSeconds(*this, frameDt);
     online.tick(dt);
-    declineInvitationsDuringRun(*this);
     online.setPlayingSolo(playingRun(*this) && netSession.netMode == NetMode::None ? 1 : 0);
     reportRecords(*this, dt);
     if (!inviteTestNames.empty()) onlineTestFrame(dt);

@@ -125,7 +125,9 @@ static void finishResume(Game& game) {
     game.replays.replayRecorder = ReplayRecorder{};
     game.replays.replayRecorder.recording = true;
     game.replays.replayRecorder.setup = game.replays.replayPlayer.setup;
-    if (game.telemetry.open) game.telemetry.runKey = game.replays.replayRecorder.setup.replayId;
+    // A replay id refused as unsafe was cleared: the report keeps the key it has.
+    if (game.telemetry.open && !game.replays.replayRecorder.setup.replayId.empty())
+        game.telemetry.runKey = game.replays.replayRecorder.setup.replayId;
     game.replays.replayRecorder.stream = std::move(game.replays.replayPlayer.stream);
     game.replays.replayRecorder.stream.reserve(game.replays.replayRecorder.stream.size() + kRecorderHeadroom);
     game.replays.replayRecorder.stepCounter = game.replays.replayPlayer.stepCounter;

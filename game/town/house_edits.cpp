@@ -1,5 +1,5 @@
-// Changes of the live house: applied, recorded for replays and saved at once, and the undo stack
-// of the builder.
+// Changes of the live house: applied, recorded for replays and kept for the island file, and the
+// undo stack of the builder.
 #include "engine/audio/sound_tables.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
@@ -20,7 +20,7 @@ void applyHouseEdits(Game& game, const std::vector<HouseEdit>& edits) {
     game.rebuildHouse();
     recordHouseEdits(game, edits);
     game.island.house = house;
-    saveIsland(game);
+    markIslandChanged(game);
 }
 
 void editHouseWithUndo(Game& game, const std::vector<HouseEdit>& edits) {

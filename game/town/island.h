@@ -143,6 +143,10 @@ struct Island {
     std::int32_t visits = 0;                          // times a hero came to the island through its portal
     HouseGrid house;                                  // the saved house
     std::uint8_t upgrades[kIslandUpgradeCount] = {};  // levels, in the order of kIslandUpgrades
+    // Changed since the file was last written. The step and the builder only mark a change; the
+    // next frame writes the file (and shutdown, so that no change is lost), so a write to disk
+    // never lengthens a step.
+    bool saveDue = false;
 };
 
 }  // namespace game

@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include <SDL3/SDL_filesystem.h>
-#include <SDL3/SDL_iostream.h>
 #include <SDL3/SDL_log.h>
 
 #include "game/core/game.h"
@@ -21,6 +22,7 @@ namespace {
 // fgets into a 256-byte buffer: at most 255 characters a line.
 constexpr std::size_t kMaxLinePiece = 255;
 constexpr std::string_view kUpgradePrefix = "ulepszenie_";
+constexpr std::size_t kIslandFileMaxBytes = 1024 * 1024;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -34,22 +36,18 @@ bool scanKeyNumber(std::string_view line, std::string_view prefix, std::int32_t&
     return scanIslandNumber(line, at, out);
 }
 
-// Reads the file's lines into the record; false when it cannot be opened.
+// Reads the file's lines into the record; false when it cannot be read. The largest file the game
+// writes (every cell of the house filled) is about 250 KB; a larger one is not read at all.
 bool readIslandFile(const std::string& path, Island& island) {
-    SDL_IOStream* io = SDL_IOFromFile(path.c_str(), "rb");
-    if (!io) return false;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t size = 0;
+    const UserFileRead read = readUserFile(path, kIslandFileMaxBytes, bytes, size);
+    if (read == UserFileRead::TooLarge)
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Wyspa: plik %s jest za duzy (%llu B, najwiecej %zu B)",
+                    path.c_str(), static_cast<unsigned long long>(size), kIslandFileMaxBytes);
+    if (read != UserFileRead::Read) return false;
     IslandLineReader reader(island);
-    char chunk[4096];
-    for (;;) {
-        const std::size_t got = SDL_ReadIO(io, chunk, sizeof chunk);
-        if (got == 0) {
-            if (SDL_GetIOStatus(io) != SDL_IO_STATUS_EOF)
-                SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Blad odczytu %s: %s", path.c_str(), SDL_GetError());
-            break;
-        }
-        reader.feed(std::string_view(chunk, got));
-    }
-    SDL_CloseIO(io);
+    reader.feed(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     reader.finish();
     return true;
 }
@@ -137,14 +135,23 @@ void loadIsland(Game& game) {
 }
 
 bool saveIsland(Game& game) {
-    // A failed write leaves the old file as it was; the writer logs why.
+    // A failed write leaves the old file as it was; the writer logs why. It is not tried again
+    // every frame: the next change writes the whole record anew.
+    game.island.saveDue = false;
     return writeUserFileAtomic(islandFilePath(islandTestFile(game)), islandFileText(game.island));
 }
 
+void markIslandChanged(Game& game) { game.island.saveDue = true; }
+
+void saveIslandIfDue(Game& game) {
+    if (game.island.saveDue) saveIsland(game);
+}
+
 void countIslandVisit(Game& game) {
+    if (game.replays.replayPlayer.playing) return;
     if (!game.island.loaded) loadIsland(game);
     if (game.island.visits < INT32_MAX) game.island.visits += 1;
-    saveIsland(game);
+    markIslandChanged(game);
 }
 
 }  // namespace game

@@ -12,6 +12,12 @@
 
 namespace game {
 
+class Game;
+
+// Writes the island file when the record changed since it was last written: once a frame, after
+// the steps that changed it, and at shutdown, so that no change is lost.
+void saveIslandIfDue(Game& game);
+
 // The player's folder followed by "wyspa.txt", or "wyspa_test.txt" for a test; the bare name when
 // the platform gives no folder.
 std::string islandFilePath(bool test);

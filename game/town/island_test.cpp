@@ -142,7 +142,9 @@ void runHouseTest(Game& game) {
     const float ramp = game.collideProps(d, kProbeRadius, storey0 + 1.5f).standTop;
     const bool rampHolds = ramp >= storey0 + 1.0f && ramp <= storey0 + 2.0f;
 
-    // The file written by the edits read back, the record put back as it was.
+    // The file the edits leave, written as the frame writes it, read back; the record put back as
+    // it was.
+    saveIslandIfDue(game);
     const Island kept = game.island;
     loadIsland(game);
     bool fileOk = true;

@@ -78,8 +78,9 @@ void Game::buyShopItem(ShopItem& good, int hero) {
         telemetry.players[hero].shopPurchases += 1;
         telemetryPurchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście",
                           healing ? "" : passiveItemInfo(good.item).name);
-        // The item this purchase grants reports the shop as its source.
-        telemetry.itemSource = "sklep";
+        // The item this purchase grants reports the shop as its source; healing grants none, so
+        // the next item, from loot or a boss, names its own.
+        if (!healing) telemetry.itemSource = "sklep";
     }
 
     good.flash = 1.0f;
@@ -94,7 +95,6 @@ void Game::buyShopItem(ShopItem& good, int hero) {
         grantItem(hero, good.item, true);
         if (pact) {
             if (testSwitches.autotest) runStats.pactsBought += 1;
-            if (telemetry.open) telemetry.players[hero].pacts += 1;
             unlockAchievement(kPactAchievement, 1);
             // The order of the loot draws is the peers' and the replays': both legendary rolls
             // first, then the curse draw.

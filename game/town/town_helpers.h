@@ -46,8 +46,8 @@ void setHoveredWallValue(Game& game, std::uint8_t value);
 
 // ---- house_edits.cpp ----
 // Every change of the live house goes through here: the edits in order (those naming no cell are
-// skipped), recorded into the run stream, and the house saved to the island file. Nothing for an
-// empty list.
+// skipped), recorded into the run stream, and the house marked for the island file. Nothing for
+// an empty list.
 void applyHouseEdits(Game& game, const std::vector<HouseEdit>& edits);
 // The builder's way: pushes the edits that undo them (at most 64 kept), then applies them.
 void editHouseWithUndo(Game& game, const std::vector<HouseEdit>& edits);
@@ -61,9 +61,13 @@ bool islandAvailable(const Game& game);
 bool islandTestFile(const Game& game);
 // Reads the island file into the island record (the defaults when there is none).
 void loadIsland(Game& game);
-// False when the file could not be written; the old file then stays as it was.
+// Writes the record to the file now; false when it could not be written (the old file then stays
+// as it was). Either way the record is no longer due to be written.
 bool saveIsland(Game& game);
-// A hero arrived on the own island through its portal.
+// The record changed: the file is written by the next saveIslandIfDue (island_file.h).
+void markIslandChanged(Game& game);
+// A hero arrived on the own island through its portal. A replay or a resumed run only walks
+// again through visits that were counted when they were played: it counts nothing.
 void countIslandVisit(Game& game);
 
 // ---- ship.cpp ----

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "game/updater/update_files.h"
+#include "game/updater/update_requests.h"
 #include "game/updater/updater.h"
 #include "game/updater/zip_reader.h"
 
@@ -23,12 +24,14 @@ void setError(UpdaterShared& record, const std::string& error) {
     record.lastError = error;
 }
 
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+// The whole file, when it holds 1 to maxBytes bytes: a larger one is refused before anything is
+// allocated for it.
+bool readWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    ok = ok && size > 0 && size <= maxBytes && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
         bytes.resize(static_cast<std::size_t>(size));
         ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -41,7 +44,7 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 std::string extractInstaller(UpdaterShared& record, const std::string& archivePath) {
     std::vector<std::uint8_t> archive;
-    if (!readWholeFile(archivePath, archive)) {
+    if (!readWholeFile(archivePath, kMaxArchiveBytes, archive)) {
         setError(record, "nie moge odczytac pobranego pliku");
         return std::string();
     }

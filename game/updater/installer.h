@@ -7,9 +7,9 @@ namespace game {
 
 struct UpdaterShared;
 
-// Reads the archive, unpacks its first ".exe" entry and writes it as "Quillmark_Instalator.exe"
-// into the update folder, executable by the player alone. Returns its path, or empty with
-// lastError set.
+// Reads the archive (refused unread when larger than kMaxArchiveBytes), unpacks its first ".exe"
+// entry and writes it as "Quillmark_Instalator.exe" into the update folder, executable by the
+// player alone. Returns its path, or empty with lastError set.
 std::string extractInstaller(UpdaterShared& record, const std::string& archivePath);
 
 // Extracts the installer, deletes the archive whatever the outcome, and starts the installer

@@ -34,10 +34,4 @@ std::string Sha256::finishHex() {
     return hex;
 }
 
-std::string sha256Hex(std::string_view bytes) {
-    Sha256 hash;
-    hash.update(bytes.data(), bytes.size());
-    return hash.finishHex();
-}
-
 }  // namespace game

@@ -2,7 +2,6 @@
 // SHA-256 of a stream of bytes, written as 64 lowercase hexadecimal digits.
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 struct evp_md_ctx_st;
 
@@ -25,8 +24,5 @@ private:
     evp_md_ctx_st* context_ = nullptr;
     bool ok_ = false;
 };
-
-// The digest of one piece of bytes.
-std::string sha256Hex(std::string_view bytes);
 
 }  // namespace game

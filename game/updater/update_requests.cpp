@@ -27,37 +27,36 @@ void setError(UpdaterShared& record, const std::string& error) {
     record.lastError = error;
 }
 
-// What the download writes into while it runs.
-struct DownloadSink {
-    int file = -1;
-    bool writeOk = true;
-    Sha256 hash;  // its ok() is whether the hash is still being computed
-    std::int64_t bytes = 0;
-    std::int64_t expectedSize = 0;
-    UpdaterShared* record = nullptr;
-
-    bool take(const char* data, std::size_t n, std::int64_t contentLength) {
-        std::size_t left = n;
-        const char* p = data;
-        while (left > 0) {
-            const ssize_t w = ::write(file, p, left);
-            if (w <= 0) {
-                writeOk = false;
-                return false;
-            }
-            p += w;
-            left -= static_cast<std::size_t>(w);
-        }
-        hash.update(data, n);
-        bytes += static_cast<std::int64_t>(n);
-        const std::int64_t total = contentLength > 0 ? contentLength : expectedSize;
-        if (total > 0)
-            record->progress.store(std::min(static_cast<float>(double(bytes) / double(total)), 1.0f));
-        return true;
-    }
-};
-
 }  // namespace
+
+std::int64_t downloadLimit(std::int64_t expectedSize) {
+    return expectedSize > 0 ? std::min(expectedSize, kMaxArchiveBytes) : kMaxArchiveBytes;
+}
+
+bool DownloadSink::take(const char* data, std::size_t n, std::int64_t contentLength) {
+    // Nothing past the size the download may have reaches the disk: the transfer stops there.
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(downloadLimit(expectedSize) - bytes)) {
+        overSize = true;
+        return false;
+    }
+    std::size_t left = n;
+    const char* p = data;
+    while (left > 0) {
+        const ssize_t w = ::write(file, p, left);
+        if (w <= 0) {
+            writeOk = false;
+            return false;
+        }
+        p += w;
+        left -= static_cast<std::size_t>(w);
+    }
+    hash.update(data, n);
+    bytes += static_cast<std::int64_t>(n);
+    const std::int64_t total = contentLength > 0 ? contentLength : expectedSize;
+    if (total > 0 && record != nullptr)
+        record->progress.store(std::min(static_cast<float>(double(bytes) / double(total)), 1.0f));
+    return true;
+}
 
 bool fetchVersionInfo(UpdaterShared& record) {
     std::string body;
@@ -123,7 +122,9 @@ std::string downloadInstaller(UpdaterShared& record) {
                                });
     if (::close(sink.file) != 0) sink.writeOk = false;
     const std::string computed = sink.hash.finishHex();
-    const std::string error = downloadError(result, sink.writeOk, sink.bytes, expectedSize, expectedHash, computed);
+    const std::string error = sink.overSize ? std::string("zly rozmiar pliku")
+                                            : downloadError(result, sink.writeOk, sink.bytes, expectedSize,
+                                                            expectedHash, computed);
     if (!error.empty()) {
         ::unlink(path.c_str());
         setError(record, error);

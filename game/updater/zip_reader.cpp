@@ -15,6 +15,10 @@ constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
 constexpr std::uint64_t kEndSearch = 65557;  // 22 bytes of the record and the longest comment
 constexpr std::size_t kInflatePadding = 8;
+// Deflate's own limit: its shortest codes (one bit for a 258-byte copy and one for its distance)
+// give at most 1032 bytes for each byte of input, so an entry that declares more than that from
+// its packed size cannot be what its data holds.
+constexpr std::uint64_t kDeflateMaxRatio = 1032;
 
 // Built at compile time, so that extractions on any thread share it safely.
 constexpr std::array<std::uint32_t, 256> makeCrcTable() {
@@ -126,34 +130,39 @@ bool ZipReader::extract(std::span<const std::uint8_t> a, std::string_view suffix
         error = "plik w zipie jest za duzy";
         return false;
     }
+    // Every check that needs only the directory's numbers comes before the entry's buffer is
+    // allocated: a tiny archive may declare any size.
+    if (method != 0 && method != 8) {
+        error = "nieobslugiwana metoda kompresji zip (" + std::to_string(method) + ")";
+        return false;
+    }
+    if (method == 0 && unpacked != packed) {
+        error = "zly rozmiar pliku w zipie";
+        return false;
+    }
+    if (method == 8 && unpacked > packed * kDeflateMaxRatio) {
+        error = "nie udalo sie rozpakowac pliku z zipa";
+        return false;
+    }
     const std::uint64_t nameLength = u16(a, entry + 28);
     out.name.assign(reinterpret_cast<const char*>(a.data() + entry + 46), nameLength);
     out.data.assign(unpacked, 0);
     const std::uint8_t* source = a.data() + dataStart;
     if (method == 0) {
-        if (unpacked != packed) {
-            error = "zly rozmiar pliku w zipie";
+        if (unpacked > 0) std::memcpy(out.data.data(), source, unpacked);
+    } else if (unpacked > 0) {
+        // The decoder misreads a last code that ends right at the end of its input (common in
+        // what other compressors write): it reads from a copy with zeros behind the data.
+        std::vector<std::uint8_t> input(source, source + packed);
+        input.resize(packed + kInflatePadding, 0);
+        // Inflates into exactly the declared size: data that would unpack to more fails.
+        const int got = stbi_zlib_decode_noheader_buffer(
+            reinterpret_cast<char*>(out.data.data()), static_cast<int>(unpacked),
+            reinterpret_cast<const char*>(input.data()), static_cast<int>(input.size()));
+        if (got < 0 || static_cast<std::uint64_t>(got) != unpacked) {
+            error = "nie udalo sie rozpakowac pliku z zipa";
             return false;
         }
-        if (unpacked > 0) std::memcpy(out.data.data(), source, unpacked);
-    } else if (method == 8) {
-        if (unpacked > 0) {
-            // The decoder misreads a last code that ends right at the end of its input (common
-            // in what other compressors write): it reads from a copy with zeros behind the data.
-            std::vector<std::uint8_t> input(source, source + packed);
-            input.resize(packed + kInflatePadding, 0);
-            // Inflates into exactly the declared size: data that would unpack to more fails.
-            const int got = stbi_zlib_decode_noheader_buffer(
-                reinterpret_cast<char*>(out.data.data()), static_cast<int>(unpacked),
-                reinterpret_cast<const char*>(input.data()), static_cast<int>(input.size()));
-            if (got < 0 || static_cast<std::uint64_t>(got) != unpacked) {
-                error = "nie udalo sie rozpakowac pliku z zipa";
-                return false;
-            }
-        }
-    } else {
-        error = "nieobslugiwana metoda kompresji zip (" + std::to_string(method) + ")";
-        return false;
     }
     if (zipCrc32(out.data) != crc) {
         error = "zla suma CRC pliku w zipie";

@@ -361,6 +361,7 @@ PY
     "Pobieranie: OK, suma SHA-256 zgodna" "Rozpakowanie: OK, instalator gotowy" >"$scratch/expected.txt"
   cmp -s "$scratch/out.txt" "$scratch/expected.txt" || { diff "$scratch/expected.txt" "$scratch/out.txt"; fail "wrong report"; }
   cmp -s "$scratch/own/aktualizacja_test.txt" "$scratch/expected.txt" || fail "the report beside the program differs"
+  [ ! -s "$scratch/out.txt.err" ] || { cat "$scratch/out.txt.err"; fail "the update check printed more than its report"; }
   [ -z "$(ls -A "$pref/aktualizacja" | grep -v '^aktualizacja.log$')" ] || { ls -la "$pref/aktualizacja"; fail "files left in the update folder"; }
   [ "$(stat -c %a "$pref/aktualizacja")" = 700 ] || fail "the update folder is open to others"
 
@@ -402,6 +403,7 @@ PY
   [ $code = 1 ] || fail "exit code $code without a server"
   [ "$(wc -l <"$scratch/out.txt")" = 3 ] && grep -qx "Sprawdzenie: BLAD, brak polaczenia ze strona gry (kod 0)" "$scratch/out.txt" ||
     { cat "$scratch/out.txt"; fail "wrong report without a server"; }
+  [ ! -s "$scratch/out.txt.err" ] || { cat "$scratch/out.txt.err"; fail "the failed check printed more than its report"; }
   ;;
 online_self_test)
   # The stand-alone self-test against our server over plain TCP, a WebSocket and a WebSocket over

@@ -23,6 +23,8 @@ namespace testsupport {
 
 inline constexpr float kPeerFrame = 1.0f / 60.0f;
 inline constexpr std::uint32_t kLoopbackIp = 0x7F000001u;
+// Hosts a LAN room on a port the system chooses, so that tests never meet at the fixed room ports.
+inline constexpr std::uint16_t kAnyRoomPort[] = {0};
 
 struct NetFaults {
     double loss = 0.0;       // a packet is dropped (UDP only)
@@ -225,7 +227,7 @@ private:
     }
 
     void openUdp() {
-        game::hostLanRoom(host(), 0);
+        game::hostLanRoomOnFreePort(host(), kAnyRoomPort);
         hostAddress_ = {kLoopbackIp, host().netSession.roomSocket.boundPort};
         for (std::size_t i = 1; i < games.size(); ++i) {
             if (!viaProxy_) {

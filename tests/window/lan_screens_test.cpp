@@ -71,7 +71,8 @@ TEST_F(LanScreens, RoomsLobbyAndChat) {
     // The host's lobby once the two others have joined it.
     bartek->leaveRoom(nullptr);
     celina->leaveRoom(nullptr);
-    ASSERT_TRUE(game::hostLanRoom(*game, 0));
+    const std::uint16_t anyPort[] = {0};
+    ASSERT_TRUE(game::hostLanRoomOnFreePort(*game, anyPort));
     game->menus.menuHeroClass[0] = 1;
     const engine::net::Address room{kLoopback, game->netSession.roomSocket.boundPort};
     ASSERT_TRUE(game::joinLanRoom(*bartek, room));

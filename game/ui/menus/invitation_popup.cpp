@@ -1,6 +1,5 @@
-// The newest game invitation, over whichever menu screen is shown. Invitations that come during a
-// run are declined by the online update as they come; one that came before the run stays, and
-// the popup then only says where to answer it, taking no input.
+// The newest game invitation, over whichever menu screen is shown. During a run the popup stays
+// but only says where to answer it once the run is over, taking no input.
 #include <cstdio>
 #include <string>
 

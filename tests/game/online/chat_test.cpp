@@ -1,5 +1,6 @@
 // The chat's lines: who may chat when, the newest 40 lines kept, and a line said by one player of
-// a LAN session reaching every other player once (through the host) and the sender as its own line.
+// a LAN session reaching every other player once (through the host, under the sender's own name)
+// and the sender as its own line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -112,6 +113,16 @@ TEST(Chat, ALanLineReachesEveryOtherPlayerOnceThroughTheHost) {
         ASSERT_EQ(linesOf(peer).size(), 2u) << peer;
         EXPECT_EQ(linesOf(peer).back().name, "Ala") << peer;
         EXPECT_EQ(linesOf(peer).back().text, "czekam") << peer;
+    }
+
+    // A client that writes another player's name on its line is heard under its own: the host
+    // takes the name from the sender's slot and passes the line on under it.
+    game::sendLanChat(*peers.games[2], "Ala", "to nie ja", -1);
+    for (int f = 0; f < 5; ++f) peers.runFrame();
+    for (int peer : {0, 1}) {
+        ASSERT_EQ(linesOf(peer).size(), 3u) << peer;
+        EXPECT_EQ(linesOf(peer).back().name, "Celina") << peer;
+        EXPECT_EQ(linesOf(peer).back().text, "to nie ja") << peer;
     }
 }
 

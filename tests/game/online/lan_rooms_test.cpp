@@ -222,6 +222,36 @@ TEST(LanRooms, TheRoomButtonSaysWhyARoomCannotBeJoined) {
 }
 
 // Two hosts and a listener in one process, on loopback at a discovery port of the test's own.
+// Stray datagrams on the discovery port, empty or too big for its buffer, lose no announce queued
+// behind them: at most they leave it for a later frame.
+TEST(LanRooms, StrayDatagramsOnTheDiscoveryPortLoseNoAnnounce) {
+    testsupport::ProgressSaveSwitch saves{false};
+    auto listener = std::make_unique<game::Game>();
+    engine::net::UdpSocket probe;
+    ASSERT_TRUE(probe.open(0, false, false));
+    const Address discovery{game::kLoopbackIp, probe.boundPort};
+    probe.close();
+    listener->netSession.lan.announceAddress = discovery;
+    ASSERT_TRUE(game::openLanDiscovery(*listener));
+
+    engine::net::UdpSocket stranger;
+    ASSERT_TRUE(stranger.open(0, false, false));
+    auto send = [&](const Bytes& bytes) {
+        ASSERT_TRUE(
+            stranger.sendTo(discovery, reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+    };
+    send({});
+    send(Bytes(game::kDiscoveryDatagramBytes + 1, 'Q'));
+    send(announce(15, 47820, false, false, "pc-ali", "0.112.3"));
+    send({});
+    send(announce(15, 47822, false, false, "pc-oli", "0.112.3"));
+    for (int frame = 0; frame < 4; ++frame) listener->updateNet(1.0f / 60.0f);
+    const std::vector<LanRoomEntry>& rooms = listener->netSession.lan.rooms;
+    ASSERT_EQ(rooms.size(), 2u);
+    EXPECT_EQ(rooms[0].hostName, "pc-ali");
+    EXPECT_EQ(rooms[1].hostName, "pc-oli");
+}
+
 class TwoHostsOnOneComputer : public ::testing::Test {
 protected:
     testsupport::ProgressSaveSwitch saves{false};

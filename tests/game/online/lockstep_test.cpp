@@ -233,20 +233,32 @@ TEST_F(Lockstep, LeavingTellsThePeersThriceAndKeepsOnlyTheOwnHero) {
     EXPECT_EQ(g->netSession.netStatus, "Bye");
 }
 
-// Every run falls at step 1800 until the test has seen the party back in the town; after that
-// the runs go on.
-TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800UntilTheReturnWasSeen) {
+// The party falls at step 1800 of the room's first run on every peer alike: what decides it is the
+// step and the run id, which all peers share, and never whether this peer's test has already seen
+// the party back in the town (each peer sees that on its own clock).
+TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OfTheFirstRunOnly) {
     struct Case {
+        const char* name;
         bool on;
+        std::uint32_t firstRun;  // the run id kept from an earlier run, 0 when this one is the first
         bool returnSeen;
         bool falls;
     };
-    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
-        SCOPED_TRACE(testing::Message() << c.on << c.returnSeen);
+    const Case cases[] = {
+        {"the test is off", false, 0, false, false},
+        {"the first run", true, 0, false, true},
+        {"the first run, the return already seen here", true, 0, true, true},
+        {"a later run", true, 5, false, false},
+        {"a later run, the return seen here", true, 5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         auto g = hostInRun(0b01);  // alone in the run: every step's command is the own one
         game::NetSession& s = g->netSession;
         g->testSwitches.returnTest = c.on;
         g->testSwitches.returnTestDone = c.returnSeen;
+        g->onlineUpdate.returnTestRunId = c.firstRun;
+        ASSERT_TRUE(g->stepLockstep());  // step 0 keeps the first run's id
         s.lockstepStep = 1799;
         s.nextOwnStep = 1799;
         s.inputsUpTo[0] = 1799;
@@ -255,6 +267,7 @@ TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800UntilTheReturnWasSeen)
         EXPECT_EQ(g->sim.heroes[0].down, c.falls);
         EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, c.falls);
         EXPECT_EQ(g->testSwitches.returnTestDone, c.returnSeen);  // only the test itself sees the return
+        EXPECT_EQ(g->onlineUpdate.returnTestRunId, c.on && c.firstRun == 0 ? 11u : c.firstRun);
     }
 }
 

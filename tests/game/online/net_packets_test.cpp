@@ -333,6 +333,48 @@ TEST_F(NetPackets, ReceivedStepsFillTheRingWithinTheWindow) {
     EXPECT_EQ(c.leftAtStep[3], 9u);
 }
 
+// The wanted delay is taken only from a packet newer than every one before it: the sender's next
+// step to sample (its own acknowledgement entry) only grows, so a packet that does not raise it is
+// late or a repeat. Its commands, acknowledgements and margin are still taken.
+TEST_F(NetPackets, TheWantedDelayIsTakenOnlyFromANewerPacket) {
+    // The host's packet whose commands end before step end, with its wanted delay.
+    auto hostPacket = [](std::uint32_t end, std::uint8_t delay, std::uint8_t margin) {
+        Bytes packet = stepFrom(0, 700, end - 1, {moving(0.5f)}, true);
+        packet[packet.size() - 5] = delay;
+        packet[packet.size() - 4] = margin;
+        return packet;
+    };
+    struct Arrival {
+        std::uint32_t end;
+        std::uint8_t delay;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Arrival> arrivals;
+        std::uint32_t delay;
+    };
+    const Case cases[] = {
+        {"in order", {{10, 6}, {11, 7}, {12, 8}}, 8},
+        {"a late packet", {{10, 6}, {12, 8}, {11, 7}}, 8},
+        {"a repeat of the newest step with another wish", {{12, 8}, {12, 5}}, 8},
+        {"a stale packet from before the run's first commands", {{12, 8}, {4, 3}}, 8},
+        {"a wish of 0 keeps the last one", {{10, 6}, {11, 0}}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s;
+        game::NetSession& n = s.client->netSession;
+        std::uint8_t margin = 1;
+        for (const Arrival& a : c.arrivals) {
+            const Bytes packet = hostPacket(a.end, a.delay, margin);
+            game::handleNetPacket(*s.client, kHostAddress, packet.data(), static_cast<int>(packet.size()));
+            EXPECT_EQ(n.peerMargin[0], margin) << "the margin comes with every packet";
+            margin += 1;
+        }
+        EXPECT_EQ(n.peerDelay[0], c.delay);
+    }
+}
+
 TEST_F(NetPackets, HostilePacketsChangeNothing) {
     struct Case {
         const char* name;

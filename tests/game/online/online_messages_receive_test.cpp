@@ -162,6 +162,8 @@ TEST(OnlineMessagesIn, AMessageCutShortChangesNothing) {
             handle(c, whole);
             EXPECT_NE(describe(c), before) << "the whole message '" << char(s.type) << "' changes something";
         }
+        // A stored-replay list cut short keeps its whole entries (its own test below).
+        if (s.type == ServerMessage::StoredReplays) continue;
         for (std::size_t cut = 0; cut < s.completeFrom; ++cut) {
             game::OnlineClient c;
             prepare(c);
@@ -176,6 +178,67 @@ TEST(OnlineMessagesIn, AMessageCutShortChangesNothing) {
         prepare(c);
         c.handleMessage(odd.empty() ? nullptr : odd.data(), static_cast<int>(odd.size()));
         EXPECT_EQ(describe(c), before);
+    }
+}
+
+// A stored-replay list cut short keeps the whole entries before the cut and ends the wait for the
+// list as a whole one would, by its access byte (read as 0 when it is missing).
+TEST(OnlineMessagesIn, AStoredReplayListCutShortKeepsItsWholeEntriesAndEndsTheWait) {
+    const Bytes entry =
+        Payload().str("r7").str("Ala").str("0.112.3").str("Mag").u8(3).str("smierc").u32(600).u32(9).str("x");
+    const Bytes whole = Payload().u8(1).u8(2).raw(entry).raw(entry);
+    struct Case {
+        const char* name;
+        std::size_t payloadBytes;
+        std::size_t entries;
+        std::int32_t state;
+    };
+    const Case cases[] = {
+        {"whole", whole.size(), 2, game::replay_list_state::Loaded},
+        {"cut inside the second entry", 2 + entry.size() + 5, 1, game::replay_list_state::Loaded},
+        {"cut inside the first entry", 2 + 3, 0, game::replay_list_state::Loaded},
+        {"cut after the access byte", 1, 0, game::replay_list_state::Loaded},
+        {"nothing after the type", 0, 0, game::replay_list_state::NoAccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::OnlineClient client;
+        client.replayListState = game::replay_list_state::Loading;
+        client.replays.resize(3);
+        const Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.payloadBytes));
+        handle(client, serverMessage(ServerMessage::StoredReplays, part));
+        EXPECT_EQ(client.replayListState, c.state);
+        ASSERT_EQ(client.replays.size(), c.entries);
+        for (const game::OnlineReplayEntry& r : client.replays) EXPECT_EQ(r.name, "r7");
+    }
+}
+
+// The session's slot becomes the game's player slot: a guest's must be 1 to 3 and the host's 0;
+// a session offered at any other slot is not taken at all.
+TEST(OnlineMessagesIn, ARelaySessionIsTakenOnlyAtASlotOfItsRole) {
+    struct Case {
+        bool guest;
+        std::uint8_t slot;
+        bool taken;
+    };
+    const Case cases[] = {{true, 1, true},    {true, 3, true},  {true, 0, false}, {true, 4, false},
+                          {true, 255, false}, {false, 0, true}, {false, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.guest << " " << int(c.slot));
+        game::OnlineClient client;
+        client.state = state::LoggedIn;
+        const std::string before = describe(client);
+        handle(client, serverMessage(ServerMessage::RelaySession,
+                                     Payload().u8(c.guest ? 1 : 0).str("Ala").u8(c.slot).u32(0).str("Pokoj").u8(0)));
+        if (!c.taken) {
+            EXPECT_EQ(describe(client), before);
+            continue;
+        }
+        EXPECT_EQ(client.relaySession, c.guest ? 2u : 1u);
+        EXPECT_EQ(client.sessionSlot, c.slot);
+        const game::OnlineEvent event = client.popEvent();
+        EXPECT_EQ(event.kind, c.guest ? game::online_event::JoinedSession : game::online_event::HostingSession);
+        EXPECT_EQ(event.value, c.slot);
     }
 }
 

@@ -1,6 +1,6 @@
 // The game's per-frame online update: the client's session events become the rooms' actions,
-// invitations that come during a run are declined to the server, and the solo flag and the
-// records go out when they change.
+// invitations that come during a run wait for the player, and the solo flag and the records go
+// out when they change.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +11,7 @@
 #include "engine/wire/message_types.h"
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
+#include "support/log_capture.h"
 #include "support/online_harness.h"
 #include "support/progress_save_switch.h"
 
@@ -208,37 +209,62 @@ protected:
         }
     }
 
-    // The server's invitation from that profile, until the game has it or has answered it.
+    // The server's invitation from that profile, until the game has it.
     void invite(const std::string& inviterId) {
         server.sendMessage(engine::wire::type(ServerMessage::Invitation), Payload().str(inviterId).str("Ela").str(""));
         const auto arrived = [&] {
             for (const game::GameInvitation& i : game->online.invitations)
                 if (i.inviterId == inviterId) return true;
-            for (const auto& answer : server.ofType(type(ClientMessage::AnswerInvitation)))
-                if (answer.payload == Payload().str(inviterId).u8(0).bytes()) return true;
             return false;
         };
         ASSERT_TRUE(server.pumpUntil([&] { game->updateOnline(kFrame); }, arrived));
-        frames(3);
     }
 };
 
-TEST_F(OnlineUpdateSends, AnInvitationThatComesDuringARunIsDeclinedToTheServer) {
-    // One that came in the menus waits for the player, also once a run has begun.
+// A friend who is playing can be invited: the invitation waits through the run for the player's
+// answer, and once accepted it ends the run played alone and takes the player into the room.
+TEST_F(OnlineUpdateSends, AnInvitationDuringARunWaitsAndOnceAcceptedEndsTheSoloRunAndJoins) {
+    game->startTownRun();  // standing in the town is a run too
+    ASSERT_EQ(game->screen, Screen::InRun);
     invite("5");
-    EXPECT_EQ(game->online.invitations.size(), 1u);
-    game->startRun();
-    frames(3);
-    EXPECT_EQ(game->online.invitations.size(), 1u);
-    EXPECT_TRUE(server.ofType(type(ClientMessage::AnswerInvitation)).empty());
+    frames(120);
+    ASSERT_EQ(game->online.invitations.size(), 1u);
+    EXPECT_TRUE(server.ofType(type(ClientMessage::AnswerInvitation)).empty()) << "only the player answers it";
 
-    // One that comes during the run is answered at once with a no.
-    invite("8");
+    game->online.answerInvitation("5", true);
+    server.poll();
     const auto answers = server.ofType(type(ClientMessage::AnswerInvitation));
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0].payload, Payload().str("8").u8(0).bytes());
-    ASSERT_EQ(game->online.invitations.size(), 1u);
-    EXPECT_EQ(game->online.invitations[0].inviterId, "5");
+    EXPECT_EQ(answers[0].payload, Payload().str("5").u8(1).bytes());
+    server.sendMessage(engine::wire::type(ServerMessage::RelaySession),
+                       Payload().u8(1).str("Ela").u8(1).u32(0).str("Pokoj").u8(0).bytes());
+    ASSERT_TRUE(server.pumpUntil([&] { game->updateOnline(kFrame); },
+                                 [&] { return game->netSession.netMode == NetMode::Client; }));
+    EXPECT_TRUE(game->menus.runEnded);
+    EXPECT_EQ(game->screen, Screen::Lobby);
+    EXPECT_EQ(game->netSession.localSlot, 1);
+}
+
+// The invitation test asks for its profile by the nick it was given; when the server refuses it
+// (someone has that nick) the test says why and ends instead of waiting without a word.
+TEST(InvitationTestProfile, ATakenNickEndsTheTestWithTheServersNoticeAndAnErrorLine) {
+    testsupport::ProgressSaveSwitch saving{false};
+    testsupport::FakeGameServer server{testsupport::ServerTransport::Plain};
+    auto game = std::make_unique<Game>();
+    game->netSession.profileName = "Ala";
+    game->inviteTestNames = "Ela";
+    game->online.configure(server.address(), "", "0.112.3");
+    game->online.setEnabled(true);
+    testsupport::LogCapture log;
+    const auto frame = [&] { game->updateOnline(kFrame); };
+    const auto sent = [&](ClientMessage m) { return server.ofType(engine::wire::type(m)).size(); };
+    ASSERT_TRUE(server.pumpUntil(frame, [&] { return sent(ClientMessage::Login) > 0; }));
+    server.sendMessage(engine::wire::type(ServerMessage::NoProfile), {});
+    ASSERT_TRUE(server.pumpUntil(frame, [&] { return sent(ClientMessage::CreateProfile) > 0; }));
+    server.sendMessage(engine::wire::type(ServerMessage::Error), Payload().u8(1).bytes());
+    ASSERT_TRUE(server.pumpUntil(frame, [&] { return game->quitRequest; }));
+    EXPECT_EQ(log.count(std::string("Test online: ") + engine::tr("Ten nick jest już zajęty")), 1);
+    EXPECT_EQ(log.count("Test online: BLAD nie mozna zalozyc profilu Ala"), 1);
 }
 
 TEST_F(OnlineUpdateSends, TheSoloFlagFollowsTheRunAndTheRecordsGoOutOnceUntilTheyChange) {

@@ -17,8 +17,11 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/core/version.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"
+#include "game/records/run_save_file.h"
+#include "game/records/telemetry_json.h"
 #include "support/card_picks.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
@@ -181,6 +184,42 @@ TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {
     EXPECT_FALSE(g->runSaveState.resuming);
     EXPECT_EQ(g->stateHash(), original->stateHash());
     EXPECT_TRUE(g->runSaveState.runSavable);
+}
+
+// A save whose replay id is refused as unsafe resumes under the report's own key: the report of
+// the continued run is never a file named ".json", which nothing would send or remove.
+TEST_F(RunSaveResume, ASaveWithARefusedReplayIdKeepsTheReportsOwnKey) {
+    auto original = std::make_unique<Game>();
+    original->sim.requestedSeed = 99;
+    original->startRun();
+    ASSERT_TRUE(original->saveRun());
+    original.reset();
+
+    const fs::path path = preferences.gameFolder() / "wyprawa_zapis.bin";
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    game::RunSave save;
+    game::parseRunSave(bytes, game::kGameVersion, save);
+    ASSERT_FALSE(save.corrupt);
+    game::RunSetup setup = save.setup;
+    setup.replayId = "../../zly";
+    const auto tampered = game::buildRunSaveBytes(setup, save.stream, {save.steps, save.stateHash, save.heroLevel,
+                                                                       save.dogLevel, save.dogXp});
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(tampered.data()), static_cast<std::streamsize>(tampered.size()));
+
+    auto g = resumeInNewGame();
+    ASSERT_FALSE(g->runSaveState.resuming);
+    ASSERT_TRUE(g->telemetry.open);
+    const std::string key = g->telemetry.runKey;
+    EXPECT_EQ(key.size(), 16u) << key;
+    g->endRun();
+    const fs::path reports = game::telemetryFolderPath();
+    EXPECT_TRUE(fs::exists(reports / (key + ".json")));
+    EXPECT_FALSE(fs::exists(reports / ".json"));
 }
 
 TEST_F(RunSaveResume, AResumeThatEndsOnAnotherHashAbandonsTheRunWithItsExperience) {

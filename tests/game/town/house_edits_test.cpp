@@ -1,5 +1,5 @@
 // Edits of the live house: applied in order, recorded as 'B' records of at most 65535 edits and
-// saved to the island file at once; the undo stack gives back the house before each change, keeps
+// kept for the island file; the undo stack gives back the house before each change, keeps
 // the newest 64, and undoing is itself a recorded and saved change.
 #include <cstdint>
 #include <filesystem>
@@ -56,8 +56,9 @@ protected:
     std::uint8_t cell(std::uint8_t layer, int f, int a, int b) const {
         return *game->sim.liveHouse.cell(layer, f, a, b);
     }
-    // The house the island file holds now.
+    // The house the island file holds once the frame has written what changed.
     HouseGrid savedHouse() const {
+        game::saveIslandIfDue(*game);
         game::Island read;
         game::IslandLineReader reader(read);
         std::ifstream in(game::islandFilePath(false), std::ios::binary);
@@ -98,6 +99,7 @@ TEST_F(HouseEdits, AnEditListIsAppliedInOrderRecordedWholeAndSaved) {
     const std::size_t streamSize = stream().size();
     game::applyHouseEdits(*game, {});
     game::editHouseWithUndo(*game, {});
+    game::saveIslandIfDue(*game);
     EXPECT_EQ(stream().size(), streamSize);
     EXPECT_FALSE(fs::exists(game::islandFilePath(false)));
     EXPECT_TRUE(game->houseUndo.empty());

@@ -17,6 +17,7 @@
 #include "game/town/island.h"
 #include "game/town/island_file.h"
 #include "game/town/town_helpers.h"
+#include "support/recording_gl.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -328,6 +329,25 @@ TEST_F(IslandFile, AMissingFileGivesTheDefaultsAndOnlyThenTheTemporaryOneCounts)
     EXPECT_EQ(game->island.house.countPieces(), 0);
 }
 
+// The largest file the game writes (every cell of the house taken) loads; a file far beyond it
+// (a sparse one of 4 GiB, with a valid start) is not read at all and gives the defaults at once.
+TEST_F(IslandFile, AFileFarLargerThanAnyIslandIsNotRead) {
+    Island full;
+    full.visits = 12;
+    std::fill(full.house.cells.begin(), full.house.cells.end(), std::uint8_t{255});
+    const std::string text = game::islandFileText(full);
+    const Island back = loadText(text);
+    EXPECT_EQ(back.visits, 12);
+    EXPECT_TRUE(back.house == full.house) << text.size() << " bytes";
+
+    writeFile(file(), "wyspa=3\nodwiedziny=7\npodloga 0 1 1 1\n");
+    fs::resize_file(file(), std::uintmax_t{4} << 30);
+    game::loadIsland(*game);
+    EXPECT_TRUE(game->island.loaded);
+    EXPECT_EQ(game->island.visits, 0);
+    EXPECT_EQ(game->island.house.countPieces(), 0);
+}
+
 TEST_F(IslandFile, AFailedSaveLeavesTheOldFile) {
     writeFile(file(), "wyspa=3\nodwiedziny=8\n");
     fs::create_directories(file("wyspa.txt.tmp"));  // the temporary file cannot be written
@@ -342,11 +362,17 @@ TEST_F(IslandFile, AFailedSaveLeavesTheOldFile) {
     EXPECT_EQ(game->island.visits, 9);
 }
 
-TEST_F(IslandFile, VisitsAreCountedAndSavedAtOnce) {
+// A visit is counted in the step; the file is written once the frame comes to it, with every
+// visit counted since.
+TEST_F(IslandFile, VisitsAreCountedAtOnceAndWrittenByTheFrame) {
     writeFile(file(), "odwiedziny=3\nulepszenie_ogrod=1\npodloga 0 0 0 2\n");
     game::countIslandVisit(*game);  // loads the file first
     EXPECT_EQ(game->island.visits, 4);
     game::countIslandVisit(*game);
+    EXPECT_EQ(readFile(file()), "odwiedziny=3\nulepszenie_ogrod=1\npodloga 0 0 0 2\n");
+    EXPECT_TRUE(game->island.saveDue);
+    game::saveIslandIfDue(*game);
+    EXPECT_FALSE(game->island.saveDue);
     Island saved;
     game::IslandLineReader reader(saved);
     reader.feed(readFile(file()));
@@ -354,6 +380,24 @@ TEST_F(IslandFile, VisitsAreCountedAndSavedAtOnce) {
     EXPECT_EQ(saved.visits, 5);
     EXPECT_EQ(saved.upgrades[2], 1);
     EXPECT_EQ(saved.house.countPieces(), 1);
+}
+
+// A change the last frame made before the program ends is not lost: shutdown writes it, and so
+// does the system's notice that the program may end without another frame.
+TEST_F(IslandFile, AChangeNotYetWrittenIsWrittenWhenTheProgramEnds) {
+    testsupport::RecordingGl gl;
+    for (const bool suspend : {false, true}) {
+        SCOPED_TRACE(suspend ? "suspend" : "shutdown");
+        fs::remove(file());
+        game = std::make_unique<Game>();
+        game::countIslandVisit(*game);
+        ASSERT_FALSE(fs::exists(file()));
+        if (suspend)
+            game->onSuspend();
+        else
+            game->shutdown();
+        EXPECT_EQ(readFile(file()).rfind("wyspa=3\nodwiedziny=1\n", 0), 0u);
+    }
 }
 
 TEST_F(IslandFile, TestsKeepToTheirOwnFile) {
@@ -366,6 +410,7 @@ TEST_F(IslandFile, TestsKeepToTheirOwnFile) {
         game->testSwitches.islandTest = islandTest;
         fs::remove(file("wyspa_test.txt"));
         game::countIslandVisit(*game);
+        game::saveIslandIfDue(*game);
         EXPECT_EQ(game->island.visits, 1) << "the player's file is not read";
         EXPECT_TRUE(fs::exists(file("wyspa_test.txt")));
     }

@@ -3,6 +3,9 @@
 // and a town without islets where none of it exists.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,8 @@
 
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
+#include "game/core/version.h"
+#include "game/records/records_helpers.h"
 #include "game/town/island_labels.h"
 #include "game/town/island_place.h"
 #include "game/town/islet_table.h"
@@ -132,6 +137,53 @@ TEST_F(IslandPlace, ItsPortalPairFollowsTheIsletsAndCarriesAHeroThereAndBack) {
     EXPECT_FALSE(game::heroOnIsland(*g, 0));
     EXPECT_LT(engine::distance2d(hero.position, game::townIslandPortalPosition()), 0.5f);
     g->netSession.netMode = game::NetMode::None;
+}
+
+// Hero 0 runs through the town-side portal in one step.
+void crossToIsland(Game& g) {
+    const glm::vec2 d = game::islandDirection();
+    game::HeroState& hero = g.sim.heroes[0];
+    hero.prevPosition = 19.3f * d;
+    hero.position = 19.7f * d;
+    hero.prevHeight = g.groundHeight(hero.prevPosition);
+    hero.height = g.groundHeight(hero.position);
+    hero.isletPortalCooldown = 0.0f;
+    g.islePortalTick(kDt);
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The step counts a visit and the frame after it writes the file. A replay, or a saved run being
+// re-simulated, walks through the same portal without counting the visit again or touching the
+// file.
+TEST_F(IslandPlace, AVisitReachesTheFileInTheNextFrameAndPlaybackCountsNone) {
+    const std::filesystem::path file = prefs.gameFolder() / "wyspa.txt";
+    engine::Input none;
+    auto g = marketTown(41);
+    crossToIsland(*g);
+    ASSERT_TRUE(game::heroOnIsland(*g, 0));
+    EXPECT_EQ(g->island.visits, 1);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written inside the step";
+    g->frameUpdate(none, kDt);
+    const std::string written = readFile(file);
+    EXPECT_EQ(written.rfind("wyspa=3\nodwiedziny=1\n", 0), 0u) << written;
+
+    auto play = std::make_unique<Game>();
+    play->gpu.propModels[static_cast<std::size_t>(PropKind::BlacksmithStall)].indexCount = 36;
+    game::RunSetup setup;
+    setup.version = game::kGameVersion;
+    setup.startedInTown = 1;
+    setup.seed = 41;
+    ASSERT_TRUE(game::startPlayback(*play, setup, {'I', 0, 0, 0, 0, 0, 0, 255, 'D', 0}));
+    crossToIsland(*play);
+    ASSERT_TRUE(game::heroOnIsland(*play, 0));
+    play->frameUpdate(none, kDt);
+    EXPECT_EQ(play->island.visits, 0);
+    EXPECT_FALSE(play->island.saveDue);
+    EXPECT_EQ(readFile(file), written);
 }
 
 TEST_F(IslandPlace, PostsTreesAndLanternsStandRoundTheIsland) {

@@ -223,6 +223,38 @@ TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
     EXPECT_EQ(game->sim.heroes[0].hp, 10.0f);
 }
 
+// What a purchase tells the telemetry: an item bought names the shop as its source; healing
+// grants no item, so the next item, from loot, names its own; a pact bought is no level-up card
+// and adds nothing to the pacts counted.
+TEST_F(ShopPurchase, TelemetryNamesTheShopOnlyForTheItemItGrantsAndCountsNoPactCard) {
+    game->telemetryRunStart();
+    ASSERT_TRUE(game->telemetry.open);
+    const auto lastItemEvent = [&] {
+        const auto& events = game->telemetry.events;
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (it->find("\"rodzaj\":\"przedmiot\"") != std::string::npos) return *it;
+        return std::string();
+    };
+
+    game->sim.heroes[0].maxHp = 100.0f;
+    game->sim.heroes[0].hp = 50.0f;
+    game->sim.world.shopItems.push_back(potion({0.0f, 0.0f}, 9, 1));
+    game->buyShopItem(game->sim.world.shopItems[0], 0);
+    ASSERT_EQ(game->sim.heroes[0].hp, 100.0f);
+    game->grantItem(0, item::WolfFang, false);  // dropped by an enemy
+    EXPECT_NE(lastItemEvent().find("\"skad\":\"inne\"}"), std::string::npos) << lastItemEvent();
+
+    game->sim.world.shopItems.push_back(itemGood({0.0f, 0.0f}, item::ShadowPact, 150));
+    ShopItem& pact = game->sim.world.shopItems[1];
+    pact.warnedHero = 0;
+    pact.pactTimer = 2.0f;
+    game->buyShopItem(pact, 0);
+    ASSERT_TRUE(pact.sold);
+    EXPECT_NE(lastItemEvent().find("\"skad\":\"sklep\"}"), std::string::npos) << lastItemEvent();
+    EXPECT_EQ(game->telemetry.players[0].pacts, 0);
+    EXPECT_EQ(game->telemetry.players[0].shopPurchases, 2);
+}
+
 TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
     const ShopItem healing = potion({0.0f, 0.0f}, 12, 255);
     const ShopItem good = itemGood({0.0f, 0.0f}, item::WolfFang, 75);

@@ -8,6 +8,7 @@
 
 #include "game/updater/installer.h"
 #include "game/updater/update_files.h"
+#include "game/updater/update_requests.h"
 #include "game/updater/updater.h"
 #include "support/temp_folders.h"
 #include "support/zip_fixtures.h"
@@ -110,6 +111,11 @@ TEST_F(InstallerStart, FailuresLeaveTheirReasonAndNoArchive) {
     EXPECT_EQ(game::extractInstaller(record, archivePath()), "");
     EXPECT_EQ(record.lastError, "nie moge odczytac pobranego pliku");
     writeFile(archivePath(), {});
+    EXPECT_EQ(game::extractInstaller(record, archivePath()), "");
+    EXPECT_EQ(record.lastError, "nie moge odczytac pobranego pliku");
+
+    // Larger than any installer archive (sparse: nothing is really written): refused unread.
+    fs::resize_file(archivePath(), std::uintmax_t(game::kMaxArchiveBytes) + 1);
     EXPECT_EQ(game::extractInstaller(record, archivePath()), "");
     EXPECT_EQ(record.lastError, "nie moge odczytac pobranego pliku");
 }

@@ -94,7 +94,9 @@ TEST(UpdateDownloadFlow, CheckFailedDownloadRetryAndInstallerStartAgainstOurServ
     const std::vector<std::uint8_t> archive =
         testsupport::makeZip({{"Quillmark-0.113.0.exe", {script.begin(), script.end()}, 8},
                               {"dane.bin", testsupport::patternBytes(1200000), 0}});
-    const std::string hash = game::sha256Hex(std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
+    game::Sha256 archiveHash;
+    archiveHash.update(archive.data(), archive.size());
+    const std::string hash = archiveHash.finishHex();
     fs::create_directories(data.path() / "aktualizacja");
     std::ofstream(data.path() / "aktualizacja" / "wersja.json")
         << R"({"version":"0.113.0","sha256":")" << hash << R"(","size":)" << archive.size() << R"(,"build":57})";

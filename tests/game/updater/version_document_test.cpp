@@ -2,9 +2,18 @@
 // checks a finished download must pass.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "game/updater/sha256.h"
 #include "game/updater/update_requests.h"
+#include "game/updater/updater.h"
 #include "game/updater/version_document.h"
+#include "support/temp_folders.h"
 
 namespace {
 
@@ -80,9 +89,14 @@ TEST(VersionDocument, NewerComparesMajorMinorPatchAsNumbers) {
 }
 
 TEST(Sha256, StandardTestVectors) {
-    EXPECT_EQ(game::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(game::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(game::sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+    const auto hexOf = [](std::string_view bytes) {
+        game::Sha256 hash;
+        hash.update(bytes.data(), bytes.size());
+        return hash.finishHex();
+    };
+    EXPECT_EQ(hexOf(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hexOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hexOf("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     // A million 'a' fed in uneven pieces, as a download arrives.
     game::Sha256 hash;
@@ -122,6 +136,42 @@ TEST(DownloadChecks, FirstFailingCheckNamesTheFault) {
         EXPECT_EQ(game::downloadError(c.result, c.writeOk, c.bytes, c.expectedSize, c.expectedHash, c.computedHash),
                   c.error)
             << c.result << " " << c.bytes;
+}
+
+// A download never brings more than the document's size, nor more than the largest archive: the
+// piece that would pass it is not written and the transfer stops there.
+TEST(DownloadChecks, ATransferStopsAtTheSizeItMayHave) {
+    EXPECT_EQ(game::downloadLimit(1000000), 1000000);
+    EXPECT_EQ(game::downloadLimit(0), game::kMaxArchiveBytes) << "no size in the document";
+    EXPECT_EQ(game::downloadLimit(-4), game::kMaxArchiveBytes);
+    EXPECT_EQ(game::downloadLimit(game::kMaxArchiveBytes + 1), game::kMaxArchiveBytes);
+
+    testsupport::TempFolder folder("qv_download");
+    const std::string path = (folder.path() / "archiwum.zip").string();
+    game::UpdaterShared record;
+    game::DownloadSink sink;
+    sink.file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(sink.file, 0);
+    sink.expectedSize = 1000;
+    sink.record = &record;
+    const std::string piece(600, 'x');
+    EXPECT_TRUE(sink.take(piece.data(), 600, 0));
+    EXPECT_TRUE(sink.take(piece.data(), 400, 0)) << "exactly the size";
+    EXPECT_EQ(record.progress.load(), 1.0f);
+    EXPECT_FALSE(sink.take(piece.data(), 1, 0));
+    EXPECT_TRUE(sink.overSize);
+    EXPECT_TRUE(sink.writeOk);
+    EXPECT_EQ(sink.bytes, 1000);
+
+    // Without a size, the largest archive is the limit.
+    game::DownloadSink unsized;
+    unsized.file = sink.file;
+    unsized.bytes = game::kMaxArchiveBytes - 600;
+    EXPECT_TRUE(unsized.take(piece.data(), 600, 0));
+    EXPECT_FALSE(unsized.take(piece.data(), 1, 0));
+    EXPECT_TRUE(unsized.overSize);
+    ::close(sink.file);
+    EXPECT_EQ(std::filesystem::file_size(path), 1600u) << "nothing past a limit was written";
 }
 
 }  // namespace

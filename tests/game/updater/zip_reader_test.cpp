@@ -54,6 +54,51 @@ TEST(ZipReader, UnpacksDeflateDataThatEndsOnItsLastByte) {
     EXPECT_EQ(entry.data, expected);
 }
 
+// The most compressed data a real compressor makes (zlib at level 9 on a megabyte of zeros, a
+// ratio of about 1015) is within what the reader takes from deflate.
+TEST(ZipReader, UnpacksDeflateDataAtItsHighestRatio) {
+    std::vector<std::uint8_t> packed = {0xed, 0xc1, 0x01, 0x01, 0x00, 0x00, 0x00, 0x82,
+                                        0x20, 0xff, 0xaf, 0x6e, 0x48, 0x40, 0x01};
+    packed.insert(packed.end(), 968, 0);
+    packed.push_back(0xaf);
+    packed.push_back(0x06);
+    ZipFixtureEntry e{"setup.exe", std::vector<std::uint8_t>(1000000, 0), 8};
+    e.packedData = packed;
+    ZipEntry entry;
+    std::string error;
+    ASSERT_TRUE(ZipReader::extract(makeZip({e}), ".exe", entry, error)) << error;
+    EXPECT_EQ(entry.data, e.data);
+}
+
+// An archive of a hundred bytes may declare an entry of hundreds of megabytes: every entry the
+// directory's numbers already condemn (a method the reader lacks, stored sizes that differ, more
+// than deflate can make of its packed bytes) is refused before its buffer is allocated.
+TEST(ZipReader, ADeclaredSizeItsDataCannotHoldIsRefusedWithoutAllocatingIt) {
+    struct Case {
+        const char* what;
+        std::uint16_t method;
+        std::uint32_t declared;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"deflate, 320 MiB", 8, 320u << 20, "nie udalo sie rozpakowac pliku z zipa"},
+        {"deflate, 512 MiB", 8, game::kMaxZipEntryBytes, "nie udalo sie rozpakowac pliku z zipa"},
+        {"stored, 512 MiB", 0, game::kMaxZipEntryBytes, "zly rozmiar pliku w zipie"},
+        {"method 14, 512 MiB", 14, game::kMaxZipEntryBytes, "nieobslugiwana metoda kompresji zip (14)"},
+    };
+    for (const Case& c : cases) {
+        ZipFixtureEntry e{"setup.exe", text("MZ instalator"), c.method};
+        e.unpackedSize = c.declared;
+        const auto zip = makeZip({e});
+        ASSERT_LT(zip.size(), 400u) << c.what;
+        ZipEntry entry;
+        std::string error;
+        EXPECT_FALSE(ZipReader::extract(zip, ".exe", entry, error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(entry.data.capacity(), 0u) << c.what;
+    }
+}
+
 TEST(ZipReader, FindsTheSuffixWithoutRegardToCaseAndTakesTheFirstMatch) {
     ZipEntry entry;
     std::string error;

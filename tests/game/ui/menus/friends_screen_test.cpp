@@ -1,6 +1,6 @@
 // The friends screen and the invitation popup against a stand-in game server on loopback: which
 // entries each friend gets, what each button sends, the two-press removal, the profile's nick
-// rule, the popup's newest invitation, and invitations declined during a run. Also the status and
+// rule, the popup's newest invitation, and the popup during a run. Also the status and
 // label texts, with nicks from the server cleaned and never used as formats.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "game/ui/menus/friends_screen.h"
 #include "support/menu_harness.h"
 #include "support/online_harness.h"
+#include "support/screen_text.h"
 #include "support/language_scope.h"
 
 namespace {
@@ -214,7 +215,7 @@ TEST_F(FriendsScreen, BackLeadsToTheLobbyInARelaySessionElseToTheTitle) {
     g.netSession.netMode = game::NetMode::None;
 }
 
-TEST_F(FriendsScreen, ThePopupAnswersTheNewestInvitationAndARunDeclinesThemAll) {
+TEST_F(FriendsScreen, ThePopupAnswersTheNewestInvitationAndDuringARunSaysWhenToAnswerIt) {
     logIn();
     g.online.invitations = {{"i1", "Iza", 10.0f}, {"i2", "Jan", 2.0f}};
     g.screen = Screen::Title;
@@ -240,12 +241,14 @@ TEST_F(FriendsScreen, ThePopupAnswersTheNewestInvitationAndARunDeclinesThemAll) 
     frame();
     EXPECT_FALSE(ImGui::FindWindowByName("##invite")->Active);
 
-    // During a run an invitation that came before it stays and its popup sends nothing (the online
-    // update declines those that come during the run).
+    // During a run the invitation stays, and its popup only says that it is answered after the run.
     g.screen = Screen::InRun;
     frame();
     frame();
     EXPECT_TRUE(ImGui::FindWindowByName("##invite")->Active);
+    const std::string text = testsupport::screenText(menu);
+    EXPECT_NE(text.find("Dołączysz z menu po tej wyprawie (Znajomi)."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Wygasa"), std::string::npos) << text;
     ASSERT_EQ(g.online.invitations.size(), 1u);
     EXPECT_EQ(sent(ClientMessage::AnswerInvitation), (std::vector<Bytes>{Payload().str("i2").u8(1).bytes()}));
 }

@@ -246,7 +246,8 @@ TEST_F(LanScreens, ARoomThatCannotBeOpenedSaysSoOnTheScreen) {
     engine::setLanguage(engine::kLanguagePolish);
     g.screen = Screen::LanGame;
     // The port is taken: the room does not open, the player stays on the screen and reads why.
-    EXPECT_FALSE(game::hostLanRoom(g, fakeHost.boundPort));
+    const std::uint16_t taken[] = {fakeHost.boundPort};
+    EXPECT_FALSE(game::hostLanRoomOnFreePort(g, taken));
     EXPECT_EQ(g.netSession.netMode, game::NetMode::None);
     const std::string text = screenText(menu);
     EXPECT_EQ(g.screen, Screen::LanGame);
