@@ -166,5 +166,23 @@ TEST(ServerClusterFaults, WhatOneSideMissedIsToldAgainAndReplacesWhatItKnew) {
     EXPECT_TRUE(statusIs(*ana, *bob, kOffline, 2));
 }
 
+TEST(ServerClusterFaults, AFriendRequestReachesAPlayerWhoseArrivalTheAskingProcessHasNotHeardOf) {
+    TwoServers servers;
+    ASSERT_TRUE(servers.joined());
+    auto asker = newPlayer(*servers.first, "Pyta");
+    // The first process has not yet heard that a player logged in on the second (well within the
+    // silence rule) when it is asked to befriend her: she must still see the request.
+    servers.block(2, 1);
+    auto newcomer = newPlayer(*servers.second, "Nowa");
+    asker->client.send(CM::FriendRequest, Payload().str(newcomer->code));
+    EXPECT_TRUE(newcomer->waitFriends(
+        [&](const FriendList& l) {
+            return std::any_of(l.incoming.begin(), l.incoming.end(), [&](const auto& r) { return r.first == asker->id; });
+        },
+        2))
+        << "the request never reached her list";
+    servers.block(2, 1, false);
+}
+
 }  // namespace
 }  // namespace servertest
