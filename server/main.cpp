@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (bus) bus->start(io, [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); });
+    if (bus) {
+        // The bus's threads hand everything to the hub on the thread that runs it.
+        server::RedisBus::Handlers handlers;
+        handlers.message = [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); };
+        handlers.lost = [&hub](std::uint16_t node) { hub.busLost(node); };
+        handlers.missed = [&hub](std::uint16_t node) { hub.busMissed(node); };
+        bus->start([&io](std::function<void()> f) { boost::asio::post(io, std::move(f)); }, std::move(handlers));
+    }
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int signal) {

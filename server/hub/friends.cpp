@@ -65,7 +65,9 @@ std::uint8_t Hub::statusOf(const std::string& profileId) const {
 
 void Hub::refreshFriendList(const std::string& profileId) {
     if (friends_.find(profileId)) reloadFriendList(profileId);
-    if (!presentElsewhere(profileId)) return;
+    if (!clustered()) return;
+    // Told to every process even when none is known to hold the player: one that has just logged
+    // in there may not have been announced here yet, and would never see the change.
     std::vector<std::uint8_t> m = busHeader(kBusRefreshList);
     wire::appendLenString(m, profileId);
     publish(0, std::move(m));

@@ -82,6 +82,13 @@ public:
 
     // One message from another process (on the thread that runs the hub).
     void busMessage(const std::vector<std::uint8_t>& bytes);
+    // Messages between this process and `node` were lost, or it took none for too long: the
+    // sessions that join the two end for their members as for a lost client, its players leave the
+    // lists here, and both tell each other everything afresh once they hear each other again.
+    void busLost(std::uint16_t node);
+    // Messages that `node` sent to all were missed here: it is asked for its players, sessions and
+    // town again.
+    void busMissed(std::uint16_t node);
     // Tells the other processes that this one stops: its players and sessions end for them at once.
     void leaveCluster();
 
@@ -254,6 +261,14 @@ private:
         std::vector<SessionSummary> sessions;
         std::vector<RemoteTownEntry> town;
     };
+    // An invitation that a player of another process sent to a player here: the process holds it,
+    // and when that process goes the player here is told it is gone.
+    struct RemoteInvitation {
+        std::uint16_t node = 0;
+        std::string inviteeProfile;
+        std::string inviterId;
+        double expires = 0;
+    };
     class ProxyLink;
 
     bool clustered() const { return bus_ != nullptr; }
@@ -261,10 +276,17 @@ private:
     void publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes);
     std::vector<std::uint8_t> busHeader(std::uint8_t kind) const;
     void clusterTick(double now);
-    void heardFrom(std::uint16_t from, double now);
+    bool heardFrom(std::uint16_t from, double now);  // true for a node not heard of until now
     void nodeGone(std::uint16_t from, const char* why);
+    void endSpanning(std::uint16_t node);
     void sendSnapshot(std::uint16_t toNode);
-    void publishPresence(const std::string& profileId, std::uint16_t toNode = 0);
+    void askSnapshot(std::uint16_t node, bool fresh);
+    void publishPresence(const std::string& profileId);
+    void appendPresence(std::vector<std::uint8_t>& m, const std::string& profileId) const;
+    void setRemotePresence(std::uint16_t from, Node& node, const std::string& profileId, std::vector<RemoteConn> conns);
+    void noteRemoteInvitation(std::uint16_t from, const std::string& inviteeProfile, const std::uint8_t* payload, int size);
+    void forgetRemoteInvitations(const std::string& inviterId, const std::string& inviteeProfile);
+    void withdrawRemoteInvitations(std::uint16_t node);
     void publishSessions(std::uint16_t toNode = 0);
     void publishTown();
     bool presentElsewhere(const std::string& profileId) const;
@@ -293,6 +315,8 @@ private:
 
     // Handlers of the bus messages.
     void onBusPresence(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusPresenceAll(std::uint16_t from, const std::uint8_t* p, int n);
+    void onBusSnapshotAsk(std::uint16_t from, const std::uint8_t* p, int n, bool freshNode);
     void onBusToConnection(std::uint16_t from, const std::uint8_t* p, int n);
     void onBusProxyMessage(std::uint16_t from, const std::uint8_t* p, int n);
     void onBusJoin(std::uint16_t from, const std::uint8_t* p, int n);
@@ -323,6 +347,7 @@ private:
     std::unordered_map<std::uint16_t, Node> nodes_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Link>> proxyLinks_;
     std::vector<std::uint64_t> droppedProxies_;
+    std::vector<RemoteInvitation> remoteInvitations_;
     double nextHeartbeat_ = 0;
     bool sessionsDirty_ = false;
     bool townShared_ = false;  // the last town published held players

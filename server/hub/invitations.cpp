@@ -82,6 +82,7 @@ void Hub::onAnswerInvitation(Client& c, const std::uint8_t* p, int n) {
         if (it->inviter->profileId == inviterId && it->inviteeProfile == c.profileId && it->expires > now) found = it;
     if (found == invitations_.end()) {
         // The inviter may be a player of another process, which holds the invitation.
+        forgetRemoteInvitations(inviterId, c.profileId);
         if (forwardAnswer(c, inviterId, accept)) return;
         if (accept) sendError(c, SE::InvitationExpired);
         return;

@@ -1,6 +1,7 @@
 #include "server/store/pg_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <set>
@@ -143,8 +144,12 @@ public:
     // A lost connection is opened again (its prepared statements with it) before the next query.
     // Reading what waits on an idle connection finds one the database closed while it lay in the
     // pool (a restart), before a query is lost on it.
+    // The database says nothing to an idle connection unasked but its farewell when it stops, and
+    // one read may take that farewell without yet seeing the connection closed after it: an idle
+    // connection with anything to read is opened again.
     bool healthy() {
-        if (PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK)
+        if (PQstatus(conn_) == CONNECTION_OK && !readable() && PQconsumeInput(conn_) == 1 &&
+            PQstatus(conn_) == CONNECTION_OK)
             return true;
         PQreset(conn_);
         prepared_.clear();
@@ -197,6 +202,11 @@ public:
     }
 
 private:
+    bool readable() const {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        return p.fd >= 0 && ::poll(&p, 1, 0) > 0;
+    }
+
     PGconn* conn_;
     std::set<std::string> prepared_;
 };

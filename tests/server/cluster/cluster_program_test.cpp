@@ -8,23 +8,16 @@
 #include <regex>
 
 #include "engine/wire/message.h"
+#include "server/support/cluster_play.h"
 #include "server/support/pg_database.h"
-#include "server/support/player.h"
 #include "server/support/server_process.h"
 
 namespace servertest {
 namespace {
 
-using server::testing::read;
-
 bool joinedCluster(ServerProcess& p) {
     std::smatch m;
     return p.waitForLine(std::regex(R"(Szyna: wezel \d+ dolaczyl)"), m, 10);
-}
-
-std::optional<server::testing::SessionOpened> opened(Player& p) {
-    const auto j = p.client.waitFor(SM::RelaySession, 5);
-    return j ? read<server::testing::SessionOpened>(*j) : std::nullopt;
 }
 
 bool connectTo(Player& p, ServerProcess& server) { return p.client.connect(Transport::Plain, server.port()); }
@@ -62,7 +55,7 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     onA.client.send(wire::InviteFriend{onB.id});
     ASSERT_TRUE(onB.client.waitFor(SM::Invitation));
     onB.client.send(wire::AnswerInvitation{onA.id, true});
-    const auto roomA = opened(onA), seatB = opened(onB);
+    const auto roomA = opened(onA, 5), seatB = opened(onB, 5);
     ASSERT_TRUE(roomA && seatB);
     EXPECT_EQ(seatB->sessionId, roomA->sessionId);
     for (int i = 0; i < 100; ++i) onB.client.send(wire::Relay{0, Payload().u32(static_cast<std::uint32_t>(i)).data()});
@@ -73,10 +66,10 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
         ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i));
     }
     hostB.client.send(wire::CreateServer{"B", false});
-    const auto roomB = opened(hostB);
+    const auto roomB = opened(hostB, 5);
     ASSERT_TRUE(roomB);
     guestA.client.send(wire::JoinServer{roomB->sessionId});
-    ASSERT_TRUE(opened(guestA));
+    ASSERT_TRUE(opened(guestA, 5));
 
     // B is killed outright: its member leaves A's room as a lost client, B's room ends for A's player.
     const auto killedAt = std::chrono::steady_clock::now();
@@ -92,7 +85,7 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     ASSERT_TRUE(connectTo(fresh, a));
     ASSERT_TRUE(fresh.createProfile(uniqueNick("Po")));
     guestA.client.send(wire::CreateServer{"Dalej", false});
-    ASSERT_TRUE(opened(guestA));
+    ASSERT_TRUE(opened(guestA, 5));
 
     // A restarted B knows every stored profile, those made on A included, and sees A's players.
     b = std::make_unique<ServerProcess>(data.path(), argsB);

@@ -3,50 +3,14 @@
 // town and its chat), and a process that falls silent ends its sessions for the other as lost
 // clients would.
 #include "engine/wire/message.h"
+#include "server/support/cluster_play.h"
 #include "server/support/loopback_bus.h"
-#include "server/support/player.h"
 
 namespace servertest {
 namespace {
 
-using server::testing::read;
+using server::testing::readServerList;
 using server::testing::townPosition;
-
-constexpr std::uint8_t kInMenu = 1, kWithFriend = 2, kOffline = 0;
-
-bool statusIs(Player& p, const Player& of, std::uint8_t status) {
-    return p
-        .waitFriends([&](const FriendList& l) {
-            const auto* f = findFriend(l, of.id);
-            return f && f->status == status;
-        })
-        .has_value();
-}
-
-std::optional<server::testing::SessionOpened> opened(Player& p, double seconds = 3) {
-    const auto j = p.client.waitFor(SM::RelaySession, seconds);
-    return j ? read<server::testing::SessionOpened>(*j) : std::nullopt;
-}
-
-// `count` numbered packets from `from` to `slot`; `to` must get them all, once and in order.
-void relayInOrder(Player& from, Player& to, std::uint8_t slot, std::uint8_t fromSlot, int count) {
-    for (int i = 0; i < count; ++i) {
-        Payload packet;
-        packet.u32(static_cast<std::uint32_t>(i));
-        for (int b = 0; b < 40; ++b) packet.u8(static_cast<std::uint8_t>(i + b));
-        from.client.send(wire::Relay{slot, packet.data()});
-    }
-    for (int i = 0; i < count; ++i) {
-        const auto k = to.client.waitFor(SM::RelayedPacket, 3);
-        ASSERT_TRUE(k) << "packet " << i << " of " << count << " missing";
-        ASSERT_EQ(k->payload.size(), 1u + 4u + 40u);
-        EXPECT_EQ(k->payload[0], fromSlot);
-        engine::wire::MessageReader r(k->payload.data() + 1, 4);
-        ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i)) << "out of order";
-        EXPECT_EQ(k->payload.back(), static_cast<std::uint8_t>(i + 39));
-    }
-    EXPECT_FALSE(to.client.waitFor(SM::RelayedPacket, 0.2)) << "a packet arrived twice";
-}
 
 TEST(ServerCluster, FriendsOnTwoServersBefriendSeeEachOthersStatusAndAnInvitationOpensOneRelaySession) {
     TwoServers servers;
@@ -136,25 +100,14 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
     // The town: each sees the other, marked as a session mate.
     host->client.send(CM::TownPosition, townPosition(0, {7}, 1, 2, 0, 0));
     joiner->client.send(CM::TownPosition, townPosition(1, {}, 3, 4, 0, 0));
-    auto seen = [](Player& p, const std::string& nick, bool mate) {
-        for (int tries = 0; tries < 40; ++tries) {
-            p.client.discard(SM::TownPlayers);
-            const auto s = p.client.waitFor(SM::TownPlayers, 1);
-            const auto entries = s ? server::testing::readTownList(*s) : std::nullopt;
-            if (!entries) continue;
-            for (const auto& e : *entries)
-                if (e.name == nick && e.inMySession == mate) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(seen(*host, joiner->nick, true));
-    EXPECT_TRUE(seen(*joiner, host->nick, true));
+    EXPECT_TRUE(townShows(*host, joiner->nick, true, true));
+    EXPECT_TRUE(townShows(*joiner, host->nick, true, true));
 
     // A town line from a player of the second server reaches the town of the first, not its sender.
     late->client.send(CM::TownPosition, townPosition(2, {}, 5, 5, 0, 0));
     auto walker = newPlayer(*servers.first, "Spacer");
     walker->client.send(CM::TownPosition, townPosition(3, {}, 6, 6, 0, 0));
-    EXPECT_TRUE(seen(*walker, late->nick, false));
+    EXPECT_TRUE(townShows(*walker, late->nick, true, false));
     late->client.send(wire::ChatText{"czesc miasto"});
     const auto t = walker->client.waitFor(SM::Chat);
     ASSERT_TRUE(t);
@@ -166,54 +119,38 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
 
     // Leaving the town takes the player off the other server's lists.
     late->client.send(wire::TownPosition{});
-    bool gone = false;
-    for (int tries = 0; tries < 40 && !gone; ++tries) {
-        walker->client.discard(SM::TownPlayers);
-        const auto s = walker->client.waitFor(SM::TownPlayers, 1);
-        const auto entries = s ? server::testing::readTownList(*s) : std::nullopt;
-        gone = entries && std::none_of(entries->begin(), entries->end(),
-                                       [&](const auto& e) { return e.name == late->nick; });
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(townShows(*walker, late->nick, false));
 }
 
 TEST(ServerCluster, AServerThatFallsSilentEndsItsSessionsForTheOtherWhichKeepsServing) {
     TwoServers servers;
     ASSERT_TRUE(servers.joined());
-    // One room owned by each server, each with a member from the other.
-    auto host1 = newPlayer(*servers.first, "HostA");
-    auto guest2 = newPlayer(*servers.second, "GoscB");
-    auto host2 = newPlayer(*servers.second, "HostB");
-    auto guest1 = newPlayer(*servers.first, "GoscA");
-    host1->client.send(wire::CreateServer{"A", false});
-    host2->client.send(wire::CreateServer{"B", false});
-    const auto roomA = opened(*host1), roomB = opened(*host2);
-    ASSERT_TRUE(roomA && roomB);
-    guest2->client.send(wire::JoinServer{roomA->sessionId});
-    guest1->client.send(wire::JoinServer{roomB->sessionId});
-    ASSERT_TRUE(opened(*guest2));
-    ASSERT_TRUE(opened(*guest1));
-    befriend(*host1, *host2);
+    CrossedRooms rooms(*servers.first, *servers.second);
+    ASSERT_TRUE(rooms.ready);
+    Player& host1 = *rooms.hostA;
+    Player& host2 = *rooms.hostB;
+    Player& guest1 = *rooms.guestA;
+    befriend(host1, host2);
 
     servers.cut(2);
     const auto start = std::chrono::steady_clock::now();
     // The member from the silent server is lost to the room here; the room there ends for the
     // member here, as for a lost host.
-    const auto left = host1->client.waitFor(SM::PlayerLeft, 8);
+    const auto left = host1.client.waitFor(SM::PlayerLeft, 8);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(guest1->client.waitFor(SM::SessionEnded, 2));
+    EXPECT_TRUE(guest1.client.waitFor(SM::SessionEnded, 2));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0);
-    EXPECT_TRUE(statusIs(*host1, *host2, kOffline));
+    EXPECT_TRUE(statusIs(host1, host2, kOffline));
 
     // The server that stayed keeps serving: a new profile, a new room, a relay within it.
     auto fresh = newPlayer(*servers.first, "Nowy");
-    guest1->client.send(wire::CreateServer{"Dalej", false});
-    const auto again = opened(*guest1);
+    guest1.client.send(wire::CreateServer{"Dalej", false});
+    const auto again = opened(guest1);
     ASSERT_TRUE(again);
     fresh->client.send(wire::JoinServer{again->sessionId});
     ASSERT_TRUE(opened(*fresh));
-    relayInOrder(*fresh, *guest1, 0, 1, 20);
+    relayInOrder(*fresh, guest1, 0, 1, 20);
 }
 
 TEST(ServerCluster, AServerThatStopsSaysSoAndItsSessionsEndAtOnce) {
