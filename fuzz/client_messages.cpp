@@ -1,5 +1,6 @@
 // The game-server messages as the game's client receives them: a byte stream cut into messages by
-// the client's splitter and handled one by one, at a client that is logging in, without a profile
+// the client's splitter, each read and written again by the shared message layer and handled one
+// by one, at a client that is logging in, without a profile
 // or logged in (with a replay download under way), followed by the game's frames that take the
 // client's events, relayed packets and queues into the rooms and the session.
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "wire_round_trip.h"
 #include "game/core/game.h"
 #include "game/online/online_client.h"
 #include "game/records/progress.h"
@@ -42,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         client.messageBuffer.append(data + at, take);
         const std::uint8_t* message = nullptr;
         int length = 0;
-        while (client.messageBuffer.next(message, length)) client.handleMessage(message, length);
+        while (client.messageBuffer.next(message, length)) {
+            fuzzsupport::checkServerMessage(message, length);
+            client.handleMessage(message, length);
+        }
     }
     for (int i = 0; i < kFramesAfter; ++i) {
         g->updateOnline(kDt);

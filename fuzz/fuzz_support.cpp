@@ -37,6 +37,12 @@ std::string prepareProcess() {
     return g_folder;
 }
 
+void quietStdout() {
+    const char* keepLog = std::getenv("QV_FUZZ_LOG");
+    if (keepLog != nullptr && std::strcmp(keepLog, "1") == 0) return;
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("no /dev/null");
+}
+
 std::vector<std::vector<std::uint8_t>> splitPieces(const std::uint8_t* data, std::size_t size, std::size_t maxPieces) {
     std::vector<std::vector<std::uint8_t>> pieces;
     std::size_t at = 0;

@@ -20,6 +20,9 @@ namespace fuzzsupport {
 // (removed again at exit) and headless SDL drivers. Returns the folder with no trailing separator.
 // (Targets on the game also switch the writing of "save.txt" off.)
 std::string prepareProcess();
+// The game server logs a line for every client it refuses: at millions of inputs that is most of
+// the time spent. Its standard output goes nowhere, unless QV_FUZZ_LOG=1.
+void quietStdout();
 
 // Pieces of an input: each a length byte then that many bytes (fewer at the end), at most
 // maxPieces of them. The pieces of a seed made by joinPieces come back exactly.

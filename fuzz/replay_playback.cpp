@@ -1,5 +1,5 @@
 // A whole replay file (run header and stream) opened and played as the replays screen and
-// "--powtorka" do, for up to ten seconds of game time.
+// "--powtorka" do, for up to two seconds of game time.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzsupport::playReplayFile(g_path, data, size, 600);
+    fuzzsupport::playReplayFile(g_path, data, size, fuzzsupport::kReplaySteps);
     return 0;
 }

@@ -13,6 +13,10 @@
 
 namespace fuzzsupport {
 
+// Two seconds of game time per input: the stream's records are read at their steps, and a short
+// run lets a short fuzz run try many streams instead of a few long ones.
+inline constexpr int kReplaySteps = 120;
+
 inline void playReplayFile(const std::string& path, const std::uint8_t* bytes, std::size_t size, int maxSteps) {
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,5 @@
 // The replay stream's records on a valid header of this version: a local run or a network run of
-// two players, begun in the town, its stream any bytes, played for up to ten seconds.
+// two players, begun in the town, its stream any bytes, played for up to two seconds.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setup.playerMask = setup.networkGame ? 0b11 : 0b1;
     setup.heroClasses[0] = 1;
     setup.heroClasses[1] = 2;
-    setup.steps = 600;
+    setup.steps = fuzzsupport::kReplaySteps;
     std::vector<std::uint8_t> file = game::writeRunSetup(setup);
     file.insert(file.end(), data + 1, data + size);
-    fuzzsupport::playReplayFile(g_path, file.data(), file.size(), 600);
+    fuzzsupport::playReplayFile(g_path, file.data(), file.size(), fuzzsupport::kReplaySteps);
     return 0;
 }

@@ -1,6 +1,7 @@
 // The game server's handling of client messages: three connections, each a client that may log in
 // with one of three stored profiles (one a developer's) or make a new one, send any message in any
 // state, leave and come back, while the clocks move on; uploads go to a data folder of its own.
+// Each message is also read and written again by the shared message layer.
 // Every link the hub drops is closed before the next message, as the transport does.
 #include <chrono>
 #include <cstddef>
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "server_clients.h"
 #include "server_profiles.h"
 #include "server/files/disk_file_service.h"
 #include "server/hub/hub.h"
-#include "server/hub/link.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
+#include "server/testing/step_store_worker.h"
+#include "wire_round_trip.h"
 
 namespace {
 
@@ -24,24 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr int kConnections = 3;
 std::string g_dataFolder;
-
-// A connection as the hub sees it: what it is sent is only counted.
-class FuzzLink final : public server::Link {
-public:
-    bool send(std::uint8_t, const std::uint8_t*, std::size_t headSize, const std::uint8_t*, std::size_t bodySize) override {
-        if (dropped) return false;
-        sentBytes += headSize + bodySize;
-        return true;
-    }
-    void drop(const char*) override { dropped = true; }
-    const std::string& remote() const override { return address_; }
-
-    bool dropped = false;
-    std::size_t sentBytes = 0;
-
-private:
-    std::string address_ = "127.0.0.1:50000";
-};
 
 }  // namespace
 
@@ -61,15 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t wall = 1'700'000'000;
     auto steadyClock = std::chrono::steady_clock::time_point{};
     server::DiskFileService files(g_dataFolder, {}, {}, [&] { return steadyClock; });
-    server::Hub hub(*store, files);
+    server::testing::StepStoreWorker worker(*store);
+    server::Hub hub(worker, files);
     hub.setClocks([&] { return now; }, [&] { return wall; });
 
-    std::unique_ptr<FuzzLink> links[kConnections];
-    std::uint64_t ids[kConnections] = {};
-    for (int i = 0; i < kConnections; ++i) {
-        links[i] = std::make_unique<FuzzLink>();
-        ids[i] = hub.connectionOpened(*links[i]);
-    }
+    fuzzsupport::HubClients<kConnections> clients(hub);
 
     // Each piece: a control byte (its low bits the connection; bit 7 closes that connection and
     // opens a new one, bit 6 lets half a second pass first), then one whole message.
@@ -83,14 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             steadyClock += std::chrono::milliseconds(500);
             hub.tick();
         }
-        if ((control & 0x80) != 0 || links[c]->dropped) {
-            hub.connectionClosed(ids[c]);
-            links[c] = std::make_unique<FuzzLink>();
-            ids[c] = hub.connectionOpened(*links[c]);
-        }
-        if (piece.size() > 1) hub.message(ids[c], piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        worker.runAll();
+        const std::uint64_t id = clients.ready(c, (control & 0x80) != 0);
+        if (piece.size() < 2) continue;
+        fuzzsupport::checkClientMessage(piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        hub.message(id, piece.data() + 1, static_cast<int>(piece.size()) - 1);
+        worker.runAll();
     }
-    for (int i = 0; i < kConnections; ++i) hub.connectionClosed(ids[i]);
-    if (hub.connectionCount() != 0 || hub.sessionCount() != 0) fuzzsupport::fail("server: state left after every client left");
+    clients.closeAll();
+    worker.runAll();
+    if (hub.census().connections != 0 || hub.census().sessions != 0) fuzzsupport::fail("server: state left after every client left");
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (build/fuzz, clang with libFuzzer, ASan and UBSan) and runs them.
-#   scripts/fuzz.sh --short [seconds]   every target for a short time (default 10 s each), several at
-#                                       once; fails on any crash, leak, timeout or sanitizer report
-#                                       (what CI runs)
+#   scripts/fuzz.sh --short [seconds]   every target for a short time, several at once: by default
+#                                       the run takes about 40 s in all (QV_FUZZ_SHORT_BUDGET), shared
+#                                       out among the targets; fails on any crash, leak, timeout or
+#                                       sanitizer report (what CI runs)
 #   scripts/fuzz.sh --long [seconds]    every target for a long time (default 600 s each), going on
 #                                       past findings; writes build/fuzz/fuzz_summary.txt
 #   scripts/fuzz.sh --seeds             writes fuzz/seeds/ again with the seed maker
@@ -18,7 +19,7 @@ jobs=${QV_FUZZ_JOBS:-4}
 build="$root/build/fuzz"
 
 case "$mode" in
-  --short) seconds=${seconds:-10} ;;
+  --short) ;;
   --long) seconds=${seconds:-600} ;;
   --seeds | --build) ;;
   *) echo "use: scripts/fuzz.sh --short [seconds] | --long [seconds] | --seeds | --build" >&2; exit 2 ;;
@@ -53,6 +54,13 @@ cmake --build --preset fuzz --target qv_fuzz -- -j "$build_jobs"
 [ "$mode" = --build ] && exit 0
 
 read -r -a targets <<< "${QV_FUZZ_TARGETS:-$(tr '\n' ' ' < "$build/fuzz_targets.txt")}"
+if [ "$mode" = --short ] && [ -z "$seconds" ]; then
+  # CI's time for the short run stays the same as targets are added: each target gets its share of
+  # the budget, by the rounds of $jobs targets at once that the run takes.
+  rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
+  seconds=$(( ${QV_FUZZ_SHORT_BUDGET:-40} / rounds ))
+  [ "$seconds" -ge 1 ] || seconds=1
+fi
 logs="$build/logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:allocator_may_return_null=1}
@@ -83,21 +91,20 @@ executions() {
 
 echo "fuzz: ${#targets[@]} targets, ${seconds} s each, $jobs at once"
 failed=()
-pids=()
-names=()
+declare -A running=()
+# Whichever target ends first makes room for the next, so one slow target holds up no others.
 wait_one() {
-  local pid=${pids[0]} name=${names[0]}
-  pids=("${pids[@]:1}")
-  names=("${names[@]:1}")
-  if ! wait "$pid"; then failed+=("$name"); fi
+  local pid status=0
+  wait -n -p pid "${!running[@]}" || status=$?
+  [ "$status" = 0 ] || failed+=("${running[$pid]}")
+  unset "running[$pid]"
 }
 for target in "${targets[@]}"; do
-  [ ${#pids[@]} -ge "$jobs" ] && wait_one
+  [ ${#running[@]} -ge "$jobs" ] && wait_one
   run_target "$target" &
-  pids+=($!)
-  names+=("$target")
+  running[$!]=$target
 done
-while [ ${#pids[@]} -gt 0 ]; do wait_one; done
+while [ ${#running[@]} -gt 0 ]; do wait_one; done
 
 summary="$build/fuzz_summary.txt"
 {

@@ -1,25 +1,29 @@
 // quorran-vesk-server: profiles, friends, invitations, relay sessions, server lists, the town and
-// chat for the game, over plain TCP, WebSocket and TLS, on one thread.
+// chat for the game, over plain TCP, WebSocket and TLS; the hub on one thread, the connections
+// spread over one io thread per core.
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
 #include "server/app/file_service_choice.h"
 #include "server/bus/redis_bus.h"
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/app/options.h"
 #include "server/hub/hub.h"
 #include "server/net/server.h"
 #include "server/store/pg_store.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/store.h"
+#include "server/store/store_worker.h"
 
 namespace {
 
@@ -56,24 +60,17 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(options.dataFolder, fsError);
     // The database holds token hashes and the folder the players' files: for the server alone.
     chmod(options.dataFolder.c_str(), 0700);
-    std::unique_ptr<server::Store> store;
-    if (options.storeUrl.empty()) {
-        const std::string databasePath = (std::filesystem::path(options.dataFolder) / "serwer.db").string();
-        store = server::SqliteStore::open(databasePath, error);
-        if (!store) {
-            server::logLine("Nie mozna otworzyc bazy %s: %s", databasePath.c_str(), error.c_str());
-            return 1;
-        }
-    } else {
-        // The URL may hold the password: the log gets it with the password hidden.
-        const std::string shown = server::redactUrl(options.storeUrl);
-        store = server::PgStore::open(options.storeUrl, error);
-        if (!store) {
-            server::logLine("Nie mozna otworzyc bazy %s: %s", shown.c_str(), error.c_str());
-            return 1;
-        }
-        server::logLine("Baza: PostgreSQL %s", shown.c_str());
+    // Without a URL the store is a SQLite file in the data folder. A URL may hold the password: the
+    // log gets it hidden.
+    const std::string storeUrl = options.storeUrl.empty()
+                                     ? (std::filesystem::path(options.dataFolder) / "serwer.db").string()
+                                     : options.storeUrl;
+    std::unique_ptr<server::Store> store = server::openStore(storeUrl, error);
+    if (!store) {
+        server::logLine("Nie mozna otworzyc bazy %s: %s", server::redactUrl(storeUrl).c_str(), error.c_str());
+        return 1;
     }
+    if (!options.storeUrl.empty()) server::logLine("Baza: PostgreSQL %s", server::redactUrl(storeUrl).c_str());
     std::unique_ptr<server::RedisBus> bus;
     if (!options.busUrl.empty()) {
         server::RedisAddress address;
@@ -84,12 +81,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    auto files = server::makeFileService(options.dataFolder, bus ? bus->node() : 0);
-    server::Hub hub(*store, *files);
+    auto files = server::makeFileService(options.dataFolder, options.files, bus ? bus->node() : 0);
+    // The hub's context: the hub, its timers and the listeners run there.
+    boost::asio::io_context io(1);
+    // The store's queries run on threads of their own; their answers come back to the hub's thread.
+    server::ThreadedStoreWorker storeWorker(*store, store->concurrency(),
+                                            [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
+    server::Hub hub(storeWorker, *files);
     if (bus) hub.attachBus(*bus);
 
-    boost::asio::io_context io(1);
-    server::Server srv(io, hub, options.listen);
+    server::Server srv(io, hub, options.listen, options.limits, server::ioThreadsFor(options));
     if (!options.certificateFile.empty() && !srv.loadTls(options.certificateFile, options.keyFile, error)) {
         server::logLine("Nie mozna wczytac certyfikatu TLS: %s", error.c_str());
         return 1;
@@ -100,7 +101,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (bus) bus->start(io, [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); });
+    if (bus) {
+        // The bus's threads hand everything to the hub on the thread that runs it.
+        server::RedisBus::Handlers handlers;
+        handlers.message = [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); };
+        handlers.lost = [&hub](std::uint16_t node) { hub.busLost(node); };
+        handlers.missed = [&hub](std::uint16_t node) { hub.busMissed(node); };
+        bus->start([&io](std::function<void()> f) { boost::asio::post(io, std::move(f)); }, std::move(handlers));
+    }
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](const boost::system::error_code& ec, int signal) {
@@ -110,9 +118,10 @@ int main(int argc, char** argv) {
         srv.stop();
     });
 
-    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s", srv.port(), srv.tlsPort(),
-                    srv.httpsPort(), options.dataFolder.c_str());
+    server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s, watki %d", srv.port(), srv.tlsPort(),
+                    srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
     io.run();
+    storeWorker.stop();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");
     return 0;

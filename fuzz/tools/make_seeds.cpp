@@ -24,11 +24,13 @@
 #include "game/records/run_save_file.h"
 #include "game/records/run_setup_codec.h"
 #include "game/town/island_file.h"
+#include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/link.h"
 #include "server/hub/null_file_service.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
+#include "server/testing/step_store_worker.h"
 #include "support/glb_fixture.h"
 #include "support/zip_fixtures.h"
 #include "server_profiles.h"
@@ -325,7 +327,8 @@ void serverSeeds() {
     auto store = server::SqliteStore::open(":memory:", error);
     fuzzsupport::addServerProfiles(*store);
     server::NullFileService files;
-    server::Hub hub(*store, files);
+    server::testing::StepStoreWorker worker(*store);
+    server::Hub hub(worker, files);
     double now = 1000.0;
     hub.setClocks([&] { return now; }, [] { return std::int64_t{1'700'000'000}; });
     RecordingLink links[3];
@@ -363,6 +366,7 @@ void serverSeeds() {
     std::vector<Bytes> pieces;
     for (const auto& [c, message] : script) {
         hub.message(ids[c], message.data(), static_cast<int>(message.size()));
+        worker.runAll();
         now += 0.2;
         hub.tick();
         pieces.push_back(cat({u8(static_cast<std::uint8_t>(c)), message}));
@@ -386,6 +390,116 @@ void serverSeeds() {
         wire::appendMessage(acks, wire::type(wire::ServerMessage::UploadStored), str(name));
     put("telemetry_ack", "potwierdzenia", acks);
     for (int i = 0; i < 3; ++i) hub.connectionClosed(ids[i]);
+}
+
+// The server among other processes: a local host whose room a player of node 2 joins through a
+// stand-in, packets both ways, a local player seated in a room of node 3, then what the other
+// nodes publish (sessions, town, chat, a friend list refresh) and their goodbyes. Pieces: control
+// byte (bit 5 a bus message, bit 0 then node 3), then the message.
+void serverBusSeeds() {
+    using CM = wire::ClientMessage;
+    const auto local = [](int c, const Bytes& message) { return cat({u8(static_cast<std::uint8_t>(c)), message}); };
+    const auto bus = [](int node, std::uint8_t kind, const Bytes& fields) {
+        return cat({u8(static_cast<std::uint8_t>(0x20 | (node == 3 ? 1 : 0))), u8(kind), fields});
+    };
+    const auto u64 = [](std::uint64_t v) {
+        Bytes out;
+        server::appendU64(out, v);
+        return out;
+    };
+    const auto info = [&](std::uint64_t conn, const std::string& profile, const std::string& nick) {
+        return cat({u64(conn), str(profile), str(nick), str(game::kGameVersion), u8(0)});
+    };
+    const auto block = [](const Bytes& bytes) { return cat({u16(static_cast<std::uint16_t>(bytes.size())), bytes}); };
+    // This node is 1: its first session is 0x100001, its first stand-in connection 4.
+    const std::uint32_t room = (1u << 20) | 1u;
+    const std::uint32_t remoteRoom = (3u << 20) | 7u;
+    const Bytes relayToHost = clientMessage(CM::Relay, cat({u8(0), Bytes{'Q', 'M', 15, 6, 9}}));
+    const Bytes joined = cat({u8(1), str("Gospodarz"), u8(1), u32(remoteRoom), str("Daleko"), u8(0)});
+    std::vector<Bytes> pieces = {
+        local(0, login(1)),
+        local(0, clientMessage(CM::CreateServer, cat({str("Pokoj"), u8(0)}))),
+        bus(2, server::kBusPresence, cat({str("p2"), u8(1), u64(9), str("Gracz2"), str(game::kGameVersion), u8(0)})),
+        bus(2, server::kBusJoin, cat({u32(room), info(9, "p2", "Gracz2")})),
+        local(0, clientMessage(CM::Relay, cat({u8(1), Bytes{'Q', 'M', 15, 6, 1}}))),
+        bus(2, server::kBusProxyMessage, cat({u64(4), u64(9), block(relayToHost)})),
+        local(1, login(3)),
+        bus(3, server::kBusSessions,
+            cat({u32(1), u32(remoteRoom), str("Daleko"), str("p9"), str("Gospodarz"), str(game::kGameVersion), u8(1), u8(0)})),
+        local(1, clientMessage(CM::JoinServer, u32(remoteRoom))),
+        bus(3, server::kBusToConnection, cat({u64(2), u64(5), u8(wire::type(wire::ServerMessage::RelaySession)), block(joined)})),
+        local(1, clientMessage(CM::Relay, cat({u8(0), Bytes{'Q', 'M', 15, 6, 2}}))),
+        bus(3, server::kBusTown, cat({u16(1), u32(0x300005), u32(0), str("Ktos"), u8(1), u8(2), Bytes{1, 2}, u16(100), u16(200), u8(5), u8(0)})),
+        bus(3, server::kBusTownChat, block(cat({u8(0), str("Ktos"), str("czesc")}))),
+        bus(2, server::kBusRefreshList, str("p1")),
+        bus(2, server::kBusAnswer, cat({str("p1"), u8(1), u8(1), info(11, "p2", "Gracz2")})),
+        cat({u8(0x40 | 0x20), u8(server::kBusHeartbeat)}),
+        bus(3, server::kBusProxyGone, cat({u64(2), u64(5)})),
+        bus(2, server::kBusProxyClose, cat({u64(4), u64(9)})),
+        bus(2, server::kBusBye, {}),
+    };
+    put("server_bus", "dwa_wezly", fuzzsupport::joinLongPieces(pieces));
+}
+
+// A client frame masked with a fixed key, so that the seeds come out the same every time.
+Bytes maskedFrame(std::uint8_t opcode, const Bytes& payload) {
+    const std::uint8_t key[4] = {0x11, 0x22, 0x33, 0x44};
+    Bytes out{static_cast<std::uint8_t>(0x80 | opcode)};
+    if (payload.size() < 126) {
+        out.push_back(static_cast<std::uint8_t>(0x80 | payload.size()));
+    } else {
+        out.push_back(0x80 | 126);
+        out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+        out.push_back(static_cast<std::uint8_t>(payload.size()));
+    }
+    out.insert(out.end(), key, key + 4);
+    for (std::size_t i = 0; i < payload.size(); ++i) out.push_back(payload[i] ^ key[i % 4]);
+    return out;
+}
+
+// The server's transport: the first byte is bit 0 "the game's upgrade first" and the size of the
+// pieces written (the rest of the byte; 0 all at once), then what the client sends.
+void serverTransportSeeds() {
+    using CM = wire::ClientMessage;
+    Bytes messages;
+    const auto add = [&](CM type, const Bytes& payload) { wire::appendMessage(messages, wire::type(type), payload); };
+    add(CM::Login, cat({u8(2), str("test"), str(""), str("")}));
+    add(CM::CreateProfile, str("Transport"));
+    add(CM::Ping, {});
+    add(CM::CreateServer, cat({str("Pokoj"), u8(0)}));
+    add(CM::Relay, cat({u8(255), Bytes{'Q', 'M', 15, 6}}));
+    add(CM::Chat, str("czesc"));
+    put("server_transport", "wiadomosci", cat({u8(0), messages}));
+    put("server_transport", "po_trzy_bajty", cat({u8(3 << 1), messages}));
+    Bytes pings;
+    for (int i = 0; i < 100; ++i) wire::appendMessage(pings, wire::type(CM::Ping), {});
+    put("server_transport", "seria", cat({u8(0), pings}));
+    Bytes frames = maskedFrame(2, Bytes(messages.begin(), messages.begin() + 20));
+    const Bytes rest = maskedFrame(0, Bytes(messages.begin() + 20, messages.end()));
+    frames.insert(frames.end(), rest.begin(), rest.end());
+    const Bytes ping = maskedFrame(9, Bytes{'h', 'i'});
+    frames.insert(frames.end(), ping.begin(), ping.end());
+    const Bytes close = maskedFrame(8, Bytes{0x03, 0xE8});
+    frames.insert(frames.end(), close.begin(), close.end());
+    put("server_transport", "websocket", cat({u8(1), frames}));
+    const std::string headers =
+        "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: Qz4TbXk1PnRwY7sHvJdLaQ==\r\n";
+    const std::string elsewhere = "GET /admin HTTP/1.1\r\nHost: x\r\n" + headers + "Sec-WebSocket-Version: 13\r\n\r\n";
+    put("server_transport", "inna_sciezka", cat({u8(0), Bytes(elsewhere.begin(), elsewhere.end())}));
+    const std::string badVersion = "GET /siec HTTP/1.1\r\nHost: x\r\n" + headers + "Sec-WebSocket-Version: 8\r\n\r\n";
+    put("server_transport", "zla_wersja", cat({u8(0), Bytes(badVersion.begin(), badVersion.end())}));
+}
+
+// Requests to the HTTPS port: the version and the archive on one kept connection, a refused method
+// with a body, and a chunked request with a query.
+void updateRequestSeeds() {
+    put("update_requests", "wersja_i_archiwum",
+        std::string("GET /api/wersja HTTP/1.1\r\nHost: serwer\r\nCache-Control: no-cache\r\n\r\n"
+                    "GET /pobierz HTTP/1.1\r\nHost: serwer\r\nConnection: close\r\n\r\n"));
+    put("update_requests", "inne",
+        std::string("POST /api/wersja HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcGET /nie HTTP/1.0\r\n\r\n"));
+    put("update_requests", "kawalki",
+        std::string("GET /pobierz?x=1 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"));
 }
 
 // ---- Co-op session packets. --------------------------------------------------------------
@@ -477,6 +591,9 @@ int main(int argc, char** argv) {
     websocketSeeds();
     gltfSeeds();
     serverSeeds();
+    serverBusSeeds();
+    serverTransportSeeds();
+    updateRequestSeeds();
     netSeeds();
     updaterSeeds();
     return 0;

@@ -32,6 +32,8 @@ struct TestSwitches {
     bool townTest = false;    // "--test-miasta"
     bool returnTest = false;  // "--test-powrotu"
     bool returnTestDone = false;  // the party was seen back in the town after its fall
+    // "--test-lan=przekaznik": the LAN test's bot plays the invitation test's run and ends it.
+    bool runPlayedByLanTest = false;
 };
 
 }  // namespace game

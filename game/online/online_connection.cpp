@@ -10,7 +10,8 @@
 #include <SDL3/SDL_timer.h>
 
 #include "engine/net/websocket_client.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "game/online/online_send.h"
 #include "game/online/online_client.h"
 
 namespace game {
@@ -31,7 +32,6 @@ constexpr float kNoticeSeconds = 6.0f;
 constexpr float kInvitationLifetime = 85.0f;
 constexpr int kHandshakeChunk = 2048;
 constexpr int kReceiveChunk = 4096;
-constexpr std::uint8_t kLoginFormat = 2;
 
 bool startsWith(const std::string& text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
@@ -173,11 +173,7 @@ void OnlineClient::sendLogin() {
     keepaliveTimer = kKeepalive;
     silenceTimer = 0.0f;
     lastStatsPayload.clear();  // the statistics go out again after every login
-    std::vector<std::uint8_t> payload{kLoginFormat};
-    wire::appendLenString(payload, version);
-    wire::appendLenString(payload, profile.id);
-    wire::appendLenString(payload, profile.token);
-    sendMessage(wire::type(wire::ClientMessage::Login), payload);
+    sendToServer(*this, wire::Login{version, profile.id, profile.token});
 }
 
 void OnlineClient::tick(float dt) {
@@ -272,7 +268,7 @@ void OnlineClient::tick(float dt) {
         keepaliveTimer = relaySession != 0 ? kSessionKeepalive : kKeepalive;
         // An unanswered ping keeps its first send time.
         if (pingSentAt == 0) pingSentAt = SDL_GetTicksNS();
-        sendMessage(wire::type(wire::ClientMessage::Ping), {});
+        sendToServer(*this, wire::Ping{});
     }
     if (silenceTimer > kSilenceLimit) {
         reset(online_state::RetryWait);

@@ -102,7 +102,7 @@ void runFrame(Game& game) {
     }
     if (seconds > 20.0 && seconds < 26.0) game.onlineTestScreenshot(inTown ? "miasto" : "gra");
 
-    if (seconds <= kRunEnd) return;
+    if (seconds <= kRunEnd || game.testSwitches.runPlayedByLanTest) return;
     const bool hostWaits = s.netMode == NetMode::Host && game.netPlayerCount() > 1 && seconds < kHostRunEnd &&
                            game.sim.simMode != SimMode::RunOver;
     const bool returnPending =

@@ -9,7 +9,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "engine/text/translate.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/server_messages.h"
 #include "game/online/online_client.h"
 
 namespace game {
@@ -40,12 +40,9 @@ void eraseInvitationsFrom(OnlineClient& client, const std::string& inviterId) {
 }
 
 void loginAccepted(OnlineClient& client, MessageReader& in) {
-    OnlineProfile accepted;
-    accepted.id = in.readString();
-    accepted.token = in.readString();
-    accepted.nick = in.readString();
-    accepted.code = in.readString();
-    if (!in.ok) return;
+    wire::LoginAccepted m;
+    if (!decode(in, m)) return;
+    OnlineProfile accepted{std::move(m.id), std::move(m.token), std::move(m.nick), std::move(m.code)};
     if (accepted.token.empty()) accepted.token = client.profile.token;
     const bool newProfile = accepted.id != client.profile.id;
     client.profile = std::move(accepted);
@@ -68,8 +65,10 @@ void noProfile(OnlineClient& client) {
 }
 
 void serverError(OnlineClient& client, MessageReader& in) {
-    const std::uint8_t code = in.readU8();
-    if (!in.ok || code == static_cast<std::uint8_t>(wire::ServerError::Silent)) return;
+    wire::Error m;
+    if (!decode(in, m)) return;
+    const std::uint8_t code = m.code;
+    if (code == static_cast<std::uint8_t>(wire::ServerError::Silent)) return;
     if (code == static_cast<std::uint8_t>(wire::ServerError::NewerServerVersion)) {
         // The whole connection goes, so that a later reconnect starts with a fresh handshake.
         client.reset(online_state::Refused);
@@ -79,33 +78,34 @@ void serverError(OnlineClient& client, MessageReader& in) {
     client.setNotice(onlineErrorText(code), true);
 }
 
-FriendRequest readRequest(MessageReader& in) {
-    FriendRequest request;
-    request.id = in.readString();
-    request.nick = in.readString();
-    return request;
+std::vector<FriendRequest> requests(std::vector<wire::ProfileRef>& list) {
+    std::vector<FriendRequest> out;
+    out.reserve(list.size());
+    for (wire::ProfileRef& r : list) out.push_back({std::move(r.id), std::move(r.nick)});
+    return out;
 }
 
 void friendLists(OnlineClient& client, MessageReader& in) {
-    std::vector<FriendEntry> friends(in.readU8());
-    for (FriendEntry& f : friends) {
-        f.id = in.readString();
-        f.nick = in.readString();
-        f.code = in.readString();
-        f.status = in.readU8();
-        f.version = in.readString();
-        f.runs = in.readU32();
-        f.bestTimeSeconds = in.readU32();
-        f.bestStage = in.readU8();
-        f.bestKills = in.readU32();
-        f.hero = in.readU8();
-        f.minutesSinceSeen = in.readU32();
+    wire::Friends m;
+    if (!decode(in, m)) return;
+    std::vector<FriendEntry> friends;
+    friends.reserve(m.friends.size());
+    for (wire::FriendRecord& r : m.friends) {
+        FriendEntry& f = friends.emplace_back();
+        f.id = std::move(r.id);
+        f.nick = std::move(r.nick);
+        f.code = std::move(r.code);
+        f.version = std::move(r.version);
+        f.status = r.status;
+        f.runs = r.runs;
+        f.bestTimeSeconds = r.bestTimeSeconds;
+        f.bestKills = r.bestKills;
+        f.minutesSinceSeen = r.minutesSinceSeen;
+        f.bestStage = r.bestStage;
+        f.hero = r.hero;
     }
-    std::vector<FriendRequest> incoming(in.readU8());
-    for (FriendRequest& r : incoming) r = readRequest(in);
-    std::vector<FriendRequest> outgoing(in.readU8());
-    for (FriendRequest& r : outgoing) r = readRequest(in);
-    if (!in.ok) return;
+    std::vector<FriendRequest> incoming = requests(m.incoming);
+    std::vector<FriendRequest> outgoing = requests(m.outgoing);
     std::stable_sort(friends.begin(), friends.end(), [](const FriendEntry& a, const FriendEntry& b) {
         const bool aOnline = a.status != 0;
         const bool bOnline = b.status != 0;
@@ -118,38 +118,31 @@ void friendLists(OnlineClient& client, MessageReader& in) {
 }
 
 void invitation(OnlineClient& client, MessageReader& in) {
-    GameInvitation invite;
-    invite.inviterId = in.readString();
-    invite.inviterNick = in.readString();
-    in.readString();  // a text the client does not use
-    if (!in.ok) return;
-    eraseInvitationsFrom(client, invite.inviterId);
-    client.invitations.push_back(std::move(invite));
+    wire::Invitation m;  // its room text is not shown
+    if (!decode(in, m)) return;
+    eraseInvitationsFrom(client, m.inviterId);
+    client.invitations.push_back({std::move(m.inviterId), std::move(m.inviterNick), 0.0f});
 }
 
 void relaySessionOpened(OnlineClient& client, MessageReader& in) {
-    const bool guest = in.readFlag();
-    std::string hostNick = in.readString();
-    const std::uint8_t slot = in.readU8();
-    in.readU32();  // not used
-    std::string roomName = in.readString();
-    const std::uint8_t friendsOnly = in.readU8();
-    if (!in.ok) return;
+    wire::RelaySession m;  // its session id is not used
+    if (!decode(in, m)) return;
     // The slot becomes the game's own player slot: a guest holds one of 1 to 3, the host slot 0.
     // A session offered at any other is not taken.
-    const bool slotFits = guest ? (slot >= 1 && slot <= 3) : slot == 0;
+    const bool slotFits = m.guest ? (m.slot >= 1 && m.slot <= 3) : m.slot == 0;
     if (!slotFits) return;
-    client.hostNick = std::move(hostNick);
-    client.sessionSlot = slot;
-    client.roomName = std::move(roomName);
-    client.sessionFriendsOnly = friendsOnly;
-    client.relaySession = guest ? 2 : 1;
+    client.hostNick = std::move(m.hostNick);
+    client.sessionSlot = m.slot;
+    client.roomName = std::move(m.roomName);
+    client.sessionFriendsOnly = m.friendsOnly;
+    client.relaySession = m.guest ? 2 : 1;
     client.relayQueue.clear();
-    client.events.push_back({guest ? online_event::JoinedSession : online_event::HostingSession, slot});
+    client.events.push_back({m.guest ? online_event::JoinedSession : online_event::HostingSession, m.slot});
 }
 
 void relayedPacket(OnlineClient& client, MessageReader& in) {
-    if (client.relaySession == 0 || in.left < 1) return;
+    wire::RelayedPacket m;
+    if (client.relaySession == 0 || !decode(in, m)) return;
     // Each command crosses the relay once: a packet dropped here would stall the run for good.
     // The game drains the queue every frame, so a full queue means the session cannot keep up.
     if (client.relayQueue.size() >= kRelayQueueCap) {
@@ -159,7 +152,10 @@ void relayedPacket(OnlineClient& client, MessageReader& in) {
         client.setNotice(engine::tr("Utracono połączenie z serwerem gry"), true);
         return;
     }
-    client.relayQueue.push_back(in.readRest());
+    std::vector<std::uint8_t>& entry = client.relayQueue.emplace_back();
+    entry.reserve(1 + m.packet.size());
+    entry.push_back(m.fromSlot);
+    entry.insert(entry.end(), m.packet.begin(), m.packet.end());
 }
 
 void sessionEnded(OnlineClient& client) {
@@ -181,10 +177,10 @@ void pong(OnlineClient& client) {
 }
 
 void noticeMessage(OnlineClient& client, MessageReader& in) {
-    const std::uint8_t kind = in.readU8();
-    const std::string text = in.readString();
-    if (!in.ok) return;
-    switch (static_cast<wire::NoticeKind>(kind)) {
+    wire::Notice m;
+    if (!decode(in, m)) return;
+    const std::string& text = m.text;
+    switch (static_cast<wire::NoticeKind>(m.kind)) {
         case wire::NoticeKind::FriendRequestSent:
             client.setNotice(formatted("Wysłano zaproszenie do znajomych: %s", text), false);
             break;
@@ -195,19 +191,22 @@ void noticeMessage(OnlineClient& client, MessageReader& in) {
 }
 
 void serverList(OnlineClient& client, MessageReader& in) {
-    std::vector<OnlineServerEntry> servers(in.readU8());
-    for (OnlineServerEntry& s : servers) {
-        s.id = in.readU32();
-        s.name = in.readString();
-        s.hostNick = in.readString();
-        s.players = in.readU8();
-        s.maxPlayers = in.readU8();
-        s.visibility = in.readU8();
-        s.inRun = in.readFlag();
-        s.version = in.readString();
-        s.hostIsFriend = in.readFlag();
+    wire::ServerList m;
+    if (!decode(in, m)) return;
+    std::vector<OnlineServerEntry> servers;
+    servers.reserve(m.servers.size());
+    for (wire::ServerEntry& e : m.servers) {
+        OnlineServerEntry& s = servers.emplace_back();
+        s.id = e.id;
+        s.name = std::move(e.name);
+        s.hostNick = std::move(e.hostNick);
+        s.version = std::move(e.version);
+        s.players = e.players;
+        s.maxPlayers = e.maxPlayers;
+        s.visibility = e.visibility;
+        s.inRun = e.inRun;
+        s.hostIsFriend = e.hostIsFriend;
     }
-    if (!in.ok) return;
     std::stable_sort(servers.begin(), servers.end(), [](const OnlineServerEntry& a, const OnlineServerEntry& b) {
         if (a.hostIsFriend != b.hostIsFriend) return a.hostIsFriend;
         if (a.inRun != b.inRun) return !a.inRun;
@@ -218,63 +217,54 @@ void serverList(OnlineClient& client, MessageReader& in) {
 }
 
 void townPlayerList(OnlineClient& client, MessageReader& in) {
-    std::vector<OnlineTownPlayer> players(in.readU8());
-    for (OnlineTownPlayer& p : players) {
-        p.id = in.readU32();
-        p.name = in.readString();
-        p.hero = in.readU8();
-        p.look.resize(in.readU8());
-        for (std::uint8_t& b : p.look) b = in.readU8();
-        p.x = static_cast<float>(in.readI16()) / 100.0f;
-        p.y = static_cast<float>(in.readI16()) / 100.0f;
-        p.heading = static_cast<float>(in.readU8()) * (kTwoPi / 256.0f);
-        p.flags = in.readU8();
-        p.inMySession = in.readFlag();
+    wire::TownPlayers m;
+    if (!decode(in, m)) return;
+    std::vector<OnlineTownPlayer> players;
+    players.reserve(m.players.size());
+    for (wire::TownPlayer& e : m.players) {
+        OnlineTownPlayer& p = players.emplace_back();
+        p.id = e.id;
+        p.name = std::move(e.name);
+        p.hero = e.hero;
+        p.flags = e.flags;
+        p.look = std::move(e.look);
+        p.x = static_cast<float>(e.x) / 100.0f;
+        p.y = static_cast<float>(e.y) / 100.0f;
+        p.heading = static_cast<float>(e.heading) * (kTwoPi / 256.0f);
+        p.inMySession = e.inMySession;
     }
-    if (!in.ok) return;
     client.townPlayers = std::move(players);
     client.townListAge = 0.0f;
     ++client.townListCounter;
 }
 
 void chat(OnlineClient& client, MessageReader& in) {
-    ChatQueueEntry entry;
-    entry.team = in.readFlag();
-    entry.name = in.readString();
-    entry.text = in.readString();
-    if (!in.ok || entry.text.empty() || client.chatQueue.size() >= kChatQueueCap) return;
-    client.chatQueue.push_back(std::move(entry));
+    wire::ChatLine m;
+    if (!decode(in, m) || m.text.empty() || client.chatQueue.size() >= kChatQueueCap) return;
+    client.chatQueue.push_back({std::move(m.name), std::move(m.text), m.team});
 }
 
 void uploadStored(OnlineClient& client, MessageReader& in) {
-    std::string name = in.readString();
+    wire::UploadStored m;
     // The name decides which local files are removed: only a plain file name is taken.
-    if (!in.ok || !isSafeServerFileName(name) || client.uploadAcks.size() >= kUploadAckCap) return;
-    client.uploadAcks.push_back(std::move(name));
+    if (!decode(in, m) || !isSafeServerFileName(m.name) || client.uploadAcks.size() >= kUploadAckCap) return;
+    client.uploadAcks.push_back(std::move(m.name));
 }
 
 void storedReplays(OnlineClient& client, MessageReader& in) {
-    const bool access = in.readFlag();
-    const std::uint8_t count = in.readU8();
+    // A list cut short keeps its whole entries before the cut and still ends the wait for the list,
+    // as a whole one would: the screen would otherwise say it is loading for good.
+    wire::StoredReplays m;  // the last text of an entry is not shown
+    decode(in, m);
     std::vector<OnlineReplayEntry> replays;
-    for (int i = 0; i < count && in.ok; ++i) {
-        OnlineReplayEntry e;
-        e.name = in.readString();
-        e.nick = in.readString();
-        e.version = in.readString();
-        e.heroClass = in.readString();
-        e.stage = in.readU8();
-        e.result = in.readString();
-        e.durationSeconds = in.readU32();
-        e.recordedAt = in.readU32();
-        in.readString();  // a text the client does not use
+    for (wire::ReplayEntry& e : m.replays) {
         // The name becomes a file name when the replay is downloaded.
-        if (in.ok && isSafeServerFileName(e.name)) replays.push_back(std::move(e));
+        if (!isSafeServerFileName(e.name)) continue;
+        replays.push_back({std::move(e.name), std::move(e.nick), std::move(e.version), std::move(e.heroClass),
+                           std::move(e.result), e.stage, e.durationSeconds, e.recordedAt});
     }
-    // A list cut short keeps the entries before the cut and still ends the wait for the list, as
-    // a whole one would: the screen would otherwise say it is loading for good.
     client.replays = std::move(replays);
-    client.replayListState = access ? replay_list_state::Loaded : replay_list_state::NoAccess;
+    client.replayListState = m.access ? replay_list_state::Loaded : replay_list_state::NoAccess;
 }
 
 void abandonDownload(OnlineClient& client) {
@@ -292,34 +282,26 @@ void finishDownload(OnlineClient& client, const std::string& name, std::vector<s
 }
 
 void replayChunk(OnlineClient& client, MessageReader& in) {
-    const std::string name = in.readString();
-    const std::uint16_t index = in.readU16();
-    const std::uint16_t total = in.readU16();
-    if (!in.ok || client.pendingReplay.empty() || name != client.pendingReplay) return;
-    if (total == 0) {  // not on the server
-        finishDownload(client, name, {});
+    wire::ReplayChunk m;
+    if (!decode(in, m) || client.pendingReplay.empty() || m.name != client.pendingReplay) return;
+    if (m.total == 0) {  // not on the server
+        finishDownload(client, m.name, {});
         return;
     }
-    if (index != client.replayNextChunk ||
-        client.replayChunks.size() + static_cast<std::size_t>(in.left) > kReplayDownloadLimit) {
+    if (m.index != client.replayNextChunk || client.replayChunks.size() + m.bytes.size() > kReplayDownloadLimit) {
         abandonDownload(client);
         return;
     }
-    client.replayChunkTotal = total;
-    const std::vector<std::uint8_t> bytes = in.readRest();
-    client.replayChunks.insert(client.replayChunks.end(), bytes.begin(), bytes.end());
+    client.replayChunkTotal = m.total;
+    client.replayChunks.insert(client.replayChunks.end(), m.bytes.begin(), m.bytes.end());
     ++client.replayNextChunk;
-    if (client.replayNextChunk >= client.replayChunkTotal) finishDownload(client, name, std::move(client.replayChunks));
+    if (client.replayNextChunk >= client.replayChunkTotal) finishDownload(client, m.name, std::move(client.replayChunks));
 }
 
 void translation(OnlineClient& client, MessageReader& in) {
-    TranslationResult result;
-    result.requestId = in.readU32();
-    result.ok = in.readFlag();
-    result.text = in.readString();
-    result.sourceLanguage = in.readString();
-    if (!in.ok || client.translationQueue.size() >= kTranslationQueueCap) return;
-    client.translationQueue.push_back(std::move(result));
+    wire::Translation m;
+    if (!decode(in, m) || client.translationQueue.size() >= kTranslationQueueCap) return;
+    client.translationQueue.push_back({m.requestId, m.ok, std::move(m.text), std::move(m.sourceLanguage)});
 }
 
 }  // namespace
@@ -361,20 +343,20 @@ void OnlineClient::handleMessage(const std::uint8_t* bytes, int length) {
         case ServerMessage::RelayedPacket: relayedPacket(*this, in); break;
         case ServerMessage::SessionEnded: sessionEnded(*this); break;
         case ServerMessage::InvitationDeclined: {
-            const std::string nick = in.readString();
-            if (in.ok) setNotice(formatted("%s odrzucił(a) zaproszenie", nick), true);
+            wire::InvitationDeclined m;
+            if (decode(in, m)) setNotice(formatted("%s odrzucił(a) zaproszenie", m.nick), true);
             break;
         }
         case ServerMessage::Pong: pong(*this); break;
         case ServerMessage::Notice: noticeMessage(*this, in); break;
         case ServerMessage::PlayerLeft: {
-            const std::uint8_t slot = in.readU8();
-            if (in.ok) events.push_back({online_event::PlayerLeft, slot});
+            wire::PlayerLeft m;
+            if (decode(in, m)) events.push_back({online_event::PlayerLeft, m.slot});
             break;
         }
         case ServerMessage::InvitationWithdrawn: {
-            const std::string inviterId = in.readString();
-            if (in.ok) eraseInvitationsFrom(*this, inviterId);
+            wire::InvitationWithdrawn m;
+            if (decode(in, m)) eraseInvitationsFrom(*this, m.inviterId);
             break;
         }
         case ServerMessage::ServerList: serverList(*this, in); break;

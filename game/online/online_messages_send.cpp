@@ -4,29 +4,22 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "game/online/online_send.h"
 #include "game/online/online_client.h"
 
 namespace game {
 namespace {
 
 namespace wire = engine::wire;
-using wire::ClientMessage;
 
 constexpr float kTownSendInterval = 0.05f;
-constexpr std::size_t kTownLookBytes = 32;
 constexpr double kTwoPi = 6.283185307179586;
-
-std::uint8_t flagByte(bool on) { return on ? 1 : 0; }
 
 // A float as a whole number clamped into [low, high], truncated toward zero; NaN gives 0.
 double clampedWhole(double value, double low, double high) {
     if (std::isnan(value)) return 0.0;
     return std::trunc(std::clamp(value, low, high));
-}
-
-void appendI16LE(std::vector<std::uint8_t>& out, std::int16_t value) {
-    wire::appendU16LE(out, static_cast<std::uint16_t>(value));
 }
 
 // A town coordinate in centimetres, kept within what 16 bits carry.
@@ -54,34 +47,25 @@ bool popFront(Queue& queue, Element& out) {
 
 void OnlineClient::sendFriendRequest(const std::string& codeOrNick) {
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, codeOrNick);
-    sendMessage(wire::type(ClientMessage::FriendRequest), payload);
+    sendToServer(*this, wire::FriendRequest{codeOrNick});
 }
 
 void OnlineClient::answerFriendRequest(const std::string& requesterIdIn, bool accept) {
     // The id is often one of the list's own entries, which the removal below moves and destroys.
     const std::string requesterId = requesterIdIn;
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, requesterId);
-    payload.push_back(flagByte(accept));
-    sendMessage(wire::type(ClientMessage::AnswerFriendRequest), payload);
+    sendToServer(*this, wire::AnswerFriendRequest{requesterId, accept});
     std::erase_if(incomingRequests, [&](const FriendRequest& r) { return r.id == requesterId; });
 }
 
 void OnlineClient::removeFriend(const std::string& friendId) {
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, friendId);
-    sendMessage(wire::type(ClientMessage::RemoveFriend), payload);
+    sendToServer(*this, wire::RemoveFriend{friendId});
 }
 
 void OnlineClient::inviteFriend(const std::string& friendId) {
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, friendId);
-    sendMessage(wire::type(ClientMessage::InviteFriend), payload);
+    sendToServer(*this, wire::InviteFriend{friendId});
 }
 
 void OnlineClient::answerInvitation(const std::string& inviterIdIn, bool accept) {
@@ -90,10 +74,7 @@ void OnlineClient::answerInvitation(const std::string& inviterIdIn, bool accept)
     // Answered is answered: the invitation goes even when the answer cannot be sent.
     std::erase_if(invitations, [&](const GameInvitation& i) { return i.inviterId == inviterId; });
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, inviterId);
-    payload.push_back(flagByte(accept));
-    sendMessage(wire::type(ClientMessage::AnswerInvitation), payload);
+    sendToServer(*this, wire::AnswerInvitation{inviterId, accept});
 }
 
 bool OnlineClient::sendRelay(int targetSlot, const std::uint8_t* bytes, int length) {
@@ -101,11 +82,7 @@ bool OnlineClient::sendRelay(int targetSlot, const std::uint8_t* bytes, int leng
     if (targetSlot < 0 || targetSlot > 255) return false;
     const auto target = static_cast<std::uint8_t>(targetSlot);
     if (requestSink != nullptr) requestSink->relay(target, bytes, length);
-    std::vector<std::uint8_t> payload;
-    payload.reserve(static_cast<std::size_t>(length) + 1);
-    payload.push_back(target);
-    payload.insert(payload.end(), bytes, bytes + length);
-    sendMessage(wire::type(ClientMessage::Relay), payload);
+    sendToServer(*this, wire::Relay{target, {bytes, static_cast<std::size_t>(length)}});
     return true;
 }
 
@@ -113,20 +90,20 @@ void OnlineClient::leaveSession() {
     if (relaySession == 0) return;
     relaySession = 0;
     relayQueue.clear();
-    if (state == online_state::LoggedIn) sendMessage(wire::type(ClientMessage::LeaveSession), {});
+    if (state == online_state::LoggedIn) sendToServer(*this, wire::LeaveSession{});
 }
 
 void OnlineClient::sendProfileStats(std::int32_t runs, float bestTimeSeconds, std::int32_t bestStage,
                                     std::int32_t bestKills, std::int32_t hero) {
     if (state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendU32LE(payload, static_cast<std::uint32_t>(std::max(runs, 0)));
-    wire::appendU32LE(payload, static_cast<std::uint32_t>(clampedWhole(bestTimeSeconds, 0.0, 4294967295.0)));
-    payload.push_back(static_cast<std::uint8_t>(std::clamp(bestStage, 1, 255)));
-    wire::appendU32LE(payload, static_cast<std::uint32_t>(std::max(bestKills, 0)));
-    payload.push_back(static_cast<std::uint8_t>(std::clamp(hero, 0, 255)));
+    const wire::ProfileStats stats{static_cast<std::uint32_t>(std::max(runs, 0)),
+                                   static_cast<std::uint32_t>(clampedWhole(bestTimeSeconds, 0.0, 4294967295.0)),
+                                   static_cast<std::uint8_t>(std::clamp(bestStage, 1, 255)),
+                                   static_cast<std::uint32_t>(std::max(bestKills, 0)),
+                                   static_cast<std::uint8_t>(std::clamp(hero, 0, 255))};
+    std::vector<std::uint8_t> payload = wire::payloadOf(stats);
     if (payload == lastStatsPayload) return;
-    sendMessage(wire::type(ClientMessage::ProfileStats), payload);
+    sendMessage(wire::typeOf(stats), payload);
     lastStatsPayload = std::move(payload);
 }
 
@@ -137,36 +114,31 @@ void OnlineClient::setPlayingSolo(std::int32_t value) {
         return;
     }
     if (value == soloSent) return;
-    sendMessage(wire::type(ClientMessage::PlayingSolo), {static_cast<std::uint8_t>(value)});
+    sendToServer(*this, wire::PlayingSolo{static_cast<std::uint8_t>(value)});
     soloSent = value;
 }
 
 void OnlineClient::createServer(const std::string& name, bool friendsOnly) {
     if (state != online_state::LoggedIn) return;
     if (requestSink != nullptr) requestSink->create(name, friendsOnly);
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, name);
-    payload.push_back(flagByte(friendsOnly));
-    sendMessage(wire::type(ClientMessage::CreateServer), payload);
+    sendToServer(*this, wire::CreateServer{name, friendsOnly});
 }
 
 void OnlineClient::requestServerList() {
     if (state != online_state::LoggedIn) return;
     if (requestSink != nullptr) requestSink->serverList();
-    sendMessage(wire::type(ClientMessage::AskServerList), {});
+    sendToServer(*this, wire::AskServerList{});
 }
 
 void OnlineClient::joinServer(std::uint32_t serverId) {
     if (state != online_state::LoggedIn) return;
     if (requestSink != nullptr) requestSink->join(serverId);
-    std::vector<std::uint8_t> payload;
-    wire::appendU32LE(payload, serverId);
-    sendMessage(wire::type(ClientMessage::JoinServer), payload);
+    sendToServer(*this, wire::JoinServer{serverId});
 }
 
 void OnlineClient::sendRoomInRun(bool inRun) {
     if (state != online_state::LoggedIn || relaySession != 1) return;
-    sendMessage(wire::type(ClientMessage::RoomInRun), {flagByte(inRun)});
+    sendToServer(*this, wire::RoomInRun{inRun});
 }
 
 void OnlineClient::sendTownPosition(bool inTownNow, std::uint8_t hero, const std::uint8_t* look, std::size_t lookSize,
@@ -176,7 +148,7 @@ void OnlineClient::sendTownPosition(bool inTownNow, std::uint8_t hero, const std
         return;
     }
     if (!inTownNow) {
-        if (inTown) sendMessage(wire::type(ClientMessage::TownPosition), {0});
+        if (inTown) sendToServer(*this, wire::TownPosition{});
         inTown = false;
         townPlayers.clear();
         return;
@@ -185,33 +157,29 @@ void OnlineClient::sendTownPosition(bool inTownNow, std::uint8_t hero, const std
     if (townSendTimer > 0.0f && inTown) return;
     townSendTimer = kTownSendInterval;
     inTown = true;
-    const std::size_t n = look == nullptr ? 0 : std::min(lookSize, kTownLookBytes);
-    std::vector<std::uint8_t> payload{1, hero, static_cast<std::uint8_t>(n)};
-    if (n > 0) payload.insert(payload.end(), look, look + n);
-    appendI16LE(payload, townCoordinate(x));
-    appendI16LE(payload, townCoordinate(y));
-    payload.push_back(headingByte(heading));
-    payload.push_back(flags);
-    sendMessage(wire::type(ClientMessage::TownPosition), payload);
+    wire::TownPosition position;
+    position.inTown = true;
+    position.hero = hero;
+    if (look != nullptr) position.look = {look, lookSize};
+    position.x = townCoordinate(x);
+    position.y = townCoordinate(y);
+    position.heading = headingByte(heading);
+    position.flags = flags;
+    sendToServer(*this, position);
 }
 
 bool OnlineClient::sendChat(const std::string& text) {
     if (state != online_state::LoggedIn || text.empty()) return false;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, text);
-    sendMessage(wire::type(ClientMessage::Chat), payload);
+    sendToServer(*this, wire::ChatText{text});
     return true;
 }
 
 void OnlineClient::uploadChunk(const std::string& name, std::uint16_t index, std::uint16_t count,
                                const std::uint8_t* bytes, std::size_t size) {
     if (state != online_state::NoProfile && state != online_state::LoggedIn) return;
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, name);
-    wire::appendU16LE(payload, index);
-    wire::appendU16LE(payload, count);
-    if (bytes != nullptr && size > 0) payload.insert(payload.end(), bytes, bytes + size);
-    sendMessage(wire::type(ClientMessage::UploadChunk), payload);
+    wire::UploadChunk chunk{name, index, count, {}};
+    if (bytes != nullptr) chunk.bytes = {bytes, size};
+    sendToServer(*this, chunk);
 }
 
 void OnlineClient::requestReplayList() {
@@ -221,7 +189,7 @@ void OnlineClient::requestReplayList() {
     }
     replayListState = replay_list_state::Loading;
     if (requestSink != nullptr) requestSink->replayList();
-    sendMessage(wire::type(ClientMessage::AskReplayList), {});
+    sendToServer(*this, wire::AskReplayList{});
 }
 
 void OnlineClient::requestReplay(const std::string& name) {
@@ -232,18 +200,12 @@ void OnlineClient::requestReplay(const std::string& name) {
     replayChunkTotal = 0;
     replayNextChunk = 0;
     if (requestSink != nullptr) requestSink->replay(name);
-    std::vector<std::uint8_t> payload;
-    wire::appendLenString(payload, name);
-    sendMessage(wire::type(ClientMessage::DownloadReplay), payload);
+    sendToServer(*this, wire::DownloadReplay{name});
 }
 
 bool OnlineClient::requestTranslation(std::uint32_t requestId, const std::string& text, const std::string& language) {
     if (state != online_state::LoggedIn || text.empty()) return false;
-    std::vector<std::uint8_t> payload;
-    wire::appendU32LE(payload, requestId);
-    wire::appendLenString(payload, text);
-    wire::appendLenString(payload, language);
-    sendMessage(wire::type(ClientMessage::Translate), payload);
+    sendToServer(*this, wire::Translate{requestId, text, language});
     return true;
 }
 

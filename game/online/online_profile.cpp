@@ -2,7 +2,8 @@
 // may become part of a file name.
 #include <algorithm>
 
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "game/online/online_send.h"
 #include "game/online/online_client.h"
 
 namespace game {
@@ -76,9 +77,7 @@ void OnlineClient::setNick(const std::string& nick) {
     if (state == online_state::NoProfile) {
         // The server waits for a new profile: the nick goes now.
         pendingNick.clear();
-        std::vector<std::uint8_t> payload;
-        engine::wire::appendLenString(payload, wanted);
-        sendMessage(engine::wire::type(engine::wire::ClientMessage::CreateProfile), payload);
+        sendToServer(*this, engine::wire::CreateProfile{wanted});
         return;
     }
     // Otherwise it waits for the server to say that there is no profile.

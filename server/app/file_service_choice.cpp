@@ -1,14 +1,15 @@
 #include "server/app/file_service_choice.h"
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/files/disk_file_service.h"
 #include "server/http/update_request.h"
 
 namespace server {
 
-std::unique_ptr<FileService> makeFileService(const std::string& dataFolder, std::uint16_t sharedNode) {
+std::unique_ptr<FileService> makeFileService(const std::string& dataFolder, const FileLimits& limits,
+                                             std::uint16_t sharedNode) {
     auto files = std::make_unique<DiskFileService>(
-        dataFolder, FileLimits{}, [](const std::string& line) { logLine("%s", line.c_str()); },
+        dataFolder, limits, [](const std::string& line) { logLine("%s", line.c_str()); },
         DiskFileService::Clock::now, sharedNode);
     if (!files->ready()) logLine("Folder plikow %s niedostepny: przesylanie plikow nie dziala", dataFolder.c_str());
     return files;

@@ -5,13 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "server/files/file_limits.h"
 #include "server/files/file_service.h"
 #include "server/net/http_handler.h"
 
 namespace server {
 
 // `sharedNode`: this process's node number when other processes share the data folder (else 0).
-std::unique_ptr<FileService> makeFileService(const std::string& dataFolder, std::uint16_t sharedNode = 0);
+std::unique_ptr<FileService> makeFileService(const std::string& dataFolder, const FileLimits& limits,
+                                             std::uint16_t sharedNode = 0);
 HttpHandler makeUpdateHandler(const std::string& dataFolder);
 
 }  // namespace server

@@ -1,12 +1,15 @@
 #include "server/app/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <thread>
 
 namespace server {
 
 const char* const kServerUsage =
     "quorran-vesk-server [--port N] [--tls-port N] [--https-port N] [--cert FILE --key FILE] [--data DIR]\n"
-    "                    [--store postgresql://...] [--bus redis://...]\n"
+    "                    [--store postgresql://...] [--bus redis://...] [--io-threads N]\n"
     "  --port N        plain game messages and WebSocket on /siec (default 7000; 0 = any free port)\n"
     "  --tls-port N    the same over TLS, for wss:// (default 7443 with --cert/--key)\n"
     "  --https-port N  the update endpoints over HTTPS (default 443 with --cert/--key)\n"
@@ -16,16 +19,70 @@ const char* const kServerUsage =
     "  --store URL     profiles and friends in PostgreSQL (postgresql://user@host:port/db; the\n"
     "                  password from the URL or PGPASSWORD) instead of serwer.db in the data folder\n"
     "  --bus URL       share players, sessions, the town and chat with the other server processes\n"
-    "                  through Redis (redis://[:password@]host:port[/db]; or QV_REDIS_PASSWORD)\n";
+    "                  through Redis (redis://[:password@]host:port[/db]; or QV_REDIS_PASSWORD)\n"
+    "  --io-threads N  threads that carry the connections, 1..64 (default: one per core, at most 16)\n"
+    "Limits (0 turns a limit off where it says so):\n"
+    "  --max-connections N              connections at once (default 20000)\n"
+    "  --max-connections-per-address N  connections from one address at once (default 64; 0 off)\n"
+    "  --idle-seconds S                 a client that sends no whole message this long is dropped\n"
+    "                                   (default 60)\n"
+    "  --max-send-queue-mb N            data waiting to be sent to all clients together; past it those\n"
+    "                                   that hold the most are dropped (default 256; 0 off)\n"
+    "  --upload-quota-address-mb N      uploads from one address in an hour (default 200; 0 off)\n"
+    "  --upload-quota-profile-mb N      uploads of one profile in an hour (default 100; 0 off)\n"
+    "  --data-quota-mb N                stored reports and replays in the data folder together; past\n"
+    "                                   it new uploads are refused (default 20000; 0 off)\n";
 
 namespace {
 
-bool parsePort(const std::string& text, int& port) {
+bool parseNumber(const std::string& text, int low, int high, int& out) {
     int value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535) return false;
-    port = value;
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
     return true;
+}
+
+bool parsePort(const std::string& text, int& port) { return parseNumber(text, 0, 65535, port); }
+
+bool parseCount(const std::string& text, std::uint64_t low, std::uint64_t high, std::uint64_t& out) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
+    out = value;
+    return true;
+}
+
+constexpr std::uint64_t kMegabyte = 1'000'000;
+
+// The limits an operator sets: each a whole number within its range, times its unit.
+struct LimitOption {
+    const char* name;
+    std::uint64_t low, high, unit;
+    void (*store)(ServerOptions&, std::uint64_t);
+};
+
+const LimitOption kLimitOptions[] = {
+    {"--max-connections", 1, 1'000'000, 1,
+     [](ServerOptions& o, std::uint64_t v) { o.limits.maxConnections = v; }},
+    {"--max-connections-per-address", 0, 1'000'000, 1,
+     [](ServerOptions& o, std::uint64_t v) { o.limits.maxConnectionsPerAddress = v; }},
+    {"--idle-seconds", 5, 86'400, 1,
+     [](ServerOptions& o, std::uint64_t v) { o.limits.idleSeconds = static_cast<double>(v); }},
+    {"--max-send-queue-mb", 0, 1'000'000, kMegabyte,
+     [](ServerOptions& o, std::uint64_t v) { o.limits.maxQueuedBytesTotal = v; }},
+    {"--upload-quota-address-mb", 0, 1'000'000'000, kMegabyte,
+     [](ServerOptions& o, std::uint64_t v) { o.files.uploadBytesPerHourPerAddress = v; }},
+    {"--upload-quota-profile-mb", 0, 1'000'000'000, kMegabyte,
+     [](ServerOptions& o, std::uint64_t v) { o.files.uploadBytesPerHourPerProfile = v; }},
+    {"--data-quota-mb", 0, 1'000'000'000, kMegabyte,
+     [](ServerOptions& o, std::uint64_t v) { o.files.maxStoredBytes = v; }},
+};
+
+const LimitOption* limitOption(const std::string& name) {
+    for (const LimitOption& o : kLimitOptions)
+        if (name == o.name) return &o;
+    return nullptr;
 }
 
 }  // namespace
@@ -41,7 +98,8 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
             hasValue = true;
         }
         const bool known = name == "--port" || name == "--tls-port" || name == "--https-port" || name == "--cert" ||
-                           name == "--key" || name == "--data" || name == "--store" || name == "--bus";
+                           name == "--key" || name == "--data" || name == "--store" || name == "--bus" ||
+                           name == "--io-threads" || limitOption(name);
         if (!known) {
             error = "nieznana opcja " + name;
             return false;
@@ -70,6 +128,18 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
                 return false;
             }
             options.storeUrl = value;
+        } else if (const LimitOption* limit = limitOption(name)) {
+            std::uint64_t v = 0;
+            if (!parseCount(value, limit->low, limit->high, v)) {
+                error = "zla wartosc " + name + ": " + value;
+                return false;
+            }
+            limit->store(options, v * limit->unit);
+        } else if (name == "--io-threads") {
+            if (!parseNumber(value, 1, 64, options.ioThreads)) {
+                error = "zla liczba watkow: " + value;
+                return false;
+            }
         } else if (name == "--bus") {
             if (value.rfind("redis://", 0) != 0) {
                 error = "--bus przyjmuje adres redis://";
@@ -92,6 +162,11 @@ bool parseServerOptions(const std::vector<std::string>& args, ServerOptions& opt
     options.listen.tlsPort = tls ? (tlsPort >= 0 ? tlsPort : 7443) : -1;
     options.listen.httpsPort = tls ? (httpsPort >= 0 ? httpsPort : 443) : -1;
     return true;
+}
+
+int ioThreadsFor(const ServerOptions& options) {
+    if (options.ioThreads > 0) return options.ioThreads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
 }
 
 }  // namespace server

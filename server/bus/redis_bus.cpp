@@ -1,16 +1,17 @@
 #include "server/bus/redis_bus.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
+#include <random>
 
-#include <boost/asio/post.hpp>
-
-#include "server/app/log.h"
+#include "server/base/log.h"
 
 namespace server {
 
@@ -26,6 +27,22 @@ struct ReplyDeleter {
 };
 using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
 
+// The sender's node, its incarnation and the message's place in one of its sequences.
+constexpr std::size_t kHeaderSize = 10;
+// Connecting to a Redis that does not answer waits this long (a loopback or LAN host answers at once).
+constexpr timeval kConnectTimeout{1, 0};
+// A publish whose answer takes longer has met a Redis that hangs: the connection is made again.
+constexpr timeval kReplyTimeout{2, 0};
+// Waits between connection attempts: 50 ms, doubled up to half a second.
+constexpr int kFirstRetryMs = 50;
+constexpr int kLastRetryMs = 500;
+// How often messages that Redis handed to no one are offered again.
+constexpr auto kResendWait = std::chrono::milliseconds(50);
+// The subscription asks Redis for a sign of life after a quiet second, and gives the connection
+// up after three of them: one that died without a word (a restarted host) is noticed.
+constexpr int kQuietMs = 1000;
+constexpr int kQuietPolls = 3;
+
 Reply command(redisContext* c, const std::vector<std::string>& args) {
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
@@ -40,14 +57,12 @@ bool isError(const Reply& r) { return !r || r->type == REDIS_REPLY_ERROR; }
 
 // A connection that has logged in (when a password is set) and chosen the database.
 Context open(const RedisAddress& a, std::string& error) {
-    timeval timeout{3, 0};
-    Context c(redisConnectWithTimeout(a.host.c_str(), a.port, timeout));
+    Context c(redisConnectWithTimeout(a.host.c_str(), a.port, kConnectTimeout));
     if (!c || c->err) {
         error = c ? c->errstr : "redisConnect";
         return nullptr;
     }
-    // The connect timeout stays on the socket; the subscription waits for as long as it must.
-    redisSetTimeout(c.get(), timeval{0, 0});
+    redisSetTimeout(c.get(), kReplyTimeout);
     if (!a.password.empty()) {
         std::vector<std::string> auth{"AUTH"};
         if (!a.user.empty()) auth.push_back(a.user);
@@ -55,19 +70,43 @@ Context open(const RedisAddress& a, std::string& error) {
         const Reply r = command(c.get(), auth);
         // Redis's own reply names no password: it can go to the log.
         if (isError(r)) {
-            error = r ? std::string("AUTH: ") + r->str : "AUTH";
+            error = r ? std::string("AUTH: ") + r->str : c->errstr;
             return nullptr;
         }
     }
     if (a.database != 0) {
         const Reply r = command(c.get(), {"SELECT", std::to_string(a.database)});
         if (isError(r)) {
-            error = r ? std::string("SELECT: ") + r->str : "SELECT";
+            error = r ? std::string("SELECT: ") + r->str : c->errstr;
             return nullptr;
         }
     }
     return c;
 }
+
+constexpr const char* kNodeCounter = "qv:wezly";
+// A Redis that restarted without its data has forgotten the counter: it is raised to this node's
+// number again, so that a process started afterwards takes a number no running one has.
+constexpr const char* kRaiseCounter =
+    "local v = tonumber(redis.call('GET', KEYS[1]) or '0') "
+    "if v < tonumber(ARGV[1]) then redis.call('SET', KEYS[1], ARGV[1]) end return 0";
+
+void putU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void putU32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint32_t getU32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The difference of two sequence numbers, right across their wrap.
+std::int32_t seqAhead(std::uint32_t seq, std::uint32_t expected) { return static_cast<std::int32_t>(seq - expected); }
 
 }  // namespace
 
@@ -117,19 +156,20 @@ bool parseRedisUrl(std::string_view url, RedisAddress& address, std::string& err
     return true;
 }
 
-RedisBus::RedisBus(RedisAddress address) : address_(std::move(address)) {}
+RedisBus::RedisBus(RedisAddress address, RedisBusLimits limits)
+    : address_(std::move(address)), limits_(limits), incarnation_(std::random_device{}()) {}
 
 RedisBus::~RedisBus() { stop(); }
 
-std::unique_ptr<RedisBus> RedisBus::connect(const RedisAddress& address, std::string& error) {
+std::unique_ptr<RedisBus> RedisBus::connect(const RedisAddress& address, std::string& error, RedisBusLimits limits) {
     Context c = open(address, error);
     if (!c) return nullptr;
-    const Reply r = command(c.get(), {"INCR", "qv:wezly"});
+    const Reply r = command(c.get(), {"INCR", kNodeCounter});
     if (isError(r) || r->type != REDIS_REPLY_INTEGER) {
         error = r && r->type == REDIS_REPLY_ERROR ? std::string("INCR: ") + r->str : "INCR";
         return nullptr;
     }
-    std::unique_ptr<RedisBus> bus(new RedisBus(address));
+    std::unique_ptr<RedisBus> bus(new RedisBus(address, limits));
     bus->node_ = static_cast<std::uint16_t>((r->integer - 1) % 4095 + 1);
     return bus;
 }
@@ -139,9 +179,9 @@ std::string RedisBus::channel(std::uint16_t node) const {
     return node == 0 ? group + "wszyscy" : group + "wezel:" + std::to_string(node);
 }
 
-void RedisBus::start(boost::asio::io_context& io, Handler handler) {
-    io_ = &io;
-    handler_ = std::move(handler);
+void RedisBus::start(Post post, Handlers handlers) {
+    post_ = std::move(post);
+    handlers_ = std::move(handlers);
     publisher_ = std::thread([this] { publishLoop(); });
     listener_ = std::thread([this] { subscribeLoop(); });
     // Nothing sent to this node may be missed once the hub starts: wait for the subscription.
@@ -150,92 +190,252 @@ void RedisBus::start(boost::asio::io_context& io, Handler handler) {
 }
 
 void RedisBus::publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes) {
-    // The sender's number goes first, so that a node skips what it sent to all.
-    bytes.insert(bytes.begin(), {static_cast<std::uint8_t>(node_), static_cast<std::uint8_t>(node_ >> 8)});
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopping_) return;
-        queue_.emplace_back(toNode, std::move(bytes));
+    std::lock_guard lock(queueMutex_);
+    if (stopping_) return;
+    // The number is taken even by a message that does not fit, so that its receiver sees the gap.
+    const std::uint32_t seq = toNode == 0 ? ++broadcastSeq_ : ++directedSeq_[toNode];
+    const std::size_t size = bytes.size() + kHeaderSize;
+    if (queuedBytes_ + size > limits_.maxQueuedBytes) {
+        if (!overflowing_)
+            logLine("Szyna: kolejka do Redis pelna (%zu B): nowe wiadomosci przepadaja, odbiorcy sie o tym dowiedza",
+                    queuedBytes_);
+        overflowing_ = true;
+        return;
     }
+    // The sender's number goes first, so that a node skips what it sent to all.
+    std::uint8_t header[kHeaderSize];
+    putU16(header, node_);
+    putU32(header + 2, incarnation_);
+    putU32(header + 6, seq);
+    bytes.insert(bytes.begin(), header, header + kHeaderSize);
+    queuedBytes_ += size;
+    queue_.push_back({toNode, std::move(bytes), {}});
     queued_.notify_one();
+}
+
+void RedisBus::release(std::size_t bytes) {
+    if (bytes == 0) return;
+    std::lock_guard lock(queueMutex_);
+    queuedBytes_ -= std::min(bytes, queuedBytes_);
+    if (overflowing_ && queuedBytes_ < limits_.maxQueuedBytes / 2) {
+        overflowing_ = false;
+        logLine("Szyna: kolejka do Redis znow przyjmuje wiadomosci");
+    }
+}
+
+void RedisBus::backOff(int& attempt, bool listener) {
+    const int ms = std::min(kLastRetryMs, kFirstRetryMs << std::min(attempt, 10));
+    ++attempt;
+    std::unique_lock lock(queueMutex_);
+    // The listener goes on until the publisher has sent its last messages.
+    stopWait_.wait_for(lock, std::chrono::milliseconds(ms), [this, listener] { return listener ? stopped_.load() : stopping_; });
+}
+
+bool RedisBus::sendBatch(redisContext* c, std::deque<Outgoing>& batch, std::deque<Outgoing>& held) {
+    // One write for the whole batch, then its replies: the order on the wire is the order here.
+    std::string name;
+    for (const Outgoing& o : batch) {
+        name = channel(o.to);
+        const char* argv[] = {"PUBLISH", name.c_str(), reinterpret_cast<const char*>(o.bytes.data())};
+        const std::size_t lengths[] = {7, name.size(), o.bytes.size()};
+        redisAppendCommandArgv(c, 3, argv, lengths);
+    }
+    const Clock::time_point now = Clock::now();
+    std::size_t done = 0;
+    bool broken = false;
+    for (Outgoing& o : batch) {
+        void* raw = nullptr;
+        if (broken || redisGetReply(c, &raw) != REDIS_OK) {
+            // No answer: the message may have gone out or not. It goes again; a receiver that has
+            // it already drops it by its number.
+            broken = true;
+            held.push_back(std::move(o));
+            continue;
+        }
+        const Reply r(static_cast<redisReply*>(raw));
+        // Redis took the message but handed it to no subscriber of that node (or refused it).
+        const bool refused = isError(r) || (o.to != 0 && r->type == REDIS_REPLY_INTEGER && r->integer == 0);
+        if (refused && !(o.to != 0 && unreachable_.count(o.to))) {
+            if (o.firstRefused == Clock::time_point{}) o.firstRefused = now;
+            held.push_back(std::move(o));
+            continue;
+        }
+        if (!refused && o.to != 0) unreachable_.erase(o.to);
+        done += o.bytes.size();
+    }
+    batch.clear();
+    release(done);
+    return !broken;
+}
+
+void RedisBus::giveUpStaleNodes(std::deque<Outgoing>& held, bool everything) {
+    const Clock::time_point now = Clock::now();
+    const auto hold = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits_.holdSeconds));
+    std::vector<std::uint16_t> stale;
+    for (const Outgoing& o : held) {
+        const bool refusedTooLong = o.firstRefused != Clock::time_point{} && now - o.firstRefused > hold;
+        if ((everything || refusedTooLong) && std::find(stale.begin(), stale.end(), o.to) == stale.end())
+            stale.push_back(o.to);
+    }
+    if (stale.empty() && !everything) return;
+    std::size_t dropped = 0;
+    std::deque<Outgoing> kept;
+    for (Outgoing& o : held) {
+        if (everything || std::find(stale.begin(), stale.end(), o.to) != stale.end())
+            dropped += o.bytes.size();
+        else
+            kept.push_back(std::move(o));
+    }
+    held.swap(kept);
+    release(dropped);
+    if (everything) return;
+    for (const std::uint16_t node : stale) {
+        // A message for all that Redis refuses for so long is dropped; the receivers see the gap.
+        if (node == 0) continue;
+        unreachable_.insert(node);
+        logLine("Szyna: wezel %u nie odbiera wiadomosci od %.1f s: to, co nas laczy, konczy sie", node,
+                limits_.holdSeconds);
+        report(handlers_.lost, node);
+    }
 }
 
 void RedisBus::publishLoop() {
     Context c;
-    std::deque<std::pair<std::uint16_t, std::vector<std::uint8_t>>> batch;
-    bool warned = false;
+    std::deque<Outgoing> held;  // sent and not yet taken, or not yet sent: they go first, in order
+    bool down = false;
+    int attempt = 0;
     for (;;) {
+        std::deque<Outgoing> batch;
+        bool last = false;
         {
             std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return !queue_.empty() || stopping_; });
-            if (queue_.empty()) return;
-            batch.swap(queue_);
+            const auto ready = [this] { return !queue_.empty() || stopping_; };
+            if (held.empty())
+                queued_.wait(lock, ready);
+            else
+                queued_.wait_for(lock, kResendWait, ready);
+            last = stopping_;
+            batch.swap(held);
+            for (Outgoing& o : queue_) batch.push_back(std::move(o));
+            queue_.clear();
+        }
+        if (batch.empty()) {
+            if (last) return;
+            continue;
         }
         if (!c) {
             std::string error;
             c = open(address_, error);
             if (!c) {
-                if (!warned) logLine("Szyna: brak polaczenia z Redis (%s), wiadomosci przepadaja", error.c_str());
-                warned = true;
-                batch.clear();
-                std::unique_lock lock(queueMutex_);
-                if (stopping_) return;
+                if (!down)
+                    logLine("Szyna: brak polaczenia z Redis (%s), wiadomosci czekaja w kolejce", error.c_str());
+                down = true;
+                held = std::move(batch);
+                // A process that stops does not wait for Redis to come back.
+                if (last) return giveUpStaleNodes(held, true);
+                backOff(attempt, false);
                 continue;
             }
-            if (warned) logLine("Szyna: polaczenie z Redis wrocilo");
-            warned = false;
+            if (down) logLine("Szyna: polaczenie z Redis wrocilo, wysylam %zu wiadomosci z kolejki", batch.size());
+            down = false;
+            attempt = 0;
         }
-        // One write for the whole batch, then its replies: the order on the wire is the order here.
-        std::string channelName;
-        for (const auto& [node, bytes] : batch) {
-            channelName = channel(node);
-            const char* argv[] = {"PUBLISH", channelName.c_str(), reinterpret_cast<const char*>(bytes.data())};
-            const std::size_t lengths[] = {7, channelName.size(), bytes.size()};
-            redisAppendCommandArgv(c.get(), 3, argv, lengths);
+        if (!sendBatch(c.get(), batch, held)) {
+            logLine("Szyna: publikacja przerwana: %s", c->errstr);
+            c.reset();
         }
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            void* raw = nullptr;
-            if (redisGetReply(c.get(), &raw) != REDIS_OK) {
-                logLine("Szyna: publikacja przerwana: %s", c->errstr);
-                c.reset();
-                break;
-            }
-            freeReplyObject(raw);
-        }
-        batch.clear();
+        giveUpStaleNodes(held, last);
+        if (last) return;
     }
 }
 
+bool RedisBus::checkSequence(std::uint16_t from, std::uint32_t incarnation, std::uint32_t seq, bool directed) {
+    const auto [it, added] = senders_.try_emplace(from);
+    Sender& s = it->second;
+    if (added || s.incarnation != incarnation) {
+        // A node met for the first time starts its sequences wherever it stands. One that comes
+        // back under the same number is another process: what its former self shared is gone.
+        if (!added) report(handlers_.lost, from);
+        s = Sender{};
+        s.incarnation = incarnation;
+        s.nextDirected = directed ? seq : 1;
+    }
+    if (!directed && !s.broadcastKnown) {
+        s.nextBroadcast = seq;
+        s.broadcastKnown = true;
+    }
+    std::uint32_t& next = directed ? s.nextDirected : s.nextBroadcast;
+    const std::int32_t ahead = seqAhead(seq, next);
+    // Behind: a copy sent again after an answer that never came; this node has it already.
+    if (ahead < 0) return false;
+    if (ahead > 0) {
+        logLine(directed ? "Szyna: zgubione wiadomosci od wezla %u (%d)" : "Szyna: ominiete wiadomosci wezla %u do wszystkich (%d)",
+                from, ahead);
+        report(directed ? handlers_.lost : handlers_.missed, from);
+    }
+    next = seq + 1;
+    return true;
+}
+
+void RedisBus::report(const std::function<void(std::uint16_t)>& handler, std::uint16_t node) {
+    if (handler) post_([handler, node] { handler(node); });
+}
+
 void RedisBus::subscribeLoop() {
+    const std::string all = channel(0), own = channel(node_);
     bool warned = false;
-    while (!stopped_.load()) {
+    int attempt = 0;
+    for (;;) {
+        if (stopped_.load()) return;
         std::string error;
         Context c = open(address_, error);
         if (!c) {
             if (!warned) logLine("Szyna: nie moge subskrybowac (%s), probuje dalej", error.c_str());
             warned = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            backOff(attempt, true);
             continue;
         }
+        const Reply raised = command(c.get(), {"EVAL", kRaiseCounter, "1", kNodeCounter, std::to_string(node_)});
+        if (isError(raised)) logLine("Szyna: licznik wezlow: %s", raised ? raised->str : c->errstr);
         {
             std::lock_guard lock(subscriberMutex_);
             if (stopped_.load()) return;
             subscriber_ = c.get();
         }
-        const std::string all = channel(0), own = channel(node_);
         const char* argv[] = {"SUBSCRIBE", all.c_str(), own.c_str()};
         const std::size_t lengths[] = {9, all.size(), own.size()};
         redisAppendCommandArgv(c.get(), 3, argv, lengths);
+        int quiet = 0;
+        for (int written = 0; !written;)
+            if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
         for (;;) {
             void* raw = nullptr;
-            if (redisGetReply(c.get(), &raw) != REDIS_OK) break;
-            Reply r(static_cast<redisReply*>(raw));
+            if (c->err || redisGetReplyFromReader(c.get(), &raw) != REDIS_OK) break;
+            if (!raw) {
+                // Nothing whole yet: wait for bytes, and ask for a sign of life when none come.
+                pollfd p{c->fd, POLLIN, 0};
+                const int ready = poll(&p, 1, kQuietMs);
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready < 0) break;
+                if (ready == 0) {
+                    if (++quiet >= kQuietPolls) break;
+                    redisAppendCommand(c.get(), "PING");
+                    for (int written = 0; !written;)
+                        if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
+                    continue;
+                }
+                if (redisBufferRead(c.get()) != REDIS_OK) break;
+                quiet = 0;
+                continue;
+            }
+            const Reply r(static_cast<redisReply*>(raw));
             if (!r || r->type != REDIS_REPLY_ARRAY || r->elements < 3) continue;
             const std::string_view kind(r->element[0]->str, r->element[0]->len);
             if (kind == "subscribe") {
                 if (r->element[2]->integer == 2) {
                     if (warned) logLine("Szyna: subskrypcja wrocila");
                     warned = false;
+                    attempt = 0;
                     subscribed_.store(true);
                 }
                 continue;
@@ -243,9 +443,13 @@ void RedisBus::subscribeLoop() {
             if (kind != "message" || r->element[2]->type != REDIS_REPLY_STRING) continue;
             const auto* p = reinterpret_cast<const std::uint8_t*>(r->element[2]->str);
             const std::size_t size = r->element[2]->len;
-            if (size < 2 || (p[0] | (p[1] << 8)) == node_) continue;
-            std::vector<std::uint8_t> bytes(p + 2, p + size);
-            boost::asio::post(*io_, [this, bytes = std::move(bytes)]() mutable { handler_(std::move(bytes)); });
+            if (size < kHeaderSize) continue;
+            const auto from = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+            if (from == node_) continue;
+            const bool directed = std::string_view(r->element[1]->str, r->element[1]->len) == own;
+            if (!checkSequence(from, getU32(p + 2), getU32(p + 6), directed)) continue;
+            std::vector<std::uint8_t> bytes(p + kHeaderSize, p + size);
+            post_([this, bytes = std::move(bytes)]() mutable { handlers_.message(std::move(bytes)); });
         }
         {
             std::lock_guard lock(subscriberMutex_);
@@ -253,9 +457,9 @@ void RedisBus::subscribeLoop() {
         }
         subscribed_.store(false);
         if (stopped_.load()) return;
-        logLine("Szyna: subskrypcja przerwana, lacze ponownie");
+        if (!warned) logLine("Szyna: subskrypcja przerwana (%s), lacze ponownie", c->err ? c->errstr : "cisza");
         warned = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        backOff(attempt, true);
     }
 }
 
@@ -266,12 +470,18 @@ void RedisBus::stop() {
         stopping_ = true;
     }
     queued_.notify_all();
+    stopWait_.notify_all();
     if (publisher_.joinable()) publisher_.join();
-    stopped_.store(true);
+    {
+        // Under the lock, so that a listener about to wait between attempts sees it.
+        std::lock_guard lock(queueMutex_);
+        stopped_.store(true);
+    }
     {
         std::lock_guard lock(subscriberMutex_);
         if (subscriber_) ::shutdown(subscriber_->fd, SHUT_RDWR);
     }
+    stopWait_.notify_all();
     if (listener_.joinable()) listener_.join();
 }
 

@@ -18,24 +18,14 @@
 #include <unordered_map>
 
 #include "server/files/durable_file.h"
+#include "server/files/file_limits.h"
 #include "server/files/file_service.h"
 #include "server/files/replay_catalog.h"
 #include "server/files/token_bucket.h"
 #include "server/files/upload_names.h"
+#include "server/files/upload_quota.h"
 
 namespace server {
-
-struct FileLimits {
-    std::uint64_t maxReportBytes = 1'500'000;
-    std::uint64_t maxReplayBytes = 12'000'000;
-    // Per connection, upload bytes: the sustained rate and the most at once (one whole replay, so
-    // a client that sends a file as fast as it can is never cut off in the middle of it).
-    double uploadBytesPerSecond = 1'000'000;
-    double uploadBurstBytes = 12'000'000;
-    // Per connection, uploads begun (chunk 0): the sustained rate and the most at once.
-    double uploadsPerSecond = 0.1;
-    double uploadBurst = 4;
-};
 
 class DiskFileService final : public FileService {
 public:
@@ -71,6 +61,9 @@ private:
         std::uint64_t bytes = 0;
         TemporaryFile file;
         std::vector<std::uint8_t> head;  // the first bytes, for a replay's run header
+        // What it reserved of the quotas and the data folder's bound when it began.
+        std::uint64_t reserved = 0;
+        std::string address, profileId;
     };
     struct Connection {
         TokenBucket uploadBytes;
@@ -81,9 +74,15 @@ private:
     Connection& connection(std::uint64_t id);
     // Takes one chunk; true when it completed the upload (then `storedName` is the name to
     // acknowledge).
-    bool acceptChunk(Connection& state, std::uint64_t connectionId, std::string name, std::uint16_t index,
+    bool acceptChunk(Connection& state, const FileRequester& who, std::string name, std::uint16_t index,
                      std::uint16_t count, const std::uint8_t* bytes, std::size_t size);
+    // Reserves an upload's room under the quotas and the folder's bound; false when one is spent.
+    bool reserve(PartialUpload& upload, const FileRequester& who, std::uint64_t bytes, Clock::time_point now);
+    // An upload ends, stored or not: what it reserved and did not use goes back.
+    void settle(PartialUpload& upload);
     bool finishUpload(PartialUpload& upload);
+    std::uint64_t storedBytes(Clock::time_point now);
+    std::uint64_t countStoredBytes() const;
     void log(const std::string& line) const;
     // With a shared folder: the catalog read again when the folder changed since it was read.
     void refreshCatalog();
@@ -99,6 +98,12 @@ private:
     std::mutex mutex_;
     ReplayCatalog catalog_;
     std::unordered_map<std::uint64_t, Connection> connections_;
+    UploadQuota addressQuota_;
+    UploadQuota profileQuota_;
+    std::uint64_t stored_ = 0;     // bytes of the stored files, as last counted and since added
+    std::uint64_t reserved_ = 0;   // bytes reserved by the uploads under way
+    Clock::time_point storedCounted_{};
+    Clock::time_point refusalLogged_{};
 };
 
 }  // namespace server

@@ -28,7 +28,6 @@ public:
     bool commit(const std::filesystem::path& target);
     // Closes and removes the file.
     void discard();
-    bool isOpen() const { return fd_ >= 0; }
 
 private:
     void close();

@@ -12,6 +12,7 @@ struct FileRequester {
     bool loggedIn = false;
     bool developer = false;           // may list stored replays ('v' access byte)
     std::string profileId;            // empty when not logged in
+    std::string address;              // the peer's address, for the upload quota of one address
 };
 class FileService {
 public:

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/wire/message.h"
+#include "engine/wire/server_messages.h"
 #include "server/files/durable_file.h"
 #include "server/files/run_header.h"
 #include "server/files/upload_names.h"
@@ -30,18 +30,6 @@ std::uint32_t wholeSeconds(float seconds) {
     if (!(seconds > 0.0f)) return 0;
     if (seconds >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
     return static_cast<std::uint32_t>(seconds);
-}
-
-void appendEntry(std::vector<std::uint8_t>& out, const StoredReplay& replay) {
-    engine::wire::appendLenString(out, replay.name);
-    engine::wire::appendLenString(out, replay.nick);
-    engine::wire::appendLenString(out, replay.version);
-    engine::wire::appendLenString(out, replay.heroClass);
-    out.push_back(replay.stage);
-    engine::wire::appendLenString(out, replay.result);
-    engine::wire::appendU32LE(out, replay.durationSeconds);
-    engine::wire::appendU32LE(out, replay.storedAt);
-    engine::wire::appendLenString(out, "");  // a text the client does not read
 }
 
 }  // namespace
@@ -114,21 +102,17 @@ std::vector<StoredReplay> ReplayCatalog::newestFirst(std::size_t limit) const {
 }
 
 std::vector<std::uint8_t> encodeReplayList(bool access, const std::vector<StoredReplay>& newestFirst) {
-    constexpr std::size_t kMaxPayload = static_cast<std::size_t>(engine::wire::kMaxMessageLength) - 1;
-    std::vector<std::uint8_t> payload{static_cast<std::uint8_t>(access ? 1 : 0), 0};
-    if (!access) return payload;
-    std::vector<std::uint8_t> entry;
-    std::uint8_t count = 0;
-    for (const StoredReplay& replay : newestFirst) {
-        if (count == kMaxListedReplays) break;
-        entry.clear();
-        appendEntry(entry, replay);
-        if (payload.size() + entry.size() > kMaxPayload) break;
-        payload.insert(payload.end(), entry.begin(), entry.end());
-        ++count;
+    // The encoder keeps the first entries that fit one message.
+    engine::wire::StoredReplays list;
+    list.access = access;
+    if (access) {
+        for (const StoredReplay& r : newestFirst) {
+            if (list.replays.size() == kMaxListedReplays) break;
+            list.replays.push_back({r.name, r.nick, r.version, r.heroClass, r.stage, r.result, r.durationSeconds,
+                                    r.storedAt, {}});
+        }
     }
-    payload[1] = count;
-    return payload;
+    return engine::wire::payloadOf(list);
 }
 
 }  // namespace server

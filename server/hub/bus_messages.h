@@ -12,7 +12,7 @@ namespace server {
 enum : std::uint8_t {
     kBusHeartbeat = 1,      // every half second: the node is alive
     kBusBye = 2,            // the node stops
-    kBusSnapshotAsk = 3,    // "send me everything you have" (a node heard of for the first time)
+    kBusSnapshotAsk = 3,    // "send me everything you have"; its flag: "and I hold nothing of what we shared"
     kBusPresence = 4,       // one profile's connections on the sender, then its friends' lists refresh
     kBusRefreshList = 5,    // the friend list of one profile changed in the store
     kBusToProfile = 6,      // a server message for every window of one profile
@@ -25,6 +25,7 @@ enum : std::uint8_t {
     kBusSessions = 13,      // the sender's sessions, for the server lists
     kBusTown = 14,          // the sender's players in the town
     kBusTownChat = 15,      // a chat line said in the town
+    kBusPresenceAll = 16,   // every profile with connections on the sender: it replaces what was known
 };
 
 inline void appendU64(std::vector<std::uint8_t>& out, std::uint64_t v) {

@@ -2,8 +2,8 @@
 // server answers as unavailable: no translation service is part of it.
 #include <algorithm>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
@@ -14,9 +14,10 @@ namespace wire = engine::wire;
 using SM = wire::ServerMessage;
 
 void Hub::onChat(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string text = cleanText(r.readString(), wire::kMaxWireString);
-    if (!r.ok || text.empty()) return;
+    wire::ChatText m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const std::string text = cleanText(m.text, wire::kMaxWireString);
+    if (text.empty()) return;
     // At most a few lines at once, then one a second; the rest is dropped.
     const double now = clock_();
     c.chatTokens = std::min(options_.chatBurst, c.chatTokens + (now - c.chatStamp));
@@ -25,9 +26,7 @@ void Hub::onChat(Client& c, const std::uint8_t* p, int n) {
     c.chatTokens -= 1;
 
     const bool team = c.session && c.session->count() >= 2;
-    std::vector<std::uint8_t> t{static_cast<std::uint8_t>(team ? 1 : 0)};
-    wire::appendLenString(t, c.nick);
-    wire::appendLenString(t, text);
+    const std::vector<std::uint8_t> t = wire::payloadOf(wire::ChatLine{team, c.nick, text});
     // Never back to the sender's own connection.
     if (team) {
         for (Client* m : c.session->members)
@@ -45,17 +44,9 @@ void Hub::onChat(Client& c, const std::uint8_t* p, int n) {
 }
 
 void Hub::onTranslate(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::uint32_t requestId = r.readU32();
-    r.readString();
-    r.readString();
-    if (!r.ok) return;
-    std::vector<std::uint8_t> x;
-    wire::appendU32LE(x, requestId);
-    x.push_back(0);  // not translated
-    wire::appendLenString(x, "");
-    wire::appendLenString(x, "");
-    send(c, wire::type(SM::Translation), x);
+    wire::Translate m;
+    if (!wire::decodePayload(p, n, m)) return;
+    send(c, wire::Translation{m.requestId, false, {}, {}});  // not translated
 }
 
 }  // namespace server

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
-#include "server/app/log.h"
+#include "engine/wire/server_messages.h"
+#include "server/base/log.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 
@@ -17,14 +17,6 @@ namespace wire = engine::wire;
 using CM = wire::ClientMessage;
 using SM = wire::ServerMessage;
 using SE = wire::ServerError;
-
-namespace {
-
-constexpr double kHeartbeatSeconds = 0.5;
-// A process not heard from for this long is gone: its players go offline and its sessions end.
-constexpr double kNodeTimeoutSeconds = 3.0;
-
-}  // namespace
 
 // The link of a stand-in: what the session sends it goes over the bus to the real connection.
 class Hub::ProxyLink final : public Link {
@@ -99,71 +91,6 @@ std::vector<std::uint8_t> Hub::busHeader(std::uint8_t kind) const {
     return m;
 }
 
-void Hub::leaveCluster() {
-    if (!clustered()) return;
-    publish(0, busHeader(kBusBye));
-    // The others have ended what this process held; the connections closing after this say nothing.
-    leftCluster_ = true;
-}
-
-void Hub::clusterTick(double now) {
-    if (now >= nextHeartbeat_) {
-        publish(0, busHeader(kBusHeartbeat));
-        nextHeartbeat_ = now + kHeartbeatSeconds;
-    }
-    std::vector<std::uint16_t> silent;
-    for (const auto& [id, n] : nodes_)
-        if (now - n.heard > kNodeTimeoutSeconds) silent.push_back(id);
-    for (const std::uint16_t id : silent) nodeGone(id, "cisza");
-    if (sessionsDirty_) {
-        sessionsDirty_ = false;
-        publishSessions();
-    }
-    sweepProxies();
-}
-
-void Hub::heardFrom(std::uint16_t from, double now) {
-    const auto [it, added] = nodes_.try_emplace(from);
-    it->second.heard = now;
-    if (!added) return;
-    logLine("Szyna: wezel %u dolaczyl", from);
-    // Each side tells the other everything it has once it hears of it.
-    sendSnapshot(from);
-    publish(from, busHeader(kBusSnapshotAsk));
-}
-
-void Hub::sendSnapshot(std::uint16_t toNode) {
-    for (const auto& [profileId, conns] : online_) publishPresence(profileId, toNode);
-    publishSessions(toNode);
-}
-
-void Hub::nodeGone(std::uint16_t from, const char* why) {
-    const auto it = nodes_.find(from);
-    if (it == nodes_.end()) return;
-    Node gone = std::move(it->second);
-    nodes_.erase(it);
-    logLine("Szyna: wezel %u odszedl (%s)", from, why);
-    // Its players go offline in the lists here.
-    for (const auto& [profileId, conns] : gone.presence) pushFriendsOfLocal(profileId);
-    // Its connections leave the sessions owned here as lost clients; the sessions it owned end for
-    // the players here as a lost host's do.
-    std::vector<std::uint64_t> proxies, seated;
-    for (const auto& [id, c] : clients_) {
-        if (c.proxy && c.proxyNode == from) proxies.push_back(id);
-        if (c.seat && c.seat->node == from) seated.push_back(id);
-    }
-    for (const std::uint64_t id : proxies)
-        if (auto found = clients_.find(id); found != clients_.end()) closeProxy(found->second);
-    for (const std::uint64_t id : seated) {
-        auto found = clients_.find(id);
-        if (found == clients_.end()) continue;
-        Client& c = found->second;
-        c.seat.reset();
-        send(c, wire::type(SM::SessionEnded), {});
-        pushFriendsOf(c.profileId);
-    }
-}
-
 void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
     if (!clustered() || leftCluster_) return;
     wire::MessageReader r(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -171,16 +98,17 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
     const std::uint16_t from = r.readU16();
     if (!r.ok || from == node() || from == 0) return;
     if (kind == kBusBye) return nodeGone(from, "zatrzymany");
-    heardFrom(from, clock_());
+    const bool freshNode = heardFrom(from, clock_());
     const std::uint8_t* p = r.p;
     const int n = r.left;
     switch (kind) {
         case kBusHeartbeat: return;
-        case kBusSnapshotAsk: return sendSnapshot(from);
+        case kBusSnapshotAsk: return onBusSnapshotAsk(from, p, n, freshNode);
         case kBusPresence: return onBusPresence(from, p, n);
+        case kBusPresenceAll: return onBusPresenceAll(from, p, n);
         case kBusRefreshList: {
             const std::string profileId = r.readString();
-            if (r.ok) pushFriendListLocal(profileId);
+            if (r.ok) reloadFriendList(profileId);
             return;
         }
         case kBusToProfile: {
@@ -190,6 +118,11 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
             const auto* conns = r.ok ? connectionsOf(profileId) : nullptr;
             if (!conns) return;
             for (Client* c : *conns) c->link->send(type, payload, static_cast<std::size_t>(size), nullptr, 0);
+            if (type == wire::type(SM::Invitation)) noteRemoteInvitation(from, profileId, payload, size);
+            if (type == wire::type(SM::InvitationWithdrawn)) {
+                wire::InvitationWithdrawn q;
+                if (wire::decodePayload(payload, size, q)) forgetRemoteInvitations(q.inviterId, profileId);
+            }
             return;
         }
         case kBusToConnection: return onBusToConnection(from, p, n);
@@ -209,7 +142,7 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
             Client& c = it->second;
             if (!c.seat || c.seat->node != from || c.seat->proxy != proxy) return;
             c.seat.reset();
-            send(c, wire::type(SM::SessionEnded), {});
+            send(c, wire::SessionEnded{});
             pushFriendsOf(c.profileId);
             return;
         }
@@ -229,8 +162,7 @@ void Hub::busMessage(const std::vector<std::uint8_t>& bytes) {
 
 // ---- presence ------------------------------------------------------------------------------
 
-void Hub::publishPresence(const std::string& profileId, std::uint16_t toNode) {
-    std::vector<std::uint8_t> m = busHeader(kBusPresence);
+void Hub::appendPresence(std::vector<std::uint8_t>& m, const std::string& profileId) const {
     wire::appendLenString(m, profileId);
     const std::size_t countAt = m.size();
     m.push_back(0);
@@ -246,16 +178,23 @@ void Hub::publishPresence(const std::string& profileId, std::uint16_t toNode) {
             ++m[countAt];
         }
     }
-    publish(toNode, std::move(m));
 }
 
-void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string profileId = r.readString();
+void Hub::publishPresence(const std::string& profileId) {
+    std::vector<std::uint8_t> m = busHeader(kBusPresence);
+    appendPresence(m, profileId);
+    publish(0, std::move(m));
+}
+
+namespace {
+
+// What appendPresence wrote after the profile id (a template: the record is the hub's own).
+template <class Conn>
+std::vector<Conn> readConns(wire::MessageReader& r) {
     const int count = r.readU8();
-    std::vector<RemoteConn> conns;
+    std::vector<Conn> conns;
     for (int i = 0; i < count && r.ok; ++i) {
-        RemoteConn c;
+        Conn c;
         c.conn = readU64(r);
         c.nick = r.readString();
         c.version = r.readString();
@@ -264,8 +203,46 @@ void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
         c.onRun = flags & 2;
         conns.push_back(std::move(c));
     }
+    return conns;
+}
+
+}  // namespace
+
+void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const std::string profileId = r.readString();
+    std::vector<RemoteConn> conns = readConns<RemoteConn>(r);
     if (!r.ok || profileId.empty()) return;
+    setRemotePresence(from, nodes_[from], profileId, std::move(conns));
+    pushFriendsOfLocal(profileId);
+}
+
+void Hub::onBusPresenceAll(std::uint16_t from, const std::uint8_t* p, int n) {
+    wire::MessageReader r(p, n);
+    const std::uint32_t count = r.readU32();
+    std::vector<std::pair<std::string, std::vector<RemoteConn>>> all;
+    for (std::uint32_t i = 0; i < count && r.ok; ++i) {
+        std::string profileId = r.readString();
+        std::vector<RemoteConn> conns = readConns<RemoteConn>(r);
+        if (!profileId.empty()) all.emplace_back(std::move(profileId), std::move(conns));
+    }
+    if (!r.ok) return;
     Node& node = nodes_[from];
+    // Whoever that process no longer names has left it (a message saying so may have been lost).
+    std::vector<std::string> changed;
+    for (const auto& [profileId, conns] : node.presence)
+        if (std::none_of(all.begin(), all.end(), [&](const auto& e) { return e.first == profileId; }))
+            changed.push_back(profileId);
+    for (const std::string& profileId : changed) node.presence.erase(profileId);
+    for (auto& [profileId, conns] : all) {
+        changed.push_back(profileId);
+        setRemotePresence(from, node, profileId, std::move(conns));
+    }
+    for (const std::string& profileId : changed) pushFriendsOfLocal(profileId);
+}
+
+void Hub::setRemotePresence(std::uint16_t from, Node& node, const std::string& profileId,
+                            std::vector<RemoteConn> conns) {
     std::vector<std::uint64_t> before;
     if (const auto it = node.presence.find(profileId); it != node.presence.end())
         for (const RemoteConn& c : it->second) before.push_back(c.conn);
@@ -275,10 +252,7 @@ void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
         if (std::find(before.begin(), before.end(), c.conn) != before.end()) continue;
         for (const Invitation& inv : invitations_) {
             if (inv.inviteeProfile != profileId || inv.expires <= now) continue;
-            std::vector<std::uint8_t> i;
-            wire::appendLenString(i, inv.inviter->profileId);
-            wire::appendLenString(i, inv.inviter->nick);
-            wire::appendLenString(i, inv.inviter->session ? inv.inviter->session->name : std::string());
+            const std::vector<std::uint8_t> i = wire::payloadOf(invitationFrom(*inv.inviter));
             sendToConnection(from, c.conn, 0, wire::type(SM::Invitation), i.data(), i.size(), nullptr, 0);
         }
     }
@@ -286,7 +260,6 @@ void Hub::onBusPresence(std::uint16_t from, const std::uint8_t* p, int n) {
         node.presence.erase(profileId);
     else
         node.presence[profileId] = std::move(conns);
-    pushFriendsOfLocal(profileId);
 }
 
 bool Hub::presentElsewhere(const std::string& profileId) const {
@@ -339,17 +312,17 @@ void Hub::onBusToConnection(std::uint16_t from, const std::uint8_t* p, int n) {
     if (!r.ok || it == clients_.end() || it->second.proxy) return;
     Client& c = it->second;
     const auto deliver = [&] { c.link->send(type, payload, static_cast<std::size_t>(size), nullptr, 0); };
-    if (proxy == 0) return deliver();
+    if (proxy == 0) {
+        if (type == wire::type(SM::Invitation)) noteRemoteInvitation(from, c.profileId, payload, size);
+        return deliver();
+    }
     const bool current = c.seat && c.seat->node == from && c.seat->proxy == proxy;
     if (type == wire::type(SM::RelaySession)) {
         // The player asked for this session (from the list or by an invitation): a session held
         // until now is left as the player would leave it.
-        wire::MessageReader j(payload, size);
-        j.readU8();
-        j.readString();
-        j.readU8();
-        const std::uint32_t sessionId = j.readU32();
-        if (!j.ok) return;
+        wire::RelaySession j;
+        if (!wire::decodePayload(payload, size, j)) return;
+        const std::uint32_t sessionId = j.sessionId;
         if (!current && (c.session || c.seat)) leaveSession(c);
         c.seat = RemoteSeat{from, proxy, sessionId};
         deliver();
@@ -491,18 +464,14 @@ void Hub::onBusAnswer(std::uint16_t from, const std::uint8_t* p, int n) {
         if (it->inviter->profileId == inviterId && it->inviteeProfile == info.profileId && it->expires > now) found = it;
     if (found == invitations_.end()) {
         if (accept && onlyHome) {
-            const std::uint8_t e = static_cast<std::uint8_t>(SE::InvitationExpired);
-            sendToConnection(from, info.conn, 0, wire::type(SM::Error), &e, 1, nullptr, 0);
+            const auto e = wire::payloadOf(wire::Error{static_cast<std::uint8_t>(SE::InvitationExpired)});
+            sendToConnection(from, info.conn, 0, wire::type(SM::Error), e.data(), e.size(), nullptr, 0);
         }
         return;
     }
     Client& inviter = *found->inviter;
     invitations_.erase(found);
-    if (!accept) {
-        std::vector<std::uint8_t> m;
-        wire::appendLenString(m, info.nick);
-        return send(inviter, wire::type(SM::InvitationDeclined), m);
-    }
+    if (!accept) return send(inviter, wire::InvitationDeclined{info.nick});
     acceptInvitation(inviter, makeProxy(from, info));
 }
 

@@ -1,10 +1,12 @@
 // Friend requests, answers and removals, and the friend lists ('h') pushed whenever something in
-// them changes: the server has no message that asks for them.
+// them changes: the server has no message that asks for them. The lists come from the hub's own
+// copy (FriendCache); every change is made by the store worker inside one transaction that also
+// checks the limits, and the copies of the profiles it touched are loaded again afterwards.
 #include <algorithm>
 #include <optional>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
@@ -22,19 +24,11 @@ namespace {
 // Statuses of a friend list entry.
 constexpr std::uint8_t kOffline = 0, kInMenu = 1, kWithFriend = 2, kOnRun = 3;
 
-// Bytes of the friend list kept for each of the two request lists.
-constexpr std::size_t kRequestBudget = 700;
-
-void appendBriefs(std::vector<std::uint8_t>& out, const std::vector<ProfileBrief>& list) {
-    const std::size_t countAt = out.size();
-    out.push_back(0);
-    const std::size_t limit = out.size() + kRequestBudget;
-    for (const ProfileBrief& b : list) {
-        if (out[countAt] == 255 || out.size() + 2 + b.id.size() + b.nick.size() > limit) break;
-        wire::appendLenString(out, b.id);
-        wire::appendLenString(out, b.nick);
-        ++out[countAt];
-    }
+std::vector<wire::ProfileRef> refs(const std::vector<ProfileBrief>& list) {
+    std::vector<wire::ProfileRef> out;
+    out.reserve(list.size());
+    for (const ProfileBrief& b : list) out.push_back({b.id, b.nick});
+    return out;
 }
 
 }  // namespace
@@ -69,63 +63,71 @@ std::uint8_t Hub::statusOf(const std::string& profileId) const {
     return withFriend ? kWithFriend : onRun ? kOnRun : kInMenu;
 }
 
-void Hub::pushFriendList(const std::string& profileId) {
-    pushFriendListLocal(profileId);
-    if (!presentElsewhere(profileId)) return;
+void Hub::refreshFriendList(const std::string& profileId) {
+    if (friends_.find(profileId)) reloadFriendList(profileId);
+    if (!clustered()) return;
+    // Told to every process even when none is known to hold the player: one that has just logged
+    // in there may not have been announced here yet, and would never see the change.
     std::vector<std::uint8_t> m = busHeader(kBusRefreshList);
     wire::appendLenString(m, profileId);
     publish(0, std::move(m));
 }
 
+void Hub::reloadFriendList(const std::string& profileId) {
+    FriendCache::Entry* entry = friends_.find(profileId);
+    if (!entry) return;
+    // The profile's windows wait with what they send until the new lists are here.
+    ++entry->loading;
+    store_.submit([this, profileId](Store& store) -> std::function<void()> {
+        auto lists = std::make_shared<std::optional<FriendLists>>(store.friendLists(profileId));
+        return [this, profileId, lists] {
+            FriendCache::Entry* entry = friends_.find(profileId);
+            if (!entry) return;
+            --entry->loading;
+            // A store away keeps the lists as they were: the next change loads them again.
+            if (*lists) friends_.replaceLists(profileId, std::move(**lists));
+            pushFriendListLocal(profileId);
+            resumeProfile(profileId);
+        };
+    });
+}
+
 void Hub::pushFriendListLocal(const std::string& profileId) {
     const auto* conns = connectionsOf(profileId);
-    if (!conns) return;
-    std::vector<ProfileRecord> friends = store_.friendsOf(profileId);
-    std::vector<std::uint8_t> incoming, outgoing;
-    appendBriefs(incoming, store_.incomingRequests(profileId));
-    appendBriefs(outgoing, store_.outgoingRequests(profileId));
+    const FriendCache::Entry* cached = friends_.find(profileId);
+    if (!conns || !cached) return;
+    const FriendLists& lists = cached->lists;
 
     struct Entry {
         const ProfileRecord* profile;
         std::uint8_t status;
     };
     std::vector<Entry> entries;
-    entries.reserve(friends.size());
-    for (const ProfileRecord& f : friends) entries.push_back({&f, statusOf(f.id)});
+    entries.reserve(lists.friends.size());
+    for (const ProfileRecord& f : lists.friends) entries.push_back({&f, statusOf(f.id)});
     // Online friends first, so that they are the ones kept when the list must be cut to fit.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         if ((a.status != kOffline) != (b.status != kOffline)) return a.status != kOffline;
-        return a.profile->nick < b.profile->nick;
+        if (a.profile->nick != b.profile->nick) return a.profile->nick < b.profile->nick;
+        return a.profile->id < b.profile->id;
     });
 
+    // At most what one message holds is sent (the encoder cuts the rest).
+    wire::Friends h;
+    h.incoming = refs(lists.incoming);
+    h.outgoing = refs(lists.outgoing);
     const std::int64_t now = wallClock_();
-    std::vector<std::uint8_t> h;
-    h.reserve(wire::kMaxMessageLength);
-    h.push_back(0);
-    const std::size_t limit = static_cast<std::size_t>(wire::kMaxMessageLength) - 1 - incoming.size() - outgoing.size();
+    h.friends.reserve(std::min<std::size_t>(entries.size(), 255));
     for (const Entry& e : entries) {
+        if (h.friends.size() == 255) break;
         const ProfileRecord& f = *e.profile;
-        const std::string version = versionOf(f.id);
-        const std::size_t size = 4 + f.id.size() + f.nick.size() + f.code.size() + version.size() + 1 + 4 + 4 + 1 + 4 +
-                                 1 + 4;
-        if (h[0] == 255 || h.size() + size > limit) break;
-        wire::appendLenString(h, f.id);
-        wire::appendLenString(h, f.nick);
-        wire::appendLenString(h, f.code);
-        h.push_back(e.status);
-        wire::appendLenString(h, version);
-        wire::appendU32LE(h, f.stats.runs);
-        wire::appendU32LE(h, f.stats.bestTimeSeconds);
-        h.push_back(f.stats.bestStage);
-        wire::appendU32LE(h, f.stats.bestKills);
-        h.push_back(f.stats.hero);
         const std::int64_t minutes = e.status != kOffline ? 0 : std::max<std::int64_t>(0, (now - f.lastSeen) / 60);
-        wire::appendU32LE(h, static_cast<std::uint32_t>(std::min<std::int64_t>(minutes, 0xFFFFFFFF)));
-        ++h[0];
+        h.friends.push_back({f.id, f.nick, f.code, e.status, versionOf(f.id), f.stats.runs, f.stats.bestTimeSeconds,
+                             f.stats.bestStage, f.stats.bestKills, f.stats.hero,
+                             static_cast<std::uint32_t>(std::min<std::int64_t>(minutes, 0xFFFFFFFF))});
     }
-    h.insert(h.end(), incoming.begin(), incoming.end());
-    h.insert(h.end(), outgoing.begin(), outgoing.end());
-    for (Client* c : *conns) send(*c, wire::type(SM::Friends), h);
+    const std::vector<std::uint8_t> payload = wire::payloadOf(h);
+    for (Client* c : *conns) send(*c, wire::typeOf(h), payload);
 }
 
 void Hub::pushFriendsOf(const std::string& profileId) {
@@ -137,75 +139,128 @@ void Hub::pushFriendsOf(const std::string& profileId) {
 
 void Hub::pushFriendsOfLocal(const std::string& profileId) {
     if (profileId.empty() || online_.empty()) return;
-    for (const ProfileRecord& f : store_.friendsOf(profileId))
-        if (connectionsOf(f.id)) pushFriendListLocal(f.id);
+    // A copy: pushing a list changes nothing in the cache, but the caller's list must not move.
+    const std::vector<std::string> listing = friends_.listing(profileId);
+    for (const std::string& id : listing) pushFriendListLocal(id);
 }
 
-void Hub::befriend(const std::string& a, const std::string& aNick, const std::string& b, const std::string& bNick) {
-    if (!store_.addFriendship(a, b)) return;
-    const auto notice = [](std::string_view nick) {
-        std::vector<std::uint8_t> p{static_cast<std::uint8_t>(NK::NewFriend)};
-        wire::appendLenString(p, nick);
-        return p;
-    };
-    sendToProfile(a, wire::type(SM::Notice), notice(bNick));
-    sendToProfile(b, wire::type(SM::Notice), notice(aNick));
-    pushFriendList(a);
-    pushFriendList(b);
-}
+// What a friend change came to: its outcome, the other profile, and the asker's lists after it.
+struct Hub::FriendChange {
+    enum Kind { Request, Accept, Decline, Remove } kind = Request;
+    FriendOutcome outcome = FriendOutcome::Failed;
+    bool notFound = false, ownCode = false;
+    ProfileRecord other;
+    std::optional<FriendLists> lists;
+};
 
 void Hub::onFriendRequest(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string typed = cleanText(r.readString(), 64);
-    if (!r.ok) return;
-    // The code as shown ("K7Q2-9XMP") or typed in any case; else a nick.
-    std::optional<ProfileRecord> target;
-    if (const std::string code = normalizeFriendCode(typed); code.size() == 8) target = store_.findByCode(code);
-    if (!target && validNick(typed)) target = store_.findByNick(typed);
-    if (!target) return sendError(c, SE::PlayerNotFound);
-    if (target->id == c.profileId) return sendError(c, SE::OwnCode);
-    if (store_.areFriends(c.profileId, target->id)) return sendError(c, SE::AlreadyFriends);
-    if (store_.friendCount(c.profileId) >= options_.maxFriends || store_.friendCount(target->id) >= options_.maxFriends)
-        return sendError(c, SE::TooManyFriends);
-    // Two players who asked for each other are friends at once.
-    if (store_.hasRequest(target->id, c.profileId)) return befriend(c.profileId, c.nick, target->id, target->nick);
-    if (!store_.hasRequest(c.profileId, target->id)) {
-        const bool full = static_cast<int>(store_.outgoingRequests(c.profileId).size()) >= options_.maxRequests ||
-                          static_cast<int>(store_.incomingRequests(target->id).size()) >= options_.maxRequests;
-        if (full) return sendError(c, SE::TooManyFriends);
-        if (!store_.addRequest(c.profileId, target->id)) return sendError(c, SE::ServerBusy);
-    }
-    sendNotice(c, NK::FriendRequestSent, target->nick);
-    pushFriendList(c.profileId);
-    pushFriendList(target->id);
+    wire::FriendRequest m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const std::string typed = cleanText(m.codeOrNick, 64);
+    const FriendLimits limits{options_.maxFriends, options_.maxRequests};
+    ask(
+        c,
+        [me = c.profileId, typed, limits](Store& store) {
+            FriendChange r;
+            // The code as shown ("K7Q2-9XMP") or typed in any case; else a nick.
+            ProfileLookup target;
+            if (const std::string code = normalizeFriendCode(typed); code.size() == 8) target = store.findByCode(code);
+            if (!target.failed && !target.profile && validNick(typed)) target = store.findByNick(typed);
+            if (target.failed) return r;
+            if (!target.profile) {
+                r.notFound = true;
+                return r;
+            }
+            r.other = std::move(*target.profile);
+            if (r.other.id == me) {
+                r.ownCode = true;
+                return r;
+            }
+            r.outcome = store.requestFriendship(me, r.other.id, limits);
+            r.lists = store.friendLists(me);
+            return r;
+        },
+        [this, me = c.profileId, nick = c.nick](Client* c, FriendChange& r) { friendChanged(c, me, nick, r); });
 }
 
 void Hub::onAnswerFriendRequest(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string requester = r.readString();
-    const bool accept = r.readFlag();
-    if (!r.ok) return;
-    if (!store_.hasRequest(requester, c.profileId)) return pushFriendList(c.profileId);
-    if (!accept) {
-        store_.removeRequest(requester, c.profileId);
-        pushFriendList(c.profileId);
-        pushFriendList(requester);
-        return;
-    }
-    if (store_.friendCount(c.profileId) >= options_.maxFriends || store_.friendCount(requester) >= options_.maxFriends)
-        return sendError(c, SE::TooManyFriends);
-    const auto other = store_.findProfile(requester);
-    if (!other) return;
-    befriend(c.profileId, c.nick, other->id, other->nick);
+    wire::AnswerFriendRequest m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const FriendLimits limits{options_.maxFriends, options_.maxRequests};
+    ask(
+        c,
+        [me = c.profileId, requester = m.requesterId, accept = m.accept, limits](Store& store) {
+            FriendChange r;
+            r.kind = accept ? FriendChange::Accept : FriendChange::Decline;
+            r.other.id = requester;
+            if (accept) {
+                ProfileLookup other = store.findProfile(requester);
+                if (other.failed) return r;
+                if (other.profile) r.other = std::move(*other.profile);
+                r.outcome = other.profile ? store.acceptRequest(requester, me, limits) : FriendOutcome::NoRequest;
+            } else {
+                r.outcome = store.declineRequest(requester, me) ? FriendOutcome::NoRequest : FriendOutcome::Failed;
+            }
+            r.lists = store.friendLists(me);
+            return r;
+        },
+        [this, me = c.profileId, nick = c.nick](Client* c, FriendChange& r) { friendChanged(c, me, nick, r); });
 }
 
 void Hub::onRemoveFriend(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string friendId = r.readString();
-    if (!r.ok || !store_.areFriends(c.profileId, friendId)) return;
-    store_.removeFriendship(c.profileId, friendId);
-    pushFriendList(c.profileId);
-    pushFriendList(friendId);
+    wire::RemoveFriend m;
+    if (!wire::decodePayload(p, n, m) || !friends_.areFriends(c.profileId, m.friendId)) return;
+    ask(
+        c,
+        [me = c.profileId, friendId = m.friendId](Store& store) {
+            FriendChange r;
+            r.kind = FriendChange::Remove;
+            r.other.id = friendId;
+            r.outcome = store.removeFriendship(me, friendId) ? FriendOutcome::NoRequest : FriendOutcome::Failed;
+            r.lists = store.friendLists(me);
+            return r;
+        },
+        [this, me = c.profileId, nick = c.nick](Client* c, FriendChange& r) { friendChanged(c, me, nick, r); });
+}
+
+void Hub::friendChanged(Client* c, const std::string& me, const std::string& myNick, FriendChange& r) {
+    const auto answer = [&](SE error) {
+        if (c) sendError(*c, error);
+    };
+    if (r.notFound) return answer(SE::PlayerNotFound);
+    if (r.ownCode) return answer(SE::OwnCode);
+    switch (r.outcome) {
+        case FriendOutcome::Failed:
+            if (c) storeFailed(*c);
+            // What did change is not known: the lists are read again.
+            refreshFriendList(me);
+            if (!r.other.id.empty()) refreshFriendList(r.other.id);
+            return;
+        case FriendOutcome::AlreadyFriends: return answer(SE::AlreadyFriends);
+        case FriendOutcome::TooManyFriends:
+        case FriendOutcome::TooManyRequests: return answer(SE::TooManyFriends);
+        case FriendOutcome::RequestSent:
+            if (c) sendNotice(*c, NK::FriendRequestSent, r.other.nick);
+            break;
+        case FriendOutcome::BecameFriends:
+            sendToProfile(me, wire::Notice{static_cast<std::uint8_t>(NK::NewFriend), r.other.nick});
+            sendToProfile(r.other.id, wire::Notice{static_cast<std::uint8_t>(NK::NewFriend), myNick});
+            break;
+        case FriendOutcome::NoRequest: break;  // declined, removed, or nothing left to accept
+    }
+    // The asker's lists came with the change; the other's are read again where it is online.
+    if (r.lists && friends_.find(me)) {
+        friends_.replaceLists(me, std::move(*r.lists));
+        pushFriendListLocal(me);
+        if (presentElsewhere(me)) {
+            std::vector<std::uint8_t> m = busHeader(kBusRefreshList);
+            wire::appendLenString(m, me);
+            publish(0, std::move(m));
+        }
+    } else {
+        refreshFriendList(me);
+    }
+    if (r.outcome != FriendOutcome::NoRequest || r.kind != FriendChange::Accept) refreshFriendList(r.other.id);
 }
 
 }  // namespace server

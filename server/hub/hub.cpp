@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ctime>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "server/base/log.h"
+#include "engine/wire/server_messages.h"
 
 namespace server {
 
@@ -18,7 +18,18 @@ int Hub::Session::count() const {
     return n;
 }
 
-Hub::Hub(Store& store, FileService& files, HubOptions options)
+namespace {
+
+// The most messages a connection may have waiting behind a store job: a game sends a few at a
+// time; a client that floods while its answers wait is dropped.
+constexpr std::size_t kMaxHeldMessages = 256;
+
+// A failing store is logged at most this often.
+constexpr double kStoreFailureLogSeconds = 10;
+
+}  // namespace
+
+Hub::Hub(StoreWorker& store, FileService& files, HubOptions options)
     : store_(store), files_(files), options_(std::move(options)) {
     setClocks({}, {});
     scratch_.reserve(wire::kMaxMessageLength);
@@ -55,14 +66,19 @@ void Hub::send(Client& c, std::uint8_t type, const std::vector<std::uint8_t>& pa
     c.link->send(type, payload.data(), payload.size(), nullptr, 0);
 }
 
-void Hub::sendError(Client& c, wire::ServerError code) {
-    send(c, wire::type(SM::Error), std::vector<std::uint8_t>{static_cast<std::uint8_t>(code)});
-}
+void Hub::sendError(Client& c, wire::ServerError code) { send(c, wire::Error{static_cast<std::uint8_t>(code)}); }
 
 void Hub::sendNotice(Client& c, wire::NoticeKind kind, std::string_view text) {
-    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(kind)};
-    wire::appendLenString(p, text);
-    send(c, wire::type(SM::Notice), p);
+    send(c, wire::Notice{static_cast<std::uint8_t>(kind), std::string(text)});
+}
+
+void Hub::storeFailed(Client& c) {
+    const double now = clock_();
+    if (now >= nextStoreFailureLog_) {
+        logLine("Baza danych nie odpowiada: prosby o profile i znajomych dostaja odmowe");
+        nextStoreFailureLog_ = now + kStoreFailureLogSeconds;
+    }
+    sendError(c, wire::ServerError::ServerBusy);
 }
 
 void Hub::refuse(Client& c) {
@@ -75,6 +91,9 @@ FileRequester Hub::requester(const Client& c) const {
     who.loggedIn = c.stage == Stage::LoggedIn;
     who.developer = c.developer;
     who.profileId = c.profileId;
+    // The link names its peer "address:port"; the quota of one address takes all its ports.
+    const std::string& remote = c.link->remote();
+    who.address = remote.substr(0, remote.rfind(':'));
     return who;
 }
 
@@ -83,14 +102,56 @@ void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int lengt
     if (it == clients_.end() || length < 1) return;
     Client& c = it->second;
     const std::uint8_t type = bytes[0];
-    const std::uint8_t* p = bytes + 1;
-    const int n = length - 1;
 
     // A ping is answered in every state, before anything else is looked at.
     if (type == wire::type(CM::Ping)) {
-        c.link->send(wire::type(SM::Pong), nullptr, 0, nullptr, 0);
+        send(c, wire::Pong{});
         return;
     }
+    if (mustWait(c, type)) {
+        if (c.held.size() >= kMaxHeldMessages) return c.link->drop("za duzo wiadomosci czekajacych na baze");
+        c.held.emplace_back(bytes, bytes + length);
+        return;
+    }
+    dispatch(c, bytes, length);
+}
+
+bool Hub::mustWait(const Client& c, std::uint8_t type) const {
+    if (c.proxy) return false;
+    // What a running game sends every frame never waits for the store.
+    if (c.stage == Stage::LoggedIn &&
+        (type == wire::type(CM::Relay) || type == wire::type(CM::TownPosition) || type == wire::type(CM::RoomInRun)))
+        return false;
+    if (c.waiting || !c.held.empty()) return true;
+    const FriendCache::Entry* lists = c.profileId.empty() ? nullptr : friends_.find(c.profileId);
+    return lists && lists->loading > 0;
+}
+
+void Hub::resume(Client& c) {
+    while (!c.held.empty() && !c.waiting) {
+        const FriendCache::Entry* lists = c.profileId.empty() ? nullptr : friends_.find(c.profileId);
+        if (lists && lists->loading > 0) return;
+        const std::vector<std::uint8_t> next = std::move(c.held.front());
+        c.held.pop_front();
+        dispatch(c, next.data(), static_cast<int>(next.size()));
+    }
+}
+
+void Hub::resumeProfile(const std::string& profileId) {
+    const auto* conns = connectionsOf(profileId);
+    if (!conns) return;
+    // A copy: a message handled here may log a window of the profile in or out.
+    const std::vector<Client*> windows = *conns;
+    for (Client* c : windows)
+        if (connectionsOf(profileId) && std::find(connectionsOf(profileId)->begin(), connectionsOf(profileId)->end(), c) !=
+                                             connectionsOf(profileId)->end())
+            resume(*c);
+}
+
+void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
+    const std::uint8_t type = bytes[0];
+    const std::uint8_t* p = bytes + 1;
+    const int n = length - 1;
     switch (c.stage) {
         case Stage::AwaitLogin:
             // Before the login only the login, a new profile and the ping are taken.

@@ -2,8 +2,8 @@
 // as the client shows it (85 s), and its acceptance puts both in one relay session.
 #include <algorithm>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/hub/hub.h"
 
 namespace server {
@@ -13,29 +13,17 @@ using SM = wire::ServerMessage;
 using SE = wire::ServerError;
 using NK = wire::NoticeKind;
 
-namespace {
-
-std::vector<std::uint8_t> invitationPayload(const std::string& id, const std::string& nick, const std::string& room) {
-    std::vector<std::uint8_t> p;
-    wire::appendLenString(p, id);
-    wire::appendLenString(p, nick);
-    wire::appendLenString(p, room);
-    return p;
+wire::Invitation Hub::invitationFrom(const Client& inviter) {
+    return {inviter.profileId, inviter.nick, inviter.session ? inviter.session->name : std::string()};
 }
 
-}  // namespace
-
-void Hub::sendInvitation(Client& invitee, const Invitation& inv) {
-    send(invitee, wire::type(SM::Invitation),
-         invitationPayload(inv.inviter->profileId, inv.inviter->nick,
-                           inv.inviter->session ? inv.inviter->session->name : std::string()));
-}
+void Hub::sendInvitation(Client& invitee, const Invitation& inv) { send(invitee, invitationFrom(*inv.inviter)); }
 
 void Hub::onInvite(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string friendId = r.readString();
-    if (!r.ok) return;
-    if (friendId == c.profileId || !store_.areFriends(c.profileId, friendId))
+    wire::InviteFriend m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const std::string& friendId = m.friendId;
+    if (friendId == c.profileId || !friends_.areFriends(c.profileId, friendId))
         return sendError(c, SE::PlayerNotFound);
     // The friend's windows here and in the other processes.
     const auto* conns = connectionsOf(friendId);
@@ -78,16 +66,15 @@ void Hub::onInvite(Client& c, const std::uint8_t* p, int n) {
     } else {
         existing->expires = now + options_.invitationSeconds;
     }
-    sendToProfile(friendId, wire::type(SM::Invitation),
-                  invitationPayload(c.profileId, c.nick, c.session ? c.session->name : std::string()));
+    sendToProfile(friendId, invitationFrom(c));
     sendNotice(c, NK::InvitedToGame, friendNick);
 }
 
 void Hub::onAnswerInvitation(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string inviterId = r.readString();
-    const bool accept = r.readFlag();
-    if (!r.ok) return;
+    wire::AnswerInvitation m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const std::string& inviterId = m.inviterId;
+    const bool accept = m.accept;
     const double now = clock_();
     // The newest invitation from that profile (two of its windows may both have invited).
     auto found = invitations_.end();
@@ -95,17 +82,14 @@ void Hub::onAnswerInvitation(Client& c, const std::uint8_t* p, int n) {
         if (it->inviter->profileId == inviterId && it->inviteeProfile == c.profileId && it->expires > now) found = it;
     if (found == invitations_.end()) {
         // The inviter may be a player of another process, which holds the invitation.
+        forgetRemoteInvitations(inviterId, c.profileId);
         if (forwardAnswer(c, inviterId, accept)) return;
         if (accept) sendError(c, SE::InvitationExpired);
         return;
     }
     Client& inviter = *found->inviter;
     invitations_.erase(found);
-    if (!accept) {
-        std::vector<std::uint8_t> m;
-        wire::appendLenString(m, c.nick);
-        return send(inviter, wire::type(SM::InvitationDeclined), m);
-    }
+    if (!accept) return send(inviter, wire::InvitationDeclined{c.nick});
     acceptInvitation(inviter, c);
 }
 
@@ -133,15 +117,14 @@ void Hub::withdrawInvitations(Client& inviter) {
         }
     }
     if (invitees.empty() || inviter.profileId.empty()) return;
-    std::vector<std::uint8_t> q;
-    wire::appendLenString(q, inviter.profileId);
+    const wire::InvitationWithdrawn q{inviter.profileId};
     for (const std::string& invitee : invitees) {
         // Another window of the same profile may still invite this friend; then nothing is withdrawn.
         const bool stillInvited = std::any_of(invitations_.begin(), invitations_.end(), [&](const Invitation& inv) {
             return inv.inviteeProfile == invitee && inv.inviter->profileId == inviter.profileId;
         });
         if (stillInvited) continue;
-        sendToProfile(invitee, wire::type(SM::InvitationWithdrawn), q);
+        sendToProfile(invitee, q);
     }
 }
 

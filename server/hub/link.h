@@ -19,6 +19,9 @@ public:
     // Ends the connection. The hub hears of it later through Hub::connectionClosed, never from
     // inside this call, so a caller may go on walking its lists.
     virtual void drop(const char* reason) = 0;
+    // Ends the connection once what is queued has been written; nothing more is read from it. A
+    // link with no queue of its own just drops.
+    virtual void endAfterSending(const char* reason) { drop(reason); }
     // The peer's address, for the log.
     virtual const std::string& remote() const = 0;
 };

@@ -1,7 +1,7 @@
 #include "server/hub/null_file_service.h"
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 
 namespace server {
 
@@ -10,20 +10,17 @@ namespace wire = engine::wire;
 void NullFileService::uploadChunk(const FileRequester&, const std::uint8_t*, int, const SendFn&) {}
 
 void NullFileService::listReplays(const FileRequester&, const SendFn& send) {
-    // Access 0 and no entries: the client shows the list as not open to this player.
-    send(wire::type(wire::ServerMessage::StoredReplays), std::vector<std::uint8_t>{0, 0});
+    // No access and no entries: the client shows the list as not open to this player.
+    const wire::StoredReplays none;
+    send(wire::typeOf(none), wire::payloadOf(none));
 }
 
 void NullFileService::downloadReplay(const FileRequester&, const std::uint8_t* payload, int length, const SendFn& send) {
-    wire::MessageReader reader(payload, length);
-    const std::string name = reader.readString();
-    if (!reader.ok) return;
+    wire::DownloadReplay asked;
+    if (!wire::decodePayload(payload, length, asked)) return;
     // Total 0 names the replay as not on the server, so the client stops waiting for it.
-    std::vector<std::uint8_t> reply;
-    wire::appendLenString(reply, name);
-    wire::appendU16LE(reply, 0);
-    wire::appendU16LE(reply, 0);
-    send(wire::type(wire::ServerMessage::ReplayChunk), reply);
+    const wire::ReplayChunk reply{asked.name, 0, 0, {}};
+    send(wire::typeOf(reply), wire::payloadOf(reply));
 }
 
 void NullFileService::connectionClosed(std::uint64_t) {}

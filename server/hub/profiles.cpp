@@ -1,9 +1,11 @@
-// Logins, new profiles, and what a profile reports about itself (statistics, playing alone).
+// Logins, new profiles, and what a profile reports about itself (statistics, playing alone). The
+// store is asked on its worker: a login's check, its friend lists and its last-seen time are one
+// job, and the answer goes out when the job is done.
 #include <algorithm>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
-#include "server/app/log.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
+#include "server/base/log.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
 #include "server/store/secrets.h"
@@ -11,87 +13,141 @@
 namespace server {
 
 namespace wire = engine::wire;
-using SM = wire::ServerMessage;
 using SE = wire::ServerError;
 
+namespace {
+
+struct LoginResult {
+    bool failed = false;  // the store could not be asked
+    std::optional<ProfileRecord> profile;
+    FriendLists lists;
+};
+
+struct NewProfile {
+    CreateOutcome outcome = CreateOutcome::Failed;
+    ProfileRecord profile;
+    std::string token;
+};
+
+}  // namespace
+
 void Hub::onLogin(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    r.readU8();  // the login layout's own number, always 2
-    const std::string version = r.readString();
-    const std::string id = r.readString();
-    const std::string token = r.readString();
-    if (!r.ok) return refuse(c);
-    c.version = cleanText(version, 16);
+    wire::Login m;
+    if (!wire::decodePayload(p, n, m)) return refuse(c);
+    c.version = cleanText(m.version, 16);
     if (versionOlderThan(c.version, options_.minimumClientVersion)) {
         c.stage = Stage::Refused;
         sendError(c, SE::NewerServerVersion);
         logLine("Odrzucony klient %s: stara wersja gry %s", c.link->remote().c_str(), c.version.c_str());
         return;
     }
-    if (!id.empty() && !token.empty()) {
-        if (const auto profile = store_.findProfile(id); profile && tokenMatches(profile->tokenHash, token)) {
-            // The client keeps the token it has: the answer carries none.
-            return bindProfile(c, *profile, {});
-        }
+    if (m.profileId.empty() || m.token.empty()) {
+        c.stage = Stage::NoProfile;
+        return send(c, wire::NoProfile{});
     }
-    c.stage = Stage::NoProfile;
-    send(c, wire::type(SM::NoProfile), {});
+    const std::int64_t now = wallClock_();
+    ask(
+        c,
+        [id = m.profileId, token = m.token, now](Store& store) {
+            LoginResult r;
+            ProfileLookup found = store.findProfile(id);
+            if (found.failed) {
+                r.failed = true;
+            } else if (found.profile && tokenMatches(found.profile->tokenHash, token)) {
+                auto lists = store.friendLists(id);
+                if (!lists) {
+                    r.failed = true;
+                    return r;
+                }
+                r.lists = std::move(*lists);
+                found.profile->lastSeen = now;
+                store.saveLastSeen(id, now);
+                r.profile = std::move(found.profile);
+            }
+            return r;
+        },
+        [this](Client* c, LoginResult& r) {
+            if (!c) return;
+            if (r.failed) {
+                // Not "no profile": that would make the game forget the profile it has. The game
+                // hears why, and connects again once this connection has ended.
+                storeFailed(*c);
+                return c->link->endAfterSending("baza danych niedostepna");
+            }
+            if (!r.profile) {
+                c->stage = Stage::NoProfile;
+                return send(*c, wire::NoProfile{});
+            }
+            // The client keeps the token it has: the answer carries none.
+            bindProfile(*c, std::move(*r.profile), {}, std::move(r.lists));
+        });
 }
 
 void Hub::onCreateProfile(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::string nick = r.readString();
-    if (!r.ok) return refuse(c);
-    if (!validNick(nick)) return sendError(c, SE::NickInvalid);
-    if (store_.findByNick(nick)) return sendError(c, SE::NickTaken);
-    // A drawn code (or id) that is already taken is drawn again.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        ProfileRecord profile;
-        profile.id = newProfileId();
-        profile.nick = nick;
-        profile.code = newFriendCode();
-        const std::string token = newToken();
-        if (profile.id.empty() || profile.code.empty() || token.empty()) break;
-        profile.tokenHash = hashToken(token);
-        profile.lastSeen = wallClock_();
-        switch (store_.createProfile(profile)) {
-            case CreateOutcome::Created:
-                logLine("Nowy profil %s", nick.c_str());
-                return bindProfile(c, profile, token);
-            case CreateOutcome::NickTaken:
-                return sendError(c, SE::NickTaken);
-            case CreateOutcome::CodeTaken:
-                continue;
-            case CreateOutcome::Failed:
-                attempt = 8;
-                break;
-        }
-    }
-    logLine("Nie udalo sie zapisac nowego profilu");
-    sendError(c, SE::ServerBusy);
+    wire::CreateProfile m;
+    if (!wire::decodePayload(p, n, m)) return refuse(c);
+    if (!validNick(m.nick)) return sendError(c, SE::NickInvalid);
+    ask(
+        c,
+        [nick = m.nick, now = wallClock_()](Store& store) {
+            NewProfile r;
+            const ProfileLookup taken = store.findByNick(nick);
+            if (taken.failed) return r;
+            if (taken.profile) {
+                r.outcome = CreateOutcome::NickTaken;
+                return r;
+            }
+            // A drawn code (or id) that is already taken is drawn again.
+            for (int attempt = 0; attempt < 8; ++attempt) {
+                r.profile = {};
+                r.profile.id = newProfileId();
+                r.profile.nick = nick;
+                r.profile.code = newFriendCode();
+                r.token = newToken();
+                if (r.profile.id.empty() || r.profile.code.empty() || r.token.empty()) break;
+                r.profile.tokenHash = hashToken(r.token);
+                r.profile.lastSeen = now;
+                r.outcome = store.createProfile(r.profile);
+                if (r.outcome != CreateOutcome::CodeTaken) return r;
+            }
+            r.outcome = CreateOutcome::Failed;
+            return r;
+        },
+        [this](Client* c, NewProfile& r) {
+            switch (r.outcome) {
+                case CreateOutcome::Created:
+                    logLine("Nowy profil %s", r.profile.nick.c_str());
+                    // A new profile has no friends and no requests yet.
+                    if (c) bindProfile(*c, std::move(r.profile), r.token, {});
+                    return;
+                case CreateOutcome::NickTaken:
+                    if (c) sendError(*c, SE::NickTaken);
+                    return;
+                case CreateOutcome::CodeTaken:
+                case CreateOutcome::Failed:
+                    logLine("Nie udalo sie zapisac nowego profilu");
+                    if (c) sendError(*c, SE::ServerBusy);
+                    return;
+            }
+        });
 }
 
-void Hub::bindProfile(Client& c, const ProfileRecord& profile, std::string_view token) {
+void Hub::bindProfile(Client& c, ProfileRecord profile, std::string_view token, FriendLists lists) {
     c.stage = Stage::LoggedIn;
     c.profileId = profile.id;
     c.nick = profile.nick;
     c.developer = profile.developer;
     // Every window of one profile stays logged in; none pushes another out.
     online_[profile.id].push_back(&c);
-    store_.saveLastSeen(profile.id, wallClock_());
+    const std::string id = profile.id;
+    send(c, wire::LoginAccepted{profile.id, std::string(token), profile.nick, profile.code});
+    friends_.put(std::move(profile), std::move(lists));
 
-    std::vector<std::uint8_t> e;
-    wire::appendLenString(e, profile.id);
-    wire::appendLenString(e, token);
-    wire::appendLenString(e, profile.nick);
-    wire::appendLenString(e, profile.code);
-    send(c, wire::type(SM::LoginAccepted), e);
-
-    pushFriendList(profile.id);
-    pushFriendsOf(profile.id);
+    pushFriendListLocal(id);
+    pushFriendsOf(id);
     const double now = clock_();
     for (const Invitation& inv : invitations_)
-        if (inv.inviteeProfile == profile.id && inv.expires > now) sendInvitation(c, inv);
+        if (inv.inviteeProfile == id && inv.expires > now) sendInvitation(c, inv);
 }
 
 void Hub::unbindProfile(Client& c) {
@@ -101,32 +157,46 @@ void Hub::unbindProfile(Client& c) {
         list.erase(std::remove(list.begin(), list.end(), &c), list.end());
         if (list.empty()) online_.erase(it);
     }
-    store_.saveLastSeen(c.profileId, wallClock_());
     const std::string id = std::move(c.profileId);
     c.profileId.clear();
     c.stage = Stage::NoProfile;
+    // The lists here that show this profile count its minutes away from now on.
+    const std::int64_t now = wallClock_();
+    store_.submit([id, now](Store& store) -> std::function<void()> {
+        store.saveLastSeen(id, now);
+        return nullptr;
+    });
+    if (!connectionsOf(id)) {
+        friends_.friendSeen(id, now);
+        friends_.erase(id);
+    }
     pushFriendsOf(id);
 }
 
 void Hub::onStats(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    ProfileStats stats;
-    stats.runs = r.readU32();
-    stats.bestTimeSeconds = r.readU32();
-    stats.bestStage = r.readU8();
-    stats.bestKills = r.readU32();
-    stats.hero = r.readU8();
-    if (!r.ok) return;
-    const auto stored = store_.findProfile(c.profileId);
-    if (!stored || stored->stats == stats) return;
-    store_.saveStats(c.profileId, stats);
-    pushFriendsOf(c.profileId);
+    wire::ProfileStats m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const ProfileStats stats{m.runs, m.bestTimeSeconds, m.bestStage, m.bestKills, m.hero};
+    const FriendCache::Entry* own = friends_.find(c.profileId);
+    if (!own || own->self.stats == stats) return;
+    ask(
+        c, [id = c.profileId, stats](Store& store) { return store.saveStats(id, stats); },
+        [this, id = c.profileId, stats](Client*, bool saved) {
+            if (!saved) return;
+            // Friends here show the new figures at once; those of other processes read them again.
+            friends_.friendStatsChanged(id, stats);
+            if (const FriendCache::Entry* entry = friends_.find(id))
+                for (const ProfileRecord& f : entry->lists.friends)
+                    if (presentElsewhere(f.id)) refreshFriendList(f.id);
+            pushFriendsOf(id);
+        });
 }
 
 void Hub::onSolo(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const bool solo = r.readFlag();
-    if (!r.ok || solo == c.solo) return;
+    wire::PlayingSolo m;
+    if (!wire::decodePayload(p, n, m)) return;
+    const bool solo = m.playing != 0;
+    if (solo == c.solo) return;
     c.solo = solo;
     pushFriendsOf(c.profileId);
 }

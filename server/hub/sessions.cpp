@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/hub/bus_messages.h"
 #include "server/hub/hub.h"
 #include "server/hub/text.h"
@@ -45,14 +45,19 @@ Hub::Session& Hub::openSession(Client& host, std::string name, bool friendsOnly)
 
 void Hub::sendSessionOpened(Client& c) {
     const Session& s = *c.session;
-    std::vector<std::uint8_t> j;
-    j.push_back(c.slot != 0 ? 1 : 0);
-    wire::appendLenString(j, s.members[0]->nick);
-    j.push_back(c.slot);
-    wire::appendU32LE(j, s.id);
-    wire::appendLenString(j, s.name);
-    j.push_back(s.friendsOnly ? 1 : 0);
-    send(c, wire::type(SM::RelaySession), j);
+    send(c, wire::RelaySession{c.slot != 0, s.members[0]->nick, c.slot, s.id, s.name,
+                               static_cast<std::uint8_t>(s.friendsOnly ? 1 : 0)});
+    // Only now may the transport relay to this member: its 'j' is queued ahead of any packet.
+    publishMembers(s);
+}
+
+void Hub::publishMembers(const Session& s) {
+    if (!relayPath_) return;
+    std::array<Link*, kMaxSlots> links{};
+    // Every member is added right before its 'j' goes out, so all of them have theirs by now.
+    for (std::size_t slot = 0; slot < links.size(); ++slot)
+        if (const Client* m = s.members[slot]) links[slot] = m->link;
+    relayPath_->sessionMembers(s.id, links);
 }
 
 bool Hub::joinSession(Client& c, Session& s) {
@@ -95,20 +100,23 @@ void Hub::leaveSession(Client& c) {
     c.slot = 0;
     std::vector<std::string> affected{c.profileId};
     if (slot == 0) {
-        // The host went: the session ends for everyone in it.
+        // The host went: the session ends for everyone in it, first for the transport's relay, so
+        // that no packet can follow the 'l'.
+        if (relayPath_) relayPath_->sessionEnded(s->id);
         for (Client* m : s->members) {
             if (!m || m == &c) continue;
             m->session = nullptr;
             m->slot = 0;
-            send(*m, wire::type(SM::SessionEnded), {});
+            send(*m, wire::SessionEnded{});
             affected.push_back(m->profileId);
         }
         sessions_.erase(s->id);
     } else {
         s->members[slot] = nullptr;
+        publishMembers(*s);
         for (const Client* m : s->members)
             if (m) affected.push_back(m->profileId);
-        send(*s->members[0], wire::type(SM::PlayerLeft), std::vector<std::uint8_t>{slot});
+        send(*s->members[0], wire::PlayerLeft{slot});
     }
     std::sort(affected.begin(), affected.end());
     affected.erase(std::unique(affected.begin(), affected.end()), affected.end());
@@ -116,10 +124,10 @@ void Hub::leaveSession(Client& c) {
 }
 
 void Hub::onCreateServer(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    std::string name = cleanText(r.readString(), 32);
-    const bool friendsOnly = r.readFlag();
-    if (!r.ok) return;
+    wire::CreateServer m;
+    if (!wire::decodePayload(p, n, m)) return;
+    std::string name = cleanText(m.name, 32);
+    const bool friendsOnly = m.friendsOnly;
     if (name.empty()) name = c.nick;
     leaveSession(c);
     openSession(c, std::move(name), friendsOnly);
@@ -152,7 +160,8 @@ std::vector<Hub::SessionSummary> Hub::visibleSessions() const {
 
 void Hub::onServerList(Client& c) {
     std::unordered_set<std::string> friends;
-    for (const ProfileRecord& f : store_.friendsOf(c.profileId)) friends.insert(f.id);
+    if (const FriendCache::Entry* own = friends_.find(c.profileId))
+        for (const ProfileRecord& f : own->lists.friends) friends.insert(f.id);
     struct Entry {
         SessionSummary session;
         bool hostIsFriend;
@@ -171,33 +180,22 @@ void Hub::onServerList(Client& c) {
         if (a.session.name != b.session.name) return a.session.name < b.session.name;
         return a.session.id < b.session.id;
     });
-    std::vector<std::uint8_t> list;
-    list.reserve(wire::kMaxMessageLength);
-    list.push_back(0);
+    // As many as one message holds (the encoder cuts the rest).
+    wire::ServerList list;
     for (const Entry& e : visible) {
+        if (list.servers.size() == 255) break;
         const SessionSummary& s = e.session;
-        const std::size_t size = 4 + 1 + s.name.size() + 1 + s.hostNick.size() + 4 + 1 + s.version.size() + 1;
-        if (list[0] == 255 || list.size() + size + 1 > static_cast<std::size_t>(wire::kMaxMessageLength)) break;
-        wire::appendU32LE(list, s.id);
-        wire::appendLenString(list, s.name);
-        wire::appendLenString(list, s.hostNick);
-        list.push_back(s.count);
-        list.push_back(kMaxSlots);
-        list.push_back(s.friendsOnly ? 1 : 0);
-        list.push_back(s.inRun ? 1 : 0);
-        wire::appendLenString(list, s.version);
-        list.push_back(e.hostIsFriend ? 1 : 0);
-        ++list[0];
+        list.servers.push_back({s.id, s.name, s.hostNick, s.count, kMaxSlots,
+                                static_cast<std::uint8_t>(s.friendsOnly ? 1 : 0), s.inRun, s.version, e.hostIsFriend});
     }
-    send(c, wire::type(SM::ServerList), list);
+    send(c, list);
 }
 
 void Hub::onJoinServer(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const std::uint32_t id = r.readU32();
-    if (!r.ok) return;
-    if (!sessions_.count(id) && forwardJoin(c, id)) return;
-    joinById(c, id);
+    wire::JoinServer m;
+    if (!wire::decodePayload(p, n, m)) return;
+    if (!sessions_.count(m.serverId) && forwardJoin(c, m.serverId)) return;
+    joinById(c, m.serverId);
 }
 
 void Hub::joinById(Client& c, std::uint32_t id) {
@@ -205,7 +203,7 @@ void Hub::joinById(Client& c, std::uint32_t id) {
     if (it == sessions_.end()) return sendError(c, SE::ServerGone);
     Session& s = it->second;
     if (c.session == &s) return;
-    if (s.friendsOnly && !store_.areFriends(s.members[0]->profileId, c.profileId))
+    if (s.friendsOnly && !friends_.areFriends(s.members[0]->profileId, c.profileId))
         return sendError(c, SE::FriendsOnlyServer);
     if (s.count() >= kMaxSlots) return sendError(c, SE::ServerFull);
     if (s.version != c.version) return sendError(c, SE::FriendOtherVersion);
@@ -215,29 +213,25 @@ void Hub::joinById(Client& c, std::uint32_t id) {
 }
 
 void Hub::onRelay(Client& c, const std::uint8_t* p, int n) {
-    // [target slot][packet]; only within the sender's own session, never back to the sender.
+    // Only within the sender's own session, never back to the sender, never an empty packet.
     Session* s = c.session;
-    if (!s || n < 2) return;
-    const std::uint8_t target = p[0];
-    const std::uint8_t from = c.slot;
-    if (target == wire::kRelayToAll) {
-        for (Client* m : s->members)
-            if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
-        return;
-    }
-    if (target >= kMaxSlots) return;
-    Client* m = s->members[target];
-    if (m && m != &c) m->link->send(wire::type(SM::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1));
+    wire::Relay relay;
+    if (!s || !wire::decodePayload(p, n, relay)) return;
+    // The same rule as the transport's direct path. The packet goes out as it came, after its head:
+    // nothing is copied on the way.
+    const auto head = wire::relayedPacketHead(c.slot);
+    relayWithinSession(s->members, &c, p, n, [&](Client& m) {
+        m.link->send(wire::type(SM::RelayedPacket), head.data(), head.size(), relay.packet.data(), relay.packet.size());
+    });
 }
 
 void Hub::onLeave(Client& c) { leaveSession(c); }
 
 void Hub::onRoomInRun(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const bool inRun = r.readFlag();
+    wire::RoomInRun m;
     // The host sends this every frame; only a change is news.
-    if (!r.ok || !c.session || c.slot != 0 || c.session->inRun == inRun) return;
-    c.session->inRun = inRun;
+    if (!wire::decodePayload(p, n, m) || !c.session || c.slot != 0 || c.session->inRun == m.inRun) return;
+    c.session->inRun = m.inRun;
     sessionsDirty_ = true;
     statusChanged(*c.session);
 }

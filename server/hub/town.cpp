@@ -1,10 +1,9 @@
 // Presence in the shared town: each player's last reported position, and the lists of the others
 // sent to every player in the town about ten times a second.
 #include <algorithm>
-#include <cstring>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/hub/hub.h"
 
 namespace server {
@@ -13,23 +12,17 @@ namespace wire = engine::wire;
 using SM = wire::ServerMessage;
 
 void Hub::onTownPosition(Client& c, const std::uint8_t* p, int n) {
-    wire::MessageReader r(p, n);
-    const bool inTown = r.readFlag();
-    if (!r.ok) return;
-    if (!inTown) return leaveTown(c);
+    wire::TownPosition m;
+    if (!wire::decodePayload(p, n, m)) return;
+    if (!m.inTown) return leaveTown(c);
     TownPresence t;
-    t.hero = r.readU8();
-    const std::uint8_t lookLength = r.readU8();
-    if (!r.ok || lookLength > t.look.size() || r.left < lookLength) return;
-    std::memcpy(t.look.data(), r.p, lookLength);
-    r.p += lookLength;
-    r.left -= lookLength;
-    t.lookLength = lookLength;
-    t.x = r.readI16();
-    t.y = r.readI16();
-    t.heading = r.readU8();
-    t.flags = r.readU8();
-    if (!r.ok) return;
+    t.hero = m.hero;
+    t.lookLength = static_cast<std::uint8_t>(m.look.size());
+    std::copy(m.look.begin(), m.look.end(), t.look.begin());
+    t.x = m.x;
+    t.y = m.y;
+    t.heading = m.heading;
+    t.flags = m.flags;
     c.town = t;
     if (!c.inTown) {
         c.inTown = true;
@@ -79,23 +72,15 @@ void Hub::sendTownLists() {
                              [](const Other& a, const Other& b) { return a.distance < b.distance; });
             others.resize(maxEntries);
         }
+        // Written entry by entry into the one buffer the hub keeps for it: ten lists a second to
+        // every player in the town allocate nothing.
         scratch_.clear();
-        scratch_.push_back(0);
+        wire::CountedList list(scratch_);
         for (const Other& o : others) {
             const TownPresence& t = *o.town;
-            const std::size_t size = 4 + 1 + o.nick->size() + 2 + t.lookLength + 7;
-            if (scratch_.size() + size + 1 > static_cast<std::size_t>(wire::kMaxMessageLength)) break;
-            wire::appendU32LE(scratch_, o.townId);
-            wire::appendLenString(scratch_, *o.nick);
-            scratch_.push_back(t.hero);
-            scratch_.push_back(t.lookLength);
-            scratch_.insert(scratch_.end(), t.look.begin(), t.look.begin() + t.lookLength);
-            wire::appendU16LE(scratch_, static_cast<std::uint16_t>(t.x));
-            wire::appendU16LE(scratch_, static_cast<std::uint16_t>(t.y));
-            scratch_.push_back(t.heading);
-            scratch_.push_back(t.flags);
-            scratch_.push_back(ownSession != 0 && ownSession == o.session ? 1 : 0);
-            ++scratch_[0];
+            const wire::TownPlayerView entry{o.townId, *o.nick, t.hero, {t.look.data(), t.lookLength}, t.x, t.y,
+                                             t.heading, t.flags, ownSession != 0 && ownSession == o.session};
+            if (!list.add(entry)) break;
         }
         receiver->link->send(wire::type(SM::TownPlayers), scratch_.data(), scratch_.size(), nullptr, 0);
     }

@@ -1,17 +1,25 @@
 #include "server/net/connection.h"
 
+#include <sys/socket.h>
+#include <sys/uio.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <type_traits>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
-#include "server/app/log.h"
+#include "engine/wire/message_types.h"
+#include "server/base/log.h"
 #include "server/hub/hub.h"
+#include "server/hub/relay_path.h"
 
 namespace server {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
+namespace wire = engine::wire;
 
 namespace {
 
@@ -27,51 +35,170 @@ void release(std::vector<std::uint8_t>& buffer) {
     }
 }
 
+template <class Stream>
+asio::ip::tcp::socket& lowestSocket(Stream& stream) {
+    if constexpr (std::is_same_v<Stream, TcpSocket>)
+        return stream;
+    else
+        return beast::get_lowest_layer(stream).socket();
+}
+
 }  // namespace
 
-ConnectionBase::ConnectionBase(ServerCore& core, std::string remote)
+ConnectionBase::ConnectionBase(ServerCore& core, std::size_t context, std::string remote,
+                               ConnectionRegistry::Slot slot)
     : core_(core),
+      context_(context),
       remote_(std::move(remote)),
+      slot_(std::move(slot)),
+      io_(core.pool.context(context)),
       messageTokens_(core.limits.messageBurst),
       byteTokens_(core.limits.byteBurst),
-      resume_(core.io) {
-    refilled_ = lastRead_ = writeSince_ = std::chrono::steady_clock::now();
+      resume_(io_) {
+    refilled_ = lastMessage_ = writeSince_ = std::chrono::steady_clock::now();
     pending_.reserve(4096);
     inFlight_.reserve(4096);
 }
 
-ConnectionBase::~ConnectionBase() = default;
+ConnectionBase::~ConnectionBase() {
+    // The hub takes a member out of its session before the connection can go; this only keeps a
+    // route from pointing at a connection that is gone.
+    std::shared_ptr<RelayRoute> route;
+    {
+        std::lock_guard lock(routeMutex_);
+        route = std::move(route_);
+    }
+    if (!route) return;
+    std::lock_guard lock(route->mutex);
+    for (ConnectionBase*& m : route->members)
+        if (m == this) m = nullptr;
+}
 
 void ConnectionBase::start(const std::uint8_t* early, std::size_t size) {
-    id_ = core_.hub.connectionOpened(*this);
-    core_.connections[id_] = weak_from_this();
+    auto self = shared_from_this();
+    core_.registry.add(context_, self);
+    if (onHubThread()) {
+        hubId_ = core_.hub.connectionOpened(*this);
+    } else {
+        asio::post(core_.hubIo(), [self] { self->hubId_ = self->core_.hub.connectionOpened(*self); });
+    }
+    // A stop that listed the connections before this one was added would miss it.
+    if (core_.stopping) return close(nullptr);
     onRead(early, size);
     pump();
 }
 
 bool ConnectionBase::send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
                           std::size_t bodySize) {
-    if (dropping_ || closed_) return false;
+    // What the hub says goes out once its handler is done, as the bus messages it publishes meanwhile
+    // do: a client must not hear of its own login before the other processes can.
+    return enqueue(type, head, headSize, body, bodySize, false);
+}
+
+bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::size_t headSize,
+                             const std::uint8_t* body, std::size_t bodySize, bool now) {
     const std::size_t length = 1 + headSize + bodySize;
-    if (length > static_cast<std::size_t>(engine::wire::kMaxMessageLength)) return false;
-    if (queuedBytes() + length + 2 > core_.limits.maxQueuedBytes) {
+    if (length > static_cast<std::size_t>(wire::kMaxMessageLength)) return false;
+    const std::uint8_t prefix[3] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), type};
+    const std::uint8_t* const parts[3] = {prefix, head, body};
+    const std::size_t sizes[3] = {sizeof prefix, head ? headSize : 0, body ? bodySize : 0};
+    const std::size_t total = sizes[0] + sizes[1] + sizes[2];
+
+    std::unique_lock lock(queueMutex_);
+    if (dropping_ || closed_) return false;
+    std::size_t written = 0;
+    if (now && !writing_ && queued_ == 0 && writesDirectly()) {
+        // Nothing waits before it: the socket takes it now, from whichever thread has it.
+        const long n = writeNow(parts, sizes, 3);
+        if (n < 0) {
+            lock.unlock();
+            drop(nullptr);
+            return false;
+        }
+        written = static_cast<std::size_t>(n);
+        if (written == total) return true;
+    }
+    if (queued_ + (total - written) > core_.limits.maxQueuedBytes) {
+        lock.unlock();
         // Never a silent gap in what a client receives: past the bound it is a lost client.
         drop("odbiorca nie nadaza z odbiorem");
         return false;
     }
-    pending_.push_back(static_cast<std::uint8_t>(length));
-    pending_.push_back(static_cast<std::uint8_t>(length >> 8));
-    pending_.push_back(type);
-    if (headSize) pending_.insert(pending_.end(), head, head + headSize);
-    if (bodySize) pending_.insert(pending_.end(), body, body + bodySize);
-    if (!writing_) kickWrite();
+    std::size_t skip = written;
+    for (int i = 0; i < 3; ++i) {
+        if (skip >= sizes[i]) {
+            skip -= sizes[i];
+            continue;
+        }
+        pending_.insert(pending_.end(), parts[i] + skip, parts[i] + sizes[i]);
+        skip = 0;
+    }
+    queued_ += total - written;
+    countQueued(static_cast<std::ptrdiff_t>(total - written));
+    if (writing_ || writeScheduled_) return true;
+    writeScheduled_ = true;
+    if (now || onHubThread()) {
+        asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
+    } else {
+        // From the hub's thread to a connection of another: its write starts once the hub's
+        // handler is done, as on a server of one thread, so that everything the handler changed
+        // (the relay's members, the other processes told) is in place before the client hears.
+        core_.hubSends.push_back(shared_from_this());
+        if (core_.hubSends.size() == 1) asio::post(core_.hubIo(), [&core = core_] { flushHubSends(core); });
+    }
     return true;
 }
 
+void ConnectionBase::countQueued(std::ptrdiff_t bytes) {
+    ConnectionRegistry& registry = core_.registry;
+    const std::size_t total = registry.queuedBytes.fetch_add(static_cast<std::size_t>(bytes)) + bytes;
+    const std::size_t bound = core_.limits.maxQueuedBytesTotal;
+    if (bytes <= 0 || bound == 0 || total <= bound || registry.trimming.exchange(true)) return;
+    asio::post(core_.hubIo(), [&core = core_] { trimQueues(core); });
+}
+
+void ConnectionBase::trimQueues(ServerCore& core) {
+    // The receivers that hold the most go first, as lost clients, until the rest fits the bound.
+    struct Held {
+        std::size_t bytes;
+        std::shared_ptr<ConnectionBase> connection;
+    };
+    std::vector<Held> held;
+    for (auto& c : core.registry.allConnections())
+        if (!c->dropping_ && !c->closed_) held.push_back({c->queuedBytes(), std::move(c)});
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.bytes > b.bytes; });
+    // Receivers dropped earlier still count in the registry until their threads close them.
+    std::size_t total = 0;
+    for (const Held& h : held) total += h.bytes;
+    for (const Held& h : held) {
+        if (total <= core.limits.maxQueuedBytesTotal || h.bytes == 0) break;
+        h.connection->drop("za duzo danych czeka na wyslanie");
+        total -= std::min(total, h.bytes);
+    }
+    core.registry.trimming = false;
+}
+
+void ConnectionBase::flushHubSends(ServerCore& core) {
+    std::vector<std::shared_ptr<ConnectionBase>> waiting;
+    waiting.swap(core.hubSends);
+    for (auto& c : waiting) asio::post(c->io_, [c] { c->kickWrite(); });
+}
+
+long ConnectionBase::writeNow(const std::uint8_t* const*, const std::size_t*, int) { return 0; }
+
 void ConnectionBase::kickWrite() {
+    std::unique_lock lock(queueMutex_);
+    writeScheduled_ = false;
     if (writing_ || closed_) return;
     if (inFlightSent_ == inFlight_.size()) {
-        if (pending_.empty()) return;
+        if (pending_.empty()) {
+            // All written: a connection told to end once its queue is out ends now.
+            if (ending_) {
+                lock.unlock();
+                drop(nullptr);
+            }
+            return;
+        }
         inFlight_.clear();
         inFlightSent_ = 0;
         std::swap(pending_, inFlight_);
@@ -80,24 +207,37 @@ void ConnectionBase::kickWrite() {
     const std::size_t n = std::min(core_.limits.maxWriteSlice, inFlight_.size() - inFlightSent_);
     writing_ = true;
     writeSince_ = std::chrono::steady_clock::now();
+    lock.unlock();
+    // inFlight_ is this thread's alone while writing_ is set.
     writeSome(inFlight_.data() + inFlightSent_, n);
 }
 
 void ConnectionBase::onWritten(bool ok, std::size_t size) {
-    writing_ = false;
-    if (!ok) return close(nullptr);
-    inFlightSent_ += size;
-    if (inFlightSent_ >= inFlight_.size()) {
-        inFlight_.clear();
-        inFlightSent_ = 0;
-        release(inFlight_);
+    {
+        std::lock_guard lock(queueMutex_);
+        writing_ = false;
+        if (ok) {
+            inFlightSent_ += size;
+            queued_ -= size;
+            countQueued(-static_cast<std::ptrdiff_t>(size));
+            if (inFlightSent_ >= inFlight_.size()) {
+                inFlight_.clear();
+                inFlightSent_ = 0;
+                release(inFlight_);
+            }
+        }
     }
+    if (!ok) return close(nullptr);
     kickWrite();
+}
+
+std::size_t ConnectionBase::queuedBytes() const {
+    std::lock_guard lock(queueMutex_);
+    return queued_;
 }
 
 void ConnectionBase::onRead(const std::uint8_t* data, std::size_t size) {
     reading_ = false;
-    lastRead_ = std::chrono::steady_clock::now();
     if (size) splitter_.append(data, size);
 }
 
@@ -117,17 +257,21 @@ bool ConnectionBase::refill() {
 }
 
 void ConnectionBase::pump() {
-    if (closed_ || dropping_) return;
+    if (closed_ || dropping_ || ending_) return;
     bool budget = refill();
     const std::uint8_t* message = nullptr;
     int length = 0;
-    while (budget && !dropping_ && !closed_ && splitter_.next(message, length)) {
+    while (budget && !dropping_ && !ending_ && !closed_ && splitter_.next(message, length)) {
+        // Only a whole message shows that the client is there; a trickle of bytes does not.
+        lastMessage_ = refilled_;
         messageTokens_ -= 1;
         byteTokens_ -= length + 2;
-        core_.hub.message(id_, message, length);
+        if (message[0] != wire::type(wire::ClientMessage::Relay) || !relayDirectly(message, length))
+            toHub(message, length);
         budget = messageTokens_ >= 1 && byteTokens_ >= 0;
     }
-    if (closed_ || dropping_) return;
+    flushToHub();
+    if (closed_ || dropping_ || ending_) return;
     if (splitter_.broken()) return close("bledna dlugosc wiadomosci");
     if (!budget) {
         // Over its rate: nothing more is read from this client until its budget has grown back.
@@ -143,39 +287,136 @@ void ConnectionBase::pump() {
     }
 }
 
+bool ConnectionBase::relayDirectly(const std::uint8_t* message, int length) {
+    // Messages of this connection still on their way to the hub go first: the packet follows them.
+    if (toHubCount_ != 0 || atHub_.load(std::memory_order_acquire) != 0) return false;
+    std::shared_ptr<RelayRoute> route;
+    std::uint8_t from = 0;
+    {
+        std::lock_guard lock(routeMutex_);
+        route = route_;
+        from = routeSlot_;
+    }
+    if (!route) return false;
+    std::lock_guard lock(route->mutex);
+    // A member on another process, or a seat this connection no longer holds: the hub decides.
+    if (route->viaHub || route->members[from] != this) return false;
+    const std::uint8_t* p = message + 1;
+    const int n = length - 1;
+    relayWithinSession(route->members, static_cast<const ConnectionBase*>(this), p, n, [&](ConnectionBase& m) {
+        m.enqueue(wire::type(wire::ServerMessage::RelayedPacket), &from, 1, p + 1, static_cast<std::size_t>(n - 1),
+                  true);
+    });
+    return true;
+}
+
+void ConnectionBase::toHub(const std::uint8_t* message, int length) {
+    if (onHubThread()) return core_.hub.message(hubId_, message, length);
+    toHub_.push_back(static_cast<std::uint8_t>(length));
+    toHub_.push_back(static_cast<std::uint8_t>(length >> 8));
+    toHub_.insert(toHub_.end(), message, message + length);
+    ++toHubCount_;
+}
+
+void ConnectionBase::flushToHub() {
+    if (toHubCount_ == 0) return;
+    const std::size_t count = toHubCount_;
+    atHub_.fetch_add(count, std::memory_order_relaxed);
+    asio::post(core_.hubIo(), [self = shared_from_this(), batch = std::move(toHub_), count] {
+        for (std::size_t at = 0; at + 2 <= batch.size();) {
+            const int length = batch[at] | (batch[at + 1] << 8);
+            at += 2;
+            // A connection the hub has dropped or is ending says nothing more, as when it hands
+            // messages itself.
+            if (!self->dropping_ && !self->ending_) self->core_.hub.message(self->hubId_, batch.data() + at, length);
+            at += static_cast<std::size_t>(length);
+        }
+        self->atHub_.fetch_sub(count, std::memory_order_release);
+    });
+    toHub_ = {};
+    toHubCount_ = 0;
+}
+
 void ConnectionBase::drop(const char* reason) {
-    if (dropping_ || closed_) return;
-    dropping_ = true;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (dropping_ || closed_) return;
+        dropping_ = true;
+    }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
-    // Later, from the event loop: the caller may be walking the hub's lists right now.
-    asio::post(core_.io, [self = shared_from_this()] { self->close(nullptr); });
+    // Later, on the connection's own thread: the caller may be walking the hub's lists right now.
+    asio::post(io_, [self = shared_from_this()] { self->close(nullptr); });
+}
+
+void ConnectionBase::endAfterSending(const char* reason) {
+    bool idle = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (dropping_ || closed_ || ending_) return;
+        ending_ = true;
+        // A write under way, or one on its way (the hub's sends start once its handler is done),
+        // drops the connection when it finds the queue empty.
+        idle = !writing_ && !writeScheduled_ && queued_ == 0;
+    }
+    if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
+    if (idle) drop(nullptr);
 }
 
 void ConnectionBase::close(const char* reason) {
-    if (closed_) return;
-    closed_ = true;
+    {
+        std::lock_guard lock(queueMutex_);
+        if (closed_) return;
+        closed_ = true;
+        // Under the queue's lock, so that no thread writes to the socket once it is closed.
+        closeTransport();
+        // What was never sent no longer counts against the server's bound.
+        countQueued(-static_cast<std::ptrdiff_t>(queued_));
+        queued_ = 0;
+    }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     resume_.cancel();
-    closeTransport();
-    if (id_) {
-        core_.connections.erase(id_);
-        core_.hub.connectionClosed(id_);
+    core_.registry.remove(context_, this);
+    if (onHubThread()) {
+        if (hubId_) core_.hub.connectionClosed(hubId_);
+        return;
     }
+    asio::post(core_.hubIo(), [self = shared_from_this()] {
+        if (self->hubId_) self->core_.hub.connectionClosed(self->hubId_);
+    });
 }
 
 void ConnectionBase::sweep(SteadyTime now) {
     if (closed_ || dropping_) return;
-    if (seconds(now - lastRead_) > core_.limits.idleSeconds) return drop("brak danych od klienta");
-    if (writing_ && seconds(now - writeSince_) > core_.limits.stalledWriteSeconds) drop("klient nie odbiera danych");
+    if (seconds(now - lastMessage_) > core_.limits.idleSeconds) return drop("brak wiadomosci od klienta");
+    bool stalled = false;
+    {
+        std::lock_guard lock(queueMutex_);
+        stalled = writing_ && seconds(now - writeSince_) > core_.limits.stalledWriteSeconds;
+    }
+    if (stalled) drop("klient nie odbiera danych");
 }
 
-void ConnectionBase::shutdown() { close(nullptr); }
+void ConnectionBase::shutdown() {
+    asio::post(io_, [self = shared_from_this()] { self->close(nullptr); });
+}
+
+void ConnectionBase::enterRoute(const std::shared_ptr<RelayRoute>& route, std::uint8_t slot) {
+    std::lock_guard lock(routeMutex_);
+    route_ = route;
+    routeSlot_ = slot;
+}
+
+void ConnectionBase::leaveRoute(const RelayRoute* route) {
+    std::lock_guard lock(routeMutex_);
+    if (route_.get() == route) route_.reset();
+}
 
 // ---- plain messages over a stream
 
 template <class Stream>
-StreamConnection<Stream>::StreamConnection(ServerCore& core, std::string remote, Stream&& stream)
-    : ConnectionBase(core, std::move(remote)), stream_(std::move(stream)) {}
+StreamConnection<Stream>::StreamConnection(ServerCore& core, std::size_t context, std::string remote,
+                                           ConnectionRegistry::Slot slot, Stream&& stream)
+    : ConnectionBase(core, context, std::move(remote), std::move(slot)), stream_(std::move(stream)) {}
 
 template <class Stream>
 void StreamConnection<Stream>::writeSome(const std::uint8_t* data, std::size_t size) {
@@ -183,6 +424,32 @@ void StreamConnection<Stream>::writeSome(const std::uint8_t* data, std::size_t s
                       [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
                           onWritten(!ec, n);
                       });
+}
+
+template <class Stream>
+bool StreamConnection<Stream>::writesDirectly() const {
+    return std::is_same_v<Stream, TcpSocket>;
+}
+
+template <class Stream>
+long StreamConnection<Stream>::writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count) {
+    if constexpr (!std::is_same_v<Stream, TcpSocket>) {
+        return 0;
+    } else {
+        iovec vectors[4];
+        int used = 0;
+        for (int i = 0; i < count && used < 4; ++i)
+            if (sizes[i]) vectors[used++] = {const_cast<std::uint8_t*>(parts[i]), sizes[i]};
+        msghdr header{};
+        header.msg_iov = vectors;
+        header.msg_iovlen = static_cast<std::size_t>(used);
+        for (;;) {
+            const ssize_t n = ::sendmsg(stream_.native_handle(), &header, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n >= 0) return n;
+            if (errno == EINTR) continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+        }
+    }
 }
 
 template <class Stream>
@@ -198,16 +465,16 @@ void StreamConnection<Stream>::readSome() {
 template <class Stream>
 void StreamConnection<Stream>::closeTransport() {
     boost::system::error_code ignored;
-    beast::get_lowest_layer(stream_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(stream_).socket().close(ignored);
+    lowestSocket(stream_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    lowestSocket(stream_).close(ignored);
 }
 
 // ---- messages inside WebSocket frames
 
 template <class Stream>
-WebSocketConnection<Stream>::WebSocketConnection(ServerCore& core, std::string remote,
-                                                 beast::websocket::stream<Stream>&& ws)
-    : ConnectionBase(core, std::move(remote)), ws_(std::move(ws)) {
+WebSocketConnection<Stream>::WebSocketConnection(ServerCore& core, std::size_t context, std::string remote,
+                                                 ConnectionRegistry::Slot slot, beast::websocket::stream<Stream>&& ws)
+    : ConnectionBase(core, context, std::move(remote), std::move(slot)), ws_(std::move(ws)) {
     ws_.binary(true);
     ws_.auto_fragment(false);
     ws_.read_message_max(core.limits.maxWebSocketMessage);
@@ -235,11 +502,11 @@ void WebSocketConnection<Stream>::readSome() {
 template <class Stream>
 void WebSocketConnection<Stream>::closeTransport() {
     boost::system::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    lowestSocket(ws_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    lowestSocket(ws_).close(ignored);
 }
 
-template class StreamConnection<TcpStream>;
+template class StreamConnection<TcpSocket>;
 template class StreamConnection<TlsStream>;
 template class WebSocketConnection<TcpStream>;
 template class WebSocketConnection<TlsStream>;

@@ -2,12 +2,21 @@
 // One client connection after its handshake: the hub's Link, the outgoing queue, the incoming
 // message splitter and the per-connection limits. The transports below differ only in how bytes
 // are read and written.
+//
+// A connection lives on one io thread: its reads, its timers and its asynchronous writes run there.
+// Its outgoing queue takes messages from any thread (the hub's, or another connection's relaying a
+// packet), and on plain TCP a relay packet meeting an idle socket is written at once by the thread
+// that has it. What it reads goes to the hub on the hub's thread, in order; a relay packet goes straight
+// to its receivers when nothing this connection said before is still waiting for the hub.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -16,33 +25,50 @@
 
 #include "engine/wire/message.h"
 #include "server/hub/link.h"
+#include "server/net/connection_registry.h"
 #include "server/net/server_core.h"
 
 namespace server {
 
+struct RelayRoute;
+
 class ConnectionBase : public Link, public std::enable_shared_from_this<ConnectionBase> {
 public:
-    ConnectionBase(ServerCore& core, std::string remote);
+    ConnectionBase(ServerCore& core, std::size_t context, std::string remote, ConnectionRegistry::Slot slot);
     ~ConnectionBase() override;
 
-    // Registers with the hub and starts reading; `early` holds bytes already read by the handshake.
+    // On the connection's own thread: registers with the hub and starts reading; `early` holds
+    // bytes already read by the handshake.
     void start(const std::uint8_t* early, std::size_t size);
 
+    // From any thread.
     bool send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
               std::size_t bodySize) override;
     void drop(const char* reason) override;
+    void endAfterSending(const char* reason) override;
     const std::string& remote() const override { return remote_; }
 
-    // Idle, stalled: dropped. Called about once a second.
+    // Idle, stalled: dropped. On the connection's own thread, about once a second.
     void sweep(SteadyTime now);
-    // Server shutdown: close without telling anyone.
+    // Server shutdown: closes without telling anyone (from any thread).
     void shutdown();
 
-    std::size_t queuedBytes() const { return pending_.size() + inFlight_.size() - inFlightSent_; }
+    std::size_t queuedBytes() const;
+    std::size_t context() const { return context_; }
+
+    // The session route this connection relays into, as its slot there (from the hub's thread).
+    void enterRoute(const std::shared_ptr<RelayRoute>& route, std::uint8_t slot);
+    void leaveRoute(const RelayRoute* route);
 
 protected:
-    // Exactly `size` bytes in one write (one frame on a WebSocket); onWritten follows.
+    // Exactly `size` bytes in one write (one frame on a WebSocket); onWritten follows. On the own
+    // thread.
     virtual void writeSome(const std::uint8_t* data, std::size_t size) = 0;
+    // A non-blocking write of the parts as they stand, from any thread, with the queue's lock held:
+    // the bytes written, 0 when the socket takes none now, -1 when it failed. Only a transport
+    // that frames nothing itself can offer it.
+    virtual long writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count);
+    virtual bool writesDirectly() const { return false; }
     // The next read; onRead or onReadFailed follows.
     virtual void readSome() = 0;
     virtual void closeTransport() = 0;
@@ -57,33 +83,74 @@ protected:
     ServerCore& core_;
 
 private:
+    // Queues one message; with `now`, a message meeting an idle socket is written at once by the
+    // calling thread (a relay packet must not wait for the receiver's thread).
+    bool enqueue(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
+                 std::size_t bodySize, bool now);
     void kickWrite();
+    static void flushHubSends(ServerCore& core);
+    // Bytes joining (or leaving) this connection's queue, counted against the server's bound.
+    void countQueued(std::ptrdiff_t bytes);
+    static void trimQueues(ServerCore& core);
     void close(const char* reason);
     bool refill();
+    bool relayDirectly(const std::uint8_t* message, int length);
+    void toHub(const std::uint8_t* message, int length);
+    void flushToHub();
+    bool onHubThread() const { return context_ == 0; }
 
-    std::string remote_;
-    std::uint64_t id_ = 0;
+    const std::size_t context_;
+    const std::string remote_;
+    ConnectionRegistry::Slot slot_;
+    boost::asio::io_context& io_;
+
+    // Own thread.
     engine::wire::MessageSplitter splitter_;
-    std::vector<std::uint8_t> pending_;   // queued, not yet handed to a write
-    std::vector<std::uint8_t> inFlight_;  // being written, sent up to inFlightSent_
-    std::size_t inFlightSent_ = 0;
-    bool writing_ = false;
+    std::vector<std::uint8_t> toHub_;  // messages read for the hub, each after its 16-bit length
+    std::size_t toHubCount_ = 0;
     bool reading_ = false;
-    bool dropping_ = false;
-    bool closed_ = false;
     double messageTokens_, byteTokens_;
-    SteadyTime refilled_, lastRead_, writeSince_;
+    SteadyTime refilled_, lastMessage_;
     boost::asio::steady_timer resume_;
+
+    // The hub's thread.
+    std::uint64_t hubId_ = 0;
+
+    // Messages handed to the hub that it has not handled yet; while any wait, relay packets follow
+    // them through the hub so that this connection's messages keep their order.
+    std::atomic<std::size_t> atHub_{0};
+
+    // The outgoing queue, under queueMutex_ (the socket's closing too, for the direct writes).
+    mutable std::mutex queueMutex_;
+    std::vector<std::uint8_t> pending_;   // queued, not yet handed to a write
+    std::vector<std::uint8_t> inFlight_;  // being written, sent up to inFlightSent_ (own thread while writing_)
+    std::size_t inFlightSent_ = 0;
+    std::size_t queued_ = 0;              // bytes in pending_ and not yet sent of inFlight_
+    bool writing_ = false;
+    bool writeScheduled_ = false;  // a kickWrite is on its way: what queues meanwhile joins its write
+    SteadyTime writeSince_;
+    // Set under queueMutex_, read anywhere.
+    std::atomic<bool> dropping_{false};
+    std::atomic<bool> closed_{false};
+    std::atomic<bool> ending_{false};  // closes once the queue is written
+
+    // The relay route, under routeMutex_.
+    std::mutex routeMutex_;
+    std::shared_ptr<RelayRoute> route_;
+    std::uint8_t routeSlot_ = 0;
 };
 
-// Plain game messages over a byte stream (TCP, or TCP inside TLS).
+// Plain game messages over a byte stream: TCP after its handshake, or TCP inside TLS.
 template <class Stream>
 class StreamConnection final : public ConnectionBase {
 public:
-    StreamConnection(ServerCore& core, std::string remote, Stream&& stream);
+    StreamConnection(ServerCore& core, std::size_t context, std::string remote, ConnectionRegistry::Slot slot,
+                     Stream&& stream);
 
 private:
     void writeSome(const std::uint8_t* data, std::size_t size) override;
+    long writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count) override;
+    bool writesDirectly() const override;
     void readSome() override;
     void closeTransport() override;
 
@@ -96,7 +163,8 @@ private:
 template <class Stream>
 class WebSocketConnection final : public ConnectionBase {
 public:
-    WebSocketConnection(ServerCore& core, std::string remote, boost::beast::websocket::stream<Stream>&& ws);
+    WebSocketConnection(ServerCore& core, std::size_t context, std::string remote, ConnectionRegistry::Slot slot,
+                        boost::beast::websocket::stream<Stream>&& ws);
 
 private:
     void writeSome(const std::uint8_t* data, std::size_t size) override;
@@ -107,10 +175,11 @@ private:
     boost::beast::flat_buffer readBuffer_;
 };
 
+using TcpSocket = boost::asio::ip::tcp::socket;
 using TcpStream = boost::beast::tcp_stream;
 using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 
-extern template class StreamConnection<TcpStream>;
+extern template class StreamConnection<TcpSocket>;
 extern template class StreamConnection<TlsStream>;
 extern template class WebSocketConnection<TcpStream>;
 extern template class WebSocketConnection<TlsStream>;

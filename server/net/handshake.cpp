@@ -5,10 +5,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include <boost/asio/post.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/net/connection.h"
 
 namespace server {
@@ -23,15 +24,17 @@ namespace {
 constexpr std::string_view kWebSocketPath = "/siec";
 constexpr std::string_view kUpgradePrefix = "GET ";
 
-// Lists a connection that is not yet the hub's, so that the connection limit counts it and a
-// stopping server can end it.
+// Lists a connection that is not yet the hub's, so that a stopping server can end it.
 struct HandshakeEntry {
-    HandshakeEntry(ServerCore& core, PendingConnection* pending) : core(core), pending(pending) {
-        core.handshakes.insert(pending);
-    }
-    ~HandshakeEntry() { core.handshakes.erase(pending); }
+    HandshakeEntry(ServerCore& core, PendingConnection* pending) : core(core), pending(pending) {}
+    ~HandshakeEntry() { core.registry.removePending(pending); }
     HandshakeEntry(const HandshakeEntry&) = delete;
     HandshakeEntry& operator=(const HandshakeEntry&) = delete;
+    // False when the server began to stop before the connection was listed.
+    bool list(std::weak_ptr<PendingConnection> handle) {
+        core.registry.addPending(pending, std::move(handle));
+        return !core.stopping;
+    }
     ServerCore& core;
     PendingConnection* pending;
 };
@@ -49,15 +52,26 @@ std::chrono::steady_clock::duration seconds(double s) {
 template <class Stream>
 class GameHandshake final : public std::enable_shared_from_this<GameHandshake<Stream>>, public PendingConnection {
 public:
-    GameHandshake(ServerCore& core, Stream&& stream, std::string remote)
-        : core_(core), entry_(core, this), stream_(std::move(stream)), remote_(std::move(remote)) {}
+    GameHandshake(ServerCore& core, std::size_t context, Stream&& stream, std::string remote,
+                  ConnectionRegistry::Slot slot)
+        : core_(core),
+          context_(context),
+          entry_(core, this),
+          stream_(std::move(stream)),
+          remote_(std::move(remote)),
+          slot_(std::move(slot)) {}
 
     void abort() override {
-        if (ws_) closeLowest(*ws_);
-        else closeLowest(stream_);
+        asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+            if (self->ws_)
+                closeLowest(*self->ws_);
+            else
+                closeLowest(self->stream_);
+        });
     }
 
     void run() {
+        if (!entry_.list(this->weak_from_this())) return closeLowest(stream_);
         beast::get_lowest_layer(stream_).expires_after(seconds(core_.limits.handshakeSeconds));
         if constexpr (std::is_same_v<Stream, TlsStream>) {
             stream_.async_handshake(asio::ssl::stream_base::server,
@@ -91,9 +105,18 @@ private:
 
     void startPlain() {
         beast::get_lowest_layer(stream_).expires_never();
-        auto connection = std::make_shared<StreamConnection<Stream>>(core_, remote_, std::move(stream_));
         const auto data = buffer_.data();
-        connection->start(static_cast<const std::uint8_t*>(data.data()), data.size());
+        if constexpr (std::is_same_v<Stream, TcpStream>) {
+            // Past the handshake a plain connection needs no timeouts of the stream's own: the bare
+            // socket is cheaper for every packet.
+            auto connection = std::make_shared<StreamConnection<TcpSocket>>(core_, context_, remote_, std::move(slot_),
+                                                                           stream_.release_socket());
+            connection->start(static_cast<const std::uint8_t*>(data.data()), data.size());
+        } else {
+            auto connection = std::make_shared<StreamConnection<Stream>>(core_, context_, remote_, std::move(slot_),
+                                                                        std::move(stream_));
+            connection->start(static_cast<const std::uint8_t*>(data.data()), data.size());
+        }
     }
 
     void readUpgrade() {
@@ -125,8 +148,8 @@ private:
         ws_->set_option(timeouts);
         ws_->async_accept(request, [self = this->shared_from_this()](const boost::system::error_code& ec) {
             if (ec) return self->refuse("nieudane przejscie na WebSocket");
-            auto connection =
-                std::make_shared<WebSocketConnection<Stream>>(self->core_, self->remote_, std::move(*self->ws_));
+            auto connection = std::make_shared<WebSocketConnection<Stream>>(
+                self->core_, self->context_, self->remote_, std::move(self->slot_), std::move(*self->ws_));
             connection->start(nullptr, 0);
         });
     }
@@ -149,9 +172,11 @@ private:
     void refuse(const char* reason) { logLine("Odrzucony klient %s: %s", remote_.c_str(), reason); }
 
     ServerCore& core_;
+    std::size_t context_;
     HandshakeEntry entry_;
     Stream stream_;
     std::string remote_;
+    ConnectionRegistry::Slot slot_;
     beast::flat_buffer buffer_{8192 + 4096};
     std::optional<http::request_parser<http::empty_body>> parser_;
     std::optional<http::response<http::string_body>> response_;
@@ -161,12 +186,19 @@ private:
 // The update endpoints: requests over TLS, each answered by the server's HTTP handler.
 class HttpsSession final : public std::enable_shared_from_this<HttpsSession>, public PendingConnection {
 public:
-    HttpsSession(ServerCore& core, TlsStream&& stream, std::string remote)
-        : core_(core), entry_(core, this), stream_(std::move(stream)), remote_(std::move(remote)) {}
+    HttpsSession(ServerCore& core, TlsStream&& stream, std::string remote, ConnectionRegistry::Slot slot)
+        : core_(core),
+          entry_(core, this),
+          stream_(std::move(stream)),
+          remote_(std::move(remote)),
+          slot_(std::move(slot)) {}
 
-    void abort() override { closeLowest(stream_); }
+    void abort() override {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] { closeLowest(self->stream_); });
+    }
 
     void run() {
+        if (!entry_.list(weak_from_this())) return closeLowest(stream_);
         beast::get_lowest_layer(stream_).expires_after(seconds(core_.limits.handshakeSeconds));
         stream_.async_handshake(asio::ssl::stream_base::server,
                                 [self = shared_from_this()](const boost::system::error_code& ec) {
@@ -179,8 +211,8 @@ public:
 private:
     void readRequest() {
         parser_.emplace();
-        parser_->header_limit(8192);
-        parser_->body_limit(16384);
+        parser_->header_limit(kHttpHeaderLimit);
+        parser_->body_limit(kHttpBodyLimit);
         beast::get_lowest_layer(stream_).expires_after(std::chrono::seconds(30));
         http::async_read(stream_, buffer_, *parser_,
                          [self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
@@ -215,25 +247,31 @@ private:
     HandshakeEntry entry_;
     TlsStream stream_;
     std::string remote_;
+    ConnectionRegistry::Slot slot_;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
 };
 
 }  // namespace
 
-void startGameConnection(ServerCore& core, asio::ip::tcp::socket&& socket, std::string remote, bool tls) {
+void startGameConnection(ServerCore& core, std::size_t context, asio::ip::tcp::socket&& socket, std::string remote,
+                         ConnectionRegistry::Slot slot, bool tls) {
     if (tls) {
-        auto h = std::make_shared<GameHandshake<TlsStream>>(core, TlsStream(TcpStream(std::move(socket)), *core.tls),
-                                                            std::move(remote));
+        auto h = std::make_shared<GameHandshake<TlsStream>>(
+            core, context, TlsStream(TcpStream(std::move(socket)), *core.tls), std::move(remote), std::move(slot));
         h->run();
     } else {
-        auto h = std::make_shared<GameHandshake<TcpStream>>(core, TcpStream(std::move(socket)), std::move(remote));
+        auto h = std::make_shared<GameHandshake<TcpStream>>(core, context, TcpStream(std::move(socket)),
+                                                            std::move(remote), std::move(slot));
         h->run();
     }
 }
 
-void startHttpsConnection(ServerCore& core, asio::ip::tcp::socket&& socket, std::string remote) {
-    std::make_shared<HttpsSession>(core, TlsStream(TcpStream(std::move(socket)), *core.tls), std::move(remote))->run();
+void startHttpsConnection(ServerCore& core, asio::ip::tcp::socket&& socket, std::string remote,
+                          ConnectionRegistry::Slot slot) {
+    std::make_shared<HttpsSession>(core, TlsStream(TcpStream(std::move(socket)), *core.tls), std::move(remote),
+                                   std::move(slot))
+        ->run();
 }
 
 }  // namespace server

@@ -1,6 +1,7 @@
 #pragma once
-// What one connection may cost the server. Past a rate limit the connection's reading pauses (the
-// sender's own socket then fills); past the queue bound, a stall or a long silence it is dropped.
+// What one connection, one address and all connections together may cost the server. Past a rate
+// limit the connection's reading pauses (the sender's own socket then fills); past a queue bound, a
+// stall or a long silence it is dropped.
 #include <cstddef>
 
 namespace server {
@@ -16,13 +17,21 @@ struct ConnectionLimits {
     // Bytes waiting to be sent to one receiver. A whole stored replay (12 MB) fits; a receiver that
     // falls further behind is dropped as a lost client.
     std::size_t maxQueuedBytes = 16u << 20;
+    // Bytes waiting to be sent to all receivers together (0: no bound). Past it the receivers that
+    // hold the most are dropped as lost clients until the sum is back under it.
+    std::size_t maxQueuedBytesTotal = 256'000'000;
     // One write (one WebSocket frame) at most; the client refuses frames above 1 MiB.
     std::size_t maxWriteSlice = 256u << 10;
-    double idleSeconds = 60;           // the client pings at least every 10 s
+    // A whole message at least this often (the client pings every 10 s): bytes that finish no
+    // message do not count, so a trickle cannot hold a connection.
+    double idleSeconds = 60;
     double stalledWriteSeconds = 30;   // a write that makes no progress this long
     double handshakeSeconds = 10;      // TLS, the first bytes, the upgrade request
     std::size_t maxWebSocketMessage = 64u << 10;
     std::size_t maxConnections = 20000;
+    // Connections from one address at once, the handshakes among them (0: no cap). Players behind
+    // one router share an address.
+    std::size_t maxConnectionsPerAddress = 64;
 };
 
 }  // namespace server

@@ -1,9 +1,10 @@
 #include "server/net/server.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
 #include "server/hub/hub.h"
 #include "server/net/connection.h"
 #include "server/net/handshake.h"
@@ -31,16 +32,25 @@ struct Server::Listeners {
     };
     std::vector<Port> ports;
     asio::steady_timer tick;
-    asio::steady_timer sweep;
-    explicit Listeners(asio::io_context& io) : tick(io), sweep(io) {}
+    // One sweep for each io context, on that context's thread.
+    std::vector<std::unique_ptr<asio::steady_timer>> sweeps;
+    explicit Listeners(IoPool& pool) : tick(pool.hub()) {
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            sweeps.push_back(std::make_unique<asio::steady_timer>(pool.context(i)));
+    }
 };
 
-Server::Server(asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits)
-    : core_(new ServerCore{io, hub, limits, nullptr, {}, {}, {}, false}),
-      listeners_(std::make_unique<Listeners>(io)),
-      listen_(std::move(listen)) {}
+Server::Server(asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits, int ioThreads)
+    : core_(std::make_unique<ServerCore>(io, hub, limits, ioThreads < 1 ? 1 : ioThreads)),
+      listeners_(std::make_unique<Listeners>(core_->pool)),
+      listen_(std::move(listen)) {
+    hub.attachRelayPath(core_->routes);
+}
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+    core_->pool.join();
+}
 
 bool Server::loadTls(const std::string& certificateFile, const std::string& keyFile, std::string& error) {
     auto context = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
@@ -64,28 +74,37 @@ void Server::setHttpHandler(HttpHandler handler) { core_->http = std::move(handl
 namespace {
 
 void acceptNext(ServerCore& core, tcp::acceptor& acceptor, PortKind kind) {
-    acceptor.async_accept([&core, &acceptor, kind](const boost::system::error_code& ec, tcp::socket socket) {
+    // The new socket belongs to the io thread that will carry the connection.
+    const std::size_t context = core.pool.nextIndex();
+    acceptor.async_accept(core.pool.context(context), [&core, &acceptor, kind, context](
+                                                          const boost::system::error_code& ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted || core.stopping) return;
         if (!ec) {
             boost::system::error_code ignored;
             const auto peer = socket.remote_endpoint(ignored);
             std::string remote = peer.address().to_string() + ":" + std::to_string(peer.port());
-            if (core.full()) {
-                logLine("Odrzucony klient %s: za duzo polaczen", remote.c_str());
+            const char* refusal = "";
+            ConnectionRegistry::Slot slot = core.registry.admit(peer.address().to_string(), refusal);
+            if (!slot) {
+                logLine("Odrzucony klient %s: %s", remote.c_str(), refusal);
                 socket.close(ignored);
             } else {
                 // Relay packets are small and must not wait for more to fill a segment.
                 socket.set_option(tcp::no_delay(true), ignored);
-                if (kind == PortKind::Https) {
-                    startHttpsConnection(core, std::move(socket), std::move(remote));
-                } else {
-                    startGameConnection(core, std::move(socket), std::move(remote), kind == PortKind::GameTls);
-                }
+                auto start = [&core, kind, context, socket = std::move(socket), remote = std::move(remote),
+                              slot = std::move(slot)]() mutable {
+                    if (kind == PortKind::Https)
+                        startHttpsConnection(core, std::move(socket), std::move(remote), std::move(slot));
+                    else
+                        startGameConnection(core, context, std::move(socket), std::move(remote), std::move(slot),
+                                            kind == PortKind::GameTls);
+                };
+                asio::post(core.pool.context(context), std::move(start));
             }
         }
         // Out of descriptors and the like: try again a moment later rather than spin.
         if (ec) {
-            auto timer = std::make_shared<asio::steady_timer>(core.io, std::chrono::milliseconds(100));
+            auto timer = std::make_shared<asio::steady_timer>(core.hubIo(), std::chrono::milliseconds(100));
             timer->async_wait([&core, &acceptor, kind, timer](const boost::system::error_code& e) {
                 if (!e && !core.stopping) acceptNext(core, acceptor, kind);
             });
@@ -104,17 +123,13 @@ void tickLoop(ServerCore& core, asio::steady_timer& timer) {
     });
 }
 
-void sweepLoop(ServerCore& core, asio::steady_timer& timer) {
+void sweepLoop(ServerCore& core, asio::steady_timer& timer, std::size_t context) {
     timer.expires_after(kSweepInterval);
-    timer.async_wait([&core, &timer](const boost::system::error_code& ec) {
+    timer.async_wait([&core, &timer, context](const boost::system::error_code& ec) {
         if (ec || core.stopping) return;
         const auto now = std::chrono::steady_clock::now();
-        std::vector<std::shared_ptr<ConnectionBase>> live;
-        live.reserve(core.connections.size());
-        for (auto& [id, weak] : core.connections)
-            if (auto c = weak.lock()) live.push_back(std::move(c));
-        for (auto& c : live) c->sweep(now);
-        sweepLoop(core, timer);
+        for (auto& c : core.registry.connectionsOn(context)) c->sweep(now);
+        sweepLoop(core, timer, context);
     });
 }
 
@@ -129,7 +144,7 @@ bool Server::start(std::string& error) {
     }
     auto open = [&](int port, PortKind kind) {
         if (port < 0) return true;
-        auto acceptor = std::make_unique<tcp::acceptor>(core_->io);
+        auto acceptor = std::make_unique<tcp::acceptor>(core_->hubIo());
         const tcp::endpoint endpoint(address, static_cast<std::uint16_t>(port));
         acceptor->open(endpoint.protocol(), ec);
         if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
@@ -148,25 +163,26 @@ bool Server::start(std::string& error) {
         listeners_->ports.clear();
         return false;
     }
+    core_->pool.start();
     for (auto& p : listeners_->ports) acceptNext(*core_, *p.acceptor, p.kind);
     tickLoop(*core_, listeners_->tick);
-    sweepLoop(*core_, listeners_->sweep);
+    for (std::size_t i = 0; i < listeners_->sweeps.size(); ++i) {
+        asio::post(core_->pool.context(i),
+                   [core = core_.get(), timer = listeners_->sweeps[i].get(), i] { sweepLoop(*core, *timer, i); });
+    }
     return true;
 }
 
 void Server::stop() {
-    if (!core_ || core_->stopping) return;
-    core_->stopping = true;
+    if (!core_ || core_->stopping.exchange(true)) return;
     boost::system::error_code ignored;
     for (auto& p : listeners_->ports) p.acceptor->close(ignored);
     listeners_->tick.cancel();
-    listeners_->sweep.cancel();
-    std::vector<std::shared_ptr<ConnectionBase>> live;
-    for (auto& [id, weak] : core_->connections)
-        if (auto c = weak.lock()) live.push_back(std::move(c));
-    for (auto& c : live) c->shutdown();
-    const std::vector<PendingConnection*> pending(core_->handshakes.begin(), core_->handshakes.end());
-    for (PendingConnection* p : pending) p->abort();
+    for (std::size_t i = 0; i < listeners_->sweeps.size(); ++i)
+        asio::post(core_->pool.context(i), [timer = listeners_->sweeps[i].get()] { timer->cancel(); });
+    for (auto& c : core_->registry.allConnections()) c->shutdown();
+    for (auto& p : core_->registry.allPending()) p->abort();
+    core_->pool.stop();
 }
 
 namespace {
@@ -180,6 +196,8 @@ std::uint16_t portOf(const auto& ports, PortKind kind) {
 }
 
 }  // namespace
+
+std::size_t Server::connectionCount() const { return core_->registry.count(); }
 
 std::uint16_t Server::port() const { return portOf(listeners_->ports, PortKind::Game); }
 std::uint16_t Server::tlsPort() const { return portOf(listeners_->ports, PortKind::GameTls); }

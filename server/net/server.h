@@ -1,7 +1,11 @@
 #pragma once
-// The server's listeners and timers on one io_context: the game port (plain messages and WebSocket
-// on "/siec"), the same over TLS, and the HTTPS port of the update endpoints. Everything runs on
-// the thread that runs the io_context.
+// The server's listeners and timers: the game port (plain messages and WebSocket on "/siec"), the
+// same over TLS, and the HTTPS port of the update endpoints. The listeners, the timers and the hub
+// run on the io_context given (the hub's); the connections are spread over `ioThreads` io threads,
+// the first of them that same context, the others threads of the server's own. Start, stop and
+// destroy it on the hub's thread, and keep running that context until it runs out of work after
+// stop(): the connections' threads end first.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +29,8 @@ struct ListenConfig {
 
 class Server {
 public:
-    Server(boost::asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits = {});
+    Server(boost::asio::io_context& io, Hub& hub, ListenConfig listen, ConnectionLimits limits = {},
+           int ioThreads = 1);
     ~Server();
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
@@ -38,6 +43,9 @@ public:
     bool start(std::string& error);
     // Closes the listeners and every connection; the io_context then runs out of work.
     void stop();
+
+    // Connections holding a place under the limits, those still in their handshake among them.
+    std::size_t connectionCount() const;
 
     // The ports actually listened on (0 when closed).
     std::uint16_t port() const;

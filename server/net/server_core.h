@@ -1,44 +1,47 @@
 #pragma once
-// What the listeners, handshakes and connections of one server share. Internal to server/net.
+// What the listeners, handshakes and connections of one server share, on every io thread. Internal
+// to server/net.
+#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ssl/context.hpp>
 
+#include "server/net/connection_registry.h"
 #include "server/net/http_handler.h"
+#include "server/net/io_pool.h"
 #include "server/net/limits.h"
+#include "server/net/relay_routes.h"
 
 namespace server {
 
-class Hub;
 class ConnectionBase;
+class Hub;
 
 using SteadyTime = std::chrono::steady_clock::time_point;
 
-// A connection still in its handshake; the server aborts it when it stops.
-class PendingConnection {
-public:
-    virtual void abort() = 0;
-
-protected:
-    ~PendingConnection() = default;
-};
-
 struct ServerCore {
-    boost::asio::io_context& io;
-    Hub& hub;
-    ConnectionLimits limits;
+    ServerCore(boost::asio::io_context& hubIo, Hub& hub, const ConnectionLimits& limits, int ioThreads)
+        : pool(hubIo, ioThreads),
+          hub(hub),
+          limits(limits),
+          registry(pool.size(), limits.maxConnections, limits.maxConnectionsPerAddress) {}
+
+    IoPool pool;  // the hub's context first: the listeners, the hub's timers and the hub run there
+    Hub& hub;     // touched only on the hub's context
+    const ConnectionLimits limits;
     std::unique_ptr<boost::asio::ssl::context> tls;  // null: no TLS
     HttpHandler http;
-    std::unordered_map<std::uint64_t, std::weak_ptr<ConnectionBase>> connections;
-    std::unordered_set<PendingConnection*> handshakes;  // connections not yet handed to the hub
-    bool stopping = false;
+    ConnectionRegistry registry;
+    RelayRoutes routes;  // changed on the hub's context, read by every io thread
+    // Connections of the other io threads the hub's current handler queued messages for; their
+    // writes start once the handler is done. The hub's context alone touches it.
+    std::vector<std::shared_ptr<ConnectionBase>> hubSends;
+    std::atomic<bool> stopping{false};
 
-    bool full() const { return connections.size() + handshakes.size() >= limits.maxConnections; }
+    boost::asio::io_context& hubIo() { return pool.hub(); }
 };
 
 }  // namespace server

@@ -1,12 +1,14 @@
 #include "server/store/pg_store.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <set>
 #include <utility>
 
-#include "server/app/log.h"
+#include "server/base/log.h"
+#include "server/store/friend_rules.h"
 
 namespace server {
 
@@ -73,20 +75,32 @@ const std::vector<StatementText>& statements() {
              "UPDATE profiles SET runs = $2::bigint, best_time = $3::bigint, best_stage = $4::integer, "
              "best_kills = $5::bigint, hero = $6::integer WHERE id = $1"},
             {"update_seen", "UPDATE profiles SET last_seen = $2::bigint WHERE id = $1"},
-            {"friends", select + "WHERE id IN (SELECT b FROM friendships WHERE a = $1 UNION SELECT a FROM friendships "
-                                 "WHERE b = $1)"},
-            {"friend_count", "SELECT (SELECT count(*) FROM friendships WHERE a = $1) + (SELECT count(*) FROM "
-                             "friendships WHERE b = $1)"},
-            {"is_friend", "SELECT 1 FROM friendships WHERE a = $1 AND b = $2"},
+            // Friends (kind 0), then incoming (1) and outgoing (2) requests in the order they were made;
+            // one statement, so one snapshot of all three.
+            {"lists",
+             "SELECT 0 AS kind, 0::bigint AS made, " + std::string(kProfileColumns) +
+                 " FROM profiles WHERE id IN (SELECT b FROM friendships WHERE a = $1 UNION SELECT a FROM friendships "
+                 "WHERE b = $1) "
+                 "UNION ALL SELECT 1, r.created, p.id, p.nick, '', '', 0, 0, 0, 0, 0, 0, false FROM friend_requests r "
+                 "JOIN profiles p ON p.id = r.from_id WHERE r.to_id = $1 "
+                 "UNION ALL SELECT 2, r.created, p.id, p.nick, '', '', 0, 0, 0, 0, 0, 0, false FROM friend_requests r "
+                 "JOIN profiles p ON p.id = r.to_id WHERE r.from_id = $1 "
+                 "ORDER BY 1, 2, 3"},
+            // A friend change first locks both profiles' rows, so that changes of either wait for it.
+            {"lock_pair", "SELECT id FROM profiles WHERE id IN ($1, $2) ORDER BY id FOR UPDATE"},
+            // What a friend change of $1 and $2 reads ($3, $4: the two in stored order).
+            {"friend_state",
+             "SELECT EXISTS (SELECT 1 FROM friendships WHERE a = $3 AND b = $4), "
+             "(SELECT count(*) FROM friendships WHERE a = $1) + (SELECT count(*) FROM friendships WHERE b = $1), "
+             "(SELECT count(*) FROM friendships WHERE a = $2) + (SELECT count(*) FROM friendships WHERE b = $2), "
+             "EXISTS (SELECT 1 FROM friend_requests WHERE from_id = $1 AND to_id = $2), "
+             "EXISTS (SELECT 1 FROM friend_requests WHERE from_id = $2 AND to_id = $1), "
+             "(SELECT count(*) FROM friend_requests WHERE from_id = $1), "
+             "(SELECT count(*) FROM friend_requests WHERE to_id = $2)"},
             {"insert_friend", "INSERT INTO friendships (a, b) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
             {"delete_friend", "DELETE FROM friendships WHERE a = $1 AND b = $2"},
             {"insert_request", "INSERT INTO friend_requests (from_id, to_id) VALUES ($1, $2) ON CONFLICT DO NOTHING"},
-            {"has_request", "SELECT 1 FROM friend_requests WHERE from_id = $1 AND to_id = $2"},
             {"delete_request", "DELETE FROM friend_requests WHERE from_id = $1 AND to_id = $2"},
-            {"incoming", "SELECT p.id, p.nick FROM friend_requests r JOIN profiles p ON p.id = r.from_id "
-                         "WHERE r.to_id = $1 ORDER BY r.created, p.id"},
-            {"outgoing", "SELECT p.id, p.nick FROM friend_requests r JOIN profiles p ON p.id = r.to_id "
-                         "WHERE r.from_id = $1 ORDER BY r.created, p.id"},
             {"set_developer", "UPDATE profiles SET developer = $2::boolean WHERE nick_key = $1"},
             {"schema_version", "SELECT coalesce(max(version), 0) FROM schema_migrations"},
         };
@@ -128,8 +142,15 @@ public:
     PGconn* raw() { return conn_; }
 
     // A lost connection is opened again (its prepared statements with it) before the next query.
+    // Reading what waits on an idle connection finds one the database closed while it lay in the
+    // pool (a restart), before a query is lost on it.
+    // The database says nothing to an idle connection unasked but its farewell when it stops, and
+    // one read may take that farewell without yet seeing the connection closed after it: an idle
+    // connection with anything to read is opened again.
     bool healthy() {
-        if (PQstatus(conn_) == CONNECTION_OK) return true;
+        if (PQstatus(conn_) == CONNECTION_OK && !readable() && PQconsumeInput(conn_) == 1 &&
+            PQstatus(conn_) == CONNECTION_OK)
+            return true;
         PQreset(conn_);
         prepared_.clear();
         return PQstatus(conn_) == CONNECTION_OK;
@@ -181,6 +202,11 @@ public:
     }
 
 private:
+    bool readable() const {
+        pollfd p{PQsocket(conn_), POLLIN, 0};
+        return p.fd >= 0 && ::poll(&p, 1, 0) > 0;
+    }
+
     PGconn* conn_;
     std::set<std::string> prepared_;
 };
@@ -204,7 +230,12 @@ private:
 namespace {
 
 std::unique_ptr<PgStore::Connection> connectTo(const std::string& url, std::string& error) {
-    PGconn* raw = PQconnectdb(url.c_str());
+    // A database host that does not answer fails a connect after a few seconds instead of the
+    // system's minutes, and a query whose bytes the host stops taking fails after ten. The URL's own
+    // settings come last and win.
+    const char* keys[] = {"connect_timeout", "tcp_user_timeout", "dbname", nullptr};
+    const char* values[] = {"5", "10000", url.c_str(), nullptr};
+    PGconn* raw = PQconnectdbParams(keys, values, 1);
     auto c = std::make_unique<PgStore::Connection>(raw);
     if (!raw || PQstatus(raw) != CONNECTION_OK) {
         error = raw ? PQerrorMessage(raw) : "PQconnectdb";
@@ -256,20 +287,21 @@ bool migrate(PgStore::Connection& c, std::string& error) {
     return true;
 }
 
-ProfileRecord readProfile(const PGresult* r, int row) {
-    auto num = [&](int column) { return std::strtoll(PQgetvalue(r, row, column), nullptr, 10); };
+// The profile columns of a row, from column `first` on.
+ProfileRecord readProfile(const PGresult* r, int row, int first = 0) {
+    auto num = [&](int column) { return std::strtoll(PQgetvalue(r, row, first + column), nullptr, 10); };
     ProfileRecord p;
-    p.id = PQgetvalue(r, row, 0);
-    p.nick = PQgetvalue(r, row, 1);
-    p.code = PQgetvalue(r, row, 2);
-    p.tokenHash = PQgetvalue(r, row, 3);
+    p.id = PQgetvalue(r, row, first);
+    p.nick = PQgetvalue(r, row, first + 1);
+    p.code = PQgetvalue(r, row, first + 2);
+    p.tokenHash = PQgetvalue(r, row, first + 3);
     p.stats.runs = static_cast<std::uint32_t>(num(4));
     p.stats.bestTimeSeconds = static_cast<std::uint32_t>(num(5));
     p.stats.bestStage = static_cast<std::uint8_t>(num(6));
     p.stats.bestKills = static_cast<std::uint32_t>(num(7));
     p.stats.hero = static_cast<std::uint8_t>(num(8));
     p.lastSeen = num(9);
-    p.developer = PQgetvalue(r, row, 10)[0] == 't';
+    p.developer = PQgetvalue(r, row, first + 10)[0] == 't';
     return p;
 }
 
@@ -308,16 +340,22 @@ PgStore::Lease PgStore::borrow() {
             return Lease(*this, std::move(c));
         }
         if (opened_ < poolSize_) {
+            // Right after a failed attempt the database is taken to be away: fail at once.
+            if (std::chrono::steady_clock::now() < nextAttempt_) return Lease(*this, nullptr);
             ++opened_;
             lock.unlock();
             std::string error;
             auto c = connectTo(url_, error);
+            lock.lock();
             if (!c) {
-                logLine("PostgreSQL: nie mozna otworzyc polaczenia: %s", error.c_str());
-                std::lock_guard again(mutex_);
                 --opened_;
+                nextAttempt_ = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                if (!down_) logLine("PostgreSQL: nie mozna otworzyc polaczenia: %s", error.c_str());
+                down_ = true;
                 return Lease(*this, nullptr);
             }
+            if (down_) logLine("PostgreSQL: polaczenie znow dziala");
+            down_ = false;
             return Lease(*this, std::move(c));
         }
         freed_.wait(lock);
@@ -341,41 +379,35 @@ int PgStore::schemaVersion() {
 
 namespace {
 
-std::optional<ProfileRecord> findOne(PgStore::Lease& c, const char* name, std::string_view value) {
-    if (!c) return std::nullopt;
-    auto r = c->run(name, {text(value)});
-    if (!r || PQntuples(r.get()) == 0) return std::nullopt;
-    return readProfile(r.get(), 0);
-}
+// SQLSTATE class 22: a value the database cannot hold as text (a NUL, bytes that are not UTF-8).
+// No profile has such an id, nick or code: that is an answer, not a database away.
+bool badValue(const std::string& sqlState) { return sqlState.starts_with("22"); }
 
-bool exists(PgStore::Lease& c, const char* name, std::string_view a, std::string_view b) {
-    if (!c) return false;
-    auto r = c->run(name, {text(a), text(b)});
-    return r && PQntuples(r.get()) > 0;
-}
-
-std::vector<ProfileBrief> briefs(PgStore::Lease& c, const char* name, std::string_view id) {
-    std::vector<ProfileBrief> out;
-    if (!c) return out;
-    auto r = c->run(name, {text(id)});
-    if (!r) return out;
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back({PQgetvalue(r.get(), i, 0), PQgetvalue(r.get(), i, 1)});
-    return out;
+ProfileLookup findOne(PgStore::Lease& c, const char* name, std::string_view value) {
+    ProfileLookup found;
+    std::string state;
+    auto r = c ? c->run(name, {text(value)}, &state) : nullptr;
+    if (!r) {
+        found.failed = !badValue(state);
+        return found;
+    }
+    if (PQntuples(r.get()) > 0) found.profile = readProfile(r.get(), 0);
+    return found;
 }
 
 }  // namespace
 
-std::optional<ProfileRecord> PgStore::findProfile(std::string_view id) {
+ProfileLookup PgStore::findProfile(std::string_view id) {
     auto c = borrow();
     return findOne(c, "by_id", id);
 }
 
-std::optional<ProfileRecord> PgStore::findByNick(std::string_view nick) {
+ProfileLookup PgStore::findByNick(std::string_view nick) {
     auto c = borrow();
     return findOne(c, "by_nick", nickKey(nick));
 }
 
-std::optional<ProfileRecord> PgStore::findByCode(std::string_view code) {
+ProfileLookup PgStore::findByCode(std::string_view code) {
     auto c = borrow();
     return findOne(c, "by_code", code);
 }
@@ -406,77 +438,78 @@ bool PgStore::saveLastSeen(std::string_view id, std::int64_t seconds) {
     return c && c->run("update_seen", {text(id), number(seconds)}) != nullptr;
 }
 
-std::vector<ProfileRecord> PgStore::friendsOf(std::string_view id) {
-    std::vector<ProfileRecord> out;
+std::optional<FriendLists> PgStore::friendLists(std::string_view id) {
     auto c = borrow();
-    if (!c) return out;
-    auto r = c->run("friends", {text(id)});
-    if (!r) return out;
-    for (int i = 0; i < PQntuples(r.get()); ++i) out.push_back(readProfile(r.get(), i));
-    return out;
+    std::string state;
+    auto r = c ? c->run("lists", {text(id)}, &state) : nullptr;
+    if (!r) return badValue(state) ? std::optional<FriendLists>(FriendLists{}) : std::nullopt;
+    FriendLists lists;
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        const char* kind = PQgetvalue(r.get(), i, 0);
+        ProfileBrief brief{PQgetvalue(r.get(), i, 2), PQgetvalue(r.get(), i, 3)};
+        if (kind[0] == '0')
+            lists.friends.push_back(readProfile(r.get(), i, 2));
+        else if (kind[0] == '1')
+            lists.incoming.push_back(std::move(brief));
+        else
+            lists.outgoing.push_back(std::move(brief));
+    }
+    return lists;
 }
 
-int PgStore::friendCount(std::string_view id) {
+template <class Decide>
+FriendOutcome PgStore::friendChange(std::string_view from, std::string_view to, Decide decide) {
     auto c = borrow();
-    if (!c) return 0;
-    auto r = c->run("friend_count", {text(id)});
-    return r && PQntuples(r.get()) > 0 ? std::atoi(PQgetvalue(r.get(), 0, 0)) : 0;
-}
-
-bool PgStore::areFriends(std::string_view a, std::string_view b) {
-    const auto [x, y] = ordered(a, b);
-    auto c = borrow();
-    return exists(c, "is_friend", x, y);
-}
-
-namespace {
-
-// The friendship row and the requests both ways change together or not at all.
-bool friendshipChange(PgStore::Lease& c, const char* change, std::string_view a, std::string_view b) {
-    if (!c || !c->exec("BEGIN")) return false;
-    const auto [x, y] = ordered(a, b);
-    const bool ok = c->run(change, {text(x), text(y)}) && c->run("delete_request", {text(a), text(b)}) &&
-                    c->run("delete_request", {text(b), text(a)});
-    if (ok && c->exec("COMMIT")) return true;
+    if (!c || !c->exec("BEGIN")) return FriendOutcome::Failed;
+    const auto [x, y] = ordered(from, to);
+    auto state = c->run("lock_pair", {text(from), text(to)}) ? c->run("friend_state", {text(from), text(to), text(x), text(y)})
+                                                               : nullptr;
+    FriendDecision d{FriendOutcome::Failed, FriendWrite::None};
+    if (state && PQntuples(state.get()) == 1) {
+        const auto flag = [&](int column) { return PQgetvalue(state.get(), 0, column)[0] == 't'; };
+        const auto count = [&](int column) { return std::atoi(PQgetvalue(state.get(), 0, column)); };
+        FriendState s;
+        s.friends = flag(0);
+        s.fromFriends = count(1);
+        s.toFriends = count(2);
+        s.requestFromTo = flag(3);
+        s.requestToFrom = flag(4);
+        s.fromOutgoing = count(5);
+        s.toIncoming = count(6);
+        d = decide(s);
+    }
+    bool written = d.outcome != FriendOutcome::Failed;
+    if (d.write == FriendWrite::Befriend)
+        written = c->run("insert_friend", {text(x), text(y)}) && c->run("delete_request", {text(from), text(to)}) &&
+                  c->run("delete_request", {text(to), text(from)});
+    if (d.write == FriendWrite::AddRequest) written = c->run("insert_request", {text(from), text(to)}) != nullptr;
+    if (written && c->exec("COMMIT")) return d.outcome;
     c->exec("ROLLBACK");
-    return false;
+    return FriendOutcome::Failed;
 }
 
-}  // namespace
-
-bool PgStore::addFriendship(std::string_view a, std::string_view b) {
-    auto c = borrow();
-    return friendshipChange(c, "insert_friend", a, b);
+FriendOutcome PgStore::requestFriendship(std::string_view from, std::string_view to, const FriendLimits& limits) {
+    return friendChange(from, to, [&](const FriendState& s) { return decideRequest(s, limits); });
 }
 
-bool PgStore::removeFriendship(std::string_view a, std::string_view b) {
-    auto c = borrow();
-    return friendshipChange(c, "delete_friend", a, b);
+FriendOutcome PgStore::acceptRequest(std::string_view from, std::string_view to, const FriendLimits& limits) {
+    return friendChange(from, to, [&](const FriendState& s) { return decideAccept(s, limits); });
 }
 
-bool PgStore::addRequest(std::string_view from, std::string_view to) {
-    auto c = borrow();
-    return c && c->run("insert_request", {text(from), text(to)}) != nullptr;
-}
-
-bool PgStore::hasRequest(std::string_view from, std::string_view to) {
-    auto c = borrow();
-    return exists(c, "has_request", from, to);
-}
-
-bool PgStore::removeRequest(std::string_view from, std::string_view to) {
+bool PgStore::declineRequest(std::string_view from, std::string_view to) {
     auto c = borrow();
     return c && c->run("delete_request", {text(from), text(to)}) != nullptr;
 }
 
-std::vector<ProfileBrief> PgStore::incomingRequests(std::string_view id) {
+bool PgStore::removeFriendship(std::string_view a, std::string_view b) {
     auto c = borrow();
-    return briefs(c, "incoming", id);
-}
-
-std::vector<ProfileBrief> PgStore::outgoingRequests(std::string_view id) {
-    auto c = borrow();
-    return briefs(c, "outgoing", id);
+    if (!c || !c->exec("BEGIN")) return false;
+    const auto [x, y] = ordered(a, b);
+    const bool ok = c->run("delete_friend", {text(x), text(y)}) && c->run("delete_request", {text(a), text(b)}) &&
+                    c->run("delete_request", {text(b), text(a)});
+    if (ok && c->exec("COMMIT")) return true;
+    c->exec("ROLLBACK");
+    return false;
 }
 
 bool PgStore::setDeveloper(std::string_view nick, bool developer) {

@@ -4,14 +4,9 @@
 
 #include <utility>
 
-namespace server {
+#include "server/store/friend_rules.h"
 
-std::string nickKey(std::string_view nick) {
-    std::string key(nick);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
+namespace server {
 
 // One prepared statement, reset and cleared of its bindings after every use.
 class SqliteStore::Statement {
@@ -97,17 +92,36 @@ std::pair<std::string_view, std::string_view> ordered(std::string_view a, std::s
     return a < b ? std::pair{a, b} : std::pair{b, a};
 }
 
+// Friends (kind 0), then incoming (1) and outgoing (2) requests in the order they were made.
+constexpr const char* kListsQuery =
+    "SELECT 0, 0, id, nick, code, token_hash, runs, best_time, best_stage, best_kills, hero, last_seen, developer "
+    "FROM profiles WHERE id IN (SELECT b FROM friendships WHERE a = ?1 UNION SELECT a FROM friendships WHERE b = ?1) "
+    "UNION ALL SELECT 1, r.created, p.id, p.nick, '', '', 0, 0, 0, 0, 0, 0, 0 FROM friend_requests r "
+    "JOIN profiles p ON p.id = r.from_id WHERE r.to_id = ?1 "
+    "UNION ALL SELECT 2, r.created, p.id, p.nick, '', '', 0, 0, 0, 0, 0, 0, 0 FROM friend_requests r "
+    "JOIN profiles p ON p.id = r.to_id WHERE r.from_id = ?1 "
+    "ORDER BY 1, 2, 3";
+
+// What a friend change of ?1 and ?2 reads first (?3, ?4: the two in stored order).
+constexpr const char* kFriendStateQuery =
+    "SELECT EXISTS (SELECT 1 FROM friendships WHERE a = ?3 AND b = ?4), "
+    "(SELECT count(*) FROM friendships WHERE a = ?1) + (SELECT count(*) FROM friendships WHERE b = ?1), "
+    "(SELECT count(*) FROM friendships WHERE a = ?2) + (SELECT count(*) FROM friendships WHERE b = ?2), "
+    "EXISTS (SELECT 1 FROM friend_requests WHERE from_id = ?1 AND to_id = ?2), "
+    "EXISTS (SELECT 1 FROM friend_requests WHERE from_id = ?2 AND to_id = ?1), "
+    "(SELECT count(*) FROM friend_requests WHERE from_id = ?1), "
+    "(SELECT count(*) FROM friend_requests WHERE to_id = ?2)";
+
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db) : db_(db) {}
 
 SqliteStore::~SqliteStore() {
     // Statements first: the connection closes only once none is left.
-    byId_.reset(); byNick_.reset(); byCode_.reset(); insertProfile_.reset(); updateStats_.reset();
-    updateSeen_.reset(); friends_.reset(); friendCount_.reset(); isFriend_.reset(); insertFriend_.reset();
-    deleteFriend_.reset(); insertRequest_.reset(); hasRequest_.reset(); deleteRequest_.reset();
-    incoming_.reset(); outgoing_.reset(); setDeveloper_.reset(); begin_.reset(); commit_.reset();
-    rollback_.reset();
+    for (auto* statement : {&byId_, &byNick_, &byCode_, &insertProfile_, &updateStats_, &updateSeen_, &lists_,
+                            &friendState_, &insertFriend_, &deleteFriend_, &insertRequest_, &deleteRequest_,
+                            &setDeveloper_, &begin_, &commit_, &rollback_})
+        statement->reset();
     sqlite3_close(db_);
 }
 
@@ -151,22 +165,14 @@ bool SqliteStore::prepareAll(std::string& error) {
         {updateStats_,
          "UPDATE profiles SET runs = ?2, best_time = ?3, best_stage = ?4, best_kills = ?5, hero = ?6 WHERE id = ?1"},
         {updateSeen_, "UPDATE profiles SET last_seen = ?2 WHERE id = ?1"},
-        {friends_, select + "WHERE id IN (SELECT b FROM friendships WHERE a = ?1 UNION SELECT a FROM friendships WHERE "
-         "b = ?1)"},
-        {friendCount_, "SELECT (SELECT count(*) FROM friendships WHERE a = ?1) + (SELECT count(*) FROM friendships "
-                       "WHERE b = ?1)"},
-        {isFriend_, "SELECT 1 FROM friendships WHERE a = ?1 AND b = ?2"},
+        {lists_, kListsQuery},
+        {friendState_, kFriendStateQuery},
         {insertFriend_, "INSERT OR IGNORE INTO friendships (a, b) VALUES (?1, ?2)"},
         {deleteFriend_, "DELETE FROM friendships WHERE a = ?1 AND b = ?2"},
         // Requests keep the order they were made in: "created" counts up, it is not a clock.
         {insertRequest_, "INSERT OR IGNORE INTO friend_requests (from_id, to_id, created) "
                          "VALUES (?1, ?2, (SELECT coalesce(max(created), 0) + 1 FROM friend_requests))"},
-        {hasRequest_, "SELECT 1 FROM friend_requests WHERE from_id = ?1 AND to_id = ?2"},
         {deleteRequest_, "DELETE FROM friend_requests WHERE from_id = ?1 AND to_id = ?2"},
-        {incoming_, "SELECT p.id, p.nick FROM friend_requests r JOIN profiles p ON p.id = r.from_id "
-                    "WHERE r.to_id = ?1 ORDER BY r.created, p.id"},
-        {outgoing_, "SELECT p.id, p.nick FROM friend_requests r JOIN profiles p ON p.id = r.to_id "
-                    "WHERE r.from_id = ?1 ORDER BY r.created, p.id"},
         {setDeveloper_, "UPDATE profiles SET developer = ?2 WHERE nick_key = ?1"},
         {begin_, "BEGIN IMMEDIATE"},
         {commit_, "COMMIT"},
@@ -181,46 +187,55 @@ bool SqliteStore::prepareAll(std::string& error) {
 
 namespace {
 
-ProfileRecord readProfile(const auto& row) {
+// The profile columns from `first` on.
+ProfileRecord readProfile(const auto& row, int first = 0) {
     ProfileRecord p;
-    p.id = row.text(0);
-    p.nick = row.text(1);
-    p.code = row.text(2);
-    p.tokenHash = row.text(3);
-    p.stats.runs = static_cast<std::uint32_t>(row.integer(4));
-    p.stats.bestTimeSeconds = static_cast<std::uint32_t>(row.integer(5));
-    p.stats.bestStage = static_cast<std::uint8_t>(row.integer(6));
-    p.stats.bestKills = static_cast<std::uint32_t>(row.integer(7));
-    p.stats.hero = static_cast<std::uint8_t>(row.integer(8));
-    p.lastSeen = row.integer(9);
-    p.developer = row.integer(10) != 0;
+    p.id = row.text(first);
+    p.nick = row.text(first + 1);
+    p.code = row.text(first + 2);
+    p.tokenHash = row.text(first + 3);
+    p.stats.runs = static_cast<std::uint32_t>(row.integer(first + 4));
+    p.stats.bestTimeSeconds = static_cast<std::uint32_t>(row.integer(first + 5));
+    p.stats.bestStage = static_cast<std::uint8_t>(row.integer(first + 6));
+    p.stats.bestKills = static_cast<std::uint32_t>(row.integer(first + 7));
+    p.stats.hero = static_cast<std::uint8_t>(row.integer(first + 8));
+    p.lastSeen = row.integer(first + 9);
+    p.developer = row.integer(first + 10) != 0;
     return p;
 }
 
 }  // namespace
 
-std::optional<ProfileRecord> SqliteStore::findOne(Statement& query, std::string_view value) {
+ProfileLookup SqliteStore::findOne(Statement& query, std::string_view value) {
     query.bind(1, value);
-    std::optional<ProfileRecord> found;
-    if (query.step() == SQLITE_ROW) found = readProfile(query);
+    ProfileLookup found;
+    const int rc = query.step();
+    if (rc == SQLITE_ROW)
+        found.profile = readProfile(query);
+    else
+        found.failed = rc != SQLITE_DONE;
     query.reset();
     return found;
 }
 
-std::optional<ProfileRecord> SqliteStore::findProfile(std::string_view id) { return findOne(*byId_, id); }
-std::optional<ProfileRecord> SqliteStore::findByNick(std::string_view nick) { return findOne(*byNick_, nickKey(nick)); }
-std::optional<ProfileRecord> SqliteStore::findByCode(std::string_view code) { return findOne(*byCode_, code); }
+ProfileLookup SqliteStore::findProfile(std::string_view id) { return findOne(*byId_, id); }
+ProfileLookup SqliteStore::findByNick(std::string_view nick) { return findOne(*byNick_, nickKey(nick)); }
+ProfileLookup SqliteStore::findByCode(std::string_view code) { return findOne(*byCode_, code); }
 
 CreateOutcome SqliteStore::createProfile(const ProfileRecord& p) {
     // The nick and the code are unique; tell which one collided so that a code can be drawn again.
-    if (findByNick(p.nick)) return CreateOutcome::NickTaken;
-    if (findByCode(p.code)) return CreateOutcome::CodeTaken;
+    const ProfileLookup byNick = findByNick(p.nick);
+    if (byNick.failed) return CreateOutcome::Failed;
+    if (byNick.profile) return CreateOutcome::NickTaken;
+    const ProfileLookup byCode = findByCode(p.code);
+    if (byCode.failed) return CreateOutcome::Failed;
+    if (byCode.profile) return CreateOutcome::CodeTaken;
     insertProfile_->bind(1, p.id).bind(2, p.nick).bind(3, nickKey(p.nick)).bind(4, p.code).bind(5, p.tokenHash);
     insertProfile_->bind(6, p.lastSeen).bind(7, std::int64_t{p.developer ? 1 : 0});
     const int rc = insertProfile_->step();
     insertProfile_->reset();
     if (rc == SQLITE_DONE) return CreateOutcome::Created;
-    if (rc == SQLITE_CONSTRAINT) return findByNick(p.nick) ? CreateOutcome::NickTaken : CreateOutcome::CodeTaken;
+    if (rc == SQLITE_CONSTRAINT) return findByNick(p.nick).profile ? CreateOutcome::NickTaken : CreateOutcome::CodeTaken;
     return CreateOutcome::Failed;
 }
 
@@ -234,37 +249,66 @@ bool SqliteStore::saveLastSeen(std::string_view id, std::int64_t seconds) {
     return updateSeen_->bind(1, id).bind(2, seconds).run();
 }
 
-std::vector<ProfileRecord> SqliteStore::friendsOf(std::string_view id) {
-    std::vector<ProfileRecord> out;
-    friends_->bind(1, id);
-    while (friends_->step() == SQLITE_ROW) out.push_back(readProfile(*friends_));
-    friends_->reset();
-    return out;
+std::optional<FriendLists> SqliteStore::friendLists(std::string_view id) {
+    FriendLists lists;
+    lists_->bind(1, id);
+    int rc;
+    while ((rc = lists_->step()) == SQLITE_ROW) {
+        switch (lists_->integer(0)) {
+            case 0: lists.friends.push_back(readProfile(*lists_, 2)); break;
+            case 1: lists.incoming.push_back({lists_->text(2), lists_->text(3)}); break;
+            default: lists.outgoing.push_back({lists_->text(2), lists_->text(3)}); break;
+        }
+    }
+    lists_->reset();
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return lists;
 }
 
-int SqliteStore::friendCount(std::string_view id) {
-    friendCount_->bind(1, id);
-    const int n = friendCount_->step() == SQLITE_ROW ? static_cast<int>(friendCount_->integer(0)) : 0;
-    friendCount_->reset();
-    return n;
-}
-
-bool SqliteStore::areFriends(std::string_view a, std::string_view b) {
+bool SqliteStore::befriend(std::string_view a, std::string_view b) {
     const auto [x, y] = ordered(a, b);
-    isFriend_->bind(1, x).bind(2, y);
-    const bool found = isFriend_->step() == SQLITE_ROW;
-    isFriend_->reset();
-    return found;
+    return insertFriend_->bind(1, x).bind(2, y).run() && deleteRequest_->bind(1, a).bind(2, b).run() &&
+           deleteRequest_->bind(1, b).bind(2, a).run();
 }
 
-bool SqliteStore::addFriendship(std::string_view a, std::string_view b) {
-    const auto [x, y] = ordered(a, b);
-    if (!begin_->run()) return false;
-    const bool ok = insertFriend_->bind(1, x).bind(2, y).run() && deleteRequest_->bind(1, a).bind(2, b).run() &&
-                    deleteRequest_->bind(1, b).bind(2, a).run();
-    if (ok && commit_->run()) return true;
+template <class Decide>
+FriendOutcome SqliteStore::friendChange(std::string_view from, std::string_view to, Decide decide) {
+    // An immediate transaction holds the database's write lock from its start, so nothing changes
+    // between what it reads and what it writes.
+    if (!begin_->run()) return FriendOutcome::Failed;
+    const auto [x, y] = ordered(from, to);
+    friendState_->bind(1, from).bind(2, to).bind(3, x).bind(4, y);
+    const bool read = friendState_->step() == SQLITE_ROW;
+    FriendState state;
+    if (read) {
+        state.friends = friendState_->integer(0) != 0;
+        state.fromFriends = static_cast<int>(friendState_->integer(1));
+        state.toFriends = static_cast<int>(friendState_->integer(2));
+        state.requestFromTo = friendState_->integer(3) != 0;
+        state.requestToFrom = friendState_->integer(4) != 0;
+        state.fromOutgoing = static_cast<int>(friendState_->integer(5));
+        state.toIncoming = static_cast<int>(friendState_->integer(6));
+    }
+    friendState_->reset();
+    const FriendDecision d = read ? decide(state) : FriendDecision{FriendOutcome::Failed, FriendWrite::None};
+    bool written = d.outcome != FriendOutcome::Failed;
+    if (d.write == FriendWrite::Befriend) written = befriend(from, to);
+    if (d.write == FriendWrite::AddRequest) written = insertRequest_->bind(1, from).bind(2, to).run();
+    if (written && commit_->run()) return d.outcome;
     rollback_->run();
-    return false;
+    return FriendOutcome::Failed;
+}
+
+FriendOutcome SqliteStore::requestFriendship(std::string_view from, std::string_view to, const FriendLimits& limits) {
+    return friendChange(from, to, [&](const FriendState& s) { return decideRequest(s, limits); });
+}
+
+FriendOutcome SqliteStore::acceptRequest(std::string_view from, std::string_view to, const FriendLimits& limits) {
+    return friendChange(from, to, [&](const FriendState& s) { return decideAccept(s, limits); });
+}
+
+bool SqliteStore::declineRequest(std::string_view from, std::string_view to) {
+    return deleteRequest_->bind(1, from).bind(2, to).run();
 }
 
 bool SqliteStore::removeFriendship(std::string_view a, std::string_view b) {
@@ -276,32 +320,6 @@ bool SqliteStore::removeFriendship(std::string_view a, std::string_view b) {
     rollback_->run();
     return false;
 }
-
-bool SqliteStore::addRequest(std::string_view from, std::string_view to) {
-    return insertRequest_->bind(1, from).bind(2, to).run();
-}
-
-bool SqliteStore::hasRequest(std::string_view from, std::string_view to) {
-    hasRequest_->bind(1, from).bind(2, to);
-    const bool found = hasRequest_->step() == SQLITE_ROW;
-    hasRequest_->reset();
-    return found;
-}
-
-bool SqliteStore::removeRequest(std::string_view from, std::string_view to) {
-    return deleteRequest_->bind(1, from).bind(2, to).run();
-}
-
-std::vector<ProfileBrief> SqliteStore::briefs(Statement& query, std::string_view id) {
-    std::vector<ProfileBrief> out;
-    query.bind(1, id);
-    while (query.step() == SQLITE_ROW) out.push_back({query.text(0), query.text(1)});
-    query.reset();
-    return out;
-}
-
-std::vector<ProfileBrief> SqliteStore::incomingRequests(std::string_view id) { return briefs(*incoming_, id); }
-std::vector<ProfileBrief> SqliteStore::outgoingRequests(std::string_view id) { return briefs(*outgoing_, id); }
 
 bool SqliteStore::setDeveloper(std::string_view nick, bool developer) {
     setDeveloper_->bind(1, nickKey(nick)).bind(2, std::int64_t{developer ? 1 : 0});

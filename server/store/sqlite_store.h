@@ -20,39 +20,38 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::optional<ProfileRecord> findProfile(std::string_view id) override;
-    std::optional<ProfileRecord> findByNick(std::string_view nick) override;
-    std::optional<ProfileRecord> findByCode(std::string_view code) override;
+    ProfileLookup findProfile(std::string_view id) override;
+    ProfileLookup findByNick(std::string_view nick) override;
+    ProfileLookup findByCode(std::string_view code) override;
     CreateOutcome createProfile(const ProfileRecord& profile) override;
     bool saveStats(std::string_view id, const ProfileStats& stats) override;
     bool saveLastSeen(std::string_view id, std::int64_t seconds) override;
 
-    std::vector<ProfileRecord> friendsOf(std::string_view id) override;
-    int friendCount(std::string_view id) override;
-    bool areFriends(std::string_view a, std::string_view b) override;
-    bool addFriendship(std::string_view a, std::string_view b) override;
+    std::optional<FriendLists> friendLists(std::string_view id) override;
+    FriendOutcome requestFriendship(std::string_view from, std::string_view to, const FriendLimits& limits) override;
+    FriendOutcome acceptRequest(std::string_view from, std::string_view to, const FriendLimits& limits) override;
+    bool declineRequest(std::string_view from, std::string_view to) override;
     bool removeFriendship(std::string_view a, std::string_view b) override;
 
-    bool addRequest(std::string_view from, std::string_view to) override;
-    bool hasRequest(std::string_view from, std::string_view to) override;
-    bool removeRequest(std::string_view from, std::string_view to) override;
-    std::vector<ProfileBrief> incomingRequests(std::string_view id) override;
-    std::vector<ProfileBrief> outgoingRequests(std::string_view id) override;
-
     bool setDeveloper(std::string_view nick, bool developer) override;
+    // One connection: one thread at a time.
+    int concurrency() const override { return 1; }
 
 private:
     class Statement;
     explicit SqliteStore(sqlite3* db);
     bool prepareAll(std::string& error);
     bool exec(const char* sql);
-    std::optional<ProfileRecord> findOne(Statement& query, std::string_view value);
-    std::vector<ProfileBrief> briefs(Statement& query, std::string_view id);
+    ProfileLookup findOne(Statement& query, std::string_view value);
+    // A friend change: reads the state, lets `decide` choose, writes, all in one transaction.
+    template <class Decide>
+    FriendOutcome friendChange(std::string_view from, std::string_view to, Decide decide);
+    bool befriend(std::string_view a, std::string_view b);
 
     sqlite3* db_ = nullptr;
-    std::unique_ptr<Statement> byId_, byNick_, byCode_, insertProfile_, updateStats_, updateSeen_, friends_,
-        friendCount_, isFriend_, insertFriend_, deleteFriend_, insertRequest_, hasRequest_, deleteRequest_,
-        incoming_, outgoing_, setDeveloper_, begin_, commit_, rollback_;
+    std::unique_ptr<Statement> byId_, byNick_, byCode_, insertProfile_, updateStats_, updateSeen_, lists_,
+        friendState_, insertFriend_, deleteFriend_, insertRequest_, deleteRequest_, setDeveloper_, begin_, commit_,
+        rollback_;
 };
 
 }  // namespace server

@@ -3,8 +3,13 @@
 // friend requests. Everything that lives only while players are connected (sessions, the town,
 // invitations) stays in the hub's memory (shared with other processes over the bus, not here). Two
 // kinds sit behind this interface: SqliteStore, one file for one process, and PgStore, one
-// database for every process of a game.
+// database for every process of a game. The hub never calls a store itself: its store worker
+// does, off the hub's thread (store_worker.h).
+//
+// Every operation tells a store that could not be asked (its database away) from an answer:
+// `failed` results are never "no such profile" or "no friends".
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,47 +37,82 @@ struct ProfileRecord {
     bool developer = false;     // may list and fetch stored replays
 };
 
-// Another profile as a friend list or a request list shows it.
+// Another profile as a request list shows it.
 struct ProfileBrief {
     std::string id;
     std::string nick;
 };
 
+// One profile's friends and the requests waiting both ways, requests in the order they were made.
+struct FriendLists {
+    std::vector<ProfileRecord> friends;
+    std::vector<ProfileBrief> incoming;
+    std::vector<ProfileBrief> outgoing;
+};
+
+struct ProfileLookup {
+    bool failed = false;
+    std::optional<ProfileRecord> profile;
+};
+
 enum class CreateOutcome { Created, NickTaken, CodeTaken, Failed };
+
+// The limits a friend change keeps; they are checked inside the change itself, so they hold
+// while several processes change one profile at once.
+struct FriendLimits {
+    int maxFriends = 40;
+    int maxRequests = 10;  // waiting requests, each way
+};
+
+enum class FriendOutcome {
+    RequestSent,      // waiting now (or already was)
+    BecameFriends,    // the other had asked too, or the request was accepted
+    AlreadyFriends,
+    TooManyFriends,   // either side has the most friends
+    TooManyRequests,  // the asker has the most requests out, or the other the most in
+    NoRequest,        // nothing to accept
+    Failed,
+};
 
 class Store {
 public:
     virtual ~Store() = default;
 
-    virtual std::optional<ProfileRecord> findProfile(std::string_view id) = 0;
+    virtual ProfileLookup findProfile(std::string_view id) = 0;
     // Nicks are unique without regard to letter case; the lookup ignores it too.
-    virtual std::optional<ProfileRecord> findByNick(std::string_view nick) = 0;
-    virtual std::optional<ProfileRecord> findByCode(std::string_view code) = 0;
+    virtual ProfileLookup findByNick(std::string_view nick) = 0;
+    virtual ProfileLookup findByCode(std::string_view code) = 0;
     virtual CreateOutcome createProfile(const ProfileRecord& profile) = 0;
+    // False when the store failed.
     virtual bool saveStats(std::string_view id, const ProfileStats& stats) = 0;
     virtual bool saveLastSeen(std::string_view id, std::int64_t seconds) = 0;
 
-    virtual std::vector<ProfileRecord> friendsOf(std::string_view id) = 0;
-    virtual int friendCount(std::string_view id) = 0;
-    virtual bool areFriends(std::string_view a, std::string_view b) = 0;
-    // Makes the two friends and drops the requests between them, in one transaction.
-    virtual bool addFriendship(std::string_view a, std::string_view b) = 0;
+    // Empty when the store failed.
+    virtual std::optional<FriendLists> friendLists(std::string_view id) = 0;
+    // `from` asks `to` to be friends: a request from `to` already waiting makes them friends at once.
+    virtual FriendOutcome requestFriendship(std::string_view from, std::string_view to, const FriendLimits& limits) = 0;
+    // `to` accepts the request of `from`.
+    virtual FriendOutcome acceptRequest(std::string_view from, std::string_view to, const FriendLimits& limits) = 0;
+    // Drops the request of `from` to `to`, if any.
+    virtual bool declineRequest(std::string_view from, std::string_view to) = 0;
     // Drops the friendship and any request between the two.
     virtual bool removeFriendship(std::string_view a, std::string_view b) = 0;
-
-    virtual bool addRequest(std::string_view from, std::string_view to) = 0;
-    virtual bool hasRequest(std::string_view from, std::string_view to) = 0;
-    virtual bool removeRequest(std::string_view from, std::string_view to) = 0;
-    virtual std::vector<ProfileBrief> incomingRequests(std::string_view id) = 0;
-    virtual std::vector<ProfileBrief> outgoingRequests(std::string_view id) = 0;
 
     // Marks a profile as a developer's (the stored-replay list is open to it). The server has no
     // message for this: it is set by the operator (see the README). False when no such nick.
     virtual bool setDeveloper(std::string_view nick, bool developer) = 0;
+
+    // How many threads may use the store at once: one connection each.
+    virtual int concurrency() const = 0;
 };
 
 // The key under which a nick is unique: ASCII letters folded to lower case (nicks hold nothing
 // else but digits, '_' and '-').
 std::string nickKey(std::string_view nick);
+
+// Opens the store a URL names, the one place that decides which kind serves: a postgresql:// (or
+// postgres://) URL names a PostgreSQL database, anything else is the path of a SQLite file. Null
+// with `error` set (never holding a password).
+std::unique_ptr<Store> openStore(const std::string& url, std::string& error);
 
 }  // namespace server

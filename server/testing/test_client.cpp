@@ -234,105 +234,15 @@ void TestClient::close() {
     impl_->io.poll();
 }
 
-// ---- readers
+// ---- messages
 
-std::optional<LoginAccepted> readLoginAccepted(const Message& m) {
-    wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-    LoginAccepted e{r.readString(), r.readString(), r.readString(), r.readString()};
-    if (!r.ok) return std::nullopt;
-    return e;
-}
-
-std::optional<FriendList> readFriendList(const Message& m) {
-    wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-    FriendList list;
-    for (int n = r.readU8(); n > 0 && r.ok; --n) {
-        FriendListEntry f;
-        f.id = r.readString();
-        f.nick = r.readString();
-        f.code = r.readString();
-        f.status = r.readU8();
-        f.version = r.readString();
-        f.runs = r.readU32();
-        f.bestTime = r.readU32();
-        f.bestStage = r.readU8();
-        f.bestKills = r.readU32();
-        f.hero = r.readU8();
-        f.minutesSinceSeen = r.readU32();
-        list.friends.push_back(f);
-    }
-    for (auto* requests : {&list.incoming, &list.outgoing})
-        for (int n = r.readU8(); n > 0 && r.ok; --n) {
-            std::string id = r.readString();
-            requests->emplace_back(id, r.readString());
-        }
-    if (!r.ok || r.left != 0) return std::nullopt;
-    return list;
-}
-
-std::optional<SessionOpened> readSessionOpened(const Message& m) {
-    wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-    SessionOpened j;
-    j.guest = r.readFlag();
-    j.hostNick = r.readString();
-    j.slot = r.readU8();
-    j.sessionId = r.readU32();
-    j.roomName = r.readString();
-    j.friendsOnly = r.readFlag();
-    if (!r.ok || r.left != 0) return std::nullopt;
-    return j;
-}
-
-std::optional<std::vector<TownEntry>> readTownList(const Message& m) {
-    wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-    std::vector<TownEntry> list;
-    for (int n = r.readU8(); n > 0 && r.ok; --n) {
-        TownEntry e;
-        e.id = r.readU32();
-        e.name = r.readString();
-        e.hero = r.readU8();
-        for (int l = r.readU8(); l > 0 && r.ok; --l) e.look.push_back(r.readU8());
-        e.x = static_cast<float>(r.readI16()) / 100.0f;
-        e.y = static_cast<float>(r.readI16()) / 100.0f;
-        e.heading = r.readU8();
-        e.flags = r.readU8();
-        e.inMySession = r.readFlag();
-        list.push_back(e);
-    }
-    if (!r.ok || r.left != 0) return std::nullopt;
-    return list;
-}
-
-std::optional<std::vector<ServerEntry>> readServerList(const Message& m) {
-    wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-    std::vector<ServerEntry> list;
-    for (int n = r.readU8(); n > 0 && r.ok; --n) {
-        ServerEntry e;
-        e.id = r.readU32();
-        e.name = r.readString();
-        e.hostNick = r.readString();
-        e.players = r.readU8();
-        e.maxPlayers = r.readU8();
-        e.visibility = r.readU8();
-        e.inRun = r.readFlag();
-        e.version = r.readString();
-        e.hostIsFriend = r.readFlag();
-        list.push_back(e);
-    }
-    if (!r.ok || r.left != 0) return std::nullopt;
-    return list;
-}
-
-Payload townPosition(std::uint8_t hero, const std::vector<std::uint8_t>& look, float x, float y, std::uint8_t heading,
-                     std::uint8_t flags) {
+std::vector<std::uint8_t> townPosition(std::uint8_t hero, const std::vector<std::uint8_t>& look, float x, float y,
+                                       std::uint8_t heading, std::uint8_t flags) {
     auto coordinate = [](float v) {
         const float scaled = std::min(32000.0f, std::max(-32000.0f, v * 100.0f));
         return static_cast<std::int16_t>(scaled);
     };
-    Payload p;
-    p.u8(1).u8(hero).u8(static_cast<std::uint8_t>(look.size())).bytes(look);
-    p.i16(coordinate(x)).i16(coordinate(y)).u8(heading).u8(flags);
-    return p;
+    return wire::payloadOf(wire::TownPosition{true, hero, look, coordinate(x), coordinate(y), heading, flags});
 }
 
 }  // namespace server::testing

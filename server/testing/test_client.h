@@ -1,7 +1,7 @@
 #pragma once
 // A small game-server client for tests and tools: connects over plain TCP, WebSocket ("/siec") or
-// WebSocket over TLS, sends messages framed by engine::wire, and collects what arrives. It runs
-// its own io_context on the calling thread, only while a call waits.
+// WebSocket over TLS, sends the messages of the shared message layer (engine/wire), and collects
+// what arrives. It runs its own io_context on the calling thread, only while a call waits.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/wire/client_messages.h"
 #include "engine/wire/message_types.h"
+#include "engine/wire/server_messages.h"
 
 namespace server::testing {
 
@@ -21,7 +23,8 @@ struct Message {
     std::vector<std::uint8_t> payload;
 };
 
-// Builds a payload the way the game's client does.
+// Builds a payload byte by byte, for the messages a test sends on purpose cut short or malformed;
+// every well-formed message goes through the message layer (TestClient::send of a record).
 class Payload {
 public:
     Payload& u8(std::uint8_t v);
@@ -48,6 +51,11 @@ public:
     // "localhost". False when the connection or a handshake fails within `seconds`.
     bool connect(Transport transport, std::uint16_t port, const std::string& caFile = {}, double seconds = 10);
 
+    // One message of the message layer.
+    template <class M>
+    bool send(const M& m) {
+        return send(M::kType, engine::wire::payloadOf(m));
+    }
     bool send(engine::wire::ClientMessage type, const std::vector<std::uint8_t>& payload = {});
     // Bytes as they stand: on plain TCP straight into the stream, on a WebSocket as one binary frame.
     bool sendRaw(const std::vector<std::uint8_t>& bytes);
@@ -73,55 +81,36 @@ private:
     std::deque<Message> inbox_;
 };
 
-// Readers of the server messages tests look at.
-struct LoginAccepted {
-    std::string id, token, nick, code;
-};
-std::optional<LoginAccepted> readLoginAccepted(const Message& m);
+// A server message read through the message layer: empty unless it is of that record's type, whole,
+// and with nothing after its last field. Views the record holds point into `m`.
+template <class M>
+std::optional<M> read(const Message& m) {
+    if (m.type != static_cast<std::uint8_t>(M::kType)) return std::nullopt;
+    engine::wire::MessageReader in(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
+    M out;
+    if (!decode(in, out) || in.left != 0) return std::nullopt;
+    return out;
+}
 
-struct FriendListEntry {
-    std::string id, nick, code, version;
-    std::uint8_t status = 0;
-    std::uint32_t runs = 0, bestTime = 0, bestKills = 0, minutesSinceSeen = 0;
-    std::uint8_t bestStage = 0, hero = 0;
-};
-struct FriendList {
-    std::vector<FriendListEntry> friends;
-    std::vector<std::pair<std::string, std::string>> incoming, outgoing;  // id, nick
-};
-std::optional<FriendList> readFriendList(const Message& m);
+// The entries of a town list or a server list, read as `read` reads them.
+inline std::optional<std::vector<engine::wire::TownPlayer>> readTownList(const Message& m) {
+    auto list = read<engine::wire::TownPlayers>(m);
+    return list ? std::optional(std::move(list->players)) : std::nullopt;
+}
+inline std::optional<std::vector<engine::wire::ServerEntry>> readServerList(const Message& m) {
+    auto list = read<engine::wire::ServerList>(m);
+    return list ? std::optional(std::move(list->servers)) : std::nullopt;
+}
 
-struct SessionOpened {
-    bool guest = false;
-    std::string hostNick;
-    std::uint8_t slot = 0;
-    std::uint32_t sessionId = 0;
-    std::string roomName;
-    bool friendsOnly = false;
-};
-std::optional<SessionOpened> readSessionOpened(const Message& m);
+// The records tests look at most, by the names they read best in a test.
+using FriendList = engine::wire::Friends;
+using FriendListEntry = engine::wire::FriendRecord;
+using SessionOpened = engine::wire::RelaySession;
+using TownEntry = engine::wire::TownPlayer;
+using ServerEntry = engine::wire::ServerEntry;
 
-struct TownEntry {
-    std::uint32_t id = 0;
-    std::string name;
-    std::uint8_t hero = 0;
-    std::vector<std::uint8_t> look;
-    float x = 0, y = 0;
-    std::uint8_t heading = 0, flags = 0;
-    bool inMySession = false;
-};
-std::optional<std::vector<TownEntry>> readTownList(const Message& m);
-
-struct ServerEntry {
-    std::uint32_t id = 0;
-    std::string name, hostNick, version;
-    std::uint8_t players = 0, maxPlayers = 0, visibility = 0;
-    bool inRun = false, hostIsFriend = false;
-};
-std::optional<std::vector<ServerEntry>> readServerList(const Message& m);
-
-// The town message as the game sends it: position in metres, heading as a byte.
-Payload townPosition(std::uint8_t hero, const std::vector<std::uint8_t>& look, float x, float y, std::uint8_t heading,
-                     std::uint8_t flags);
+// The payload of a town message as the game sends it: position in metres, heading as a byte.
+std::vector<std::uint8_t> townPosition(std::uint8_t hero, const std::vector<std::uint8_t>& look, float x, float y,
+                                       std::uint8_t heading, std::uint8_t flags);
 
 }  // namespace server::testing

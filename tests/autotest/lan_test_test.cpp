@@ -1,5 +1,5 @@
-// The LAN test's switch: hosting for two to four players, joining the first listed room, or a
-// typed address; anything else is refused.
+// The LAN test's switch: hosting for two to four players, joining the first listed room, a typed
+// address, or the run of a room through the game server; anything else is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +16,7 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         int players;
         bool typed;
         std::uint16_t port;
+        bool relay = false;
     };
     const Case cases[] = {
         {"zaloz:2", true, true, 2, false, 0},
@@ -27,6 +28,8 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         {"dolacz:127.0.0.1", true, false, 2, true, 47820},
         {"dolacz:127.0.0.1:47999", true, false, 2, true, 47999},
         {"dolacz:127.0.0.300", false, false, 0, false, 0},
+        {"przekaznik", true, false, 2, false, 0, true},
+        {"przekaznik:2", false, false, 0, false, 0},
         {"graj", false, false, 0, false, 0},
     };
     for (const Case& c : cases) {
@@ -37,6 +40,7 @@ TEST(LanTest, TheSwitchNamesHostingJoiningOrATypedAddress) {
         EXPECT_EQ(t.hosting != 0, c.hosting) << c.arg;
         EXPECT_EQ(t.players, c.players) << c.arg;
         EXPECT_EQ(t.typedAddressGiven != 0, c.typed) << c.arg;
+        EXPECT_EQ(t.relay != 0, c.relay) << c.arg;
         if (c.typed) {
             EXPECT_EQ(t.typedAddress.ip, 0x7F000001u) << c.arg;
             EXPECT_EQ(t.typedAddress.port, c.port) << c.arg;

@@ -100,7 +100,7 @@ wait_lan_games() {
 # first room they hear. All play two minutes of game time and must log the same state hash of the
 # same step, with no desync and no error line.
 lan_play() {
-  local players=$1 port k hash first=""
+  local players=$1 port k
   own_program
   port=$(announce_port)
   local started=$SECONDS
@@ -114,29 +114,60 @@ lan_play() {
   for k in $(seq 0 $((players - 1))); do
     grep -h "Test LAN: \|Siec: start\|Siec: desynchronizacja\|BLAD" "$scratch/lan$k.txt"
     ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
-    hash=$(grep -o "Test LAN: krok 7200, hash [0-9a-f]*, graczy $players, etap [0-9]*, rozjazd nie" "$scratch/lan$k.txt" |
-           sed 's/.*hash \([0-9a-f]*\).*/\1/')
-    [ -n "$hash" ] || { tail -n 30 "$scratch/lan$k.txt"; fail "game $k logged no hash of step 7200 without a desync"; }
-    [ -z "$first" ] && first=$hash
-    [ "$hash" = "$first" ] || fail "game $k ended with hash $hash, game 0 with $first"
-    # Both chat lines reached every player once: the second player's and the host's.
-    [ "$(grep -c "Test LAN: czat " "$scratch/lan$k.txt")" = 2 ] || fail "game $k does not hold the two chat lines"
-    grep -q "Test LAN: czat [12]: .*: Cześć! Idę do portalu.$" "$scratch/lan$k.txt" || fail "game $k lacks the guest's line"
-    grep -q "Test LAN: czat [12]: .*: Dobra, czekam przy fontannie.$" "$scratch/lan$k.txt" || fail "game $k lacks the host's line"
+    both_chat_lines "$k"
   done
+  same_run_hash "$players" $(seq 0 $((players - 1)))
   rm -rf "$scratch/own"
 }
 
+# The state hash that game K logged at step 7200 with no desync seen, among PLAYERS players (any
+# number when empty); nothing when it logged none.
+run_hash() {
+  grep -o "Test LAN: krok 7200, hash [0-9a-f]*, graczy ${2:-[0-9]}, etap [0-9]*, rozjazd nie" "$scratch/lan$1.txt" |
+    sed 's/.*hash \([0-9a-f]*\).*/\1/'
+}
+
+# Every game listed logged the same state hash at step 7200, without a desync, among PLAYERS players
+# (any number when empty): same_run_hash PLAYERS K...
+same_run_hash() {
+  local players=$1 k hash first="" firstGame=""
+  shift
+  for k in "$@"; do
+    hash=$(run_hash "$k" "$players")
+    [ -n "$hash" ] || { tail -n 30 "$scratch/lan$k.txt"; fail "game $k logged no hash of step 7200 without a desync"; }
+    [ -z "$first" ] && first=$hash firstGame=$k
+    [ "$hash" = "$first" ] || fail "game $k ended with hash $hash, game $firstGame with $first"
+  done
+}
+
+# Both chat lines of the LAN test's run reached game K once: the second player's and the host's
+# (beside them, the server's relay adds the notice that it translates nothing).
+both_chat_lines() {
+  [ "$(grep -c "Test LAN: czat [12]: " "$scratch/lan$1.txt")" = 2 ] || fail "game $1 does not hold the two chat lines"
+  grep -q "Test LAN: czat [12]: .*: Cześć! Idę do portalu.$" "$scratch/lan$1.txt" || fail "game $1 lacks the guest's line"
+  grep -q "Test LAN: czat [12]: .*: Dobra, czekam przy fontannie.$" "$scratch/lan$1.txt" || fail "game $1 lacks the host's line"
+}
+
+# What a case leaves running when it ends early: its servers, their database and the services a
+# fault case started for itself.
+server_pid="" cluster_pids=() cluster_db="" cluster_db_url="" own_services=0
+cleanup() {
+  [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null
+  [ ${#cluster_pids[@]} -gt 0 ] && kill -KILL "${cluster_pids[@]}" 2>/dev/null
+  [ -n "$cluster_db" ] && [ $own_services = 0 ] &&
+    psql "$cluster_db_url" -qc "DROP DATABASE IF EXISTS $cluster_db WITH (FORCE)" >/dev/null 2>&1
+  [ $own_services = 1 ] && qv_services_stop
+  return 0
+}
+trap cleanup EXIT
 
 # Our game server on loopback, on ports the system chooses, with its data in $scratch/server:
 # start_server [EXTRA SWITCHES...] sets $server_port and $server_tls_port (0 without TLS).
-server_pid=""
 start_server() {
   [ -x "$server_bin" ] || fail "no server program"
   mkdir -p "$scratch/server"
   "$server_bin" --port 0 --data "$scratch/server" "$@" >"$scratch/server.txt" 2>&1 &
   server_pid=$!
-  trap '[ -n "$server_pid" ] && kill -KILL $server_pid 2>/dev/null' EXIT
   local i line=""
   for i in $(seq 1 100); do
     line=$(grep -o "Serwer gry uruchomiony: port [0-9]*, TLS [0-9]*" "$scratch/server.txt" 2>/dev/null)
@@ -161,16 +192,33 @@ stop_server() {
 # and befriend each other on our server, gather in one room and play a run through its relay.
 # invite_play [SWITCHES...] for all three; their output goes to $scratch/lanK.txt.
 invite_names=(Ala Ela Ola)
-invite_play() {
-  own_program
-  start_server
-  local k others started=$SECONDS
+# Starts the three games in the background: invite_games PORT0 PORT1 PORT2 [SWITCHES...], game K on
+# the server of PORTK.
+invite_games() {
+  local ports=("$1" "$2" "$3") k others
+  shift 3
   for k in 0 1 2; do
     others=$(printf '%s\n' "${invite_names[@]}" | grep -vx "${invite_names[$k]}" | paste -sd, -)
     XDG_DATA_HOME="$scratch/data$k" timeout 280 "$own" --headless --jezyk=pl --test-zaproszenie="$others" \
-      --profil="${invite_names[$k]}" --serwer="127.0.0.1:$server_port" "$@" >"$scratch/lan$k.txt" 2>&1 &
+      --profil="${invite_names[$k]}" --serwer="127.0.0.1:${ports[$k]}" "$@" >"$scratch/lan$k.txt" 2>&1 &
     lan_pids+=($!)
   done
+}
+
+# The smallest name opened the server and started with all three, the next came by invitation,
+# the last from the list.
+gathered_as_invited() {
+  grep -q "Test online: zakladam serwer" "$scratch/lan0.txt" || fail "Ala did not open the server"
+  grep -q "Test online: start wyprawy (3 graczy)" "$scratch/lan0.txt" || fail "Ala did not start with three players"
+  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan1.txt" || fail "Ela did not come by invitation"
+  grep -q "Test online: dolaczam do serwera Test Ala z listy" "$scratch/lan2.txt" || fail "Ola did not come from the list"
+}
+
+invite_play() {
+  own_program
+  start_server
+  local k started=$SECONDS
+  invite_games "$server_port" "$server_port" "$server_port" "$@"
   wait_lan_games
   echo "3 games played in $((SECONDS - started)) s"
   stop_server
@@ -180,11 +228,96 @@ invite_play() {
       { tail -n 30 "$scratch/lan$k.txt"; fail "game $k did not end its shared run without a desync"; }
     ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
   done
-  # The smallest name opened the server, the next came by invitation, the last from the list.
-  grep -q "Test online: zakladam serwer" "$scratch/lan0.txt" || fail "Ala did not open the server"
-  grep -q "Test online: start wyprawy (3 graczy)" "$scratch/lan0.txt" || fail "Ala did not start with three players"
-  grep -q "Test online: przyjmuje zaproszenie od Ala" "$scratch/lan1.txt" || fail "Ela did not come by invitation"
-  grep -q "Test online: dolaczam do serwera Test Ala z listy" "$scratch/lan2.txt" || fail "Ola did not come from the list"
+  gathered_as_invited
+}
+
+# PostgreSQL and Redis for several server processes: the tests' own (skipped with code 77 without
+# them, as scripts/test.sh starts them), or, for a case that stops one on purpose, ones of the
+# case's own that nothing else uses: needs_services [own].
+needs_services() {
+  if [ -z "${QV_TEST_POSTGRES_URL:-}" ] || [ -z "${QV_TEST_REDIS_URL:-}" ]; then
+    echo "SKIP: QV_TEST_POSTGRES_URL and QV_TEST_REDIS_URL are not set (scripts/test.sh starts PostgreSQL and Redis)"
+    exit 77
+  fi
+  [ "${1:-}" = own ] || return 0
+  # shellcheck source=../../scripts/test-services.sh
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/test-services.sh"
+  own_services=1
+  mkdir -p "$scratch/services"
+  qv_pg_start "$scratch/services" && qv_redis_start "$scratch/services" || fail "cannot start PostgreSQL and Redis"
+}
+
+# Two game-server processes of one game, their data in $scratch/server, on a database of their own
+# and a group of their own on Redis: start_cluster sets cluster_pids and cluster_ports once each
+# has heard of the other.
+start_cluster() {
+  cluster_db="qvp_$$" cluster_db_url=$QV_TEST_POSTGRES_URL
+  PGOPTIONS="-c client_min_messages=warning" psql "$cluster_db_url" -qc "DROP DATABASE IF EXISTS $cluster_db" \
+    -c "CREATE DATABASE $cluster_db" >/dev/null || fail "cannot make a database"
+  # The group (Redis's database number) is counted out by Redis itself, so that the cases running
+  # side by side never share one (the server tests take theirs from 800 up).
+  local k i group
+  group=$(REDISCLI_AUTH="${QV_REDIS_PASSWORD:-}" redis-cli -u "$QV_TEST_REDIS_URL" INCR qv:testy:grupy 2>/dev/null)
+  [[ "$group" =~ ^[0-9]+$ ]] || group=$$
+  for k in 0 1; do
+    "$server_bin" --port 0 --data "$scratch/server" --store "${cluster_db_url%/*}/$cluster_db" \
+      --bus "$QV_TEST_REDIS_URL/$((100 + group % 700))" >"$scratch/server$k.txt" 2>&1 &
+    cluster_pids+=($!)
+  done
+  for k in 0 1; do
+    for i in $(seq 1 100); do
+      grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" 2>/dev/null && break
+      sleep 0.1
+    done
+    grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" || { cat "$scratch/server$k.txt"; fail "server $k did not join the other"; }
+    cluster_ports+=("$(grep -o "Serwer gry uruchomiony: port [0-9]*" "$scratch/server$k.txt" | grep -o "[0-9]*$")")
+  done
+}
+
+# Stops the processes still running as an operator would; each must end cleanly.
+stop_cluster() {
+  local k
+  for k in 0 1; do
+    [ -n "${cluster_pids[$k]:-}" ] || continue
+    kill -TERM "${cluster_pids[$k]}"
+    wait "${cluster_pids[$k]}" || { cat "$scratch/server$k.txt"; fail "server $k did not stop cleanly"; }
+  done
+  cluster_pids=()
+}
+
+# Waits until game K's run has passed STEP (its run lines tell), at most SECONDS (150).
+wait_for_step() {
+  local k=$1 step=$2 i last
+  for i in $(seq 1 $((${3:-150} * 5))); do
+    last=$(grep -o "Test online: krok [0-9]*" "$scratch/lan$k.txt" 2>/dev/null | tail -n 1 | grep -o "[0-9]*$")
+    [ -n "$last" ] && [ "$last" -ge "$step" ] && return 0
+    sleep 0.2
+  done
+  tail -n 20 "$scratch/lan$k.txt"
+  fail "game $k did not reach step $step"
+}
+
+# The bot's run through the relay: the three invitation games on the servers of the given ports
+# gather in one room and the LAN test's bot plays their run, two minutes of game time, to the state
+# hash of its step 7200: relay_bot_games PORT0 PORT1 PORT2.
+relay_bot_games() {
+  own_program
+  invite_games "$1" "$2" "$3" --test-lan=przekaznik
+}
+
+# The three games' lines worth reading, and none with an error or a desync.
+relay_bot_lines() {
+  local k
+  for k in 0 1 2; do
+    grep -h "Test online: \(zakladam\|przyjmuje zap\|dolaczam\|start\)\|Test LAN: \|Siec: desynchronizacja\|BLAD" "$scratch/lan$k.txt"
+    ! grep -q "BLAD\|Siec: desynchronizacja" "$scratch/lan$k.txt" || fail "game $k logged an error or a desync"
+  done
+}
+
+# Game K left the room during the run with the text of a lost connection, and ended by itself.
+departed() {
+  grep -q "Test LAN: wyjscie z pokoju po [0-9.]* s: \(Host zamknął pokój\|Utracono połączenie z serwerem gry\)" "$scratch/lan$1.txt" ||
+    { tail -n 30 "$scratch/lan$1.txt"; fail "game $1 neither finished the run nor left it as a lost player"; }
 }
 
 # The update check of a copy of the program against our server's HTTPS port: update_cli OUT
@@ -335,28 +468,9 @@ online_two_servers)
   # two games befriend, invite and play a run through the relay that crosses the processes (the
   # peers compare their state hashes every 30 steps and must never differ), and two more meet in
   # the town across them and read each other's chat lines.
-  if [ -z "${QV_TEST_POSTGRES_URL:-}" ] || [ -z "${QV_TEST_REDIS_URL:-}" ]; then
-    echo "SKIP: QV_TEST_POSTGRES_URL and QV_TEST_REDIS_URL are not set (scripts/test.sh starts PostgreSQL and Redis)"
-    exit 77
-  fi
+  needs_services
   own_program
-  db="qvp_$$"
-  PGOPTIONS="-c client_min_messages=warning" psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db" -c "CREATE DATABASE $db" >/dev/null || fail "cannot make a database"
-  trap 'kill -KILL "${cluster_pids[@]}" 2>/dev/null; psql "$QV_TEST_POSTGRES_URL" -qc "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null 2>&1' EXIT
-  cluster_pids=() cluster_ports=()
-  for k in 0 1; do
-    "$server_bin" --port 0 --data "$scratch/server" --store "${QV_TEST_POSTGRES_URL%/*}/$db" \
-      --bus "$QV_TEST_REDIS_URL/$((700 + $$ % 100))" >"$scratch/server$k.txt" 2>&1 &
-    cluster_pids+=($!)
-  done
-  for k in 0 1; do
-    for i in $(seq 1 100); do
-      grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" 2>/dev/null && break
-      sleep 0.1
-    done
-    grep -q "Szyna: wezel [0-9]* dolaczyl" "$scratch/server$k.txt" || { cat "$scratch/server$k.txt"; fail "server $k did not join the other"; }
-    cluster_ports+=("$(grep -o "Serwer gry uruchomiony: port [0-9]*" "$scratch/server$k.txt" | grep -o "[0-9]*$")")
-  done
+  start_cluster
   started=$SECONDS
   # The town pair first: each says its line 8 s after it entered the town, so the two must enter
   # within that of each other, which the start-up of two more games beside them could stretch.
@@ -378,11 +492,7 @@ online_two_servers)
   done
   wait_lan_games
   echo "4 games on two servers played in $((SECONDS - started)) s"
-  for k in 0 1; do
-    kill -TERM "${cluster_pids[$k]}"
-    wait "${cluster_pids[$k]}" || { cat "$scratch/server$k.txt"; fail "server $k did not stop cleanly"; }
-  done
-  cluster_pids=()
+  stop_cluster
   for k in 2 3; do
     grep -h "Test online: \(dodaje\|przyjmuje\|zakladam\|zapraszam\|start\|OK\|BLAD\)\|Siec: desynchronizacja" "$scratch/lan$k.txt"
     grep -q "Test online: OK wspolna wyprawa bez rozjazdu$" "$scratch/lan$k.txt" ||
@@ -401,6 +511,114 @@ online_two_servers)
     ! grep -q "Test miasta: czat od $me:" "$scratch/lan$k.txt" || fail "$me got the own line back"
     ! grep -q "BLAD" "$scratch/lan$k.txt" || fail "game $k logged an error"
   done
+  rm -rf "$scratch/own"
+  ;;
+online_relay_bot_run)
+  # Three games play a run through the relay of two server processes on the tests' PostgreSQL and
+  # Redis (Ala on the first, Ela and Ola on the second): the bot drives each hero through the
+  # portal into the stages and fights for two minutes of game time, and every game ends with the
+  # same state hash.
+  needs_services
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[1]}"
+  wait_lan_games
+  echo "3 games on two servers played the bot's run in $((SECONDS - started)) s"
+  stop_cluster
+  relay_bot_lines
+  gathered_as_invited
+  same_run_hash 3 0 1 2
+  for k in 0 1 2; do both_chat_lines "$k"; done
+  grep -q "Test LAN: krok 7200, hash [0-9a-f]*, graczy 3, etap [1-9]" "$scratch/lan0.txt" || fail "the run never left the town"
+  grep -q "Test online: krok [0-9]*, czas gry [0-9]* s, wrogow [1-9]" "$scratch/lan0.txt" || fail "no enemy ever came"
+  rm -rf "$scratch/own"
+  ;;
+online_redis_restart)
+  # The bot's run across two server processes while their Redis (the case's own) dies and is
+  # started again at once, empty. The run goes on, or the session across the processes ends with the
+  # notice of a lost player; either way no game hangs or drifts apart: the games that reach the
+  # end (at least the host and Ola, who share its process) end with one state hash.
+  needs_services own
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[0]}"
+  wait_for_step 0 2400
+  qv_redis_stop KILL
+  qv_redis_start_again || fail "Redis did not start again"
+  echo "Redis restarted at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "3 games played the bot's run through a Redis restart in $((SECONDS - started)) s"
+  stop_cluster
+  relay_bot_lines
+  gathered_as_invited
+  # (A guest counts the players the host last named in the lobby: only the host's count tells.)
+  if [ -n "$(run_hash 1)" ]; then
+    echo "the run went on for all three"
+    same_run_hash "" 0 1 2
+    [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
+  else
+    echo "the session across the processes ended for Ela"
+    departed 1
+    same_run_hash "" 0 2
+    [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ela"
+  fi
+  rm -rf "$scratch/own"
+  ;;
+online_server_killed)
+  # The bot's run across two server processes (Ala and Ela on the first, Ola on the second) while
+  # the second is killed outright: Ola's game leaves the room as a lost player does, and Ala and
+  # Ela play on in step to the end with one state hash.
+  needs_services
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[0]}" "${cluster_ports[1]}"
+  wait_for_step 0 2400
+  kill -KILL "${cluster_pids[1]}"
+  wait "${cluster_pids[1]}" 2>/dev/null
+  cluster_pids[1]=""
+  echo "server 1 killed at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "the games played the bot's run through a killed server in $((SECONDS - started)) s"
+  stop_cluster
+  relay_bot_lines
+  gathered_as_invited
+  departed 2
+  same_run_hash "" 0 1
+  [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ola"
+  # Silent for 3 s, or taking none of its messages for 1.5 s: either way the survivor lets it go.
+  grep -q "Szyna: wezel [0-9]* odszedl" "$scratch/server0.txt" || fail "the survivor never saw the other go"
+  rm -rf "$scratch/own"
+  ;;
+online_database_outage)
+  # The bot's run across two server processes while their PostgreSQL (the case's own) is stopped
+  # and started again: a new player's profile is refused with an answer meanwhile (no hang, no
+  # crash), the run goes on in step for all three, and once the database is back both processes
+  # serve new players again without a restart.
+  needs_services own
+  start_cluster
+  started=$SECONDS
+  relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[1]}"
+  wait_for_step 0 1800
+  qv_pg_stop
+  echo "PostgreSQL stopped at $((SECONDS - started)) s"
+  timeout 60 "$own" --test-online="127.0.0.1:${cluster_ports[0]}" >"$scratch/selftest_down.txt" 2>&1; code=$?
+  cat "$scratch/selftest_down.txt"
+  [ $code = 1 ] || fail "exit code $code for the self-test while the database is down"
+  grep -q "^BLAD (krok 0): " "$scratch/selftest_down.txt" || fail "no failure line while the database is down"
+  ! grep -q "brak odpowiedzi serwera" "$scratch/selftest_down.txt" || fail "the server did not answer while the database was down"
+  qv_pg_start_again || fail "PostgreSQL did not start again"
+  echo "PostgreSQL back at $((SECONDS - started)) s"
+  wait_lan_games
+  echo "3 games played the bot's run through a database outage in $((SECONDS - started)) s"
+  relay_bot_lines
+  gathered_as_invited
+  same_run_hash 3 0 1 2
+  for k in 0 1; do
+    sleep 1  # the self-test's nicks end in the second it began
+    timeout 60 "$own" --test-online="127.0.0.1:${cluster_ports[$k]}" >"$scratch/selftest_back$k.txt" 2>&1; code=$?
+    [ $code = 0 ] || { cat "$scratch/selftest_back$k.txt"; fail "exit code $code for the self-test on server $k after the outage"; }
+  done
+  stop_cluster
   rm -rf "$scratch/own"
   ;;
 online_replay_download)

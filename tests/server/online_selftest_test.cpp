@@ -9,8 +9,7 @@
 namespace servertest {
 namespace {
 
-using server::testing::readSessionOpened;
-using server::testing::readTownList;
+using server::testing::read;
 using server::testing::townPosition;
 
 class OnlineSelfTest : public ::testing::TestWithParam<Transport> {};
@@ -24,13 +23,14 @@ const server::testing::TownEntry* findByName(const std::vector<server::testing::
 
 // Waits for a town list that satisfies `want` while both players keep reporting their places.
 template <class Want>
-bool seeInTown(Player& watcher, Player& other, const Payload& watcherPlace, const Payload& otherPlace, Want want) {
+bool seeInTown(Player& watcher, Player& other, const std::vector<std::uint8_t>& watcherPlace,
+               const std::vector<std::uint8_t>& otherPlace, Want want) {
     for (int round = 0; round < 200; ++round) {
         watcher.client.send(CM::TownPosition, watcherPlace);
         other.client.send(CM::TownPosition, otherPlace);
         other.client.discard(SM::TownPlayers);
         if (const auto s = watcher.client.waitFor(SM::TownPlayers, 0.05)) {
-            const auto list = readTownList(*s);
+            const auto list = server::testing::readTownList(*s);
             if (list && want(*list)) return true;
         }
     }
@@ -48,12 +48,12 @@ TEST_P(OnlineSelfTest, ProfilesFriendsInvitationRelayTownChatAndASecondWindowWor
     EXPECT_GE(a.token.size(), 32u);  // at least 128 bits as hex
 
     // Step 0-1: A asks for B by the code as the screen shows it; B sees the request and accepts.
-    a.client.send(CM::FriendRequest, Payload().str(b.code.substr(0, 4) + "-" + b.code.substr(4)));
+    a.client.send(wire::FriendRequest{b.code.substr(0, 4) + "-" + b.code.substr(4)});
     const auto asked = b.waitFriends([&](const FriendList& l) { return l.incoming.size() == 1; });
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->incoming[0].first, a.id);
-    EXPECT_EQ(asked->incoming[0].second, a.nick);
-    b.client.send(CM::AnswerFriendRequest, Payload().str(asked->incoming[0].first).u8(1));
+    EXPECT_EQ(asked->incoming[0].id, a.id);
+    EXPECT_EQ(asked->incoming[0].nick, a.nick);
+    b.client.send(wire::AnswerFriendRequest{asked->incoming[0].id, true});
 
     // Step 2: both have the friend, online, on the same version.
     const auto aFriends = a.waitFriends([](const FriendList& l) { return !l.friends.empty() && l.friends[0].status != 0; });
@@ -63,14 +63,14 @@ TEST_P(OnlineSelfTest, ProfilesFriendsInvitationRelayTownChatAndASecondWindowWor
     ASSERT_TRUE(b.waitFriends([](const FriendList& l) { return !l.friends.empty(); }));
 
     // Step 3-4: the invitation opens one session: A hosts in slot 0, B joins in slot 1.
-    a.client.send(CM::InviteFriend, Payload().str(aFriends->friends[0].id));
+    a.client.send(wire::InviteFriend{aFriends->friends[0].id});
     const auto invitation = b.client.waitFor(SM::Invitation);
     ASSERT_TRUE(invitation);
-    b.client.send(CM::AnswerInvitation, Payload().str(a.id).u8(1));
+    b.client.send(wire::AnswerInvitation{a.id, true});
     const auto hostJ = a.client.waitFor(SM::RelaySession);
     const auto guestJ = b.client.waitFor(SM::RelaySession);
     ASSERT_TRUE(hostJ && guestJ);
-    const auto host = readSessionOpened(*hostJ), guest = readSessionOpened(*guestJ);
+    const auto host = read<server::testing::SessionOpened>(*hostJ), guest = read<server::testing::SessionOpened>(*guestJ);
     ASSERT_TRUE(host && guest);
     EXPECT_FALSE(host->guest);
     EXPECT_EQ(host->slot, 0);
@@ -80,40 +80,40 @@ TEST_P(OnlineSelfTest, ProfilesFriendsInvitationRelayTownChatAndASecondWindowWor
     EXPECT_EQ(guest->sessionId, host->sessionId);
 
     // Step 5-6: to every other member, and back to the host, with the sender's slot in front.
-    a.client.send(CM::Relay, Payload().u8(255).u8(7).u8(8).u8(9));
+    a.client.send(wire::Relay{255, std::vector<std::uint8_t>{7, 8, 9}});
     const auto k1 = b.client.waitFor(SM::RelayedPacket);
     ASSERT_TRUE(k1);
     EXPECT_EQ(k1->payload, (std::vector<std::uint8_t>{0, 7, 8, 9}));
-    b.client.send(CM::Relay, Payload().u8(0).u8(1).u8(2));
+    b.client.send(wire::Relay{0, std::vector<std::uint8_t>{1, 2}});
     const auto k2 = a.client.waitFor(SM::RelayedPacket);
     ASSERT_TRUE(k2);
     EXPECT_EQ(k2->payload, (std::vector<std::uint8_t>{1, 1, 2}));
     EXPECT_FALSE(a.client.waitFor(SM::RelayedPacket, 0.1)) << "a packet came back to its sender";
 
     // Step 7: B leaves; the host hears which slot went.
-    b.client.send(CM::LeaveSession);
+    b.client.send(wire::LeaveSession{});
     const auto left = a.client.waitFor(SM::PlayerLeft);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->payload, (std::vector<std::uint8_t>{1}));
 
     // Step 8: in the town, A sees B where B said it stands.
-    const Payload aPlace = townPosition(1, {1, 2, 3}, 1, 2, 0, 0);
-    const Payload bPlace = townPosition(2, {9, 8, 7, 6, 5}, -3.5f, 4.25f, 41, 1);
+    const auto aPlace = townPosition(1, {1, 2, 3}, 1, 2, 0, 0);
+    const auto bPlace = townPosition(2, {9, 8, 7, 6, 5}, -3.5f, 4.25f, 41, 1);
     ASSERT_TRUE(seeInTown(a, b, aPlace, bPlace, [&](const auto& list) {
         const auto* e = findByName(list, b.nick);
         return e && e->hero == 2 && e->look == std::vector<std::uint8_t>{9, 8, 7, 6, 5} &&
-               std::fabs(e->x + 3.5f) < 0.02f && std::fabs(e->y - 4.25f) < 0.02f && e->flags == 1 && !e->inMySession;
+               e->x == -350 && e->y == 425 && e->flags == 1 && !e->inMySession;
     }));
 
     // Step 9: town chat reaches B, not A (A's session holds only A now).
-    a.client.send(CM::Chat, Payload().str("Cześć z miasta"));
+    a.client.send(wire::ChatText{"Cześć z miasta"});
     const auto line = b.client.waitFor(SM::Chat);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->payload, Payload().u8(0).str(a.nick).str("Cześć z miasta").data());
     EXPECT_FALSE(a.client.waitFor(SM::Chat, 0.2)) << "the sender got its own line";
 
     // Step 10-11: the translation answer carries the request id and says "unavailable".
-    b.client.send(CM::Translate, Payload().u32(42).str("Cześć z miasta").str("en"));
+    b.client.send(wire::Translate{42, "Cześć z miasta", "en"});
     const auto x = b.client.waitFor(SM::Translation);
     ASSERT_TRUE(x);
     EXPECT_EQ(x->payload, Payload().u32(42).u8(0).str("").str("").data());
@@ -123,7 +123,7 @@ TEST_P(OnlineSelfTest, ProfilesFriendsInvitationRelayTownChatAndASecondWindowWor
     ASSERT_TRUE(c.connect(server, GetParam()));
     ASSERT_TRUE(c.login(a.id, a.token));
     EXPECT_EQ(c.nick, a.nick);
-    const Payload cPlace = townPosition(3, {4, 4}, 5, -1, 0, 0);
+    const auto cPlace = townPosition(3, {4, 4}, 5, -1, 0, 0);
     EXPECT_TRUE(seeInTown(a, c, aPlace, cPlace, [&](const auto& list) {
         const auto* e = findByName(list, a.nick);
         return e && e->hero == 3;

@@ -21,6 +21,9 @@ namespace {
 // delay of the others, so all of them have passed the target step by then.
 constexpr std::uint32_t kStepsAfterHash = 120;
 constexpr double kGiveUpSeconds = 150.0;
+// Through the server the players first befriend and invite each other, and the run plays at
+// twice real time at most (the invitation test paces the frames).
+constexpr double kRelayGiveUpSeconds = 200.0;
 // Drawn frames play the run in real time at most, and slower on a slow computer.
 constexpr double kWindowedGiveUpSeconds = 900.0;
 // Without a window frames follow each other at once. A frame outside play waits this long, so
@@ -188,6 +191,8 @@ bool parseLanTestArg(const std::string& arg, LanTestState& out) {
     } else if (arg.rfind("dolacz:", 0) == 0) {
         if (!lanTypedAddress(arg.c_str() + 7, t.typedAddress)) return false;
         t.typedAddressGiven = 1;
+    } else if (arg == "przekaznik") {
+        t.relay = 1;
     } else if (arg != "dolacz") {
         return false;
     }
@@ -204,6 +209,8 @@ void TestTools::startLanTest(const std::string& arg, bool headless) {
     }
     lanTest.windowed = headless ? 0 : 1;
     lanTest.startNs = SDL_GetTicksNS();
+    // The invitation test gathers the room and starts the run; this test plays it to its end.
+    if (lanTest.relay) game.testSwitches.runPlayedByLanTest = true;
     setProgressSaveEnabled(false);
 }
 
@@ -214,7 +221,8 @@ void TestTools::lanTestFrame(float) {
     // The LAN test plays over the LAN alone: the game-server client stays off unless a server was
     // given, so the test's runs never reach for the built-in server's address.
     if (!session.customServer && game.online.enabled) game.online.setEnabled(false);
-    if (secondsSince(t.startNs) > (t.windowed ? kWindowedGiveUpSeconds : kGiveUpSeconds)) {
+    const double giveUp = t.windowed ? kWindowedGiveUpSeconds : t.relay ? kRelayGiveUpSeconds : kGiveUpSeconds;
+    if (secondsSince(t.startNs) > giveUp) {
         SDL_Log("BLAD: Test LAN: koniec czasu testu (krok %u)", session.lockstepStep);
         finish(*this);
         return;
@@ -224,7 +232,12 @@ void TestTools::lanTestFrame(float) {
     if (!t.windowed && inRun && session.stopStepping) SDL_DelayNS(kStallFrameNs);
 
     if (!t.entered) {
-        enterRoom(*this);
+        if (!t.relay) {
+            enterRoom(*this);
+        } else if (session.relayMode && session.netMode != NetMode::None) {
+            t.entered = 1;
+            t.joinNs = SDL_GetTicksNS();
+        }
         return;
     }
     const bool inSession = session.netMode == NetMode::Host || session.netMode == NetMode::Client;

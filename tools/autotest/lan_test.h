@@ -6,6 +6,8 @@
 // minutes of game time each logs the state hash of that step and its chat lines, so that the
 // processes can be compared; a join that fails logs why. With a window, the room list, the full
 // lobby and the open chat are photographed on the way, and the host ends the test after the chat.
+// In its relay form the room is one of the game server's, gathered by the invitation test, and
+// the run is played through the server's relay the same way.
 #include <cstdint>
 #include <string>
 
@@ -20,6 +22,7 @@ struct LanTestState {
     std::int32_t players = 2;            // players the host waits for, itself included
     std::uint8_t typedAddressGiven = 0;  // "dolacz:a.b.c.d[:port]": join the typed address
     engine::net::Address typedAddress;
+    std::uint8_t relay = 0;  // "przekaznik": the room comes through the game server, not the LAN
     std::uint32_t targetStep = 7200;  // two minutes of game time
     std::uint64_t startNs = 0;
     std::uint64_t joinNs = 0;       // when the room was entered
@@ -33,7 +36,8 @@ struct LanTestState {
     std::uint32_t lastStep = 0;  // the lockstep step when the last frame ended (0 outside the run)
 };
 
-// "zaloz:N" (N from 2 to 4), "dolacz", or "dolacz:" and a host address; false for anything else.
+// "zaloz:N" (N from 2 to 4), "dolacz", "dolacz:" and a host address, or "przekaznik"; false for
+// anything else.
 bool parseLanTestArg(const std::string& arg, LanTestState& out);
 
 }  // namespace game

@@ -43,6 +43,11 @@ LoadClient::LoadClient(asio::io_context& io, LoadShared& shared, ClientSettings 
 
 void LoadClient::start() {
     const tcp::endpoint server(asio::ip::address_v4::loopback(), settings_.port);
+    // Many players come from many addresses: the server's cap on one address must not be what stops them.
+    boost::system::error_code error;
+    socket_.open(tcp::v4(), error);
+    if (!error) socket_.bind(tcp::endpoint(asio::ip::address_v4(settings_.sourceAddress), 0), error);
+    if (error) return fail("brak gniazda: " + error.message());
     socket_.async_connect(server, [self = shared_from_this()](const boost::system::error_code& error) {
         if (error) return self->fail("brak polaczenia: " + error.message());
         boost::system::error_code ignored;
@@ -162,7 +167,6 @@ void LoadClient::handle(std::uint8_t type, const std::uint8_t* payload, int leng
         }
         case SM::SessionEnded:
         case SM::PlayerLeft:
-            sessionEnded_ = true;
             if (phase_ == Phase::Relaying && Clock::now() < stop_) fail("sesja zakonczona w trakcie");
             return;
         case SM::Error: return fail("blad serwera " + std::to_string(reader.readU8()));

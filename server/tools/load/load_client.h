@@ -40,6 +40,7 @@ struct LoadShared {
 
 struct ClientSettings {
     std::uint16_t port = 0;
+    std::uint32_t sourceAddress = 0x7F000001;  // the loopback address the client connects from
     std::string version;
     std::string nick;
     bool host = false;
@@ -65,7 +66,6 @@ public:
     std::uint64_t sent() const { return sent_; }
     const SequenceCheck& check() const { return check_; }
     const LoadClient* partner() const { return partner_; }
-    bool sessionEndedEarly() const { return sessionEnded_; }
 
 private:
     enum class Phase { Connecting, LoggingIn, Creating, Opening, WaitingForHost, Joining, Ready, Relaying, Closed };
@@ -98,7 +98,6 @@ private:
     Clock::time_point stop_{};
     std::uint64_t sent_ = 0;
     SequenceCheck check_;
-    bool sessionEnded_ = false;
 };
 
 }  // namespace server::load

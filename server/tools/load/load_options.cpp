@@ -22,6 +22,9 @@ const char* const kLoadUsage =
     "  --server-pid PID   report this process's CPU seconds\n"
     "  --start-server BIN start this server binary on a free port with a scratch data folder;\n"
     "                     exit code 77 when it does not exist\n"
+    "  --server-threads N the started server's io threads (default: its own, one per core)\n"
+    "  --clients-per-address N  clients connecting from one loopback address: 127.0.0.1, then\n"
+    "                     127.0.0.2 and so on (default 32, under the server's cap of one address)\n"
     "Exit code 0 when no packet was lost, duplicated, reordered or damaged.\n";
 
 namespace {
@@ -86,6 +89,10 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
             ok = parseInt(value, 1, 1 << 30, options.serverPid);
         } else if (name == "--start-server") {
             options.startServer = value;
+        } else if (name == "--server-threads") {
+            ok = parseInt(value, 1, 64, options.serverThreads);
+        } else if (name == "--clients-per-address") {
+            ok = parseInt(value, 1, 100000, options.clientsPerAddress);
         } else {
             error = "nieznana opcja " + name;
             return false;

@@ -18,6 +18,8 @@ struct LoadOptions {
     std::string version = "0.112.3";  // the game version the clients log in with
     int serverPid = 0;                // the server process whose CPU time is reported
     std::string startServer;          // a server binary to start (on a free port, in a scratch folder)
+    int serverThreads = 0;            // its io threads (0: its own default)
+    int clientsPerAddress = 32;       // clients that share one loopback address (127.0.0.1 on)
 };
 
 extern const char* const kLoadUsage;

@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
             std::printf("Pominiete: nie ma serwera %s\n", options.startServer.c_str());
             return kSkipped;
         }
-        if (!started.start(options.startServer, 20, error)) {
+        std::vector<std::string> serverArgs;
+        if (options.serverThreads > 0) serverArgs = {"--io-threads", std::to_string(options.serverThreads)};
+        if (!started.start(options.startServer, serverArgs, 20, error)) {
             std::fprintf(stderr, "BLAD: %s\n", error.c_str());
             return 2;
         }
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
         Worker& worker = *workers[static_cast<std::size_t>((i / 2) % options.threads)];
         ClientSettings settings;
         settings.port = static_cast<std::uint16_t>(i % 2 == 1 && options.joinPort != 0 ? options.joinPort : options.port);
+        // 127.0.0.1 on, within 127.0.0.0/8.
+        settings.sourceAddress = 0x7F000001u + static_cast<std::uint32_t>(i / options.clientsPerAddress) % 0xFFFFFEu;
         settings.version = options.version;
         settings.nick = "L" + tag + "_" + std::to_string(i);
         settings.host = i % 2 == 0;

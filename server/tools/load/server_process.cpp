@@ -60,7 +60,8 @@ ServerProcess::~ServerProcess() {
     }
 }
 
-bool ServerProcess::start(const std::string& binary, double seconds, std::string& error) {
+bool ServerProcess::start(const std::string& binary, const std::vector<std::string>& extraArgs, double seconds,
+                          std::string& error) {
     std::string pattern = "/tmp/qv_server_load_XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         error = "nie moge zalozyc folderu roboczego";
@@ -75,9 +76,11 @@ bool ServerProcess::start(const std::string& binary, double seconds, std::string
     const std::string portText = std::to_string(port_);
     const std::string dataFolder = (folder_ / "dane").string();
     const std::string log = logFile().string();
-    std::vector<char*> argv{const_cast<char*>(binary.c_str()),     const_cast<char*>("--port"),
-                            const_cast<char*>(portText.c_str()),   const_cast<char*>("--data"),
-                            const_cast<char*>(dataFolder.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(binary.c_str()), const_cast<char*>("--port"),
+                            const_cast<char*>(portText.c_str()), const_cast<char*>("--data"),
+                            const_cast<char*>(dataFolder.c_str())};
+    for (const std::string& a : extraArgs) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
         error = "fork nie powiodl sie";

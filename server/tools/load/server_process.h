@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace server::load {
 
@@ -16,7 +17,8 @@ public:
 
     // Starts the binary and waits until its port takes connections. False with a message when it
     // cannot be started or does not listen within `seconds`.
-    bool start(const std::string& binary, double seconds, std::string& error);
+    bool start(const std::string& binary, const std::vector<std::string>& extraArgs, double seconds,
+               std::string& error);
     // SIGTERM, then SIGKILL when it has not ended within 10 s. True when it ended by itself with
     // exit code 0.
     bool stop();

@@ -27,7 +27,7 @@ TEST(ServerProgram, AKilledAndRestartedServerKeepsProfilesFriendshipsAndStatisti
         ASSERT_TRUE(a.createProfile(uniqueNick("Trwaly")));
         ASSERT_TRUE(b.createProfile(uniqueNick("Trwaly")));
         befriend(a, b);
-        b.client.send(CM::ProfileStats, Payload().u32(7).u32(321).u8(3).u32(999).u8(1));
+        b.client.send(wire::ProfileStats{7, 321, 3, 999, 1});
         ASSERT_TRUE(a.waitFriends([&](const FriendList& l) {
             const auto* f = findFriend(l, b.id);
             return f && f->runs == 7;
@@ -49,7 +49,7 @@ TEST(ServerProgram, AKilledAndRestartedServerKeepsProfilesFriendshipsAndStatisti
     const auto* f = findFriend(*list, b.id);
     EXPECT_EQ(f->status, 0);
     EXPECT_EQ(f->runs, 7u);
-    EXPECT_EQ(f->bestTime, 321u);
+    EXPECT_EQ(f->bestTimeSeconds, 321u);
     ASSERT_TRUE(b2.login(b.id, b.token));
     EXPECT_TRUE(a2.waitFriends([&](const FriendList& l) {
         const auto* g = findFriend(l, b.id);

@@ -1,17 +1,17 @@
 // The bus over Redis: its address, distinct node numbers, and messages that reach one node or all
 // others whole, once and in the order they were sent; nothing comes back to its sender.
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "server/bus/redis_bus.h"
+#include "server/support/bus_listener.h"
 
 namespace {
+
+using servertest::BusListener;
 
 TEST(RedisAddress, UrlsReadAsTheyShouldAndBadOnesAreRefused) {
     struct Case {
@@ -50,44 +50,6 @@ TEST(RedisAddress, UrlsReadAsTheyShouldAndBadOnesAreRefused) {
     }
 }
 
-// A bus with an io_context of its own on a thread, collecting what arrives.
-struct Listener {
-    boost::asio::io_context io{1};
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> guard = boost::asio::make_work_guard(io);
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<std::vector<std::uint8_t>> got;
-    std::unique_ptr<server::RedisBus> bus;
-
-    explicit Listener(const server::RedisAddress& address) {
-        std::string error;
-        bus = server::RedisBus::connect(address, error);
-        EXPECT_TRUE(bus) << error;
-        if (!bus) return;
-        bus->start(io, [this](std::vector<std::uint8_t> bytes) {
-            std::lock_guard lock(mutex);
-            got.push_back(std::move(bytes));
-        });
-        thread = std::thread([this] { io.run(); });
-    }
-    ~Listener() {
-        if (bus) bus->stop();
-        guard.reset();
-        io.stop();
-        if (thread.joinable()) thread.join();
-    }
-    std::size_t count() {
-        std::lock_guard lock(mutex);
-        return got.size();
-    }
-    bool waitFor(std::size_t n, double seconds) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-             std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(10)))
-            if (count() >= n) return true;
-        return count() >= n;
-    }
-};
-
 TEST(RedisBus, MessagesReachOneNodeOrAllOthersWholeOnceAndInOrder) {
     const char* url = std::getenv("QV_TEST_REDIS_URL");
     if (!url || !*url) GTEST_SKIP() << "QV_TEST_REDIS_URL is not set: the Redis tests need a server (scripts/test.sh starts one)";
@@ -96,7 +58,7 @@ TEST(RedisBus, MessagesReachOneNodeOrAllOthersWholeOnceAndInOrder) {
     ASSERT_TRUE(server::parseRedisUrl(url, address, error)) << error;
     // A database number of this test's own keeps its channels apart from other tests'.
     address.database = 900 + static_cast<int>(getpid() % 100);
-    Listener a(address), b(address), c(address);
+    BusListener a(address), b(address), c(address);
     ASSERT_TRUE(a.bus && b.bus && c.bus);
     EXPECT_NE(a.bus->node(), b.bus->node());
     EXPECT_NE(b.bus->node(), c.bus->node());
@@ -115,8 +77,10 @@ TEST(RedisBus, MessagesReachOneNodeOrAllOthersWholeOnceAndInOrder) {
     EXPECT_EQ(b.count(), static_cast<std::size_t>(kCount));
     EXPECT_EQ(c.count(), static_cast<std::size_t>(kCount / 2)) << "a message for one node reached another";
     EXPECT_EQ(a.count(), 0u) << "a message came back to its sender";
+    EXPECT_TRUE(b.lost().empty() && b.missed().empty() && c.lost().empty()) << "a healthy bus reported a loss";
+    const auto got = b.got();
     for (int i = 0; i < kCount; ++i) {
-        const auto& m = b.got[static_cast<std::size_t>(i)];
+        const auto& m = got[static_cast<std::size_t>(i)];
         ASSERT_EQ(m.size(), static_cast<std::size_t>(4 + i % 300)) << i;
         ASSERT_EQ(m[0] | (m[1] << 8), i & 0xFFFF) << "out of order at " << i;
         EXPECT_EQ(m.back(), static_cast<std::uint8_t>(i));

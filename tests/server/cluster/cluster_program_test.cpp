@@ -8,23 +8,16 @@
 #include <regex>
 
 #include "engine/wire/message.h"
+#include "server/support/cluster_play.h"
 #include "server/support/pg_database.h"
-#include "server/support/player.h"
 #include "server/support/server_process.h"
 
 namespace servertest {
 namespace {
 
-using server::testing::readSessionOpened;
-
 bool joinedCluster(ServerProcess& p) {
     std::smatch m;
     return p.waitForLine(std::regex(R"(Szyna: wezel \d+ dolaczyl)"), m, 10);
-}
-
-std::optional<server::testing::SessionOpened> opened(Player& p) {
-    const auto j = p.client.waitFor(SM::RelaySession, 5);
-    return j ? readSessionOpened(*j) : std::nullopt;
 }
 
 bool connectTo(Player& p, ServerProcess& server) { return p.client.connect(Transport::Plain, server.port()); }
@@ -59,24 +52,24 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     ASSERT_TRUE(hostB.createProfile(uniqueNick("Proc")));
     ASSERT_TRUE(guestA.createProfile(uniqueNick("Proc")));
     befriend(onA, onB);
-    onA.client.send(CM::InviteFriend, Payload().str(onB.id));
+    onA.client.send(wire::InviteFriend{onB.id});
     ASSERT_TRUE(onB.client.waitFor(SM::Invitation));
-    onB.client.send(CM::AnswerInvitation, Payload().str(onA.id).u8(1));
-    const auto roomA = opened(onA), seatB = opened(onB);
+    onB.client.send(wire::AnswerInvitation{onA.id, true});
+    const auto roomA = opened(onA, 5), seatB = opened(onB, 5);
     ASSERT_TRUE(roomA && seatB);
     EXPECT_EQ(seatB->sessionId, roomA->sessionId);
-    for (int i = 0; i < 100; ++i) onB.client.send(CM::Relay, Payload().u8(0).u32(static_cast<std::uint32_t>(i)));
+    for (int i = 0; i < 100; ++i) onB.client.send(wire::Relay{0, Payload().u32(static_cast<std::uint32_t>(i)).data()});
     for (int i = 0; i < 100; ++i) {
         const auto k = onA.client.waitFor(SM::RelayedPacket, 3);
         ASSERT_TRUE(k) << "packet " << i;
         engine::wire::MessageReader r(k->payload.data() + 1, 4);
         ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i));
     }
-    hostB.client.send(CM::CreateServer, Payload().str("B").u8(0));
-    const auto roomB = opened(hostB);
+    hostB.client.send(wire::CreateServer{"B", false});
+    const auto roomB = opened(hostB, 5);
     ASSERT_TRUE(roomB);
-    guestA.client.send(CM::JoinServer, Payload().u32(roomB->sessionId));
-    ASSERT_TRUE(opened(guestA));
+    guestA.client.send(wire::JoinServer{roomB->sessionId});
+    ASSERT_TRUE(opened(guestA, 5));
 
     // B is killed outright: its member leaves A's room as a lost client, B's room ends for A's player.
     const auto killedAt = std::chrono::steady_clock::now();
@@ -91,8 +84,8 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     Player fresh;
     ASSERT_TRUE(connectTo(fresh, a));
     ASSERT_TRUE(fresh.createProfile(uniqueNick("Po")));
-    guestA.client.send(CM::CreateServer, Payload().str("Dalej").u8(0));
-    ASSERT_TRUE(opened(guestA));
+    guestA.client.send(wire::CreateServer{"Dalej", false});
+    ASSERT_TRUE(opened(guestA, 5));
 
     // A restarted B knows every stored profile, those made on A included, and sees A's players.
     b = std::make_unique<ServerProcess>(data.path(), argsB);

@@ -3,52 +3,14 @@
 // town and its chat), and a process that falls silent ends its sessions for the other as lost
 // clients would.
 #include "engine/wire/message.h"
+#include "server/support/cluster_play.h"
 #include "server/support/loopback_bus.h"
-#include "server/support/player.h"
 
 namespace servertest {
 namespace {
 
 using server::testing::readServerList;
-using server::testing::readSessionOpened;
-using server::testing::readTownList;
 using server::testing::townPosition;
-
-constexpr std::uint8_t kInMenu = 1, kWithFriend = 2, kOffline = 0;
-
-bool statusIs(Player& p, const Player& of, std::uint8_t status) {
-    return p
-        .waitFriends([&](const FriendList& l) {
-            const auto* f = findFriend(l, of.id);
-            return f && f->status == status;
-        })
-        .has_value();
-}
-
-std::optional<server::testing::SessionOpened> opened(Player& p, double seconds = 3) {
-    const auto j = p.client.waitFor(SM::RelaySession, seconds);
-    return j ? readSessionOpened(*j) : std::nullopt;
-}
-
-// `count` numbered packets from `from` to `slot`; `to` must get them all, once and in order.
-void relayInOrder(Player& from, Player& to, std::uint8_t slot, std::uint8_t fromSlot, int count) {
-    for (int i = 0; i < count; ++i) {
-        Payload p;
-        p.u8(slot).u32(static_cast<std::uint32_t>(i));
-        for (int b = 0; b < 40; ++b) p.u8(static_cast<std::uint8_t>(i + b));
-        from.client.send(CM::Relay, p);
-    }
-    for (int i = 0; i < count; ++i) {
-        const auto k = to.client.waitFor(SM::RelayedPacket, 3);
-        ASSERT_TRUE(k) << "packet " << i << " of " << count << " missing";
-        ASSERT_EQ(k->payload.size(), 1u + 4u + 40u);
-        EXPECT_EQ(k->payload[0], fromSlot);
-        engine::wire::MessageReader r(k->payload.data() + 1, 4);
-        ASSERT_EQ(r.readU32(), static_cast<std::uint32_t>(i)) << "out of order";
-        EXPECT_EQ(k->payload.back(), static_cast<std::uint8_t>(i + 39));
-    }
-    EXPECT_FALSE(to.client.waitFor(SM::RelayedPacket, 0.2)) << "a packet arrived twice";
-}
 
 TEST(ServerCluster, FriendsOnTwoServersBefriendSeeEachOthersStatusAndAnInvitationOpensOneRelaySession) {
     TwoServers servers;
@@ -60,10 +22,10 @@ TEST(ServerCluster, FriendsOnTwoServersBefriendSeeEachOthersStatusAndAnInvitatio
     EXPECT_TRUE(statusIs(*b, *a, kInMenu));
 
     // The invitation reaches the friend on the other server; its acceptance puts both in a's room.
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     const auto i = b->client.waitFor(SM::Invitation);
     ASSERT_TRUE(i);
-    b->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(1));
+    b->client.send(wire::AnswerInvitation{a->id, true});
     const auto host = opened(*a), guest = opened(*b);
     ASSERT_TRUE(host && guest);
     EXPECT_FALSE(host->guest);
@@ -80,14 +42,14 @@ TEST(ServerCluster, FriendsOnTwoServersBefriendSeeEachOthersStatusAndAnInvitatio
     relayInOrder(*a, *b, engine::wire::kRelayToAll, 0, 20);
 
     // Team chat stays in the session and never comes back to its sender.
-    b->client.send(CM::Chat, Payload().str("hej druzyno"));
+    b->client.send(wire::ChatText{"hej druzyno"});
     const auto t = a->client.waitFor(SM::Chat);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->payload[0], 1) << "team line";
     EXPECT_FALSE(b->client.waitFor(SM::Chat, 0.2));
 
     // The guest leaves: the host hears of its slot, and both are free again.
-    b->client.send(CM::LeaveSession);
+    b->client.send(wire::LeaveSession{});
     const auto p = a->client.waitFor(SM::PlayerLeft);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->payload, std::vector<std::uint8_t>{1});
@@ -95,9 +57,9 @@ TEST(ServerCluster, FriendsOnTwoServersBefriendSeeEachOthersStatusAndAnInvitatio
 
     // A declined invitation reaches the inviter on the other server; a window that goes offline
     // shows so on the other server.
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     ASSERT_TRUE(b->client.waitFor(SM::Invitation));
-    b->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(0));
+    b->client.send(wire::AnswerInvitation{a->id, false});
     EXPECT_TRUE(a->client.waitFor(SM::InvitationDeclined));
     b->client.close();
     EXPECT_TRUE(statusIs(*a, *b, kOffline));
@@ -108,23 +70,23 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
     ASSERT_TRUE(servers.joined());
     auto host = newPlayer(*servers.first, "Gosp");
     auto joiner = newPlayer(*servers.second, "Gosc");
-    host->client.send(CM::CreateServer, Payload().str("Wspolny").u8(0));
+    host->client.send(wire::CreateServer{"Wspolny", false});
     const auto room = opened(*host);
     ASSERT_TRUE(room);
 
     // The room shows in the list of the other server's player, who joins it from there.
     std::optional<std::vector<server::testing::ServerEntry>> list;
     for (int tries = 0; tries < 50; ++tries) {
-        joiner->client.send(CM::AskServerList);
+        joiner->client.send(wire::AskServerList{});
         const auto r = joiner->client.waitFor(SM::ServerList);
-        list = r ? readServerList(*r) : std::nullopt;
+        list = r ? server::testing::readServerList(*r) : std::nullopt;
         if (list && !list->empty()) break;
         joiner->client.pump(0.05);
     }
     ASSERT_TRUE(list && list->size() == 1);
     EXPECT_EQ((*list)[0].id, room->sessionId);
     EXPECT_EQ((*list)[0].hostNick, host->nick);
-    joiner->client.send(CM::JoinServer, Payload().u32(room->sessionId));
+    joiner->client.send(wire::JoinServer{room->sessionId});
     const auto joined = opened(*joiner);
     ASSERT_TRUE(joined);
     EXPECT_EQ(joined->slot, 1);
@@ -132,32 +94,21 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
 
     // A room that is not there is gone, wherever its number points.
     auto late = newPlayer(*servers.second, "Spozn");
-    late->client.send(CM::JoinServer, Payload().u32(room->sessionId + 1));
+    late->client.send(wire::JoinServer{room->sessionId + 1});
     EXPECT_EQ(late->waitError(), static_cast<int>(engine::wire::ServerError::ServerGone));
 
     // The town: each sees the other, marked as a session mate.
     host->client.send(CM::TownPosition, townPosition(0, {7}, 1, 2, 0, 0));
     joiner->client.send(CM::TownPosition, townPosition(1, {}, 3, 4, 0, 0));
-    auto seen = [](Player& p, const std::string& nick, bool mate) {
-        for (int tries = 0; tries < 40; ++tries) {
-            p.client.discard(SM::TownPlayers);
-            const auto s = p.client.waitFor(SM::TownPlayers, 1);
-            const auto entries = s ? readTownList(*s) : std::nullopt;
-            if (!entries) continue;
-            for (const auto& e : *entries)
-                if (e.name == nick && e.inMySession == mate) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(seen(*host, joiner->nick, true));
-    EXPECT_TRUE(seen(*joiner, host->nick, true));
+    EXPECT_TRUE(townShows(*host, joiner->nick, true, true));
+    EXPECT_TRUE(townShows(*joiner, host->nick, true, true));
 
     // A town line from a player of the second server reaches the town of the first, not its sender.
     late->client.send(CM::TownPosition, townPosition(2, {}, 5, 5, 0, 0));
     auto walker = newPlayer(*servers.first, "Spacer");
     walker->client.send(CM::TownPosition, townPosition(3, {}, 6, 6, 0, 0));
-    EXPECT_TRUE(seen(*walker, late->nick, false));
-    late->client.send(CM::Chat, Payload().str("czesc miasto"));
+    EXPECT_TRUE(townShows(*walker, late->nick, true, false));
+    late->client.send(wire::ChatText{"czesc miasto"});
     const auto t = walker->client.waitFor(SM::Chat);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->payload[0], 0) << "town line";
@@ -167,55 +118,39 @@ TEST(ServerCluster, TheServerListTheTownAndItsChatSpanBothServers) {
     EXPECT_FALSE(late->client.waitFor(SM::Chat, 0.2));
 
     // Leaving the town takes the player off the other server's lists.
-    late->client.send(CM::TownPosition, Payload().u8(0));
-    bool gone = false;
-    for (int tries = 0; tries < 40 && !gone; ++tries) {
-        walker->client.discard(SM::TownPlayers);
-        const auto s = walker->client.waitFor(SM::TownPlayers, 1);
-        const auto entries = s ? readTownList(*s) : std::nullopt;
-        gone = entries && std::none_of(entries->begin(), entries->end(),
-                                       [&](const auto& e) { return e.name == late->nick; });
-    }
-    EXPECT_TRUE(gone);
+    late->client.send(wire::TownPosition{});
+    EXPECT_TRUE(townShows(*walker, late->nick, false));
 }
 
 TEST(ServerCluster, AServerThatFallsSilentEndsItsSessionsForTheOtherWhichKeepsServing) {
     TwoServers servers;
     ASSERT_TRUE(servers.joined());
-    // One room owned by each server, each with a member from the other.
-    auto host1 = newPlayer(*servers.first, "HostA");
-    auto guest2 = newPlayer(*servers.second, "GoscB");
-    auto host2 = newPlayer(*servers.second, "HostB");
-    auto guest1 = newPlayer(*servers.first, "GoscA");
-    host1->client.send(CM::CreateServer, Payload().str("A").u8(0));
-    host2->client.send(CM::CreateServer, Payload().str("B").u8(0));
-    const auto roomA = opened(*host1), roomB = opened(*host2);
-    ASSERT_TRUE(roomA && roomB);
-    guest2->client.send(CM::JoinServer, Payload().u32(roomA->sessionId));
-    guest1->client.send(CM::JoinServer, Payload().u32(roomB->sessionId));
-    ASSERT_TRUE(opened(*guest2));
-    ASSERT_TRUE(opened(*guest1));
-    befriend(*host1, *host2);
+    CrossedRooms rooms(*servers.first, *servers.second);
+    ASSERT_TRUE(rooms.ready);
+    Player& host1 = *rooms.hostA;
+    Player& host2 = *rooms.hostB;
+    Player& guest1 = *rooms.guestA;
+    befriend(host1, host2);
 
     servers.cut(2);
     const auto start = std::chrono::steady_clock::now();
     // The member from the silent server is lost to the room here; the room there ends for the
     // member here, as for a lost host.
-    const auto left = host1->client.waitFor(SM::PlayerLeft, 8);
+    const auto left = host1.client.waitFor(SM::PlayerLeft, 8);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(guest1->client.waitFor(SM::SessionEnded, 2));
+    EXPECT_TRUE(guest1.client.waitFor(SM::SessionEnded, 2));
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 6.0);
-    EXPECT_TRUE(statusIs(*host1, *host2, kOffline));
+    EXPECT_TRUE(statusIs(host1, host2, kOffline));
 
     // The server that stayed keeps serving: a new profile, a new room, a relay within it.
     auto fresh = newPlayer(*servers.first, "Nowy");
-    guest1->client.send(CM::CreateServer, Payload().str("Dalej").u8(0));
-    const auto again = opened(*guest1);
+    guest1.client.send(wire::CreateServer{"Dalej", false});
+    const auto again = opened(guest1);
     ASSERT_TRUE(again);
-    fresh->client.send(CM::JoinServer, Payload().u32(again->sessionId));
+    fresh->client.send(wire::JoinServer{again->sessionId});
     ASSERT_TRUE(opened(*fresh));
-    relayInOrder(*fresh, *guest1, 0, 1, 20);
+    relayInOrder(*fresh, guest1, 0, 1, 20);
 }
 
 TEST(ServerCluster, AServerThatStopsSaysSoAndItsSessionsEndAtOnce) {
@@ -223,10 +158,10 @@ TEST(ServerCluster, AServerThatStopsSaysSoAndItsSessionsEndAtOnce) {
     ASSERT_TRUE(servers.joined());
     auto host = newPlayer(*servers.first, "Wych");
     auto guest = newPlayer(*servers.second, "Zost");
-    host->client.send(CM::CreateServer, Payload().str("Koniec").u8(0));
+    host->client.send(wire::CreateServer{"Koniec", false});
     const auto room = opened(*host);
     ASSERT_TRUE(room);
-    guest->client.send(CM::JoinServer, Payload().u32(room->sessionId));
+    guest->client.send(wire::JoinServer{room->sessionId});
     ASSERT_TRUE(opened(*guest));
     const auto start = std::chrono::steady_clock::now();
     servers.first->onServerThread([&] {

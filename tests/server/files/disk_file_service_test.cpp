@@ -80,9 +80,9 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     FileClient developer(*files, 2, true);
     const testsupport::ReplayList list = developer.listReplays();
     ASSERT_TRUE(list.complete);
-    EXPECT_EQ(list.access, 1);
+    EXPECT_TRUE(list.access);
     ASSERT_EQ(list.entries.size(), 1u);
-    const testsupport::ListedReplay& e = list.entries[0];
+    const engine::wire::ReplayEntry& e = list.entries[0];
     EXPECT_EQ(e.name, kReplay);
     EXPECT_EQ(e.nick, "Ala");
     EXPECT_EQ(e.version, "0.112.3");
@@ -103,7 +103,7 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     FileClient player(*files, 3, false);
     const testsupport::ReplayList closed = player.listReplays();
     EXPECT_TRUE(closed.complete);
-    EXPECT_EQ(closed.access, 0);
+    EXPECT_FALSE(closed.access);
     EXPECT_TRUE(closed.entries.empty());
     const FileClient::Download refused = player.download(kReplay);
     EXPECT_EQ(refused.chunks, 1u);
@@ -111,7 +111,7 @@ TEST_F(DiskFileServiceTest, ListsAndServesAStoredReplayToDevelopersOnly) {
     EXPECT_TRUE(refused.bytes.empty());
     FileClient stranger(*files, 4, true);
     stranger.who.loggedIn = false;
-    EXPECT_EQ(stranger.listReplays().access, 0);
+    EXPECT_FALSE(stranger.listReplays().access);
     EXPECT_EQ(stranger.download(kReplay).total, 0);
 }
 
@@ -267,6 +267,91 @@ TEST_F(DiskFileServiceTest, LimitsHowOftenOneConnectionBeginsUploads) {
     now += std::chrono::seconds(10);
     client.upload("00000000000000ff", tiny);
     EXPECT_EQ(client.acks().size(), 4u);
+}
+
+TEST_F(DiskFileServiceTest, QuotasOfOneAddressAndOneProfileRefuseNewUploadsUntilTheHourGivesSomeBack) {
+    server::FileLimits limits;
+    // Five and three uploads of 18 kB (five whole chunks: an upload reserves its chunks).
+    limits.uploadBytesPerHourPerAddress = 90'000;
+    limits.uploadBytesPerHourPerProfile = 54'000;
+    limits.uploadBurst = 100;
+    auto files = makeService(limits);
+    const std::vector<std::uint8_t> report = patternBytes(18'000);
+    int uploads = 0;
+    std::vector<std::string> stored;
+    // One upload from a connection of its own; true when it was stored.
+    const auto upload = [&](const std::string& address, const std::string& profile) {
+        FileClient client(*files, static_cast<std::uint64_t>(100 + uploads));
+        client.who.address = address;
+        client.who.profileId = profile;
+        client.who.loggedIn = !profile.empty();
+        char name[17];
+        std::snprintf(name, sizeof name, "%016x", ++uploads);
+        client.upload(name, report);
+        if (client.acks().empty()) return false;
+        stored.push_back(std::string("telemetria/") + name + ".json");
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::string address, profile;
+        bool storedExpected;
+    };
+    const Step steps[] = {
+        {"first of a profile", "10.0.0.1", "p1", true},
+        {"second", "10.0.0.1", "p1", true},
+        {"third: the profile's 54 kB", "10.0.0.1", "p1", true},
+        {"the profile is spent", "10.0.0.1", "p1", false},
+        {"from another address too", "10.0.0.2", "p1", false},
+        {"another profile of the address", "10.0.0.1", "p2", true},
+        {"the address's 90 kB", "10.0.0.1", "p2", true},
+        {"the address is spent", "10.0.0.1", "p3", false},
+        {"without a profile from it", "10.0.0.1", "", false},
+        {"without a profile elsewhere", "10.0.0.3", "", true},
+    };
+    for (const Step& step : steps) EXPECT_EQ(upload(step.address, step.profile), step.storedExpected) << step.what;
+    // Half an hour gives half of each quota back.
+    now += std::chrono::minutes(30);
+    EXPECT_TRUE(upload("10.0.0.1", "p1")) << "after half an hour";
+    // Nothing refused left a file, and nothing stored went.
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(testsupport::filesBelow(data.path()), stored);
+}
+
+TEST_F(DiskFileServiceTest, PastTheDataFoldersBoundNewUploadsAreRefusedAndNothingStoredIsLost) {
+    // Sizes in whole chunks of 3,600 bytes: an upload reserves its chunks when it begins.
+    server::FileLimits limits;
+    limits.maxStoredBytes = 100'000;
+    limits.uploadBurst = 100;
+    {
+        auto files = makeService(limits);
+        FileClient client(*files, 1);
+        client.upload("00000000000000a1", patternBytes(36'000));
+        client.upload("00000000000000a2", patternBytes(36'000));
+        client.upload("00000000000000a3", patternBytes(32'400));  // 104.4 kB: refused
+        // Two uploads under way count together: the second would not fit beside the first.
+        FileClient other(*files, 2);
+        const std::vector<std::uint8_t> bigger = patternBytes(14'400);
+        client.sendChunks("00000000000000a4", bigger, 0, 1);
+        other.upload("00000000000000b1", patternBytes(14'400));
+        client.sendChunks("00000000000000a4", bigger, 1, 4);
+        EXPECT_EQ(client.acks(), (std::vector<std::string>{"00000000000000a1", "00000000000000a2", "00000000000000a4"}));
+        EXPECT_TRUE(other.acks().empty());
+        // A report stored again under its name gives the old one's room back: 3.6 + 36 + 14.4 kB.
+        client.upload("00000000000000a1", patternBytes(3'600));
+        client.upload("00000000000000a5", patternBytes(28'800));
+        EXPECT_EQ(client.acks().size(), 5u);
+    }
+    // Counted again at a start: 82.8 kB are stored, so 21.6 kB more do not fit but 14.4 kB do.
+    auto files = makeService(limits);
+    FileClient client(*files, 3);
+    client.upload("00000000000000c1", patternBytes(21'600));
+    client.upload("00000000000000c2", patternBytes(14'400));
+    EXPECT_EQ(client.acks(), std::vector<std::string>{"00000000000000c2"});
+    EXPECT_EQ(testsupport::filesBelow(data.path()),
+              (std::vector<std::string>{"telemetria/00000000000000a1.json", "telemetria/00000000000000a2.json",
+                                        "telemetria/00000000000000a4.json", "telemetria/00000000000000a5.json",
+                                        "telemetria/00000000000000c2.json"}));
 }
 
 TEST_F(DiskFileServiceTest, AClosedConnectionLeavesNoPartialFile) {

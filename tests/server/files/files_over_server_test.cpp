@@ -36,12 +36,12 @@ TEST(FilesOverServer, UploadListAndDownloadThroughTheServer) {
     Player developer;
     ASSERT_TRUE(developer.connect(srv, Transport::SecureWebSocket));
     ASSERT_TRUE(developer.createProfile("Deweloper1"));
-    ASSERT_TRUE(srv.onServerThread([&] { return srv.store().setDeveloper("Deweloper1", true); }));
+    ASSERT_TRUE(srv.onStore([](server::Store& store) { return store.setDeveloper("Deweloper1", true); }));
     developer.client.close();
     Player again;
     ASSERT_TRUE(again.connect(srv, Transport::SecureWebSocket));
     ASSERT_TRUE(again.login(developer.id, developer.token));
-    again.client.send(CM::AskReplayList);
+    again.client.send(wire::AskReplayList{});
     const auto list = again.client.waitFor(SM::StoredReplays);
     ASSERT_TRUE(list);
     engine::wire::MessageReader r(list->payload.data(), static_cast<std::int32_t>(list->payload.size()));
@@ -56,7 +56,7 @@ TEST(FilesOverServer, UploadListAndDownloadThroughTheServer) {
     Player player;
     ASSERT_TRUE(player.connect(srv));
     ASSERT_TRUE(player.createProfile("Gracz1"));
-    player.client.send(CM::AskReplayList);
+    player.client.send(wire::AskReplayList{});
     const auto closed = player.client.waitFor(SM::StoredReplays);
     ASSERT_TRUE(closed);
     EXPECT_EQ(closed->payload, (std::vector<std::uint8_t>{0, 0}));

@@ -24,7 +24,7 @@ TEST(ServerFriends, RequestsThatCannotBeMadeAreRefusedWithTheirError) {
         {b->code, 4},                                     // already friends
     };
     for (const Case& c : cases) {
-        a->client.send(CM::FriendRequest, Payload().str(c.typed));
+        a->client.send(wire::FriendRequest{c.typed});
         EXPECT_EQ(a->waitError(), c.error) << c.typed;
     }
     // The profiles are all still there.
@@ -38,13 +38,13 @@ TEST(ServerFriends, ANickInAnyCaseFindsThePlayerAndTwoWhoAskedEachOtherAreFriend
     auto b = newPlayer(server, "Bob");
     std::string shouted = b->nick;
     for (char& ch : shouted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    a->client.send(CM::FriendRequest, Payload().str(shouted));
+    a->client.send(wire::FriendRequest{shouted});
     const auto sent = a->client.waitFor(SM::Notice);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->payload, Payload().u8(1).str(b->nick).data());
-    ASSERT_TRUE(a->waitFriends([&](const FriendList& l) { return l.outgoing.size() == 1 && l.outgoing[0].first == b->id; }));
+    ASSERT_TRUE(a->waitFriends([&](const FriendList& l) { return l.outgoing.size() == 1 && l.outgoing[0].id == b->id; }));
     // B asks A back instead of answering: both become friends and both hear "new friend".
-    b->client.send(CM::FriendRequest, Payload().str(a->code));
+    b->client.send(wire::FriendRequest{a->code});
     for (Player* p : {a.get(), b.get()}) {
         const Player* other = p == a.get() ? b.get() : a.get();
         std::optional<Message> notice;
@@ -61,19 +61,19 @@ TEST(ServerFriends, ADeclinedRequestAndARemovedFriendLeaveBothListsEmpty) {
     RunningServer server;
     auto a = newPlayer(server, "Ala");
     auto b = newPlayer(server, "Bob");
-    a->client.send(CM::FriendRequest, Payload().str(b->code));
+    a->client.send(wire::FriendRequest{b->code});
     ASSERT_TRUE(b->waitFriends([](const FriendList& l) { return l.incoming.size() == 1; }));
-    b->client.send(CM::AnswerFriendRequest, Payload().str(a->id).u8(0));
+    b->client.send(wire::AnswerFriendRequest{a->id, false});
     auto empty = [](const FriendList& l) { return l.friends.empty() && l.incoming.empty() && l.outgoing.empty(); };
     ASSERT_TRUE(a->waitFriends(empty));
     ASSERT_TRUE(b->waitFriends(empty));
     // An answer to a request that does not exist makes no friend.
-    b->client.send(CM::AnswerFriendRequest, Payload().str(a->id).u8(1));
+    b->client.send(wire::AnswerFriendRequest{a->id, true});
     b->client.pump(0.2);
     EXPECT_TRUE(b->waitFriends(empty, 0));
 
     befriend(*a, *b);
-    b->client.send(CM::RemoveFriend, Payload().str(a->id));
+    b->client.send(wire::RemoveFriend{a->id});
     EXPECT_TRUE(a->waitFriends(empty));
     EXPECT_TRUE(b->waitFriends(empty));
 }
@@ -92,31 +92,31 @@ TEST(ServerFriends, TheListShowsEachFriendsStatusVersionStatisticsAndLastVisit) 
     ASSERT_TRUE(statusOfB(1));
 
     // Statistics reach the friend's list at once.
-    b->client.send(CM::ProfileStats, Payload().u32(12).u32(754).u8(4).u32(3210).u8(2));
+    b->client.send(wire::ProfileStats{12, 754, 4, 3210, 2});
     const auto stats = a->waitFriends([&](const FriendList& l) {
         const auto* f = findFriend(l, b->id);
         return f && f->runs == 12;
     });
     ASSERT_TRUE(stats);
     const auto* f = findFriend(*stats, b->id);
-    EXPECT_EQ(f->bestTime, 754u);
+    EXPECT_EQ(f->bestTimeSeconds, 754u);
     EXPECT_EQ(f->bestStage, 4);
     EXPECT_EQ(f->bestKills, 3210u);
     EXPECT_EQ(f->hero, 2);
     EXPECT_EQ(f->version, "test");
 
     // Alone on a run: 3, and still invitable; back in the menu: 1.
-    b->client.send(CM::PlayingSolo, Payload().u8(1));
+    b->client.send(wire::PlayingSolo{1});
     EXPECT_TRUE(statusOfB(3));
-    b->client.send(CM::PlayingSolo, Payload().u8(0));
+    b->client.send(wire::PlayingSolo{0});
     EXPECT_TRUE(statusOfB(1));
 
     // In a room with someone else: 2.
     auto c = newPlayer(server, "Cez");
-    b->client.send(CM::CreateServer, Payload().str("Pokoj").u8(0));
+    b->client.send(wire::CreateServer{"Pokoj", false});
     const auto j = b->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    c->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    c->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(c->client.waitFor(SM::RelaySession));
     EXPECT_TRUE(statusOfB(2));
 
@@ -144,19 +144,19 @@ TEST(ServerFriends, FriendsAndWaitingRequestsAreCapped) {
     auto c = newPlayer(server, "Cez");
     auto d = newPlayer(server, "Dar");
     // One waiting request each way at most.
-    a->client.send(CM::FriendRequest, Payload().str(b->code));
+    a->client.send(wire::FriendRequest{b->code});
     ASSERT_TRUE(b->waitFriends([](const FriendList& l) { return l.incoming.size() == 1; }));
-    a->client.send(CM::FriendRequest, Payload().str(c->code));
+    a->client.send(wire::FriendRequest{c->code});
     EXPECT_EQ(a->waitError(), 10);
-    d->client.send(CM::FriendRequest, Payload().str(b->code));
+    d->client.send(wire::FriendRequest{b->code});
     EXPECT_EQ(d->waitError(), 10);
-    b->client.send(CM::AnswerFriendRequest, Payload().str(a->id).u8(1));
+    b->client.send(wire::AnswerFriendRequest{a->id, true});
     ASSERT_TRUE(a->waitFriends([&](const FriendList& l) { return findFriend(l, b->id); }));
     befriend(*a, *c);
     // Two friends is the most here, whichever way the third one is asked, even by both sides.
-    a->client.send(CM::FriendRequest, Payload().str(d->code));
+    a->client.send(wire::FriendRequest{d->code});
     EXPECT_EQ(a->waitError(), 10);
-    d->client.send(CM::FriendRequest, Payload().str(a->code));
+    d->client.send(wire::FriendRequest{a->code});
     EXPECT_EQ(d->waitError(), 10);
     EXPECT_EQ(a->friends.friends.size(), 2u);
 }
@@ -176,8 +176,7 @@ TEST(ServerFriends, AFullFriendListWithLongestNamesFitsOneMessageWhole) {
     struct Seeded {
         std::string id, token;
     };
-    const auto friendsSeeded = server.onServerThread([&] {
-        auto& store = server.store();
+    const auto friendsSeeded = server.onStore([&](server::Store& store) {
         std::vector<Seeded> friends;
         const int people = limits.maxFriends + 2 * limits.maxRequests;
         for (int i = 0; i < people; ++i) {
@@ -189,13 +188,16 @@ TEST(ServerFriends, AFullFriendListWithLongestNamesFitsOneMessageWhole) {
             p.tokenHash = server::hashToken(token);
             p.stats = {4000000000u, 4000000000u, 255, 4000000000u, 3};
             if (store.createProfile(p) != server::CreateOutcome::Created) return std::vector<Seeded>{};
+            // One friend more than the hub allows, so that requests can still reach a full list.
+            const server::FriendLimits most{limits.maxFriends + 1, limits.maxRequests};
             if (i < limits.maxFriends) {
-                store.addFriendship(a->id, p.id);
+                store.requestFriendship(p.id, a->id, most);
+                store.acceptRequest(p.id, a->id, most);
                 friends.push_back({p.id, token});
             } else if (i < limits.maxFriends + limits.maxRequests) {
-                store.addRequest(p.id, a->id);
+                store.requestFriendship(p.id, a->id, most);
             } else {
-                store.addRequest(a->id, p.id);
+                store.requestFriendship(a->id, p.id, most);
             }
         }
         return friends;

@@ -5,7 +5,7 @@
 namespace servertest {
 namespace {
 
-using server::testing::readSessionOpened;
+using server::testing::read;
 
 TEST(ServerInvitations, OnlyAFriendInTheGameOnTheSameVersionAndFreeCanBeInvited) {
     RunningServer server;
@@ -16,26 +16,26 @@ TEST(ServerInvitations, OnlyAFriendInTheGameOnTheSameVersionAndFreeCanBeInvited)
     befriend(*a, *b);
     befriend(*a, *old);
 
-    a->client.send(CM::InviteFriend, Payload().str(stranger->id));
+    a->client.send(wire::InviteFriend{stranger->id});
     EXPECT_EQ(a->waitError(), 3);
-    a->client.send(CM::InviteFriend, Payload().str(old->id));
+    a->client.send(wire::InviteFriend{old->id});
     EXPECT_EQ(a->waitError(), 8);
 
     // B plays with someone else: busy.
     auto c = newPlayer(server, "Cez");
-    b->client.send(CM::CreateServer, Payload().str("Pokoj B").u8(0));
+    b->client.send(wire::CreateServer{"Pokoj B", false});
     const auto j = b->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    c->client.send(CM::JoinServer, Payload().u32(readSessionOpened(*j)->sessionId));
+    c->client.send(wire::JoinServer{read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(c->client.waitFor(SM::RelaySession));
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     EXPECT_EQ(a->waitError(), 7);
 
     // B gone: not in the game.
     b->client.close();
     c->client.waitFor(SM::SessionEnded);
     a->client.pump(0.1);
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     EXPECT_EQ(a->waitError(), 6);
 }
 
@@ -45,7 +45,7 @@ TEST(ServerInvitations, ADeclineReachesTheInviterAndEveryWindowOfTheFriendIsInvi
     auto b = newPlayer(server, "Bob");
     befriend(*a, *b);
     auto b2 = secondWindow(server, *b);
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     const auto sent = a->client.waitFor(SM::Notice);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->payload, Payload().u8(3).str(b->nick).data());
@@ -58,12 +58,12 @@ TEST(ServerInvitations, ADeclineReachesTheInviterAndEveryWindowOfTheFriendIsInvi
     auto b3 = secondWindow(server, *b);
     EXPECT_TRUE(b3->client.waitFor(SM::Invitation));
 
-    b->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(0));
+    b->client.send(wire::AnswerInvitation{a->id, false});
     const auto declined = a->client.waitFor(SM::InvitationDeclined);
     ASSERT_TRUE(declined);
     EXPECT_EQ(declined->payload, Payload().str(b->nick).data());
     // The invitation is used up: accepting it afterwards finds nothing.
-    b2->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(1));
+    b2->client.send(wire::AnswerInvitation{a->id, true});
     EXPECT_EQ(b2->waitError(), 12);
 }
 
@@ -74,19 +74,19 @@ TEST(ServerInvitations, AnAcceptedInvitationJoinsTheInvitersOpenRoom) {
     auto c = newPlayer(server, "Cez");
     befriend(*a, *b);
     befriend(*a, *c);
-    a->client.send(CM::CreateServer, Payload().str("Moj pokoj").u8(0));
+    a->client.send(wire::CreateServer{"Moj pokoj", false});
     const auto hostJ = a->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(hostJ);
     for (Player* p : {b.get(), c.get()}) {
-        a->client.send(CM::InviteFriend, Payload().str(p->id));
+        a->client.send(wire::InviteFriend{p->id});
         const auto i = p->client.waitFor(SM::Invitation);
         ASSERT_TRUE(i);
         EXPECT_EQ(i->payload, Payload().str(a->id).str(a->nick).str("Moj pokoj").data());
-        p->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(1));
+        p->client.send(wire::AnswerInvitation{a->id, true});
         const auto j = p->client.waitFor(SM::RelaySession);
         ASSERT_TRUE(j);
-        const auto opened = readSessionOpened(*j);
-        EXPECT_EQ(opened->sessionId, readSessionOpened(*hostJ)->sessionId);
+        const auto opened = read<server::testing::SessionOpened>(*j);
+        EXPECT_EQ(opened->sessionId, read<server::testing::SessionOpened>(*hostJ)->sessionId);
         EXPECT_EQ(opened->roomName, "Moj pokoj");
         EXPECT_EQ(opened->slot, p == b.get() ? 1 : 2);
     }
@@ -101,13 +101,13 @@ TEST(ServerInvitations, AnInvitationLapsesAndOneWhoseInviterLeftIsTakenBack) {
     auto a = newPlayer(server, "Ala");
     auto b = newPlayer(server, "Bob");
     befriend(*a, *b);
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     ASSERT_TRUE(b->client.waitFor(SM::Invitation));
     b->client.pump(0.5);
-    b->client.send(CM::AnswerInvitation, Payload().str(a->id).u8(1));
+    b->client.send(wire::AnswerInvitation{a->id, true});
     EXPECT_EQ(b->waitError(), 12);
 
-    a->client.send(CM::InviteFriend, Payload().str(b->id));
+    a->client.send(wire::InviteFriend{b->id});
     ASSERT_TRUE(b->client.waitFor(SM::Invitation));
     a->client.close();
     const auto q = b->client.waitFor(SM::InvitationWithdrawn);

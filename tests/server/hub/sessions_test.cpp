@@ -5,29 +5,28 @@
 namespace servertest {
 namespace {
 
-using server::testing::readServerList;
-using server::testing::readSessionOpened;
+using server::testing::read;
 
 std::uint32_t hostRoom(Player& host, const std::string& name, bool friendsOnly) {
-    host.client.send(CM::CreateServer, Payload().str(name).u8(friendsOnly ? 1 : 0));
+    host.client.send(wire::CreateServer{name, friendsOnly});
     const auto j = host.client.waitFor(SM::RelaySession);
     EXPECT_TRUE(j);
-    const auto opened = j ? readSessionOpened(*j) : std::nullopt;
+    const auto opened = j ? read<server::testing::SessionOpened>(*j) : std::nullopt;
     EXPECT_TRUE(opened && !opened->guest && opened->slot == 0);
     return opened ? opened->sessionId : 0;
 }
 
 std::optional<server::testing::SessionOpened> join(Player& p, std::uint32_t room) {
-    p.client.send(CM::JoinServer, Payload().u32(room));
+    p.client.send(wire::JoinServer{room});
     const auto j = p.client.waitFor(SM::RelaySession, 2);
-    return j ? readSessionOpened(*j) : std::nullopt;
+    return j ? read<server::testing::SessionOpened>(*j) : std::nullopt;
 }
 
 std::vector<server::testing::ServerEntry> serverList(Player& p) {
-    p.client.send(CM::AskServerList);
+    p.client.send(wire::AskServerList{});
     const auto r = p.client.waitFor(SM::ServerList);
     EXPECT_TRUE(r);
-    const auto list = r ? readServerList(*r) : std::nullopt;
+    const auto list = r ? server::testing::readServerList(*r) : std::nullopt;
     EXPECT_TRUE(list);
     return list ? *list : std::vector<server::testing::ServerEntry>{};
 }
@@ -54,7 +53,7 @@ TEST(ServerSessions, TheListShowsRoomsItsAskerMayJoinAndJoiningIsRefusedWhereItC
     EXPECT_FALSE(seenByStranger[0].hostIsFriend);
 
     // A friend of both hosts sees both, friends-only room marked; rooms in a run sort last.
-    host->client.send(CM::RoomInRun, Payload().u8(1));
+    host->client.send(wire::RoomInRun{true});
     host->client.pump(0.05);
     const auto seenByFriend = serverList(*hostsFriend);
     ASSERT_EQ(seenByFriend.size(), 2u);
@@ -65,12 +64,12 @@ TEST(ServerSessions, TheListShowsRoomsItsAskerMayJoinAndJoiningIsRefusedWhereItC
     EXPECT_TRUE(seenByFriend[1].inRun);
     EXPECT_TRUE(seenByFriend[1].hostIsFriend);
 
-    stranger->client.send(CM::JoinServer, Payload().u32(closed));
+    stranger->client.send(wire::JoinServer{closed});
     EXPECT_EQ(stranger->waitError(), 15);
-    stranger->client.send(CM::JoinServer, Payload().u32(987654));
+    stranger->client.send(wire::JoinServer{987654});
     EXPECT_EQ(stranger->waitError(), 16);
     auto oldVersion = newPlayer(server, "Stary", "0.113.0");
-    oldVersion->client.send(CM::JoinServer, Payload().u32(open));
+    oldVersion->client.send(wire::JoinServer{open});
     EXPECT_EQ(oldVersion->waitError(), 8);
 
     std::vector<std::unique_ptr<Player>> guests;
@@ -82,7 +81,7 @@ TEST(ServerSessions, TheListShowsRoomsItsAskerMayJoinAndJoiningIsRefusedWhereItC
         EXPECT_EQ(j->slot, i);
         EXPECT_EQ(j->hostNick, host->nick);
     }
-    stranger->client.send(CM::JoinServer, Payload().u32(open));
+    stranger->client.send(wire::JoinServer{open});
     EXPECT_EQ(stranger->waitError(), 14);
     EXPECT_EQ(serverList(*stranger)[0].players, 4);
 }
@@ -102,19 +101,19 @@ TEST(ServerSessions, RelayedPacketsArriveCompleteOnceAndInOrderOnlyWithinTheSess
 
     constexpr int kPackets = 2000;
     for (int i = 0; i < kPackets; ++i) {
-        Payload p;
-        p.u8(255).u16(static_cast<std::uint16_t>(i));
-        for (int b = 0; b < i % 200; ++b) p.u8(static_cast<std::uint8_t>(b));
-        host->client.send(CM::Relay, p);
+        Payload packet;
+        packet.u16(static_cast<std::uint16_t>(i));
+        for (int b = 0; b < i % 200; ++b) packet.u8(static_cast<std::uint8_t>(b));
+        host->client.send(wire::Relay{255, packet.data()});
     }
-    otherHost->client.send(CM::Relay, Payload().u8(1).u8(66));
-    otherGuest->client.send(CM::Relay, Payload().u8(255).u8(66));
-    otherGuest->client.send(CM::Relay, Payload().u8(2).u8(66));
-    g1->client.send(CM::Relay, Payload().u8(0).u8(1));
-    g1->client.send(CM::Relay, Payload().u8(1).u8(2));    // to itself: dropped
-    g1->client.send(CM::Relay, Payload().u8(3).u8(3));    // an empty slot: dropped
-    g1->client.send(CM::Relay, Payload().u8(200).u8(4));  // no such slot: dropped
-    g1->client.send(CM::Relay, Payload().u8(0));          // no packet: dropped
+    otherHost->client.send(wire::Relay{1, std::vector<std::uint8_t>{66}});
+    otherGuest->client.send(wire::Relay{255, std::vector<std::uint8_t>{66}});
+    otherGuest->client.send(wire::Relay{2, std::vector<std::uint8_t>{66}});
+    g1->client.send(wire::Relay{0, std::vector<std::uint8_t>{1}});
+    g1->client.send(wire::Relay{1, std::vector<std::uint8_t>{2}});    // to itself: dropped
+    g1->client.send(wire::Relay{3, std::vector<std::uint8_t>{3}});    // an empty slot: dropped
+    g1->client.send(wire::Relay{200, std::vector<std::uint8_t>{4}});  // no such slot: dropped
+    g1->client.send(wire::Relay{0, {}});          // no packet: dropped
 
     for (Player* g : {g1.get(), g2.get()}) {
         for (int i = 0; i < kPackets; ++i) {
@@ -141,12 +140,12 @@ TEST(ServerSessions, AGuestWhoLeavesOrIsLostIsReportedToTheHostAndAHostWhoGoesEn
     const std::uint32_t room = hostRoom(*host, "Pokoj", false);
     for (Player* g : {g1.get(), g2.get(), g3.get()}) ASSERT_TRUE(join(*g, room));
 
-    g1->client.send(CM::LeaveSession);
+    g1->client.send(wire::LeaveSession{});
     auto p = host->client.waitFor(SM::PlayerLeft);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->payload, (std::vector<std::uint8_t>{1}));
     // Out of the session, its relays reach nobody.
-    g1->client.send(CM::Relay, Payload().u8(255).u8(9));
+    g1->client.send(wire::Relay{255, std::vector<std::uint8_t>{9}});
     g2->client.close();
     p = host->client.waitFor(SM::PlayerLeft);
     ASSERT_TRUE(p);
@@ -160,8 +159,8 @@ TEST(ServerSessions, AGuestWhoLeavesOrIsLostIsReportedToTheHostAndAHostWhoGoesEn
     for (Player* g : {g1.get(), g3.get()}) EXPECT_TRUE(g->client.waitFor(SM::SessionEnded)) << g->nick;
     EXPECT_FALSE(g3->client.waitFor(SM::RelayedPacket, 0.1));
     // The room is gone from the list, and relays and leaves from its former members do nothing.
-    g3->client.send(CM::Relay, Payload().u8(255).u8(1));
-    g3->client.send(CM::LeaveSession);
+    g3->client.send(wire::Relay{255, std::vector<std::uint8_t>{1}});
+    g3->client.send(wire::LeaveSession{});
     EXPECT_TRUE(serverList(*g3).empty());
     EXPECT_FALSE(g1->client.waitFor(SM::RelayedPacket, 0.1));
 }
@@ -189,7 +188,7 @@ TEST(ServerSessions, AReceiverThatFallsTooFarBehindIsDroppedAsALostClient) {
         return false;
     };
     for (int i = 0; i < 6000 && !sleeperDropped(); ++i) {
-        host->client.send(CM::Relay, Payload().u8(255).bytes(packet));
+        host->client.send(wire::Relay{255, packet});
         if (i % 50 == 0) reader->client.collect(0.001);
     }
     const auto left = host->client.waitFor(SM::PlayerLeft, 10);
@@ -197,11 +196,52 @@ TEST(ServerSessions, AReceiverThatFallsTooFarBehindIsDroppedAsALostClient) {
     EXPECT_EQ(left->payload, (std::vector<std::uint8_t>{2}));
     EXPECT_TRUE(sleeper->client.waitClosed(10));
     // The one who kept up still gets every packet, and the relay goes on for it.
-    host->client.send(CM::Relay, Payload().u8(1).u8(77));
+    host->client.send(wire::Relay{1, std::vector<std::uint8_t>{77}});
     std::optional<Message> last;
     for (auto k = reader->client.waitFor(SM::RelayedPacket); k; k = reader->client.waitFor(SM::RelayedPacket, 1)) last = k;
     ASSERT_TRUE(last);
     EXPECT_EQ(last->payload, (std::vector<std::uint8_t>{0, 77}));
+}
+
+
+// A store that takes 50 ms for every query holds up only the connection that asked it: relayed
+// packets sent after a friend change started still arrive before its answer, and the asker's
+// answers come in the order of its messages.
+TEST(ServerSessions, ASlowStoreHoldsUpNeitherTheRelayNorTheOrderOfAnswers) {
+    ServerSetup setup;
+    setup.storeDelay = std::chrono::milliseconds(50);
+    RunningServer server(setup);
+    auto host = newPlayer(server, "Host");
+    auto guest = newPlayer(server, "Gosc");
+    auto asker = newPlayer(server, "Pyta");
+    auto first = newPlayer(server, "Pierwszy");
+    auto second = newPlayer(server, "Drugi");
+    ASSERT_TRUE(join(*guest, hostRoom(*host, "Pokoj", false)));
+    asker->client.discard(SM::Friends);
+
+    // Each request is a lookup, the change and the asker's lists: 150 ms at least, one after another.
+    asker->client.send(wire::FriendRequest{first->code});
+    asker->client.send(wire::FriendRequest{second->nick});
+    asker->client.send(wire::Ping{});
+    constexpr int kPackets = 20;
+    for (int i = 0; i < kPackets; ++i) host->client.send(wire::Relay{1, std::vector<std::uint8_t>{static_cast<std::uint8_t>(i)}});
+    for (int i = 0; i < kPackets; ++i) {
+        const auto k = guest->client.waitFor(SM::RelayedPacket, 1);
+        ASSERT_TRUE(k) << "packet " << i;
+        EXPECT_EQ(k->payload, (std::vector<std::uint8_t>{0, static_cast<std::uint8_t>(i)}));
+    }
+    // A ping never waits for the store either.
+    EXPECT_TRUE(asker->client.waitFor(SM::Pong, 1));
+    EXPECT_FALSE(asker->client.waitFor(SM::Notice, 0)) << "the relay waited for the friend request";
+
+    for (const Player* target : {first.get(), second.get()}) {
+        const auto n = asker->client.waitFor(SM::Notice, 5);
+        ASSERT_TRUE(n);
+        const auto notice = read<wire::Notice>(*n);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->kind, static_cast<std::uint8_t>(wire::NoticeKind::FriendRequestSent));
+        EXPECT_EQ(notice->text, target->nick);
+    }
 }
 
 }  // namespace

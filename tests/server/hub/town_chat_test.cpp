@@ -5,23 +5,23 @@
 namespace servertest {
 namespace {
 
-using server::testing::readTownList;
+using server::testing::read;
 using server::testing::townPosition;
 
 std::optional<std::vector<server::testing::TownEntry>> nextTownList(Player& p, double seconds = 2) {
     p.client.discard(SM::TownPlayers);
     const auto s = p.client.waitFor(SM::TownPlayers, seconds);
-    return s ? readTownList(*s) : std::nullopt;
+    return s ? server::testing::readTownList(*s) : std::nullopt;
 }
 
 TEST(ServerTown, ListsNameEveryoneElseNearestFirstUpToFortyAndMarkSessionMates) {
     RunningServer server;
     auto me = newPlayer(server, "Ja");
     auto mate = newPlayer(server, "Kolega");
-    me->client.send(CM::CreateServer, Payload().str("Pokoj").u8(0));
+    me->client.send(wire::CreateServer{"Pokoj", false});
     const auto j = me->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    mate->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    mate->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(mate->client.waitFor(SM::RelaySession));
     me->client.send(CM::TownPosition, townPosition(0, {}, 0, 0, 0, 0));
     mate->client.send(CM::TownPosition, townPosition(1, {1}, 1, 0, 0, 0));
@@ -48,15 +48,15 @@ TEST(ServerTown, ListsNameEveryoneElseNearestFirstUpToFortyAndMarkSessionMates) 
             EXPECT_EQ(e.look, std::vector<std::uint8_t>{1});
         } else {
             EXPECT_FALSE(e.inMySession);
-            EXPECT_LT(e.x, 10.0f + 39.5f) << "a far one listed before a near one";
+            EXPECT_LT(e.x, (10 + 39.5) * 100) << "a far one listed before a near one (centimetres)";
         }
     }
     EXPECT_TRUE(mateSeen);
     EXPECT_EQ(ids.size(), 40u) << "each window has its own id";
 
     // Leaving the town takes a player off the lists; lists keep coming to those who stay.
-    mate->client.send(CM::TownPosition, Payload().u8(0));
-    for (auto& c : crowd) c->client.send(CM::TownPosition, Payload().u8(0));
+    mate->client.send(wire::TownPosition{});
+    for (auto& c : crowd) c->client.send(wire::TownPosition{});
     for (int tries = 0; tries < 50 && (list = nextTownList(*me)) && !list->empty(); ++tries) {}
     for (int n = 0; n < 3; ++n) {
         const auto later = nextTownList(*me);
@@ -78,10 +78,10 @@ TEST(ServerChat, TeamLinesStayInTheSessionTownLinesInTheTownAndNeitherGoesBackTo
     auto guest = newPlayer(server, "Gosc");
     auto walker = newPlayer(server, "Spacer");
     auto menu = newPlayer(server, "Menu");
-    host->client.send(CM::CreateServer, Payload().str("Pokoj").u8(0));
+    host->client.send(wire::CreateServer{"Pokoj", false});
     const auto j = host->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    guest->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    guest->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(guest->client.waitFor(SM::RelaySession));
     for (Player* p : {host.get(), guest.get(), walker.get()})
         p->client.send(CM::TownPosition, townPosition(0, {}, 0, 0, 0, 0));
@@ -89,22 +89,22 @@ TEST(ServerChat, TeamLinesStayInTheSessionTownLinesInTheTownAndNeitherGoesBackTo
     while ((seen = nextTownList(*walker)) && seen->size() < 2) {}
     ASSERT_TRUE(seen) << "the three never met in the town";
 
-    host->client.send(CM::Chat, Payload().str("\tna\x01 druzyne\n"));
+    host->client.send(wire::ChatText{"\tna\x01 druzyne\n"});
     const auto team = guest->client.waitFor(SM::Chat);
     ASSERT_TRUE(team);
     EXPECT_EQ(team->payload, Payload().u8(1).str(host->nick).str("na  druzyne").data());
 
-    walker->client.send(CM::Chat, Payload().str("na placu"));
+    walker->client.send(wire::ChatText{"na placu"});
     for (Player* p : {host.get(), guest.get()}) {
         const auto town = p->client.waitFor(SM::Chat);
         ASSERT_TRUE(town) << p->nick;
         EXPECT_EQ(town->payload, Payload().u8(0).str(walker->nick).str("na placu").data());
     }
     // Nothing to the senders, nothing to the one in the menu, nothing for an empty line.
-    walker->client.send(CM::Chat, Payload().str("   "));
+    walker->client.send(wire::ChatText{"   "});
     for (Player* p : {host.get(), guest.get(), walker.get(), menu.get()})
         EXPECT_FALSE(p->client.waitFor(SM::Chat, 0.1)) << p->nick;
-    menu->client.send(CM::Chat, Payload().str("nikt mnie nie slyszy"));
+    menu->client.send(wire::ChatText{"nikt mnie nie slyszy"});
     for (Player* p : {host.get(), guest.get(), walker.get()}) EXPECT_FALSE(p->client.waitFor(SM::Chat, 0.1));
 }
 
@@ -127,7 +127,7 @@ TEST(ServerChat, AFloodOfLinesIsCutToAFewAtOnceAndTranslationIsAnsweredUnavailab
     for (const auto& m : got) lines += m.type == engine::wire::type(SM::Chat);
     EXPECT_EQ(lines, 5);
 
-    a->client.send(CM::Translate, Payload().u32(7).str("tekst").str("pl"));
+    a->client.send(wire::Translate{7, "tekst", "pl"});
     a->client.send(CM::Translate, Payload().u32(8).str("tekst"));  // cut short: no answer
     const auto x = a->client.waitFor(SM::Translation);
     ASSERT_TRUE(x);

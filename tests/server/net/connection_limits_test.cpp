@@ -1,5 +1,7 @@
-// What a connection may cost: silence and a handshake that never comes end it, the number of
-// connections is capped, and the relay path allocates nothing per packet once it runs.
+// What connections may cost: silence, a trickle that never finishes a message and a handshake that
+// never comes end one, the number of connections is capped (all, and from one address), the bytes
+// queued for slow receivers are bounded together, and the relay path allocates nothing per packet
+// once it runs.
 #include "engine/wire/message.h"
 
 #include "server/support/allocation_count.h"
@@ -9,7 +11,7 @@
 namespace servertest {
 namespace {
 
-TEST(ConnectionLimits, SilenceAndAMissingHandshakeEndTheConnectionButPingsKeepItOpen) {
+TEST(ConnectionLimits, SilenceATrickleAndAMissingHandshakeEndTheConnectionButPingsKeepItOpen) {
     ServerSetup setup;
     setup.limits.idleSeconds = 0.6;
     setup.limits.handshakeSeconds = 0.4;
@@ -18,15 +20,20 @@ TEST(ConnectionLimits, SilenceAndAMissingHandshakeEndTheConnectionButPingsKeepIt
     RawSocket quiet(server.port());         // logs in, then falls silent
     quiet.send(frame(11));
     ASSERT_EQ(quiet.receive(5, 3).size(), 3u);
+    RawSocket trickle(server.port());       // a byte at a time, never a whole message
+    std::vector<std::uint8_t> slow;
+    engine::wire::appendMessage(slow, engine::wire::type(CM::Ping), std::vector<std::uint8_t>(40, 0));
     Player talker;                          // pings, as the game does
     ASSERT_TRUE(talker.connect(server));
     for (int i = 0; i < 12; ++i) {
-        talker.client.send(CM::Ping);
+        talker.client.send(wire::Ping{});
         ASSERT_TRUE(talker.client.waitFor(SM::Pong));
+        trickle.send(&slow[static_cast<std::size_t>(i)], 1);
         talker.client.pump(0.2);
     }
     EXPECT_TRUE(mute.waitClosed(0.1));
     EXPECT_TRUE(quiet.waitClosed(0.1));
+    EXPECT_TRUE(trickle.waitClosed(0.1));
     EXPECT_FALSE(talker.client.closed());
 }
 
@@ -43,16 +50,87 @@ TEST(ConnectionLimits, ConnectionsPastTheCapAreRefused) {
     EXPECT_TRUE(newPlayer(server, "Nastepny"));
 }
 
+TEST(ConnectionLimits, ConnectionsFromOneAddressPastItsCapAreRefusedWhileOtherAddressesAreServed) {
+    ServerSetup setup;
+    setup.limits.maxConnectionsPerAddress = 2;
+    RunningServer server(setup);
+    auto first = newPlayer(server, "Adres");    // two from 127.0.0.1
+    RawSocket second(server.port());
+    second.send(frame(11));
+    ASSERT_EQ(second.receive(5, 3).size(), 3u);
+    RawSocket third(server.port());
+    EXPECT_TRUE(third.waitClosed(5));
+    RawSocket elsewhere(server.port(), "127.0.0.2");
+    ASSERT_TRUE(elsewhere.ok());
+    elsewhere.send(frame(11));
+    EXPECT_EQ(elsewhere.receive(5, 3).size(), 3u);
+    // A place that frees up is taken again.
+    first.reset();
+    second.send(frame(11));
+    second.receive(0.3);
+    RawSocket again(server.port());
+    again.send(frame(11));
+    EXPECT_EQ(again.receive(5, 3).size(), 3u);
+}
+
+TEST(ConnectionLimits, PastTheBoundOnAllQueuedBytesTheReceiverHoldingTheMostIsDroppedAsALostClient) {
+    ServerSetup setup;
+    setup.limits.maxQueuedBytesTotal = 3'000'000;
+    setup.limits.maxQueuedBytes = 64u << 20;
+    setup.limits.messageBurst = 100'000;
+    setup.limits.byteBurst = 100e6;
+    RunningServer server(setup);
+    auto host = newPlayer(server, "Nadawca");
+    host->client.send(CM::CreateServer, Payload().str("Zatkany").u8(0));
+    const auto j = host->client.waitFor(SM::RelaySession);
+    ASSERT_TRUE(j);
+    const std::uint32_t room = server::testing::read<server::testing::SessionOpened>(*j)->sessionId;
+    // Two guests that never read: raw sockets with a profile of their own.
+    auto profile = [&](const char* prefix) { return newPlayer(server, prefix); };
+    auto heavyProfile = profile("Ciezki"), lightProfile = profile("Lekki");
+    const auto seat = [&](RawSocket& s, const Player& p) {
+        std::vector<std::uint8_t> bytes;
+        engine::wire::appendMessage(bytes, engine::wire::type(CM::Login), Payload().u8(2).str("test").str(p.id).str(p.token));
+        engine::wire::appendMessage(bytes, engine::wire::type(CM::JoinServer), Payload().u32(room));
+        s.send(bytes);
+        s.receive(0.5);
+    };
+    RawSocket heavy(server.port()), light(server.port());
+    seat(heavy, *heavyProfile);
+    seat(light, *lightProfile);
+    heavyProfile.reset();
+    lightProfile.reset();
+    // 1 MB for the light one, 12 MB for the heavy one, in packets of 3,900 bytes.
+    const auto burst = [&](std::uint8_t slot, int packets) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = 0; i < packets; ++i)
+            engine::wire::appendMessage(bytes, engine::wire::type(CM::Relay),
+                                        Payload().u8(slot).bytes(std::vector<std::uint8_t>(3900, 1)));
+        ASSERT_TRUE(host->client.sendRaw(bytes));
+    };
+    burst(2, 256);
+    burst(1, 3000);
+    // The heavy receiver goes as a lost client: its slot is reported to the host; the light one stays.
+    const auto p = host->client.waitFor(SM::PlayerLeft, 10);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->payload, std::vector<std::uint8_t>{1});
+    EXPECT_TRUE(heavy.waitClosed(5));
+    std::size_t got = 0;
+    for (int i = 0; i < 50 && !light.waitClosed(0) && got < 256u * 3904u; ++i) got += light.receive(0.1).size();
+    EXPECT_FALSE(light.waitClosed(0.2));
+    EXPECT_GE(got, 256u * 3904u) << "the light receiver lost packets";
+}
+
 class RelayAllocations : public ::testing::TestWithParam<Transport> {};
 
 TEST_P(RelayAllocations, RelayingPacketsAllocatesNothingPerPacket) {
     RunningServer server;
     auto host = newPlayer(server, "Host", "test", GetParam());
     auto guest = newPlayer(server, "Gosc", "test", GetParam());
-    host->client.send(CM::CreateServer, Payload().str("Pokoj").u8(0));
+    host->client.send(wire::CreateServer{"Pokoj", false});
     const auto j = host->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    guest->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    guest->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(guest->client.waitFor(SM::RelaySession));
     // Packets go out 100 to a write (one WebSocket frame stays well under the frame limit).
     auto relayBurst = [&](int packets) {

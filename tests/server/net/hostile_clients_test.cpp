@@ -12,12 +12,12 @@ const std::vector<std::uint8_t> kPong = {1, 0, 'n'};
 void expectServing(RunningServer& server) {
     auto host = newPlayer(server, "Zywy");
     auto guest = newPlayer(server, "Zywy");
-    host->client.send(CM::CreateServer, Payload().str("Test").u8(0));
+    host->client.send(wire::CreateServer{"Test", false});
     const auto j = host->client.waitFor(SM::RelaySession);
     ASSERT_TRUE(j);
-    guest->client.send(CM::JoinServer, Payload().u32(server::testing::readSessionOpened(*j)->sessionId));
+    guest->client.send(wire::JoinServer{server::testing::read<server::testing::SessionOpened>(*j)->sessionId});
     ASSERT_TRUE(guest->client.waitFor(SM::RelaySession));
-    guest->client.send(CM::Relay, Payload().u8(0).u8(42));
+    guest->client.send(wire::Relay{0, std::vector<std::uint8_t>{42}});
     const auto k = host->client.waitFor(SM::RelayedPacket);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->payload, (std::vector<std::uint8_t>{1, 42}));
@@ -79,25 +79,25 @@ TEST(HostileClients, BadLoginsGetNoProfileAnOldGameIsRefusedAndHostileNicksAreNo
     EXPECT_FALSE(noToken.login(real->id, ""));
     // Without a profile the social messages are refused.
     real->client.discard(SM::Friends);
-    noToken.client.send(CM::FriendRequest, Payload().str(real->code));
+    noToken.client.send(wire::FriendRequest{real->code});
     EXPECT_FALSE(noToken.client.waitFor(SM::Notice, 0.2));
     EXPECT_FALSE(real->client.waitFor(SM::Friends, 0.1));
 
     Player old("0.100.0");
     ASSERT_TRUE(old.connect(server));
-    old.client.send(CM::Login, Payload().u8(2).str("0.100.0").str(real->id).str(real->token));
+    old.client.send(wire::Login{"0.100.0", real->id, real->token});
     EXPECT_EQ(old.waitError(), 11);
-    old.client.send(CM::CreateProfile, Payload().str("NowyStary"));
+    old.client.send(wire::CreateProfile{"NowyStary"});
     EXPECT_FALSE(old.client.waitFor(SM::LoginAccepted, 0.2));
 
     Player hostile;
     ASSERT_TRUE(hostile.connect(server));
     EXPECT_FALSE(hostile.login());
     for (const char* nick : {"x'); DROP TABLE profiles;--", "../../../etc/passwd", "ab", "Ktoś", "a\nb\nc"}) {
-        hostile.client.send(CM::CreateProfile, Payload().str(nick));
+        hostile.client.send(wire::CreateProfile{nick});
         EXPECT_EQ(hostile.waitError(), 2) << nick;
     }
-    hostile.client.send(CM::CreateProfile, Payload().str(real->nick));
+    hostile.client.send(wire::CreateProfile{real->nick});
     EXPECT_EQ(hostile.waitError(), 1);
 
     // A login cut short is not answered at all.
@@ -168,7 +168,7 @@ TEST(HostileClients, PlainBytesOnTheTlsPortFailTheHandshakeAndEndTheConnection) 
 TEST(HostileClients, AFloodFromOneConnectionIsThrottledAndOthersAreServedMeanwhile) {
     RunningServer server;
     auto flooder = newPlayer(server, "Powodz");
-    flooder->client.send(CM::CreateServer, Payload().str("Zalany").u8(0));
+    flooder->client.send(wire::CreateServer{"Zalany", false});
     ASSERT_TRUE(flooder->client.waitFor(SM::RelaySession));
     RawSocket flood(server.port());
     flood.send(frame(1, Payload().u8(2).str("test").str(flooder->id).str(flooder->token)));

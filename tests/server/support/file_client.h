@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/wire/message.h"
-#include "engine/wire/message_types.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/files/file_service.h"
 
 namespace testsupport {
@@ -17,17 +17,10 @@ struct SentMessage {
     std::vector<std::uint8_t> payload;
 };
 
-struct ListedReplay {
-    std::string name, nick, version, heroClass, result, unused;
-    std::uint8_t stage = 0;
-    std::uint32_t durationSeconds = 0;
-    std::uint32_t recordedAt = 0;
-};
-
 struct ReplayList {
-    bool complete = false;
-    std::uint8_t access = 0;
-    std::vector<ListedReplay> entries;
+    bool complete = false;  // read whole, with nothing after its last entry
+    bool access = false;
+    std::vector<engine::wire::ReplayEntry> entries;
 };
 
 class FileClient {
@@ -39,6 +32,7 @@ public:
         who.loggedIn = true;
         who.developer = developer;
         who.profileId = "profil" + std::to_string(connectionId);
+        who.address = "127.0.0.1";
     }
 
     server::SendFn sender() {
@@ -47,12 +41,7 @@ public:
 
     static std::vector<std::uint8_t> chunkMessage(const std::string& name, std::uint16_t index, std::uint16_t count,
                                                   const std::uint8_t* bytes, std::size_t size) {
-        std::vector<std::uint8_t> payload;
-        engine::wire::appendLenString(payload, name);
-        engine::wire::appendU16LE(payload, index);
-        engine::wire::appendU16LE(payload, count);
-        payload.insert(payload.end(), bytes, bytes + size);
-        return payload;
+        return engine::wire::payloadOf(engine::wire::UploadChunk{name, index, count, {bytes, size}});
     }
 
     void sendChunk(const std::string& name, std::uint16_t index, std::uint16_t count, const std::uint8_t* bytes,
@@ -84,9 +73,10 @@ public:
     std::vector<std::string> acks() const {
         std::vector<std::string> names;
         for (const SentMessage& m : sent) {
-            if (m.type != engine::wire::type(engine::wire::ServerMessage::UploadStored)) continue;
-            engine::wire::MessageReader reader(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-            names.push_back(reader.readString());
+            engine::wire::UploadStored ack;
+            if (m.type != engine::wire::typeOf(ack)) continue;
+            engine::wire::decodePayload(m.payload.data(), static_cast<int>(m.payload.size()), ack);
+            names.push_back(ack.name);
         }
         return names;
     }
@@ -98,23 +88,11 @@ public:
         if (sent.size() != 1 || sent[0].type != engine::wire::type(engine::wire::ServerMessage::StoredReplays))
             return list;
         engine::wire::MessageReader r(sent[0].payload.data(), static_cast<std::int32_t>(sent[0].payload.size()));
-        list.access = r.readU8();
-        const int count = r.readU8();
-        for (int i = 0; i < count; ++i) {
-            ListedReplay e;
-            e.name = r.readString();
-            e.nick = r.readString();
-            e.version = r.readString();
-            e.heroClass = r.readString();
-            e.stage = r.readU8();
-            e.result = r.readString();
-            e.durationSeconds = r.readU32();
-            e.recordedAt = r.readU32();
-            e.unused = r.readString();
-            if (!r.ok) return list;
-            list.entries.push_back(e);
-        }
-        list.complete = r.ok && r.left == 0;
+        engine::wire::StoredReplays read;
+        const bool whole = decode(r, read);
+        list.access = read.access;
+        list.entries = std::move(read.replays);
+        list.complete = whole && r.left == 0;
         return list;
     }
 
@@ -127,23 +105,19 @@ public:
 
     Download download(const std::string& name) {
         sent.clear();
-        std::vector<std::uint8_t> ask;
-        engine::wire::appendLenString(ask, name);
+        const std::vector<std::uint8_t> ask = engine::wire::payloadOf(engine::wire::DownloadReplay{name});
         files_.downloadReplay(who, ask.data(), static_cast<int>(ask.size()), sender());
         Download result;
         for (const SentMessage& m : sent) {
-            engine::wire::MessageReader r(m.payload.data(), static_cast<std::int32_t>(m.payload.size()));
-            const std::string chunkName = r.readString();
-            const std::uint16_t index = r.readU16();
-            const std::uint16_t total = r.readU16();
-            const std::vector<std::uint8_t> rest = r.readRest();
-            if (m.type != engine::wire::type(engine::wire::ServerMessage::ReplayChunk) || !r.ok || chunkName != name ||
-                index != result.chunks || (result.chunks > 0 && total != result.total) ||
+            engine::wire::ReplayChunk chunk;
+            const bool whole = engine::wire::decodePayload(m.payload.data(), static_cast<int>(m.payload.size()), chunk);
+            if (m.type != engine::wire::typeOf(chunk) || !whole || chunk.name != name || chunk.index != result.chunks ||
+                (result.chunks > 0 && chunk.total != result.total) ||
                 m.payload.size() + 1 > static_cast<std::size_t>(engine::wire::kMaxMessageLength))
                 result.wellFormed = false;
-            result.total = total;
+            result.total = chunk.total;
             ++result.chunks;
-            result.bytes.insert(result.bytes.end(), rest.begin(), rest.end());
+            result.bytes.insert(result.bytes.end(), chunk.bytes.begin(), chunk.bytes.end());
         }
         return result;
     }

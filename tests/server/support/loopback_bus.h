@@ -1,12 +1,15 @@
 #pragma once
 // Server processes of one game inside the test process: each RunningServer gets a bus whose
 // messages go straight to the other servers' threads, in order, like the Redis bus between real
-// processes. A server can be cut off, as a killed process would be: nothing it sends arrives any
-// more, and nothing reaches it.
+// processes. A server can be cut off, as a killed process (or one that lost Redis) would be:
+// nothing it sends arrives any more, and nothing reaches it, until it is joined again. The way from
+// one server to another can also be blocked alone, as messages one subscription missed.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "server/bus/bus.h"
@@ -20,10 +23,16 @@ public:
         std::lock_guard lock(mutex_);
         members_.push_back({node, &server, true});
     }
-    void cut(std::uint16_t node) {
+    void cut(std::uint16_t node, bool cutOff = true) {
         std::lock_guard lock(mutex_);
         for (Member& m : members_)
-            if (m.node == node) m.alive = false;
+            if (m.node == node) m.alive = !cutOff;
+    }
+    void block(std::uint16_t from, std::uint16_t to, bool blocked = true) {
+        std::lock_guard lock(mutex_);
+        const auto way = std::make_pair(from, to);
+        blocked_.erase(std::remove(blocked_.begin(), blocked_.end(), way), blocked_.end());
+        if (blocked) blocked_.push_back(way);
     }
     void deliver(std::uint16_t from, std::uint16_t to, const std::vector<std::uint8_t>& bytes) {
         std::lock_guard lock(mutex_);
@@ -32,6 +41,7 @@ public:
         if (!fromAlive) return;
         for (const Member& m : members_) {
             if (!m.alive || m.node == from || (to != 0 && m.node != to)) continue;
+            if (std::find(blocked_.begin(), blocked_.end(), std::make_pair(from, m.node)) != blocked_.end()) continue;
             RunningServer* server = m.server;
             server->post([server, bytes] { server->hub().busMessage(bytes); });
         }
@@ -45,6 +55,7 @@ private:
     };
     std::mutex mutex_;
     std::vector<Member> members_;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> blocked_;
 };
 
 class LoopbackBus final : public server::Bus {
@@ -85,13 +96,15 @@ public:
     TwoServers& operator=(const TwoServers&) = delete;
 
     void cut(std::uint16_t node) { network_.cut(node); }
+    void rejoin(std::uint16_t node) { network_.cut(node, false); }
+    void block(std::uint16_t from, std::uint16_t to, bool blocked = true) { network_.block(from, to, blocked); }
 
     // True once each server has heard of the other (within a few heartbeats).
     bool joined(double seconds = 5) {
         for (auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
              std::chrono::steady_clock::now() < end;) {
-            const auto a = first->onServerThread([this] { return first->hub().otherNodeCount(); });
-            const auto b = second->onServerThread([this] { return second->hub().otherNodeCount(); });
+            const auto a = first->onServerThread([this] { return first->hub().census().otherNodes; });
+            const auto b = second->onServerThread([this] { return second->hub().census().otherNodes; });
             if (a == 1 && b == 1) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }

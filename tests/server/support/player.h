@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/wire/message.h"
+#include "engine/wire/client_messages.h"
+#include "engine/wire/server_messages.h"
 #include "server/testing/test_client.h"
 #include "server/support/running_server.h"
 
@@ -21,6 +22,7 @@ using server::testing::Message;
 using server::testing::Payload;
 using server::testing::TestClient;
 using server::testing::Transport;
+namespace wire = engine::wire;
 using CM = engine::wire::ClientMessage;
 using SM = engine::wire::ServerMessage;
 
@@ -35,7 +37,7 @@ public:
 
     // Login with the given profile (empty: none); true when the server answers 'e' (false on 'f').
     bool login(const std::string& profileId = {}, const std::string& profileToken = {}) {
-        client.send(CM::Login, Payload().u8(2).str(version_).str(profileId).str(profileToken));
+        client.send(wire::Login{version_, profileId, profileToken});
         for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
              std::chrono::steady_clock::now() < deadline;) {
             for (auto it = client.inbox().begin(); it != client.inbox().end(); ++it) {
@@ -44,7 +46,7 @@ public:
                     return false;
                 }
                 if (it->type == engine::wire::type(SM::LoginAccepted)) {
-                    const auto e = server::testing::readLoginAccepted(*it);
+                    const auto e = server::testing::read<wire::LoginAccepted>(*it);
                     client.inbox().erase(it);
                     if (!e) return false;
                     id = e->id;
@@ -62,10 +64,10 @@ public:
     // A fresh profile: login without one, then the nick. True on 'e'.
     bool createProfile(const std::string& wantedNick) {
         if (login()) return false;
-        client.send(CM::CreateProfile, Payload().str(wantedNick));
+        client.send(wire::CreateProfile{wantedNick});
         const auto e = client.waitFor(SM::LoginAccepted);
         if (!e) return false;
-        const auto accepted = server::testing::readLoginAccepted(*e);
+        const auto accepted = server::testing::read<wire::LoginAccepted>(*e);
         if (!accepted) return false;
         id = accepted->id;
         token = accepted->token;
@@ -79,34 +81,29 @@ public:
         const auto count = static_cast<std::uint16_t>((bytes.size() + 3599) / 3600);
         for (std::uint16_t i = 0; i < count; ++i) {
             const std::size_t start = i * 3600u, size = std::min<std::size_t>(3600, bytes.size() - start);
-            const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(start);
-            client.send(CM::UploadChunk, Payload().str(name).u16(i).u16(count).bytes(
-                                             std::vector<std::uint8_t>(from, from + static_cast<std::ptrdiff_t>(size))));
+            client.send(engine::wire::UploadChunk{name, i, count, std::span(bytes).subspan(start, size)});
         }
     }
 
     // A stored replay's bytes put together from its chunks; nothing when a chunk does not come, is
     // named for another replay or counts no chunks at all.
     std::optional<std::vector<std::uint8_t>> downloadReplay(const std::string& name) {
-        client.send(CM::DownloadReplay, Payload().str(name));
+        client.send(wire::DownloadReplay{name});
         std::vector<std::uint8_t> got;
         for (;;) {
             const auto w = client.waitFor(SM::ReplayChunk, 10);
             if (!w) return std::nullopt;
-            engine::wire::MessageReader c(w->payload.data(), static_cast<std::int32_t>(w->payload.size()));
-            if (c.readString() != name) return std::nullopt;
-            const std::uint16_t index = c.readU16(), total = c.readU16();
-            if (total == 0) return std::nullopt;
-            const std::vector<std::uint8_t> rest = c.readRest();
-            got.insert(got.end(), rest.begin(), rest.end());
-            if (index + 1 == total) return got;
+            const auto chunk = server::testing::read<wire::ReplayChunk>(*w);
+            if (!chunk || chunk->name != name || chunk->total == 0) return std::nullopt;
+            got.insert(got.end(), chunk->bytes.begin(), chunk->bytes.end());
+            if (chunk->index + 1 == chunk->total) return got;
         }
     }
 
     // The friend list that follows every accepted login.
     bool takeFirstFriendList() {
         const auto h = client.waitFor(SM::Friends);
-        const auto list = h ? server::testing::readFriendList(*h) : std::nullopt;
+        const auto list = h ? server::testing::read<FriendList>(*h) : std::nullopt;
         if (list) friends = *list;
         return list.has_value();
     }
@@ -116,7 +113,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         for (;;) {
             while (auto h = client.waitFor(SM::Friends, 0.0)) {
-                if (auto list = server::testing::readFriendList(*h)) friends = std::move(*list);
+                if (auto list = server::testing::read<FriendList>(*h)) friends = std::move(*list);
                 else ADD_FAILURE() << "a friend list that does not read";
             }
             if (want(friends)) return friends;
@@ -128,8 +125,9 @@ public:
     // The error byte of the next 'g', if one comes.
     std::optional<int> waitError(double seconds = 5) {
         const auto g = client.waitFor(SM::Error, seconds);
-        if (!g || g->payload.size() != 1) return std::nullopt;
-        return g->payload[0];
+        const auto error = g ? server::testing::read<wire::Error>(*g) : std::nullopt;
+        if (!error) return std::nullopt;
+        return error->code;
     }
 
     TestClient client;
@@ -172,13 +170,13 @@ inline std::unique_ptr<Player> secondWindow(RunningServer& server, const Player&
 
 // A asks, B accepts; both lists show the other.
 inline void befriend(Player& a, Player& b) {
-    a.client.send(CM::FriendRequest, Payload().str(b.code));
+    a.client.send(wire::FriendRequest{b.code});
     ASSERT_TRUE(b.waitFriends([&](const FriendList& l) {
         for (const auto& r : l.incoming)
-            if (r.first == a.id) return true;
+            if (r.id == a.id) return true;
         return false;
     }));
-    b.client.send(CM::AnswerFriendRequest, Payload().str(a.id).u8(1));
+    b.client.send(wire::AnswerFriendRequest{a.id, true});
     ASSERT_TRUE(a.waitFriends([&](const FriendList& l) { return findFriend(l, b.id) != nullptr; }));
     ASSERT_TRUE(b.waitFriends([&](const FriendList& l) { return findFriend(l, a.id) != nullptr; }));
     a.client.pump(0.05);

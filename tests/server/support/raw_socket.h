@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,19 @@ namespace servertest {
 
 class RawSocket {
 public:
-    explicit RawSocket(std::uint16_t port) {
+    // To 127.0.0.1:port, from `from` (another loopback address, 127.x.y.z) when given.
+    explicit RawSocket(std::uint16_t port, const char* from = nullptr) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (from) {
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from, &local.sin_addr);
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
@@ -84,9 +96,12 @@ private:
 };
 
 inline std::vector<std::uint8_t> frame(std::uint8_t type, const std::vector<std::uint8_t>& payload = {}) {
-    std::vector<std::uint8_t> out{static_cast<std::uint8_t>((payload.size() + 1) & 0xFF),
-                                  static_cast<std::uint8_t>((payload.size() + 1) >> 8), type};
-    out.insert(out.end(), payload.begin(), payload.end());
+    // Sized once: growing a three-byte vector by an empty payload trips a false bounds warning.
+    std::vector<std::uint8_t> out(payload.size() + 3);
+    out[0] = static_cast<std::uint8_t>((payload.size() + 1) & 0xFF);
+    out[1] = static_cast<std::uint8_t>((payload.size() + 1) >> 8);
+    out[2] = type;
+    if (!payload.empty()) std::copy(payload.begin(), payload.end(), out.begin() + 3);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,8 +18,10 @@
 #include "server/hub/hub.h"
 #include "server/hub/null_file_service.h"
 #include "server/net/server.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/store.h"
+#include "server/store/store_worker.h"
 #include "server/testing/test_certificate.h"
+#include "server/support/slow_store.h"
 
 namespace servertest {
 
@@ -50,6 +53,9 @@ struct ServerSetup {
     server::FileService* files = nullptr;  // null: the stand-in that keeps nothing
     server::HttpHandler http;              // the HTTPS port's handler (the port opens with tls)
     server::Bus* bus = nullptr;            // the other server processes (null: this one alone)
+    std::chrono::milliseconds storeDelay{0};  // added before every store operation
+    std::string storeUrl;                     // empty: a SQLite file in the data folder
+    int ioThreads = 1;                        // threads carrying the connections, the hub's included
 };
 
 inline ServerSetup withTls(bool tls) {
@@ -63,19 +69,23 @@ public:
     explicit RunningServer(ServerSetup setup = {}) : setup_(std::move(setup)) {
         const std::filesystem::path data = setup_.dataFolder.empty() ? scratch_.path() : setup_.dataFolder;
         std::string error;
-        store_ = server::SqliteStore::open((data / "serwer.db").string(), error);
+        store_ = server::openStore(setup_.storeUrl.empty() ? (data / "serwer.db").string() : setup_.storeUrl, error);
         if (!store_) {
             ADD_FAILURE() << "database: " << error;
             return;
         }
-        hub_ = std::make_unique<server::Hub>(*store_, setup_.files ? *setup_.files : nullFiles_, setup_.hub);
+        server::Store* used = store_.get();
+        if (setup_.storeDelay.count() > 0) used = &slow_.emplace(*store_, setup_.storeDelay);
+        worker_ = std::make_unique<server::ThreadedStoreWorker>(
+            *used, used->concurrency(), [this](std::function<void()> done) { boost::asio::post(io_, std::move(done)); });
+        hub_ = std::make_unique<server::Hub>(*worker_, setup_.files ? *setup_.files : nullFiles_, setup_.hub);
         if (setup_.bus) hub_->attachBus(*setup_.bus);
         server::ListenConfig listen;
         listen.address = "127.0.0.1";
         listen.port = 0;
         listen.tlsPort = setup_.tls ? 0 : -1;
         listen.httpsPort = setup_.tls ? 0 : -1;
-        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits);
+        server_ = std::make_unique<server::Server>(io_, *hub_, listen, setup_.limits, setup_.ioThreads);
         if (setup_.tls) {
             if (!server::testing::makeTestCertificate(scratch_.path(), certificate_)) ADD_FAILURE() << "certificate";
             if (!server_->loadTls(certificate_.certificateFile, certificate_.keyFile, error))
@@ -100,6 +110,7 @@ public:
         if (!thread_.joinable()) return;
         boost::asio::post(io_, [this] { server_->stop(); });
         thread_.join();
+        worker_->stop();
     }
 
     std::uint16_t port() const { return port_; }
@@ -121,17 +132,32 @@ public:
         if (thread_.joinable()) boost::asio::post(io_, std::move(f));
     }
 
+    // Runs `f(store)` on the store's own thread, between the hub's jobs, and returns its result.
+    template <class F>
+    auto onStore(F f) -> decltype(f(std::declval<server::Store&>())) {
+        using Result = decltype(f(std::declval<server::Store&>()));
+        std::promise<Result> result;
+        auto ready = result.get_future();
+        worker_->submit([&](server::Store& store) -> std::function<void()> {
+            result.set_value(f(store));
+            return nullptr;
+        });
+        return ready.get();
+    }
+
     server::Hub& hub() { return *hub_; }
-    server::SqliteStore& store() { return *store_; }
 
 private:
     ServerSetup setup_;
     ScratchFolder scratch_;
     server::testing::TestCertificate certificate_;
-    std::unique_ptr<server::SqliteStore> store_;
+    std::unique_ptr<server::Store> store_;
+    std::optional<SlowStore> slow_;
     server::NullFileService nullFiles_;
     std::unique_ptr<server::Hub> hub_;
     boost::asio::io_context io_{1};
+    // After the hub and the context: it ends first, while what it posts still has somewhere to go.
+    std::unique_ptr<server::ThreadedStoreWorker> worker_;
     std::unique_ptr<server::Server> server_;
     std::thread thread_;
     std::uint16_t port_ = 0, tlsPort_ = 0, httpsPort_ = 0;

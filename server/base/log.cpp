@@ -1,4 +1,4 @@
-#include "server/app/log.h"
+#include "server/base/log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -15,17 +15,7 @@ std::mutex& logMutex() {
     return m;
 }
 
-std::function<void(std::string_view)>& logSink() {
-    static std::function<void(std::string_view)> sink;
-    return sink;
-}
-
 }  // namespace
-
-void setLogSink(std::function<void(std::string_view)> sink) {
-    std::lock_guard lock(logMutex());
-    logSink() = std::move(sink);
-}
 
 void logLine(const char* format, ...) {
     char text[512];
@@ -41,10 +31,6 @@ void logLine(const char* format, ...) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
 
     std::lock_guard lock(logMutex());
-    if (logSink()) {
-        logSink()(text);
-        return;
-    }
     std::printf("[%s] %s\n", stamp, text);
     std::fflush(stdout);
 }
