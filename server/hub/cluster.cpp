@@ -230,9 +230,11 @@ void Hub::onBusPresenceAll(std::uint16_t from, const std::uint8_t* p, int n) {
     Node& node = nodes_[from];
     // Whoever that process no longer names has left it (a message saying so may have been lost).
     std::vector<std::string> changed;
-    for (const auto& [profileId, conns] : node.presence)
+    for (const auto& entry : node.presence) {
+        const std::string& profileId = entry.first;
         if (std::none_of(all.begin(), all.end(), [&](const auto& e) { return e.first == profileId; }))
             changed.push_back(profileId);
+    }
     for (const std::string& profileId : changed) node.presence.erase(profileId);
     for (auto& [profileId, conns] : all) {
         changed.push_back(profileId);
