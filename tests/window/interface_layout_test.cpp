@@ -27,12 +27,13 @@
 #include "game/core/game_version.h"
 #include "game/online/lan_rooms.h"
 #include "game/records/replay_stream.h"
-#include "game/town/island_place.h"
 #include "game/town/fountain.h"
+#include "game/town/island_place.h"
 #include "game/town/islet_table.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "support/game_scene_test.h"
+#include "support/interface_screens.h"
 #include "support/island_town.h"
 #include "support/scene_picture.h"
 #include "support/ui_probe.h"
@@ -254,24 +255,10 @@ private:
     int language_ = 0;
 };
 
-// A hero well into a run: level, wounds, stat upgrades, a row of item tiles, weapons and a dog.
+// A hero well into a run, as the HUD pictures show one, with one more stat upgrade, weapons and a dog.
 void equipHero(game::HeroState& hero) {
-    hero.joined = true;
-    hero.heroClass = 2;
-    hero.level = 12;
-    hero.xp = 36;
-    hero.maxHp = 140.0f;
-    hero.hp = 63.0f;
-    hero.lives = 2;
-    hero.gold = 1275;
-    hero.stats[0] = 3;
-    hero.stats[1] = 1;
+    testsupport::equipHero(hero, 2, 12);
     hero.stats[4] = 2;
-    hero.stats[6] = 2;
-    hero.items[1] = 1;
-    hero.items[3] = 2;
-    hero.items[14] = 1;
-    hero.items[20] = 3;
     hero.weapons[0].level = 3;
     hero.weapons[7].level = 2;
     hero.dog.active = true;
