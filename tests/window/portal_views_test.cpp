@@ -211,9 +211,10 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     draw("brama_po_powrocie_z_chmur.png", 4);
 }
 
-// Through the town's portal onto stage 1: the party comes out at gate 0 with the camera still in
-// the town looking through the portal at the hero, and once the hero has landed and stands a few
-// metres before the gate the camera comes through after it instead of staying inside the arch.
+// Through the town's portal onto stage 1: the party comes out at gate 0, and once the hero has
+// landed and stands a few metres before the gate the camera is through after it instead of staying
+// inside the arch. (Whether the eye trails in the town for a frame while the hero is already out
+// depends on the hero's speed; which world each of those frames shows is the gate walk test's.)
 TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
     Game& g = *game;
     game::HeroState& hero = g.sim.heroes[0];
@@ -223,14 +224,9 @@ TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
     g.frameState.heroCameras[0].yaw = 0.0f;  // looking north, at the portal
     g.frameState.heroCameras[0].focus = {hero.position.x, hero.height + 1.4f, hero.position.y};
 
-    int beyondFrames = 0;
-    const auto watch = [&](int) {
-        if (g.frameState.eyeBeyondPortal != 0) ++beyondFrames;
-    };
-    for (int i = 0; i < 20 && (g.sim.world.inTown || g.sim.world.stage != 1); ++i) play(6, {0.0f, 1.0f}, watch);
+    for (int i = 0; i < 20 && (g.sim.world.inTown || g.sim.world.stage != 1); ++i) play(6, {0.0f, 1.0f}, [](int) {});
     ASSERT_FALSE(g.sim.world.inTown);
     ASSERT_EQ(g.sim.world.stage, 1);
-    EXPECT_GT(beyondFrames, 0) << "the camera comes out of the portal after its hero";
     play(180, {0.0f, 0.0f}, [](int) {});
 
     ASSERT_GE(g.sim.openGateIndex, 0);
