@@ -1,5 +1,7 @@
 #include "game/ui/hud/side_panel.h"
 
+#include <initializer_list>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 
