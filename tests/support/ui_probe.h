@@ -57,6 +57,12 @@ struct UiProbe {
     }
 };
 
+// A rectangle as a failure message shows it: "(x0, y0)-(x1, y1)" in whole pixels.
+inline std::string rectText(const UiRect& r) {
+    return "(" + std::to_string(int(r.x0)) + ", " + std::to_string(int(r.y0)) + ")-(" + std::to_string(int(r.x1)) +
+           ", " + std::to_string(int(r.y1)) + ")";
+}
+
 inline bool insideRect(const UiRect& outer, const UiRect& r, float tolerance) {
     return r.x0 >= outer.x0 - tolerance && r.y0 >= outer.y0 - tolerance && r.x1 <= outer.x1 + tolerance &&
            r.y1 <= outer.y1 + tolerance;

@@ -14,10 +14,12 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "support/interface_screens.h"
+#include "support/ui_probe.h"
 
 namespace {
 
 using game::UiRect;
+using testsupport::rectText;
 
 // A hero well into a run, with more upgrades, two weapons levelled and a dog.
 void equipHero(game::HeroState& hero) {
@@ -33,11 +35,6 @@ UiRect windowRect(const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     if (w == nullptr || !w->WasActive) return {};
     return {w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
-}
-
-std::string text(const UiRect& r) {
-    return "(" + std::to_string(int(r.x0)) + ", " + std::to_string(int(r.y0)) + ")-(" + std::to_string(int(r.x1)) +
-           ", " + std::to_string(int(r.y1)) + ")";
 }
 
 class HudOverlap : public testsupport::InterfaceScreenTest {
@@ -77,8 +74,8 @@ protected:
                      {"hero panel", hud.localPanel},
                      {"weapon strip", hud.weaponStrip}};
         for (const auto& part : parts)
-            EXPECT_FALSE(over.overlaps(part.rect)) << what << " " << text(over) << " meets the " << part.name << " "
-                                                   << text(part.rect);
+            EXPECT_FALSE(over.overlaps(part.rect)) << what << " " << rectText(over) << " meets the " << part.name << " "
+                                                   << rectText(part.rect);
     }
 
 private:

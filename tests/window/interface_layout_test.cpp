@@ -44,13 +44,9 @@ constexpr std::uint32_t kLoopback = 0x7F000001u;
 
 using game::UiRect;
 using testsupport::insideRect;
+using testsupport::rectText;
 using testsupport::ProbeWindow;
 using testsupport::UiProbe;
-
-std::string text(const UiRect& r) {
-    return "(" + std::to_string(int(r.x0)) + ", " + std::to_string(int(r.y0)) + ")-(" + std::to_string(int(r.x1)) +
-           ", " + std::to_string(int(r.y1)) + ")";
-}
 
 UiRect shrunk(const UiRect& r, float by) { return {r.x0 + by, r.y0 + by, r.x1 - by, r.y1 - by}; }
 
@@ -141,7 +137,7 @@ protected:
             const ProbeWindow& w = p.windows[i];
             if (w.child) continue;
             if (!insideRect(p.display, w.rect, 1.0f))
-                ADD_FAILURE() << scene << ": " << w.name << " " << text(w.rect) << " leaves the screen";
+                ADD_FAILURE() << scene << ": " << w.name << " " << rectText(w.rect) << " leaves the screen";
             if (w.scrollMaxY > 1.0f && !w.scrollbar)
                 ADD_FAILURE() << scene << ": " << w.name << " runs " << int(w.scrollMaxY) << " px past its bottom";
             if (w.floating) continue;
@@ -157,23 +153,23 @@ protected:
         for (std::size_t i = 0; i < panels.size(); ++i)
             for (std::size_t j = i + 1; j < panels.size(); ++j)
                 if (panels[i].rect.overlaps(panels[j].rect) && !isAllowed(panels[i].name, panels[j].name))
-                    ADD_FAILURE() << scene << ": " << panels[i].name << " " << text(panels[i].rect) << " meets "
-                                  << panels[j].name << " " << text(panels[j].rect);
+                    ADD_FAILURE() << scene << ": " << panels[i].name << " " << rectText(panels[i].rect) << " meets "
+                                  << panels[j].name << " " << rectText(panels[j].rect);
 
         for (const testsupport::ProbeText& t : p.texts) {
             if (t.owner == testsupport::kForegroundList) {
                 for (const Panel& panel : panels)
                     if (t.rect.overlaps(panel.rect))
-                        ADD_FAILURE() << scene << ": a line " << text(t.rect) << " drawn over everything meets "
-                                      << panel.name << " " << text(panel.rect);
+                        ADD_FAILURE() << scene << ": a line " << rectText(t.rect) << " drawn over everything meets "
+                                      << panel.name << " " << rectText(panel.rect);
                 for (const testsupport::ProbeFrame& f : p.frames)
                     if (f.owner == testsupport::kBackgroundList && t.rect.overlaps(f.outer))
-                        ADD_FAILURE() << scene << ": a line " << text(t.rect) << " drawn over everything meets "
-                                      << "the framed picture " << text(f.outer);
+                        ADD_FAILURE() << scene << ": a line " << rectText(t.rect) << " drawn over everything meets "
+                                      << "the framed picture " << rectText(f.outer);
             }
             if (t.owner < 0) {
                 if (!insideRect(p.display, t.rect, 0.5f))
-                    ADD_FAILURE() << scene << ": a line " << text(t.rect) << " is cut by the screen's edge";
+                    ADD_FAILURE() << scene << ": a line " << rectText(t.rect) << " is cut by the screen's edge";
                 continue;
             }
             // A shadow may reach into the padding; its line is what must keep to the room.
@@ -185,8 +181,8 @@ protected:
                 room.y1 = 1e9f;
             }
             if (!insideRect(room, t.rect, 2.5f))
-                ADD_FAILURE() << scene << ": a line " << text(t.rect) << " of " << w.name << " leaves its room "
-                              << text(w.inner);
+                ADD_FAILURE() << scene << ": a line " << rectText(t.rect) << " of " << w.name << " leaves its room "
+                              << rectText(w.inner);
         }
         for (const testsupport::ProbeFrame& f : p.frames) {
             if (f.owner < 0) continue;
@@ -202,8 +198,8 @@ protected:
                 bool under = !insideRect(rails, t.rect, 0.0f);
                 for (const UiRect& boss : bosses) under = under || t.rect.overlaps(boss);
                 if (under)
-                    ADD_FAILURE() << scene << ": a line " << text(t.rect) << " of " << name
-                                  << " runs under its frame " << text(f.outer);
+                    ADD_FAILURE() << scene << ": a line " << rectText(t.rect) << " of " << name
+                                  << " runs under its frame " << rectText(f.outer);
             }
         }
     }
@@ -220,11 +216,11 @@ protected:
             if (t.owner != testsupport::kBackgroundList) continue;
             ++count;
             if (!insideRect(labels.display, t.rect, 0.5f))
-                ADD_FAILURE() << scene << ": the world label " << text(t.rect) << " is cut by the screen's edge";
+                ADD_FAILURE() << scene << ": the world label " << rectText(t.rect) << " is cut by the screen's edge";
             for (const Panel& panel : panels)
                 if (t.rect.overlaps(panel.rect))
-                    ADD_FAILURE() << scene << ": the world label " << text(t.rect) << " is hidden under "
-                                  << panel.name << " " << text(panel.rect);
+                    ADD_FAILURE() << scene << ": the world label " << rectText(t.rect) << " is hidden under "
+                                  << panel.name << " " << rectText(panel.rect);
         }
         EXPECT_GT(count, 0) << scene << ": no world label was drawn";
     }
