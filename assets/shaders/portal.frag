@@ -38,11 +38,15 @@ float insideArch(vec2 q, vec2 h) {
     return min(min(sides, bottom), top);
 }
 
+// The rim's width. A camera that looks at its hero through a portal keeps its line of sight at
+// least 0.2 m inside the opening, so the rim glows within that margin and never hides the hero.
+const float kRim = 0.2;
+
 void main() {
     vec2 h = max(uHalf, vec2(0.01));
     vec2 q = vLocal.xy;
     float inside = insideArch(q, h);
-    float edge = 1.0 - smoothstep(0.0, 0.35 * min(h.x, h.y), inside);
+    float edge = 1.0 - smoothstep(0.0, min(0.35 * min(h.x, h.y), kRim), inside);
 
     // Swirl: noise in polar coordinates about the arch's middle, turning inwards.
     vec2 c = q - vec2(0.0, -0.15 * h.y);

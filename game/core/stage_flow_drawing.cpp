@@ -16,6 +16,8 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/town/portal_geometry.h"
+#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {
@@ -55,7 +57,11 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
     if (portalTarget) {
         if (game.sim.portalTransition.kind == 1) {
             std::snprintf(out, size, engine::tr("Portal do miasta  %.0f m"), metres);
-        } else if (game.sim.portalTransition.kind == 4) {
+        } else if (game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) ||
+                   (game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                    game.sim.world.inTown && game.sim.runWaiting != 0)) {
+            // The portal the party arrived by in the town, while a run waits, turns into the way
+            // back moments later: it is named so from the start, not as the way to the next stage.
             std::snprintf(out, size, engine::tr("Portal: powrót na wyprawę  %.0f m"), metres);
         } else if (!toKing) {
             std::snprintf(out, size, engine::tr("Portal: etap %d  %.0f m"), next, metres);
@@ -206,10 +212,17 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
 
     ImFont* font = ImGui::GetFont();
     const float fontSize = offScreen || y > 0.25f ? 15.0f : 18.0f;
-    const float width = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, shown).x;
+    const ImVec2 extent = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, shown);
+    const float width = extent.x;
     float left = (x * 0.5f + 0.5f) * size.x + origin.x - width * 0.5f;
     left = std::max(origin.x + 6.0f, std::min(left, origin.x + size.x - width - 6.0f));
-    const float top = (0.5f - std::min(y, 0.25f) * 0.5f) * size.y + origin.y;
+    float top = (0.5f - std::min(y, 0.25f) * 0.5f) * size.y + origin.y;
+    // The dot above the text and the text keep clear of the HUD together.
+    constexpr float kDotRoom = 13.0f;
+    glm::vec2 box(left, top - kDotRoom);
+    labelRoom(*this, origin, size).place(box, {width, kDotRoom + extent.y});
+    left = box.x;
+    top = box.y + kDotRoom;
 
     const ImU32 colour = IM_COL32(200, 150, 255, 255);
     list->AddCircleFilled(ImVec2(left + width * 0.5f, top - 8.0f), 5.0f, colour);

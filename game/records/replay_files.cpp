@@ -1,9 +1,11 @@
 #include "game/records/replay_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -15,6 +17,7 @@
 #include "game/core/game_version.h"
 #include "game/records/atomic_file.h"
 #include "game/records/records_helpers.h"
+#include "game/records/replay_classes.h"
 #include "game/records/run_setup_codec.h"
 #include "game/records/telemetry_json.h"
 #include "game/records/user_file.h"
@@ -199,6 +202,15 @@ void Game::refreshReplayList() {
         if (!readFileStart(entry.path, kReplayListReadBytes, head)) continue;
         std::size_t consumed = 0;
         if (!readRunSetup(head.data(), head.size(), entry.setup, consumed)) continue;
+        // A run begun in the town may have changed a hero's class at the fountain before its first
+        // stage: the list names the class played, which its stream holds. The entry's setup is
+        // only shown (playing a replay reads its file again), so it takes the classes played.
+        if (entry.setup.startedInTown != 0 && readFileStart(entry.path, kReplayFileMaxBytes, head) &&
+            consumed <= head.size()) {
+            head.erase(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(consumed));
+            const std::array<std::uint8_t, 4> played = playedHeroClasses(entry.setup, head);
+            std::copy(played.begin(), played.end(), std::begin(entry.setup.heroClasses));
+        }
         entry.playable = entry.setup.version == gameVersion();
         entry.fileName = std::move(name);
         replays.replayList.push_back(std::move(entry));

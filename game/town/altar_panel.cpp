@@ -22,6 +22,7 @@ constexpr ImVec4 kGrey{0.72f, 0.68f, 0.74f, 1.0f};
 constexpr ImVec4 kRed{1.0f, 0.5f, 0.45f, 1.0f};
 constexpr ImVec4 kGreen{0.55f, 0.9f, 0.55f, 1.0f};
 constexpr float kPanelWidth = 540.0f;
+constexpr float kRowSpacing = 4.0f;
 constexpr std::int32_t kDogTopLevel = 50;
 
 constexpr ImGuiWindowFlags kAltarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
@@ -72,9 +73,14 @@ void Game::drawAltarPanel() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float s = std::clamp(display.y / 900.0f, 0.8f, 1.4f);
     const std::int32_t souls = progress.isleSouls;
-    ImGui::SetNextWindowPos(ImVec2(0.5f * display.x, 0.5f * display.y), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    // Centred across, but under the HUD's top bar (its last lines, the next stop, stay readable)
+    // and with its rows closer together than the style's, so that it ends above the weapon strip.
+    const UiRect& topBar = frameState.hudRects.topBar;
+    const float top = topBar.empty() ? 0.04f * display.y : topBar.y1 + 8.0f;
+    ImGui::SetNextWindowPos(ImVec2(0.5f * display.x, top), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(s * kPanelWidth, 0.0f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.94f);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kRowSpacing));
     ImGui::Begin("##oltarz", nullptr, kAltarFlags);
 
     const bool heading = pushInterfaceFont(gpu.fontHeading);
@@ -137,6 +143,7 @@ void Game::drawAltarPanel() {
     ImGui::Separator();
     coloured(kGrey, tr("E albo Esc: zamknij"));
     ImGui::End();
+    ImGui::PopStyleVar();
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/side_panel.h"
 
 namespace game {
 namespace {
@@ -74,11 +75,15 @@ void Game::drawHouseBuildPanel() {
     HouseBuildState& b = houseBuild;
     const ImGuiIO& io = ImGui::GetIO();
     if (b.on == 0) {
-        if (canUseBuildMode()) drawBuildPrompt();
+        // The full map covers the island: the prompt waits until it is closed.
+        if (canUseBuildMode() && !menus.mapOpen) drawBuildPrompt();
         return;
     }
     const float s = std::clamp(io.DisplaySize.y / 900.0f, 0.8f, 1.4f);
-    ImGui::SetNextWindowPos(ImVec2(18.0f, std::max(io.DisplaySize.y * 0.15f, 130.0f)), ImGuiCond_Always, ImVec2(0, 0));
+    // Under the HUD's hero panel, whose upgrade tiles it would cover.
+    const UiRect& heroPanel = frameState.hudRects.localPanel;
+    const float top = std::max({io.DisplaySize.y * 0.15f, 130.0f, heroPanel.empty() ? 0.0f : heroPanel.y1 + 12.0f});
+    ImGui::SetNextWindowPos(ImVec2(18.0f, top), ImGuiCond_Always, ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(s * 300.0f, 0.0f), ImGuiCond_Always);
     ImGui::SetNextWindowBgAlpha(0.92f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
@@ -86,7 +91,7 @@ void Game::drawHouseBuildPanel() {
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoFocusOnAppearing;
     bool done = false;
-    if (ImGui::Begin("##budowa", nullptr, flags)) {
+    if (ImGui::Begin(kHouseBuildWindow, nullptr, flags)) {
         ImGui::TextColored(kGold, "%s", engine::tr("BUDOWA DOMU"));
         ImGui::Separator();
         char row[96];

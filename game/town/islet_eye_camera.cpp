@@ -1,6 +1,7 @@
 // The hero camera at the islet gates: the eye is kept off the gate posts, and an eye that a
 // crossing hero has not yet carried through a gate (or that swings behind one) is carried to the
-// partner gate's side, so that the camera follows the hero through without a cut. Drawing only.
+// partner gate's side, so that the camera follows the hero through without a cut; once the hero
+// stands, the follow distance brings the eye before the gate on his side. Drawing only.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -9,6 +10,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/core/game.h"
+#include "game/town/gate_sight.h"
+#include "game/town/portal_geometry.h"
+#include "game/town/town_helpers.h"
 #include "game/ui/render/camera.h"
 
 namespace game {
@@ -49,13 +53,34 @@ void keepOffPosts(const Game& game, const std::vector<IsletPortal>& portals, con
     }
 }
 
+// The islet gates work on the follow camera of a hero in play: a top view looks down on its hero
+// from far above every gate and stays on the hero's side.
+bool eyeCameraActive(const Game& game, int hero) {
+    return !game.sim.world.terrain.isles.empty() && game.sim.menuBackdrop == 0 && game.screen == Screen::InRun &&
+           game.frameState.heroCameras[hero].topView == 0;
+}
+
 }  // namespace
+
+float isletGateReach(const Game& game, int hero, const glm::vec3& focus, glm::vec2 back, float rise, bool moving) {
+    float reach = kNoReachLimit;
+    if (hero < 0 || hero >= kHeroSlots || !eyeCameraActive(game, hero)) return reach;
+    const glm::vec2 head(focus.x, focus.z);
+    for (const IsletPortal& p : game.buildIsletPortals()) {
+        const PortalFrameGeometry plane = portalFrameAt(p.position, p.yaw);
+        // A hero on his way out of the gate before him is followed through it: the eye carried to
+        // the partner side shows him through the gate until it comes through itself.
+        if (moving && plane.signedDistance(head) >= 0.0f) continue;
+        const GateSightSpan span{plane, kPostSide + kPostRadius, game.groundHeight(p.position) + kPostTop};
+        reach = std::min(reach, followReachBefore(span, focus, back, rise));
+    }
+    return reach;
+}
 
 bool Game::isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt) {
     const int h = std::clamp(hero, 0, kHeroSlots - 1);
     bool through = false;
-    const bool active = !sim.world.terrain.isles.empty() && sim.menuBackdrop == 0 && screen == Screen::InRun;
-    if (active) {
+    if (eyeCameraActive(*this, h)) {
         const std::vector<IsletPortal> portals = buildIsletPortals();
         const HeroState& heroState = sim.heroes[h];
         const glm::vec2 drawn = frameState.heroDrawPos[h];

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,6 +26,15 @@ constexpr glm::vec3 kPortalColour{0.7f, 0.35f, 1.0f};
 constexpr float kSurfaceNearPlane = 0.3f;
 constexpr float kFrameSink = 9.5f * 1.15f;  // a closed portal's frame lies this deep
 constexpr float kSwirlCentreHeight = 4.14f;
+constexpr float kSwirlEyeClearance = 1.5f;  // streaks passing nearer to the eye than this are left out
+
+// The distance from a point to the segment from a to b.
+float distanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 ab = b - a;
+    const float length2 = glm::dot(ab, ab);
+    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (a + t * ab));
+}
 
 float smooth01(float x) { return x * x * (3.0f - 2.0f * x); }
 
@@ -189,8 +199,12 @@ void Game::drawPortalSwirl(std::vector<engine::Instance>& instances) {
         const float width = (s.dark ? 0.09f : 0.06f + 0.05f * s.z[3]) * std::min(5.0f * u, 1.0f) * e *
                             std::min(6.0f * (1.0f - u), 1.0f);
         const float length = (s.dark ? 2.0f : 3.0f) * segment + width;
+        const glm::vec3 end = a + (b - a) * (length / segment);
+        // A streak sweeping past the camera would cover the screen like a slab: the swirl winds
+        // round the eye's own space.
+        if (distanceToSegment(frameState.viewEye, a, end) < kSwirlEyeClearance) continue;
         glm::mat4 model;
-        if (!engine::beamMatrix(a, a + (b - a) * (length / segment), width, model)) continue;
+        if (!engine::beamMatrix(a, end, width, model)) continue;
         if (s.dark) {
             instances.push_back({model, glm::vec4(0.45f, 0.38f, 0.5f, 0.2f)});
         } else {

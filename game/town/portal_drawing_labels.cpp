@@ -9,8 +9,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/town/island_place.h"
 #include "game/town/stage_gates.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {
@@ -44,13 +46,17 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
                               glm::vec2 size, int hero) {
     if (list == nullptr || font == nullptr || screen != Screen::InRun || sim.simMode == SimMode::RunOver) return;
     if (sim.world.inTown) {
-        if (sim.runWaiting != 0) drawWaitingRunBanner(*this, list, font, origin, size, hero);
+        // The banner names the square's portal: from the player's island the way back leads
+        // through the island's own portal first, whose label says so.
+        if (sim.runWaiting != 0 && !heroOnIsland(*this, hero))
+            drawWaitingRunBanner(*this, list, font, origin, size, hero);
         return;
     }
     if (hero < 0 || hero >= kHeroSlots || sim.world.stageGates.empty() || !sim.heroes[hero].joined ||
         sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen))
         return;
 
+    const LabelRoom room = labelRoom(*this, origin, size);
     const bool usable = gatesUsable();
     const float range = usable ? kGateLabelRange : kClosedGateLabelRange;
     const glm::vec2 from = sim.heroes[hero].position;
@@ -79,10 +85,11 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
         }
         const float fontSize = std::clamp(216.0f / clip.w, 12.0f, 19.0f);
         const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
-        const ImVec2 at(origin.x + (ndc.x * 0.5f + 0.5f) * size.x - 0.5f * extent.x,
-                        origin.y + (0.5f - ndc.y * 0.5f) * size.y - 0.5f * extent.y);
+        glm::vec2 at(origin.x + (ndc.x * 0.5f + 0.5f) * size.x - 0.5f * extent.x,
+                     origin.y + (0.5f - ndc.y * 0.5f) * size.y - 0.5f * extent.y);
+        room.place(at, {extent.x, extent.y});
         list->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), text);
-        list->AddText(font, fontSize, at, colour, text);
+        list->AddText(font, fontSize, ImVec2(at.x, at.y), colour, text);
     }
 }
 

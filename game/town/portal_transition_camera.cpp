@@ -1,12 +1,16 @@
-// The per-frame camera helpers of the transition portal: turning a hero's camera toward the
-// portal he runs at, keeping the camera eye out of the portal's posts, and keeping it before the
-// portal's frame on its hero's side. They run on the frame, not in the simulation step.
+// The per-frame camera helpers at the gates: turning a hero's camera toward the transition portal
+// he runs at, keeping the camera eye out of the posts of that portal and of the stage gates, and
+// keeping it before every gate's frame on its hero's side. They run on the frame, not in the
+// simulation step.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/gate_sight.h"
 #include "game/town/portal_geometry.h"
+#include "game/town/stage_gates.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -19,15 +23,12 @@ constexpr float kAssistHalfWidth = 4.9975f;
 constexpr float kAssistMinSpeed = 2.0f;
 constexpr float kAssistPitch = 0.3f;
 constexpr float kPostRadius = 1.3f;
-constexpr float kPostHeight = 7.705f + 1.5f;  // above the portal ground the posts no longer block
-
-constexpr float kNoReachLimit = 1e9f;
-constexpr float kThroughWithHeroSpeed = 1.0f;  // an eye beyond the portal stays there while its hero moves
-constexpr float kEyeBeforePlane = 0.6f;        // the eye keeps this far before the portal's plane
-constexpr float kLeastReach = 1.0f;
+constexpr float kPostReachAbove = 1.5f;  // the posts block sight lines this far above their tops
+constexpr float kPostHeight = kGatePostHeight + kPostReachAbove;  // above the portal ground
+constexpr float kThroughWithHeroSpeed = 1.0f;  // an eye beyond a gate stays there while its hero moves
 
 // x wrapped into [-pi, pi).
-float wrapAngle(float x) { return x - 2.0f * kPi * std::floor((x + kPi) / (2.0f * kPi)); }
+float wrapYaw(float x) { return x - 2.0f * kPi * std::floor((x + kPi) / (2.0f * kPi)); }
 
 }  // namespace
 
@@ -55,59 +56,78 @@ void Game::portalCameraAssist(int hero, bool manualLook, float frameDt) {
     const float strength = (1.0f - std::abs(d) / kAssistDepth) * std::min((u - kAssistMinSpeed) * 0.25f, 1.0f);
     const float k = std::min(frameDt * 4.0f * strength, 1.0f);
     const float target = cameraYawAlong(toward);
-    camera.yaw += wrapAngle(target - camera.yaw) * k;
+    camera.yaw += wrapYaw(target - camera.yaw) * k;
     if (camera.pitch > kAssistPitch) camera.pitch += (kAssistPitch - camera.pitch) * k * 0.6f;
 }
 
 void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const {
-    const PortalTransition& portal = sim.portalTransition;
-    if (portal.phase == 0 || screen != Screen::InRun) return;
-    const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
+    if (screen != Screen::InRun) return;
     const glm::vec2 from(focus.x, focus.z);
     const glm::vec2 span(eye.x - focus.x, eye.z - focus.z);
     const float a = span.x * span.x + span.y * span.y;
     float best = 1e30f;
-    for (float side : {-1.0f, 1.0f}) {
-        const glm::vec2 post = portal.position + side * kPortalPostOffset * frame.lateral;
-        const glm::vec2 rel = from - post;
+    // The first entry of the sight line into a post's circle below the post's reach. An eye that
+    // looks down from above that reach (the top view) sees past the posts and stays where it is.
+    const auto post = [&](glm::vec2 centre, float top) {
+        if (eye.y > top) return;
+        const glm::vec2 rel = from - centre;
         const float c = rel.x * rel.x + rel.y * rel.y - kPostRadius * kPostRadius;
-        if (c < 0.0f || a <= 0.0f) continue;  // the focus inside the post, or no segment
+        if (c < 0.0f || a <= 0.0f) return;  // the focus inside the post, or no segment
         const float b = 2.0f * (rel.x * span.x + rel.y * span.y);
         const float disc = b * b - 4.0f * a * c;
-        if (disc < 0.0f) continue;
+        if (disc < 0.0f) return;
         const float t = (-b - std::sqrt(disc)) / (2.0f * a);
         const float height = focus.y + t * (eye.y - focus.y);
-        if (t >= 0.0f && t < best && height <= portal.ground + kPostHeight) best = t;
+        if (t >= 0.0f && t < best && height <= top) best = t;
+    };
+    const PortalTransition& portal = sim.portalTransition;
+    if (portal.phase != 0) {
+        const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
+        for (float side : {-1.0f, 1.0f}) post(portal.position + side * kPortalPostOffset * frame.lateral, portal.ground + kPostHeight);
+    }
+    // The stage gates stand on until they have sunk; their posts are the portal's.
+    if (gateFade() > 0.0f) {
+        for (const StageGate& gate : sim.world.stageGates) {
+            if (isTransitionPortalAt(*this, gate.position)) continue;
+            const PortalFrameGeometry frame = portalFrameAt(gate.position, gate.yaw);
+            const float top = groundHeight(gate.position) + gate.size * kGatePostHeight + kPostReachAbove;
+            for (float side : {-1.0f, 1.0f}) post(gate.position + side * gate.size * kPortalPostOffset * frame.lateral, top);
+        }
     }
     if (best < 1.0f) eye = focus + std::max(best - 0.05f, 0.1f) * (eye - focus);
 }
 
 float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const {
-    const PortalTransition& portal = sim.portalTransition;
-    if (hero < 0 || hero >= kHeroSlots || portal.phase == 0 || screen != Screen::InRun) return kNoReachLimit;
+    if (hero < 0 || hero >= kHeroSlots || screen != Screen::InRun) return kNoReachLimit;
     const HeroState& h = sim.heroes[hero];
-    // An eye that went through ahead of its hero backing into the portal, or stayed behind the
-    // hero just launched out of it, follows the designed passage while the hero is on the move.
-    const float speed = std::sqrt(h.velocity.x * h.velocity.x + h.velocity.y * h.velocity.y);
-    if (frameState.portalEyeRecords[hero].passed != 0 && speed >= kThroughWithHeroSpeed) return kNoReachLimit;
-
-    // The follow eye lies at focus + distance × (cos pitch × back, sin pitch), back being the
+    const bool moving = std::sqrt(h.velocity.x * h.velocity.x + h.velocity.y * h.velocity.y) >= kThroughWithHeroSpeed;
+    // The follow eye lies at focus + distance x (cos pitch x back, sin pitch), back being the
     // horizontal direction opposite to the camera's forward.
-    const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
-    const glm::vec2 from(focus.x, focus.z);
     const float level = engine::detCosf(pitch);
     const glm::vec2 back(-engine::detSinf(yaw) * level, engine::detCosf(yaw) * level);
-    const float toward = back.x * frame.normal.x + back.y * frame.normal.y;  // signed distance per metre
-    const float d = frame.signedDistance(from);
-    if (d == 0.0f || toward == 0.0f || (d > 0.0f) == (toward > 0.0f)) return kNoReachLimit;
+    const float rise = engine::detSinf(pitch);
+    float reach = kNoReachLimit;
 
-    // Where the sight line meets the plane: beside or above the frame the view is clear.
-    const float hit = -d / toward;
-    const float lateral = frame.lateralOffset(from + hit * back);
-    const float height = focus.y + hit * engine::detSinf(pitch);
-    if (std::abs(lateral) > kPortalPostOffset + kPostRadius || height > portal.ground + kPostHeight)
-        return kNoReachLimit;
-    return std::max((std::abs(d) - kEyeBeforePlane) / std::abs(toward), kLeastReach);
+    // An eye that went through the portal ahead of its hero backing into it, or stayed behind the
+    // hero just launched out of it, follows the designed passage while the hero is on the move.
+    const PortalTransition& portal = sim.portalTransition;
+    if (portal.phase != 0 && !(frameState.portalEyeRecords[hero].passed != 0 && moving)) {
+        const GateSightSpan span{portalFrameAt(portal.position, portal.yaw), kPortalPostOffset + kPostRadius,
+                                 portal.ground + kPostHeight};
+        reach = std::min(reach, followReachBefore(span, focus, back, rise));
+    }
+    // A gate without the portal shows the town through its opening (and a closed glow from behind):
+    // the hero is never looked at through it.
+    if (gatesUsable()) {
+        for (const StageGate& gate : sim.world.stageGates) {
+            if (isTransitionPortalAt(*this, gate.position)) continue;
+            const GateSightSpan span{portalFrameAt(gate.position, gate.yaw),
+                                     gate.size * kPortalPostOffset + kPostRadius,
+                                     groundHeight(gate.position) + gate.size * kGatePostHeight + kPostReachAbove};
+            reach = std::min(reach, followReachBefore(span, focus, back, rise));
+        }
+    }
+    return std::min(reach, isletGateReach(*this, hero, focus, back, rise, moving));
 }
 
 }  // namespace game

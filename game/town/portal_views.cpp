@@ -13,6 +13,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/town/gate_sight.h"
 #include "game/town/town_helpers.h"
 #include "game/town/world_swap.h"
 #include "game/ui/render/scene_through_portal.h"
@@ -27,6 +28,7 @@ constexpr float kFocusAhead = 24.0f;      // a view's focus lies this far in fro
 constexpr int kScissorMargin = 3;         // pixels around the portal's rectangle
 constexpr int kTransitionSlot = 8;        // the transition portal's record
 constexpr float kHalfTurn = 3.14159265358979f;
+constexpr float kNearPlane = 0.3f;        // of every view's projection
 
 float smoothstep01(float x) { return x * x * (3.0f - 2.0f * x); }
 
@@ -39,6 +41,21 @@ glm::mat4 viewProjection(const glm::mat4& projection, const glm::mat4& view, con
 }
 
 glm::vec3 transformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+
+// The distance from the eye to a corner of the projection's near plane: the reach of the tunnel a
+// portal surface is drawn as while the eye passes through it.
+float nearCornerDistance(const glm::mat4& projection) {
+    const float tanX = 1.0f / projection[0][0];
+    const float tanY = 1.0f / projection[1][1];
+    return kNearPlane * std::sqrt(tanX * tanX + tanY * tanY + 1.0f);
+}
+
+// A portal within a hair of the eye's plane is seen edge-on and has no view, unless the eye stands
+// in its opening: its surface is then drawn as a tunnel round the eye and shows its view over the
+// whole screen.
+bool eyeInOpening(const engine::PortalFrame& frame, const glm::vec3& eye, float reach) {
+    return frame.containsLocal(frame.toLocal(eye), reach);
+}
 
 glm::vec2 transformGroundPoint(const glm::mat4& m, glm::vec2 p, float height) {
     const glm::vec3 q = transformPoint(m, {p.x, height, p.y});
@@ -101,6 +118,18 @@ float transitionPortalOpenAmount(const Game& game) {
         case PortalPhase::Closing: return portal.open;
         default: return 0.0f;
     }
+}
+
+bool throughPortalOpening(const engine::PortalFrame& frame, const glm::vec3& from, const glm::vec3& to) {
+    const glm::vec3 a = frame.toLocal(from);
+    const glm::vec3 b = frame.toLocal(to);
+    if ((a.z >= 0.0f) == (b.z >= 0.0f)) return false;
+    const float t = a.z / (a.z - b.z);
+    const float x = a.x + (b.x - a.x) * t;
+    const float y = a.y + (b.y - a.y) * t;
+    const float hx = frame.halfSize.x;
+    const float arch = frame.halfSize.y - hx;  // the arch circle's centre above the frame's centre
+    return std::abs(x) < hx && y > -frame.halfSize.y && (y < arch || x * x + (y - arch) * (y - arch) < hx * hx);
 }
 
 int findPortalViewSlot(const Game& game, int id) {
@@ -178,6 +207,7 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
     if (screen != Screen::InRun || quality <= 0 || gpu.portalViewRenderer.program.program == 0) return;
 
     const glm::mat4 sceneViewProj = projection * view;
+    const float reach = nearCornerDistance(projection);
     std::vector<PortalViewCandidate> candidates;
     const PortalTransition& portal = sim.portalTransition;
     if (!sim.onIsland && sim.menuBackdrop == 0) {
@@ -188,7 +218,8 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
             const float side = source.signedDistance(eye);
-            if (distance > kViewRange || std::abs(side) < kEdgeOnDistance) continue;
+            if (distance > kViewRange || (std::abs(side) < kEdgeOnDistance && !eyeInOpening(source, eye, reach)))
+                continue;
             if (side < 0.0f)
                 source.transform = source.transform * glm::rotate(glm::mat4(1.0f), kHalfTurn, glm::vec3(0.0f, 1.0f, 0.0f));
             PortalViewCandidate c;
@@ -212,7 +243,11 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
             const engine::PortalFrame source = gatePortalFrame(*this, gate);
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
-            if (distance > kViewRange || source.signedDistance(eye) < kEdgeOnDistance) continue;
+            // Seen from its front only.
+            const float side = source.signedDistance(eye);
+            if (distance > kViewRange || side <= -kEdgeOnDistance ||
+                (side < kEdgeOnDistance && !eyeInOpening(source, eye, reach)))
+                continue;
             PortalViewCandidate c;
             if (!source.screenRect(sceneViewProj, c.rect, 1.0f)) continue;
             c.id = 1000 + static_cast<int>(g);

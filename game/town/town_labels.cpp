@@ -11,9 +11,11 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/town/gate_sight.h"
 #include "game/core/items.h"
 #include "game/town/town_drawing.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/world_label.h"
 
 namespace game {
 
@@ -27,13 +29,25 @@ std::uint32_t packColour(const glm::vec3& colour, int alpha) {
 }
 
 // A name label: centred on the point, above it, in the good's colour; no distance fade.
-void drawNameLabel(ImDrawList* list, glm::vec2 screen, float w, const char* text, std::uint32_t colour) {
+void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, float w, const char* text,
+                   std::uint32_t colour) {
     ImFont* font = ImGui::GetFont();
     const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
-    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
-    const ImVec2 at(screen.x - 0.5f * width, screen.y - 560.0f / w);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    glm::vec2 at(screen.x - 0.5f * extent.x, screen.y - 560.0f / w);
+    room.place(at, {extent.x, extent.y});
     list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), kTagShadow, text);
-    list->AddText(font, size, at, colour, text);
+    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+}
+
+// A good behind an opening that shows another place (the transition portal's, or an islet gate's,
+// whose view draws its own tags) is hidden by it from an eye.
+bool behindPortalOpening(const Game& game, const glm::vec3& eye, const glm::vec3& point) {
+    if (game.sim.portalTransition.phase != 0 && throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
+        return true;
+    for (const IsletPortal& portal : game.buildIsletPortals())
+        if (throughPortalOpening(game.isletPortalFrame(portal), eye, point)) return true;
+    return false;
 }
 
 // The goods list and terrain of the world a portal view shows.
@@ -88,18 +102,21 @@ int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
     return game.shopPrice(good, hero);
 }
 
-void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable) {
+void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
+                  const LabelRoom* room) {
     const float fade = priceTagFade(w);
     if (fade <= 0.0f) return;
     char text[48];
     std::snprintf(text, sizeof text, engine::tr("%d zł"), price);
     ImFont* font = ImGui::GetFont();
     const float size = std::clamp(210.0f / w, 11.0f, 18.0f);
-    const float width = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text).x;
-    const ImVec2 at(screen.x - 0.5f * width, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    glm::vec2 at(screen.x - 0.5f * extent.x, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
+    if (room != nullptr) room->place(at, {extent.x, extent.y});
     list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, int(200.0f * fade)), text);
     const int alpha = int(255.0f * fade);
-    list->AddText(font, size, at, affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha), text);
+    list->AddText(font, size, ImVec2(at.x, at.y),
+                  affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha), text);
 }
 
 void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
@@ -110,6 +127,7 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
     bool atSpring = false;
     const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
     const bool icons = gpu.uiAtlases.icons.id != 0;
+    const LabelRoom room = labelRoom(*this, origin, size);
     for (int i = 0; i < int(sim.world.shopItems.size()); ++i) {
         const ShopItem& good = sim.world.shopItems[std::size_t(i)];
         if (good.sold) continue;
@@ -120,21 +138,22 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
         ShopLabelPoint at;
         if (!projectShopPoint(viewProjection, point, origin, size, 0.1f, 40.0f, at)) continue;
         if (std::fabs(at.ndc.x) > 1.05f || std::fabs(at.ndc.y) > 1.05f) continue;
+        if (behindPortalOpening(*this, frameState.viewEye, point)) continue;
         const int price = shopGoodPrice(*this, good, slot ? hero : -1);
         const bool affordable = !slot || sim.heroes[hero].gold >= price;
         if (isHeroSpring(good)) {
             const char* text = atSpring ? stripPromptPrefix(engine::tr("[E / X] Źródło bohaterów: wybór postaci"))
                                         : engine::tr("Źródło bohaterów");
-            drawNameLabel(list, at.screen, at.w, text, packColour(shopGoodColour(good), 255));
+            drawNameLabel(list, room, at.screen, at.w, text, packColour(shopGoodColour(good), 255));
         } else if (icons) {
-            if (i != cardGood) drawPriceTag(list, at.screen, at.w, size.y, price, affordable);
+            if (i != cardGood) drawPriceTag(list, at.screen, at.w, size.y, price, affordable, &room);
         } else {
             char text[160];
             const char* name = good.kind == 1 ? engine::tr("Mikstura") : engine::tr(passiveItemInfo(good.item).name);
             std::snprintf(text, sizeof text, engine::tr("%s  %d zł"), name, price);
             const std::uint32_t colour =
                 affordable ? packColour(shopGoodColour(good), 255) : IM_COL32(200, 120, 100, 255);
-            drawNameLabel(list, at.screen, at.w, text, colour);
+            drawNameLabel(list, room, at.screen, at.w, text, colour);
         }
     }
     list->PushClipRectFullScreen();
@@ -164,7 +183,8 @@ void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 si
             if (!projectShopPoint(view.viewProj, point, origin, size, 0.3f, 40.0f, at)) continue;
             if (at.ndc.x < r.x || at.ndc.x > r.z || at.ndc.y < r.y || at.ndc.y > r.w) continue;
             const int price = shopGoodPrice(*this, good, hero);
-            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price);
+            // Seen through a portal the tag stays over its good, inside the portal's opening.
+            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, nullptr);
         }
         list->PopClipRect();
     }

@@ -14,6 +14,8 @@ struct ImDrawList;
 
 namespace game {
 
+struct LabelRoom;
+
 class Game;
 
 // A world point as the town's labels see it: its normalised device coordinates, its screen point
@@ -44,7 +46,8 @@ int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, b
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero);
 
 // A price tag centred under a screen point at clip depth w in a view of height viewHeight; gold
-// when affordable, else red.
-void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable);
+// when affordable, else red. With a room the tag keeps to it (see LabelRoom).
+void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
+                  const LabelRoom* room);
 
 }  // namespace game

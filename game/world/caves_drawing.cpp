@@ -67,8 +67,9 @@ void drawLabel(Game& game, const WorldLabelContext& label, glm::vec3 point, cons
     float w = 0.0f;
     if (!projectLabelPoint(label.viewProj, point, maxDistance, ndc, w)) return;
     // A door prompt lights the touch use button and loses its key hint while touch input is in use.
+    const LabelRoom room = labelRoom(game, label.origin, label.size);
     drawShadowedLabel(label.list, label.origin, label.size, ndc, w, game.stripPromptPrefix(text), colour,
-                      static_cast<std::uint8_t>(shadowAlpha));
+                      static_cast<std::uint8_t>(shadowAlpha), &room);
 }
 
 }  // namespace

@@ -84,11 +84,10 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
         const ShrineKindInfo& info = shrineKindInfo(shrine.kind);
         const std::uint32_t colour =
             ImGui::ColorConvertFloat4ToU32(ImVec4(info.colour[0], info.colour[1], info.colour[2], 1.0f));
-        // The minimap is drawn over the world's labels: a shrine's label (the running challenge's
+        // The HUD is drawn over the world's labels: a shrine's label (the running challenge's
         // count above all) steps aside rather than vanish under it.
-        const UiRect& minimap = frameState.hudRects.minimap;
-        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, 200,
-                          glm::vec4(minimap.x0, minimap.y0, minimap.x1, minimap.y1));
+        const LabelRoom room = labelRoom(*this, viewOrigin, viewSize);
+        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, 200, &room);
     }
 }
 

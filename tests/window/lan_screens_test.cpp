@@ -65,7 +65,8 @@ TEST_F(LanScreens, RoomsLobbyAndChat) {
     frames({bartek.get(), celina.get(), game.get()}, 3);
     ASSERT_EQ(game->netSession.lan.rooms.size(), 2u);
     const std::vector<unsigned char> rooms = draw("lan_pokoje.png");
-    EXPECT_GT(brightIn(rooms, 60, 0, 620, kHeight), 2500);
+    // (No Windows network note on this platform: the column holds a few lines less text.)
+    EXPECT_GT(brightIn(rooms, 60, 0, 620, kHeight), 2000);
     EXPECT_EQ(game->screen, game::Screen::LanGame);
 
     // The host's lobby once the two others have joined it.

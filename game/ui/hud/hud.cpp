@@ -111,8 +111,10 @@ void Game::drawUi(const engine::FrameInfo&) {
     drawWeaponSlots();
 
     hudMapToggle(*this);
-    drawHudBanner(*this);
+    // The panels at the left come before the notice, which keeps clear of them.
     drawFountainPanel();
+    if (!replays.replayPlayer.playing) drawHouseBuildPanel();
+    drawHudBanner(*this);
     drawAltarPanel();
     if (sim.simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
 
@@ -123,7 +125,6 @@ void Game::drawUi(const engine::FrameInfo&) {
         chatWindow();
     } else {
         hudPauseAndRunOver(*this, nav);
-        drawHouseBuildPanel();
         chatWindow();
         drawTouchControls(*this);
     }

@@ -12,6 +12,7 @@
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
+#include "game/ui/hud/side_panel.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -30,13 +31,26 @@ void warningWindow(const char* id, const ImVec2& at, const ImVec2& pivot, const 
 
 void drawHudBanner(Game& game) {
     if (game.frameState.noticeTimer <= 0.0f || game.sim.simMode != SimMode::Running || game.sim.bossIntro.active != 0) return;
+    // The altar's panel fills the middle of the screen; what a notice says meanwhile is about its
+    // purchases, which the panel shows, and the notice's time goes on under it.
+    if (game.menus.altarPanelOpen) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    // A long notice wraps rather than run under the hero's panel or into the minimap.
+    // A long notice wraps rather than run under the hero's panel, a panel open beside it or into
+    // the minimap; with a panel open at the left it stands in the room right of it.
     const HudRects& hud = game.frameState.hudRects;
-    const float centre = display.x / 2.0f;
-    float half = centre - 10.0f;
-    if (!hud.localPanel.empty()) half = std::min(half, centre - hud.localPanel.x1 - 12.0f);
-    if (!hud.minimap.empty()) half = std::min(half, hud.minimap.x0 - 12.0f - centre);
+    float left = 10.0f;
+    float right = display.x - 10.0f;
+    if (!hud.localPanel.empty()) left = std::max(left, hud.localPanel.x1 + 12.0f);
+    const UiRect side = shownSidePanel();
+    if (!side.empty()) left = std::max(left, side.x1 + 12.0f);
+    if (!hud.minimap.empty()) right = std::min(right, hud.minimap.x0 - 12.0f);
+    const float middle = display.x / 2.0f;
+    float half = std::min(middle - left, right - middle);
+    float centre = middle;
+    if (!side.empty()) {
+        half = (right - left) / 2.0f;
+        centre = (left + right) / 2.0f;
+    }
     const float wrapWidth = std::max(2.0f * (half - ImGui::GetStyle().WindowPadding.x), 120.0f);
 
     ImGui::SetNextWindowPos(ImVec2(centre, display.y / 4.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));

@@ -8,6 +8,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/town/island_place.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/widgets/hud_widgets.h"
@@ -23,6 +24,13 @@ void pushFontAtScale(ImFont* font, float scale) {
 }
 
 namespace {
+
+// What the heading calls the part of the town the hero stands in: his own island (by its
+// portal's name), the market town or the merchant's camp. Untranslated.
+const char* townPlaceName(const Game& game, int hero) {
+    if (heroOnIsland(game, hero)) return "Twoja wyspa";
+    return game.isMarketTown() ? "MIASTO" : "SKLEP";
+}
 
 // A value right-aligned against the window's inner right edge, on the current line.
 void rightAlignedValue(const char* text, float padding) {
@@ -48,7 +56,8 @@ float drawHudTopBar(Game& game) {
     pushFontAtScale(game.gpu.fontHeading, 0.52f);
     ImGui::SetCursorPosY(y0 + 4.0f);
     if (game.sim.world.inTown) {
-        std::snprintf(text, sizeof text, "%s", engine::tr(game.isMarketTown() ? "MIASTO" : "SKLEP"));
+        const int local = game.netSession.netMode != NetMode::None ? game.netSession.localSlot : 0;
+        std::snprintf(text, sizeof text, "%s", engine::tr(townPlaceName(game, local)));
     } else {
         std::snprintf(text, sizeof text, engine::tr("ETAP %d"), game.sim.world.stage);
     }

@@ -10,6 +10,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {
@@ -51,6 +52,7 @@ void drawOnlineLine(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 si
 
 void drawNameTags(Game& game, ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size) {
     ImFont* font = ImGui::GetFont();
+    const LabelRoom room = labelRoom(game, origin, size);
     for (const TownPlayer& player : game.townPresence.players) {
         if (player.fade < 0.5f || player.name.empty()) continue;
         const float ground = game.groundHeight(player.position);
@@ -64,7 +66,10 @@ void drawNameTags(Game& game, ImDrawList* list, const glm::mat4& viewProjection,
         const char* begin = player.name.c_str();
         const char* end = begin + player.name.size();
         const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, begin, end);
-        const ImVec2 at(point.x - 0.5f * extent.x, point.y - 0.5f * extent.y);
+        // The tag with its plate keeps to the view and clear of the HUD.
+        glm::vec2 plate(point.x - 0.5f * extent.x - 5.0f, point.y - 0.5f * extent.y - 5.0f);
+        room.place(plate, {extent.x + 10.0f, extent.y + 10.0f});
+        const ImVec2 at(plate.x + 5.0f, plate.y + 5.0f);
         list->AddRectFilled(ImVec2(at.x - 5.0f, at.y - 5.0f), ImVec2(at.x + extent.x + 5.0f, at.y + extent.y + 5.0f),
                             IM_COL32(10, 8, 16, 150), 6.0f);
         list->AddText(font, fontSize, at, kTagText, begin, end);

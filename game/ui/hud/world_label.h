@@ -1,6 +1,7 @@
 #pragma once
 // What the world-label pass hands every drawer of labels pinned to world points: the draw list,
 // how world points project, and where the view lies on the screen.
+#include <array>
 #include <cstdint>
 
 #include <glm/mat4x4.hpp>
@@ -8,11 +9,31 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "game/ui/view_records.h"
+
 struct ImDrawList;
 
 namespace game {
 
 class Game;
+
+// Where a label pinned to the world may stand: inside its view, a few pixels in from the edges,
+// and clear of the HUD's panels as they stood in the frame before (the world's labels are drawn
+// before the HUD, which draws over them).
+struct LabelRoom {
+    glm::vec2 origin{0.0f, 0.0f};
+    glm::vec2 size{0.0f, 0.0f};
+    std::array<UiRect, 10> avoid{};
+    int avoidCount = 0;
+
+    // Moves a box with its top left corner at `at` and the given extent (a text's, whose shadow
+    // it allows for) into the view and then out of every panel it meets, each time by the
+    // shortest way that stays in the view; a box with nowhere to go stays where it got to.
+    void place(glm::vec2& at, glm::vec2 extent) const;
+};
+
+// The room of a view of the given screen rectangle, avoiding the HUD panels of the last frame.
+LabelRoom labelRoom(const Game& game, glm::vec2 origin, glm::vec2 size);
 
 struct WorldLabelContext {
     ImDrawList* list = nullptr;
@@ -28,12 +49,11 @@ bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, 
                        float& w);
 
 // Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20):
-// first in black with the shadow's alpha at (+1, +1), then in the colour. A label that would meet
-// the avoided rectangle (x0, y0, x1, y1; none when empty) moves left of it, or below it when there
-// is no room on the left.
+// first in black with the shadow's alpha at (+1, +1), then in the colour. With a room the label
+// keeps to it (see LabelRoom).
 void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
                        const char* text, std::uint32_t colour, std::uint8_t shadowAlpha,
-                       const glm::vec4& avoid = glm::vec4(0.0f));
+                       const LabelRoom* room = nullptr);
 
 // A label at a world point (at most 127 characters), shown up to a clip w of maxDistance; the
 // landmark names use it.

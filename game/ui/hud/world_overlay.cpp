@@ -150,9 +150,10 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
     ImFont* font = ImGui::GetFont();
     const float fontSize = std::max(0.02f * view.w, 14.0f);
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
-    const ImVec2 at(tip.x - sx * 2.4f * size - extent.x * 0.5f, tip.y - sy * 2.4f * size - extent.y * 0.5f);
+    glm::vec2 at(tip.x - sx * 2.4f * size - extent.x * 0.5f, tip.y - sy * 2.4f * size - extent.y * 0.5f);
+    labelRoom(game, {view.x, view.y}, {view.z, view.w}).place(at, {extent.x, extent.y});
     list->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), text);
-    list->AddText(font, fontSize, at, IM_COL32(245, 200, 255, 255), text);
+    list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(245, 200, 255, 255), text);
 }
 
 }  // namespace

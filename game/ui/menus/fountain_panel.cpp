@@ -1,6 +1,7 @@
 // The hero fountain's panel over the town: the class entries, the look editor, the abandon entry
 // with its confirmation, the card of the class, and the footer naming the keys. Its keys are read
 // by the panel input before the frame's steps; here the mouse may click an entry as well.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/ui/hud/side_panel.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -21,6 +23,7 @@ constexpr float kWindowLeft = 60.0f;
 constexpr float kWindowWidth = 500.0f;
 constexpr float kButtonWidth = 420.0f;
 constexpr float kWrap = 470.0f;
+constexpr float kRowSpacing = 4.0f;
 constexpr ImGuiWindowFlags kFountainWindowFlags =
     ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
     ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
@@ -77,9 +80,14 @@ void Game::drawFountainPanel() {
     menus.fountainPadHint = padUsedLast(menus.fountainPadHint);
     const float height = ImGui::GetIO().DisplaySize.y;
     menuPanel(kPanelWidth);
-    ImGui::SetNextWindowPos(ImVec2(kWindowLeft, 0.06f * height), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(kWindowWidth, 0.92f * height), ImGuiCond_Always);
-    ImGui::Begin("##fountain", nullptr, kFountainWindowFlags);
+    // The HUD's hero panel keeps the top left corner: the panel starts under it, its rows closer
+    // together than a menu's, and ends where a full-height menu column would.
+    const UiRect& heroPanel = frameState.hudRects.localPanel;
+    const float top = std::max(0.06f * height, heroPanel.empty() ? 0.0f : heroPanel.y1 + 12.0f);
+    ImGui::SetNextWindowPos(ImVec2(kWindowLeft, top), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(kWindowWidth, 0.98f * height - top), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kRowSpacing));
+    ImGui::Begin(kFountainWindow, nullptr, kFountainWindowFlags);
 
     const bool titlePushed = pushInterfaceFont(gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ŹRÓDŁO BOHATERÓW"));
@@ -140,6 +148,7 @@ void Game::drawFountainPanel() {
                                                     : engine::tr("Strzałki / WSAD: wybór   Enter / spacja: zatwierdź   "
                                                                  "Esc / E: zamknij"));
     ImGui::End();
+    ImGui::PopStyleVar();
 
     if (clicked >= 0) {
         menus.fountainCursor = clicked;

@@ -56,7 +56,7 @@ void drawInventory(Game& game, int hero, const glm::vec2& position, const glm::v
 
     ImGui::SetNextWindowPos(ImVec2(position.x, position.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 20.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kFramedPanelPadding);
     const bool open = ImGui::Begin("##inventory", nullptr, kFramedPanelFlags);
     ImGui::PopStyleVar();
     if (!open) {
@@ -105,7 +105,7 @@ void drawInventory(Game& game, int hero, const glm::vec2& position, const glm::v
     if (n == 0) ImGui::TextColored(menuHintColour, "%s", engine::tr("Jeszcze nic nie masz."));
 
     // The description area keeps its place at the bottom.
-    const float padY = ImGui::GetStyle().WindowPadding.y;
+    const float padY = kFramedPanelPadding.y;  // the window's own, not the style's
     ImGui::SetCursorPosY(std::max(windowHeight - reserve - padY, ImGui::GetCursorPosY() + 6.0f));
     const ImVec2 lineAt = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(lineAt.x, lineAt.y - 4.0f), ImVec2(lineAt.x + width, lineAt.y - 4.0f),

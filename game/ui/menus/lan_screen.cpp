@@ -91,12 +91,18 @@ void Game::lanScreen(const MenuNav& nav) {
 
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
     ImGui::TextColored(menuHintColour, engine::tr("Twój adres w sieci: %s"), lanLocalAddress(*this).c_str());
-    ImGui::TextColored(menuAccentColour, engine::tr("%s (obie gry muszą mieć tę samą wersję)"), versionLabel().c_str());
+    char version[160];
+    std::snprintf(version, sizeof version, engine::tr("%s (obie gry muszą mieć tę samą wersję)"),
+                  versionLabel().c_str());
+    wrappedText(menuAccentColour, version, kPanelWidth - 20.0f);
+#ifdef _WIN32
+    // Only Windows asks for network access the first time a program listens.
     wrappedText(
         menuHintColour,
         engine::tr("Przy pierwszym założeniu pokoju Windows zapyta o dostęp do sieci: zaznacz sieci prywatne i kliknij "
                    "Zezwól."),
         kPanelWidth - 20.0f);
+#endif
     ImGui::End();
 }
 

@@ -33,7 +33,11 @@ void drawUpgradeInfo(Game& game, int entry) {
                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                    ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
-    if (ImGui::Begin("##petinfo", nullptr, flags)) {
+    // Room inside the frame for its rails and corner pieces; the 380 px of text fill the rest.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(20.0f, 20.0f));
+    const bool open = ImGui::Begin("##petinfo", nullptr, flags);
+    ImGui::PopStyleVar();
+    if (open) {
         game.gpu.uiAtlases.drawWindowFrame(34.0f);
         if (game.gpu.uiAtlases.icons.id != 0) {
             const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -48,8 +48,9 @@ ImVec4 replayRowColour(bool selected, bool playable) {
     return selected ? menuTitleColour : menuTextColour;
 }
 
-float replayListHeight() {
-    return std::max(120.0f, 0.9f * ImGui::GetIO().DisplaySize.y - ImGui::GetCursorPosY() - 70.0f);
+float replayListHeight(float below) {
+    const float bottom = 0.9f * ImGui::GetIO().DisplaySize.y - ImGui::GetStyle().WindowPadding.y;
+    return std::max(120.0f, bottom - ImGui::GetCursorPosY() - below);
 }
 
 void Game::drawReplaysScreen(const MenuNav& nav) {
@@ -86,7 +87,10 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
     const int n = static_cast<int>(replays.replayList.size());
     menuCursor(nav, n + (menus.devUnlocked ? 2 : 1));
 
-    ImGui::BeginChild("##replay_list", ImVec2(W - 20.0f, replayListHeight()), ImGuiChildFlags_None,
+    // Under the list: a 6 px gap and the row of buttons.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("##replay_list", ImVec2(W - 20.0f, replayListHeight(2.0f * spacing + 6.0f + kMenuButtonHeight)),
+                      ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
     if (menus.replayListScroll >= 0.0f) ImGui::SetScrollY(menus.replayListScroll);
     menus.replayListScroll = -1.0f;

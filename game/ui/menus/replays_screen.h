@@ -29,7 +29,9 @@ bool serverReplayPlayable(const OnlineReplayEntry& entry);
 // text colour, rows that cannot be played in the hint colour.
 ImVec4 replayRowColour(bool selected, bool playable);
 
-// The list region's height below the current cursor of a window 0.9 of the display high.
-float replayListHeight();
+// The list region's height below the current cursor of a window 0.9 of the display high, leaving
+// room under it for `below` (from the region's lower edge to the bottom of the last item under
+// it) and the window's padding.
+float replayListHeight(float below);
 
 }  // namespace game

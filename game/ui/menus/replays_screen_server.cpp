@@ -75,7 +75,9 @@ void drawServerReplays(Game& game, const MenuNav& nav, float width) {
     const int entries = loaded ? static_cast<int>(game.online.replays.size()) : 0;
     game.menuCursor(nav, entries + 2);
 
-    ImGui::BeginChild("##replay_online", ImVec2(width - 20.0f, replayListHeight()), ImGuiChildFlags_None,
+    // Under the list: the row of buttons.
+    const float below = ImGui::GetStyle().ItemSpacing.y + kMenuButtonHeight;
+    ImGui::BeginChild("##replay_online", ImVec2(width - 20.0f, replayListHeight(below)), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
     if (loaded && entries == 0)
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Na serwerze nie ma jeszcze powtórek."));

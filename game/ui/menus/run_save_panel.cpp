@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/hero_state.h"
+#include "game/records/replay_classes.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -18,6 +19,14 @@ namespace {
 
 constexpr float kPanelWidth = 428.0f;
 constexpr float kPanelTextWidth = 380.0f;
+
+// The class hero 0 played when the run was saved. A run begun in the town may have changed it at
+// the fountain before its first stage; the change is in the stream, the header keeps the class
+// the run began with.
+std::uint8_t savedHeroClass(const RunSave& save) {
+    if (save.setup.startedInTown == 0) return std::min<std::uint8_t>(save.setup.heroClasses[0], 3);
+    return playedHeroClasses(save.setup, save.stream)[0];
+}
 
 }  // namespace
 
@@ -55,7 +64,7 @@ bool drawRunSaveMenu(Game& game, const MenuNav& nav, int firstItem, float topY) 
     if (game.runSaveState.runSave.corrupt) {
         ImGui::TextColored(menuErrorColour, "%s", engine::tr("Zapis wyprawy jest uszkodzony."));
     } else {
-        const std::uint8_t heroClass = std::min<std::uint8_t>(game.runSaveState.runSave.setup.heroClasses[0], 3);
+        const std::uint8_t heroClass = savedHeroClass(game.runSaveState.runSave);
         char summary[256];
         std::snprintf(
             summary, sizeof summary, engine::tr("%s, etap %d, czas %s, poziom %d"),

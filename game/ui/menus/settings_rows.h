@@ -36,7 +36,5 @@ void soundSettingsRows(SettingsRows& rows);
 void graphicsSettingsRows(SettingsRows& rows);
 void controlsSettingsRows(SettingsRows& rows);
 void generalSettingsRows(SettingsRows& rows);
-// The controls section's button list for the chosen page; 12, 12 or 10 lines.
-int controlsListLineCount(int page);
 
 }  // namespace game

@@ -33,6 +33,18 @@ void leaveSettingsPage(Game& game) {
     game.menus.settingsSection = -1;
 }
 
+// Over a run the overlay stands below the HUD's top bar (the clock and the teleporter stay in
+// sight) and reaches down to the screen's foot; elsewhere it is centred in 92 % of the height.
+float overlayTop(const Game& game) {
+    const float H = ImGui::GetIO().DisplaySize.y;
+    const UiRect& topBar = game.frameState.hudRects.topBar;
+    return topBar.empty() ? 0.04f * H : topBar.y1 + 8.0f;
+}
+float overlayHeight(const Game& game) {
+    const float H = ImGui::GetIO().DisplaySize.y;
+    return std::min(0.92f * H, H - 8.0f - overlayTop(game));
+}
+
 void openSection(Game& game, int section) {
     game.menus.settingsSection = section;
     game.menus.menuIndex = 0;
@@ -80,8 +92,8 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Strzałki w lewo / prawo zmieniają wartość"));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
-    const float H = ImGui::GetIO().DisplaySize.y;
-    const float available = game.menus.settingsOverlay ? H * 0.92f - 280.0f : ImGui::GetContentRegionAvail().y - 125.0f;
+    const float available = game.menus.settingsOverlay ? overlayHeight(game) - 280.0f
+                                                       : ImGui::GetContentRegionAvail().y - 125.0f;
     const float extraLines = section == 2 ? 16.5f : 0.0f;
     float pitch = ImGui::GetFrameHeightWithSpacing() + 14.0f;
     float needed = static_cast<float>(n - 1) * pitch + extraLines * ImGui::GetTextLineHeightWithSpacing() + 8.0f;
@@ -146,7 +158,7 @@ void Game::drawSettingsScreen(const MenuNav& nav) {
     bool open;
     if (menus.settingsOverlay) {
         ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(5, 4, 10, 170));
-        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, overlayTop(*this)), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(600.0f, 0.0f), ImGuiCond_Always);
         // Room inside the frame for its corner pieces.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 22.0f));

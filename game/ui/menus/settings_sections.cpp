@@ -79,13 +79,6 @@ void takeStep(SettingsRows& rows, int step, Value& value, Value next) {
 
 }  // namespace
 
-int controlsListLineCount(int page) {
-    const int shared = static_cast<int>(std::size(kControlLines));
-    if (page == 0) return shared + static_cast<int>(std::size(kKeyboardTail));
-    if (page == 1) return shared + static_cast<int>(std::size(kPadTail));
-    return shared + static_cast<int>(std::size(kTouchTail));
-}
-
 void soundSettingsRows(SettingsRows& rows) {
     Settings& s = rows.game.progress.settings;
     sliderRow(rows, 0, "Głośność ogólna", s.masterVolume, 1.0f, "Mnoży głośność muzyki i efektów.");

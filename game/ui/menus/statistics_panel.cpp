@@ -18,7 +18,7 @@ void drawStatistics(Game& game, int hero, const glm::vec2& position, const glm::
 
     ImGui::SetNextWindowPos(ImVec2(position.x, position.y), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(size.x, size.y), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 20.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, kFramedPanelPadding);
     const bool open = ImGui::Begin("##stats", nullptr, kFramedPanelFlags);
     ImGui::PopStyleVar();
     if (!open) {
@@ -26,7 +26,8 @@ void drawStatistics(Game& game, int hero, const glm::vec2& position, const glm::
         return;
     }
     game.gpu.uiAtlases.drawWindowFrame(34.0f);
-    const float padX = ImGui::GetStyle().WindowPadding.x;
+    // The window's own padding: the style's was popped right after the window began.
+    const float padX = kFramedPanelPadding.x;
     const float A = ImGui::GetWindowWidth() - 2.0f * padX;
 
     const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 0.6f);

@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kColumnCentre = 170.0f;  // the middle of the 340-wide button column
 constexpr float kButtonWidth = 340.0f;
+constexpr float kLeastEmblem = 40.0f;  // a smaller emblem is not drawn
+constexpr const char* kBelowEmblemKey = "##below_emblem";
 
 // Moves the layout cursor so that the text is centred on the button column.
 void centreOnColumn(const char* text) {
@@ -69,11 +71,20 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     if (emblemLayout) {
-        const float height = std::clamp(H * 0.15f, 90.0f, 170.0f);
-        const ImVec2 cursor = ImGui::GetCursorScreenPos();
-        gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
-        ImGui::Dummy(ImVec2(0.0f, height + 4.0f));
+        // The emblem gives up what the column below it needs of the window (at 1280 x 720 the
+        // player's level and record would otherwise fall off the screen), and is left out when
+        // too little of it would remain. That column's height is the last frame's, which the
+        // window keeps in its own storage.
+        const float room = ImGui::GetContentRegionAvail().y - 4.0f - ImGui::GetStyle().ItemSpacing.y;
+        const float below = ImGui::GetStateStorage()->GetFloat(ImGui::GetID(kBelowEmblemKey), 0.0f);
+        const float height = std::min(std::clamp(H * 0.15f, 90.0f, 170.0f), room - below);
+        if (height >= kLeastEmblem) {
+            const ImVec2 cursor = ImGui::GetCursorScreenPos();
+            gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
+            ImGui::Dummy(ImVec2(0.0f, height + 4.0f));
+        }
     }
+    const float belowEmblemFrom = ImGui::GetCursorPosY();
 
     // The game title in the title face; without it in the font of the moment.
     const bool titlePushed = pushInterfaceFont(gpu.fontTitle, emblemLayout ? 0.62f : 1.0f);
@@ -161,6 +172,8 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         ImGui::TextColored(menuHintColour, engine::tr("Profil: %s (%s)"), profile.nick.c_str(),
                            loggedIn ? engine::tr("online") : engine::tr("offline"));
     }
+    ImGui::GetStateStorage()->SetFloat(ImGui::GetID(kBelowEmblemKey),
+                                       ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - belowEmblemFrom);
     ImGui::End();
 
     if (entries.updatePanel && drawUpdatePanel(*this, nav, update)) updater.downloadAsync();

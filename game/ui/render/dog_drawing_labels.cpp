@@ -20,6 +20,7 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
                              float maxDist) {
     if (list == nullptr) return;
     ImFont* font = ImGui::GetFont();
+    const LabelRoom room = labelRoom(*this, origin, size);
     for (const HeroState& hero : sim.heroes) {
         const HeroDog& dog = hero.dog;
         if (!hero.joined || !dog.active || dog.name.empty()) continue;
@@ -30,13 +31,14 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
         const float alpha = std::clamp((maxDist - w) / kFadeDistance, 0.0f, 1.0f);
         const float fontSize = std::clamp(153.0f / w, 12.0f, 30.0f);
         const char* text = dog.name.c_str();
-        const float width = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, text).x;
+        const ImVec2 extent = font->CalcTextSizeA(fontSize, FLT_MAX, 0.0f, text);
         // Centred over the point, the text standing on it.
-        const ImVec2 at((ndc.x * 0.5f + 0.5f) * size.x + origin.x - width * 0.5f,
-                        (0.5f - ndc.y * 0.5f) * size.y + origin.y - fontSize);
+        glm::vec2 at((ndc.x * 0.5f + 0.5f) * size.x + origin.x - extent.x * 0.5f,
+                     (0.5f - ndc.y * 0.5f) * size.y + origin.y - fontSize);
+        room.place(at, {extent.x, extent.y});
         const auto byte = [alpha](float share) { return static_cast<int>(share * alpha * 255.0f + 0.5f); };
         list->AddText(font, fontSize, ImVec2(at.x + 1.5f, at.y + 1.5f), IM_COL32(0, 0, 0, byte(0.4f)), text);
-        list->AddText(font, fontSize, at, IM_COL32(235, 215, 160, byte(1.0f)), text);
+        list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(235, 215, 160, byte(1.0f)), text);
     }
 }
 

@@ -13,11 +13,11 @@
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_through_portal.h"
+#include "game/ui/render/view_camera.h"
 
 namespace game {
 namespace {
 
-constexpr float kNearPlane = 0.3f;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 using Clock = std::chrono::steady_clock;
@@ -72,9 +72,7 @@ void Game::render(const engine::FrameInfo& frame) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
 
-    frameState.renderAlpha = frame.alpha;
-    for (int i = 0; i < kHeroSlots; ++i)
-        frameState.heroDrawPos[i] = sim.heroes[i].prevPosition + frame.alpha * (sim.heroes[i].position - sim.heroes[i].prevPosition);
+    interpolateHeroes(*this, frame.alpha);
     const glm::vec2 centre = partyCentre(sim.heroes, frameState.heroDrawPos);
 
     poseHeroes(*this, frame.dt);
@@ -110,46 +108,17 @@ void Game::render(const engine::FrameInfo& frame) {
 
 void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect) {
     const int h = std::clamp(viewHero, 0, kHeroSlots - 1);
-    const CameraShot shot = placeHeroCamera(game, h, target, frame.dt);
-    const glm::mat4 projection = glm::perspective(shot.fov * kDegrees, aspect, kNearPlane,
-                                                  std::max(game.fogParams().farPlane, kNearPlane + 1.0f));
-    const glm::vec3 up(0.0f, 1.0f, 0.0f);
-    glm::vec3 eye = shot.eye;
-    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
-    // At the islet gates the eye keeps off the posts and follows its hero through.
-    glm::vec3 lookAt = shot.lookAt;
-    game.isletPortalEyeCamera(h, eye, lookAt);
-    game.frameState.heroViewProj[h] = projection * glm::lookAt(eye, lookAt, up);
-
-    // The camera eye may pass through the transition portal ahead of its hero: the whole view is
-    // then drawn in the world behind, with the far side's matrix carrying target and focus.
-    const PortalEyePassage passage = game.portalEyeTransform(h, shot.lookAt, eye, lookAt);
-    const std::uint8_t beyond = passage.passed ? 1 : 0;
-    if (beyond != game.frameState.eyeBeyondPortal) {
-        if (game.testSwitches.autotest)
-            game.autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
-                             beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
-                             game.runStats.portalCrossings);
-        if (game.sim.portalTransition.phase != 0 && game.frameState.portalEyeFlash < 0.35f) {
-            game.frameState.portalEyeFlash = 1.0f;
-            const glm::vec4 r = game.frameState.viewRects[0];
-            game.frameState.portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};
-        }
-    }
-    game.frameState.eyeBeyondPortal = beyond;
-    const glm::mat4 view = glm::lookAt(eye, lookAt, up);
-    const glm::mat4& farSide = passage.transform;
-    const auto carried = [&](glm::vec2 p) {
-        const glm::vec4 q = farSide * glm::vec4(p.x, game.groundHeight(p), p.y, 1.0f);
-        return glm::vec2(q.x, q.z);
-    };
-    const glm::vec2 focus =
-        carried(glm::vec2(game.frameState.heroCameras[h].focus.x, game.frameState.heroCameras[h].focus.z));
-    const glm::vec2 sceneTarget = beyond != 0 ? carried(target) : target;
+    const ViewCamera camera = placeViewCamera(game, h, target, aspect, frame.dt);
+    const glm::vec3& eye = camera.eye;
+    const glm::mat4& projection = camera.projection;
+    const glm::mat4 view = glm::lookAt(eye, camera.lookAt, glm::vec3(0.0f, 1.0f, 0.0f));
+    const std::uint8_t beyond = camera.beyondPortal ? 1 : 0;
+    const glm::vec2 focus = camera.focus;
+    const glm::vec2 sceneTarget = camera.sceneTarget;
 
     markFrameZone(game, 0);
     const glm::ivec4 viewport(0, 0, game.gpu.post.renderSize.x, game.gpu.post.renderSize.y);
-    const float fovY = shot.fov * kDegrees;
+    const float fovY = camera.shot.fov * kDegrees;
     game.renderTransitionPortalView(frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
     if (beyond == 0) {
         game.renderPortalViews(frame, h, eye, view, projection, viewport);
@@ -166,7 +135,7 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
         {game.frameState.heroDrawPos[h].x, heroDrawHeight(game.sim.heroes[h], game.frameState.renderAlpha),
          game.frameState.heroDrawPos[h].y},
         facingYaw(game.sim.heroes[h].facing));
-    drawSceneThroughPortal(game, frame, h, sceneTarget, focus, eye, beyond != 0, farSide);
+    drawSceneThroughPortal(game, frame, h, sceneTarget, focus, eye, beyond != 0, camera.farSide);
     game.frameState.occlusionFadeOn = false;
 
     game.frameState.viewProj = projection * view;

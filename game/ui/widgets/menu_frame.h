@@ -3,12 +3,9 @@
 // the dark panels behind menu columns and the font pushes.
 #include <imgui.h>
 
-#include "game/core/screen.h"
 #include "game/ui/widgets/menu_nav.h"
 
 namespace game {
-
-class Game;
 
 inline constexpr ImVec4 menuTitleColour{0.894f, 0.796f, 0.569f, 1.0f};   // titles, headings, selected rows
 inline constexpr ImVec4 menuAccentColour{0.725f, 0.596f, 0.333f, 1.0f};  // the version line, section headings
@@ -33,6 +30,10 @@ inline constexpr ImGuiWindowFlags kOverlayWindowFlags = ImGuiWindowFlags_NoTitle
                                                         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
 inline constexpr ImGuiWindowFlags kHintWindowFlags = kMenuWindowFlags | ImGuiWindowFlags_AlwaysAutoResize;
 
+// The padding of the panels framed by the atlas's ornamental frame (corner 34): their text keeps
+// clear of the frame's rails and corner pieces.
+inline constexpr ImVec2 kFramedPanelPadding{22.0f, 20.0f};
+
 // The height of every menu button.
 inline constexpr float kMenuButtonHeight = 50.0f;
 
@@ -48,9 +49,5 @@ bool beginSidePanel(const char* id, float width);
 // is to be popped with ImGui::PopFont). Every font is rasterised at twice its size and drawn
 // under the global scale of one half, so its own size is the size it was added at.
 bool pushInterfaceFont(ImFont* font, float scale = 1.0f);
-
-// A screen whose own page is not in the game yet: its heading and a way back, to the given
-// screen with the cursor on the given entry (the one that led here).
-void drawPendingScreen(Game& game, const MenuNav& nav, const char* polishTitle, Screen backScreen, int backIndex);
 
 }  // namespace game

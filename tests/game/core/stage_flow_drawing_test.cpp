@@ -145,6 +145,12 @@ TEST(PortalLabelText, ByStateDistanceAndPlace) {
         {"portal back to the run", TeleporterState::PortalOpen, true, 4, true, true, 1, 1.0f, 7.0f,
          "Portal: back to the run  7 m"},
         {"portal to a stage", TeleporterState::PortalOpen, true, 2, true, false, 1, 1.0f, 7.0f, "Portal: stage 2  7 m"},
+        // The portal the party just came out of in the town: while a run waits it is about to
+        // become the way back, and is named so from the first moment.
+        {"arrival portal, run waiting", TeleporterState::PortalOpen, true, 0, true, true, 1, 1.0f, 7.0f,
+         "Portal: back to the run  7 m"},
+        {"arrival portal, no run waiting", TeleporterState::PortalOpen, true, 0, true, false, 1, 1.0f, 7.0f,
+         "Portal: stage 2  7 m"},
         {"portal to the lair", TeleporterState::PortalOpen, true, 2, true, false, 3, 1.0f, 7.0f,
          "Portal: Necromancer King  7 m"},
     };

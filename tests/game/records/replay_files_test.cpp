@@ -21,6 +21,8 @@
 #include "game/records/records_helpers.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
+#include "game/town/fountain.h"
+#include "game/ui/menus/replays_screen.h"
 #include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"
 #include "support/temp_folders.h"
@@ -262,6 +264,41 @@ TEST_F(ReplayFilesTest, ListIsNewestFirstWithPlayableFlagAndSkipsUnreadableFiles
     EXPECT_TRUE(game->replays.replayList[2].playable);
     // The corrupt file is left out, not deleted.
     EXPECT_TRUE(fs::exists(fs::path(folder) / "2026-01-01_000000_broken.qvr"));
+}
+
+// A run begun in the town whose hero changed class at the fountain: the list names the class it
+// played, read from the stream past the part of the file a header takes; a run begun on a stage
+// keeps its header's classes (the fountain is only offered before the first stage of a run begun
+// in the town).
+TEST_F(ReplayFilesTest, TheListNamesTheClassChosenAtTheFountain) {
+    RunSetup inTown = setupOf(game::gameVersion(), "id");
+    inTown.startedInTown = 1;
+    inTown.playerMask = 1;
+    inTown.heroClasses[0] = 0;
+    std::vector<std::uint8_t> bytes = game::writeRunSetup(inTown);
+    std::vector<std::uint8_t> command(game::kCommandBytes, 0);
+    command.back() = 255;
+    for (int step = 0; step < 1500; ++step) bytes.insert(bytes.end(), {'D', 0});  // past the first 4 KiB
+    bytes.insert(bytes.end(), {'I', 0});
+    command.back() = static_cast<std::uint8_t>(game::kHeroChangeExtra + 3);
+    bytes.insert(bytes.end(), command.begin(), command.end());
+    bytes.insert(bytes.end(), {'E', 1, 2, 3, 4, 5, 6, 7, 8});
+    writeBytes(fs::path(folder) / "2024-05-01_100000_a.qvr", bytes);
+    RunSetup onStage = inTown;
+    onStage.startedInTown = 0;
+    onStage.heroClasses[0] = 1;
+    bytes = game::writeRunSetup(onStage);
+    bytes.insert(bytes.end(), {'I', 0});
+    bytes.insert(bytes.end(), command.begin(), command.end());
+    writeBytes(fs::path(folder) / "2023-05-01_100000_b.qvr", bytes);
+
+    game->refreshReplayList();
+    ASSERT_EQ(game->replays.replayList.size(), 2u);
+    EXPECT_EQ(game->replays.replayList[0].setup.heroClasses[0], 3);
+    EXPECT_EQ(game->replays.replayList[1].setup.heroClasses[0], 1);
+    // The row the list shows names it.
+    EXPECT_NE(game::localReplayRowText(game->replays.replayList[0].setup).find(engine::tr(game::kHeroClassTable[3].name)),
+              std::string::npos);
 }
 
 TEST(ReplayFileNames, ListingFilterKeepsNamesOfFiveOrMoreEndingInQvr) {

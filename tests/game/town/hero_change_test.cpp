@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/records/byte_append.h"
 #include "game/records/records_helpers.h"
+#include "game/records/replay_classes.h"
 #include "game/records/replay_stream.h"
 #include "game/town/town_helpers.h"
 #include "support/flat_world.h"
@@ -155,10 +156,12 @@ TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
     for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_EQ(g->sim.stepInputs[0].extra, 255) << "the byte rides in one command only";
 
-    // The header keeps the class the run started with; the change is in the stream.
+    // The header keeps the class the run started with; the change is in the stream, which the
+    // run save and the replay list read for the class played.
     game::RunSetup setup = g->replays.replayRecorder.setup;
     EXPECT_EQ(setup.heroClasses[0], 0);
     std::vector<std::uint8_t> stream = g->replays.replayRecorder.stream;
+    EXPECT_EQ(game::playedHeroClasses(setup, stream)[0], 2);
     const std::uint32_t steps = g->replays.replayRecorder.stepCounter;
     const std::uint32_t hash = g->stateHash();
     stream.push_back(game::replay_tag::kEnd);

@@ -83,11 +83,14 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // The hero's head stands 2 m before the plane on the side the eye comes from, so that it
+        // is seen through the opening from where the eye goes.
+        const glm::vec3 head(c.from.x, c.from.y, 4.0f * c.from.z);
         game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
-        EXPECT_FALSE(look(c.from, c.from).passed);
-        EXPECT_EQ(look(c.to, c.to).passed, c.passes);
-        EXPECT_EQ(look(c.to, c.to).passed, c.passes) << "it stays where it went";
-        EXPECT_FALSE(look(c.from, c.from).passed) << "back out";
+        EXPECT_FALSE(look(c.from, head).passed);
+        EXPECT_EQ(look(c.to, head).passed, c.passes);
+        EXPECT_EQ(look(c.to, head).passed, c.passes) << "it stays where it went";
+        EXPECT_FALSE(look(c.from, head).passed) << "back out";
     }
 
     // An arrival portal leads nowhere: the eye does not pass.

@@ -1,0 +1,79 @@
+// The camera of one view with the gates taken into account. Presentation only: it reads the
+// simulation and changes the cameras, the portal eye records and the frame's flags.
+#include "game/ui/render/view_camera.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/core/game.h"
+
+namespace game {
+namespace {
+
+constexpr float kNearPlane = 0.3f;
+constexpr float kDegrees = 3.14159265358979f / 180.0f;
+
+}  // namespace
+
+void interpolateHeroes(Game& game, float alpha) {
+    game.frameState.renderAlpha = alpha;
+    for (int i = 0; i < kHeroSlots; ++i) {
+        const HeroState& hero = game.sim.heroes[i];
+        game.frameState.heroDrawPos[i] = hero.prevPosition + alpha * (hero.position - hero.prevPosition);
+    }
+}
+
+ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect, float dt) {
+    const int h = std::clamp(hero, 0, kHeroSlots - 1);
+    ViewCamera view;
+    view.shot = placeHeroCamera(game, h, target, dt);
+    const CameraShot& shot = view.shot;
+    view.projection = glm::perspective(shot.fov * kDegrees, aspect, kNearPlane,
+                                       std::max(game.fogParams().farPlane, kNearPlane + 1.0f));
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    glm::vec3 eye = shot.eye;
+    glm::vec3 lookAt = shot.lookAt;
+    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
+
+    // The camera eye may pass through the transition portal ahead of its hero (or stay behind him
+    // as he goes through): while the hero is seen through the portal, the whole view is drawn in
+    // the world behind, with the far side's matrix carrying target and focus. Otherwise an islet
+    // gate may carry the eye to its partner's side in the same way; and the eye keeps off the
+    // islet gates' posts. The overlay projects with the camera before the transition portal.
+    const glm::vec3 beforePortal = eye;
+    const glm::vec3 lookBeforePortal = lookAt;
+    const PortalEyePassage passage = game.portalEyeTransform(h, game.frameState.heroCameras[h].focus, eye, lookAt);
+    if (passage.passed) {
+        game.frameState.heroViewProj[h] = view.projection * glm::lookAt(beforePortal, lookBeforePortal, up);
+    } else {
+        game.isletPortalEyeCamera(h, eye, lookAt);
+        game.frameState.heroViewProj[h] = view.projection * glm::lookAt(eye, lookAt, up);
+    }
+    const std::uint8_t beyond = passage.passed ? 1 : 0;
+    if (beyond != game.frameState.eyeBeyondPortal) {
+        if (game.testSwitches.autotest)
+            game.autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
+                             beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
+                             game.runStats.portalCrossings);
+        if (game.sim.portalTransition.phase != 0 && game.frameState.portalEyeFlash < 0.35f) {
+            game.frameState.portalEyeFlash = 1.0f;
+            const glm::vec4 r = game.frameState.viewRects[0];
+            game.frameState.portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};
+        }
+    }
+    game.frameState.eyeBeyondPortal = beyond;
+    view.beyondPortal = beyond != 0;
+    view.eye = eye;
+    view.lookAt = lookAt;
+    view.farSide = passage.transform;
+    const auto carried = [&](glm::vec2 p) {
+        const glm::vec4 q = view.farSide * glm::vec4(p.x, game.groundHeight(p), p.y, 1.0f);
+        return glm::vec2(q.x, q.z);
+    };
+    view.focus = carried(glm::vec2(game.frameState.heroCameras[h].focus.x, game.frameState.heroCameras[h].focus.z));
+    view.sceneTarget = view.beyondPortal ? carried(target) : target;
+    return view;
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+#pragma once
+// What one frame of the interface put on the screen, read back from Dear ImGui after it rendered:
+// every window that was drawn with its rectangle and the room its padding leaves, every line of
+// text in each draw list (the glyph quads of one line joined into one rectangle), and every
+// ornamental frame drawn from the UI atlas's frame image. Nothing is copied from the game's
+// drawing code: the rectangles are those of what it drew.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "game/ui/view_records.h"
+
+namespace testsupport {
+
+using game::UiRect;
+
+inline constexpr int kBackgroundList = -1;
+inline constexpr int kForegroundList = -2;
+
+struct ProbeWindow {
+    std::string name;
+    UiRect rect;   // the window as placed
+    UiRect inner;  // less its own padding: where its content belongs
+    float scrollMaxY = 0.0f;
+    bool scrollbar = false;  // the player can see and move a scroll position
+    bool child = false;
+    bool floating = false;  // a tooltip or popup, over everything by nature
+};
+
+struct ProbeText {
+    UiRect rect;  // the ink of one line
+    int owner = kBackgroundList;  // a window index, or one of the two screen-wide lists
+    bool shadow = false;          // the dark copy of another line, a pixel or two to its lower right
+};
+
+struct ProbeFrame {
+    UiRect outer;  // the frame image's outer edge
+    float corner = 0.0f;
+    int owner = kBackgroundList;
+};
+
+struct UiProbe {
+    std::vector<ProbeWindow> windows;
+    std::vector<ProbeText> texts;
+    std::vector<ProbeFrame> frames;
+    UiRect display;
+
+    int find(const std::string& name) const {
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            if (windows[i].name == name) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+inline bool insideRect(const UiRect& outer, const UiRect& r, float tolerance) {
+    return r.x0 >= outer.x0 - tolerance && r.y0 >= outer.y0 - tolerance && r.x1 <= outer.x1 + tolerance &&
+           r.y1 <= outer.y1 + tolerance;
+}
+
+namespace probe_detail {
+
+struct Quad {
+    UiRect rect;
+    ImVec2 uv0, uv1;
+};
+
+// The quads of one draw command drawn with a texture: four vertices of an axis-aligned rectangle
+// under the indices (a, a+1, a+2, a, a+2, a+3), as images and glyphs are emitted. Other shapes
+// are made of triangles in other orders and are stepped over three indices at a time.
+inline void commandQuads(const ImDrawList& list, const ImDrawCmd& cmd, std::vector<Quad>& out) {
+    const unsigned int end = cmd.IdxOffset + cmd.ElemCount;
+    unsigned int i = cmd.IdxOffset;
+    while (i + 6 <= end) {
+        const unsigned int a = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i)];
+        const auto at = [&](unsigned int k) { return cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i + k)]; };
+        const bool quad = at(1) == a + 1 && at(2) == a + 2 && at(3) == a && at(4) == a + 2 && at(5) == a + 3 &&
+                          a + 3 < static_cast<unsigned int>(list.VtxBuffer.Size);
+        if (!quad) {
+            i += 3;
+            continue;
+        }
+        const ImDrawVert& v0 = list.VtxBuffer[static_cast<int>(a)];
+        const ImDrawVert& v2 = list.VtxBuffer[static_cast<int>(a + 2)];
+        out.push_back({{std::min(v0.pos.x, v2.pos.x), std::min(v0.pos.y, v2.pos.y), std::max(v0.pos.x, v2.pos.x),
+                        std::max(v0.pos.y, v2.pos.y)},
+                       v0.uv,
+                       v2.uv});
+        i += 6;
+    }
+}
+
+// Glyphs of one list joined into lines: a glyph that starts left of where the line got to, or
+// that shares no height with it, begins a new line.
+inline void addTextLines(const std::vector<Quad>& glyphs, int owner, std::vector<ProbeText>& out) {
+    bool open = false;
+    UiRect line;
+    for (const Quad& g : glyphs) {
+        const bool continues = open && g.rect.x0 >= line.x1 - 0.5f * (line.y1 - line.y0) && g.rect.y0 < line.y1 &&
+                               line.y0 < g.rect.y1 && g.rect.x0 - line.x1 < (line.y1 - line.y0) * 2.0f;
+        if (!continues) {
+            if (open) out.push_back({line, owner});
+            line = g.rect;
+            open = true;
+            continue;
+        }
+        line.x0 = std::min(line.x0, g.rect.x0);
+        line.y0 = std::min(line.y0, g.rect.y0);
+        line.x1 = std::max(line.x1, g.rect.x1);
+        line.y1 = std::max(line.y1, g.rect.y1);
+    }
+    if (open) out.push_back({line, owner});
+}
+
+inline void readList(const ImDrawList& list, int owner, ImTextureID fontTexture, ImTextureID frameTexture,
+                     UiProbe& probe) {
+    const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    // The baked line textures and the white pixel sit in the font atlas too; glyphs are the rest.
+    ImVec2 linesMin(1e9f, 1e9f), linesMax(-1e9f, -1e9f);
+    for (const ImVec4& uv : atlas->TexUvLines) {
+        linesMin = ImVec2(std::min({linesMin.x, uv.x, uv.z}), std::min({linesMin.y, uv.y, uv.w}));
+        linesMax = ImVec2(std::max({linesMax.x, uv.x, uv.z}), std::max({linesMax.y, uv.y, uv.w}));
+    }
+    const auto inLines = [&](ImVec2 uv) {
+        return uv.x >= linesMin.x && uv.x <= linesMax.x && uv.y >= linesMin.y && uv.y <= linesMax.y;
+    };
+    std::vector<Quad> glyphs;
+    std::vector<Quad> quads;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+        const ImTextureID texture = cmd.GetTexID();
+        if (texture != fontTexture && (frameTexture == ImTextureID_Invalid || texture != frameTexture)) continue;
+        quads.clear();
+        commandQuads(list, cmd, quads);
+        for (const Quad& q : quads) {
+            if (texture == fontTexture) {
+                if (q.uv0.x == q.uv1.x || q.uv0.y == q.uv1.y || inLines(q.uv0) || inLines(q.uv1)) continue;
+                glyphs.push_back(q);
+                continue;
+            }
+            // A frame is eight pieces, the first its top-left corner (the image's top-left 22 %).
+            if (q.uv0.x < 0.01f && q.uv0.y < 0.01f && q.uv1.x < 0.3f && q.uv1.y < 0.3f) {
+                probe.frames.push_back({q.rect, q.rect.x1 - q.rect.x0, owner});
+            } else if (!probe.frames.empty() && probe.frames.back().owner == owner) {
+                UiRect& o = probe.frames.back().outer;
+                o = {std::min(o.x0, q.rect.x0), std::min(o.y0, q.rect.y0), std::max(o.x1, q.rect.x1),
+                     std::max(o.y1, q.rect.y1)};
+            }
+        }
+    }
+    addTextLines(glyphs, owner, probe.texts);
+}
+
+// A line whose twin of the same size in the same list lies up to 2.5 px to its upper left is
+// that twin's shadow.
+inline void markShadows(std::vector<ProbeText>& texts) {
+    const auto near = [](float a, float b) { return std::abs(a - b) <= 0.5f; };
+    for (ProbeText& t : texts)
+        for (const ProbeText& other : texts) {
+            const float dx = t.rect.x0 - other.rect.x0;
+            const float dy = t.rect.y0 - other.rect.y0;
+            if (&t == &other || t.owner != other.owner || dx <= 0.0f || dy <= 0.0f || dx > 2.5f || dy > 2.5f) continue;
+            if (near(t.rect.x1 - t.rect.x0, other.rect.x1 - other.rect.x0) &&
+                near(t.rect.y1 - t.rect.y0, other.rect.y1 - other.rect.y0))
+                t.shadow = true;
+        }
+}
+
+}  // namespace probe_detail
+
+// Reads the frame Dear ImGui rendered last (call after ImGui::Render, before the next frame).
+// frameTexture is the GL name of the ornamental frame image, 0 when it is not loaded.
+inline UiProbe probeUi(std::uint32_t frameTexture) {
+    UiProbe probe;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    probe.display = {0.0f, 0.0f, display.x, display.y};
+    std::vector<const ImGuiWindow*> shown;
+    for (const ImGuiWindow* w : g.Windows) {
+        if (!w->Active || w->Hidden || w->IsFallbackWindow) continue;
+        shown.push_back(w);
+    }
+    for (const ImGuiWindow* w : shown) {
+        ProbeWindow p;
+        p.name = w->Name;
+        p.rect = {w->Pos.x, w->Pos.y, w->Pos.x + w->Size.x, w->Pos.y + w->Size.y};
+        p.inner = {p.rect.x0 + w->WindowPadding.x, p.rect.y0 + w->WindowPadding.y, p.rect.x1 - w->WindowPadding.x,
+                   p.rect.y1 - w->WindowPadding.y};
+        p.scrollMaxY = w->ScrollMax.y;
+        p.scrollbar = w->ScrollbarY;
+        p.child = (w->Flags & ImGuiWindowFlags_ChildWindow) != 0;
+        p.floating = (w->Flags & (ImGuiWindowFlags_Tooltip | ImGuiWindowFlags_Popup)) != 0;
+        probe.windows.push_back(p);
+    }
+
+    const ImTextureID font = ImGui::GetIO().Fonts->TexRef.GetTexID();
+    const ImTextureID frame = frameTexture != 0 ? static_cast<ImTextureID>(frameTexture) : ImTextureID_Invalid;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        probe_detail::readList(*shown[i]->DrawList, static_cast<int>(i), font, frame, probe);
+    probe_detail::readList(*ImGui::GetBackgroundDrawList(), kBackgroundList, font, frame, probe);
+    probe_detail::readList(*ImGui::GetForegroundDrawList(), kForegroundList, font, frame, probe);
+    probe_detail::markShadows(probe.texts);
+    return probe;
+}
+
+}  // namespace testsupport
