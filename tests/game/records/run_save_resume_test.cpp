@@ -138,6 +138,19 @@ void walkToward(Game& g, glm::vec2 target) {
     g.fixedStep(kDt, g.commandLatch.input);
 }
 
+// Rounds the square's middle, into line with the exit portal and through it onto stage 1 (for
+// half a minute at most); afterStep, when given, sees the game after every step.
+void walkOutOfTheTown(Game& g, const std::function<void()>& afterStep = {}) {
+    for (int i = 0; i < 60 * 30 && g.sim.world.inTown; ++i) {
+        const glm::vec2 at = g.sim.heroes[0].position;
+        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
+                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
+                                                                         : glm::vec2(0.0f, -16.0f);
+        walkToward(g, target);
+        if (afterStep) afterStep();
+    }
+}
+
 // A run started in the town whose hero changed class at the fountain before the first stage:
 // while it is re-simulated its own save exists, and the change must happen again all the same.
 TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash) {
@@ -151,14 +164,7 @@ TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash
     original->fixedStep(kDt, original->commandLatch.input);
     ASSERT_EQ(original->sim.heroes[0].heroClass, 3);
 
-    // Round the square's middle, into line with the exit portal and through it onto stage 1.
-    for (int i = 0; i < 60 * 30 && original->sim.world.inTown; ++i) {
-        const glm::vec2 at = original->sim.heroes[0].position;
-        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
-                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
-                                                                         : glm::vec2(0.0f, -16.0f);
-        walkToward(*original, target);
-    }
+    walkOutOfTheTown(*original);
     ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
     ASSERT_EQ(original->sim.world.stage, 1);
     play(*original, 0, 600);
@@ -249,14 +255,7 @@ TEST_F(RunSaveResume, AClassChangeAndACardPickActAtTheSameStepInTheRunItsReplayA
     ASSERT_EQ(run.classSeen, classAsked + 1) << "the change acts in the step after the request";
 
     // Out of the town by its exit portal, onto stage 1, to the first card screen.
-    for (int i = 0; i < 60 * 30 && original->sim.world.inTown; ++i) {
-        const glm::vec2 at = original->sim.heroes[0].position;
-        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
-                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
-                                                                         : glm::vec2(0.0f, -16.0f);
-        walkToward(*original, target);
-        run.watch(*original, steps(), kNewClass, card, cardBefore);
-    }
+    walkOutOfTheTown(*original, [&] { run.watch(*original, steps(), kNewClass, card, cardBefore); });
     ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
     for (int i = 0; i < 6000 && !original->sim.levelUpOffers[0].open; ++i) {
         feedScript(*original, i);
