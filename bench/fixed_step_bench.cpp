@@ -34,11 +34,11 @@ void BM_FixedStepFourHeroes(benchmark::State& state) {
     std::int64_t step = 0;
     for (auto _ : state) {
         // The live input of this step: every hero runs, turns slowly and jumps now and then.
-        g->frameInput.move = {0.5f, 1.0f};
-        g->frameInput.jumpHeld = step % 90 < 15;
+        g->commandLatch.input.move = {0.5f, 1.0f};
+        g->commandLatch.input.jumpHeld = step % 90 < 15;
         for (int p = 0; p < game::kHeroSlots; ++p) {
             g->frameState.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
-            g->jumpPressed[p] = step % 90 == 0 ? 1 : 0;
+            g->commandLatch.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
         }
         g->fixedStep(kDt, input);
         ++step;

@@ -19,13 +19,13 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 void stepHeroes(game::Game& g, std::int64_t step) {
-    g.frameInput.move = {0.3f, 1.0f};
-    g.frameInput.jumpHeld = step % 90 < 15;
+    g.commandLatch.input.move = {0.3f, 1.0f};
+    g.commandLatch.input.jumpHeld = step % 90 < 15;
     for (int p = 0; p < game::kHeroSlots; ++p) {
         g.frameState.heroCameras[p].yaw = static_cast<float>(step % 3600) * 0.00175f + 1.5f * static_cast<float>(p);
-        g.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
+        g.commandLatch.jumpPressed[p] = step % 90 == 0 ? 1 : 0;
     }
-    g.fixedStep(kDt, g.frameInput);
+    g.fixedStep(kDt, g.commandLatch.input);
     // Levels open the card choice, which holds the world: each hero takes his first card, as the
     // test bot does, so the horde keeps moving.
     testsupport::takeFirstCards(g);

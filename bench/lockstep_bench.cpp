@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/records/progress.h"
 #include "tests/support/net_peers.h"
 
@@ -33,10 +34,7 @@ bool startSession(testsupport::NetPeers& peers) {
     // Each hero takes the first card of every level-up.
     peers.beforeStep = [](int, game::Game& g) {
         game::NetSession& s = g.netSession;
-        if (g.sim.levelUpOffers[s.localSlot].open && !s.cardPickPending) {
-            s.pendingCommandExtra = 0;
-            s.cardPickPending = true;
-        }
+        if (g.sim.levelUpOffers[s.localSlot].open && !s.cardPickPending) game::handOverCardPick(g, s.localSlot, 0);
     };
     if (!peers.waitForRoom()) return false;
     peers.host().startNetRun();
@@ -79,7 +77,7 @@ void BM_LockstepLayer(benchmark::State& state) {
     for (auto _ : state) {
         for (auto& g : peers.games) {
             g->updateNet(testsupport::kPeerFrame);
-            if (g->stepLockstep())
+            if (g->stepLockstep(game::sampleOwnCommands(*g)))
                 ++ran;
             else
                 ++waited;

@@ -32,11 +32,11 @@ void BM_WeaponsVolley(benchmark::State& state) {
     }
     // The first step brings the crowd; then it is made to last, and the volleys get going before
     // the timing starts.
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
     for (game::EnemyState& e : g->sim.enemies) e.hp = kCrowdHp;
-    for (int step = 0; step < 120; ++step) g->fixedStep(kDt, g->frameInput);
+    for (int step = 0; step < 120; ++step) g->fixedStep(kDt, g->commandLatch.input);
 
-    for (auto _ : state) g->fixedStep(kDt, g->frameInput);
+    for (auto _ : state) g->fixedStep(kDt, g->commandLatch.input);
     state.SetItemsProcessed(state.iterations());  // steps per second
     state.counters["enemies"] = static_cast<double>(g->sim.enemies.size());
 }

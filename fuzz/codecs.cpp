@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/online/look_pet_codec.h"
 #include "game/online/packet.h"
 #include "game/records/look.h"

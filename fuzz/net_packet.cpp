@@ -88,6 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What the packets left is used: the session's update, and the steps of a run that began.
     g->updateNet(kDt);
     if (g->screen == game::Screen::InRun)
-        for (int i = 0; i < kStepsAfter; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < kStepsAfter; ++i) g->fixedStep(kDt, g->commandLatch.input);
     return 0;
 }

@@ -26,7 +26,7 @@ inline void playReplayFile(const std::string& path, const std::uint8_t* bytes, s
     if (!g->openReplay(path)) return;
     const game::ReplayPlayer& player = g->replays.replayPlayer;
     for (int i = 0; i < maxSteps && !player.ended; ++i) {
-        g->fixedStep(1.0f / 60.0f, g->frameInput);
+        g->fixedStep(1.0f / 60.0f, g->commandLatch.input);
         if (player.readPosition > player.stream.size()) fail("replay: read position beyond the stream");
     }
     g->endPlayback();

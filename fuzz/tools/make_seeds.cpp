@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/online/look_pet_codec.h"
 #include "game/online/online_client.h"
 #include "game/online/online_helpers.h"

@@ -93,7 +93,7 @@ void Game::tick(float dt) {
 
     if (netSession.netMode != NetMode::None) {
         // The step runs only with every taking-part player's command of it.
-        if (!stepLockstep()) return;
+        if (!stepLockstep(sampleOwnCommands(*this))) return;
         replayTick();
         if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in

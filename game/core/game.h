@@ -42,6 +42,7 @@
 #include "game/combat/enemy_update.h"
 #include "game/combat/pet_record.h"
 #include "game/combat/squads.h"
+#include "game/core/command_latch.h"
 #include "game/core/frame_state.h"
 #include "game/core/fx_random.h"
 #include "game/core/gpu_assets.h"
@@ -56,7 +57,6 @@
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
 #include "game/core/town_presence.h"
-#include "game/online/input_command.h"
 #include "game/online/online_client.h"
 #include "game/online/online_tests.h"
 #include "game/online/session.h"
@@ -296,7 +296,6 @@ public:
     void drawFountainPanel();
     // The change goes into the hero's next step command and is made by the step.
     void requestHeroChange(int hero, int heroClass);
-    std::int32_t takePendingHeroChange(int hero);
     void applyHeroChangeCommands();
 
     // ---- Cloud travel (game/town/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
@@ -620,7 +619,8 @@ public:
     // ---- The lockstep session: the step's commands and catch-up (game/online/lockstep.cpp) ----
     // True with the step's four commands in stepInputs; false: the step waits (a command is
     // missing, or the session ended).
-    bool stepLockstep();
+    // ownCommands: the local player's commands sampled for it (sampleOwnCommands, step_commands.h).
+    bool stepLockstep(const std::vector<InputCommand>& ownCommands);
     // After a step ran: one more step in this fixed step for a peer that fell behind.
     bool canCatchUp();
 
@@ -955,8 +955,6 @@ public:
     void finishRecording(const char* resultId);
     // ---- Replay step: both halves of the per-step record (game/records/replay_step.cpp) ----
     void replayTick();
-    // ---- A hero's live command for the step, before the step's gathering (game/core/step_commands.cpp) ----
-    InputCommand heroInputForStep(int slot);
     // ---- Replay playback (game/records/replay_playback.cpp) ----
     void playReplayCommands();
     // The step source of a network replay (the lockstep's in replay mode): false = no step now.
@@ -1003,8 +1001,6 @@ public:
     std::vector<std::vector<HouseEdit>> houseUndo;
     HouseBuildState houseBuild;
 
-    std::uint8_t abilityPressed[kHeroSlots] = {};
-
     Screen screen = Screen::Title;
 
     Progress progress;
@@ -1018,10 +1014,8 @@ public:
 
     std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
 
-    // The frame's input and the presses latched for the next step.
-    engine::Input frameInput;  // the leading block (valid .. touchButtons) of this frame's record
-    std::uint8_t jumpPressed[kHeroSlots] = {};
-    std::uint8_t usePressed[kHeroSlots] = {};
+    // The frame's input, the presses latched for the next step and the choices waiting for it.
+    CommandLatch commandLatch;
 
     // Sound and the presentation values that go with it.
     engine::Audio audio;

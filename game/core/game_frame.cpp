@@ -42,9 +42,9 @@ void clearForChat(engine::Input& in) {
 }  // namespace
 
 void Game::frameUpdate(engine::Input& input, float dt) {
-    std::memcpy(static_cast<void*>(&frameInput), static_cast<const void*>(&input), kInputBlockBytes);
+    std::memcpy(static_cast<void*>(&commandLatch.input), static_cast<const void*>(&input), kInputBlockBytes);
     pumpChat(dt);
-    if (menus.chatOpen) clearForChat(frameInput);
+    if (menus.chatOpen) clearForChat(commandLatch.input);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
     fountainPanelInput();
     houseBuildInput(dt);
@@ -82,18 +82,18 @@ void Game::frameUpdate(engine::Input& input, float dt) {
 
     // Presses are latched until a step takes them, so a press in a frame without a step is kept.
     const int p = localPlayer(netSession.netMode, netSession.localSlot);
-    if (frameInput.jumpPressed) jumpPressed[p] = 1;
-    if (frameInput.use) usePressed[p] = 1;
-    if (frameInput.ability) abilityPressed[p] = 1;
-    if (frameInput.view && screen == Screen::InRun)
+    if (commandLatch.input.jumpPressed) commandLatch.jumpPressed[p] = 1;
+    if (commandLatch.input.use) commandLatch.usePressed[p] = 1;
+    if (commandLatch.input.ability) commandLatch.abilityPressed[p] = 1;
+    if (commandLatch.input.view && screen == Screen::InRun)
         frameState.heroCameras[p].topView = frameState.heroCameras[p].topView ? 0 : 1;
 
     if (sim.simMode == SimMode::Running && screen == Screen::InRun && !replays.replayPlayer.playing) {
         const float s = progress.settings.mouseSensitivity;
         HeroCamera& camera = frameState.heroCameras[p];
-        camera.yaw += s * frameInput.lookYaw;
-        camera.pitch = std::clamp(camera.pitch + s * frameInput.lookPitch, -0.15f, 1.35f);
-        portalCameraAssist(p, frameInput.lookYaw != 0.0f || frameInput.lookPitch != 0.0f, dt);
+        camera.yaw += s * commandLatch.input.lookYaw;
+        camera.pitch = std::clamp(camera.pitch + s * commandLatch.input.lookPitch, -0.15f, 1.35f);
+        portalCameraAssist(p, commandLatch.input.lookYaw != 0.0f || commandLatch.input.lookPitch != 0.0f, dt);
     }
 
     if (testHooks.frame) testHooks.frame(dt);

@@ -49,23 +49,27 @@ std::int32_t Game::randomLivingHero() {
 InputCommand takeHeroInput(Game& game, int p) {
     InputCommand command;
     if (p < 0 || p >= kHeroSlots) return command;
-    command.moveX = game.frameInput.move.x;
-    command.moveY = game.frameInput.move.y;
+    CommandLatch& latch = game.commandLatch;
+    command.moveX = latch.input.move.x;
+    command.moveY = latch.input.move.y;
     command.aimAngle = game.frameState.heroCameras[p].yaw;
-    command.set(CommandButton::JumpPressed, game.jumpPressed[p] != 0);
-    command.set(CommandButton::JumpHeld, game.frameInput.jumpHeld);
-    command.set(CommandButton::SlideHeld, game.frameInput.slideHeld);
-    command.set(CommandButton::Use, game.usePressed[p] != 0);
-    command.set(CommandButton::Ability, game.abilityPressed[p] != 0);
+    command.set(CommandButton::JumpPressed, latch.jumpPressed[p] != 0);
+    command.set(CommandButton::JumpHeld, latch.input.jumpHeld);
+    command.set(CommandButton::SlideHeld, latch.input.slideHeld);
+    command.set(CommandButton::Use, latch.usePressed[p] != 0);
+    command.set(CommandButton::Ability, latch.abilityPressed[p] != 0);
     // Each press reaches exactly one step.
-    game.jumpPressed[p] = 0;
-    game.usePressed[p] = 0;
-    game.abilityPressed[p] = 0;
+    latch.jumpPressed[p] = 0;
+    latch.usePressed[p] = 0;
+    latch.abilityPressed[p] = 0;
     // While a test plays, its bot (or the performance test's script) writes over the live command.
     if (game.testHooks.botCommand) game.testHooks.botCommand(p, command);
-    // A class change chosen at the fountain rides in the extra byte.
-    const std::int32_t change = game.takePendingHeroChange(p);
-    if (change >= 0) command.extra = static_cast<std::uint8_t>(change);
+    // A choice waiting for the slot rides in the extra byte. A network session's sampling gives
+    // the extra byte itself, after the menu may have stilled the command (sampleOwnCommands).
+    if (game.netSession.netMode == NetMode::None) {
+        const std::int32_t extra = latch.takeExtra(p);
+        if (extra >= 0) command.extra = static_cast<std::uint8_t>(extra);
+    }
     return command;
 }
 

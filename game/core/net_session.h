@@ -10,7 +10,7 @@
 #include "engine/net/udp_socket.h"
 #include "game/combat/pet_record.h"
 #include "game/core/hero_state.h"
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/online/lan_rooms.h"
 #include "game/online/online_client.h"
 #include "game/online/session.h"
@@ -87,8 +87,7 @@ struct NetSession {
     // The network update's packets wait in the room socket's send batch for the frame's lockstep
     // step, so that both leave with one system call; the frame releases them in any case.
     bool sendsHeld = false;
-    std::int32_t pendingCommandExtra = -1;
-    bool cardPickPending = false;
+    bool cardPickPending = false;  // the own card pick waits in the latch or travels in a command
     bool netMenuOpen = false;   // the pause menu is open over a session that keeps running
     float netStallTime = 0.0f;  // seconds the lockstep has waited for a missing command
     float sessionTime = 0.0f;   // seconds played in the current session

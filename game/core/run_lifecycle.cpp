@@ -191,8 +191,8 @@ void Game::resetRun(bool quiet) {
     game.sim.nextEnemyId = 1;
 
     for (HeroCamera& camera : game.frameState.heroCameras) zeroCameraKeepingLook(camera);
-    std::fill(std::begin(game.jumpPressed), std::end(game.jumpPressed), std::uint8_t{0});
-    std::fill(std::begin(game.usePressed), std::end(game.usePressed), std::uint8_t{0});
+    std::fill(std::begin(game.commandLatch.jumpPressed), std::end(game.commandLatch.jumpPressed), std::uint8_t{0});
+    std::fill(std::begin(game.commandLatch.usePressed), std::end(game.commandLatch.usePressed), std::uint8_t{0});
 
     // A seed of 0 asks for none: the run takes one from the system.
     game.sim.runSeed = game.sim.requestedSeed != 0 ? static_cast<std::uint32_t>(game.sim.requestedSeed)

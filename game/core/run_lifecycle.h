@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "game/core/run_entities.h"
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/town/island.h"
 #include "game/town/training_meter.h"
 #include "game/town/travel.h"
@@ -75,7 +75,6 @@ struct SimRun : RunEntities {
     std::int32_t townVisits = 0;      // arrivals in the town in this run (the bot's parity reads it)
     std::int32_t gateTownVisits = 0;  // visits to the town through a stage gate in this run (hashed)
     std::vector<std::uint8_t> runAchievements;
-    std::int32_t pendingHeroChange[kHeroSlots] = {-1, -1, -1, -1};
     // The island's part of the run: the house walked and edited in it, and the altar upgrade
     // levels that act in it (the island file's, or a replay's own).
     HouseGrid liveHouse;

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "engine/runner/input.h"
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 
 namespace game {
 

@@ -33,20 +33,21 @@ bool slowPeerPresent(const NetSession& session) {
     return false;
 }
 
-void sampleOwnCommands(Game& game) {
+// Takes the own commands sampled for the steps up to the command delay ahead, in order.
+void takeOwnCommands(Game& game, const std::vector<InputCommand>& ownCommands) {
     NetSession& session = game.netSession;
     const int own = session.localSlot;
     bool sampled = false;
-    while (session.nextOwnStep < session.lockstepStep + session.commandDelay) {
-        InputCommand command = game.heroInputForStep(own);
+    for (InputCommand command : ownCommands) {
+        if (session.nextOwnStep >= session.lockstepStep + session.commandDelay) break;
+        // With the menu open the hero stands still; a choice made there still goes out.
         if (session.netMenuOpen) {
             const float aim = command.aimAngle;
+            const std::uint8_t extra = command.extra;
             command = InputCommand{};
             command.aimAngle = aim;
+            command.extra = extra;
         }
-        command.extra = session.pendingCommandExtra >= 0 ? static_cast<std::uint8_t>(session.pendingCommandExtra & 0xFF)
-                                                         : InputCommand::kNoExtra;
-        session.pendingCommandExtra = -1;
         // The simulation uses the command exactly as the peers decode it; its bytes are kept for
         // the step packets that repeat it.
         const int row = static_cast<int>(session.nextOwnStep % kLockstepRing);
@@ -164,7 +165,7 @@ void adaptCommandDelay(Game& game, bool stalled) {
     }
 }
 
-bool Game::stepLockstep() {
+bool Game::stepLockstep(const std::vector<InputCommand>& ownCommands) {
     NetSession& session = netSession;
     if (session.netMode == NetMode::ReplayPlayback) return playNetReplayStep();
 
@@ -172,7 +173,7 @@ bool Game::stepLockstep() {
     // together when the step is decided.
     const HeldSendsRelease release{*this};
     engine::net::UdpSendBatch sends(session.roomSocket);
-    sampleOwnCommands(*this);
+    takeOwnCommands(*this, ownCommands);
     receiveNetPackets(*this);
     if (session.netMode == NetMode::None) {
         session.stopStepping = false;

@@ -141,7 +141,7 @@ void Game::beginNetRun(std::uint32_t runId, std::uint32_t seed) {
     for (auto& reported : session.peerInputsUpTo) std::fill(std::begin(reported), std::end(reported), delay);
     std::fill(std::begin(session.leftAtStep), std::end(session.leftAtStep), kStillPresent);
 
-    session.pendingCommandExtra = -1;
+    commandLatch.dropExtras();
     session.cardPickPending = false;
     session.netMenuOpen = false;
     session.desyncDetected = false;
@@ -197,6 +197,8 @@ void Game::startNetRun() {
 
 void Game::leaveRoom(const char* statusText) {
     NetSession& session = netSession;
+    // A choice that never went out belongs to the session: the game after it starts without one.
+    if (session.netMode != NetMode::None) commandLatch.dropExtras();
     if (session.netMode == NetMode::Host || session.netMode == NetMode::Client) {
         for (int copy = 0; copy < kLeavePacketCopies; ++copy) {
             for (int p = 0; p < kHeroSlots; ++p) {

@@ -9,6 +9,7 @@
 
 #include "engine/net/address.h"
 #include "game/core/game.h"
+#include "game/online/command_codec.h"
 #include "game/online/lan_rooms.h"
 #include "game/online/net_packets.h"
 #include "game/online/packet.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/hero_change_extra.h"
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/records/replay_stream.h"
 
 namespace game {

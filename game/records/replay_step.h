@@ -1,7 +1,7 @@
 #pragma once
 // The replay's share of a hero's command in the step: reading a slot's recorded command during a
 // local replay, and recording the commands the step gathered.
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_setup.h"
 

@@ -16,7 +16,7 @@ namespace {
 
 // The presses a scripted test injects join this frame's own.
 void takeTestPresses(Game& game) {
-    if (game.testSwitches.autotest && game.testHooks.addPresses) game.testHooks.addPresses(game.frameInput);
+    if (game.testSwitches.autotest && game.testHooks.addPresses) game.testHooks.addPresses(game.commandLatch.input);
 }
 
 
@@ -41,7 +41,7 @@ void Game::fountainPanelInput() {
     takeTestPresses(*this);
 
     if (menus.fountainOpen == 0) {
-        if (!frameInput.use || menus.chatOpen || !atHeroSpring(*this)) return;
+        if (!commandLatch.input.use || menus.chatOpen || !atHeroSpring(*this)) return;
         const int hero = localPlayer(netSession.netMode, netSession.localSlot);
         menus.fountainOpen = 1;
         menus.fountainHero = hero;
@@ -52,7 +52,7 @@ void Game::fountainPanelInput() {
         const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(menus.fountainClass));
         menus.fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
         playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
-        frameInput.use = false;  // the press opened the panel and buys nothing
+        commandLatch.input.use = false;  // the press opened the panel and buys nothing
         return;
     }
 
@@ -64,10 +64,10 @@ void Game::fountainPanelInput() {
 
     MenuNav nav;
     menuInputBits(nav);
-    const bool usePressed = frameInput.use;
+    const bool usePressed = commandLatch.input.use;
     // While the panel is open its keys belong to it; the escape key does not open the pause screen.
-    holdHeroStill(frameInput);
-    frameInput.pause = false;
+    holdHeroStill(commandLatch.input);
+    commandLatch.input.pause = false;
     if (menus.lookEditorOpen) {
         menus.fountainEditorInput = nav;
         return;

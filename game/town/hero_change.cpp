@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <utility>
 
 #include <glm/vec3.hpp>
 
@@ -25,18 +24,9 @@ constexpr float kNoticeSeconds = 3.0f;
 
 void Game::requestHeroChange(int hero, int heroClass) {
     if (hero < 0 || hero >= kHeroSlots || heroClass < 0 || heroClass >= kHeroClassCount) return;
-    if (netSession.netMode != NetMode::None) {
-        netSession.pendingCommandExtra = kHeroChangeExtra + heroClass;
-    } else {
-        sim.pendingHeroChange[hero] = kHeroChangeExtra + heroClass;
-    }
+    commandLatch.holdExtra(hero, kHeroChangeExtra + heroClass);
     // The next run started from the menu keeps the class.
     menus.menuHeroClass[std::min(hero, 1)] = static_cast<std::uint8_t>(heroClass);
-}
-
-std::int32_t Game::takePendingHeroChange(int hero) {
-    if (hero < 0 || hero >= kHeroSlots) return -1;
-    return std::exchange(sim.pendingHeroChange[hero], -1);
 }
 
 void Game::applyHeroChangeCommands() {

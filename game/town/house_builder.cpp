@@ -126,14 +126,14 @@ void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt) {
         leaveBuildMode(game);
         return;
     }
-    if (game.frameInput.pause || (keys.toggle && !keys.textFocus)) {
+    if (game.commandLatch.input.pause || (keys.toggle && !keys.textFocus)) {
         // Esc leaves build mode and does not also open the pause screen.
-        game.frameInput.pause = false;
+        game.commandLatch.input.pause = false;
         leaveBuildMode(game);
         return;
     }
     steerHouseCamera(b, keys, islandCentre(), dt);
-    holdHeroStill(game.frameInput);
+    holdHeroStill(game.commandLatch.input);
 }
 
 void Game::houseBuildInput(float dt) { applyHouseBuildInput(*this, readHouseBuildKeys(), dt); }

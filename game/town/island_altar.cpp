@@ -135,23 +135,23 @@ bool nearAltar(const Game& game) {
 void Game::toggleAltarPanel() {
     const bool near = nearAltar(*this);
     if (menus.altarPanelOpen) {
-        if (near && !frameInput.pause && !frameInput.use) {
+        if (near && !commandLatch.input.pause && !commandLatch.input.use) {
             // The hero stands while the panel is open.
-            holdHeroStill(frameInput);
+            holdHeroStill(commandLatch.input);
             return;
         }
         // Esc closes the panel instead of pausing, and E closes it without acting in the world.
-        frameInput.pause = false;
-        frameInput.use = false;
+        commandLatch.input.pause = false;
+        commandLatch.input.use = false;
         menus.altarPanelOpen = false;
         playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         return;
     }
     const bool textFocus = ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
-    if (!near || houseBuild.on != 0 || menus.chatOpen || textFocus || !frameInput.use) return;
+    if (!near || houseBuild.on != 0 || menus.chatOpen || textFocus || !commandLatch.input.use) return;
     if (!island.loaded) loadIsland(*this);
     menus.altarPanelOpen = true;
-    frameInput.use = false;
+    commandLatch.input.use = false;
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
 }
 

@@ -3,7 +3,7 @@
 // ship phase flies hero 0.
 #include <cstdint>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 
 namespace game {
 

@@ -485,7 +485,7 @@ glm::vec4 Game::drawMap(float titleTop) {
     const float icon = 0.9f * textSize;
     const float a = 0.45f * icon;
     const char* hint =
-        frameInput.touchSeen ? engine::tr("Dotknij Mapa, aby zamknąć") : engine::tr("M / Tab / LB: zamknij");
+        commandLatch.input.touchSeen ? engine::tr("Dotknij Mapa, aby zamknąć") : engine::tr("M / Tab / LB: zamknij");
     float total = textWidth(textSize, hint);
     for (const LegendEntry& entry : kLegend)
         total += icon + 6.0f + textWidth(textSize, engine::tr(entry.text)) + 1.4f * textSize;
@@ -549,7 +549,7 @@ float Game::drawMinimap(float top) {
     drawMapContents(*this, list, view, false);
 
     // The HUD's reduced mode, when it comes with the HUD, also hides this hint.
-    if (!frameInput.touchSeen) {
+    if (!commandLatch.input.touchSeen) {
         const char* hint = engine::tr("M: mapa");
         const float size = 0.8f * ImGui::GetFontSize();
         const float textHeight = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, hint).y;

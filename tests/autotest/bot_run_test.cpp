@@ -34,7 +34,7 @@ TEST(BotRun, ThePlainRunReachesStageTwo) {
     int step = 0;
     const int cap = 60 * 60 * 5;
     for (; step < cap && g->sim.world.stage < 2 && g->sim.simMode != game::SimMode::RunOver; ++step) {
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
         tools->autotest.runClock += kDt;
         testsupport::takeFirstCards(*g);
         if (g->sim.world.inTown && !wasInTown) {

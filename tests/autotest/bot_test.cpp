@@ -64,7 +64,7 @@ TEST_F(BotTest, TheHeroInputBuilderHandsEveryCommandToTheBotOnlyWhileTheAutotest
     game->sim.world.teleporterPos = {40.0f, 0.0f};
     tools->autotest.playStyle = 4;  // straight for the teleporter
     game->sim.runTime = 20.0f;
-    game->frameInput.move = {0.0f, 0.0f};
+    game->commandLatch.input.move = {0.0f, 0.0f};
     game->frameState.heroCameras[0].yaw = 0.0f;
 
     tools->autotest.phase = game::AutotestPhase::MenuTour;

@@ -155,7 +155,7 @@ TEST_F(GateTestBotTest, TownExitSteersIntoLineThenThroughThePortal) {
 TEST_F(GateTestBotTest, HeroInputBuilderUsesTheSteeringForHeroZeroInTheScriptedTests) {
     tools->autotest.phase = game::AutotestPhase::Playing;
     tools->autotest.gateTestTarget = {3.0f, 0.0f};
-    game->frameInput.move = {0.0f, 0.0f};
+    game->commandLatch.input.move = {0.0f, 0.0f};
     game->frameState.heroCameras[0].yaw = 0.0f;
     for (int mode : {1, 2, 3}) {
         game->testSwitches.scenario = mode;

@@ -30,7 +30,7 @@ struct Trip {
 
     void step() {
         g->sim.heroes[0].invulnerable = std::max(g->sim.heroes[0].invulnerable, 1.0f);
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
         ++steps;
         testsupport::takeFirstCards(*g);
     }
@@ -52,9 +52,9 @@ struct Trip {
         hero.velocity = -8.0f * frame.normal;
         // ...and keeps running that way: the camera looks along -n, the stick points forward.
         g->frameState.heroCameras[0].yaw = engine::detAtan2(-frame.normal.x, frame.normal.y);
-        g->frameInput.move = {0.0f, 1.0f};
+        g->commandLatch.input.move = {0.0f, 1.0f};
     }
-    void stopRunning() { g->frameInput.move = {0.0f, 0.0f}; }
+    void stopRunning() { g->commandLatch.input.move = {0.0f, 0.0f}; }
 };
 
 struct TripResult {

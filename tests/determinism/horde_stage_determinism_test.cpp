@@ -41,7 +41,7 @@ struct HordeRun {
 void scriptHero(Game& g, int step) {
     const int phase = step % 1500;
     const bool standing = phase >= 1200;
-    g.frameInput.move = standing ? glm::vec2{0.0f, 0.0f} : glm::vec2{0.0f, 0.4f};
+    g.commandLatch.input.move = standing ? glm::vec2{0.0f, 0.0f} : glm::vec2{0.0f, 0.4f};
     g.frameState.heroCameras[0].yaw = static_cast<float>(step) * 0.0008f;
     if (step % 30 != 0) return;
     const glm::vec2 hero = g.sim.heroes[0].position;
@@ -73,7 +73,7 @@ HordeRun runStage(std::int32_t seed) {
     for (int step = 0; step < kSteps; ++step) {
         scriptHero(*g, step);
         testsupport::takeFirstCards(*g);
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
 
         int active = 0;
         for (const game::EnemySquad& squad : g->sim.squads) {

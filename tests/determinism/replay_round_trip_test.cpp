@@ -11,7 +11,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/core/game.h"
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
@@ -45,13 +45,13 @@ void feedScript(Game& g, int step) {
         move = {0.0f, -0.5f};
         yaw = 4.7f;
     }
-    g.frameInput.move = move;
-    g.frameInput.jumpHeld = step % 120 < 10;
-    g.frameInput.slideHeld = phase >= 480 && phase < 700 && (step / 30) % 2 == 0;
+    g.commandLatch.input.move = move;
+    g.commandLatch.input.jumpHeld = step % 120 < 10;
+    g.commandLatch.input.slideHeld = phase >= 480 && phase < 700 && (step / 30) % 2 == 0;
     g.frameState.heroCameras[0].yaw = yaw;
-    if (step % 120 == 0) g.jumpPressed[0] = 1;
-    if (step % 200 == 100) g.usePressed[0] = 1;
-    if (step % 420 == 210) g.abilityPressed[0] = 1;
+    if (step % 120 == 0) g.commandLatch.jumpPressed[0] = 1;
+    if (step % 200 == 100) g.commandLatch.usePressed[0] = 1;
+    if (step % 420 == 210) g.commandLatch.abilityPressed[0] = 1;
 }
 
 struct Recording {
@@ -71,7 +71,7 @@ Recording recordRun(std::int32_t seed, std::uint8_t heroClass) {
     for (int step = 0; step < kSteps; ++step) {
         feedScript(*g, step);
         out.cardPicks += testsupport::takeFirstCards(*g);  // recorded as 'P' between steps
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
     }
     EXPECT_TRUE(g->replays.replayRecorder.recording) << "the run ended before the script did";
     out.finalHash = g->stateHash();
@@ -98,7 +98,7 @@ TEST_P(ReplayRoundTrip, PlaybackOfARecordedRunEndsInAgreement) {
     g->replays.replayPlayer.speed = 8;
     int engineSteps = 0;
     while (!g->replays.replayPlayer.ended && engineSteps < kSteps) {
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
         ++engineSteps;
     }
 

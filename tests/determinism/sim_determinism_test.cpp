@@ -14,7 +14,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/records/progress.h"
 #include "support/card_picks.h"
 #include "support/progress_save_switch.h"
@@ -66,13 +66,13 @@ std::array<std::uint8_t, 6> scriptedCommand(int step) {
 // Hands one decoded command to the game as the frame input and the latched presses that the
 // local hero's command is taken from.
 void feed(Game& g, const game::InputCommand& c) {
-    g.frameInput.move = {c.moveX, c.moveY};
-    g.frameInput.jumpHeld = c.buttons[1];
-    g.frameInput.slideHeld = c.buttons[2];
+    g.commandLatch.input.move = {c.moveX, c.moveY};
+    g.commandLatch.input.jumpHeld = c.buttons[1];
+    g.commandLatch.input.slideHeld = c.buttons[2];
     g.frameState.heroCameras[0].yaw = c.aimAngle;
-    g.jumpPressed[0] = c.buttons[0] ? 1 : 0;
-    g.usePressed[0] = c.buttons[3] ? 1 : 0;
-    g.abilityPressed[0] = c.buttons[4] ? 1 : 0;
+    g.commandLatch.jumpPressed[0] = c.buttons[0] ? 1 : 0;
+    g.commandLatch.usePressed[0] = c.buttons[3] ? 1 : 0;
+    g.commandLatch.abilityPressed[0] = c.buttons[4] ? 1 : 0;
 }
 
 // What the script does besides the commands: hits and experience between steps.
@@ -124,7 +124,7 @@ RunResult scriptedRun(std::uint8_t heroClass) {
         result.cardPicks += testsupport::takeFirstCards(*g);
         // A hit-stop or the end of the run freezes the heroes: no command is taken then.
         const bool heroesStep = g->sim.hitStop <= 0.0f && g->sim.simMode != game::SimMode::RunOver;
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
 
         // The hero simulated exactly the scripted bytes.
         if (heroesStep) {

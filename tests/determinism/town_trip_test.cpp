@@ -25,8 +25,8 @@ struct Trip {
 
     void step(bool use) {
         g->sim.heroes[0].invulnerable = std::max(g->sim.heroes[0].invulnerable, 1.0f);
-        g->usePressed[0] = use ? 1 : 0;
-        g->fixedStep(kDt, g->frameInput);
+        g->commandLatch.usePressed[0] = use ? 1 : 0;
+        g->fixedStep(kDt, g->commandLatch.input);
         ++steps;
         testsupport::takeFirstCards(*g);
     }

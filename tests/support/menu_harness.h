@@ -54,7 +54,7 @@ public:
 
     // The frame's input record as the runner would leave it for these presses.
     void press(const game::MenuNav& nav) {
-        engine::Input& in = game->frameInput;
+        engine::Input& in = game->commandLatch.input;
         in.up = nav.up != 0;
         in.down = nav.down != 0;
         in.left = nav.left != 0;

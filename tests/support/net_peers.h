@@ -173,10 +173,10 @@ public:
         for (std::size_t i = 0; i < games.size(); ++i) {
             if (!active[i]) continue;
             game::Game& g = *games[i];
-            g.frameUpdate(g.frameInput, kPeerFrame);
+            g.frameUpdate(g.commandLatch.input, kPeerFrame);
             noteBegin(static_cast<int>(i), g);
             if (beforeStep) beforeStep(static_cast<int>(i), g);
-            g.fixedStep(kPeerFrame, g.frameInput);
+            g.fixedStep(kPeerFrame, g.commandLatch.input);
             const game::NetSession& s = g.netSession;
             if (s.lastHashStep != 0) hashes[i][s.lastHashStep] = s.lastHash;
             pump();

@@ -99,13 +99,13 @@ TEST_F(HudScreens, SoloCompactFallbackAndTouch) {
     game->netSession.netMode = game::NetMode::None;
     game->netSession.localSlot = 0;
     for (int i = 1; i < 4; ++i) game->sim.heroes[i] = game::HeroState();
-    game->frameInput.touchSeen = true;
-    game->frameInput.layoutTouchControls(true, glm::vec2(kWidth, kHeight));
-    game->frameInput.touchButtons[engine::kTouchJump].held = true;
-    game->frameInput.stickActive = true;
-    game->frameInput.stickCentre = glm::vec2(180.0f, 560.0f);
-    game->frameInput.stickKnob = glm::vec2(215.0f, 530.0f);
-    game->frameInput.stickRadius = 90.0f;
+    game->commandLatch.input.touchSeen = true;
+    game->commandLatch.input.layoutTouchControls(true, glm::vec2(kWidth, kHeight));
+    game->commandLatch.input.touchButtons[engine::kTouchJump].held = true;
+    game->commandLatch.input.stickActive = true;
+    game->commandLatch.input.stickCentre = glm::vec2(180.0f, 560.0f);
+    game->commandLatch.input.stickKnob = glm::vec2(215.0f, 530.0f);
+    game->commandLatch.input.stickRadius = 90.0f;
     const std::vector<unsigned char> touch = draw("hud_dotyk.png");
     EXPECT_GT(brightIn(touch, 900, 350, 1280, 720), 800);  // the buttons at the lower right
 }

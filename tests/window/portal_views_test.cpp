@@ -66,10 +66,10 @@ protected:
     void steps(int count, glm::vec2 move, bool jump, bool (*until)(const Game&) = nullptr) {
         Game& g = *game;
         for (int i = 0; i < count && (until == nullptr || !until(g)); ++i) {
-            g.frameInput.move = move;
-            g.frameInput.jumpHeld = jump;
+            g.commandLatch.input.move = move;
+            g.commandLatch.input.jumpHeld = jump;
             g.sim.heroes[0].invulnerable = 5.0f;
-            g.fixedStep(kDt, g.frameInput);
+            g.fixedStep(kDt, g.commandLatch.input);
         }
     }
 
@@ -84,10 +84,10 @@ protected:
         frame.alpha = 1.0f;
         frame.dt = kDt;
         for (int i = 0; i < frames; ++i) {
-            g.frameInput.move = move;
-            g.frameUpdate(g.frameInput, kDt);
+            g.commandLatch.input.move = move;
+            g.frameUpdate(g.commandLatch.input, kDt);
             g.sim.heroes[0].invulnerable = 5.0f;
-            g.fixedStep(kDt, g.frameInput);
+            g.fixedStep(kDt, g.commandLatch.input);
             if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUpOffers[0].open)
                 g.applyLevelUpChoice(0, &g.sim.levelUpOffers[0].offers[0]);
             glViewport(0, 0, frame.width, frame.height);
@@ -119,7 +119,7 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     // The gate portal stands open at gate 0, where the run starts.
     for (int i = 0; i < 120; ++i) {
         g.sim.heroes[0].invulnerable = 5.0f;
-        g.fixedStep(kDt, g.frameInput);
+        g.fixedStep(kDt, g.commandLatch.input);
     }
     ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
     ASSERT_EQ(g.sim.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));

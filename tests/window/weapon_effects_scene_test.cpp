@@ -115,7 +115,7 @@ protected:
             run->spawnEnemy(game::kRoleBasic, hero.position + 4.5f * glm::vec2(std::cos(a), std::sin(a)));
             run->sim.enemies.back().hp = 1e6f;
         }
-        for (int step = 0; step < stepsFor(weapon); ++step) run->fixedStep(kStep, run->frameInput);
+        for (int step = 0; step < stepsFor(weapon); ++step) run->fixedStep(kStep, run->commandLatch.input);
         return run;
     }
 

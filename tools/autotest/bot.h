@@ -7,7 +7,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "tools/autotest/autotest_state.h"
 #include "tools/autotest/bot_tables.h"
 

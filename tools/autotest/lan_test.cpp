@@ -10,6 +10,7 @@
 #include <SDL3/SDL_timer.h>
 
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/online/lan_rooms.h"
 #include "game/records/progress.h"
 #include "tools/autotest/test_tools.h"
@@ -123,8 +124,7 @@ void pickCard(Game& game) {
     if (game.sim.simMode != SimMode::LevelUpChoice || own < 0 || own >= kHeroSlots) return;
     const LevelUpOffers& offers = game.sim.levelUpOffers[own];
     if (!offers.open || offers.count <= 0 || session.cardPickPending) return;
-    session.pendingCommandExtra = 0;
-    session.cardPickPending = true;
+    handOverCardPick(game, own, 0);
 }
 
 void chatScript(TestTools& tools, std::uint32_t step) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "tools/autotest/autotest_state.h"
 #include "tools/autotest/lan_test.h"
 

@@ -124,7 +124,7 @@ double ringDamage(const std::function<void(game::HeroState&)>& equip) {
 
     double damage = 0.0;
     for (int step = 0; step < kHarnessSteps; ++step) {
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
         for (int i = 0; i < kRingSize; ++i) {
             const auto k = static_cast<std::size_t>(i);
             game::EnemyState* e = findEnemy(*g, ids[k]);

@@ -20,7 +20,7 @@ namespace {
 // run is over.
 void hudMapToggle(Game& game) {
     if (game.sim.simMode == SimMode::Running) {
-        if (game.frameInput.map) {
+        if (game.commandLatch.input.map) {
             game.menus.mapOpen = !game.menus.mapOpen;
             game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
@@ -42,7 +42,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
             game.drawPauseMenu(nav);
         } else if (game.sim.simMode == SimMode::RunOver) {
             game.drawGameOver(nav);
-        } else if (game.frameInput.pause) {
+        } else if (game.commandLatch.input.pause) {
             game.sim.pausedSimMode = game.sim.simMode;
             game.sim.simMode = SimMode::Paused;
             game.menus.menuIndex = 0;
@@ -55,7 +55,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
         game.drawGameOver(nav);
     } else if (game.netSession.netMenuOpen) {
         game.drawPauseMenu(nav);
-    } else if (game.frameInput.pause) {
+    } else if (game.commandLatch.input.pause) {
         game.netSession.netMenuOpen = true;
         game.menus.menuIndex = 0;
         game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);

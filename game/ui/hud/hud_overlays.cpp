@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
@@ -82,7 +83,7 @@ void hudLevelUpChoice(Game& game) {
         return;
     }
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
-    const engine::Input& input = game.frameInput;
+    const engine::Input& input = game.commandLatch.input;
     bool moved = false;
     game.sim.levelUpCursor[j] =
         moveLevelUpCursor(game.sim.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
@@ -99,15 +100,10 @@ void hudLevelUpChoice(Game& game) {
     // A cursor left over from a longer offer must not pick past the cards.
     if (choice < 0 || choice >= count) return;
 
-    if (game.netSession.netMode == NetMode::None) {
-        if (!game.replays.replayPlayer.playing) game.applyLevelUpChoice(j, &cards.offers[choice]);
-        if (game.testSwitches.autotest && !game.anyHeroChoosingLevelUp() && game.testHooks.levelUpClosed)
-            game.testHooks.levelUpClosed();
-    } else if (!game.netSession.cardPickPending) {
-        // The pick travels in the next input command; the step applies it for every peer.
-        game.netSession.pendingCommandExtra = choice;
-        game.netSession.cardPickPending = true;
-    }
+    handOverCardPick(game, j, choice);
+    if (game.netSession.netMode == NetMode::None && game.testSwitches.autotest && !game.anyHeroChoosingLevelUp() &&
+        game.testHooks.levelUpClosed)
+        game.testHooks.levelUpClosed();
 }
 
 void drawNetworkWarnings(Game& game) {

@@ -12,7 +12,7 @@
 namespace game {
 
 void drawReplayBar(Game& game) {
-    const MenuNav keys = menuNavFromInput(game.frameInput);
+    const MenuNav keys = menuNavFromInput(game.commandLatch.input);
     if (keys.confirm) game.replays.replayPlayer.paused = !game.replays.replayPlayer.paused;
     if (keys.back) game.replays.replayPlayer.exitRequested = true;
     if (keys.right) game.replays.replayPlayer.speed = std::min(8, game.replays.replayPlayer.speed * 2);

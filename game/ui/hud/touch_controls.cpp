@@ -42,11 +42,11 @@ const char* Game::stripPromptPrefix(const char* text) {
     frameState.interactionAvailable = true;
     // Once touch input was used the hint names keys the player does not press: the use button
     // lights instead. The text itself stays as it is (it may be a translation or a literal).
-    return frameInput.touchSeen ? text + kPromptPrefixLength : text;
+    return commandLatch.input.touchSeen ? text + kPromptPrefixLength : text;
 }
 
 void drawTouchControls(Game& game) {
-    const engine::Input& input = game.frameInput;
+    const engine::Input& input = game.commandLatch.input;
     if (!input.touchSeen || !input.touchVisible) return;
     // The input works in window pixels, the interface in interface units.
     const float k = 1.0f / engine::uiScale();

@@ -43,7 +43,7 @@ void Game::drawWeaponSlots() {
                                         frameState.abilityReadyFlash[local], entries, firstItem);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const bool touch = frameInput.touchSeen;
+    const bool touch = commandLatch.input.touchSeen;
     const StripLayout l = weaponStripLayout(display.x, display.y, count, firstItem, touch);
     const float G = l.scaledSlot();
     const float e = l.scaledGap();

@@ -38,7 +38,7 @@ void dogPreviewControl(Game& game, bool textInput) {
     const float edge = game.menus.petColourPicker >= 0 ? 1100.0f : 700.0f;
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && io.MouseClickedPos[0].x > edge)
         game.frameState.petPreviewYaw -= 0.01f * io.MouseDelta.x;
-    if (!textInput) game.frameState.petPreviewYaw += 1.5f * game.frameInput.lookYaw;
+    if (!textInput) game.frameState.petPreviewYaw += 1.5f * game.commandLatch.input.lookYaw;
 }
 
 void dogNameRow(Game& game, const MenuNav& nav) {

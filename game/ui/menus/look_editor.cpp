@@ -28,8 +28,8 @@ void lookPreviewControl(Game& game) {
         game.frameState.lookFaceZoom = std::clamp(game.frameState.lookFaceZoom + 0.15f * io.MouseWheel, 0.0f, 1.0f);
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left, 2.0f) && io.MouseClickedPos[0].x > edge)
         game.frameState.lookOrbitYaw -= 0.01f * io.MouseDelta.x;
-    game.frameState.lookOrbitYaw += 1.5f * game.frameInput.lookYaw;
-    game.frameState.lookFaceZoom = std::clamp(game.frameState.lookFaceZoom - 0.03f * game.frameInput.lookPitch, 0.0f, 1.0f);
+    game.frameState.lookOrbitYaw += 1.5f * game.commandLatch.input.lookYaw;
+    game.frameState.lookFaceZoom = std::clamp(game.frameState.lookFaceZoom - 0.03f * game.commandLatch.input.lookPitch, 0.0f, 1.0f);
     game.frameState.lookHeadPart = game.menus.lookTab >= 1 && game.menus.lookTab <= 4 ? 1 : 0;
 
     ImDrawList* list = ImGui::GetBackgroundDrawList();

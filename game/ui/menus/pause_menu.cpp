@@ -166,7 +166,7 @@ void Game::drawPauseMenu(const MenuNav& nav) {
             // The mode the pause interrupted comes back, a level-up choice included; a use
             // press made while paused is dropped.
             sim.simMode = sim.pausedSimMode;
-            std::fill(std::begin(usePressed), std::end(usePressed), std::uint8_t{0});
+            std::fill(std::begin(commandLatch.usePressed), std::end(commandLatch.usePressed), std::uint8_t{0});
         } else {
             netSession.netMenuOpen = false;
         }

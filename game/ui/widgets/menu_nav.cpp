@@ -33,7 +33,7 @@ MenuCursorMove moveMenuCursor(std::int32_t index, const MenuNav& nav, int count)
     return result;
 }
 
-void Game::menuInputBits(MenuNav& nav) { nav = menuNavFromInput(frameInput); }
+void Game::menuInputBits(MenuNav& nav) { nav = menuNavFromInput(commandLatch.input); }
 
 void Game::menuCursor(const MenuNav& nav, int count) {
     const MenuCursorMove move = moveMenuCursor(menus.menuIndex, nav, count);

@@ -79,7 +79,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
         stepTo(c.at);
         const float before = game->sim.bossIntro.time;
         game->sim.heroes[0].down = c.down;
-        (c.use ? game->usePressed : game->jumpPressed)[0] = 1;
+        (c.use ? game->commandLatch.usePressed : game->commandLatch.jumpPressed)[0] = 1;
         introStep();
         EXPECT_FLOAT_EQ(game->sim.bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
         game->sim.heroes[0].down = false;
@@ -88,7 +88,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     // After a skip the intro ends 0.6 s later.
     startBossIntro(*game);
     stepTo(1.0f);
-    game->jumpPressed[0] = 1;
+    game->commandLatch.jumpPressed[0] = 1;
     introStep();
     int steps = 0;
     while (game->sim.bossIntro.active && steps < 100) {
@@ -114,7 +114,7 @@ TEST_F(BossIntroTest, EndsAt56SecondsOrAtOnceWithoutItsBoss) {
 TEST_F(BossIntroTest, TheStepFreezesHeroesAndRunTimeWhileTheHordeWalksToItsRing) {
     game->screen = game::Screen::InRun;
     game->sim.heroes[0].velocity = {5.0f, 0.0f};
-    game->frameInput.move = {1.0f, 0.0f};
+    game->commandLatch.input.move = {1.0f, 0.0f};
     const int e = placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 0.0f});
     enemy(e).prevPosition = {0.0f, 0.0f};
     game->tick(kDt);

@@ -282,14 +282,14 @@ TEST_F(Experience, RandomLivingHeroPrefersTheOverworldAndDrawsOnce) {
 }
 
 TEST_F(Experience, TheLocalCommandTakesEachPressOnceAndHeldFlagsEveryStep) {
-    game->frameInput.move = {0.5f, -1.0f};
-    game->frameInput.jumpHeld = true;
-    game->frameInput.slideHeld = true;
+    game->commandLatch.input.move = {0.5f, -1.0f};
+    game->commandLatch.input.jumpHeld = true;
+    game->commandLatch.input.slideHeld = true;
     game->frameState.heroCameras[1].yaw = 1.25f;
-    game->jumpPressed[1] = 1;
-    game->usePressed[1] = 1;
-    game->abilityPressed[1] = 1;
-    game->jumpPressed[0] = 1;  // another slot's latch stays
+    game->commandLatch.jumpPressed[1] = 1;
+    game->commandLatch.usePressed[1] = 1;
+    game->commandLatch.abilityPressed[1] = 1;
+    game->commandLatch.jumpPressed[0] = 1;  // another slot's latch stays
 
     const game::InputCommand first = takeHeroInput(*game, 1);
     EXPECT_FLOAT_EQ(first.moveX, 0.5f);
@@ -302,7 +302,7 @@ TEST_F(Experience, TheLocalCommandTakesEachPressOnceAndHeldFlagsEveryStep) {
     const game::InputCommand second = takeHeroInput(*game, 1);
     const bool held[5] = {false, true, true, false, false};
     for (int b = 0; b < 5; ++b) EXPECT_EQ(second.buttons[b], held[b]) << b;
-    EXPECT_EQ(game->jumpPressed[0], 1);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 1);
 
     const game::InputCommand outside = takeHeroInput(*game, 7);
     EXPECT_FLOAT_EQ(outside.moveX, 0.0f);

@@ -8,6 +8,7 @@
 #include "engine/runner/input.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/online/command_codec.h"
 #include "game/records/progress.h"
 #include "support/progress_save_switch.h"
 
@@ -172,7 +173,7 @@ TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
     downHero(0, 1);
     // A jump before 1.5 s is spent without effect.
     for (int i = 0; i < 60; ++i) {
-        g->jumpPressed[0] = 1;
+        g->commandLatch.jumpPressed[0] = 1;
         g->tick(kDt);
     }
     EXPECT_TRUE(g->sim.heroes[0].down);
@@ -180,7 +181,7 @@ TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
     g->tick(kDt);
     ASSERT_TRUE(g->sim.heroes[0].down);
     ASSERT_GE(g->sim.heroes[0].downTime, 1.5f);
-    g->jumpPressed[0] = 1;
+    g->commandLatch.jumpPressed[0] = 1;
     g->tick(kDt);
     EXPECT_FALSE(g->sim.heroes[0].down);
     EXPECT_EQ(g->sim.heroes[0].lives, 0);
@@ -281,9 +282,9 @@ TEST_F(FixedStep, StopSteppingClearsOutsideANetworkSession) {
 
 TEST_F(FixedStep, OfflineCommandIsTheQuantisedLiveInput) {
     g->sim.heroes[0].joined = true;
-    g->frameInput.move = {0.004f, -0.5f};
+    g->commandLatch.input.move = {0.004f, -0.5f};
     g->frameState.heroCameras[0].yaw = 1.0f;
-    g->jumpPressed[0] = 1;
+    g->commandLatch.jumpPressed[0] = 1;
     g->tick(kDt);
     const game::InputCommand& c = g->sim.stepInputs[0];
     EXPECT_EQ(c.moveX, 1.0f / 127.0f);
@@ -291,7 +292,7 @@ TEST_F(FixedStep, OfflineCommandIsTheQuantisedLiveInput) {
     EXPECT_EQ(c.aimAngle, game::roundTripCommand(c).aimAngle);
     EXPECT_NE(c.aimAngle, 1.0f);
     EXPECT_TRUE(c.buttons[0]);
-    EXPECT_EQ(g->jumpPressed[0], 0);
+    EXPECT_EQ(g->commandLatch.jumpPressed[0], 0);
     // The press reaches one step only.
     g->tick(kDt);
     EXPECT_FALSE(g->sim.stepInputs[0].buttons[0]);

@@ -37,19 +37,19 @@ TEST_F(FrameUpdate, APressIsLatchedUntilAStepTakesIt) {
     press.use = true;
     press.ability = true;
     game->frameUpdate(press, kStep);
-    EXPECT_EQ(game->jumpPressed[0], 1);
-    EXPECT_EQ(game->usePressed[0], 1);
-    EXPECT_EQ(game->abilityPressed[0], 1);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 1);
+    EXPECT_EQ(game->commandLatch.usePressed[0], 1);
+    EXPECT_EQ(game->commandLatch.abilityPressed[0], 1);
 
     // A frame without a step, then frames without the press: the latch stays.
     engine::Input none;
     game->frameUpdate(none, kStep);
     game->fixedStep(kStep, none);
     game->frameUpdate(none, kStep);
-    EXPECT_EQ(game->jumpPressed[0], 1);
-    EXPECT_EQ(game->usePressed[0], 1);
-    EXPECT_EQ(game->abilityPressed[0], 1);
-    EXPECT_FALSE(game->frameInput.jumpPressed);  // the copy is this frame's
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 1);
+    EXPECT_EQ(game->commandLatch.usePressed[0], 1);
+    EXPECT_EQ(game->commandLatch.abilityPressed[0], 1);
+    EXPECT_FALSE(game->commandLatch.input.jumpPressed);  // the copy is this frame's
 }
 
 TEST_F(FrameUpdate, InASessionTheLatchesBelongToTheLocalSlot) {
@@ -58,16 +58,16 @@ TEST_F(FrameUpdate, InASessionTheLatchesBelongToTheLocalSlot) {
     engine::Input press;
     press.jumpPressed = true;
     game->frameUpdate(press, kStep);
-    EXPECT_EQ(game->jumpPressed[2], 1);
-    EXPECT_EQ(game->jumpPressed[0], 0);
+    EXPECT_EQ(game->commandLatch.jumpPressed[2], 1);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 0);
 
     // Offline the local slot does not count: the player is hero 0.
     game->netSession.netMode = game::NetMode::None;
     press.jumpPressed = false;
     press.use = true;
     game->frameUpdate(press, kStep);
-    EXPECT_EQ(game->usePressed[0], 1);
-    EXPECT_EQ(game->usePressed[2], 0);
+    EXPECT_EQ(game->commandLatch.usePressed[0], 1);
+    EXPECT_EQ(game->commandLatch.usePressed[2], 0);
 }
 
 TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
@@ -91,7 +91,7 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     game->menus.chatOpen = true;
     const float pitch = game->frameState.heroCameras[0].pitch;
     game->frameUpdate(all, kStep);
-    const engine::Input& in = game->frameInput;
+    const engine::Input& in = game->commandLatch.input;
     EXPECT_FALSE(in.valid);
     EXPECT_EQ(in.move, glm::vec2(0.0f));
     EXPECT_EQ(in.lookYaw, 0.0f);
@@ -105,8 +105,8 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     EXPECT_TRUE(in.touchSeen);
     EXPECT_TRUE(in.touchButtons[3].held);
     // Nothing reached the hero: no latch, no turn, no view change.
-    EXPECT_EQ(game->jumpPressed[0], 0);
-    EXPECT_EQ(game->usePressed[0], 0);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 0);
+    EXPECT_EQ(game->commandLatch.usePressed[0], 0);
     EXPECT_EQ(game->frameState.heroCameras[0].pitch, pitch);
     EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.0f);
     EXPECT_EQ(game->frameState.heroCameras[0].topView, 0);
@@ -114,8 +114,8 @@ TEST_F(FrameUpdate, TypingInTheChatClearsEverythingButPauseF1AndF12) {
     // Without the chat the same record goes through.
     game->menus.chatOpen = false;
     game->frameUpdate(all, kStep);
-    EXPECT_TRUE(game->frameInput.valid);
-    EXPECT_EQ(game->jumpPressed[0], 1);
+    EXPECT_TRUE(game->commandLatch.input.valid);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 1);
 }
 
 TEST_F(FrameUpdate, TheCameraTurnsOnlyInARunningRunAndThePitchStaysInItsRange) {

@@ -53,11 +53,11 @@ protected:
     // hero is moved and then kept on walkable ground by the game's own step.
     void worldStep(const InputCommand& c) {
         game->screen = game::Screen::InRun;
-        game->frameInput.move = {c.moveX, c.moveY};
+        game->commandLatch.input.move = {c.moveX, c.moveY};
         game->frameState.heroCameras[0].yaw = c.aimAngle;
-        game->jumpPressed[0] = c.buttons[0] ? 1 : 0;
-        game->frameInput.jumpHeld = c.buttons[1];
-        game->frameInput.slideHeld = c.buttons[2];
+        game->commandLatch.jumpPressed[0] = c.buttons[0] ? 1 : 0;
+        game->commandLatch.input.jumpHeld = c.buttons[1];
+        game->commandLatch.input.slideHeld = c.buttons[2];
         game->tick(kDt);
     }
 };

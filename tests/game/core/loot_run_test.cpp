@@ -51,8 +51,8 @@ RunLog scriptedRun(std::uint8_t heroClass) {
     for (int step = 0; step < kSteps; ++step) {
         // Wander in a wide circle, use the ability now and then.
         const float a = static_cast<float>(step) * 0.002f;
-        g->frameInput.move = {std::sin(a), std::cos(a)};
-        g->abilityPressed[0] = step % 400 == 200 ? 1 : 0;
+        g->commandLatch.input.move = {std::sin(a), std::cos(a)};
+        g->commandLatch.abilityPressed[0] = step % 400 == 200 ? 1 : 0;
 
         // Now and then an elite falls beside the hero, and the hero takes a hit.
         if (step % 600 == 300) {
@@ -70,7 +70,7 @@ RunLog scriptedRun(std::uint8_t heroClass) {
         game::HeroState& self = g->sim.heroes[0];
         self.hp = std::max(self.hp, 0.5f * self.maxHp);
         testsupport::takeFirstCards(*g);
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
 
         std::int32_t started = 0;
         for (const std::uint8_t c : g->sim.worldEvents.eventCounts) started += c;

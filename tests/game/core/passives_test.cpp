@@ -187,13 +187,13 @@ TEST_F(Passives, TheAbilityButtonFiresOnlyWhenTheCooldownIsOver) {
     game->startRun();
     HeroState& hero = game->sim.heroes[0];
     hero.hp = 10.0f;
-    game->abilityPressed[0] = 1;
-    game->fixedStep(kDt, game->frameInput);
+    game->commandLatch.abilityPressed[0] = 1;
+    game->fixedStep(kDt, game->commandLatch.input);
     EXPECT_EQ(hero.furyTime, 5.0f);
     EXPECT_GT(hero.hp, 10.0f);
     const float healed = hero.hp;
-    game->abilityPressed[0] = 1;
-    game->fixedStep(kDt, game->frameInput);
+    game->commandLatch.abilityPressed[0] = 1;
+    game->fixedStep(kDt, game->commandLatch.input);
     EXPECT_LT(hero.furyTime, 5.0f);  // still cooling down: no second fury
     EXPECT_LE(hero.hp, healed + 0.01f);
 }

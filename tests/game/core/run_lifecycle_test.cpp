@@ -317,7 +317,7 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     g->frameState.heroCameras[1].pitch = 0.9f;
     g->frameState.heroCameras[1].trauma = 0.7f;
     g->frameState.heroCameras[1].topView = 1;
-    g->jumpPressed[0] = g->usePressed[3] = 1;
+    g->commandLatch.jumpPressed[0] = g->commandLatch.usePressed[3] = 1;
 
     g->sim.requestedSeed = 5;
     g->resetRun(true);
@@ -361,8 +361,8 @@ TEST_F(RunLifecycle, ResetPutsTheRunMembersIntoTheirStartState) {
     EXPECT_EQ(g->frameState.heroCameras[1].pitch, 0.9f);
     EXPECT_EQ(g->frameState.heroCameras[1].trauma, 0.0f);
     EXPECT_EQ(g->frameState.heroCameras[1].topView, 0);
-    EXPECT_EQ(g->jumpPressed[0], 0);
-    EXPECT_EQ(g->usePressed[3], 0);
+    EXPECT_EQ(g->commandLatch.jumpPressed[0], 0);
+    EXPECT_EQ(g->commandLatch.usePressed[3], 0);
 }
 
 TEST_F(RunLifecycle, StartRunEntersThePlayWithTheMenuHeroes) {

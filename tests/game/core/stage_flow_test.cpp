@@ -356,8 +356,8 @@ protected:
     // he stays untouchable, so the walk is about the stages, not about surviving them.
     void step(bool use) {
         g->sim.heroes[0].invulnerable = 1.0f;
-        g->usePressed[0] = use ? 1 : 0;
-        g->fixedStep(kDt, g->frameInput);
+        g->commandLatch.usePressed[0] = use ? 1 : 0;
+        g->fixedStep(kDt, g->commandLatch.input);
         testsupport::takeFirstCards(*g);  // his dog's kills level him up
     }
 
@@ -428,8 +428,8 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         for (int i = 0; i < 600 && g->sim.world.inTown; ++i) {
             g->sim.heroes[0].position = g->sim.world.teleporterPos;
             g->sim.heroes[0].invulnerable = 1.0f;
-            g->usePressed[0] = 1;
-            g->fixedStep(kDt, g->frameInput);
+            g->commandLatch.usePressed[0] = 1;
+            g->fixedStep(kDt, g->commandLatch.input);
             stageNotice = g->frameState.noticeText;
             testsupport::takeFirstCards(*g);
         }

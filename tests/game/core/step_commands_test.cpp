@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "support/flat_world.h"
@@ -48,9 +48,9 @@ protected:
 
     // The local player's keys of this frame: walking forward, looking along `yaw`, a jump pressed.
     void pressKeys(float yaw) {
-        game->frameInput.move = {0.0f, 1.0f};
+        game->commandLatch.input.move = {0.0f, 1.0f};
         game->frameState.heroCameras[0].yaw = yaw;
-        game->jumpPressed[0] = 1;
+        game->commandLatch.jumpPressed[0] = 1;
     }
 
     // An offline recording taking records from here on.
@@ -65,7 +65,7 @@ protected:
 TEST_F(StepCommands, TheKeysAreSteppedQuantisedAndRecordedAsStepped) {
     record();
     game->sim.heroes[2].joined = false;
-    game->jumpPressed[2] = 1;
+    game->commandLatch.jumpPressed[2] = 1;
     pressKeys(1.0f);
     game->tick(kDt);
 
@@ -75,7 +75,7 @@ TEST_F(StepCommands, TheKeysAreSteppedQuantisedAndRecordedAsStepped) {
     EXPECT_NE(stepped.aimAngle, 1.0f) << "the step takes the 6-byte form";
     EXPECT_TRUE(stepped.pressed(CommandButton::JumpPressed));
     EXPECT_EQ(commandBytes(game->sim.stepInputs[2]), commandBytes(InputCommand{})) << "no hero in slot 2";
-    EXPECT_EQ(game->jumpPressed[2], 0) << "an empty slot's press is used up all the same";
+    EXPECT_EQ(game->commandLatch.jumpPressed[2], 0) << "an empty slot's press is used up all the same";
     EXPECT_EQ(game->replays.replayRecorder.stream, inputRecord(0, stepped)) << "only the joined hero, as stepped";
 }
 
@@ -95,7 +95,7 @@ TEST_F(StepCommands, TheAutotestSteeringReplacesTheKeysAndTheRecorderTakesIt) {
     EXPECT_EQ(stepped.moveX, 1.0f) << "the bot heads east for the teleporter";
     EXPECT_EQ(stepped.moveY, 0.0f);
     EXPECT_FALSE(stepped.pressed(CommandButton::JumpPressed)) << "the bot's own buttons, not the keys'";
-    EXPECT_EQ(game->jumpPressed[0], 0);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 0);
     EXPECT_EQ(game->replays.replayRecorder.stream, inputRecord(0, stepped));
 }
 
@@ -118,10 +118,10 @@ TEST_F(StepCommands, ALocalReplayStepsItsRecordAndLeavesTheKeysAndTheCameraAlone
 
     for (int step = 0; step < 2; ++step) {
         pressKeys(0.5f);
-        game->fixedStep(kDt, game->frameInput);
+        game->fixedStep(kDt, game->commandLatch.input);
         ASSERT_FALSE(game->replays.replayPlayer.ended);
         EXPECT_EQ(commandBytes(game->sim.stepInputs[0]), commandBytes(game::quantizeCommand(recorded)));
-        EXPECT_EQ(game->jumpPressed[0], 1) << "the keys are not taken";
+        EXPECT_EQ(game->commandLatch.jumpPressed[0], 1) << "the keys are not taken";
         EXPECT_EQ(game->frameState.heroCameras[0].yaw, 0.5f) << "the step turns no camera";
     }
 }
@@ -142,7 +142,7 @@ TEST_F(StepCommands, ANetworkStepKeepsTheLockstepCommandsAndTakesNoKeys) {
     game->tick(kDt);
 
     EXPECT_EQ(commandBytes(game->sim.stepInputs[0]), commandBytes(game::quantizeCommand(delivered)));
-    EXPECT_EQ(game->jumpPressed[0], 1);
+    EXPECT_EQ(game->commandLatch.jumpPressed[0], 1);
     std::vector<std::uint8_t> want = {'T'};
     const std::vector<std::uint8_t> slot0 = inputRecord(0, delivered);
     want.insert(want.end(), slot0.begin(), slot0.end());
@@ -170,7 +170,7 @@ TEST_F(StepCommands, OnlyStepsWhereTheHeroesActTakeTheCommandsOnce) {
         c.arrange(*game);
         pressKeys(1.0f);
         game->tick(kDt);
-        EXPECT_EQ(game->jumpPressed[0], c.taken ? 0 : 1) << "a press waits for a step that takes it";
+        EXPECT_EQ(game->commandLatch.jumpPressed[0], c.taken ? 0 : 1) << "a press waits for a step that takes it";
         EXPECT_EQ(game->replays.replayRecorder.stream.size(), c.taken ? game::kInputRecordBytes : 0u);
     }
 }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/combat/pet_record.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/online/packet.h"
 #include "game/online/state_hash.h"
 #include "game/online/look_pet_codec.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/online/online_helpers.h"
 #include "support/net_peers.h"
 
@@ -54,8 +55,7 @@ struct Players {
             game::NetSession& s = g.netSession;
             const game::LevelUpOffers& offers = g.sim.levelUpOffers[s.localSlot];
             if (!offers.open || s.cardPickPending || offers.count <= 0) return;
-            s.pendingCommandExtra = (peer + cardsPicked[static_cast<std::size_t>(peer)]) % offers.count;
-            s.cardPickPending = true;
+            game::handOverCardPick(g, s.localSlot, (peer + cardsPicked[static_cast<std::size_t>(peer)]) % offers.count);
             ++cardsPicked[static_cast<std::size_t>(peer)];
         };
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/online/online_helpers.h"
 #include "support/log_capture.h"
 #include "support/net_peers.h"
@@ -44,14 +45,37 @@ TEST_F(Lockstep, TheFirstDelayStepsNeedNoPacketsThenAMissingCommandStalls) {
     auto g = hostInRun();
     game::NetSession& s = g->netSession;
     EXPECT_EQ(s.nextOwnStep, 4u) << "the first sampled command is for step 4";
-    for (int step = 0; step < 4; ++step) EXPECT_TRUE(g->stepLockstep()) << step;
-    EXPECT_FALSE(g->stepLockstep());
+    for (int step = 0; step < 4; ++step) EXPECT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g))) << step;
+    EXPECT_FALSE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_TRUE(s.stopStepping);
     EXPECT_EQ(s.lockstepStep, 4u);
     EXPECT_EQ(s.stallCount, 1u);
     EXPECT_EQ(s.nextOwnStep, 8u) << "own commands were sampled a delay ahead";
-    EXPECT_FALSE(g->stepLockstep());
+    EXPECT_FALSE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(s.stallCount, 1u) << "the same stall goes on";
+}
+
+// A choice made between steps (here a change of class) waits in the latch until an own command
+// is due, goes out in that one only, and survives the pause menu, which stills the rest of it.
+TEST_F(Lockstep, AWaitingChoiceGoesOutInTheNextOwnCommandOnlyEvenWithTheMenuOpen) {
+    for (const bool menuOpen : {false, true}) {
+        SCOPED_TRACE(menuOpen ? "menu open" : "playing");
+        auto g = hostInRun();
+        game::NetSession& s = g->netSession;
+        ASSERT_TRUE(g->sim.heroes[s.localSlot].joined);
+        s.netMenuOpen = menuOpen;
+        g->commandLatch.input.move = {0.0f, 1.0f};
+        g->requestHeroChange(s.localSlot, 2);
+        ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // step 0: no own command is due
+        EXPECT_EQ(g->commandLatch.pendingExtra[s.localSlot], game::kHeroChangeExtra + 2);
+        ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // samples step 4's
+        ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // samples step 5's
+        const game::InputCommand& carrying = s.lockstepInputs[4][s.localSlot];
+        EXPECT_EQ(carrying.extra, game::kHeroChangeExtra + 2);
+        EXPECT_EQ(carrying.moveY, menuOpen ? 0.0f : 1.0f);
+        EXPECT_EQ(s.lockstepInputs[5][s.localSlot].extra, game::InputCommand::kNoExtra);
+        EXPECT_EQ(g->commandLatch.pendingExtra[s.localSlot], game::CommandLatch::kNoChoice);
+    }
 }
 
 // The step packet of the network update waits for the frame's step and leaves with the step's
@@ -81,16 +105,16 @@ TEST_F(Lockstep, TheUpdatesPacketsLeaveWithTheFramesStep) {
 
     g->updateNet(1.0f / 60.0f);
     EXPECT_TRUE(arrived().empty()) << "the update's packet waits for the step";
-    ASSERT_TRUE(g->stepLockstep());  // step 0 samples nothing (the delay is already filled)
+    ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // step 0 samples nothing (the delay is already filled)
     EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 0}}));
 
     g->updateNet(1.0f / 60.0f);
-    ASSERT_TRUE(g->stepLockstep());  // step 1 samples the command of step 4 and sends it
+    ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // step 1 samples the command of step 4 and sends it
     EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 0}, {kStep, 1}})) << "the update's first";
 
     s.lockstepReceived[2][1] = false;  // the client's command of step 2 is missing
     g->updateNet(1.0f / 60.0f);
-    EXPECT_FALSE(g->stepLockstep());
+    EXPECT_FALSE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(arrived(), (std::vector<std::pair<int, int>>{{kStep, 1}, {kStep, 2}})) << "a stalled step sends them too";
 
     g->updateNet(1.0f / 60.0f);
@@ -204,11 +228,11 @@ TEST_F(Lockstep, APlayerWhoGoesPlaysNeutralFromTheFirstMissingStep) {
         s.lockstepInputs[step % 256][1].moveX = 1.0f;
     }
     s.nextOwnStep = 600;  // nothing more to sample
-    ASSERT_TRUE(g->stepLockstep());
+    ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 1.0f);
-    ASSERT_TRUE(g->stepLockstep());
+    ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 1.0f);
-    ASSERT_TRUE(g->stepLockstep());
+    ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.0f) << "step 497 is played neutral";
 }
 
@@ -258,11 +282,11 @@ TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OfTheFirstRunOnly) {
         g->testSwitches.returnTest = c.on;
         g->testSwitches.returnTestDone = c.returnSeen;
         g->onlineUpdate.returnTestRunId = c.firstRun;
-        ASSERT_TRUE(g->stepLockstep());  // step 0 keeps the first run's id
+        ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // step 0 keeps the first run's id
         s.lockstepStep = 1799;
         s.nextOwnStep = 1799;
         s.inputsUpTo[0] = 1799;
-        ASSERT_TRUE(g->stepLockstep());
+        ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
         EXPECT_EQ(s.lockstepStep, 1800u);
         EXPECT_EQ(g->sim.heroes[0].down, c.falls);
         EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, c.falls);

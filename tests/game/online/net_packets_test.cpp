@@ -12,7 +12,7 @@
 #include "engine/net/local_host.h"
 #include "engine/net/udp_socket.h"
 #include "game/core/game.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/online/look_pet_codec.h"
 #include "game/online/online_helpers.h"
 #include "support/progress_save_switch.h"

@@ -177,7 +177,7 @@ TEST_F(OnlineUpdate, AHeadlessHostStartsTheRoomsNextRunAfterTheEndedOne) {
     game->sim.simMode = game::SimMode::RunOver;
     game->endRun();
     ASSERT_TRUE(game->menus.runEnded);
-    for (int frame = 0; frame < 11 * 60 && s.netRunId == 11; ++frame) game->frameUpdate(game->frameInput, kFrame);
+    for (int frame = 0; frame < 11 * 60 && s.netRunId == 11; ++frame) game->frameUpdate(game->commandLatch.input, kFrame);
     EXPECT_NE(s.netRunId, 11u) << "a new run for the room";
     EXPECT_EQ(game->sim.simMode, game::SimMode::Running);
 }

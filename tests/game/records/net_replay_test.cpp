@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/core/step_commands.h"
 #include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "game/records/run_setup_codec.h"
@@ -53,8 +54,7 @@ TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
         game::NetSession& s = g.netSession;
         const game::LevelUpOffers& offers = g.sim.levelUpOffers[s.localSlot];
         if (offers.open && !s.cardPickPending && offers.count > 0) {
-            s.pendingCommandExtra = offers.count - 1;
-            s.cardPickPending = true;
+            game::handOverCardPick(g, s.localSlot, offers.count - 1);
         }
     };
     ASSERT_TRUE(peers.waitForRoom());
@@ -94,7 +94,7 @@ TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
     EXPECT_EQ(viewer.netSession.localSlot, 0);
     toTheHorde(viewer);
     const game::ReplayPlayer& player = viewer.replays.replayPlayer;
-    for (int f = 0; f < 4000 && !player.ended; ++f) viewer.fixedStep(testsupport::kPeerFrame, viewer.frameInput);
+    for (int f = 0; f < 4000 && !player.ended; ++f) viewer.fixedStep(testsupport::kPeerFrame, viewer.commandLatch.input);
     EXPECT_TRUE(player.ended);
     EXPECT_FALSE(player.desynchronised) << player.desyncReason;
     EXPECT_EQ(player.stepCounter, done.steps);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/online/input_command.h"
+#include "game/core/input_command.h"
 #include "game/town/fountain.h"
 #include "game/records/replay_classes.h"
 #include "game/records/run_setup.h"

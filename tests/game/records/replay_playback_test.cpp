@@ -15,7 +15,7 @@
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/records/byte_append.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"
@@ -63,7 +63,7 @@ protected:
 
     // Fixed steps until the replay ends (or the cap).
     void playToEnd(int cap = 2000) {
-        for (int i = 0; i < cap && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < cap && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->commandLatch.input);
     }
 
     testsupport::ProgressSaveSwitch saving{false};
@@ -164,7 +164,7 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         // An ended replay stays frozen.
         const std::uint32_t hash = g->stateHash();
         const std::uint64_t at = p.readPosition;
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
         EXPECT_EQ(g->stateHash(), hash);
         EXPECT_EQ(p.readPosition, at);
     }
@@ -187,11 +187,11 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
         if (!c.endRecordNext) appendSame(s, 0, 5);
         g = std::make_unique<Game>();
         ASSERT_TRUE(startPlayback(*g, townSetup(), s));
-        for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->commandLatch.input);
         ASSERT_FALSE(g->replays.replayPlayer.ended);
         g->sim.levelUpOffers[0].open = true;
         g->sim.simMode = game::SimMode::LevelUpChoice;
-        for (int i = 0; i < 3 && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < 3 && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->commandLatch.input);
         EXPECT_TRUE(g->replays.replayPlayer.ended);
         EXPECT_EQ(g->replays.replayPlayer.desynchronised, c.desynchronised);
         EXPECT_EQ(g->replays.replayPlayer.desyncReason, c.desynchronised ? "karta" : "");
@@ -211,7 +211,7 @@ TEST_F(ReplayPlayback, RecordedInputDrivesTheHeroWithoutTurningItsCamera) {
     ASSERT_TRUE(startPlayback(*g, townSetup(), s));
     const glm::vec2 start = g->sim.heroes[0].position;
     const float yaw = g->frameState.heroCameras[0].yaw;
-    for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
+    for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->commandLatch.input);
 
     EXPECT_FALSE(g->replays.replayPlayer.ended);
     EXPECT_EQ(g->sim.stepInputs[0].aimAngle, game::quantizeCommand(c).aimAngle);
@@ -233,11 +233,11 @@ TEST_F(ReplayPlayback, TheCameraIsOnlyTheViewAReplayStillAgreesWhereverItLooks) 
     live->startRun();
     ASSERT_TRUE(live->replays.replayRecorder.recording);
     for (int step = 0; step < kSteps; ++step) {
-        live->frameInput.move = {step % 200 < 150 ? 0.6f : -0.4f, 1.0f};
+        live->commandLatch.input.move = {step % 200 < 150 ? 0.6f : -0.4f, 1.0f};
         live->frameState.heroCameras[0].yaw = 0.013f * static_cast<float>(step);
-        if (step % 90 == 0) live->jumpPressed[0] = 1;
+        if (step % 90 == 0) live->commandLatch.jumpPressed[0] = 1;
         testsupport::takeFirstCards(*live);
-        live->fixedStep(kDt, live->frameInput);
+        live->fixedStep(kDt, live->commandLatch.input);
     }
     ASSERT_FALSE(live->menus.runEnded);
     const std::uint32_t hash = live->stateHash();
@@ -252,7 +252,7 @@ TEST_F(ReplayPlayback, TheCameraIsOnlyTheViewAReplayStillAgreesWhereverItLooks) 
             if (turnCameras) {
                 for (game::HeroCamera& camera : g->frameState.heroCameras) camera.yaw = yaw;
             }
-            g->fixedStep(kDt, g->frameInput);
+            g->fixedStep(kDt, g->commandLatch.input);
         }
         EXPECT_TRUE(g->replays.replayPlayer.ended);
         EXPECT_FALSE(g->replays.replayPlayer.desynchronised) << g->replays.replayPlayer.desyncReason;
@@ -268,9 +268,9 @@ TEST_F(ReplayPlayback, JoinRecordsSpawnTheHeroWithItsClass) {
     appendSame(s, 0, 1);
     appendInput(s, 2, 0.5f);
     ASSERT_TRUE(startPlayback(*g, townSetup(), s));
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_FALSE(g->sim.heroes[2].joined);
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_TRUE(g->sim.heroes[2].joined);
     EXPECT_EQ(g->sim.heroes[2].heroClass, 3);
     EXPECT_FALSE(g->replays.replayPlayer.desynchronised);
@@ -393,7 +393,7 @@ TEST_F(ReplayPlayback, EndingGivesTheUserStateBackButKeepsTheSettings) {
     ASSERT_TRUE(startPlayback(*g, setup, s));
     g->sim.heroes[1].joined = true;
     g->progress.settings.musicVolume = 0.8f;  // changed in the pause menu during playback
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
 
     // Not ended, not asked to leave: the frame update leaves it playing.
     engine::Input input;
@@ -431,7 +431,7 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
     {
         Game recorded;
         ASSERT_TRUE(startPlayback(recorded, townSetup(), plain));
-        for (int i = 0; i < 3; ++i) recorded.fixedStep(kDt, recorded.frameInput);
+        for (int i = 0; i < 3; ++i) recorded.fixedStep(kDt, recorded.commandLatch.input);
         whole.push_back('E');
         game::appendU32(whole, 3);
         game::appendU32(whole, recorded.stateHash());
@@ -451,7 +451,7 @@ TEST_F(ReplayPlayback, CheckModeLogsTheVerdictAndQuitsOnceEnded) {
         EXPECT_TRUE(g->replays.replayPlayer.checkMode);
         engine::Input input;
         if (c.endEarly) {
-            g->fixedStep(kDt, g->frameInput);
+            g->fixedStep(kDt, g->commandLatch.input);
             g->replays.replayPlayer.exitRequested = true;
         } else {
             playToEnd();
@@ -485,7 +485,7 @@ TEST_F(ReplayPlayback, AReplayWhoseHeroesAreAllDownEndsWithoutAnEndRecord) {
         g->replays.quitAfterReplay = true;
         testsupport::LogCapture log;
         ASSERT_TRUE(startPlayback(*g, townSetup(), s));
-        for (int i = 0; i < 6; ++i) g->fixedStep(kDt, g->frameInput);
+        for (int i = 0; i < 6; ++i) g->fixedStep(kDt, g->commandLatch.input);
         ASSERT_FALSE(g->replays.replayPlayer.ended);
 
         game::HeroState& hero = g->sim.heroes[0];
@@ -512,13 +512,13 @@ TEST_F(ReplayPlayback, AnEndedRunReadsTheEndRecordInTheSameStep) {
     s.push_back('E');
     game::appendU32(s, 1);
     ASSERT_TRUE(startPlayback(*g, setup, {}));
-    g->fixedStep(kDt, g->frameInput);  // an empty stream ends at the first command
+    g->fixedStep(kDt, g->commandLatch.input);  // an empty stream ends at the first command
     ASSERT_TRUE(g->replays.replayPlayer.ended);
 
     // A fresh start: one step, then the run ends inside the next one.
     g = std::make_unique<Game>();
     ASSERT_TRUE(startPlayback(*g, setup, s));
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
     const std::uint32_t hash = g->stateHash();
     game::appendU32(g->replays.replayPlayer.stream, hash);
     g->endRun();

@@ -11,7 +11,7 @@
 #include "engine/runner/input.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 #include "game/records/progress.h"
 #include "game/records/replay_stream.h"
 #include "support/log_capture.h"
@@ -33,9 +33,9 @@ protected:
 
     // One step with the hero walking at the given stick and camera heading.
     void step(float moveY, float yaw) {
-        g->frameInput.move = {0.0f, moveY};
+        g->commandLatch.input.move = {0.0f, moveY};
         g->frameState.heroCameras[0].yaw = yaw;
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
     }
 
     testsupport::ProgressSaveSwitch saving{false};

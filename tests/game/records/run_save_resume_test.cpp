@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/core/level_up.h"
+#include "game/core/step_commands.h"
 #include "game/core/version.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"
@@ -44,25 +48,26 @@ void feedScript(Game& g, int step) {
         move = {-0.7f, 0.7f};
         yaw = 2.5f;
     }
-    g.frameInput.move = move;
-    g.frameInput.jumpHeld = step % 100 < 8;
-    g.frameInput.slideHeld = phase >= 300 && (step / 25) % 2 == 0;
+    g.commandLatch.input.move = move;
+    g.commandLatch.input.jumpHeld = step % 100 < 8;
+    g.commandLatch.input.slideHeld = phase >= 300 && (step / 25) % 2 == 0;
     g.frameState.heroCameras[0].yaw = yaw;
-    if (step % 100 == 0) g.jumpPressed[0] = 1;
-    if (step % 330 == 200) g.abilityPressed[0] = 1;
+    if (step % 100 == 0) g.commandLatch.jumpPressed[0] = 1;
+    if (step % 330 == 200) g.commandLatch.abilityPressed[0] = 1;
 }
 
 void play(Game& g, int from, int to) {
     for (int step = from; step < to; ++step) {
         feedScript(g, step);
         testsupport::takeFirstCards(g);
-        g.fixedStep(kDt, g.frameInput);
+        g.fixedStep(kDt, g.commandLatch.input);
     }
 }
 
 // The program started anew: the title reads the save, "Kontynuuj wyprawę" starts the resume and
 // the frames re-simulate it, one batch each.
-std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000) {
+// watch, when given, sees the game after every frame.
+std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000, const std::function<void(const Game&)>& watch = {}) {
     auto g = std::make_unique<Game>();
     g->setScreen(Screen::Title);
     EXPECT_TRUE(g->runSaveState.runSave.exists);
@@ -70,7 +75,8 @@ std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000) {
     if (!g->resumeSavedRun()) return g;
     for (int frame = 0; frame < maxFrames && g->runSaveState.resuming; ++frame) {
         g->runSaveState.resumeFrameGuard = false;
-        for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->frameInput);
+        for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->commandLatch.input);
+        if (watch) watch(*g);
     }
     return g;
 }
@@ -128,8 +134,21 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
 void walkToward(Game& g, glm::vec2 target) {
     const glm::vec2 d = target - g.sim.heroes[0].position;
     g.frameState.heroCameras[0].yaw = engine::detAtan2(d.x, -d.y);
-    g.frameInput.move = {0.0f, 1.0f};
-    g.fixedStep(kDt, g.frameInput);
+    g.commandLatch.input.move = {0.0f, 1.0f};
+    g.fixedStep(kDt, g.commandLatch.input);
+}
+
+// Rounds the square's middle, into line with the exit portal and through it onto stage 1 (for
+// half a minute at most); afterStep, when given, sees the game after every step.
+void walkOutOfTheTown(Game& g, const std::function<void()>& afterStep = {}) {
+    for (int i = 0; i < 60 * 30 && g.sim.world.inTown; ++i) {
+        const glm::vec2 at = g.sim.heroes[0].position;
+        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
+                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
+                                                                         : glm::vec2(0.0f, -16.0f);
+        walkToward(g, target);
+        if (afterStep) afterStep();
+    }
 }
 
 // A run started in the town whose hero changed class at the fountain before the first stage:
@@ -140,19 +159,12 @@ TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash
     original->menus.menuHeroClass[0] = 0;
     original->startTownRun();
     ASSERT_TRUE(original->runSaveState.runSavable);
-    for (int i = 0; i < 20; ++i) original->fixedStep(kDt, original->frameInput);
+    for (int i = 0; i < 20; ++i) original->fixedStep(kDt, original->commandLatch.input);
     original->requestHeroChange(0, 3);
-    original->fixedStep(kDt, original->frameInput);
+    original->fixedStep(kDt, original->commandLatch.input);
     ASSERT_EQ(original->sim.heroes[0].heroClass, 3);
 
-    // Round the square's middle, into line with the exit portal and through it onto stage 1.
-    for (int i = 0; i < 60 * 30 && original->sim.world.inTown; ++i) {
-        const glm::vec2 at = original->sim.heroes[0].position;
-        const glm::vec2 target = at.y > -5.5f                            ? glm::vec2(3.0f, -6.5f)
-                                 : at.y > -8.5f && std::abs(at.x) > 0.6f ? glm::vec2(0.0f, -9.0f)
-                                                                         : glm::vec2(0.0f, -16.0f);
-        walkToward(*original, target);
-    }
+    walkOutOfTheTown(*original);
     ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
     ASSERT_EQ(original->sim.world.stage, 1);
     play(*original, 0, 600);
@@ -169,6 +181,132 @@ TEST_F(RunSaveResume, ATownRunThatChangedClassAtTheFountainResumesToTheSavedHash
     EXPECT_EQ(resumed->sim.heroes[0].heroClass, 3);
     EXPECT_TRUE(resumed->runSaveState.runSavable);
     EXPECT_TRUE(fs::exists(runSavePath(*resumed))) << "the run goes on from its save";
+}
+
+// A choice's mark on hero 0: its class, and what the picked card raises.
+int cardMark(const Game& g, game::LevelUpOffer card) {
+    const game::HeroState& hero = g.sim.heroes[0];
+    switch (card.kind) {
+        case game::level_up::NewWeapon:
+        case game::level_up::WeaponLevel:
+            return hero.weapons[card.index].level;
+        case game::level_up::Evolution:
+            return hero.weapons[card.index].evolved ? 1 : 0;
+        case game::level_up::StatUpgrade:
+            return hero.stats[card.index];
+        default:
+            return -1;
+    }
+}
+
+// A run watched between fixed steps: the state hash at each step count seen, and the first step
+// count at which the new class and the picked card had acted.
+struct ChoiceTrace {
+    std::map<std::uint32_t, std::uint32_t> hashAt;
+    std::uint32_t classSeen = 0;
+    std::uint32_t cardSeen = 0;
+
+    void watch(const Game& g, std::uint32_t steps, std::uint8_t newClass, game::LevelUpOffer card, int cardBefore) {
+        hashAt[steps] = g.stateHash();
+        if (classSeen == 0 && g.sim.heroes[0].heroClass == newClass) classSeen = steps;
+        if (cardSeen == 0 && cardMark(g, card) > cardBefore) cardSeen = steps;
+    }
+};
+
+// The step counts at which a playback was watched must show the state the run had at each, and
+// each choice first at the first of them at or after the step the run saw it: a choice made one
+// step early or late anywhere in between changes the hash of every later count.
+void expectSameChoiceSteps(const ChoiceTrace& run, const ChoiceTrace& playback, const char* what) {
+    ASSERT_FALSE(playback.hashAt.empty()) << what;
+    for (const auto& [steps, hash] : playback.hashAt) {
+        const auto original = run.hashAt.find(steps);
+        if (original == run.hashAt.end()) continue;  // a count the run passed while the cards were open
+        EXPECT_EQ(hash, original->second) << what << ": step " << steps;
+    }
+    const auto firstAtOrAfter = [&playback](std::uint32_t step) {
+        const auto at = playback.hashAt.lower_bound(step);
+        return at == playback.hashAt.end() ? 0u : at->first;
+    };
+    EXPECT_EQ(playback.classSeen, firstAtOrAfter(run.classSeen)) << what;
+    EXPECT_EQ(playback.cardSeen, firstAtOrAfter(run.cardSeen)) << what;
+}
+
+// A solo town run changes class at the fountain and later picks a card at the card screen, each
+// at a step the test knows; its replay at 8x and its resume from a save make each at that step.
+TEST_F(RunSaveResume, AClassChangeAndACardPickActAtTheSameStepInTheRunItsReplayAndItsResume) {
+    constexpr std::uint8_t kNewClass = 2;
+    auto original = std::make_unique<Game>();
+    original->sim.requestedSeed = 8080;
+    original->menus.menuHeroClass[0] = 0;
+    original->startTownRun();
+    const auto steps = [&original] { return original->replays.replayRecorder.stepCounter; };
+    ChoiceTrace run;
+    game::LevelUpOffer card{game::level_up::StatUpgrade, 0};
+    int cardBefore = 1 << 30;
+    const auto step = [&] {
+        original->fixedStep(kDt, original->commandLatch.input);
+        run.watch(*original, steps(), kNewClass, card, cardBefore);
+    };
+
+    for (int i = 0; i < 20; ++i) step();
+    const std::uint32_t classAsked = steps();
+    original->requestHeroChange(0, kNewClass);
+    step();
+    ASSERT_EQ(run.classSeen, classAsked + 1) << "the change acts in the step after the request";
+
+    // Out of the town by its exit portal, onto stage 1, to the first card screen.
+    walkOutOfTheTown(*original, [&] { run.watch(*original, steps(), kNewClass, card, cardBefore); });
+    ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
+    for (int i = 0; i < 6000 && !original->sim.levelUpOffers[0].open; ++i) {
+        feedScript(*original, i);
+        step();
+    }
+    const game::LevelUpOffers& offers = original->sim.levelUpOffers[0];
+    ASSERT_TRUE(offers.open) << "no card screen on stage 1";
+    int pick = -1;
+    // A new weapon is left out: the class the hero began with may have owned it.
+    for (int i = 0; i < offers.count && pick < 0; ++i) {
+        card = offers.offers[i];
+        if (card.kind != game::level_up::NewWeapon && cardMark(*original, card) >= 0) pick = i;
+    }
+    ASSERT_GE(pick, 0) << "no card that raises a weapon level or a stat";
+    cardBefore = cardMark(*original, card);
+    const std::uint32_t cardPicked = steps();
+    game::handOverCardPick(*original, 0, pick);  // the card screen's own way
+    ASSERT_FALSE(original->sim.levelUpOffers[0].open);
+    for (int i = 0; i < 300; ++i) {
+        feedScript(*original, i);
+        testsupport::takeFirstCards(*original);
+        step();
+    }
+    ASSERT_EQ(run.cardSeen, cardPicked + 1) << "a solo pick acts in the next step, as the change did";
+    ASSERT_FALSE(original->menus.runEnded);
+    const std::uint32_t savedHash = original->stateHash();
+    ASSERT_TRUE(original->saveRun());
+
+    // The resume, watched between its batches of re-simulated steps.
+    ChoiceTrace resumedTrace;
+    auto resumed = resumeInNewGame(2000, [&](const Game& g) {
+        const game::ReplayPlayer& player = g.replays.replayPlayer;
+        const std::uint32_t at = player.playing ? player.stepCounter : g.replays.replayRecorder.stepCounter;
+        resumedTrace.watch(g, at, kNewClass, card, cardBefore);
+    });
+    ASSERT_FALSE(resumed->runSaveState.resuming);
+    EXPECT_EQ(resumed->stateHash(), savedHash);
+    expectSameChoiceSteps(run, resumedTrace, "resume");
+
+    // The replay at 8x, watched between its fixed steps.
+    const game::FinishedRecording done = game::takeFinishedRecording(*original);
+    ChoiceTrace replayTrace;
+    auto replay = std::make_unique<Game>();
+    ASSERT_TRUE(startPlayback(*replay, done.setup, done.stream));
+    replay->replays.replayPlayer.speed = 8;
+    for (int frame = 0; frame < 2000 && !replay->replays.replayPlayer.ended; ++frame) {
+        replay->fixedStep(kDt, replay->commandLatch.input);
+        replayTrace.watch(*replay, replay->replays.replayPlayer.stepCounter, kNewClass, card, cardBefore);
+    }
+    EXPECT_FALSE(replay->replays.replayPlayer.desynchronised) << replay->replays.replayPlayer.desyncReason;
+    expectSameChoiceSteps(run, replayTrace, "replay at 8x");
 }
 
 TEST_F(RunSaveResume, ASaveOfNoStepsFinishesAtOnce) {

@@ -44,7 +44,7 @@ protected:
     // One frame with these presses and the step that follows it.
     void frame(engine::Input in = engine::Input()) {
         g->frameUpdate(in, kDt);
-        g->fixedStep(kDt, g->frameInput);
+        g->fixedStep(kDt, g->commandLatch.input);
     }
     // One frame update without a step.
     void update(engine::Input in = engine::Input()) { g->frameUpdate(in, kDt); }
@@ -72,14 +72,14 @@ TEST_F(FountainPanel, TheUseKeyAtTheSpringOpensItOnTheHerosClass) {
     EXPECT_EQ(g->menus.fountainHero, 0);
     EXPECT_EQ(g->menus.fountainClass, 2);
     EXPECT_EQ(g->menus.fountainCursor, 2);
-    EXPECT_EQ(g->usePressed[0], 0) << "the press opened the panel and reached no step";
+    EXPECT_EQ(g->commandLatch.usePressed[0], 0) << "the press opened the panel and reached no step";
 
     // Away from the spring the key is the hero's again.
     g->menus.fountainOpen = 0;
     standAt(spring + glm::vec2(0.0f, 8.0f));
     update(use());
     EXPECT_EQ(g->menus.fountainOpen, 0);
-    EXPECT_EQ(g->usePressed[0], 1);
+    EXPECT_EQ(g->commandLatch.usePressed[0], 1);
 }
 
 TEST_F(FountainPanel, EscapeBackUseAndCloseEachCloseItWithoutThePauseScreen) {
@@ -97,7 +97,7 @@ TEST_F(FountainPanel, EscapeBackUseAndCloseEachCloseItWithoutThePauseScreen) {
         ASSERT_EQ(g->menus.fountainOpen, 1) << way.what;
         frame(way.press);
         EXPECT_EQ(g->menus.fountainOpen, 0) << way.what;
-        EXPECT_FALSE(g->frameInput.pause) << way.what;
+        EXPECT_FALSE(g->commandLatch.input.pause) << way.what;
         EXPECT_EQ(g->sim.simMode, game::SimMode::Running) << way.what;
     }
 
@@ -126,7 +126,7 @@ TEST_F(FountainPanel, WhileOpenTheHeroStandsStill) {
     for (int i = 0; i < 30; ++i) frame(walk);
     EXPECT_EQ(g->sim.heroes[0].position, at);
     EXPECT_EQ(g->frameState.heroCameras[0].yaw, yaw);
-    EXPECT_EQ(g->abilityPressed[0], 0);
+    EXPECT_EQ(g->commandLatch.abilityPressed[0], 0);
     EXPECT_EQ(g->menus.fountainOpen, 1);
 }
 
@@ -152,7 +152,7 @@ TEST_F(FountainPanel, OnTheLastClassDownLandsOnChooseTheSameClassWhichIsRefused)
     EXPECT_EQ(g->menus.fountainClass, 3);
     frame(key(&engine::Input::confirm));
     EXPECT_EQ(g->sim.heroes[0].heroClass, 3);
-    EXPECT_EQ(g->sim.pendingHeroChange[0], -1);
+    EXPECT_EQ(g->commandLatch.pendingExtra[0], -1);
 }
 
 TEST_F(FountainPanel, WithASavedRunTheClassesAreGoneAndBackAnswersTheConfirmation) {

@@ -127,24 +127,23 @@ TEST_F(FountainRules, ChoosingAClassAsksForTheChangeAndKeepsItForTheNextRun) {
     EXPECT_EQ(game->menus.fountainClass, 0);
     game->progress.unlocked[3] = 0;
     game->activateFountainEntry(kClass3);
-    EXPECT_EQ(game->sim.pendingHeroChange[0], -1);
+    EXPECT_EQ(game->commandLatch.pendingExtra[0], -1);
     EXPECT_EQ(game->menus.fountainClass, 0) << "a refused entry selects nothing";
 
     // Another class goes on to "choose" at once.
     game->activateFountainEntry(kClass2);
     EXPECT_EQ(game->menus.fountainClass, 2);
-    EXPECT_EQ(game->sim.pendingHeroChange[0], 64 + 2);
+    EXPECT_EQ(game->commandLatch.pendingExtra[0], 64 + 2);
     EXPECT_EQ(game->menus.menuHeroClass[0], 2);
     EXPECT_EQ(game->sim.heroes[0].heroClass, 0) << "the step makes the change";
-    EXPECT_EQ(game->takePendingHeroChange(0), 66);
-    EXPECT_EQ(game->takePendingHeroChange(0), -1) << "taken once";
+    EXPECT_EQ(game->commandLatch.takeExtra(0), 66);
+    EXPECT_EQ(game->commandLatch.takeExtra(0), -1) << "taken once";
 
-    // In a network game the request goes into the next network command instead; a later slot
-    // keeps the second player's menu class.
+    // In a network game the request waits in the same place for the slot's next command; a
+    // later slot keeps the second player's menu class.
     game->netSession.netMode = NetMode::Host;
     game->requestHeroChange(2, 1);
-    EXPECT_EQ(game->netSession.pendingCommandExtra, 65);
-    EXPECT_EQ(game->sim.pendingHeroChange[2], -1);
+    EXPECT_EQ(game->commandLatch.pendingExtra[2], 65);
     EXPECT_EQ(game->menus.menuHeroClass[1], 1);
 }
 

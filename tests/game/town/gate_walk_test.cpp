@@ -92,11 +92,11 @@ protected:
         const float yaw = g.frameState.heroCameras[0].yaw;
         const float c = std::cos(yaw);
         const float s = std::sin(yaw);
-        g.frameInput.move = {along.x * c + along.y * s, along.x * s - along.y * c};
-        g.frameUpdate(g.frameInput, dt);
+        g.commandLatch.input.move = {along.x * c + along.y * s, along.x * s - along.y * c};
+        g.frameUpdate(g.commandLatch.input, dt);
         const engine::StepResult steps = engine::runFixedSteps(accumulator, dt, kStep, 5, [&] {
             g.sim.heroes[0].invulnerable = 5.0f;
-            g.fixedStep(kStep, g.frameInput);
+            g.fixedStep(kStep, g.commandLatch.input);
             if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUpOffers[0].open)
                 g.applyLevelUpChoice(0, &g.sim.levelUpOffers[0].offers[0]);
             return false;

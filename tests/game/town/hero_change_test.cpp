@@ -146,14 +146,14 @@ TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
     g->menus.menuHeroClass[0] = 0;
     g->startTownRun();
     ASSERT_TRUE(g->replays.replayRecorder.recording);
-    for (int i = 0; i < 30; ++i) g->fixedStep(kDt, g->frameInput);
+    for (int i = 0; i < 30; ++i) g->fixedStep(kDt, g->commandLatch.input);
 
     g->requestHeroChange(0, 2);
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_EQ(g->sim.heroes[0].heroClass, 2);
     EXPECT_EQ(g->sim.stepInputs[0].extra, 66);
-    EXPECT_EQ(g->sim.pendingHeroChange[0], -1);
-    for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->frameInput);
+    EXPECT_EQ(g->commandLatch.pendingExtra[0], -1);
+    for (int i = 0; i < 60; ++i) g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_EQ(g->sim.stepInputs[0].extra, 255) << "the byte rides in one command only";
 
     // The header keeps the class the run started with; the change is in the stream, which the
@@ -170,7 +170,7 @@ TEST(HeroChangeRun, TheChangeRidesInTheRecordedCommandAndPlaysBackInAgreement) {
 
     auto watcher = std::make_unique<Game>();
     ASSERT_TRUE(startPlayback(*watcher, setup, stream));
-    for (int i = 0; i < 400 && !watcher->replays.replayPlayer.ended; ++i) watcher->fixedStep(kDt, watcher->frameInput);
+    for (int i = 0; i < 400 && !watcher->replays.replayPlayer.ended; ++i) watcher->fixedStep(kDt, watcher->commandLatch.input);
     EXPECT_TRUE(watcher->replays.replayPlayer.ended);
     EXPECT_FALSE(watcher->replays.replayPlayer.desynchronised) << watcher->replays.replayPlayer.desyncReason;
     EXPECT_EQ(watcher->sim.heroes[0].heroClass, 2);

@@ -298,16 +298,16 @@ TEST_F(HouseTools, BuildModeKeysTypingEscapeAndTheStoreyOnEntry) {
     // In build mode the hero stands still and Esc leaves it without opening the pause screen.
     testsupport::placeHero(g, spot, ground + 0.12f);
     g.setBuildMode(true);
-    g.frameInput.move = {1.0f, 0.0f};
-    g.frameInput.jumpPressed = true;
+    g.commandLatch.input.move = {1.0f, 0.0f};
+    g.commandLatch.input.jumpPressed = true;
     game::applyHouseBuildInput(g, HouseBuildKeys{}, 0.016f);
-    EXPECT_EQ(g.frameInput.move, glm::vec2(0.0f));
-    EXPECT_FALSE(g.frameInput.jumpPressed);
+    EXPECT_EQ(g.commandLatch.input.move, glm::vec2(0.0f));
+    EXPECT_FALSE(g.commandLatch.input.jumpPressed);
     EXPECT_EQ(g.houseBuild.on, 1);
-    g.frameInput.pause = true;
+    g.commandLatch.input.pause = true;
     game::applyHouseBuildInput(g, HouseBuildKeys{}, 0.016f);
     EXPECT_EQ(g.houseBuild.on, 0);
-    EXPECT_FALSE(g.frameInput.pause);
+    EXPECT_FALSE(g.commandLatch.input.pause);
 
     // Leaving the island ends build mode on the next frame.
     g.setBuildMode(true);

@@ -202,47 +202,47 @@ TEST_F(IslandAltar, EOpensThePanelBesideTheAltarAndEscClosesItWithoutPausing) {
     const glm::vec2 altar = game::altarPosition();
     testsupport::placeHero(*g, altar + glm::vec2(5.0f, 0.0f), g->groundHeight(altar));
 
-    g->frameInput.use = true;
+    g->commandLatch.input.use = true;
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen) << "5 m away";
 
     testsupport::placeHero(*g, altar + glm::vec2(3.0f, 0.0f), g->groundHeight(altar));
-    clearKeys(g->frameInput);
-    g->frameInput.use = true;
+    clearKeys(g->commandLatch.input);
+    g->commandLatch.input.use = true;
     g->toggleAltarPanel();
     ASSERT_TRUE(g->menus.altarPanelOpen);
-    EXPECT_FALSE(g->frameInput.use) << "the press opened the panel and does nothing else";
+    EXPECT_FALSE(g->commandLatch.input.use) << "the press opened the panel and does nothing else";
 
     // While it is open the hero stands still.
-    clearKeys(g->frameInput);
-    g->frameInput.move = {1.0f, 0.0f};
-    g->frameInput.jumpPressed = true;
+    clearKeys(g->commandLatch.input);
+    g->commandLatch.input.move = {1.0f, 0.0f};
+    g->commandLatch.input.jumpPressed = true;
     g->toggleAltarPanel();
     EXPECT_TRUE(g->menus.altarPanelOpen);
-    EXPECT_EQ(g->frameInput.move, glm::vec2(0.0f));
-    EXPECT_FALSE(g->frameInput.jumpPressed);
+    EXPECT_EQ(g->commandLatch.input.move, glm::vec2(0.0f));
+    EXPECT_FALSE(g->commandLatch.input.jumpPressed);
     EXPECT_FALSE(g->canUseBuildMode()) << "no building while the panel is open";
 
-    clearKeys(g->frameInput);
-    g->frameInput.pause = true;
+    clearKeys(g->commandLatch.input);
+    g->commandLatch.input.pause = true;
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen);
-    EXPECT_FALSE(g->frameInput.pause) << "Esc closed the panel and did not pause";
+    EXPECT_FALSE(g->commandLatch.input.pause) << "Esc closed the panel and did not pause";
 
     // Walking away closes it too.
-    clearKeys(g->frameInput);
-    g->frameInput.use = true;
+    clearKeys(g->commandLatch.input);
+    g->commandLatch.input.use = true;
     g->toggleAltarPanel();
     ASSERT_TRUE(g->menus.altarPanelOpen);
     testsupport::placeHero(*g, altar + glm::vec2(4.0f, 0.0f), g->groundHeight(altar));
-    clearKeys(g->frameInput);
+    clearKeys(g->commandLatch.input);
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen);
 
     // In a network game the altar does not open.
     g->netSession.netMode = game::NetMode::Host;
     testsupport::placeHero(*g, altar + glm::vec2(1.0f, 0.0f), g->groundHeight(altar));
-    g->frameInput.use = true;
+    g->commandLatch.input.use = true;
     g->toggleAltarPanel();
     EXPECT_FALSE(g->menus.altarPanelOpen);
     g->netSession.netMode = game::NetMode::None;

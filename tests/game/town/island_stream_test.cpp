@@ -267,8 +267,8 @@ TEST_F(IslandRunStart, NetworkGamesAndPlaybackStartWithoutTheIsland) {
     setup.seed = 5;
     const Bytes stream = {'I', 0, 0, 0, 0, 0, 0, 255, 'D', 0};
     ASSERT_TRUE(game::startPlayback(*g, setup, stream));
-    g->fixedStep(kDt, g->frameInput);
-    g->fixedStep(kDt, g->frameInput);
+    g->fixedStep(kDt, g->commandLatch.input);
+    g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_FALSE(g->replays.replayPlayer.desynchronised) << g->replays.replayPlayer.desyncReason;
     EXPECT_EQ(g->sim.liveHouse.countPieces(), 0);
     EXPECT_EQ(g->sim.upgradesInEffect[2], 0);
@@ -327,8 +327,8 @@ TEST_F(IslandRunStart, ARecordedRunWithIslandChangesPlaysBackToTheSameIslandAndH
         houses.push_back(g->sim.liveHouse);
         levels.push_back({g->sim.upgradesInEffect[0], g->sim.upgradesInEffect[1], g->sim.upgradesInEffect[2],
                           g->sim.upgradesInEffect[3]});
-        g->frameInput.move = {step % 160 < 80 ? 0.7f : -0.5f, step % 100 < 50 ? 1.0f : -1.0f};
-        g->fixedStep(kDt, g->frameInput);
+        g->commandLatch.input.move = {step % 160 < 80 ? 0.7f : -0.5f, step % 100 < 50 ? 1.0f : -1.0f};
+        g->fixedStep(kDt, g->commandLatch.input);
     }
     ASSERT_EQ(g->sim.heroes[0].dog.level, 4);
     ASSERT_FALSE(houses.back() == saved.house);
@@ -341,7 +341,7 @@ TEST_F(IslandRunStart, ARecordedRunWithIslandChangesPlaysBackToTheSameIslandAndH
     ASSERT_TRUE(game::startPlayback(*play, done.setup, done.stream));
     EXPECT_EQ(play->sim.liveHouse.countPieces(), 0) << "the house comes from the stream, not the file";
     for (int step = 0; step < kSteps + 5 && !play->replays.replayPlayer.ended; ++step) {
-        play->fixedStep(kDt, play->frameInput);
+        play->fixedStep(kDt, play->commandLatch.input);
         if (step >= kSteps) continue;
         ASSERT_TRUE(play->sim.liveHouse == houses[static_cast<std::size_t>(step)]) << "step " << step;
         for (int i = 0; i < 4; ++i) ASSERT_EQ(play->sim.upgradesInEffect[i], levels[static_cast<std::size_t>(step)][i]);

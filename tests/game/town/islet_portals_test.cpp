@@ -246,7 +246,7 @@ std::uint32_t walkThroughTheForge(Game& g, bool& reachedForge, bool& cameBack) {
     reachedForge = false;
     cameBack = false;
     for (int i = 0; i < 60 * 40; ++i) {
-        g.fixedStep(kDt, g.frameInput);
+        g.fixedStep(kDt, g.commandLatch.input);
         const std::int32_t isle = g.sim.world.terrain.isleAt(g.sim.heroes[0].position);
         if (isle == 0) reachedForge = true;
         if (reachedForge && isle < 0) cameBack = true;

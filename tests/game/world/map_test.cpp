@@ -190,7 +190,7 @@ TEST(FogOfWar, TheFixedStepUncoversItAroundTheHeroes) {
     g->buildMapImage();
     ASSERT_TRUE(g->sim.heroes[0].joined);
     EXPECT_FALSE(g->isExplored(g->sim.heroes[0].position));
-    g->fixedStep(1.0f / 60.0f, g->frameInput);
+    g->fixedStep(1.0f / 60.0f, g->commandLatch.input);
     EXPECT_TRUE(g->isExplored(g->sim.heroes[0].position));
 }
 

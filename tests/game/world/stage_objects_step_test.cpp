@@ -49,7 +49,7 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         g->sim.bossIntro.active = c.intro;
         g->sim.simMode = c.mode;
 
-        g->usePressed[0] = 1;
+        g->commandLatch.usePressed[0] = 1;
         g->tick(kDt);
         EXPECT_EQ(g->sim.world.shrines[0].uses, c.runs ? 1 : 0);
         EXPECT_EQ(g->sim.world.barrels[0].fuse, c.runs ? 1.6f : -1.0f);

@@ -35,7 +35,7 @@ protected:
 
     // One frame of the interface with only the given presses.
     void frame(bool map = false, bool pause = false, bool confirm = false, bool down = false) {
-        engine::Input& in = game->frameInput;
+        engine::Input& in = game->commandLatch.input;
         in.map = map;
         in.pause = pause;
         in.confirm = confirm;
@@ -169,12 +169,12 @@ TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
     openCards(1);
     game->sim.levelUpCursor[1] = 2;
     frame(false, false, true);
-    EXPECT_EQ(game->netSession.pendingCommandExtra, 2);
+    EXPECT_EQ(game->commandLatch.pendingExtra[1], 2);
     EXPECT_TRUE(game->netSession.cardPickPending);
     EXPECT_TRUE(game->sim.levelUpOffers[1].open);
     frame(false, false, true, true);
     EXPECT_EQ(game->sim.levelUpCursor[1], 0);
-    EXPECT_EQ(game->netSession.pendingCommandExtra, 2);
+    EXPECT_EQ(game->commandLatch.pendingExtra[1], 2);
 }
 
 // A windowed autotest picks a card by itself once the choice has been open a moment, drawing from
@@ -210,13 +210,13 @@ TEST_F(HudFrame, PromptPrefixMarksTheInteractionAndGoesOnceTouched) {
     };
     for (const auto& c : cases) {
         game->frameState.interactionAvailable = false;
-        game->frameInput.touchSeen = c.touched;
+        game->commandLatch.input.touchSeen = c.touched;
         const char* shown = game->stripPromptPrefix(c.text);
         EXPECT_STREQ(shown, c.shown) << c.text;
         EXPECT_EQ(game->frameState.interactionAvailable, c.available) << c.text;
     }
     // The text itself is never written: the same literal keeps its hint for the next caller.
-    game->frameInput.touchSeen = true;
+    game->commandLatch.input.touchSeen = true;
     EXPECT_STREQ(game->stripPromptPrefix(prompt), "Kup");
     EXPECT_STREQ(prompt, "[E / X] Kup");
     EXPECT_EQ(game->stripPromptPrefix(nullptr), nullptr);

@@ -106,15 +106,15 @@ protected:
 
 TEST_F(PauseFlow, BackResumesIntoTheLevelUpChoiceAndDropsTheUsePresses) {
     g.sim.pausedSimMode = SimMode::LevelUpChoice;
-    g.usePressed[0] = 1;
-    g.usePressed[3] = 1;
+    g.commandLatch.usePressed[0] = 1;
+    g.commandLatch.usePressed[3] = 1;
     g.menus.menuIndex = 2;
     frame();
     EXPECT_EQ(g.sim.simMode, SimMode::Paused);
     frame(navBack());
     EXPECT_EQ(g.sim.simMode, SimMode::LevelUpChoice);
-    EXPECT_EQ(g.usePressed[0], 0);
-    EXPECT_EQ(g.usePressed[3], 0);
+    EXPECT_EQ(g.commandLatch.usePressed[0], 0);
+    EXPECT_EQ(g.commandLatch.usePressed[3], 0);
     EXPECT_EQ(g.menus.menuIndex, 0);
 
     // "Wznów" itself does the same.
@@ -128,7 +128,7 @@ TEST_F(PauseFlow, InANetworkGameResumeOnlyClosesTheOverlay) {
     g.netSession.netMode = game::NetMode::Host;
     g.sim.simMode = SimMode::Running;
     g.netSession.netMenuOpen = true;
-    g.usePressed[1] = 1;
+    g.commandLatch.usePressed[1] = 1;
     g.sim.heroes[2].joined = true;
     g.netSession.localSlot = 2;
     frame();
@@ -136,7 +136,7 @@ TEST_F(PauseFlow, InANetworkGameResumeOnlyClosesTheOverlay) {
     frame(navBack());
     EXPECT_FALSE(g.netSession.netMenuOpen);
     EXPECT_EQ(g.sim.simMode, SimMode::Running);
-    EXPECT_EQ(g.usePressed[1], 1);
+    EXPECT_EQ(g.commandLatch.usePressed[1], 1);
     g.netSession.netMode = game::NetMode::None;
 }
 

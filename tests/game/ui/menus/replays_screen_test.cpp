@@ -357,7 +357,7 @@ protected:
     void SetUp() override { g.replays.replayPlayer.playing = true; }
     void frame(const game::MenuNav& nav, bool pause = false) {
         menu.press(nav);
-        g.frameInput.pause = pause;
+        g.commandLatch.input.pause = pause;
         menu.frames.next();
         drawReplayBar(g);
     }

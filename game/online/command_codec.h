@@ -1,5 +1,5 @@
 #pragma once
-// One player's input for one simulation step, and its 6-byte form. Peers, replays and resumed
+// The 6-byte form of a step command (game/core/input_command.h). Peers, replays and resumed
 // runs all simulate the decoded form, so the local player's command goes through the same
 // encoding before the local simulation uses it (quantizeCommand).
 //
@@ -9,36 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/core/input_command.h"
 #include "game/online/packet.h"
 
 namespace game {
-
-// The five buttons of a command, by bit. Peers and replays carry these bit positions: never
-// renumber.
-enum class CommandButton : int {
-    JumpPressed = 0,
-    JumpHeld = 1,
-    SlideHeld = 2,
-    Use = 3,
-    Ability = 4,
-};
-
-struct InputCommand {
-    static constexpr int kButtonCount = 5;
-    static constexpr std::uint8_t kNoExtra = 255;
-
-    float moveX = 0.0f;               // stick x in [-1, 1]
-    float moveY = 0.0f;               // stick y in [-1, 1]
-    float aimAngle = 0.0f;            // aim and camera heading, radians
-    bool buttons[kButtonCount] = {};  // indexed by CommandButton
-
-    bool pressed(CommandButton button) const { return buttons[static_cast<int>(button)]; }
-    void set(CommandButton button, bool down) { buttons[static_cast<int>(button)] = down; }
-    // 255 nothing; a level-up card index; 64 + class for a change of hero class
-    std::uint8_t extra = kNoExtra;
-};
-
-inline constexpr int kCommandBytes = 6;
 
 // Appends the 6 bytes.
 void encodeCommand(PacketWriter& writer, const InputCommand& command);

@@ -1,4 +1,4 @@
-#include "game/online/input_command.h"
+#include "game/online/command_codec.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,41 @@
+#pragma once
+// What the frame's input becomes before a step takes it. The frame writes the input and latches
+// each press for its hero; the step's command for a slot is then taken from here once (and only
+// once: a press reaches exactly one step). A choice made between steps (a level-up card, a change
+// of hero class) waits here as the slot's extra byte until that slot's next command carries it.
+#include <cstdint>
+
+#include "engine/runner/input.h"
+#include "game/core/hero_state.h"
+#include "game/core/input_command.h"
+
+namespace game {
+
+struct CommandLatch {
+    static constexpr std::int32_t kNoChoice = -1;
+
+    engine::Input input;  // the leading block (valid .. touchButtons) of this frame's record
+    std::uint8_t jumpPressed[kHeroSlots] = {};
+    std::uint8_t usePressed[kHeroSlots] = {};
+    std::uint8_t abilityPressed[kHeroSlots] = {};
+    // The extra byte waiting for each slot's next command: a card index, or kHeroChangeExtra plus
+    // a class; kNoChoice when none waits.
+    std::int32_t pendingExtra[kHeroSlots] = {kNoChoice, kNoChoice, kNoChoice, kNoChoice};
+
+    // Leaves a choice for the slot's next command (a later choice replaces one not yet taken).
+    void holdExtra(int slot, std::int32_t extra) {
+        if (slot >= 0 && slot < kHeroSlots) pendingExtra[slot] = extra;
+    }
+    // The waiting choice, handed over once; kNoChoice when none waits.
+    std::int32_t takeExtra(int slot) {
+        if (slot < 0 || slot >= kHeroSlots) return kNoChoice;
+        const std::int32_t extra = pendingExtra[slot];
+        pendingExtra[slot] = kNoChoice;
+        return extra;
+    }
+    void dropExtras() {
+        for (std::int32_t& extra : pendingExtra) extra = kNoChoice;
+    }
+};
+
+}  // namespace game
