@@ -91,6 +91,18 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
             options.startServer = value;
         } else if (name == "--server-threads") {
             ok = parseInt(value, 1, 64, options.serverThreads);
+        } else if (name == "--store") {
+            options.store = value;
+        } else if (name == "--store-delay-ms") {
+            ok = parseNumber(value, number) && number >= 0 && number <= 1000;
+            options.storeDelayMs = number;
+        } else if (name == "--bus") {
+            options.bus = value;
+        } else if (name == "--processes") {
+            ok = parseInt(value, 1, 2, options.processes);
+        } else if (name == "--side-rate") {
+            ok = parseNumber(value, number) && number >= 0 && number <= 1000;
+            options.sidePerSecond = number;
         } else if (name == "--clients-per-address") {
             ok = parseInt(value, 1, 100000, options.clientsPerAddress);
         } else {
@@ -101,6 +113,14 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
             error = "zla wartosc " + name + " " + value;
             return false;
         }
+    }
+    if (options.processes == 2 && (options.startServer.empty() || options.store.empty() || options.bus.empty())) {
+        error = "--processes 2 wymaga --start-server, --store i --bus";
+        return false;
+    }
+    if (options.storeDelayMs > 0 && options.store.rfind("postgres", 0) != 0) {
+        error = "--store-delay-ms dziala tylko z baza postgresql://";
+        return false;
     }
     return true;
 }

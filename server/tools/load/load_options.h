@@ -20,6 +20,12 @@ struct LoadOptions {
     std::string startServer;          // a server binary to start (on a free port, in a scratch folder)
     int serverThreads = 0;            // its io threads (0: its own default)
     int clientsPerAddress = 32;       // clients that share one loopback address (127.0.0.1 on)
+    // What the started servers are given, and what runs beside the relay.
+    std::string store;                // --store of the started servers (empty: their own SQLite)
+    double storeDelayMs = 0;          // added to every round trip to a PostgreSQL store, through a proxy
+    std::string bus;                  // --bus of the started servers
+    int processes = 1;                // servers to start; with 2 the joining half connects to the second
+    double sidePerSecond = 0;         // logins with a friend request each, per second, while relaying
 };
 
 extern const char* const kLoadUsage;

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,6 +24,8 @@
 #include "server/tools/load/load_options.h"
 #include "server/tools/load/relay_check.h"
 #include "server/tools/load/server_process.h"
+#include "server/tools/load/side_stream.h"
+#include "server/testing/tcp_proxy.h"
 
 namespace {
 
@@ -70,6 +74,26 @@ struct Worker {
     }
 };
 
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return in ? one + " " + five + " " + fifteen : "?";
+}
+
+// True once the file holds `text`, within `seconds`.
+bool logShows(const std::filesystem::path& file, const std::string& text, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (;;) {
+        std::ifstream in(file);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (all.find(text) != std::string::npos) return true;
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 double processSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -95,7 +119,24 @@ int main(int argc, char** argv) {
     }
     raiseDescriptorLimit();
 
-    ServerProcess started;
+    // A database further away: every chunk to and from it waits half the delay on its way.
+    std::unique_ptr<server::testing::TcpProxy> storeProxy;
+    std::string storeUrl = options.store;
+    if (options.storeDelayMs > 0) {
+        storeProxy = std::make_unique<server::testing::TcpProxy>(
+            server::testing::portOf(storeUrl),
+            std::chrono::microseconds(static_cast<std::int64_t>(options.storeDelayMs * 500)));
+        if (!storeProxy->listening()) {
+            std::fprintf(stderr, "BLAD: posrednik bazy nie slucha\n");
+            return 2;
+        }
+        storeUrl = server::testing::withPort(storeUrl, storeProxy->port());
+        std::printf("Baza za posrednikiem: +%.1f ms na zapytanie\n", options.storeDelayMs);
+    }
+
+    std::vector<std::unique_ptr<ServerProcess>> started;
+    std::vector<int> serverPids;
+    if (options.serverPid > 0) serverPids.push_back(options.serverPid);
     if (!options.startServer.empty()) {
         if (!std::filesystem::exists(options.startServer)) {
             std::printf("Pominiete: nie ma serwera %s\n", options.startServer.c_str());
@@ -103,12 +144,27 @@ int main(int argc, char** argv) {
         }
         std::vector<std::string> serverArgs;
         if (options.serverThreads > 0) serverArgs = {"--io-threads", std::to_string(options.serverThreads)};
-        if (!started.start(options.startServer, serverArgs, 20, error)) {
-            std::fprintf(stderr, "BLAD: %s\n", error.c_str());
-            return 2;
+        if (!storeUrl.empty()) serverArgs.insert(serverArgs.end(), {"--store", storeUrl});
+        if (!options.bus.empty()) serverArgs.insert(serverArgs.end(), {"--bus", options.bus});
+        serverPids.clear();
+        for (int i = 0; i < options.processes; ++i) {
+            started.push_back(std::make_unique<ServerProcess>());
+            if (!started.back()->start(options.startServer, serverArgs, 20, error)) {
+                std::fprintf(stderr, "BLAD: %s\n", error.c_str());
+                return 2;
+            }
+            serverPids.push_back(started.back()->pid());
         }
-        options.port = started.port();
-        options.serverPid = started.pid();
+        options.port = started.front()->port();
+        if (options.processes == 2) options.joinPort = started.back()->port();
+        // The processes must know each other before a session spans them.
+        for (const auto& s : started) {
+            if (options.processes == 2 && !logShows(s->logFile(), "dolaczyl", 10)) {
+                std::fprintf(stderr, "BLAD: serwery nie poznaly sie przez szyne (log: %s)\n",
+                             s->logFile().string().c_str());
+                return 2;
+            }
+        }
     }
 
     const int clientCount = options.clients;
@@ -165,7 +221,16 @@ int main(int argc, char** argv) {
     const double setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
 
     bool setupOk = shared.ready.load() == clientCount && shared.failed.load() == 0;
-    std::optional<double> cpuBefore, cpuAfter;
+    std::vector<std::optional<double>> cpuBefore(serverPids.size()), cpuAfter(serverPids.size());
+    std::string loadBefore, loadAfter;
+    SideSettings sideSettings;
+    sideSettings.ports = {static_cast<std::uint16_t>(options.port)};
+    if (options.joinPort != 0) sideSettings.ports.push_back(static_cast<std::uint16_t>(options.joinPort));
+    sideSettings.sourceAddress = 0x7F010001u;  // 127.1.0.1: apart from the relay clients' addresses
+    sideSettings.version = options.version;
+    sideSettings.nickPrefix = "S" + tag + "_";
+    sideSettings.perSecond = options.sidePerSecond;
+    SideStream side(sideSettings);
     double windowSeconds = 0;
     double toolSeconds = 0;
     if (setupOk) {
@@ -175,7 +240,8 @@ int main(int argc, char** argv) {
         const Clock::time_point first = Clock::now() + std::chrono::milliseconds(200);
         const Clock::time_point stop =
             first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-        if (options.serverPid > 0) cpuBefore = processCpuSeconds(options.serverPid);
+        for (std::size_t i = 0; i < serverPids.size(); ++i) cpuBefore[i] = processCpuSeconds(serverPids[i]);
+        loadBefore = loadAverage();
         const Clock::time_point windowStart = Clock::now();
         const double toolBefore = processSeconds();
         for (int i = 0; i < clientCount; ++i) {
@@ -185,11 +251,13 @@ int main(int argc, char** argv) {
                        [client, start, interval, stop] { client->startRelay(start, interval, stop); });
         }
         for (auto& w : workers) asio::post(w->io, [worker = w.get()] { worker->pace(); });
+        side.run(stop);
         const Clock::time_point end =
             stop + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.drainSeconds));
         while (Clock::now() < end && shared.failed.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (options.serverPid > 0) cpuAfter = processCpuSeconds(options.serverPid);
+        for (std::size_t i = 0; i < serverPids.size(); ++i) cpuAfter[i] = processCpuSeconds(serverPids[i]);
+        loadAfter = loadAverage();
         windowSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
         toolSeconds = processSeconds() - toolBefore;
     } else if (shared.failed.load() == 0) {
@@ -197,6 +265,7 @@ int main(int argc, char** argv) {
                     " s (gotowych " + std::to_string(shared.ready.load()) + " z " + std::to_string(clientCount) + ")");
     }
 
+    const SideReport sideReport = side.finish(sideSettings.answerSeconds);
     for (int i = 0; i < clientCount; ++i) {
         auto client = clients[static_cast<std::size_t>(i)];
         asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io, [client] { client->close(); });
@@ -225,18 +294,31 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(lost), static_cast<unsigned long long>(duplicated),
                 static_cast<unsigned long long>(reordered), static_cast<unsigned long long>(corrupt));
     std::printf("Czas przekazania: p50 %.3f ms, p99 %.3f ms, najdluzszy %.3f ms\n", ms(p50), ms(p99), ms(highest));
-    if (cpuBefore && cpuAfter) {
-        const double cpu = *cpuAfter - *cpuBefore;
-        std::printf("CPU serwera: %.2f s w %.1f s (%.1f%% jednego rdzenia)\n", cpu, windowSeconds,
-                    windowSeconds > 0 ? 100.0 * cpu / windowSeconds : 0.0);
-    } else if (options.serverPid > 0) {
-        std::printf("CPU serwera: nie da sie odczytac /proc/%d/stat\n", options.serverPid);
+    for (std::size_t i = 0; i < serverPids.size(); ++i) {
+        const char* which = serverPids.size() > 1 ? (i == 0 ? " 1" : " 2") : "";
+        if (cpuBefore[i] && cpuAfter[i]) {
+            const double cpu = *cpuAfter[i] - *cpuBefore[i];
+            std::printf("CPU serwera%s: %.2f s w %.1f s (%.1f%% jednego rdzenia)\n", which, cpu, windowSeconds,
+                        windowSeconds > 0 ? 100.0 * cpu / windowSeconds : 0.0);
+        } else if (windowSeconds > 0) {
+            std::printf("CPU serwera%s: nie da sie odczytac /proc/%d/stat\n", which, serverPids[i]);
+        }
     }
+    if (windowSeconds > 0)
+        std::printf("Obciazenie maszyny (1, 5, 15 min): przed %s, po %s\n", loadBefore.c_str(), loadAfter.c_str());
+    if (sideReport.started > 0)
+        std::printf("Logowania z zaproszeniem: %llu, z odpowiedzia %llu, nieudane %llu; czas p50 %.1f ms, p99 %.1f ms, "
+                    "najdluzszy %.1f ms\n",
+                    static_cast<unsigned long long>(sideReport.started),
+                    static_cast<unsigned long long>(sideReport.answered),
+                    static_cast<unsigned long long>(sideReport.failed), ms(sideReport.p50), ms(sideReport.p99),
+                    ms(sideReport.highest));
     // The tool's own share shows whether it kept up (its threads' delays count in the relay times).
     if (windowSeconds > 0)
         std::printf("CPU narzedzia: %.2f s w %.1f s (%d watki)\n", toolSeconds, windowSeconds, options.threads);
 
-    const bool serverStopped = options.startServer.empty() || started.stop();
+    bool serverStopped = true;
+    for (auto& s : started) serverStopped = s->stop() && serverStopped;
     const bool clean = lost == 0 && duplicated == 0 && reordered == 0 && corrupt == 0 && sent > 0;
     if (shared.failed.load() > 0) {
         std::lock_guard lock(shared.errorMutex);
@@ -245,6 +327,11 @@ int main(int argc, char** argv) {
     }
     if (!serverStopped) {
         std::printf("WYNIK: BLAD: serwer nie zakonczyl sie czysto po SIGTERM\n");
+        return 1;
+    }
+    if (sideReport.failed > 0) {
+        std::printf("WYNIK: BLAD (logowania z zaproszeniem: %llu nieudanych): %s\n",
+                    static_cast<unsigned long long>(sideReport.failed), sideReport.firstError.c_str());
         return 1;
     }
     std::printf("WYNIK: %s\n", clean ? "OK" : "BLAD");
