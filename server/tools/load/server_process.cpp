@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,18 +28,17 @@ sockaddr_in loopback(std::uint16_t port) {
     return address;
 }
 
-// A port nobody listens on right now (the system's choice for a socket bound to port 0).
-std::uint16_t freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return 0;
-    sockaddr_in address = loopback(0);
-    socklen_t size = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
+// The port a server that was given port 0 logs when it starts listening ("... port N, ..."); 0
+// while its log does not say yet. A port the tool picked and freed itself could be taken by
+// another program before the server binds it, on a machine busy with connections.
+std::uint16_t loggedPort(const std::filesystem::path& log) {
+    static const std::string kStarted = "Serwer gry uruchomiony: port ";
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find(kStarted);
+        if (at != std::string::npos) return static_cast<std::uint16_t>(std::atoi(line.c_str() + at + kStarted.size()));
+    }
+    return 0;
 }
 
 bool accepts(std::uint16_t port) {
@@ -48,6 +48,18 @@ bool accepts(std::uint16_t port) {
     const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return connected;
+}
+
+// The last lines of a file: the folder of a started server goes when the tool ends, so a failure
+// shows what its log said rather than where it was.
+std::string lastLines(const std::filesystem::path& file, int count) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::string out;
+    for (std::size_t i = lines.size() > static_cast<std::size_t>(count) ? lines.size() - count : 0; i < lines.size(); ++i)
+        out += "\n  " + lines[i];
+    return out;
 }
 
 }  // namespace
@@ -68,12 +80,7 @@ bool ServerProcess::start(const std::string& binary, const std::vector<std::stri
         return false;
     }
     folder_ = pattern;
-    port_ = freePort();
-    if (port_ == 0) {
-        error = "brak wolnego portu";
-        return false;
-    }
-    const std::string portText = std::to_string(port_);
+    const std::string portText = "0";
     const std::string dataFolder = (folder_ / "dane").string();
     const std::string log = logFile().string();
     std::vector<char*> argv{const_cast<char*>(binary.c_str()), const_cast<char*>("--port"),
@@ -103,13 +110,14 @@ bool ServerProcess::start(const std::string& binary, const std::vector<std::stri
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = 0;
-            error = "serwer zakonczyl sie przy starcie (log: " + log + ")";
+            error = "serwer zakonczyl sie przy starcie; jego log:" + lastLines(log, 5);
             return false;
         }
-        if (accepts(port_)) return true;
+        if (port_ == 0) port_ = loggedPort(log);
+        if (port_ != 0 && accepts(port_)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error = "serwer nie slucha na porcie " + portText;
+    error = "serwer nie slucha; jego log:" + lastLines(log, 5);
     return false;
 }
 

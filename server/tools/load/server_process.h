@@ -1,6 +1,6 @@
 #pragma once
-// A game server the load tool starts for itself: on a free loopback port, with a scratch data
-// folder and its log there, stopped with SIGTERM at the end.
+// A game server the load tool starts for itself: on a port it chooses itself (and logs), with a
+// scratch data folder and its log there, stopped with SIGTERM at the end.
 #include <cstdint>
 #include <filesystem>
 #include <string>
