@@ -1,6 +1,8 @@
 // qv-server-load: many clients paired into relay sessions send relay packets to each other at a
 // steady rate through a game server on this machine; every packet must arrive once, in order and
-// whole. Reports the relay times and the server's CPU seconds.
+// whole. Reports the relay times and the server's CPU seconds. It can start the servers itself (two
+// of them on a shared store and bus, the database behind a delay), and run logins with friend
+// requests beside the relay, so that the store is busy while packets pass.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
         if (options.processes == 2) options.joinPort = started.back()->port();
         // The processes must know each other before a session spans them.
         for (const auto& s : started) {
-            if (options.processes == 2 && !logShows(s->logFile(), "dolaczyl", 10)) {
+            if (started.size() > 1 && !logShows(s->logFile(), "dolaczyl", 10)) {
                 std::fprintf(stderr, "BLAD: serwery nie poznaly sie przez szyne (log: %s)\n",
                              s->logFile().string().c_str());
                 return 2;
