@@ -15,11 +15,6 @@
 namespace servertest {
 namespace {
 
-bool joinedCluster(ServerProcess& p) {
-    std::smatch m;
-    return p.waitForLine(std::regex(R"(Szyna: wezel \d+ dolaczyl)"), m, 10);
-}
-
 bool connectTo(Player& p, ServerProcess& server) { return p.client.connect(Transport::Plain, server.port()); }
 
 TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhenTheOtherIsKilled) {
@@ -41,8 +36,8 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     auto b = std::make_unique<ServerProcess>(data.path(), argsB);
     ASSERT_NE(a.port(), 0) << a.output();
     ASSERT_NE(b->port(), 0) << b->output();
-    ASSERT_TRUE(joinedCluster(a)) << a.output();
-    ASSERT_TRUE(joinedCluster(*b)) << b->output();
+    ASSERT_TRUE(a.joinedCluster()) << a.output();
+    ASSERT_TRUE(b->joinedCluster()) << b->output();
 
     // Friends across the processes, and a room of each process with a member from the other.
     Player onA, onB, hostB, guestA;
@@ -90,7 +85,7 @@ TEST(ServerClusterProgram, TwoProcessesShareOneGameAndTheOneLeftKeepsServingWhen
     // A restarted B knows every stored profile, those made on A included, and sees A's players.
     b = std::make_unique<ServerProcess>(data.path(), argsB);
     ASSERT_NE(b->port(), 0) << b->output();
-    ASSERT_TRUE(joinedCluster(*b)) << b->output();
+    ASSERT_TRUE(b->joinedCluster()) << b->output();
     Player back, freshOnB;
     ASSERT_TRUE(connectTo(back, *b));
     ASSERT_TRUE(back.login(onB.id, onB.token));

@@ -4,7 +4,6 @@
 // Exactly one gets it, the other gets the refusal it would get on one process, and the database
 // holds the most requests and never one more.
 #include <cstdlib>
-#include <regex>
 
 #include "server/hub/hub.h"
 #include "server/store/pg_store.h"
@@ -18,11 +17,6 @@ namespace {
 
 using NK = engine::wire::NoticeKind;
 using SE = engine::wire::ServerError;
-
-bool joinedCluster(ServerProcess& p) {
-    std::smatch m;
-    return p.waitForLine(std::regex(R"(Szyna: wezel \d+ dolaczyl)"), m, 10);
-}
 
 // A profile written straight into the shared database, with the token its windows log in with.
 // The database is the test's own, so a running number keeps the nicks apart.
@@ -95,8 +89,8 @@ TEST(ServerClusterLimits, TwoProcessesRacingForTheLastFriendRequestPlaceLetExact
     ServerProcess a(data.path(), args), b(data.path(), args);
     ASSERT_NE(a.port(), 0) << a.output();
     ASSERT_NE(b.port(), 0) << b.output();
-    ASSERT_TRUE(joinedCluster(a)) << a.output();
-    ASSERT_TRUE(joinedCluster(b)) << b.output();
+    ASSERT_TRUE(a.joinedCluster()) << a.output();
+    ASSERT_TRUE(b.joinedCluster()) << b.output();
 
     std::string error;
     auto store = server::PgStore::open(db.url(), error);

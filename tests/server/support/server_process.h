@@ -84,6 +84,12 @@ public:
         return false;
     }
 
+    // True once the process logs that another process of its game joined the bus.
+    bool joinedCluster(double seconds = 10) {
+        std::smatch m;
+        return waitForLine(std::regex(R"(Szyna: wezel \d+ dolaczyl)"), m, seconds);
+    }
+
     std::string output() const {
         std::string all;
         for (const auto& l : lines_) all += l + "\n";
