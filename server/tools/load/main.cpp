@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
     SideSettings sideSettings;
     sideSettings.ports = {static_cast<std::uint16_t>(options.port)};
     if (options.joinPort != 0) sideSettings.ports.push_back(static_cast<std::uint16_t>(options.joinPort));
-    sideSettings.sourceAddress = 0x7F010001u;  // 127.1.0.1: apart from the relay clients' addresses
+    sideSettings.sourceAddress = 0x7F010001u;  // 127.1.0.1 on: apart from the relay clients' addresses
     sideSettings.version = options.version;
     sideSettings.nickPrefix = "S" + tag + "_";
     sideSettings.perSecond = options.sidePerSecond;

@@ -58,16 +58,22 @@ namespace {
 
 class Step : public std::enable_shared_from_this<Step> {
 public:
-    Step(asio::io_context& io, SideStream::State& state, std::uint16_t port, std::optional<KnownProfile> profile,
-         std::string nick)
-        : state_(state), socket_(io), deadline_(io), port_(port), profile_(std::move(profile)), nick_(std::move(nick)) {}
+    Step(asio::io_context& io, SideStream::State& state, std::uint16_t port, std::uint32_t source,
+         std::optional<KnownProfile> profile, std::string nick)
+        : state_(state),
+          socket_(io),
+          deadline_(io),
+          port_(port),
+          source_(source),
+          profile_(std::move(profile)),
+          nick_(std::move(nick)) {}
 
     void start() {
         started_ = SteadyClock::now();
         ++state_.underWay;
         boost::system::error_code error;
         socket_.open(tcp::v4(), error);
-        if (!error) socket_.bind(tcp::endpoint(asio::ip::address_v4(state_.settings.sourceAddress), 0), error);
+        if (!error) socket_.bind(tcp::endpoint(asio::ip::address_v4(source_), 0), error);
         if (error) return end("brak gniazda: " + error.message());
         deadline_.expires_after(std::chrono::duration_cast<SteadyClock::duration>(
             std::chrono::duration<double>(state_.settings.answerSeconds)));
@@ -160,6 +166,7 @@ private:
     tcp::socket socket_;
     asio::steady_timer deadline_;
     std::uint16_t port_;
+    std::uint32_t source_;
     std::optional<KnownProfile> profile_;
     std::string nick_;
     std::array<std::uint8_t, 8192> buffer_{};
@@ -177,7 +184,9 @@ void SideStream::State::startNext(asio::io_context& io) {
     // Every other step logs in again with a profile made before.
     if (n % 2 == 1 && !known.empty())
         profile = known[std::uniform_int_distribution<std::size_t>(0, known.size() - 1)(random)];
-    auto step = std::make_shared<Step>(io, *this, port, std::move(profile), settings.nickPrefix + std::to_string(n));
+    const auto source = settings.sourceAddress + static_cast<std::uint32_t>(n % 256);
+    auto step =
+        std::make_shared<Step>(io, *this, port, source, std::move(profile), settings.nickPrefix + std::to_string(n));
     steps.push_back(step);
     ++report.started;
     step->start();

@@ -19,7 +19,9 @@ namespace server::load {
 
 struct SideSettings {
     std::vector<std::uint16_t> ports;          // plain ports on 127.0.0.1, taken in turn
-    std::uint32_t sourceAddress = 0x7F000001;  // the loopback address the steps connect from
+    // The first loopback address the steps connect from; they take the next 255 in turn, so that
+    // slow answers never pile up past the server's cap of connections from one address.
+    std::uint32_t sourceAddress = 0x7F000001;
     std::string version;
     std::string nickPrefix;  // a few characters that set this run's nicks apart
     double perSecond = 0;
