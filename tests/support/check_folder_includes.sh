@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when two subsystem folders include each other, when a game folder includes the test
-# tools, when the engine includes the game, or when a lower room of a subsystem includes a higher
+# tools, or when a lower room of a subsystem includes a higher
 # one (the town's travel and island rooms sit below its market; the online code's lockstep network
 # sits below its game-server client). game/core is left out of the first rule only: its game.h gathers every subsystem's
 # records, and every subsystem defines methods of the game object. The test tools sit above the
@@ -18,15 +18,14 @@ all_edges() {
         awk '$1 != $2' | sort -u
 }
 
-# Prints "from to" for every include that breaks a floor: the engine includes no game, tool or
-# server header; a room includes no header of a room above it.
+# Prints "from to" for every include that breaks a floor: a room includes no header of a room
+# above it. (That the engine includes no game header is check_engine_includes.sh's rule.)
 floor_breaks() {
     local root=$1
     (cd "$root" && grep -rHoE --include='*.h' --include='*.cpp' \
-        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](game|tools|server)/[a-z_/]+/' engine game 2> /dev/null) |
-        sed -E 's#^([^:]*)/[^/:]*:.*["<]((game|tools|server)/[a-z_/]+)/$#\1 \2#' |
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]game/[a-z_/]+/' game 2> /dev/null) |
+        sed -E 's#^([^:]*)/[^/:]*:.*["<](game/[a-z_/]+)/$#\1 \2#' |
         awk '
-            $1 ~ /^engine(\/|$)/ { print; next }
             ($1 ~ /^game\/town\/(travel|island)(\/|$)/) && $2 ~ /^game\/town\/market(\/|$)/ { print; next }
             $1 ~ /^game\/online\/lockstep(\/|$)/ && $2 ~ /^game\/online\/server(\/|$)/ { print; next }
         ' | sort -u
@@ -75,8 +74,7 @@ if [[ ${1:-} == --self-test ]]; then
              "$scratch/core_tools/game/core" "$scratch/core_tools/tools/autotest" \
              "$scratch/town_tools/game/town" "$scratch/town_tools/tools/autotest" \
              "$scratch/rooms/game/town/travel" "$scratch/rooms/game/town/market" \
-             "$scratch/lockstep/game/online/lockstep" "$scratch/lockstep/game/online/server" \
-             "$scratch/engine_game/engine/gfx"
+             "$scratch/lockstep/game/online/lockstep" "$scratch/lockstep/game/online/server"
     printf '#include "game/world/terrain.h"\n' > "$scratch/ok/game/core/game.h"
     printf '#include "game/core/game.h"\n#include "game/ui/label.h"\n' > "$scratch/ok/game/world/a.cpp"
     printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/label.h"
@@ -89,7 +87,6 @@ if [[ ${1:-} == --self-test ]]; then
     printf '#include "game/town/market/shop.h"\n' > "$scratch/rooms/game/town/travel/portal.cpp"
     printf '#include "game/town/travel/portal.h"\n' > "$scratch/rooms/game/town/market/shop.cpp"
     printf '#include "game/online/server/client.h"\n' > "$scratch/lockstep/game/online/lockstep/step.cpp"
-    printf '#include "game/core/game.h"\n' > "$scratch/engine_game/engine/gfx/mesh.cpp"
     check "$scratch/ok" > /dev/null || { echo "a tree without cycles was refused" >&2; exit 1; }
     if check "$scratch/bad" 2> /dev/null; then
         echo "records and online including each other were not found" >&2
@@ -103,7 +100,7 @@ if [[ ${1:-} == --self-test ]]; then
         echo "a game folder including the test tools was not found" >&2
         exit 1
     fi
-    for tree in rooms lockstep engine_game; do
+    for tree in rooms lockstep; do
         if check "$scratch/$tree" 2> /dev/null; then
             echo "a folder below its floor including one above ($tree) was not found" >&2
             exit 1
