@@ -852,8 +852,9 @@ public:
     // ---- Town islets: the portals and the teleport (game/town/travel/islet_portals.cpp), the isles and
     //      props (game/town/island/islet_props.cpp), the training islet (game/town/island/training_islet.cpp,
     //      its panel in training_panel.cpp), the drawing and portal cameras
-    //      (game/town/island/islet_drawing.cpp, islet_eye_camera.cpp), the labels (islet_labels.cpp),
-    //      the menu town (menu_town.cpp) and the dummy test (dummy_test.cpp) ----------------------
+    //      (game/town/island/islet_drawing.cpp, game/town/travel/islet_eye_camera.cpp), the labels
+    //      (game/town/island/islet_labels.cpp), the menu town (game/town/menu_town.cpp) and the dummy
+    //      test (game/town/island/dummy_test.cpp) ----------------------------------------------------
     // The ten portals in their fixed order; empty when the town has no islets.
     std::vector<IsletPortal> buildIsletPortals() const;
     engine::PortalFrame isletPortalFrame(const IsletPortal& portal) const;
