@@ -10,7 +10,7 @@
 #include "fuzz_support.h"
 #include "wire_round_trip.h"
 #include "game/core/game.h"
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/progress.h"
 
 namespace {

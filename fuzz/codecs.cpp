@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "game/online/command_codec.h"
-#include "game/online/look_pet_codec.h"
-#include "game/online/packet.h"
-#include "game/records/look.h"
+#include "game/online/lockstep/command_codec.h"
+#include "game/online/lockstep/look_pet_codec.h"
+#include "game/online/lockstep/packet.h"
+#include "game/core/look.h"
 #include "game/records/look_sanitize.h"
 
 namespace {

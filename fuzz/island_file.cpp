@@ -7,7 +7,7 @@
 
 #include "fuzz_support.h"
 #include "game/records/progress.h"
-#include "game/town/island_file.h"
+#include "game/town/island/island_file.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::prepareProcess();

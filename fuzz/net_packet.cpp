@@ -9,7 +9,7 @@
 #include "engine/net/address.h"
 #include "fuzz_support.h"
 #include "game/core/game.h"
-#include "game/online/lan_rooms.h"
+#include "game/online/lockstep/lan_rooms.h"
 #include "game/online/online_helpers.h"
 #include "game/records/progress.h"
 

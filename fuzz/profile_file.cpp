@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/progress.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
 #include "game/core/pickups.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/town/town_view_state.h"
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/world_draw.h"

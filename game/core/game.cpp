@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/text/translate.h"
-#include "game/town/island_file.h"
+#include "game/town/island/island_file.h"
 
 namespace game {
 

@@ -48,7 +48,7 @@
 #include "game/core/gpu_assets.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
-#include "game/core/net_session.h"
+#include "game/online/lockstep/net_session.h"
 #include "game/core/pickups.h"
 #include "game/core/run_records.h"
 #include "game/core/run_stats.h"
@@ -57,22 +57,22 @@
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
 #include "game/core/town_presence.h"
-#include "game/online/online_client.h"
-#include "game/online/online_tests.h"
-#include "game/online/session.h"
-#include "game/records/look.h"
+#include "game/online/server/online_client.h"
+#include "game/online/server/online_tests.h"
+#include "game/online/lockstep/session.h"
+#include "game/core/look.h"
 #include "game/records/progress.h"
 #include "game/records/replay_download_test.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
 #include "game/records/telemetry_run.h"
-#include "game/town/dummy_test.h"
-#include "game/town/fountain.h"
-#include "game/town/house_builder.h"
-#include "game/town/island.h"
-#include "game/town/island_test.h"
+#include "game/town/island/dummy_test.h"
+#include "game/town/market/fountain.h"
+#include "game/town/island/house_builder.h"
+#include "game/town/island/island.h"
+#include "game/town/island/island_test.h"
 #include "game/town/town_view_state.h"
-#include "game/town/travel.h"
+#include "game/town/travel/travel.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/settings_rules.h"
@@ -228,7 +228,7 @@ public:
     // 0 graveyard, 1 ash lands, 2 town.
     std::uint8_t worldStyle() const;
 
-    // ---- Town layout (game/town/town_layout.cpp) ----
+    // ---- Town layout (game/town/market/town_layout.cpp) ----
     // The town world for the current stage, rebuilt from the stage and the run seed.
     void buildTown();
     // In the town, in the town's style and with the blacksmith stall's model loaded.
@@ -276,15 +276,15 @@ public:
     void clearTownState();
     void townTick(float dt);
 
-    // ---- Town purchases and prices (game/town/shop_purchase.cpp) ------------------------------
+    // ---- Town purchases and prices (game/town/market/shop_purchase.cpp) ------------------------------
     void buyShopItem(ShopItem& good, int hero);
     // What the hero pays for the good: 10 % of its base price more for every item the hero bought
     // in the town during this run; healing (or no hero) at its base price.
     std::int32_t shopPrice(const ShopItem& good, std::int32_t hero) const;
 
-    // ---- Hero fountain: its rules and entries (game/town/fountain.cpp), the panel's input
-    //      (game/town/fountain_input.cpp), the change of class in the step
-    //      (game/town/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
+    // ---- Hero fountain: its rules and entries (game/town/market/fountain.cpp), the panel's input
+    //      (game/town/market/fountain_input.cpp), the change of class in the step
+    //      (game/town/market/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
     std::vector<FountainAction> fountainEntries() const;
@@ -298,14 +298,14 @@ public:
     void requestHeroChange(int hero, int heroClass);
     void applyHeroChangeCommands();
 
-    // ---- Cloud travel (game/town/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
+    // ---- Cloud travel (game/town/travel/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
     // Drops every joined hero whose flag is set from the sky; null flags launch nobody.
     void launchIntoClouds(const std::uint8_t flags[kHeroSlots]);
     void cloudLandingEffect(int hero);
     void drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 size, int hero, float dt);
 
-    // ---- The player's island: its hand-over to a run (game/town/island_run.cpp) and its records
-    //      in a played stream (game/town/island_stream.cpp) -----------------------------------------
+    // ---- The player's island: its hand-over to a run (game/town/island/island_run.cpp) and its records
+    //      in a played stream (game/town/island/island_stream.cpp) -----------------------------------------
     // At every run start: the saved house and upgrade levels become the run's and go into its
     // recording; a network game and playback start without them.
     void loadIslandForRun();
@@ -313,7 +313,7 @@ public:
     // position, for a record cut short by the stream's end or a house that does not decode.
     bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
 
-    // ---- The island's altar (game/town/island_altar.cpp) and its panel (altar_panel.cpp), the
+    // ---- The island's altar (game/town/island/island_altar.cpp) and its panel (altar_panel.cpp), the
     //      flying ship (ship.cpp) and the island test (island_test.cpp) ----------------------------
     // The hero shrine's 5 % of a run's hero experience (halves up); 0 without the shrine or in playback.
     std::int32_t shrineXpBonus(std::int32_t xp);
@@ -330,8 +330,8 @@ public:
     // "--test-wyspy"'s script, once per frame.
     void runIslandTest(float dt);
 
-    // ---- The house: heights and collision (game/town/house_collision.cpp), the builder's mode,
-    //      camera and input (game/town/house_builder.cpp), panel (house_builder_panel.cpp), mouse
+    // ---- The house: heights and collision (game/town/island/house_collision.cpp), the builder's mode,
+    //      camera and input (game/town/island/house_builder.cpp), panel (house_builder_panel.cpp), mouse
     //      tools (house_tools.cpp) and drawing (house_drawing.cpp, house_preview.cpp) --------------
     // The live house's stairs, box and has-house flag, after every change of its grid.
     void rebuildHouse();
@@ -460,24 +460,24 @@ public:
     // The door prompts, the landmark names and the black after a door, for the context's hero.
     void drawCaveLabels(const WorldLabelContext& label);
 
-    // ---- Travel: the world behind the portal and the waiting run (game/town/world_swap.cpp) ------
+    // ---- Travel: the world behind the portal and the waiting run (game/town/travel/world_swap.cpp) ------
     // Back from the town to the waiting run without walking through the portal.
     void returnToWaitingRun(bool fromCloudJump);
 
-    // ---- Travel: the transition portal (game/town/portal_transition.cpp) ----------------------
+    // ---- Travel: the transition portal (game/town/travel/portal_transition.cpp) ----------------------
     void resetPortalTransition();
     void updatePortalTransition(float dt);
     // Takes the party through; hero is the crossing slot, -1 the whole party without one.
     void executePortalTransition(int hero);
 
-    // ---- Travel: the transition portal's camera helpers (game/town/portal_transition_camera.cpp)
+    // ---- Travel: the transition portal's camera helpers (game/town/travel/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
     void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
     // The longest follow distance that keeps the hero's camera eye before the transition portal's
     // frame on its hero's side (very large when nothing limits it).
     float portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const;
 
-    // ---- Stage gates: placement, step and the gate portal (game/town/stage_gates.cpp) ---------
+    // ---- Stage gates: placement, step and the gate portal (game/town/travel/stage_gates.cpp) ---------
     void placeStageGates();
     // The point lies closer than radius + 6 to a gate (strict).
     bool isNearGate(glm::vec2 point, float radius) const;
@@ -488,31 +488,31 @@ public:
     int gateAtTransitionPortal() const;
     void updateGates();
 
-    // ---- Stage gates: drawing (game/town/stage_gates_drawing.cpp) ----------------------------
+    // ---- Stage gates: drawing (game/town/travel/stage_gates_drawing.cpp) ----------------------------
     void drawGateRings();
     void drawGateFrames();
     void drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect);
 
-    // ---- Stage gates: map pins (game/town/stage_gates_map.cpp) -------------------------------
+    // ---- Stage gates: map pins (game/town/travel/stage_gates_map.cpp) -------------------------------
     void drawGatesOnMap(ImDrawList* list, const MapView& view);
 
-    // ---- Portal views: frames and rendering (game/town/portal_views.cpp) ---------------------
+    // ---- Portal views: frames and rendering (game/town/travel/portal_views.cpp) ---------------------
     void renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
                                     glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
                                     const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
     void renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
                            const glm::mat4& projection, const glm::ivec4& viewportRect);
 
-    // ---- Portal views: the camera eye through the transition portal (game/town/portal_views_eye.cpp)
+    // ---- Portal views: the camera eye through the transition portal (game/town/travel/portal_views_eye.cpp)
     PortalEyePassage portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target);
 
-    // ---- Portal drawing: surface, frame and swirl (game/town/portal_drawing.cpp) -------------
+    // ---- Portal drawing: surface, frame and swirl (game/town/travel/portal_drawing.cpp) -------------
     void drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect);
     void drawTransitionPortalFrame(bool arrivalSide);
     // One box of the frame in the frame's space (basic program bound).
     void drawPortalSwirl(std::vector<engine::Instance>& instances);
 
-    // ---- Portal drawing: the town portal hint and gate labels (game/town/portal_drawing_labels.cpp)
+    // ---- Portal drawing: the town portal hint and gate labels (game/town/travel/portal_drawing_labels.cpp)
     void drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
                             glm::vec2 size, int hero);
 
@@ -613,10 +613,10 @@ public:
     // screen while one of them is open over it.
     void drawPauseMenu(const MenuNav& nav);
 
-    // ---- The lockstep state hash (game/online/state_hash.cpp) --------------------------------
+    // ---- The lockstep state hash (game/online/lockstep/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
-    // ---- The lockstep session: the step's commands and catch-up (game/online/lockstep.cpp) ----
+    // ---- The lockstep session: the step's commands and catch-up (game/online/lockstep/lockstep.cpp) ----
     // True with the step's four commands in stepInputs; false: the step waits (a command is
     // missing, or the session ended).
     // ownCommands: the local player's commands sampled for it (sampleOwnCommands, step_commands.h).
@@ -624,8 +624,8 @@ public:
     // After a step ran: one more step in this fixed step for a peer that fell behind.
     bool canCatchUp();
 
-    // ---- Network runs and leaving (game/online/net_run.cpp) and the network update and its
-    //      statistics (game/online/net_update.cpp) ----------------------------------------------
+    // ---- Network runs and leaving (game/online/lockstep/net_run.cpp) and the network update and its
+    //      statistics (game/online/lockstep/net_update.cpp) ----------------------------------------------
     void beginNetRun(std::uint32_t runId, std::uint32_t seed);
     // Host only, with two players or more: a new run for everyone in the room.
     void startNetRun();
@@ -640,8 +640,8 @@ public:
     void releaseNetSends();
     void updateNetStats(float dt);
 
-    // ---- The online update (game/online/online_update.cpp) and the invitation test
-    //      (game/online/online_invite_test.cpp) ------------------------------------------------
+    // ---- The online update (game/online/server/online_update.cpp) and the invitation test
+    //      (game/online/server/online_invite_test.cpp) ------------------------------------------------
     // Once per frame from the frame update: the client's update, the solo flag, the records,
     // the online test drivers and the client's session events.
     void updateOnline(float dt);
@@ -838,7 +838,7 @@ public:
     void drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size,
                            float maxDist);
 
-    // ---- Town scene drawing (game/town/town_drawing.cpp, the icons in town_drawing_icons.cpp,
+    // ---- Town scene drawing (game/town/market/town_drawing.cpp, the icons in town_drawing_icons.cpp,
     //      the traders in town_drawing_npcs.cpp) ------------------------------------------------
     // The goods and their stands (among the props, the basic program bound).
     void drawShopStalls();
@@ -849,11 +849,12 @@ public:
     // The market's trader figures (among the characters; leaves the basic program bound).
     void drawTownNpcs();
 
-    // ---- Town islets: the portals and the teleport (game/town/islet_portals.cpp), the isles and
-    //      props (game/town/islet_props.cpp), the training islet (game/town/training_islet.cpp,
+    // ---- Town islets: the portals and the teleport (game/town/travel/islet_portals.cpp), the isles and
+    //      props (game/town/island/islet_props.cpp), the training islet (game/town/island/training_islet.cpp,
     //      its panel in training_panel.cpp), the drawing and portal cameras
-    //      (game/town/islet_drawing.cpp, islet_eye_camera.cpp), the labels (islet_labels.cpp),
-    //      the menu town (menu_town.cpp) and the dummy test (dummy_test.cpp) ----------------------
+    //      (game/town/island/islet_drawing.cpp, game/town/travel/islet_eye_camera.cpp), the labels
+    //      (game/town/island/islet_labels.cpp), the menu town (game/town/menu_town.cpp) and the dummy
+    //      test (game/town/island/dummy_test.cpp) ----------------------------------------------------
     // The ten portals in their fixed order; empty when the town has no islets.
     std::vector<IsletPortal> buildIsletPortals() const;
     engine::PortalFrame isletPortalFrame(const IsletPortal& portal) const;
@@ -875,8 +876,8 @@ public:
     void setupMenuTownScene();
     void runDummyTest(float dt);
 
-    // ---- Town labels (game/town/town_labels.cpp) and the purchase card
-    //      (game/town/shop_card_drawing.cpp) ------------------------------------------------------
+    // ---- Town labels (game/town/market/town_labels.cpp) and the purchase card
+    //      (game/town/market/shop_card_drawing.cpp) ------------------------------------------------------
     // Price tags, the hero spring's label and the hero's purchase card over one view.
     void drawShopLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
     // Price tags over the goods seen through the hero's portal views.
@@ -903,7 +904,7 @@ public:
     void lanScreen(const MenuNav& nav);
     void lobbyScreen(const MenuNav& nav);
 
-    // ---- Chat: its lines, sending and the frame's pump (game/online/chat.cpp) ----------------------
+    // ---- Chat: its lines, sending and the frame's pump (game/online/server/chat.cpp) ----------------------
     // Appends a line of a ChatLine kind; past 40 lines the oldest goes.
     void addChatLine(std::uint8_t kind, const std::string& name, const std::string& text);
     // In play only: in a LAN session always; through the relay, or in the town without a session,
@@ -923,7 +924,7 @@ public:
     // ---- The chat window (game/ui/hud/chat_window.cpp) ---------------------------------------------
     void chatWindow();
 
-    // ---- Town presence: the frame's report and merge (game/online/town_presence_sync.cpp), the
+    // ---- Town presence: the frame's report and merge (game/online/server/town_presence_sync.cpp), the
     //      other players' figures (game/ui/render/town_players_drawing.cpp) and the town's online
     //      line and name tags (game/ui/hud/town_online_hud.cpp) -------------------------------------
     // In play with the party in the town.

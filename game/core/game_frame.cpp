@@ -8,7 +8,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/town/island_file.h"
+#include "game/town/island/island_file.h"
 #include "game/world/caves.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/core/game_version.h"
 #include "game/core/update_server.h"
 #include "game/records/replay_files.h"
-#include "game/town/island_file.h"
+#include "game/town/island/island_file.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
 

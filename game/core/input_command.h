@@ -1,6 +1,6 @@
 #pragma once
 // One player's input for one simulation step: what the latch hands the step, what a peer sends
-// and what a replay keeps. Its 6-byte form is the command codec's (game/online/command_codec.h).
+// and what a replay keeps. Its 6-byte form is the command codec's (game/online/lockstep/command_codec.h).
 #include <cstdint>
 
 namespace game {

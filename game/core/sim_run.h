@@ -21,9 +21,9 @@
 #include "game/core/run_records.h"
 #include "game/core/screen.h"
 #include "game/core/input_command.h"
-#include "game/town/island.h"
-#include "game/town/training_meter.h"
-#include "game/town/travel.h"
+#include "game/town/island/island.h"
+#include "game/town/island/training_meter.h"
+#include "game/town/travel/travel.h"
 #include "game/world/stage_setup.h"
 
 namespace game {
@@ -87,7 +87,7 @@ struct SimRun : RunEntities {
     std::uint8_t upgradesInEffect[kIslandUpgradeCount] = {};
     ShipState ship;  // the island's flying ship
     // The live world: terrain, lighting, props, the teleporter, the town's goods, stage objects,
-    // the map and the fog of war. One list, shared with PortalWorld (game/town/travel.h), which
+    // the map and the fog of war. One list, shared with PortalWorld (game/town/travel/travel.h), which
     // is exchanged whole with it.
     WorldState world;
     // The stage setup's world generator and prop scatter .

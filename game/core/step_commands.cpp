@@ -11,7 +11,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/replay_step.h"
 #include "game/records/replay_stream.h"
 

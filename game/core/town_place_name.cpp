@@ -1,7 +1,7 @@
 #include "game/core/town_place_name.h"
 
 #include "game/core/game.h"
-#include "game/town/island_place.h"
+#include "game/town/island/island_place.h"
 
 namespace game {
 

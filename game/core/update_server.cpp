@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 
 namespace game {
 

@@ -9,10 +9,10 @@
 
 #include "engine/net/address.h"
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
-#include "game/online/lan_rooms.h"
-#include "game/online/net_packets.h"
-#include "game/online/packet.h"
+#include "game/online/lockstep/command_codec.h"
+#include "game/online/lockstep/lan_rooms.h"
+#include "game/online/lockstep/net_packets.h"
+#include "game/online/lockstep/packet.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/user_file.h"
 
 namespace game {

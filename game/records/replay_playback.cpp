@@ -10,7 +10,7 @@
 #include <SDL3/SDL_log.h>
 
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/progress_keys.h"
 #include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"

@@ -10,7 +10,7 @@
 #include "game/records/replay_step.h"
 
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/byte_append.h"
 #include "game/records/replay_stream.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "game/online/packet.h"
-#include "game/online/look_pet_codec.h"
+#include "game/online/lockstep/packet.h"
+#include "game/online/lockstep/look_pet_codec.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // camera with their dogs beside them.
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/town/islet_table.h"
-#include "game/town/town_layout.h"
+#include "game/town/island/islet_table.h"
+#include "game/town/market/town_layout.h"
 
 namespace game {
 

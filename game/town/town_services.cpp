@@ -8,7 +8,7 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/math/vec2_math.h"
 #include "game/core/game.h"
-#include "game/town/shop_purchase.h"
+#include "game/town/market/shop_purchase.h"
 #include "game/town/town_helpers.h"
 
 namespace game {

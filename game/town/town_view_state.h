@@ -7,7 +7,7 @@
 
 #include "engine/gfx/portal.h"
 
-#include "game/town/travel.h"
+#include "game/town/travel/travel.h"
 
 namespace game {
 

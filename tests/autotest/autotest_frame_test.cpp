@@ -12,7 +12,7 @@
 #include <SDL3/SDL.h>
 
 #include "autotest/autotest_fixture.h"
-#include "game/town/travel.h"
+#include "game/town/travel/travel.h"
 #include "tools/autotest/autotest_frame.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/autotest_lines.h"

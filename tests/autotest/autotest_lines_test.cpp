@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/combat/combat_records.h"
-#include "game/town/travel.h"
+#include "game/town/travel/travel.h"
 #include "tools/autotest/autotest_lines.h"
 
 namespace {

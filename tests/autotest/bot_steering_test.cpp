@@ -7,7 +7,7 @@
 #include "bot_fixture.h"
 #include "engine/math/det_math.h"
 #include "game/core/items.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 
 namespace {
 

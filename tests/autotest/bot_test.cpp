@@ -6,7 +6,7 @@
 #include "bot_fixture.h"
 #include "game/core/core_helpers.h"
 #include "game/core/stage_flow.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "tools/autotest/bot_tables.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "support/card_picks.h"
 #include "support/progress_save_switch.h"
 

@@ -14,7 +14,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/progress.h"
 #include "support/card_picks.h"
 #include "support/progress_save_switch.h"

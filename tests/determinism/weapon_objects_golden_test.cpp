@@ -18,7 +18,7 @@
 #include "game/combat/weapon_objects.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/online/state_hash.h"
+#include "game/online/lockstep/state_hash.h"
 #include "support/combat_scene.h"
 #include "support/flat_world.h"
 

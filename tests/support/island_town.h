@@ -4,8 +4,8 @@
 #include <glm/vec2.hpp>
 
 #include "game/core/game.h"
-#include "game/town/island_place.h"
-#include "game/town/islet_table.h"
+#include "game/town/island/island_place.h"
+#include "game/town/island/islet_table.h"
 
 namespace testsupport {
 

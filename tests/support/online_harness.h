@@ -9,7 +9,7 @@
 
 #include "engine/wire/message.h"
 #include "engine/wire/message_types.h"
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "support/fake_game_server.h"
 
 namespace testsupport {

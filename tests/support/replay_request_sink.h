@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/runner/input.h"
 #include "game/core/game.h"
-#include "game/town/fountain.h"
+#include "game/town/market/fountain.h"
 #include "game/town/town_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/temp_folders.h"

@@ -11,7 +11,7 @@
 
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/town/island_place.h"
+#include "game/town/island/island_place.h"
 #include "game/town/town_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/island_town.h"

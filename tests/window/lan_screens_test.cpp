@@ -13,7 +13,7 @@
 #include "engine/net/udp_socket.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/online/lan_rooms.h"
+#include "game/online/lockstep/lan_rooms.h"
 #include "game/online/online_helpers.h"
 #include "support/interface_screens.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/town/town_helpers.h"
 #include "support/game_scene_test.h"
 #include "support/gl_context.h"

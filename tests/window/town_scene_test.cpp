@@ -20,7 +20,7 @@
 #include "engine/runner/gl_api.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
-#include "game/town/town_drawing.h"
+#include "game/town/market/town_drawing.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/world/props.h"
 #include "support/gl_context.h"

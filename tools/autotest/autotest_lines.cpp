@@ -7,7 +7,7 @@
 #include "game/combat/combat_records.h"
 #include "game/core/items.h"
 #include "game/core/screen.h"
-#include "game/town/travel.h"
+#include "game/town/travel/travel.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/world/map.h"
 #include "tools/autotest/autotest_frame.h"
 #include "tools/autotest/autotest_lines.h"

@@ -14,7 +14,7 @@
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 #include "game/core/stage_flow.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "tools/autotest/test_tools.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 
 #include "game/core/game.h"
 #include "game/core/step_commands.h"
-#include "game/online/lan_rooms.h"
+#include "game/online/lockstep/lan_rooms.h"
 #include "game/records/progress.h"
 #include "tools/autotest/test_tools.h"
 

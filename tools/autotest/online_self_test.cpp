@@ -14,7 +14,7 @@
 
 #include <SDL3/SDL_timer.h>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/user_file.h"
 
 namespace game {

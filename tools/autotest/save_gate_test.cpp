@@ -7,7 +7,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "tools/autotest/autotest_hooks.h"
 #include "tools/autotest/test_tools.h"
 

@@ -12,7 +12,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "tools/autotest/save_gate_test.h"
 #include "tools/autotest/test_tools.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/core/game.h"
 #include "game/records/progress.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "tools/autotest/save_gate_test.h"
 #include "tools/autotest/test_tools.h"
 

@@ -10,7 +10,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/online/state_hash.h"
+#include "game/online/lockstep/state_hash.h"
 
 namespace weapon_harness {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/online/nick_text.h"
+#include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
 #include "game/ui/menus/menus_helpers.h"

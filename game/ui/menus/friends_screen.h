@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "game/online/online_records.h"
+#include "game/online/server/online_records.h"
 
 namespace game {
 

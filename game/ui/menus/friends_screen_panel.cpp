@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/text/translate.h"
-#include "game/online/nick_text.h"
+#include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
 #include "game/ui/widgets/menu_frame.h"

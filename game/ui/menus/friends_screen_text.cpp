@@ -5,7 +5,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game_version.h"
 #include "game/core/level_up.h"
-#include "game/online/nick_text.h"
+#include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 
 namespace game {

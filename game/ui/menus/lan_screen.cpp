@@ -6,7 +6,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/online/lan_rooms.h"
+#include "game/online/lockstep/lan_rooms.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"

@@ -4,7 +4,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/version.h"
-#include "game/online/nick_text.h"
+#include "game/online/server/nick_text.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/online_records.h"
+#include "game/online/server/online_records.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include <imgui.h>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/run_setup.h"
 
 namespace game {

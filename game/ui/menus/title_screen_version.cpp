@@ -5,7 +5,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/version.h"
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/progress.h"
 #include "game/records/run_time.h"
 #include "game/ui/menus/title_screen.h"

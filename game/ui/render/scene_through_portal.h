@@ -1,7 +1,7 @@
 #pragma once
 // The world pass of a view whose camera eye may stand beyond the transition portal: the scene is
 // then drawn with the world behind the portal put in place for the pass. Defined with the portal
-// views (game/town/portal_views.cpp), which own the world swap.
+// views (game/town/travel/portal_views.cpp), which own the world swap.
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>

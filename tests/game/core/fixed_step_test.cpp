@@ -8,7 +8,7 @@
 #include "engine/runner/input.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/progress.h"
 #include "support/progress_save_switch.h"
 

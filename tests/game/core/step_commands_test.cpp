@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/records_helpers.h"
 #include "game/records/replay_stream.h"
 #include "support/flat_world.h"

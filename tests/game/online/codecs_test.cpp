@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/combat/pet_record.h"
-#include "game/online/command_codec.h"
-#include "game/online/packet.h"
-#include "game/online/state_hash.h"
-#include "game/online/look_pet_codec.h"
-#include "game/records/look.h"
+#include "game/online/lockstep/command_codec.h"
+#include "game/online/lockstep/packet.h"
+#include "game/online/lockstep/state_hash.h"
+#include "game/online/lockstep/look_pet_codec.h"
+#include "game/core/look.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "support/replay_request_sink.h"
 
 namespace {

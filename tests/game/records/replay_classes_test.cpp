@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/input_command.h"
-#include "game/town/fountain.h"
+#include "game/town/market/fountain.h"
 #include "game/records/replay_classes.h"
 #include "game/records/run_setup.h"
 

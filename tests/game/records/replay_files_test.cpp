@@ -21,7 +21,7 @@
 #include "game/records/records_helpers.h"
 #include "game/records/replay_files.h"
 #include "game/records/run_setup_codec.h"
-#include "game/town/fountain.h"
+#include "game/town/market/fountain.h"
 #include "game/ui/menus/replays_screen.h"
 #include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"

@@ -15,7 +15,7 @@
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/byte_append.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"

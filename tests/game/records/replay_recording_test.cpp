@@ -11,7 +11,7 @@
 #include "engine/runner/input.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/online/command_codec.h"
+#include "game/online/lockstep/command_codec.h"
 #include "game/records/progress.h"
 #include "game/records/replay_stream.h"
 #include "support/log_capture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/town/fountain.h"
+#include "game/town/market/fountain.h"
 #include "support/flat_world.h"
 #include "support/progress_save_switch.h"
 #include "support/temp_folders.h"

@@ -20,7 +20,7 @@
 #include "engine/runner/frame_steps.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/town/town_helpers.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/view_camera.h"

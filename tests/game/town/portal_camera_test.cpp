@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/core/game.h"
-#include "game/town/portal_geometry.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/ui/render/camera.h"
 #include "support/flat_world.h"
 

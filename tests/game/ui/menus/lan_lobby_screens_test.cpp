@@ -14,7 +14,7 @@
 #include "engine/net/udp_socket.h"
 #include "engine/text/translate.h"
 #include "game/core/hero_state.h"
-#include "game/online/lan_rooms.h"
+#include "game/online/lockstep/lan_rooms.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
 #include "support/menu_harness.h"

@@ -10,7 +10,7 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
-#include "game/online/online_client.h"
+#include "game/online/server/online_client.h"
 #include "game/records/progress.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/title_screen.h"

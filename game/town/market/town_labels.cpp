@@ -1,0 +1,193 @@
+// Price tags over the town's goods (also through the portal views), the hero spring's label and
+// prompt, and where the purchase card is drawn.
+#include "game/town/market/town_labels.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/text/translate.h"
+#include "game/core/game.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/core/items.h"
+#include "game/town/market/town_drawing.h"
+#include "game/town/town_helpers.h"
+#include "game/ui/hud/world_label.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::uint32_t kTagShadow = IM_COL32(0, 0, 0, 200);
+
+std::uint32_t packColour(const glm::vec3& colour, int alpha) {
+    const auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), alpha);
+}
+
+// A name label: centred on the point, above it, in the good's colour; no distance fade.
+void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, float w, const char* text,
+                   std::uint32_t colour) {
+    ImFont* font = ImGui::GetFont();
+    const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    glm::vec2 at(screen.x - 0.5f * extent.x, screen.y - 560.0f / w);
+    room.place(at, {extent.x, extent.y});
+    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), kTagShadow, text);
+    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+}
+
+// A good behind an opening that shows another place (the transition portal's, or an islet gate's,
+// whose view draws its own tags) is hidden by it from an eye.
+bool behindPortalOpening(const Game& game, const glm::vec3& eye, const glm::vec3& point) {
+    if (game.sim.portalTransition.phase != 0 && throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
+        return true;
+    for (const IsletPortal& portal : game.buildIsletPortals())
+        if (throughPortalOpening(game.isletPortalFrame(portal), eye, point)) return true;
+    return false;
+}
+
+// The goods list and terrain of the world a portal view shows.
+struct ShownWorld {
+    const std::vector<ShopItem>& goods;
+    const Terrain& terrain;
+};
+
+}  // namespace
+
+bool projectShopPoint(const glm::mat4& viewProj, const glm::vec3& p, glm::vec2 origin, glm::vec2 size, float minW,
+                      float maxW, ShopLabelPoint& out) {
+    const glm::vec4 clip = viewProj * glm::vec4(p, 1.0f);
+    // Behind the camera, at it or too far: rejected before the division.
+    if (!(clip.w > minW && clip.w <= maxW)) return false;
+    out.w = clip.w;
+    out.ndc = glm::vec2(clip.x, clip.y) / clip.w;
+    out.screen = {origin.x + (0.5f * out.ndc.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * out.ndc.y) * size.y};
+    return true;
+}
+
+float priceTagFade(float w) {
+    const float u = std::clamp((w - 30.0f) / 10.0f, 0.0f, 1.0f);
+    return 1.0f - u * u * (3.0f - 2.0f * u);
+}
+
+int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring) {
+    atSpring = false;
+    if (!hero.joined || hero.down) return -1;
+    int best = -1;
+    float bestSquared = 0.0f;
+    for (int i = 0; i < int(goods.size()); ++i) {
+        const ShopItem& good = goods[std::size_t(i)];
+        if (good.sold) continue;
+        const glm::vec2 d = good.position - hero.position;
+        const float squared = d.x * d.x + d.y * d.y;
+        if (squared > kShopReachSquared) continue;
+        if (best < 0 || squared <= bestSquared) {
+            best = i;
+            bestSquared = squared;
+        }
+    }
+    if (best >= 0 && isHeroSpring(goods[std::size_t(best)])) {
+        atSpring = true;
+        return -1;
+    }
+    return best;
+}
+
+int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
+    if (good.kind == 1 || hero < 0) return good.basePrice;
+    return game.shopPrice(good, hero);
+}
+
+void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
+                  const LabelRoom* room) {
+    const float fade = priceTagFade(w);
+    if (fade <= 0.0f) return;
+    char text[48];
+    std::snprintf(text, sizeof text, engine::tr("%d zł"), price);
+    ImFont* font = ImGui::GetFont();
+    const float size = std::clamp(210.0f / w, 11.0f, 18.0f);
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
+    glm::vec2 at(screen.x - 0.5f * extent.x, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
+    if (room != nullptr) room->place(at, {extent.x, extent.y});
+    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, int(200.0f * fade)), text);
+    const int alpha = int(255.0f * fade);
+    list->AddText(font, size, ImVec2(at.x, at.y),
+                  affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha), text);
+}
+
+void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
+                          int hero) {
+    // Behind the menus the goods carry no labels and no hero a card.
+    if (!sim.world.inTown || list == nullptr || sim.menuBackdrop != 0) return;
+    const bool slot = hero >= 0 && hero < kHeroSlots;
+    bool atSpring = false;
+    const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
+    const bool icons = gpu.uiAtlases.icons.id != 0;
+    const LabelRoom room = labelRoom(*this, origin, size);
+    for (int i = 0; i < int(sim.world.shopItems.size()); ++i) {
+        const ShopItem& good = sim.world.shopItems[std::size_t(i)];
+        if (good.sold) continue;
+        const float lift = good.kind == 1 ? 1.6f : 1.55f;
+        const glm::vec3 point(good.position.x,
+                              groundHeight(good.position) + lift + 0.14f * shopGoodBob(good, frameState.renderTime),
+                              good.position.y);
+        ShopLabelPoint at;
+        if (!projectShopPoint(viewProjection, point, origin, size, 0.1f, 40.0f, at)) continue;
+        if (std::fabs(at.ndc.x) > 1.05f || std::fabs(at.ndc.y) > 1.05f) continue;
+        if (behindPortalOpening(*this, frameState.viewEye, point)) continue;
+        const int price = shopGoodPrice(*this, good, slot ? hero : -1);
+        const bool affordable = !slot || sim.heroes[hero].gold >= price;
+        if (isHeroSpring(good)) {
+            const char* text = atSpring ? stripPromptPrefix(engine::tr("[E / X] Źródło bohaterów: wybór postaci"))
+                                        : engine::tr("Źródło bohaterów");
+            drawNameLabel(list, room, at.screen, at.w, text, packColour(shopGoodColour(good), 255));
+        } else if (icons) {
+            if (i != cardGood) drawPriceTag(list, at.screen, at.w, size.y, price, affordable, &room);
+        } else {
+            char text[160];
+            const char* name = good.kind == 1 ? engine::tr("Mikstura") : engine::tr(passiveItemInfo(good.item).name);
+            std::snprintf(text, sizeof text, engine::tr("%s  %d zł"), name, price);
+            const std::uint32_t colour =
+                affordable ? packColour(shopGoodColour(good), 255) : IM_COL32(200, 120, 100, 255);
+            drawNameLabel(list, room, at.screen, at.w, text, colour);
+        }
+    }
+    list->PushClipRectFullScreen();
+    drawShopCard(*this, list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
+    list->PopClipRect();
+}
+
+void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
+    if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
+    if (screen != Screen::InRun || sim.menuBackdrop != 0 || gpu.uiAtlases.icons.id == 0) return;
+    const HeroState& buyer = sim.heroes[hero];
+    for (const PortalViewRecord& view : frameState.portalViewRecords[hero]) {
+        if (view.valid == 0) continue;
+        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{sim.portalWorld_.world.shopItems, sim.portalWorld_.world.terrain}
+                                                      : ShownWorld{sim.world.shopItems, sim.world.terrain};
+        if (world.goods.empty()) continue;
+        const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates
+        list->PushClipRect(ImVec2(origin.x + (0.5f * r.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.w) * size.y),
+                           ImVec2(origin.x + (0.5f * r.z + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.y) * size.y),
+                           true);
+        for (const ShopItem& good : world.goods) {
+            if (good.sold || isHeroSpring(good)) continue;
+            const glm::vec3 point(good.position.x,
+                                  world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
+                                  good.position.y);
+            ShopLabelPoint at;
+            if (!projectShopPoint(view.viewProj, point, origin, size, 0.3f, 40.0f, at)) continue;
+            if (at.ndc.x < r.x || at.ndc.x > r.z || at.ndc.y < r.y || at.ndc.y > r.w) continue;
+            const int price = shopGoodPrice(*this, good, hero);
+            // Seen through a portal the tag stays over its good, inside the portal's opening.
+            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, nullptr);
+        }
+        list->PopClipRect();
+    }
+}
+
+}  // namespace game

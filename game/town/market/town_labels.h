@@ -1,0 +1,53 @@
+// The 2D side of the town: how a good's label point lands on the screen and how its price tag
+// fades, which good a hero's purchase card shows, and the price tag itself.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "game/town/travel/travel.h"
+
+struct ImDrawList;
+
+namespace game {
+
+struct LabelRoom;
+
+class Game;
+
+// A world point as the town's labels see it: its normalised device coordinates, its screen point
+// in a view and its clip depth w.
+struct ShopLabelPoint {
+    glm::vec2 ndc{0.0f};
+    glm::vec2 screen{0.0f};
+    float w = 0.0f;
+};
+
+// Projects p with viewProj into the view at origin with size. False, with nothing divided, when w
+// is not in (minW, maxW]: points behind the camera or right at it have no label.
+bool projectShopPoint(const glm::mat4& viewProj, const glm::vec3& p, glm::vec2 origin, glm::vec2 size, float minW,
+                      float maxW, ShopLabelPoint& out);
+
+// Strength of a price tag at clip depth w: 1 up to 30, falling smoothly to 0 at 40.
+float priceTagFade(float w);
+
+// The squared reach within which a hero stands at a good (2.6 m), as for buying.
+inline constexpr float kShopReachSquared = 6.7599993f;
+
+// The unsold good nearest to the hero within reach (later goods win ties), or -1; the hero spring
+// counts like any good, so a hero nearest to it gets -1 and atSpring set. -1 for a hero who is not
+// joined or is down.
+int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring);
+
+// The price a hero pays for a good (the base price for a healing good or without a hero).
+int shopGoodPrice(const Game& game, const ShopItem& good, int hero);
+
+// A price tag centred under a screen point at clip depth w in a view of height viewHeight; gold
+// when affordable, else red. With a room the tag keeps to it (see LabelRoom).
+void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
+                  const LabelRoom* room);
+
+}  // namespace game
