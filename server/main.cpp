@@ -20,6 +20,7 @@
 #include "server/base/log.h"
 #include "server/app/options.h"
 #include "server/hub/hub.h"
+#include "server/net/io_pool.h"
 #include "server/net/server.h"
 #include "server/store/pg_store.h"
 #include "server/store/store.h"
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
 
     server::logLine("Serwer gry uruchomiony: port %u, TLS %u, HTTPS %u, dane %s, watki %d", srv.port(), srv.tlsPort(),
                     srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
-    io.run();
+    server::runInRounds(io);
     storeWorker.stop();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");

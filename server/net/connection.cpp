@@ -95,46 +95,46 @@ bool ConnectionBase::send(std::uint8_t type, const std::uint8_t* head, std::size
     return enqueue(type, head, headSize, body, bodySize, false);
 }
 
+namespace {
+
+// The receivers the current reader's batch queued relay packets for, on this thread; each holds its
+// bytes until the batch ends.
+thread_local std::vector<std::shared_ptr<ConnectionBase>> batchReceivers;
+
+}  // namespace
+
 bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::size_t headSize,
                              const std::uint8_t* body, std::size_t bodySize, bool now) {
     const std::size_t length = 1 + headSize + bodySize;
     if (length > static_cast<std::size_t>(wire::kMaxMessageLength)) return false;
     const std::uint8_t prefix[3] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8), type};
-    const std::uint8_t* const parts[3] = {prefix, head, body};
-    const std::size_t sizes[3] = {sizeof prefix, head ? headSize : 0, body ? bodySize : 0};
-    const std::size_t total = sizes[0] + sizes[1] + sizes[2];
+    const std::size_t total = sizeof prefix + (head ? headSize : 0) + (body ? bodySize : 0);
 
     std::unique_lock lock(queueMutex_);
     if (dropping_ || closed_) return false;
-    std::size_t written = 0;
-    if (now && !writing_ && queued_ == 0 && writesDirectly()) {
-        // Nothing waits before it: the socket takes it now, from whichever thread has it.
-        const long n = writeNow(parts, sizes, 3);
-        if (n < 0) {
-            lock.unlock();
-            drop(nullptr);
-            return false;
-        }
-        written = static_cast<std::size_t>(n);
-        if (written == total) return true;
-    }
-    if (queued_ + (total - written) > core_.limits.maxQueuedBytes) {
+    if (queued_ + total > core_.limits.maxQueuedBytes) {
         lock.unlock();
         // Never a silent gap in what a client receives: past the bound it is a lost client.
         drop("odbiorca nie nadaza z odbiorem");
         return false;
     }
-    std::size_t skip = written;
-    for (int i = 0; i < 3; ++i) {
-        if (skip >= sizes[i]) {
-            skip -= sizes[i];
-            continue;
+    pending_.insert(pending_.end(), prefix, prefix + sizeof prefix);
+    if (head) pending_.insert(pending_.end(), head, head + headSize);
+    if (body) pending_.insert(pending_.end(), body, body + bodySize);
+    queued_ += total;
+    if (now && !writing_ && !writeScheduled_) {
+        // Nothing is being written: the reader's thread hands it on with whatever else its batch
+        // brings for this receiver.
+        uncounted_ += total;
+        if (!inBatch_) {
+            inBatch_ = true;
+            if (auto self = weak_from_this().lock()) batchReceivers.push_back(std::move(self));
         }
-        pending_.insert(pending_.end(), parts[i] + skip, parts[i] + sizes[i]);
-        skip = 0;
+        return true;
     }
-    queued_ += total - written;
-    countQueued(static_cast<std::ptrdiff_t>(total - written));
+    countQueued(static_cast<std::ptrdiff_t>(total));
+    // A batch waiting to write does not carry the hub's message: that one starts once the hub's
+    // handler is done, and the batch's bytes ahead of it go in the same write.
     if (writing_ || writeScheduled_) return true;
     writeScheduled_ = true;
     if (now || onHubThread()) {
@@ -147,6 +147,54 @@ bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::s
         if (core_.hubSends.size() == 1) asio::post(core_.hubIo(), [&core = core_] { flushHubSends(core); });
     }
     return true;
+}
+
+void ConnectionBase::flushBatch() {
+    if (batchReceivers.empty()) return;
+    for (auto& receiver : batchReceivers) receiver->writeBatch();
+    batchReceivers.clear();
+}
+
+void ConnectionBase::writeBatch() {
+    std::unique_lock lock(queueMutex_);
+    inBatch_ = false;
+    settleCount();
+    // A write under way or on its way takes the queue as it stands.
+    if (writing_ || writeScheduled_ || closed_ || dropping_ || pending_.empty()) return;
+    if (!writesDirectly()) {
+        // A transport that frames its writes itself writes on its own thread: one wakeup per batch.
+        writeScheduled_ = true;
+        asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
+        return;
+    }
+    const long n = writeNow(pending_.data(), pending_.size());
+    if (n < 0) {
+        lock.unlock();
+        drop(nullptr);
+        return;
+    }
+    const auto written = static_cast<std::size_t>(n);
+    queued_ -= written;
+    countQueued(-static_cast<std::ptrdiff_t>(written));
+    if (written == pending_.size()) {
+        pending_.clear();
+        // All written: a connection told to end once its queue is out ends now.
+        if (ending_) {
+            lock.unlock();
+            drop(nullptr);
+        }
+        return;
+    }
+    // The socket is full: the rest waits for the connection's own thread.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
+    writeScheduled_ = true;
+    asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
+}
+
+void ConnectionBase::settleCount() {
+    if (uncounted_ == 0) return;
+    countQueued(static_cast<std::ptrdiff_t>(uncounted_));
+    uncounted_ = 0;
 }
 
 void ConnectionBase::countQueued(std::ptrdiff_t bytes) {
@@ -184,11 +232,12 @@ void ConnectionBase::flushHubSends(ServerCore& core) {
     for (auto& c : waiting) asio::post(c->io_, [c] { c->kickWrite(); });
 }
 
-long ConnectionBase::writeNow(const std::uint8_t* const*, const std::size_t*, int) { return 0; }
+long ConnectionBase::writeNow(const std::uint8_t*, std::size_t) { return 0; }
 
 void ConnectionBase::kickWrite() {
     std::unique_lock lock(queueMutex_);
     writeScheduled_ = false;
+    settleCount();
     if (writing_ || closed_) return;
     if (inFlightSent_ == inFlight_.size()) {
         if (pending_.empty()) {
@@ -270,6 +319,7 @@ void ConnectionBase::pump() {
             toHub(message, length);
         budget = messageTokens_ >= 1 && byteTokens_ >= 0;
     }
+    flushBatch();
     flushToHub();
     if (closed_ || dropping_ || ending_) return;
     if (splitter_.broken()) return close("bledna dlugosc wiadomosci");
@@ -370,8 +420,9 @@ void ConnectionBase::close(const char* reason) {
         // Under the queue's lock, so that no thread writes to the socket once it is closed.
         closeTransport();
         // What was never sent no longer counts against the server's bound.
-        countQueued(-static_cast<std::ptrdiff_t>(queued_));
+        countQueued(-static_cast<std::ptrdiff_t>(queued_ - uncounted_));
         queued_ = 0;
+        uncounted_ = 0;
     }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     resume_.cancel();
@@ -432,19 +483,12 @@ bool StreamConnection<Stream>::writesDirectly() const {
 }
 
 template <class Stream>
-long StreamConnection<Stream>::writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count) {
+long StreamConnection<Stream>::writeNow(const std::uint8_t* data, std::size_t size) {
     if constexpr (!std::is_same_v<Stream, TcpSocket>) {
         return 0;
     } else {
-        iovec vectors[4];
-        int used = 0;
-        for (int i = 0; i < count && used < 4; ++i)
-            if (sizes[i]) vectors[used++] = {const_cast<std::uint8_t*>(parts[i]), sizes[i]};
-        msghdr header{};
-        header.msg_iov = vectors;
-        header.msg_iovlen = static_cast<std::size_t>(used);
         for (;;) {
-            const ssize_t n = ::sendmsg(stream_.native_handle(), &header, MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t n = ::send(stream_.native_handle(), data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n >= 0) return n;
             if (errno == EINTR) continue;
             return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;

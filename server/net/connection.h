@@ -5,9 +5,11 @@
 //
 // A connection lives on one io thread: its reads, its timers and its asynchronous writes run there.
 // Its outgoing queue takes messages from any thread (the hub's, or another connection's relaying a
-// packet), and on plain TCP a relay packet meeting an idle socket is written at once by the thread
-// that has it. What it reads goes to the hub on the hub's thread, in order; a relay packet goes straight
-// to its receivers when nothing this connection said before is still waiting for the hub.
+// packet). On plain TCP the relay packets a reader hands to an idle receiver wait until the end of
+// the reader's batch and then go out in one write by the reader's thread, so a receiver costs one
+// system call per batch rather than one per packet, and no other thread is woken. What it reads
+// goes to the hub on the hub's thread, in order; a relay packet goes straight to its receivers when
+// nothing this connection said before is still waiting for the hub.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -64,10 +66,10 @@ protected:
     // Exactly `size` bytes in one write (one frame on a WebSocket); onWritten follows. On the own
     // thread.
     virtual void writeSome(const std::uint8_t* data, std::size_t size) = 0;
-    // A non-blocking write of the parts as they stand, from any thread, with the queue's lock held:
+    // A non-blocking write of the bytes as they stand, from any thread, with the queue's lock held:
     // the bytes written, 0 when the socket takes none now, -1 when it failed. Only a transport
     // that frames nothing itself can offer it.
-    virtual long writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count);
+    virtual long writeNow(const std::uint8_t* data, std::size_t size);
     virtual bool writesDirectly() const { return false; }
     // The next read; onRead or onReadFailed follows.
     virtual void readSome() = 0;
@@ -83,10 +85,15 @@ protected:
     ServerCore& core_;
 
 private:
-    // Queues one message; with `now`, a message meeting an idle socket is written at once by the
-    // calling thread (a relay packet must not wait for the receiver's thread).
+    // Queues one message; with `now`, a message meeting an idle socket is written by the calling
+    // thread at the end of its batch (a relay packet must not wait for the receiver's thread).
     bool enqueue(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
                  std::size_t bodySize, bool now);
+    // The end of a reader's batch: the receivers it queued relay packets for write them now.
+    static void flushBatch();
+    void writeBatch();
+    // Bytes queued by a batch join the server's count when they are written or left waiting.
+    void settleCount();
     void kickWrite();
     static void flushHubSends(ServerCore& core);
     // Bytes joining (or leaving) this connection's queue, counted against the server's bound.
@@ -128,6 +135,8 @@ private:
     std::size_t queued_ = 0;              // bytes in pending_ and not yet sent of inFlight_
     bool writing_ = false;
     bool writeScheduled_ = false;  // a kickWrite is on its way: what queues meanwhile joins its write
+    bool inBatch_ = false;         // a reader's batch writes the queue when it ends
+    std::size_t uncounted_ = 0;    // bytes of the batch's not yet in the server's count
     SteadyTime writeSince_;
     // Set under queueMutex_, read anywhere.
     std::atomic<bool> dropping_{false};
@@ -149,7 +158,7 @@ public:
 
 private:
     void writeSome(const std::uint8_t* data, std::size_t size) override;
-    long writeNow(const std::uint8_t* const* parts, const std::size_t* sizes, int count) override;
+    long writeNow(const std::uint8_t* data, std::size_t size) override;
     bool writesDirectly() const override;
     void readSome() override;
     void closeTransport() override;

@@ -6,6 +6,20 @@ namespace server {
 
 namespace asio = boost::asio;
 
+void runInRounds(asio::io_context& io, std::chrono::steady_clock::duration round) {
+    for (;;) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t handled = io.poll();
+        if (io.stopped()) return;
+        if (handled == 0) {
+            // Nothing ready: wait for the next event however long it takes.
+            if (io.run_one() == 0 && io.stopped()) return;
+            continue;
+        }
+        std::this_thread::sleep_until(start + round);
+    }
+}
+
 IoPool::IoPool(asio::io_context& hub, int threads) {
     contexts_.push_back(&hub);
     for (int i = 1; i < threads; ++i) {
@@ -26,7 +40,7 @@ void IoPool::start() {
     running_ = own_.size();
     for (auto& io : own_) {
         threads_.emplace_back([this, &context = *io] {
-            context.run();
+            runInRounds(context);
             // Everything this thread handed the hub was posted before this.
             asio::post(hub(), [this] {
                 if (--running_ == 0) hubGuard_.reset();

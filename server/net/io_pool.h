@@ -4,6 +4,7 @@
 // first context is the hub's own (the caller runs it); with one thread everything runs there, as in
 // a server of one thread.
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,6 +16,13 @@
 #include <boost/asio/io_context.hpp>
 
 namespace server {
+
+// Runs `io` until it runs out of work or is stopped, as io_context::run() does, except that a busy
+// context handles what became ready in rounds at most `round` apart: the events that arrive
+// meanwhile are gathered, so that a thread is woken once per round rather than once per packet,
+// and each receiver's packets of a round go out in one write. An idle context waits as run() does.
+void runInRounds(boost::asio::io_context& io,
+                 std::chrono::steady_clock::duration round = std::chrono::microseconds(500));
 
 class IoPool {
 public:

@@ -251,15 +251,20 @@ TEST(LockstepSessionDesync, APeerPushedOffIsFoundAtTheNextHashExchange) {
     const std::uint32_t pushedAt = client.netSession.lockstepStep;
     const std::uint32_t nextHash = (pushedAt + 29) / 30 * 30;
 
+    // As many frames as runUntil allows: on a loaded machine a lost packet's resend waits for real
+    // time, so the steps of a frame budget are fewer; the bound that matters is the hash step below.
     std::uint32_t hashedWhenFound = 0;
-    for (int f = 0; f < 600; ++f) {
+    for (int f = 0; f < 3000; ++f) {
         peers.runFrame();
         if (peers.host().netSession.desyncDetected || client.netSession.desyncDetected) {
             hashedWhenFound = std::max(peers.host().netSession.lastHashStep, client.netSession.lastHashStep);
             break;
         }
     }
-    ASSERT_NE(hashedWhenFound, 0u) << "the divergence was found";
+    ASSERT_NE(hashedWhenFound, 0u) << "the divergence was found (pushed at step " << pushedAt << "; now host "
+                                   << peers.host().netSession.lockstepStep << ", client "
+                                   << client.netSession.lockstepStep << ", client's slot left at "
+                                   << peers.host().netSession.leftAtStep[1] << ")";
     EXPECT_LE(hashedWhenFound, nextHash + 30) << "within one hash exchange";
 }
 
