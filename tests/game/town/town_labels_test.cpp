@@ -72,14 +72,14 @@ ShopItem goodAt(glm::vec2 position, int kind = 0, int place = 255) {
 }
 
 // A portal view's tags: the view looks out of a portal standing at the origin and facing +z, from
-// an eye 8 m behind it. Only goods seen through the arched opening keep their tag; the view's
-// rectangle alone also holds the corners above the arch, and in front of the eye lie goods on the
-// near side of the far portal that the view never draws.
+// an eye 14 m behind it, level with its middle. Only goods seen through the arched opening keep
+// their tag; the view's rectangle alone also holds the corners above the arch, and in front of the
+// eye lie goods on the near side of the far portal that the view never draws.
 TEST(ShopLabelProjection, ThroughAPortalViewOnlyWhatTheOpeningShows) {
     game::PortalViewRecord view;
     view.valid = 1;
     view.opening = engine::makePortalFrame({0.0f, 0.0f, 0.0f}, 0.0f, {1.776f, 3.216f});
-    view.eye = {0.0f, 1.0f, -8.0f};
+    view.eye = {0.0f, 3.2f, -14.0f};
     view.viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.05f, 500.0f) *
                     glm::lookAt(view.eye, view.eye + glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     ASSERT_TRUE(view.opening.screenRect(view.viewProj, view.rect, 0.0f));
