@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/gfx/portal.h"
 #include "game/ui/hud/floating_numbers.h"
 
 namespace game {
@@ -56,6 +57,10 @@ struct PortalViewRecord {
     std::uint8_t otherWorld = 0;
     glm::mat4 viewProj{1.0f};
     glm::vec4 rect{0.0f};  // normalised device coordinates
+    // The far side of the opening the view looks out of and the eye it was drawn from, both in
+    // the world it shows: only what the eye sees through that opening belongs to the view.
+    engine::PortalFrame opening;
+    glm::vec3 eye{0.0f};
 };
 
 // A rectangle of the interface (interface units) by its corners; empty when it has no area.

@@ -149,6 +149,14 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     standBefore(g.sim.world.stageGates[static_cast<std::size_t>(other)].position);
     const Picture gateView = draw("brama_widok_miasta.png", 90);
     EXPECT_EQ(findPortalViewSlot(g, 1000 + other), 0) << "the nearest gate view takes slot 0";
+    // The view's record names the opening it looks out of, the town portal, and the eye behind it
+    // there, so that the town's price tags are kept to what that opening shows.
+    const game::PortalViewRecord& record = g.frameState.portalViewRecords[0][0];
+    ASSERT_EQ(record.valid, 1);
+    const engine::PortalFrame townPortal = transitionPortalFrame(g, 1, false);
+    EXPECT_EQ(record.opening.transform, townPortal.transform);
+    EXPECT_EQ(record.opening.halfSize, townPortal.halfSize);
+    EXPECT_LT(townPortal.signedDistance(record.eye), 0.0f);
     const glm::ivec4 gateOpening =
         openingPixels(gatePortalFrame(g, g.sim.world.stageGates[static_cast<std::size_t>(other)]));
     ASSERT_GT(gateOpening.z - gateOpening.x, 40);

@@ -69,6 +69,16 @@ bool projectShopPoint(const glm::mat4& viewProj, const glm::vec3& p, glm::vec2 o
     return true;
 }
 
+bool projectThroughPortalView(const PortalViewRecord& view, const glm::vec3& p, glm::vec2 origin, glm::vec2 size,
+                              ShopLabelPoint& out) {
+    if (!projectShopPoint(view.viewProj, p, origin, size, 0.3f, 40.0f, out)) return false;
+    const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates
+    if (out.ndc.x < r.x || out.ndc.x > r.z || out.ndc.y < r.y || out.ndc.y > r.w) return false;
+    // The rectangle is only the opening's bounds: a good beside the arch, above its round top or
+    // between the eye and the far portal is not seen through it.
+    return throughPortalOpening(view.opening, view.eye, p);
+}
+
 float priceTagFade(float w) {
     const float u = std::clamp((w - 30.0f) / 10.0f, 0.0f, 1.0f);
     return 1.0f - u * u * (3.0f - 2.0f * u);
@@ -180,8 +190,7 @@ void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 si
                                   world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
                                   good.position.y);
             ShopLabelPoint at;
-            if (!projectShopPoint(view.viewProj, point, origin, size, 0.3f, 40.0f, at)) continue;
-            if (at.ndc.x < r.x || at.ndc.x > r.z || at.ndc.y < r.y || at.ndc.y > r.w) continue;
+            if (!projectThroughPortalView(view, point, origin, size, at)) continue;
             const int price = shopGoodPrice(*this, good, hero);
             // Seen through a portal the tag stays over its good, inside the portal's opening.
             drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, nullptr);

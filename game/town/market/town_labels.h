@@ -15,6 +15,7 @@ struct ImDrawList;
 namespace game {
 
 struct LabelRoom;
+struct PortalViewRecord;
 
 class Game;
 
@@ -30,6 +31,13 @@ struct ShopLabelPoint {
 // is not in (minW, maxW]: points behind the camera or right at it have no label.
 bool projectShopPoint(const glm::mat4& viewProj, const glm::vec3& p, glm::vec2 origin, glm::vec2 size, float minW,
                       float maxW, ShopLabelPoint& out);
+
+// Where a good's label point of the world a portal view shows lands on the screen, through that
+// view (see projectShopPoint, with the depths of a tag seen through a portal). False when the
+// point is not seen through the view's opening: outside the portal's rectangle on screen, on the
+// near side of the far portal, or beside or above its arch.
+bool projectThroughPortalView(const PortalViewRecord& view, const glm::vec3& p, glm::vec2 origin, glm::vec2 size,
+                              ShopLabelPoint& out);
 
 // Strength of a price tag at clip depth w: 1 up to 30, falling smoothly to 0 at 40.
 float priceTagFade(float w);

@@ -157,8 +157,8 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     if (side == 1) m = glm::inverse(m);
     const glm::mat4 farView = view * glm::inverse(m);
     const glm::vec3 farEye = transformPoint(m, eye);
-    const glm::mat4 farProjection =
-        viewProjection(projection, farView, transitionPortalFrame(*this, 1 - side, true), farEye);
+    const engine::PortalFrame farFrame = transitionPortalFrame(*this, 1 - side, true);
+    const glm::mat4 farProjection = viewProjection(projection, farView, farFrame, farEye);
 
     const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
     if (target.scissor.z <= 0 || target.scissor.w <= 0) return;
@@ -194,6 +194,8 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     record.otherWorld = side == 0 ? 1 : 0;
     record.viewProj = farProjection * farView;
     record.rect = rect;
+    record.opening = farFrame;
+    record.eye = farEye;
 }
 
 void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
@@ -316,6 +318,8 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         record.otherWorld = c.swap ? 1 : 0;
         record.viewProj = farProjection * farView;
         record.rect = c.rect;
+        record.opening = c.destination;
+        record.eye = farEye;
     }
 
     gpu.post.bindSceneTarget();

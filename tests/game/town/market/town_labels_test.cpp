@@ -71,6 +71,43 @@ ShopItem goodAt(glm::vec2 position, int kind = 0, int place = 255) {
     return g;
 }
 
+// A portal view's tags: the view looks out of a portal standing at the origin and facing +z, from
+// an eye 14 m behind it, level with its middle. Only goods seen through the arched opening keep
+// their tag; the view's rectangle alone also holds the corners above the arch, and in front of the
+// eye lie goods on the near side of the far portal that the view never draws.
+TEST(ShopLabelProjection, ThroughAPortalViewOnlyWhatTheOpeningShows) {
+    game::PortalViewRecord view;
+    view.valid = 1;
+    view.opening = engine::makePortalFrame({0.0f, 0.0f, 0.0f}, 0.0f, {1.776f, 3.216f});
+    view.eye = {0.0f, 3.2f, -14.0f};
+    view.viewProj = glm::perspective(glm::radians(60.0f), 16.0f / 9.0f, 0.05f, 500.0f) *
+                    glm::lookAt(view.eye, view.eye + glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    ASSERT_TRUE(view.opening.screenRect(view.viewProj, view.rect, 0.0f));
+    const glm::vec3 centre(view.opening.transform[3]);
+    // Along the line from the eye through a point of the opening (local x, y), d metres past it.
+    const auto past = [&](float x, float y, float d) {
+        const glm::vec3 through = centre + glm::vec3(x, y, 0.0f);
+        return through + d * glm::normalize(through - view.eye);
+    };
+    struct Case {
+        const char* what;
+        glm::vec3 good;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"straight through the opening", past(0.0f, -1.0f, 10.0f), true},
+        {"through the arch's round top", past(0.0f, 3.0f, 10.0f), true},
+        {"through the rectangle's corner above the arch", past(1.65f, 3.1f, 10.0f), false},
+        {"in front of the eye, on the near side of the far portal", {0.0f, 2.0f, -4.0f}, false},
+        {"beside the portal, outside its rectangle", past(4.0f, 0.0f, 10.0f), false},
+    };
+    for (const Case& c : cases) {
+        ShopLabelPoint at;
+        EXPECT_EQ(game::projectThroughPortalView(view, c.good, {0.0f, 0.0f}, {1280.0f, 720.0f}, at), c.shown)
+            << c.what;
+    }
+}
+
 TEST(ShopCardGood, NearestUnsoldGoodWithinReachLaterWinsTies) {
     game::HeroState hero;
     hero.joined = true;
