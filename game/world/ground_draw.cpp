@@ -11,6 +11,28 @@
 #include "game/core/game.h"
 
 namespace game {
+namespace {
+
+// The stage ground: the detailed patch, and the far ground everywhere else unless the view is
+// reduced or the view distance is at its lowest.
+void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
+    const engine::Shader& basic = game.gpu.shaders.basic;
+    basic.setFloat("uGround", 1.0f);
+    const glm::mat4 identity(1.0f);
+    game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
+    if (game.progress.settings.viewDistance > 0 && !reduced) {
+        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        far.rebuild(game.sim.world.terrain);
+        const glm::vec4 hole = patch.window(far.spacing + 1.5f);
+        basic.setVec4("uHole", glm::value_ptr(hole));
+        game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
+        const glm::vec4 none(0.0f);
+        basic.setVec4("uHole", glm::value_ptr(none));
+    }
+    basic.setFloat("uGround", 0.0f);
+}
+
+}  // namespace
 
 TerrainPatch& Game::viewTerrainPatch() {
     GroundRender& ground = *gpu.groundRender;
@@ -18,47 +40,44 @@ TerrainPatch& Game::viewTerrainPatch() {
     return ground.viewPatches[std::clamp(frameState.viewedHero, 0, kViewPatchCount - 1)];
 }
 
-void drawWorldGround(Game& game, const GroundViewDraw& draw) {
-    GroundRender& ground = *game.gpu.groundRender;
-    const bool portal = game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount;
-    if (!portal) game.frameState.viewedHero = std::clamp(draw.view, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = game.viewTerrainPatch();
-    patch.follow(game.sim.world.terrain, draw.focus);
-    game.frameState.viewPatchOrigin = patch.origin;
-    patch.bindHeightTexture(3);
-
+TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
     if (game.sim.world.groundDirty) game.rebuildGroundDecor();
-    ground.bindMask(4);
+    game.gpu.groundRender->bindMask(4);
     const int set = groundTextureSet(game.worldStyle());
     for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
     glActiveTexture(GL_TEXTURE0);
+    // A portal-view slot brings its own patch; a local view is its hero's.
+    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(view, 0, kViewPatchCount - 1);
+    TerrainPatch& patch = game.viewTerrainPatch();
+    patch.follow(game.sim.world.terrain, focus);
+    game.frameState.viewPatchOrigin = patch.origin;
+    patch.bindHeightTexture(3);
+    return patch;
+}
 
+void drawViewGround(Game& game, const TerrainPatch& patch, const glm::vec3& eye, glm::vec2 fogCentre, bool reduced) {
     if (game.sim.world.terrain.islandMode) {
-        game.drawGround(draw.cameraPos, draw.fogCentre.x, draw.fogCentre.y, draw.reduced);
+        game.drawGround(eye, fogCentre.x, fogCentre.y, reduced);
+        game.gpu.shaders.basic.use();
     } else {
-        const engine::Shader& basic = game.gpu.shaders.basic;
-        game.setWorldFrameUniforms(basic, draw.cameraPos, draw.fogCentre.x, draw.fogCentre.y);
-        basic.setFloat("uGround", 1.0f);
-        const glm::mat4 identity(1.0f);
-        game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-        if (game.progress.settings.viewDistance > 0 && !draw.reduced) {
-            // The far ground everywhere but where the detailed patch lies.
-            IslandTerrainMesh& far = ground.islandMesh;
-            far.rebuild(game.sim.world.terrain);
-            const glm::vec4 hole = patch.window(far.spacing + 1.5f);
-            basic.setVec4("uHole", glm::value_ptr(hole));
-            game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-            const glm::vec4 none(0.0f);
-            basic.setVec4("uHole", glm::value_ptr(none));
-        }
-        basic.setFloat("uGround", 0.0f);
+        drawStageGround(game, patch, reduced);
     }
+}
 
-    if (!draw.reduced) {
-        const engine::Shader& instanced = game.gpu.shaders.instanced;
-        game.setWorldFrameUniforms(instanced, draw.cameraPos, draw.fogCentre.x, draw.fogCentre.y);
-        game.frameState.drawCalls += ground.foliage.draw(game.frameState.viewedHero, instanced, draw.focus);
-    }
+void drawViewFoliage(Game& game, glm::vec2 focus, bool reduced) {
+    game.gpu.shaders.instanced.use();
+    if (!reduced)
+        game.frameState.drawCalls +=
+            game.gpu.groundRender->foliage.draw(game.frameState.viewedHero, game.gpu.shaders.instanced, focus);
+    game.gpu.shaders.basic.use();
+}
+
+void drawWorldGround(Game& game, const GroundViewDraw& draw) {
+    const TerrainPatch& patch = bindViewGround(game, draw.view, draw.focus);
+    game.setWorldFrameUniforms(game.gpu.shaders.instanced, draw.cameraPos, draw.fogCentre.x, draw.fogCentre.y);
+    game.setWorldFrameUniforms(game.gpu.shaders.basic, draw.cameraPos, draw.fogCentre.x, draw.fogCentre.y);
+    drawViewGround(game, patch, draw.cameraPos, draw.fogCentre, draw.reduced);
+    drawViewFoliage(game, draw.focus, draw.reduced);
 }
 
 }  // namespace game

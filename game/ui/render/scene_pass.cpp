@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <vector>
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
+#include "game/world/ground_draw.h"
 
 namespace game {
 namespace {
@@ -40,43 +39,6 @@ void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
     frame(s.basic);
 }
 
-// The view's ground: the decoration rebuilt when the world changed, the mask and the world
-// style's four ground textures bound, and the view's terrain patch moved to its focus with its
-// heights on unit 3.
-TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
-    if (game.sim.world.groundDirty) game.rebuildGroundDecor();
-    game.gpu.groundRender->bindMask(4);
-    const int set = groundTextureSet(game.worldStyle());
-    for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
-    glActiveTexture(GL_TEXTURE0);
-    // A portal-view slot brings its own patch; a local view is its hero's.
-    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = game.viewTerrainPatch();
-    patch.follow(game.sim.world.terrain, focus);
-    game.frameState.viewPatchOrigin = patch.origin;
-    patch.bindHeightTexture(3);
-    return patch;
-}
-
-// The stage ground: the detailed patch, and the far ground everywhere else unless the view is
-// reduced or the view distance is at its lowest.
-void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
-    const engine::Shader& basic = game.gpu.shaders.basic;
-    basic.setFloat("uGround", 1.0f);
-    const glm::mat4 identity(1.0f);
-    game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-    if (game.progress.settings.viewDistance > 0 && !reduced) {
-        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
-        far.rebuild(game.sim.world.terrain);
-        const glm::vec4 hole = patch.window(far.spacing + 1.5f);
-        basic.setVec4("uHole", glm::value_ptr(hole));
-        game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-        const glm::vec4 none(0.0f);
-        basic.setVec4("uHole", glm::value_ptr(none));
-    }
-    basic.setFloat("uGround", 0.0f);
-}
-
 }  // namespace
 
 void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, glm::vec2 focus, const glm::vec3& eye) {
@@ -87,20 +49,13 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
 
     const TerrainPatch& patch = bindViewGround(*this, viewHero, focus);
     setFrameUniforms(*this, eye, target);
-    if (sim.world.terrain.islandMode) {
-        drawGround(eye, target.x, target.y, reduced);
-        gpu.shaders.basic.use();
-    } else {
-        drawStageGround(*this, patch, reduced);
-    }
+    drawViewGround(*this, patch, eye, target, reduced);
     markFrameZone(*this, 3);
 
     drawSky(*this, eye, frameState.viewProj);
     markFrameZone(*this, 2);
 
-    gpu.shaders.instanced.use();
-    if (!reduced) frameState.drawCalls += gpu.groundRender->foliage.draw(frameState.viewedHero, gpu.shaders.instanced, focus);
-    gpu.shaders.basic.use();
+    drawViewFoliage(*this, focus, reduced);
     markFrameZone(*this, 4);
 
     glEnable(GL_BLEND);
@@ -108,18 +63,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the target's alpha stays
 
     collectBlobShadows(*this, target, reduced, frameState.sphereBatch);
-    if (!frameState.sphereBatch.empty()) {
-        const engine::Shader& instanced = gpu.shaders.instanced;
-        instanced.use();
-        instanced.setFloat("uShadow", 1.0f);
-        instanced.setFloat("uAlpha", 0.55f);
-        instanced.setFloat("uConform", 0.04f);
-        gpu.discInstanced.draw(frameState.sphereBatch);
-        ++frameState.drawCalls;
-        instanced.setFloat("uConform", 0.0f);
-        instanced.setFloat("uShadow", 0.0f);
-        instanced.setFloat("uAlpha", 1.0f);
-    }
+    drawBlobShadows(*this, frameState.sphereBatch);
 
     const engine::Shader& basic = gpu.shaders.basic;
     basic.use();
