@@ -1,8 +1,8 @@
 #pragma once
-// The ground steps of the scene pass for one view: the view's terrain patch follows its focus,
-// the decoration is rebuilt when the world changed, the mask, heights and the world style's four
-// ground textures are bound, then the ground is drawn (the floating ground of island mode, or the
-// stage ground with its far mesh) and, for views drawn in full, the foliage.
+// The ground of one view drawn alone, with the scene pass's own ground steps (scene_pass.h): the
+// view's terrain patch follows its focus, the decoration is rebuilt when the world changed, the
+// mask, heights and ground textures are bound, then the ground and, for views drawn in full, the
+// foliage are drawn.
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -20,8 +20,9 @@ struct GroundViewDraw {
     bool reduced = false;  // drawn in reduced form (portal views always are)
 };
 
-// Needs the programs, the ground textures and the view's uniforms' matrices (Game::viewProj)
-// in place; counts its draws in Game::drawCalls.
+// The scene pass's three ground steps with the basic and instanced programs' frame uniforms set for the view,
+// for a picture of the ground alone. Needs the programs, the ground textures and the view's
+// matrices (Game::viewProj) in place; counts its draws in Game::drawCalls.
 void drawWorldGround(Game& game, const GroundViewDraw& draw);
 
 }  // namespace game

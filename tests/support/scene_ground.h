@@ -1,12 +1,17 @@
 #pragma once
 // The ground of the scene tests that draw their own meshes and models: a flat grid and the
-// graveyard's ground textures.
+// graveyard's ground textures for the graphics core's own scenes, and what the game's ground,
+// sky and blob-shadow passes draw with for scenes that use those passes.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/texture.h"
+#include "engine/runner/gl_api.h"
+#include "game/core/core_helpers.h"
+#include "game/core/game.h"
+#include "game/world/ground_textures.h"
 
 namespace testsupport {
 
@@ -36,6 +41,25 @@ inline bool loadGroundTextures(engine::Texture& grass, engine::Texture& dirt, en
         if (!tex->load(name)) return false;
         tex->setRepeat();
     }
+    return true;
+}
+
+// A flat stage ground, and what the game's ground, sky and blob-shadow passes draw with, loaded
+// as start-up loads it: the basic, instanced and sky programs, the shape meshes with their
+// instanced disc, the view patches' height textures and the ground textures. False when a
+// program does not load; the game's shutdown releases it all.
+inline bool loadGroundPasses(game::Game& g) {
+    g.sim.world.terrain.flat = 1;
+    g.sim.world.terrain.islandMode = 0;
+    g.sim.world.groundDirty = true;
+    game::WorldShaders& programs = g.gpu.shaders;
+    if (!programs.basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
+    if (!programs.instanced.load("shaders/instanced.vert", "shaders/basic.frag", "")) return false;
+    if (!programs.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
+    glGenVertexArrays(1, &g.gpu.skyVao);
+    game::createShapeMeshes(g);
+    for (game::TerrainPatch& patch : g.gpu.groundRender->viewPatches) patch.createHeightTexture();
+    game::loadGroundTextures(g.gpu.groundTextures);
     return true;
 }
 

@@ -22,16 +22,15 @@
 
 #include "engine/files/assets.h"
 #include "engine/files/screenshot.h"
-#include "engine/gfx/mesh.h"
 #include "engine/gfx/model.h"
 #include "engine/gfx/post_process.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
-#include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "game/ui/render/character_models.h"
 #include "game/ui/render/render_helpers.h"
-#include "game/ui/render/world_draw.h"
+#include "game/ui/render/scene_lists.h"
+#include "game/world/ground_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
 
@@ -123,15 +122,15 @@ struct CrowdBatch {
     std::vector<engine::SkinnedInstance> instances;
 };
 
-// The scene is lit, fogged and given its sky by a game object, as the game does it.
+// The scene is lit, fogged, given its sky and drawn its ground and blob shadows by a game
+// object, with the game's own passes; the figures are posed and drawn by the test.
 struct Scene {
     std::unique_ptr<game::Game> game;
-    engine::Shader basic, skinned, crowd;
-    engine::Mesh ground, disc;
-    engine::Texture grass, dirt, path, moss, groundMask, flatHeight;
+    engine::Shader skinned, crowd;
     engine::PostProcess post;
     std::map<std::string, engine::Model> models;
     std::vector<glm::mat4> palette;
+    std::vector<engine::Instance> shadows;
     glm::vec2 fogCentre{0.0f, 0.0f};  // the ground point (x, z) the fog and the lantern centre on
 
     bool load() {
@@ -139,20 +138,11 @@ struct Scene {
         // A softer lantern than the game's: bright cloth and hair near the light centre would
         // otherwise burn out into the bloom.
         game->sim.world.lighting.lanternColor = {0.55f, 0.4f, 0.25f};
-        if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
+        // A flat stage ground, its far edge lost in the fog.
+        if (!testsupport::loadGroundPasses(*game)) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
         if (!crowd.load("shaders/skinned_instanced.vert", "shaders/basic.frag", "")) return false;
-        if (!game->gpu.shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
-        if (!post.loadShaders()) return false;
-        disc.makeDisc(24, 3);
-        // A flat ground of 48 x 48 quads over [-80, 80], its far edge lost in the fog.
-        testsupport::buildFlatGround(ground, 48, 80.0f);
-        if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
-        // Mostly grass with some moss: the figures stand out against a calm ground.
-        groundMask.makeSolid(200, 0, 0, 80);
-        flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &game->gpu.skyVao);
-        return true;
+        return post.loadShaders();
     }
 
     // Loads a model once and hands it out; nullptr when it does not load.
@@ -169,12 +159,9 @@ struct Scene {
     }
 
     void destroy() {
-        if (game) game::releaseWorldDrawing(*game);  // the sky's program and vertex array
+        if (game) game->shutdown();  // the programs, meshes and ground it drew with
         game.reset();
-        for (engine::Shader* s : {&basic, &skinned, &crowd}) s->destroy();
-        ground.destroy();
-        disc.destroy();
-        for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMask, &flatHeight}) t->destroy();
+        for (engine::Shader* s : {&skinned, &crowd}) s->destroy();
         post.destroy();
         for (auto& [name, m] : models) m.destroy();
         models.clear();
@@ -198,41 +185,22 @@ struct Scene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
+        game->frameState.viewProj = viewProj;
+        game::GroundViewDraw ground;
+        ground.focus = fogCentre;
+        ground.cameraPos = camera.eye;
+        ground.fogCentre = fogCentre;
+        ground.reduced = true;  // the detailed patch alone, without foliage
+        game::drawWorldGround(*game, ground);
         drawSky(*game, camera.eye, viewProj);
-
-        worldUniforms(basic, viewProj, camera.eye);
-        flatHeight.bind(3);
-        groundMask.bind(4);
-        dirt.bind(5);
-        grass.bind(6);
-        path.bind(7);
-        moss.bind(8);
-        glActiveTexture(GL_TEXTURE0);
-        const glm::vec3 white(1.0f), black(0.0f);
-        basic.setFloat("uEmissive", 0.0f);
-        basic.setFloat("uFlash", 0.0f);
-        basic.setFloat("uGround", 1.0f);
-        basic.setMat4("uModel", glm::value_ptr(glm::mat4(1.0f)));
-        basic.setVec3("uColor", glm::value_ptr(white));
-        ground.draw();
-        basic.setFloat("uGround", 0.0f);
 
         // Blob shadows, which anchor the figures to the ground.
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        basic.setFloat("uShadow", 1.0f);
-        basic.setFloat("uRing", 0.0f);
-        basic.setFloat("uAlpha", 0.55f);
-        basic.setVec3("uColor", glm::value_ptr(black));
-        for (const Figure& f : figures) {
-            const glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.0f), f.position + glm::vec3(0.0f, 0.03f, 0.0f)),
-                                           glm::vec3(2.0f * f.shadow, 1.0f, 2.0f * f.shadow));
-            basic.setMat4("uModel", glm::value_ptr(m));
-            disc.draw();
-        }
-        basic.setFloat("uShadow", 0.0f);
-        basic.setFloat("uAlpha", 1.0f);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        shadows.clear();
+        for (const Figure& f : figures) shadows.push_back(game::blobShadow({f.position.x, f.position.z}, 2.0f * f.shadow));
+        game::drawBlobShadows(*game, shadows);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
 

@@ -15,9 +15,10 @@
 
 #include "engine/files/screenshot.h"
 #include "engine/gfx/draw_math.h"
-#include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "game/ui/render/render_helpers.h"
+#include "game/world/ground_draw.h"
+#include "game/world/ground_textures.h"
 #include "game/world/props.h"
 #include "support/box_models.h"
 #include "support/gl_context.h"
@@ -48,15 +49,9 @@ protected:
 
     void TearDown() override {
         if (game) {
-            for (engine::Model& m : game->gpu.propModels) m.destroy();
-            for (engine::Model& m : game->gpu.shrineModels) m.destroy();
-            for (engine::Model& m : game->gpu.portalFrameModels) m.destroy();
-            for (game::TraderModel& t : game->gpu.traderModels) t.model.destroy();
-            game->gpu.teleporterModel.destroy();
-            game::releaseWorldDrawing(*game);
+            game->shutdown();  // the models, programs and ground it drew with
             game.reset();
         }
-        flatHeight.destroy();
         GlContextTest::TearDown();
     }
 
@@ -64,7 +59,10 @@ protected:
         if (!game->loadShaders()) return false;
         game->gpu.shapeMeshes[0].makeSphere(12, 18);
         game->gpu.shapeMeshes[4].makeDisc(32, 6);
-        flatHeight.makeSolid(0, 0, 0, 255);
+        game->sim.world.terrain.flat = 1;
+        game->sim.world.groundDirty = true;
+        for (game::TerrainPatch& patch : game->gpu.groundRender->viewPatches) patch.createHeightTexture();
+        game::loadGroundTextures(game->gpu.groundTextures);
 
         // Box stand-ins sized by the kind table: as wide as the prop's nominal size, as high as
         // its collider (or its size when it has none, capped for the tall ones); a top step
@@ -119,12 +117,10 @@ protected:
         g.frameState.viewProj = viewProj;
         updateFrustum(g, viewProj);
 
-        const engine::Shader& basic = g.gpu.shaders.basic;
-        g.setWorldFrameUniforms(basic, kCamera, 0.0f, 0.0f);
-        flatHeight.bind(3);
-        glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, 0.0f}), {40, 1, 40}),
-                   {0.24f, 0.26f, 0.2f}, 0.0f, 0.0f);
+        game::GroundViewDraw ground;
+        ground.cameraPos = kCamera;
+        ground.reduced = true;  // the detailed patch alone, without foliage
+        game::drawWorldGround(g, ground);
         // The hero: a bright marker the wall hides.
         g.drawMesh(g.gpu.shapeMeshes[0], engine::modelMatrix(kHeroSpot + glm::vec3(0, 1.0f, 0), 0.0f, glm::vec3(1.6f)),
                    {1.0f, 0.2f, 0.1f}, 0.6f, 0.0f);
@@ -164,7 +160,6 @@ protected:
 
     std::unique_ptr<Game> game;
     testsupport::ScratchAssets files;
-    engine::Texture flatHeight;
 };
 
 TEST_F(PropScene, EveryKindShrinesTeleporterAndTheFadedWall) {

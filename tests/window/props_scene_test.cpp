@@ -20,14 +20,13 @@
 
 #include "engine/files/assets.h"
 #include "engine/files/screenshot.h"
-#include "engine/gfx/mesh.h"
 #include "engine/gfx/model.h"
 #include "engine/gfx/post_process.h"
 #include "engine/gfx/shader.h"
-#include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "game/ui/render/render_helpers.h"
-#include "game/ui/render/world_draw.h"
+#include "game/ui/render/scene_lists.h"
+#include "game/world/ground_draw.h"
 #include "game/world/stage_objects.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
@@ -81,12 +80,11 @@ struct Camera {
 
 using Frame = std::vector<unsigned char>;
 
-// The scene is lit, fogged and given its sky by a game object, as the game does it.
+// The scene is lit, fogged, given its sky and drawn its ground and contact shadow by a game
+// object, with the game's own passes; the model is drawn by the test.
 struct PropScene {
     std::unique_ptr<game::Game> game;
-    engine::Shader basic, skinned;
-    engine::Mesh ground, disc;
-    engine::Texture grass, dirt, path, moss, groundMask, flatHeight;
+    engine::Shader skinned;
     engine::PostProcess post;
     std::map<std::string, engine::Model> models;
 
@@ -94,17 +92,9 @@ struct PropScene {
         game = std::make_unique<game::Game>();
         // A softer lantern than the game's, so that pale stone and bone keep their detail.
         game->sim.world.lighting.lanternColor = {0.55f, 0.4f, 0.25f};
-        if (!basic.load("shaders/basic.vert", "shaders/basic.frag", "")) return false;
+        if (!testsupport::loadGroundPasses(*game)) return false;
         if (!skinned.load("shaders/skinned.vert", "shaders/basic.frag", "")) return false;
-        if (!game->gpu.shaders.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
-        if (!post.loadShaders()) return false;
-        disc.makeDisc(24, 3);
-        testsupport::buildFlatGround(ground, 64, 160.0f);
-        if (!testsupport::loadGroundTextures(grass, dirt, path, moss)) return false;
-        groundMask.makeSolid(150, 40, 60, 90);
-        flatHeight.makeSolid(0, 0, 0, 255);
-        glGenVertexArrays(1, &game->gpu.skyVao);
-        return true;
+        return post.loadShaders();
     }
 
     const engine::Model* model(const std::string& asset) {
@@ -120,12 +110,9 @@ struct PropScene {
     }
 
     void destroy() {
-        if (game) game::releaseWorldDrawing(*game);  // the sky's program and vertex array
+        if (game) game->shutdown();  // the programs, meshes and ground it drew with
         game.reset();
-        for (engine::Shader* s : {&basic, &skinned}) s->destroy();
-        ground.destroy();
-        disc.destroy();
-        for (engine::Texture* t : {&grass, &dirt, &path, &moss, &groundMask, &flatHeight}) t->destroy();
+        skinned.destroy();
         post.destroy();
         for (auto& [name, m] : models) m.destroy();
         models.clear();
@@ -149,42 +136,22 @@ struct PropScene {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
 
+        game->frameState.viewProj = viewProj;
+        game::GroundViewDraw ground;
+        ground.cameraPos = camera.eye;
+        ground.reduced = true;  // the detailed patch alone, without foliage
+        game::drawWorldGround(*game, ground);
         drawSky(*game, camera.eye, viewProj);
 
-        worldUniforms(basic, viewProj, camera.eye);
-        flatHeight.bind(3);
-        groundMask.bind(4);
-        dirt.bind(5);
-        grass.bind(6);
-        path.bind(7);
-        moss.bind(8);
-        glActiveTexture(GL_TEXTURE0);
-        const glm::vec3 white(1.0f), black(0.0f);
-        basic.setFloat("uEmissive", 0.0f);
-        basic.setFloat("uFlash", 0.0f);
-        basic.setFloat("uGround", 1.0f);
-        basic.setMat4("uModel", glm::value_ptr(glm::mat4(1.0f)));
-        basic.setVec3("uColor", glm::value_ptr(white));
-        ground.draw();
-        basic.setFloat("uGround", 0.0f);
-
         glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        basic.setFloat("uShadow", 1.0f);
-        basic.setFloat("uRing", 0.0f);
-        basic.setFloat("uAlpha", 0.5f);
-        basic.setVec3("uColor", glm::value_ptr(black));
-        const glm::mat4 shadow = glm::scale(glm::translate(glm::mat4(1.0f), {placement[3].x, 0.03f, placement[3].z}),
-                                            glm::vec3(2.0f * shadowRadius, 1.0f, 2.0f * shadowRadius));
-        basic.setMat4("uModel", glm::value_ptr(shadow));
-        disc.draw();
-        basic.setFloat("uShadow", 0.0f);
-        basic.setFloat("uAlpha", 1.0f);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        game::drawBlobShadows(*game, {game::blobShadow({placement[3].x, placement[3].z}, 2.0f * shadowRadius)});
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
 
         if (drawModel) {
+            const glm::vec3 white(1.0f);
             worldUniforms(skinned, viewProj, camera.eye);
             skinned.setInt("uAlbedo", 0);
             skinned.setFloat("uUseTexture", 1.0f);

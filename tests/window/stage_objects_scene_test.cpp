@@ -13,9 +13,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/files/screenshot.h"
-#include "engine/gfx/texture.h"
 #include "game/core/game.h"
 #include "game/ui/render/render_helpers.h"
+#include "game/world/ground_draw.h"
+#include "game/world/ground_textures.h"
 #include "game/world/world_helpers.h"
 #include "support/gl_context.h"
 #include "support/glb_fixture.h"
@@ -71,10 +72,12 @@ protected:
         game = std::make_unique<Game>();
         game->sim.world.terrain.flat = 1;
         game->sim.world.terrain.version += 1;
+        game->sim.world.groundDirty = true;
         ASSERT_TRUE(game->loadShaders());
         game->gpu.shapeMeshes[2].makeCube(1.0f);
         game->gpu.shapeMeshes[4].makeDisc(32, 6);
-        flatHeight.makeSolid(0, 0, 0, 255);
+        for (game::TerrainPatch& patch : game->gpu.groundRender->viewPatches) patch.createHeightTexture();
+        game::loadGroundTextures(game->gpu.groundTextures);
 
         // A plank deck with two rails, 12 long along z; a barrel; a tall obelisk.
         const std::string bridge = files.write("bridge.glb", boxesGlb({{{0.0f, 0.0f, 0.0f}, {1.7f, 0.1f, 6.0f}},
@@ -94,10 +97,9 @@ protected:
             game->gpu.bridgeModel.destroy();
             game->gpu.barrelModel.destroy();
             game->gpu.landmarkModels[obeliskKind].destroy();
-            game::releaseWorldDrawing(*game);
+            game->shutdown();
             game.reset();
         }
-        flatHeight.destroy();
         GlContextTest::TearDown();
     }
 
@@ -150,12 +152,12 @@ protected:
         g.frameState.viewProj = viewProj;
         updateFrustum(g, viewProj);
 
+        game::GroundViewDraw ground;
+        ground.focus = {0.0f, -10.0f};
+        ground.cameraPos = camera;
+        ground.reduced = true;  // the detailed patch alone, without foliage
+        game::drawWorldGround(g, ground);
         const engine::Shader& basic = g.gpu.shaders.basic;
-        g.setWorldFrameUniforms(basic, camera, 0.0f, 0.0f);
-        flatHeight.bind(3);
-        glActiveTexture(GL_TEXTURE0);
-        g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::translate(glm::mat4(1.0f), {0.0f, -0.02f, -10.0f}), {80, 1, 80}),
-                   {0.22f, 0.24f, 0.2f}, 0.0f, 0.0f);
         g.drawShrineFallbacks();
 
         const engine::Shader& skinned = *g.gpu.shaders.activeSkinned;
@@ -186,7 +188,6 @@ protected:
 
     testsupport::ScratchAssets files;
     std::unique_ptr<Game> game;
-    engine::Texture flatHeight;
     int obeliskKind = 0;
     const glm::vec3 camera{0.0f, 7.0f, 13.0f};
     const glm::mat4 viewProj = glm::perspective(glm::radians(55.0f), float(kWidth) / float(kHeight), 0.1f, 300.0f) *

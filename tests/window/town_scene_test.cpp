@@ -16,12 +16,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/files/assets.h"
-#include "engine/gfx/texture.h"
 #include "engine/runner/gl_api.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
 #include "game/town/market/town_drawing.h"
 #include "game/ui/render/render_helpers.h"
+#include "game/world/ground_draw.h"
 #include "game/world/props.h"
 #include "support/gl_context.h"
 #include "support/pixel_counts.h"
@@ -88,7 +88,6 @@ protected:
         g.gpu.uiAtlases.load();
         testsupport::loadSceneGpu(g, true);
         if (HasFatalFailure()) return;
-        flatHeight.makeSolid(0, 0, 0, 255);
 
         g.screen = game::Screen::InRun;
         g.sim.world.stage = 2;
@@ -106,7 +105,6 @@ protected:
             game->shutdown();
             game.reset();
         }
-        flatHeight.destroy();
         if (imguiStarted) engine::shutdownImGui();
         GlContextTest::TearDown();
     }
@@ -155,12 +153,11 @@ protected:
             updateFrustum(g, viewProj);
             g.frameState.drawCalls = 0;
 
+            game::GroundViewDraw ground;
+            ground.cameraPos = kEye;
+            ground.reduced = true;  // the detailed patch alone, without foliage
+            game::drawWorldGround(g, ground);
             const engine::Shader& basic = g.gpu.shaders.basic;
-            g.setWorldFrameUniforms(basic, kEye, 0.0f, 0.0f);
-            flatHeight.bind(3);
-            glActiveTexture(GL_TEXTURE0);
-            g.drawMesh(g.gpu.shapeMeshes[4], glm::scale(glm::mat4(1.0f), {70.0f, 1.0f, 70.0f}), {0.22f, 0.24f, 0.19f}, 0.0f,
-                       0.0f);
             game::drawShopStallsFor(g, market);
 
             glEnable(GL_BLEND);
@@ -201,7 +198,6 @@ protected:
 
     bool imguiStarted = false;
     std::unique_ptr<Game> game;
-    engine::Texture flatHeight;
     std::vector<game::TownNpcSpot> spots;
 };
 

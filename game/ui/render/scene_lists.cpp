@@ -46,6 +46,20 @@ engine::Instance blobShadow(glm::vec2 position, float scale) {
     return instance;
 }
 
+void drawBlobShadows(Game& game, const std::vector<engine::Instance>& shadows) {
+    if (shadows.empty()) return;
+    const engine::Shader& instanced = game.gpu.shaders.instanced;
+    instanced.use();
+    instanced.setFloat("uShadow", 1.0f);
+    instanced.setFloat("uAlpha", 0.55f);
+    instanced.setFloat("uConform", 0.04f);
+    game.gpu.discInstanced.draw(shadows);
+    ++game.frameState.drawCalls;
+    instanced.setFloat("uConform", 0.0f);
+    instanced.setFloat("uShadow", 0.0f);
+    instanced.setFloat("uAlpha", 1.0f);
+}
+
 void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::vector<engine::Instance>& out) {
     out.clear();
     if (!game.progress.settings.shadows || reduced) return;

@@ -1,6 +1,6 @@
 #pragma once
 // What the first half of the world pass lays on the ground, as lists built without OpenGL: the
-// blob shadows of one view and the glowing ground decals. The pass draws what these return.
+// blob shadows of one view and the glowing ground decals; and the two draws of those lists.
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -34,6 +34,10 @@ engine::Instance blobShadow(glm::vec2 position, float scale);
 // (Game::frustumPlanes) are left out. Nothing when the shadows setting is off or the view is
 // drawn reduced.
 void collectBlobShadows(const Game& game, glm::vec2 target, bool reduced, std::vector<engine::Instance>& out);
+
+// Draws the blob shadows of a list with the instanced program over the disc, darkening the
+// ground under them; blending must be on and depth writes off. Counts one draw when there is any.
+void drawBlobShadows(Game& game, const std::vector<engine::Instance>& shadows);
 
 // The heroes' ground decals and the teleporter's call ring: per hero slot the plague circle's
 // aura and the revive ring of a downed hero with lives left, then the call ring while charging.

@@ -17,6 +17,25 @@
 namespace game {
 namespace {
 
+// The stage ground: the detailed patch, and the far ground everywhere else unless the view is
+// reduced or the view distance is at its lowest.
+void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
+    const engine::Shader& basic = game.gpu.shaders.basic;
+    basic.setFloat("uGround", 1.0f);
+    const glm::mat4 identity(1.0f);
+    game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
+    if (game.progress.settings.viewDistance > 0 && !reduced) {
+        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        far.rebuild(game.sim.world.terrain);
+        const glm::vec4 hole = patch.window(far.spacing + 1.5f);
+        basic.setVec4("uHole", glm::value_ptr(hole));
+        game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
+        const glm::vec4 none(0.0f);
+        basic.setVec4("uHole", glm::value_ptr(none));
+    }
+    basic.setFloat("uGround", 0.0f);
+}
+
 // Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
 // portal view while the portals setting is below 2.
 bool reducedView(const Game& game) {
@@ -40,17 +59,16 @@ void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
     frame(s.basic);
 }
 
-// The view's ground: the decoration rebuilt when the world changed, the mask and the world
-// style's four ground textures bound, and the view's terrain patch moved to its focus with its
-// heights on unit 3.
-TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
+}  // namespace
+
+TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
     if (game.sim.world.groundDirty) game.rebuildGroundDecor();
     game.gpu.groundRender->bindMask(4);
     const int set = groundTextureSet(game.worldStyle());
     for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
     glActiveTexture(GL_TEXTURE0);
     // A portal-view slot brings its own patch; a local view is its hero's.
-    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
+    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(view, 0, kViewPatchCount - 1);
     TerrainPatch& patch = game.viewTerrainPatch();
     patch.follow(game.sim.world.terrain, focus);
     game.frameState.viewPatchOrigin = patch.origin;
@@ -58,26 +76,22 @@ TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
     return patch;
 }
 
-// The stage ground: the detailed patch, and the far ground everywhere else unless the view is
-// reduced or the view distance is at its lowest.
-void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
-    const engine::Shader& basic = game.gpu.shaders.basic;
-    basic.setFloat("uGround", 1.0f);
-    const glm::mat4 identity(1.0f);
-    game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-    if (game.progress.settings.viewDistance > 0 && !reduced) {
-        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
-        far.rebuild(game.sim.world.terrain);
-        const glm::vec4 hole = patch.window(far.spacing + 1.5f);
-        basic.setVec4("uHole", glm::value_ptr(hole));
-        game.drawMesh(far.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
-        const glm::vec4 none(0.0f);
-        basic.setVec4("uHole", glm::value_ptr(none));
+void drawViewGround(Game& game, const TerrainPatch& patch, const glm::vec3& eye, glm::vec2 fogCentre, bool reduced) {
+    if (game.sim.world.terrain.islandMode) {
+        game.drawGround(eye, fogCentre.x, fogCentre.y, reduced);
+        game.gpu.shaders.basic.use();
+    } else {
+        drawStageGround(game, patch, reduced);
     }
-    basic.setFloat("uGround", 0.0f);
 }
 
-}  // namespace
+void drawViewFoliage(Game& game, glm::vec2 focus, bool reduced) {
+    game.gpu.shaders.instanced.use();
+    if (!reduced)
+        game.frameState.drawCalls +=
+            game.gpu.groundRender->foliage.draw(game.frameState.viewedHero, game.gpu.shaders.instanced, focus);
+    game.gpu.shaders.basic.use();
+}
 
 void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, glm::vec2 focus, const glm::vec3& eye) {
     const bool reduced = reducedView(*this);
@@ -87,20 +101,13 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
 
     const TerrainPatch& patch = bindViewGround(*this, viewHero, focus);
     setFrameUniforms(*this, eye, target);
-    if (sim.world.terrain.islandMode) {
-        drawGround(eye, target.x, target.y, reduced);
-        gpu.shaders.basic.use();
-    } else {
-        drawStageGround(*this, patch, reduced);
-    }
+    drawViewGround(*this, patch, eye, target, reduced);
     markFrameZone(*this, 3);
 
     drawSky(*this, eye, frameState.viewProj);
     markFrameZone(*this, 2);
 
-    gpu.shaders.instanced.use();
-    if (!reduced) frameState.drawCalls += gpu.groundRender->foliage.draw(frameState.viewedHero, gpu.shaders.instanced, focus);
-    gpu.shaders.basic.use();
+    drawViewFoliage(*this, focus, reduced);
     markFrameZone(*this, 4);
 
     glEnable(GL_BLEND);
@@ -108,18 +115,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);  // the target's alpha stays
 
     collectBlobShadows(*this, target, reduced, frameState.sphereBatch);
-    if (!frameState.sphereBatch.empty()) {
-        const engine::Shader& instanced = gpu.shaders.instanced;
-        instanced.use();
-        instanced.setFloat("uShadow", 1.0f);
-        instanced.setFloat("uAlpha", 0.55f);
-        instanced.setFloat("uConform", 0.04f);
-        gpu.discInstanced.draw(frameState.sphereBatch);
-        ++frameState.drawCalls;
-        instanced.setFloat("uConform", 0.0f);
-        instanced.setFloat("uShadow", 0.0f);
-        instanced.setFloat("uAlpha", 1.0f);
-    }
+    drawBlobShadows(*this, frameState.sphereBatch);
 
     const engine::Shader& basic = gpu.shaders.basic;
     basic.use();

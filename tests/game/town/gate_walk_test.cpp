@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,137 @@ bool throughOpening(const engine::PortalFrame& frame, const glm::vec3& a, const 
     const float hy = frame.halfSize.y + kOpeningMargin;
     const float arch = frame.halfSize.y - frame.halfSize.x;
     return std::abs(x) <= hx && y >= -hy && (y <= arch || x * x + (y - arch) * (y - arch) <= hx * hx);
+}
+
+// Where a leg starts and which way it walks: placed there facing the way (or, on foot, walked
+// there from wherever the last leg ended), then through the gate.
+struct Approach {
+    glm::vec2 at{0.0f};
+    glm::vec2 along{0.0f};
+    bool onFoot = false;
+};
+
+// One leg of a trip: what the world does first, how long the hero then stands and which
+// transition that must have opened (-1: none checked), where he sets off, what says he got
+// through, and how long he walks on and then stands (game seconds).
+struct Leg {
+    std::string where;
+    std::function<void(Game&)> setUp;
+    float wait = 0.0f;
+    int opened = -1;
+    std::function<Approach(Game&)> approach;
+    bool (*through)(const Game&) = nullptr;
+    float on = 0.0f;
+    float stand = 0.0f;
+};
+
+// A trip: a run that starts on stage 1 or in the market town, and its legs.
+struct Trip {
+    std::string name;
+    bool inTown = false;
+    std::vector<Leg> legs;
+};
+
+bool inTheTown(const Game& g) { return g.sim.world.inTown != 0; }
+bool outOfTheTown(const Game& g) { return g.sim.world.inTown == 0; }
+bool onStageOne(const Game& g) { return g.sim.world.inTown == 0 && g.sim.world.stage == 1; }
+bool onTheForge(const Game& g) { return g.sim.world.terrain.isleAt(g.sim.heroes[0].position) == 0; }
+bool offTheForge(const Game& g) { return g.sim.world.terrain.isleAt(g.sim.heroes[0].position) != 0; }
+bool onTheIsland(const Game& g) { return g.sim.world.terrain.isleAt(g.sim.heroes[0].position) == 4; }
+bool offTheIsland(const Game& g) { return g.sim.world.terrain.isleAt(g.sim.heroes[0].position) != 4; }
+
+void clearEnemies(Game& g) { g.sim.enemies.clear(); }
+
+constexpr int kTownToWaitingRun = static_cast<int>(game::TransitionKind::TownToWaitingRun);
+
+// Five metres before a gate on the side a direction leaves from, walking that way.
+Approach before(glm::vec2 gate, glm::vec2 along) { return {gate - 5.0f * along, along, false}; }
+
+// The way through stage 1's gate 0 (from the side it faces, or from behind).
+Approach stageGate(const Game& g, bool fromBehind) {
+    const game::StageGate& gate = g.sim.world.stageGates.at(0);
+    return before(gate.position, -facingOf(gate.yaw) * (fromBehind ? -1.0f : 1.0f));
+}
+
+// The way through the open transition portal, into the side it faces.
+Approach throughTransition(const Game& g, glm::vec2 at) { return before(at, -facingOf(g.sim.portalTransition.yaw)); }
+
+game::IsletPortal isletPortal(const Game& g, std::size_t i) { return g.buildIsletPortals().at(i); }
+
+// Stage 1's gate to the town, then, once the portal there has turned into the way back, through
+// it again to the run.
+Trip gateToTownAndBack(bool fromBehind) {
+    const std::string side = fromBehind ? ", from behind" : "";
+    return {"stage gate to the town and back" + side,
+            false,
+            {{"stage gate to the town" + side,
+              [](Game& g) {
+                  g.sim.enemies.clear();
+                  EXPECT_EQ(g.sim.openGateIndex, 0);
+              },
+              0.0f, -1, [fromBehind](Game& g) { return stageGate(g, fromBehind); }, inTheTown, 0.5f, 1.5f},
+             {"return portal to the run", nullptr, 1.0f, kTownToWaitingRun,
+              [](Game& g) { return throughTransition(g, game::townPortalPosition()); }, outOfTheTown, 0.5f, 1.5f}}};
+}
+
+std::vector<Trip> trips() {
+    return {
+        gateToTownAndBack(false),
+        gateToTownAndBack(true),
+        // The town's own portal leads to stage 1; the stage's exit portal back to the town.
+        {"the expedition portals",
+         true,
+         {{"town portal to the next stage", nullptr, 1.5f, static_cast<int>(game::TransitionKind::TownToNextStage),
+           [](Game& g) { return throughTransition(g, game::townPortalPosition()); }, onStageOne, 0.5f, 1.5f},
+          {"exit portal to the town",
+           [](Game& g) {
+               g.sim.enemies.clear();
+               g.sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
+               g.sim.world.exitPortalPos = {30.0f, 40.0f};
+               g.sim.world.exitPortalYaw = 0.6f;
+           },
+           3.0f, static_cast<int>(game::TransitionKind::StageToTown),
+           [](Game& g) { return throughTransition(g, g.sim.portalTransition.position); }, inTheTown, 0.5f, 1.5f}}},
+        // From the square toward the forge and back.
+        {"an islet gate and back",
+         true,
+         {{"square gate to the forge", nullptr, 0.0f, -1,
+           [](Game& g) { return before(isletPortal(g, 0).position, -facingOf(isletPortal(g, 0).yaw)); }, onTheForge, 0.3f,
+           1.5f},
+          {"forge gate to the square", nullptr, 0.0f, -1,
+           [](Game& g) {
+               const glm::vec2 back = facingOf(isletPortal(g, 0).yaw);
+               return Approach{isletPortal(g, 1).position + 5.0f * facingOf(isletPortal(g, 1).yaw), back, false};
+           },
+           offTheForge, 0.3f, 1.5f}}},
+        // From the town's rim to the player's island and back, stopping right after each gate.
+        {"the player's island and back",
+         true,
+         {{"rim gate to the island", nullptr, 0.0f, -1,
+           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland, 0.1f,
+           2.0f},
+          {"island gate to the town", nullptr, 0.0f, -1,
+           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland, 0.1f,
+           2.0f}}},
+        // Through the stage gate to the town, out to the player's island and back through its
+        // gate, then on foot from there to the way back to the run and through it.
+        {"from the island gate to the way back to the run",
+         false,
+         {{"stage gate to the town", clearEnemies, 0.0f, -1, [](Game& g) { return stageGate(g, false); }, inTheTown, 0.5f,
+           1.0f},
+          {"rim gate to the island while the run waits", nullptr, 1.0f, -1,
+           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland, 0.1f,
+           1.0f},
+          {"island gate to the town while the run waits", nullptr, 0.0f, -1,
+           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland, 0.5f,
+           0.5f},
+          {"from the island gate to the way back to the run", nullptr, 0.0f, kTownToWaitingRun,
+           [](Game& g) {
+               const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
+               return Approach{game::townPortalPosition() + 5.0f * m, -m, true};
+           },
+           outOfTheTown, 0.5f, 1.0f}}},
+    };
 }
 
 class GateWalk : public ::testing::Test {
@@ -174,24 +306,26 @@ protected:
         failures.clear();
     }
 
-    // Into the gate portal of stage 1 (from the side its gate faces, or from behind) to the town;
-    // then, once the portal there has turned into the way back, through it again to the run.
-    void gateToTownAndBack(float dt, bool fromBehind) {
-        start(false);
-        Game& g = *game;
-        g.sim.enemies.clear();
-        ASSERT_EQ(g.sim.openGateIndex, 0);
-        const game::StageGate gate = g.sim.world.stageGates[0];
-        const glm::vec2 n = facingOf(gate.yaw) * (fromBehind ? -1.0f : 1.0f);
-        where = std::string("stage gate to the town") + (fromBehind ? ", from behind" : "");
-        place(gate.position + 5.0f * n, -n);
-        walkThrough(-n, dt, [](const Game& gm) { return gm.sim.world.inTown != 0; }, 0.5f, 1.5f);
-        walkFor({0.0f, 0.0f}, dt, 1.0f);
-        ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::TownToWaitingRun));
-        where = "return portal to the run";
-        const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
-        place(game::townPortalPosition() + 5.0f * m, -m);
-        walkThrough(-m, dt, [](const Game& gm) { return gm.sim.world.inTown == 0; }, 0.5f, 1.5f);
+    // Walks a trip's legs in order, then reports what its frames showed wrongly.
+    void walkTrip(const Trip& trip, float dt) {
+        start(trip.inTown);
+        for (const Leg& leg : trip.legs) {
+            where = leg.where;
+            if (leg.setUp) leg.setUp(*game);
+            walkFor({0.0f, 0.0f}, dt, leg.wait);
+            if (leg.opened >= 0) {
+                ASSERT_EQ(game->sim.portalTransition.kind, static_cast<std::uint8_t>(leg.opened)) << where;
+            }
+            const Approach a = leg.approach(*game);
+            if (a.onFoot) {
+                for (float t = 0.0f; t < 20.0f && glm::length(a.at - game->sim.heroes[0].position) > 1.0f;)
+                    t += frame(alongCamera(glm::normalize(a.at - game->sim.heroes[0].position)), dt);
+                walkThrough(alongCamera(a.along), dt, leg.through, leg.on, leg.stand);
+            } else {
+                place(a.at, a.along);
+                walkThrough(a.along, dt, leg.through, leg.on, leg.stand);
+            }
+        }
         expectNoFailures(dt);
     }
 
@@ -205,117 +339,20 @@ protected:
     std::vector<std::string> failures;
 };
 
-TEST_F(GateWalk, StageGateToTheTownAndTheReturnPortalBack) {
-    for (const float dt : {kFast, kSlow})
-        for (const bool behind : {false, true}) gateToTownAndBack(dt, behind);
-}
-
-TEST_F(GateWalk, TheExpeditionPortalsFromTheTownToAStageAndFromAStageToTheTown) {
-    for (const float dt : {kFast, kSlow}) {
-        // The town's own portal leads to stage 1.
-        start(true);
-        Game& g = *game;
-        where = "town portal to the next stage";
-        walkFor({0.0f, 0.0f}, dt, 1.5f);
-        ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::TownToNextStage));
-        const glm::vec2 n = facingOf(g.sim.portalTransition.yaw);
-        place(game::townPortalPosition() + 5.0f * n, -n);
-        walkThrough(-n, dt, [](const Game& gm) { return gm.sim.world.inTown == 0; }, 0.5f, 1.5f);
-        ASSERT_EQ(g.sim.world.stage, 1);
-
-        // The stage's exit portal leads to the town.
-        where = "exit portal to the town";
-        g.sim.enemies.clear();
-        g.sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
-        g.sim.world.exitPortalPos = {30.0f, 40.0f};
-        g.sim.world.exitPortalYaw = 0.6f;
-        walkFor({0.0f, 0.0f}, dt, 3.0f);
-        ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::StageToTown));
-        const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
-        place(g.sim.portalTransition.position + 5.0f * m, -m);
-        walkThrough(-m, dt, [](const Game& gm) { return gm.sim.world.inTown != 0; }, 0.5f, 1.5f);
-        expectNoFailures(dt);
-    }
-}
-
-TEST_F(GateWalk, AnIsletGateAndBack) {
-    for (const float dt : {kFast, kSlow}) {
-        start(true);
-        const std::vector<game::IsletPortal> portals = game->buildIsletPortals();
-        ASSERT_GE(portals.size(), 2u);
-        const glm::vec2 out = -facingOf(portals[0].yaw);  // from the square toward the forge
-        where = "square gate to the forge";
-        place(portals[0].position - 5.0f * out, out);
-        walkThrough(out, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) == 0; },
-                    0.3f, 1.5f);
-        where = "forge gate to the square";
-        place(portals[1].position + 5.0f * facingOf(portals[1].yaw), -out);
-        walkThrough(-out, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) != 0; },
-                    0.3f, 1.5f);
-        expectNoFailures(dt);
-    }
-}
-
-TEST_F(GateWalk, ThePlayersIslandAndBackStoppingRightAfterEachGate) {
-    for (const float dt : {kFast, kSlow}) {
-        start(true);
-        const std::vector<game::IsletPortal> portals = game->buildIsletPortals();
-        ASSERT_GE(portals.size(), 10u);
-        const glm::vec2 out = -facingOf(portals[8].yaw);  // from the town's rim toward the island
-        where = "rim gate to the island";
-        place(portals[8].position - 5.0f * out, out);
-        walkThrough(out, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) == 4; },
-                    0.1f, 2.0f);
-        where = "island gate to the town";
-        place(portals[9].position + 5.0f * facingOf(portals[9].yaw), -facingOf(portals[9].yaw));
-        walkThrough(-facingOf(portals[9].yaw), dt,
-                    [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) != 4; }, 0.1f,
-                    2.0f);
-        expectNoFailures(dt);
-    }
-}
-
-// Through the stage gate to the town, out to the player's island and back through its gate, then
-// on foot from there to the way back to the run and through it.
-TEST_F(GateWalk, FromTheIslandGateToTheWayBackToTheRun) {
-    for (const float dt : {kFast, kSlow}) {
-        start(false);
-        Game& g = *game;
-        g.sim.enemies.clear();
-        const game::StageGate gate = g.sim.world.stageGates[0];
-        const glm::vec2 n = facingOf(gate.yaw);
-        where = "stage gate to the town";
-        place(gate.position + 5.0f * n, -n);
-        walkThrough(-n, dt, [](const Game& gm) { return gm.sim.world.inTown != 0; }, 0.5f, 1.0f);
-        walkFor({0.0f, 0.0f}, dt, 1.0f);
-        const std::vector<game::IsletPortal> portals = g.buildIsletPortals();
-        ASSERT_GE(portals.size(), 10u);
-        const glm::vec2 out = -facingOf(portals[8].yaw);
-        where = "rim gate to the island while the run waits";
-        place(portals[8].position - 5.0f * out, out);
-        walkThrough(out, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) == 4; },
-                    0.1f, 1.0f);
-        where = "island gate to the town while the run waits";
-        const glm::vec2 back = -facingOf(portals[9].yaw);
-        place(portals[9].position - 5.0f * back, back);
-        walkThrough(back, dt, [](const Game& gm) { return gm.sim.world.terrain.isleAt(gm.sim.heroes[0].position) != 4; },
-                    0.5f, 0.5f);
-        ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::TownToWaitingRun));
-        where = "from the island gate to the way back to the run";
-        const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
-        const glm::vec2 before = game::townPortalPosition() + 5.0f * m;
-        for (float t = 0.0f; t < 20.0f && glm::length(before - g.sim.heroes[0].position) > 1.0f;)
-            t += frame(alongCamera(glm::normalize(before - g.sim.heroes[0].position)), dt);
-        walkThrough(alongCamera(-m), dt, [](const Game& gm) { return gm.sim.world.inTown == 0; }, 0.5f, 1.0f);
-        expectNoFailures(dt);
-    }
+// Every trip, at both frame rates.
+TEST_F(GateWalk, EveryTripThroughItsGates) {
+    for (const Trip& trip : trips())
+        for (const float dt : {kFast, kSlow}) {
+            SCOPED_TRACE(trip.name);
+            walkTrip(trip, dt);
+        }
 }
 
 // Back in the town, the hero stands before the way back to the run, beside its post, while the
 // camera is turned round him by hand: the eye sweeps through the portal's plane and past its frame.
 TEST_F(GateWalk, TheCameraTurnedRoundAHeroBesideTheWayBack) {
     for (const float dt : {kFast, kSlow}) {
-        gateToTownAndBack(dt, false);  // leaves the run waiting at gate 0 and the party on stage 1
+        walkTrip(gateToTownAndBack(false), dt);  // leaves the run waiting at gate 0 and the party on stage 1
         Game& g = *game;
         where = "gate to the town again";
         const game::StageGate gate = g.sim.world.stageGates[0];
