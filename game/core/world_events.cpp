@@ -12,6 +12,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
+#include "game/combat/spawn_director.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/loot.h"
@@ -216,7 +217,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
 
     switch (static_cast<WorldEventKind>(kind)) {
         case WorldEventKind::Horde:
-            game.spawnHordeRing();  // shows its own notice
+            spawnHordeRing(game);  // shows its own notice
             return;
         case WorldEventKind::RogueCharge: {
             const float theta = kTwoPi * randomUnit(game.sim.spawnRng);

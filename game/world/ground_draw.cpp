@@ -12,17 +12,18 @@
 
 namespace game {
 
-TerrainPatch& Game::viewTerrainPatch() {
-    GroundRender& ground = *gpu.groundRender;
-    if (frameState.activePortalView >= 0 && frameState.activePortalView < kPortalPatchCount) return ground.portalPatches[frameState.activePortalView];
-    return ground.viewPatches[std::clamp(frameState.viewedHero, 0, kViewPatchCount - 1)];
+TerrainPatch& viewTerrainPatch(Game& game) {
+    GroundRender& ground = *game.gpu.groundRender;
+    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount)
+        return ground.portalPatches[game.frameState.activePortalView];
+    return ground.viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
 }
 
 void drawWorldGround(Game& game, const GroundViewDraw& draw) {
     GroundRender& ground = *game.gpu.groundRender;
     const bool portal = game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount;
     if (!portal) game.frameState.viewedHero = std::clamp(draw.view, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = game.viewTerrainPatch();
+    TerrainPatch& patch = viewTerrainPatch(game);
     patch.follow(game.sim.world.terrain, draw.focus);
     game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);

@@ -13,6 +13,7 @@
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
+#include "game/world/ground_draw.h"
 
 namespace game {
 namespace {
@@ -51,7 +52,7 @@ TerrainPatch& bindViewGround(Game& game, int viewHero, glm::vec2 focus) {
     glActiveTexture(GL_TEXTURE0);
     // A portal-view slot brings its own patch; a local view is its hero's.
     if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(viewHero, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = game.viewTerrainPatch();
+    TerrainPatch& patch = viewTerrainPatch(game);
     patch.follow(game.sim.world.terrain, focus);
     game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);
