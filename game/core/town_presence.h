@@ -9,7 +9,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace game {
 
