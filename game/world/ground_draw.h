@@ -9,7 +9,6 @@
 namespace game {
 
 class Game;
-struct TerrainPatch;
 
 // A portal view is drawn while Game::activePortalView names it (the portal pass sets it); every
 // other view is a local one.
@@ -24,9 +23,5 @@ struct GroundViewDraw {
 // Needs the programs, the ground textures and the view's uniforms' matrices (Game::viewProj)
 // in place; counts its draws in Game::drawCalls.
 void drawWorldGround(Game& game, const GroundViewDraw& draw);
-
-// The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
-// the patch of the view's hero (Game::viewedHero, recorded by the world pass).
-TerrainPatch& viewTerrainPatch(Game& game);
 
 }  // namespace game

@@ -13,7 +13,6 @@
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
-#include "game/world/ground_draw.h"
 
 namespace game {
 namespace {
