@@ -26,7 +26,4 @@ inline int chooseSpawnSlot(const float* weights, int count, float f) {
     return 0;
 }
 
-// The "Horda!" event: a ring of enemies around every living hero, and the graves.
-void spawnHordeRing(Game& game);
-
 }  // namespace game

@@ -14,6 +14,10 @@ void useClassAbility(Game& game, int slot);
 void addHeroXp(Game& game, int hero, std::int32_t amount);
 void updateXpGems(Game& game, float dt);
 
+// ---- game/combat/spawn_director.cpp ----
+// The "Horda!" event: a ring of enemies around every living hero, and the graves.
+void spawnHordeRing(Game& game);
+
 // ---- game_audio.cpp ----
 void initAudio(Game& game);
 // The music id of a track of the category (or of its fallbacks) that loads; -1 when none does.

@@ -12,7 +12,6 @@
 #include "engine/math/det_math.h"
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
-#include "game/combat/spawn_director.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/loot.h"

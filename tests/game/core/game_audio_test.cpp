@@ -125,7 +125,7 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     {
         game::Game unopened;  // initAudio never ran: no stream
         EXPECT_EQ(loadMusicTrack(unopened, 0), -1);
-        EXPECT_EQ(unopened.musicForCategory(0), -1);
+        EXPECT_EQ(musicForCategory(unopened, 0), -1);
         unopened.playSfx(SfxId::Hit, 1.0f, 1.0f);
         unopened.playMusicCategory(3, 1.0f);
         EXPECT_EQ(unopened.audio.currentMusic, -1);
