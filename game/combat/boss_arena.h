@@ -37,4 +37,7 @@ bool bossArenaRunning(const Game& game);
 // The waiting ring of an enemy that is not in the fight: 19, 20.7 or 22.4 m by its id.
 float bossArenaRingRadius(std::int32_t enemyId);
 
+// The arena's ring and the waiting places on the ground (the glow pass).
+void drawBossArenaMarkers(Game& game);
+
 }  // namespace game

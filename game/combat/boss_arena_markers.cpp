@@ -9,15 +9,15 @@
 
 namespace game {
 
-void Game::drawBossArenaMarkers() {
-    if (sim.world.inTown || !sim.bossArena.active) return;
-    drawGroundDisc(sim.bossArena.centre.x, sim.bossArena.centre.y, kBossArenaMarkerRadius, glm::vec3(0.8f, 0.1f, 0.08f), 0.2f,
-                   0.0f);
-    const float alpha = 0.25f + 0.2f * (0.5f + 0.5f * engine::detSinf(10.0f * frameState.renderTime));
-    for (const EnemyState& e : sim.enemies) {
+void drawBossArenaMarkers(Game& game) {
+    if (game.sim.world.inTown || !game.sim.bossArena.active) return;
+    game.drawGroundDisc(game.sim.bossArena.centre.x, game.sim.bossArena.centre.y, kBossArenaMarkerRadius,
+                        glm::vec3(0.8f, 0.1f, 0.08f), 0.2f, 0.0f);
+    const float alpha = 0.25f + 0.2f * (0.5f + 0.5f * engine::detSinf(10.0f * game.frameState.renderTime));
+    for (const EnemyState& e : game.sim.enemies) {
         if (e.inArena == 0) continue;
-        drawGroundDisc(e.position.x, e.position.y, enemyKindInfo(e.kind).radius + 0.45f, glm::vec3(1.0f, 0.15f, 0.1f),
-                       alpha, 0.0f);
+        game.drawGroundDisc(e.position.x, e.position.y, enemyKindInfo(e.kind).radius + 0.45f,
+                            glm::vec3(1.0f, 0.15f, 0.1f), alpha, 0.0f);
     }
 }
 

@@ -75,16 +75,16 @@ void tickEnemyBurnPoison(Game& game, EnemyState& e, float dt) {
     e.poisonTime = std::max(e.poisonTime - dt, 0.0f);
 }
 
-void Game::spreadBurning(float dt) {
-    sim.fireSpreadTimer += dt;
-    if (sim.fireSpreadTimer < kFireSpreadPeriod) return;
-    sim.fireSpreadTick += 1;
-    sim.fireSpreadTimer -= kFireSpreadPeriod;
+void spreadBurning(Game& game, float dt) {
+    game.sim.fireSpreadTimer += dt;
+    if (game.sim.fireSpreadTimer < kFireSpreadPeriod) return;
+    game.sim.fireSpreadTick += 1;
+    game.sim.fireSpreadTimer -= kFireSpreadPeriod;
 
     // Sources in list order; an enemy lit earlier in this pass is a source once it is reached, so
     // the fire can run several jumps along the list, each a generation further.
-    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
-        const EnemyState& e = sim.enemies[i];
+    for (std::size_t i = 0; i < game.sim.enemies.size(); ++i) {
+        const EnemyState& e = game.sim.enemies[i];
         // Not tested: hp. An enemy killed earlier in the step spreads until it is removed.
         if (e.burnTime < 0.3f || e.burnGeneration >= kFireGenerationLimit || e.stunTime > 0.0f || e.riseTimer > 0.0f)
             continue;
@@ -101,16 +101,16 @@ void Game::spreadBurning(float dt) {
         source.burnSource = e.burnSource;
         // Around the point the grid was built from (the same as the position right after the
         // rebuild); an enemy the grid does not know yet queries from where it stands.
-        const glm::vec2 centre = i < sim.enemyGridPoints.size() ? sim.enemyGridPoints[i] : e.position;
-        FireSpread visitor{*this, source};
-        sim.enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
+        const glm::vec2 centre = i < game.sim.enemyGridPoints.size() ? game.sim.enemyGridPoints[i] : e.position;
+        FireSpread visitor{game, source};
+        game.sim.enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
     }
 }
 
-void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
-    if (candidate < 0 || static_cast<std::size_t>(candidate) >= sim.enemies.size()) return;
+void spreadFireToEnemy(Game& game, const FireSpreadSource& source, int candidate) {
+    if (candidate < 0 || static_cast<std::size_t>(candidate) >= game.sim.enemies.size()) return;
     if (candidate == source.index) return;
-    EnemyState& target = sim.enemies[static_cast<std::size_t>(candidate)];
+    EnemyState& target = game.sim.enemies[static_cast<std::size_t>(candidate)];
     const bool wasBurning = target.burnTime > 0.0f;
     // A burning enemy is relit only by fire of a lower generation than its own.
     if (wasBurning && target.burnGeneration <= source.generation) return;
@@ -121,7 +121,7 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     const float dz = target.position.y - source.position.y;
     const float reach = info.radius + source.radius + 0.45f;
     if (dx * dx + dz * dz > reach * reach) return;
-    if (fireSpreadRoll(source.id, target.id, sim.fireSpreadTick) >= 0.3f) return;
+    if (fireSpreadRoll(source.id, target.id, game.sim.fireSpreadTick) >= 0.3f) return;
 
     if (!wasBurning || source.dps >= target.burnDps) {
         target.burnDps = source.dps;
@@ -129,16 +129,18 @@ void Game::spreadFireToEnemy(const FireSpreadSource& source, int candidate) {
     }
     target.burnTime = std::max(2.5f, target.burnTime);
     target.burnGeneration = source.generation;
-    if (testSwitches.autotest) runStats.fireSpreads += 1;
+    if (game.testSwitches.autotest) game.runStats.fireSpreads += 1;
 
-    if (wasBurning || testSwitches.autotestHeadless || frameState.fireJumpArcs.size() >= kFireJumpArcCap) return;
+    if (wasBurning || game.testSwitches.autotestHeadless || game.frameState.fireJumpArcs.size() >= kFireJumpArcCap)
+        return;
     FireJumpArc arc;
-    arc.from = glm::vec3(source.position.x, groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
-                         source.position.y);
-    arc.to = glm::vec3(target.position.x, groundHeight(target.position) + target.height + 0.6f * info.height,
+    arc.from =
+        glm::vec3(source.position.x, game.groundHeight(source.position) + source.height + 0.7f * source.kindHeight,
+                  source.position.y);
+    arc.to = glm::vec3(target.position.x, game.groundHeight(target.position) + target.height + 0.6f * info.height,
                        target.position.y);
     arc.age = 0.0f;
-    frameState.fireJumpArcs.push_back(arc);
+    game.frameState.fireJumpArcs.push_back(arc);
 }
 
 void Game::addGroundMark(glm::vec2 position, float size) {

@@ -7,6 +7,8 @@
 
 namespace game {
 
+struct FireSpreadSource;
+
 // ---- boss_arena.cpp ----
 // At the start of the enemy update; with dt 0 (the intro) it only starts the arena when due.
 void updateBossArena(Game& game, float dt);
@@ -14,6 +16,7 @@ void updateBossArena(Game& game, float dt);
 bool isKeptOutOfBossArena(const Game& game, const EnemyState& enemy);
 // True when it steered the enemy itself (an escort, or one waiting on the ring).
 bool keepOutOfBossArena(Game& game, EnemyState& enemy, float dt);
+// The factor of damage against the boss when the party kills it too fast.
 float bossArenaDamageScale(const Game& game);
 
 // ---- boss_intro.cpp ----
@@ -27,8 +30,20 @@ void bossAttack(Game& game, EnemyState& boss);
 // ---- burning.cpp ----
 void tickEnemyBurnPoison(Game& game, EnemyState& enemy, float dt);
 
+// ---- burning.cpp ----
+void spreadBurning(Game& game, float dt);
+void spreadFireToEnemy(Game& game, const FireSpreadSource& source, int candidate);
+
 // ---- elites.cpp ----
 float eliteChance(const Game& game);
+
+// ---- enemy_damage.cpp ----
+// The living enemy nearest to the point and strictly within the radius; -1 none.
+std::int32_t nearestEnemyIndex(const Game& game, glm::vec2 point, float radius);
+
+// ---- enemy_death.cpp ----
+// The death of enemy index; the last enemy takes its index.
+void killEnemy(Game& game, std::size_t index);
 
 // ---- enemy_projectiles.cpp ----
 void spawnEnemyProjectile(Game& game, glm::vec2 position, glm::vec2 direction, float damage, EnemyProjectileKind kind);
@@ -87,7 +102,37 @@ std::int32_t despawnFarEnemies(Game& game);
 
 // ---- squads.cpp ----
 void updateEnemySquads(Game& game, float dt);
+// True when it moved the enemy itself; it may change the target and the wanted vector.
 bool steerSquadMember(Game& game, EnemyState& enemy, std::int32_t& target, glm::vec2& v, float dt);
+
+// ---- weapons_one.cpp, weapons_one_sweeps.cpp, weapons_one_objects.cpp, weapons_two*.cpp ----
+// The weapons' fire routines, called through the dispatch's table by WeaponId: each fires (or
+// finds no target) and sets the slot's cool-down again.
+void fireCrossbow(Game& game, HeroState& hero, WeaponSlot& slot);
+void firePlagueCircle(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireStormsWrath(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireDaggers(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireBoneBoomerang(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireWillOWisps(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireSword(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireSpikedChain(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireMoonbeam(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireHellfire(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireMeteorShower(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireBoneTotem(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireShadowTwister(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireIceSpikes(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireCursedRune(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireRuneMines(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireDreadWave(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireDeathMark(Game& game, HeroState& hero, WeaponSlot& slot);
+void firePoisonDarts(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireSmokeBomb(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireShieldThrow(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireHammerOfJudgment(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireConsecratedGround(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireThrowingAxes(Game& game, HeroState& hero, WeaponSlot& slot);
+void fireBloodyWhirlwind(Game& game, HeroState& hero, WeaponSlot& slot);
 
 // ---- weapons_one.cpp ----
 // Every step: the skulls circle and hit; the beam turns and sweeps (before its cool-down).

@@ -202,9 +202,9 @@ std::int32_t Game::randomEnemyNear(glm::vec2 point, float radius) {
     return choice;
 }
 
-std::int32_t Game::nearestEnemyIndex(glm::vec2 point, float radius) const {
-    NearestEnemy visitor{*this, point, radius * radius};
-    sim.enemyGrid.forEachNear(point, radius, visitor);
+std::int32_t nearestEnemyIndex(const Game& game, glm::vec2 point, float radius) {
+    NearestEnemy visitor{game, point, radius * radius};
+    game.sim.enemyGrid.forEachNear(point, radius, visitor);
     return visitor.result;
 }
 

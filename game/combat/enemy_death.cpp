@@ -109,120 +109,122 @@ void Game::removeDeadEnemies() {
     const std::int32_t killsBefore = sim.kills;
     // Backward: the enemy swapped into a removed one's place has been looked at already.
     for (std::size_t i = sim.enemies.size(); i-- > 0;) {
-        if (i < sim.enemies.size() && sim.enemies[i].hp <= 0.0f) killEnemy(i);
+        if (i < sim.enemies.size() && sim.enemies[i].hp <= 0.0f) killEnemy(*this, i);
     }
     if (sim.kills - killsBefore >= kMassDeathKills) runStats.stepEvents |= kStepMassDeath;
 }
 
-void Game::killEnemy(std::size_t index) {
-    if (index >= sim.enemies.size()) return;
-    const EnemyState e = sim.enemies[index];
+void killEnemy(Game& game, std::size_t index) {
+    if (index >= game.sim.enemies.size()) return;
+    const EnemyState e = game.sim.enemies[index];
     const EnemyKindInfo& info = enemyKindInfo(e.kind);
     const EnemyRole role = enemyRole(e.kind);
     std::int32_t xp = info.xp;
 
-    sim.kills += 1;
-    telemetryEnemyKilled(e);
-    if (testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) runStats.weaponKills[e.lastWeapon] += 1;
+    game.sim.kills += 1;
+    game.telemetryEnemyKilled(e);
+    if (game.testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) game.runStats.weaponKills[e.lastWeapon] += 1;
 
     // A bite of a dog credits its owner.
-    if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(*this, e.lastHitter, e);
+    if (e.lastWeapon == kLastWeaponNonWeapon && e.lastHitter >= 0) onPetOwnerKill(game, e.lastHitter, e);
 
     // With the pickups and the loot: the kill's gold, item and burst rolls, and its pickups (a
     // boss's extra lives among them).
-    rollEnemyLoot(e);
-    dropPickups(e);
+    game.rollEnemyLoot(e);
+    game.dropPickups(e);
 
     // A fire elite leaves burning ground.
     if (e.elite == static_cast<std::uint8_t>(EliteKind::FireElite))
-        spawnBossHazard(BossHazardKind::BurningGround, e.position, 7.0f * enemyDifficulty().damageScale);
+        game.spawnBossHazard(BossHazardKind::BurningGround, e.position, 7.0f * game.enemyDifficulty().damageScale);
 
     if (e.elite != 0) {
         xp *= 4;
-        const float lootScale = lootChanceScale();
-        const auto base = static_cast<std::int32_t>(lootScale * static_cast<float>(2 * sim.world.stage + 3) + 0.5f);
-        const std::int32_t receiver = joinedSlot(*this, e.lastHitter) ? e.lastHitter : nearestHero(e.position, false);
-        if (receiver >= 0 && base > 0) creditGold(*this, receiver, base, 2);
-        sim.hitStop = std::max(sim.hitStop, 0.04f);
-        addCameraShake(-1, 0.15f);
+        const float lootScale = game.lootChanceScale();
+        const auto base =
+            static_cast<std::int32_t>(lootScale * static_cast<float>(2 * game.sim.world.stage + 3) + 0.5f);
+        const std::int32_t receiver =
+            joinedSlot(game, e.lastHitter) ? e.lastHitter : game.nearestHero(e.position, false);
+        if (receiver >= 0 && base > 0) creditGold(game, receiver, base, 2);
+        game.sim.hitStop = std::max(game.sim.hitStop, 0.04f);
+        game.addCameraShake(-1, 0.15f);
     }
 
-    playSfxAt(engine::SfxId::Kill, e.position.x, e.position.y, role <= kRoleFast ? 0.45f : 0.8f, 0.12f);
+    game.playSfxAt(engine::SfxId::Kill, e.position.x, e.position.y, role <= kRoleFast ? 0.45f : 0.8f, 0.12f);
 
     const bool heavy = role == kRoleHeavy || role == kRoleBoss;
-    const glm::vec3 burst{e.position.x, groundHeight(e.position) + e.height + 0.5f * info.height, e.position.y};
+    const glm::vec3 burst{e.position.x, game.groundHeight(e.position) + e.height + 0.5f * info.height, e.position.y};
     const glm::vec3 colour{info.tint[0] * 0.95f, info.tint[1] * 0.95f, info.tint[2] * 0.95f};
     if (heavy) {
-        spawnParticles(burst, 14, colour, 7.0f, 0.3f);
+        game.spawnParticles(burst, 14, colour, 7.0f, 0.3f);
     } else {
-        spawnParticles(burst, 6, colour, 5.0f, 0.18f);
+        game.spawnParticles(burst, 6, colour, 5.0f, 0.18f);
     }
     if (role == kRoleHeavy) {
-        sim.hitStop = std::max(sim.hitStop, 0.035f);
-        addCameraShake(-1, 0.12f);
+        game.sim.hitStop = std::max(game.sim.hitStop, 0.035f);
+        game.addCameraShake(-1, 0.12f);
     }
 
-    goldenSkeletonKilled(e);
-    if (e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonRogue)) unlockAchievement(0, 1);
+    game.goldenSkeletonKilled(e);
+    if (e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonRogue)) game.unlockAchievement(0, 1);
 
-    if (sim.worldEvents.activeEvent == kEclipseEvent && sim.worldEvents.eventTimeLeft > 0.0f) xp *= 2;
+    if (game.sim.worldEvents.activeEvent == kEclipseEvent && game.sim.worldEvents.eventTimeLeft > 0.0f) xp *= 2;
 
-    if (sim.bossId != 0 && e.id == sim.bossId) {
-        sim.hitStop = std::max(sim.hitStop, 0.3f);
-        addCameraShake(-1, 0.9f);
-        sim.bossId = 0;
-        xp *= sim.bossesSpawned;
-        for (HeroState& hero : sim.heroes) {
+    if (game.sim.bossId != 0 && e.id == game.sim.bossId) {
+        game.sim.hitStop = std::max(game.sim.hitStop, 0.3f);
+        game.addCameraShake(-1, 0.9f);
+        game.sim.bossId = 0;
+        xp *= game.sim.bossesSpawned;
+        for (HeroState& hero : game.sim.heroes) {
             if (hero.joined && !hero.down) hero.hp = std::min(hero.hp + 0.5f * hero.maxHp, hero.maxHp);
         }
-        unlockAchievement(2, 1);
-        if (sim.world.finalStage) {
-            sim.victory = true;
-            if (testSwitches.autotest) runStats.wins += 1;
-            unlockAchievement(3, 1);
-            showNotice("Król Nekromantów pokonany! Zwycięstwo!");
-            sim.simMode = SimMode::RunOver;
-            requestMusic(0, 3.0f);
+        game.unlockAchievement(2, 1);
+        if (game.sim.world.finalStage) {
+            game.sim.victory = true;
+            if (game.testSwitches.autotest) game.runStats.wins += 1;
+            game.unlockAchievement(3, 1);
+            game.showNotice("Król Nekromantów pokonany! Zwycięstwo!");
+            game.sim.simMode = SimMode::RunOver;
+            game.requestMusic(0, 3.0f);
             // Safe inside the removal loop: ending the run never clears the enemy list, so the
             // indices removeDeadEnemies walks stay valid.
-            endRun();
+            game.endRun();
         } else {
-            rewardBossKill(*this, e);
+            rewardBossKill(game, e);
         }
     }
 
-    if (sim.xpGems.size() >= kXpGemCap) {
-        sim.xpGems.front().value += xp;
+    if (game.sim.xpGems.size() >= kXpGemCap) {
+        game.sim.xpGems.front().value += xp;
     } else {
         XpGem gem;
         gem.position = e.position;
         gem.prevPosition = e.position;
         gem.value = xp;
-        sim.xpGems.push_back(gem);
+        game.sim.xpGems.push_back(gem);
     }
 
-    if (sim.corpses.size() < kCorpseCap) {
+    if (game.sim.corpses.size() < kCorpseCap) {
         Corpse corpse;
         corpse.position = e.position;
-        const std::int32_t nearest = nearestHero(e.position, false);
+        const std::int32_t nearest = game.nearestHero(e.position, false);
         if (nearest >= 0) {
-            const float dx = sim.heroes[nearest].position.x - e.position.x;
-            const float dz = sim.heroes[nearest].position.y - e.position.y;
+            const float dx = game.sim.heroes[nearest].position.x - e.position.x;
+            const float dz = game.sim.heroes[nearest].position.y - e.position.y;
             if (dx != 0.0f || dz != 0.0f) corpse.yaw = engine::detAtan2(dx, dz);
         }
         corpse.kind = e.kind;
         corpse.heightOffset = e.height;
         corpse.enemyId = e.id;
         corpse.burned = e.burnTime > 0.0f;
-        sim.corpses.push_back(corpse);
+        game.sim.corpses.push_back(corpse);
     }
 
-    if (e.burnTime > 0.0f) addGroundMark(e.position, info.radius + 0.5f);
+    if (e.burnTime > 0.0f) game.addGroundMark(e.position, info.radius + 0.5f);
     // The ragdoll decides itself whether it is made.
-    spawnRagdoll(e);
+    game.spawnRagdoll(e);
 
-    sim.enemies[index] = sim.enemies.back();
-    sim.enemies.pop_back();
+    game.sim.enemies[index] = game.sim.enemies.back();
+    game.sim.enemies.pop_back();
 }
 
 void Game::giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/combat/burning.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
 
@@ -48,6 +49,6 @@ void NearestEnemy::operator()(int index) {
     }
 }
 
-void FireSpread::operator()(int index) { game.spreadFireToEnemy(source, index); }
+void FireSpread::operator()(int index) { spreadFireToEnemy(game, source, index); }
 
 }  // namespace game

@@ -36,7 +36,7 @@ struct AreaDamage {
     void operator()(int index);
 };
 
-// Game::nearestEnemyIndex: the living enemy nearest to the point, strictly within the radius
+// nearestEnemyIndex: the living enemy nearest to the point, strictly within the radius
 // (best starts at radius squared); ties go to the lower index whatever the bucket order.
 struct NearestEnemy {
     const Game& game;
@@ -46,7 +46,7 @@ struct NearestEnemy {
     void operator()(int index);
 };
 
-// The spread pass of Game::spreadBurning: each candidate goes to Game::spreadFireToEnemy.
+// The spread pass of spreadBurning: each candidate goes to spreadFireToEnemy.
 struct FireSpread {
     Game& game;
     const FireSpreadSource& source;

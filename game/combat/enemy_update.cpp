@@ -754,7 +754,7 @@ void Game::updateEnemies(float dt) {
 
     rebuildEnemyGrid(*this);
     saveEnemyBodies(*this);
-    spreadBurning(dt);
+    spreadBurning(*this, dt);
     separateEnemies(*this);
     const auto count = static_cast<std::int32_t>(sim.enemyGridPoints.size());
 

@@ -97,7 +97,7 @@ void Game::updatePets(float dt) {
 
         if (dog.targetId == 0 && dog.searchTimer <= 0.0f && !sim.world.inTown) {
             dog.searchTimer = kSearchPeriod;
-            const std::int32_t found = nearestEnemyIndex(dog.position, kSearchRadius);
+            const std::int32_t found = nearestEnemyIndex(*this, dog.position, kSearchRadius);
             if (found >= 0 && engine::distance2d(sim.enemies[found].position, owner.position) <= kChaseFromOwner) {
                 dog.targetId = sim.enemies[found].id;
                 target = found;
@@ -160,7 +160,7 @@ void Game::updatePets(float dt) {
         if (howl > 0 && !sim.world.inTown) {
             dog.howlTimer -= dt;
             if (dog.howlTimer <= 0.0f) {
-                if (nearestEnemyIndex(dog.position, kHowlQuietRadius) < 0) {
+                if (nearestEnemyIndex(*this, dog.position, kHowlQuietRadius) < 0) {
                     dog.howlTimer = 0.5f;
                 } else {
                     const float h = static_cast<float>(howl);

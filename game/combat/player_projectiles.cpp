@@ -92,7 +92,7 @@ void steerWisp(Game& game, PlayerProjectile& p, float dt) {
     p.retargetTimer = p.retargetTimer - dt;
     if (p.retargetTimer <= 0.0f) {
         p.retargetTimer = 0.25f;
-        const std::int32_t target = game.nearestEnemyIndex(p.position, 9.0f);
+        const std::int32_t target = nearestEnemyIndex(game, p.position, 9.0f);
         p.target = target >= 0 ? game.sim.enemies[static_cast<std::size_t>(target)].position : p.position + p.dir * 3.0f;
     }
     const float dx = p.target.x - p.position.x;

@@ -294,21 +294,21 @@ static void spawnDistantPacks(Game& game, const DifficultyScales& scales, float 
     }
 }
 
-void Game::spawnHordeRing() {
-    const std::int32_t n = std::min(24 + static_cast<std::int32_t>(sim.runTime / 8.0f), 80);
-    const int slot = sim.runTime > 180.0f ? 1 : 0;
-    for (const HeroState& hero : sim.heroes) {
+void spawnHordeRing(Game& game) {
+    const std::int32_t n = std::min(24 + static_cast<std::int32_t>(game.sim.runTime / 8.0f), 80);
+    const int slot = game.sim.runTime > 180.0f ? 1 : 0;
+    for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down) continue;
         // Copied: the spawns below do not move heroes, but the ring stays anchored all the same.
         const glm::vec2 centre = hero.position;
         for (std::int32_t i = 0; i < n; ++i) {
             const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(n);
-            spawnEnemy(slot, pointAround(centre, a, 17.0f));
+            game.spawnEnemy(slot, pointAround(centre, a, 17.0f));
         }
     }
-    raiseGravesForHorde(*this);
-    showNotice("Horda!");
-    playSfx(engine::SfxId::Horde, 0.8f, 1.0f);
+    raiseGravesForHorde(game);
+    game.showNotice("Horda!");
+    game.playSfx(engine::SfxId::Horde, 0.8f, 1.0f);
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 
 namespace game {
 
+class Game;
+
 // A piece of tall cover a squad may hide behind: merged prop colliders.
 struct CoverSpot {
     glm::vec2 position{0.0f, 0.0f};
@@ -18,5 +20,8 @@ inline float squadSpread(int k) {
     const float x = 0.618034f * static_cast<float>(k);
     return (x - std::floor(x)) - 0.5f;
 }
+
+// The squads' formation markers on the ground (the glow pass).
+void drawSquadMarkers(Game& game);
 
 }  // namespace game

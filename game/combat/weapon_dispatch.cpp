@@ -12,11 +12,11 @@ namespace game {
 namespace {
 
 // A weapon's fire routine: it fires (or finds no target) and sets the slot's cool-down again.
-using FireRoutine = void (Game::*)(HeroState& hero, WeaponSlot& slot);
+using FireRoutine = void (*)(Game& game, HeroState& hero, WeaponSlot& slot);
 
 // The spear looks for its target here: the nearest living enemy within 15 m.
 void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
-    const std::int32_t target = game.nearestEnemyIndex(hero.position, 15.0f);
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, 15.0f);
     if (target < 0) {
         slot.cooldown = 0.2f;
         return;
@@ -29,34 +29,34 @@ void fireSpearAtNearest(Game& game, HeroState& hero, WeaponSlot& slot) {
 // By WeaponId. The skulls and the orbiting shields act every step and have no entry; the spear
 // finds its target first (fireSpearAtNearest).
 constexpr FireRoutine kFireRoutines[kWeaponCount] = {
-    &Game::fireCrossbow,           // Crossbow
-    nullptr,                       // SpinningSkulls: every step
-    &Game::firePlagueCircle,       // PlagueCircle
-    &Game::fireStormsWrath,        // StormsWrath
-    &Game::fireSword,              // Sword
-    &Game::fireHellfire,           // Hellfire
-    &Game::fireDaggers,            // Daggers
-    &Game::fireBoneBoomerang,      // BoneBoomerang
-    &Game::fireWillOWisps,         // WillOWisps
-    &Game::fireSpikedChain,        // SpikedChain
-    &Game::fireMeteorShower,       // MeteorShower
-    &Game::fireBoneTotem,          // BoneTotem
-    &Game::fireShadowTwister,      // ShadowTwister
-    &Game::fireMoonbeam,           // Moonbeam
-    &Game::fireIceSpikes,          // IceSpikes
-    &Game::fireCursedRune,         // CursedRune
-    &Game::fireRuneMines,          // RuneMines
-    &Game::fireDreadWave,          // DreadWave
-    nullptr,                       // SpearOfLight: fireSpearAtNearest
-    &Game::fireDeathMark,          // DeathMark
-    &Game::firePoisonDarts,        // PoisonDarts
-    &Game::fireSmokeBomb,          // SmokeBomb
-    nullptr,                       // OrbitingShields: every step
-    &Game::fireShieldThrow,        // ShieldThrow
-    &Game::fireHammerOfJudgment,   // HammerOfJudgment
-    &Game::fireConsecratedGround,  // ConsecratedGround
-    &Game::fireThrowingAxes,       // ThrowingAxes
-    &Game::fireBloodyWhirlwind,    // BloodyWhirlwind
+    &fireCrossbow,           // Crossbow
+    nullptr,                 // SpinningSkulls: every step
+    &firePlagueCircle,       // PlagueCircle
+    &fireStormsWrath,        // StormsWrath
+    &fireSword,              // Sword
+    &fireHellfire,           // Hellfire
+    &fireDaggers,            // Daggers
+    &fireBoneBoomerang,      // BoneBoomerang
+    &fireWillOWisps,         // WillOWisps
+    &fireSpikedChain,        // SpikedChain
+    &fireMeteorShower,       // MeteorShower
+    &fireBoneTotem,          // BoneTotem
+    &fireShadowTwister,      // ShadowTwister
+    &fireMoonbeam,           // Moonbeam
+    &fireIceSpikes,          // IceSpikes
+    &fireCursedRune,         // CursedRune
+    &fireRuneMines,          // RuneMines
+    &fireDreadWave,          // DreadWave
+    nullptr,                 // SpearOfLight: fireSpearAtNearest
+    &fireDeathMark,          // DeathMark
+    &firePoisonDarts,        // PoisonDarts
+    &fireSmokeBomb,          // SmokeBomb
+    nullptr,                 // OrbitingShields: every step
+    &fireShieldThrow,        // ShieldThrow
+    &fireHammerOfJudgment,   // HammerOfJudgment
+    &fireConsecratedGround,  // ConsecratedGround
+    &fireThrowingAxes,       // ThrowingAxes
+    &fireBloodyWhirlwind,    // BloodyWhirlwind
 };
 
 }  // namespace
@@ -65,7 +65,7 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
     hero.auraPulse = std::max(hero.auraPulse - 3.0f * dt, 0.0f);
     // For the autotest's statistics: a living enemy within 6 m.
     const bool counting = testSwitches.autotest;
-    const bool engaged = counting && nearestEnemyIndex(hero.position, 6.0f) >= 0;
+    const bool engaged = counting && nearestEnemyIndex(*this, hero.position, 6.0f) >= 0;
 
     for (int i = 0; i < kWeaponCount; ++i) {
         WeaponSlot& slot = hero.weapons[i];
@@ -96,7 +96,7 @@ void Game::updateHeroWeapons(HeroState& hero, float dt) {
         if (i == weapon::SpearOfLight) {
             fireSpearAtNearest(*this, hero, slot);
         } else if (const FireRoutine fire = kFireRoutines[i]) {
-            (this->*fire)(hero, slot);
+            fire(*this, hero, slot);
         }
 
         if (slot.cooldown > 0.0f) {

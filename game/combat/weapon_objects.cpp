@@ -122,7 +122,7 @@ void iceSpikeImpact(Game& game, const WeaponStrike& s) {
 // The totem's volley: n bolts 8 degrees apart at the nearest enemy within 10 m.
 void totemVolley(Game& game, std::size_t index, const HeroState& owner, int level) {
     Totem& t = game.sim.totems[index];
-    const std::int32_t target = game.nearestEnemyIndex(t.position, 10.0f);
+    const std::int32_t target = nearestEnemyIndex(game, t.position, 10.0f);
     if (target < 0) {
         t.fireTimer = 0.2f;
         return;

@@ -45,7 +45,7 @@ void removeWalked(std::vector<T>& list, std::size_t index, std::size_t& end) {
 
 // Each adds the record as the caller filled it; false (nothing added) at its cap, and the caller
 // carries on (a fire routine still takes its cool-down). The records' own comments in
-// combat_records.h say which fields each one needs. Totems have no list cap: Game::fireBoneTotem
+// combat_records.h say which fields each one needs. Totems have no list cap: fireBoneTotem
 // keeps its per-owner limit and appends them itself; ground zones come from
 // Game::spawnGroundZone.
 //
@@ -91,7 +91,7 @@ const HeroState* ownerHero(const Game& game, std::int32_t owner);
 bool addCombatEffect(Game& game, std::uint8_t kind, glm::vec2 from, glm::vec2 to, float life, float size,
                      float angle = 0.0f);
 
-// The second half of the heroes' passives (Game::updateHeroPassives ends with it): takes the
+// The second half of the heroes' passives (updateHeroPassives ends with it): takes the
 // whole list of pending blasts (the list is empty while they go off, so blasts they cause wait
 // for the next step) and sets each off in order.
 void applyPendingBlasts(Game& game);

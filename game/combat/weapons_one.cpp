@@ -47,13 +47,13 @@ struct OrbitHit {
 
 }  // namespace
 
-void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
+void fireCrossbow(Game& game, HeroState& hero, WeaponSlot& slot) {
     // The nearest living enemy within 13 m by a scan in list order: a later one only replaces the
     // held one when strictly nearer, so equal distances keep the lower index.
     std::int32_t target = -1;
     float best = 169.0f;
-    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
-        const EnemyState& e = sim.enemies[i];
+    for (std::size_t i = 0; i < game.sim.enemies.size(); ++i) {
+        const EnemyState& e = game.sim.enemies[i];
         if (e.hp <= 0.0f) continue;
         const float dx = e.position.x - hero.position.x;
         const float dz = e.position.y - hero.position.y;
@@ -69,7 +69,8 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
     }
 
     const FireLevels f = fireLevels(hero, slot);
-    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim =
+        dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const float theta = engine::detAtan2(aim.y, aim.x);
     const std::int32_t n = f.multitude + countIf(f.evolved) + countIf(f.level > 4) + countIf(f.level > 2);
     const float speed = f.evolved ? 18.0f : 14.0f;
@@ -91,13 +92,13 @@ void Game::fireCrossbow(HeroState& hero, WeaponSlot& slot) {
         bolt.pierce = pierce;
         bolt.radius = 0.25f;
         bolt.ricochets = hero.items[item::Ricochet];
-        bolt.owner = sim.attackingHero;
+        bolt.owner = game.sim.attackingHero;
         bolt.kind = projectile::Bolt;
         bolt.evolved = 0;
-        if (!spawnPlayerProjectile(*this, bolt)) break;
+        if (!spawnPlayerProjectile(game, bolt)) break;
     }
 
-    playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.45f, 0.08f);
+    game.playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.45f, 0.08f);
     slot.cooldown = hero.weaponCooldownFactor() * 0.8f;
     if (f.evolved) slot.cooldown = slot.cooldown * 0.5f;
 }
@@ -122,22 +123,22 @@ void updateSpinningSkulls(Game& game, HeroState& hero, float dt) {
     }
 }
 
-void Game::firePlagueCircle(HeroState& hero, WeaponSlot& slot) {
+void firePlagueCircle(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     float g = heroDamageFactor(hero) * (5.6f + 2.8f * f.above1);
     if (f.evolved) g = g * 1.6f;
     float radius = areaFactor(hero) * (2.3f + 0.3f * f.above1);
     if (f.evolved) radius = radius * 1.4f;
 
-    sim.hitContext = HitContext{};
-    sim.hitContext.poisonTime = 3.0f;
-    sim.hitContext.poisonDps = 0.6f * g;
+    game.sim.hitContext = HitContext{};
+    game.sim.hitContext.poisonTime = 3.0f;
+    game.sim.hitContext.poisonDps = 0.6f * g;
     if (hero.unions[weapon_union::BlazingPlague] != 0) {
-        sim.hitContext.burnTime = 2.0f;
-        sim.hitContext.burnDps = 0.5f * g;
+        game.sim.hitContext.burnTime = 2.0f;
+        game.sim.hitContext.burnDps = 0.5f * g;
     }
-    const std::int32_t m = damageEnemiesInRadius(hero.position, radius, g, 0.15f);
-    sim.hitContext = HitContext{};
+    const std::int32_t m = game.damageEnemiesInRadius(hero.position, radius, g, 0.15f);
+    game.sim.hitContext = HitContext{};
 
     if (m > 0) {
         // The evolved circle feeds on what it touches: at most five enemies count.
@@ -147,7 +148,7 @@ void Game::firePlagueCircle(HeroState& hero, WeaponSlot& slot) {
     slot.cooldown = hero.weaponCooldownFactor() * 0.7f / (1.0f + 0.3f * static_cast<float>(f.multitude));
 }
 
-void Game::fireStormsWrath(HeroState& hero, WeaponSlot& slot) {
+void fireStormsWrath(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t n = f.multitude + (f.level - 1) / 2 + 1;
     float radius = areaFactor(hero) * 1.1f;
@@ -156,31 +157,31 @@ void Game::fireStormsWrath(HeroState& hero, WeaponSlot& slot) {
     const std::int32_t jumps = hero.items[item::Conductor] + (f.evolved ? 3 : 0);
 
     // Every strike and every jump sets burning enemies off.
-    sim.hitContext = HitContext{};
-    sim.hitContext.detonateBurning = 1;
+    game.sim.hitContext = HitContext{};
+    game.sim.hitContext.detonateBurning = 1;
     std::int32_t strikes = 0;
     for (std::int32_t s = 0; s < n; ++s) {
-        const std::int32_t target = randomEnemyNear(hero.position, 12.0f);
+        const std::int32_t target = game.randomEnemyNear(hero.position, 12.0f);
         if (target < 0) break;
         ++strikes;
-        const glm::vec2 at = sim.enemies[static_cast<std::size_t>(target)].position;
-        damageEnemiesInRadius(at, radius, damage, 0.2f);
-        playSfxAt(engine::SfxId::Lightning, at.x, at.y, 0.6f, 0.08f);
-        addCombatEffect(*this, combat_effect::LightningBolt, at, at, 0.25f, radius);
+        const glm::vec2 at = game.sim.enemies[static_cast<std::size_t>(target)].position;
+        game.damageEnemiesInRadius(at, radius, damage, 0.2f);
+        game.playSfxAt(engine::SfxId::Lightning, at.x, at.y, 0.6f, 0.08f);
+        addCombatEffect(game, combat_effect::LightningBolt, at, at, 0.25f, radius);
 
         // The bolt jumps on to a random enemy near where it last struck; that may be the one it
         // has just hit.
         glm::vec2 current = at;
         for (std::int32_t j = 0; j < jumps; ++j) {
-            const std::int32_t next = randomEnemyNear(current, 4.5f);
+            const std::int32_t next = game.randomEnemyNear(current, 4.5f);
             if (next < 0) break;
-            const glm::vec2 to = sim.enemies[static_cast<std::size_t>(next)].position;
-            damageEnemiesInRadius(to, 0.7f * radius, 0.7f * damage, 0.1f);
-            addCombatEffect(*this, combat_effect::ChainArc, current, to, 0.2f, 0.7f * radius);
+            const glm::vec2 to = game.sim.enemies[static_cast<std::size_t>(next)].position;
+            game.damageEnemiesInRadius(to, 0.7f * radius, 0.7f * damage, 0.1f);
+            addCombatEffect(game, combat_effect::ChainArc, current, to, 0.2f, 0.7f * radius);
             current = to;
         }
     }
-    sim.hitContext = HitContext{};
+    game.sim.hitContext = HitContext{};
 
     if (strikes > 0) {
         slot.cooldown = hero.weaponCooldownFactor() * 1.8f;
@@ -190,7 +191,7 @@ void Game::fireStormsWrath(HeroState& hero, WeaponSlot& slot) {
     }
 }
 
-void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
+void fireDaggers(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     std::int32_t n = countIf(f.level > 1) + countIf(f.level > 3) + f.multitude + 1;
     if (f.evolved) n = n * 2;
@@ -205,7 +206,7 @@ void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
     // A fan side by side along the facing, 3 degrees apart.
     for (std::int32_t i = 0; i < n; ++i) {
         const float l = static_cast<float>(i) - static_cast<float>(n - 1) * 0.5f;
-        spawnDagger(*this, sim.attackingHero, hero.position + side * (0.3f * l),
+        spawnDagger(game, game.sim.attackingHero, hero.position + side * (0.3f * l),
                     rotate2d(forward, l * (3.0f * kRadiansPerDegree)), f.evolved, 1.0f);
     }
     // Evolved, as many again are thrown backwards, 4 degrees apart.
@@ -213,25 +214,26 @@ void Game::fireDaggers(HeroState& hero, WeaponSlot& slot) {
         const std::int32_t back = n / 2;
         for (std::int32_t i = 0; i < back; ++i) {
             const float k = static_cast<float>(i) - static_cast<float>(back - 1) * 0.5f;
-            spawnDagger(*this, sim.attackingHero, hero.position - side * (0.3f * k),
+            spawnDagger(game, game.sim.attackingHero, hero.position - side * (0.3f * k),
                         rotate2d(-forward, k * (4.0f * kRadiansPerDegree)), true, 1.0f);
         }
     }
 
-    playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.25f, 0.2f);
+    game.playSfxAt(engine::SfxId::Shoot, hero.position.x, hero.position.y, 0.25f, 0.2f);
     slot.cooldown = hero.weaponCooldownFactor() * 0.55f;
     if (f.evolved) slot.cooldown = slot.cooldown * 0.8f;
 }
 
-void Game::fireBoneBoomerang(HeroState& hero, WeaponSlot& slot) {
-    const std::int32_t target = nearestEnemyIndex(hero.position, 10.0f);
+void fireBoneBoomerang(Game& game, HeroState& hero, WeaponSlot& slot) {
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, 10.0f);
     if (target < 0) {
         slot.cooldown = 0.2f;
         return;
     }
 
     const FireLevels f = fireLevels(hero, slot);
-    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim =
+        dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t n = countIf(f.level > 4) + countIf(f.level > 2) + f.multitude;
     const float speed = f.evolved ? 17.0f : 15.0f;
     float damage = heroDamageFactor(hero) * (18.0f + 6.0f * f.above1);
@@ -252,23 +254,23 @@ void Game::fireBoneBoomerang(HeroState& hero, WeaponSlot& slot) {
         boomerang.pierce = 999;
         boomerang.damage = damage;
         boomerang.radius = radius;
-        boomerang.owner = sim.attackingHero;
+        boomerang.owner = game.sim.attackingHero;
         boomerang.kind = projectile::Boomerang;
         boomerang.evolved = f.evolved ? 1 : 0;
-        if (!spawnPlayerProjectile(*this, boomerang)) break;
+        if (!spawnPlayerProjectile(game, boomerang)) break;
     }
 
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.35f, 0.2f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.35f, 0.2f);
     slot.cooldown = hero.weaponCooldownFactor() * 1.4f;
 }
 
-void Game::fireWillOWisps(HeroState& hero, WeaponSlot& slot) {
+void fireWillOWisps(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t n = f.multitude + countIf(f.level > 2) + countIf(f.level > 4) + (f.evolved ? 4 : 2);
     const float base = engine::detAtan2(hero.facing.y, hero.facing.x);
     for (std::int32_t i = 0; i < n; ++i) {
         const float angle = base + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
-        spawnWisp(*this, sim.attackingHero, hero.position, angleDir(angle), f.evolved);
+        spawnWisp(game, game.sim.attackingHero, hero.position, angleDir(angle), f.evolved);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 1.6f;
 }

@@ -14,7 +14,7 @@
 
 namespace game {
 
-void Game::fireHellfire(HeroState& hero, WeaponSlot& slot) {
+void fireHellfire(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t n = countIf(f.level > 2) + countIf(f.level > 4) + f.multitude + 1;
     float life = 3.0f + 0.4f * f.above1;
@@ -24,15 +24,15 @@ void Game::fireHellfire(HeroState& hero, WeaponSlot& slot) {
     float damage = heroDamageFactor(hero) * (3.6f + 1.45f * f.above1);
     if (f.evolved) damage = damage * 1.4f;
 
-    for (std::int32_t i = 0; i < n && sim.fireZones.size() < kMaxFireZoneCount; ++i) {
+    for (std::int32_t i = 0; i < n && game.sim.fireZones.size() < kMaxFireZoneCount; ++i) {
         // A flask flies at a random enemy within 10 m, else to a random spot 2 to 5 m away.
         glm::vec2 at;
-        const std::int32_t target = randomEnemyNear(hero.position, 10.0f);
+        const std::int32_t target = game.randomEnemyNear(hero.position, 10.0f);
         if (target >= 0) {
-            at = sim.enemies[static_cast<std::size_t>(target)].position;
+            at = game.sim.enemies[static_cast<std::size_t>(target)].position;
         } else {
-            const float u1 = randomUnit(sim.combatRng);
-            const float u2 = randomUnit(sim.combatRng);
+            const float u1 = randomUnit(game.sim.combatRng);
+            const float u2 = randomUnit(game.sim.combatRng);
             at = hero.position + angleDir(kWeaponTwoPi * u1) * (2.0f + 3.0f * u2);
         }
         FireZone zone;
@@ -42,15 +42,15 @@ void Game::fireHellfire(HeroState& hero, WeaponSlot& slot) {
         zone.radius = radius;
         zone.damage = damage;
         zone.tickTimer = 0.0f;
-        zone.owner = sim.attackingHero;
-        addFireZone(*this, zone);
-        playSfxAt(engine::SfxId::Fire, at.x, at.y, 0.5f, 0.08f);
-        addCombatEffect(*this, combat_effect::Ring, at, at, 0.3f, radius);
+        zone.owner = game.sim.attackingHero;
+        addFireZone(game, zone);
+        game.playSfxAt(engine::SfxId::Fire, at.x, at.y, 0.5f, 0.08f);
+        addCombatEffect(game, combat_effect::Ring, at, at, 0.3f, radius);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 2.6f;
 }
 
-void Game::fireMeteorShower(HeroState& hero, WeaponSlot& slot) {
+void fireMeteorShower(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t n = countIf(f.level > 2) + countIf(f.level > 4) + countIf(f.evolved) + f.multitude + 1;
     float radius = areaFactor(hero) * (2.0f + 0.15f * f.above1);
@@ -61,19 +61,19 @@ void Game::fireMeteorShower(HeroState& hero, WeaponSlot& slot) {
     // Each meteor falls on a random enemy within 13 m, a little later than the one before.
     std::int32_t placed = 0;
     while (placed < n) {
-        if (sim.weaponStrikes.size() >= kMaxMeteorStrikes) break;
-        const std::int32_t target = randomEnemyNear(hero.position, 13.0f);
+        if (game.sim.weaponStrikes.size() >= kMaxMeteorStrikes) break;
+        const std::int32_t target = game.randomEnemyNear(hero.position, 13.0f);
         if (target < 0) break;
         WeaponStrike meteor;
-        meteor.position = sim.enemies[static_cast<std::size_t>(target)].position;
+        meteor.position = game.sim.enemies[static_cast<std::size_t>(target)].position;
         meteor.timer = 0.75f + 0.12f * static_cast<float>(placed);
         meteor.delay = meteor.timer;
         meteor.radius = radius;
         meteor.damage = damage;
-        meteor.owner = sim.attackingHero;
+        meteor.owner = game.sim.attackingHero;
         meteor.kind = strike::Meteor;
         meteor.evolved = f.evolved ? 1 : 0;
-        addWeaponStrike(*this, meteor);
+        addWeaponStrike(game, meteor);
         ++placed;
     }
 
@@ -85,42 +85,42 @@ void Game::fireMeteorShower(HeroState& hero, WeaponSlot& slot) {
     }
 }
 
-void Game::fireBoneTotem(HeroState& hero, WeaponSlot& slot) {
+void fireBoneTotem(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t limit = countIf(f.evolved) + f.multitude + 1;
 
     // At the limit the owner's totem with the least life left makes room (the first of equals);
     // other heroes' totems are not counted and not touched.
     std::int32_t owned = 0;
-    std::size_t weakest = sim.totems.size();
-    for (std::size_t i = 0; i < sim.totems.size(); ++i) {
-        if (sim.totems[i].owner != sim.attackingHero) continue;
+    std::size_t weakest = game.sim.totems.size();
+    for (std::size_t i = 0; i < game.sim.totems.size(); ++i) {
+        if (game.sim.totems[i].owner != game.sim.attackingHero) continue;
         ++owned;
-        if (weakest == sim.totems.size() || sim.totems[i].life < sim.totems[weakest].life) weakest = i;
+        if (weakest == game.sim.totems.size() || game.sim.totems[i].life < game.sim.totems[weakest].life) weakest = i;
     }
-    if (owned >= limit && weakest < sim.totems.size()) {
-        sim.totems[weakest] = sim.totems.back();
-        sim.totems.pop_back();
+    if (owned >= limit && weakest < game.sim.totems.size()) {
+        game.sim.totems[weakest] = game.sim.totems.back();
+        game.sim.totems.pop_back();
     }
 
     glm::vec2 at = hero.position + hero.facing * 1.3f;
-    keepInWalkable(at, 4.0f);
-    propBlocks(at, 0.4f);
+    game.keepInWalkable(at, 4.0f);
+    game.propBlocks(at, 0.4f);
     Totem totem;
     totem.position = at;
     totem.life = static_cast<float>(f.level) + 9.0f;
     totem.maxLife = totem.life;
     totem.fireTimer = 0.3f;
     totem.lightningTimer = 1.0f;
-    totem.owner = sim.attackingHero;
+    totem.owner = game.sim.attackingHero;
     totem.evolved = f.evolved ? 1 : 0;
-    sim.totems.push_back(totem);
+    game.sim.totems.push_back(totem);
 
-    playSfxAt(engine::SfxId::Shrine, at.x, at.y, 0.3f, 0.15f);
+    game.playSfxAt(engine::SfxId::Shrine, at.x, at.y, 0.3f, 0.15f);
     slot.cooldown = hero.weaponCooldownFactor() * 6.0f;
 }
 
-void Game::fireShadowTwister(HeroState& hero, WeaponSlot& slot) {
+void fireShadowTwister(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const std::int32_t n = countIf(f.level > 3) + f.multitude + 1;
     float life = 4.5f + 0.3f * f.above1;
@@ -130,8 +130,8 @@ void Game::fireShadowTwister(HeroState& hero, WeaponSlot& slot) {
     float damage = heroDamageFactor(hero) * (6.0f + 2.5f * f.above1);
     if (f.evolved) damage = damage * 1.4f;
 
-    for (std::int32_t i = 0; i < n && sim.tornadoes.size() < kMaxTornadoes; ++i) {
-        const float u = randomUnit(sim.combatRng);
+    for (std::int32_t i = 0; i < n && game.sim.tornadoes.size() < kMaxTornadoes; ++i) {
+        const float u = randomUnit(game.sim.combatRng);
         const float a = kWeaponTwoPi * u;
         const glm::vec2 out = angleDir(a);
         Tornado tornado;
@@ -146,9 +146,9 @@ void Game::fireShadowTwister(HeroState& hero, WeaponSlot& slot) {
         tornado.wanderTimer = 0.6f;
         tornado.wispTimer = 0.5f;
         tornado.heading = a;
-        tornado.owner = sim.attackingHero;
+        tornado.owner = game.sim.attackingHero;
         tornado.evolved = f.evolved ? 1 : 0;
-        addTornado(*this, tornado);
+        addTornado(game, tornado);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 5.5f;
 }

@@ -112,7 +112,7 @@ struct MoonbeamHit {
 
 }  // namespace
 
-void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
+void fireSword(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     const float whetstones = static_cast<float>(hero.items[item::Whetstone]);
     float range = areaFactor(hero) * (3.3f + 0.3f * f.above1);
@@ -125,9 +125,9 @@ void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
 
     // Aim at the nearest enemy the blade can reach, else along the facing.
     glm::vec2 aim = hero.facing;
-    const std::int32_t target = nearestEnemyIndex(hero.position, range + kEnemyReachMargin);
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, range + kEnemyReachMargin);
     if (target >= 0) {
-        const glm::vec2 at = sim.enemies[static_cast<std::size_t>(target)].position;
+        const glm::vec2 at = game.sim.enemies[static_cast<std::size_t>(target)].position;
         const float dx = at.x - hero.position.x;
         const float dz = at.y - hero.position.y;
         const float d2 = dx * dx + dz * dz;
@@ -146,7 +146,7 @@ void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
     }
     const float k = f.evolved ? 1.0f + 0.3f * static_cast<float>(f.multitude) : 1.0f;
 
-    SwordArc visitor{*this,
+    SwordArc visitor{game,
                      hero.position,
                      aim,
                      swings,
@@ -156,16 +156,16 @@ void Game::fireSword(HeroState& hero, WeaponSlot& slot) {
                      damage * k,
                      f.evolved,
                      hero.unions[weapon_union::FrostHarvest] != 0};
-    sim.enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
+    game.sim.enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
 
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.08f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.08f);
     for (std::int32_t i = 0; i < drawn; ++i) {
-        addCombatEffect(*this, combat_effect::Swing, hero.position, swings[i], 0.25f, range, halfAngle);
+        addCombatEffect(game, combat_effect::Swing, hero.position, swings[i], 0.25f, range, halfAngle);
     }
     slot.cooldown = hero.weaponCooldownFactor() * 1.1f;
 }
 
-void Game::fireSpikedChain(HeroState& hero, WeaponSlot& slot) {
+void fireSpikedChain(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireLevels f = fireLevels(hero, slot);
     float length = areaFactor(hero) * (5.5f + 0.35f * f.above1);
     if (f.evolved) length = length * 1.2f;
@@ -173,32 +173,33 @@ void Game::fireSpikedChain(HeroState& hero, WeaponSlot& slot) {
     float damage = heroDamageFactor(hero) * (16.0f + 6.0f * f.above1);
     if (f.evolved) damage = damage * 1.3f;
 
-    const std::int32_t target = nearestEnemyIndex(hero.position, length + 1.0f);
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, length + 1.0f);
     if (target < 0) {
         slot.cooldown = 0.2f;
         return;
     }
-    const glm::vec2 aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 aim =
+        dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
 
-    sim.hitContext = HitContext{};
-    sim.hitContext.slowTime = 1.5f;
+    game.sim.hitContext = HitContext{};
+    game.sim.hitContext.slowTime = 1.5f;
     // n lashes 30 degrees apart, centred on the target.
     const std::int32_t n = f.multitude + (f.evolved ? 3 : 1);
     const float middle = static_cast<float>(n - 1) * 0.5f;
     for (std::int32_t i = 0; i < n; ++i) {
         const glm::vec2 lash = rotate2d(aim, (static_cast<float>(i) - middle) * (30.0f * kRadiansPerDegree));
         const glm::vec2 centre = hero.position + lash * (length * 0.5f);
-        ChainLash visitor{*this, hero.position, lash, length, halfWidth, damage, f.evolved};
-        sim.enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
-        addCombatEffect(*this, combat_effect::Lash, hero.position, lash, 0.3f, length, halfWidth);
+        ChainLash visitor{game, hero.position, lash, length, halfWidth, damage, f.evolved};
+        game.sim.enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
+        addCombatEffect(game, combat_effect::Lash, hero.position, lash, 0.3f, length, halfWidth);
     }
-    sim.hitContext = HitContext{};
+    game.sim.hitContext = HitContext{};
 
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.45f, 0.25f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.45f, 0.25f);
     slot.cooldown = hero.weaponCooldownFactor() * 1.4f;
 }
 
-void Game::fireMoonbeam(HeroState& hero, WeaponSlot& slot) {
+void fireMoonbeam(Game& /*game*/, HeroState& hero, WeaponSlot& slot) {
     hero.moonbeamTime = slot.evolved ? 2.2f : 1.8f;
     hero.lanceTimer = 0.2f;
     // The beam shines first; the cool-down proper runs after it.

@@ -52,14 +52,15 @@ PlayerProjectile thrownProjectile(glm::vec2 from, glm::vec2 dir, float offset, s
 
 using namespace weapons_two;
 
-void Game::fireIceSpikes(HeroState& hero, WeaponSlot& slot) {
-    const std::int32_t target = nearestEnemyIndex(hero.position, 12.0f);
+void fireIceSpikes(Game& game, HeroState& hero, WeaponSlot& slot) {
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, 12.0f);
     if (target < 0) {
         slot.cooldown = 0.2f;
         return;
     }
     const FireStats s = fireStats(hero, slot);
-    const glm::vec2 toward = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const glm::vec2 toward =
+        dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t rows = s.multitude + (s.evolved ? 3 : 1);
     const std::int32_t spikes = s.level + (s.evolved ? 8 : 5);
     const float spacing = std::sqrt(s.af);
@@ -67,7 +68,7 @@ void Game::fireIceSpikes(HeroState& hero, WeaponSlot& slot) {
     WeaponStrike spike;
     spike.radius = s.af * 0.75f;
     spike.damage = ifEvolved(s, s.hdf * (10.0f + 4.0f * s.a), 1.3f);
-    spike.owner = sim.attackingHero;
+    spike.owner = game.sim.attackingHero;
     spike.kind = strike::IceSpike;
     spike.evolved = s.evolved ? 1 : 0;
     for (std::int32_t i = 0; i < rows; ++i) {
@@ -77,38 +78,38 @@ void Game::fireIceSpikes(HeroState& hero, WeaponSlot& slot) {
             spike.position = hero.position + row * (1.0f + 0.9f * spacing * step);
             spike.timer = 0.01f + 0.06f * step;  // the row grows outward
             spike.delay = spike.timer;
-            if (!addWeaponStrike(*this, spike)) break;
+            if (!addWeaponStrike(game, spike)) break;
         }
     }
     slot.cooldown = 2.0f * s.cf;
 }
 
-void Game::fireCursedRune(HeroState& hero, WeaponSlot& slot) {
+void fireCursedRune(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
     const std::int32_t n = countIf(s.level > 3) + s.multitude + (s.evolved ? 2 : 1);
     const float size = std::sqrt(s.af);
-    for (std::int32_t i = 0; i < n && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
-        const float u = randomUnit(sim.combatRng);
-        PlayerProjectile rune =
-            thrownProjectile(hero.position, unitAt(kFullTurn * u), 0.6f, sim.attackingHero, projectile::Rune, s.evolved);
+    for (std::int32_t i = 0; i < n && game.sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++i) {
+        const float u = randomUnit(game.sim.combatRng);
+        PlayerProjectile rune = thrownProjectile(hero.position, unitAt(kFullTurn * u), 0.6f, game.sim.attackingHero,
+                                                 projectile::Rune, s.evolved);
         rune.speed = 10.0f;
         rune.damage = ifEvolved(s, s.hdf * (12.0f + 4.5f * s.a), 1.3f);
         rune.life = ifEvolved(s, 4.0f + 0.4f * s.a, 1.5f);
         rune.pierce = 999;
         rune.param = size * (s.evolved ? 10.0f : 8.5f);  // the circle it keeps to around its hero
         rune.radius = size * (s.evolved ? 0.55f : 0.38f);
-        spawnPlayerProjectile(*this, rune);
+        spawnPlayerProjectile(game, rune);
     }
     slot.cooldown = s.cf * 3.0f;
 }
 
-void Game::fireRuneMines(HeroState& hero, WeaponSlot& slot) {
+void fireRuneMines(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
-    const std::int32_t owner = sim.attackingHero;
-    const auto owned = static_cast<std::int32_t>(
-        std::count_if(sim.runeMines.begin(), sim.runeMines.end(), [owner](const RuneMine& m) { return m.owner == owner; }));
+    const std::int32_t owner = game.sim.attackingHero;
+    const auto owned = static_cast<std::int32_t>(std::count_if(
+        game.sim.runeMines.begin(), game.sim.runeMines.end(), [owner](const RuneMine& m) { return m.owner == owner; }));
     const std::int32_t limit = s.level + 3 * s.multitude + (s.evolved ? 8 : 4);
-    if (owned >= limit || sim.runeMines.size() >= kMaxRuneMines) {
+    if (owned >= limit || game.sim.runeMines.size() >= kMaxRuneMines) {
         slot.cooldown = 0.3f;
         return;
     }
@@ -126,12 +127,12 @@ void Game::fireRuneMines(HeroState& hero, WeaponSlot& slot) {
             const float angle = static_cast<float>(i) * kFullTurn / static_cast<float>(count);
             mine.position = hero.position + unitAt(angle) * 1.6f;
         }
-        if (!addRuneMine(*this, mine)) break;
+        if (!addRuneMine(game, mine)) break;
     }
     slot.cooldown = ifEvolved(s, s.cf * 1.2f, 0.7f);
 }
 
-void Game::fireDreadWave(HeroState& hero, WeaponSlot& slot) {
+void fireDreadWave(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
     const std::int32_t n = countIf(s.evolved) + s.multitude + 1;
     DreadWave wave;
@@ -140,14 +141,14 @@ void Game::fireDreadWave(HeroState& hero, WeaponSlot& slot) {
     wave.speed = s.evolved ? 16.0f : 14.0f;
     wave.damage = ifEvolved(s, s.hdf * (9.0f + 4.0f * s.a), 1.3f);
     wave.knockback = 1.3f;
-    wave.owner = sim.attackingHero;
+    wave.owner = game.sim.attackingHero;
     wave.evolved = s.evolved ? 1 : 0;
     wave.fromMine = 0;
     for (std::int32_t i = 0; i < n; ++i) {
         wave.radius = -2.5f * static_cast<float>(i);  // the later waves follow the first
-        if (!addDreadWave(*this, wave)) break;
+        if (!addDreadWave(game, wave)) break;
     }
-    playSfxAt(engine::SfxId::Land, hero.position.x, hero.position.y, 0.6f, 0.1f);
+    game.playSfxAt(engine::SfxId::Land, hero.position.x, hero.position.y, 0.6f, 0.1f);
     slot.cooldown = s.cf * 3.0f;
 }
 

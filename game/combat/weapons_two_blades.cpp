@@ -16,41 +16,42 @@ using namespace weapons_two;
 
 // The axes leave in mirrored pairs, turned away from the aim, and their spin bends each back
 // toward the aim line.
-void Game::fireThrowingAxes(HeroState& hero, WeaponSlot& slot) {
+void fireThrowingAxes(Game& game, HeroState& hero, WeaponSlot& slot) {
     const FireStats s = fireStats(hero, slot);
     glm::vec2 aim = hero.facing;
-    const std::int32_t target = nearestEnemyIndex(hero.position, 10.0f);
-    if (target >= 0) aim = dirOr(hero.position, sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
+    const std::int32_t target = nearestEnemyIndex(game, hero.position, 10.0f);
+    if (target >= 0)
+        aim = dirOr(hero.position, game.sim.enemies[static_cast<std::size_t>(target)].position, hero.facing);
     const std::int32_t n = countIf(s.level > 2) + countIf(s.level > 4) + s.multitude + (s.evolved ? 2 : 1);
     const float size = std::sqrt(s.af);
-    for (std::int32_t k = 0; k < n && sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++k) {
+    for (std::int32_t k = 0; k < n && game.sim.playerProjectiles.size() < kMaxPlayerProjectiles; ++k) {
         const float side = k % 2 == 0 ? 1.0f : -1.0f;
         const float turn = -side * (28.0f * kDegree + 22.0f * kDegree * static_cast<float>((k + 1) / 2));
-        PlayerProjectile axe =
-            thrownProjectile(hero.position, rotate2d(aim, turn), 0.5f, sim.attackingHero, projectile::Axe, s.evolved);
+        PlayerProjectile axe = thrownProjectile(hero.position, rotate2d(aim, turn), 0.5f, game.sim.attackingHero,
+                                                projectile::Axe, s.evolved);
         axe.speed = s.evolved ? 12.0f : 11.0f;
         axe.damage = ifEvolved(s, s.hdf * (15.0f + 6.0f * s.a), 1.4f);
         axe.life = s.evolved ? 1.5f : 1.25f;
         axe.pierce = s.level / 2 + (s.evolved ? 5 : 2);
         axe.radius = size * (s.evolved ? 0.6f : 0.45f);
         axe.spin = side * (s.evolved ? 2.0f : 2.4f);
-        spawnPlayerProjectile(*this, axe);
+        spawnPlayerProjectile(game, axe);
     }
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.35f, 0.25f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.35f, 0.25f);
     slot.cooldown = s.cf * 1.6f;
 }
 
 // Starts a spin when an enemy is close; the spin itself runs in updateBloodyWhirlwind, and the
 // cool-down counts from its end.
-void Game::fireBloodyWhirlwind(HeroState& hero, WeaponSlot& slot) {
-    if (nearestEnemyIndex(hero.position, 6.0f) < 0) {
+void fireBloodyWhirlwind(Game& game, HeroState& hero, WeaponSlot& slot) {
+    if (nearestEnemyIndex(game, hero.position, 6.0f) < 0) {
         slot.cooldown = 0.2f;
         return;
     }
     const FireStats s = fireStats(hero, slot);
     hero.whirlTime = s.evolved ? 2.6f : 2.0f;
     hero.whirlTick = 0.0f;
-    playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.05f);
+    game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.05f);
     slot.cooldown = s.cf * 2.4f + hero.whirlTime;
 }
 

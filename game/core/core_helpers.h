@@ -14,8 +14,14 @@ void useClassAbility(Game& game, int slot);
 void addHeroXp(Game& game, int hero, std::int32_t amount);
 void updateXpGems(Game& game, float dt);
 
+// ---- game/combat/spawn_director.cpp ----
+// The "Horda!" event: a ring of enemies around every living hero, and the graves.
+void spawnHordeRing(Game& game);
+
 // ---- game_audio.cpp ----
 void initAudio(Game& game);
+// The music id of a track of the category (or of its fallbacks) that loads; -1 when none does.
+std::int32_t musicForCategory(Game& game, int category);
 std::int32_t loadMusicTrack(Game& game, int row);
 int pickMusicTrack(Game& game, int category);
 // Plays or loads, in order, the music the steps asked for since the last call.
@@ -26,6 +32,7 @@ void serveMusicRequests(Game& game);
 void createShapeMeshes(Game& game);
 
 // ---- hero_damage.cpp ----
+glm::vec2 respawnPoint(const Game& game, int slot);
 void respawnHero(Game& game, int slot);
 
 // ---- hero_queries.cpp ----
@@ -39,7 +46,11 @@ void buildLevelUpOffers(Game& game, std::int32_t player);
 // The thorn armour's burst around a hero that was hit.
 void retaliationNova(Game& game, int hero);
 
+// ---- passives.cpp ----
+void updateHeroPassives(Game& game, float dt);
+
 // ---- pet_progress.cpp ----
+// The dog block of slot's hero from its record at run start, with the perks' hero bonuses.
 void resetPet(Game& game, int slot);
 // The local dog's level and experience back into the progress at the run's end.
 void storePetProgress(Game& game);

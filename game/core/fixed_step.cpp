@@ -195,7 +195,7 @@ void Game::tick(float dt) {
         for (int j = 0; j < kHeroSlots; ++j) {
             HeroState& hero = sim.heroes[j];
             if (!hero.joined || !hero.down || hero.lives < 1) continue;
-            hero.respawnPoint = respawnPoint(j);
+            hero.respawnPoint = respawnPoint(*this, j);
             const bool jumped = sim.stepInputs[j].pressed(CommandButton::JumpPressed);
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(*this, j);
         }
@@ -226,7 +226,7 @@ void Game::tick(float dt) {
         sim.attackingHero = j;
         updateHeroWeapons(sim.heroes[j], dt);
     }
-    updateHeroPassives(dt);  // ends with the pending blasts
+    updateHeroPassives(*this, dt);  // ends with the pending blasts
     updatePlayerProjectiles(dt);
     updateFireZones(dt);
     updateWeaponObjects(dt);

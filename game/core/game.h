@@ -98,7 +98,6 @@ struct ImGuiStyle;
 namespace game {
 
 struct EnemyLook;
-struct FireSpreadSource;
 struct PropScatter;
 struct WorldLabelContext;
 
@@ -166,7 +165,6 @@ public:
     void moveHero(int hero, const InputCommand& command, float dt);
     float groundHeight(glm::vec2 point) const;
     void damageHero(int hero, float amount, const char* cause, std::int32_t sourceKind, std::int32_t sourceDetail);
-    glm::vec2 respawnPoint(int slot) const;
     // The nearest joined hero (optionally living only), preferring heroes in the same cave area
     // as the point; -1 when none qualifies.
     std::int32_t nearestHero(glm::vec2 point, bool livingOnly) const;
@@ -200,9 +198,6 @@ public:
     std::int32_t rollItem(std::int32_t rarity, std::int32_t slot);
     void grantItem(std::int32_t slot, std::int32_t item, bool announce);
 
-    // ---- Passives and pending blasts (passives.cpp), class abilities (class_abilities.cpp) ----
-    void updateHeroPassives(float dt);
-
     // ---- Level-up offers and choices (game/core/level_up.cpp, the card texts in
     //      game/core/level_up_text.cpp) ----------------------------------------------------
     // The last routine of the step: opens the choice for every hero at once when the rules allow.
@@ -235,7 +230,8 @@ public:
     bool isMarketTown() const;
 
     // ---- Stage flow: the stage change, the layout and the light (game/core/stage_flow.cpp,
-    //      game/core/stage_flow_palette.cpp) --------------------------------------------------
+    //      stage_flow_palette.cpp), the teleporter (stage_flow_teleporter.cpp) and drawing
+    //      (stage_flow_drawing.cpp) ------------------------------------------------------------
     // On to the next stage in place (no portal walk).
     void nextStage();
     // The current world made a stage again for a portal transition.
@@ -247,8 +243,6 @@ public:
     // Pays every crystal and coin left lying to the nearest living hero.
     void collectLeftoverPickups();
     void applyStagePalette();
-
-    // ---- Stage flow: the teleporter (game/core/stage_flow_teleporter.cpp) --------------------
     // Keep-out points for the world builders: the sites (pulled 15 m toward the centre when
     // asked) and the placed teleporter (or its exit portal); empty on the final stage.
     std::vector<glm::vec2> teleporterSiteList(bool pulledIn) const;
@@ -257,8 +251,6 @@ public:
     // the world in the market town, the exit portal that is the town's way on.
     glm::vec2 teleporterMapPoint() const;
     float teleporterSinkDepth() const;
-
-    // ---- Stage flow: drawing (game/core/stage_flow_drawing.cpp) ------------------------------
     // The teleporter's columns, stones and orb (the basic program bound).
     void drawTeleporterPillar();
     // The way-finding label of hero p's view, pointing to the teleporter or the open portal.
@@ -351,10 +343,6 @@ public:
     void drawHouse();
     void drawBuildPreview();
 
-    // ---- Stage setup (game/world/stage_setup.cpp) --------------------------------------------
-    // A freshly reset terrain made a playable stage.
-    void setupStage();
-
     // ---- Sound: the mixer, effects and music (game_audio.cpp) --------------------------------
     void playSfx(engine::SfxId id, float volume, float pitch);
     void playSfxAt(engine::SfxId id, float x, float z, float volume, float spread);
@@ -370,7 +358,6 @@ public:
     bool isTrackPlaying(int row) const;
     int pinnedTrackIndex() const;
     void playSoundtrackTrack(int row);
-    std::int32_t musicForCategory(int category);
 
     // ---- World: placement and collision queries (game/world/world_queries.cpp) and path
     //      waypoints (game/world/path_waypoints.cpp) -------------------------------------------
@@ -397,57 +384,41 @@ public:
     // collideProps with nothing to step onto; true when the circle was pushed.
     bool propBlocks(glm::vec2& position, float radius);
     bool nearCameraSightline(glm::vec2 point, float radius) const;
-    // One sight-line term of the fade: the prop against the line from the view's focus to eye.
     void drawProps(glm::vec2 viewPoint);
     bool loadPropModels();  // always true: every missing model degrades on its own
 
-    // ---- Stage generator (game/world/stage_generator.cpp) ----------------------------------------
+    // ---- Stage generator (game/world/stage_generator.cpp) and prop scatter (prop_scatter.cpp) ---
     // Landmarks, chasms with their bridges, caves and fire barrels of the current stage.
     void generateStageWorld();
-
-    // ---- Stage prop scatter (game/world/prop_scatter.cpp) ----------------------------------------
     // Furnishes the stage with props, grave sites and the colliders of landmarks and cave mouths,
     // then builds the collider grid.
     void scatterStageProps();
 
-    // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp) -------
+    // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp), shrines
+    //      (stage_objects_shrines.cpp), fire barrels (stage_objects_barrels.cpp), models and
+    //      drawing (stage_objects_drawing.cpp) and shrine labels (stage_objects_labels.cpp) -------
     void updateWorldObjects(float dt);
     void clearStageObjects();
-
-    // ---- Stage objects: shrines (game/world/stage_objects_shrines.cpp) ------------------------
     void updateShrines(float dt);
-
-    // ---- Stage objects: fire barrels (game/world/stage_objects_barrels.cpp) -------------------
     void igniteBarrels(glm::vec2 point, float radius, std::int32_t owner, float fuse);
-
-    // ---- Stage objects: models and drawing (game/world/stage_objects_drawing.cpp) -------------
     void drawShrineFallbacks();
     void drawLandmarkGlows();
-
-    // ---- Stage objects: shrine labels (game/world/stage_objects_labels.cpp) -------------------
     void drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin, glm::vec2 viewSize);
 
     // ---- Ground decoration: mask and foliage of the current world (game/world/ground_decor.cpp)
     void rebuildGroundDecor();
 
-    // ---- The ground of one view (game/world/ground_draw.cpp) ------------------------------------
-    // The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
-    // the patch of the view's hero (Game::viewedHero, recorded by the world pass).
-    TerrainPatch& viewTerrainPatch();
-
     // ---- Island-mode ground: cliffs, floating isles and their trees (game/world/ground_mesh.cpp)
     // The frame arguments go on to setWorldFrameUniforms; simplified views skip the far ground.
     void drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
-    void rebuildGroundMesh();
     void drawIsleTrees();
 
-    // ---- Map grids and fog of war (game/world/map.cpp) -----------------------------------------
+    // ---- Map grids and fog of war (game/world/map.cpp), the map and minimap drawing
+    //      (map_draw.cpp) ------------------------------------------------------------------------
     // The map's square for the current world and a fresh fog; the grids are marked stale.
     void buildMapImage();
     void revealFog();
     bool isExplored(glm::vec2 point) const;
-
-    // ---- Map and minimap drawing (game/world/map_draw.cpp) -------------------------------------
     // The title's top may be pushed down below the HUD's top bar, which stands over the map; the
     // result is the title's box (x0, y0, x1, y1), zero when nothing was drawn.
     glm::vec4 drawMap(float titleTop = 8.0f);
@@ -674,52 +645,17 @@ public:
     // The tracked boss's name and health bar from the given y; nothing without a tracked boss.
     void drawFuryAndHealth(float topY);
 
-    // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp) ----------------------------
+    // ---- Enemy kinds and difficulty (game/combat/enemy_table.cpp), elites (elites.cpp) --------
     DifficultyScales enemyDifficulty() const;
     // Appends one enemy of that kind or spawn slot (0..9), mapped to the stage's family; nothing
     // at the 5000-enemy cap. Draws one number from the spawn stream for every enemy added.
     void spawnEnemy(int kindOrSlot, glm::vec2 position);
-
-    // ---- Elites (game/combat/elites.cpp) -----------------------------------------------------
     void applyElite(EnemyState& enemy, EliteKind kind) const;
 
     // ---- Weapon dispatch (game/combat/weapon_dispatch.cpp) -----------------------------------
     // One living hero's weapons for one step; Game::attackingHero names the hero.
     void updateHeroWeapons(HeroState& hero, float dt);
     void clearWeaponObjects();
-
-    // ---- Weapons 0-13: fire rules (game/combat/weapons_one.cpp, weapons_one_sweeps.cpp,
-    //      weapons_one_objects.cpp) -------------------------------------------------------------
-    // A fire routine fires (or finds no target) and sets the slot's cool-down again.
-    void fireCrossbow(HeroState& hero, WeaponSlot& slot);
-    void firePlagueCircle(HeroState& hero, WeaponSlot& slot);
-    void fireStormsWrath(HeroState& hero, WeaponSlot& slot);
-    void fireSword(HeroState& hero, WeaponSlot& slot);
-    void fireHellfire(HeroState& hero, WeaponSlot& slot);
-    void fireDaggers(HeroState& hero, WeaponSlot& slot);
-    void fireBoneBoomerang(HeroState& hero, WeaponSlot& slot);
-    void fireWillOWisps(HeroState& hero, WeaponSlot& slot);
-    void fireSpikedChain(HeroState& hero, WeaponSlot& slot);
-    void fireMeteorShower(HeroState& hero, WeaponSlot& slot);
-    void fireBoneTotem(HeroState& hero, WeaponSlot& slot);
-    void fireShadowTwister(HeroState& hero, WeaponSlot& slot);
-    void fireMoonbeam(HeroState& hero, WeaponSlot& slot);
-
-    // ---- Weapons 14-27: fire rules (game/combat/weapons_two*.cpp) -----------------------------
-    void fireIceSpikes(HeroState& hero, WeaponSlot& slot);
-    void fireCursedRune(HeroState& hero, WeaponSlot& slot);
-    void fireRuneMines(HeroState& hero, WeaponSlot& slot);
-    void fireDreadWave(HeroState& hero, WeaponSlot& slot);
-    void fireDeathMark(HeroState& hero, WeaponSlot& slot);
-    void firePoisonDarts(HeroState& hero, WeaponSlot& slot);
-    void fireSmokeBomb(HeroState& hero, WeaponSlot& slot);
-    void fireShieldThrow(HeroState& hero, WeaponSlot& slot);
-    void fireHammerOfJudgment(HeroState& hero, WeaponSlot& slot);
-    void fireConsecratedGround(HeroState& hero, WeaponSlot& slot);
-    void fireThrowingAxes(HeroState& hero, WeaponSlot& slot);
-    void fireBloodyWhirlwind(HeroState& hero, WeaponSlot& slot);
-    // One enemy near one orbiting shield (centre, radius): its hit, stun and HolyShield lightning.
-    void orbitShieldHitEnemy(HeroState& hero, std::int32_t index, glm::vec2 centre, float radius, float damage);
 
     // ---- Damage to enemies (game/combat/enemy_damage.cpp) ------------------------------------
     // One hit with the current hitContext, currentWeapon and attackingHero; false (and nothing
@@ -729,8 +665,6 @@ public:
     std::int32_t damageEnemiesInRadius(glm::vec2 centre, float radius, float damage, float knockback);
     // A uniformly chosen living enemy within the radius (one combat draw per candidate); -1 none.
     std::int32_t randomEnemyNear(glm::vec2 point, float radius);
-    // The living enemy nearest to the point and strictly within the radius; -1 none.
-    std::int32_t nearestEnemyIndex(glm::vec2 point, float radius) const;
 
     // ---- Player projectiles: flight (game/combat/player_projectiles.cpp) and hits
     //      (game/combat/player_projectiles_hits.cpp) ---------------------------------------------
@@ -749,12 +683,8 @@ public:
     //      waves (game/combat/weapon_objects_waves.cpp) ---------------------------------------
     void updateWeaponObjects(float dt);
 
-    // ---- Combat effects (game/combat/combat_effects.cpp) ---------------------------------------
+    // ---- Combat effects (game/combat/combat_effects.cpp), burning and its marks (burning.cpp) --
     void ageCombatEffects(float dt);
-
-    // ---- Burning, poison and fire spread (game/combat/burning.cpp) ---------------------------
-    void spreadBurning(float dt);
-    void spreadFireToEnemy(const FireSpreadSource& source, int candidate);
     void addGroundMark(glm::vec2 position, float size);
 
     // ---- Spawn director (game/combat/spawn_director.cpp) --------------------------------------
@@ -762,8 +692,6 @@ public:
     void updateSpawnDirector(float dt);
     // One group of the slot (0..3) near a random living hero.
     void spawnEnemyGroup(int slot);
-    // The "Horda!" event: a ring of enemies around every living hero, and the graves.
-    void spawnHordeRing();
 
     // ---- Enemy update (game/combat/enemy_update.cpp) and steering
     //      (game/combat/enemy_steering.cpp) ------------------------------------------------------
@@ -772,8 +700,6 @@ public:
     // ---- Enemy death and gold (game/combat/enemy_death.cpp) ------------------------------------
     // The one place enemies die: every enemy at 0 hit points or less, walking backward.
     void removeDeadEnemies();
-    // The death of enemy index; the last enemy takes its index.
-    void killEnemy(std::size_t index);
     // Gold from the world to a hero (the nearest to the position when hero is not a joined slot),
     // with the hero's gold items applied.
     void giveGold(std::int32_t hero, std::int32_t amount, glm::vec2 position, std::int32_t source);
@@ -791,27 +717,18 @@ public:
     EnemyState* trackedBoss();
     const EnemyState* trackedBoss() const;
 
-    // ---- Boss hazards (game/combat/boss_hazards.cpp) -------------------------------------------
+    // ---- Boss hazards (game/combat/boss_hazards.cpp), enemy projectiles (enemy_projectiles.cpp)
+    //      and the telegraphs (enemy_projectiles_drawing.cpp) -------------------------------------
     // Nothing when 96 hazards exist.
     void spawnBossHazard(BossHazardKind kind, glm::vec2 position, float damage);
     void updateBossHazards(float dt);
-
-    // ---- Enemy projectiles (game/combat/enemy_projectiles.cpp) ---------------------------------
     // Nothing when 400 projectiles exist.
     void updateEnemyProjectiles(float dt);
-
-    // ---- Enemy telegraphs (game/combat/enemy_projectiles_drawing.cpp) --------------------------
     // Rising patches, dash lanes, boss wind-ups and boss hazards (the glow pass).
     void drawEnemyTelegraphs();
 
-    // ---- Squads and flanking (game/combat/squads.cpp, the markers in squads_markers.cpp) -------
+    // ---- Squads and flanking (game/combat/squads.cpp) -------------------------------------------
     void resetEnemyTactics();
-    // True when it moved the enemy itself; it may change the target and the wanted vector.
-    void drawSquadMarkers();
-
-    // ---- Boss arena (game/combat/boss_arena.cpp, the markers in boss_arena_markers.cpp) --------
-    // The factor of damage against the boss when the party kills it too fast.
-    void drawBossArenaMarkers();
 
     // ---- Boss intro: its step (game/combat/boss_intro.cpp), camera (boss_intro_camera.cpp) and
     //      overlay (boss_intro_overlay.cpp) -------------------------------------------------------
@@ -823,15 +740,12 @@ public:
     float enemyRiseOffset(const EnemyState& enemy) const;
     void drawBossIntroOverlay();
 
-    // ---- Pet dog: behaviour and combat (game/combat/pet_dog.cpp) and town play
-    //      (game/combat/pet_dog_idle.cpp) ----------------------------------------------------------
+    // ---- Pet dog: behaviour and combat (game/combat/pet_dog.cpp), town play (pet_dog_idle.cpp),
+    //      record and progress (game/core/pet_progress.cpp) ---------------------------------------
     // Every joined hero's dog, in the town and on a stage.
     void updatePets(float dt);
-
-    // ---- Pet dog: record and progress (game/core/pet_progress.cpp) ----------------------------
     // The local player's dog from the saved progress, every value in its range.
     PetRecord buildPetRecord() const;
-    // The dog block of slot's hero from its record at run start, with the perks' hero bonuses.
     void givePetXp(int hero, std::int32_t amount);
 
     // ---- Pet dog: drawing (game/ui/render/dog_drawing.cpp, labels in game/ui/render/dog_drawing_labels.cpp) --
@@ -953,7 +867,6 @@ public:
     void startRecording();
     void recordHeroJoin(int slot);
     void recordCardPick(int slot, int cardIndex);
-    void finishRecording(const char* resultId);
     // ---- Replay step: both halves of the per-step record (game/records/replay_step.cpp) ----
     void replayTick();
     // ---- Replay playback (game/records/replay_playback.cpp) ----

@@ -53,7 +53,7 @@ void initAudio(Game& game) {
         game.frameState.sfxIds[id] = game.audio.loadSound(path);
     }
     // The menu's track starts loading now; it plays once the menu asks for it.
-    game.musicForCategory(engine::kMusicMenu);
+    musicForCategory(game, engine::kMusicMenu);
 }
 
 void Game::playSfx(engine::SfxId id, float volume, float pitch) {
@@ -156,14 +156,16 @@ int pickMusicTrack(Game& game, int category) {
     return best;
 }
 
-std::int32_t Game::musicForCategory(int category) {
-    while (audio.stream && validCategory(category)) {
+std::int32_t musicForCategory(Game& game, int category) {
+    while (game.audio.stream && validCategory(category)) {
         // A row that cannot be read marks itself failed, so the next pick differs.
-        for (int row = pickMusicTrack(*this, category); row >= 0; row = pickMusicTrack(*this, category)) {
-            const std::int32_t id = loadMusicTrack(*this, row);
+        for (int row = pickMusicTrack(game, category); row >= 0; row = pickMusicTrack(game, category)) {
+            const std::int32_t id = loadMusicTrack(game, row);
             if (id >= 0) return id;
             // With a stream every other -1 marks the row failed; anything else must not spin.
-            if (static_cast<std::size_t>(row) >= frameState.trackFailed.size() || !frameState.trackFailed[row]) return -1;
+            if (static_cast<std::size_t>(row) >= game.frameState.trackFailed.size() ||
+                !game.frameState.trackFailed[row])
+                return -1;
         }
         category = engine::musicCategoryFallback(category);
     }
@@ -224,7 +226,7 @@ void serveMusicRequests(Game& game) {
     game.frameState.musicRequestCount = 0;
     for (int i = 0; i < count; ++i) {
         if (pending[i].loadOnly)
-            game.musicForCategory(pending[i].category);
+            musicForCategory(game, pending[i].category);
         else
             game.playMusicCategory(pending[i].category, pending[i].fadeSeconds);
     }
@@ -247,7 +249,7 @@ void Game::playMusicCategory(int category, float fadeSeconds) {
             return;
         }
     }
-    switchMusic(*this, musicForCategory(category), fadeSeconds);
+    switchMusic(*this, musicForCategory(*this, category), fadeSeconds);
 }
 
 void Game::playSoundtrackTrack(int row) {
@@ -266,7 +268,7 @@ void Game::playSoundtrackTrack(int row) {
     std::int32_t id = -1;
     const int pinned = pinnedTrackIndex();
     if (pinned >= 0 && frameState.musicCategory != engine::kMusicMenu) id = loadMusicTrack(*this, pinned);
-    if (id < 0) id = musicForCategory(frameState.musicCategory);
+    if (id < 0) id = musicForCategory(*this, frameState.musicCategory);
     switchMusic(*this, id, 1.0f);
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/records/replay_stream.h"
 #include "game/town/island/island_file.h"
 #include "game/world/caves.h"
 
@@ -57,7 +58,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     if (runSaveState.resuming) runSaveState.resumeFrameGuard = false;
 
     // Leaving play ends the recording as an aborted run.
-    if (replays.replayRecorder.recording && screen != Screen::InRun) finishRecording("przerwana");
+    if (replays.replayRecorder.recording && screen != Screen::InRun) finishRecording(*this, "przerwana");
     autosaveRun();
     // What the last frame's steps and the builder changed on the island reaches its file here.
     saveIslandIfDue(*this);

@@ -8,6 +8,7 @@
 #include "game/core/game_version.h"
 #include "game/core/update_server.h"
 #include "game/records/replay_files.h"
+#include "game/records/replay_stream.h"
 #include "game/town/island/island_file.h"
 #include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
@@ -224,7 +225,7 @@ void Game::shutdown() {
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
     telemetryRunEnd("zamkniecie_gry");
-    finishRecording("zamkniecie_gry");
+    finishRecording(*this, "zamkniecie_gry");
 
     audio.shutdown();
 

@@ -111,7 +111,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     hero.velocity = glm::vec2(0.0f, 0.0f);
     hero.down = true;
     hero.downTime = 0.0f;
-    hero.respawnPoint = respawnPoint(h);
+    hero.respawnPoint = respawnPoint(*this, h);
 
     if (sim.simMode == SimMode::RunOver) return;
     bool anyoneLeft = false;
@@ -153,13 +153,13 @@ static bool phoenixRevive(Game& game, int h) {
     return true;
 }
 
-glm::vec2 Game::respawnPoint(int p) const {
+glm::vec2 respawnPoint(const Game& game, int p) {
     if (p < 0 || p >= kHeroSlots) return glm::vec2(0.0f, 0.0f);
-    glm::vec2 centre = sim.heroes[p].position;
+    glm::vec2 centre = game.sim.heroes[p].position;
     float r = 9.0f;
-    const std::int32_t n = nearestHero(centre, true);
+    const std::int32_t n = game.nearestHero(centre, true);
     if (n >= 0 && n != p) {
-        centre = sim.heroes[n].position;
+        centre = game.sim.heroes[n].position;
         r = 4.5f;
     }
     glm::vec2 best = centre;
@@ -169,9 +169,9 @@ glm::vec2 Game::respawnPoint(int p) const {
         const float s = engine::detSinf(a);
         const float c = engine::detCosf(a);
         glm::vec2 candidate(centre.x + r * c, centre.y + r * s);
-        keepInWalkable(candidate, 5.0f);
+        game.keepInWalkable(candidate, 5.0f);
         int count = 0;
-        for (const EnemyState& e : sim.enemies) {
+        for (const EnemyState& e : game.sim.enemies) {
             if (e.hp <= 0.0f) continue;
             const float dx = e.position.x - candidate.x;
             const float dz = e.position.y - candidate.y;

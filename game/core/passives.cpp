@@ -20,9 +20,9 @@ constexpr float kStormReach = 14.0f;
 
 }  // namespace
 
-void Game::updateHeroPassives(float dt) {
+void updateHeroPassives(Game& game, float dt) {
     for (int j = 0; j < kHeroSlots; ++j) {
-        HeroState& hero = sim.heroes[j];
+        HeroState& hero = game.sim.heroes[j];
         if (!hero.joined || hero.down) continue;
 
         if (const std::int32_t n = hero.items[item::BloodChalice]; n > 0) {
@@ -36,23 +36,23 @@ void Game::updateHeroPassives(float dt) {
             hero.stormTimer -= dt;
             if (hero.stormTimer <= 0.0f) {
                 hero.stormTimer = kStormInterval;
-                sim.attackingHero = j;
-                frameState.itemFlash[j][item::EyeOfTheStorm] = 1.0f;
+                game.sim.attackingHero = j;
+                game.frameState.itemFlash[j][item::EyeOfTheStorm] = 1.0f;
                 const float damage = heroDamageFactor(hero) * 35.0f;
                 for (std::int32_t strike = 0; strike < n + 1; ++strike) {
-                    const std::int32_t e = randomEnemyNear(hero.position, kStormReach);
+                    const std::int32_t e = game.randomEnemyNear(hero.position, kStormReach);
                     if (e < 0) break;
-                    const glm::vec2 target = sim.enemies[static_cast<std::size_t>(e)].position;
-                    damageEnemiesInRadius(target, 1.6f, damage, 0.3f);
-                    addCombatEffect(*this, combat_effect::LightningBolt, target, target, 0.3f, 1.6f);
-                    playSfxAt(engine::SfxId::Lightning, target.x, target.y, 0.5f, 0.08f);
+                    const glm::vec2 target = game.sim.enemies[static_cast<std::size_t>(e)].position;
+                    game.damageEnemiesInRadius(target, 1.6f, damage, 0.3f);
+                    addCombatEffect(game, combat_effect::LightningBolt, target, target, 0.3f, 1.6f);
+                    game.playSfxAt(engine::SfxId::Lightning, target.x, target.y, 0.5f, 0.08f);
                 }
             }
         }
     }
 
     // The blasts queued so far go off now; any they cause wait for the next step.
-    applyPendingBlasts(*this);
+    applyPendingBlasts(game);
 }
 
 }  // namespace game

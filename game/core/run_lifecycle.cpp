@@ -284,7 +284,7 @@ void Game::endRun() {
 
     const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
     telemetryRunEnd(result);
-    finishRecording(result);
+    finishRecording(*this, result);
 
     // The run is over, so the save it may have left is too.
     if (runSaveState.runSavable) deleteRunSave();

@@ -91,7 +91,7 @@ void buildStageLayout(Game& game) {
     game.sim.world.exitPortalPos = kTeleporterNowhere;
 
     game.applyStagePalette();
-    game.setupStage();
+    setupStage(game);
 
     if (game.sim.world.stage >= kFinalStage) {
         // The lair has no teleporter: the king's defeat ends the run. The king is not summoned

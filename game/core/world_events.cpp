@@ -216,7 +216,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
 
     switch (static_cast<WorldEventKind>(kind)) {
         case WorldEventKind::Horde:
-            game.spawnHordeRing();  // shows its own notice
+            spawnHordeRing(game);  // shows its own notice
             return;
         case WorldEventKind::RogueCharge: {
             const float theta = kTwoPi * randomUnit(game.sim.spawnRng);

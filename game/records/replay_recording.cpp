@@ -132,14 +132,14 @@ void Game::recordCardPick(int slot, int cardIndex) {
     stream.push_back(static_cast<std::uint8_t>(cardIndex));
 }
 
-void Game::finishRecording(const char* resultId) {
-    if (!replays.replayRecorder.recording) return;
-    FinishedRecording done = takeFinishedRecording(*this);
-    if (!completeReplaySetup(*this, done, resultId)) return;
+void finishRecording(Game& game, const char* resultId) {
+    if (!game.replays.replayRecorder.recording) return;
+    FinishedRecording done = takeFinishedRecording(game);
+    if (!completeReplaySetup(game, done, resultId)) return;
 
     // The save and fountain tests resume runs through their streams: they keep no replays.
-    if (testSwitches.autotest && (testSwitches.scenario == 2 || testSwitches.scenario == 3)) return;
-    saveReplayFile(*this, done.setup, done.stream, !done.setup.replayId.empty());
+    if (game.testSwitches.autotest && (game.testSwitches.scenario == 2 || game.testSwitches.scenario == 3)) return;
+    saveReplayFile(game, done.setup, done.stream, !done.setup.replayId.empty());
 }
 
 }  // namespace game

@@ -93,6 +93,10 @@ FinishedRecording takeFinishedRecording(Game& game);
 // kills, run clock); false, leaving it as it was, for a run too short to keep as a replay.
 bool completeReplaySetup(const Game& game, FinishedRecording& done, const char* resultId);
 
+// Ends the recording and keeps it as a replay file with that result id when it is long enough
+// (and no save or fountain test runs); nothing while nothing is recorded.
+void finishRecording(Game& game, const char* resultId);
+
 // Whether the played stream runs out at the read position: it is exhausted, or only a cut-off end
 // record is left.
 bool replayStreamRunsOut(const ReplayPlayer& player);

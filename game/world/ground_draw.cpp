@@ -9,10 +9,11 @@
 
 namespace game {
 
-TerrainPatch& Game::viewTerrainPatch() {
-    GroundRender& ground = *gpu.groundRender;
-    if (frameState.activePortalView >= 0 && frameState.activePortalView < kPortalPatchCount) return ground.portalPatches[frameState.activePortalView];
-    return ground.viewPatches[std::clamp(frameState.viewedHero, 0, kViewPatchCount - 1)];
+TerrainPatch& viewTerrainPatch(Game& game) {
+    GroundRender& ground = *game.gpu.groundRender;
+    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount)
+        return ground.portalPatches[game.frameState.activePortalView];
+    return ground.viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
 }
 
 void drawWorldGround(Game& game, const GroundViewDraw& draw) {

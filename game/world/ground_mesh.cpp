@@ -219,22 +219,22 @@ std::vector<FloatingIsle> placeFloatingIsles(const Terrain& terrain) {
     return isles;
 }
 
-void Game::rebuildGroundMesh() {
-    frameState.groundMeshVersion = sim.world.terrain.version;
+static void rebuildGroundMesh(Game& game) {
+    game.frameState.groundMeshVersion = game.sim.world.terrain.version;
     RingMeshBuilder builder;
-    buildMainCliff(sim.world.terrain, builder);
-    upload(gpu.cliffMesh, builder);
+    buildMainCliff(game.sim.world.terrain, builder);
+    upload(game.gpu.cliffMesh, builder);
     for (std::int32_t k = 0; k < kIsleCliffMeshes; ++k) {
         builder = RingMeshBuilder{};
         // Meshes of isles that do not exist keep what they held.
-        if (buildIsleCliff(sim.world.terrain, k, builder)) upload(gpu.isleCliffMeshes[k], builder);
+        if (buildIsleCliff(game.sim.world.terrain, k, builder)) upload(game.gpu.isleCliffMeshes[k], builder);
     }
     for (std::int32_t k = 0; k < kFloatingIsleShapes; ++k) {
         builder = RingMeshBuilder{};
         buildFloatingIsleShape(k, builder);
-        upload(gpu.floatingIsleMeshes[k], builder);
+        upload(game.gpu.floatingIsleMeshes[k], builder);
     }
-    frameState.floatingIsles = placeFloatingIsles(sim.world.terrain);
+    game.frameState.floatingIsles = placeFloatingIsles(game.sim.world.terrain);
 }
 
 static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
@@ -245,7 +245,8 @@ static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
 }
 
 void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified) {
-    if (frameState.groundMeshVersion != sim.world.terrain.version || gpu.cliffMesh.indexCount == 0) rebuildGroundMesh();
+    if (frameState.groundMeshVersion != sim.world.terrain.version || gpu.cliffMesh.indexCount == 0)
+        rebuildGroundMesh(*this);
     const engine::Shader& program = gpu.shaders.islandCut;
     setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
     program.setFloat("uGround", 1.0f);

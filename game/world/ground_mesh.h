@@ -54,7 +54,7 @@ void buildRingMesh(RingMeshBuilder& mesh, const std::vector<Ring>& rings, const 
 // Appends twelve narrowing rings and a tip below the last of rings and builds the mesh of them all.
 void buildUnderside(RingMeshBuilder& mesh, std::vector<Ring> rings, float depth, std::int32_t seed);
 
-// The CPU halves of Game::rebuildGroundMesh.
+// The CPU halves of rebuildGroundMesh (ground_mesh.cpp).
 void buildMainCliff(const Terrain& terrain, RingMeshBuilder& mesh);
 // False when the isle does not exist.
 bool buildIsleCliff(const Terrain& terrain, std::int32_t isle, RingMeshBuilder& mesh);

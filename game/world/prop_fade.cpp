@@ -9,6 +9,7 @@
 
 namespace game {
 
+// One sight-line term of the fade: the prop against the line from the view's focus to eye.
 static float sightlineFade(const Game& game, const PropInstance& prop, float halfExtent, float bottom, float top,
                            const glm::vec3& eye);
 namespace {

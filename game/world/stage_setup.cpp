@@ -143,26 +143,26 @@ void emptyStageProps(Game& game) {
     game.buildColliderGrid(stageWorldRadius(game.sim.world.stage));
 }
 
-void Game::setupStage() {
-    const float arenaRadius = stageWorldRadius(sim.world.stage);
-    sim.world.terrain.mainRadius = arenaRadius;
-    sim.world.terrain.version += 1;
-    buildMapImage();  // for the new radius; refreshChasms builds it again once the world is complete
+void setupStage(Game& game) {
+    const float arenaRadius = stageWorldRadius(game.sim.world.stage);
+    game.sim.world.terrain.mainRadius = arenaRadius;
+    game.sim.world.terrain.version += 1;
+    game.buildMapImage();  // for the new radius; refreshChasms builds it again once the world is complete
 
-    sim.world.shrines.clear();
-    sim.stageWorldBuilder.generateStageWorld(*this);  // landmarks, chasms with bridges, caves, barrels
-    placeStageGates();
+    game.sim.world.shrines.clear();
+    game.sim.stageWorldBuilder.generateStageWorld(game);  // landmarks, chasms with bridges, caves, barrels
+    game.placeStageGates();
 
-    const std::vector<glm::vec2> sites = teleporterSiteList(false);
-    const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
-    placeShrines(*this, arenaRadius, sites, pulledSites);
+    const std::vector<glm::vec2> sites = game.teleporterSiteList(false);
+    const std::vector<glm::vec2> pulledSites = game.teleporterSiteList(true);
+    placeShrines(game, arenaRadius, sites, pulledSites);
 
-    sim.world.terrain.setHills(stagePads(*this, sites, pulledSites));
-    refreshChasms(*this);
-    sim.world.groundDirty = true;
+    game.sim.world.terrain.setHills(stagePads(game, sites, pulledSites));
+    refreshChasms(game);
+    game.sim.world.groundDirty = true;
 
-    sim.stageWorldBuilder.scatterStageProps(*this);
-    resetEnemyTactics();  // the enemies' tactics, from the finished world
+    game.sim.stageWorldBuilder.scatterStageProps(game);
+    game.resetEnemyTactics();  // the enemies' tactics, from the finished world
 }
 
 void refreshChasms(Game& game) {

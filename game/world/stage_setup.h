@@ -21,6 +21,9 @@ std::int32_t stageShrineCount(std::int32_t stage);
 // narrowed to single precision once.
 glm::vec2 polarPoint(double angle, float r);
 
+// A freshly reset terrain made a playable stage.
+void setupStage(Game& game);
+
 // The two steps of the stage setup that the world generator and the prop scatter provide:
 // Game::generateStageWorld and Game::scatterStageProps.
 void generatedStageWorld(Game& game);

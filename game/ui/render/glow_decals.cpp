@@ -42,8 +42,8 @@ void drawGlowDecals(Game& game) {
     collectGlowDecals(game, decals);
     drawGroundDecals(game, decals);
     game.drawEnemyTelegraphs();
-    game.drawSquadMarkers();
-    game.drawBossArenaMarkers();
+    drawSquadMarkers(game);
+    drawBossArenaMarkers(game);
     game.drawShrineChallengeRing();
     game.drawLandmarkGlows();
     game.drawTownGroundRings();

@@ -29,6 +29,11 @@ void drawBurningEnemiesAndMarks(Game& game, const glm::vec3& cameraPosition, flo
 // point the top view centres on.
 void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
+// ---- game/world/ground_draw.cpp ----
+// The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
+// the patch of the view's hero (Game::viewedHero, recorded by the world pass).
+TerrainPatch& viewTerrainPatch(Game& game);
+
 // ---- glow_decals.cpp ----
 // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
 void drawGlowDecals(Game& game);

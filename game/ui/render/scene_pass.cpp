@@ -69,7 +69,7 @@ TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
     glActiveTexture(GL_TEXTURE0);
     // A portal-view slot brings its own patch; a local view is its hero's.
     if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(view, 0, kViewPatchCount - 1);
-    TerrainPatch& patch = game.viewTerrainPatch();
+    TerrainPatch& patch = viewTerrainPatch(game);
     patch.follow(game.sim.world.terrain, focus);
     game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);

@@ -501,7 +501,7 @@ TEST_F(Bosses, BurningGroundBurnsEveryHalfSecondForItsLifeAndBonesFallOnce) {
 TEST_F(Bosses, AFireElitesDeathLeavesBurningGround) {
     const int k = placeEnemy(*game, EnemyKind::Skeleton, {6.0f, 2.0f}, 0.0f);
     game->sim.enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
-    game->killEnemy(static_cast<std::size_t>(k));
+    killEnemy(*game, static_cast<std::size_t>(k));
     ASSERT_EQ(game->sim.bossHazards.size(), 1u);
     EXPECT_EQ(game->sim.bossHazards[0].kind, static_cast<std::uint8_t>(BossHazardKind::BurningGround));
     EXPECT_EQ(game->sim.bossHazards[0].position, glm::vec2(6.0f, 2.0f));

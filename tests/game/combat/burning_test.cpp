@@ -39,7 +39,7 @@ protected:
     // One spread pass over the enemies as they stand.
     void spreadOnce() {
         game::rebuildEnemyGrid(*game);
-        game->spreadBurning(game::kFireSpreadPeriod);
+        spreadBurning(*game, game::kFireSpreadPeriod);
     }
 };
 
@@ -165,7 +165,7 @@ TEST_F(Burning, SpreadPassRunsFourTimesASecond) {
     std::vector<int> passes;
     for (int step = 1; step <= 60; ++step) {
         const std::uint32_t before = game->sim.fireSpreadTick;
-        game->spreadBurning(kDt);
+        spreadBurning(*game, kDt);
         if (game->sim.fireSpreadTick != before) passes.push_back(step);
     }
     EXPECT_EQ(passes, (std::vector<int>{15, 30, 45, 60}));

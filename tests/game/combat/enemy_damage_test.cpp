@@ -7,6 +7,7 @@
 
 #include "engine/math/vec2_math.h"
 #include "game/combat/burning.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_damage.h"
 #include "game/combat/enemy_grid.h"
 #include "game/combat/weapon_table.h"
@@ -347,15 +348,15 @@ TEST_F(EnemyDamage, NearestEnemyIsStrictlyInsideAndTiesGoToTheLowerIndex) {
     placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 0.0f);  // dead and nearer
     game::rebuildEnemyGrid(*game);
     ASSERT_GT(engine::SpatialGrid::bucketOf(-2, 0), engine::SpatialGrid::bucketOf(1, 0));
-    EXPECT_EQ(game->nearestEnemyIndex({0.0f, 0.0f}, 5.0f), 0);
-    EXPECT_EQ(game->nearestEnemyIndex({0.0f, 0.0f}, 3.0f), -1);  // exactly at the radius
-    EXPECT_EQ(game->nearestEnemyIndex({2.5f, 0.0f}, 3.0f), 1);
+    EXPECT_EQ(nearestEnemyIndex(*game, {0.0f, 0.0f}, 5.0f), 0);
+    EXPECT_EQ(nearestEnemyIndex(*game, {0.0f, 0.0f}, 3.0f), -1);  // exactly at the radius
+    EXPECT_EQ(nearestEnemyIndex(*game, {2.5f, 0.0f}, 3.0f), 1);
 
     // Enemies removed since the grid was built are not looked at.
     game->sim.enemies.resize(1);
-    EXPECT_EQ(game->nearestEnemyIndex({3.0f, 0.0f}, 7.0f), 0);
+    EXPECT_EQ(nearestEnemyIndex(*game, {3.0f, 0.0f}, 7.0f), 0);
     game->sim.enemies.clear();
-    EXPECT_EQ(game->nearestEnemyIndex({3.0f, 0.0f}, 7.0f), -1);
+    EXPECT_EQ(nearestEnemyIndex(*game, {3.0f, 0.0f}, 7.0f), -1);
 }
 
 TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
@@ -390,8 +391,8 @@ TEST_F(EnemyDamage, BrokenAreasStayDefined) {
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, nan, 10.0f, 1.0f), 0);
     EXPECT_EQ(game->damageEnemiesInRadius({nan, 0.0f}, 2.0f, 10.0f, 1.0f), 0);
     EXPECT_EQ(game->damageEnemiesInRadius({inf, 0.0f}, 2.0f, 10.0f, 1.0f), 0);
-    EXPECT_EQ(game->nearestEnemyIndex({nan, nan}, 5.0f), -1);
-    EXPECT_EQ(game->nearestEnemyIndex({0.0f, 0.0f}, inf), 0);
+    EXPECT_EQ(nearestEnemyIndex(*game, {nan, nan}, 5.0f), -1);
+    EXPECT_EQ(nearestEnemyIndex(*game, {0.0f, 0.0f}, inf), 0);
     for (const EnemyState& e : game->sim.enemies) EXPECT_EQ(e.hp, 100.0f);
     // An endless radius reaches everyone with a position.
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, inf, 10.0f, 0.0f), 5);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/text/translate.h"
+#include "game/combat/combat_helpers.h"
 #include "game/combat/enemy_death.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
@@ -65,7 +66,7 @@ TEST_F(EnemyDeath, CrystalCorpseAndScorchOfOneDeath) {
     const int k = placeEnemy(*game, EnemyKind::SkeletonWarrior, {3.0f, 4.0f}, -1.0f);
     game->sim.enemies[k].burnTime = 1.0f;
     game->sim.enemies[k].height = 0.5f;
-    game->killEnemy(static_cast<std::size_t>(k));
+    killEnemy(*game, static_cast<std::size_t>(k));
     ASSERT_EQ(game->sim.xpGems.size(), 1u);
     EXPECT_EQ(game->sim.xpGems[0].value, 5);
     EXPECT_EQ(game->sim.xpGems[0].owner, -1);
@@ -85,7 +86,7 @@ TEST_F(EnemyDeath, EliteGivesFourfoldExperienceAndGoldToItsLastHitter) {
     const int k = placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 0.0f);
     game->sim.enemies[k].elite = static_cast<std::uint8_t>(game::EliteKind::FireElite);
     game->sim.enemies[k].lastHitter = 1;  // the far hero, not the nearest
-    game->killEnemy(static_cast<std::size_t>(k));
+    killEnemy(*game, static_cast<std::size_t>(k));
     EXPECT_EQ(game->sim.xpGems.back().value, 4);
     EXPECT_EQ(game->sim.heroes[1].gold, 2 * 1 + 3);
     EXPECT_EQ(game->sim.heroes[0].gold, 0);
@@ -100,7 +101,7 @@ TEST_F(EnemyDeath, BossDefeatHealsAndScalesItsExperienceByTheBossesSoFar) {
     game->sim.bossesSpawned = 3;
     const int k = placeEnemy(*game, EnemyKind::Necromancer, {1.0f, 1.0f}, 0.0f);
     game->sim.bossId = game->sim.enemies[k].id;
-    game->killEnemy(static_cast<std::size_t>(k));
+    killEnemy(*game, static_cast<std::size_t>(k));
     EXPECT_EQ(game->sim.bossId, 0);
     EXPECT_EQ(game->sim.xpGems.back().value, 60 * 3);
     EXPECT_EQ(game->sim.heroes[0].hp, 10.0f + 0.5f * game->sim.heroes[0].maxHp);
@@ -127,7 +128,7 @@ TEST_F(EnemyDeath, FullCrystalListGrowsItsFirstCrystal) {
     game->sim.xpGems.resize(1500);
     game->sim.xpGems[0].value = 7;
     const int k = placeEnemy(*game, EnemyKind::SkeletonArcher, {1.0f, 0.0f}, 0.0f);
-    game->killEnemy(static_cast<std::size_t>(k));
+    killEnemy(*game, static_cast<std::size_t>(k));
     EXPECT_EQ(game->sim.xpGems.size(), 1500u);
     EXPECT_EQ(game->sim.xpGems[0].value, 7 + 2);
 }

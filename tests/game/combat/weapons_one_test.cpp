@@ -69,18 +69,18 @@ protected:
 
     // One firing of weapon w as the dispatch makes it.
     void fire(int w) {
-        using Fire = void (game::Game::*)(HeroState&, WeaponSlot&);
+        using Fire = void (*)(game::Game&, HeroState&, WeaponSlot&);
         static const Fire kRoutines[14] = {
-            &game::Game::fireCrossbow,      nullptr,
-            &game::Game::firePlagueCircle,  &game::Game::fireStormsWrath,
-            &game::Game::fireSword,         &game::Game::fireHellfire,
-            &game::Game::fireDaggers,       &game::Game::fireBoneBoomerang,
-            &game::Game::fireWillOWisps,    &game::Game::fireSpikedChain,
-            &game::Game::fireMeteorShower,  &game::Game::fireBoneTotem,
-            &game::Game::fireShadowTwister, &game::Game::fireMoonbeam,
+            &game::fireCrossbow,      nullptr,
+            &game::firePlagueCircle,  &game::fireStormsWrath,
+            &game::fireSword,         &game::fireHellfire,
+            &game::fireDaggers,       &game::fireBoneBoomerang,
+            &game::fireWillOWisps,    &game::fireSpikedChain,
+            &game::fireMeteorShower,  &game::fireBoneTotem,
+            &game::fireShadowTwister, &game::fireMoonbeam,
         };
         game->sim.currentWeapon = w;
-        (game.get()->*kRoutines[w])(*hero, hero->weapons[w]);
+        kRoutines[w](*game, *hero, hero->weapons[w]);
         game->sim.currentWeapon = -1;
     }
 

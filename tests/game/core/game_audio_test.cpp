@@ -125,7 +125,7 @@ TEST_F(GameSound, WithoutFilesOrWithoutADeviceEverythingStaysSilent) {
     {
         game::Game unopened;  // initAudio never ran: no stream
         EXPECT_EQ(loadMusicTrack(unopened, 0), -1);
-        EXPECT_EQ(unopened.musicForCategory(0), -1);
+        EXPECT_EQ(musicForCategory(unopened, 0), -1);
         unopened.playSfx(SfxId::Hit, 1.0f, 1.0f);
         unopened.playMusicCategory(3, 1.0f);
         EXPECT_EQ(unopened.audio.currentMusic, -1);
@@ -379,20 +379,20 @@ TEST_F(GameSound, UnreadableRowsFallBackAlongTheCategoryChain) {
     testsupport::LogCapture log;
     initQuiet();
     // Stage 3 has no readable row: its fallback, the graveyard, finds its one readable row.
-    const std::int32_t stage3 = game.musicForCategory(engine::kMusicStage3);
+    const std::int32_t stage3 = musicForCategory(game, engine::kMusicStage3);
     EXPECT_EQ(stage3, game.frameState.trackSounds[3]);
     for (int row : {4, 13, 14}) EXPECT_TRUE(game.frameState.trackFailed[row]) << row;
     // The lair falls back to the necromancer.
-    EXPECT_EQ(game.musicForCategory(engine::kMusicLair), game.frameState.trackSounds[6]);
+    EXPECT_EQ(musicForCategory(game, engine::kMusicLair), game.frameState.trackSounds[6]);
     // The town falls back to the menu.
-    EXPECT_EQ(game.musicForCategory(engine::kMusicTown), game.frameState.trackSounds[1]);
+    EXPECT_EQ(musicForCategory(game, engine::kMusicTown), game.frameState.trackSounds[1]);
     // The necromancer has no fallback.
     files.remove("audio/music/boss.ogg");
     game.frameState.trackFailed[6] = false;
     game.frameState.trackSounds[6] = -1;
     game.frameState.rememberedTrack[engine::kMusicNecromancer] = -1;
-    EXPECT_EQ(game.musicForCategory(engine::kMusicNecromancer), -1);
-    EXPECT_EQ(game.musicForCategory(engine::kMusicAshLord), -1);
+    EXPECT_EQ(musicForCategory(game, engine::kMusicNecromancer), -1);
+    EXPECT_EQ(musicForCategory(game, engine::kMusicAshLord), -1);
     // Each unreadable file was tried once.
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/stage3.ogg"), 1);
     EXPECT_EQ(log.count("Audio: brak pliku audio/music/boss2.ogg"), 1);

@@ -265,7 +265,7 @@ TEST_F(HeroDamage, GoingDownShowsTheNoticeThatFitsTheTeam) {
         EXPECT_FLOAT_EQ(hero.hp, 0.0f) << c.what;
         EXPECT_EQ(hero.velocity, glm::vec2(0.0f)) << c.what;
         EXPECT_FLOAT_EQ(hero.downTime, 0.0f) << c.what;
-        EXPECT_EQ(hero.respawnPoint, game->respawnPoint(0)) << c.what;
+        EXPECT_EQ(hero.respawnPoint, respawnPoint(*game, 0)) << c.what;
         EXPECT_EQ(game->sim.simMode, SimMode::Running) << c.what;
         EXPECT_EQ(game->frameState.noticeText, engine::tr(c.notice)) << c.what;
         EXPECT_FLOAT_EQ(game->frameState.noticeTimer, 3.0f) << c.what;
@@ -306,12 +306,12 @@ TEST_F(HeroDamage, ADownedHeroWithALifeLeftKeepsTheRunGoing) {
 
 TEST_F(HeroDamage, AloneTheRespawnRingHasRadiusNineAroundTheHero) {
     join(0, kRogue, 100.0f, {100.0f, 50.0f});
-    EXPECT_EQ(game->respawnPoint(0), glm::vec2(109.0f, 50.0f));  // direction 0 wins an empty field
+    EXPECT_EQ(respawnPoint(*game, 0), glm::vec2(109.0f, 50.0f));  // direction 0 wins an empty field
 
     // Slot 2 turns its ring by 0.6 rad.
     join(2, kRogue, 100.0f, {-30.0f, 10.0f}).down = true;
     game->sim.heroes[0].down = true;  // nobody lives: each hero circles its own spot
-    const glm::vec2 p = game->respawnPoint(2);
+    const glm::vec2 p = respawnPoint(*game, 2);
     EXPECT_NEAR(p.x, -30.0f + 9.0f * std::cos(0.6f), 1e-4f);
     EXPECT_NEAR(p.y, 10.0f + 9.0f * std::sin(0.6f), 1e-4f);
 }
@@ -320,7 +320,7 @@ TEST_F(HeroDamage, WithALivingTeamMateTheRingHasRadiusFourAndAHalfAroundThem) {
     join(0, kRogue, 100.0f, {100.0f, 50.0f}).down = true;
     join(1, kRogue, 100.0f, {200.0f, 0.0f});
     join(3, kRogue, 100.0f, {101.0f, 50.0f}).down = true;  // closer, but down
-    EXPECT_EQ(game->respawnPoint(0), glm::vec2(204.5f, 0.0f));
+    EXPECT_EQ(respawnPoint(*game, 0), glm::vec2(204.5f, 0.0f));
 }
 
 TEST_F(HeroDamage, TheRespawnPointAvoidsEnemiesAndTiesGoToTheFirstDirection) {
@@ -335,20 +335,20 @@ TEST_F(HeroDamage, TheRespawnPointAvoidsEnemiesAndTiesGoToTheFirstDirection) {
     addEnemy(along(0, 15.0f));
     addEnemy(along(0, 15.0f));
     for (int i = 1; i < 8; ++i) addEnemy(along(i, 15.0f));
-    glm::vec2 p = game->respawnPoint(0);
+    glm::vec2 p = respawnPoint(*game, 0);
     EXPECT_NEAR(p.x, along(1, 9.0f).x, 1e-4f);
     EXPECT_NEAR(p.y, along(1, 9.0f).y, 1e-4f);
 
     // Dead enemies do not count.
     for (game::EnemyState& e : game->sim.enemies) e.hp = 0.0f;
-    EXPECT_EQ(game->respawnPoint(0), glm::vec2(9.0f, 0.0f));
+    EXPECT_EQ(respawnPoint(*game, 0), glm::vec2(9.0f, 0.0f));
 
     // An enemy counts below 7 m, not at 7 m.
     game->sim.enemies.clear();
     addEnemy({16.0f, 0.0f});
-    EXPECT_EQ(game->respawnPoint(0), glm::vec2(9.0f, 0.0f));
+    EXPECT_EQ(respawnPoint(*game, 0), glm::vec2(9.0f, 0.0f));
     game->sim.enemies[0].position.x = 15.9f;
-    p = game->respawnPoint(0);
+    p = respawnPoint(*game, 0);
     EXPECT_NEAR(p.x, along(1, 9.0f).x, 1e-4f);
     EXPECT_NEAR(p.y, along(1, 9.0f).y, 1e-4f);
 }

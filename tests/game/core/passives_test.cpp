@@ -55,7 +55,7 @@ TEST_F(Passives, RegenerationAndLifeStealOnlyForLivingJoinedHeroes) {
     down.hp = 0.0f;
     down.items[item::RottenApple] = 2;
     down.items[item::BloodChalice] = 1;
-    for (int i = 0; i < 600; ++i) game->updateHeroPassives(kDt);
+    for (int i = 0; i < 600; ++i) updateHeroPassives(*game, kDt);
     EXPECT_NEAR(alive.hp, 50.0f + 12.0f, 0.01f);                    // 1.2 per second for 10 s
     EXPECT_FLOAT_EQ(alive.lifestealBudget, 100.0f * 0.02f * 1.0f);  // full after a second
     EXPECT_EQ(down.hp, 0.0f);
@@ -70,7 +70,7 @@ TEST_F(Passives, StormEyeStrikesUpToNPlusOneEnemiesInReachAndStopsEarly) {
     addEnemy({13.0f, 0.0f});
     addEnemy({20.0f, 0.0f});  // out of reach
     addEnemy({6.0f, 6.0f});
-    game->updateHeroPassives(kDt);
+    updateHeroPassives(*game, kDt);
     EXPECT_EQ(hero.stormTimer, 2.5f);
     int hit = 0;
     for (std::size_t i = 0; i < game->sim.enemies.size(); ++i)
@@ -84,7 +84,7 @@ TEST_F(Passives, StormEyeStrikesUpToNPlusOneEnemiesInReachAndStopsEarly) {
     game->sim.enemies.clear();
     game::rebuildEnemyGrid(*game);
     hero.stormTimer = 0.0f;
-    game->updateHeroPassives(kDt);
+    updateHeroPassives(*game, kDt);
     EXPECT_EQ(hero.stormTimer, 2.5f);
 }
 
@@ -93,12 +93,12 @@ TEST_F(Passives, BlastsGoOffOnceAndABlastQueuedByABlastWaitsForTheNextStep) {
     EnemyState& burning = addEnemy({0.0f, 0.0f}, 1000.0f);
     burning.burnTime = 3.0f;
     game->sim.pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 2.0f, 10.0f, 0, 0.0f, {.detonates = true}));
-    game->updateHeroPassives(kDt);
+    updateHeroPassives(*game, kDt);
     EXPECT_EQ(game->sim.enemies[0].hp, 990.0f);
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);  // the burning enemy's own detonation
     EXPECT_TRUE(game->sim.pendingBlasts[0].fiery);
     EXPECT_EQ(game->sim.currentWeapon, -1);
-    game->updateHeroPassives(kDt);
+    updateHeroPassives(*game, kDt);
     EXPECT_TRUE(game->sim.pendingBlasts.empty());
     EXPECT_EQ(game->sim.enemies[0].hp, 984.0f);  // 10 x 0.6
 }
@@ -110,7 +110,7 @@ TEST_F(Passives, FreezeLastsLongerOnPoisonedEnemiesAndSparesBosses) {
     addEnemy({-2.0f, 0.0f}, 1000.0f, 4);
     addEnemy({9.0f, 0.0f});  // outside the radius
     game->sim.pendingBlasts.push_back(game::makePendingBlast({0.0f, 0.0f}, 7.5f, 5.0f, 0, 0.0f, {.stunTime = 2.8f}));
-    game->updateHeroPassives(kDt);
+    updateHeroPassives(*game, kDt);
     EXPECT_FLOAT_EQ(game->sim.enemies[0].stunTime, 2.8f);
     EXPECT_FLOAT_EQ(game->sim.enemies[1].stunTime, 4.2f);
     EXPECT_EQ(game->sim.enemies[2].stunTime, 0.0f);

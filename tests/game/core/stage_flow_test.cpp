@@ -66,7 +66,7 @@ TEST(StageLayout, TenDrawsPlaceTheSitesAndTheSetupDrawsTheRest) {
         b->sim.world.siteCount = 4;
         b->sim.world.teleporterHidden = true;
         b->sim.spawnRng.discard(10);
-        b->setupStage();
+        setupStage(*b);
         EXPECT_TRUE(b->sim.spawnRng == a->sim.spawnRng);
         ASSERT_EQ(b->sim.world.shrines.size(), a->sim.world.shrines.size());
         for (std::size_t i = 0; i < a->sim.world.shrines.size(); ++i) EXPECT_EQ(b->sim.world.shrines[i].position, a->sim.world.shrines[i].position);
