@@ -41,7 +41,7 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
     HeroState& hero = game.sim.heroes[slot];
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
-    game.telemetryGold(slot, g, source);
+    game.telemetry.gold(slot, g, source);
     if (game.testSwitches.autotest && slot == 0) {
         RunStats& a = game.runStats;
         long* bySource[4] = {&a.goldFromEnemies, &a.goldFromWarriorsAndBosses, &a.goldFromElites, &a.goldFromOther};
@@ -122,7 +122,7 @@ void Game::killEnemy(std::size_t index) {
     std::int32_t xp = info.xp;
 
     sim.kills += 1;
-    telemetryEnemyKilled(e);
+    telemetry.enemyKilled(e);
     if (testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) runStats.weaponKills[e.lastWeapon] += 1;
 
     // A bite of a dog credits its owner.

@@ -56,7 +56,7 @@
 #include "game/core/sim_run.h"
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
-#include "game/core/town_presence.h"
+#include "game/online/server/town_presence.h"
 #include "game/online/server/online_client.h"
 #include "game/online/server/online_tests.h"
 #include "game/online/lockstep/session.h"
@@ -65,7 +65,7 @@
 #include "game/records/replay_download_test.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
-#include "game/records/telemetry_run.h"
+#include "game/records/telemetry_recorder.h"
 #include "game/town/island/dummy_test.h"
 #include "game/town/market/fountain.h"
 #include "game/town/island/house_builder.h"
@@ -1029,28 +1029,7 @@ public:
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 
-    // ---- Telemetry: the run's report (game/records/telemetry_*.cpp) ----
-    bool telemetryAllowed() const;
-    void telemetryRunStart();
-    void telemetryRunEnd(const char* result);
-    void telemetryEvent(const char* kind, std::int32_t player, const std::string& extra);
-    void telemetryLevelUpChoice(std::int32_t player, const LevelUpOffer* offer);
-    void telemetryKnockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
-                            std::int32_t elite);
-    void telemetryItem(std::int32_t player, std::int32_t item);
-    void telemetryEnemyKilled(const EnemyState& enemy);
-    void telemetryPurchase(std::int32_t player, std::int32_t price, const char* what, const char* details);
-    void telemetryStageStart();
-    void telemetryStageSummary();
-    void telemetryFrame(float dt);
-    void telemetrySample();
-    void telemetryWeaponDamage(std::int32_t player, std::int32_t weapon, float amount);
-    void telemetryGold(std::int32_t player, std::int32_t amount, std::int32_t source);
-    void uploadTelemetry(float dt);
-
-    TelemetryRun telemetry;
-    bool sendTelemetry = false;  // "--wysylaj-telemetrie": reports in autotests, uploads during runs
-    TelemetryUpload telemetryUpload;
+    TelemetryRecorder telemetry{*this};  // the run's report and its upload
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)

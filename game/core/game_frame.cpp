@@ -66,7 +66,7 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         endPlayback();
 
     updateOnline(dt);
-    telemetryFrame(dt);
+    telemetry.frame(dt);
     // Without a window nothing is drawn, but the delays measured on the render clock (the room's
     // next run after a run ends) must still pass.
     if (netSession.realTimeClock) frameState.renderTime += dt;

@@ -201,7 +201,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
     const WorldEventInfo& info = eventInfo(kind);
 
     // The table's notices hold no quote or backslash, so they go in without escaping.
-    game.telemetryEvent("wydarzenie", -1, std::string("\"nazwa\":\"") + info.notice + "\"");
+    game.telemetry.event("wydarzenie", -1, std::string("\"nazwa\":\"") + info.notice + "\"");
     game.runStats.stepEvents |= kStepWorldEvent;
     ev.activeEvent = static_cast<std::uint8_t>(kind);
     ev.lastEvent = kind;

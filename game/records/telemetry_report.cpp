@@ -14,6 +14,7 @@
 #include "game/records/installation_id.h"
 #include "game/records/progress_keys.h"
 #include "game/records/telemetry_json.h"
+#include "game/records/telemetry_recorder.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -69,7 +70,7 @@ std::string talentsObject(const Game& game, int slot) {
 
 std::string playerObject(const Game& game, int slot) {
     const HeroState& h = game.sim.heroes[slot];
-    const TelemetryPlayerStats& s = game.telemetry.players[slot];
+    const TelemetryPlayerStats& s = game.telemetry.run.players[slot];
     std::string out = "{\"gracz\":" + std::to_string(slot) + ",\"klasa\":" + jsonEscape(heroClassInfo(h.heroClass).name) +
                       ",\"poziom\":" + std::to_string(h.level) + ",\"hp_max\":" + rounded(h.maxHp) +
                       ",\"zloto\":" + std::to_string(h.gold) + ",\"zycia\":" + std::to_string(h.lives) +
@@ -128,7 +129,7 @@ std::string networkObject(const Game& game) {
 }
 
 std::string reportDocument(const Game& game, const char* result) {
-    const TelemetryRun& t = game.telemetry;
+    const TelemetryRun& t = game.telemetry.run;
     const NetSession& n = game.netSession;
     std::string folder = telemetryFolderPath();
     folder.resize(folder.size() - std::string("telemetria/").size());
@@ -180,22 +181,22 @@ std::string reportDocument(const Game& game, const char* result) {
 
 }  // namespace
 
-void Game::telemetryRunEnd(const char* result) {
-    if (!telemetry.open) return;
-    telemetryStageSummary();
+void TelemetryRecorder::runEnd(const char* result) {
+    if (!run.open) return;
+    stageSummary();
     // Hooks later in this same step find the report closed.
-    telemetry.open = false;
+    run.open = false;
 
-    const std::string doc = reportDocument(*this, result);
-    SDL_Log("Telemetria: raport wyprawy %s (%s, %zu KB, %zu zdarzen)", telemetry.runKey.c_str(),
-            result != nullptr ? result : "", doc.size() / 1024, telemetry.events.size());
+    const std::string doc = reportDocument(game_, result);
+    SDL_Log("Telemetria: raport wyprawy %s (%s, %zu KB, %zu zdarzen)", run.runKey.c_str(),
+            result != nullptr ? result : "", doc.size() / 1024, run.events.size());
     if (doc.size() <= kReportMaxBytes) {
         const std::string folder = telemetryFolderPath();
         SDL_CreateDirectory(folder.c_str());
-        writeUserFileAtomic(folder + telemetry.runKey + ".json", doc);
+        writeUserFileAtomic(folder + run.runKey + ".json", doc);
     }
     // The new file is looked for at the next frame.
-    telemetryUpload.scanTimer = 0.0f;
+    upload.scanTimer = 0.0f;
 }
 
 }  // namespace game

@@ -26,7 +26,7 @@ constexpr int kFinalMusicCategory = 4;
 // next stage's track loaded ahead of time.
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
-    game.telemetryStageStart();
+    game.telemetry.stageStart();
     game.sim.townVisits += 1;
     if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
 

@@ -449,7 +449,7 @@ static void onEnteredTownThroughGate(Game& game) {
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.requestMusic(kTownMusic, kTownMusicFade);
-    game.telemetryEvent("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.waitGateIndex));
+    game.telemetry.event("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.waitGateIndex));
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));
@@ -468,7 +468,7 @@ void onReturnedToRun(Game& game) {
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.requestMusic(game.areaTheme(), kRunMusicFade);
     game.requestMusicLoad(game.bossMusicCategory());  // the stage's boss track loads ahead
-    game.telemetryEvent("miasto_wyjscie", -1, std::string());
+    game.telemetry.event("miasto_wyjscie", -1, std::string());
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));

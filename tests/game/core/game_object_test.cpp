@@ -134,7 +134,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     }
     EXPECT_EQ(game->spawnMultiplier, 1.0f);
     EXPECT_EQ(game->replays.replayPlayer.speed, 1);
-    EXPECT_EQ(game->telemetry.itemSource, "inne");
+    EXPECT_EQ(game->telemetry.run.itemSource, "inne");
     EXPECT_EQ(game->frameState.cameraTuning.topDistance, 22.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topAngle, 55.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topFov, 35.0f);
@@ -196,7 +196,7 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     EXPECT_TRUE(game->netSession.customServer);
     EXPECT_EQ(game->netSession.profileName, "ala");
     EXPECT_TRUE(game->testSwitches.replayTestMode);
-    EXPECT_TRUE(game->sendTelemetry);
+    EXPECT_TRUE(game->telemetry.send);
     EXPECT_TRUE(game->noDrawing);
     EXPECT_TRUE(game->netSession.fixedCommandDelay);
     EXPECT_TRUE(game->testSwitches.dummyTest);

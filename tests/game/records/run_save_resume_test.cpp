@@ -351,8 +351,8 @@ TEST_F(RunSaveResume, ASaveWithARefusedReplayIdKeepsTheReportsOwnKey) {
 
     auto g = resumeInNewGame();
     ASSERT_FALSE(g->runSaveState.resuming);
-    ASSERT_TRUE(g->telemetry.open);
-    const std::string key = g->telemetry.runKey;
+    ASSERT_TRUE(g->telemetry.run.open);
+    const std::string key = g->telemetry.run.runKey;
     EXPECT_EQ(key.size(), 16u) << key;
     g->endRun();
     const fs::path reports = game::telemetryFolderPath();

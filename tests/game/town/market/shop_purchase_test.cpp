@@ -191,7 +191,7 @@ TEST_F(ShopPurchase, TheTreasurePactDrawsTwoLegendaryItemsBeforeTheCurseRoll) {
 }
 
 TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
-    game->telemetry.open = true;
+    game->telemetry.run.open = true;
     game->sim.heroes[0].maxHp = 100.0f;
     game->sim.world.shopItems.push_back(potion({0.0f, 0.0f}, 9, 1));
     ShopItem& good = game->sim.world.shopItems[0];
@@ -212,7 +212,7 @@ TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
     EXPECT_FALSE(good.sold) << "healing stays on sale";
     EXPECT_EQ(good.flash, 1.0f);
     // The telemetry counts the purchase; the hero's own count (the mark-up) counts items only.
-    EXPECT_EQ(game->telemetry.players[0].shopPurchases, 1);
+    EXPECT_EQ(game->telemetry.run.players[0].shopPurchases, 1);
     EXPECT_EQ(game->sim.heroes[0].shopPurchases, 0);
 
     // The hero spring of the square is not bought here at all.
@@ -227,10 +227,10 @@ TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
 // grants no item, so the next item, from loot, names its own; a pact bought is no level-up card
 // and adds nothing to the pacts counted.
 TEST_F(ShopPurchase, TelemetryNamesTheShopOnlyForTheItemItGrantsAndCountsNoPactCard) {
-    game->telemetryRunStart();
-    ASSERT_TRUE(game->telemetry.open);
+    game->telemetry.runStart();
+    ASSERT_TRUE(game->telemetry.run.open);
     const auto lastItemEvent = [&] {
-        const auto& events = game->telemetry.events;
+        const auto& events = game->telemetry.run.events;
         for (auto it = events.rbegin(); it != events.rend(); ++it)
             if (it->find("\"rodzaj\":\"przedmiot\"") != std::string::npos) return *it;
         return std::string();
@@ -251,8 +251,8 @@ TEST_F(ShopPurchase, TelemetryNamesTheShopOnlyForTheItemItGrantsAndCountsNoPactC
     game->buyShopItem(pact, 0);
     ASSERT_TRUE(pact.sold);
     EXPECT_NE(lastItemEvent().find("\"skad\":\"sklep\"}"), std::string::npos) << lastItemEvent();
-    EXPECT_EQ(game->telemetry.players[0].pacts, 0);
-    EXPECT_EQ(game->telemetry.players[0].shopPurchases, 2);
+    EXPECT_EQ(game->telemetry.run.players[0].pacts, 0);
+    EXPECT_EQ(game->telemetry.run.players[0].shopPurchases, 2);
 }
 
 TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {
