@@ -91,7 +91,8 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
         const float health = std::max(hero.maxHp, 1.0f);
         a.worstBurst = std::max(a.worstBurst, burst / health);
         a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
-        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", sim.runTime, sim.world.stage, hero.level, x);
+        if (hero.hp <= 0.0f)
+            autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", sim.runTime, sim.world.stage, hero.level, x);
     }
 
     hero.invulnerable = 0.5f;

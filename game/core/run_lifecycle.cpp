@@ -151,7 +151,7 @@ void Game::resetRun(bool quiet) {
     game.sim.startedInTown = false;
     game.sim.onIsland = false;
     game.sim.menuBackdrop = 0;
-    if (game.sim.world.inTown) game.clearTownState();
+    if (game.sim.world.inTown) clearTownState(game);
     game.resetPortalTransition();
 
     {

@@ -166,7 +166,8 @@ void Game::updateWorldEvents(float dt) {
         if (ev.challengeKills >= ev.challengeTarget || ev.challengeTimeLeft <= 0.0f) {
             const bool won = ev.challengeKills >= ev.challengeTarget;
             const auto index = static_cast<std::size_t>(ev.challengeShrine);
-            const glm::vec2 at = index < sim.world.shrines.size() ? sim.world.shrines[index].position : glm::vec2(0.0f, 0.0f);
+            const glm::vec2 at =
+                index < sim.world.shrines.size() ? sim.world.shrines[index].position : glm::vec2(0.0f, 0.0f);
             if (index < sim.world.shrines.size()) {
                 sim.world.shrines[index].depleted = 1;
                 sim.world.shrines[index].glow = 1.0f;
@@ -281,7 +282,9 @@ void Game::goldenSkeletonKilled(const EnemyState& enemy) {
 }
 
 void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
-    if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() || &shrine >= sim.world.shrines.data() + sim.world.shrines.size()) return;
+    if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() ||
+        &shrine >= sim.world.shrines.data() + sim.world.shrines.size())
+        return;
     WorldEventState& ev = sim.worldEvents;
     ev.challengeKills = 0;
     ev.challengeTarget = 0;

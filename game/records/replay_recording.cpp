@@ -110,7 +110,8 @@ void Game::startRecording() {
             if (sim.unlocks[c] != 0) setup.unlockMask |= 1u << c;
     }
 
-    if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve) replays.replayRecorder.stream.reserve(kReplayStreamReserve);
+    if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve)
+        replays.replayRecorder.stream.reserve(kReplayStreamReserve);
     replays.replayRecorder.recording = true;
 }
 

@@ -10,9 +10,9 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/records/installation_id.h"
-#include "game/records/telemetry_recorder.h"
 #include "game/records/telemetry_json.h"
 #include "game/records/telemetry_names.h"
+#include "game/records/telemetry_recorder.h"
 
 namespace game {
 
@@ -26,8 +26,8 @@ std::int64_t roundedInt(double value) { return static_cast<std::int64_t>(std::ll
 
 bool TelemetryRecorder::allowed() const {
     if (!game_.progress.settings.telemetry) return false;
-    if (game_.testSwitches.deathTest || game_.testSwitches.perfTest || game_.stressMode || game_.testSwitches.dummyTest ||
-        game_.testSwitches.islandTest)
+    if (game_.testSwitches.deathTest || game_.testSwitches.perfTest || game_.stressMode ||
+        game_.testSwitches.dummyTest || game_.testSwitches.islandTest)
         return false;
     // A resume re-simulates a run that is reported; any other playback is only watched.
     if (game_.replays.replayPlayer.playing && !game_.runSaveState.resuming) return false;
@@ -82,12 +82,12 @@ void TelemetryRecorder::levelUpChoice(std::int32_t player, const LevelUpOffer* o
         offered += telemetryCard(cards.offers[i]);
     }
     event(pact ? "pakt" : "awans", player,
-                   "\"poziom\":" + std::to_string(game_.sim.heroes[player].level) + ",\"wybor\":" + telemetryCard(*offer) +
-                       ",\"karty\":[" + offered + "]");
+          "\"poziom\":" + std::to_string(game_.sim.heroes[player].level) + ",\"wybor\":" + telemetryCard(*offer) +
+              ",\"karty\":[" + offered + "]");
 }
 
 void TelemetryRecorder::knockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
-                              std::int32_t elite) {
+                                  std::int32_t elite) {
     if (!run.open || !heroSlot(player)) return;
     std::string causeName = cause != nullptr ? cause : "";
     if (enemyKind >= 0) {
@@ -114,19 +114,17 @@ void TelemetryRecorder::knockdown(std::int32_t player, float damage, const char*
                               (slot.evolved ? " EWO" : ""));
     }
     event("powalenie", player,
-                   "\"od\":" + jsonEscape(causeName) + ",\"cios\":" + std::to_string(roundedInt(damage)) +
-                       ",\"hp_max\":" + std::to_string(roundedInt(hero.maxHp)) +
-                       ",\"poziom\":" + std::to_string(hero.level) + ",\"wrogowie_10m\":" + std::to_string(near) +
-                       ",\"x\":" + std::to_string(roundedInt(hero.position.x)) +
-                       ",\"z\":" + std::to_string(roundedInt(hero.position.y)) +
-                       ",\"zycia\":" + std::to_string(hero.lives) + ",\"bronie\":[" + weapons + "]");
+          "\"od\":" + jsonEscape(causeName) + ",\"cios\":" + std::to_string(roundedInt(damage)) +
+              ",\"hp_max\":" + std::to_string(roundedInt(hero.maxHp)) + ",\"poziom\":" + std::to_string(hero.level) +
+              ",\"wrogowie_10m\":" + std::to_string(near) + ",\"x\":" + std::to_string(roundedInt(hero.position.x)) +
+              ",\"z\":" + std::to_string(roundedInt(hero.position.y)) + ",\"zycia\":" + std::to_string(hero.lives) +
+              ",\"bronie\":[" + weapons + "]");
 }
 
 void TelemetryRecorder::item(std::int32_t player, std::int32_t row) {
     if (!run.open) return;
     const char* name = row >= 0 && row < kItemCount ? passiveItemInfo(row).name : "?";
-    event("przedmiot", player,
-                   "\"nazwa\":" + jsonEscape(name) + ",\"skad\":" + jsonEscape(run.itemSource));
+    event("przedmiot", player, "\"nazwa\":" + jsonEscape(name) + ",\"skad\":" + jsonEscape(run.itemSource));
     run.itemSource = "inne";
 }
 
@@ -145,7 +143,7 @@ void TelemetryRecorder::enemyKilled(const EnemyState& enemy) {
     TelemetryPlayerStats& stats = run.players[killer];
     const std::string name = telemetryEnemyName(enemy.kind, enemy.elite);
     stats.enemyKills[name] += 1;
-    const std::int32_t weapon = enemy.lastWeapon < kWeaponCount           ? enemy.lastWeapon
+    const std::int32_t weapon = enemy.lastWeapon < kWeaponCount            ? enemy.lastWeapon
                                 : enemy.lastWeapon == kLastWeaponNonWeapon ? -2
                                                                            : -1;
     stats.weaponKills[telemetryWeaponName(weapon, "Przedmioty i inne")] += 1;

@@ -71,7 +71,8 @@ std::string talentsObject(const Game& game, int slot) {
 std::string playerObject(const Game& game, int slot) {
     const HeroState& h = game.sim.heroes[slot];
     const TelemetryPlayerStats& s = game.telemetry.run.players[slot];
-    std::string out = "{\"gracz\":" + std::to_string(slot) + ",\"klasa\":" + jsonEscape(heroClassInfo(h.heroClass).name) +
+    std::string out = "{\"gracz\":" + std::to_string(slot) +
+                      ",\"klasa\":" + jsonEscape(heroClassInfo(h.heroClass).name) +
                       ",\"poziom\":" + std::to_string(h.level) + ",\"hp_max\":" + rounded(h.maxHp) +
                       ",\"zloto\":" + std::to_string(h.gold) + ",\"zycia\":" + std::to_string(h.lives) +
                       ",\"powalony\":" + flag(h.down) + ",\"ulepszenia\":" + talentsObject(game, slot);
@@ -79,9 +80,8 @@ std::string playerObject(const Game& game, int slot) {
     std::vector<std::string> parts;
     for (int w = 0; w < kWeaponCount; ++w) {
         if (h.weapons[w].level <= 0) continue;
-        parts.push_back("{\"nazwa\":" + jsonEscape(kWeaponTable[w].name) +
-                        ",\"poziom\":" + std::to_string(h.weapons[w].level) +
-                        ",\"ewolucja\":" + flag(h.weapons[w].evolved) + "}");
+        parts.push_back("{\"nazwa\":" + jsonEscape(kWeaponTable[w].name) + ",\"poziom\":" +
+                        std::to_string(h.weapons[w].level) + ",\"ewolucja\":" + flag(h.weapons[w].evolved) + "}");
     }
     out += ",\"bronie\":[" + joined(parts) + "]";
 
@@ -113,9 +113,15 @@ std::string playerObject(const Game& game, int slot) {
     out += ",\"bonusy\":" + jsonObjectFromMap(s.pickups);
     out += ",\"leczenie\":" + rounded(s.healing) + ",\"dystans\":" + rounded(s.distance);
     const std::pair<const char*, std::int32_t> counts[] = {
-        {"powalenia", s.knockdowns}, {"odrodzenia", s.respawns},       {"skoki", s.jumps},
-        {"slizgi", s.slides},        {"umiejetnosc", s.abilityUses},   {"kapliczki", s.shrines},
-        {"zakupy_sklep", s.shopPurchases}, {"awanse", s.levelUps},     {"pakty", s.pacts},
+        {"powalenia", s.knockdowns},
+        {"odrodzenia", s.respawns},
+        {"skoki", s.jumps},
+        {"slizgi", s.slides},
+        {"umiejetnosc", s.abilityUses},
+        {"kapliczki", s.shrines},
+        {"zakupy_sklep", s.shopPurchases},
+        {"awanse", s.levelUps},
+        {"pakty", s.pacts},
     };
     for (const auto& [key, value] : counts) out += ",\"" + std::string(key) + "\":" + std::to_string(value);
     return out + "}";
@@ -161,7 +167,8 @@ std::string reportDocument(const Game& game, const char* result) {
     const double fps = t.playedSeconds > 0.0 ? static_cast<double>(t.playedFrames) / t.playedSeconds : 0.0;
     doc += ",\"wydajnosc\":{\"fps_sredni\":" + rounded(fps) +
            ",\"najdluzsza_klatka_ms\":" + rounded(static_cast<double>(t.longestFrame) * 1000.0) +
-           ",\"wolne_klatki\":" + std::to_string(t.slowFrames) + ",\"symulacja_ms\":" + jsonNumber(game.simTimeAvg) + "}";
+           ",\"wolne_klatki\":" + std::to_string(t.slowFrames) + ",\"symulacja_ms\":" + jsonNumber(game.simTimeAvg) +
+           "}";
     doc += ",\"pauza\":{\"razy\":" + std::to_string(t.pauseCount) + ",\"sekundy\":" + rounded(t.pauseSeconds) + "}";
     if (n.netMode != NetMode::None) doc += ",\"siec\":" + networkObject(game);
 

@@ -7,8 +7,8 @@
 
 #include "game/core/game.h"
 #include "game/records/telemetry_json.h"
-#include "game/records/telemetry_recorder.h"
 #include "game/records/telemetry_names.h"
+#include "game/records/telemetry_recorder.h"
 
 namespace game {
 
@@ -101,15 +101,15 @@ void TelemetryRecorder::sample() {
 
     const DifficultyScales scales = game_.enemyDifficulty();
     std::string line = "{\"t\":" + rounded(game_.sim.runTime) + ",\"etap\":" + std::to_string(game_.sim.world.stage) +
-                         ",\"wrogowie\":" + std::to_string(game_.sim.enemies.size()) +
-                         ",\"zabici\":" + std::to_string(game_.sim.kills) +
-                         ",\"obrazenia_s\":" + rounded(run.damageSinceSample / kSampleInterval);
+                       ",\"wrogowie\":" + std::to_string(game_.sim.enemies.size()) +
+                       ",\"zabici\":" + std::to_string(game_.sim.kills) +
+                       ",\"obrazenia_s\":" + rounded(run.damageSinceSample / kSampleInterval);
     run.damageSinceSample = 0.0;
     const double fps = run.playedFrames >= 1 && run.playedSeconds > 0.0
                            ? static_cast<double>(run.playedFrames) / run.playedSeconds
                            : 0.0;
     line += ",\"fps\":" + rounded(fps) + ",\"hp_wrogow\":" + jsonNumber(scales.hpScale) +
-              ",\"sila_wrogow\":" + jsonNumber(scales.damageScale) + ",\"gracze\":[" + sampleHeroes(game_) + "]}";
+            ",\"sila_wrogow\":" + jsonNumber(scales.damageScale) + ",\"gracze\":[" + sampleHeroes(game_) + "]}";
     if (run.samples.size() < kTelemetrySampleCap) run.samples.push_back(std::move(line));
 }
 
@@ -122,26 +122,25 @@ void TelemetryRecorder::stageSummary() {
         return;
     }
     const double realSeconds = static_cast<double>(SDL_GetTicks() - run.summaryStartTicks) / 1000.0;
-    std::string summary = "{\"etap\":" + std::to_string(run.summaryStage) +
-                          ",\"miasto\":" + (run.summaryStage == 0 ? "true" : "false") +
-                          ",\"od\":" + jsonNumber(run.summaryStartRunTime) + ",\"do\":" + jsonNumber(game_.sim.runTime) +
-                          ",\"sekundy_rzeczywiste\":" + rounded(realSeconds) +
-                          ",\"zabici\":" + std::to_string(game_.sim.kills - run.summaryStartKills) + ",\"gracze\":[";
+    std::string summary =
+        "{\"etap\":" + std::to_string(run.summaryStage) + ",\"miasto\":" + (run.summaryStage == 0 ? "true" : "false") +
+        ",\"od\":" + jsonNumber(run.summaryStartRunTime) + ",\"do\":" + jsonNumber(game_.sim.runTime) +
+        ",\"sekundy_rzeczywiste\":" + rounded(realSeconds) +
+        ",\"zabici\":" + std::to_string(game_.sim.kills - run.summaryStartKills) + ",\"gracze\":[";
     bool first = true;
     for (int p = 0; p < kHeroSlots; ++p) {
         const HeroState& h = game_.sim.heroes[p];
         if (!h.joined) continue;
         if (!first) summary += ",";
         first = false;
-        summary += "{\"gracz\":" + std::to_string(p) + ",\"poziom_start\":" +
-                   std::to_string(run.summaryStartLevel[p]) + ",\"poziom\":" + std::to_string(h.level) +
+        summary += "{\"gracz\":" + std::to_string(p) + ",\"poziom_start\":" + std::to_string(run.summaryStartLevel[p]) +
+                   ",\"poziom\":" + std::to_string(h.level) +
                    ",\"zloto_start\":" + std::to_string(run.summaryStartGold[p]) +
                    ",\"zloto\":" + std::to_string(h.gold) + ",\"hp\":" + rounded(h.hp) +
                    ",\"hp_max\":" + rounded(h.maxHp) + "}";
     }
     summary += "]}";
-    if (run.stageSummaries.size() < kTelemetryStageSummaryCap)
-        run.stageSummaries.push_back(std::move(summary));
+    if (run.stageSummaries.size() < kTelemetryStageSummaryCap) run.stageSummaries.push_back(std::move(summary));
     run.summaryStage = -1;
 }
 

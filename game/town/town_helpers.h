@@ -33,7 +33,7 @@ void rescueFallenFromIsland(Game& game);
 int storeyAtHeight(float aboveGround);
 // The builder's camera moves of one frame: pan, turn, orbit, zoom and storey, each clamped.
 void steerHouseCamera(HouseBuildState& build, const HouseBuildKeys& keys, glm::vec2 centre, float dt);
-// Game::houseBuildInput with the frame's keys already read.
+// houseBuildInput with the frame's keys already read.
 void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt);
 
 // ---- house_tools.cpp ----
@@ -193,4 +193,77 @@ void swapPortalWorld(Game& game, PortalWorld& world);
 std::uint32_t suspendRunForTown(Game& game);
 void restoreWaitingRun(Game& game);
 std::uint32_t waitingRunChecksum(const Game& game);
+
+// ---- house_preview.cpp ----
+void drawBuildPreview(Game& game);
+
+// ---- house_drawing.cpp ----
+void drawHouse(Game& game);
+
+// ---- house_collision.cpp ----
+bool isStairCell(const Game& game, int storey, int x, int z);
+
+// ---- islet_portals.cpp ----
+void teleportHero(Game& game, int hero, glm::vec2 point, float yaw);
+
+// ---- islet_drawing.cpp ----
+void drawIslets(Game& game);
+
+// ---- islet_props.cpp ----
+void placeIsletProps(Game& game, const PropPlacer& placer);
+void setupIsletIsles(Game& game);
+
+// ---- stage_gates_drawing.cpp ----
+void drawGateFrames(Game& game);
+void drawGateRings(Game& game);
+void drawGateSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect);
+
+// ---- portal_drawing.cpp ----
+// One box of the frame in the frame's space (basic program bound).
+void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances);
+void drawTransitionPortalFrame(Game& game, bool arrivalSide);
+void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect);
+
+// ---- town_drawing_npcs.cpp ----
+// The market's trader figures (among the characters; leaves the basic program bound).
+void drawTownNpcs(Game& game);
+
+// ---- house_builder.cpp ----
+// The builder's orbit camera over the plot for the local view while build mode is on.
+void houseBuildCamera(Game& game, int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt);
+
+// ---- altar_panel.cpp ----
+// The altar's panel while it is open, and the ship's flight hint for its pilot.
+void drawAltarPanel(Game& game);
+
+// ---- town_labels.cpp ----
+// Price tags over the goods seen through the hero's portal views.
+void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
+
+// ---- training_panel.cpp ----
+void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
+
+// ---- islet_drawing.cpp ----
+void drawIsletPortalSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect);
+
+// ---- town_drawing.cpp ----
+// The goods and their stands (among the props, the basic program bound).
+void drawShopStalls(Game& game);
+// The rings on the ground under the goods (the glow-decal step).
+void drawTownGroundRings(Game& game);
+
+// ---- portal_views.cpp ----
+void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport, const glm::vec3& eye,
+                       const glm::mat4& view, const glm::mat4& projection, const glm::ivec4& viewportRect);
+void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
+                                glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
+                                const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
+
+// ---- house_builder_panel.cpp ----
+// The panel, then the world editing by mouse; the "[B]" prompt while build mode is off.
+void drawHouseBuildPanel(Game& game);
+
+// ---- islet_labels.cpp ----
+void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
+
 }  // namespace game

@@ -68,7 +68,6 @@ struct TownPresence {
     std::vector<glm::mat4> scratchPose;  // the second clip of a blend
 };
 
-
 // The look of a remote player from the report's look bytes: the first six are the colour
 // choices, the next six the body sliders, missing ones 0, then checked like every received look.
 Look townLook(const std::vector<std::uint8_t>& bytes);

@@ -77,7 +77,7 @@ void Game::buyShopItem(ShopItem& good, int hero) {
     if (telemetry.run.open) {
         telemetry.run.players[hero].shopPurchases += 1;
         telemetry.purchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście",
-                          healing ? "" : passiveItemInfo(good.item).name);
+                           healing ? "" : passiveItemInfo(good.item).name);
         // The item this purchase grants reports the shop as its source; healing grants none, so
         // the next item, from loot or a boss, names its own.
         if (!healing) telemetry.run.itemSource = "sklep";

@@ -21,4 +21,11 @@ void drawTouchControls(Game& game);
 // ---- world_overlay.cpp ----
 // Numbers, flashes, world labels and the boss marker of the first view, behind every window.
 void drawWorldOverlay(Game& game);
+
+// ---- chat_window.cpp ----
+void chatWindow(Game& game);
+
+// ---- town_online_hud.cpp ----
+void drawTownOnlineHud(Game& game, ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size);
+
 }  // namespace game

@@ -2,6 +2,7 @@
 // their dog and face close-ups, and the shake. Presentation only: the render clock and frame time
 // drive everything, never the simulation's random streams.
 #include "game/ui/render/camera.h"
+#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,9 +224,10 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
 
     // The boss intro's camera may take the shot over; then the house builder's.
     game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
-    game.houseBuildCamera(hero, shot.eye, shot.lookAt, shot.fov, dt);
+    houseBuildCamera(game, hero, shot.eye, shot.lookAt, shot.fov, dt);
 
-    const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
+    const glm::vec3 shake =
+        cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
     shot.eye += shake;
     shot.lookAt += 0.5f * shake;
     return shot;

@@ -6,6 +6,7 @@
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 
@@ -46,7 +47,7 @@ void drawGlowDecals(Game& game) {
     game.drawBossArenaMarkers();
     game.drawShrineChallengeRing();
     game.drawLandmarkGlows();
-    game.drawTownGroundRings();
+    drawTownGroundRings(game);
 }
 
 }  // namespace game

@@ -78,4 +78,8 @@ void pushSphereInstance(Game& game, const glm::mat4& model, const glm::vec3& col
 void drawFxBatches(Game& game);
 void drawSky(Game& game, const glm::vec3& cameraPos, const glm::mat4& viewProj);
 void updateFrustum(Game& game, const glm::mat4& viewProj);
+
+// ---- town_players_drawing.cpp ----
+void drawTownPlayers(Game& game);
+
 }  // namespace game

@@ -2,6 +2,7 @@
 // shadows, ground decals and the static objects, in the profiler's zones 1 to 6. The characters
 // and effects follow (scene_pass_characters.cpp).
 #include "game/ui/render/scene_pass.h"
+#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <vector>
@@ -20,7 +21,8 @@ namespace {
 // Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
 // portal view while the portals setting is below 2.
 bool reducedView(const Game& game) {
-    return game.frameState.activePortalView >= 0 || (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
+    return game.frameState.activePortalView >= 0 ||
+           (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
 }
 
 void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
@@ -99,7 +101,8 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     markFrameZone(*this, 2);
 
     gpu.shaders.instanced.use();
-    if (!reduced) frameState.drawCalls += gpu.groundRender->foliage.draw(frameState.viewedHero, gpu.shaders.instanced, focus);
+    if (!reduced)
+        frameState.drawCalls += gpu.groundRender->foliage.draw(frameState.viewedHero, gpu.shaders.instanced, focus);
     gpu.shaders.basic.use();
     markFrameZone(*this, 4);
 
@@ -130,7 +133,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     collectHeroDecals(*this, decals);
     drawGroundDecals(*this, decals);
     drawGlowDecals(*this);
-    drawGateRings();
+    drawGateRings(*this);
     drawPickupGlows();
     drawMarkRings(frameState.renderAlpha);
     decals.clear();
@@ -149,11 +152,11 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     markFrameZone(*this, 5);
 
     drawTeleporterPillar();
-    drawShopStalls();
+    drawShopStalls(*this);
     drawShrineFallbacks();
     drawCaveDecor(target);
-    drawTransitionPortalFrame(frameState.portalViewSwapped != 0);
-    drawGateFrames();
+    drawTransitionPortalFrame(*this, frameState.portalViewSwapped != 0);
+    drawGateFrames(*this);
     const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);

@@ -4,6 +4,7 @@
 // spheres, so bolts, skulls, coins and crystals always show. Drawing only: the simulation is read,
 // never changed.
 #include "game/ui/render/scene_pass_effects.h"
+#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -232,7 +233,7 @@ void drawParticles(Game& game) {
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), particle.position), glm::vec3(size));
         batch.push_back(engine::Instance{model, glm::vec4(particle.colour, 0.6f)});
     }
-    game.drawPortalSwirl(batch);
+    drawPortalSwirl(game, batch);
     batch.insert(batch.end(), game.frameState.ambientMotes.begin(), game.frameState.ambientMotes.end());
     game.frameState.ambientMotes.clear();
     if (batch.empty()) return;

@@ -60,7 +60,8 @@ TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
     EXPECT_EQ(game->sim.world.lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
     EXPECT_EQ(game->sim.world.lighting.moonSize, 0.0011f);
     // The world set aside starts with the same light.
-    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)), 0);
+    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)),
+              0);
 }
 
 TEST(GameDefaults, TheFourRunStreamsStartFromSeedsOneToFour) {

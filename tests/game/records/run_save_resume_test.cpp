@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -188,14 +188,10 @@ int cardMark(const Game& g, game::LevelUpOffer card) {
     const game::HeroState& hero = g.sim.heroes[0];
     switch (card.kind) {
         case game::level_up::NewWeapon:
-        case game::level_up::WeaponLevel:
-            return hero.weapons[card.index].level;
-        case game::level_up::Evolution:
-            return hero.weapons[card.index].evolved ? 1 : 0;
-        case game::level_up::StatUpgrade:
-            return hero.stats[card.index];
-        default:
-            return -1;
+        case game::level_up::WeaponLevel: return hero.weapons[card.index].level;
+        case game::level_up::Evolution: return hero.weapons[card.index].evolved ? 1 : 0;
+        case game::level_up::StatUpgrade: return hero.stats[card.index];
+        default: return -1;
     }
 }
 
@@ -344,8 +340,8 @@ TEST_F(RunSaveResume, ASaveWithARefusedReplayIdKeepsTheReportsOwnKey) {
     ASSERT_FALSE(save.corrupt);
     game::RunSetup setup = save.setup;
     setup.replayId = "../../zly";
-    const auto tampered = game::buildRunSaveBytes(setup, save.stream, {save.steps, save.stateHash, save.heroLevel,
-                                                                       save.dogLevel, save.dogXp});
+    const auto tampered = game::buildRunSaveBytes(
+        setup, save.stream, {save.steps, save.stateHash, save.heroLevel, save.dogLevel, save.dogXp});
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(tampered.data()), static_cast<std::streamsize>(tampered.size()));
 

@@ -264,7 +264,7 @@ TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
     EXPECT_FALSE(g->replays.replayRecorder.recording);  // no replay of this part of the run
     EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
     EXPECT_FALSE(g->telemetry.run.open);
-    EXPECT_EQ(g->progress.runs, 0);  // the run is not over: nothing is granted yet
+    EXPECT_EQ(g->progress.runs, 0);               // the run is not over: nothing is granted yet
     EXPECT_TRUE(g->runSaveState.runSave.exists);  // the title reads the save back
 }
 

@@ -122,7 +122,8 @@ TEST_F(TelemetryRunTest, CardChoicesCountPactsApart) {
     EXPECT_EQ(g->telemetry.run.players[0].pacts, 1);
     EXPECT_EQ(g->telemetry.run.players[0].levelUps, 1);
     const std::string& pact = g->telemetry.run.events[1];
-    EXPECT_NE(pact.find("\"rodzaj\":\"pakt\",\"gracz\":0,\"poziom\":4,\"wybor\":{\"rodzaj\":\"pakt\""), std::string::npos)
+    EXPECT_NE(pact.find("\"rodzaj\":\"pakt\",\"gracz\":0,\"poziom\":4,\"wybor\":{\"rodzaj\":\"pakt\""),
+              std::string::npos)
         << pact;
     EXPECT_NE(pact.find("\"karty\":[{\"rodzaj\":\"nowa_bron\",\"nazwa\":"), std::string::npos) << pact;
     EXPECT_NE(g->telemetry.run.events[2].find("\"rodzaj\":\"awans\""), std::string::npos);
@@ -147,7 +148,8 @@ TEST_F(TelemetryRunTest, KnockdownsNameTheirCause) {
     g->telemetry.knockdown(0, 30.4f, "Kolce", -1, 0);
     EXPECT_EQ(g->telemetry.run.players[0].knockdowns, 1);
     const std::string& down = g->telemetry.run.events.back();
-    EXPECT_NE(down.find("\"rodzaj\":\"powalenie\",\"gracz\":0,\"od\":\"Kolce\",\"cios\":30,"), std::string::npos) << down;
+    EXPECT_NE(down.find("\"rodzaj\":\"powalenie\",\"gracz\":0,\"od\":\"Kolce\",\"cios\":30,"), std::string::npos)
+        << down;
     EXPECT_NE(down.find("\"x\":3,\"z\":-8,"), std::string::npos) << down;
     EXPECT_NE(down.find(" 2 EWO\"]}"), std::string::npos) << down;
 }
@@ -182,8 +184,10 @@ TEST_F(TelemetryRunTest, KillsCountByEnemyAndWeaponAndTheBossOnlyOnce) {
     g->telemetry.run.bossFightStart = 10.0f;
     g->sim.runTime = 55.6f;
     g->telemetry.enemyKilled(boss);
-    EXPECT_NE(g->telemetry.run.events.back().find("\"rodzaj\":\"boss_pokonany\",\"gracz\":0,\"boss\":"), std::string::npos);
-    EXPECT_NE(g->telemetry.run.events.back().find(",\"walka_s\":46}"), std::string::npos) << g->telemetry.run.events.back();
+    EXPECT_NE(g->telemetry.run.events.back().find("\"rodzaj\":\"boss_pokonany\",\"gracz\":0,\"boss\":"),
+              std::string::npos);
+    EXPECT_NE(g->telemetry.run.events.back().find(",\"walka_s\":46}"), std::string::npos)
+        << g->telemetry.run.events.back();
     EXPECT_EQ(g->telemetry.run.bossFightStart, -1.0f);
 
     g->sim.bossId = 0;

@@ -101,7 +101,8 @@ TEST_F(ShopPurchase, WhoBuysWhatWhenHeroesReachForGoodsInOneStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        for (std::size_t i = 0; i < c.goods.size(); ++i) game->sim.world.shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
+        for (std::size_t i = 0; i < c.goods.size(); ++i)
+            game->sim.world.shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
         game->sim.heroes[0].position = c.hero0;
         game->sim.heroes[1].position = c.hero1;
         game->sim.heroes[1].down = c.hero1Down;
@@ -109,7 +110,8 @@ TEST_F(ShopPurchase, WhoBuysWhatWhenHeroesReachForGoodsInOneStep) {
         for (std::size_t i = 0; i < c.goods.size(); ++i) {
             const int owner = c.expectedRow[i];
             EXPECT_EQ(game->sim.world.shopItems[i].sold, owner >= 0) << "good " << i;
-            for (int p = 0; p < 2; ++p) EXPECT_EQ(game->sim.heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
+            for (int p = 0; p < 2; ++p)
+                EXPECT_EQ(game->sim.heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
         }
     }
 }
