@@ -10,7 +10,7 @@
 #include "game/online/lockstep/command_codec.h"
 #include "game/online/lockstep/look_pet_codec.h"
 #include "game/online/lockstep/packet.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 #include "game/records/look_sanitize.h"
 
 namespace {

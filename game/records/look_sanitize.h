@@ -1,5 +1,5 @@
 #pragma once
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace game {
 

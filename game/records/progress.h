@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/records/look.h"
+#include "game/core/look.h"
 #include "game/records/look_sanitize.h"  // sanitizeHeroLook, for every look taken from outside
 
 namespace game {

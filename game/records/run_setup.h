@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/combat/pet_record.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace game {
 

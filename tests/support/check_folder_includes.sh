@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Fails when two subsystem folders include each other, or when a game folder includes the test
-# tools. game/core is left out of the first rule only: its game.h gathers every subsystem's
+# Fails when two subsystem folders include each other, when a game folder includes the test
+# tools, or when a lower room of a subsystem includes a higher
+# one (the town's travel and island rooms sit below its market; the online code's lockstep network
+# sits below its game-server client). game/core is left out of the first rule only: its game.h gathers every subsystem's
 # records, and every subsystem defines methods of the game object. The test tools sit above the
 # game: they include it, and no game folder, game/core included, may include them.
 #   check_folder_includes.sh ROOT         checks ROOT/game/* and ROOT/tools/* (the tree)
@@ -16,6 +18,19 @@ all_edges() {
         awk '$1 != $2' | sort -u
 }
 
+# Prints "from to" for every include that breaks a floor: a room includes no header of a room
+# above it. (That the engine includes no game header is check_engine_includes.sh's rule.)
+floor_breaks() {
+    local root=$1
+    (cd "$root" && grep -rHoE --include='*.h' --include='*.cpp' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]game/[a-z_/]+/' game 2> /dev/null) |
+        sed -E 's#^([^:]*)/[^/:]*:.*["<](game/[a-z_/]+)/$#\1 \2#' |
+        awk '
+            ($1 ~ /^game\/town\/(travel|island)(\/|$)/) && $2 ~ /^game\/town\/market(\/|$)/ { print; next }
+            $1 ~ /^game\/online\/lockstep(\/|$)/ && $2 ~ /^game\/online\/server(\/|$)/ { print; next }
+        ' | sort -u
+}
+
 check() {
     local root=$1
     local all mutual="" upward
@@ -28,7 +43,14 @@ check() {
         fi
     done <<< "$all"
     upward=$(awk '$1 ~ /^game\// && $2 ~ /^tools\// {print $1 " -> " $2}' <<< "$all")
+    local floors
+    floors=$(floor_breaks "$root")
     local failed=0
+    if [[ -n $floors ]]; then
+        echo "folders that include a folder above their floor:" >&2
+        printf '%s\n' "$floors" >&2
+        failed=1
+    fi
     if [[ -n $mutual ]]; then
         echo "subsystem folders that include each other:" >&2
         printf '%s' "$mutual" >&2
@@ -40,7 +62,7 @@ check() {
         failed=1
     fi
     [[ $failed == 0 ]] || return 1
-    echo "no two subsystem folders include each other, and the game does not include the tools"
+    echo "no two subsystem folders include each other, the game does not include the tools, and every folder keeps to its floor"
     return 0
 }
 
@@ -50,7 +72,9 @@ if [[ ${1:-} == --self-test ]]; then
     mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui" "$scratch/ok/tools/autotest" \
              "$scratch/bad/game/records" "$scratch/bad/game/online" \
              "$scratch/core_tools/game/core" "$scratch/core_tools/tools/autotest" \
-             "$scratch/town_tools/game/town" "$scratch/town_tools/tools/autotest"
+             "$scratch/town_tools/game/town" "$scratch/town_tools/tools/autotest" \
+             "$scratch/rooms/game/town/travel" "$scratch/rooms/game/town/market" \
+             "$scratch/lockstep/game/online/lockstep" "$scratch/lockstep/game/online/server"
     printf '#include "game/world/terrain.h"\n' > "$scratch/ok/game/core/game.h"
     printf '#include "game/core/game.h"\n#include "game/ui/label.h"\n' > "$scratch/ok/game/world/a.cpp"
     printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/label.h"
@@ -60,6 +84,9 @@ if [[ ${1:-} == --self-test ]]; then
     printf '#include "tools/autotest/autotest_state.h"\n' > "$scratch/core_tools/game/core/game.h"
     printf '#include "game/core/game.h"\n' > "$scratch/core_tools/tools/autotest/bot.cpp"
     printf '#include "tools/autotest/bot.h"\n' > "$scratch/town_tools/game/town/shop.cpp"
+    printf '#include "game/town/market/shop.h"\n' > "$scratch/rooms/game/town/travel/portal.cpp"
+    printf '#include "game/town/travel/portal.h"\n' > "$scratch/rooms/game/town/market/shop.cpp"
+    printf '#include "game/online/server/client.h"\n' > "$scratch/lockstep/game/online/lockstep/step.cpp"
     check "$scratch/ok" > /dev/null || { echo "a tree without cycles was refused" >&2; exit 1; }
     if check "$scratch/bad" 2> /dev/null; then
         echo "records and online including each other were not found" >&2
@@ -73,7 +100,13 @@ if [[ ${1:-} == --self-test ]]; then
         echo "a game folder including the test tools was not found" >&2
         exit 1
     fi
-    echo "the check finds folders that include each other and a game that includes its tools, and passes the hub"
+    for tree in rooms lockstep; do
+        if check "$scratch/$tree" 2> /dev/null; then
+            echo "a folder below its floor including one above ($tree) was not found" >&2
+            exit 1
+        fi
+    done
+    echo "the check finds folders that include each other, a game that includes its tools and a folder above its floor, and passes the hub"
     exit 0
 fi
 

@@ -11,7 +11,7 @@
 
 namespace game {
 
-// A hero's look: the progress file's record (game/records/look.h), complete where the codec is
+// A hero's look: the progress file's record (game/core/look.h), complete where the codec is
 // defined and wherever a look is handled.
 struct Look;
 

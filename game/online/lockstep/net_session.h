@@ -14,7 +14,7 @@
 #include "game/online/game_server_host.h"
 #include "game/online/lockstep/lan_rooms.h"
 #include "game/online/lockstep/session.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/online/server/online_records.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {

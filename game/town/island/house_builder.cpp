@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/town/island/island_place.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/side_panel.h"
 
 namespace game {

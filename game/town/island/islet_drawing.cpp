@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

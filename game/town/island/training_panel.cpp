@@ -14,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 
 namespace game {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "game/ui/render/character_models.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 

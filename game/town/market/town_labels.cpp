@@ -15,6 +15,7 @@
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
 
 namespace game {

@@ -6,7 +6,6 @@
 #include <imgui.h>
 
 #include "game/core/game.h"
-#include "game/town/town_helpers.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/menus/menu_screens.h"

@@ -12,7 +12,6 @@
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/town/town_helpers.h"
 #include "game/ui/hud/floating_numbers.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"

@@ -11,7 +11,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "game/records/look.h"
+#include "game/core/look.h"
 #include "game/ui/view_records.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/hero_state.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/settings_rules.h"
 #include "game/ui/view_records.h"

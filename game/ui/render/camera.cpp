@@ -2,7 +2,6 @@
 // their dog and face close-ups, and the shake. Presentation only: the render clock and frame time
 // drive everything, never the simulation's random streams.
 #include "game/ui/render/camera.h"
-#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <cmath>

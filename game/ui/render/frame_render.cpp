@@ -9,7 +9,6 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/town/town_helpers.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"

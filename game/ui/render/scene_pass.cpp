@@ -2,7 +2,6 @@
 // shadows, ground decals and the static objects, in the profiler's zones 1 to 6. The characters
 // and effects follow (scene_pass_characters.cpp).
 #include "game/ui/render/scene_pass.h"
-#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <vector>

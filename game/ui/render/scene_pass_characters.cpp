@@ -14,7 +14,6 @@
 #include "game/combat/enemy_table.h"
 #include "game/core/enemy_look.h"
 #include "game/core/game.h"
-#include "game/town/town_helpers.h"
 #include "game/ui/render/camera.h"
 #include "game/ui/render/frame_zones.h"
 #include "game/ui/render/render_helpers.h"

@@ -4,7 +4,6 @@
 // spheres, so bolts, skulls, coins and crystals always show. Drawing only: the simulation is read,
 // never changed.
 #include "game/ui/render/scene_pass_effects.h"
-#include "game/town/town_helpers.h"
 
 #include <algorithm>
 #include <cmath>

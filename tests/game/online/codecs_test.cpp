@@ -18,7 +18,7 @@
 #include "game/online/lockstep/packet.h"
 #include "game/online/lockstep/state_hash.h"
 #include "game/online/lockstep/look_pet_codec.h"
-#include "game/records/look.h"
+#include "game/core/look.h"
 
 namespace {
 
