@@ -93,8 +93,8 @@ void Game::spawnBoss() {
     sim.bossSpawnTime = sim.runTime;
     runStats.stepEvents |= kStepBossSpawn;
     // The fight's length is measured even when no report is open.
-    telemetry.bossFightStart = sim.runTime;
-    telemetryEvent("boss", -1, std::string());
+    telemetry.run.bossFightStart = sim.runTime;
+    telemetry.event("boss", -1, std::string());
 
     const float u = randomUnit(sim.spawnRng);
     glm::vec2 anchor = sim.world.teleporterPos;

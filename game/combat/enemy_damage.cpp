@@ -138,10 +138,10 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         if (w >= 0 && w < kWeaponCount) {
             if (testSwitches.autotest && h >= 0 && h < kHeroSlots)
                 runStats.weaponDamage[w] += static_cast<double>(counted);
-            telemetryWeaponDamage(h, w, counted);
+            telemetry.weaponDamage(h, w, counted);
             e.lastWeapon = static_cast<std::uint8_t>(w);
         } else if (w == kNonWeaponSource) {
-            telemetryWeaponDamage(e.lastHitter, kNonWeaponSource, counted);
+            telemetry.weaponDamage(e.lastHitter, kNonWeaponSource, counted);
             e.lastWeapon = kLastWeaponNonWeapon;
         }
     }

@@ -41,7 +41,7 @@ void creditGold(Game& game, std::int32_t slot, std::int32_t amount, std::int32_t
     HeroState& hero = game.sim.heroes[slot];
     const std::int32_t g = goldWithItems(hero, amount);
     hero.gold += g;
-    game.telemetryGold(slot, g, source);
+    game.telemetry.gold(slot, g, source);
     if (game.testSwitches.autotest && slot == 0) {
         RunStats& a = game.runStats;
         long* bySource[4] = {&a.goldFromEnemies, &a.goldFromWarriorsAndBosses, &a.goldFromElites, &a.goldFromOther};
@@ -122,7 +122,7 @@ void killEnemy(Game& game, std::size_t index) {
     std::int32_t xp = info.xp;
 
     game.sim.kills += 1;
-    game.telemetryEnemyKilled(e);
+    game.telemetry.enemyKilled(e);
     if (game.testSwitches.autotest && e.lastWeapon < kRunStatsWeapons) game.runStats.weaponKills[e.lastWeapon] += 1;
 
     // A bite of a dog credits its owner.

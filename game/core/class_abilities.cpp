@@ -28,7 +28,7 @@ void useClassAbility(Game& game, int p) {
     HeroState& h = game.sim.heroes[p];
     const HeroClassInfo& c = heroClassInfo(h.heroClass);
 
-    if (game.telemetry.open) game.telemetry.players[p].abilityUses += 1;
+    if (game.telemetry.run.open) game.telemetry.run.players[p].abilityUses += 1;
     h.abilityCooldown = c.abilityCooldown;
     const float y = h.height + 0.8f;
     const glm::vec3 at(h.position.x, y, h.position.y);

@@ -24,7 +24,7 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
         else
             SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Profil: odrzucona nazwa %s", cl.profileName.c_str());
     }
-    game.sendTelemetry = cl.sendTelemetry;
+    game.telemetry.send = cl.sendTelemetry;
     game.noDrawing = cl.noDrawing;
     game.netSession.fixedCommandDelay = cl.fixedCommandDelay;
     game.netSession.realTimeClock = cl.headless;

@@ -73,4 +73,34 @@ void placeExitPortal(Game& game);
 
 // ---- world_events.cpp ----
 void startWorldEvent(Game& game, std::int32_t kind);
+
+// ---- game/town/town_services.cpp ----
+void clearTownState(Game& game);
+
+// ---- game/town/travel/cloud_travel.cpp ----
+void cloudLandingEffect(Game& game, int hero);
+
+// ---- game/town/travel/portal_transition.cpp ----
+// Takes the party through; hero is the crossing slot, -1 the whole party without one.
+void executePortalTransition(Game& game, int hero);
+
+// ---- game/town/market/fountain_input.cpp ----
+// Once per frame, before the frame's presses are latched for the step.
+void fountainPanelInput(Game& game);
+
+// ---- game/town/island/house_builder.cpp ----
+// Once per frame before the frame's presses are latched: enters, leaves and steers build mode.
+void houseBuildInput(Game& game, float dt);
+
+// ---- game/ui/render/character_models.cpp ----
+// Loads the low-detail sets once when the detail settings first ask for them.
+void loadLodModels(Game& game);
+
+// ---- game/town/island/dummy_test.cpp ----
+void runDummyTest(Game& game, float dt);
+
+// ---- game/town/island/island_test.cpp ----
+// "--test-wyspy"'s script, once per frame.
+void runIslandTest(Game& game, float dt);
+
 }  // namespace game

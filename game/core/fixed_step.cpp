@@ -200,7 +200,7 @@ void Game::tick(float dt) {
             if (hero.downTime >= kRespawnAfterJump && (jumped || hero.downTime >= kRespawnAlone)) respawnHero(*this, j);
         }
     }
-    telemetrySample();
+    telemetry.sample();
 
     if (sim.world.inTown) {
         townTick(dt);

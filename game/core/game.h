@@ -48,7 +48,7 @@
 #include "game/core/gpu_assets.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
-#include "game/online/lockstep/net_session.h"
+#include "game/core/look.h"
 #include "game/core/pickups.h"
 #include "game/core/run_records.h"
 #include "game/core/run_stats.h"
@@ -56,21 +56,21 @@
 #include "game/core/sim_run.h"
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
-#include "game/core/town_presence.h"
+#include "game/online/lockstep/net_session.h"
+#include "game/online/lockstep/session.h"
 #include "game/online/server/online_client.h"
 #include "game/online/server/online_tests.h"
-#include "game/online/lockstep/session.h"
-#include "game/core/look.h"
+#include "game/online/server/town_presence.h"
 #include "game/records/progress.h"
 #include "game/records/replay_download_test.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
-#include "game/records/telemetry_run.h"
+#include "game/records/telemetry_recorder.h"
 #include "game/town/island/dummy_test.h"
-#include "game/town/market/fountain.h"
 #include "game/town/island/house_builder.h"
 #include "game/town/island/island.h"
 #include "game/town/island/island_test.h"
+#include "game/town/market/fountain.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel/travel.h"
 #include "game/ui/menus/changelog.h"
@@ -258,14 +258,12 @@ public:
     // Appends this frame's dust and ember motes around the camera point to ambientMotes.
     void drawAmbientParticles(glm::vec2 cameraPoint);
 
-    // ---- Town services: arrival, the line-up, the town's step and its reset
-    //      (game/town/town_services.cpp) -------------------------------------------------------
+    // ---- Town services: arrival, the line-up and the town's step (game/town/town_services.cpp) --
     // Into the town without a portal: the pickups left lying paid out, the stage cleared, the town
     // built, the party lined up from (0, 6) and the arrival announced.
     void enterTown();
     // The joined heroes in a row 1.5 m apart from the origin, downed ones back up at 30 % health.
     void lineUpHeroes(glm::vec2 origin);
-    void clearTownState();
     void townTick(float dt);
 
     // ---- Town purchases and prices (game/town/market/shop_purchase.cpp) ------------------------------
@@ -274,17 +272,15 @@ public:
     // in the town during this run; healing (or no hero) at its base price.
     std::int32_t shopPrice(const ShopItem& good, std::int32_t hero) const;
 
-    // ---- Hero fountain: its rules and entries (game/town/market/fountain.cpp), the panel's input
-    //      (game/town/market/fountain_input.cpp), the change of class in the step
-    //      (game/town/market/hero_change.cpp) and the panel's drawing (game/ui/menus/fountain_panel.cpp) ------
+    // ---- Hero fountain: its rules and entries (game/town/market/fountain.cpp), the change of class
+    //      in the step (game/town/market/hero_change.cpp) and the panel's drawing
+    //      (game/ui/menus/fountain_panel.cpp) -----------------------------------------------------
     // Not in the town before a run, or (offline) a saved run waits: no class can be chosen.
     bool fountainLocked() const;
     std::vector<FountainAction> fountainEntries() const;
     bool fountainEntryEnabled(FountainAction id) const;
     void activateFountainEntry(FountainAction id);
     void closeFountain();
-    // Once per frame, before the frame's presses are latched for the step.
-    void fountainPanelInput();
     void drawFountainPanel();
     // The change goes into the hero's next step command and is made by the step.
     void requestHeroChange(int hero, int heroClass);
@@ -293,7 +289,6 @@ public:
     // ---- Cloud travel (game/town/travel/cloud_travel.cpp, the white-out in cloud_travel_hud.cpp) ------
     // Drops every joined hero whose flag is set from the sky; null flags launch nobody.
     void launchIntoClouds(const std::uint8_t flags[kHeroSlots]);
-    void cloudLandingEffect(int hero);
     void drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 size, int hero, float dt);
 
     // ---- The player's island: its hand-over to a run (game/town/island/island_run.cpp) and its records
@@ -305,43 +300,28 @@ public:
     // position, for a record cut short by the stream's end or a house that does not decode.
     bool applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64_t& readPosition);
 
-    // ---- The island's altar (game/town/island/island_altar.cpp) and its panel (altar_panel.cpp), the
-    //      flying ship (ship.cpp) and the island test (island_test.cpp) ----------------------------
+    // ---- The island's altar (game/town/island/island_altar.cpp) and the flying ship (ship.cpp) ----
     // The hero shrine's 5 % of a run's hero experience (halves up); 0 without the shrine or in playback.
     std::int32_t shrineXpBonus(std::int32_t xp);
     // Once per frame after the house builder's input: E by the altar opens its panel, E or Esc
     // closes it, and the hero stands while it is open.
     void toggleAltarPanel();
-    // The altar's panel while it is open, and the ship's flight hint for its pilot.
-    void drawAltarPanel();
     // From the hero's movement in the fixed step: boards, flies and leaves the ship; true while the
     // hero is aboard (his own movement is skipped for the step).
     bool updateShip(int hero, const InputCommand& command, float dt);
     // How much farther the hero's camera stands back: 6 m while he pilots the ship.
     float shipCameraPullback(int hero) const;
-    // "--test-wyspy"'s script, once per frame.
-    void runIslandTest(float dt);
 
-    // ---- The house: heights and collision (game/town/island/house_collision.cpp), the builder's mode,
-    //      camera and input (game/town/island/house_builder.cpp), panel (house_builder_panel.cpp), mouse
-    //      tools (house_tools.cpp) and drawing (house_drawing.cpp, house_preview.cpp) --------------
+    // ---- The house: heights and collision (game/town/island/house_collision.cpp) and the builder's
+    //      mode (game/town/island/house_builder.cpp) -----------------------------------------------
     // The live house's stairs, box and has-house flag, after every change of its grid.
     void rebuildHouse();
     // Stands the circle on the house's floors and ramps and pushes it out of its walls; a foot
     // height below -1e8 means the caller has none. Nothing without a house or an island.
     void collideHouse(glm::vec2& position, float radius, float footHeight, PropContact& contact);
     float houseFloorHeight(int storey) const;
-    bool isStairCell(int storey, int x, int z) const;
     bool canUseBuildMode() const;
     void setBuildMode(bool on);
-    // Once per frame before the frame's presses are latched: enters, leaves and steers build mode.
-    void houseBuildInput(float dt);
-    // The builder's orbit camera over the plot for the local view while build mode is on.
-    void houseBuildCamera(int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt);
-    // The panel, then the world editing by mouse; the "[B]" prompt while build mode is off.
-    void drawHouseBuildPanel();
-    void drawHouse();
-    void drawBuildPreview();
 
     // ---- Sound: the mixer, effects and music (game_audio.cpp) --------------------------------
     void playSfx(engine::SfxId id, float volume, float pitch);
@@ -438,8 +418,6 @@ public:
     // ---- Travel: the transition portal (game/town/travel/portal_transition.cpp) ----------------------
     void resetPortalTransition();
     void updatePortalTransition(float dt);
-    // Takes the party through; hero is the crossing slot, -1 the whole party without one.
-    void executePortalTransition(int hero);
 
     // ---- Travel: the transition portal's camera helpers (game/town/travel/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
@@ -459,29 +437,11 @@ public:
     int gateAtTransitionPortal() const;
     void updateGates();
 
-    // ---- Stage gates: drawing (game/town/travel/stage_gates_drawing.cpp) ----------------------------
-    void drawGateRings();
-    void drawGateFrames();
-    void drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect);
-
     // ---- Stage gates: map pins (game/town/travel/stage_gates_map.cpp) -------------------------------
     void drawGatesOnMap(ImDrawList* list, const MapView& view);
 
-    // ---- Portal views: frames and rendering (game/town/travel/portal_views.cpp) ---------------------
-    void renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
-                                    glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
-                                    const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
-    void renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
-                           const glm::mat4& projection, const glm::ivec4& viewportRect);
-
     // ---- Portal views: the camera eye through the transition portal (game/town/travel/portal_views_eye.cpp)
     PortalEyePassage portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target);
-
-    // ---- Portal drawing: surface, frame and swirl (game/town/travel/portal_drawing.cpp) -------------
-    void drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect);
-    void drawTransitionPortalFrame(bool arrivalSide);
-    // One box of the frame in the frame's space (basic program bound).
-    void drawPortalSwirl(std::vector<engine::Instance>& instances);
 
     // ---- Portal drawing: the town portal hint and gate labels (game/town/travel/portal_drawing_labels.cpp)
     void drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& viewProjection, glm::vec2 origin,
@@ -491,8 +451,6 @@ public:
     // Set 0 full detail, 1 low detail. True at once when the set is loaded already.
     bool loadHeroModels(int set);
     bool loadEnemyModels(int set);
-    // Loads the low-detail sets once when the detail settings first ask for them.
-    void loadLodModels();
 
     // ---- Camera shake (game/ui/render/camera.cpp) ---------------------------------------------------
     // Slot < 0 shakes all four cameras, 0..3 that one, any other slot none; trauma stays <= 1.
@@ -511,8 +469,6 @@ public:
     // ---- Weapon ground rings, scorch marks and burn glows (game/ui/render/weapon_rings.cpp) ---------
     // The weapon rings, then drawGroundZones (the pass's decal step, once).
     void drawWeaponAreaRings();
-    // Consecrated ground, smoke and the pending hammers.
-    void drawGroundZones();
     // The scorch marks and the glows under burning enemies at the frame's interpolation alpha;
     // before the weapon rings.
     void drawMarkRings(float alpha);
@@ -558,32 +514,6 @@ public:
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
-    // ---- Title screen (game/ui/menus/title_screen.cpp) ---------------------------------------------
-    void drawTitleScreen(const MenuNav& nav);
-
-    // ---- Changelog screen (game/ui/menus/changelog_screen.cpp) -------------------------------------
-    void drawChangelog(const MenuNav& nav);
-
-    // ---- Hero selection: the screen and its two faces (game/ui/menus/hero_select.cpp), the weapon
-    //      window and the dog lines (game/ui/menus/hero_select_weapons.cpp) -------------------------
-    void drawHeroScreen(const MenuNav& nav);
-
-    // ---- Talents screen (game/ui/menus/talents_screen.cpp) -----------------------------------------
-    void drawTalentsScreen(const MenuNav& nav);
-
-    // ---- Settings screen (game/ui/menus/settings_screen.cpp, settings_sections.cpp) ------------------
-    // The settings screen, as a menu screen or over the pause menu while settingsOverlay is set.
-    void drawSettingsScreen(const MenuNav& nav);
-
-    // ---- Game-over screen (game/ui/menus/game_over.cpp) --------------------------------------------
-    // The run-over screen: results, rewards, the hero level, and its two buttons acted upon.
-    void drawGameOver(const MenuNav& nav);
-
-    // ---- Pause screen (game/ui/menus/pause_menu.cpp) -----------------------------------------------
-    // The pause menu with the inventory and statistics panels, or the settings or soundtrack
-    // screen while one of them is open over it.
-    void drawPauseMenu(const MenuNav& nav);
-
     // ---- The lockstep state hash (game/online/lockstep/state_hash.cpp) --------------------------------
     std::uint32_t stateHash() const;
 
@@ -611,15 +541,10 @@ public:
     void releaseNetSends();
     void updateNetStats(float dt);
 
-    // ---- The online update (game/online/server/online_update.cpp) and the invitation test
-    //      (game/online/server/online_invite_test.cpp) ------------------------------------------------
+    // ---- The online update (game/online/server/online_update.cpp) ---------------------------------
     // Once per frame from the frame update: the client's update, the solo flag, the records,
     // the online test drivers and the client's session events.
     void updateOnline(float dt);
-    // One frame of the invitation test ("--test-zaproszenie").
-    void onlineTestFrame(float dt);
-    // A screenshot named "online_" + profile name + "_" + label + ".png".
-    void onlineTestScreenshot(const std::string& label);
 
     // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
@@ -752,71 +677,31 @@ public:
     void drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size,
                            float maxDist);
 
-    // ---- Town scene drawing (game/town/market/town_drawing.cpp, the icons in town_drawing_icons.cpp,
-    //      the traders in town_drawing_npcs.cpp) ------------------------------------------------
-    // The goods and their stands (among the props, the basic program bound).
-    void drawShopStalls();
-    // The rings on the ground under the goods (the glow-decal step).
-    void drawTownGroundRings();
+    // ---- Town scene drawing: the goods' icons (game/town/market/town_drawing_icons.cpp) -----------
     // The goods' floating icons and glows, seen through walls (after the effects).
     void drawShopIcons(const glm::vec3& eye);
-    // The market's trader figures (among the characters; leaves the basic program bound).
-    void drawTownNpcs();
 
-    // ---- Town islets: the portals and the teleport (game/town/travel/islet_portals.cpp), the isles and
-    //      props (game/town/island/islet_props.cpp), the training islet (game/town/island/training_islet.cpp,
-    //      its panel in training_panel.cpp), the drawing and portal cameras
-    //      (game/town/island/islet_drawing.cpp, game/town/travel/islet_eye_camera.cpp), the labels
-    //      (game/town/island/islet_labels.cpp), the menu town (game/town/menu_town.cpp) and the dummy
-    //      test (game/town/island/dummy_test.cpp) ----------------------------------------------------
+    // ---- Town islets: the portals (game/town/travel/islet_portals.cpp), the training islet
+    //      (game/town/island/training_islet.cpp), the portal cameras (game/town/travel/islet_eye_camera.cpp)
+    //      and the menu town (game/town/menu_town.cpp) ----------------------------------------------
     // The ten portals in their fixed order; empty when the town has no islets.
     std::vector<IsletPortal> buildIsletPortals() const;
     engine::PortalFrame isletPortalFrame(const IsletPortal& portal) const;
     void islePortalTick(float dt);
-    // Carries the hero from one portal to the other; entryYaw is the yaw of the side he entered by.
-    void portalTransit(int hero, const IsletPortal& from, float entryYaw, const IsletPortal& to);
-    void teleportHero(int hero, glm::vec2 point, float yaw);
-    void setupIsletIsles();
-    void placeIsletProps(const PropPlacer& placer);
     bool onTrainingIslet(const HeroState& hero) const;
     void recordTrainingDamage(int hero, int slot, float amount);
     void updateTrainingIslet(float dt);
-    void drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
-    void drawIslets();
-    void drawIsletPortalSurfaces(const glm::vec3& eye, float fovY, float aspect);
     // True when the view must be drawn from the eye carried back through an islet portal.
     bool isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt);
-    void isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
     void setupMenuTownScene();
-    void runDummyTest(float dt);
 
-    // ---- Town labels (game/town/market/town_labels.cpp) and the purchase card
-    //      (game/town/market/shop_card_drawing.cpp) ------------------------------------------------------
+    // ---- Town labels and the purchase card (game/town/market/town_labels.cpp) -----------------------
     // Price tags, the hero spring's label and the hero's purchase card over one view.
     void drawShopLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
-    // Price tags over the goods seen through the hero's portal views.
-    void drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
-
-    // ---- Pets screen (game/ui/menus/pets_screen.cpp) -----------------------------------------------
-    // The dog, its level and armour, and the dog points spent on its upgrades; the dog look
-    // editor instead while petLookEditorOpen is set.
-    void drawPetsScreen(const MenuNav& nav);
 
     // ---- The saved dog on the hero (game/ui/menus/pets_screen_dog.cpp) ------------------------------
     // Puts the saved dog on player 0's hero, beside the hero; called whenever the saved dog changes.
     void loadDogFromProgress();
-
-    // ---- Multiplayer hub and connection block (game/ui/menus/multiplayer_hub.cpp) -------------------
-    void drawMultiplayerHub(const MenuNav& nav);
-
-    // ---- Server list (game/ui/menus/server_list.cpp) ------------------------------------------------
-    void drawServerList(const MenuNav& nav);
-
-    // ---- LAN screen and lobby (game/ui/menus/lan_screen.cpp, lobby_screen.cpp) ---------------------
-    // The rooms heard on the local network, hosting one and joining one; the room's players,
-    // their heroes and the run's start.
-    void lanScreen(const MenuNav& nav);
-    void lobbyScreen(const MenuNav& nav);
 
     // ---- Chat: its lines, sending and the frame's pump (game/online/server/chat.cpp) ----------------------
     // Appends a line of a ChatLine kind; past 40 lines the oldest goes.
@@ -828,36 +713,13 @@ public:
     void pumpChat(float dt);
     // An own line, already cleaned; nothing for an empty text or while chat is not available.
     void sendChatMessage(const std::string& text);
-    // The language chat lines are translated into: "pl", "en" or "hr".
-    std::string chatTranslationLanguage() const;
-    // Asks the game server to translate the newest line when it is another player's.
-    void translateLatestChat();
-    // Puts the translations that arrived in place of their lines' texts.
-    void receiveChatTranslations();
 
-    // ---- The chat window (game/ui/hud/chat_window.cpp) ---------------------------------------------
-    void chatWindow();
-
-    // ---- Town presence: the frame's report and merge (game/online/server/town_presence_sync.cpp), the
-    //      other players' figures (game/ui/render/town_players_drawing.cpp) and the town's online
-    //      line and name tags (game/ui/hud/town_online_hud.cpp) -------------------------------------
+    // ---- Town presence: the frame's report and merge (game/online/server/town_presence_sync.cpp) --
     // In play with the party in the town.
     bool isPlayingInTown() const;
     void syncTownPlayers(float dt);
     // The names of the other players shown in the town, each after one space.
     std::string townPlayerNames() const;
-    void drawTownPlayers();
-    void drawTownOnlineHud(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size);
-
-    // ---- Friends screen (game/ui/menus/friends_screen.cpp, the profile panel in
-    //      friends_screen_panel.cpp) and the invitation popup (game/ui/menus/invitation_popup.cpp) ----
-    void friendsScreen(const MenuNav& nav);
-    // The newest game invitation over any menu screen; during a run it stays and only says where to
-    // answer it once the run is over.
-    void invitationPopup();
-
-    // ---- New server (game/ui/menus/server_list_new_server.cpp) -------------------------------------
-    void drawNewServerScreen(const MenuNav& nav);
 
     // ---- The test tools' log (game/core/test_log.cpp) ----
     // printf-style: a line for the running test's log (cut at 1023 characters); nothing without one.
@@ -881,9 +743,6 @@ public:
     void refreshReplayList();
     bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
     void runReplayDownloadTest();
-    // ---- Replay screens (game/ui/menus/replays_screen.cpp, replays_screen_server.cpp) ----
-    void drawReplaysScreen(const MenuNav& nav);
-
     // ---- Run save and resume (game/records/run_save.cpp, the resume in run_resume.cpp) ----
     bool canSaveRun() const;
     bool saveRun();
@@ -894,9 +753,6 @@ public:
     bool resumeSavedRun();
     void fastForwardResume();
     void abandonSavedRun();
-    // ---- Run-save panel and resume screen (game/ui/menus/run_save_panel.cpp) ----
-    void drawResumeScreen();
-
     // ======== Members, in declaration order ========
     SimRun sim;
     GpuAssets gpu;
@@ -934,37 +790,16 @@ public:
     // Sound and the presentation values that go with it.
     engine::Audio audio;
 
-    RunStats runStats;           // what the game counts of its play while a test runs
-    TestSwitches testSwitches;   // the test modes the game itself reads
-    TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
+    RunStats runStats;              // what the game counts of its play while a test runs
+    TestSwitches testSwitches;      // the test modes the game itself reads
+    TestHooks testHooks;            // the test tools that drive the game, when a test mode is on
     DummyTestState dummyTestState;  // "--test-manekina"'s script
     IslandTestState islandTest;     // "--test-wyspy"'s script and its ship autopilot
-    double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
+    double stepTimeMsSum = 0.0;     // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 
-    // ---- Telemetry: the run's report (game/records/telemetry_*.cpp) ----
-    bool telemetryAllowed() const;
-    void telemetryRunStart();
-    void telemetryRunEnd(const char* result);
-    void telemetryEvent(const char* kind, std::int32_t player, const std::string& extra);
-    void telemetryLevelUpChoice(std::int32_t player, const LevelUpOffer* offer);
-    void telemetryKnockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
-                            std::int32_t elite);
-    void telemetryItem(std::int32_t player, std::int32_t item);
-    void telemetryEnemyKilled(const EnemyState& enemy);
-    void telemetryPurchase(std::int32_t player, std::int32_t price, const char* what, const char* details);
-    void telemetryStageStart();
-    void telemetryStageSummary();
-    void telemetryFrame(float dt);
-    void telemetrySample();
-    void telemetryWeaponDamage(std::int32_t player, std::int32_t weapon, float amount);
-    void telemetryGold(std::int32_t player, std::int32_t amount, std::int32_t source);
-    void uploadTelemetry(float dt);
-
-    TelemetryRun telemetry;
-    bool sendTelemetry = false;  // "--wysylaj-telemetrie": reports in autotests, uploads during runs
-    TelemetryUpload telemetryUpload;
+    TelemetryRecorder telemetry{*this};  // the run's report and its upload
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)

@@ -47,8 +47,8 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     pumpChat(dt);
     if (menus.chatOpen) clearForChat(commandLatch.input);
     // The fountain panel takes its keys before the frame's presses are latched for the step.
-    fountainPanelInput();
-    houseBuildInput(dt);
+    fountainPanelInput(*this);
+    houseBuildInput(*this, dt);
     toggleAltarPanel();
 
     audio.update();
@@ -67,13 +67,13 @@ void Game::frameUpdate(engine::Input& input, float dt) {
         endPlayback();
 
     updateOnline(dt);
-    telemetryFrame(dt);
+    telemetry.frame(dt);
     // Without a window nothing is drawn, but the delays measured on the render clock (the room's
     // next run after a run ends) must still pass.
     if (netSession.realTimeClock) frameState.renderTime += dt;
     syncTownPlayers(dt);
-    runDummyTest(dt);
-    runIslandTest(dt);
+    runDummyTest(*this, dt);
+    runIslandTest(*this, dt);
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {

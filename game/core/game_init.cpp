@@ -22,7 +22,7 @@ namespace {
 bool onlineClientWanted(const Game& game) {
     const TestSwitches& t = game.testSwitches;
     if (!t.autotest && !t.deathTest && !t.perfTest) return true;
-    if (game.sendTelemetry) return true;
+    if (game.telemetry.send) return true;
     return t.scenario == 1 && game.netSession.customServer && !game.netSession.serverAddress.empty();
 }
 
@@ -217,14 +217,14 @@ void Game::shutdown() {
     saveIslandIfDue(*this);
 
     // A run still being re-simulated has no report of its own.
-    if (runSaveState.resuming) telemetry = TelemetryRun{};
+    if (runSaveState.resuming) telemetry.run = TelemetryRun{};
     // A run that can be continued is saved instead of ended: no replay and no report for it.
     if (canSaveRun() && saveRun()) {
         replays.replayRecorder = ReplayRecorder{};
-        telemetry = TelemetryRun{};
+        telemetry.run = TelemetryRun{};
         SDL_Log("Zapis wyprawy: zapisana przy zamknieciu gry");
     }
-    telemetryRunEnd("zamkniecie_gry");
+    telemetry.runEnd("zamkniecie_gry");
     finishRecording(*this, "zamkniecie_gry");
 
     audio.shutdown();

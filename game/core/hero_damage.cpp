@@ -91,12 +91,13 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
         const float health = std::max(hero.maxHp, 1.0f);
         a.worstBurst = std::max(a.worstBurst, burst / health);
         a.lowestHealth = std::min(a.lowestHealth, std::max(hero.hp, 0.0f) / health);
-        if (hero.hp <= 0.0f) autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", sim.runTime, sim.world.stage, hero.level, x);
+        if (hero.hp <= 0.0f)
+            autotestLog("PADNIECIE;t=%.0f;etap=%d;poziom=%d;cios=%.0f", sim.runTime, sim.world.stage, hero.level, x);
     }
 
     hero.invulnerable = 0.5f;
     retaliationNova(*this, h);
-    telemetryKnockdown(h, x, cause, sourceKind, sourceDetail);
+    telemetry.knockdown(h, x, cause, sourceKind, sourceDetail);
 
     addCameraShake(h, 0.45f);
     frameState.heroCameras[h].hurtFlash = 1.0f;
@@ -189,8 +190,8 @@ void respawnHero(Game& game, int p) {
     if (p < 0 || p >= kHeroSlots) return;
     HeroState& hero = game.sim.heroes[p];
     hero.lives -= 1;
-    if (game.telemetry.open) game.telemetry.players[p].respawns += 1;
-    game.telemetryEvent("odrodzenie", p, std::string());
+    if (game.telemetry.run.open) game.telemetry.run.players[p].respawns += 1;
+    game.telemetry.event("odrodzenie", p, std::string());
 
     hero.down = false;
     hero.downTime = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/math/vec2_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -254,7 +255,7 @@ void Game::moveHero(int index, const InputCommand& command, float dt) {
         if (h.verticalSpeed < -7.0f) {
             playSfxAt(engine::SfxId::Land, h.position.x, h.position.y, std::min(-h.verticalSpeed / 20.0f, 1.0f), 0.08f);
         }
-        if (h.cloudLanding) cloudLandingEffect(index);
+        if (h.cloudLanding) cloudLandingEffect(*this, index);
         h.verticalSpeed = 0.0f;
         h.grounded = true;
         h.height = floor;

@@ -64,7 +64,7 @@ void Game::grantItem(std::int32_t p, std::int32_t row, bool announce) {
     HeroState& hero = sim.heroes[p];
     const PassiveItemInfo& info = kPassiveItemTable[row];
     hero.items[row] += 1;
-    telemetryItem(p, row);
+    telemetry.item(p, row);
 
     if (announce) {
         if (joinedHeroCount() < 2) {

@@ -206,7 +206,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     }
     if (cardSlot < 0) return;
 
-    telemetryLevelUpChoice(player, &chosen);
+    telemetry.levelUpChoice(player, &chosen);
     recordCardPick(player, cardSlot);  // offline recordings only
     sim.levelUpHero = player;
     const bool counted = testSwitches.autotest;

@@ -87,7 +87,7 @@ void applyPickup(Game& game, const Pickup& pickup, int a) {
 
     if (game.testSwitches.autotest && pickup.kind < kRunStatsPickupKinds)
         game.runStats.pickupsCollected[pickup.kind] += 1;
-    if (game.telemetry.open) game.telemetry.players[a].pickups[info.telemetryKey] += 1;
+    if (game.telemetry.run.open) game.telemetry.run.players[a].pickups[info.telemetryKey] += 1;
     game.spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 14, info.colour, 5.0f, 0.2f);
 
     switch (static_cast<PickupKind>(pickup.kind)) {
@@ -95,7 +95,7 @@ void applyPickup(Game& game, const Pickup& pickup, int a) {
             float heal = std::max(0.3f * h.maxHp, 25.0f);
             heal = std::min(heal, h.maxHp - h.hp);
             h.hp += heal;
-            if (game.telemetry.open) game.telemetry.players[a].healing += static_cast<double>(heal);
+            if (game.telemetry.run.open) game.telemetry.run.players[a].healing += static_cast<double>(heal);
             game.addFloatingNumber(h.position, 2.2f, heal, FloatingNumberKind::HeroHeal, 0);
             game.playSfx(engine::SfxId::Shrine, 0.5f, 1.3f);
             break;

@@ -151,7 +151,7 @@ void Game::resetRun(bool quiet) {
     game.sim.startedInTown = false;
     game.sim.onIsland = false;
     game.sim.menuBackdrop = 0;
-    if (game.sim.world.inTown) game.clearTownState();
+    if (game.sim.world.inTown) clearTownState(game);
     game.resetPortalTransition();
 
     {
@@ -212,7 +212,7 @@ void Game::resetRun(bool quiet) {
             for (int p = 1; p < kHeroSlots; ++p)
                 if (game.netSession.playerMask & (1u << p)) game.spawnHero(p);
         }
-        game.telemetryRunStart();
+        game.telemetry.runStart();
         game.startRecording();
     } else {
         game.spawnHero(0);
@@ -283,7 +283,7 @@ void Game::endRun() {
     menus.heroLevelBeforeRun = progress.heroLevel();
 
     const char* result = sim.victory ? "zwyciestwo" : sim.simMode == SimMode::RunOver ? "smierc" : "przerwana";
-    telemetryRunEnd(result);
+    telemetry.runEnd(result);
     finishRecording(*this, result);
 
     // The run is over, so the save it may have left is too.

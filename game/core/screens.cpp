@@ -6,6 +6,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 
 namespace game {
@@ -84,7 +85,7 @@ void Game::applySettings() {
     if (gpu.groundRender) gpu.groundRender->foliage.setDensity(density);
     if (sim.portalWorld_.ground) sim.portalWorld_.ground->foliage.setDensity(density);
 
-    loadLodModels();
+    loadLodModels(*this);
 
     // Window options, only when there is a window with a current context.
     if (SDL_GL_GetCurrentContext() != nullptr) SDL_GL_SetSwapInterval(s.vsync ? 1 : 0);

@@ -135,7 +135,7 @@ void Game::resetStage() {
 }
 
 void Game::announceStage() {
-    telemetryStageStart();
+    telemetry.stageStart();
     // A new stage starts with no gate holding a portal.
     sim.openGateIndex = -1;
     sim.waitGateIndex = -1;

@@ -118,7 +118,7 @@ void updateTeleporter(Game& game, float dt) {
             if (game.sim.portalTransition.phase != 0 &&
                 game.sim.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
                 game.sim.portalTransition.open > kPortalPullOpen) {
-                game.executePortalTransition(-1);
+                executePortalTransition(game, -1);
             } else if (game.sim.world.inTown) {
                 if (game.sim.runWaiting != 0) {
                     game.returnToWaitingRun(false);
@@ -272,7 +272,8 @@ bool Game::teleporterOnMap() const {
     // Nothing points out of the world.
     if (teleporterMapPoint() == kTeleporterNowhere) return false;
     const bool dormant = sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant);
-    if (dormant && !sim.world.teleporterSeen && sim.world.siteCount > 0 && sim.world.revealTime < kMapNoticeSeconds) return false;
+    if (dormant && !sim.world.teleporterSeen && sim.world.siteCount > 0 && sim.world.revealTime < kMapNoticeSeconds)
+        return false;
     return true;
 }
 

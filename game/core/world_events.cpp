@@ -166,7 +166,8 @@ void Game::updateWorldEvents(float dt) {
         if (ev.challengeKills >= ev.challengeTarget || ev.challengeTimeLeft <= 0.0f) {
             const bool won = ev.challengeKills >= ev.challengeTarget;
             const auto index = static_cast<std::size_t>(ev.challengeShrine);
-            const glm::vec2 at = index < sim.world.shrines.size() ? sim.world.shrines[index].position : glm::vec2(0.0f, 0.0f);
+            const glm::vec2 at =
+                index < sim.world.shrines.size() ? sim.world.shrines[index].position : glm::vec2(0.0f, 0.0f);
             if (index < sim.world.shrines.size()) {
                 sim.world.shrines[index].depleted = 1;
                 sim.world.shrines[index].glow = 1.0f;
@@ -201,7 +202,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
     const WorldEventInfo& info = eventInfo(kind);
 
     // The table's notices hold no quote or backslash, so they go in without escaping.
-    game.telemetryEvent("wydarzenie", -1, std::string("\"nazwa\":\"") + info.notice + "\"");
+    game.telemetry.event("wydarzenie", -1, std::string("\"nazwa\":\"") + info.notice + "\"");
     game.runStats.stepEvents |= kStepWorldEvent;
     ev.activeEvent = static_cast<std::uint8_t>(kind);
     ev.lastEvent = kind;
@@ -281,7 +282,9 @@ void Game::goldenSkeletonKilled(const EnemyState& enemy) {
 }
 
 void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
-    if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() || &shrine >= sim.world.shrines.data() + sim.world.shrines.size()) return;
+    if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() ||
+        &shrine >= sim.world.shrines.data() + sim.world.shrines.size())
+        return;
     WorldEventState& ev = sim.worldEvents;
     ev.challengeKills = 0;
     ev.challengeTarget = 0;

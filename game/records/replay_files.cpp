@@ -145,7 +145,7 @@ void saveReplayFile(Game& game, const RunSetup& setup, const std::vector<std::ui
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Powtorka: nie udalo sie zapisac %s", name.c_str());
     }
 
-    if (uploadCopy && game.telemetryAllowed()) writeUploadCopy(named.replayId, bytes);
+    if (uploadCopy && game.telemetry.allowed()) writeUploadCopy(named.replayId, bytes);
 
     pruneReplayFolder(folder);
 }

@@ -81,7 +81,7 @@ void Game::startRecording() {
     setup.seed = sim.runSeed;
     setup.startTime = static_cast<std::int64_t>(std::time(nullptr));
     if (online.state == online_state::LoggedIn) setup.nick = online.profile.nick;
-    setup.replayId = telemetry.runKey;
+    setup.replayId = telemetry.run.runKey;
 
     if (setup.networkGame != 0) {
         setup.netRunNumber = netSession.netRunId;
@@ -110,7 +110,8 @@ void Game::startRecording() {
             if (sim.unlocks[c] != 0) setup.unlockMask |= 1u << c;
     }
 
-    if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve) replays.replayRecorder.stream.reserve(kReplayStreamReserve);
+    if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve)
+        replays.replayRecorder.stream.reserve(kReplayStreamReserve);
     replays.replayRecorder.recording = true;
 }
 

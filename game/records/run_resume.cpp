@@ -61,9 +61,9 @@ bool Game::resumeSavedRun() {
         return false;
     }
     // The report goes on as the same run.
-    if (telemetry.open && !runSaveState.runSave.setup.replayId.empty()) {
-        telemetry.runKey = runSaveState.runSave.setup.replayId;
-        telemetry.startTime = runSaveState.runSave.setup.startTime;
+    if (telemetry.run.open && !runSaveState.runSave.setup.replayId.empty()) {
+        telemetry.run.runKey = runSaveState.runSave.setup.replayId;
+        telemetry.run.startTime = runSaveState.runSave.setup.startTime;
     }
     SDL_Log("Zapis wyprawy: wznawiam (%u krokow, etap %d)", static_cast<unsigned>(runSaveState.resumeTargetSteps),
             static_cast<int>(runSaveState.runSave.setup.stage));
@@ -126,8 +126,8 @@ static void finishResume(Game& game) {
     game.replays.replayRecorder.recording = true;
     game.replays.replayRecorder.setup = game.replays.replayPlayer.setup;
     // A replay id refused as unsafe was cleared: the report keeps the key it has.
-    if (game.telemetry.open && !game.replays.replayRecorder.setup.replayId.empty())
-        game.telemetry.runKey = game.replays.replayRecorder.setup.replayId;
+    if (game.telemetry.run.open && !game.replays.replayRecorder.setup.replayId.empty())
+        game.telemetry.run.runKey = game.replays.replayRecorder.setup.replayId;
     game.replays.replayRecorder.stream = std::move(game.replays.replayPlayer.stream);
     game.replays.replayRecorder.stream.reserve(game.replays.replayRecorder.stream.size() + kRecorderHeadroom);
     game.replays.replayRecorder.stepCounter = game.replays.replayPlayer.stepCounter;
@@ -174,7 +174,7 @@ static void failResume(Game& game, const std::string& reason) {
     for (int slot = 1; slot < kHeroSlots; ++slot) game.sim.heroes[slot].joined = false;
     game.replays.replayPlayer = ReplayPlayer{};
     game.replays.replayRecorder = ReplayRecorder{};
-    game.telemetry = TelemetryRun{};
+    game.telemetry.run = TelemetryRun{};
 
     clearResumeState(game);
     game.runSaveState.runSavable = false;

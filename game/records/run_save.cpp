@@ -95,7 +95,7 @@ bool Game::saveRunAndQuit() {
     const std::uint32_t steps = replays.replayRecorder.stepCounter;
     // The run goes on later from the save: no replay and no report for this part of it.
     replays.replayRecorder = ReplayRecorder{};
-    telemetry = TelemetryRun{};
+    telemetry.run = TelemetryRun{};
     menus.runEnded = true;
     runSaveState.runSavable = false;
     SDL_Log("Zapis wyprawy: etap %d, %.0f s, %u krokow", sim.world.stage, static_cast<double>(sim.runTime),

@@ -12,6 +12,7 @@
 #include "game/records/installation_id.h"
 #include "game/records/telemetry_json.h"
 #include "game/records/telemetry_names.h"
+#include "game/records/telemetry_recorder.h"
 
 namespace game {
 
@@ -23,84 +24,84 @@ std::int64_t roundedInt(double value) { return static_cast<std::int64_t>(std::ll
 
 }  // namespace
 
-bool Game::telemetryAllowed() const {
-    if (!progress.settings.telemetry) return false;
-    if (testSwitches.deathTest || testSwitches.perfTest || stressMode || testSwitches.dummyTest ||
-        testSwitches.islandTest)
+bool TelemetryRecorder::allowed() const {
+    if (!game_.progress.settings.telemetry) return false;
+    if (game_.testSwitches.deathTest || game_.testSwitches.perfTest || game_.stressMode ||
+        game_.testSwitches.dummyTest || game_.testSwitches.islandTest)
         return false;
     // A resume re-simulates a run that is reported; any other playback is only watched.
-    if (replays.replayPlayer.playing && !runSaveState.resuming) return false;
-    if (testSwitches.autotest && !sendTelemetry) return false;
+    if (game_.replays.replayPlayer.playing && !game_.runSaveState.resuming) return false;
+    if (game_.testSwitches.autotest && !send) return false;
     return true;
 }
 
-void Game::telemetryRunStart() {
-    if (telemetry.open) telemetryRunEnd("nowa_wyprawa");
-    telemetry = TelemetryRun{};
-    if (!telemetryAllowed()) return;
+void TelemetryRecorder::runStart() {
+    if (run.open) runEnd("nowa_wyprawa");
+    run = TelemetryRun{};
+    if (!allowed()) return;
 
-    telemetry.open = true;
-    telemetry.runKey = randomHexKey();
-    telemetry.startTime = static_cast<std::int64_t>(std::time(nullptr));
-    telemetry.startTicks = SDL_GetTicks();
-    telemetry.seed = sim.runSeed;
-    telemetry.localSlot = netSession.netMode != NetMode::None ? netSession.localSlot : 0;
-    telemetry.nextSampleTime = 30.0f;
-    // The opening summary; telemetryStageStart would first close one, and none is open yet.
-    telemetryStageStart();
+    run.open = true;
+    run.runKey = randomHexKey();
+    run.startTime = static_cast<std::int64_t>(std::time(nullptr));
+    run.startTicks = SDL_GetTicks();
+    run.seed = game_.sim.runSeed;
+    run.localSlot = game_.netSession.netMode != NetMode::None ? game_.netSession.localSlot : 0;
+    run.nextSampleTime = 30.0f;
+    // The opening summary; stageStart would first close one, and none is open yet.
+    stageStart();
 }
 
-void Game::telemetryEvent(const char* kind, std::int32_t player, const std::string& extra) {
-    if (!telemetry.open) return;
-    if (telemetry.events.size() >= kTelemetryEventCap) {
-        telemetry.skippedEvents += 1;
+void TelemetryRecorder::event(const char* kind, std::int32_t player, const std::string& extra) {
+    if (!run.open) return;
+    if (run.events.size() >= kTelemetryEventCap) {
+        run.skippedEvents += 1;
         return;
     }
-    std::string event = "{\"t\":" + jsonNumber(telemetryEventTime(sim.runTime)) +
-                        ",\"etap\":" + std::to_string(sim.world.stage) + ",\"rodzaj\":" + jsonEscape(kind);
-    if (player >= 0) event += ",\"gracz\":" + std::to_string(player);
-    if (!extra.empty()) event += "," + extra;
-    event += "}";
-    telemetry.events.push_back(std::move(event));
+    std::string line = "{\"t\":" + jsonNumber(telemetryEventTime(game_.sim.runTime)) +
+                       ",\"etap\":" + std::to_string(game_.sim.world.stage) + ",\"rodzaj\":" + jsonEscape(kind);
+    if (player >= 0) line += ",\"gracz\":" + std::to_string(player);
+    if (!extra.empty()) line += "," + extra;
+    line += "}";
+    run.events.push_back(std::move(line));
 }
 
-void Game::telemetryLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
-    if (!telemetry.open || !heroSlot(player) || offer == nullptr) return;
+void TelemetryRecorder::levelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
+    if (!run.open || !heroSlot(player) || offer == nullptr) return;
     const bool pact = offer->kind == 5;
-    TelemetryPlayerStats& stats = telemetry.players[player];
+    TelemetryPlayerStats& stats = run.players[player];
     if (pact) {
         stats.pacts += 1;
     } else {
         stats.levelUps += 1;
     }
-    const LevelUpOffers& cards = sim.levelUpOffers[player];
+    const LevelUpOffers& cards = game_.sim.levelUpOffers[player];
     std::string offered;
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
     for (int i = 0; i < count; ++i) {
         if (i > 0) offered += ",";
         offered += telemetryCard(cards.offers[i]);
     }
-    telemetryEvent(pact ? "pakt" : "awans", player,
-                   "\"poziom\":" + std::to_string(sim.heroes[player].level) + ",\"wybor\":" + telemetryCard(*offer) +
-                       ",\"karty\":[" + offered + "]");
+    event(pact ? "pakt" : "awans", player,
+          "\"poziom\":" + std::to_string(game_.sim.heroes[player].level) + ",\"wybor\":" + telemetryCard(*offer) +
+              ",\"karty\":[" + offered + "]");
 }
 
-void Game::telemetryKnockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
-                              std::int32_t elite) {
-    if (!telemetry.open || !heroSlot(player)) return;
+void TelemetryRecorder::knockdown(std::int32_t player, float damage, const char* cause, std::int32_t enemyKind,
+                                  std::int32_t elite) {
+    if (!run.open || !heroSlot(player)) return;
     std::string causeName = cause != nullptr ? cause : "";
     if (enemyKind >= 0) {
         causeName += ": " + telemetryEnemyName(static_cast<std::uint8_t>(std::min(enemyKind, 255)),
                                                static_cast<std::uint8_t>(std::clamp(elite, 0, 255)));
     }
-    TelemetryPlayerStats& stats = telemetry.players[player];
+    TelemetryPlayerStats& stats = run.players[player];
     stats.damageTaken[causeName] += static_cast<double>(damage);
 
-    const HeroState& hero = sim.heroes[player];
+    const HeroState& hero = game_.sim.heroes[player];
     if (hero.hp > 0.0f) return;
     stats.knockdowns += 1;
     int near = 0;
-    for (const EnemyState& e : sim.enemies) {
+    for (const EnemyState& e : game_.sim.enemies) {
         const glm::vec2 d = e.position - hero.position;
         if (d.x * d.x + d.y * d.y < 100.0f) near += 1;
     }
@@ -112,67 +113,65 @@ void Game::telemetryKnockdown(std::int32_t player, float damage, const char* cau
         weapons += jsonEscape(std::string(kWeaponTable[w].name) + " " + std::to_string(slot.level) +
                               (slot.evolved ? " EWO" : ""));
     }
-    telemetryEvent("powalenie", player,
-                   "\"od\":" + jsonEscape(causeName) + ",\"cios\":" + std::to_string(roundedInt(damage)) +
-                       ",\"hp_max\":" + std::to_string(roundedInt(hero.maxHp)) +
-                       ",\"poziom\":" + std::to_string(hero.level) + ",\"wrogowie_10m\":" + std::to_string(near) +
-                       ",\"x\":" + std::to_string(roundedInt(hero.position.x)) +
-                       ",\"z\":" + std::to_string(roundedInt(hero.position.y)) +
-                       ",\"zycia\":" + std::to_string(hero.lives) + ",\"bronie\":[" + weapons + "]");
+    event("powalenie", player,
+          "\"od\":" + jsonEscape(causeName) + ",\"cios\":" + std::to_string(roundedInt(damage)) +
+              ",\"hp_max\":" + std::to_string(roundedInt(hero.maxHp)) + ",\"poziom\":" + std::to_string(hero.level) +
+              ",\"wrogowie_10m\":" + std::to_string(near) + ",\"x\":" + std::to_string(roundedInt(hero.position.x)) +
+              ",\"z\":" + std::to_string(roundedInt(hero.position.y)) + ",\"zycia\":" + std::to_string(hero.lives) +
+              ",\"bronie\":[" + weapons + "]");
 }
 
-void Game::telemetryItem(std::int32_t player, std::int32_t item) {
-    if (!telemetry.open) return;
-    const char* name = item >= 0 && item < kItemCount ? passiveItemInfo(item).name : "?";
-    telemetryEvent("przedmiot", player,
-                   "\"nazwa\":" + jsonEscape(name) + ",\"skad\":" + jsonEscape(telemetry.itemSource));
-    telemetry.itemSource = "inne";
+void TelemetryRecorder::item(std::int32_t player, std::int32_t row) {
+    if (!run.open) return;
+    const char* name = row >= 0 && row < kItemCount ? passiveItemInfo(row).name : "?";
+    event("przedmiot", player, "\"nazwa\":" + jsonEscape(name) + ",\"skad\":" + jsonEscape(run.itemSource));
+    run.itemSource = "inne";
 }
 
-void Game::telemetryEnemyKilled(const EnemyState& enemy) {
-    if (!telemetry.open) return;
-    const bool boss = sim.bossId != 0 && sim.bossId == enemy.id;
+void TelemetryRecorder::enemyKilled(const EnemyState& enemy) {
+    if (!run.open) return;
+    const bool boss = game_.sim.bossId != 0 && game_.sim.bossId == enemy.id;
     if (boss) {
         std::string extra = "\"boss\":" + jsonEscape(telemetryEnemyName(enemy.kind, 0));
-        if (telemetry.bossFightStart >= 0.0f)
-            extra += ",\"walka_s\":" + std::to_string(roundedInt(sim.runTime - telemetry.bossFightStart));
-        telemetryEvent("boss_pokonany", enemy.lastHitter, extra);
-        telemetry.bossFightStart = -1.0f;
+        if (run.bossFightStart >= 0.0f)
+            extra += ",\"walka_s\":" + std::to_string(roundedInt(game_.sim.runTime - run.bossFightStart));
+        event("boss_pokonany", enemy.lastHitter, extra);
+        run.bossFightStart = -1.0f;
     }
     const std::int32_t killer = enemy.lastHitter;
     if (!heroSlot(killer)) return;
-    TelemetryPlayerStats& stats = telemetry.players[killer];
+    TelemetryPlayerStats& stats = run.players[killer];
     const std::string name = telemetryEnemyName(enemy.kind, enemy.elite);
     stats.enemyKills[name] += 1;
-    const std::int32_t weapon = enemy.lastWeapon < kWeaponCount           ? enemy.lastWeapon
+    const std::int32_t weapon = enemy.lastWeapon < kWeaponCount            ? enemy.lastWeapon
                                 : enemy.lastWeapon == kLastWeaponNonWeapon ? -2
                                                                            : -1;
     stats.weaponKills[telemetryWeaponName(weapon, "Przedmioty i inne")] += 1;
-    if (enemy.elite != 0 && !boss) telemetryEvent("elita", killer, "\"wrog\":" + jsonEscape(name));
+    if (enemy.elite != 0 && !boss) event("elita", killer, "\"wrog\":" + jsonEscape(name));
 }
 
-void Game::telemetryPurchase(std::int32_t player, std::int32_t price, const char* what, const char* details) {
-    if (!telemetry.open || !heroSlot(player)) return;
+void TelemetryRecorder::purchase(std::int32_t player, std::int32_t price, const char* what, const char* details) {
+    if (!run.open || !heroSlot(player)) return;
     const std::string item = what != nullptr ? what : "";
-    if (price > 0) telemetry.players[player].goldSpent[item] += price;
+    if (price > 0) run.players[player].goldSpent[item] += price;
     std::string extra = "\"co\":" + jsonEscape(item) + ",\"cena\":" + std::to_string(price);
     if (details != nullptr && details[0] != '\0') extra += ",\"szczegoly\":" + jsonEscape(details);
-    extra += ",\"zloto_po\":" + std::to_string(sim.heroes[player].gold);
-    telemetryEvent("zakup", player, extra);
+    extra += ",\"zloto_po\":" + std::to_string(game_.sim.heroes[player].gold);
+    event("zakup", player, extra);
 }
 
-void Game::telemetryStageStart() {
-    if (!telemetry.open) return;
-    telemetryStageSummary();
-    telemetry.summaryStage = sim.world.inTown ? 0 : sim.world.stage;
-    telemetry.summaryStartRunTime = sim.runTime;
-    telemetry.summaryStartTicks = SDL_GetTicks();
-    telemetry.summaryStartKills = sim.kills;
+void TelemetryRecorder::stageStart() {
+    if (!run.open) return;
+    stageSummary();
+    run.summaryStage = game_.sim.world.inTown ? 0 : game_.sim.world.stage;
+    run.summaryStartRunTime = game_.sim.runTime;
+    run.summaryStartTicks = SDL_GetTicks();
+    run.summaryStartKills = game_.sim.kills;
     for (int p = 0; p < kHeroSlots; ++p) {
-        telemetry.summaryStartLevel[p] = sim.heroes[p].level;
-        telemetry.summaryStartGold[p] = sim.heroes[p].gold;
+        run.summaryStartLevel[p] = game_.sim.heroes[p].level;
+        run.summaryStartGold[p] = game_.sim.heroes[p].gold;
     }
-    telemetryEvent(sim.world.inTown ? "miasto" : "etap_start", -1, std::string());
+    event(game_.sim.world.inTown ? "miasto" : "etap_start", -1, std::string());
 }
 
 }  // namespace game

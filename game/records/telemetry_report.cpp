@@ -14,6 +14,7 @@
 #include "game/records/installation_id.h"
 #include "game/records/progress_keys.h"
 #include "game/records/telemetry_json.h"
+#include "game/records/telemetry_recorder.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -69,8 +70,9 @@ std::string talentsObject(const Game& game, int slot) {
 
 std::string playerObject(const Game& game, int slot) {
     const HeroState& h = game.sim.heroes[slot];
-    const TelemetryPlayerStats& s = game.telemetry.players[slot];
-    std::string out = "{\"gracz\":" + std::to_string(slot) + ",\"klasa\":" + jsonEscape(heroClassInfo(h.heroClass).name) +
+    const TelemetryPlayerStats& s = game.telemetry.run.players[slot];
+    std::string out = "{\"gracz\":" + std::to_string(slot) +
+                      ",\"klasa\":" + jsonEscape(heroClassInfo(h.heroClass).name) +
                       ",\"poziom\":" + std::to_string(h.level) + ",\"hp_max\":" + rounded(h.maxHp) +
                       ",\"zloto\":" + std::to_string(h.gold) + ",\"zycia\":" + std::to_string(h.lives) +
                       ",\"powalony\":" + flag(h.down) + ",\"ulepszenia\":" + talentsObject(game, slot);
@@ -78,9 +80,8 @@ std::string playerObject(const Game& game, int slot) {
     std::vector<std::string> parts;
     for (int w = 0; w < kWeaponCount; ++w) {
         if (h.weapons[w].level <= 0) continue;
-        parts.push_back("{\"nazwa\":" + jsonEscape(kWeaponTable[w].name) +
-                        ",\"poziom\":" + std::to_string(h.weapons[w].level) +
-                        ",\"ewolucja\":" + flag(h.weapons[w].evolved) + "}");
+        parts.push_back("{\"nazwa\":" + jsonEscape(kWeaponTable[w].name) + ",\"poziom\":" +
+                        std::to_string(h.weapons[w].level) + ",\"ewolucja\":" + flag(h.weapons[w].evolved) + "}");
     }
     out += ",\"bronie\":[" + joined(parts) + "]";
 
@@ -112,9 +113,15 @@ std::string playerObject(const Game& game, int slot) {
     out += ",\"bonusy\":" + jsonObjectFromMap(s.pickups);
     out += ",\"leczenie\":" + rounded(s.healing) + ",\"dystans\":" + rounded(s.distance);
     const std::pair<const char*, std::int32_t> counts[] = {
-        {"powalenia", s.knockdowns}, {"odrodzenia", s.respawns},       {"skoki", s.jumps},
-        {"slizgi", s.slides},        {"umiejetnosc", s.abilityUses},   {"kapliczki", s.shrines},
-        {"zakupy_sklep", s.shopPurchases}, {"awanse", s.levelUps},     {"pakty", s.pacts},
+        {"powalenia", s.knockdowns},
+        {"odrodzenia", s.respawns},
+        {"skoki", s.jumps},
+        {"slizgi", s.slides},
+        {"umiejetnosc", s.abilityUses},
+        {"kapliczki", s.shrines},
+        {"zakupy_sklep", s.shopPurchases},
+        {"awanse", s.levelUps},
+        {"pakty", s.pacts},
     };
     for (const auto& [key, value] : counts) out += ",\"" + std::string(key) + "\":" + std::to_string(value);
     return out + "}";
@@ -128,7 +135,7 @@ std::string networkObject(const Game& game) {
 }
 
 std::string reportDocument(const Game& game, const char* result) {
-    const TelemetryRun& t = game.telemetry;
+    const TelemetryRun& t = game.telemetry.run;
     const NetSession& n = game.netSession;
     std::string folder = telemetryFolderPath();
     folder.resize(folder.size() - std::string("telemetria/").size());
@@ -160,7 +167,8 @@ std::string reportDocument(const Game& game, const char* result) {
     const double fps = t.playedSeconds > 0.0 ? static_cast<double>(t.playedFrames) / t.playedSeconds : 0.0;
     doc += ",\"wydajnosc\":{\"fps_sredni\":" + rounded(fps) +
            ",\"najdluzsza_klatka_ms\":" + rounded(static_cast<double>(t.longestFrame) * 1000.0) +
-           ",\"wolne_klatki\":" + std::to_string(t.slowFrames) + ",\"symulacja_ms\":" + jsonNumber(game.simTimeAvg) + "}";
+           ",\"wolne_klatki\":" + std::to_string(t.slowFrames) + ",\"symulacja_ms\":" + jsonNumber(game.simTimeAvg) +
+           "}";
     doc += ",\"pauza\":{\"razy\":" + std::to_string(t.pauseCount) + ",\"sekundy\":" + rounded(t.pauseSeconds) + "}";
     if (n.netMode != NetMode::None) doc += ",\"siec\":" + networkObject(game);
 
@@ -180,22 +188,22 @@ std::string reportDocument(const Game& game, const char* result) {
 
 }  // namespace
 
-void Game::telemetryRunEnd(const char* result) {
-    if (!telemetry.open) return;
-    telemetryStageSummary();
+void TelemetryRecorder::runEnd(const char* result) {
+    if (!run.open) return;
+    stageSummary();
     // Hooks later in this same step find the report closed.
-    telemetry.open = false;
+    run.open = false;
 
-    const std::string doc = reportDocument(*this, result);
-    SDL_Log("Telemetria: raport wyprawy %s (%s, %zu KB, %zu zdarzen)", telemetry.runKey.c_str(),
-            result != nullptr ? result : "", doc.size() / 1024, telemetry.events.size());
+    const std::string doc = reportDocument(game_, result);
+    SDL_Log("Telemetria: raport wyprawy %s (%s, %zu KB, %zu zdarzen)", run.runKey.c_str(),
+            result != nullptr ? result : "", doc.size() / 1024, run.events.size());
     if (doc.size() <= kReportMaxBytes) {
         const std::string folder = telemetryFolderPath();
         SDL_CreateDirectory(folder.c_str());
-        writeUserFileAtomic(folder + telemetry.runKey + ".json", doc);
+        writeUserFileAtomic(folder + run.runKey + ".json", doc);
     }
     // The new file is looked for at the next frame.
-    telemetryUpload.scanTimer = 0.0f;
+    upload.scanTimer = 0.0f;
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/core/game.h"
 #include "game/records/telemetry_json.h"
 #include "game/records/telemetry_names.h"
+#include "game/records/telemetry_recorder.h"
 
 namespace game {
 
@@ -40,108 +41,107 @@ std::string sampleHeroes(const Game& game) {
 
 }  // namespace
 
-void Game::telemetryWeaponDamage(std::int32_t player, std::int32_t weapon, float amount) {
-    if (!telemetry.open || player < 0 || player >= kHeroSlots || !(amount > 0.0f)) return;
-    telemetry.players[player].weaponDamage[telemetryWeaponName(weapon, "Inne")] += static_cast<double>(amount);
-    telemetry.damageSinceSample += static_cast<double>(amount);
+void TelemetryRecorder::weaponDamage(std::int32_t player, std::int32_t weapon, float amount) {
+    if (!run.open || player < 0 || player >= kHeroSlots || !(amount > 0.0f)) return;
+    run.players[player].weaponDamage[telemetryWeaponName(weapon, "Inne")] += static_cast<double>(amount);
+    run.damageSinceSample += static_cast<double>(amount);
 }
 
-void Game::telemetryGold(std::int32_t player, std::int32_t amount, std::int32_t source) {
-    if (!telemetry.open || player < 0 || player >= kHeroSlots) return;
+void TelemetryRecorder::gold(std::int32_t player, std::int32_t amount, std::int32_t source) {
+    if (!run.open || player < 0 || player >= kHeroSlots) return;
     static const char* const kSources[4] = {"Wrogowie", "Wojownicy i bossowie", "Elity", "Inne"};
-    telemetry.players[player].goldBySource[kSources[std::clamp(source, 0, 3)]] += amount;
+    run.players[player].goldBySource[kSources[std::clamp(source, 0, 3)]] += amount;
 }
 
-void Game::telemetryFrame(float dt) {
-    if (telemetry.open && !runSaveState.resuming) {
-        if (screen != Screen::InRun) {
-            telemetryRunEnd("przerwana");
-        } else if (sim.simMode == SimMode::Paused) {
-            if (!telemetry.pausedLastFrame) telemetry.pauseCount += 1;
-            telemetry.pausedLastFrame = true;
-            telemetry.pauseSeconds += dt;
-        } else if (sim.simMode == SimMode::LevelUpChoice && netSession.netMode == NetMode::None) {
+void TelemetryRecorder::frame(float dt) {
+    if (run.open && !game_.runSaveState.resuming) {
+        if (game_.screen != Screen::InRun) {
+            runEnd("przerwana");
+        } else if (game_.sim.simMode == SimMode::Paused) {
+            if (!run.pausedLastFrame) run.pauseCount += 1;
+            run.pausedLastFrame = true;
+            run.pauseSeconds += dt;
+        } else if (game_.sim.simMode == SimMode::LevelUpChoice && game_.netSession.netMode == NetMode::None) {
             // An offline card choice stops the game: pause time, though not a pause.
-            telemetry.pausedLastFrame = false;
-            telemetry.pauseSeconds += dt;
+            run.pausedLastFrame = false;
+            run.pauseSeconds += dt;
         } else {
-            telemetry.pausedLastFrame = false;
+            run.pausedLastFrame = false;
             // A stall (or a debugger stop) would distort the averages.
             if (dt > 0.0f && dt < kStallFrame) {
-                telemetry.playedFrames += 1;
-                telemetry.playedSeconds += static_cast<double>(dt);
-                telemetry.longestFrame = std::max(telemetry.longestFrame, dt);
-                if (dt > kSlowFrame) telemetry.slowFrames += 1;
+                run.playedFrames += 1;
+                run.playedSeconds += static_cast<double>(dt);
+                run.longestFrame = std::max(run.longestFrame, dt);
+                if (dt > kSlowFrame) run.slowFrames += 1;
             }
         }
     }
-    uploadTelemetry(dt);
+    uploadStep(dt);
 }
 
-void Game::telemetrySample() {
-    if (!telemetry.open) return;
+void TelemetryRecorder::sample() {
+    if (!run.open) return;
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& h = sim.heroes[p];
+        const HeroState& h = game_.sim.heroes[p];
         if (!h.joined) continue;
-        TelemetryPlayerStats& stats = telemetry.players[p];
-        const InputCommand& command = sim.stepInputs[p];
+        TelemetryPlayerStats& stats = run.players[p];
+        const InputCommand& command = game_.sim.stepInputs[p];
         const bool slide = command.pressed(CommandButton::SlideHeld);
         if (!h.down) {
             const glm::vec2 d = h.position - h.prevPosition;
             stats.distance += static_cast<double>(std::sqrt(d.x * d.x + d.y * d.y));
             if (command.pressed(CommandButton::JumpPressed)) stats.jumps += 1;
-            if (slide && !telemetry.slideHeld[p]) stats.slides += 1;
+            if (slide && !run.slideHeld[p]) stats.slides += 1;
         }
-        telemetry.slideHeld[p] = slide;
+        run.slideHeld[p] = slide;
     }
 
-    if (telemetry.nextSampleTime > sim.runTime) return;
-    telemetry.nextSampleTime += kSampleInterval;
+    if (run.nextSampleTime > game_.sim.runTime) return;
+    run.nextSampleTime += kSampleInterval;
 
-    const DifficultyScales scales = enemyDifficulty();
-    std::string sample = "{\"t\":" + rounded(sim.runTime) + ",\"etap\":" + std::to_string(sim.world.stage) +
-                         ",\"wrogowie\":" + std::to_string(sim.enemies.size()) +
-                         ",\"zabici\":" + std::to_string(sim.kills) +
-                         ",\"obrazenia_s\":" + rounded(telemetry.damageSinceSample / kSampleInterval);
-    telemetry.damageSinceSample = 0.0;
-    const double fps = telemetry.playedFrames >= 1 && telemetry.playedSeconds > 0.0
-                           ? static_cast<double>(telemetry.playedFrames) / telemetry.playedSeconds
+    const DifficultyScales scales = game_.enemyDifficulty();
+    std::string line = "{\"t\":" + rounded(game_.sim.runTime) + ",\"etap\":" + std::to_string(game_.sim.world.stage) +
+                       ",\"wrogowie\":" + std::to_string(game_.sim.enemies.size()) +
+                       ",\"zabici\":" + std::to_string(game_.sim.kills) +
+                       ",\"obrazenia_s\":" + rounded(run.damageSinceSample / kSampleInterval);
+    run.damageSinceSample = 0.0;
+    const double fps = run.playedFrames >= 1 && run.playedSeconds > 0.0
+                           ? static_cast<double>(run.playedFrames) / run.playedSeconds
                            : 0.0;
-    sample += ",\"fps\":" + rounded(fps) + ",\"hp_wrogow\":" + jsonNumber(scales.hpScale) +
-              ",\"sila_wrogow\":" + jsonNumber(scales.damageScale) + ",\"gracze\":[" + sampleHeroes(*this) + "]}";
-    if (telemetry.samples.size() < kTelemetrySampleCap) telemetry.samples.push_back(std::move(sample));
+    line += ",\"fps\":" + rounded(fps) + ",\"hp_wrogow\":" + jsonNumber(scales.hpScale) +
+            ",\"sila_wrogow\":" + jsonNumber(scales.damageScale) + ",\"gracze\":[" + sampleHeroes(game_) + "]}";
+    if (run.samples.size() < kTelemetrySampleCap) run.samples.push_back(std::move(line));
 }
 
-void Game::telemetryStageSummary() {
-    if (!telemetry.open || telemetry.summaryStage < 0) return;
+void TelemetryRecorder::stageSummary() {
+    if (!run.open || run.summaryStage < 0) return;
     // A stage left at once tells nothing; a town visit always counts.
-    if (telemetry.summaryStage > 0 && telemetry.summaryStartRunTime >= sim.runTime &&
-        sim.kills == telemetry.summaryStartKills) {
-        telemetry.summaryStage = -1;
+    if (run.summaryStage > 0 && run.summaryStartRunTime >= game_.sim.runTime &&
+        game_.sim.kills == run.summaryStartKills) {
+        run.summaryStage = -1;
         return;
     }
-    const double realSeconds = static_cast<double>(SDL_GetTicks() - telemetry.summaryStartTicks) / 1000.0;
-    std::string summary = "{\"etap\":" + std::to_string(telemetry.summaryStage) +
-                          ",\"miasto\":" + (telemetry.summaryStage == 0 ? "true" : "false") +
-                          ",\"od\":" + jsonNumber(telemetry.summaryStartRunTime) + ",\"do\":" + jsonNumber(sim.runTime) +
-                          ",\"sekundy_rzeczywiste\":" + rounded(realSeconds) +
-                          ",\"zabici\":" + std::to_string(sim.kills - telemetry.summaryStartKills) + ",\"gracze\":[";
+    const double realSeconds = static_cast<double>(SDL_GetTicks() - run.summaryStartTicks) / 1000.0;
+    std::string summary =
+        "{\"etap\":" + std::to_string(run.summaryStage) + ",\"miasto\":" + (run.summaryStage == 0 ? "true" : "false") +
+        ",\"od\":" + jsonNumber(run.summaryStartRunTime) + ",\"do\":" + jsonNumber(game_.sim.runTime) +
+        ",\"sekundy_rzeczywiste\":" + rounded(realSeconds) +
+        ",\"zabici\":" + std::to_string(game_.sim.kills - run.summaryStartKills) + ",\"gracze\":[";
     bool first = true;
     for (int p = 0; p < kHeroSlots; ++p) {
-        const HeroState& h = sim.heroes[p];
+        const HeroState& h = game_.sim.heroes[p];
         if (!h.joined) continue;
         if (!first) summary += ",";
         first = false;
-        summary += "{\"gracz\":" + std::to_string(p) + ",\"poziom_start\":" +
-                   std::to_string(telemetry.summaryStartLevel[p]) + ",\"poziom\":" + std::to_string(h.level) +
-                   ",\"zloto_start\":" + std::to_string(telemetry.summaryStartGold[p]) +
+        summary += "{\"gracz\":" + std::to_string(p) + ",\"poziom_start\":" + std::to_string(run.summaryStartLevel[p]) +
+                   ",\"poziom\":" + std::to_string(h.level) +
+                   ",\"zloto_start\":" + std::to_string(run.summaryStartGold[p]) +
                    ",\"zloto\":" + std::to_string(h.gold) + ",\"hp\":" + rounded(h.hp) +
                    ",\"hp_max\":" + rounded(h.maxHp) + "}";
     }
     summary += "]}";
-    if (telemetry.stageSummaries.size() < kTelemetryStageSummaryCap)
-        telemetry.stageSummaries.push_back(std::move(summary));
-    telemetry.summaryStage = -1;
+    if (run.stageSummaries.size() < kTelemetryStageSummaryCap) run.stageSummaries.push_back(std::move(summary));
+    run.summaryStage = -1;
 }
 
 }  // namespace game

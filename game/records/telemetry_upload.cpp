@@ -11,6 +11,7 @@
 
 #include "game/core/game.h"
 #include "game/records/telemetry_json.h"
+#include "game/records/telemetry_recorder.h"
 #include "game/records/user_file.h"
 
 namespace game {
@@ -43,7 +44,7 @@ void clearPending(TelemetryUpload& up) {
 // Deletes the files an acknowledgement names, but only files this client found in its own folder:
 // the name comes from the server.
 void takeAcknowledgements(Game& game, std::string& folder) {
-    TelemetryUpload& up = game.telemetryUpload;
+    TelemetryUpload& up = game.telemetry.upload;
     std::string name;
     while (game.online.popUploadAck(name)) {
         const auto listed = std::find(up.listed.begin(), up.listed.end(), name);
@@ -60,7 +61,7 @@ void takeAcknowledgements(Game& game, std::string& folder) {
 }
 
 void sendChunks(Game& game, float dt) {
-    TelemetryUpload& up = game.telemetryUpload;
+    TelemetryUpload& up = game.telemetry.upload;
     if (!clientReady(game.online)) {
         // Started again from its first chunk once connected.
         up.bytesSent = 0;
@@ -68,7 +69,7 @@ void sendChunks(Game& game, float dt) {
         up.ackWait = 0.0f;
         return;
     }
-    if (game.screen == Screen::InRun && !game.sendTelemetry) return;
+    if (game.screen == Screen::InRun && !game.telemetry.send) return;
     const std::size_t size = up.data.size();
     const auto count = static_cast<std::uint16_t>((size + kTelemetryChunkBytes - 1) / kTelemetryChunkBytes);
     for (int sent = 0; up.bytesSent < size && sent < kChunksPerFrame; ++sent) {
@@ -93,7 +94,7 @@ std::int64_t modifiedAt(const std::string& path) {
 }
 
 void scanFolder(Game& game, std::string& folder) {
-    TelemetryUpload& up = game.telemetryUpload;
+    TelemetryUpload& up = game.telemetry.upload;
     if (up.scanTimer > 0.0f) return;
     up.scanTimer = kScanInterval;
     if (folder.empty()) folder = telemetryFolderPath();
@@ -157,19 +158,19 @@ std::string telemetryUploadName(const std::string& fileName) {
     return fileName;
 }
 
-void Game::uploadTelemetry(float dt) {
-    TelemetryUpload& up = telemetryUpload;
+void TelemetryRecorder::uploadStep(float dt) {
+    TelemetryUpload& up = upload;
     up.scanTimer -= dt;
     // The folder's path is asked for only when a file is to be touched: finding it makes the
     // system create the user folder's parents again, and most frames touch no file.
     std::string folder;
-    takeAcknowledgements(*this, folder);
-    if (!progress.settings.telemetry && !up.pendingName.empty()) clearPending(up);
+    takeAcknowledgements(game_, folder);
+    if (!game_.progress.settings.telemetry && !up.pendingName.empty()) clearPending(up);
     if (!up.pendingName.empty()) {
-        sendChunks(*this, dt);
+        sendChunks(game_, dt);
         return;
     }
-    scanFolder(*this, folder);
+    scanFolder(game_, folder);
 }
 
 }  // namespace game

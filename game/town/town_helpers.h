@@ -33,7 +33,7 @@ void rescueFallenFromIsland(Game& game);
 int storeyAtHeight(float aboveGround);
 // The builder's camera moves of one frame: pan, turn, orbit, zoom and storey, each clamped.
 void steerHouseCamera(HouseBuildState& build, const HouseBuildKeys& keys, glm::vec2 centre, float dt);
-// Game::houseBuildInput with the frame's keys already read.
+// houseBuildInput with the frame's keys already read.
 void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt);
 
 // ---- house_tools.cpp ----
@@ -193,4 +193,24 @@ void swapPortalWorld(Game& game, PortalWorld& world);
 std::uint32_t suspendRunForTown(Game& game);
 void restoreWaitingRun(Game& game);
 std::uint32_t waitingRunChecksum(const Game& game);
+
+// ---- house_preview.cpp ----
+void drawBuildPreview(Game& game);
+
+// ---- house_drawing.cpp ----
+void drawHouse(Game& game);
+
+// ---- house_collision.cpp ----
+bool isStairCell(const Game& game, int storey, int x, int z);
+
+// ---- islet_portals.cpp ----
+void teleportHero(Game& game, int hero, glm::vec2 point, float yaw);
+
+// ---- islet_drawing.cpp ----
+void drawIslets(Game& game);
+
+// ---- islet_props.cpp ----
+void placeIsletProps(Game& game, const PropPlacer& placer);
+void setupIsletIsles(Game& game);
+
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/audio/sound_tables.h"
 #include "engine/math/vec2_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/town/market/shop_purchase.h"
 #include "game/town/town_helpers.h"
@@ -26,7 +27,7 @@ constexpr int kFinalMusicCategory = 4;
 // next stage's track loaded ahead of time.
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
-    game.telemetryStageStart();
+    game.telemetry.stageStart();
     game.sim.townVisits += 1;
     if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
 
@@ -102,20 +103,20 @@ void Game::lineUpHeroes(glm::vec2 origin) {
     }
 }
 
-void Game::clearTownState() {
-    sim.world.inTown = false;
-    sim.world.shopItems.clear();
-    if (sim.world.terrain.flat != 0) {
-        sim.world.terrain.flat = 0;
-        sim.world.terrain.version += 1;
+void clearTownState(Game& game) {
+    game.sim.world.inTown = false;
+    game.sim.world.shopItems.clear();
+    if (game.sim.world.terrain.flat != 0) {
+        game.sim.world.terrain.flat = 0;
+        game.sim.world.terrain.version += 1;
     }
-    if (sim.world.terrain.islandMode != 0) {
-        sim.world.terrain.islandMode = 0;
-        sim.world.terrain.version += 1;
+    if (game.sim.world.terrain.islandMode != 0) {
+        game.sim.world.terrain.islandMode = 0;
+        game.sim.world.terrain.version += 1;
     }
-    sim.world.terrain.isles.clear();
-    sim.world.terrain.version += 1;
-    clearWeaponObjects();
+    game.sim.world.terrain.isles.clear();
+    game.sim.world.terrain.version += 1;
+    game.clearWeaponObjects();
 }
 
 void Game::townTick(float dt) {

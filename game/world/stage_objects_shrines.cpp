@@ -55,10 +55,10 @@ static void activateShrine(Game& game, Shrine& shrine, std::int32_t h) {
     const glm::vec3 burst(at.x, game.groundHeight(at) + 2.2f, at.y);
     const glm::vec3 colour(info.colour[0], info.colour[1], info.colour[2]);
 
-    if (game.telemetry.open) {
-        game.telemetry.players[h].shrines += 1;
+    if (game.telemetry.run.open) {
+        game.telemetry.run.players[h].shrines += 1;
         // The table names hold no quote or backslash, so they go in without escaping.
-        game.telemetryEvent("kapliczka", h, std::string("\"nazwa\":\"") + info.name + "\"");
+        game.telemetry.event("kapliczka", h, std::string("\"nazwa\":\"") + info.name + "\"");
     }
 
     switch (static_cast<ShrineKind>(shrine.kind)) {
@@ -74,7 +74,7 @@ static void activateShrine(Game& game, Shrine& shrine, std::int32_t h) {
             hero.hp -= cost;
             const std::int32_t gold = bloodShrineGold(game.sim.runTime);
             hero.gold += gold;
-            if (game.telemetry.open) game.telemetry.players[h].goldBySource["Kapliczka krwi"] += gold;
+            if (game.telemetry.run.open) game.telemetry.run.players[h].goldBySource["Kapliczka krwi"] += gold;
             game.addFloatingNumber(hero.position, 2.0f, cost, FloatingNumberKind::HeroDamage, 0);
             game.frameState.heroCameras[h].hurtFlash = 0.6f;
             game.spawnParticles(burst, 16, colour, 5.0f, 0.2f);

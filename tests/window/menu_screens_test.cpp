@@ -15,6 +15,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/menus/changelog.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
@@ -136,7 +137,7 @@ TEST_F(MenuScreens, TitleScreenAndChangelog) {
         "ustawienia_pauza.png",
         [&] {
             const bool bodyPushed = game::pushInterfaceFont(game->gpu.fontBody);  // as the pause menu has it
-            game->drawSettingsScreen(game::MenuNav{});
+            drawSettingsScreen(*game, game::MenuNav{});
             if (bodyPushed) ImGui::PopFont();
         },
         glm::vec3(0.16f, 0.2f, 0.24f));

@@ -15,6 +15,7 @@
 #include "engine/files/screenshot.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/pause_menu.h"
 #include "support/interface_screens.h"
 
@@ -76,7 +77,7 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     g.menus.runSoulsReward = 153;
     g.progress.isleSouls = 480;
     const game::MenuNav none{};
-    const Picture victory = draw("koniec_zwyciestwo.png", [&] { g.drawGameOver(none); });
+    const Picture victory = draw("koniec_zwyciestwo.png", [&] { drawGameOver(g, none); });
     // The window stands in the middle; the edges hold only the darkened world.
     EXPECT_GT(victory.bright(420, 860), 4000);
     EXPECT_EQ(victory.bright(0, 380), 0);
@@ -91,7 +92,7 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     g.menus.heroLevelBeforeRun = g.progress.heroLevel();
     g.menus.runXpReward = 41;
     g.menus.runSoulsReward = 0;
-    const Picture defeat = draw("koniec_porazka.png", [&] { g.drawGameOver(none); });
+    const Picture defeat = draw("koniec_porazka.png", [&] { drawGameOver(g, none); });
     EXPECT_GT(defeat.bright(420, 860), 3000);
     EXPECT_LT(defeat.bright(420, 860), victory.bright(420, 860));
 
@@ -116,7 +117,7 @@ TEST_F(RunScreens, GameOverAndPauseWithItsPanels) {
     g.sim.simMode = game::SimMode::Paused;
     g.sim.pausedSimMode = game::SimMode::Running;
     g.menus.inventoryCursor = 14;  // the storm's eye, the fifth item
-    const Picture pause = draw("pauza.png", [&] { g.drawPauseMenu(none); });
+    const Picture pause = draw("pauza.png", [&] { drawPauseMenu(g, none); });
     const game::PauseLayout layout = game::pauseLayout(float(kWidth));
     const int menuRight = int(layout.left + layout.menu);
     const int statsLeft = int(float(kWidth) - layout.left - layout.statistics);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/view_records.h"
 #include "support/interface_screens.h"
 
@@ -63,8 +64,12 @@ TEST_F(UpdatePanelScreens, OfferDownloadAndFailure) {
 
     // The panel's button is menu entry 9: confirming it starts the download.
     game->menus.menuIndex = 9;
-    drawFrames("aktualizacja_klik.png", [&] { game->drawTitleScreen(game::MenuNav{0, 0, 0, 0, 1, 0}); },
-               glm::vec3(0.16f, 0.2f, 0.24f), 1);
+    drawFrames(
+        "aktualizacja_klik.png",
+        [&] {
+            drawTitleScreen(*game, game::MenuNav{0, 0, 0, 0, 1, 0});
+        },
+        glm::vec3(0.16f, 0.2f, 0.24f), 1);
     ASSERT_EQ(game->updater.state(), game::UpdaterState::Downloading);
     game->updater.shared()->progress.store(0.42f);
     const auto downloading = draw("aktualizacja_pobieranie.png");

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/text/translate.h"
-#include "game/online/server/nick_text.h"
 #include "game/online/online_helpers.h"
+#include "game/online/server/nick_text.h"
 
 namespace game {
 namespace {
@@ -19,6 +19,45 @@ bool inSession(const NetSession& session) {
 
 bool loggedIn(const OnlineClient& online) { return online.enabled && online.state == online_state::LoggedIn; }
 
+void translateLatestChat(Game& game) {
+    std::vector<ChatLine>& lines = game.netSession.chat.lines;
+    if (lines.empty() || !game.progress.settings.chatTranslate || !loggedIn(game.online)) return;
+    ChatLine& line = lines.back();
+    if (line.kind != kChatTownLine && line.kind != kChatTeamLine) return;
+    std::uint32_t& counter = game.netSession.chat.nextTranslationId;
+    ++counter;
+    if (counter == 0) counter = 1;
+    if (game.online.requestTranslation(counter, line.text, chatTranslationLanguage(game))) line.translationId = counter;
+}
+
+void receiveChatTranslations(Game& game) {
+    ChatState& chat = game.netSession.chat;
+    TranslationResult result;
+    while (game.online.popTranslation(result)) {
+        if (result.requestId == 0) continue;
+        ChatLine* line = nullptr;
+        for (ChatLine& candidate : chat.lines)
+            if (candidate.translationId == result.requestId) line = &candidate;
+        if (!line) continue;  // the line has left the list meanwhile
+        line->translationId = 0;
+        if (result.ok) {
+            if (result.text.empty() || result.text == line->text) continue;
+            if (result.sourceLanguage == chatTranslationLanguage(game)) continue;
+            // The server's text is outside input like the line itself.
+            const std::string translated = sanitizeChatText(result.text);
+            if (translated.empty()) continue;
+            line->sourceText = std::move(line->text);
+            line->text = translated;
+            line->sourceLanguage = result.sourceLanguage;
+            line->translated = true;
+        } else if (!chat.translationUnavailableShown) {
+            chat.translationUnavailableShown = true;
+            game.addChatLine(kChatSystemLine, std::string(),
+                             engine::tr("Tłumaczenie niedostępne. Wiadomości są w oryginale."));
+        }
+    }
+}
+
 }  // namespace
 
 void Game::addChatLine(std::uint8_t kind, const std::string& name, const std::string& text) {
@@ -30,7 +69,7 @@ void Game::addChatLine(std::uint8_t kind, const std::string& name, const std::st
     lines.push_back(std::move(line));
     if (lines.size() > kChatLineLimit) lines.erase(lines.begin());
     if (kind == kChatTownLine || kind == kChatTeamLine) playSfx(engine::SfxId::UiMove, kOtherLineVolume, 1.0f);
-    translateLatestChat();
+    translateLatestChat(*this);
 }
 
 bool Game::isChatAvailable() const {
@@ -48,7 +87,7 @@ void Game::pumpChat(float dt) {
         if (text.empty()) continue;
         addChatLine(entry.team ? kChatTeamLine : kChatTownLine, cleanNick(entry.name), text);
     }
-    receiveChatTranslations();
+    receiveChatTranslations(*this);
     for (ChatLine& line : netSession.chat.lines) line.age += dt;
     if (menus.chatOpen && !isChatAvailable()) {
         menus.chatOpen = false;
@@ -73,49 +112,10 @@ void Game::sendChatMessage(const std::string& text) {
                 engine::tr("Brak połączenia z serwerem gry. Wiadomość nie została wysłana."));
 }
 
-std::string Game::chatTranslationLanguage() const {
-    const std::int32_t chosen = progress.settings.chatLanguage;
+std::string chatTranslationLanguage(const Game& game) {
+    const std::int32_t chosen = game.progress.settings.chatLanguage;
     if (chosen >= 0 && chosen < kChatLanguageCount) return kChatLanguages[chosen].code;
     return engine::currentLanguage() == engine::kLanguageEnglish ? "en" : "pl";
-}
-
-void Game::translateLatestChat() {
-    std::vector<ChatLine>& lines = netSession.chat.lines;
-    if (lines.empty() || !progress.settings.chatTranslate || !loggedIn(online)) return;
-    ChatLine& line = lines.back();
-    if (line.kind != kChatTownLine && line.kind != kChatTeamLine) return;
-    std::uint32_t& counter = netSession.chat.nextTranslationId;
-    ++counter;
-    if (counter == 0) counter = 1;
-    if (online.requestTranslation(counter, line.text, chatTranslationLanguage())) line.translationId = counter;
-}
-
-void Game::receiveChatTranslations() {
-    ChatState& chat = netSession.chat;
-    TranslationResult result;
-    while (online.popTranslation(result)) {
-        if (result.requestId == 0) continue;
-        ChatLine* line = nullptr;
-        for (ChatLine& candidate : chat.lines)
-            if (candidate.translationId == result.requestId) line = &candidate;
-        if (!line) continue;  // the line has left the list meanwhile
-        line->translationId = 0;
-        if (result.ok) {
-            if (result.text.empty() || result.text == line->text) continue;
-            if (result.sourceLanguage == chatTranslationLanguage()) continue;
-            // The server's text is outside input like the line itself.
-            const std::string translated = sanitizeChatText(result.text);
-            if (translated.empty()) continue;
-            line->sourceText = std::move(line->text);
-            line->text = translated;
-            line->sourceLanguage = result.sourceLanguage;
-            line->translated = true;
-        } else if (!chat.translationUnavailableShown) {
-            chat.translationUnavailableShown = true;
-            addChatLine(kChatSystemLine, std::string(),
-                        engine::tr("Tłumaczenie niedostępne. Wiadomości są w oryginale."));
-        }
-    }
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/core/game.h"
+#include "game/online/online_helpers.h"
 
 namespace game {
 namespace {
@@ -20,13 +21,18 @@ constexpr float kRunLineWait = 5.0f;
 constexpr float kInviteRepeat = 10.0f;
 constexpr float kServerListAge = 2.0f;  // the list is asked for again once it is this old
 constexpr double kRunEnd = 45.0;
-constexpr double kHostRunEnd = 56.0;   // the host stays a little longer, until the others are done
+constexpr double kHostRunEnd = 56.0;     // the host stays a little longer, until the others are done
 constexpr float kReturnGiveUp = 240.0f;  // render-clock seconds the return test waits for the return
 // Without a window frames follow each other at once. The host tells the server on every frame
 // whether its room is in a run, and the server reads no faster than its rate allows: the test's
 // frames are paced to twice a drawn game's rate, so that the run plays at twice real time and the
 // messages stay well within that rate.
 constexpr std::uint64_t kHeadlessFrameNs = 1'000'000'000 / 120;
+
+void onlineTestScreenshot(Game& game, const std::string& label) {
+    game.screenshotRequest = "online_" + game.netSession.profileName + "_" + label + ".png";
+    SDL_Log("Test online: zrzut %s", game.screenshotRequest.c_str());
+}
 
 // Waits until the frame has lasted its time since the last one.
 void paceHeadlessFrame(std::uint64_t& lastNs, std::uint64_t frameNs) {
@@ -75,8 +81,8 @@ void logRunLines(Game& game) {
             s.lockstepStep, static_cast<double>(game.sim.runTime), static_cast<int>(game.sim.enemies.size()),
             game.joinedHeroCount(), s.desyncDetected ? 1 : 0, s.commandDelay, s.stallCount);
     const std::uint32_t hostMargin = s.netMode == NetMode::Host ? s.peerMargin[1] : s.peerMargin[0];
-    SDL_Log("Test online: klatek %d, czekanie na komendy %.2f s, zapas %u (inni %u), wyrownania %u",
-            t.inviteTestFrames, static_cast<double>(t.inviteTestWaiting), s.recentMinMargin, hostMargin,
+    SDL_Log("Test online: klatek %d, czekanie na komendy %.2f s, zapas %u (inni %u), wyrownania %u", t.inviteTestFrames,
+            static_cast<double>(t.inviteTestWaiting), s.recentMinMargin, hostMargin,
             static_cast<unsigned>(s.catchUpSteps));
     t.inviteTestFrames = 0;
     t.inviteTestWaiting = 0.0f;
@@ -97,16 +103,15 @@ void runFrame(Game& game) {
             returned = true;
             SDL_Log("Test online: OK druzyna wrocila do miasta (nowa wyprawa %u, graczy %d)", s.netRunId,
                     game.joinedHeroCount());
-            game.onlineTestScreenshot("powrot_do_miasta");
+            onlineTestScreenshot(game, "powrot_do_miasta");
         }
     }
-    if (seconds > 20.0 && seconds < 26.0) game.onlineTestScreenshot(inTown ? "miasto" : "gra");
+    if (seconds > 20.0 && seconds < 26.0) onlineTestScreenshot(game, inTown ? "miasto" : "gra");
 
     if (seconds <= kRunEnd || game.testSwitches.runPlayedByLanTest) return;
     const bool hostWaits = s.netMode == NetMode::Host && game.netPlayerCount() > 1 && seconds < kHostRunEnd &&
                            game.sim.simMode != SimMode::RunOver;
-    const bool returnPending =
-        game.testSwitches.returnTest && !returned && game.frameState.renderTime < kReturnGiveUp;
+    const bool returnPending = game.testSwitches.returnTest && !returned && game.frameState.renderTime < kReturnGiveUp;
     if (hostWaits || returnPending) return;
     SDL_Log("Test online: %s", s.desyncDetected ? "BLAD rozjazd symulacji" : "OK wspolna wyprawa bez rozjazdu");
     game.quitRequest = true;
@@ -182,7 +187,7 @@ void menuFrame(Game& game, const Participants& who) {
         return;
     }
     if (t.inviteTestPhase == 1 && game.screen == Screen::Friends) {
-        game.onlineTestScreenshot("znajomi");
+        onlineTestScreenshot(game, "znajomi");
         t.inviteTestPhase = 2;
         t.inviteTestTimer = 1.0f;
         return;
@@ -216,7 +221,7 @@ void menuFrame(Game& game, const Participants& who) {
                 t.inviteTestStarted = true;
                 game.startNetRun();
             } else {
-                game.onlineTestScreenshot("pokoj");
+                onlineTestScreenshot(game, "pokoj");
                 t.inviteTestPhase = 4;
                 t.inviteTestTimer = 2.0f;
             }
@@ -231,7 +236,7 @@ void menuFrame(Game& game, const Participants& who) {
             SDL_Log("Test online: przyjmuje zaproszenie od %s", invitation.inviterNick.c_str());
             online.answerInvitation(invitation.inviterId, true);
         } else {
-            game.onlineTestScreenshot("zaproszenie");
+            onlineTestScreenshot(game, "zaproszenie");
             t.inviteTestPhase = 4;
             t.inviteTestTimer = 1.5f;
         }
@@ -253,7 +258,7 @@ void menuFrame(Game& game, const Participants& who) {
                 online.joinServer(server.id);
                 t.inviteTestTimer = 3.0f;
             } else {
-                game.onlineTestScreenshot("lista_serwerow");
+                onlineTestScreenshot(game, "lista_serwerow");
                 t.inviteTestPhase = 4;
                 t.inviteTestTimer = 1.0f;
             }
@@ -264,24 +269,19 @@ void menuFrame(Game& game, const Participants& who) {
 
 }  // namespace
 
-void Game::onlineTestScreenshot(const std::string& label) {
-    screenshotRequest = "online_" + netSession.profileName + "_" + label + ".png";
-    SDL_Log("Test online: zrzut %s", screenshotRequest.c_str());
-}
-
-void Game::onlineTestFrame(float dt) {
-    OnlineUpdateState& t = onlineUpdate;
-    const bool networkedRun = screen == Screen::InRun && netSession.netMode != NetMode::None;
-    if (netSession.realTimeClock) paceHeadlessFrame(t.inviteTestFrameNs, kHeadlessFrameNs);
+void onlineTestFrame(Game& game, float dt) {
+    OnlineUpdateState& t = game.onlineUpdate;
+    const bool networkedRun = game.screen == Screen::InRun && game.netSession.netMode != NetMode::None;
+    if (game.netSession.realTimeClock) paceHeadlessFrame(t.inviteTestFrameNs, kHeadlessFrameNs);
     t.inviteTestFrames += 1;
-    if (netSession.stopStepping) t.inviteTestWaiting += dt;
+    if (game.netSession.stopStepping) t.inviteTestWaiting += dt;
     t.inviteTestTimer -= dt;
     if (t.inviteTestTimer > 0.0f) return;
     t.inviteTestTimer = kStepWait;
     if (networkedRun)
-        runFrame(*this);
+        runFrame(game);
     else
-        menuFrame(*this, participants(*this));
+        menuFrame(game, participants(game));
 }
 
 }  // namespace game

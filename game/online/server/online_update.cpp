@@ -123,7 +123,7 @@ void Game::updateOnline(float frameDt) {
     online.tick(dt);
     online.setPlayingSolo(playingRun(*this) && netSession.netMode == NetMode::None ? 1 : 0);
     reportRecords(*this, dt);
-    if (!inviteTestNames.empty()) onlineTestFrame(dt);
+    if (!inviteTestNames.empty()) onlineTestFrame(*this, dt);
     if (testSwitches.replayDownloadTest && !replays.replayPlayer.playing) runReplayDownloadTest();
     if (testSwitches.townTest) townTestFrame(*this, dt);
     for (OnlineEvent event = online.popEvent(); event.kind != 0; event = online.popEvent())

@@ -9,6 +9,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
@@ -25,10 +26,9 @@ constexpr float kPanelWidth = 540.0f;
 constexpr float kRowSpacing = 4.0f;
 constexpr std::int32_t kDogTopLevel = 50;
 
-constexpr ImGuiWindowFlags kAltarFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
-                                         ImGuiWindowFlags_NoSavedSettings;
+constexpr ImGuiWindowFlags kAltarFlags =
+    ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
 
 int localSlot(const Game& game) { return localPlayer(game.netSession.netMode, game.netSession.localSlot); }
 
@@ -66,16 +66,17 @@ void drawFlightHint() {
 
 }  // namespace
 
-void Game::drawAltarPanel() {
-    if (screen == Screen::InRun && sim.ship.pilot >= 0 && sim.ship.pilot == localSlot(*this)) drawFlightHint();
-    if (!menus.altarPanelOpen) return;
+void drawAltarPanel(Game& game) {
+    if (game.screen == Screen::InRun && game.sim.ship.pilot >= 0 && game.sim.ship.pilot == localSlot(game))
+        drawFlightHint();
+    if (!game.menus.altarPanelOpen) return;
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float s = std::clamp(display.y / 900.0f, 0.8f, 1.4f);
-    const std::int32_t souls = progress.isleSouls;
+    const std::int32_t souls = game.progress.isleSouls;
     // Centred across, but under the HUD's top bar (its last lines, the next stop, stay readable)
     // and with its rows closer together than the style's, so that it ends above the weapon strip.
-    const UiRect& topBar = frameState.hudRects.topBar;
+    const UiRect& topBar = game.frameState.hudRects.topBar;
     const float top = topBar.empty() ? 0.04f * display.y : topBar.y1 + 8.0f;
     ImGui::SetNextWindowPos(ImVec2(0.5f * display.x, top), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(s * kPanelWidth, 0.0f), ImGuiCond_Always);
@@ -83,7 +84,7 @@ void Game::drawAltarPanel() {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, kRowSpacing));
     ImGui::Begin("##oltarz", nullptr, kAltarFlags);
 
-    const bool heading = pushInterfaceFont(gpu.fontHeading);
+    const bool heading = pushInterfaceFont(game.gpu.fontHeading);
     coloured(kGold, tr("OŁTARZ WYSPY"));
     if (heading) ImGui::PopFont();
     char line[160];
@@ -96,9 +97,9 @@ void Game::drawAltarPanel() {
 
     for (int i = 0; i < kIslandUpgradeCount; ++i) {
         const IslandUpgrade& row = kIslandUpgrades[i];
-        const std::int32_t level = island.upgrades[i];
+        const std::int32_t level = game.island.upgrades[i];
         ImGui::PushID(i);
-        const bool strong = pushInterfaceFont(gpu.fontStrong);
+        const bool strong = pushInterfaceFont(game.gpu.fontStrong);
         coloured(kGold, tr(row.name));
         if (strong) ImGui::PopFont();
         if (row.maxLevel > 1) {
@@ -107,10 +108,10 @@ void Game::drawAltarPanel() {
             coloured(kGrey, line);
         }
         coloured(kGrey, tr(row.description));
-        const std::int32_t cost = islandUpgradeCost(*this, i);
-        const bool prerequisiteMet = row.prerequisite < 0 || island.upgrades[row.prerequisite] != 0;
+        const std::int32_t cost = islandUpgradeCost(game, i);
+        const bool prerequisiteMet = row.prerequisite < 0 || game.island.upgrades[row.prerequisite] != 0;
         if (level < row.maxLevel && cost > 0 && prerequisiteMet) {
-            if (buyButton(cost, souls)) buyIslandUpgrade(*this, i);
+            if (buyButton(cost, souls)) buyIslandUpgrade(game, i);
         } else if (!prerequisiteMet) {
             std::snprintf(line, sizeof(line), tr("Najpierw kup: %s"), tr(kIslandUpgrades[row.prerequisite].name));
             coloured(kRed, line);
@@ -121,9 +122,9 @@ void Game::drawAltarPanel() {
         ImGui::Dummy(ImVec2(0.0f, 4.0f * s));
     }
 
-    const HeroDog& dog = sim.heroes[localSlot(*this)].dog;
-    const std::int32_t dogLevel = dog.active ? dog.level : progress.petLevel;
-    const bool strong = pushInterfaceFont(gpu.fontStrong);
+    const HeroDog& dog = game.sim.heroes[localSlot(game)].dog;
+    const std::int32_t dogLevel = dog.active ? dog.level : game.progress.petLevel;
+    const bool strong = pushInterfaceFont(game.gpu.fontStrong);
     coloured(kGold, tr("Trening psa"));
     if (strong) ImGui::PopFont();
     ImGui::SameLine();
@@ -131,11 +132,11 @@ void Game::drawAltarPanel() {
     coloured(kGrey, line);
     coloured(kGrey, tr("+1 poziom psa: mocniejsze i szybsze ugryzienia, punkt do wydania w menu Zwierzaki, nowa zbroja "
                        "na poziomach 5 i 12."));
-    if (progress.petLevel >= kDogTopLevel || (dog.active && dog.level >= kDogTopLevel)) {
+    if (game.progress.petLevel >= kDogTopLevel || (dog.active && dog.level >= kDogTopLevel)) {
         coloured(kGreen, tr("Najwyższy poziom"));
     } else {
         ImGui::PushID("pies");
-        if (buyButton(dogTrainingCost(*this), souls)) trainDog(*this);
+        if (buyButton(dogTrainingCost(game), souls)) trainDog(game);
         ImGui::PopID();
     }
 

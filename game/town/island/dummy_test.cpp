@@ -11,8 +11,10 @@
 #include "engine/files/screenshot.h"
 #include "engine/math/det_math.h"
 #include "game/combat/weapon_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 namespace {
@@ -64,8 +66,7 @@ std::string dummyReport(const Game& game) {
         const double damage = meter.bySource[slot];
         if (!(damage > 0.0)) continue;
         std::snprintf(line, sizeof(line), "  %-22s DPS %7.1f  udzial %5.1f%%  obrazenia %8.0f\n", sourceName(slot),
-                      time > 0.0 ? damage / time : 0.0, meter.total > 0.0 ? damage * 100.0 / meter.total : 0.0,
-                      damage);
+                      time > 0.0 ? damage / time : 0.0, meter.total > 0.0 ? damage * 100.0 / meter.total : 0.0, damage);
         report += line;
     }
     std::snprintf(line, sizeof(line), "Wrogow w miescie po tescie: %d, zabici: %d, HP manekina: %.0f\n",
@@ -84,15 +85,13 @@ void writeReport(const std::string& text, const char* mode) {
     }
 }
 
-bool onMainLand(const Game& game) {
-    return game.sim.world.terrain.isleAt(game.sim.heroes[0].position) < 0;
-}
+bool onMainLand(const Game& game) { return game.sim.world.terrain.isleAt(game.sim.heroes[0].position) < 0; }
 
 }  // namespace
 
-void Game::runDummyTest(float dt) {
-    DummyTestState& t = dummyTestState;
-    if (!testSwitches.dummyTest || t.finished) return;
+void runDummyTest(Game& game, float dt) {
+    DummyTestState& t = game.dummyTestState;
+    if (!game.testSwitches.dummyTest || t.finished) return;
     t.timer += dt;
     t.runTimer += dt;
     const auto next = [&](int step) {
@@ -101,19 +100,20 @@ void Game::runDummyTest(float dt) {
     };
     const auto quit = [&]() {
         t.finished = true;
-        quitRequest = true;
+        game.quitRequest = true;
     };
-    if (screen == Screen::InRun && sim.simMode == SimMode::Paused) sim.simMode = sim.pausedSimMode;
+    if (game.screen == Screen::InRun && game.sim.simMode == SimMode::Paused) game.sim.simMode = game.sim.pausedSimMode;
 
     const std::int32_t training = trainingIsletIndex();
-    if (t.step != 0 && (training < 0 || sim.world.terrain.isles.empty() || screen != Screen::InRun) && t.runTimer > 5.0f) {
+    if (t.step != 0 && (training < 0 || game.sim.world.terrain.isles.empty() || game.screen != Screen::InRun) &&
+        t.runTimer > 5.0f) {
         SDL_Log("Test manekina: BLAD, brak wyspy treningowej (ekran %d, sklep %d, etap %d, wysepek %d, krok %d)",
-                static_cast<int>(screen), sim.world.inTown ? 1 : 0, sim.world.stage,
-                static_cast<int>(sim.world.terrain.isles.size()), t.step);
+                static_cast<int>(game.screen), game.sim.world.inTown ? 1 : 0, game.sim.world.stage,
+                static_cast<int>(game.sim.world.terrain.isles.size()), t.step);
         quit();
         return;
     }
-    if (t.step != 0 && (training < 0 || sim.world.terrain.isles.empty() || screen != Screen::InRun)) return;
+    if (t.step != 0 && (training < 0 || game.sim.world.terrain.isles.empty() || game.screen != Screen::InRun)) return;
 
     const std::int32_t islet = std::max(training, 0);
     const glm::vec2 d = isletDirection(islet);
@@ -121,104 +121,123 @@ void Game::runDummyTest(float dt) {
     const glm::vec2 landing = isletLandingPosition(islet);
     const glm::vec2 d0 = isletDirection(0);
     const glm::vec2 gate0 = isletGatePosition(0);
-    HeroState& hero = sim.heroes[0];
-    const bool photos = !testSwitches.dummyTestHeadless;
+    HeroState& hero = game.sim.heroes[0];
+    const bool photos = !game.testSwitches.dummyTestHeadless;
 
     switch (t.step) {
         case 0:
-            if (screen != Screen::InRun) {
-                startRun();
-                sim.world.stage = 0;
-                sim.startedInTown = true;
-                enterTown();
+            if (game.screen != Screen::InRun) {
+                game.startRun();
+                game.sim.world.stage = 0;
+                game.sim.startedInTown = true;
+                game.enterTown();
             }
-            SDL_Log("Test manekina: wchodze do miasta (wysepek: %d)", static_cast<int>(sim.world.terrain.isles.size()));
+            SDL_Log("Test manekina: wchodze do miasta (wysepek: %d)",
+                    static_cast<int>(game.sim.world.terrain.isles.size()));
             t.runTimer = 0.0f;
             next(1);
             break;
         case 1:
             if (t.timer < 2.0f) break;
-            shot(*this, "test_manekina_miasto.png");
+            shot(game, "test_manekina_miasto.png");
             for (int w = 0; w < 8; ++w) hero.weapons[w].level = std::max(hero.weapons[w].level, 3);
             hero.gold = std::max(hero.gold, 150);
             next(25);
             break;
         case 25:
             if (t.timer < 0.3f) break;
-            placeHero(*this, {{0.0f, 4.0f}, {0.0f, 1.0f}, false, {0.0f, 0.0f}, true});
+            placeHero(game, {{0.0f, 4.0f}, {0.0f, 1.0f}, false, {0.0f, 0.0f}, true});
             next(26);
             break;
         case 26:
             if (t.timer < 1.5f) break;
-            shot(*this, "test_manekina_portale_z_daleka.png");
+            shot(game, "test_manekina_portale_z_daleka.png");
             next(photos ? 50 : 2);
             break;
-        case 50: case 52: case 54: case 56: {
+        case 50:
+        case 52:
+        case 54:
+        case 56: {
             if (t.timer < 0.3f) break;
-            const glm::vec2 at = t.step == 50 ? gate0 - 4.5f * d0
+            const glm::vec2 at = t.step == 50   ? gate0 - 4.5f * d0
                                  : t.step == 52 ? gate - 2.5f * d
                                  : t.step == 54 ? gate - 7.4f * d
                                                 : gate + 2.0f * d;
             const glm::vec2 facing = t.step == 50 ? d0 : t.step == 56 ? d : -d;
-            placeHero(*this, {at, facing, true, {0.0f, 0.0f}, true});
+            placeHero(game, {at, facing, true, {0.0f, 0.0f}, true});
             next(t.step + 1);
             break;
         }
-        case 51: case 53: case 55: case 57: {
+        case 51:
+        case 53:
+        case 55:
+        case 57: {
             if (t.timer < 1.2f) break;
-            static const char* const kNames[] = {"test_manekina_portal_ikony.png", "test_manekina_kamera_za_portalem.png",
-                                                 "test_manekina_kamera_w_luku.png",
-                                                 "test_manekina_kamera_tyl_portalu.png"};
-            shot(*this, kNames[(t.step - 51) / 2]);
+            static const char* const kNames[] = {
+                "test_manekina_portal_ikony.png", "test_manekina_kamera_za_portalem.png",
+                "test_manekina_kamera_w_luku.png", "test_manekina_kamera_tyl_portalu.png"};
+            shot(game, kNames[(t.step - 51) / 2]);
             next(t.step == 57 ? 60 : t.step + 1);
             break;
         }
-        case 60: case 70:
+        case 60:
+        case 70:
             if (t.timer < 0.3f) break;
-            placeHero(*this, {gate0 - 0.2f * d0, d0, true, (t.step == 60 ? 6.0f : 5.0f) * d0, true});
-            if (t.step == 70) frameState.heroCameras[0].yaw += 0.6f;
+            placeHero(game, {gate0 - 0.2f * d0, d0, true, (t.step == 60 ? 6.0f : 5.0f) * d0, true});
+            if (t.step == 70) game.frameState.heroCameras[0].yaw += 0.6f;
             next(t.step + 1);
             break;
-        case 61: case 62: case 63: case 64: case 65: case 66:
-        case 71: case 72: case 73: case 74: case 75: case 76: {
+        case 61:
+        case 62:
+        case 63:
+        case 64:
+        case 65:
+        case 66:
+        case 71:
+        case 72:
+        case 73:
+        case 74:
+        case 75:
+        case 76: {
             hero.velocity = 5.0f * d0;
             const bool angled = t.step > 70;
             if (t.timer < (angled ? 0.3f : 0.35f)) break;
             char name[64];
-            std::snprintf(name, sizeof(name), angled ? "test_manekina_przejscie_kuznia_kat_%d.png"
-                                                     : "test_manekina_przejscie_kuznia_%d.png",
-                          t.step - (angled ? 70 : 60));
-            shot(*this, name);
+            std::snprintf(
+                name, sizeof(name),
+                angled ? "test_manekina_przejscie_kuznia_kat_%d.png" : "test_manekina_przejscie_kuznia_%d.png",
+                t.step - (angled ? 70 : 60));
+            shot(game, name);
             next(t.step == 66 ? 70 : t.step == 76 ? 2 : t.step + 1);
             break;
         }
         case 2:
             if (t.timer < 0.5f) break;
-            placeHero(*this, {gate - 7.0f * d, d});
+            placeHero(game, {gate - 7.0f * d, d});
             next(20);
             break;
         case 20:
             if (t.timer < 1.5f) break;
-            shot(*this, "test_manekina_portal.png");
+            shot(game, "test_manekina_portal.png");
             next(23);
             break;
         case 23:
             if (t.timer < 0.3f) break;
-            placeHero(*this, {gate + 2.6f * d, -d});
+            placeHero(game, {gate + 2.6f * d, -d});
             next(22);
             break;
         case 22:
             if (t.timer < 1.5f) break;
-            shot(*this, "test_manekina_portal_tyl.png");
+            shot(game, "test_manekina_portal_tyl.png");
             next(21);
             break;
         case 21:
             if (t.timer < 0.5f) break;
-            placeHero(*this, {gate - 0.2f * d, d, true, 9.0f * d, true});
+            placeHero(game, {gate - 0.2f * d, d, true, 9.0f * d, true});
             next(3);
             break;
         case 3:
-            if (!onTrainingIslet(hero)) {
+            if (!game.onTrainingIslet(hero)) {
                 if (t.timer > 3.0f) {
                     SDL_Log("Test manekina: BLAD, portal nie przeniosl gracza (pozycja %.1f %.1f)",
                             static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
@@ -227,7 +246,7 @@ void Game::runDummyTest(float dt) {
                 break;
             }
             if (photos && t.timer <= 10.0f) {
-                shot(*this, "test_manekina_przejscie1.png");
+                shot(game, "test_manekina_przejscie1.png");
                 next(30);
             } else {
                 next(31);
@@ -235,27 +254,28 @@ void Game::runDummyTest(float dt) {
             break;
         case 30:
             if (t.timer < 0.45f) break;
-            shot(*this, "test_manekina_przejscie2.png");
+            shot(game, "test_manekina_przejscie2.png");
             next(31);
             break;
         case 31:
             SDL_Log("Test manekina: gracz na wyspie treningowej (%.1f %.1f)", static_cast<double>(hero.position.x),
                     static_cast<double>(hero.position.y));
-            placeHero(*this, {isletCentre(islet) - 2.0f * d, d, true, {0.0f, 0.0f}});
+            placeHero(game, {isletCentre(islet) - 2.0f * d, d, true, {0.0f, 0.0f}});
             next(4);
             break;
         case 4: {
-            if (t.timer >= 12.0f && t.timer < 12.2f && screenshotRequest.empty()) shot(*this, "test_manekina_dps.png");
-            if (sim.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
-            const std::string report = dummyReport(*this);
+            if (t.timer >= 12.0f && t.timer < 12.2f && game.screenshotRequest.empty())
+                shot(game, "test_manekina_dps.png");
+            if (game.sim.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
+            const std::string report = dummyReport(game);
             writeReport(report, "wb");
             SDL_Log("%s", report.c_str());
-            placeHero(*this, {landing + 0.2f * d, -d, true, -9.0f * d, true});
+            placeHero(game, {landing + 0.2f * d, -d, true, -9.0f * d, true});
             next(40);
             break;
         }
         case 40: {
-            if (!onMainLand(*this)) {
+            if (!onMainLand(game)) {
                 if (t.timer > 3.0f) {
                     SDL_Log("Test manekina: BLAD, portal powrotny nie przeniosl gracza (pozycja %.1f %.1f)",
                             static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
@@ -270,7 +290,7 @@ void Game::runDummyTest(float dt) {
                           static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
             writeReport(line, "ab");
             SDL_Log("%s", line);
-            shot(*this, "test_manekina_powrot.png");
+            shot(game, "test_manekina_powrot.png");
             next(41);
             break;
         }
@@ -279,18 +299,18 @@ void Game::runDummyTest(float dt) {
             // Before the forge's first good; before its stall when the forge offers none.
             const glm::vec2 stall = (kIslets[0].distance + 5.5f) * d0;
             glm::vec2 at = stall - 4.0f * d0;
-            for (const ShopItem& good : sim.world.shopItems)
+            for (const ShopItem& good : game.sim.world.shopItems)
                 if (good.place == 0) {
                     at = good.position - 1.6f * d0;
                     break;
                 }
-            teleportHero(0, at, yawToward(at, stall));
+            teleportHero(game, 0, at, yawToward(at, stall));
             next(5);
             break;
         }
         case 5:
             if (t.timer < 2.0f) break;
-            shot(*this, "test_manekina_karta.png");
+            shot(game, "test_manekina_karta.png");
             next(6);
             break;
         case 6:

@@ -7,9 +7,11 @@
 #include <imgui.h>
 
 #include "engine/audio/sound_tables.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/town/island/island_place.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -81,7 +83,8 @@ void steerHouseCamera(HouseBuildState& b, const HouseBuildKeys& keys, glm::vec2 
     } else {
         b.orbiting = 0;
     }
-    if (b.pointerOverPanel == 0 && keys.wheel != 0.0f) b.distance = std::clamp(b.distance - keys.wheel * 3.0f, 12.0f, 60.0f);
+    if (b.pointerOverPanel == 0 && keys.wheel != 0.0f)
+        b.distance = std::clamp(b.distance - keys.wheel * 3.0f, 12.0f, 60.0f);
     if (keys.pageUp) b.floor = std::min(b.floor + 1, 2);
     if (keys.pageDown) b.floor = std::max(b.floor - 1, 0);
 }
@@ -136,13 +139,13 @@ void applyHouseBuildInput(Game& game, const HouseBuildKeys& keys, float dt) {
     holdHeroStill(game.commandLatch.input);
 }
 
-void Game::houseBuildInput(float dt) { applyHouseBuildInput(*this, readHouseBuildKeys(), dt); }
+void houseBuildInput(Game& game, float dt) { applyHouseBuildInput(game, readHouseBuildKeys(), dt); }
 
-void Game::houseBuildCamera(int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt) {
-    HouseBuildState& b = houseBuild;
+void houseBuildCamera(Game& game, int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt) {
+    HouseBuildState& b = game.houseBuild;
     b.viewIndex = view;
-    if (b.on == 0 || view != localHero(*this)) return;
-    const glm::vec3 goal(b.focus.x, houseFloorHeight(b.floor), b.focus.y);
+    if (b.on == 0 || view != localHero(game)) return;
+    const glm::vec3 goal(b.focus.x, game.houseFloorHeight(b.floor), b.focus.y);
     const float k = 1.0f - std::exp(-kCameraRate * dt);
     if (b.smoothing != 0) {
         b.smoothFocus = b.smoothFocus * (1.0f - k) + goal * k;

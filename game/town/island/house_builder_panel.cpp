@@ -10,6 +10,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/side_panel.h"
 
 namespace game {
@@ -57,7 +58,8 @@ void drawMaterials(HouseBuildState& b, float s) {
         // Four swatches share one label; each gets an id of its own so a click reaches the right one.
         ImGui::PushID(i);
         const glm::vec3 c = table[i].colour;
-        if (ImGui::ColorButton("##m", ImVec4(c.x, c.y, c.z, 1.0f), ImGuiColorEditFlags_NoTooltip, ImVec2(s * 42.0f, s * 30.0f)))
+        if (ImGui::ColorButton("##m", ImVec4(c.x, c.y, c.z, 1.0f), ImGuiColorEditFlags_NoTooltip,
+                               ImVec2(s * 42.0f, s * 30.0f)))
             current = i + 1;
         ImGui::PopID();
         if (chosen) {
@@ -71,17 +73,17 @@ void drawMaterials(HouseBuildState& b, float s) {
 
 }  // namespace
 
-void Game::drawHouseBuildPanel() {
-    HouseBuildState& b = houseBuild;
+void drawHouseBuildPanel(Game& game) {
+    HouseBuildState& b = game.houseBuild;
     const ImGuiIO& io = ImGui::GetIO();
     if (b.on == 0) {
         // The full map covers the island: the prompt waits until it is closed.
-        if (canUseBuildMode() && !menus.mapOpen) drawBuildPrompt();
+        if (game.canUseBuildMode() && !game.menus.mapOpen) drawBuildPrompt();
         return;
     }
     const float s = std::clamp(io.DisplaySize.y / 900.0f, 0.8f, 1.4f);
     // Under the HUD's hero panel, whose upgrade tiles it would cover.
-    const UiRect& heroPanel = frameState.hudRects.localPanel;
+    const UiRect& heroPanel = game.frameState.hudRects.localPanel;
     const float top = std::max({io.DisplaySize.y * 0.15f, 130.0f, heroPanel.empty() ? 0.0f : heroPanel.y1 + 12.0f});
     ImGui::SetNextWindowPos(ImVec2(18.0f, top), ImGuiCond_Always, ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(s * 300.0f, 0.0f), ImGuiCond_Always);
@@ -119,12 +121,12 @@ void Game::drawHouseBuildPanel() {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + s * 300.0f - 24.0f);
         ImGui::TextColored(kGold, "%s", engine::tr(kHouseToolHelp[static_cast<int>(b.tool)]));
         ImGui::PopTextWrapPos();
-        for (const char* line : {"LPM: przeciągnij, aby budować", "PPM: przeciągnij, aby usunąć",
-                                 "WASD: przesuń, Q/R: obróć, kółko: zoom", "Środkowy przycisk (Alt + LPM): obrót",
-                                 "PgUp/PgDn: piętro, Ctrl+Z: cofnij"})
+        for (const char* line :
+             {"LPM: przeciągnij, aby budować", "PPM: przeciągnij, aby usunąć", "WASD: przesuń, Q/R: obróć, kółko: zoom",
+              "Środkowy przycisk (Alt + LPM): obrót", "PgUp/PgDn: piętro, Ctrl+Z: cofnij"})
             ImGui::TextColored(kGrey, "%s", engine::tr(line));
-        ImGui::Text(engine::tr("Elementów domu: %d"), sim.liveHouse.countPieces());
-        if (ImGui::Button(engine::tr("Cofnij"))) undoHouseEdit(*this);
+        ImGui::Text(engine::tr("Elementów domu: %d"), game.sim.liveHouse.countPieces());
+        if (ImGui::Button(engine::tr("Cofnij"))) undoHouseEdit(game);
         ImGui::SameLine();
         done = ImGui::Button(engine::tr("Gotowe [B]"));
     }
@@ -137,22 +139,22 @@ void Game::drawHouseBuildPanel() {
     if (done) {
         b.on = 0;
         b.dragMode = 0;
-        playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
+        game.playSfx(engine::SfxId::UiMove, 0.7f, 1.0f);
         return;
     }
     if (noTextFocus()) {
         if (ImGui::IsKeyPressed(ImGuiKey_F, false)) rotateStairs(b);
-        if (io.KeyCtrl && ImGui::IsKeyPressed(ImGuiKey_Z, false)) undoHouseEdit(*this);
+        if (io.KeyCtrl && ImGui::IsKeyPressed(ImGuiKey_Z, false)) undoHouseEdit(game);
     }
     HousePointer pointer;
     glm::vec2 point{0.0f};
-    pointer.picked = pickHouseCell(*this, {m.x, m.y}, {io.DisplaySize.x, io.DisplaySize.y}, point);
+    pointer.picked = pickHouseCell(game, {m.x, m.y}, {io.DisplaySize.x, io.DisplaySize.y}, point);
     pointer.point = point;
     pointer.leftClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
     pointer.rightClicked = ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     pointer.leftDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     pointer.rightDown = ImGui::IsMouseDown(ImGuiMouseButton_Right);
-    editHouseByMouse(*this, pointer);
+    editHouseByMouse(game, pointer);
 }
 
 }  // namespace game

@@ -20,9 +20,9 @@ constexpr int kLayerWallX = static_cast<int>(HouseLayer::WallX);
 constexpr int kLayerWallZ = static_cast<int>(HouseLayer::WallZ);
 constexpr int kLayerStairs = static_cast<int>(HouseLayer::Stairs);
 
-constexpr float kStepUp = 0.4f;       // a floor this far above the feet is stepped onto
-constexpr float kBodyHeight = 1.7f;   // from the feet
-constexpr float kDoorHeight = 2.3f;   // of the opening above the storey's base
+constexpr float kStepUp = 0.4f;      // a floor this far above the feet is stepped onto
+constexpr float kBodyHeight = 1.7f;  // from the feet
+constexpr float kDoorHeight = 2.3f;  // of the opening above the storey's base
 constexpr float kRescueHeight = -7.0f;
 constexpr float kRescueDistance = 130.5f;  // from the town centre along the island direction
 
@@ -95,8 +95,8 @@ void Game::rebuildHouse() {
     sim.houseMax = hi;
 }
 
-bool Game::isStairCell(int storey, int x, int z) const {
-    for (const HouseStair& run : sim.houseStairs) {
+bool isStairCell(const Game& game, int storey, int x, int z) {
+    for (const HouseStair& run : game.sim.houseStairs) {
         if (run.floor != storey) continue;
         const int d = run.direction & 3;
         for (int k = 0; k < 4; ++k)
@@ -134,10 +134,22 @@ void Game::collideHouse(glm::vec2& position, float radius, float footHeight, Pro
         float u = 0.0f;
         float v = 0.0f;
         switch (run.direction & 3) {
-        case 0: u = l.y - z0; v = l.x - x0; break;
-        case 1: u = l.x - x0; v = l.y - z0; break;
-        case 2: u = z0 + 1.0f - l.y; v = l.x - x0; break;
-        default: u = x0 + 1.0f - l.x; v = l.y - z0; break;
+            case 0:
+                u = l.y - z0;
+                v = l.x - x0;
+                break;
+            case 1:
+                u = l.x - x0;
+                v = l.y - z0;
+                break;
+            case 2:
+                u = z0 + 1.0f - l.y;
+                v = l.x - x0;
+                break;
+            default:
+                u = x0 + 1.0f - l.x;
+                v = l.y - z0;
+                break;
         }
         if (u < -0.05f || u > 4.05f || v < -0.05f || v > 1.05f) continue;
         const float top = g + 3.0f * static_cast<float>(run.floor) + 0.12f + 3.0f * std::clamp(u / 4.0f, 0.0f, 1.0f);
@@ -185,7 +197,7 @@ void rescueFallenFromIsland(Game& game) {
         if (!(h.height <= kRescueHeight)) continue;
         if (game.sim.world.terrain.isleAt(h.position) != kPlayerIslandIsle) continue;
         // Back on the island just inside its portal, facing its centre.
-        game.teleportHero(slot, q, engine::detAtan2(centre.x - q.x, centre.y - q.y));
+        teleportHero(game, slot, q, engine::detAtan2(centre.x - q.x, centre.y - q.y));
     }
 }
 

@@ -62,7 +62,8 @@ public:
         slab(std::max(h, top), o, 0.2f, colour_, 0.0f);
         if (!(o > top)) return;  // the opening is cut away: neither frame nor glass
         const float mid = 0.5f * (bottom + top);
-        for (const float at : {0.06f, length_ - 0.06f}) box(at, mid, {0.12f, top - bottom, 0.26f}, kFrameColour, out_.solid);
+        for (const float at : {0.06f, length_ - 0.06f})
+            box(at, mid, {0.12f, top - bottom, 0.26f}, kFrameColour, out_.solid);
         if (kind != 2) return;
         slab(bottom - 0.04f, bottom + 0.04f, 0.3f, kFrameColour, 0.0f);
         slab(top - 0.04f, top + 0.04f, 0.24f, kFrameColour, 0.0f);
@@ -141,10 +142,16 @@ void collectStairs(const std::vector<HouseStair>& stairs, const HouseView& view,
             glm::vec3 centre(x0 + 0.5f, a + static_cast<float>(i + 1) * 0.125f - 0.01f, z0 + 0.5f);
             glm::vec3 size(0.96f, rise, 1.0f / 3.0f);
             switch (d) {
-            case 0: centre.z = z0 + along; break;
-            case 1: centre.x = x0 + along; size = {1.0f / 3.0f, rise, 0.96f}; break;
-            case 2: centre.z = z0 + 1.0f - along; break;
-            default: centre.x = x0 + 1.0f - along; size = {1.0f / 3.0f, rise, 0.96f}; break;
+                case 0: centre.z = z0 + along; break;
+                case 1:
+                    centre.x = x0 + along;
+                    size = {1.0f / 3.0f, rise, 0.96f};
+                    break;
+                case 2: centre.z = z0 + 1.0f - along; break;
+                default:
+                    centre.x = x0 + 1.0f - along;
+                    size = {1.0f / 3.0f, rise, 0.96f};
+                    break;
             }
             out.solid.push_back({centre, size, kStairsColour * (i % 2 == 1 ? 0.95f : 1.0f), 0.0f});
         }
@@ -168,8 +175,10 @@ void collectWalls(const HouseGrid& house, const HouseView& view, int f, HouseBox
                 if (w < 16)
                     while (n < kHouseCellsPerSide && byteAt(house, layer, f, j, n) == w) ++n;
                 const float line = static_cast<float>(j);
-                const glm::vec2 start = alongX ? glm::vec2(static_cast<float>(k), line) : glm::vec2(line, static_cast<float>(k));
-                const glm::vec2 end = alongX ? glm::vec2(static_cast<float>(n), line) : glm::vec2(line, static_cast<float>(n));
+                const glm::vec2 start =
+                    alongX ? glm::vec2(static_cast<float>(k), line) : glm::vec2(line, static_cast<float>(k));
+                const glm::vec2 end =
+                    alongX ? glm::vec2(static_cast<float>(n), line) : glm::vec2(line, static_cast<float>(n));
                 pieces.piece(f, start, end, w, alongX);
                 k = n;
             }
@@ -225,30 +234,31 @@ HouseView houseViewFor(const Game& game) {
     return view;
 }
 
-void Game::drawHouse() {
-    if (playerIslandIslet(sim.world.terrain) < 0) return;
-    const HouseView view = houseViewFor(*this);
-    if (sim.hasHouse == 0 && !view.inBuild) return;
+void drawHouse(Game& game) {
+    if (playerIslandIslet(game.sim.world.terrain) < 0) return;
+    const HouseView view = houseViewFor(game);
+    if (game.sim.hasHouse == 0 && !view.inBuild) return;
     const glm::vec2 c = islandCentre();
-    if (!sphereVisible({c.x, view.ground + 4.0f, c.y}, 25.6f)) return;
+    if (!game.sphereVisible({c.x, view.ground + 4.0f, c.y}, 25.6f)) return;
 
     HouseBoxes boxes;
-    collectHouseBoxes(sim.liveHouse, sim.houseStairs, view, boxes);
-    const engine::Mesh& cube = gpu.shapeMeshes[2];
-    for (const HouseBox& box : boxes.solid) drawMesh(cube, boxTransform(box.centre, box.size), box.colour, box.emissive, 0.0f);
+    collectHouseBoxes(game.sim.liveHouse, game.sim.houseStairs, view, boxes);
+    const engine::Mesh& cube = game.gpu.shapeMeshes[2];
+    for (const HouseBox& box : boxes.solid)
+        game.drawMesh(cube, boxTransform(box.centre, box.size), box.colour, box.emissive, 0.0f);
     if (!boxes.glass.empty()) {
-        const engine::Shader& program = gpu.shaders.basic;
+        const engine::Shader& program = game.gpu.shaders.basic;
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
         program.setFloat("uAlpha", 0.28f);
         for (const HouseBox& box : boxes.glass)
-            drawMesh(cube, boxTransform(box.centre, box.size), box.colour, box.emissive, 0.0f);
+            game.drawMesh(cube, boxTransform(box.centre, box.size), box.colour, box.emissive, 0.0f);
         program.setFloat("uAlpha", 1.0f);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    if (view.inBuild) drawBuildPreview();
+    if (view.inBuild) drawBuildPreview(game);
 }
 
 }  // namespace game

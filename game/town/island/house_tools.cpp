@@ -75,7 +75,7 @@ void stairsTool(Game& game, const HousePointer& pointer) {
     const int endZ = sz + 3 * uz;
     bool valid = b.floor <= 1 && endX >= 0 && endX <= 31 && endZ >= 0 && endZ <= 31;
     for (int k = 0; valid && k < 4; ++k)
-        if (game.isStairCell(b.floor, sx + k * ux, sz + k * uz)) valid = false;
+        if (isStairCell(game, b.floor, sx + k * ux, sz + k * uz)) valid = false;
     b.stairsValid = valid ? 1 : 0;
 
     if (pointer.leftClicked && valid) {
@@ -170,7 +170,7 @@ std::vector<HouseEdit> buildDragEdits(const Game& game, bool erase) {
             }
             const int v = erase ? 0 : b.floorMaterial;
             // Building keeps the stairwell of the storey below open.
-            if (!erase && f > 0 && game.isStairCell(f - 1, x, z)) continue;
+            if (!erase && f > 0 && isStairCell(game, f - 1, x, z)) continue;
             if (byteAt(house, kFloor, f, x, z) == v) continue;
             edits.push_back(edit(kFloor, f, x, z, v));
         }

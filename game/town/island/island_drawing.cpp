@@ -182,7 +182,7 @@ void drawIslandProps(Game& game) {
 
 void drawIsland(Game& game) {
     if (!islandShown(game)) return;
-    game.drawHouse();
+    drawHouse(game);
     drawIslandProps(game);
     const glm::vec2 c = islandCentre();
     const float ground = game.groundHeight(c);

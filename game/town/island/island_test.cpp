@@ -14,6 +14,7 @@
 #include <SDL3/SDL.h>
 
 #include "engine/math/det_math.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
 #include "game/town/island/house_codec.h"
@@ -97,8 +98,8 @@ bool standsOn(const Game& game, std::int32_t isle) {
 std::vector<HouseEdit> testHouseEdits() {
     std::vector<HouseEdit> edits;
     const auto add = [&](std::uint8_t layer, int f, int a, int b, int value) {
-        edits.push_back({layer, static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
-                         static_cast<std::uint8_t>(value)});
+        edits.push_back({layer, static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(a),
+                         static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(value)});
     };
     for (int f = 0; f < 2; ++f)
         for (int z = 8; z <= 15; ++z)
@@ -158,12 +159,12 @@ void runHouseTest(Game& game) {
                          sameLayer(decoded, game.sim.liveHouse, static_cast<int>(HouseLayer::Floor)) &&
                          sameLayer(decoded, game.sim.liveHouse, static_cast<int>(HouseLayer::WallZ));
 
-    SDL_Log("Test wyspy: dom %d elementow, sciana %s, drzwi %s, pietro %.2f (chce %.2f), schody %.2f, plik %s, "
-            "powtorka %s (%zu B)",
-            game.sim.liveHouse.countPieces(), wallHolds ? "zatrzymuje" : "BLAD", doorPasses ? "przepuszczaja" : "BLAD",
-            static_cast<double>(upper), static_cast<double>(storey1),
-            static_cast<double>(ramp - islandGroundHeight(game)), fileOk ? "OK" : "BLAD", codecOk ? "OK" : "BLAD",
-            bytes.size());
+    SDL_Log(
+        "Test wyspy: dom %d elementow, sciana %s, drzwi %s, pietro %.2f (chce %.2f), schody %.2f, plik %s, "
+        "powtorka %s (%zu B)",
+        game.sim.liveHouse.countPieces(), wallHolds ? "zatrzymuje" : "BLAD", doorPasses ? "przepuszczaja" : "BLAD",
+        static_cast<double>(upper), static_cast<double>(storey1), static_cast<double>(ramp - islandGroundHeight(game)),
+        fileOk ? "OK" : "BLAD", codecOk ? "OK" : "BLAD", bytes.size());
     if (!(wallHolds && doorPasses && upperHolds && rampHolds && fileOk && codecOk)) {
         SDL_Log("Test wyspy: BLAD domu");
         game.islandTest.errors += 1;
@@ -193,7 +194,8 @@ bool runShipTest(Game& game) {
             game.progress.isleSouls = kTestSouls;
             bool bought = !buyIslandUpgrade(game, 1);
             for (int i = 0; i < kIslandUpgradeCount; ++i) bought = buyIslandUpgrade(game, i) && bought;
-            bought = bought && game.progress.isleSouls == kTestSouls - kUpgradesPrice && game.sim.upgradesInEffect[0] == 1;
+            bought =
+                bought && game.progress.isleSouls == kTestSouls - kUpgradesPrice && game.sim.upgradesInEffect[0] == 1;
             if (bought)
                 SDL_Log("Test wyspy: kupione statek, silnik, ogrod, kapliczka za %d dusz, bonus kapliczki %d / 100 xp",
                         kUpgradesPrice, game.shrineXpBonus(100));
@@ -208,7 +210,8 @@ bool runShipTest(Game& game) {
                 const std::int32_t souls = game.progress.isleSouls;
                 trained = trainDog(game) && dog.level == before + 1 && game.progress.petLevel == dog.level &&
                           game.progress.isleSouls == souls - cost;
-                if (trained) SDL_Log("Test wyspy: trening psa za %d dusz, poziom psa %d -> %d", cost, before, dog.level);
+                if (trained)
+                    SDL_Log("Test wyspy: trening psa za %d dusz, poziom psa %d -> %d", cost, before, dog.level);
             }
             if (!trained) shipError(game, "trening psa");
 
@@ -332,48 +335,48 @@ bool runShipTest(Game& game) {
             placeHero(game, islandCentre() + glm::vec2(18.0f, 18.0f), hero.facing, glm::vec2(0.0f), true);
             next(10);
             break;
-        default:
-            return true;
+        default: return true;
     }
     return false;
 }
 
-void Game::runIslandTest(float dt) {
-    IslandTestState& t = islandTest;
-    if (!testSwitches.islandTest || t.finished) return;
+void runIslandTest(Game& game, float dt) {
+    IslandTestState& t = game.islandTest;
+    if (!game.testSwitches.islandTest || t.finished) return;
     setProgressSaveEnabled(false);
     // The step timers advance with the simulation (Game::updateShip moves them on every step).
-    if (screen == Screen::InRun && sim.simMode == SimMode::Paused) sim.simMode = sim.pausedSimMode;
+    if (game.screen == Screen::InRun && game.sim.simMode == SimMode::Paused) game.sim.simMode = game.sim.pausedSimMode;
     const auto next = [&]() {
         t.step += 1;
         t.timer = 0.0f;
     };
     const auto quit = [&]() {
         t.finished = true;
-        quitRequest = true;
+        game.quitRequest = true;
     };
 
     if (t.step == 0) {
         const std::string path = islandFilePath(true);
         SDL_RemovePath(path.c_str());
         SDL_RemovePath((path + ".tmp").c_str());
-        island = Island{};
-        if (screen != Screen::InRun) {
-            startRun();
-            sim.world.stage = 0;
-            sim.startedInTown = true;
-            enterTown();
+        game.island = Island{};
+        if (game.screen != Screen::InRun) {
+            game.startRun();
+            game.sim.world.stage = 0;
+            game.sim.startedInTown = true;
+            game.enterTown();
         }
         SDL_Log("Test wyspy: miasto, wysepek w terenie %d, wyspa gracza %d",
-                static_cast<int>(sim.world.terrain.isles.size()), static_cast<int>(playerIslandIslet(sim.world.terrain)));
+                static_cast<int>(game.sim.world.terrain.isles.size()),
+                static_cast<int>(playerIslandIslet(game.sim.world.terrain)));
         t.step = 1;
         t.timer = 0.0f;
         return;
     }
-    if (playerIslandIslet(sim.world.terrain) < 0 || screen != Screen::InRun) {
+    if (playerIslandIslet(game.sim.world.terrain) < 0 || game.screen != Screen::InRun) {
         t.waitTimer += dt;
         if (t.waitTimer >= 5.0f) {
-            mainError(*this, "brak wyspy gracza");
+            mainError(game, "brak wyspy gracza");
             SDL_Log("Test wyspy: BLEDY %d", t.errors);
             quit();
         }
@@ -381,78 +384,78 @@ void Game::runIslandTest(float dt) {
     }
 
     const glm::vec2 d = islandDirection();
-    HeroState& hero = sim.heroes[0];
+    HeroState& hero = game.sim.heroes[0];
     switch (t.step) {
         case 1:
             if (t.timer < 1.5f) break;
-            placeHero(*this, 16.5f * d, d, glm::vec2(0.0f), true);
-            shot(*this, "test_wyspy_portal.png");
+            placeHero(game, 16.5f * d, d, glm::vec2(0.0f), true);
+            shot(game, "test_wyspy_portal.png");
             next();
             break;
         case 2:
             if (t.timer < 0.5f) break;
-            placeHero(*this, 19.3f * d, d, 9.0f * d);
+            placeHero(game, 19.3f * d, d, 9.0f * d);
             next();
             break;
         case 3:
             if (t.timer < 2.5f) break;
-            if (heroOnIsland(*this, 0))
+            if (heroOnIsland(game, 0))
                 SDL_Log("Test wyspy: na wyspie (%.1f, %.1f), odwiedziny %d", static_cast<double>(hero.position.x),
-                        static_cast<double>(hero.position.y), island.visits);
+                        static_cast<double>(hero.position.y), game.island.visits);
             else
-                mainError(*this, "portal nie przeniosl na wyspe");
-            shot(*this, "test_wyspy_dzialka.png");
+                mainError(game, "portal nie przeniosl na wyspe");
+            shot(game, "test_wyspy_dzialka.png");
             next();
             break;
         case 4:
             if (t.timer < 0.5f) break;
-            runHouseTest(*this);
-            if (!testSwitches.islandTestHeadless) setBuildMode(true);
+            runHouseTest(game);
+            if (!game.testSwitches.islandTestHeadless) game.setBuildMode(true);
             next();
             break;
         case 5:
             if (t.timer < 1.5f) break;
-            shot(*this, "test_wyspy_budowa.png");
+            shot(game, "test_wyspy_budowa.png");
             next();
             break;
         case 6:
             if (t.timer < 1.0f) break;
-            setBuildMode(false);
-            placeHero(*this, houseGridOrigin() + glm::vec2(10.5f, 12.0f), -d, glm::vec2(0.0f), true);
-            shot(*this, "test_wyspy_dom.png");
+            game.setBuildMode(false);
+            placeHero(game, houseGridOrigin() + glm::vec2(10.5f, 12.0f), -d, glm::vec2(0.0f), true);
+            shot(game, "test_wyspy_dom.png");
             next();
             break;
         case 7:
-            if (runShipTest(*this)) next();
+            if (runShipTest(game)) next();
             break;
         case 8:
             if (t.timer < 2.0f) break;
             hero.grounded = false;
-            placeHero(*this, islandCentre() + glm::vec2(0.0f, -38.0f), d);
+            placeHero(game, islandCentre() + glm::vec2(0.0f, -38.0f), d);
             next();
             break;
         case 9: {
-            const bool back = standsOn(*this, kPlayerIslandIsle);
+            const bool back = standsOn(game, kPlayerIslandIsle);
             if (!back && t.timer < 6.0f) break;
-            if (heroOnIsland(*this, 0))
+            if (heroOnIsland(game, 0))
                 SDL_Log("Test wyspy: upadek z brzegu wrocil na wyspe po %.1f s", static_cast<double>(t.timer));
             else
-                mainError(*this, "upadek z wyspy nie wrocil na wyspe");
+                mainError(game, "upadek z wyspy nie wrocil na wyspe");
             next();
             break;
         }
         case 10:
             if (t.timer < 1.5f) break;
-            placeHero(*this, islandLandingPoint() + 0.2f * d, -d, -9.0f * d);
+            placeHero(game, islandLandingPoint() + 0.2f * d, -d, -9.0f * d);
             next();
             break;
         case 11:
             if (t.timer < 1.0f) break;
-            if (sim.world.terrain.isleAt(hero.position) == -1)
+            if (game.sim.world.terrain.isleAt(hero.position) == -1)
                 SDL_Log("Test wyspy: z powrotem w miescie (%.1f, %.1f)", static_cast<double>(hero.position.x),
                         static_cast<double>(hero.position.y));
             else
-                mainError(*this, "portal powrotny nie przeniosl do miasta");
+                mainError(game, "portal powrotny nie przeniosl do miasta");
             next();
             break;
         default:

@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -52,16 +53,17 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
                                   kGateCullRadius);
     };
     if (model != nullptr) {
-        const engine::Shader& skinned = game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned
-                                                                        : game.gpu.shaders.skinned;
+        const engine::Shader& skinned =
+            game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
         for (const IsletPortal& p : portals) {
             if (!visible(p)) continue;
-            game.drawSkinned(*model, engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y},
-                                                         p.yaw, glm::vec3(1.0f)),
+            game.drawSkinned(*model,
+                             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw,
+                                                 glm::vec3(1.0f)),
                              identityBones(), glm::vec3(1.0f), 0.0f);
         }
         skinned.setFloat("uGlowTexture", 0.0f);
@@ -69,8 +71,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
     }
 
     // Behind the gate a portal view looks through, its own posts and glow would stand in the way.
-    const bool placeholder =
-        game.gpu.portalViewRenderer.program.program == 0 || game.frameState.drawingPortalView;
+    const bool placeholder = game.gpu.portalViewRenderer.program.program == 0 || game.frameState.drawingPortalView;
     const engine::Mesh& sphere = game.gpu.shapeMeshes[0];
     const engine::Mesh& cube = game.gpu.shapeMeshes[2];
     for (std::size_t i = 0; i < portals.size(); ++i) {
@@ -80,12 +81,12 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw, glm::vec3(1.0f));
         if (model == nullptr)
             for (const float side : {-kPostSide, kPostSide})
-                drawPiece(game, cube, frame, {side, kGateCentreHeight, 0.0f}, {0.7f, 6.7f, 0.8f},
-                          {0.92f, 0.88f, 0.8f}, 0.0f);
+                drawPiece(game, cube, frame, {side, kGateCentreHeight, 0.0f}, {0.7f, 6.7f, 0.8f}, {0.92f, 0.88f, 0.8f},
+                          0.0f);
         if (!placeholder) continue;
         const float pulse = 0.5f + 0.5f * std::sin(2.4f * t + static_cast<float>(i));
-        drawPiece(game, sphere, frame, {0.0f, 3.283f, 0.0f}, {1.665f, 3.082f, 0.05f}, p.colour * (0.75f + 0.15f * pulse),
-                  0.9f + 0.4f * pulse);
+        drawPiece(game, sphere, frame, {0.0f, 3.283f, 0.0f}, {1.665f, 3.082f, 0.05f},
+                  p.colour * (0.75f + 0.15f * pulse), 0.9f + 0.4f * pulse);
         for (int k = 0; k < 6; ++k) {
             const float a = (0.9f + 0.15f * static_cast<float>(k)) * t + 1.047f * static_cast<float>(k);
             drawPiece(game, sphere, frame,
@@ -140,33 +141,33 @@ void stepDummyWobble(IsletViewState& view, float hitFlash, float renderTime) {
     view.wobbleAngle = std::clamp(view.wobbleAngle + view.wobbleVelocity * dt, -kWobbleLimit, kWobbleLimit);
 }
 
-void Game::drawIslets() {
-    if (sim.world.terrain.isles.empty() || sim.menuBackdrop != 0) return;
-    drawGates(*this, buildIsletPortals());
+void drawIslets(Game& game) {
+    if (game.sim.world.terrain.isles.empty() || game.sim.menuBackdrop != 0) return;
+    drawGates(game, game.buildIsletPortals());
     const std::int32_t training = trainingIsletIndex();
-    if (training >= 0) drawDummy(*this, training);
+    if (training >= 0) drawDummy(game, training);
 }
 
-void Game::drawIsletPortalSurfaces(const glm::vec3& eye, float fovY, float aspect) {
-    if (sim.world.terrain.isles.empty() || sim.menuBackdrop != 0 || screen != Screen::InRun ||
-        gpu.portalViewRenderer.program.program == 0)
+void drawIsletPortalSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect) {
+    if (game.sim.world.terrain.isles.empty() || game.sim.menuBackdrop != 0 || game.screen != Screen::InRun ||
+        game.gpu.portalViewRenderer.program.program == 0)
         return;
-    const std::vector<IsletPortal> portals = buildIsletPortals();
+    const std::vector<IsletPortal> portals = game.buildIsletPortals();
     const float q = engine::nearPlaneCornerDistance(fovY, aspect, kSurfaceNearPlane);
     const glm::vec2 inverseSize =
-        1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
+        1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
     for (std::size_t j = 0; j < portals.size(); ++j) {
-        const engine::PortalFrame frame = isletPortalFrame(portals[j]);
+        const engine::PortalFrame frame = game.isletPortalFrame(portals[j]);
         const glm::vec3 centre(frame.transform[3]);
-        if (!sphereVisible(centre, kSurfaceCullRadius) || glm::length(centre - eye) > kSurfaceRange) continue;
-        const int slot = findPortalViewSlot(*this, static_cast<int>(j));
+        if (!game.sphereVisible(centre, kSurfaceCullRadius) || glm::length(centre - eye) > kSurfaceRange) continue;
+        const int slot = findPortalViewSlot(game, static_cast<int>(j));
         engine::PortalDrawParams params;
-        params.viewProj = frameState.viewProj;
+        params.viewProj = game.frameState.viewProj;
         params.invTargetSize = inverseSize;
-        params.targetTexture = slot >= 0 ? gpu.portalViewTargets[slot].colorTexture : 0u;
+        params.targetTexture = slot >= 0 ? game.gpu.portalViewTargets[slot].colorTexture : 0u;
         params.open = 1.0f;
         params.show = params.targetTexture != 0 ? 1.0f : 0.0f;
-        params.time = 1.7f * static_cast<float>(j) + frameState.renderTime;
+        params.time = 1.7f * static_cast<float>(j) + game.frameState.renderTime;
         params.colour = portals[j].colour;
         params.wave = {0.0f, 0.0f, -1.0f};
         // The surface gets depth while the camera passes through it, so that it never vanishes.
@@ -175,7 +176,7 @@ void Game::drawIsletPortalSurfaces(const glm::vec3& eye, float fovY, float aspec
             params.depth = std::min(std::abs(m) + q + 0.1f, 0.95f);
             params.depthScale = m >= 0.0f ? 1.0f : -1.0f;
         }
-        gpu.portalViewRenderer.draw(frame, params);
+        game.gpu.portalViewRenderer.draw(frame, params);
     }
 }
 

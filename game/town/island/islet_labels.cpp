@@ -12,6 +12,8 @@
 #include "game/town/island/island_labels.h"
 #include "game/town/island/islet_labels.h"
 #include "game/town/island/islet_table.h"
+#include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
 
 namespace game {
@@ -63,15 +65,15 @@ IsletLabelPlace isletLabelPlace(const glm::vec4& clip, float reach) {
     return place;
 }
 
-void Game::isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero) {
-    if (list == nullptr || sim.world.terrain.isles.empty() || sim.menuBackdrop != 0) return;
-    ImFont* titleFont = gpu.fontTitle != nullptr ? gpu.fontTitle : ImGui::GetFont();
+void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero) {
+    if (list == nullptr || game.sim.world.terrain.isles.empty() || game.sim.menuBackdrop != 0) return;
+    ImFont* titleFont = game.gpu.fontTitle != nullptr ? game.gpu.fontTitle : ImGui::GetFont();
     ImFont* bodyFont = ImGui::GetFont();
     const auto screenOf = [&](glm::vec2 ndc) {
         return glm::vec2((0.5f + 0.5f * ndc.x) * size.x + origin.x, (0.5f - 0.5f * ndc.y) * size.y + origin.y);
     };
     // Every label keeps to the view and clear of the HUD, title and subtitle as one block.
-    const LabelRoom room = labelRoom(*this, origin, size);
+    const LabelRoom room = labelRoom(game, origin, size);
     // The drawer every islet and island label goes through.
     const auto label = [&](const glm::vec3& position, const char* title, const char* subtitle, const glm::vec3& colour,
                            float reach, float opacity) {
@@ -94,24 +96,26 @@ void Game::isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 ori
         shadowedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
                      alpha, shownSubtitle);
     };
-    drawIslandLabels(*this,
-                     [&](const glm::vec3& position, const char* title, const char* subtitle, const glm::vec3& colour,
-                         float reach) { label(position, title, subtitle, colour, reach, 1.0f); },
-                     hero);
+    drawIslandLabels(
+        game,
+        [&](const glm::vec3& position, const char* title, const char* subtitle, const glm::vec3& colour, float reach) {
+            label(position, title, subtitle, colour, reach, 1.0f);
+        },
+        hero);
 
     const int h = std::clamp(hero, 0, kHeroSlots - 1);
-    const std::int32_t standing = sim.world.terrain.isleAt(sim.heroes[h].position);
+    const std::int32_t standing = game.sim.world.terrain.isleAt(game.sim.heroes[h].position);
     const float step = std::min(3.0f * ImGui::GetIO().DeltaTime, 1.0f);
     for (std::int32_t i = 0; i < kIsletCount; ++i) {
         const IsletInfo& row = kIslets[static_cast<std::size_t>(i)];
         const glm::vec2 d = isletDirection(i);
         const glm::vec2 gate = isletGatePosition(i);
-        label({gate.x, groundHeight(gate) + kLabelLift, gate.y}, isletName(i), isletSubtitle(i), row.colour,
+        label({gate.x, game.groundHeight(gate) + kLabelLift, gate.y}, isletName(i), isletSubtitle(i), row.colour,
               kGateLabelReach, 1.0f);
 
         const glm::vec2 landing = isletLandingPosition(i);
         const IsletLabelPlace back =
-            isletLabelPlace(viewProj * glm::vec4(landing.x, groundHeight(landing) + kLabelLift, landing.y, 1.0f),
+            isletLabelPlace(viewProj * glm::vec4(landing.x, game.groundHeight(landing) + kLabelLift, landing.y, 1.0f),
                             kLandingLabelReach);
         if (back.shown) {
             const char* text = tr("Powrót do miasta");
@@ -122,12 +126,12 @@ void Game::isleLabels(ImDrawList* list, const glm::mat4& viewProj, glm::vec2 ori
             shadowedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
         }
 
-        float& fade = frameState.islets.labelFade[i];
+        float& fade = game.frameState.islets.labelFade[i];
         fade += ((standing == i ? 1.0f : 0.0f) - fade) * step;
         if (fade < 0.01f) continue;
         const bool training = row.kind == IsletKind::TrainingIslet;
         const glm::vec2 over = (row.distance + (training ? 1.0f : 6.5f)) * d;
-        label({over.x, groundHeight(over) + (training ? 4.0f : 5.2f), over.y}, isletName(i), isletSubtitle(i),
+        label({over.x, game.groundHeight(over) + (training ? 4.0f : 5.2f), over.y}, isletName(i), isletSubtitle(i),
               kIsletLabelColour, kIsletLabelReach, fade);
     }
 }

@@ -27,25 +27,24 @@ constexpr std::uint8_t kNoStall = 26;
 
 glm::vec2 dirOf(float radians) { return {engine::detCosf(radians), engine::detSinf(radians)}; }
 
-
 }  // namespace
 
-void Game::setupIsletIsles() {
-    std::vector<Isle>& isles = sim.world.terrain.isles;
+void setupIsletIsles(Game& game) {
+    std::vector<Isle>& isles = game.sim.world.terrain.isles;
     isles.clear();
     for (std::int32_t i = 0; i < kIsletCount; ++i) {
         const glm::vec2 c = isletCentre(i);
         isles.push_back({c.x, c.y, kIsletRadius, kIslets[static_cast<std::size_t>(i)].height});
     }
     addPlayerIslandIsle(isles);
-    sim.world.terrain.version += 1;
+    game.sim.world.terrain.version += 1;
 
     // Every town build starts the training islet afresh.
-    sim.training = TrainingIslet{};
+    game.sim.training = TrainingIslet{};
 }
 
-void Game::placeIsletProps(const PropPlacer& placer) {
-    if (sim.world.terrain.isles.empty()) return;
+void placeIsletProps(Game& game, const PropPlacer& placer) {
+    if (game.sim.world.terrain.isles.empty()) return;
     for (std::int32_t i = 0; i < kIsletCount; ++i) {
         const IsletInfo& row = kIslets[static_cast<std::size_t>(i)];
         float degrees = row.angleDegrees;
@@ -57,17 +56,17 @@ void Game::placeIsletProps(const PropPlacer& placer) {
         const float landingYaw = engine::detAtan2(d.x, d.y);
 
         for (const float side : {-kPostSide, kPostSide}) {
-            addTallCollider(*this, isletGatePosition(i) + side * lateralOf(townYaw), kPostRadius);
-            addTallCollider(*this, isletLandingPosition(i) + side * lateralOf(landingYaw), kPostRadius);
+            addTallCollider(game, isletGatePosition(i) + side * lateralOf(townYaw), kPostRadius);
+            addTallCollider(game, isletLandingPosition(i) + side * lateralOf(landingYaw), kPostRadius);
         }
 
         if (row.stallProp == kNoStall) {
-            addTallCollider(*this, (row.distance + 1.0f) * d, kDummyRadius);  // the training dummy
+            addTallCollider(game, (row.distance + 1.0f) * d, kDummyRadius);  // the training dummy
         } else {
             const glm::vec2 stall = (row.distance + kStallBeyond) * d;
             placer(static_cast<PropKind>(row.stallProp), stall, townYaw, 1.0f);
             const glm::vec2 front(engine::detSinf(townYaw), engine::detCosf(townYaw));
-            addTallCollider(*this, stall + kTraderReach * front + kTraderSide * lateralOf(townYaw), kTraderRadius);
+            addTallCollider(game, stall + kTraderReach * front + kTraderSide * lateralOf(townYaw), kTraderRadius);
         }
 
         const float scale = 0.8f + 0.06f * static_cast<float>(i % 3);
@@ -81,7 +80,7 @@ void Game::placeIsletProps(const PropPlacer& placer) {
             placer(PropKind::LanternPost, post, yawToward(post, c), kLanternScale);
         }
     }
-    placeIslandPortalProps(*this, placer);
+    placeIslandPortalProps(game, placer);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/ui/hud/hud_helpers.h"
 
 namespace game {
 namespace {
@@ -60,11 +61,11 @@ int sourceIcon(const HeroState& hero, int slot) {
 
 }  // namespace
 
-void Game::drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int h) {
-    if (list == nullptr || h < 0 || h >= kHeroSlots || sim.menuBackdrop != 0) return;
-    const HeroState& hero = sim.heroes[h];
-    if (!onTrainingIslet(hero)) return;
-    TrainingMeter& meter = sim.training.meters[h];
+void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int h) {
+    if (list == nullptr || h < 0 || h >= kHeroSlots || game.sim.menuBackdrop != 0) return;
+    const HeroState& hero = game.sim.heroes[h];
+    if (!game.onTrainingIslet(hero)) return;
+    TrainingMeter& meter = game.sim.training.meters[h];
 
     std::vector<int> rows;
     for (int slot = 0; slot < kTrainingSourceCount; ++slot)
@@ -77,15 +78,16 @@ void Game::drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 si
     const float width = 420.0f * s;
     const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * rowHeight + 212.0f * s;
     const ImVec2 p1(p0.x + width, p0.y + height);
-    if (gpu.uiAtlases.hud.id != 0) {
-        gpu.uiAtlases.drawHudPanel(list, ImVec2(p0.x - 6.0f, p0.y - 6.0f), ImVec2(p1.x + 6.0f, p1.y + 6.0f), 0.96f);
+    if (game.gpu.uiAtlases.hud.id != 0) {
+        game.gpu.uiAtlases.drawHudPanel(list, ImVec2(p0.x - 6.0f, p0.y - 6.0f), ImVec2(p1.x + 6.0f, p1.y + 6.0f),
+                                        0.96f);
     } else {
         list->AddRectFilled(p0, p1, IM_COL32(26, 22, 34, 235), 10.0f);
     }
     list->AddRect(p0, p1, IM_COL32(200, 170, 110, 120), 10.0f, 0, 1.5f);
 
     ImFont* font = ImGui::GetFont();
-    ImFont* numbers = gpu.fontNumbers != nullptr ? gpu.fontNumbers : font;
+    ImFont* numbers = game.gpu.fontNumbers != nullptr ? game.gpu.fontNumbers : font;
     const float pad = 16.0f * s;
     float y = p0.y + 12.0f * s;
     list->AddText(font, 21.0f * s, ImVec2(p0.x + pad, y), IM_COL32(228, 203, 145, 255), tr("TRENING: DPS"));
@@ -127,7 +129,7 @@ void Game::drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 si
         y += rowHeight;
     }
     const float available = width - 2.0f * pad;
-    const bool icons = gpu.uiAtlases.icons.id != 0;
+    const bool icons = game.gpu.uiAtlases.icons.id != 0;
     for (const int slot : rows) {
         const double damage = meter.bySource[slot];
         const float bar = static_cast<float>(damage / std::max(meter.total, 1.0)) * available;
@@ -135,7 +137,8 @@ void Game::drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 si
                             sourceColour(slot, 0.75f), 3.0f);
         float x = p0.x + pad + 4.0f;
         if (icons) {
-            gpu.uiAtlases.drawIcon(list, sourceIcon(hero, slot), ImVec2(x, y + 3.0f), rowHeight - 8.0f, 0xFFFFFFFFu);
+            game.gpu.uiAtlases.drawIcon(list, sourceIcon(hero, slot), ImVec2(x, y + 3.0f), rowHeight - 8.0f,
+                                        0xFFFFFFFFu);
             x += rowHeight - 2.0f;
         }
         const float textY = y + 0.5f * (rowHeight - 15.0f * s) - 1.0f;
@@ -157,13 +160,13 @@ void Game::drawTrainingDpsPanel(ImDrawList* list, glm::vec2 origin, glm::vec2 si
     const bool hovered = ImGui::IsMouseHoveringRect(b0, b1, false);
     list->AddRectFilled(b0, b1, hovered ? IM_COL32(120, 96, 60, 230) : IM_COL32(60, 50, 64, 220), 6.0f);
     list->AddText(font, 15.0f * s, ImVec2(b0.x + 10.0f * s, b0.y + 5.0f * s), IM_COL32(245, 225, 180, 255), label);
-    const bool network = netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client;
-    const bool local = !network || h == netSession.localSlot;
+    const bool network = game.netSession.netMode == NetMode::Host || game.netSession.netMode == NetMode::Client;
+    const bool local = !network || h == game.netSession.localSlot;
     const bool pressed = (ImGui::IsKeyPressed(ImGuiKey_R, false) && !ImGui::GetIO().WantTextInput) ||
                          (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left));
     if (local && pressed) {
         meter = TrainingMeter{};
-        playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
+        game.playSfx(engine::SfxId::UiSelect, 0.6f, 1.0f);
     }
 }
 

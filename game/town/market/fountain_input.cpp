@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/audio/sound_tables.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/town/market/fountain.h"
 #include "game/town/town_helpers.h"
@@ -18,7 +19,6 @@ namespace {
 void takeTestPresses(Game& game) {
     if (game.testSwitches.autotest && game.testHooks.addPresses) game.testHooks.addPresses(game.commandLatch.input);
 }
-
 
 bool playConditions(const Game& game) {
     return game.sim.world.inTown && game.screen == Screen::InRun && game.sim.simMode == SimMode::Running;
@@ -37,67 +37,67 @@ void holdHeroStill(engine::Input& in) {
     in.ability = false;
 }
 
-void Game::fountainPanelInput() {
-    takeTestPresses(*this);
+void fountainPanelInput(Game& game) {
+    takeTestPresses(game);
 
-    if (menus.fountainOpen == 0) {
-        if (!commandLatch.input.use || menus.chatOpen || !atHeroSpring(*this)) return;
-        const int hero = localPlayer(netSession.netMode, netSession.localSlot);
-        menus.fountainOpen = 1;
-        menus.fountainHero = hero;
-        menus.fountainConfirmAbandon = 0;
-        menus.lookEditorOpen = false;
-        menus.fountainClass = sim.heroes[hero].heroClass;
-        const std::vector<FountainAction> entries = fountainEntries();
-        const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(menus.fountainClass));
-        menus.fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
-        playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
-        commandLatch.input.use = false;  // the press opened the panel and buys nothing
+    if (game.menus.fountainOpen == 0) {
+        if (!game.commandLatch.input.use || game.menus.chatOpen || !atHeroSpring(game)) return;
+        const int hero = localPlayer(game.netSession.netMode, game.netSession.localSlot);
+        game.menus.fountainOpen = 1;
+        game.menus.fountainHero = hero;
+        game.menus.fountainConfirmAbandon = 0;
+        game.menus.lookEditorOpen = false;
+        game.menus.fountainClass = game.sim.heroes[hero].heroClass;
+        const std::vector<FountainAction> entries = game.fountainEntries();
+        const auto at = std::find(entries.begin(), entries.end(), fountainClassEntry(game.menus.fountainClass));
+        game.menus.fountainCursor = at != entries.end() ? static_cast<std::int32_t>(at - entries.begin()) : 0;
+        game.playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);
+        game.commandLatch.input.use = false;  // the press opened the panel and buys nothing
         return;
     }
 
-    if (!atHeroSpring(*this) && !menus.lookEditorOpen && !playConditions(*this)) {
-        menus.fountainOpen = 0;
-        menus.lookEditorOpen = false;
+    if (!atHeroSpring(game) && !game.menus.lookEditorOpen && !playConditions(game)) {
+        game.menus.fountainOpen = 0;
+        game.menus.lookEditorOpen = false;
         return;
     }
 
     MenuNav nav;
-    menuInputBits(nav);
-    const bool usePressed = commandLatch.input.use;
+    game.menuInputBits(nav);
+    const bool usePressed = game.commandLatch.input.use;
     // While the panel is open its keys belong to it; the escape key does not open the pause screen.
-    holdHeroStill(commandLatch.input);
-    commandLatch.input.pause = false;
-    if (menus.lookEditorOpen) {
-        menus.fountainEditorInput = nav;
+    holdHeroStill(game.commandLatch.input);
+    game.commandLatch.input.pause = false;
+    if (game.menus.lookEditorOpen) {
+        game.menus.fountainEditorInput = nav;
         return;
     }
 
-    const std::vector<FountainAction> entries = fountainEntries();
+    const std::vector<FountainAction> entries = game.fountainEntries();
     const int n = static_cast<int>(entries.size());
-    menus.fountainCursor = std::clamp(menus.fountainCursor, 0, n - 1);
+    game.menus.fountainCursor = std::clamp(game.menus.fountainCursor, 0, n - 1);
     if (nav.up || nav.left) {
-        menus.fountainCursor = (menus.fountainCursor + n - 1) % n;
-        playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+        game.menus.fountainCursor = (game.menus.fountainCursor + n - 1) % n;
+        game.playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     }
     if (nav.down || nav.right) {
-        menus.fountainCursor = (menus.fountainCursor + 1) % n;
-        playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
+        game.menus.fountainCursor = (game.menus.fountainCursor + 1) % n;
+        game.playSfx(engine::SfxId::UiMove, 0.5f, 1.0f);
     }
-    const FountainAction under = entries[static_cast<std::size_t>(menus.fountainCursor)];
-    if (isFountainClassEntry(under)) menus.fountainClass = static_cast<std::int32_t>(under);
+    const FountainAction under = entries[static_cast<std::size_t>(game.menus.fountainCursor)];
+    if (isFountainClassEntry(under)) game.menus.fountainClass = static_cast<std::int32_t>(under);
 
     if (nav.back || usePressed) {
-        if (menus.fountainConfirmAbandon != 0) {
-            menus.fountainConfirmAbandon = 0;
-            menus.fountainCursor = 1;
+        if (game.menus.fountainConfirmAbandon != 0) {
+            game.menus.fountainConfirmAbandon = 0;
+            game.menus.fountainCursor = 1;
         } else {
-            menus.fountainOpen = 0;
-            menus.lookEditorOpen = false;
-            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+            game.menus.fountainOpen = 0;
+            game.menus.lookEditorOpen = false;
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
     } else if (nav.confirm) {
-        activateFountainEntry(under);
+        game.activateFountainEntry(under);
     }
 }
 

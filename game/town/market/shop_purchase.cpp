@@ -74,13 +74,13 @@ void Game::buyShopItem(ShopItem& good, int hero) {
 
     h.gold -= price;
     if (testSwitches.autotest) runStats.goldSpentInShop += price;
-    if (telemetry.open) {
-        telemetry.players[hero].shopPurchases += 1;
-        telemetryPurchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście",
-                          healing ? "" : passiveItemInfo(good.item).name);
+    if (telemetry.run.open) {
+        telemetry.run.players[hero].shopPurchases += 1;
+        telemetry.purchase(hero, price, healing ? "Leczenie w mieście" : "Sklep w mieście",
+                           healing ? "" : passiveItemInfo(good.item).name);
         // The item this purchase grants reports the shop as its source; healing grants none, so
         // the next item, from loot or a boss, names its own.
-        if (!healing) telemetry.itemSource = "sklep";
+        if (!healing) telemetry.run.itemSource = "sklep";
     }
 
     good.flash = 1.0f;

@@ -12,6 +12,7 @@
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 
@@ -163,7 +164,7 @@ void drawShopStallsFor(Game& game, bool marketTown) {
         drawCampFire(game);
         return;
     }
-    game.drawIslets();
+    drawIslets(game);
     if (game.sim.menuBackdrop != 0) return;
     // The player's island with its house; behind the menus nothing of it is drawn.
     drawIsland(game);
@@ -197,8 +198,8 @@ void drawTownGroundRingsFor(Game& game, bool marketTown) {
     }
 }
 
-void Game::drawShopStalls() { drawShopStallsFor(*this, isMarketTown()); }
+void drawShopStalls(Game& game) { drawShopStallsFor(game, game.isMarketTown()); }
 
-void Game::drawTownGroundRings() { drawTownGroundRingsFor(*this, isMarketTown()); }
+void drawTownGroundRings(Game& game) { drawTownGroundRingsFor(game, game.isMarketTown()); }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "game/ui/render/character_models.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 
@@ -20,7 +21,8 @@ constexpr float kTraderScales[4] = {0.86f, 0.95f, 1.02f, 0.80f};
 // hero view. Every view keeps its own so that drawing several views in one frame neither stops
 // nor speeds up the waves.
 int traderViewSlot(const Game& game) {
-    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kTownViewSlots - 4) return 4 + game.frameState.activePortalView;
+    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kTownViewSlots - 4)
+        return 4 + game.frameState.activePortalView;
     return std::clamp(int(game.frameState.viewedHero), 0, 3);
 }
 
@@ -79,12 +81,15 @@ void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
         const float waveDuration = trader.waveClip >= 0 ? model.animationDuration(trader.waveClip) : 0.0f;
         TraderGreeting& greeting = game.frameState.traderGreetings[view][j];
         const float weight = stepTraderGreeting(greeting, nearest, step, waveDuration);
-        model.samplePose(trader.idleClip, 1.3f * float(spot.model) + game.frameState.renderTime, true, game.frameState.traderIdleBones);
+        model.samplePose(trader.idleClip, 1.3f * float(spot.model) + game.frameState.renderTime, true,
+                         game.frameState.traderIdleBones);
         if (weight > 0.0f) {
             model.samplePose(trader.waveClip, greeting.waveTime, false, game.frameState.traderWaveBones);
-            const std::size_t bones = std::min(game.frameState.traderIdleBones.size(), game.frameState.traderWaveBones.size());
+            const std::size_t bones =
+                std::min(game.frameState.traderIdleBones.size(), game.frameState.traderWaveBones.size());
             for (std::size_t b = 0; b < bones; ++b)
-                game.frameState.traderIdleBones[b] = game.frameState.traderIdleBones[b] * (1.0f - weight) + game.frameState.traderWaveBones[b] * weight;
+                game.frameState.traderIdleBones[b] =
+                    game.frameState.traderIdleBones[b] * (1.0f - weight) + game.frameState.traderWaveBones[b] * weight;
         }
 
         glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(at.x, game.groundHeight(at), at.y));
@@ -96,8 +101,8 @@ void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
     game.gpu.shaders.basic.use();
 }
 
-void Game::drawTownNpcs() {
-    if (isMarketTown()) drawTownNpcsAt(*this, townNpcSpots(*this));
+void drawTownNpcs(Game& game) {
+    if (game.isMarketTown()) drawTownNpcsAt(game, townNpcSpots(game));
 }
 
 }  // namespace game

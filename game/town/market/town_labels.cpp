@@ -11,10 +11,11 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/town/travel/gate_sight.h"
 #include "game/core/items.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
 
 namespace game {
@@ -171,14 +172,15 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
     list->PopClipRect();
 }
 
-void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
+void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
-    if (screen != Screen::InRun || sim.menuBackdrop != 0 || gpu.uiAtlases.icons.id == 0) return;
-    const HeroState& buyer = sim.heroes[hero];
-    for (const PortalViewRecord& view : frameState.portalViewRecords[hero]) {
+    if (game.screen != Screen::InRun || game.sim.menuBackdrop != 0 || game.gpu.uiAtlases.icons.id == 0) return;
+    const HeroState& buyer = game.sim.heroes[hero];
+    for (const PortalViewRecord& view : game.frameState.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
-        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{sim.portalWorld_.world.shopItems, sim.portalWorld_.world.terrain}
-                                                      : ShownWorld{sim.world.shopItems, sim.world.terrain};
+        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{game.sim.portalWorld_.world.shopItems,
+                                                                   game.sim.portalWorld_.world.terrain}
+                                                      : ShownWorld{game.sim.world.shopItems, game.sim.world.terrain};
         if (world.goods.empty()) continue;
         const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates
         list->PushClipRect(ImVec2(origin.x + (0.5f * r.x + 0.5f) * size.x, origin.y + (0.5f - 0.5f * r.w) * size.y),
@@ -186,12 +188,13 @@ void Game::drawPortalShopPrices(ImDrawList* list, glm::vec2 origin, glm::vec2 si
                            true);
         for (const ShopItem& good : world.goods) {
             if (good.sold || isHeroSpring(good)) continue;
-            const glm::vec3 point(good.position.x,
-                                  world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
-                                  good.position.y);
+            const glm::vec3 point(
+                good.position.x,
+                world.terrain.height(good.position) + 1.55f + 0.14f * shopGoodBob(good, game.frameState.renderTime),
+                good.position.y);
             ShopLabelPoint at;
             if (!projectThroughPortalView(view, point, origin, size, at)) continue;
-            const int price = shopGoodPrice(*this, good, hero);
+            const int price = shopGoodPrice(game, good, hero);
             // Seen through a portal the tag stays over its good, inside the portal's opening.
             drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, nullptr);
         }

@@ -73,7 +73,7 @@ void Game::buildTown() {
     sim.world.terrain.mainRadius = kTownMainRadius;
 
     const bool market = isMarketTown();
-    if (market) setupIsletIsles();
+    if (market) setupIsletIsles(*this);
     buildMapImage();
 
     clearTeleporter(*this);
@@ -92,7 +92,8 @@ void Game::buildTown() {
         good.position = kSquareGoodRing * glm::vec2(engine::detCosf(a), engine::detSinf(a));
         sim.world.shopItems.push_back(good);
     }
-    sim.world.shopItems.push_back(makeShopItem(kShopKindHealing, kSquarePlace, kCampSpring, 0, squareHealingPrice(timeFactor)));
+    sim.world.shopItems.push_back(
+        makeShopItem(kShopKindHealing, kSquarePlace, kCampSpring, 0, squareHealingPrice(timeFactor)));
 
     if (market) {
         placeStallGoods(sim.world.shopItems);
@@ -104,7 +105,8 @@ void Game::buildTown() {
             const StallFrame frame = stallFrame(stall);
             const glm::vec2 counter = frame.origin + kPactGoodReach * frame.forward;
             const auto index = static_cast<std::size_t>(stall.firstGood);
-            if (index < sim.world.shopItems.size()) sim.world.shopItems[index].position = counter - kPactGoodSpread * frame.side;
+            if (index < sim.world.shopItems.size())
+                sim.world.shopItems[index].position = counter - kPactGoodSpread * frame.side;
             ShopItem pact = rollPactGood(*this, timeFactor);
             pact.position = counter + kPactGoodSpread * frame.side;
             sim.world.shopItems.push_back(pact);

@@ -11,8 +11,8 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/market/shop_stock.h"
-#include "game/town/town_helpers.h"
 #include "game/town/market/town_layout.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 
@@ -51,7 +51,6 @@ constexpr float kExitLaneZ = -12.0f;  // the lane to the exit portal runs south 
 glm::vec2 ringPoint(float angle, float radius) {
     return radius * glm::vec2(engine::detCosf(angle), engine::detSinf(angle));
 }
-
 
 // True when p is within reach of an islet gate, or of the island portal while the island exists.
 bool nearTownGate(const Game& game, glm::vec2 p, float reach) {
@@ -153,7 +152,7 @@ static void setupTownProps(Game& game) {
         game.placeProp(PropKind::LanternPost, p, yawToCentre(p), kLanternScale);
     }
 
-    game.placeIsletProps(PropPlacer{&game});
+    placeIsletProps(game, PropPlacer{&game});
 
     const float extent = playerIslandIslet(game.sim.world.terrain) >= 0 ? kIslandGridExtent
                                                                         : (isles ? kIsletsGridExtent : kTownGridExtent);

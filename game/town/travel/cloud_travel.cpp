@@ -2,6 +2,7 @@
 // once every joined hero has jumped and fallen for a moment the party leaves the town, and the
 // jumpers drop out of the sky onto the new ground, where their landing bursts.
 #include "game/town/travel/cloud_travel.h"
+#include "game/core/core_helpers.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -75,16 +76,16 @@ void Game::launchIntoClouds(const std::uint8_t flags[kHeroSlots]) {
     if (launched) frameState.cloudWhiteout = 1.0f;
 }
 
-void Game::cloudLandingEffect(int hero) {
+void cloudLandingEffect(Game& game, int hero) {
     if (hero < 0 || hero >= kHeroSlots) return;
-    HeroState& h = sim.heroes[hero];
+    HeroState& h = game.sim.heroes[hero];
     h.cloudLanding = false;
-    addCombatEffect(*this, combat_effect::Ring, h.position, h.position, kLandingRingLife, kLandingRingSize);
+    addCombatEffect(game, combat_effect::Ring, h.position, h.position, kLandingRingLife, kLandingRingSize);
     const glm::vec3 at(h.position.x, h.height + 0.3f, h.position.y);
-    spawnParticles(at, 40, {0.95f, 0.92f, 0.85f}, 9.0f, 0.3f);
-    spawnParticles(at, 18, {0.55f, 0.45f, 0.35f}, 6.0f, 0.25f);
-    addCameraShake(hero, kLandingShake);
-    playSfxAt(engine::SfxId::Land, h.position.x, h.position.y, 1.0f, 0.0f);
+    game.spawnParticles(at, 40, {0.95f, 0.92f, 0.85f}, 9.0f, 0.3f);
+    game.spawnParticles(at, 18, {0.55f, 0.45f, 0.35f}, 6.0f, 0.25f);
+    game.addCameraShake(hero, kLandingShake);
+    game.playSfxAt(engine::SfxId::Land, h.position.x, h.position.y, 1.0f, 0.0f);
 }
 
 }  // namespace game

@@ -73,6 +73,49 @@ void bringStrayPets(Game& game, float dt) {
     }
 }
 
+void portalTransit(Game& game, int h, const IsletPortal& from, float entryYaw, const IsletPortal& to) {
+    HeroState& hero = game.sim.heroes[h];
+    const float theta = to.yaw - entryYaw + kPi;
+    const Turn turn{engine::detCosf(theta), engine::detSinf(theta)};
+    const auto carry = [&](glm::vec2 p) { return to.position + turn(p - from.position); };
+    const float rise = game.groundHeight(to.position) - game.groundHeight(from.position);
+
+    const glm::vec2 oldPosition = hero.position;
+    const glm::vec2 dogOffset = hero.dog.position - oldPosition;
+    hero.position = carry(hero.position);
+    hero.prevPosition = carry(hero.prevPosition);
+    hero.velocity = turn(hero.velocity);
+    hero.facing = turn(hero.facing);
+    hero.height += rise;
+    hero.prevHeight += rise;
+    hero.floorHeight += rise;
+    hero.isletPortalCooldown = kTransitCooldown;
+
+    if (hero.dog.active && dot2(dogOffset, dogOffset) < kPetFollowReach2) {
+        hero.dog.position = carry(hero.dog.position);
+        hero.dog.prevPosition = carry(hero.dog.prevPosition);
+        hero.dog.facing = turn(hero.dog.facing);
+        hero.dog.height = game.groundHeight(hero.dog.position);
+        hero.dog.prevHeight = hero.dog.height;
+    }
+
+    HeroCamera& camera = game.frameState.heroCameras[h];
+    const glm::vec2 focus = carry({camera.focus.x, camera.focus.z});
+    camera.focus = glm::vec3(focus.x, camera.focus.y + rise, focus.y);
+    const glm::vec2 look = turn({engine::detSinf(camera.yaw), -engine::detCosf(camera.yaw)});
+    camera.yaw = engine::detAtan2(look.x, -look.y);
+
+    game.playSfxAt(engine::SfxId::Teleport, hero.position.x, hero.position.y, 0.6f, 0.1f);
+    if (game.testSwitches.dummyTest)
+        SDL_Log(
+            "Portal wysepki: gracz %d przeszedl (%.1f %.1f) -> (%.1f %.1f), ped (%.1f %.1f), kamera yaw %.2f, "
+            "brama %.0f -> %.0f",
+            h + 1, static_cast<double>(oldPosition.x), static_cast<double>(oldPosition.y),
+            static_cast<double>(hero.position.x), static_cast<double>(hero.position.y),
+            static_cast<double>(hero.velocity.x), static_cast<double>(hero.velocity.y), static_cast<double>(camera.yaw),
+            static_cast<double>(from.position.x), static_cast<double>(to.position.x));
+}
+
 }  // namespace
 
 glm::vec2 lateralOf(float yaw) { return {engine::detCosf(yaw), -engine::detSinf(yaw)}; }
@@ -122,8 +165,7 @@ void Game::islePortalTick(float dt) {
             if ((before > 0.0f) == (after > 0.0f)) continue;
             const float t = before / (before - after);
             const glm::vec2 crossing = hero.prevPosition + t * (hero.position - hero.prevPosition);
-            const float height =
-                hero.prevHeight + t * (hero.height - hero.prevHeight) - groundHeight(portal.position);
+            const float height = hero.prevHeight + t * (hero.height - hero.prevHeight) - groundHeight(portal.position);
             if (std::abs(dot2(crossing - portal.position, lateralOf(portal.yaw))) > kOpeningHalfWidth ||
                 height < kLowestCrossing || height > kHighestCrossing)
                 continue;
@@ -135,12 +177,13 @@ void Game::islePortalTick(float dt) {
                 hero.position += (side - after) * n;
                 hero.isletPortalCooldown = kRefusedCooldown;
                 if (h == netSession.localSlot)
-                    showNotice("Wyspy w grze z drużyną będą dostępne razem z zaproszeniami. Na razie wejdziesz na "
-                               "swoją wyspę w grze solo.");
+                    showNotice(
+                        "Wyspy w grze z drużyną będą dostępne razem z zaproszeniami. Na razie wejdziesz na "
+                        "swoją wyspę w grze solo.");
                 break;
             }
             const float entryYaw = before > 0.0f ? portal.yaw : portal.yaw + kPi;
-            portalTransit(h, portal, entryYaw, portals[static_cast<std::size_t>(portal.partner)]);
+            portalTransit(*this, h, portal, entryYaw, portals[static_cast<std::size_t>(portal.partner)]);
             if (local) {
                 if (static_cast<std::int32_t>(j) == kIslandTownGate) {
                     showNotice("Twoja wyspa");
@@ -156,54 +199,11 @@ void Game::islePortalTick(float dt) {
     updateTrainingIslet(dt);
 }
 
-void Game::portalTransit(int h, const IsletPortal& from, float entryYaw, const IsletPortal& to) {
-    HeroState& hero = sim.heroes[h];
-    const float theta = to.yaw - entryYaw + kPi;
-    const Turn turn{engine::detCosf(theta), engine::detSinf(theta)};
-    const auto carry = [&](glm::vec2 p) { return to.position + turn(p - from.position); };
-    const float rise = groundHeight(to.position) - groundHeight(from.position);
-
-    const glm::vec2 oldPosition = hero.position;
-    const glm::vec2 dogOffset = hero.dog.position - oldPosition;
-    hero.position = carry(hero.position);
-    hero.prevPosition = carry(hero.prevPosition);
-    hero.velocity = turn(hero.velocity);
-    hero.facing = turn(hero.facing);
-    hero.height += rise;
-    hero.prevHeight += rise;
-    hero.floorHeight += rise;
-    hero.isletPortalCooldown = kTransitCooldown;
-
-    if (hero.dog.active && dot2(dogOffset, dogOffset) < kPetFollowReach2) {
-        hero.dog.position = carry(hero.dog.position);
-        hero.dog.prevPosition = carry(hero.dog.prevPosition);
-        hero.dog.facing = turn(hero.dog.facing);
-        hero.dog.height = groundHeight(hero.dog.position);
-        hero.dog.prevHeight = hero.dog.height;
-    }
-
-    HeroCamera& camera = frameState.heroCameras[h];
-    const glm::vec2 focus = carry({camera.focus.x, camera.focus.z});
-    camera.focus = glm::vec3(focus.x, camera.focus.y + rise, focus.y);
-    const glm::vec2 look = turn({engine::detSinf(camera.yaw), -engine::detCosf(camera.yaw)});
-    camera.yaw = engine::detAtan2(look.x, -look.y);
-
-    playSfxAt(engine::SfxId::Teleport, hero.position.x, hero.position.y, 0.6f, 0.1f);
-    if (testSwitches.dummyTest)
-        SDL_Log("Portal wysepki: gracz %d przeszedl (%.1f %.1f) -> (%.1f %.1f), ped (%.1f %.1f), kamera yaw %.2f, "
-                "brama %.0f -> %.0f",
-                h + 1, static_cast<double>(oldPosition.x), static_cast<double>(oldPosition.y),
-                static_cast<double>(hero.position.x), static_cast<double>(hero.position.y),
-                static_cast<double>(hero.velocity.x), static_cast<double>(hero.velocity.y),
-                static_cast<double>(camera.yaw), static_cast<double>(from.position.x),
-                static_cast<double>(to.position.x));
-}
-
-void Game::teleportHero(int h, glm::vec2 point, float yaw) {
+void teleportHero(Game& game, int h, glm::vec2 point, float yaw) {
     if (h < 0 || h >= kHeroSlots) return;
-    HeroState& hero = sim.heroes[h];
-    spawnParticles({hero.position.x, hero.height + 1.0f, hero.position.y}, 26, {1.0f, 0.9f, 0.6f}, 6.0f, 0.22f);
-    const float ground = groundHeight(point);
+    HeroState& hero = game.sim.heroes[h];
+    game.spawnParticles({hero.position.x, hero.height + 1.0f, hero.position.y}, 26, {1.0f, 0.9f, 0.6f}, 6.0f, 0.22f);
+    const float ground = game.groundHeight(point);
     hero.position = point;
     hero.prevPosition = point;
     hero.height = ground;
@@ -216,7 +216,7 @@ void Game::teleportHero(int h, glm::vec2 point, float yaw) {
     hero.isletPortalCooldown = kTeleportCooldown;
     hero.facing = propForward(yaw);
 
-    HeroCamera& camera = frameState.heroCameras[h];
+    HeroCamera& camera = game.frameState.heroCameras[h];
     camera.focus = glm::vec3(point.x, ground + kCameraFocusHeight, point.y);
     camera.yaw = engine::detAtan2(hero.facing.x, -hero.facing.y);
 
@@ -224,13 +224,13 @@ void Game::teleportHero(int h, glm::vec2 point, float yaw) {
         const glm::vec2 at = point - 1.2f * hero.facing + 0.8f * lateralOf(yaw);
         hero.dog.position = at;
         hero.dog.prevPosition = at;
-        hero.dog.height = groundHeight(at);
+        hero.dog.height = game.groundHeight(at);
         hero.dog.prevHeight = hero.dog.height;
     }
 
-    spawnParticles({point.x, ground + 1.0f, point.y}, 34, {1.0f, 0.92f, 0.7f}, 7.0f, 0.24f);
-    playSfxAt(engine::SfxId::Teleport, point.x, point.y, 0.8f, 0.0f);
-    frameState.teleportFlash[h] = 1.0f;
+    game.spawnParticles({point.x, ground + 1.0f, point.y}, 34, {1.0f, 0.92f, 0.7f}, 7.0f, 0.24f);
+    game.playSfxAt(engine::SfxId::Teleport, point.x, point.y, 0.8f, 0.0f);
+    game.frameState.teleportFlash[h] = 1.0f;
 }
 
 }  // namespace game

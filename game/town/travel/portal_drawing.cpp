@@ -14,8 +14,9 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/town/travel/portal_geometry.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/portal_geometry.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -86,25 +87,26 @@ int swirlStreakCount(int particlesSetting) {
     }
 }
 
-void Game::drawTransitionPortalSurface(const glm::vec3& eye, int side, float fovY, float aspect) {
-    if (screen != Screen::InRun || sim.portalTransition.phase == 0) return;
-    const engine::PortalFrame frame = transitionPortalFrame(*this, side, true);
+void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect) {
+    if (game.screen != Screen::InRun || game.sim.portalTransition.phase == 0) return;
+    const engine::PortalFrame frame = transitionPortalFrame(game, side, true);
     engine::PortalDrawParams params;
-    params.viewProj = frameState.viewProj;
-    params.invTargetSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
-    params.targetTexture = frameState.transitionViewReady != 0 ? gpu.transitionViewTarget.colorTexture : 0u;
-    params.open = smooth01(std::clamp(sim.portalTransition.open * 1.25f, 0.0f, 1.0f));
-    params.show = transitionPortalOpenAmount(*this);
-    params.time = frameState.renderTime;
+    params.viewProj = game.frameState.viewProj;
+    params.invTargetSize =
+        1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
+    params.targetTexture = game.frameState.transitionViewReady != 0 ? game.gpu.transitionViewTarget.colorTexture : 0u;
+    params.open = smooth01(std::clamp(game.sim.portalTransition.open * 1.25f, 0.0f, 1.0f));
+    params.show = transitionPortalOpenAmount(game);
+    params.time = game.frameState.renderTime;
     params.colour = kPortalColour;
-    params.wave = {frameState.portalRipple.x, frameState.portalRipple.y, frameState.portalRippleAge};
+    params.wave = {game.frameState.portalRipple.x, game.frameState.portalRipple.y, game.frameState.portalRippleAge};
     const float q = engine::nearPlaneCornerDistance(fovY, aspect, kSurfaceNearPlane);
     const float d = frame.signedDistance(eye);
     if (std::abs(d) < q + 0.05f && frame.containsLocal(frame.toLocal(eye), q)) {
         params.depth = std::min(std::abs(d) + q + 0.1f, 0.95f);
         params.depthScale = d < 0.0f ? -1.0f : 1.0f;
     }
-    gpu.transitionPortalRenderer.draw(frame, params);
+    game.gpu.transitionPortalRenderer.draw(frame, params);
 }
 
 void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset, float turn, const glm::vec3& size,
@@ -115,16 +117,16 @@ void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset,
     game.drawMesh(game.gpu.shapeMeshes[2], model, colour, glow, 0.0f);
 }
 
-void Game::drawTransitionPortalFrame(bool arrivalSide) {
-    const PortalTransition& portal = sim.portalTransition;
-    if (screen != Screen::InRun || portal.phase == 0) return;
+void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
+    const PortalTransition& portal = game.sim.portalTransition;
+    if (game.screen != Screen::InRun || portal.phase == 0) return;
     const glm::vec2 p = arrivalSide ? portal.arrival : portal.position;
     const float yaw = arrivalSide ? portal.arrivalYaw : portal.yaw;
     const float ground = arrivalSide ? portal.arrivalGround : portal.ground;
 
     float f = smooth01(std::clamp(portal.open * 2.5f, 0.0f, 1.0f));
     bool atGate = false;
-    for (const StageGate& gate : sim.world.stageGates) {
+    for (const StageGate& gate : game.sim.world.stageGates) {
         const glm::vec2 d = gate.position - p;
         if (gate.size >= 0.99f && d.x * d.x + d.y * d.y < 1.0f &&
             std::abs(std::remainder(gate.yaw - yaw, kTwoPi)) < 0.05f)
@@ -133,64 +135,66 @@ void Game::drawTransitionPortalFrame(bool arrivalSide) {
     if (atGate) f = 1.0f;  // a gate portal does not rise
     const float base = ground - (1.0f - f) * kFrameSink;
 
-    const bool lightWanted = sim.world.inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
-    const engine::Model& wanted = gpu.portalFrameModels[lightWanted ? 0 : 1];
-    const engine::Model& other = gpu.portalFrameModels[lightWanted ? 1 : 0];
-    if (frameState.drawingPortalView && !(lightWanted && loaded(wanted))) return;
+    const bool lightWanted =
+        game.sim.world.inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
+    const engine::Model& wanted = game.gpu.portalFrameModels[lightWanted ? 0 : 1];
+    const engine::Model& other = game.gpu.portalFrameModels[lightWanted ? 1 : 0];
+    if (game.frameState.drawingPortalView && !(lightWanted && loaded(wanted))) return;
     const engine::Model* model = loaded(wanted) ? &wanted : loaded(other) ? &other : nullptr;
 
     if (model != nullptr) {
-        const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
+        const engine::Shader& skinned =
+            game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
-        drawSkinned(*model, engine::modelMatrix({p.x, base, p.y}, yaw, {1.35f, 1.15f, 1.15f}), identityBones(),
-                    glm::vec3(1.0f), 0.0f);
+        game.drawSkinned(*model, engine::modelMatrix({p.x, base, p.y}, yaw, {1.35f, 1.15f, 1.15f}), identityBones(),
+                         glm::vec3(1.0f), 0.0f);
         skinned.setFloat("uGlowTexture", 0.0f);
         return;
     }
 
-    gpu.shaders.basic.use();
+    game.gpu.shaders.basic.use();
     const glm::mat4 frame = engine::modelMatrix({p.x, base, p.y}, yaw, glm::vec3(1.0f));
-    const float glow = 0.35f + 0.65f * transitionPortalOpenAmount(*this);
+    const float glow = 0.35f + 0.65f * transitionPortalOpenAmount(game);
     const glm::vec3 stone(0.36f, 0.33f, 0.4f);
     for (float x : {-kPortalPostOffset, kPortalPostOffset}) {
         for (int j = 0; j < 3; ++j) {
             const float width = j == 1 ? 0.68f : 0.78f;
             const glm::vec3 colour = j == 1 ? glm::vec3(0.3312f, 0.3036f, 0.368f) : stone;
-            drawFramePiece(*this, frame, {x, (static_cast<float>(j) + 0.5f) * 1.7358f, 0.0f}, 0.0f,
+            drawFramePiece(game, frame, {x, (static_cast<float>(j) + 0.5f) * 1.7358f, 0.0f}, 0.0f,
                            {width, 1.6958f, 0.95f}, colour, 0.0f);
         }
-        drawFramePiece(*this, frame, {x, 2.60375f, 0.0f}, 0.0f, {0.12f, 4.166f, 1.0f}, kPortalColour, glow);
+        drawFramePiece(game, frame, {x, 2.60375f, 0.0f}, 0.0f, {0.12f, 4.166f, 1.0f}, kPortalColour, glow);
     }
     for (int k = 0; k < 9; ++k) {
         const float a = (static_cast<float>(k) + 0.5f) * kPi / 9.0f;
         const glm::vec3 at(kPortalPostOffset * std::cos(a), 5.2075f + kPortalPostOffset * std::sin(a), 0.0f);
         if (k == 4) {
-            drawFramePiece(*this, frame, at, a - 0.5f * kPi, {1.2188f, 0.9f, 1.05f}, {0.396f, 0.363f, 0.44f}, 0.0f);
-            drawFramePiece(*this, frame, at + glm::vec3(0.0f, 0.05f, 0.0f), a - 0.5f * kPi, {0.22f, 0.4f, 1.1f},
+            drawFramePiece(game, frame, at, a - 0.5f * kPi, {1.2188f, 0.9f, 1.05f}, {0.396f, 0.363f, 0.44f}, 0.0f);
+            drawFramePiece(game, frame, at + glm::vec3(0.0f, 0.05f, 0.0f), a - 0.5f * kPi, {0.22f, 0.4f, 1.1f},
                            kPortalColour, 1.0f);
         } else {
-            drawFramePiece(*this, frame, at, a - 0.5f * kPi, {1.2188f, 0.72f, 0.95f}, stone, 0.0f);
+            drawFramePiece(game, frame, at, a - 0.5f * kPi, {1.2188f, 0.72f, 0.95f}, stone, 0.0f);
             if (k % 2 == 0)
-                drawFramePiece(*this, frame, at, a - 0.5f * kPi, {0.08f, 0.5f, 1.0f}, kPortalColour, 0.8f * glow);
+                drawFramePiece(game, frame, at, a - 0.5f * kPi, {0.08f, 0.5f, 1.0f}, kPortalColour, 0.8f * glow);
         }
     }
 }
 
-void Game::drawPortalSwirl(std::vector<engine::Instance>& instances) {
-    const PortalTransition& portal = sim.portalTransition;
+void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances) {
+    const PortalTransition& portal = game.sim.portalTransition;
     if (portal.phase == 0 || portal.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) ||
-        frameState.portalViewSwapped != 0 || frameState.drawingPortalView || screen != Screen::InRun)
+        game.frameState.portalViewSwapped != 0 || game.frameState.drawingPortalView || game.screen != Screen::InRun)
         return;
     const PortalFrameGeometry geometry = portalFrameAt(portal.position, portal.yaw);
     const SwirlPortal at{portal.position, portal.ground, geometry.normal, geometry.lateral};
-    const int count = swirlStreakCount(progress.settings.particles);
+    const int count = swirlStreakCount(game.progress.settings.particles);
     const float e = std::min(portal.open * 1.4f, 1.0f);
     for (int i = 0; i < count; ++i) {
         const SwirlStreak s = swirlStreak(i);
-        const float cycle = frameState.renderTime / ((s.dark ? 2.2f : 1.4f) + s.z[3]) + 7.0f * s.z[2];
+        const float cycle = game.frameState.renderTime / ((s.dark ? 2.2f : 1.4f) + s.z[3]) + 7.0f * s.z[2];
         const float u = cycle - std::floor(cycle);
         const glm::vec3 a = transitionPortalSwirl(at, s, u);
         const glm::vec3 b = transitionPortalSwirl(at, s, std::min(u + 0.035f, 1.0f));
@@ -202,7 +206,7 @@ void Game::drawPortalSwirl(std::vector<engine::Instance>& instances) {
         const glm::vec3 end = a + (b - a) * (length / segment);
         // A streak sweeping past the camera would cover the screen like a slab: the swirl winds
         // round the eye's own space.
-        if (distanceToSegment(frameState.viewEye, a, end) < kSwirlEyeClearance) continue;
+        if (distanceToSegment(game.frameState.viewEye, a, end) < kSwirlEyeClearance) continue;
         glm::mat4 model;
         if (!engine::beamMatrix(a, end, width, model)) continue;
         if (s.dark) {

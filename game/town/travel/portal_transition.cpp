@@ -11,11 +11,12 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 #include "game/core/stage_flow.h"
-#include "game/town/travel/portal_geometry.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/portal_geometry.h"
 
 namespace game {
 
@@ -162,7 +163,8 @@ void Game::updatePortalTransition(float dt) {
     PortalTransition& portal = sim.portalTransition;
 
     // 1. A portal opens by itself where the teleporter shows its exit portal.
-    if (portal.phase == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && !sim.world.finalStage) {
+    if (portal.phase == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) &&
+        !sim.world.finalStage) {
         if (sim.world.inTown) {
             beginPortalTransition(
                 *this, sim.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
@@ -278,13 +280,13 @@ void Game::updatePortalTransition(float dt) {
         if (std::abs(frame.lateralOffset(at)) > portal.open * kPortalHalfWidth) continue;
         const float height = (1.0f - t) * hero.prevHeight + t * hero.height - portal.ground;
         if (height < kCrossBelow || height > kCrossAbove) continue;
-        executePortalTransition(i);
+        executePortalTransition(*this, i);
         break;
     }
 }
 
-void Game::executePortalTransition(int hero) {
-    PortalTransition& portal = sim.portalTransition;
+void executePortalTransition(Game& game, int hero) {
+    PortalTransition& portal = game.sim.portalTransition;
     const auto kind = static_cast<TransitionKind>(portal.kind);
     const float lift = portal.arrivalGround - portal.ground;
     const glm::vec2 shift = portal.arrival - portal.position;  // M(p) = p + shift
@@ -294,27 +296,27 @@ void Game::executePortalTransition(int hero) {
 
     // 1. The entities of the world left behind.
     if (kind == TransitionKind::GateToTown) {
-        sim.gateOpener = hero;
-        suspendRunForTown(*this);
+        game.sim.gateOpener = hero;
+        suspendRunForTown(game);
     } else if (kind == TransitionKind::TownToWaitingRun) {
-        sim.shopCache = sim.world.shopItems;
-        clearStageEntities();
-        restoreWaitingRun(*this);
+        game.sim.shopCache = game.sim.world.shopItems;
+        game.clearStageEntities();
+        restoreWaitingRun(game);
     } else {
-        collectLeftoverPickups();
-        clearStageEntities();
-        resetWorldEvents();
+        game.collectLeftoverPickups();
+        game.clearStageEntities();
+        game.resetWorldEvents();
     }
 
     // 2. The side the party comes out of, and where the crossing hero passed the surface.
     glm::vec2 exit = arrivalFrame.normal;
     if (byHero) {
-        const HeroState& h = sim.heroes[hero];
+        const HeroState& h = game.sim.heroes[hero];
         const glm::vec2 out = h.position + shift - portal.arrival;
         if (out.x * exit.x + out.y * exit.y < 0.0f) exit = -exit;
-        frameState.portalRipple = {-frame.lateralOffset(h.position),
-                        h.height - portal.ground - kPortalLowerEdge - kPortalHalfHeight + 1.0f};
-        frameState.portalRippleAge = 0.0f;
+        game.frameState.portalRipple = {-frame.lateralOffset(h.position),
+                                        h.height - portal.ground - kPortalLowerEdge - kPortalHalfHeight + 1.0f};
+        game.frameState.portalRippleAge = 0.0f;
     }
 
     // 3, 4. Who keeps his place, and where everybody else comes out.
@@ -322,7 +324,7 @@ void Game::executePortalTransition(int hero) {
     glm::vec2 target[kHeroSlots] = {};
     int fan = 0;
     for (int i = 0; i < kHeroSlots; ++i) {
-        const HeroState& h = sim.heroes[i];
+        const HeroState& h = game.sim.heroes[i];
         if (byHero && h.joined) {
             const glm::vec2 near = h.position - portal.position;
             const glm::vec2 out = h.position + shift - portal.arrival;
@@ -342,12 +344,12 @@ void Game::executePortalTransition(int hero) {
     }
 
     // 5. The world behind becomes the live one.
-    swapPortalWorld(*this, sim.portalWorld_);
+    swapPortalWorld(game, game.sim.portalWorld_);
 
     // 6. The heroes come out.
     const glm::vec2 la = arrivalFrame.lateral;
     for (int i = 0; i < kHeroSlots; ++i) {
-        HeroState& h = sim.heroes[i];
+        HeroState& h = game.sim.heroes[i];
         if (!h.joined) continue;
         if (h.down) {
             h.down = false;
@@ -355,7 +357,7 @@ void Game::executePortalTransition(int hero) {
             h.hp = kRevivedHealth * h.maxHp;
         }
         h.position = target[i];
-        HeroCamera& camera = frameState.heroCameras[i];
+        HeroCamera& camera = game.frameState.heroCameras[i];
         if (carried[i]) {
             h.prevPosition += shift;
             h.height += lift;
@@ -363,7 +365,7 @@ void Game::executePortalTransition(int hero) {
             h.floorHeight += lift;
             camera.focus += glm::vec3(shift.x, lift, shift.y);
         } else {
-            const float ground = groundHeight(target[i]);
+            const float ground = game.groundHeight(target[i]);
             h.prevPosition = target[i];
             h.height = ground;
             h.prevHeight = ground;
@@ -373,7 +375,7 @@ void Game::executePortalTransition(int hero) {
             h.facing = exit;
             h.velocity = {0.0f, 0.0f};
             camera.focus = {target[i].x, ground + kCameraFollowHeight, target[i].y};
-            frameState.portalArrivalFlash[i] = 1.0f;
+            game.frameState.portalArrivalFlash[i] = 1.0f;
         }
         const glm::vec2 v = h.velocity;
         h.velocity = 0.5f * (v.x * la.x + v.y * la.y) * la + std::max(kLaunchSpeed, v.x * exit.x + v.y * exit.y) * exit;
@@ -389,28 +391,28 @@ void Game::executePortalTransition(int hero) {
             HeroDog& dog = h.dog;
             dog.position = h.position - kDogBehind * h.facing;
             dog.prevPosition = dog.position;
-            dog.height = groundHeight(dog.position);
+            dog.height = game.groundHeight(dog.position);
             dog.prevHeight = dog.height;
         }
     }
 
     // 7. A camera eye that followed its hero through is carried with it.
     for (int v = 0; v < kHeroSlots; ++v) {
-        PortalEyeRecord& eye = frameState.portalEyeRecords[v];
-        const int viewed = std::clamp(frameState.viewHeroes[v], 0, kHeroSlots - 1);
-        if (carried[viewed] && eye.active != 0 && frameState.heroCameras[viewed].topView == 0) {
+        PortalEyeRecord& eye = game.frameState.portalEyeRecords[v];
+        const int viewed = std::clamp(game.frameState.viewHeroes[v], 0, kHeroSlots - 1);
+        if (carried[viewed] && eye.active != 0 && game.frameState.heroCameras[viewed].topView == 0) {
             eye.lastEye += glm::vec3(shift.x, lift, shift.y);
             eye.passed = eye.passed != 0 ? 0 : 1;
             eye.side = 0.0f;
             // Only the first viewport is drawn, and its flag is the one the frame keeps.
-            if (v == 0) frameState.eyeBeyondPortal = eye.passed;
+            if (v == 0) game.frameState.eyeBeyondPortal = eye.passed;
         } else {
             eye = PortalEyeRecord{};
         }
     }
 
     // 8. The autotest counts the crossing.
-    if (testSwitches.autotest) runStats.portalCrossings += 1;
+    if (game.testSwitches.autotest) game.runStats.portalCrossings += 1;
 
     // 9. The portal now stands where the party came out, facing the other way, and leads nowhere.
     std::swap(portal.position, portal.arrival);
@@ -420,19 +422,19 @@ void Game::executePortalTransition(int hero) {
     portal.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     portal.timer = 0.0f;
     portal.open = 1.0f;
-    sim.portalTransitions += 1;
-    frameState.timeSincePortalTransition = 0.0f;
+    game.sim.portalTransitions += 1;
+    game.frameState.timeSincePortalTransition = 0.0f;
 
     // 10. The arrival.
-    runStats.stepEvents |= kStepPortal;
+    game.runStats.stepEvents |= kStepPortal;
     if (kind == TransitionKind::StageToTown) {
-        onArrivedInTown(*this);
+        onArrivedInTown(game);
     } else if (kind == TransitionKind::GateToTown) {
-        onEnteredTownThroughGate(*this);
+        onEnteredTownThroughGate(game);
     } else if (kind == TransitionKind::TownToWaitingRun) {
-        onReturnedToRun(*this);
+        onReturnedToRun(game);
     } else {
-        announceStage();
+        game.announceStage();
     }
 }
 
@@ -449,7 +451,7 @@ static void onEnteredTownThroughGate(Game& game) {
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.requestMusic(kTownMusic, kTownMusicFade);
-    game.telemetryEvent("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.waitGateIndex));
+    game.telemetry.event("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.waitGateIndex));
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));
@@ -468,7 +470,7 @@ void onReturnedToRun(Game& game) {
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.requestMusic(game.areaTheme(), kRunMusicFade);
     game.requestMusicLoad(game.bossMusicCategory());  // the stage's boss track loads ahead
-    game.telemetryEvent("miasto_wyjscie", -1, std::string());
+    game.telemetry.event("miasto_wyjscie", -1, std::string());
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: powrot na etap %d (czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));

@@ -13,9 +13,10 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/town/travel/gate_sight.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
 #include "game/town/travel/world_swap.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_through_portal.h"
 
 namespace game {
@@ -28,7 +29,7 @@ constexpr float kFocusAhead = 24.0f;      // a view's focus lies this far in fro
 constexpr int kScissorMargin = 3;         // pixels around the portal's rectangle
 constexpr int kTransitionSlot = 8;        // the transition portal's record
 constexpr float kHalfTurn = 3.14159265358979f;
-constexpr float kNearPlane = 0.3f;        // of every view's projection
+constexpr float kNearPlane = 0.3f;  // of every view's projection
 
 float smoothstep01(float x) { return x * x * (3.0f - 2.0f * x); }
 
@@ -138,58 +139,60 @@ int findPortalViewSlot(const Game& game, int id) {
     return -1;
 }
 
-void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
-                                      glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
-                                      const glm::mat4& projection, int side, const glm::ivec4& viewportRect) {
+void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
+                                glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
+                                const glm::mat4& projection, int side, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
-    frameState.transitionViewReady = 0;
-    frameState.portalViewRecords[vp][kTransitionSlot].valid = 0;
-    const int quality = progress.settings.portals;
+    game.frameState.transitionViewReady = 0;
+    game.frameState.portalViewRecords[vp][kTransitionSlot].valid = 0;
+    const int quality = game.progress.settings.portals;
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
-    if (sim.portalTransition.phase == 0 || sim.portalWorld_.ready == 0 || screen != Screen::InRun || quality <= 0 ||
-        transitionPortalOpenAmount(*this) <= 0.0f || (side == 0 && !sim.portalWorld_.ground))
+    if (game.sim.portalTransition.phase == 0 || game.sim.portalWorld_.ready == 0 || game.screen != Screen::InRun ||
+        quality <= 0 || transitionPortalOpenAmount(game) <= 0.0f || (side == 0 && !game.sim.portalWorld_.ground))
         return;
 
     glm::vec4 rect;
-    if (!transitionPortalFrame(*this, side, true).screenRect(projection * view, rect, 1.0f)) return;
+    if (!transitionPortalFrame(game, side, true).screenRect(projection * view, rect, 1.0f)) return;
 
-    glm::mat4 m = transitionPortalMatrix(*this);
+    glm::mat4 m = transitionPortalMatrix(game);
     if (side == 1) m = glm::inverse(m);
     const glm::mat4 farView = view * glm::inverse(m);
     const glm::vec3 farEye = transformPoint(m, eye);
-    const engine::PortalFrame farFrame = transitionPortalFrame(*this, 1 - side, true);
+    const engine::PortalFrame farFrame = transitionPortalFrame(game, 1 - side, true);
     const glm::mat4 farProjection = viewProjection(projection, farView, farFrame, farEye);
 
-    const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
+    const PortalViewTarget target =
+        portalViewTarget(game.gpu.post.renderSize, quality == 1 ? 0.5f : 0.85f, viewportRect, rect);
     if (target.scissor.z <= 0 || target.scissor.w <= 0) return;
-    if (!gpu.transitionViewTarget.ensureSize(target.size.x, target.size.y)) return;
+    if (!game.gpu.transitionViewTarget.ensureSize(target.size.x, target.size.y)) return;
 
-    gpu.transitionViewTarget.bind();
+    game.gpu.transitionViewTarget.bind();
     glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
     glEnable(GL_SCISSOR_TEST);
     glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
     {
         // Only the world set aside is swapped in: the arrival side looks into the live world.
-        ScopedWorldSwap swap(*this, side == 0, side == 0 ? m : glm::mat4(1.0f));
-        glClearColor(sim.world.lighting.fogColor.r, sim.world.lighting.fogColor.g, sim.world.lighting.fogColor.b, 0.0f);
+        ScopedWorldSwap swap(game, side == 0, side == 0 ? m : glm::mat4(1.0f));
+        glClearColor(game.sim.world.lighting.fogColor.r, game.sim.world.lighting.fogColor.g,
+                     game.sim.world.lighting.fogColor.b, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
-        frameState.viewProj = farProjection * farView;
-        frameState.portalPass = 1;
-        frameState.drawingPortalView = true;
-        const float height = groundHeight(cameraPoint);
-        drawScene(frame, vp, transformGroundPoint(m, cameraPoint, height),
-                  transformGroundPoint(m, lookPoint, groundHeight(lookPoint)), farEye);
-        frameState.drawingPortalView = false;
-        frameState.portalPass = 0;
+        game.frameState.viewProj = farProjection * farView;
+        game.frameState.portalPass = 1;
+        game.frameState.drawingPortalView = true;
+        const float height = game.groundHeight(cameraPoint);
+        game.drawScene(frame, vp, transformGroundPoint(m, cameraPoint, height),
+                       transformGroundPoint(m, lookPoint, game.groundHeight(lookPoint)), farEye);
+        game.frameState.drawingPortalView = false;
+        game.frameState.portalPass = 0;
     }
     glDisable(GL_SCISSOR_TEST);
-    gpu.post.bindSceneTarget();
+    game.gpu.post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
 
-    frameState.transitionViewReady = 1;
-    PortalViewRecord& record = frameState.portalViewRecords[vp][kTransitionSlot];
+    game.frameState.transitionViewReady = 1;
+    PortalViewRecord& record = game.frameState.portalViewRecords[vp][kTransitionSlot];
     record.valid = 1;
     record.otherWorld = side == 0 ? 1 : 0;
     record.viewProj = farProjection * farView;
@@ -198,51 +201,52 @@ void Game::renderTransitionPortalView(const engine::FrameInfo& frame, int viewpo
     record.eye = farEye;
 }
 
-void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const glm::vec3& eye, const glm::mat4& view,
-                             const glm::mat4& projection, const glm::ivec4& viewportRect) {
+void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport, const glm::vec3& eye,
+                       const glm::mat4& view, const glm::mat4& projection, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
     for (int i = 0; i < 8; ++i) {
-        frameState.portalViewSlotIds[i] = -1;
-        frameState.portalViewRecords[vp][i].valid = 0;
+        game.frameState.portalViewSlotIds[i] = -1;
+        game.frameState.portalViewRecords[vp][i].valid = 0;
     }
-    const int quality = progress.settings.portals;
-    if (screen != Screen::InRun || quality <= 0 || gpu.portalViewRenderer.program.program == 0) return;
+    const int quality = game.progress.settings.portals;
+    if (game.screen != Screen::InRun || quality <= 0 || game.gpu.portalViewRenderer.program.program == 0) return;
 
     const glm::mat4 sceneViewProj = projection * view;
     const float reach = nearCornerDistance(projection);
     std::vector<PortalViewCandidate> candidates;
-    const PortalTransition& portal = sim.portalTransition;
-    if (!sim.onIsland && sim.menuBackdrop == 0) {
+    const PortalTransition& portal = game.sim.portalTransition;
+    if (!game.sim.onIsland && game.sim.menuBackdrop == 0) {
         // Each islet gate shows its partner's side; seen from behind, through its back.
-        const std::vector<IsletPortal> islets = buildIsletPortals();
+        const std::vector<IsletPortal> islets = game.buildIsletPortals();
         for (std::size_t j = 0; j < islets.size(); ++j) {
-            engine::PortalFrame source = isletPortalFrame(islets[j]);
+            engine::PortalFrame source = game.isletPortalFrame(islets[j]);
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
             const float side = source.signedDistance(eye);
             if (distance > kViewRange || (std::abs(side) < kEdgeOnDistance && !eyeInOpening(source, eye, reach)))
                 continue;
             if (side < 0.0f)
-                source.transform = source.transform * glm::rotate(glm::mat4(1.0f), kHalfTurn, glm::vec3(0.0f, 1.0f, 0.0f));
+                source.transform =
+                    source.transform * glm::rotate(glm::mat4(1.0f), kHalfTurn, glm::vec3(0.0f, 1.0f, 0.0f));
             PortalViewCandidate c;
             if (!source.screenRect(sceneViewProj, c.rect, 1.0f)) continue;
             const IsletPortal& partner = islets[static_cast<std::size_t>(islets[j].partner)];
             c.id = static_cast<int>(j);
             c.distance = distance;
             c.source = source;
-            c.destination = isletPortalFrame(partner);
+            c.destination = game.isletPortalFrame(partner);
             c.swap = false;
             c.tag = islets[j].partner;
             candidates.push_back(c);
         }
     }
-    if (!sim.world.inTown && !sim.world.stageGates.empty() && portal.phase != 0 &&
-        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && sim.portalWorld_.ready != 0 &&
-        sim.portalWorld_.ground) {
-        for (std::size_t g = 0; g < sim.world.stageGates.size(); ++g) {
-            const StageGate& gate = sim.world.stageGates[g];
-            if (isTransitionPortalAt(*this, gate.position)) continue;
-            const engine::PortalFrame source = gatePortalFrame(*this, gate);
+    if (!game.sim.world.inTown && !game.sim.world.stageGates.empty() && portal.phase != 0 &&
+        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && game.sim.portalWorld_.ready != 0 &&
+        game.sim.portalWorld_.ground) {
+        for (std::size_t g = 0; g < game.sim.world.stageGates.size(); ++g) {
+            const StageGate& gate = game.sim.world.stageGates[g];
+            if (isTransitionPortalAt(game, gate.position)) continue;
+            const engine::PortalFrame source = gatePortalFrame(game, gate);
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
             // Seen from its front only.
@@ -255,7 +259,7 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
             c.id = 1000 + static_cast<int>(g);
             c.distance = distance;
             c.source = source;
-            c.destination = transitionPortalFrame(*this, 1, false);
+            c.destination = transitionPortalFrame(game, 1, false);
             c.swap = true;
             c.tag = -1;
             candidates.push_back(c);
@@ -275,45 +279,46 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         const glm::mat4 farProjection = viewProjection(projection, farView, c.destination, farEye);
 
         const float factor = slot < 2 ? (quality == 1 ? 0.4f : 0.6f) : (quality == 1 ? 0.25f : 0.35f);
-        const PortalViewTarget target = portalViewTarget(gpu.post.renderSize, factor, viewportRect, c.rect);
+        const PortalViewTarget target = portalViewTarget(game.gpu.post.renderSize, factor, viewportRect, c.rect);
         if (target.scissor.z <= 0 || target.scissor.w <= 0) continue;
-        engine::Framebuffer& fb = gpu.portalViewTargets[slot];
+        engine::Framebuffer& fb = game.gpu.portalViewTargets[slot];
         if (!fb.ensureSize(target.size.x, target.size.y)) continue;
 
         fb.bind();
         glViewport(target.viewport.x, target.viewport.y, target.viewport.z, target.viewport.w);
         glEnable(GL_SCISSOR_TEST);
         glScissor(target.scissor.x, target.scissor.y, target.scissor.z, target.scissor.w);
-        glClearColor(sim.world.lighting.fogColor.r, sim.world.lighting.fogColor.g, sim.world.lighting.fogColor.b, 0.0f);
+        glClearColor(game.sim.world.lighting.fogColor.r, game.sim.world.lighting.fogColor.g,
+                     game.sim.world.lighting.fogColor.b, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
 
-        frameState.activePortalView = slot;
-        frameState.activePortalTag = c.tag;
+        game.frameState.activePortalView = slot;
+        game.frameState.activePortalTag = c.tag;
         {
-            ScopedWorldSwap swap(*this, c.swap, c.swap ? m : glm::mat4(1.0f));
+            ScopedWorldSwap swap(game, c.swap, c.swap ? m : glm::mat4(1.0f));
             // The scene pass draws and culls with the one matrix, so the view keeps the full frustum;
             // the scissor alone limits what is drawn.
-            frameState.viewProj = farProjection * farView;
-            frameState.portalPass = c.swap ? 1 : 0;
-            frameState.drawingPortalView = true;
+            game.frameState.viewProj = farProjection * farView;
+            game.frameState.portalPass = c.swap ? 1 : 0;
+            game.frameState.drawingPortalView = true;
             const glm::vec3 normal(c.destination.transform[2]);
             glm::vec2 ahead(normal.x, normal.z);
             const float len = glm::length(ahead);
             if (len > 1e-6f) ahead /= len;
             const glm::vec3 centre(c.destination.transform[3]);
             const glm::vec2 focus = glm::vec2(centre.x, centre.z) + kFocusAhead * ahead;
-            drawScene(frame, vp, focus, focus, farEye);
-            frameState.drawingPortalView = false;
-            frameState.portalPass = 0;
+            game.drawScene(frame, vp, focus, focus, farEye);
+            game.frameState.drawingPortalView = false;
+            game.frameState.portalPass = 0;
         }
-        frameState.activePortalView = -1;
-        frameState.activePortalTag = -1;
+        game.frameState.activePortalView = -1;
+        game.frameState.activePortalTag = -1;
         glDisable(GL_SCISSOR_TEST);
 
-        frameState.portalViewSlotIds[slot] = c.id;
-        PortalViewRecord& record = frameState.portalViewRecords[vp][slot];
+        game.frameState.portalViewSlotIds[slot] = c.id;
+        PortalViewRecord& record = game.frameState.portalViewRecords[vp][slot];
         record.valid = 1;
         record.otherWorld = c.swap ? 1 : 0;
         record.viewProj = farProjection * farView;
@@ -322,9 +327,9 @@ void Game::renderPortalViews(const engine::FrameInfo& frame, int viewport, const
         record.eye = farEye;
     }
 
-    gpu.post.bindSceneTarget();
+    game.gpu.post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
-    frameState.viewProj = sceneViewProj;
+    game.frameState.viewProj = sceneViewProj;
 }
 
 void drawSceneThroughPortal(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,

@@ -9,9 +9,10 @@
 
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
+#include "game/town/town_helpers.h"
 #include "game/town/travel/portal_geometry.h"
 #include "game/town/travel/stage_gates.h"
-#include "game/town/town_helpers.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -32,66 +33,70 @@ bool loaded(const engine::Model& model) { return model.indexCount > 0; }
 
 }  // namespace
 
-void Game::drawGateRings() {
-    if (screen != Screen::InRun || gateFade() <= 0.0f || !gatesUsable()) return;
-    for (const StageGate& gate : sim.world.stageGates) {
-        const float alpha = 0.14f + 0.05f * std::sin(2.0f * frameState.renderTime + gate.position.x);
-        drawGroundDisc(gate.position.x, gate.position.y, kRingRadius, kRingColour, alpha, 0.6f);
+void drawGateRings(Game& game) {
+    if (game.screen != Screen::InRun || game.gateFade() <= 0.0f || !game.gatesUsable()) return;
+    for (const StageGate& gate : game.sim.world.stageGates) {
+        const float alpha = 0.14f + 0.05f * std::sin(2.0f * game.frameState.renderTime + gate.position.x);
+        game.drawGroundDisc(gate.position.x, gate.position.y, kRingRadius, kRingColour, alpha, 0.6f);
     }
 }
 
-void Game::drawGateFrames() {
-    const float f = gateFade();
-    if (screen != Screen::InRun || f <= 0.0f || sim.world.stageGates.empty()) return;
-    const engine::Model* model = loaded(gpu.portalFrameModels[0])   ? &gpu.portalFrameModels[0]
-                                 : loaded(gpu.portalFrameModels[1]) ? &gpu.portalFrameModels[1]
-                                                                : nullptr;
-    const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
+void drawGateFrames(Game& game) {
+    const float f = game.gateFade();
+    if (game.screen != Screen::InRun || f <= 0.0f || game.sim.world.stageGates.empty()) return;
+    const engine::Model* model = loaded(game.gpu.portalFrameModels[0])   ? &game.gpu.portalFrameModels[0]
+                                 : loaded(game.gpu.portalFrameModels[1]) ? &game.gpu.portalFrameModels[1]
+                                                                         : nullptr;
+    const engine::Shader& skinned =
+        game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
     if (model != nullptr) {
         skinned.use();
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
     } else {
-        gpu.shaders.basic.use();
+        game.gpu.shaders.basic.use();
     }
-    for (const StageGate& gate : sim.world.stageGates) {
-        if (isTransitionPortalAt(*this, gate.position)) continue;
-        const float base = groundHeight(gate.position) - (1.0f - f) * (1.0f - f) * kGateSink;
+    for (const StageGate& gate : game.sim.world.stageGates) {
+        if (isTransitionPortalAt(game, gate.position)) continue;
+        const float base = game.groundHeight(gate.position) - (1.0f - f) * (1.0f - f) * kGateSink;
         const glm::vec3 at(gate.position.x, base, gate.position.y);
         if (model != nullptr) {
             const glm::vec3 scale = gate.size * glm::vec3(1.35f, 1.15f, 1.15f);
-            drawSkinned(*model, engine::modelMatrix(at, gate.yaw, scale), identityBones(), glm::vec3(1.0f), 0.0f);
+            game.drawSkinned(*model, engine::modelMatrix(at, gate.yaw, scale), identityBones(), glm::vec3(1.0f), 0.0f);
             continue;
         }
         const glm::mat4 frame = engine::modelMatrix(at, gate.yaw, glm::vec3(1.0f));
         const float height = gate.size * kGatePostHeight;
         for (float side : {-1.0f, 1.0f})
-            drawFramePiece(*this, frame, {side * gate.size * kPortalPostOffset, 0.5f * height, 0.0f}, 0.0f,
+            drawFramePiece(game, frame, {side * gate.size * kPortalPostOffset, 0.5f * height, 0.0f}, 0.0f,
                            {0.6f, height, 0.7f}, {0.78f, 0.72f, 0.62f}, 0.0f);
-        drawFramePiece(*this, frame, {0.0f, height + 0.25f, 0.0f}, 0.0f,
+        drawFramePiece(game, frame, {0.0f, height + 0.25f, 0.0f}, 0.0f,
                        {gate.size * kPortalPostOffset * 2.0f + 0.8f, 0.5f, 0.8f}, {0.82f, 0.756f, 0.65f}, 0.0f);
     }
     if (model != nullptr) skinned.setFloat("uGlowTexture", 0.0f);
 }
 
-void Game::drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect) {
-    if (sim.world.stageGates.empty() || screen != Screen::InRun || sim.world.inTown || !gatesUsable()) return;
+void drawGateSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect) {
+    if (game.sim.world.stageGates.empty() || game.screen != Screen::InRun || game.sim.world.inTown ||
+        !game.gatesUsable())
+        return;
     const float q = engine::nearPlaneCornerDistance(fovY, aspect, kSurfaceNearPlane);
-    const glm::vec2 inverseSize = 1.0f / glm::vec2(std::max(gpu.post.renderSize.x, 1), std::max(gpu.post.renderSize.y, 1));
-    for (std::size_t i = 0; i < sim.world.stageGates.size(); ++i) {
-        const StageGate& gate = sim.world.stageGates[i];
-        if (isTransitionPortalAt(*this, gate.position)) continue;
-        const engine::PortalFrame frame = gatePortalFrame(*this, gate);
+    const glm::vec2 inverseSize =
+        1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
+    for (std::size_t i = 0; i < game.sim.world.stageGates.size(); ++i) {
+        const StageGate& gate = game.sim.world.stageGates[i];
+        if (isTransitionPortalAt(game, gate.position)) continue;
+        const engine::PortalFrame frame = gatePortalFrame(game, gate);
         if (glm::length(glm::vec3(frame.transform[3]) - eye) > kSurfaceRange) continue;
-        const int slot = findPortalViewSlot(*this, 1000 + static_cast<int>(i));
+        const int slot = findPortalViewSlot(game, 1000 + static_cast<int>(i));
         engine::PortalDrawParams params;
-        params.viewProj = frameState.viewProj;
+        params.viewProj = game.frameState.viewProj;
         params.invTargetSize = inverseSize;
-        params.targetTexture = slot >= 0 ? gpu.portalViewTargets[slot].colorTexture : 0u;
+        params.targetTexture = slot >= 0 ? game.gpu.portalViewTargets[slot].colorTexture : 0u;
         params.open = 1.0f;
         params.show = params.targetTexture != 0 ? 1.0f : 0.0f;
-        params.time = frameState.renderTime + 1.3f * static_cast<float>(i);
+        params.time = game.frameState.renderTime + 1.3f * static_cast<float>(i);
         params.colour = kGateSurfaceColour;
         params.wave = {0.0f, 0.0f, -1.0f};
         const float d = frame.signedDistance(eye);
@@ -99,7 +104,7 @@ void Game::drawGateSurfaces(const glm::vec3& eye, float fovY, float aspect) {
             params.depth = std::min(std::abs(d) + q + 0.1f, 0.95f);
             params.depthScale = d < 0.0f ? -1.0f : 1.0f;
         }
-        gpu.portalViewRenderer.draw(frame, params);
+        game.gpu.portalViewRenderer.draw(frame, params);
     }
 }
 

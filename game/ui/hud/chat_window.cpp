@@ -12,6 +12,7 @@
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/hud/chat_window_rules.h"
+#include "game/ui/hud/hud_helpers.h"
 
 namespace game {
 namespace {
@@ -126,23 +127,23 @@ void drawInput(Game& game) {
 
 }  // namespace
 
-void Game::chatWindow() {
-    ChatState& chat = netSession.chat;
-    const bool available = isChatAvailable();
+void chatWindow(Game& game) {
+    ChatState& chat = game.netSession.chat;
+    const bool available = game.isChatAvailable();
     if (!available && chat.lines.empty()) return;
 
-    const bool running = sim.simMode == SimMode::Running;
-    if (menus.chatOpen && (!running || netSession.netMenuOpen)) menus.chatOpen = false;
+    const bool running = game.sim.simMode == SimMode::Running;
+    if (game.menus.chatOpen && (!running || game.netSession.netMenuOpen)) game.menus.chatOpen = false;
     const bool enter = ImGui::IsKeyPressed(ImGuiKey_Enter, false) || ImGui::IsKeyPressed(ImGuiKey_KeypadEnter, false);
-    if (!menus.chatOpen && enter &&
-        chatMayOpen(available, running, netSession.netMenuOpen, menus.mapOpen, sim.bossIntro.active != 0,
+    if (!game.menus.chatOpen && enter &&
+        chatMayOpen(available, running, game.netSession.netMenuOpen, game.menus.mapOpen, game.sim.bossIntro.active != 0,
                     ImGui::GetIO().WantTextInput)) {
-        menus.chatOpen = true;
+        game.menus.chatOpen = true;
         chat.focusRequest = true;
         chat.input[0] = '\0';
     }
 
-    const bool open = menus.chatOpen;
+    const bool open = game.menus.chatOpen;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = std::min(display.x * 0.45f, kMostWidth);
     ImGui::SetNextWindowPos(ImVec2(kLeft, display.y - kBottomMargin), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
@@ -157,9 +158,9 @@ void Game::chatWindow() {
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
     if (ImGui::Begin("##chat", nullptr, flags)) {
-        drawLines(*this, width - kWrapInset);
+        drawLines(game, width - kWrapInset);
         if (open) {
-            drawInput(*this);
+            drawInput(game);
         } else if (available) {
             ImGui::TextColored(ImVec4(0.75f, 0.72f, 0.7f, 0.7f), "%s", engine::tr("Enter: czat"));
         }

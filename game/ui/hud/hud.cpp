@@ -8,6 +8,7 @@
 #include "game/core/game.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_parts.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/widgets/menu_frame.h"
 #include "game/ui/widgets/menu_nav.h"
 
@@ -39,9 +40,9 @@ void hudMapToggle(Game& game) {
 void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
     if (game.netSession.netMode == NetMode::None) {
         if (game.sim.simMode == SimMode::Paused) {
-            game.drawPauseMenu(nav);
+            drawPauseMenu(game, nav);
         } else if (game.sim.simMode == SimMode::RunOver) {
-            game.drawGameOver(nav);
+            drawGameOver(game, nav);
         } else if (game.commandLatch.input.pause) {
             game.sim.pausedSimMode = game.sim.simMode;
             game.sim.simMode = SimMode::Paused;
@@ -52,9 +53,9 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
     }
     drawNetworkWarnings(game);
     if (game.sim.simMode == SimMode::RunOver) {
-        game.drawGameOver(nav);
+        drawGameOver(game, nav);
     } else if (game.netSession.netMenuOpen) {
-        game.drawPauseMenu(nav);
+        drawPauseMenu(game, nav);
     } else if (game.commandLatch.input.pause) {
         game.netSession.netMenuOpen = true;
         game.menus.menuIndex = 0;
@@ -66,7 +67,7 @@ void hudPauseAndRunOver(Game& game, const MenuNav& nav) {
 
 void Game::drawUi(const engine::FrameInfo&) {
     if (runSaveState.resuming) {
-        drawResumeScreen();
+        drawResumeScreen(*this);
         return;
     }
     if (screen != Screen::InRun) {
@@ -102,8 +103,9 @@ void Game::drawUi(const engine::FrameInfo&) {
     const float minimapHeight = drawMinimap(goldHeight + 16.0f);
     // The minimap is as wide as it is high, less the room of its hint.
     if (minimapHeight > 0.0f)
-        frameState.hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f), goldHeight + 16.0f,
-                            ImGui::GetIO().DisplaySize.x - 10.0f, goldHeight + 16.0f + minimapHeight};
+        frameState.hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f),
+                                       goldHeight + 16.0f, ImGui::GetIO().DisplaySize.x - 10.0f,
+                                       goldHeight + 16.0f + minimapHeight};
     drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
 
     ImGui::PopStyleVar(4);
@@ -113,19 +115,19 @@ void Game::drawUi(const engine::FrameInfo&) {
     hudMapToggle(*this);
     // The panels at the left come before the notice, which keeps clear of them.
     drawFountainPanel();
-    if (!replays.replayPlayer.playing) drawHouseBuildPanel();
+    if (!replays.replayPlayer.playing) drawHouseBuildPanel(*this);
     drawHudBanner(*this);
-    drawAltarPanel();
+    drawAltarPanel(*this);
     if (sim.simMode == SimMode::LevelUpChoice) hudLevelUpChoice(*this);
 
     MenuNav nav;
     menuInputBits(nav);
     if (replays.replayPlayer.playing) {
         drawReplayBar(*this);
-        chatWindow();
+        chatWindow(*this);
     } else {
         hudPauseAndRunOver(*this, nav);
-        chatWindow();
+        chatWindow(*this);
         drawTouchControls(*this);
     }
     if (smallPushed) ImGui::PopFont();

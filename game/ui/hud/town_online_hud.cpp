@@ -10,6 +10,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
 
 namespace game {
@@ -27,7 +28,8 @@ void drawOnlineLine(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 si
     if (loggedIn)
         std::snprintf(text, sizeof text, engine::tr("Inni gracze w mieście: %d"), count);
     else if (game.online.state == online_state::NoProfile)
-        std::snprintf(text, sizeof text, "%s", engine::tr("Brak profilu gracza: inni gracze z serwera nie są widoczni"));
+        std::snprintf(text, sizeof text, "%s",
+                      engine::tr("Brak profilu gracza: inni gracze z serwera nie są widoczni"));
     else
         std::snprintf(text, sizeof text, "%s",
                       engine::tr("Brak połączenia z serwerem gry: inni gracze nie są widoczni"));
@@ -78,13 +80,14 @@ void drawNameTags(Game& game, ImDrawList* list, const glm::mat4& viewProjection,
 
 }  // namespace
 
-void Game::drawTownOnlineHud(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size) {
-    if (!isPlayingInTown() || !online.enabled) {
-        townPresence.lastHudKey = -100;
+void drawTownOnlineHud(Game& game, ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin,
+                       glm::vec2 size) {
+    if (!game.isPlayingInTown() || !game.online.enabled) {
+        game.townPresence.lastHudKey = -100;
         return;
     }
-    drawOnlineLine(*this, list, origin, size);
-    drawNameTags(*this, list, viewProjection, origin, size);
+    drawOnlineLine(game, list, origin, size);
+    drawNameTags(game, list, viewProjection, origin, size);
 }
 
 }  // namespace game

@@ -176,7 +176,7 @@ void drawWorldOverlay(Game& game) {
         game.drawShrineLabels(list, viewProj, origin, size);
         game.drawCaveLabels(WorldLabelContext{list, viewProj, origin, size, hero});
         game.drawCloudTravelHud(list, origin, size, hero, ImGui::GetIO().DeltaTime);
-        game.drawTownOnlineHud(list, viewProj, origin, size);
+        drawTownOnlineHud(game, list, viewProj, origin, size);
         // Then, clipped to the islet portal's screen rectangle while the view hero looks through
         // one, the islet labels, the portal shop prices and the shop labels; then unclipped the
         // training meter's panel.
@@ -190,11 +190,11 @@ void drawWorldOverlay(Game& game) {
                                ImVec2(view.x + (0.5f * r.z + 0.5f) * view.z, view.y + (0.5f - 0.5f * r.y) * view.w),
                                true);
         }
-        game.isleLabels(list, viewProj, origin, size, hero);
-        game.drawPortalShopPrices(list, origin, size, hero);
+        isleLabels(game, list, viewProj, origin, size, hero);
+        drawPortalShopPrices(game, list, origin, size, hero);
         game.drawShopLabels(list, viewProj, origin, size, hero);
         if (clipped) list->PopClipRect();
-        game.drawTrainingDpsPanel(list, origin, size, hero);
+        drawTrainingDpsPanel(game, list, origin, size, hero);
         game.drawPortalLabels(list, viewProj, origin, size, hero);
         game.drawTownPortalHint(list, ImGui::GetFont(), viewProj, origin, size, hero);
         game.drawPetNameLabels(list, viewProj, origin, size, 28.0f);

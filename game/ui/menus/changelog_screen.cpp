@@ -4,17 +4,18 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/menus/changelog.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 
-void Game::drawChangelog(const MenuNav& nav) {
+void drawChangelog(Game& game, const MenuNav& nav) {
     // Read again whenever the interface language has changed since the last read.
-    if (engine::currentLanguage() != menus.changelogLanguage) {
-        menus.changelogLanguage = engine::currentLanguage();
-        menus.changelogLines = loadChangelog(menus.changelogLanguage, "");
+    if (engine::currentLanguage() != game.menus.changelogLanguage) {
+        game.menus.changelogLanguage = engine::currentLanguage();
+        game.menus.changelogLines = loadChangelog(game.menus.changelogLanguage, "");
     }
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -23,13 +24,13 @@ void Game::drawChangelog(const MenuNav& nav) {
     const float w = std::min(W - 120.0f, 820.0f);
 
     menuPanel(w + 140.0f);
-    menus.menuIndex = 0;  // "Wstecz" is the only entry
+    game.menus.menuIndex = 0;  // "Wstecz" is the only entry
 
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.06f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(w, H * 0.92f), ImGuiCond_Always);
     ImGui::Begin("##changelog", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("LISTA ZMIAN"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
@@ -43,28 +44,28 @@ void Game::drawChangelog(const MenuNav& nav) {
     ImGui::BeginChild("##changelog_list", ImVec2(w - 20.0f, listHeight), ImGuiChildFlags_None,
                       ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
 
-    float scroll = menus.changelogScroll >= 0.0f ? menus.changelogScroll : ImGui::GetScrollY();
+    float scroll = game.menus.changelogScroll >= 0.0f ? game.menus.changelogScroll : ImGui::GetScrollY();
     const float step = 3.0f * ImGui::GetTextLineHeightWithSpacing();
     const float page = 0.85f * listHeight;
     if (nav.up) scroll -= step;
     if (nav.down) scroll += step;
     if (nav.left) scroll -= page;
     if (nav.right) scroll += page;
-    if (nav.up || nav.down || nav.left || nav.right || menus.changelogScroll >= 0.0f)
+    if (nav.up || nav.down || nav.left || nav.right || game.menus.changelogScroll >= 0.0f)
         ImGui::SetScrollY(std::clamp(scroll, 0.0f, ImGui::GetScrollMaxY()));
-    menus.changelogScroll = -1.0f;
+    game.menus.changelogScroll = -1.0f;
 
     ImGui::PushTextWrapPos(w - 50.0f);
-    if (menus.changelogLines.empty()) {
+    if (game.menus.changelogLines.empty()) {
         ImGui::TextColored(menuErrorColour, "%s",
                            engine::tr("Nie udało się wczytać listy zmian (brak pliku CHANGELOG.md obok gry)."));
     }
-    for (std::size_t i = 0; i < menus.changelogLines.size(); ++i) {
-        const ChangelogLine& line = menus.changelogLines[i];
+    for (std::size_t i = 0; i < game.menus.changelogLines.size(); ++i) {
+        const ChangelogLine& line = game.menus.changelogLines[i];
         switch (line.kind) {
             case kChangelogVersion: {
                 if (i > 0) ImGui::Dummy(ImVec2(0.0f, 14.0f));
-                const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
+                const bool strongPushed = pushInterfaceFont(game.gpu.fontStrong);
                 ImGui::TextColored(menuTitleColour, "%s", line.text.c_str());
                 if (strongPushed) ImGui::PopFont();
                 break;
@@ -89,9 +90,9 @@ void Game::drawChangelog(const MenuNav& nav) {
     ImGui::EndChild();
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    if (menuButton("Wstecz", 0, nav, 340.0f, true) || nav.back) {
-        screen = Screen::Title;
-        menus.menuIndex = 6;  // the title's "Lista zmian"
+    if (game.menuButton("Wstecz", 0, nav, 340.0f, true) || nav.back) {
+        game.screen = Screen::Title;
+        game.menus.menuIndex = 6;  // the title's "Lista zmian"
     }
     ImGui::End();
 }

@@ -12,6 +12,7 @@
 #include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/menu_frame.h"
 
@@ -97,9 +98,9 @@ void leave(Game& game) {
 
 }  // namespace
 
-void Game::friendsScreen(const MenuNav& frameNav) {
-    online.requestReconnect();
-    const std::uint8_t state = online.state;
+void friendsScreen(Game& game, const MenuNav& frameNav) {
+    game.online.requestReconnect();
+    const std::uint8_t state = game.online.state;
 
     background();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -107,35 +108,35 @@ void Game::friendsScreen(const MenuNav& frameNav) {
     ImGui::SetNextWindowSize(ImVec2(600.0f, display.y * 0.92f), ImGuiCond_Always);
     ImGui::Begin("##friends", nullptr, kMenuWindowFlags);
     // The heading font: the title font would not fit the column.
-    const bool titleFont = pushInterfaceFont(gpu.fontHeading);
+    const bool titleFont = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(kFriendsGold, "%s", engine::tr("ZNAJOMI I GRA PRZEZ INTERNET"));
     if (titleFont) ImGui::PopFont();
 
     // Keys typed into a field on the last frame were the field's: no move, no confirm, no Back.
-    const bool typedBefore = menus.friendsTyping;
+    const bool typedBefore = game.menus.friendsTyping;
     const MenuNav nav = typedBefore ? MenuNav{} : frameNav;
-    menus.friendsTyping = false;
-    menuCursor(nav, menus.friendsEntries);
+    game.menus.friendsTyping = false;
+    game.menuCursor(nav, game.menus.friendsEntries);
     int items = 0;
     std::optional<FriendEntry> selected;
 
-    const bool storedProfile = online.profile.isComplete();
+    const bool storedProfile = game.online.profile.isComplete();
     if (state == online_state::NoProfile && !storedProfile) {
-        profileCreation(*this, nav, !typedBefore, items);
+        profileCreation(game, nav, !typedBefore, items);
     } else if (state == online_state::RetryWait) {
         wrapped(kFriendsRed, engine::tr("Brak połączenia z serwerem gry. Sprawdź internet."));
-        if (menuButton("Spróbuj ponownie", items++, nav, 520.0f, true)) online.requestReconnect();
+        if (game.menuButton("Spróbuj ponownie", items++, nav, 520.0f, true)) game.online.requestReconnect();
     } else if (state == online_state::Refused) {
         wrapped(kFriendsRed, engine::tr("Serwer gry ma nowszą wersję. Zaktualizuj grę."));
     } else if (state == online_state::LoggedIn) {
-        ownProfileAndAdding(*this, nav, items);
-        selected = drawFriendsList(*this, nav, items);
-        if (netSession.netMode == NetMode::Host && netSession.relayMode) {
+        ownProfileAndAdding(game, nav, items);
+        selected = drawFriendsList(game, nav, items);
+        if (game.netSession.netMode == NetMode::Host && game.netSession.relayMode) {
             wrapped(kFriendsGreen, engine::tr("Masz otwarty pokój: zaproszony znajomy dołączy do niego."));
-            if (menuButton("Wróć do pokoju", items++, nav, 520.0f, true)) {
-                screen = Screen::Lobby;
-                menus.menuIndex = 0;
-                menus.friendsEntries = items;
+            if (game.menuButton("Wróć do pokoju", items++, nav, 520.0f, true)) {
+                game.screen = Screen::Lobby;
+                game.menus.menuIndex = 0;
+                game.menus.friendsEntries = items;
                 ImGui::End();
                 return;
             }
@@ -145,18 +146,18 @@ void Game::friendsScreen(const MenuNav& frameNav) {
         wrapped(kFriendsGrey, engine::tr("Łączę z serwerem gry..."));
     }
 
-    if (online.noticeTimer > 0.0f)
-        wrapped(online.noticeIsError ? kFriendsRed : kFriendsGreen, online.notice.c_str());
-    else if (netSession.netStatusTimer > 0.0f)
-        wrapped(kFriendsGreen, netSession.netStatus.c_str());
+    if (game.online.noticeTimer > 0.0f)
+        wrapped(game.online.noticeIsError ? kFriendsRed : kFriendsGreen, game.online.notice.c_str());
+    else if (game.netSession.netStatusTimer > 0.0f)
+        wrapped(kFriendsGreen, game.netSession.netStatus.c_str());
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    const bool back = menuButton("Wstecz", items++, nav, 520.0f, true) || nav.back;
-    menus.friendsEntries = items;
+    const bool back = game.menuButton("Wstecz", items++, nav, 520.0f, true) || nav.back;
+    game.menus.friendsEntries = items;
     ImGui::End();
 
-    if (state == online_state::LoggedIn) drawFriendProfilePanel(*this, selected ? &*selected : nullptr);
-    if (back) leave(*this);
+    if (state == online_state::LoggedIn) drawFriendProfilePanel(game, selected ? &*selected : nullptr);
+    if (back) leave(game);
 }
 
 }  // namespace game

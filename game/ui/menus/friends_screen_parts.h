@@ -1,5 +1,5 @@
 #pragma once
-// The friends screen's parts, drawn by Game::friendsScreen.
+// The friends screen's parts, drawn by friendsScreen.
 #include <optional>
 
 #include "game/core/game.h"

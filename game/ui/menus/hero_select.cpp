@@ -7,6 +7,7 @@
 #include "game/core/game.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/menus/hero_select.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/widgets/hud_widgets.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -73,20 +74,20 @@ StartPress startPressAction(bool runSaveExists, bool confirmSet) {
     return confirmSet ? StartPress::AbandonAndStart : StartPress::AskAgain;
 }
 
-void Game::drawHeroScreen(const MenuNav& nav) {
+void drawHeroScreen(Game& game, const MenuNav& nav) {
     // The navigation is the frame's own record, the one every screen is handed.
-    if (!menus.classDetailOpen) {
-        menus.lookEditorOpen = false;
-        drawCharacterSelect(*this, nav);
-    } else if (classUnlocked(progress, menus.menuHeroClass[0])) {
-        drawClassDetail(*this, nav);
+    if (!game.menus.classDetailOpen) {
+        game.menus.lookEditorOpen = false;
+        drawCharacterSelect(game, nav);
+    } else if (classUnlocked(game.progress, game.menus.menuHeroClass[0])) {
+        drawClassDetail(game, nav);
     } else {
-        menus.classDetailOpen = false;
-        menus.lookEditorOpen = false;
-        drawCharacterSelect(*this, nav);
+        game.menus.classDetailOpen = false;
+        game.menus.lookEditorOpen = false;
+        drawCharacterSelect(game, nav);
     }
     // The hero behind the menu wears the chosen class.
-    sim.heroes[0].heroClass = menus.menuHeroClass[0];
+    game.sim.heroes[0].heroClass = game.menus.menuHeroClass[0];
 }
 
 static bool drawCharacterSelect(Game& game, const MenuNav& nav) {

@@ -7,14 +7,15 @@
 #include "game/core/game.h"
 #include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 
-void Game::invitationPopup() {
-    if (!online.enabled || online.invitations.empty() || screen == Screen::Friends) return;
-    const bool inRun = screen == Screen::InRun;
-    const GameInvitation invitation = online.invitations.back();
+void invitationPopup(Game& game) {
+    if (!game.online.enabled || game.online.invitations.empty() || game.screen == Screen::Friends) return;
+    const bool inRun = game.screen == Screen::InRun;
+    const GameInvitation invitation = game.online.invitations.back();
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x - 24.0f, 24.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
@@ -43,13 +44,13 @@ void Game::invitationPopup() {
     }
     ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
     if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
-        online.answerInvitation(invitation.inviterId, true);
-        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        game.online.answerInvitation(invitation.inviterId, true);
+        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
     }
     ImGui::SameLine();
     if (ImGui::Button(engine::tr("Odrzuć"), ImVec2(180.0f, 40.0f))) {
-        online.answerInvitation(invitation.inviterId, false);
-        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        game.online.answerInvitation(invitation.inviterId, false);
+        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
     ImGui::End();
     ImGui::PopStyleVar(2);

@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/online/lockstep/lan_rooms.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -27,9 +28,9 @@ void leaveToHub(Game& game) {
 
 }  // namespace
 
-void Game::lanScreen(const MenuNav& nav) {
-    LanDiscovery& lan = netSession.lan;
-    openLanDiscovery(*this);
+void lanScreen(Game& game, const MenuNav& nav) {
+    LanDiscovery& lan = game.netSession.lan;
+    openLanDiscovery(game);
     // The list may change while it is drawn: the buttons go by this frame's copy.
     const std::vector<LanRoomEntry> rooms = lan.rooms;
     const int roomCount = static_cast<int>(rooms.size());
@@ -37,30 +38,30 @@ void Game::lanScreen(const MenuNav& nav) {
     const int back = roomCount + 2;
 
     beginSidePanel("##mp", kPanelWidth);
-    menuCursor(nav, back + 1);
-    const bool strong = pushInterfaceFont(gpu.fontStrong);
+    game.menuCursor(nav, back + 1);
+    const bool strong = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("GRA LOKALNA (WI-FI)"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Wszystkie komputery muszą być w tej samej sieci (do 4 graczy)."));
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-    if (menuButton("Załóż pokój", 0, nav, kButtonWidth, true)) {
-        hostLanRoomOnFreePort(*this);
+    if (game.menuButton("Załóż pokój", 0, nav, kButtonWidth, true)) {
+        hostLanRoomOnFreePort(game);
         ImGui::End();
         return;
     }
     // A room that could not be opened says why here, where the button was pressed.
-    if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty())
-        wrappedText(menuErrorColour, netSession.netStatus.c_str(), kPanelWidth - 20.0f);
+    if (game.netSession.netStatusTimer > 0.0f && !game.netSession.netStatus.empty())
+        wrappedText(menuErrorColour, game.netSession.netStatus.c_str(), kPanelWidth - 20.0f);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     ImGui::TextColored(menuAccentColour, "%s",
                        engine::tr(rooms.empty() ? "Szukam pokoi w sieci..." : "Pokoje w sieci:"));
     for (int i = 0; i < roomCount; ++i) {
         const LanRoomEntry& room = rooms[static_cast<std::size_t>(i)];
-        if (menuButton(lanRoomLabel(room).c_str(), 1 + i, nav, kButtonWidth, lanRoomJoinable(room))) {
-            joinLanRoomFromScreen(*this, room.address);
+        if (game.menuButton(lanRoomLabel(room).c_str(), 1 + i, nav, kButtonWidth, lanRoomJoinable(room))) {
+            joinLanRoomFromScreen(game, room.address);
             ImGui::End();
             return;
         }
@@ -76,21 +77,21 @@ void Game::lanScreen(const MenuNav& nav) {
     ImGui::SameLine();
     engine::net::Address typed;
     const bool typedOk = lanTypedAddress(lan.addressInput, typed);
-    if (menuButton("Dołącz po IP", joinByAddress, fieldNav, kJoinByAddressWidth, typedOk)) {
-        joinLanRoomFromScreen(*this, typed);
+    if (game.menuButton("Dołącz po IP", joinByAddress, fieldNav, kJoinByAddressWidth, typedOk)) {
+        joinLanRoomFromScreen(game, typed);
         ImGui::End();
         return;
     }
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-    if (menuButton("Wstecz", back, fieldNav, kButtonWidth, true) || fieldNav.back) {
-        leaveToHub(*this);
+    if (game.menuButton("Wstecz", back, fieldNav, kButtonWidth, true) || fieldNav.back) {
+        leaveToHub(game);
         ImGui::End();
         return;
     }
 
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
-    ImGui::TextColored(menuHintColour, engine::tr("Twój adres w sieci: %s"), lanLocalAddress(*this).c_str());
+    ImGui::TextColored(menuHintColour, engine::tr("Twój adres w sieci: %s"), lanLocalAddress(game).c_str());
     char version[160];
     std::snprintf(version, sizeof version, engine::tr("%s (obie gry muszą mieć tę samą wersję)"),
                   versionLabel().c_str());

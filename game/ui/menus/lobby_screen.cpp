@@ -11,6 +11,7 @@
 #include "game/core/version.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/menus/title_screen.h"
@@ -105,26 +106,27 @@ void leaveToHub(Game& game) {
 
 }  // namespace
 
-void Game::lobbyScreen(const MenuNav& nav) {
-    NetSession& session = netSession;
+void lobbyScreen(Game& game, const MenuNav& nav) {
+    NetSession& session = game.netSession;
     const bool host = session.netMode == NetMode::Host;
     const int leaveIndex = host ? 1 : 0;
-    const bool invites = host && session.relayMode && netPlayerCount() < kHeroSlots;
-    const std::vector<FriendEntry> invitable = invites ? lobbyInvitableFriends(online.friends) : std::vector<FriendEntry>{};
+    const bool invites = host && session.relayMode && game.netPlayerCount() < kHeroSlots;
+    const std::vector<FriendEntry> invitable =
+        invites ? lobbyInvitableFriends(game.online.friends) : std::vector<FriendEntry>{};
     // The invite buttons and the friends list follow the way out.
     const int items = leaveIndex + 1 + (invites ? static_cast<int>(invitable.size()) + 1 : 0);
 
     beginSidePanel("##lobby", kPanelWidth);
-    menuCursor(nav, items);
-    heroChoice(*this, nav);
+    game.menuCursor(nav, items);
+    heroChoice(game, nav);
 
-    const bool strong = pushInterfaceFont(gpu.fontStrong);
-    if (session.relayMode && !online.roomName.empty())
-        ImGui::TextColored(menuTitleColour, "%s", std::string(cutUtf8(online.roomName, kServerNameShown)).c_str());
+    const bool strong = pushInterfaceFont(game.gpu.fontStrong);
+    if (session.relayMode && !game.online.roomName.empty())
+        ImGui::TextColored(menuTitleColour, "%s", std::string(cutUtf8(game.online.roomName, kServerNameShown)).c_str());
     else
         ImGui::TextColored(menuTitleColour, "%s", engine::tr(host ? "TWÓJ POKÓJ" : "POKÓJ"));
     if (strong) ImGui::PopFont();
-    subtitle(*this);
+    subtitle(game);
 
     for (int k = 0; k < kHeroSlots; ++k) {
         const std::string& code = session.netSlots[k].buildCode;
@@ -140,15 +142,15 @@ void Game::lobbyScreen(const MenuNav& nav) {
         wrappedText(menuErrorColour, session.netStatus.c_str(), kTextWidth);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-    playerLines(*this);
+    playerLines(game);
     if (!host && !session.netJoined) ImGui::TextColored(menuHintColour, "%s", engine::tr("Łączę z hostem..."));
-    if (session.relayMode) drawOnlineNotice(online, kTextWidth);
+    if (session.relayMode) drawOnlineNotice(game.online, kTextWidth);
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
     if (host) {
-        const bool enough = netPlayerCount() >= 2;
-        if (menuButton(enough ? "Rozpocznij wyprawę" : "Czekam na graczy...", 0, nav, kButtonWidth, enough)) {
-            startNetRun();
+        const bool enough = game.netPlayerCount() >= 2;
+        if (game.menuButton(enough ? "Rozpocznij wyprawę" : "Czekam na graczy...", 0, nav, kButtonWidth, enough)) {
+            game.startNetRun();
             ImGui::End();
             return;
         }
@@ -157,14 +159,14 @@ void Game::lobbyScreen(const MenuNav& nav) {
             menuHintColour, "%s",
             engine::tr(session.netRunActive ? "Host jest jeszcze w grze..." : "Czekam, aż host rozpocznie..."));
     }
-    if (menuButton("Wyjdź z pokoju", leaveIndex, nav, kButtonWidth, true) || nav.back) {
-        leaveToHub(*this);
+    if (game.menuButton("Wyjdź z pokoju", leaveIndex, nav, kButtonWidth, true) || nav.back) {
+        leaveToHub(game);
         ImGui::End();
         return;
     }
     if (invites) {
-        inviteFriends(*this, nav, invitable, leaveIndex + 1);
-        if (screen != Screen::Lobby) {
+        inviteFriends(game, nav, invitable, leaveIndex + 1);
+        if (game.screen != Screen::Lobby) {
             ImGui::End();
             return;
         }

@@ -1,6 +1,7 @@
 // The multiplayer hub, the ways to play together, and the block that tells the online screens
 // how the connection to the game server stands.
 #include "game/ui/menus/multiplayer_hub.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
@@ -49,54 +50,54 @@ bool drawServerConnectionState(Game& game, const MenuNav& nav, int& index, float
     return false;
 }
 
-void Game::drawMultiplayerHub(const MenuNav& nav) {
+void drawMultiplayerHub(Game& game, const MenuNav& nav) {
     constexpr float kButtonWidth = 520.0f;
     beginSidePanel("##mphub", 560.0f);
-    menuCursor(nav, 6);
+    game.menuCursor(nav, 6);
 
-    const bool strong = pushInterfaceFont(gpu.fontStrong);
+    const bool strong = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("MULTIPLAYER"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Wspólna wyprawa dla 2-4 graczy."));
     ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-    if (menuButton("Wejdź do miasta", 0, nav, kButtonWidth, true)) {
-        startTownRun();
+    if (game.menuButton("Wejdź do miasta", 0, nav, kButtonWidth, true)) {
+        game.startTownRun();
         ImGui::End();
         return;
     }
     hint("Miasto w chmurach: handlarze i gracze z serwera. Portal obok zabierze cię na wyprawę.", 6.0f);
-    if (menuButton("Gra lokalna (Wi-Fi)", 1, nav, kButtonWidth, true)) {
-        screen = Screen::LanGame;
-        menus.menuIndex = 0;
+    if (game.menuButton("Gra lokalna (Wi-Fi)", 1, nav, kButtonWidth, true)) {
+        game.screen = Screen::LanGame;
+        game.menus.menuIndex = 0;
     }
     hint("Komputery w tej samej sieci, bez internetu.", 6.0f);
-    if (menuButton("Lista serwerów", 2, nav, kButtonWidth, true)) {
-        screen = Screen::ServerList;
-        menus.menuIndex = 0;
-        menus.serverListRefresh = 0.0f;  // the first request goes out at once
+    if (game.menuButton("Lista serwerów", 2, nav, kButtonWidth, true)) {
+        game.screen = Screen::ServerList;
+        game.menus.menuIndex = 0;
+        game.menus.serverListRefresh = 0.0f;  // the first request goes out at once
     }
     hint("Dołącz do gry, którą ktoś założył przez internet.", 6.0f);
-    if (menuButton("Załóż serwer", 3, nav, kButtonWidth, true)) {
-        screen = Screen::NewServer;
-        menus.menuIndex = 0;
+    if (game.menuButton("Załóż serwer", 3, nav, kButtonWidth, true)) {
+        game.screen = Screen::NewServer;
+        game.menus.menuIndex = 0;
     }
     hint("Twoja gra przez internet: publiczna albo tylko dla znajomych.", 6.0f);
     // Waiting game invitations and incoming friend requests count here, as on the title screen.
-    const std::int32_t friendNews = friendNewsCount(online);
-    if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 4, nav, kButtonWidth, true)) {
-        screen = Screen::Friends;
-        menus.menuIndex = 0;
+    const std::int32_t friendNews = friendNewsCount(game.online);
+    if (game.menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 4, nav, kButtonWidth, true)) {
+        game.screen = Screen::Friends;
+        game.menus.menuIndex = 0;
     }
     hint("Zaproś znajomych do swojej gry.", 10.0f);
-    if (menuButton("Wstecz", 5, nav, kButtonWidth, true) || nav.back) {
-        screen = Screen::Title;
-        menus.menuIndex = 1;  // the title's "Multiplayer"
+    if (game.menuButton("Wstecz", 5, nav, kButtonWidth, true) || nav.back) {
+        game.screen = Screen::Title;
+        game.menus.menuIndex = 1;  // the title's "Multiplayer"
     }
 
-    if (netSession.netStatusTimer > 0.0f && !netSession.netStatus.empty()) {
+    if (game.netSession.netStatusTimer > 0.0f && !game.netSession.netStatus.empty()) {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
-        wrappedText(menuErrorColour, netSession.netStatus.c_str(), 540.0f);
+        wrappedText(menuErrorColour, game.netSession.netStatus.c_str(), 540.0f);
     }
     ImGui::End();
 }

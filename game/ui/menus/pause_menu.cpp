@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/ui/menus/game_over.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/pause_menu.h"
 #include "game/ui/menus/title_screen.h"
@@ -15,15 +16,15 @@
 
 namespace game {
 
-void Game::drawPauseMenu(const MenuNav& nav) {
+void drawPauseMenu(Game& game, const MenuNav& nav) {
     // The settings and the soundtrack open over the pause menu and return to the entries that
     // opened them (1 and 2).
-    if (menus.settingsOverlay) {
-        drawSettingsScreen(nav);
+    if (game.menus.settingsOverlay) {
+        drawSettingsScreen(game, nav);
         return;
     }
-    if (menus.soundtrackOverlay) {
-        drawSoundtrackScreen(*this, nav);
+    if (game.menus.soundtrackOverlay) {
+        drawSoundtrackScreen(game, nav);
         return;
     }
 
@@ -31,103 +32,105 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     const float W = display.x;
     const float H = display.y;
     dimScreen(170);
-    const bool canSave = canSaveRun();
-    menuCursor(nav, pauseEntryCount(canSave));
+    const bool canSave = game.canSaveRun();
+    game.menuCursor(nav, pauseEntryCount(canSave));
 
     const PauseLayout layout = pauseLayout(W);
-    const bool network = netSession.netMode != NetMode::None;
-    const bool startTown = sim.world.inTown && sim.world.stage == 0;
-    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, isTownRun());
+    const bool network = game.netSession.netMode != NetMode::None;
+    const bool startTown = game.sim.world.inTown && game.sim.world.stage == 0;
+    const PauseLeaveButton leave = pauseLeaveButton(network, startTown, game.isTownRun());
     const int leaveEntry = pauseLeaveEntry(canSave);
     // The second press must follow on the same button: moving away takes the question back.
-    if (menus.menuIndex != leaveEntry || !leave.endsRun) menus.pauseLeaveConfirm = false;
+    if (game.menus.menuIndex != leaveEntry || !leave.endsRun) game.menus.pauseLeaveConfirm = false;
     bool joined[kHeroSlots] = {};
-    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = sim.heroes[slot].joined;
-    menus.inventoryHero = pauseInventoryHero(menus.inventoryHero, network, netSession.localSlot, joined);
+    for (int slot = 0; slot < kHeroSlots; ++slot) joined[slot] = game.sim.heroes[slot].joined;
+    game.menus.inventoryHero = pauseInventoryHero(game.menus.inventoryHero, network, game.netSession.localSlot, joined);
 
     // Centred on the display, but below the hero's panel: the HUD's windows stay bright under the
     // pause, and the menu stands right under that panel's upgrade row.
-    float menuTop = (H - menus.pauseMenuHeight) / 2.0f;
-    if (!frameState.hudRects.localPanel.empty())
-        menuTop = std::min(std::max(menuTop, frameState.hudRects.localPanel.y1 + 12.0f), H - 10.0f - menus.pauseMenuHeight);
+    float menuTop = (H - game.menus.pauseMenuHeight) / 2.0f;
+    if (!game.frameState.hudRects.localPanel.empty())
+        menuTop = std::min(std::max(menuTop, game.frameState.hudRects.localPanel.y1 + 12.0f),
+                           H - 10.0f - game.menus.pauseMenuHeight);
     ImGui::SetNextWindowPos(ImVec2(layout.left, std::max(menuTop, 10.0f)), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(layout.menu, 0.0f), ImGuiCond_Always);
-    const bool windowFontPushed = pushInterfaceFont(gpu.fontBody);
+    const bool windowFontPushed = pushInterfaceFont(game.gpu.fontBody);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(22.0f, 18.0f));
     ImGui::Begin("##pause", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    gpu.uiAtlases.drawWindowFrame(34.0f);
+    game.gpu.uiAtlases.drawWindowFrame(34.0f);
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     centredText(menuTitleColour, engine::tr("PAUZA"));
     if (headingPushed) ImGui::PopFont();
     char line[256];
     // In the town the line names the place, as the HUD's heading does, not the stage number.
-    if (sim.world.inTown)
+    if (game.sim.world.inTown)
         std::snprintf(line, sizeof line, engine::tr("%s   %s   %d zabitych"),
-                      engine::tr(isMarketTown() ? "Miasto" : "Sklep wędrowca"), bestTimeText(sim.runTime).c_str(), sim.kills);
+                      engine::tr(game.isMarketTown() ? "Miasto" : "Sklep wędrowca"),
+                      bestTimeText(game.sim.runTime).c_str(), game.sim.kills);
     else
-        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), sim.world.stage,
-                      bestTimeText(sim.runTime).c_str(), sim.kills);
+        std::snprintf(line, sizeof line, engine::tr("Etap %d   %s   %d zabitych"), game.sim.world.stage,
+                      bestTimeText(game.sim.runTime).c_str(), game.sim.kills);
     centredText(menuHintColour, line);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
     if (network) centredText(menuHintColour, engine::tr("Gra trwa dalej (gra przez sieć)"));
 
-    const bool resume = menuButton("Wznów", 0, nav, 0.0f, true) || nav.back;
+    const bool resume = game.menuButton("Wznów", 0, nav, 0.0f, true) || nav.back;
     // An overlay that opens takes the cursor for its own rows, so the rest of this menu is not
     // drawn this frame: a later button would read that cursor as its own.
-    if (menuButton("Ustawienia", 1, nav, 0.0f, true)) {
+    if (game.menuButton("Ustawienia", 1, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        menus.settingsOverlay = true;
-        menus.settingsSection = -1;
-        menus.menuIndex = 0;
+        game.menus.settingsOverlay = true;
+        game.menus.settingsSection = -1;
+        game.menus.menuIndex = 0;
         return;
     }
-    if (menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
+    if (game.menuButton("Ścieżka dźwiękowa", 2, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        menus.soundtrackOverlay = true;
-        menus.menuIndex = pinnedTrackIndex() + 1;
-        menus.soundtrackScrollTo = pinnedTrackIndex() + 1;
+        game.menus.soundtrackOverlay = true;
+        game.menus.menuIndex = game.pinnedTrackIndex() + 1;
+        game.menus.soundtrackScrollTo = game.pinnedTrackIndex() + 1;
         return;
     }
-    if (canSave && menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
+    if (canSave && game.menuButton("Zapisz i wyjdź do menu", 3, nav, 0.0f, true)) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
         // A failed save must not lose the run: the pause stays open with an error line.
-        if (!saveRunAndQuit()) runSaveState.runSaveMessage = engine::tr(kPauseSaveFailedText);
+        if (!game.saveRunAndQuit()) game.runSaveState.runSaveMessage = engine::tr(kPauseSaveFailedText);
         return;
     }
-    const char* leaveLabel = menus.pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
-    const bool leavePressed = menuButton(leaveLabel, leaveEntry, nav, 0.0f, true);
-    if (leavePressed && leave.endsRun && !menus.pauseLeaveConfirm) {
+    const char* leaveLabel = game.menus.pauseLeaveConfirm ? kPauseLeaveConfirmLabel : leave.label;
+    const bool leavePressed = game.menuButton(leaveLabel, leaveEntry, nav, 0.0f, true);
+    if (leavePressed && leave.endsRun && !game.menus.pauseLeaveConfirm) {
         // Losing a run takes a second press; the line under the menu says what goes with it.
-        menus.pauseLeaveConfirm = true;
-        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        game.menus.pauseLeaveConfirm = true;
+        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     } else if (leavePressed) {
         ImGui::End();
         if (windowFontPushed) ImGui::PopFont();
-        runSaveState.runSaveMessage.clear();
-        menus.pauseLeaveConfirm = false;
+        game.runSaveState.runSaveMessage.clear();
+        game.menus.pauseLeaveConfirm = false;
         if (leave.action == PauseLeaveAction::EndRunToTown) {
-            endRunToTown();
+            game.endRunToTown();
         } else {
-            endRun();
-            leaveRoom(nullptr);
-            setScreen(Screen::Title);
+            game.endRun();
+            game.leaveRoom(nullptr);
+            game.setScreen(Screen::Title);
         }
         return;
     }
 
     ImGui::PushTextWrapPos(layout.menu - 40.0f);
     // During a run the run-save message holds only a failed save and quit.
-    if (!runSaveState.runSaveMessage.empty()) {
-        ImGui::TextColored(menuErrorColour, "%s", runSaveState.runSaveMessage.c_str());
+    if (!game.runSaveState.runSaveMessage.empty()) {
+        ImGui::TextColored(menuErrorColour, "%s", game.runSaveState.runSaveMessage.c_str());
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
     }
-    if (menus.pauseLeaveConfirm) {
-        const HeroState& hero = sim.heroes[menus.inventoryHero];
+    if (game.menus.pauseLeaveConfirm) {
+        const HeroState& hero = game.sim.heroes[game.menus.inventoryHero];
         ImGui::TextColored(menuErrorColour, engine::tr(kPauseLeaveLossText), hero.level, hero.gold);
         ImGui::Dummy(ImVec2(0.0f, 4.0f));
     }
@@ -140,24 +143,24 @@ void Game::drawPauseMenu(const MenuNav& nav) {
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    menus.pauseMenuHeight = ImGui::GetWindowHeight();
+    game.menus.pauseMenuHeight = ImGui::GetWindowHeight();
     ImGui::End();
     if (windowFontPushed) ImGui::PopFont();
 
-    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
+    const bool bodyPushed = pushInterfaceFont(game.gpu.fontBody);
     float panelHeight = std::min(H - 40.0f, 660.0f);
     float top = (H - panelHeight) / 2.0f;
     // The panels start below the top bar and the gold, which stand over their tops otherwise.
-    const float hudBottom = std::max(frameState.hudRects.topBar.y1, frameState.hudRects.gold.y1);
+    const float hudBottom = std::max(game.frameState.hudRects.topBar.y1, game.frameState.hudRects.gold.y1);
     if (hudBottom > 0.0f && top < hudBottom + 8.0f) {
         top = hudBottom + 8.0f;
         panelHeight = std::min(panelHeight, H - 20.0f - top);
     }
     const float inventoryLeft = layout.left + layout.menu + 16.0f;
     const float inventoryWidth = layout.row - layout.menu - layout.statistics - 32.0f;
-    drawInventory(*this, menus.inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight),
+    drawInventory(game, game.menus.inventoryHero, glm::vec2(inventoryLeft, top), glm::vec2(inventoryWidth, panelHeight),
                   nav.left != 0, nav.right != 0);
-    drawStatistics(*this, menus.inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
+    drawStatistics(game, game.menus.inventoryHero, glm::vec2(inventoryLeft + inventoryWidth + 16.0f, top),
                    glm::vec2(layout.statistics, panelHeight));
     if (bodyPushed) ImGui::PopFont();
 
@@ -165,14 +168,15 @@ void Game::drawPauseMenu(const MenuNav& nav) {
         if (!network) {
             // The mode the pause interrupted comes back, a level-up choice included; a use
             // press made while paused is dropped.
-            sim.simMode = sim.pausedSimMode;
-            std::fill(std::begin(commandLatch.usePressed), std::end(commandLatch.usePressed), std::uint8_t{0});
+            game.sim.simMode = game.sim.pausedSimMode;
+            std::fill(std::begin(game.commandLatch.usePressed), std::end(game.commandLatch.usePressed),
+                      std::uint8_t{0});
         } else {
-            netSession.netMenuOpen = false;
+            game.netSession.netMenuOpen = false;
         }
-        menus.menuIndex = 0;
-        runSaveState.runSaveMessage.clear();
-        menus.pauseLeaveConfirm = false;
+        game.menus.menuIndex = 0;
+        game.runSaveState.runSaveMessage.clear();
+        game.menus.pauseLeaveConfirm = false;
     }
 }
 

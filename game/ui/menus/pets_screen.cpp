@@ -6,6 +6,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/pets_screen.h"
 #include "game/ui/menus/title_screen.h"
@@ -99,25 +100,26 @@ void upgradeColumn(Game& game, const MenuNav& nav, int first, int last, float x)
 
 }  // namespace
 
-void Game::drawPetsScreen(const MenuNav& nav) {
-    if (menus.petLookEditorOpen) {
-        drawDogLookEditor(*this, nav);
+void drawPetsScreen(Game& game, const MenuNav& nav) {
+    if (game.menus.petLookEditorOpen) {
+        drawDogLookEditor(game, nav);
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float H = display.y;
 
     menuPanel(640.0f);
-    menuCursor(nav, kPetsEntryCount);
-    if (const int moved = petsColumnMove(menus.menuIndex, nav.left != 0, nav.right != 0); moved != menus.menuIndex) {
-        menus.menuIndex = moved;
-        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+    game.menuCursor(nav, kPetsEntryCount);
+    if (const int moved = petsColumnMove(game.menus.menuIndex, nav.left != 0, nav.right != 0);
+        moved != game.menus.menuIndex) {
+        game.menus.menuIndex = moved;
+        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.05f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(620.0f, H * 0.93f), ImGuiCond_Always);
     ImGui::Begin("##pets", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZWIERZAKI"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 dividerAt = ImGui::GetCursorScreenPos();
@@ -131,24 +133,24 @@ void Game::drawPetsScreen(const MenuNav& nav) {
 
     // The dog or no dog: the chosen one is marked; choosing the other saves and shows it at once.
     char label[96];
-    const bool dogOn = progress.petEnabled;
+    const bool dogOn = game.progress.petEnabled;
     std::snprintf(label, sizeof label, dogOn ? engine::tr("%s (wybrany)") : "%s", engine::tr("Pies"));
-    const bool pickDog = menuButton(label, 0, nav, 270.0f, true);
+    const bool pickDog = game.menuButton(label, 0, nav, 270.0f, true);
     ImGui::SameLine(0.0f, 20.0f);
     std::snprintf(label, sizeof label, dogOn ? "%s" : engine::tr("%s (wybrany)"), engine::tr("Bez zwierzaka"));
-    const bool pickNone = menuButton(label, 1, nav, 270.0f, true);
+    const bool pickNone = game.menuButton(label, 1, nav, 270.0f, true);
     if ((pickDog && !dogOn) || (pickNone && dogOn)) {
-        progress.petEnabled = pickDog;
-        progress.save();
-        loadDogFromProgress();
+        game.progress.petEnabled = pickDog;
+        game.progress.save();
+        game.loadDogFromProgress();
     }
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Więcej zwierzaków wkrótce."));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
-    const std::int32_t level = progress.petLevel;
-    bool strong = pushInterfaceFont(gpu.fontStrong);
-    if (!progress.petName.empty())
-        ImGui::TextColored(menuTitleColour, engine::tr("%s (pies): poziom %d"), progress.petName.c_str(), level);
+    const std::int32_t level = game.progress.petLevel;
+    bool strong = pushInterfaceFont(game.gpu.fontStrong);
+    if (!game.progress.petName.empty())
+        ImGui::TextColored(menuTitleColour, engine::tr("%s (pies): poziom %d"), game.progress.petName.c_str(), level);
     else
         ImGui::TextColored(menuTitleColour, engine::tr("Pies: poziom %d"), level);
     if (strong) ImGui::PopFont();
@@ -156,9 +158,9 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     if (level < kPetMaxLevel) {
         const std::int32_t need = petXpNeed(level);
         const float fraction =
-            std::clamp(static_cast<float>(progress.petXp) / static_cast<float>(std::max(need, 1)), 0.0f, 1.0f);
+            std::clamp(static_cast<float>(game.progress.petXp) / static_cast<float>(std::max(need, 1)), 0.0f, 1.0f);
         char text[32];
-        std::snprintf(text, sizeof text, "%d / %d", progress.petXp, need);
+        std::snprintf(text, sizeof text, "%d / %d", game.progress.petXp, need);
         ImGui::PushStyleColor(ImGuiCol_PlotHistogram, ImVec4(0.45f, 0.85f, 0.8f, 1.0f));
         ImGui::ProgressBar(fraction, ImVec2(560.0f, 0.0f), text);
         ImGui::PopStyleColor();
@@ -170,8 +172,8 @@ void Game::drawPetsScreen(const MenuNav& nav) {
         ImGui::TextColored(menuHintColour, engine::tr("(następna na poziomie %d)"), next);
     }
 
-    const std::int32_t points = petFreeTalentPoints(progress);
-    strong = pushInterfaceFont(gpu.fontStrong);
+    const std::int32_t points = petFreeTalentPoints(game.progress);
+    strong = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(points > 0 ? menuTitleColour : menuHintColour, engine::tr("Punkty psa: %d"), points);
     if (strong) ImGui::PopFont();
     ImGui::SameLine(0.0f, 12.0f);
@@ -181,29 +183,29 @@ void Game::drawPetsScreen(const MenuNav& nav) {
     // Two columns: the dog's own talents left, the perks for the hero right.
     const ImVec2 origin = ImGui::GetCursorPos();
     ImGui::TextColored(kHeaderColour, "%s", engine::tr("Ulepszenia psa"));
-    upgradeColumn(*this, nav, 2, 7, origin.x);
+    upgradeColumn(game, nav, 2, 7, origin.x);
     const float leftBottom = ImGui::GetCursorPosY();
     ImGui::SetCursorPos(ImVec2(origin.x + 285.0f, origin.y));
     ImGui::TextColored(kHeaderColour, "%s", engine::tr("Bonusy dla ciebie"));
-    upgradeColumn(*this, nav, 8, 11, origin.x + 285.0f);
+    upgradeColumn(game, nav, 8, 11, origin.x + 285.0f);
     const float rightBottom = ImGui::GetCursorPosY();
     ImGui::SetCursorPos(ImVec2(origin.x, std::max(leftBottom, rightBottom)));
 
-    if (menuButton("Wygląd psa", 12, nav, 275.0f, true)) {
-        menus.petLookEditorOpen = true;
-        menus.menuIndex = 1;
+    if (game.menuButton("Wygląd psa", 12, nav, 275.0f, true)) {
+        game.menus.petLookEditorOpen = true;
+        game.menus.menuIndex = 1;
     }
     ImGui::SameLine(0.0f, 10.0f);
-    const bool back = menuButton("Wstecz", 13, nav, 275.0f, true) || nav.back;
+    const bool back = game.menuButton("Wstecz", 13, nav, 275.0f, true) || nav.back;
     if (back) {
-        screen = Screen::Title;
-        menus.menuIndex = 4;
+        game.screen = Screen::Title;
+        game.menus.menuIndex = 4;
     }
     ImGui::End();
 
-    if (!back && !menus.petLookEditorOpen && menus.menuIndex >= kDogUpgradeFirstEntry &&
-        menus.menuIndex < kDogUpgradeFirstEntry + kDogUpgradeEntryCount)
-        drawUpgradeInfo(*this, menus.menuIndex);
+    if (!back && !game.menus.petLookEditorOpen && game.menus.menuIndex >= kDogUpgradeFirstEntry &&
+        game.menus.menuIndex < kDogUpgradeFirstEntry + kDogUpgradeEntryCount)
+        drawUpgradeInfo(game, game.menus.menuIndex);
 }
 
 }  // namespace game

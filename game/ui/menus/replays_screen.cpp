@@ -1,5 +1,6 @@
 // The replays screen: the replays of this computer, and the way to the server's view.
 #include "game/ui/menus/replays_screen.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +54,7 @@ float replayListHeight(float below) {
     return std::max(120.0f, bottom - ImGui::GetCursorPosY() - below);
 }
 
-void Game::drawReplaysScreen(const MenuNav& nav) {
+void drawReplaysScreen(Game& game, const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float W = std::min(display.x - 100.0f, 860.0f);
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(W + 120.0f, display.y),
@@ -67,40 +68,40 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
                                    ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
     ImGui::Begin("##replays", nullptr, flags);
 
-    const bool titlePushed = pushInterfaceFont(gpu.fontHeading);
+    const bool titlePushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("POWTÓRKI"));
     if (titlePushed) ImGui::PopFont();
 
-    if (menus.replayServerView && menus.devUnlocked) {
-        drawServerReplays(*this, nav, W);
+    if (game.menus.replayServerView && game.menus.devUnlocked) {
+        drawServerReplays(game, nav, W);
         ImGui::End();
         return;
     }
-    menus.replayServerView = false;
+    game.menus.replayServerView = false;
 
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Ostatnie wyprawy z tego komputera. Powtórkę da się obejrzeć tylko w tej samej "
                                   "wersji gry."));
-    if (!replays.replayListError.empty()) ImGui::TextColored(menuErrorColour, "%s", replays.replayListError.c_str());
+    if (!game.replays.replayListError.empty())
+        ImGui::TextColored(menuErrorColour, "%s", game.replays.replayListError.c_str());
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-    const int n = static_cast<int>(replays.replayList.size());
-    menuCursor(nav, n + (menus.devUnlocked ? 2 : 1));
+    const int n = static_cast<int>(game.replays.replayList.size());
+    game.menuCursor(nav, n + (game.menus.devUnlocked ? 2 : 1));
 
     // Under the list: a 6 px gap and the row of buttons.
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     ImGui::BeginChild("##replay_list", ImVec2(W - 20.0f, replayListHeight(2.0f * spacing + 6.0f + kMenuButtonHeight)),
-                      ImGuiChildFlags_None,
-                      ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
-    if (menus.replayListScroll >= 0.0f) ImGui::SetScrollY(menus.replayListScroll);
-    menus.replayListScroll = -1.0f;
+                      ImGuiChildFlags_None, ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus);
+    if (game.menus.replayListScroll >= 0.0f) ImGui::SetScrollY(game.menus.replayListScroll);
+    game.menus.replayListScroll = -1.0f;
     if (n == 0)
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Brak powtórek. Zagraj wyprawę, a pojawi się tutaj."));
     int opened = -1;
     for (int i = 0; i < n; ++i) {
-        const RunSetup& setup = replays.replayList[i].setup;
-        const bool playable = replays.replayList[i].playable;
-        const bool selected = menus.menuIndex == i;
+        const RunSetup& setup = game.replays.replayList[i].setup;
+        const bool playable = game.replays.replayList[i].playable;
+        const bool selected = game.menus.menuIndex == i;
         const std::string label = localReplayRowText(setup) + "##r" + std::to_string(i);
 
         ImGui::PushStyleColor(ImGuiCol_Text, replayRowColour(selected, playable));
@@ -109,41 +110,41 @@ void Game::drawReplaysScreen(const MenuNav& nav) {
         if (selected && (nav.up || nav.down)) ImGui::SetScrollHereY(0.5f);
         if (!playable && ImGui::IsItemHovered()) ImGui::SetTooltip(engine::tr("Wersja %s"), setup.version.c_str());
 
-        if (clicked) menus.menuIndex = i;
+        if (clicked) game.menus.menuIndex = i;
         const bool doubleClicked = clicked && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         if (opened < 0 && (doubleClicked || (clicked && playable) || (selected && nav.confirm))) opened = i;
     }
     ImGui::EndChild();
 
     if (opened >= 0) {
-        replays.replayListError.clear();
+        game.replays.replayListError.clear();
         // A copy: the playback may rebuild the list.
-        const std::string path = replays.replayList[opened].path;
-        if (openReplay(path)) {
-            playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        const std::string path = game.replays.replayList[opened].path;
+        if (game.openReplay(path)) {
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
             ImGui::End();
             return;
         }
-        playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
     }
 
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
-    if (menuButton("Wstecz", n, nav, 300.0f, true) || nav.back) {
-        replays.replayListError.clear();
+    if (game.menuButton("Wstecz", n, nav, 300.0f, true) || nav.back) {
+        game.replays.replayListError.clear();
         // Through setScreen, like every way back to the title: the run save is read again, the
         // menu music comes back and the screens' flags are cleared. The cursor still returns to
         // the title's "Powtórki", not to the saved run.
-        setScreen(Screen::Title);
-        menus.menuIndex = 7;
-        menus.focusRunSave = false;
-    } else if (menus.devUnlocked) {
+        game.setScreen(Screen::Title);
+        game.menus.menuIndex = 7;
+        game.menus.focusRunSave = false;
+    } else if (game.menus.devUnlocked) {
         ImGui::SameLine();
-        if (menuButton("Powtórki graczy (deweloper)", n + 1, nav, 340.0f, true)) {
-            replays.replayListError.clear();
-            menus.replayServerView = true;
-            menus.menuIndex = 0;
-            online.allowReconnect();
-            online.requestReplayList();
+        if (game.menuButton("Powtórki graczy (deweloper)", n + 1, nav, 340.0f, true)) {
+            game.replays.replayListError.clear();
+            game.menus.replayServerView = true;
+            game.menus.menuIndex = 0;
+            game.online.allowReconnect();
+            game.online.requestReplayList();
         }
     }
     ImGui::End();

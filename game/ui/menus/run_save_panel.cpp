@@ -1,6 +1,7 @@
 // The title screen's panel of a saved run (continue or abandon it) and the screen shown while a
 // resumed run is re-simulated.
 #include "game/ui/menus/run_save_panel.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,7 +105,7 @@ bool drawRunSaveMenu(Game& game, const MenuNav& nav, int firstItem, float topY) 
     return false;
 }
 
-void Game::drawResumeScreen() {
+void drawResumeScreen(Game& game) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(8, 6, 14, 255));
 
@@ -115,19 +116,21 @@ void Game::drawResumeScreen() {
                      ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
     // This screen stands in for the whole interface, so nothing has pushed the body font yet.
-    const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
+    const bool bodyPushed = pushInterfaceFont(game.gpu.fontBody);
 
-    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, 0.7f);
+    const bool titlePushed = pushInterfaceFont(game.gpu.fontTitle, 0.7f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("WCZYTYWANIE WYPRAWY"));
     if (titlePushed) ImGui::PopFont();
 
     char line[256];
-    std::snprintf(line, sizeof line, engine::tr("Odtwarzam wyprawę: etap %d, %s"), sim.world.stage,
-                  bestTimeText(sim.runTime).c_str());
+    std::snprintf(line, sizeof line, engine::tr("Odtwarzam wyprawę: etap %d, %s"), game.sim.world.stage,
+                  bestTimeText(game.sim.runTime).c_str());
     ImGui::TextColored(menuTextColour, "%s", line);
 
     ImGui::PushStyleColor(ImGuiCol_PlotHistogram, menuTitleColour);
-    ImGui::ProgressBar(resumeProgressFraction(replays.replayPlayer.stepCounter, runSaveState.resumeTargetSteps), ImVec2(-1.0f, 0.0f));
+    ImGui::ProgressBar(
+        resumeProgressFraction(game.replays.replayPlayer.stepCounter, game.runSaveState.resumeTargetSteps),
+        ImVec2(-1.0f, 0.0f));
     ImGui::PopStyleColor();
 
     ImGui::PushTextWrapPos(0.0f);

@@ -4,6 +4,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/widgets/menu_frame.h"
@@ -11,41 +12,41 @@
 namespace game {
 namespace {}  // namespace
 
-void Game::drawNewServerScreen(const MenuNav& frameNav) {
+void drawNewServerScreen(Game& game, const MenuNav& frameNav) {
     beginSidePanel("##newserver", 600.0f);
     // Keys typed into the name field were the field's: no move, no confirm, no Back.
-    const MenuNav nav = menus.newServerNameActive ? MenuNav{} : frameNav;
-    menus.newServerNameActive = false;
-    menuCursor(nav, menus.newServerEntries);
+    const MenuNav nav = game.menus.newServerNameActive ? MenuNav{} : frameNav;
+    game.menus.newServerNameActive = false;
+    game.menuCursor(nav, game.menus.newServerEntries);
     int i = 0;
 
-    const bool strong = pushInterfaceFont(gpu.fontStrong);
+    const bool strong = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("ZAŁÓŻ SERWER"));
     if (strong) ImGui::PopFont();
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Gra przez internet dla 2-4 graczy. Ty jesteś hostem."));
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-    if (drawServerConnectionState(*this, nav, i, 580.0f)) {
+    if (drawServerConnectionState(game, nav, i, 580.0f)) {
         // Until the player types, an empty name is the default one.
-        if (menus.newServerName[0] == '\0' && !menus.newServerNameEdited) {
-            const std::string name = defaultServerName(online.profile.nick);
-            std::snprintf(menus.newServerName, sizeof menus.newServerName, "%s", name.c_str());
+        if (game.menus.newServerName[0] == '\0' && !game.menus.newServerNameEdited) {
+            const std::string name = defaultServerName(game.online.profile.nick);
+            std::snprintf(game.menus.newServerName, sizeof game.menus.newServerName, "%s", name.c_str());
         }
         ImGui::TextColored(menuHintColour, "%s", engine::tr("Nazwa serwera:"));
         ImGui::SetNextItemWidth(560.0f);
-        if (ImGui::InputText("##sname", menus.newServerName, sizeof menus.newServerName))
-            menus.newServerNameEdited = true;
-        menus.newServerNameActive = ImGui::IsItemActive();
+        if (ImGui::InputText("##sname", game.menus.newServerName, sizeof game.menus.newServerName))
+            game.menus.newServerNameEdited = true;
+        game.menus.newServerNameActive = ImGui::IsItemActive();
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-        const bool friendsOnly = menus.newServerVisibility == 1;
+        const bool friendsOnly = game.menus.newServerVisibility == 1;
         char label[128];
         std::snprintf(label, sizeof label, engine::tr("Kto może dołączyć:  < %s >"),
                       engine::tr(friendsOnly ? "Tylko znajomi" : "Wszyscy (publiczny)"));
-        const bool selected = menus.menuIndex == i;
-        if (menuButton(label, i, nav, 560.0f, true) || (selected && (nav.left || nav.right))) {
-            menus.newServerVisibility = 1 - menus.newServerVisibility;
-            playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        const bool selected = game.menus.menuIndex == i;
+        if (game.menuButton(label, i, nav, 560.0f, true) || (selected && (nav.left || nav.right))) {
+            game.menus.newServerVisibility = 1 - game.menus.newServerVisibility;
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
         }
         wrappedText(menuHintColour,
                     engine::tr(friendsOnly ? "Serwer widzą na liście i mogą do niego dołączyć tylko twoi znajomi."
@@ -53,18 +54,18 @@ void Game::drawNewServerScreen(const MenuNav& frameNav) {
                     580.0f);
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
 
-        if (menuButton("Załóż serwer", i + 1, nav, 560.0f, menus.newServerName[0] != '\0'))
-            online.createServer(menus.newServerName, menus.newServerVisibility == 1);
+        if (game.menuButton("Załóż serwer", i + 1, nav, 560.0f, game.menus.newServerName[0] != '\0'))
+            game.online.createServer(game.menus.newServerName, game.menus.newServerVisibility == 1);
         i += 2;
     }
 
-    const bool back = menuButton("Wstecz", i, nav, 560.0f, true) || nav.back;
-    drawOnlineNotice(online, 580.0f);
-    menus.newServerEntries = i + 1;
+    const bool back = game.menuButton("Wstecz", i, nav, 560.0f, true) || nav.back;
+    drawOnlineNotice(game.online, 580.0f);
+    game.menus.newServerEntries = i + 1;
     ImGui::End();
-    if (back && screen == Screen::NewServer) {
-        screen = Screen::MultiplayerHub;
-        menus.menuIndex = 3;  // the hub's "Załóż serwer"
+    if (back && game.screen == Screen::NewServer) {
+        game.screen = Screen::MultiplayerHub;
+        game.menus.menuIndex = 3;  // the hub's "Załóż serwer"
     }
 }
 

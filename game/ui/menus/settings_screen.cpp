@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/settings_rows.h"
 #include "game/ui/menus/settings_rules.h"
 #include "game/ui/widgets/hud_widgets.h"
@@ -92,8 +93,8 @@ void drawSection(Game& game, const MenuNav& frameNav) {
     ImGui::TextColored(menuHintColour, "%s", engine::tr("Strzałki w lewo / prawo zmieniają wartość"));
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
 
-    const float available = game.menus.settingsOverlay ? overlayHeight(game) - 280.0f
-                                                       : ImGui::GetContentRegionAvail().y - 125.0f;
+    const float available =
+        game.menus.settingsOverlay ? overlayHeight(game) - 280.0f : ImGui::GetContentRegionAvail().y - 125.0f;
     const float extraLines = section == 2 ? 16.5f : 0.0f;
     float pitch = ImGui::GetFrameHeightWithSpacing() + 14.0f;
     float needed = static_cast<float>(n - 1) * pitch + extraLines * ImGui::GetTextLineHeightWithSpacing() + 8.0f;
@@ -151,20 +152,20 @@ void drawSection(Game& game, const MenuNav& frameNav) {
 
 }  // namespace
 
-void Game::drawSettingsScreen(const MenuNav& nav) {
-    menus.settingsSection = std::clamp(menus.settingsSection, -1, kSettingsSectionCount - 1);
+void drawSettingsScreen(Game& game, const MenuNav& nav) {
+    game.menus.settingsSection = std::clamp(game.menus.settingsSection, -1, kSettingsSectionCount - 1);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
 
     bool open;
-    if (menus.settingsOverlay) {
+    if (game.menus.settingsOverlay) {
         ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(5, 4, 10, 170));
-        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, overlayTop(*this)), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, overlayTop(game)), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
         ImGui::SetNextWindowSize(ImVec2(600.0f, 0.0f), ImGuiCond_Always);
         // Room inside the frame for its corner pieces.
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 22.0f));
         open = ImGui::Begin("##settings", nullptr, kOverlayWindowFlags | ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::PopStyleVar();
-        if (open) gpu.uiAtlases.drawWindowFrame(34.0f);
+        if (open) game.gpu.uiAtlases.drawWindowFrame(34.0f);
     } else {
         menuPanel(620.0f);
         ImGui::SetNextWindowPos(ImVec2(60.0f, display.y * 0.06f), ImGuiCond_Always);
@@ -172,19 +173,20 @@ void Game::drawSettingsScreen(const MenuNav& nav) {
         open = ImGui::Begin("##settings", nullptr, kMenuWindowFlags);
     }
     if (open) {
-        if (menus.settingsSection >= 0) ImGui::TextColored(menuHintColour, "%s", engine::tr("Ustawienia"));
-        const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
-        ImGui::TextColored(menuTitleColour, "%s",
-                           engine::tr(menus.settingsSection < 0 ? "USTAWIENIA" : kSectionTitles[menus.settingsSection]));
+        if (game.menus.settingsSection >= 0) ImGui::TextColored(menuHintColour, "%s", engine::tr("Ustawienia"));
+        const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
+        ImGui::TextColored(
+            menuTitleColour, "%s",
+            engine::tr(game.menus.settingsSection < 0 ? "USTAWIENIA" : kSectionTitles[game.menus.settingsSection]));
         if (headingPushed) ImGui::PopFont();
         const ImVec2 cursor = ImGui::GetCursorScreenPos();
         drawTitleDivider(ImGui::GetWindowDrawList(), ImVec2(cursor.x + 200.0f, cursor.y + 2.0f), 400.0f, 0.8f);
         ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
-        if (menus.settingsSection < 0)
-            drawSectionList(*this, nav);
+        if (game.menus.settingsSection < 0)
+            drawSectionList(game, nav);
         else
-            drawSection(*this, nav);
+            drawSection(game, nav);
     }
     ImGui::End();
 }

@@ -1,6 +1,7 @@
 // The talents screen: the hero level with its progress, the free points, one button per talent
 // with its icon, level pips and cost, the free reset, and the description of the selected entry.
 #include "game/ui/menus/talents_screen.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -91,15 +92,15 @@ bool talentBuyable(const Progress& progress, int talent) {
            progress.freeTalentPoints() >= info.cost;
 }
 
-void Game::drawTalentsScreen(const MenuNav& nav) {
+void drawTalentsScreen(Game& game, const MenuNav& nav) {
     const float H = ImGui::GetIO().DisplaySize.y;
     menuPanel(640.0f);
-    menuCursor(nav, kEntryCount);
+    game.menuCursor(nav, kEntryCount);
     ImGui::SetNextWindowPos(ImVec2(60.0f, H * 0.08f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(620.0f, H * 0.9f), ImGuiCond_Always);
     ImGui::Begin("##shop", nullptr, kMenuWindowFlags);
 
-    const bool headingPushed = pushInterfaceFont(gpu.fontHeading);
+    const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("TALENTY"));
     if (headingPushed) ImGui::PopFont();
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
@@ -112,8 +113,8 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
                                   "talentu. Talenty działają dla wszystkich postaci."));
     ImGui::PopTextWrapPos();
 
-    const HeroLevelProgress hero = progress.heroLevelProgress();
-    const bool strongPushed = pushInterfaceFont(gpu.fontStrong);
+    const HeroLevelProgress hero = game.progress.heroLevelProgress();
+    const bool strongPushed = pushInterfaceFont(game.gpu.fontStrong);
     ImGui::TextColored(menuTitleColour, engine::tr("Poziom postaci: %d"), hero.level);
     if (strongPushed) ImGui::PopFont();
 
@@ -127,40 +128,40 @@ void Game::drawTalentsScreen(const MenuNav& nav) {
     }
     ImGui::ProgressBar(fraction, ImVec2(kColumnWidth, 0.0f), barText);
 
-    const std::int32_t freePoints = progress.freeTalentPoints();
+    const std::int32_t freePoints = game.progress.freeTalentPoints();
     ImGui::TextColored(freePoints > 0 ? menuInfoColour : menuHintColour, engine::tr("Wolne punkty talentów: %d"),
                        freePoints);
     ImGui::Dummy(ImVec2(0.0f, 6.0f));
 
     // Eight blanks leave room for the icon in front of the name.
-    const bool icons = gpu.uiAtlases.icons.id != 0;
+    const bool icons = game.gpu.uiAtlases.icons.id != 0;
     for (int t = 0; t < Progress::kTalentCount; ++t) {
-        const bool enabled = talentBuyable(progress, t);
+        const bool enabled = talentBuyable(game.progress, t);
         const std::string label = std::string(icons ? "        " : "") + engine::tr(kTalentTable[t].name);
-        const bool bought = menuButton(label.c_str(), t, nav, kColumnWidth, enabled);
-        decorateTalentButton(*this, t, enabled);
+        const bool bought = game.menuButton(label.c_str(), t, nav, kColumnWidth, enabled);
+        decorateTalentButton(game, t, enabled);
         if (bought) {
-            progress.talents[static_cast<std::size_t>(t)] += 1;
-            progress.save();
-            playSfx(engine::SfxId::Gem, 0.9f, 1.0f);
-            playSfx(engine::SfxId::LevelUp, 0.5f, 1.2f);
+            game.progress.talents[static_cast<std::size_t>(t)] += 1;
+            game.progress.save();
+            game.playSfx(engine::SfxId::Gem, 0.9f, 1.0f);
+            game.playSfx(engine::SfxId::LevelUp, 0.5f, 1.2f);
         }
     }
 
     ImGui::Dummy(ImVec2(0.0f, 4.0f));
-    if (menuButton("Rozdaj punkty od nowa", kResetEntry, nav, kColumnWidth, talentResetEnabled(progress))) {
-        progress.talents.fill(0);
-        progress.save();
-        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+    if (game.menuButton("Rozdaj punkty od nowa", kResetEntry, nav, kColumnWidth, talentResetEnabled(game.progress))) {
+        game.progress.talents.fill(0);
+        game.progress.save();
+        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
     }
 
-    if (menuButton("Wstecz", kBackEntry, nav, kColumnWidth, true) || nav.back) {
-        screen = Screen::Title;
-        menus.menuIndex = 3;  // the title's "Talenty"
+    if (game.menuButton("Wstecz", kBackEntry, nav, kColumnWidth, true) || nav.back) {
+        game.screen = Screen::Title;
+        game.menus.menuIndex = 3;  // the title's "Talenty"
     } else {
         ImGui::Dummy(ImVec2(0.0f, 8.0f));
         ImGui::Separator();
-        drawDescription(*this);
+        drawDescription(game);
     }
     ImGui::End();
 }

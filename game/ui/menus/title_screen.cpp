@@ -1,6 +1,7 @@
 // The title screen: the main menu with the game's title, the player's level and record, and the
 // update panel when a newer version is known.
 #include "game/ui/menus/title_screen.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include <algorithm>
 #include <string>
@@ -34,7 +35,8 @@ void coloured(const ImVec4& colour, const char* text, bool centred) {
 UpdatePanelView updateViewOf(const Updater& updater) {
     UpdatePanelView view;
     view.state = updater.state();
-    if (view.state == UpdaterState::Idle || view.state == UpdaterState::Checking || view.state == UpdaterState::UpToDate)
+    if (view.state == UpdaterState::Idle || view.state == UpdaterState::Checking ||
+        view.state == UpdaterState::UpToDate)
         return view;
     view.newVersion = updater.newVersion();
     if (view.state == UpdaterState::Downloading) view.progress = updater.progress();
@@ -44,26 +46,27 @@ UpdatePanelView updateViewOf(const Updater& updater) {
 
 }  // namespace
 
-void Game::drawTitleScreen(const MenuNav& nav) {
+void drawTitleScreen(Game& game, const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float H = display.y;
 
-    const UpdatePanelView update = updateViewOf(updater);
+    const UpdatePanelView update = updateViewOf(game.updater);
     const TitleMenuEntries entries =
-        titleMenuEntries(update.state, runSaveState.runSave.exists, runSaveState.runSave.compatible, runSaveState.runSave.corrupt);
-    if (menus.focusRunSave && entries.runSave > 0) menus.menuIndex = entries.base;
-    menus.focusRunSave = false;
-    menuCursor(nav, entries.count());
+        titleMenuEntries(update.state, game.runSaveState.runSave.exists, game.runSaveState.runSave.compatible,
+                         game.runSaveState.runSave.corrupt);
+    if (game.menus.focusRunSave && entries.runSave > 0) game.menus.menuIndex = entries.base;
+    game.menus.focusRunSave = false;
+    game.menuCursor(nav, entries.count());
     // Back first moves the cursor to "Wyjdź"; from there a second Back quits.
     if (nav.back) {
-        if (menus.menuIndex == 8) {
-            progress.save();
-            quitRequest = true;
+        if (game.menus.menuIndex == 8) {
+            game.progress.save();
+            game.quitRequest = true;
         }
-        menus.menuIndex = 8;
+        game.menus.menuIndex = 8;
     }
 
-    const bool emblemLayout = gpu.uiAtlases.emblem.id != 0;
+    const bool emblemLayout = game.gpu.uiAtlases.emblem.id != 0;
     menuPanel(520.0f);
     ImGui::SetNextWindowPos(ImVec2(70.0f, H * (emblemLayout ? 0.04f : 0.14f)), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(470.0f, H * 0.94f), ImGuiCond_Always);
@@ -80,14 +83,14 @@ void Game::drawTitleScreen(const MenuNav& nav) {
         const float height = std::min(std::clamp(H * 0.15f, 90.0f, 170.0f), room - below);
         if (height >= kLeastEmblem) {
             const ImVec2 cursor = ImGui::GetCursorScreenPos();
-            gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
+            game.gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
             ImGui::Dummy(ImVec2(0.0f, height + 4.0f));
         }
     }
     const float belowEmblemFrom = ImGui::GetCursorPosY();
 
     // The game title in the title face; without it in the font of the moment.
-    const bool titlePushed = pushInterfaceFont(gpu.fontTitle, emblemLayout ? 0.62f : 1.0f);
+    const bool titlePushed = pushInterfaceFont(game.gpu.fontTitle, emblemLayout ? 0.62f : 1.0f);
     if (emblemLayout) {
         coloured(menuTitleColour, engine::tr("QUORRAN VESK"), true);
     } else {
@@ -102,73 +105,75 @@ void Game::drawTitleScreen(const MenuNav& nav) {
     drawTitleDivider(list, ImVec2(dividerAt.x + kColumnCentre, dividerAt.y + 12.0f), 300.0f, 1.0f);
     ImGui::Dummy(ImVec2(0.0f, emblemLayout ? 24.0f : 30.0f));
 
-    if (menuButton("Singleplayer", 0, nav, kButtonWidth, true)) {
-        const std::uint8_t heroClass = menus.menuHeroClass[0];
-        if (heroClass >= progress.unlocked.size() || progress.unlocked[heroClass] == 0) menus.menuHeroClass[0] = 0;
-        menus.menuIndex = 0;
-        startTownRun();
-        playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+    if (game.menuButton("Singleplayer", 0, nav, kButtonWidth, true)) {
+        const std::uint8_t heroClass = game.menus.menuHeroClass[0];
+        if (heroClass >= game.progress.unlocked.size() || game.progress.unlocked[heroClass] == 0)
+            game.menus.menuHeroClass[0] = 0;
+        game.menus.menuIndex = 0;
+        game.startTownRun();
+        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
     }
-    if (menuButton("Multiplayer", 1, nav, kButtonWidth, true)) {
-        screen = Screen::MultiplayerHub;
-        menus.menuIndex = 0;
+    if (game.menuButton("Multiplayer", 1, nav, kButtonWidth, true)) {
+        game.screen = Screen::MultiplayerHub;
+        game.menus.menuIndex = 0;
     }
-    const std::int32_t friendNews = friendNewsCount(online);
-    if (menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 2, nav, kButtonWidth, true)) {
-        screen = Screen::Friends;
-        menus.menuIndex = 0;
+    const std::int32_t friendNews = friendNewsCount(game.online);
+    if (game.menuButton(countedLabel("Znajomi", "Znajomi (%d)", friendNews).c_str(), 2, nav, kButtonWidth, true)) {
+        game.screen = Screen::Friends;
+        game.menus.menuIndex = 0;
     }
-    const std::string talents = countedLabel("Talenty", "Talenty (%d)", progress.freeTalentPoints());
-    if (menuButton(talents.c_str(), 3, nav, kButtonWidth, true)) {
-        screen = Screen::Talents;
-        menus.menuIndex = 0;
+    const std::string talents = countedLabel("Talenty", "Talenty (%d)", game.progress.freeTalentPoints());
+    if (game.menuButton(talents.c_str(), 3, nav, kButtonWidth, true)) {
+        game.screen = Screen::Talents;
+        game.menus.menuIndex = 0;
     }
-    const std::string pets = countedLabel("Zwierzaki", "Zwierzaki (%d)", petFreeTalentPoints(progress));
-    if (menuButton(pets.c_str(), 4, nav, kButtonWidth, true)) {
-        screen = Screen::Pets;
-        menus.menuIndex = 0;
+    const std::string pets = countedLabel("Zwierzaki", "Zwierzaki (%d)", petFreeTalentPoints(game.progress));
+    if (game.menuButton(pets.c_str(), 4, nav, kButtonWidth, true)) {
+        game.screen = Screen::Pets;
+        game.menus.menuIndex = 0;
         // The pets screen opens on its own face with no colour picker open.
-        menus.petLookEditorOpen = false;
-        menus.petColourPicker = -1;
-        loadDogFromProgress();
+        game.menus.petLookEditorOpen = false;
+        game.menus.petColourPicker = -1;
+        game.loadDogFromProgress();
     }
-    if (menuButton("Ustawienia", 5, nav, kButtonWidth, true)) {
-        screen = Screen::Settings;
-        menus.settingsSection = -1;  // the section list
-        menus.menuIndex = 0;
+    if (game.menuButton("Ustawienia", 5, nav, kButtonWidth, true)) {
+        game.screen = Screen::Settings;
+        game.menus.settingsSection = -1;  // the section list
+        game.menus.menuIndex = 0;
     }
-    if (menuButton("Lista zmian", 6, nav, kButtonWidth, true)) {
-        screen = Screen::Changelog;
-        menus.menuIndex = 0;
-        menus.changelogScroll = 0.0f;
+    if (game.menuButton("Lista zmian", 6, nav, kButtonWidth, true)) {
+        game.screen = Screen::Changelog;
+        game.menus.menuIndex = 0;
+        game.menus.changelogScroll = 0.0f;
     }
-    if (menuButton("Powtórki", 7, nav, kButtonWidth, true)) {
-        screen = Screen::Replays;
-        menus.menuIndex = 0;
-        menus.replayListScroll = 0.0f;
-        menus.replayServerView = false;
-        refreshReplayList();
+    if (game.menuButton("Powtórki", 7, nav, kButtonWidth, true)) {
+        game.screen = Screen::Replays;
+        game.menus.menuIndex = 0;
+        game.menus.replayListScroll = 0.0f;
+        game.menus.replayServerView = false;
+        game.refreshReplayList();
     }
-    if (menuButton("Wyjdź", 8, nav, kButtonWidth, true)) {
-        progress.save();
-        quitRequest = true;
+    if (game.menuButton("Wyjdź", 8, nav, kButtonWidth, true)) {
+        game.progress.save();
+        game.quitRequest = true;
     }
 
     ImGui::Dummy(ImVec2(0.0f, 20.0f));
-    if (netSession.netStatusTimer > 0.0f) coloured(menuErrorColour, netSession.netStatus.c_str(), false);
-    if (!runSaveState.runSaveMessage.empty()) {
+    if (game.netSession.netStatusTimer > 0.0f) coloured(menuErrorColour, game.netSession.netStatus.c_str(), false);
+    if (!game.runSaveState.runSaveMessage.empty()) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kButtonWidth);
-        ImGui::TextColored(menuTitleColour, "%s", runSaveState.runSaveMessage.c_str());
+        ImGui::TextColored(menuTitleColour, "%s", game.runSaveState.runSaveMessage.c_str());
         ImGui::PopTextWrapPos();
     }
-    ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), progress.heroLevel());
-    if (progress.runs >= 1) {
+    ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), game.progress.heroLevel());
+    if (game.progress.runs >= 1) {
         ImGui::TextColored(menuHintColour, engine::tr("Rekord: %s, etap %d, %d zabitych"),
-                           bestTimeText(progress.bestTime).c_str(), progress.bestStage, progress.bestKills);
+                           bestTimeText(game.progress.bestTime).c_str(), game.progress.bestStage,
+                           game.progress.bestKills);
     }
-    const OnlineProfile& profile = online.profile;
+    const OnlineProfile& profile = game.online.profile;
     if (!profile.id.empty() && !profile.token.empty()) {
-        const bool loggedIn = online.state == online_state::LoggedIn;
+        const bool loggedIn = game.online.state == online_state::LoggedIn;
         ImGui::TextColored(menuHintColour, engine::tr("Profil: %s (%s)"), profile.nick.c_str(),
                            loggedIn ? engine::tr("online") : engine::tr("offline"));
     }
@@ -176,10 +181,10 @@ void Game::drawTitleScreen(const MenuNav& nav) {
                                        ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - belowEmblemFrom);
     ImGui::End();
 
-    if (entries.updatePanel && drawUpdatePanel(*this, nav, update)) updater.downloadAsync();
+    if (entries.updatePanel && drawUpdatePanel(game, nav, update)) game.updater.downloadAsync();
 
     // A resume that has just started draws nothing more of the title.
-    if (entries.runSave > 0 && drawRunSaveMenu(*this, nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
+    if (entries.runSave > 0 && drawRunSaveMenu(game, nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
         return;
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));

@@ -223,9 +223,10 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
 
     // The boss intro's camera may take the shot over; then the house builder's.
     game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
-    game.houseBuildCamera(hero, shot.eye, shot.lookAt, shot.fov, dt);
+    houseBuildCamera(game, hero, shot.eye, shot.lookAt, shot.fov, dt);
 
-    const glm::vec3 shake = cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
+    const glm::vec3 shake =
+        cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);
     shot.eye += shake;
     shot.lookAt += 0.5f * shake;
     return shot;

@@ -3,6 +3,7 @@
 
 #include "engine/files/assets.h"
 #include "game/combat/enemy_table.h"
+#include "game/core/core_helpers.h"
 #include "game/core/game.h"
 #include "game/ui/render/render_helpers.h"
 
@@ -112,16 +113,16 @@ const HeroModelSet& heroModelSet(const Game& game, int heroClass) {
     return game.gpu.heroModelSets[set][c];
 }
 
-void Game::loadLodModels() {
+void loadLodModels(Game& game) {
     // Models are GPU objects: nothing is loaded (or marked as tried) without a context.
     if (SDL_GL_GetCurrentContext() == nullptr) return;
-    if (!progress.settings.heroDetail && !gpu.lowHeroModelsTried) {
-        gpu.lowHeroModelsTried = true;
-        if (!loadHeroModels(1)) SDL_Log("Brak uproszczonych modeli bohaterow, zostaja pelne");
+    if (!game.progress.settings.heroDetail && !game.gpu.lowHeroModelsTried) {
+        game.gpu.lowHeroModelsTried = true;
+        if (!game.loadHeroModels(1)) SDL_Log("Brak uproszczonych modeli bohaterow, zostaja pelne");
     }
-    if (!gpu.lowEnemyModelsTried) {
-        gpu.lowEnemyModelsTried = true;
-        if (!loadEnemyModels(1)) SDL_Log("Brak uproszczonych modeli wrogow, zostaja pelne");
+    if (!game.gpu.lowEnemyModelsTried) {
+        game.gpu.lowEnemyModelsTried = true;
+        if (!game.loadEnemyModels(1)) SDL_Log("Brak uproszczonych modeli wrogow, zostaja pelne");
     }
 }
 

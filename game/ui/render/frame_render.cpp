@@ -119,9 +119,9 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
     markFrameZone(game, 0);
     const glm::ivec4 viewport(0, 0, game.gpu.post.renderSize.x, game.gpu.post.renderSize.y);
     const float fovY = camera.shot.fov * kDegrees;
-    game.renderTransitionPortalView(frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
+    renderTransitionPortalView(game, frame, h, sceneTarget, focus, eye, view, projection, beyond, viewport);
     if (beyond == 0) {
-        game.renderPortalViews(frame, h, eye, view, projection, viewport);
+        renderPortalViews(game, frame, h, eye, view, projection, viewport);
     } else {
         for (std::int32_t& slot : game.frameState.portalViewSlotIds) slot = -1;
     }
@@ -139,10 +139,10 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
     game.frameState.occlusionFadeOn = false;
 
     game.frameState.viewProj = projection * view;
-    game.drawTransitionPortalSurface(eye, beyond, fovY, aspect);
+    drawTransitionPortalSurface(game, eye, beyond, fovY, aspect);
     if (beyond == 0) {
-        game.drawIsletPortalSurfaces(eye, fovY, aspect);
-        game.drawGateSurfaces(eye, fovY, aspect);
+        drawIsletPortalSurfaces(game, eye, fovY, aspect);
+        drawGateSurfaces(game, eye, fovY, aspect);
     }
     markFrameZone(game, 9);
 

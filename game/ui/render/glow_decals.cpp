@@ -46,7 +46,7 @@ void drawGlowDecals(Game& game) {
     drawBossArenaMarkers(game);
     game.drawShrineChallengeRing();
     game.drawLandmarkGlows();
-    game.drawTownGroundRings();
+    drawTownGroundRings(game);
 }
 
 }  // namespace game

@@ -39,7 +39,8 @@ void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
 // Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
 // portal view while the portals setting is below 2.
 bool reducedView(const Game& game) {
-    return game.frameState.activePortalView >= 0 || (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
+    return game.frameState.activePortalView >= 0 ||
+           (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
 }
 
 void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
@@ -126,7 +127,7 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     collectHeroDecals(*this, decals);
     drawGroundDecals(*this, decals);
     drawGlowDecals(*this);
-    drawGateRings();
+    drawGateRings(*this);
     drawPickupGlows();
     drawMarkRings(frameState.renderAlpha);
     decals.clear();
@@ -145,11 +146,11 @@ void Game::drawScene(const engine::FrameInfo&, int viewHero, glm::vec2 target, g
     markFrameZone(*this, 5);
 
     drawTeleporterPillar();
-    drawShopStalls();
+    drawShopStalls(*this);
     drawShrineFallbacks();
     drawCaveDecor(target);
-    drawTransitionPortalFrame(frameState.portalViewSwapped != 0);
-    drawGateFrames();
+    drawTransitionPortalFrame(*this, frameState.portalViewSwapped != 0);
+    drawGateFrames(*this);
     const engine::Shader& skinned = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
     skinned.use();
     skinned.setFloat("uUseTexture", 1.0f);

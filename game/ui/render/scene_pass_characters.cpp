@@ -49,7 +49,8 @@ engine::SkinnedInstance packInstance(const glm::vec3& at, float yaw, float size,
 // Facing, else toward the nearest living hero (the target point without one), else yaw 0. During
 // its intro the boss turns to the camera's chosen side.
 float enemyYaw(const Game& game, const EnemyState& enemy, glm::vec2 at, glm::vec2 target) {
-    if (game.sim.bossIntro.active && game.sim.bossIntro.viewChosen && game.sim.bossId != 0 && enemy.id == game.sim.bossId)
+    if (game.sim.bossIntro.active && game.sim.bossIntro.viewChosen && game.sim.bossId != 0 &&
+        enemy.id == game.sim.bossId)
         return facingYaw(game.sim.bossIntro.viewDir);
     if (enemy.facing.x * enemy.facing.x + enemy.facing.y * enemy.facing.y > 0.0001f) return facingYaw(enemy.facing);
     const std::int32_t hero = game.nearestHero(at, true);
@@ -170,8 +171,9 @@ void drawEnemies(Game& game) {
             const std::vector<engine::SkinnedInstance>& list = game.frameState.enemyInstances[set][kind];
             if (list.empty()) continue;
             const EnemyKindHead& head = models.heads[kind];
-            const glm::vec3 glowColour = isBossKind(static_cast<std::uint8_t>(kind)) ? game.sim.world.lighting.bossGlowColor
-                                                                                     : game.sim.world.lighting.skeletonEyeColor;
+            const glm::vec3 glowColour = isBossKind(static_cast<std::uint8_t>(kind))
+                                             ? game.sim.world.lighting.bossGlowColor
+                                             : game.sim.world.lighting.skeletonEyeColor;
             program.setVec3("uGlowColor", glm::value_ptr(glowColour));
             program.setFloat("uHeadBone", static_cast<float>(head.headNode));
             program.setVec3("uHeadPivot", glm::value_ptr(head.headPosition));
@@ -266,7 +268,9 @@ glm::vec3 heroTint(const Game& game, int slot) {
     return tint;
 }
 
-int nearEnemySet(const Game& game) { return !game.progress.settings.enemyDetail && game.gpu.enemyModelsLoaded[1] ? 1 : 0; }
+int nearEnemySet(const Game& game) {
+    return !game.progress.settings.enemyDetail && game.gpu.enemyModelsLoaded[1] ? 1 : 0;
+}
 
 int farEnemySet(const Game& game) { return game.gpu.enemyModelsLoaded[1] ? 1 : 0; }
 
@@ -299,8 +303,8 @@ void drawSceneCharacters(Game& game, const glm::vec3& eye, glm::vec2 target) {
     skinned.setFloat("uUseTexture", 1.0f);
     skinned.setInt("uAlbedo", 0);
     drawPets(game, game.frameState.renderAlpha);
-    game.drawTownPlayers();
-    game.drawTownNpcs();
+    drawTownPlayers(game);
+    drawTownNpcs(game);
     drawSceneEffects(game, eye, target);
 }
 

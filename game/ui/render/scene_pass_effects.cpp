@@ -232,7 +232,7 @@ void drawParticles(Game& game) {
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), particle.position), glm::vec3(size));
         batch.push_back(engine::Instance{model, glm::vec4(particle.colour, 0.6f)});
     }
-    game.drawPortalSwirl(batch);
+    drawPortalSwirl(game, batch);
     batch.insert(batch.end(), game.frameState.ambientMotes.begin(), game.frameState.ambientMotes.end());
     game.frameState.ambientMotes.clear();
     if (batch.empty()) return;

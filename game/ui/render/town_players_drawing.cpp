@@ -19,14 +19,15 @@ void blendInto(std::vector<glm::mat4>& a, const std::vector<glm::mat4>& b, float
 
 }  // namespace
 
-void Game::drawTownPlayers() {
-    if (!sim.world.inTown || townPresence.players.empty()) return;
-    const engine::Shader& program = gpu.shaders.activeSkinned ? *gpu.shaders.activeSkinned : gpu.shaders.skinned;
+void drawTownPlayers(Game& game) {
+    if (!game.sim.world.inTown || game.townPresence.players.empty()) return;
+    const engine::Shader& program =
+        game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
     program.setFloat("uUseTexture", 1.0f);
     program.setInt("uAlbedo", 0);
-    std::vector<glm::mat4>& scratch = townPresence.scratchPose;
-    for (TownPlayer& player : townPresence.players) {
-        const HeroModelSet& set = heroModelSet(*this, player.hero);
+    std::vector<glm::mat4>& scratch = game.townPresence.scratchPose;
+    for (TownPlayer& player : game.townPresence.players) {
+        const HeroModelSet& set = heroModelSet(game, player.hero);
         const engine::Model& model = set.model;
         // The idle clip stands in for walking at a stroll; the run clip is blended in with speed.
         model.samplePose(set.idleClip, player.animPhase, true, player.pose);
@@ -36,13 +37,13 @@ void Game::drawTownPlayers() {
             model.samplePose(set.jumpClip, player.animPhase, true, scratch);
             blendInto(player.pose, scratch, player.airBlend);
         }
-        float height = groundHeight(player.position);
+        float height = game.groundHeight(player.position);
         if (player.airborne) height += 0.6f * player.airBlend;
-        setLookUniforms(*this, player.hero, player.look);
+        setLookUniforms(game, player.hero, player.look);
         const float scale = (player.fade * 0.65f + 0.35f) * 0.8f;
         const glm::mat4 matrix = engine::modelMatrix(glm::vec3(player.position.x, height, player.position.y),
                                                      player.heading, glm::vec3(scale));
-        drawSkinned(model, matrix, player.pose, glm::vec3(1.0f), 0.0f);
+        game.drawSkinned(model, matrix, player.pose, glm::vec3(1.0f), 0.0f);
         program.setFloat("uRecolor", 0.0f);
     }
 }

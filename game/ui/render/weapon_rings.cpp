@@ -1,5 +1,6 @@
 // The fight's areas on the ground: every ring, zone, scorch and glow is one ground disc.
 #include "game/ui/render/weapon_rings.h"
+#include "game/ui/render/render_helpers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,8 +80,8 @@ void collectGroundZoneRings(const Game& game, std::vector<GroundDecal>& out) {
     for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down || !(hero.whirlTime > 0.0f)) continue;
         const WeaponSlot& slot = hero.weapons[weapon::BloodyWhirlwind];
-        out.push_back({hero.position, whirlReach(areaFactor(hero), slot.level, slot.evolved), {0.9f, 0.25f, 0.2f},
-                       0.35f, 0.9f});
+        out.push_back(
+            {hero.position, whirlReach(areaFactor(hero), slot.level, slot.evolved), {0.9f, 0.25f, 0.2f}, 0.35f, 0.9f});
     }
 }
 
@@ -110,17 +111,21 @@ void collectMarkRings(const Game& game, float alpha, std::vector<GroundDecal>& o
     }
 }
 
+namespace {
+
+void drawGroundZones(Game& game) {
+    std::vector<GroundDecal> decals;
+    collectGroundZoneRings(game, decals);
+    drawGroundDecals(game, decals);
+}
+
+}  // namespace
+
 void Game::drawWeaponAreaRings() {
     std::vector<GroundDecal> decals;
     collectWeaponAreaRings(*this, decals);
     drawGroundDecals(*this, decals);
-    drawGroundZones();
-}
-
-void Game::drawGroundZones() {
-    std::vector<GroundDecal> decals;
-    collectGroundZoneRings(*this, decals);
-    drawGroundDecals(*this, decals);
+    drawGroundZones(*this);
 }
 
 void Game::drawMarkRings(float alpha) {

@@ -2,7 +2,7 @@
 // The fight's areas on the ground, as lists built without OpenGL: the weapon rings (pending
 // meteors, tornadoes, rune mines, dread waves, totems), the ground zones (consecrated ground,
 // smoke, pending hammers, the bloody whirlwind's circle), the scorch marks and the glows under burning enemies. The scene pass
-// draws them through Game::drawWeaponAreaRings, Game::drawGroundZones and Game::drawMarkRings.
+// draws them through Game::drawWeaponAreaRings (with the ground zones) and Game::drawMarkRings.
 #include <vector>
 
 #include "game/ui/render/scene_lists.h"

@@ -1,5 +1,6 @@
 // The screen dispatcher, the dark panels behind menu columns and the font pushes.
 #include "game/ui/widgets/menu_frame.h"
+#include "game/ui/menus/menu_screens.h"
 
 #include "game/core/game.h"
 
@@ -14,22 +15,22 @@ void Game::drawScreen() {
     // Screens whose pages are not in the game yet show their heading and a way back, to the
     // entry that leads to them.
     switch (screen) {
-        case Screen::Title: drawTitleScreen(nav); break;
-        case Screen::HeroSelect: drawHeroScreen(nav); break;
-        case Screen::Talents: drawTalentsScreen(nav); break;
-        case Screen::Pets: drawPetsScreen(nav); break;
-        case Screen::Settings: drawSettingsScreen(nav); break;
-        case Screen::LanGame: lanScreen(nav); break;
-        case Screen::Lobby: lobbyScreen(nav); break;
-        case Screen::Changelog: drawChangelog(nav); break;
-        case Screen::Friends: friendsScreen(nav); break;
-        case Screen::MultiplayerHub: drawMultiplayerHub(nav); break;
-        case Screen::ServerList: drawServerList(nav); break;
-        case Screen::NewServer: drawNewServerScreen(nav); break;
-        case Screen::Replays: drawReplaysScreen(nav); break;
+        case Screen::Title: drawTitleScreen(*this, nav); break;
+        case Screen::HeroSelect: drawHeroScreen(*this, nav); break;
+        case Screen::Talents: drawTalentsScreen(*this, nav); break;
+        case Screen::Pets: drawPetsScreen(*this, nav); break;
+        case Screen::Settings: drawSettingsScreen(*this, nav); break;
+        case Screen::LanGame: lanScreen(*this, nav); break;
+        case Screen::Lobby: lobbyScreen(*this, nav); break;
+        case Screen::Changelog: drawChangelog(*this, nav); break;
+        case Screen::Friends: friendsScreen(*this, nav); break;
+        case Screen::MultiplayerHub: drawMultiplayerHub(*this, nav); break;
+        case Screen::ServerList: drawServerList(*this, nav); break;
+        case Screen::NewServer: drawNewServerScreen(*this, nav); break;
+        case Screen::Replays: drawReplaysScreen(*this, nav); break;
         default: break;
     }
-    invitationPopup();
+    invitationPopup(*this);
 
     if (bodyPushed) ImGui::PopFont();
 }

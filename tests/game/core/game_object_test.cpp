@@ -60,7 +60,8 @@ TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
     EXPECT_EQ(game->sim.world.lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
     EXPECT_EQ(game->sim.world.lighting.moonSize, 0.0011f);
     // The world set aside starts with the same light.
-    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)), 0);
+    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)),
+              0);
 }
 
 TEST(GameDefaults, TheFourRunStreamsStartFromSeedsOneToFour) {
@@ -134,7 +135,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     }
     EXPECT_EQ(game->spawnMultiplier, 1.0f);
     EXPECT_EQ(game->replays.replayPlayer.speed, 1);
-    EXPECT_EQ(game->telemetry.itemSource, "inne");
+    EXPECT_EQ(game->telemetry.run.itemSource, "inne");
     EXPECT_EQ(game->frameState.cameraTuning.topDistance, 22.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topAngle, 55.0f);
     EXPECT_EQ(game->frameState.cameraTuning.topFov, 35.0f);
@@ -196,7 +197,7 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     EXPECT_TRUE(game->netSession.customServer);
     EXPECT_EQ(game->netSession.profileName, "ala");
     EXPECT_TRUE(game->testSwitches.replayTestMode);
-    EXPECT_TRUE(game->sendTelemetry);
+    EXPECT_TRUE(game->telemetry.send);
     EXPECT_TRUE(game->noDrawing);
     EXPECT_TRUE(game->netSession.fixedCommandDelay);
     EXPECT_TRUE(game->testSwitches.dummyTest);

@@ -364,7 +364,7 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     hero.grounded = true;
     hero.verticalSpeed = -3.0f;
     hero.respawnPoint = {10.0f, 20.0f};
-    game->telemetry.open = true;
+    game->telemetry.run.open = true;
     addEnemy({12.0f, 20.0f});     // 2 m away: out to 7 m
     addEnemy({10.0f, 20.0f});     // on the spot: out along +x
     addEnemy({10.0f, 13.5f});     // 6.5 m away: out to 7 m
@@ -386,7 +386,7 @@ TEST_F(HeroDamage, RespawnDropsTheHeroInAndPushesOrdinaryEnemiesOut) {
     EXPECT_FLOAT_EQ(hero.prevHeight, 6.0f);
     EXPECT_FLOAT_EQ(hero.verticalSpeed, 0.0f);
     EXPECT_FALSE(hero.grounded);
-    EXPECT_EQ(game->telemetry.players[0].respawns, 1);
+    EXPECT_EQ(game->telemetry.run.players[0].respawns, 1);
 
     EXPECT_NEAR(game->sim.enemies[0].position.x, 17.0f, 1e-5f);
     EXPECT_NEAR(game->sim.enemies[0].position.y, 20.0f, 1e-5f);
@@ -422,7 +422,7 @@ TEST_F(HeroDamage, RespawnInATeamNamesThePlayerAndRespectsTheEffectCap) {
     game->sim.combatEffects.resize(256);
     respawnHero(*game, 2);
     EXPECT_EQ(game->sim.combatEffects.size(), 256u);
-    EXPECT_EQ(game->telemetry.players[2].respawns, 0);  // the telemetry is not recording
+    EXPECT_EQ(game->telemetry.run.players[2].respawns, 0);  // the telemetry is not recording
     char expected[128];
     std::snprintf(expected, sizeof(expected), engine::tr("Gracz %d wraca do walki! Zostało żyć: %d"), 3, 2);
     EXPECT_EQ(game->frameState.noticeText, expected);

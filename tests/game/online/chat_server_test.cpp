@@ -240,7 +240,7 @@ TEST(ChatLanguage, AutomaticFollowsTheInterfaceAndAChoiceIsItsCode) {
     for (const Case& c : cases) {
         testsupport::LanguageScope scope(c.interface);
         g.progress.settings.chatLanguage = c.chosen;
-        EXPECT_EQ(g.chatTranslationLanguage(), c.code) << c.chosen << " " << c.interface;
+        EXPECT_EQ(chatTranslationLanguage(g), c.code) << c.chosen << " " << c.interface;
     }
 }
 

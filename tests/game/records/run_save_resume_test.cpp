@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -188,14 +188,10 @@ int cardMark(const Game& g, game::LevelUpOffer card) {
     const game::HeroState& hero = g.sim.heroes[0];
     switch (card.kind) {
         case game::level_up::NewWeapon:
-        case game::level_up::WeaponLevel:
-            return hero.weapons[card.index].level;
-        case game::level_up::Evolution:
-            return hero.weapons[card.index].evolved ? 1 : 0;
-        case game::level_up::StatUpgrade:
-            return hero.stats[card.index];
-        default:
-            return -1;
+        case game::level_up::WeaponLevel: return hero.weapons[card.index].level;
+        case game::level_up::Evolution: return hero.weapons[card.index].evolved ? 1 : 0;
+        case game::level_up::StatUpgrade: return hero.stats[card.index];
+        default: return -1;
     }
 }
 
@@ -344,15 +340,15 @@ TEST_F(RunSaveResume, ASaveWithARefusedReplayIdKeepsTheReportsOwnKey) {
     ASSERT_FALSE(save.corrupt);
     game::RunSetup setup = save.setup;
     setup.replayId = "../../zly";
-    const auto tampered = game::buildRunSaveBytes(setup, save.stream, {save.steps, save.stateHash, save.heroLevel,
-                                                                       save.dogLevel, save.dogXp});
+    const auto tampered = game::buildRunSaveBytes(
+        setup, save.stream, {save.steps, save.stateHash, save.heroLevel, save.dogLevel, save.dogXp});
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(tampered.data()), static_cast<std::streamsize>(tampered.size()));
 
     auto g = resumeInNewGame();
     ASSERT_FALSE(g->runSaveState.resuming);
-    ASSERT_TRUE(g->telemetry.open);
-    const std::string key = g->telemetry.runKey;
+    ASSERT_TRUE(g->telemetry.run.open);
+    const std::string key = g->telemetry.run.runKey;
     EXPECT_EQ(key.size(), 16u) << key;
     g->endRun();
     const fs::path reports = game::telemetryFolderPath();

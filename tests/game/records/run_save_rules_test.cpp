@@ -252,7 +252,7 @@ TEST_F(RunSaveRules, AFailedSaveLogsAndKeepsTheRunGoing) {
 TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
     g->replays.replayRecorder.stepCounter = 1234;
     g->replays.replayRecorder.stream = {'S', 'I', 0, 1, 2, 3, 4, 5, 6};
-    g->telemetry.open = true;
+    g->telemetry.run.open = true;
     g->sim.runTime = 75.0f;
     testsupport::LogCapture log;
     ASSERT_TRUE(g->saveRunAndQuit());
@@ -263,8 +263,8 @@ TEST_F(RunSaveRules, SaveAndQuitLeavesTheRunForLaterWithoutEndingIt) {
     EXPECT_FALSE(g->runSaveState.runSavable);
     EXPECT_FALSE(g->replays.replayRecorder.recording);  // no replay of this part of the run
     EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
-    EXPECT_FALSE(g->telemetry.open);
-    EXPECT_EQ(g->progress.runs, 0);  // the run is not over: nothing is granted yet
+    EXPECT_FALSE(g->telemetry.run.open);
+    EXPECT_EQ(g->progress.runs, 0);               // the run is not over: nothing is granted yet
     EXPECT_TRUE(g->runSaveState.runSave.exists);  // the title reads the save back
 }
 

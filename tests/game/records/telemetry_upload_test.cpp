@@ -47,7 +47,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             server.poll();
             g->online.tick(kFrame);
-            g->uploadTelemetry(kFrame);
+            g->telemetry.uploadStep(kFrame);
             server.poll();
         }
     }
@@ -72,13 +72,13 @@ TEST_F(TelemetryUploadTest, SendsTheOldestAfterPruningAndDeletesItOnAcknowledgem
     put("old.tmp", 10, 500);  // never taken
     frames(1);
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(fs::exists(folder / ("r" + std::to_string(100 + i) + ".json"))) << i;
-    EXPECT_EQ(g->telemetryUpload.pendingName, "r105");
+    EXPECT_EQ(g->telemetry.upload.pendingName, "r105");
     EXPECT_TRUE(fs::exists(folder / "old.tmp"));
     ASSERT_TRUE(server.pumpUntil([&] { frames(1); }, [&] { return !chunks().empty(); }));
     EXPECT_EQ(chunks()[0].payload, Payload().str("r105").u16(0).u16(1).raw(testsupport::Bytes(10, 'r')).bytes());
 
     acknowledge("r105");
-    ASSERT_TRUE(server.pumpUntil([&] { frames(1); }, [&] { return g->telemetryUpload.pendingName.empty(); }));
+    ASSERT_TRUE(server.pumpUntil([&] { frames(1); }, [&] { return g->telemetry.upload.pendingName.empty(); }));
     EXPECT_FALSE(fs::exists(folder / "r105.json"));
     EXPECT_TRUE(fs::exists(folder / "r106.json"));
 }
@@ -88,7 +88,7 @@ TEST_F(TelemetryUploadTest, AReplayCopyGoesInChunksAndItsAcknowledgementTakesBot
     put("pabc.qvr", 3600 * 2 + 1, 10);
     put("pabc.json", 5, 1);
     frames(1);
-    ASSERT_EQ(g->telemetryUpload.pendingName, "pabc");
+    ASSERT_EQ(g->telemetry.upload.pendingName, "pabc");
     ASSERT_TRUE(server.pumpUntil([&] { frames(1); }, [&] { return chunks().size() == 3; }));
     const std::vector<testsupport::ReceivedMessage> sent = chunks();
     for (std::uint16_t i = 0; i < 3; ++i) {
@@ -108,14 +108,14 @@ TEST_F(TelemetryUploadTest, HostileAcknowledgementsDeleteNothing) {
     fs::create_directories(pref.gameFolder());
     std::ofstream(pref.gameFolder() / "save.json") << "x";  // one level up
     frames(1);
-    ASSERT_EQ(g->telemetryUpload.pendingName, "aaaa");
+    ASSERT_EQ(g->telemetry.upload.pendingName, "aaaa");
     std::ofstream(folder / "notlisted.json") << "x";  // came after the scan
     for (const char* name : {"../save", "..", "notlisted", "aaaa/../aaaa", ""}) acknowledge(name);
     frames(20);
     EXPECT_TRUE(fs::exists(pref.gameFolder() / "save.json"));
     EXPECT_TRUE(fs::exists(folder / "notlisted.json"));
     EXPECT_TRUE(fs::exists(folder / "aaaa.json"));
-    EXPECT_EQ(g->telemetryUpload.pendingName, "aaaa");
+    EXPECT_EQ(g->telemetry.upload.pendingName, "aaaa");
 }
 
 TEST_F(TelemetryUploadTest, ARunHoldsTheUploadUnlessSendingIsForced) {
@@ -123,9 +123,9 @@ TEST_F(TelemetryUploadTest, ARunHoldsTheUploadUnlessSendingIsForced) {
     put("bbbb.json", 10, 5);
     g->screen = game::Screen::InRun;
     frames(20);
-    EXPECT_EQ(g->telemetryUpload.pendingName, "bbbb");
+    EXPECT_EQ(g->telemetry.upload.pendingName, "bbbb");
     EXPECT_TRUE(chunks().empty());
-    g->sendTelemetry = true;
+    g->telemetry.send = true;
     ASSERT_TRUE(server.pumpUntil([&] { frames(1); }, [&] { return chunks().size() == 1; }));
 }
 
@@ -136,19 +136,19 @@ TEST_F(TelemetryUploadTest, OversizedAndEmptyFilesGoAndTelemetryOffEmptiesTheFol
     put("keep.json", 1500000, 10);
     frames(1);  // the oldest, too large, is deleted
     EXPECT_FALSE(fs::exists(folder / "big.json"));
-    g->telemetryUpload.scanTimer = 0.0f;
+    g->telemetry.upload.scanTimer = 0.0f;
     frames(1);
     EXPECT_FALSE(fs::exists(folder / "empty.json"));
-    g->telemetryUpload.scanTimer = 0.0f;
+    g->telemetry.upload.scanTimer = 0.0f;
     frames(1);
-    EXPECT_EQ(g->telemetryUpload.pendingName, "keep");
+    EXPECT_EQ(g->telemetry.upload.pendingName, "keep");
 
     put("x.qvr", 5, 1);
     g->progress.settings.telemetry = false;
-    g->telemetryUpload.scanTimer = 0.0f;
+    g->telemetry.upload.scanTimer = 0.0f;
     frames(1);  // the pending upload is dropped at once, the files at the scan of the next frame
     frames(1);
-    EXPECT_TRUE(g->telemetryUpload.pendingName.empty());
+    EXPECT_TRUE(g->telemetry.upload.pendingName.empty());
     EXPECT_FALSE(fs::exists(folder / "keep.json"));
     EXPECT_FALSE(fs::exists(folder / "x.qvr"));
 }
@@ -156,9 +156,9 @@ TEST_F(TelemetryUploadTest, OversizedAndEmptyFilesGoAndTelemetryOffEmptiesTheFol
 TEST_F(TelemetryUploadTest, WithoutAConnectionTheFileWaits) {
     put("cccc.json", 10, 5);
     frames(3);
-    EXPECT_TRUE(g->telemetryUpload.pendingName.empty());
+    EXPECT_TRUE(g->telemetry.upload.pendingName.empty());
     EXPECT_TRUE(fs::exists(folder / "cccc.json"));
-    EXPECT_GT(g->telemetryUpload.scanTimer, 50.0f);  // listed again in a minute
+    EXPECT_GT(g->telemetry.upload.scanTimer, 50.0f);  // listed again in a minute
 }
 
 }  // namespace

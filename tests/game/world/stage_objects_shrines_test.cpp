@@ -92,13 +92,13 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
     };
     for (const Case& c : cases) {
         SetUp();
-        game->telemetry.open = true;
+        game->telemetry.run.open = true;
         Shrine& shrine = addShrine(ShrineKind::Blood);
         game::HeroState& hero = join(2, {1.0f, 0.0f}, c.hp, c.maxHp);
         step({2});
         const std::string what = std::to_string(c.hp) + " of " + std::to_string(c.maxHp);
         // A use is counted for the report either way.
-        EXPECT_EQ(game->telemetry.players[2].shrines, 1) << what;
+        EXPECT_EQ(game->telemetry.run.players[2].shrines, 1) << what;
         if (c.pays) {
             EXPECT_FLOAT_EQ(hero.hp, c.hp - 0.25f * c.maxHp) << what;
             EXPECT_EQ(hero.gold, 18) << what;
@@ -106,7 +106,7 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
             EXPECT_EQ(shrine.glow, 1.0f) << what;
             EXPECT_EQ(game->frameState.heroCameras[2].hurtFlash, 0.6f) << what;
             EXPECT_EQ(game->frameState.noticeText, formatted("+%d złota za krew", 18)) << what;
-            EXPECT_EQ(game->telemetry.players[2].goldBySource["Kapliczka krwi"], 18.0) << what;
+            EXPECT_EQ(game->telemetry.run.players[2].goldBySource["Kapliczka krwi"], 18.0) << what;
         } else {
             EXPECT_EQ(hero.hp, c.hp) << what;
             EXPECT_EQ(hero.gold, 0) << what;
@@ -114,7 +114,7 @@ TEST_F(Shrines, BloodShrineRefusesAtCostPlusOneAndPaysAboveIt) {
             EXPECT_EQ(shrine.glow, 0.0f) << what;
             EXPECT_FALSE(shrine.depleted) << what;
             EXPECT_EQ(game->frameState.noticeText, engine::tr("Masz za mało zdrowia")) << what;
-            EXPECT_EQ(game->telemetry.players[2].goldBySource.count("Kapliczka krwi"), 0u) << what;
+            EXPECT_EQ(game->telemetry.run.players[2].goldBySource.count("Kapliczka krwi"), 0u) << what;
         }
         EXPECT_EQ(game->frameState.noticeTimer, 3.0f) << what;
     }

@@ -108,7 +108,7 @@ TEST_F(HouseCollision, FloorsAndRampsCarryFromAStepBelow) {
 }
 
 TEST_F(HouseCollision, WallsPushFromBothSidesAndDoorsLetAWalkerThrough) {
-    set(kWallX, 0, 8, 4, 0x01);  // along x on z line 8, x 4..5
+    set(kWallX, 0, 8, 4, 0x01);   // along x on z line 8, x 4..5
     set(kWallZ, 0, 14, 4, 0x02);  // along z on x line 14, z 4..5
     set(kWallX, 0, 8, 10, 0x11);  // a door on z line 8, x 10..11
     set(kWallX, 0, 8, 12, 0x21);  // a window on z line 8, x 12..13
@@ -126,7 +126,7 @@ TEST_F(HouseCollision, WallsPushFromBothSidesAndDoorsLetAWalkerThrough) {
         {"from the -z side", {4.5f, 7.8f}, 0.12f, {4.5f, 8.0f - m}},
         {"from the +z side", {4.5f, 8.2f}, 0.12f, {4.5f, 8.0f + m}},
         {"from the -x side", {13.9f, 4.5f}, 0.12f, {14.0f - m, 4.5f}},
-        {"past the wall's end, at its corner", {3.8f, 8.1f}, 0.12f, {3.8f, 8.0f} },
+        {"past the wall's end, at its corner", {3.8f, 8.1f}, 0.12f, {3.8f, 8.0f}},
         {"walking through a door", {10.5f, 8.1f}, 0.12f, {10.5f, 8.1f}},
         {"jumping into a door's lintel", {10.5f, 8.1f}, 0.7f, {10.5f, 8.0f + m}},
         {"a window blocks", {12.5f, 8.1f}, 0.12f, {12.5f, 8.0f + m}},
@@ -158,10 +158,10 @@ TEST_F(HouseCollision, RebuildListsTheStairsAndBoxesWhatIsBuilt) {
     EXPECT_EQ(game->sim.houseStairs[1].floor, 1);
     EXPECT_EQ(game->sim.houseMin, glm::ivec2(3, 10));
     EXPECT_EQ(game->sim.houseMax, glm::ivec2(11, 25));
-    EXPECT_TRUE(game->isStairCell(0, 7, 10));
-    EXPECT_FALSE(game->isStairCell(0, 6, 10));
-    EXPECT_FALSE(game->isStairCell(1, 7, 10));
-    EXPECT_TRUE(game->isStairCell(1, 3, 17));
+    EXPECT_TRUE(isStairCell(*game, 0, 7, 10));
+    EXPECT_FALSE(isStairCell(*game, 0, 6, 10));
+    EXPECT_FALSE(isStairCell(*game, 1, 7, 10));
+    EXPECT_TRUE(isStairCell(*game, 1, 3, 17));
     // Far from the box nothing is looked at; the town without its isles has no house at all.
     glm::vec2 moved;
     EXPECT_EQ(collide({30.0f, 30.0f}, 0.45f, g, moved).standTop, PropContact{}.standTop);
@@ -174,9 +174,11 @@ TEST_F(HouseCollision, RebuildListsTheStairsAndBoxesWhatIsBuilt) {
 TEST_F(HouseCollision, AHeroWalksUpTheStairsToTheFirstFloor) {
     std::vector<game::HouseEdit> edits;
     for (int z = 4; z < 22; ++z)
-        for (int x = 8; x < 13; ++x) edits.push_back({0, 0, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z), 1});
+        for (int x = 8; x < 13; ++x)
+            edits.push_back({0, 0, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z), 1});
     for (int z = 14; z < 21; ++z)
-        for (int x = 8; x < 13; ++x) edits.push_back({0, 1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z), 3});
+        for (int x = 8; x < 13; ++x)
+            edits.push_back({0, 1, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(z), 3});
     edits.push_back({3, 0, 10, 10, 1});  // stairs +z from (10, 10) to the first floor at z 14
     for (int x = 8; x < 13; ++x) edits.push_back({1, 1, 21, static_cast<std::uint8_t>(x), 2});  // a wall at the far end
     game->island.loaded = true;

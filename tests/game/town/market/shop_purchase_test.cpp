@@ -101,7 +101,8 @@ TEST_F(ShopPurchase, WhoBuysWhatWhenHeroesReachForGoodsInOneStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        for (std::size_t i = 0; i < c.goods.size(); ++i) game->sim.world.shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
+        for (std::size_t i = 0; i < c.goods.size(); ++i)
+            game->sim.world.shopItems.push_back(itemGood(c.goods[i], rows[i], 10));
         game->sim.heroes[0].position = c.hero0;
         game->sim.heroes[1].position = c.hero1;
         game->sim.heroes[1].down = c.hero1Down;
@@ -109,7 +110,8 @@ TEST_F(ShopPurchase, WhoBuysWhatWhenHeroesReachForGoodsInOneStep) {
         for (std::size_t i = 0; i < c.goods.size(); ++i) {
             const int owner = c.expectedRow[i];
             EXPECT_EQ(game->sim.world.shopItems[i].sold, owner >= 0) << "good " << i;
-            for (int p = 0; p < 2; ++p) EXPECT_EQ(game->sim.heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
+            for (int p = 0; p < 2; ++p)
+                EXPECT_EQ(game->sim.heroes[p].items[rows[i]], owner == p ? 1 : 0) << "good " << i;
         }
     }
 }
@@ -191,7 +193,7 @@ TEST_F(ShopPurchase, TheTreasurePactDrawsTwoLegendaryItemsBeforeTheCurseRoll) {
 }
 
 TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
-    game->telemetry.open = true;
+    game->telemetry.run.open = true;
     game->sim.heroes[0].maxHp = 100.0f;
     game->sim.world.shopItems.push_back(potion({0.0f, 0.0f}, 9, 1));
     ShopItem& good = game->sim.world.shopItems[0];
@@ -212,7 +214,7 @@ TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
     EXPECT_FALSE(good.sold) << "healing stays on sale";
     EXPECT_EQ(good.flash, 1.0f);
     // The telemetry counts the purchase; the hero's own count (the mark-up) counts items only.
-    EXPECT_EQ(game->telemetry.players[0].shopPurchases, 1);
+    EXPECT_EQ(game->telemetry.run.players[0].shopPurchases, 1);
     EXPECT_EQ(game->sim.heroes[0].shopPurchases, 0);
 
     // The hero spring of the square is not bought here at all.
@@ -227,10 +229,10 @@ TEST_F(ShopPurchase, AnIsletPotionIsRefusedAtFullHealthAndHealsOtherwise) {
 // grants no item, so the next item, from loot, names its own; a pact bought is no level-up card
 // and adds nothing to the pacts counted.
 TEST_F(ShopPurchase, TelemetryNamesTheShopOnlyForTheItemItGrantsAndCountsNoPactCard) {
-    game->telemetryRunStart();
-    ASSERT_TRUE(game->telemetry.open);
+    game->telemetry.runStart();
+    ASSERT_TRUE(game->telemetry.run.open);
     const auto lastItemEvent = [&] {
-        const auto& events = game->telemetry.events;
+        const auto& events = game->telemetry.run.events;
         for (auto it = events.rbegin(); it != events.rend(); ++it)
             if (it->find("\"rodzaj\":\"przedmiot\"") != std::string::npos) return *it;
         return std::string();
@@ -251,8 +253,8 @@ TEST_F(ShopPurchase, TelemetryNamesTheShopOnlyForTheItemItGrantsAndCountsNoPactC
     game->buyShopItem(pact, 0);
     ASSERT_TRUE(pact.sold);
     EXPECT_NE(lastItemEvent().find("\"skad\":\"sklep\"}"), std::string::npos) << lastItemEvent();
-    EXPECT_EQ(game->telemetry.players[0].pacts, 0);
-    EXPECT_EQ(game->telemetry.players[0].shopPurchases, 2);
+    EXPECT_EQ(game->telemetry.run.players[0].pacts, 0);
+    EXPECT_EQ(game->telemetry.run.players[0].shopPurchases, 2);
 }
 
 TEST_F(ShopPurchase, EachItemBoughtMakesTheHerosNextItemsDearerButNotHealing) {

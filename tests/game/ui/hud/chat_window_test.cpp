@@ -9,6 +9,7 @@
 
 #include "game/core/game.h"
 #include "game/ui/hud/chat_window_rules.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "support/imgui_frame.h"
 #include "support/progress_save_switch.h"
 
@@ -60,17 +61,17 @@ protected:
     void type(const char* text) {
         frames.next();
         ImGui::GetIO().AddInputCharactersUTF8(text);
-        game->chatWindow();
+        chatWindow(*game);
         draw();
     }
     void keyDown(ImGuiKey key, bool down) {
         frames.next();
         ImGui::GetIO().AddKeyEvent(key, down);
-        game->chatWindow();
+        chatWindow(*game);
     }
     void draw() {
         frames.next();
-        game->chatWindow();
+        chatWindow(*game);
     }
 
     testsupport::ProgressSaveSwitch saves{false};

@@ -6,6 +6,7 @@
 
 #include "game/records/progress.h"
 #include "game/ui/menus/game_over.h"
+#include "game/ui/menus/menu_screens.h"
 #include "support/menu_harness.h"
 
 namespace {
@@ -82,7 +83,7 @@ protected:
         menu.press(nav);
         ImGui::GetIO().AddKeyEvent(ImGuiKey_R, pressR);
         menu.frames.next();
-        g.drawGameOver(nav);
+        drawGameOver(g, nav);
     }
 
     testsupport::MenuHarness menu;

@@ -10,10 +10,11 @@
 
 #include "engine/text/translate.h"
 #include "game/records/records_helpers.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/pause_menu.h"
+#include "support/language_scope.h"
 #include "support/menu_harness.h"
 #include "support/temp_folders.h"
-#include "support/language_scope.h"
 
 namespace {
 
@@ -87,14 +88,14 @@ protected:
     void frame(const game::MenuNav& nav = {}) {
         menu.press(nav);
         menu.frames.next();
-        g.drawPauseMenu(nav);
+        drawPauseMenu(g, nav);
     }
     // A frame whose printed texts (not the buttons' labels, which are drawn) are returned.
     std::string loggedFrame(const game::MenuNav& nav = {}) {
         menu.press(nav);
         menu.frames.next();
         ImGui::LogToBuffer();
-        g.drawPauseMenu(nav);
+        drawPauseMenu(g, nav);
         const std::string text = ImGui::GetCurrentContext()->LogBuffer.c_str();
         ImGui::LogFinish();
         return text;

@@ -7,6 +7,7 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/records/progress.h"
+#include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/settings_rules.h"
 #include "support/menu_harness.h"
@@ -166,7 +167,7 @@ TEST_F(SettingsFlow, LeavingReturnsToTheTitleOrToThePauseMenuEntry) {
     g.menus.menuIndex = 0;
     menu.press(navBack());
     menu.frames.next();
-    g.drawSettingsScreen(game::MenuNav{0, 0, 0, 0, 0, 1});
+    drawSettingsScreen(g, game::MenuNav{0, 0, 0, 0, 0, 1});
     EXPECT_FALSE(g.menus.settingsOverlay);
     EXPECT_EQ(g.menus.menuIndex, 1);
     EXPECT_EQ(g.screen, Screen::InRun);
