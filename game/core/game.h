@@ -98,7 +98,6 @@ struct ImGuiStyle;
 namespace game {
 
 struct EnemyLook;
-struct PropScatter;
 struct WorldLabelContext;
 
 class Game : public engine::App {
@@ -131,11 +130,9 @@ public:
     std::string takeScreenshotRequest() override;
     const char* translate(const char* text) override;
 
-    // ---- Start-up (game_init.cpp) ----------------------------------------------------------------
+    // ---- Start-up (game_init.cpp), screens and settings (screens.cpp) ---------------------------
     // The eight world programs; false at the first that cannot be built.
     bool loadShaders();
-
-    // ---- Screens and settings (screens.cpp) --------------------------------------------------
     // The only way the menus change the screen.
     void setScreen(Screen value);
     // Pushes the settings into the parts of the program that keep their own copies.
@@ -219,11 +216,9 @@ public:
     void necroKingArrival(float dt);
     void unlockAchievement(std::int32_t achievement, std::int32_t amount);
 
-    // ---- The stage (game.cpp) ----------------------------------------------------------------
+    // ---- The stage (game.cpp) and the town's layout (game/town/market/town_layout.cpp) ----------
     // 0 graveyard, 1 ash lands, 2 town.
     std::uint8_t worldStyle() const;
-
-    // ---- Town layout (game/town/market/town_layout.cpp) ----
     // The town world for the current stage, rebuilt from the stage and the run seed.
     void buildTown();
     // In the town, in the town's style and with the blacksmith stall's model loaded.
@@ -376,7 +371,8 @@ public:
 
     // ---- Stage objects: the per-step update and clearing (game/world/stage_objects.cpp), shrines
     //      (stage_objects_shrines.cpp), fire barrels (stage_objects_barrels.cpp), models and
-    //      drawing (stage_objects_drawing.cpp) and shrine labels (stage_objects_labels.cpp) -------
+    //      drawing (stage_objects_drawing.cpp), shrine labels (stage_objects_labels.cpp); the
+    //      floating isles' trees (game/world/ground_mesh.cpp) ---------------------------------------
     void updateWorldObjects(float dt);
     void clearStageObjects();
     void updateShrines(float dt);
@@ -384,13 +380,6 @@ public:
     void drawShrineFallbacks();
     void drawLandmarkGlows();
     void drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 viewOrigin, glm::vec2 viewSize);
-
-    // ---- Ground decoration: mask and foliage of the current world (game/world/ground_decor.cpp)
-    void rebuildGroundDecor();
-
-    // ---- Island-mode ground: cliffs, floating isles and their trees (game/world/ground_mesh.cpp)
-    // The frame arguments go on to setWorldFrameUniforms; simplified views skip the far ground.
-    void drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
     void drawIsleTrees();
 
     // ---- Map grids and fog of war (game/world/map.cpp), the map and minimap drawing
@@ -411,15 +400,13 @@ public:
     // The door prompts, the landmark names and the black after a door, for the context's hero.
     void drawCaveLabels(const WorldLabelContext& label);
 
-    // ---- Travel: the world behind the portal and the waiting run (game/town/travel/world_swap.cpp) ------
+    // ---- Travel: the world behind the portal and the waiting run (game/town/travel/world_swap.cpp),
+    //      the transition portal (portal_transition.cpp) and its camera helpers
+    //      (portal_transition_camera.cpp) ---------------------------------------------------------
     // Back from the town to the waiting run without walking through the portal.
     void returnToWaitingRun(bool fromCloudJump);
-
-    // ---- Travel: the transition portal (game/town/travel/portal_transition.cpp) ----------------------
     void resetPortalTransition();
     void updatePortalTransition(float dt);
-
-    // ---- Travel: the transition portal's camera helpers (game/town/travel/portal_transition_camera.cpp)
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
     void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
     // The longest follow distance that keeps the hero's camera eye before the transition portal's

@@ -6,6 +6,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {
@@ -89,15 +90,15 @@ GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& s
     return decor;
 }
 
-void Game::rebuildGroundDecor() {
-    sim.world.groundDirty = false;
-    const std::vector<glm::vec2> sites = teleporterSiteList(false);
-    const std::vector<glm::vec2> pulledSites = teleporterSiteList(true);
-    const GroundDecor decor = collectGroundDecor(*this, sites, pulledSites);
-    buildGroundMask(*gpu.groundRender, sim.world.terrain, decor.exclusion);
-    gpu.groundRender->uploadMask();
-    gpu.groundRender->foliage.scatter(sim.world.terrain, *gpu.groundRender, decor.obstaclePoints, decor.obstacleRadii,
-                                  decor.exclusion.seed, worldStyle() == 1);
+void rebuildGroundDecor(Game& game) {
+    game.sim.world.groundDirty = false;
+    const std::vector<glm::vec2> sites = game.teleporterSiteList(false);
+    const std::vector<glm::vec2> pulledSites = game.teleporterSiteList(true);
+    const GroundDecor decor = collectGroundDecor(game, sites, pulledSites);
+    buildGroundMask(*game.gpu.groundRender, game.sim.world.terrain, decor.exclusion);
+    game.gpu.groundRender->uploadMask();
+    game.gpu.groundRender->foliage.scatter(game.sim.world.terrain, *game.gpu.groundRender, decor.obstaclePoints, decor.obstacleRadii,
+                                  decor.exclusion.seed, game.worldStyle() == 1);
 }
 
 }  // namespace game

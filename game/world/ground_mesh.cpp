@@ -12,6 +12,7 @@
 
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
+#include "game/ui/render/render_helpers.h"
 #include "game/world/terrain.h"
 
 namespace game {
@@ -244,58 +245,58 @@ static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
     return engine::modelMatrix(bob, isle.yaw, glm::vec3(isle.size));
 }
 
-void Game::drawGround(const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified) {
-    if (frameState.groundMeshVersion != sim.world.terrain.version || gpu.cliffMesh.indexCount == 0)
-        rebuildGroundMesh(*this);
-    const engine::Shader& program = gpu.shaders.islandCut;
-    setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
+void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified) {
+    if (game.frameState.groundMeshVersion != game.sim.world.terrain.version || game.gpu.cliffMesh.indexCount == 0)
+        rebuildGroundMesh(game);
+    const engine::Shader& program = game.gpu.shaders.islandCut;
+    game.setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
     program.setFloat("uGround", 1.0f);
     program.setFloat("uForceGrass", 0.0f);
     program.setFloat("uIslandCut", -3.5f);
-    const int cuts = std::min(kIsleCutCount, static_cast<int>(sim.world.terrain.isles.size()));
+    const int cuts = std::min(kIsleCutCount, static_cast<int>(game.sim.world.terrain.isles.size()));
     for (int i = 0; i < cuts; ++i) {
-        const Isle& isle = sim.world.terrain.isles[static_cast<std::size_t>(i)];
+        const Isle& isle = game.sim.world.terrain.isles[static_cast<std::size_t>(i)];
         char name[32];
         std::snprintf(name, sizeof name, "uIsleCut[%d]", i);
         const glm::vec4 cut(isle.x, isle.z, isle.radius, isle.height);
         program.setVec4(name, glm::value_ptr(cut));
     }
     program.setInt("uIsleCutCount", cuts);
-    program.setFloat("uMainRadius", sim.world.terrain.mainRadius);
+    program.setFloat("uMainRadius", game.sim.world.terrain.mainRadius);
 
     // The view being drawn: a portal view, or the local view of the viewed hero.
-    const TerrainPatch& patch = frameState.activePortalView >= 0 && frameState.activePortalView < kPortalPatchCount
-                                    ? gpu.groundRender->portalPatches[frameState.activePortalView]
-                                    : gpu.groundRender->viewPatches[std::clamp(frameState.viewedHero, 0, kViewPatchCount - 1)];
+    const TerrainPatch& patch = game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount
+                                    ? game.gpu.groundRender->portalPatches[game.frameState.activePortalView]
+                                    : game.gpu.groundRender->viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
     const glm::mat4 identity(1.0f);
-    drawIslandPiece(*this, patch.mesh, identity);
+    drawIslandPiece(game, patch.mesh, identity);
 
-    if (progress.settings.viewDistance > 0 && !simplified) {
-        IslandTerrainMesh& far = gpu.groundRender->islandMesh;
-        far.rebuild(sim.world.terrain);
+    if (game.progress.settings.viewDistance > 0 && !simplified) {
+        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        far.rebuild(game.sim.world.terrain);
         const glm::vec4 hole = patch.window(far.spacing + 1.5f);
         program.setVec4("uHole", glm::value_ptr(hole));
-        drawIslandPiece(*this, far.mesh, identity);
+        drawIslandPiece(game, far.mesh, identity);
         const glm::vec4 none(0.0f);
         program.setVec4("uHole", glm::value_ptr(none));
     }
 
     // The cliffs and undersides reach far below the cut height.
     program.setFloat("uIslandCut", -1e9f);
-    drawIslandPiece(*this, gpu.cliffMesh, identity);
-    const int cliffs = std::min(kIsleCliffMeshes, static_cast<int>(sim.world.terrain.isles.size()));
+    drawIslandPiece(game, game.gpu.cliffMesh, identity);
+    const int cliffs = std::min(kIsleCliffMeshes, static_cast<int>(game.sim.world.terrain.isles.size()));
     for (int k = 0; k < cliffs; ++k) {
-        if (gpu.isleCliffMeshes[k].indexCount == 0) continue;
-        const Isle& isle = sim.world.terrain.isles[static_cast<std::size_t>(k)];
-        if (!sphereVisible({isle.x, -isle.radius, isle.z}, 2.5f * isle.radius)) continue;
-        drawIslandPiece(*this, gpu.isleCliffMeshes[k], engine::modelMatrix({isle.x, 0.0f, isle.z}, 0.0f, glm::vec3(1.0f)));
+        if (game.gpu.isleCliffMeshes[k].indexCount == 0) continue;
+        const Isle& isle = game.sim.world.terrain.isles[static_cast<std::size_t>(k)];
+        if (!game.sphereVisible({isle.x, -isle.radius, isle.z}, 2.5f * isle.radius)) continue;
+        drawIslandPiece(game, game.gpu.isleCliffMeshes[k], engine::modelMatrix({isle.x, 0.0f, isle.z}, 0.0f, glm::vec3(1.0f)));
     }
 
     program.setFloat("uForceGrass", 1.0f);
-    for (const FloatingIsle& isle : frameState.floatingIsles) {
-        if (!sphereVisible(isle.position, 2.5f * isle.size)) continue;
-        drawIslandPiece(*this, gpu.floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
-                        isleTransform(*this, isle));
+    for (const FloatingIsle& isle : game.frameState.floatingIsles) {
+        if (!game.sphereVisible(isle.position, 2.5f * isle.size)) continue;
+        drawIslandPiece(game, game.gpu.floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
+                        isleTransform(game, isle));
     }
     program.setFloat("uForceGrass", 0.0f);
     program.setFloat("uGround", 0.0f);

@@ -3,7 +3,8 @@
 # - a block's heading names the files that define its methods, so that the heading stays a true
 #   map from a service to its file;
 # - a method of Game is a service: it has callers in two folders or more. A method called from one
-#   folder only (its own definition file aside) belongs in that folder, as a free function.
+#   folder only belongs in that folder, as a free function (its definition file counts as a caller
+#   where it calls the method itself).
 #   Folders: game/town/{market,travel,island}, game/online/{lockstep,server} and game/ui/* count as
 #   folders of their own; a test counts as the folder it tests (tests/game/X as game/X); any other
 #   file as its first two path parts. The engine's slots (the `override` methods) are exempt.
@@ -94,7 +95,7 @@ game_methods() {
 }
 
 # Prints "name file" for every call made on the game in the tree's sources, and "name file def"
-# for every definition Game::name( (a definition file's own calls do not count).
+# for every definition Game::name(.
 game_calls() {
     (cd "$1" && find game tools tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) 2> /dev/null |
         grep -v '^game/core/game\.h$' | sort |
@@ -141,7 +142,8 @@ game_calls() {
                 rest = " " line
                 while (match(rest, /[^A-Za-z0-9_.>:~][A-Za-z_][A-Za-z0-9_]*[ \t]*\(/)) {
                     name = substr(rest, RSTART + 1, RLENGTH - 1)
-                    rest = substr(rest, RSTART + RLENGTH)
+                    # Keep the bracket: it is what precedes a call in the first argument.
+                    rest = substr(rest, RSTART + RLENGTH - 1)
                     sub(/[ \t]*\($/, "", name)
                     print name, file
                 }
@@ -168,7 +170,6 @@ check_folders() {
         END {
             for (k in call) {
                 split(k, kv, SUBSEP)
-                if ((kv[1] SUBSEP kv[2]) in def) continue
                 f = folder(kv[2])
                 if (!((kv[1] SUBSEP f) in seen)) { seen[kv[1] SUBSEP f] = 1; folders[kv[1]] = folders[kv[1]] " " f; ++count[kv[1]] }
             }

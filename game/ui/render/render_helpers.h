@@ -29,6 +29,15 @@ void drawBurningEnemiesAndMarks(Game& game, const glm::vec3& cameraPosition, flo
 // point the top view centres on.
 void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
+// ---- game/world/ground_decor.cpp ----
+// The ground mask and foliage of the current world, built again after the world changed.
+void rebuildGroundDecor(Game& game);
+
+// ---- game/world/ground_mesh.cpp ----
+// Island-mode ground: cliffs and floating isles. The frame arguments go on to
+// setWorldFrameUniforms; simplified views skip the far ground.
+void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
+
 // ---- game/world/ground_draw.cpp ----
 // The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
 // the patch of the view's hero (Game::viewedHero, recorded by the world pass).

@@ -63,7 +63,7 @@ void setFrameUniforms(Game& game, const glm::vec3& eye, glm::vec2 target) {
 }  // namespace
 
 TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
-    if (game.sim.world.groundDirty) game.rebuildGroundDecor();
+    if (game.sim.world.groundDirty) rebuildGroundDecor(game);
     game.gpu.groundRender->bindMask(4);
     const int set = groundTextureSet(game.worldStyle());
     for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
@@ -79,7 +79,7 @@ TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
 
 void drawViewGround(Game& game, const TerrainPatch& patch, const glm::vec3& eye, glm::vec2 fogCentre, bool reduced) {
     if (game.sim.world.terrain.islandMode) {
-        game.drawGround(eye, fogCentre.x, fogCentre.y, reduced);
+        drawGround(game, eye, fogCentre.x, fogCentre.y, reduced);
         game.gpu.shaders.basic.use();
     } else {
         drawStageGround(game, patch, reduced);
