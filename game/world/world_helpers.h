@@ -7,6 +7,8 @@
 
 namespace game {
 
+struct PropScatter;
+
 // ---- caves_doors.cpp ----
 // Unit direction from a chamber's centre toward its first tunnel; (0, 1) without one.
 glm::vec2 caveExitDirection(const CaveArea& area, std::int32_t chamber);
