@@ -47,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     g->progress.settings.telemetry = true;
     g->online.state = game::online_state::LoggedIn;
     g->online.profile = {"7", "token", "Ala"};
-    g->uploadTelemetry(0.0f);  // lists the folder and takes the oldest file for sending
+    g->telemetry.uploadStep(0.0f);  // lists the folder and takes the oldest file for sending
 
     g->online.messageBuffer.append(data, size);
     const std::uint8_t* message = nullptr;
     int length = 0;
     while (g->online.messageBuffer.next(message, length)) g->online.handleMessage(message, length);
-    g->uploadTelemetry(1.0f / 60.0f);
+    g->telemetry.uploadStep(1.0f / 60.0f);
 
     for (const char* name : kOthers)
         if (!fs::exists(parent / name)) fuzzsupport::fail("telemetry: an acknowledgement deleted a file not listed");
