@@ -8,7 +8,7 @@
 # build slower.
 #
 # Every file still includes what it uses: the set is forced in first, so a missing include would
-# go unnoticed with it. QV_USE_PCH=OFF builds without it, and the fuzz build (in CI) does so.
+# go unnoticed with it. QV_USE_PCH=OFF builds without it, to find one.
 option(QV_USE_PCH "Compile the stable headers once per target (precompiled headers)" ON)
 
 set(QV_PCH_GAME

@@ -3,8 +3,7 @@
 # every fuzz target (scripts/fuzz.sh), and the bit-exactness tests once more on the fuzz build
 # (clang at another optimisation level, under the address and undefined-behaviour sanitizers),
 # since their pinned results must not depend on the compiler or the build. Every build treats
-# warnings as errors. The fuzz build also goes without precompiled headers, so that a source file
-# that misses an include fails here and not later.
+# warnings as errors.
 # The fuzz build compiles at the lowest priority while the suite runs: the suite's tail waits on
 # processes and sockets more than it computes, so the spare cores build, and the tests, which
 # keep the higher priority, are not slowed by it.
