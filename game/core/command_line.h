@@ -55,14 +55,17 @@ struct CommandLine {
     bool customServer = false;
     std::string profileName;
     bool replayTestMode = false;
-    bool replayDownloadTest = false;
     bool quitAfterReplay = false;
     bool sendTelemetry = false;
     bool noDrawing = false;
     bool fixedCommandDelay = false;
     bool dummyTest = false;
-    bool dummyTestHeadless = false;
     bool islandTest = false;
+    std::string announceAddress;  // "--adres-ogloszen=": where a LAN host announces its room
+
+    // The test tools' values (applyTestCommandLine hands them over).
+    bool replayDownloadTest = false;
+    bool dummyTestHeadless = false;
     bool islandTestHeadless = false;
     bool townTest = false;
     std::string inviteTestCode;
@@ -71,8 +74,7 @@ struct CommandLine {
     std::vector<std::int32_t> deathTestCounts;  // each "--test-smierci" starts the death test
     std::vector<float> perfTestSeconds;         // each "--test-wydajnosci" starts the perf test
     bool sectionTimes = false;
-    std::string announceAddress;  // "--adres-ogloszen=": where a LAN host announces its room
-    std::string lanTestArg;       // "--test-lan=" value
+    std::string lanTestArg;  // "--test-lan=" value
 };
 
 // Reads the arguments (without the program path). Unknown arguments, options missing a required
@@ -87,7 +89,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args);
 void applyCommandLine(const CommandLine& cl, Game& game);
 
 // A test mode that the test tools drive was asked for: the autotest (with its gates, save and
-// fountain tests), the mass-death or the performance test, or the LAN test.
+// fountain tests), the mass-death or the performance test, the LAN test, the training-dummy or
+// island test, or an online test (the town, invitation, return or replay download test).
 bool wantsTestTools(const CommandLine& cl);
 
 // The "--bronie" list: 1-based weapon numbers separated by commas, kept when they name one of

@@ -31,24 +31,19 @@ void applyCommandLine(const CommandLine& cl, Game& game) {
     if (!cl.announceAddress.empty() &&
         !engine::net::parseAddress(cl.announceAddress.c_str(), kDiscoveryPort, game.netSession.lan.announceAddress))
         SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Siec: zly adres ogloszen \"%s\"", cl.announceAddress.c_str());
-    if (cl.inviteTestGiven) game.inviteTestNames = cl.inviteTestCode;
 
     TestSwitches& t = game.testSwitches;
     t.replayTestMode = cl.replayTestMode;
-    t.replayDownloadTest = cl.replayDownloadTest;
     t.dummyTest = cl.dummyTest;
-    t.dummyTestHeadless = cl.dummyTestHeadless;
     t.islandTest = cl.islandTest;
-    t.islandTestHeadless = cl.islandTestHeadless;
-    t.townTest = cl.townTest;
-    t.returnTest = cl.returnTest;
     if (cl.noAssists) t.noAssists = true;
     if (cl.scenario != 0) t.scenario = cl.scenario;
 }
 
 bool wantsTestTools(const CommandLine& cl) {
     return cl.autotestSeconds >= 0.0f || !cl.deathTestCounts.empty() || !cl.perfTestSeconds.empty() ||
-           !cl.lanTestArg.empty();
+           !cl.lanTestArg.empty() || cl.dummyTest || cl.islandTest || cl.townTest || cl.inviteTestGiven ||
+           cl.returnTest || cl.replayDownloadTest;
 }
 
 }  // namespace game

@@ -96,11 +96,4 @@ void houseBuildInput(Game& game, float dt);
 // Loads the low-detail sets once when the detail settings first ask for them.
 void loadLodModels(Game& game);
 
-// ---- game/town/island/dummy_test.cpp ----
-void runDummyTest(Game& game, float dt);
-
-// ---- game/town/island/island_test.cpp ----
-// "--test-wyspy"'s script, once per frame.
-void runIslandTest(Game& game, float dt);
-
 }  // namespace game

@@ -59,17 +59,14 @@
 #include "game/online/lockstep/net_session.h"
 #include "game/online/lockstep/session.h"
 #include "game/online/server/online_client.h"
-#include "game/online/server/online_tests.h"
+#include "game/online/server/online_update_state.h"
 #include "game/online/server/town_presence.h"
 #include "game/records/progress.h"
-#include "game/records/replay_download_test.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_save.h"
 #include "game/records/telemetry_recorder.h"
-#include "game/town/island/dummy_test.h"
 #include "game/town/island/house_builder.h"
 #include "game/town/island/island.h"
-#include "game/town/island/island_test.h"
 #include "game/town/market/fountain.h"
 #include "game/town/town_view_state.h"
 #include "game/town/travel/travel.h"
@@ -724,12 +721,10 @@ public:
     bool playNetReplayStep();
     void endPlayback();
 
-    // ---- Replay files and list (game/records/replay_files.cpp), the download test
-    //      (replay_download_test.cpp) ----
+    // ---- Replay files and list (game/records/replay_files.cpp) ----
     bool openReplay(const std::string& path);
     void refreshReplayList();
     bool storeDownloadedReplay(const std::string& name, const std::vector<std::uint8_t>& bytes, std::string& outPath);
-    void runReplayDownloadTest();
     // ---- Run save and resume (game/records/run_save.cpp, the resume in run_resume.cpp) ----
     bool canSaveRun() const;
     bool saveRun();
@@ -767,9 +762,7 @@ public:
     Updater updater;
     OnlineClient online;
     TownPresence townPresence;       // the other online players shown in the shared town
-    OnlineUpdateState onlineUpdate;  // the online update's timers and its test drivers' state
-
-    std::string inviteTestNames;  // "--test-zaproszenie": the other players' nicks
+    OnlineUpdateState onlineUpdate;  // the online update's timers
 
     // The frame's input, the presses latched for the next step and the choices waiting for it.
     CommandLatch commandLatch;
@@ -777,12 +770,10 @@ public:
     // Sound and the presentation values that go with it.
     engine::Audio audio;
 
-    RunStats runStats;              // what the game counts of its play while a test runs
-    TestSwitches testSwitches;      // the test modes the game itself reads
-    TestHooks testHooks;            // the test tools that drive the game, when a test mode is on
-    DummyTestState dummyTestState;  // "--test-manekina"'s script
-    IslandTestState islandTest;     // "--test-wyspy"'s script and its ship autopilot
-    double stepTimeMsSum = 0.0;     // simulation step time summed since the frame driver last read it
+    RunStats runStats;           // what the game counts of its play while a test runs
+    TestSwitches testSwitches;   // the test modes the game itself reads
+    TestHooks testHooks;         // the test tools that drive the game, when a test mode is on
+    double stepTimeMsSum = 0.0;  // simulation step time summed since the frame driver last read it
 
     std::string screenshotRequest;  // file name of a screenshot to take at the end of the frame
 

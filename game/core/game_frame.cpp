@@ -72,8 +72,6 @@ void Game::frameUpdate(engine::Input& input, float dt) {
     // next run after a run ends) must still pass.
     if (netSession.realTimeClock) frameState.renderTime += dt;
     syncTownPlayers(dt);
-    runDummyTest(*this, dt);
-    runIslandTest(*this, dt);
     updateNet(dt);
     if (netSession.stopStepping) netSession.netStallTime += dt;
     if ((netSession.netMode == NetMode::Host || netSession.netMode == NetMode::Client) && screen == Screen::InRun) {

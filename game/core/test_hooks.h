@@ -23,6 +23,16 @@ struct TestHooks {
     // and the word that a pick closed the choice for every hero.
     std::function<int(int slot, int count)> levelUpPick;
     std::function<void()> levelUpClosed;
+    // Once per frame in the online update, after the client's own update and before its events
+    // are handled, with the online clock's time (a headless run's real time).
+    std::function<void(float onlineDt)> onlineFrame;
+    // Once per lockstep step, when the step is decided and counted, before it runs: what a test
+    // does here every peer does at the same step.
+    std::function<void()> lockstepStep;
+    // Once per step where hero 0's ship control runs, with the step's time; and, where it reads
+    // his command, a test may fly the ship in his place (the command replaced).
+    std::function<void(float dt)> shipStep;
+    std::function<void(InputCommand& command)> shipCommand;
 };
 
 }  // namespace game

@@ -23,17 +23,12 @@ struct TestSwitches {
     bool profilerOn = false;
     bool gpuTiming = false;
     bool finishEachFrame = false;
-    bool replayTestMode = false;      // "--test-powtorki": the autotest checks its runs' replays
-    bool replayDownloadTest = false;  // "--test-pobierz-powtorke"
-    bool dummyTest = false;           // "--test-manekina"
-    bool dummyTestHeadless = false;
-    bool islandTest = false;  // "--test-wyspy"
-    bool islandTestHeadless = false;
-    bool townTest = false;    // "--test-miasta"
-    bool returnTest = false;  // "--test-powrotu"
-    bool returnTestDone = false;  // the party was seen back in the town after its fall
-    // "--test-lan=przekaznik": the LAN test's bot plays the invitation test's run and ends it.
-    bool runPlayedByLanTest = false;
+    bool replayTestMode = false;  // "--test-powtorki": the autotest checks its runs' replays
+    // "--test-manekina": the islet gates and the camera's eye log their crossings; nothing is
+    // recorded or reported.
+    bool dummyTest = false;
+    // "--test-wyspy": the test's own island file, nothing recorded or reported.
+    bool islandTest = false;
 };
 
 }  // namespace game

@@ -92,10 +92,6 @@ float realSecondsSince(std::uint64_t& lastClockNs);
 // Control bytes become spaces; leading and trailing spaces go.
 std::string sanitizeChatText(std::string_view text);
 
-// ---- game/online/server/online_invite_test.cpp ----
-// One frame of the invitation test ("--test-zaproszenie").
-void onlineTestFrame(Game& game, float dt);
-
 // ---- game/online/server/chat.cpp ----
 // The language chat lines are translated into: "pl", "en" or "hr".
 std::string chatTranslationLanguage(const Game& game);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/records/progress.h"
-#include "game/records/replay_download_test.h"
 #include "game/records/run_setup.h"
 
 namespace game {
@@ -55,7 +54,6 @@ struct ReplayState {
     std::string replayListError;
     std::string replayToOpen;  // "--powtorka"
     bool quitAfterReplay = false;
-    ReplayDownloadTestState replayDownloadState;
 };
 
 }  // namespace game

@@ -104,12 +104,6 @@ struct ShipPose {
 };
 ShipPose shipPoseAt(const ShipState& ship, float alpha);
 
-// ---- island_test.cpp ----
-// The island test's house: built, probed, read back from the file and through the codec.
-void runHouseTest(Game& game);
-// The island test's ship phase, one frame; true once it is done. Its timer moves with the steps.
-bool runShipTest(Game& game);
-
 // ---- island_stream.cpp ----
 // Appenders of the island records; each writes only while a solo run is recorded.
 void recordIslandUpgrades(Game& game, const std::uint8_t levels[kIslandUpgradeCount]);

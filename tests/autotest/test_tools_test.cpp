@@ -11,11 +11,13 @@
 namespace {
 
 bool anyHook(const game::TestHooks& h) {
-    return h.frame || h.botCommand || h.logLine || h.addPresses || h.levelUpPick || h.levelUpClosed;
+    return h.frame || h.botCommand || h.logLine || h.addPresses || h.levelUpPick || h.levelUpClosed || h.onlineFrame ||
+           h.lockstepStep || h.shipStep || h.shipCommand;
 }
 
 bool everyHook(const game::TestHooks& h) {
-    return h.frame && h.botCommand && h.logLine && h.addPresses && h.levelUpPick && h.levelUpClosed;
+    return h.frame && h.botCommand && h.logLine && h.addPresses && h.levelUpPick && h.levelUpClosed && h.onlineFrame &&
+           h.lockstepStep && h.shipStep && h.shipCommand;
 }
 
 TEST(TestToolsHooks, TheToolsFillTheGamesHooksAndEmptyThemWhenTheyGo) {

@@ -210,7 +210,7 @@ void TestTools::startLanTest(const std::string& arg, bool headless) {
     lanTest.windowed = headless ? 0 : 1;
     lanTest.startNs = SDL_GetTicksNS();
     // The invitation test gathers the room and starts the run; this test plays it to its end.
-    if (lanTest.relay) game.testSwitches.runPlayedByLanTest = true;
+    if (lanTest.relay) inviteTest.runPlayedByLanTest = true;
     setProgressSaveEnabled(false);
 }
 

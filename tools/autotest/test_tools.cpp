@@ -17,6 +17,12 @@ TestTools::TestTools(Game& drivenGame) : game(drivenGame) {
     hooks.addPresses = [this](engine::Input& input) { addPresses(input); };
     hooks.levelUpPick = [this](int slot, int count) { return levelUpPick(slot, count); };
     hooks.levelUpClosed = [this]() { levelUpClosed(); };
+    hooks.onlineFrame = [this](float dt) { onlineFrame(dt); };
+    hooks.lockstepStep = [this]() { returnTestStep(game, inviteTest); };
+    hooks.shipStep = [this](float dt) {
+        if (game.testSwitches.islandTest) islandTestStep(islandTest, dt);
+    };
+    hooks.shipCommand = [this](InputCommand& command) { islandTestShipCommand(islandTest, command); };
 }
 
 // An autotest that did not reach its end lets go of the log hook, which points at this object.
@@ -26,6 +32,8 @@ TestTools::~TestTools() {
 }
 
 void TestTools::frame(float dt) {
+    runDummyTest(game, dummyTest, dt);
+    runIslandTest(game, islandTest, dt);
     if (game.testSwitches.autotest) autotestFrame(dt);
     if (lanTest.active) lanTestFrame(dt);
     if (game.testSwitches.deathTest) deathTestFrame(dt);
@@ -64,6 +72,13 @@ int TestTools::levelUpPick(int slot, int count) {
 
 void TestTools::levelUpClosed() { autotest.levelUpOpenTime = 0.0f; }
 
+void TestTools::onlineFrame(float dt) {
+    if (!inviteTest.names.empty()) inviteTestFrame(game, inviteTest, dt);
+    if (replayDownloadTest.active && !game.replays.replayPlayer.playing)
+        runReplayDownloadTest(game, replayDownloadTest);
+    if (townTest.active) townTestFrame(game, townTest, dt);
+}
+
 void TestTools::addPresses(engine::Input& in) {
     FountainTestInput& test = autotest.fountainPresses;
     if (test.active == 0) return;
@@ -84,6 +99,12 @@ void applyTestCommandLine(const CommandLine& cl, TestTools& tools) {
     if (cl.startInShop) autotest.shopTest = 1;
     if (cl.forcedWeaponsGiven) autotest.startWeapons = cl.forcedWeapons;
     tools.perfTest.sectionTimes = cl.sectionTimes ? 1 : 0;
+    tools.dummyTest.headless = cl.dummyTestHeadless;
+    tools.islandTest.headless = cl.islandTestHeadless;
+    tools.townTest.active = cl.townTest;
+    if (cl.inviteTestGiven) tools.inviteTest.names = cl.inviteTestCode;
+    tools.inviteTest.returnTest = cl.returnTest;
+    tools.replayDownloadTest.active = cl.replayDownloadTest;
 
     if (!cl.lanTestArg.empty()) tools.startLanTest(cl.lanTestArg, cl.headless);
     for (const std::int32_t count : cl.deathTestCounts) tools.startDeathTest(count);

@@ -1,6 +1,8 @@
 #pragma once
 // The test tools that drive the game from above: the autotest with its bot, its statistics and
-// its gates, save and fountain tests, and the mass-death and performance tests. main builds one
+// its gates, save and fountain tests, the mass-death and performance tests, the LAN test, the
+// training-dummy and island tests, and the online tests (town, invitation with its return check,
+// replay download). main builds one
 // object when a test mode is asked for; it fills the game's hooks (the game reaches the tools only
 // through them) and empties them again when it goes. Every tool reads and changes the game it
 // drives through the reference it holds.
@@ -9,7 +11,12 @@
 
 #include "game/core/input_command.h"
 #include "tools/autotest/autotest_state.h"
+#include "tools/autotest/dummy_test.h"
+#include "tools/autotest/invite_test.h"
+#include "tools/autotest/island_test.h"
 #include "tools/autotest/lan_test.h"
+#include "tools/autotest/replay_download_test.h"
+#include "tools/autotest/town_test.h"
 
 namespace engine {
 struct Input;
@@ -34,6 +41,11 @@ public:
     DeathTestState deathTest;
     PerfTestState perfTest;
     LanTestState lanTest;
+    DummyTestState dummyTest;
+    IslandTestState islandTest;
+    InviteTestState inviteTest;
+    TownTestState townTest;
+    ReplayDownloadTestState replayDownloadTest;
 
     // ---- The autotest's start (autotest_start.cpp) and frame driver (autotest_frame.cpp) ----
     void startAutotest(float seconds, bool headless, std::int32_t testId, std::uint32_t seed,
@@ -80,7 +92,8 @@ public:
     void lanTestFrame(float dt);
 
     // ---- What the game asks through its hooks (test_tools.cpp) ----
-    // Once per frame: the autotest's frame driver while it runs.
+    // Once per frame: the training-dummy and island scripts, and the autotest's frame driver, the
+    // LAN test and the measuring tests while they run.
     void frame(float dt);
     // The bot's command for hero slot while the autotest plays, hero 0's in the gates, save and
     // fountain tests, and the own hero's in the LAN test's run; true when the command was replaced.
@@ -91,13 +104,16 @@ public:
     void levelUpClosed();
     // The fountain test's presses join the frame's input, once.
     void addPresses(engine::Input& input);
+    // The online tests' turn in the online update: the invitation, replay download and town tests.
+    void onlineFrame(float dt);
 };
 
 // The measuring tests' frames: no vertical sync and no frame limit, applied at once.
 void unlockFrameRate(Game& game);
 
-// What the command line asks of the test tools: the autotest's switches, and the mass-death and
-// performance tests.
+// What the command line asks of the test tools: the autotest's switches, the mass-death and
+// performance tests, the LAN test, the training-dummy and island tests' headless runs and the
+// online tests.
 void applyTestCommandLine(const CommandLine& cl, TestTools& tools);
 
 }  // namespace game

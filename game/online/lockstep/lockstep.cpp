@@ -13,7 +13,6 @@ namespace game {
 namespace {
 
 constexpr std::uint32_t kHashInterval = 30;
-constexpr std::uint32_t kReturnTestStep = 1800;
 constexpr std::uint32_t kNoRaiseBefore = 120;
 constexpr std::uint32_t kRaiseSpacing = 45;
 constexpr std::uint32_t kLongWindow = 240;
@@ -67,26 +66,6 @@ struct HeldSendsRelease {
     Game& game;
     ~HeldSendsRelease() { game.releaseNetSends(); }
 };
-
-// The invitation test's return check: the whole party falls at one step of the room's first run,
-// on every peer alike. What decides it is what every peer shares, the step and the run id, never
-// whether this peer's test has already seen the return: the runs after the fall go on.
-void returnTestHook(Game& game) {
-    NetSession& session = game.netSession;
-    if (!game.testSwitches.returnTest) return;
-    std::uint32_t& firstRun = game.onlineUpdate.returnTestRunId;
-    if (firstRun == 0) firstRun = session.netRunId;
-    if (session.netRunId != firstRun) return;
-    if (game.sim.simMode == SimMode::RunOver || session.lockstepStep != kReturnTestStep) return;
-    SDL_Log("Test online: cala druzyna pada (krok %u)", session.lockstepStep);
-    for (HeroState& hero : game.sim.heroes) {
-        if (!hero.joined) continue;
-        hero.hp = 0.0f;
-        hero.down = true;
-        hero.lives = 0;
-    }
-    game.checkAllHeroesDown();
-}
 
 }  // namespace
 
@@ -209,7 +188,8 @@ bool Game::stepLockstep(const std::vector<InputCommand>& ownCommands) {
     }
     session.netStallTime = 0.0f;
     session.lockstepStep += 1;
-    returnTestHook(*this);
+    // A test may act on the step now decided (it sees the step counted, before the step runs).
+    if (testHooks.lockstepStep) testHooks.lockstepStep();
     return true;
 }
 

@@ -65,7 +65,6 @@ float wrapAngle(float a) {
 void resetShipState(Game& game) {
     std::fill(std::begin(game.sim.upgradesInEffect), std::end(game.sim.upgradesInEffect), std::uint8_t{0});
     game.menus.altarPanelOpen = false;
-    game.islandTest.shipAutopilotOn = false;
     game.sim.ship = ShipState{};
     if (islandAvailable(game) && !game.replays.replayPlayer.playing) {
         if (!game.island.loaded) loadIsland(game);
@@ -78,12 +77,7 @@ void resetShipState(Game& game) {
 
 bool Game::updateShip(int k, const InputCommand& command, float dt) {
     ShipState& ship = sim.ship;
-    if (k == 0 && testSwitches.islandTest) {
-        // The island test waits in simulated seconds: a slow window runs fewer steps than its
-        // frames' time.
-        islandTest.timer += dt;
-        islandTest.ship.timer += dt;
-    }
+    if (k == 0 && testHooks.shipStep) testHooks.shipStep(dt);
     if (playerIslandIslet(sim.world.terrain) < 0 || sim.menuBackdrop != 0 || netSession.netMode != NetMode::None ||
         sim.upgradesInEffect[0] == 0) {
         if (ship.pilot == k) ship.pilot = -1;
@@ -101,10 +95,8 @@ bool Game::updateShip(int k, const InputCommand& command, float dt) {
         ship.prevHeight = ship.height;
         ship.prevYaw = ship.yaw;
     }
-    const bool autopilot = k == 0 && islandTest.shipAutopilotOn;
-    const InputCommand c = autopilot ? islandTest.shipAutopilot : command;
-    // The island test's use press lasts for the one step that takes it.
-    if (autopilot) islandTest.shipAutopilot.set(CommandButton::Use, false);
+    InputCommand c = command;
+    if (k == 0 && testHooks.shipCommand) testHooks.shipCommand(c);
     HeroState& hero = sim.heroes[k];
     const bool use = c.pressed(CommandButton::Use);
 

@@ -203,7 +203,17 @@ TEST(CommandLine, TheAnnounceAddressReachesTheGameAndAHeadlessRunCountsRealTime)
     }
     const CommandLine lan = parseCommandLine({"--test-lan=zaloz:3"});
     EXPECT_EQ(lan.lanTestArg, "zaloz:3");
-    EXPECT_TRUE(game::wantsTestTools(lan));
+}
+
+// Every scripted test lives in the test tools: a mode that main would start without them would
+// never run its script.
+TEST(CommandLine, EveryModeWithAScriptAsksForTheTestTools) {
+    for (const char* arg : {"--autotest=30", "--test-smierci", "--test-wydajnosci", "--test-lan=zaloz:3",
+                            "--test-manekina", "--test-wyspy", "--test-miasta", "--test-zaproszenie=ela",
+                            "--test-powrotu", "--test-pobierz-powtorke"})
+        EXPECT_TRUE(game::wantsTestTools(parseCommandLine({"--headless", arg}))) << arg;
+    for (const char* arg : {"--powtorka=zapis.qvr", "--test-powtorki", "--bez-rysowania"})
+        EXPECT_FALSE(game::wantsTestTools(parseCommandLine({arg}))) << arg;
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
                                                          "--test-miasta",
                                                          "--test-zaproszenie=ola,ela",
                                                          "--test-powrotu",
+                                                         "--test-pobierz-powtorke",
                                                          "--sekcje",
                                                          "--dluga-wyprawa=900",
                                                          "--bez-ulatwien",
@@ -201,12 +202,13 @@ TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {
     EXPECT_TRUE(game->noDrawing);
     EXPECT_TRUE(game->netSession.fixedCommandDelay);
     EXPECT_TRUE(game->testSwitches.dummyTest);
-    EXPECT_TRUE(game->testSwitches.dummyTestHeadless);
+    EXPECT_TRUE(tools->dummyTest.headless);
     EXPECT_TRUE(game->testSwitches.islandTest);
-    EXPECT_TRUE(game->testSwitches.islandTestHeadless);
-    EXPECT_TRUE(game->testSwitches.townTest);
-    EXPECT_EQ(game->inviteTestNames, "ola,ela");
-    EXPECT_TRUE(game->testSwitches.returnTest);
+    EXPECT_TRUE(tools->islandTest.headless);
+    EXPECT_TRUE(tools->townTest.active);
+    EXPECT_EQ(tools->inviteTest.names, "ola,ela");
+    EXPECT_TRUE(tools->inviteTest.returnTest);
+    EXPECT_TRUE(tools->replayDownloadTest.active);
     EXPECT_TRUE(tools->perfTest.sectionTimes);
     EXPECT_EQ(tools->autotest.runTimeLimit, 900.0f);
     EXPECT_TRUE(game->testSwitches.noAssists);
@@ -238,7 +240,9 @@ TEST(CommandLineToGame, WithoutOptionsTheDefaultsStay) {
     EXPECT_FALSE(game->testSwitches.perfTest);
     EXPECT_EQ(tools->autotest.runTimeLimit, 300.0f);
     EXPECT_EQ(tools->autotest.startStage, 1);
-    EXPECT_TRUE(game->inviteTestNames.empty());
+    EXPECT_TRUE(tools->inviteTest.names.empty());
+    EXPECT_FALSE(tools->inviteTest.returnTest);
+    EXPECT_FALSE(tools->townTest.active);
 }
 
 TEST(CommandLineToGame, AProfileNameThatWouldLeaveThePreferenceFolderIsRefused) {

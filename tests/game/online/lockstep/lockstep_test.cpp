@@ -13,6 +13,7 @@
 #include "support/log_capture.h"
 #include "support/net_peers.h"
 #include "support/progress_save_switch.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -279,9 +280,10 @@ TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OfTheFirstRunOnly) {
         SCOPED_TRACE(c.name);
         auto g = hostInRun(0b01);  // alone in the run: every step's command is the own one
         game::NetSession& s = g->netSession;
-        g->testSwitches.returnTest = c.on;
-        g->testSwitches.returnTestDone = c.returnSeen;
-        g->onlineUpdate.returnTestRunId = c.firstRun;
+        game::TestTools tools(*g);  // the test reaches the step through the game's lockstep hook
+        tools.inviteTest.returnTest = c.on;
+        tools.inviteTest.returnSeen = c.returnSeen;
+        tools.inviteTest.returnRunId = c.firstRun;
         ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));  // step 0 keeps the first run's id
         s.lockstepStep = 1799;
         s.nextOwnStep = 1799;
@@ -290,8 +292,8 @@ TEST_F(Lockstep, TheReturnTestKnocksThePartyDownAtStep1800OfTheFirstRunOnly) {
         EXPECT_EQ(s.lockstepStep, 1800u);
         EXPECT_EQ(g->sim.heroes[0].down, c.falls);
         EXPECT_EQ(g->sim.simMode == game::SimMode::RunOver, c.falls);
-        EXPECT_EQ(g->testSwitches.returnTestDone, c.returnSeen);  // only the test itself sees the return
-        EXPECT_EQ(g->onlineUpdate.returnTestRunId, c.on && c.firstRun == 0 ? 11u : c.firstRun);
+        EXPECT_EQ(tools.inviteTest.returnSeen, c.returnSeen);  // only the test itself sees the return
+        EXPECT_EQ(tools.inviteTest.returnRunId, c.on && c.firstRun == 0 ? 11u : c.firstRun);
     }
 }
 

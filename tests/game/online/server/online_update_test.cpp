@@ -245,28 +245,6 @@ TEST_F(OnlineUpdateSends, AnInvitationDuringARunWaitsAndOnceAcceptedEndsTheSoloR
     EXPECT_EQ(game->netSession.localSlot, 1);
 }
 
-// The invitation test asks for its profile by the nick it was given; when the server refuses it
-// (someone has that nick) the test says why and ends instead of waiting without a word.
-TEST(InvitationTestProfile, ATakenNickEndsTheTestWithTheServersNoticeAndAnErrorLine) {
-    testsupport::ProgressSaveSwitch saving{false};
-    testsupport::FakeGameServer server{testsupport::ServerTransport::Plain};
-    auto game = std::make_unique<Game>();
-    game->netSession.profileName = "Ala";
-    game->inviteTestNames = "Ela";
-    game->online.configure(server.address(), "", "0.112.3");
-    game->online.setEnabled(true);
-    testsupport::LogCapture log;
-    const auto frame = [&] { game->updateOnline(kFrame); };
-    const auto sent = [&](ClientMessage m) { return server.ofType(engine::wire::type(m)).size(); };
-    ASSERT_TRUE(server.pumpUntil(frame, [&] { return sent(ClientMessage::Login) > 0; }));
-    server.sendMessage(engine::wire::type(ServerMessage::NoProfile), {});
-    ASSERT_TRUE(server.pumpUntil(frame, [&] { return sent(ClientMessage::CreateProfile) > 0; }));
-    server.sendMessage(engine::wire::type(ServerMessage::Error), Payload().u8(1).bytes());
-    ASSERT_TRUE(server.pumpUntil(frame, [&] { return game->quitRequest; }));
-    EXPECT_EQ(log.count(std::string("Test online: ") + engine::tr("Ten nick jest już zajęty")), 1);
-    EXPECT_EQ(log.count("Test online: BLAD nie mozna zalozyc profilu Ala"), 1);
-}
-
 TEST_F(OnlineUpdateSends, TheSoloFlagFollowsTheRunAndTheRecordsGoOutOnceUntilTheyChange) {
     frames(400);  // more than 5 s
     auto solo = server.ofType(type(ClientMessage::PlayingSolo));

@@ -1,6 +1,6 @@
-// The replay download test's frame driver against a hand-set game-server client: the connection
-// states it logs, the list it asks for, the entry of this version it fetches, and each way it
-// gives up.
+// The replay download test's frame, reached through the game's online hook, against a hand-set
+// game-server client: the connection states it logs, the list it asks for, the entry of this
+// version it fetches, and each way it gives up.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "game/ui/menus/title_screen.h"
 #include "support/log_capture.h"
 #include "support/replay_request_sink.h"
+#include "tools/autotest/test_tools.h"
 
 namespace {
 
@@ -33,36 +34,39 @@ protected:
     void SetUp() override {
         g->online.requestSink = &sink;
         g->online.enabled = true;
-        g->testSwitches.replayDownloadTest = true;
+        tools->replayDownloadTest.active = true;
     }
+    // One online frame: the test's turn comes through the hook the tools fill.
+    void run() { g->testHooks.onlineFrame(1.0f / 60.0f); }
     std::unique_ptr<game::Game> g = std::make_unique<game::Game>();
+    std::unique_ptr<game::TestTools> tools = std::make_unique<game::TestTools>(*g);
     RecordingSink sink;
     testsupport::LogCapture log;
 };
 
 TEST_F(ReplayDownloadTest, LogsEachStateThenFetchesTheFirstEntryOfThisVersion) {
-    g->runReplayDownloadTest();  // idle: reconnecting allowed
+    run();  // idle: reconnecting allowed
     EXPECT_TRUE(g->online.autoReconnect);
-    g->runReplayDownloadTest();
+    run();
     g->online.state = state::NoProfile;
     g->online.pendingNick = "stary";
-    g->runReplayDownloadTest();
+    run();
     EXPECT_TRUE(g->online.pendingNick.empty()) << "a profile is asked for at once";
     g->online.state = state::LoggedIn;
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 0"), 1);
     EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 4"), 1);
     EXPECT_EQ(log.count("Powtorka: test pobierania, stan polaczenia 5"), 1);
     EXPECT_EQ(sink.lists, 1);
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(sink.lists, 1);  // still loading
 
     // Only this version's entries, and only names that can be kept in the download folder.
     g->online.replayListState = list_state::Loaded;
     g->online.replays = {entry("old", "0.0.1"), entry("../x", game::gameVersion()),
                          entry("this_one", game::gameVersion()), entry("later", game::gameVersion())};
-    g->runReplayDownloadTest();
-    g->runReplayDownloadTest();
+    run();
+    run();
     EXPECT_EQ(sink.replays, std::vector<std::string>{"this_one"});
     EXPECT_EQ(log.count("Powtorka: lista z serwera, 4 pozycji"), 1);
     EXPECT_FALSE(g->quitRequest);
@@ -72,13 +76,13 @@ TEST_F(ReplayDownloadTest, AListWithoutThisVersionIsAskedAgainEveryThreeSeconds)
     g->online.state = state::LoggedIn;
     g->online.replayListState = list_state::Loaded;
     g->online.replays = {entry("old", "0.0.1")};
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(sink.lists, 1);
     g->online.replayListState = list_state::Loaded;
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(sink.lists, 1);  // within 3 s
-    g->replays.replayDownloadState.listRequestSeconds -= 3.5;
-    g->runReplayDownloadTest();
+    tools->replayDownloadTest.listRequestSeconds -= 3.5;
+    run();
     EXPECT_EQ(sink.lists, 2);
     EXPECT_TRUE(sink.replays.empty());
 }
@@ -86,22 +90,22 @@ TEST_F(ReplayDownloadTest, AListWithoutThisVersionIsAskedAgainEveryThreeSeconds)
 TEST_F(ReplayDownloadTest, GivesUpOnARefusalAnEmptyDownloadOrAfterThreeMinutes) {
     g->online.state = state::LoggedIn;
     g->online.replayListState = list_state::NoAccess;
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(log.count("Powtorka: serwer odmowil listy (nie deweloper)"), 1);
     EXPECT_TRUE(g->quitRequest);
 
     g->quitRequest = false;
     g->online.finishedReplayName = "gone";
     g->online.replayDone = true;
-    g->runReplayDownloadTest();
+    run();
     EXPECT_EQ(log.count("Powtorka: pobrana gone (0 B)"), 1);
     EXPECT_EQ(log.count("Powtorka: nie da sie odtworzyc pobranej gone"), 1);
     EXPECT_TRUE(g->quitRequest);
 
     g->quitRequest = false;
     g->online.state = state::Connecting;
-    g->replays.replayDownloadState.startSeconds -= 181.0;
-    g->runReplayDownloadTest();
+    tools->replayDownloadTest.startSeconds -= 181.0;
+    run();
     EXPECT_EQ(log.count("Powtorka: test pobierania bez wyniku (stan 1)"), 1);
     EXPECT_TRUE(g->quitRequest);
 }

@@ -12,6 +12,7 @@
 
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
+#include "tools/autotest/invite_test.h"
 
 namespace game {
 namespace {
@@ -21,8 +22,9 @@ constexpr float kRunLineWait = 5.0f;
 constexpr float kInviteRepeat = 10.0f;
 constexpr float kServerListAge = 2.0f;  // the list is asked for again once it is this old
 constexpr double kRunEnd = 45.0;
-constexpr double kHostRunEnd = 56.0;     // the host stays a little longer, until the others are done
-constexpr float kReturnGiveUp = 240.0f;  // render-clock seconds the return test waits for the return
+constexpr double kHostRunEnd = 56.0;             // the host stays a little longer, until the others are done
+constexpr float kReturnGiveUp = 240.0f;          // render-clock seconds the return test waits for the return
+constexpr std::uint32_t kReturnTestStep = 1800;  // the lockstep step of the first run where the party falls
 // Without a window frames follow each other at once. The host tells the server on every frame
 // whether its room is in a run, and the server reads no faster than its rate allows: the test's
 // frames are paced to twice a drawn game's rate, so that the run plays at twice real time and the
@@ -61,10 +63,10 @@ struct Participants {
 };
 
 // The leader is the smallest of all names, the second the smallest of the others (byte order).
-Participants participants(const Game& game) {
+Participants participants(const Game& game, const InviteTestState& t) {
     Participants p;
     p.own = game.netSession.profileName;
-    p.listed = splitNames(game.inviteTestNames);
+    p.listed = splitNames(t.names);
     p.expected = static_cast<int>(p.listed.size()) + 1;
     std::vector<std::string> all = p.listed;
     all.push_back(p.own);
@@ -74,32 +76,29 @@ Participants participants(const Game& game) {
     return p;
 }
 
-void logRunLines(Game& game) {
-    OnlineUpdateState& t = game.onlineUpdate;
+void logRunLines(Game& game, InviteTestState& t) {
     const NetSession& s = game.netSession;
     SDL_Log("Test online: krok %u, czas gry %.0f s, wrogow %d, graczy %d, rozjazd %d, opoznienie %u, zaciec %u",
             s.lockstepStep, static_cast<double>(game.sim.runTime), static_cast<int>(game.sim.enemies.size()),
             game.joinedHeroCount(), s.desyncDetected ? 1 : 0, s.commandDelay, s.stallCount);
     const std::uint32_t hostMargin = s.netMode == NetMode::Host ? s.peerMargin[1] : s.peerMargin[0];
-    SDL_Log("Test online: klatek %d, czekanie na komendy %.2f s, zapas %u (inni %u), wyrownania %u", t.inviteTestFrames,
-            static_cast<double>(t.inviteTestWaiting), s.recentMinMargin, hostMargin,
-            static_cast<unsigned>(s.catchUpSteps));
-    t.inviteTestFrames = 0;
-    t.inviteTestWaiting = 0.0f;
+    SDL_Log("Test online: klatek %d, czekanie na komendy %.2f s, zapas %u (inni %u), wyrownania %u", t.frames,
+            static_cast<double>(t.waiting), s.recentMinMargin, hostMargin, static_cast<unsigned>(s.catchUpSteps));
+    t.frames = 0;
+    t.waiting = 0.0f;
 }
 
-void runFrame(Game& game) {
-    OnlineUpdateState& t = game.onlineUpdate;
+void runFrame(Game& game, InviteTestState& t) {
     NetSession& s = game.netSession;
-    t.inviteTestTimer = kRunLineWait;
-    logRunLines(game);
+    t.timer = kRunLineWait;
+    logRunLines(game, t);
     const double seconds = static_cast<double>(s.lockstepStep) / 60.0;
     const bool inTown = game.sim.world.inTown;
-    bool& returned = game.testSwitches.returnTestDone;
-    if (game.testSwitches.returnTest) {
-        // The first run's id is kept by the lockstep step that makes the party fall in it.
-        if (!returned && t.returnTestRunId != 0 && s.netRunId != t.returnTestRunId && inTown &&
-            game.sim.world.stage == 0 && game.sim.simMode == SimMode::Running) {
+    bool& returned = t.returnSeen;
+    if (t.returnTest) {
+        // The first run's id is kept by returnTestStep, at the step where the party falls in it.
+        if (!returned && t.returnRunId != 0 && s.netRunId != t.returnRunId && inTown && game.sim.world.stage == 0 &&
+            game.sim.simMode == SimMode::Running) {
             returned = true;
             SDL_Log("Test online: OK druzyna wrocila do miasta (nowa wyprawa %u, graczy %d)", s.netRunId,
                     game.joinedHeroCount());
@@ -108,10 +107,10 @@ void runFrame(Game& game) {
     }
     if (seconds > 20.0 && seconds < 26.0) onlineTestScreenshot(game, inTown ? "miasto" : "gra");
 
-    if (seconds <= kRunEnd || game.testSwitches.runPlayedByLanTest) return;
+    if (seconds <= kRunEnd || t.runPlayedByLanTest) return;
     const bool hostWaits = s.netMode == NetMode::Host && game.netPlayerCount() > 1 && seconds < kHostRunEnd &&
                            game.sim.simMode != SimMode::RunOver;
-    const bool returnPending = game.testSwitches.returnTest && !returned && game.frameState.renderTime < kReturnGiveUp;
+    const bool returnPending = t.returnTest && !returned && game.frameState.renderTime < kReturnGiveUp;
     if (hostWaits || returnPending) return;
     SDL_Log("Test online: %s", s.desyncDetected ? "BLAD rozjazd symulacji" : "OK wspolna wyprawa bez rozjazdu");
     game.quitRequest = true;
@@ -128,8 +127,7 @@ bool outgoingTo(const OnlineClient& online, const std::string& nick) {
                        [&](const FriendRequest& r) { return r.nick == nick; });
 }
 
-void menuFrame(Game& game, const Participants& who) {
-    OnlineUpdateState& t = game.onlineUpdate;
+void menuFrame(Game& game, InviteTestState& t, const Participants& who) {
     OnlineClient& online = game.online;
     NetSession& s = game.netSession;
     const bool leader = who.own == who.leader;
@@ -174,56 +172,56 @@ void menuFrame(Game& game, const Participants& who) {
     }
     // 4. Everyone must be a friend before anything else.
     if (found < static_cast<int>(targets.size())) {
-        t.inviteTestTimer = 2.0f;
+        t.timer = 2.0f;
         return;
     }
 
     // 5. The screenshot tour through the friends screen.
-    if (t.inviteTestPhase == 0 && !inSession) {
+    if (t.phase == 0 && !inSession) {
         game.screen = Screen::Friends;
         game.menus.menuIndex = 2;
-        t.inviteTestPhase = 1;
-        t.inviteTestTimer = 1.0f;
+        t.phase = 1;
+        t.timer = 1.0f;
         return;
     }
-    if (t.inviteTestPhase == 1 && game.screen == Screen::Friends) {
+    if (t.phase == 1 && game.screen == Screen::Friends) {
         onlineTestScreenshot(game, "znajomi");
-        t.inviteTestPhase = 2;
-        t.inviteTestTimer = 1.0f;
+        t.phase = 2;
+        t.timer = 1.0f;
         return;
     }
-    if (t.inviteTestPhase == 2 && game.screen == Screen::Friends) {
+    if (t.phase == 2 && game.screen == Screen::Friends) {
         game.screen = Screen::Title;
         game.menus.menuIndex = 1;
-        t.inviteTestPhase = 3;
+        t.phase = 3;
         return;
     }
 
     // 6. The leader opens a public server.
-    if (leader && !inSession && !t.inviteTestStarted) {
+    if (leader && !inSession && !t.started) {
         SDL_Log("Test online: zakladam serwer");
         online.createServer("Test " + who.own, false);
-        t.inviteTestTimer = 3.0f;
+        t.timer = 3.0f;
         return;
     }
     // 7. The leader invites the second into the room and starts once everyone is there.
-    if (leader && s.netMode == NetMode::Host && s.relayMode && game.screen == Screen::Lobby && !t.inviteTestStarted) {
+    if (leader && s.netMode == NetMode::Host && s.relayMode && game.screen == Screen::Lobby && !t.started) {
         if (game.netPlayerCount() < 2 && secondFriend != nullptr && secondFriend->status == 1 &&
-            t.inviteTestInviteTimer <= 0.0f) {
+            t.inviteTimer <= 0.0f) {
             SDL_Log("Test online: zapraszam %s", secondFriend->nick.c_str());
             online.inviteFriend(secondFriend->id);
-            t.inviteTestInviteTimer = kInviteRepeat;
+            t.inviteTimer = kInviteRepeat;
         }
-        t.inviteTestInviteTimer -= kStepWait;
+        t.inviteTimer -= kStepWait;
         if (game.netPlayerCount() == who.expected) {
-            if (t.inviteTestPhase == 4) {
+            if (t.phase == 4) {
                 SDL_Log("Test online: start wyprawy (%d graczy)", game.netPlayerCount());
-                t.inviteTestStarted = true;
+                t.started = true;
                 game.startNetRun();
             } else {
                 onlineTestScreenshot(game, "pokoj");
-                t.inviteTestPhase = 4;
-                t.inviteTestTimer = 2.0f;
+                t.phase = 4;
+                t.timer = 2.0f;
             }
         }
         return;
@@ -231,14 +229,14 @@ void menuFrame(Game& game, const Participants& who) {
     // 8. The second takes the invitation.
     if (second && !inSession) {
         if (online.invitations.empty()) return;
-        if (t.inviteTestPhase == 4) {
+        if (t.phase == 4) {
             const GameInvitation invitation = online.invitations.front();
             SDL_Log("Test online: przyjmuje zaproszenie od %s", invitation.inviterNick.c_str());
             online.answerInvitation(invitation.inviterId, true);
         } else {
             onlineTestScreenshot(game, "zaproszenie");
-            t.inviteTestPhase = 4;
-            t.inviteTestTimer = 1.5f;
+            t.phase = 4;
+            t.timer = 1.5f;
         }
         return;
     }
@@ -246,21 +244,21 @@ void menuFrame(Game& game, const Participants& who) {
     if (!leader && !second && !inSession) {
         if (game.screen != Screen::ServerList) {
             game.setScreen(Screen::ServerList);
-            t.inviteTestTimer = 2.0f;
+            t.timer = 2.0f;
             return;
         }
         // The screen asks for the list while it is drawn; without a window the test asks.
         if (online.serverListAge > kServerListAge) online.requestServerList();
         for (const OnlineServerEntry& server : online.servers) {
             if (server.hostNick != who.leader || server.players < 2) continue;
-            if (t.inviteTestPhase == 4) {
+            if (t.phase == 4) {
                 SDL_Log("Test online: dolaczam do serwera %s z listy", server.name.c_str());
                 online.joinServer(server.id);
-                t.inviteTestTimer = 3.0f;
+                t.timer = 3.0f;
             } else {
                 onlineTestScreenshot(game, "lista_serwerow");
-                t.inviteTestPhase = 4;
-                t.inviteTestTimer = 1.0f;
+                t.phase = 4;
+                t.timer = 1.0f;
             }
             break;
         }
@@ -269,19 +267,36 @@ void menuFrame(Game& game, const Participants& who) {
 
 }  // namespace
 
-void onlineTestFrame(Game& game, float dt) {
-    OnlineUpdateState& t = game.onlineUpdate;
+void inviteTestFrame(Game& game, InviteTestState& t, float dt) {
     const bool networkedRun = game.screen == Screen::InRun && game.netSession.netMode != NetMode::None;
-    if (game.netSession.realTimeClock) paceHeadlessFrame(t.inviteTestFrameNs, kHeadlessFrameNs);
-    t.inviteTestFrames += 1;
-    if (game.netSession.stopStepping) t.inviteTestWaiting += dt;
-    t.inviteTestTimer -= dt;
-    if (t.inviteTestTimer > 0.0f) return;
-    t.inviteTestTimer = kStepWait;
+    if (game.netSession.realTimeClock) paceHeadlessFrame(t.frameNs, kHeadlessFrameNs);
+    t.frames += 1;
+    if (game.netSession.stopStepping) t.waiting += dt;
+    t.timer -= dt;
+    if (t.timer > 0.0f) return;
+    t.timer = kStepWait;
     if (networkedRun)
-        runFrame(game);
+        runFrame(game, t);
     else
-        menuFrame(game, participants(game));
+        menuFrame(game, t, participants(game, t));
+}
+
+// What decides the fall is what every peer shares, the step and the run id, never whether this
+// peer's test has already seen the return: the runs after the fall go on.
+void returnTestStep(Game& game, InviteTestState& t) {
+    NetSession& session = game.netSession;
+    if (!t.returnTest) return;
+    if (t.returnRunId == 0) t.returnRunId = session.netRunId;
+    if (session.netRunId != t.returnRunId) return;
+    if (game.sim.simMode == SimMode::RunOver || session.lockstepStep != kReturnTestStep) return;
+    SDL_Log("Test online: cala druzyna pada (krok %u)", session.lockstepStep);
+    for (HeroState& hero : game.sim.heroes) {
+        if (!hero.joined) continue;
+        hero.hp = 0.0f;
+        hero.down = true;
+        hero.lives = 0;
+    }
+    game.checkAllHeroesDown();
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "game/town/island/island_place.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "tools/autotest/island_test.h"
 
 namespace game {
 namespace {
@@ -56,25 +57,25 @@ void placeHero(Game& game, glm::vec2 point, glm::vec2 facing, glm::vec2 velocity
     camera.focus = glm::vec3(point.x, hero.height + 1.4f, point.y);
 }
 
-void shot(Game& game, const char* name) {
-    if (!game.testSwitches.islandTestHeadless) game.screenshotRequest = name;
+void shot(Game& game, const IslandTestState& t, const char* name) {
+    if (!t.headless) game.screenshotRequest = name;
 }
 
-void mainError(Game& game, const char* text) {
+void mainError(Game& game, IslandTestState& t, const char* text) {
     const HeroState& h = game.sim.heroes[0];
     SDL_Log("Test wyspy: BLAD %s (gracz %.1f, %.1f, wys. %.1f, wyspa %d)", text, static_cast<double>(h.position.x),
             static_cast<double>(h.position.y), static_cast<double>(h.height),
             static_cast<int>(game.sim.world.terrain.isleAt(h.position)));
-    game.islandTest.errors += 1;
+    t.errors += 1;
 }
 
-void shipError(Game& game, const char* text) {
+void shipError(Game& game, IslandTestState& t, const char* text) {
     const HeroState& h = game.sim.heroes[0];
     const ShipState& s = game.sim.ship;
     SDL_Log("Test wyspy: BLAD %s (statek %.1f, %.1f, wys. %.1f, gracz %.1f, %.1f)", text,
             static_cast<double>(s.position.x), static_cast<double>(s.position.y), static_cast<double>(s.height),
             static_cast<double>(h.position.x), static_cast<double>(h.position.y));
-    game.islandTest.errors += 1;
+    t.errors += 1;
 }
 
 float distance(glm::vec2 a, glm::vec2 b) {
@@ -124,7 +125,7 @@ bool sameLayer(const HouseGrid& a, const HouseGrid& b, int layer) {
 
 }  // namespace
 
-void runHouseTest(Game& game) {
+void runHouseTest(Game& game, IslandTestState& t) {
     applyHouseEdits(game, testHouseEdits());
 
     const glm::vec2 origin = houseGridOrigin();
@@ -167,12 +168,11 @@ void runHouseTest(Game& game) {
         fileOk ? "OK" : "BLAD", codecOk ? "OK" : "BLAD", bytes.size());
     if (!(wallHolds && doorPasses && upperHolds && rampHolds && fileOk && codecOk)) {
         SDL_Log("Test wyspy: BLAD domu");
-        game.islandTest.errors += 1;
+        t.errors += 1;
     }
 }
 
-bool runShipTest(Game& game) {
-    IslandTestState& test = game.islandTest;
+bool runShipTest(Game& game, IslandTestState& test) {
     ShipTestState& t = test.ship;
     ShipState& ship = game.sim.ship;
     HeroState& hero = game.sim.heroes[0];
@@ -200,7 +200,7 @@ bool runShipTest(Game& game) {
                 SDL_Log("Test wyspy: kupione statek, silnik, ogrod, kapliczka za %d dusz, bonus kapliczki %d / 100 xp",
                         kUpgradesPrice, game.shrineXpBonus(100));
             else
-                shipError(game, "zakupy na oltarzu");
+                shipError(game, test, "zakupy na oltarzu");
 
             const HeroDog& dog = hero.dog;
             bool trained = false;
@@ -213,7 +213,7 @@ bool runShipTest(Game& game) {
                 if (trained)
                     SDL_Log("Test wyspy: trening psa za %d dusz, poziom psa %d -> %d", cost, before, dog.level);
             }
-            if (!trained) shipError(game, "trening psa");
+            if (!trained) shipError(game, test, "trening psa");
 
             const float yaw = shipHomeYaw();
             const glm::vec2 beside = pier + 2.5f * glm::vec2(engine::detCosf(yaw), -engine::detSinf(yaw));
@@ -224,7 +224,7 @@ bool runShipTest(Game& game) {
         }
         case 1:
             if (t.timer >= 0.6f && !t.screenshotTaken && game.screenshotRequest.empty()) {
-                shot(game, "test_wyspy_pomost.png");
+                shot(game, test, "test_wyspy_pomost.png");
                 t.screenshotTaken = true;
             }
             if (t.timer < 1.2f) break;
@@ -236,7 +236,7 @@ bool runShipTest(Game& game) {
         case 2:
             if (pilot.pressed(CommandButton::Use)) break;  // no step has taken the press yet
             if (ship.pilot != 0) {
-                shipError(game, "nie wsiadl do statku");
+                shipError(game, test, "nie wsiadl do statku");
                 test.shipAutopilotOn = false;
                 return true;
             }
@@ -249,13 +249,13 @@ bool runShipTest(Game& game) {
                 const float away = distance(ship.position, pier);
                 const float up = ship.height - pierGround;
                 if (up < 6.0f || away < 15.0f) {
-                    shipError(game, "statek nie polecial");
+                    shipError(game, test, "statek nie polecial");
                 } else {
                     SDL_Log("Test wyspy: statek leci (%.1f m od pomostu, %.1f m nad pomostem, gracz na pokladzie %s)",
                             static_cast<double>(away), static_cast<double>(up),
                             distance(hero.position, ship.position) < 0.1f ? "tak" : "nie");
                 }
-                shot(game, "test_wyspy_statek.png");
+                shot(game, test, "test_wyspy_statek.png");
             }
             next(3);
             break;
@@ -282,7 +282,7 @@ bool runShipTest(Game& game) {
                 SDL_Log("Test wyspy: wysiadl ze statku na wyspie (%.1f, %.1f)", static_cast<double>(hero.position.x),
                         static_cast<double>(hero.position.y));
             else
-                shipError(game, "wysiadanie ze statku");
+                shipError(game, test, "wysiadanie ze statku");
             next(6);
             break;
         case 6:
@@ -296,7 +296,7 @@ bool runShipTest(Game& game) {
         case 7: {
             if (pilot.pressed(CommandButton::Use)) break;
             if (ship.pilot != 0) {
-                shipError(game, "nie wsiadl drugi raz");
+                shipError(game, test, "nie wsiadl drugi raz");
                 test.shipAutopilotOn = false;
                 return true;
             }
@@ -330,7 +330,7 @@ bool runShipTest(Game& game) {
                 SDL_Log("Test wyspy: dolecial i wysiadl na wysepce handlarza (%.1f, %.1f)",
                         static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
             else
-                shipError(game, "lot na wysepke handlarza");
+                shipError(game, test, "lot na wysepke handlarza");
             game.sim.upgradesInEffect[1] = game.island.upgrades[1];
             placeHero(game, islandCentre() + glm::vec2(18.0f, 18.0f), hero.facing, glm::vec2(0.0f), true);
             next(10);
@@ -340,11 +340,10 @@ bool runShipTest(Game& game) {
     return false;
 }
 
-void runIslandTest(Game& game, float dt) {
-    IslandTestState& t = game.islandTest;
+void runIslandTest(Game& game, IslandTestState& t, float dt) {
     if (!game.testSwitches.islandTest || t.finished) return;
     setProgressSaveEnabled(false);
-    // The step timers advance with the simulation (Game::updateShip moves them on every step).
+    // The step timers advance with the simulation (islandTestStep moves them on every step).
     if (game.screen == Screen::InRun && game.sim.simMode == SimMode::Paused) game.sim.simMode = game.sim.pausedSimMode;
     const auto next = [&]() {
         t.step += 1;
@@ -376,7 +375,7 @@ void runIslandTest(Game& game, float dt) {
     if (playerIslandIslet(game.sim.world.terrain) < 0 || game.screen != Screen::InRun) {
         t.waitTimer += dt;
         if (t.waitTimer >= 5.0f) {
-            mainError(game, "brak wyspy gracza");
+            mainError(game, t, "brak wyspy gracza");
             SDL_Log("Test wyspy: BLEDY %d", t.errors);
             quit();
         }
@@ -389,7 +388,7 @@ void runIslandTest(Game& game, float dt) {
         case 1:
             if (t.timer < 1.5f) break;
             placeHero(game, 16.5f * d, d, glm::vec2(0.0f), true);
-            shot(game, "test_wyspy_portal.png");
+            shot(game, t, "test_wyspy_portal.png");
             next();
             break;
         case 2:
@@ -403,30 +402,30 @@ void runIslandTest(Game& game, float dt) {
                 SDL_Log("Test wyspy: na wyspie (%.1f, %.1f), odwiedziny %d", static_cast<double>(hero.position.x),
                         static_cast<double>(hero.position.y), game.island.visits);
             else
-                mainError(game, "portal nie przeniosl na wyspe");
-            shot(game, "test_wyspy_dzialka.png");
+                mainError(game, t, "portal nie przeniosl na wyspe");
+            shot(game, t, "test_wyspy_dzialka.png");
             next();
             break;
         case 4:
             if (t.timer < 0.5f) break;
-            runHouseTest(game);
-            if (!game.testSwitches.islandTestHeadless) game.setBuildMode(true);
+            runHouseTest(game, t);
+            if (!t.headless) game.setBuildMode(true);
             next();
             break;
         case 5:
             if (t.timer < 1.5f) break;
-            shot(game, "test_wyspy_budowa.png");
+            shot(game, t, "test_wyspy_budowa.png");
             next();
             break;
         case 6:
             if (t.timer < 1.0f) break;
             game.setBuildMode(false);
             placeHero(game, houseGridOrigin() + glm::vec2(10.5f, 12.0f), -d, glm::vec2(0.0f), true);
-            shot(game, "test_wyspy_dom.png");
+            shot(game, t, "test_wyspy_dom.png");
             next();
             break;
         case 7:
-            if (runShipTest(game)) next();
+            if (runShipTest(game, t)) next();
             break;
         case 8:
             if (t.timer < 2.0f) break;
@@ -440,7 +439,7 @@ void runIslandTest(Game& game, float dt) {
             if (heroOnIsland(game, 0))
                 SDL_Log("Test wyspy: upadek z brzegu wrocil na wyspe po %.1f s", static_cast<double>(t.timer));
             else
-                mainError(game, "upadek z wyspy nie wrocil na wyspe");
+                mainError(game, t, "upadek z wyspy nie wrocil na wyspe");
             next();
             break;
         }
@@ -455,7 +454,7 @@ void runIslandTest(Game& game, float dt) {
                 SDL_Log("Test wyspy: z powrotem w miescie (%.1f, %.1f)", static_cast<double>(hero.position.x),
                         static_cast<double>(hero.position.y));
             else
-                mainError(game, "portal powrotny nie przeniosl do miasta");
+                mainError(game, t, "portal powrotny nie przeniosl do miasta");
             next();
             break;
         default:
@@ -466,6 +465,18 @@ void runIslandTest(Game& game, float dt) {
             quit();
             break;
     }
+}
+
+void islandTestStep(IslandTestState& t, float dt) {
+    t.timer += dt;
+    t.ship.timer += dt;
+}
+
+bool islandTestShipCommand(IslandTestState& t, InputCommand& command) {
+    if (!t.shipAutopilotOn) return false;
+    command = t.shipAutopilot;
+    t.shipAutopilot.set(CommandButton::Use, false);
+    return true;
 }
 
 }  // namespace game

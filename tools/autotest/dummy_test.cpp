@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "tools/autotest/dummy_test.h"
 
 namespace game {
 namespace {
@@ -40,8 +41,8 @@ void placeHero(Game& game, const Placement& place) {
     if (place.moveCamera) camera.focus = glm::vec3(place.point.x, hero.height + 1.4f, place.point.y);
 }
 
-void shot(Game& game, const char* name) {
-    if (!game.testSwitches.dummyTestHeadless) game.screenshotRequest = name;
+void shot(Game& game, const DummyTestState& t, const char* name) {
+    if (!t.headless) game.screenshotRequest = name;
 }
 
 const char* sourceName(int slot) {
@@ -89,8 +90,7 @@ bool onMainLand(const Game& game) { return game.sim.world.terrain.isleAt(game.si
 
 }  // namespace
 
-void runDummyTest(Game& game, float dt) {
-    DummyTestState& t = game.dummyTestState;
+void runDummyTest(Game& game, DummyTestState& t, float dt) {
     if (!game.testSwitches.dummyTest || t.finished) return;
     t.timer += dt;
     t.runTimer += dt;
@@ -122,7 +122,7 @@ void runDummyTest(Game& game, float dt) {
     const glm::vec2 d0 = isletDirection(0);
     const glm::vec2 gate0 = isletGatePosition(0);
     HeroState& hero = game.sim.heroes[0];
-    const bool photos = !game.testSwitches.dummyTestHeadless;
+    const bool photos = !t.headless;
 
     switch (t.step) {
         case 0:
@@ -139,7 +139,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 1:
             if (t.timer < 2.0f) break;
-            shot(game, "test_manekina_miasto.png");
+            shot(game, t, "test_manekina_miasto.png");
             for (int w = 0; w < 8; ++w) hero.weapons[w].level = std::max(hero.weapons[w].level, 3);
             hero.gold = std::max(hero.gold, 150);
             next(25);
@@ -151,7 +151,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 26:
             if (t.timer < 1.5f) break;
-            shot(game, "test_manekina_portale_z_daleka.png");
+            shot(game, t, "test_manekina_portale_z_daleka.png");
             next(photos ? 50 : 2);
             break;
         case 50:
@@ -176,7 +176,7 @@ void runDummyTest(Game& game, float dt) {
             static const char* const kNames[] = {
                 "test_manekina_portal_ikony.png", "test_manekina_kamera_za_portalem.png",
                 "test_manekina_kamera_w_luku.png", "test_manekina_kamera_tyl_portalu.png"};
-            shot(game, kNames[(t.step - 51) / 2]);
+            shot(game, t, kNames[(t.step - 51) / 2]);
             next(t.step == 57 ? 60 : t.step + 1);
             break;
         }
@@ -207,7 +207,7 @@ void runDummyTest(Game& game, float dt) {
                 name, sizeof(name),
                 angled ? "test_manekina_przejscie_kuznia_kat_%d.png" : "test_manekina_przejscie_kuznia_%d.png",
                 t.step - (angled ? 70 : 60));
-            shot(game, name);
+            shot(game, t, name);
             next(t.step == 66 ? 70 : t.step == 76 ? 2 : t.step + 1);
             break;
         }
@@ -218,7 +218,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 20:
             if (t.timer < 1.5f) break;
-            shot(game, "test_manekina_portal.png");
+            shot(game, t, "test_manekina_portal.png");
             next(23);
             break;
         case 23:
@@ -228,7 +228,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 22:
             if (t.timer < 1.5f) break;
-            shot(game, "test_manekina_portal_tyl.png");
+            shot(game, t, "test_manekina_portal_tyl.png");
             next(21);
             break;
         case 21:
@@ -246,7 +246,7 @@ void runDummyTest(Game& game, float dt) {
                 break;
             }
             if (photos && t.timer <= 10.0f) {
-                shot(game, "test_manekina_przejscie1.png");
+                shot(game, t, "test_manekina_przejscie1.png");
                 next(30);
             } else {
                 next(31);
@@ -254,7 +254,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 30:
             if (t.timer < 0.45f) break;
-            shot(game, "test_manekina_przejscie2.png");
+            shot(game, t, "test_manekina_przejscie2.png");
             next(31);
             break;
         case 31:
@@ -265,7 +265,7 @@ void runDummyTest(Game& game, float dt) {
             break;
         case 4: {
             if (t.timer >= 12.0f && t.timer < 12.2f && game.screenshotRequest.empty())
-                shot(game, "test_manekina_dps.png");
+                shot(game, t, "test_manekina_dps.png");
             if (game.sim.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
             const std::string report = dummyReport(game);
             writeReport(report, "wb");
@@ -290,7 +290,7 @@ void runDummyTest(Game& game, float dt) {
                           static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
             writeReport(line, "ab");
             SDL_Log("%s", line);
-            shot(game, "test_manekina_powrot.png");
+            shot(game, t, "test_manekina_powrot.png");
             next(41);
             break;
         }
@@ -310,7 +310,7 @@ void runDummyTest(Game& game, float dt) {
         }
         case 5:
             if (t.timer < 2.0f) break;
-            shot(game, "test_manekina_karta.png");
+            shot(game, t, "test_manekina_karta.png");
             next(6);
             break;
         case 6:

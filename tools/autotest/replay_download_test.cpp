@@ -8,18 +8,19 @@
 #include "game/core/game.h"
 #include "game/core/game_version.h"
 #include "game/records/replay_files.h"
+#include "tools/autotest/replay_download_test.h"
 
 namespace game {
 
-void Game::runReplayDownloadTest() {
-    ReplayDownloadTestState& test = replays.replayDownloadState;
+void runReplayDownloadTest(Game& game, ReplayDownloadTestState& test) {
+    OnlineClient& online = game.online;
     const double now = static_cast<double>(SDL_GetTicks()) / 1000.0;
     // The first frame is the one that has logged no state yet.
     if (test.loggedState < 0) test.startSeconds = now;
     const int state = online.state;
     if (now - test.startSeconds > 180.0) {
         SDL_Log("Powtorka: test pobierania bez wyniku (stan %d)", state);
-        quitRequest = true;
+        game.quitRequest = true;
         return;
     }
     if (state != test.loggedState) {
@@ -30,7 +31,7 @@ void Game::runReplayDownloadTest() {
     if (state == online_state::NoProfile) {
         if (!test.nickSent) {
             test.nickSent = true;
-            online.setNick(netSession.profileName.empty() ? "TestDev" : netSession.profileName);
+            online.setNick(game.netSession.profileName.empty() ? "TestDev" : game.netSession.profileName);
         }
         return;
     }
@@ -45,10 +46,10 @@ void Game::runReplayDownloadTest() {
         SDL_Log("Powtorka: pobrana %s (%d B)", name.c_str(), static_cast<int>(bytes.size()));
         std::string path;
         // The name becomes part of a file name: one that could leave the folder is not stored.
-        if (bytes.empty() || !isSafeDownloadName(name) || !storeDownloadedReplay(name, bytes, path) ||
-            !openReplay(path)) {
+        if (bytes.empty() || !isSafeDownloadName(name) || !game.storeDownloadedReplay(name, bytes, path) ||
+            !game.openReplay(path)) {
             SDL_Log("Powtorka: nie da sie odtworzyc pobranej %s", name.c_str());
-            quitRequest = true;
+            game.quitRequest = true;
         }
         return;
     }
@@ -57,7 +58,7 @@ void Game::runReplayDownloadTest() {
         case replay_list_state::None: online.requestReplayList(); break;
         case replay_list_state::NoAccess:
             SDL_Log("Powtorka: serwer odmowil listy (nie deweloper)");
-            quitRequest = true;
+            game.quitRequest = true;
             break;
         case replay_list_state::Loaded: {
             if (test.replayRequested) break;
