@@ -76,6 +76,8 @@ uniform float uTime;
 // Ground.
 uniform sampler2D uHeightMap;  // terrain heights of the view's patch (ground fog thickness)
 uniform vec3 uHeightInfo;
+uniform sampler2D uFogHeightMap;  // the whole world's coarse ground: r height, g 1 where there is ground
+uniform vec3 uFogHeightInfo;      // origin x, origin z, spacing (0: none)
 uniform float uGround;
 uniform sampler2D uGroundMap;  // r grass, g path, b dirt, a moss
 uniform vec3 uGroundInfo;      // mask origin x, origin z, 1 / covered size
@@ -146,6 +148,49 @@ float terrainHeight(vec2 xz) {
     float h01 = texelFetch(uHeightMap, ivec2(i0.x, i1.y), 0).r;
     float h11 = texelFetch(uHeightMap, i1, 0).r;
     return mix(mix(h00, h10, f.x), mix(h01, h11, f.x), f.y);
+}
+
+// The low fog's depth at a point `above` the ground below it: in the layer up to top. A point well
+// below the ground (an isle's cliff and underside beneath its land) lies in no fog: it fades out
+// from 0.8 m to 2 m down.
+float fogLayerAt(float above, float top) {
+    return (1.0 - smoothstep(0.0, top, above)) * smoothstep(-2.0, -0.8, above);
+}
+
+// The low fog's depth at p over the whole world's coarse ground, 0 to 1: bilinear over the ground
+// texels alone, so a coast keeps its own height, and thinning out over the void (a floating isle,
+// a tree crown over the sea of clouds) and outside the covered square, where there is no ground.
+float worldFogLayer(vec3 p, float top) {
+    ivec2 size = textureSize(uFogHeightMap, 0);
+    if (uFogHeightInfo.z <= 0.0 || size.x < 2 || size.y < 2) return 0.0;
+    vec2 g = (p.xz - uFogHeightInfo.xy) / uFogHeightInfo.z;
+    if (g.x < 0.0 || g.y < 0.0 || g.x > float(size.x - 1) || g.y > float(size.y - 1)) return 0.0;
+    ivec2 i0 = min(ivec2(floor(g)), size - 2);
+    vec2 f = g - vec2(i0);
+    vec2 t00 = texelFetch(uFogHeightMap, i0, 0).rg;
+    vec2 t10 = texelFetch(uFogHeightMap, i0 + ivec2(1, 0), 0).rg;
+    vec2 t01 = texelFetch(uFogHeightMap, i0 + ivec2(0, 1), 0).rg;
+    vec2 t11 = texelFetch(uFogHeightMap, i0 + ivec2(1, 1), 0).rg;
+    vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
+             vec4(t00.y, t10.y, t01.y, t11.y);
+    float ground = w.x + w.y + w.z + w.w;
+    if (ground < 1e-3) return 0.0;
+    float above = p.y - dot(w, vec4(t00.x, t10.x, t01.x, t11.x)) / ground;
+    return ground * fogLayerAt(above, top);
+}
+
+// How deep p lies in the low fog, 0 (above it) to 1 (in it). Inside the view's terrain patch the
+// patch's fine heights decide; past its edge the patch knows nothing (a clamped lookup would
+// repeat the border's heights over whatever lies beyond), so the world's coarse heights take
+// over, blended over the patch's outer 6 m.
+float groundFogLayer(vec3 p, float top) {
+    ivec2 size = max(textureSize(uHeightMap, 0), ivec2(1));
+    vec2 g = (p.xz - uHeightInfo.xy) / max(uHeightInfo.z, 1e-4);
+    vec2 margin = min(g, vec2(size - 1) - g) * uHeightInfo.z;
+    float inPatch = clamp(min(margin.x, margin.y) / 6.0, 0.0, 1.0);
+    float near = inPatch > 0.0 ? fogLayerAt(p.y - terrainHeight(p.xz), top) : 0.0;
+    float far = inPatch < 1.0 ? worldFogLayer(p, top) : 0.0;
+    return mix(far, near, inPatch);
 }
 
 // Turns a colour about the grey axis (Rodrigues' rotation).
@@ -233,8 +278,7 @@ vec3 applyAtmosphere(vec3 c, vec3 p) {
     // length of the view ray inside the layer above it: little when seen from above, the more the
     // flatter the view, so the ground under a high camera keeps its colours.
     float top = max(uGroundFogTop, 0.05);
-    float above = p.y - terrainHeight(p.xz);
-    float layer = 1.0 - smoothstep(0.0, top, above);
+    float layer = groundFogLayer(p, top);
     vec3 ray = p - uCameraPos;
     float sinElevation = clamp(abs(ray.y) / max(length(ray), 1e-3), 0.04, 1.0);
     float veil = 1.0 - exp(-0.35 * top * layer / sinElevation);

@@ -87,6 +87,7 @@ struct HudRects {
     UiRect mapTitle;     // over the HUD: the full map's title
     UiRect banner;       // the centre notice
     UiRect replayBar;    // the replay's bar
+    UiRect onlineLine;   // the town's online line, drawn with the world's labels before those it keeps clear
 };
 
 }  // namespace game

@@ -252,7 +252,7 @@ void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float 
     game.setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
     program.setFloat("uGround", 1.0f);
     program.setFloat("uForceGrass", 0.0f);
-    program.setFloat("uIslandCut", -3.5f);
+    program.setFloat("uIslandCut", kIslandCutHeight);
     const int cuts = std::min(kIsleCutCount, static_cast<int>(game.sim.world.terrain.isles.size()));
     for (int i = 0; i < cuts; ++i) {
         const Isle& isle = game.sim.world.terrain.isles[static_cast<std::size_t>(i)];

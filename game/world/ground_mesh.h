@@ -19,6 +19,8 @@ inline constexpr int kFloatingIsleCount = 9;
 inline constexpr int kFloatingIsleShapes = 3;
 inline constexpr int kIsleCliffMeshes = 5;  // isles beyond the fifth get no cliff
 inline constexpr int kIsleCutCount = 8;     // isles beyond the eighth do not cut the terrain
+// The island ground is not drawn below this height: lower lies the void under the floating land.
+inline constexpr float kIslandCutHeight = -3.5f;
 
 // A small isle floating around the island world.
 struct FloatingIsle {

@@ -51,6 +51,7 @@ void GroundRender::releaseGpu() {
         patch.mesh.destroy();
     }
     destroyMask();
+    fogHeights.destroy();
     islandMesh.mesh.destroy();
     for (FoliageKind& kind : foliage.kinds) {
         for (engine::InstancedMesh& view : kind.views) view.destroy();  // before the mesh they draw

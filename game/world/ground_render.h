@@ -1,6 +1,7 @@
 #pragma once
 // The ground-rendering record of one world: its ground mask and the mask's texture, its foliage,
-// the terrain patches (one per local view and one per portal view) and the whole-island mesh.
+// the terrain patches (one per local view and one per portal view), the whole-island mesh and the
+// whole world's heights for the low fog.
 // The game object owns the live world's record, the world set aside behind a portal owns the
 // other; swapping the worlds swaps the records, so each keeps the caches of its own terrain.
 // Its GPU objects are released by the owner's shutdown while the context is current; the record
@@ -11,6 +12,7 @@
 
 #include <glm/vec4.hpp>
 
+#include "game/world/fog_heights.h"
 #include "game/world/foliage.h"
 #include "game/world/ground_mask.h"
 #include "game/world/terrain_patches.h"
@@ -27,6 +29,7 @@ struct GroundRender {
     TerrainPatch viewPatches[kViewPatchCount];
     TerrainPatch portalPatches[kPortalPatchCount];
     IslandTerrainMesh islandMesh;
+    WorldFogHeights fogHeights;
 
     // Uploads the mask as an RGBA8 texture (linear, no mipmaps, clamped), creating it on first
     // use; nothing while the mask is empty. The texture stays bound on the active unit.
@@ -38,8 +41,8 @@ struct GroundRender {
     // The texel holding (x, z) as four values in [0, 1], unfiltered; the nearest border texel
     // outside the covered square; zeros while the mask is empty.
     glm::vec4 sampleMask(float x, float z) const;
-    // Releases every GPU object of the record (height and mask textures, the patch, island and
-    // foliage meshes); needs the context. The names become 0.
+    // Releases every GPU object of the record (height, fog height and mask textures, the patch,
+    // island and foliage meshes); needs the context. The names become 0.
     void releaseGpu();
 };
 

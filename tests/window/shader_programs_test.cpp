@@ -50,7 +50,7 @@ const Uniforms kWorld = {
     {"float", "uSway"},          {"float", "uGlowTexture"},   {"float", "uGround"},       {"float", "uRecolor"},
     {"float", "uRing"},          {"float", "uShadow"},        {"float", "uSolid"},        {"float", "uUseTexture"},
     {"sampler2D", "uHeightMap"}, {"sampler2D", "uGroundMap"}, {"sampler2D", "uTexGrass"}, {"sampler2D", "uTexDirt"},
-    {"sampler2D", "uTexMoss"},   {"sampler2D", "uTexPath"},
+    {"sampler2D", "uTexMoss"},   {"sampler2D", "uTexPath"},   {"sampler2D", "uFogHeightMap"}, {"vec3", "uFogHeightInfo"},
 };
 
 // Plain draws of meshes, beams, discs and decals.
@@ -603,6 +603,98 @@ TEST_F(ShaderAssetDrawTest, RecolourFollowsTheMaskAndAtlasEncoding) {
         EXPECT_NEAR(fur[0], 150, 2);
         EXPECT_NEAR(fur[1], 140, 2);
         EXPECT_NEAR(fur[2], 120, 2);
+    }
+}
+
+// The low fog's ground: the view's terrain patch near the view, the world's coarse heights past
+// the patch. A flat surface at height 0, seen edge-on from far away so that any fog shows at full
+// strength, runs from inside a 100 m patch (world x in [-100, 0], its left half) to beyond it. The
+// world's heights come in three columns of texels at x = -100, 0 and 100 (height, ground); the
+// checked point past the patch lies at x = 50, half way between the last two.
+TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
+    struct Column {
+        float height;
+        float ground;  // 0: no ground (the void)
+    };
+    struct Case {
+        const char* what;
+        float patchHeight;
+        std::array<Column, 3> world;
+        bool fogInside;
+        bool fogPast;
+    };
+    const Case cases[] = {
+        // The patch's clamped border once lay over the whole distance: clear here, foggy there.
+        {"an isle at the surface's level past a patch 5 m lower", -5.0f, {{{0, 1}, {0, 1}, {0, 1}}}, false, true},
+        {"the void past the patch (a floating isle, a crown over the clouds)", 0.0f, {{{0, 0}, {0, 0}, {0, 0}}}, true,
+         false},
+        {"ground 5 m lower past the patch (the surface stands above it)", 0.0f, {{{-5, 1}, {-5, 1}, {-5, 1}}}, true,
+         false},
+        // Half way between ground and void: the void's drop does not pull the coast's height down.
+        {"a coast past the patch", -5.0f, {{{0, 1}, {0, 1}, {-90, 0}}}, false, true},
+        // An isle's cliff and underside beneath its land, near or far.
+        {"a cliff face 3 m under the land", 3.0f, {{{3, 1}, {3, 1}, {3, 1}}}, false, false},
+    };
+    const std::vector<ProgramCase> all = programCases();
+    const auto texture = [&](int unit, GLenum format, GLenum layout, const std::vector<float>& texels) {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        textures_.push_back(tex);
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), 3, 3, 0, layout, GL_FLOAT, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glActiveTexture(GL_TEXTURE0);
+    };
+    for (const char* name : {"basic", "basic with island cut"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.what);
+            engine::Shader& s = load(programNamed(all, name));
+            ASSERT_NE(s.program, 0u);
+            s.use();
+            neutralWorld(s);
+            // World x spans +-100 m and y +-1 m, drawn onto the whole target.
+            const float model[16] = {100, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            const float viewProj[16] = {0.01f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            s.setMat4("uModel", model);
+            s.setMat4("uViewProj", viewProj);
+            // The patch: 3 x 3 points 50 m apart from (-100, -50).
+            texture(3, GL_R32F, GL_RED, std::vector<float>(9, c.patchHeight));
+            s.setInt("uHeightMap", 3);
+            const float patchInfo[3] = {-100.0f, -50.0f, 50.0f};
+            s.setVec3("uHeightInfo", patchInfo);
+            // The world: 3 x 3 texels 100 m apart from (-100, -100).
+            std::vector<float> world;
+            for (int row = 0; row < 3; ++row)
+                for (const Column& column : c.world) world.insert(world.end(), {column.height, column.ground});
+            texture(10, GL_RG32F, GL_RG, world);
+            s.setInt("uFogHeightMap", 10);
+            const float worldInfo[3] = {-100.0f, -100.0f, 100.0f};
+            s.setVec3("uFogHeightInfo", worldInfo);
+            const float white[3] = {1, 1, 1};
+            const float black[3] = {0, 0, 0};
+            const float eye[3] = {0.0f, 0.0f, 5000.0f};
+            s.setVec3("uColor", black);
+            s.setVec3("uGroundFogColor", white);
+            s.setVec3("uCameraPos", eye);
+            s.setFloat("uGroundFog", 1.0f);
+            s.setFloat("uGroundFogTop", 0.8f);
+            vertices(kMeshQuad, 6, {{0, 3, 0}, {1, 3, 3}});
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawQuad();
+            // The surface's middle row lies at height 0 (the row y = 0 of the target).
+            const int inside = pixel(kSize / 4, kSize / 2)[0];  // x = -50
+            const int past = pixel(3 * kSize / 4, kSize / 2)[0];  // x = 50
+            if (c.fogInside)
+                EXPECT_GT(inside, 150) << "inside the patch";
+            else
+                EXPECT_LT(inside, 30) << "inside the patch";
+            if (c.fogPast)
+                EXPECT_GT(past, 150) << "past the patch";
+            else
+                EXPECT_LT(past, 30) << "past the patch";
+        }
     }
 }
 

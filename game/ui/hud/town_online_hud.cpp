@@ -37,8 +37,10 @@ void drawOnlineLine(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 si
     ImFont* font = ImGui::GetFont();
     const ImVec2 extent = font->CalcTextSizeA(kLineFontSize, 1e9f, 0.0f, text);
     const ImVec2 at(origin.x + 0.5f * (size.x - extent.x), origin.y + size.y - 96.0f);
-    list->AddRectFilled(ImVec2(at.x - 8.0f, at.y - 4.0f), ImVec2(at.x + extent.x + 8.0f, at.y + extent.y + 4.0f),
-                        IM_COL32(12, 10, 20, 200), 6.0f);
+    const UiRect plate{at.x - 8.0f, at.y - 4.0f, at.x + extent.x + 8.0f, at.y + extent.y + 4.0f};
+    list->AddRectFilled(ImVec2(plate.x0, plate.y0), ImVec2(plate.x1, plate.y1), IM_COL32(12, 10, 20, 200), 6.0f);
+    // The world's labels drawn after it (portals, shops, name tags) keep clear of it.
+    game.frameState.hudRects.onlineLine = plate;
     list->AddText(font, kLineFontSize, at, loggedIn ? kLineGood : kLineBad, text);
 
     const std::int32_t key = loggedIn ? count : ~static_cast<std::int32_t>(game.online.state);

@@ -19,7 +19,7 @@ class Game;
 
 // Where a label pinned to the world may stand: inside its view, a few pixels in from the edges,
 // and clear of the HUD's panels as they stood in the frame before (the world's labels are drawn
-// before the HUD, which draws over them).
+// before the HUD, which draws over them) and of the town's online line drawn before them.
 struct LabelRoom {
     glm::vec2 origin{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};

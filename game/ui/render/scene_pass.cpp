@@ -74,6 +74,10 @@ TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
     patch.follow(game.sim.world.terrain, focus);
     game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);
+    // The low fog beyond the patch lies on this world's own ground, wherever the view looks.
+    WorldFogHeights& fogHeights = game.gpu.groundRender->fogHeights;
+    fogHeights.rebuild(game.sim.world.terrain);
+    fogHeights.bind(kFogHeightUnit);
     return patch;
 }
 

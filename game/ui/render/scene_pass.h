@@ -28,7 +28,8 @@ glm::vec3 heroTint(const Game& game, int slot);
 
 // Rebuilds the decoration when the world changed, binds the mask (unit 4) and the world style's
 // ground textures (units 5 to 8), records a local view's hero in Game::viewedHero (a portal view
-// keeps the slot the portal pass set) and moves the view's patch to focus, its heights on unit 3.
+// keeps the slot the portal pass set) and moves the view's patch to focus, its heights on unit 3;
+// the world's own coarse heights for the low fog (rebuilt when its terrain changed) go on unit 10.
 TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus);
 
 // The view's ground from the bound patch: island mode's floating ground (its own program), or
