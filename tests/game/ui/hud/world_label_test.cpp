@@ -7,7 +7,9 @@
 #include <glm/vec2.hpp>
 
 #include "game/core/game.h"
+#include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/world_label.h"
+#include "support/imgui_frame.h"
 
 namespace {
 
@@ -63,6 +65,28 @@ TEST(LabelRoom, AvoidsTheHudPanelsOfTheFrameBefore) {
     ASSERT_EQ(room.avoidCount, 2) << "only the panels drawn";
     EXPECT_EQ(room.avoid[0].x0, 1215.0f);
     EXPECT_EQ(room.avoid[1].y0, 150.0f);
+}
+
+// The town's online line is drawn with the world's labels, before the portal and shop labels and
+// the name tags: they keep clear of it as of a panel.
+TEST(LabelRoom, KeepsClearOfTheTownsOnlineLine) {
+    testsupport::ImGuiFrames frames;
+    frames.next();
+    auto g = std::make_unique<game::Game>();
+    g->screen = game::Screen::InRun;
+    g->sim.world.inTown = true;
+    g->online.enabled = true;  // and not connected: the line says so
+    const glm::vec2 size(1280.0f, 720.0f);
+    game::drawTownOnlineHud(*g, ImGui::GetBackgroundDrawList(), glm::mat4(1.0f), {0.0f, 0.0f}, size);
+    const UiRect line = g->frameState.hudRects.onlineLine;
+    ASSERT_FALSE(line.empty());
+    EXPECT_NEAR(0.5f * (line.x0 + line.x1), 640.0f, 1.0f);
+    const game::LabelRoom room = game::labelRoom(*g, {0.0f, 0.0f}, size);
+    glm::vec2 at(line.x0 + 20.0f, line.y0 + 2.0f);  // "Portal: stage 1 32 m" over the line
+    const glm::vec2 extent(140.0f, 16.0f);
+    room.place(at, extent);
+    EXPECT_FALSE((UiRect{at.x, at.y, at.x + extent.x, at.y + extent.y}.overlaps(line)));
+    frames.end();
 }
 
 }  // namespace

@@ -327,6 +327,7 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
 TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
     game->frameState.viewProj = glm::mat4(3.0f);
     game->frameState.viewPatchOrigin = {-12.0f, 40.0f};
+    game->gpu.groundRender->fogHeights.spacing = 4.5f;
     game->sim.world.stage = 2;  // the ash lands
     game->sim.world.inTown = false;
     game->frameState.renderTime = 8.5f;
@@ -344,10 +345,11 @@ TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
     EXPECT_TRUE(near(gl.vec3("uCameraPos"), {1, 2, 3}));
     EXPECT_TRUE(near(gl.vec3("uFogCenter"), {7, 0, -4}));
     EXPECT_TRUE(near(gl.vec3("uHeightInfo"), {-12, 40, 1.5f}));
+    EXPECT_TRUE(near(gl.vec3("uFogHeightInfo"), {-337.5f, -337.5f, 4.5f}));
     EXPECT_TRUE(near(gl.vec3("uGroundInfo"), {-300, -300, 1.0f / 600.0f}));
     EXPECT_NEAR(glm::length(gl.vec3("uLightDir")), 1.0f, kEps);
     const std::pair<const char*, float> fixed[] = {
-        {"uHeightMap", 3}, {"uGroundMap", 4},   {"uTexDirt", 5}, {"uTexGrass", 6}, {"uTexPath", 7}, {"uTexMoss", 8},
+        {"uHeightMap", 3}, {"uFogHeightMap", 10}, {"uGroundMap", 4},   {"uTexDirt", 5}, {"uTexGrass", 6}, {"uTexPath", 7}, {"uTexMoss", 8},
         {"uAlpha", 1},     {"uConform", 0},     {"uShadow", 0},  {"uRing", 0},     {"uGround", 0},  {"uUseTexture", 0},
         {"uRecolor", 0},   {"uGlowTexture", 0}, {"uSway", 0},    {"uFoliage", 0},  {"uSolid", 0},   {"uOutline", 0},
         {"uLava", 1},      {"uCloudDepth", 1},  {"uTime", 8.5f},
