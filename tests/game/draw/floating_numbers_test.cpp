@@ -10,7 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/combat/enemy_table.h"
-#include "game/ui/hud/floating_numbers.h"
+#include "game/draw/floating_numbers.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "support/flat_world.h"
 #include "support/imgui_frame.h"

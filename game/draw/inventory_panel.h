@@ -73,6 +73,6 @@ InventoryDescription inventoryDescription(const HeroState& hero, const Inventory
 // The Polish name of a kind's group ("Bronie", ...), shown translated.
 const char* inventoryTabName(int kind);
 
-// A passive item's icon is passiveItemIcon's (level_up_cards.h).
+// A passive item's icon is passiveItemIcon's (game/draw/widgets/ui_atlas.h).
 
 }  // namespace game

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "engine/runner/input.h"
-#include "game/ui/widgets/menu_frame.h"
-#include "game/ui/widgets/menu_nav.h"
+#include "game/draw/widgets/menu_frame.h"
+#include "game/draw/widgets/menu_nav.h"
 #include "support/menu_harness.h"
 
 namespace {

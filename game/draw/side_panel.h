@@ -1,7 +1,7 @@
 #pragma once
 // The panel a town service opens at the left of the HUD, under the hero's panel: the hero
 // fountain's or the house builder's. The notice and the world's labels keep clear of it.
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace game {
 

@@ -70,4 +70,10 @@ void drawNineSlice(ImDrawList* list, std::uint32_t textureId, const ImVec2& uv0,
                    const ImVec2& cellSize, const ImVec2& cornerPx, const ImVec2& destMin, const ImVec2& destMax,
                    float scale, std::uint32_t colour);
 
+// The global icon of weapon w, unevolved.
+inline int weaponIcon(int w) { return w < 6 ? w : w + 26; }
+
+// The icon of passive item k: k + 16 for the first thirteen, then a fixed list.
+int passiveItemIcon(int item);
+
 }  // namespace game

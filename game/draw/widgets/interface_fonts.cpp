@@ -1,5 +1,5 @@
 // Builds the interface fonts and the Dear ImGui style of every menu and overlay.
-#include "game/ui/widgets/interface_fonts.h"
+#include "game/draw/widgets/interface_fonts.h"
 
 #include <imgui.h>
 

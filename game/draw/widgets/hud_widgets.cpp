@@ -1,10 +1,10 @@
 // The title divider, the progress bar and the label/value row.
-#include "game/ui/widgets/hud_widgets.h"
+#include "game/draw/widgets/hud_widgets.h"
 
 #include <algorithm>
 
-#include "game/ui/widgets/ui_atlas.h"
-#include "game/ui/widgets/ui_atlas_geometry.h"
+#include "game/draw/widgets/ui_atlas.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

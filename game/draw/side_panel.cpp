@@ -1,4 +1,4 @@
-#include "game/ui/hud/side_panel.h"
+#include "game/draw/side_panel.h"
 
 #include <initializer_list>
 

@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/core/hero_state.h"
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace game {
 

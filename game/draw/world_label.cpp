@@ -1,6 +1,6 @@
 // The shared world-label drawing: a point projected into a view and a text with its shadow.
 // Drawn in the frame, inside the Dear ImGui frame, with the current font.
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -12,7 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "game/core/game.h"
-#include "game/ui/hud/side_panel.h"
+#include "game/draw/side_panel.h"
 
 namespace game {
 

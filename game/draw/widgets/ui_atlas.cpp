@@ -1,11 +1,12 @@
 // The UI atlas: loading its nine images and drawing the skins, frames and icons cut from them.
-#include "game/ui/widgets/ui_atlas.h"
+#include "game/draw/widgets/ui_atlas.h"
 
 #include <initializer_list>
 
 #include <imgui.h>
 
-#include "game/ui/widgets/ui_atlas_geometry.h"
+#include "game/core/items.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 
 namespace game {
 namespace {
@@ -172,6 +173,12 @@ bool UiAtlas::iconUv(int index, std::uint32_t& outTextureId, glm::vec4& outUvRec
     outTextureId = sheet.id;
     outUvRect = glm::vec4(cell.uv.left, cell.uv.top, cell.uv.right, cell.uv.bottom);
     return true;
+}
+
+int passiveItemIcon(int item) {
+    static constexpr int kLaterItemIcons[kItemCount - 13] = {0, 5, 3, 1, 4, 2, 5, 6, 25, 14, 7, 13, 20, 10, 22};
+    if (item < 0 || item >= kItemCount) return 16;
+    return item < 13 ? item + 16 : kLaterItemIcons[item - 13];
 }
 
 }  // namespace game

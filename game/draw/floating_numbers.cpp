@@ -1,6 +1,6 @@
 // Adding floating numbers. They are presentation only: the jitter comes from the effect random
 // source, never from a run stream, so they cannot disturb the lockstep state.
-#include "game/ui/hud/floating_numbers.h"
+#include "game/draw/floating_numbers.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -15,7 +15,7 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/ui/render/render_helpers.h"
+#include "game/draw/world_draw.h"
 
 namespace game {
 namespace {

@@ -8,7 +8,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/gfx/portal.h"
-#include "game/ui/hud/floating_numbers.h"
+#include "game/draw/floating_numbers.h"
 
 namespace game {
 

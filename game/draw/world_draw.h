@@ -1,5 +1,8 @@
 #pragma once
 // Records of the world drawing services of the game object (world_draw.cpp).
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/gfx/shader.h"
 
 namespace game {
@@ -38,5 +41,10 @@ const char* fxModelName(int index);
 // Releases the programs, the effect models with their instancing, the shape meshes and the empty
 // vertex array; needs the GL context.
 void releaseWorldDrawing(Game& game);
+
+void pushSphereInstance(Game& game, const glm::mat4& model, const glm::vec3& colour, float value);
+void drawFxBatches(Game& game);
+void drawSky(Game& game, const glm::vec3& cameraPos, const glm::mat4& viewProj);
+void updateFrustum(Game& game, const glm::mat4& viewProj);
 
 }  // namespace game

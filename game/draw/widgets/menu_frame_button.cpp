@@ -3,7 +3,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/widgets/menu_frame.h"
+#include "game/draw/widgets/menu_frame.h"
 
 namespace game {
 

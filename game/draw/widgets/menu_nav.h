@@ -3,7 +3,7 @@
 // record, and how the shared menu cursor moves through the entries of the menu on screen.
 #include <cstdint>
 
-#include "game/ui/view_records.h"  // MenuNav: six press edges, each 0 or 1
+#include "game/draw/view_records.h"  // MenuNav: six press edges, each 0 or 1
 
 namespace engine {
 struct Input;

@@ -1,5 +1,5 @@
 // The profiler's section names and marks of the drawn frame.
-#include "game/ui/render/frame_zones.h"
+#include "game/draw/frame_zones.h"
 
 #include <SDL3/SDL_timer.h>
 

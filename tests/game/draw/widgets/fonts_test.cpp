@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/core/game.h"
-#include "game/ui/widgets/interface_fonts.h"
+#include "game/draw/widgets/interface_fonts.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The menu navigation record and the shared menu cursor.
-#include "game/ui/widgets/menu_nav.h"
+#include "game/draw/widgets/menu_nav.h"
 
 #include <algorithm>
 

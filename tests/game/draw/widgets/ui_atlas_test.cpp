@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/ui_atlas.h"
-#include "game/ui/widgets/ui_atlas_geometry.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/ui_atlas.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 #include "support/imgui_frame.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 struct ImDrawList;
 

@@ -3,7 +3,7 @@
 // the dark panels behind menu columns and the font pushes.
 #include <imgui.h>
 
-#include "game/ui/widgets/menu_nav.h"
+#include "game/draw/widgets/menu_nav.h"
 
 namespace game {
 

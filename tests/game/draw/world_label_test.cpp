@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "game/core/game.h"
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 
 namespace {
 

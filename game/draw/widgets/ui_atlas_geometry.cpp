@@ -1,6 +1,6 @@
 // The arithmetic of the UI atlas drawing (presentation only: the C library's trigonometry is
 // fine here).
-#include "game/ui/widgets/ui_atlas_geometry.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 
 #include <algorithm>
 #include <cmath>
