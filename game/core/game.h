@@ -56,6 +56,11 @@
 #include "game/core/sim_run.h"
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
+#include "game/draw/character_models.h"
+#include "game/draw/hero_look.h"
+#include "game/draw/view_records.h"
+#include "game/draw/widgets/ui_atlas.h"
+#include "game/draw/world_draw.h"
 #include "game/online/lockstep/net_session.h"
 #include "game/online/lockstep/session.h"
 #include "game/online/server/online_client.h"
@@ -73,11 +78,6 @@
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/settings_rules.h"
-#include "game/ui/render/character_models.h"
-#include "game/ui/render/hero_look.h"
-#include "game/ui/render/world_draw.h"
-#include "game/ui/view_records.h"
-#include "game/ui/widgets/ui_atlas.h"
 #include "game/updater/updater.h"
 #include "game/world/ground_mesh.h"
 #include "game/world/ground_render.h"
@@ -462,7 +462,7 @@ public:
     void loadLookAssets();
     Look heroLook(int heroClass) const;
 
-    // ---- World drawing utilities (game/ui/render/world_draw.cpp) ------------------------------------
+    // ---- World drawing utilities (game/draw/world_draw.cpp) -----------------------------------------
     void loadFxModels();
     bool pushFxInstance(int index, const glm::mat4& model, const glm::vec3& colour, float value);
     void drawMesh(const engine::Mesh& mesh, const glm::mat4& model, const glm::vec3& colour, float emissive,
@@ -481,20 +481,20 @@ public:
     void loadSmokeShader();
     void loadTornadoShader();
 
-    // ---- Interface fonts (game/ui/widgets/interface_fonts.cpp) ---------------------------------------
+    // ---- Interface fonts (game/draw/widgets/interface_fonts.cpp) -------------------------------------
     ImGuiStyle& loadFonts();  // builds the interface fonts and sets the interface style
 
-    // ---- Menu navigation (game/ui/widgets/menu_nav.cpp) ---------------------------------------------
+    // ---- Menu navigation (game/draw/widgets/menu_nav.cpp) -------------------------------------------
     // Fills the frame's navigation record from the frame's input.
     void menuInputBits(MenuNav& nav);
     // Moves menuIndex through count entries (with the move sound).
     void menuCursor(const MenuNav& nav, int count);
 
-    // ---- Menu frame: the screen dispatcher (game/ui/widgets/menu_frame.cpp) --------------------------
+    // ---- Menu frame: the screen dispatcher (game/ui/menus/menu_screens.cpp) --------------------------
     // Draws the current menu screen; called while the screen is not the in-run one.
     void drawScreen();
 
-    // ---- Menu frame: the menu button (game/ui/widgets/menu_frame_button.cpp) -------------------------
+    // ---- Menu frame: the menu button (game/draw/widgets/menu_frame_button.cpp) -----------------------
     // One menu button at the layout cursor; true when it was activated (and enabled) this frame.
     bool menuButton(const char* label, int index, const MenuNav& nav, float width, bool enabled);
 
@@ -530,7 +530,7 @@ public:
     // the online test drivers and the client's session events.
     void updateOnline(float dt);
 
-    // ---- Floating numbers (game/ui/hud/floating_numbers.cpp) and the world overlay
+    // ---- Floating numbers (game/draw/floating_numbers.cpp) and the world overlay
     //      (game/ui/hud/world_overlay.cpp) ---------------------------------------------------------
     // A number at (x, ground + height, z); an id other than 0 merges into a number of the same id
     // and kind younger than 0.25 s. Nothing while damage numbers are switched off.

@@ -7,10 +7,10 @@
 #include "game/core/game.h"
 #include "game/core/game_version.h"
 #include "game/core/update_server.h"
+#include "game/draw/hero_look.h"
 #include "game/records/replay_files.h"
 #include "game/records/replay_stream.h"
 #include "game/town/island/island_file.h"
-#include "game/ui/render/hero_look.h"
 #include "game/ui/render/smoke_tornado.h"
 
 namespace game {

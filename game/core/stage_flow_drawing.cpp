@@ -16,8 +16,8 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/draw/world_label.h"
 #include "game/town/travel/portal_geometry.h"
-#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 #include "game/world/caves.h"
 #include "game/world/stage_objects_labels.h"
 #include "game/world/world_helpers.h"

@@ -6,7 +6,6 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

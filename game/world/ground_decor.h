@@ -28,4 +28,7 @@ std::int32_t groundDecorSeed(std::uint32_t runSeed, std::int32_t stage);
 GroundDecor collectGroundDecor(const Game& game, const std::vector<glm::vec2>& sites,
                                const std::vector<glm::vec2>& pulledSites);
 
+// The ground mask and foliage of the current world, built again after the world changed.
+void rebuildGroundDecor(Game& game);
+
 }  // namespace game

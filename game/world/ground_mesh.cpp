@@ -12,7 +12,6 @@
 
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
-#include "game/ui/render/render_helpers.h"
 #include "game/world/terrain.h"
 
 namespace game {

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class Game;
+
 struct Terrain;
 
 inline constexpr int kRingPoints = 72;
@@ -62,5 +64,9 @@ void buildMainCliff(const Terrain& terrain, RingMeshBuilder& mesh);
 bool buildIsleCliff(const Terrain& terrain, std::int32_t isle, RingMeshBuilder& mesh);
 void buildFloatingIsleShape(std::int32_t shape, RingMeshBuilder& mesh);
 std::vector<FloatingIsle> placeFloatingIsles(const Terrain& terrain);
+
+// Island-mode ground: cliffs and floating isles. The frame arguments go on to
+// setWorldFrameUniforms; simplified views skip the far ground.
+void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
 
 }  // namespace game

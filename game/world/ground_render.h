@@ -12,7 +12,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "game/world/fog_heights.h"
+#include "game/world/fog_heights_gpu.h"
 #include "game/world/foliage.h"
 #include "game/world/ground_mask.h"
 #include "game/world/terrain_patches.h"

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 
 struct ImDrawList;
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Fails when two subsystem folders include each other, when a game folder includes the test
-# tools, or when a lower room of a subsystem includes a higher
-# one (the town's travel and island rooms sit below its market; the online code's lockstep network
-# sits below its game-server client). game/core is left out of the first rule only: its game.h gathers every subsystem's
+# tools, or when a folder includes one above its floor. The floors read engine -> game/core ->
+# game/draw (the shared drawing services and records) -> the feature folders -> game/ui (the
+# frame's composition and the screens): game/draw includes only game/core and itself, and a
+# feature folder (every game folder but core, draw and ui) includes no game/ui header. Within a
+# subsystem a lower room includes no higher one (the town's travel and island rooms sit below its
+# market; the online code's lockstep network sits below its game-server client). game/core is left out of the first rule only: its game.h gathers every subsystem's
 # records, and every subsystem defines methods of the game object. The test tools sit above the
 # game: they include it, and no game folder, game/core included, may include them.
 #   check_folder_includes.sh ROOT         checks ROOT/game/* and ROOT/tools/* (the tree)
@@ -18,14 +21,16 @@ all_edges() {
         awk '$1 != $2' | sort -u
 }
 
-# Prints "from to" for every include that breaks a floor: a room includes no header of a room
-# above it. (That the engine includes no game header is check_engine_includes.sh's rule.)
+# Prints "from to" for every include that breaks a floor: a folder or room includes no header of
+# one above it. (That the engine includes no game header is check_engine_includes.sh's rule.)
 floor_breaks() {
     local root=$1
     (cd "$root" && grep -rHoE --include='*.h' --include='*.cpp' \
         '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]game/[a-z_/]+/' game 2> /dev/null) |
         sed -E 's#^([^:]*)/[^/:]*:.*["<](game/[a-z_/]+)/$#\1 \2#' |
         awk '
+            $1 ~ /^game\/draw(\/|$)/ && $2 !~ /^game\/(core|draw)(\/|$)/ { print; next }
+            $1 !~ /^game\/(core|draw|ui)(\/|$)/ && $2 ~ /^game\/ui(\/|$)/ { print; next }
             ($1 ~ /^game\/town\/(travel|island)(\/|$)/) && $2 ~ /^game\/town\/market(\/|$)/ { print; next }
             $1 ~ /^game\/online\/lockstep(\/|$)/ && $2 ~ /^game\/online\/server(\/|$)/ { print; next }
         ' | sort -u
@@ -70,14 +75,19 @@ if [[ ${1:-} == --self-test ]]; then
     scratch=$(mktemp -d)
     trap 'rm -rf "$scratch"' EXIT
     mkdir -p "$scratch/ok/game/core" "$scratch/ok/game/world" "$scratch/ok/game/ui" "$scratch/ok/tools/autotest" \
+             "$scratch/ok/game/draw" \
+             "$scratch/draw_feature/game/draw" "$scratch/draw_feature/game/world" \
+             "$scratch/draw_ui/game/draw" "$scratch/draw_ui/game/ui/hud" \
+             "$scratch/feature_ui/game/town/market" "$scratch/feature_ui/game/ui/render" \
              "$scratch/bad/game/records" "$scratch/bad/game/online" \
              "$scratch/core_tools/game/core" "$scratch/core_tools/tools/autotest" \
              "$scratch/town_tools/game/town" "$scratch/town_tools/tools/autotest" \
              "$scratch/rooms/game/town/travel" "$scratch/rooms/game/town/market" \
              "$scratch/lockstep/game/online/lockstep" "$scratch/lockstep/game/online/server"
     printf '#include "game/world/terrain.h"\n' > "$scratch/ok/game/core/game.h"
-    printf '#include "game/core/game.h"\n#include "game/ui/label.h"\n' > "$scratch/ok/game/world/a.cpp"
-    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/ui/label.h"
+    printf '#include "game/core/game.h"\n#include "game/draw/label.h"\n' > "$scratch/ok/game/world/a.cpp"
+    printf '#include "game/core/game.h"\n' > "$scratch/ok/game/draw/label.h"
+    printf '#include "game/draw/label.h"\n#include "game/world/terrain.h"\n' > "$scratch/ok/game/ui/frame.cpp"
     printf '#include "game/core/game.h"\n#include "game/world/terrain.h"\n' > "$scratch/ok/tools/autotest/bot.cpp"
     printf '#include "game/online/look.h"\n' > "$scratch/bad/game/records/progress.h"
     printf '#include "game/records/progress.h"\n' > "$scratch/bad/game/online/codec.cpp"
@@ -87,6 +97,9 @@ if [[ ${1:-} == --self-test ]]; then
     printf '#include "game/town/market/shop.h"\n' > "$scratch/rooms/game/town/travel/portal.cpp"
     printf '#include "game/town/travel/portal.h"\n' > "$scratch/rooms/game/town/market/shop.cpp"
     printf '#include "game/online/server/client.h"\n' > "$scratch/lockstep/game/online/lockstep/step.cpp"
+    printf '#include "game/world/terrain.h"\n' > "$scratch/draw_feature/game/draw/label.cpp"
+    printf '#include "game/ui/hud/hud.h"\n' > "$scratch/draw_ui/game/draw/label.cpp"
+    printf '#include "game/ui/render/pass.h"\n' > "$scratch/feature_ui/game/town/market/stall.cpp"
     check "$scratch/ok" > /dev/null || { echo "a tree without cycles was refused" >&2; exit 1; }
     if check "$scratch/bad" 2> /dev/null; then
         echo "records and online including each other were not found" >&2
@@ -100,7 +113,7 @@ if [[ ${1:-} == --self-test ]]; then
         echo "a game folder including the test tools was not found" >&2
         exit 1
     fi
-    for tree in rooms lockstep; do
+    for tree in rooms lockstep draw_feature draw_ui feature_ui; do
         if check "$scratch/$tree" 2> /dev/null; then
             echo "a folder below its floor including one above ($tree) was not found" >&2
             exit 1

@@ -15,7 +15,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "game/world/ground_textures.h"
 #include "support/scene_picture.h"
 

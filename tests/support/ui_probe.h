@@ -13,7 +13,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace testsupport {
 

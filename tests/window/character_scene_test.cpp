@@ -27,7 +27,7 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_instancer.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 #include "game/world/ground_draw.h"

@@ -20,7 +20,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/pixel_counts.h"

@@ -13,7 +13,7 @@
 #include "engine/files/assets.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"
 #include "support/scene_gpu.h"

@@ -17,7 +17,7 @@
 #include "engine/files/assets.h"
 #include "engine/files/screenshot.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "support/gl_context.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"

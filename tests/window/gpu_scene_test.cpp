@@ -20,8 +20,8 @@
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture.h"
 #include "game/core/game.h"
+#include "game/draw/world_draw.h"
 #include "game/ui/render/render_helpers.h"
-#include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_ground.h"
 

@@ -19,9 +19,9 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
-#include "game/ui/widgets/menu_frame.h"
 #include "support/combat_scene.h"
 #include "support/interface_screens.h"
 

@@ -20,7 +20,7 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 #include "support/game_scene_test.h"
 #include "support/gl_context.h"
 #include "support/menu_backdrop.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
 namespace {

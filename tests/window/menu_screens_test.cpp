@@ -14,9 +14,9 @@
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/menu_screens.h"
-#include "game/ui/widgets/menu_frame.h"
 #include "support/interface_screens.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "engine/files/assets.h"
 #include "game/core/game.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 #include "game/ui/render/ragdolls.h"
 #include "game/ui/render/render_helpers.h"
 #include "support/gl_context.h"

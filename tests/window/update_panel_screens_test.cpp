@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/game.h"
+#include "game/draw/view_records.h"
 #include "game/ui/menus/menu_screens.h"
-#include "game/ui/view_records.h"
 #include "support/interface_screens.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/gfx/texture.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/draw/world_draw.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_rings.h"
-#include "game/ui/render/world_draw.h"
 #include "support/gl_context.h"
 #include "support/scene_picture.h"
 

@@ -9,7 +9,7 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/core/version.h"
-#include "game/ui/render/frame_zones.h"
+#include "game/draw/frame_zones.h"
 #include "tools/autotest/perf_stats.h"
 #include "tools/autotest/test_tools.h"
 

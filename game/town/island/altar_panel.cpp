@@ -8,9 +8,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
+#include "game/town/island/island_panels.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/hud_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/audio/sound_tables.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/town/island/house_builder.h"
 #include "game/town/island/island_place.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

@@ -10,6 +10,8 @@
 
 namespace game {
 
+class Game;
+
 enum class HouseTool : std::int32_t { Floor = 0, Wall = 1, Door = 2, Window = 3, Stairs = 4, Eraser = 5 };
 inline constexpr int kHouseToolCount = 6;
 inline constexpr const char* kHouseToolNames[kHouseToolCount] = {"Podłoga", "Ściana",  "Drzwi",
@@ -101,5 +103,8 @@ struct HousePointer {
     bool leftClicked = false, rightClicked = false;
     bool leftDown = false, rightDown = false;
 };
+
+// The builder's orbit camera over the plot for the local view while build mode is on.
+void houseBuildCamera(Game& game, int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt);
 
 }  // namespace game

@@ -9,9 +9,9 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/side_panel.h"
+#include "game/town/island/island_panels.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/hud_helpers.h"
-#include "game/ui/hud/side_panel.h"
 
 namespace game {
 namespace {

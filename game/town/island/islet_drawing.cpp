@@ -11,9 +11,9 @@
 #include "engine/gfx/draw_math.h"
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/island/islet_drawing.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

@@ -9,12 +9,11 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/town/island/island_labels.h"
 #include "game/town/island/islet_labels.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/hud_helpers.h"
-#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {

@@ -1,10 +1,15 @@
 #pragma once
 // Where an islet label stands on the screen: shown only in front of the camera, inside the view
 // and within its reach, fading in over the last 8 m of the reach, sized by its distance.
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+struct ImDrawList;
+
 namespace game {
+
+class Game;
 
 struct IsletLabelPlace {
     bool shown = false;
@@ -15,5 +20,7 @@ struct IsletLabelPlace {
 
 // clip: the label's point in clip space.
 IsletLabelPlace isletLabelPlace(const glm::vec4& clip, float reach);
+
+void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
 
 }  // namespace game

@@ -12,9 +12,9 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/town/island/island_panels.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/hud_helpers.h"
 
 namespace game {
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/audio/sound_tables.h"
 #include "game/core/core_helpers.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_nav.h"
 #include "game/town/market/fountain.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/widgets/menu_nav.h"
 
 namespace game {
 namespace {

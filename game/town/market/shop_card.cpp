@@ -8,7 +8,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
-#include "game/ui/menus/inventory_panel.h"
+#include "game/draw/inventory_panel.h"
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/run_random.h"
+#include "game/draw/floating_numbers.h"
 #include "game/town/market/town_drawing.h"
-#include "game/ui/hud/floating_numbers.h"
 
 namespace game {
 namespace {

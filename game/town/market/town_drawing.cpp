@@ -9,10 +9,9 @@
 
 #include "game/core/game.h"
 #include "game/core/items.h"
+#include "game/draw/widgets/ui_atlas.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/level_up_cards.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 

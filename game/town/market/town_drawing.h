@@ -50,4 +50,11 @@ void drawTownGroundRingsFor(Game& game, bool marketTown);
 // The traders of the market town at the given spots (at most the first eight).
 void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots);
 
+// The market's trader figures (among the characters; leaves the basic program bound).
+void drawTownNpcs(Game& game);
+// The goods and their stands (among the props, the basic program bound).
+void drawShopStalls(Game& game);
+// The rings on the ground under the goods (the glow-decal step).
+void drawTownGroundRings(Game& game);
+
 }  // namespace game

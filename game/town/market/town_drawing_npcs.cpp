@@ -6,10 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/core/game.h"
+#include "game/draw/character_models.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/render/character_models.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 

@@ -12,11 +12,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
+#include "game/draw/world_label.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
-#include "game/ui/hud/hud_helpers.h"
-#include "game/ui/hud/world_label.h"
 
 namespace game {
 

@@ -58,4 +58,7 @@ int shopGoodPrice(const Game& game, const ShopItem& good, int hero);
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
                   const LabelRoom* room);
 
+// Price tags over the goods seen through the hero's portal views.
+void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
+
 }  // namespace game

@@ -10,10 +10,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/core/game.h"
+#include "game/draw/camera.h"
+#include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
 #include "game/town/travel/portal_geometry.h"
-#include "game/town/town_helpers.h"
-#include "game/ui/render/camera.h"
 
 namespace game {
 namespace {

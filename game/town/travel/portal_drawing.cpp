@@ -16,7 +16,6 @@
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/portal_geometry.h"
-#include "game/ui/render/render_helpers.h"
 
 namespace game {
 namespace {

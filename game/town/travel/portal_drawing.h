@@ -2,11 +2,16 @@
 // The transition portal's drawing helpers that need no OpenGL: the swirl's streak values and
 // path, so that they can be checked anywhere.
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/gfx/instanced_mesh.h"
+
 namespace game {
+
+class Game;
 
 // The swirl's value hash: a number in [0, 1] from two words.
 float swirlHash(std::uint32_t a, std::uint32_t b);
@@ -33,5 +38,10 @@ glm::vec3 transitionPortalSwirl(const SwirlPortal& portal, const SwirlStreak& st
 
 // The number of streaks for the particles setting (40, 80, 130; out of range counts as 2).
 int swirlStreakCount(int particlesSetting);
+
+// One box of the frame in the frame's space (basic program bound).
+void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances);
+void drawTransitionPortalFrame(Game& game, bool arrivalSide);
+void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect);
 
 }  // namespace game

@@ -9,10 +9,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/draw/world_label.h"
 #include "game/town/island/island_place.h"
-#include "game/town/travel/stage_gates.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/hud/world_label.h"
+#include "game/town/travel/stage_gates.h"
 
 namespace game {
 namespace {

@@ -15,9 +15,8 @@
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
+#include "game/town/travel/scene_through_portal.h"
 #include "game/town/travel/world_swap.h"
-#include "game/ui/render/render_helpers.h"
-#include "game/ui/render/scene_through_portal.h"
 
 namespace game {
 namespace {

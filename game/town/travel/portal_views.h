@@ -3,11 +3,15 @@
 // viewport, scissor) and the candidates that compete for the view slots.
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/gfx/portal.h"
+#include "engine/runner/app.h"
 
 namespace game {
+
+class Game;
 
 // One view's place in its colour target: the target's size (the render size × factor, rounded),
 // the frame's viewport scaled into it (each side at least 1) and the scissor rectangle (x, y,
@@ -34,5 +38,11 @@ struct PortalViewCandidate {
     bool swap = false;  // the view shows the world set aside
     int tag = -1;       // the islet partner, -1 for gates
 };
+
+void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport, const glm::vec3& eye,
+                       const glm::mat4& view, const glm::mat4& projection, const glm::ivec4& viewportRect);
+void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
+                                glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
+                                const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
 
 }  // namespace game

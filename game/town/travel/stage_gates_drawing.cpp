@@ -12,7 +12,7 @@
 #include "game/town/town_helpers.h"
 #include "game/town/travel/portal_geometry.h"
 #include "game/town/travel/stage_gates.h"
-#include "game/ui/render/render_helpers.h"
+#include "game/town/travel/stage_gates_drawing.h"
 
 namespace game {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/debug_panel_actions.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -6,11 +6,12 @@
 #include <imgui.h>
 
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
+#include "game/draw/widgets/menu_nav.h"
+#include "game/town/island/island_panels.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/menus/menu_screens.h"
-#include "game/ui/widgets/menu_frame.h"
-#include "game/ui/widgets/menu_nav.h"
 
 namespace game {
 

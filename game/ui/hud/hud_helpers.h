@@ -28,18 +28,4 @@ void chatWindow(Game& game);
 // ---- town_online_hud.cpp ----
 void drawTownOnlineHud(Game& game, ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size);
 
-// ---- game/town/island/altar_panel.cpp ----
-// The altar's panel while it is open, and the ship's flight hint for its pilot.
-void drawAltarPanel(Game& game);
-// ---- game/town/market/town_labels.cpp ----
-// Price tags over the goods seen through the hero's portal views.
-void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
-// ---- game/town/island/training_panel.cpp ----
-void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);
-// ---- game/town/island/house_builder_panel.cpp ----
-// The panel, then the world editing by mouse; the "[B]" prompt while build mode is off.
-void drawHouseBuildPanel(Game& game);
-// ---- game/town/island/islet_labels.cpp ----
-void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::vec2 origin, glm::vec2 size, int hero);
-
 }  // namespace game

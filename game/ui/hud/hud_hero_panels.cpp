@@ -11,12 +11,12 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/ui_atlas.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/hud/level_up_cards.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/ui_atlas.h"
-#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

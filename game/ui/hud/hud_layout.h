@@ -76,7 +76,7 @@ int levelWaitPartner(const HeroState (&heroes)[4], int j);
 bool compactHud(bool networkGame, std::int32_t playerCount);
 
 // Passive items shown as tiles (the weapon strip shows the others); their icons are
-// passiveItemIcon's (level_up_cards.h).
+// passiveItemIcon's (game/draw/widgets/ui_atlas.h).
 bool itemShownAsTile(int item);
 
 // The level-up cursor after this frame's moves through count cards (up or left back, down or

@@ -9,11 +9,11 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/step_commands.h"
+#include "game/draw/side_panel.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
-#include "game/ui/hud/side_panel.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

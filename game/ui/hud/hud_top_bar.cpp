@@ -9,12 +9,12 @@
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
 #include "game/core/town_place_name.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
+#include "game/draw/widgets/ui_atlas.h"
+#include "game/draw/widgets/ui_atlas_geometry.h"
 #include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
-#include "game/ui/widgets/ui_atlas.h"
-#include "game/ui/widgets/ui_atlas_geometry.h"
 
 namespace game {
 

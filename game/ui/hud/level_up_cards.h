@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/combat/combat_records.h"
+#include "game/draw/widgets/ui_atlas.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -46,12 +47,6 @@ struct CardLook {
 
 // The look of an offer for the hero who holds it.
 CardLook levelUpCardLook(const LevelUpOffer& offer, const HeroState& hero);
-
-// The global icon of weapon w, unevolved.
-inline int weaponIcon(int w) { return w < 6 ? w : w + 26; }
-
-// The icon of passive item k: k + 16 for the first thirteen, then a fixed list.
-int passiveItemIcon(int item);
 
 // The title and subtitle over the cards, already translated and formatted.
 struct CardHeader {

@@ -34,12 +34,6 @@ CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspe
     return l;
 }
 
-int passiveItemIcon(int item) {
-    static constexpr int kLaterItemIcons[kItemCount - 13] = {0, 5, 3, 1, 4, 2, 5, 6, 25, 14, 7, 13, 20, 10, 22};
-    if (item < 0 || item >= kItemCount) return 16;
-    return item < 13 ? item + 16 : kLaterItemIcons[item - 13];
-}
-
 CardLook levelUpCardLook(const LevelUpOffer& offer, const HeroState& hero) {
     // A damaged index reads the first row, as the tables' own lookups do.
     const int weapon = offer.index < kWeaponCount ? offer.index : 0;

@@ -6,8 +6,8 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/hud_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/ui/hud/hud_helpers.h"
-#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {

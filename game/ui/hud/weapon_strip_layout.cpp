@@ -4,9 +4,9 @@
 
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
+#include "game/draw/widgets/hud_widgets.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/hud/weapon_strip.h"
-#include "game/ui/widgets/hud_widgets.h"
 
 namespace game {
 

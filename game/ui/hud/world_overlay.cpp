@@ -12,9 +12,12 @@
 #include "engine/text/translate.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
-#include "game/ui/hud/floating_numbers.h"
+#include "game/draw/floating_numbers.h"
+#include "game/draw/world_label.h"
+#include "game/town/island/island_panels.h"
+#include "game/town/island/islet_labels.h"
+#include "game/town/market/town_labels.h"
 #include "game/ui/hud/hud_helpers.h"
-#include "game/ui/hud/world_label.h"
 
 namespace game {
 namespace {

@@ -10,10 +10,10 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/ui/hud/side_panel.h"
+#include "game/draw/side_panel.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

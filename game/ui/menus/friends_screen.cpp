@@ -9,12 +9,12 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

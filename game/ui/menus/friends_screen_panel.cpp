@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/text/translate.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/online/server/nick_text.h"
 #include "game/ui/menus/friends_screen.h"
 #include "game/ui/menus/friends_screen_parts.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

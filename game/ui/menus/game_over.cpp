@@ -7,10 +7,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/run_lifecycle.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/game_over.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -5,12 +5,12 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/menus/hero_select.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -7,11 +7,11 @@
 #include "game/combat/pet_dog.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/level_up_cards.h"
 #include "game/ui/menus/hero_select.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

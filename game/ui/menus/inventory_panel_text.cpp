@@ -9,9 +9,9 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
 #include "game/core/level_up.h"
+#include "game/draw/inventory_panel.h"
+#include "game/draw/widgets/hud_widgets.h"
 #include "game/ui/hud/level_up_cards.h"
-#include "game/ui/menus/inventory_panel.h"
-#include "game/ui/widgets/hud_widgets.h"
 
 namespace game {
 namespace {

@@ -6,11 +6,11 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/online/lockstep/lan_rooms.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

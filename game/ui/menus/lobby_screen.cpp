@@ -9,13 +9,13 @@
 #include "game/core/game.h"
 #include "game/core/level_up.h"
 #include "game/core/version.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/online/online_helpers.h"
 #include "game/ui/menus/lobby_rules.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

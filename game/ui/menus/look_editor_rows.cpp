@@ -7,12 +7,12 @@
 #include "engine/gfx/look_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/records/look_sanitize.h"
 #include "game/ui/menus/look_editor_rows.h"
 #include "game/ui/menus/look_rules.h"
 #include "game/ui/menus/look_widgets.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "game/core/look.h"
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace game {
 

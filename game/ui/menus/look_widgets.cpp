@@ -10,10 +10,10 @@
 #include "engine/files/assets.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/records/look_sanitize.h"
 #include "game/ui/menus/look_rules.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -8,9 +8,9 @@
 
 #include "game/core/hero_state.h"
 #include "game/core/look.h"
+#include "game/draw/view_records.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/settings_rules.h"
-#include "game/ui/view_records.h"
 
 namespace game {
 

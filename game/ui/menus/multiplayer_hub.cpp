@@ -5,9 +5,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -6,12 +6,12 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/pets_screen.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

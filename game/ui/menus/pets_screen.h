@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/ui/widgets/menu_nav.h"
+#include "game/draw/widgets/menu_nav.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include "engine/text/translate.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/pets_screen.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

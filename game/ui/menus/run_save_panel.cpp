@@ -10,10 +10,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/core/hero_state.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/records/replay_classes.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menu_screens.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/multiplayer_hub.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 namespace {}  // namespace

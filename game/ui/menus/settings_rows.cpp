@@ -7,9 +7,9 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/settings_rows.h"
 #include "game/ui/menus/settings_rules.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

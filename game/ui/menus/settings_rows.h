@@ -1,7 +1,7 @@
 #pragma once
 // The four row widgets of the settings screen. They share, for one frame, the changed flag, the
 // selected row's help text, the scroll request and the section's copy of the navigation record.
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace game {
 

@@ -10,8 +10,8 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menus_helpers.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // arrow keys, the row outline and the rating star.
 #include <imgui.h>
 
-#include "game/ui/view_records.h"
+#include "game/draw/view_records.h"
 
 namespace game {
 

@@ -6,10 +6,10 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/menus_helpers.h"
 #include "game/ui/menus/statistics_panel.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

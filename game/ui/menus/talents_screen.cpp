@@ -11,8 +11,8 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
-#include "game/ui/widgets/hud_widgets.h"
-#include "game/ui/widgets/menu_frame.h"
+#include "game/draw/widgets/hud_widgets.h"
+#include "game/draw/widgets/menu_frame.h"
 
 namespace game {
 namespace {

@@ -1,8 +1,8 @@
 // The update panel on the right of the title screen.
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 
 namespace game {
 

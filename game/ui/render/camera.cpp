@@ -1,7 +1,7 @@
 // The hero cameras: focus and distance smoothing, the top and follow views, the menu shots with
 // their dog and face close-ups, and the shake. Presentation only: the render clock and frame time
 // drive everything, never the simulation's random streams.
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "engine/gfx/look_tables.h"
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
+#include "game/town/island/house_builder.h"
 #include "game/ui/render/render_helpers.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/pet_dog.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 #include "game/ui/render/render_helpers.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "game/core/game.h"
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 
 namespace game {
 namespace {

@@ -9,10 +9,14 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
-#include "game/ui/render/frame_zones.h"
+#include "game/draw/camera.h"
+#include "game/draw/frame_zones.h"
+#include "game/town/island/islet_drawing.h"
+#include "game/town/travel/portal_drawing.h"
+#include "game/town/travel/portal_views.h"
+#include "game/town/travel/scene_through_portal.h"
+#include "game/town/travel/stage_gates_drawing.h"
 #include "game/ui/render/render_helpers.h"
-#include "game/ui/render/scene_through_portal.h"
 #include "game/ui/render/view_camera.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 #include "game/combat/elites.h"
 #include "game/combat/enemy_table.h"
 #include "game/core/game.h"
+#include "game/town/market/town_drawing.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/scene_lists.h"
 

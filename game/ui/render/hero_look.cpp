@@ -10,8 +10,8 @@
 #include "engine/files/assets.h"
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/draw/hero_look.h"
 #include "game/records/look_sanitize.h"
-#include "game/ui/render/hero_look.h"
 #include "game/ui/render/render_helpers.h"
 
 namespace game {

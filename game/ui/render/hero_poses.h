@@ -5,7 +5,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "game/core/hero_state.h"
-#include "game/ui/render/character_models.h"
+#include "game/draw/character_models.h"
 
 namespace game {
 

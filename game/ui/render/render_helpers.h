@@ -29,20 +29,6 @@ void drawBurningEnemiesAndMarks(Game& game, const glm::vec3& cameraPosition, flo
 // point the top view centres on.
 void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, float aspect);
 
-// ---- game/world/ground_decor.cpp ----
-// The ground mask and foliage of the current world, built again after the world changed.
-void rebuildGroundDecor(Game& game);
-
-// ---- game/world/ground_mesh.cpp ----
-// Island-mode ground: cliffs and floating isles. The frame arguments go on to
-// setWorldFrameUniforms; simplified views skip the far ground.
-void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified);
-
-// ---- game/world/ground_draw.cpp ----
-// The terrain patch of the view being drawn: the portal-view slot's while one is drawn, else
-// the patch of the view's hero (Game::viewedHero, recorded by the world pass).
-TerrainPatch& viewTerrainPatch(Game& game);
-
 // ---- glow_decals.cpp ----
 // The ground glows of shrines and elites, then the other owners' (the pass's decal step).
 void drawGlowDecals(Game& game);
@@ -87,42 +73,8 @@ void drawBeamSegments(Game& game, const glm::vec3& a, const glm::vec3& b, float 
 // without the smoke program and the whirlwind axes.
 void drawWeaponProjectiles(Game& game, float alpha);
 
-// ---- world_draw.cpp ----
-void pushSphereInstance(Game& game, const glm::mat4& model, const glm::vec3& colour, float value);
-void drawFxBatches(Game& game);
-void drawSky(Game& game, const glm::vec3& cameraPos, const glm::mat4& viewProj);
-void updateFrustum(Game& game, const glm::mat4& viewProj);
-
 // ---- town_players_drawing.cpp ----
 void drawTownPlayers(Game& game);
 
-// ---- game/town/travel/stage_gates_drawing.cpp ----
-void drawGateFrames(Game& game);
-void drawGateRings(Game& game);
-void drawGateSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect);
-// ---- game/town/travel/portal_drawing.cpp ----
-// One box of the frame in the frame's space (basic program bound).
-void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances);
-void drawTransitionPortalFrame(Game& game, bool arrivalSide);
-void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect);
-// ---- game/town/market/town_drawing_npcs.cpp ----
-// The market's trader figures (among the characters; leaves the basic program bound).
-void drawTownNpcs(Game& game);
-// ---- game/town/island/house_builder.cpp ----
-// The builder's orbit camera over the plot for the local view while build mode is on.
-void houseBuildCamera(Game& game, int view, glm::vec3& eye, glm::vec3& target, float& fov, float dt);
-// ---- game/town/island/islet_drawing.cpp ----
-void drawIsletPortalSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect);
-// ---- game/town/market/town_drawing.cpp ----
-// The goods and their stands (among the props, the basic program bound).
-void drawShopStalls(Game& game);
-// The rings on the ground under the goods (the glow-decal step).
-void drawTownGroundRings(Game& game);
-// ---- game/town/travel/portal_views.cpp ----
-void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport, const glm::vec3& eye,
-                       const glm::mat4& view, const glm::mat4& projection, const glm::ivec4& viewportRect);
-void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int viewport, glm::vec2 cameraPoint,
-                                glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
-                                const glm::mat4& projection, int side, const glm::ivec4& viewportRect);
 
 }  // namespace game

@@ -15,8 +15,9 @@
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
-#include "game/ui/render/frame_zones.h"
+#include "game/draw/camera.h"
+#include "game/draw/frame_zones.h"
+#include "game/town/travel/portal_drawing.h"
 #include "game/ui/render/render_helpers.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/math/det_math.h"
 #include "game/combat/hash_unit.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 #include "game/ui/render/smoke_tornado.h"
 #include "game/ui/render/weapon_effects.h"
 

@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 
 namespace game {
 

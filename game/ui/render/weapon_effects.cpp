@@ -10,7 +10,7 @@
 #include "game/combat/enemy_table.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/ui/render/weapon_effects.h"
 #include "game/ui/render/weapon_effects_shapes.h"

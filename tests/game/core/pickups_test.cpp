@@ -11,7 +11,7 @@
 #include "game/core/game.h"
 #include "game/core/pickups.h"
 #include "game/core/run_random.h"
-#include "game/ui/render/world_draw.h"
+#include "game/draw/world_draw.h"
 #include "support/flat_world.h"
 
 namespace {

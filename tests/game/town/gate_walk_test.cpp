@@ -21,9 +21,9 @@
 #include "engine/runner/frame_steps.h"
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
-#include "game/town/travel/portal_geometry.h"
+#include "game/draw/camera.h"
 #include "game/town/town_helpers.h"
-#include "game/ui/render/camera.h"
+#include "game/town/travel/portal_geometry.h"
 #include "game/ui/render/view_camera.h"
 #include "support/progress_save_switch.h"
 

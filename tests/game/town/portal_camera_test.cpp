@@ -8,8 +8,8 @@
 #include <string>
 
 #include "game/core/game.h"
+#include "game/draw/camera.h"
 #include "game/town/travel/portal_geometry.h"
-#include "game/ui/render/camera.h"
 #include "support/flat_world.h"
 
 namespace {

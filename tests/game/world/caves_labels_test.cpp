@@ -9,7 +9,7 @@
 
 #include "engine/math/det_math.h"
 #include "engine/runner/input.h"
-#include "game/ui/hud/world_label.h"
+#include "game/draw/world_label.h"
 #include "game/world/caves.h"
 #include "support/cave_world.h"
 #include "support/flat_world.h"

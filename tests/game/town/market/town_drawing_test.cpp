@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "game/core/items.h"
+#include "game/draw/widgets/ui_atlas.h"
 #include "game/town/market/town_drawing.h"
-#include "game/ui/hud/level_up_cards.h"
 
 namespace {
 

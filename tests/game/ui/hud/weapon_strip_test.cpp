@@ -9,8 +9,8 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
 #include "game/core/items.h"
+#include "game/draw/widgets/hud_widgets.h"
 #include "game/ui/hud/weapon_strip.h"
-#include "game/ui/widgets/hud_widgets.h"
 #include "support/imgui_frame.h"
 
 namespace {

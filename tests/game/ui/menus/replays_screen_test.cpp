@@ -15,11 +15,11 @@
 #include <imgui_internal.h>
 
 #include "engine/text/translate.h"
+#include "game/draw/widgets/menu_frame.h"
 #include "game/records/records_helpers.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/menus/replays_screen.h"
 #include "game/ui/menus/title_screen.h"
-#include "game/ui/widgets/menu_frame.h"
 #include "support/menu_harness.h"
 #include "support/replay_request_sink.h"
 #include "support/temp_folders.h"

@@ -10,7 +10,7 @@
 
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
-#include "game/ui/render/camera.h"
+#include "game/draw/camera.h"
 #include "support/flat_world.h"
 
 namespace {

@@ -1,0 +1,93 @@
+#pragma once
+// Presentation records of the game object: the hero cameras and their tuning, floating numbers,
+// the menus' navigation bytes and what each portal view was drawn with.
+#include <cstdint>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/gfx/portal.h"
+#include "game/draw/floating_numbers.h"
+
+namespace game {
+
+// One hero's camera. The ground forward direction is (sin yaw, 0, -cos yaw).
+struct HeroCamera {
+    std::uint8_t topView = 0;  // 1 = top view with a free cursor, 0 = follow camera
+    float trauma = 0.0f;       // shake, 0..1
+    float hurtFlash = 0.0f;    // red screen-edge flash
+    float yaw = 0.0f;
+    float pitch = 0.42f;  // kept in [-0.15, 1.35] by the look input
+    glm::vec3 focus{0.0f};
+    float distance = 8.0f;
+};
+
+// The camera values the debug panel edits.
+struct CameraTuning {
+    float topDistance = 22.0f;
+    float topAngle = 55.0f;  // degrees of elevation
+    float topFov = 35.0f;    // degrees
+    float followDistance = 8.5f;
+    float followFov = 60.0f;  // degrees
+};
+
+// A number that floats up from a hit, a heal or a cost.
+struct FloatingNumber {
+    glm::vec3 position{0.0f};
+    float value = 0.0f;
+    float age = 0.0f;
+    std::int32_t id = 0;  // 0: never merged
+    FloatingNumberKind kind = FloatingNumberKind::Hit;
+};
+
+// The menu navigation of one frame.
+struct MenuNav {
+    std::uint8_t up = 0;
+    std::uint8_t down = 0;
+    std::uint8_t left = 0;
+    std::uint8_t right = 0;
+    std::uint8_t confirm = 0;
+    std::uint8_t back = 0;
+};
+
+// What one portal view was drawn with this frame (the HUD places price tags through it).
+struct PortalViewRecord {
+    std::uint8_t valid = 0;
+    std::uint8_t otherWorld = 0;
+    glm::mat4 viewProj{1.0f};
+    glm::vec4 rect{0.0f};  // normalised device coordinates
+    // The far side of the opening the view looks out of and the eye it was drawn from, both in
+    // the world it shows: only what the eye sees through that opening belongs to the view.
+    engine::PortalFrame opening;
+    glm::vec3 eye{0.0f};
+};
+
+// A rectangle of the interface (interface units) by its corners; empty when it has no area.
+struct UiRect {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool overlaps(const UiRect& other) const {
+        return !empty() && !other.empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+    }
+};
+
+// Where this frame's HUD stands, written as the HUD draws itself, so that what is drawn over it
+// keeps clear of it; and where those overlays went. Empty when not drawn.
+struct HudRects {
+    UiRect topBar;       // "##hud"
+    UiRect fury;         // the boss bar and fury under the top bar
+    UiRect gold;         // "##gold"
+    UiRect minimap;      // the minimap with its frame and hint
+    UiRect localPanel;   // the local hero's panel at the top left
+    UiRect weaponStrip;  // the weapon slots at the bottom
+    UiRect mapTitle;     // over the HUD: the full map's title
+    UiRect banner;       // the centre notice
+    UiRect replayBar;    // the replay's bar
+    UiRect onlineLine;   // the town's online line, drawn with the world's labels before those it keeps clear
+};
+
+}  // namespace game
