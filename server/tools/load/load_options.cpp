@@ -25,6 +25,12 @@ const char* const kLoadUsage =
     "  --server-threads N the started server's io threads (default: its own, one per core)\n"
     "  --clients-per-address N  clients connecting from one loopback address: 127.0.0.1, then\n"
     "                     127.0.0.2 and so on (default 32, under the server's cap of one address)\n"
+    "  --store URL        the started servers' store: postgresql://... (default: each its own SQLite)\n"
+    "  --store-delay-ms MS put a proxy before the PostgreSQL store that delays every query by MS\n"
+    "  --bus URL          the started servers' Redis bus: redis://...\n"
+    "  --processes N      start 1 or 2 server processes of one game (2 needs --store and --bus);\n"
+    "                     with 2, the joining half of every session connects to the second\n"
+    "  --side-rate HZ     logins a second, each with a friend request, beside the relay load\n"
     "Exit code 0 when no packet was lost, duplicated, reordered or damaged.\n";
 
 namespace {
