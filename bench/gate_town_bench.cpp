@@ -25,12 +25,12 @@ void BM_GateTownBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         g->resetPortalTransition();
-        if (build) g->sim.townForStage = -1;
+        if (build) g->sim.travel.townForStage = -1;
         state.ResumeTiming();
         openGatePortal(*g, 0, true);
-        benchmark::DoNotOptimize(g->sim.portalWorld_.ready);
+        benchmark::DoNotOptimize(g->sim.travel.portalWorld_.ready);
     }
-    state.counters["builds"] = static_cast<double>(g->sim.portalWorldBuilds);
+    state.counters["builds"] = static_cast<double>(g->sim.travel.portalWorldBuilds);
 }
 BENCHMARK(BM_GateTownBuild)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -34,7 +34,8 @@ bool startSession(testsupport::NetPeers& peers) {
     // Each hero takes the first card of every level-up.
     peers.beforeStep = [](int, game::Game& g) {
         game::NetSession& s = g.netSession;
-        if (g.sim.levelUpOffers[s.localSlot].open && !s.cardPickPending) game::handOverCardPick(g, s.localSlot, 0);
+        if (g.sim.levelUp.levelUpOffers[s.localSlot].open && !s.cardPickPending)
+            game::handOverCardPick(g, s.localSlot, 0);
     };
     if (!peers.waitForRoom()) return false;
     peers.host().startNetRun();

@@ -19,7 +19,8 @@ constexpr float kWaitingNearHero = 3.5f;  // after the gathering a waiting enemy
 
 // The arena's conditions: a boss lives, the teleporter charges, on a stage that is not the last.
 bool arenaDue(const Game& game) {
-    return game.sim.bossId != 0 && game.sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging) &&
+    return game.sim.boss.bossId != 0 &&
+           game.sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Charging) &&
            !game.sim.world.finalStage && !game.sim.world.inTown;
 }
 
@@ -38,17 +39,17 @@ glm::vec2 unitOr(glm::vec2 from, glm::vec2 to) {
 }
 
 void startArena(Game& game) {
-    BossArena& arena = game.sim.bossArena;
+    BossArena& arena = game.sim.boss.bossArena;
     arena = BossArena{};
-    game.sim.bossDamageTaken = 0.0f;
+    game.sim.boss.bossDamageTaken = 0.0f;
     arena.centre = game.sim.world.teleporterPos;
-    arena.startHp = game.sim.bossMaxHp;
+    arena.startHp = game.sim.boss.bossMaxHp;
     arena.damageRate = kBossArenaStartRate;
     arena.active = 1;
     if (game.testSwitches.autotest) game.runStats.bossDuels += 1;
     // Squads dissolve; only the boss fights, and nobody else carries on a dash.
     for (EnemyState& e : game.sim.enemies) {
-        const bool boss = e.id == game.sim.bossId;
+        const bool boss = e.id == game.sim.boss.bossId;
         e.squad = 0;
         e.arenaMember = boss ? 1 : 0;
         if (!boss) e.dashState = static_cast<std::uint8_t>(EnemyDashState::Ready);
@@ -64,7 +65,7 @@ void sendEscorts(Game& game, int i) {
     int count = 0;
     for (std::size_t k = 0; k < game.sim.enemies.size(); ++k) {
         const EnemyState& e = game.sim.enemies[k];
-        if (e.arenaMember || e.inArena != 0 || e.id == game.sim.bossId || e.riseTimer > 0.0f) continue;
+        if (e.arenaMember || e.inArena != 0 || e.id == game.sim.boss.bossId || e.riseTimer > 0.0f) continue;
         const float d2 = distanceSquared(e.position, hero);
         if (d2 > reach2) continue;
         // Sorted by distance; an equal distance stays behind the earlier enemy.
@@ -82,8 +83,8 @@ void sendEscorts(Game& game, int i) {
     }
     for (int m = 0; m < count; ++m)
         game.sim.enemies[static_cast<std::size_t>(chosen[m])].inArena = static_cast<std::uint8_t>(i + 1);
-    if (count > 0 && game.sim.bossArena.returnNoticeTimer <= 0.0f) {
-        game.sim.bossArena.returnNoticeTimer = 12.0f;
+    if (count > 0 && game.sim.boss.bossArena.returnNoticeTimer <= 0.0f) {
+        game.sim.boss.bossArena.returnNoticeTimer = 12.0f;
         game.showNotice("Wracaj do walki z bossem!");
     }
 }
@@ -106,14 +107,14 @@ int nearestNonMember(const Game& game, glm::vec2 point) {
 
 // Credit and, when the party kills fast, members taken from the waiting horde.
 void sendReinforcements(Game& game) {
-    BossArena& arena = game.sim.bossArena;
+    BossArena& arena = game.sim.boss.bossArena;
     arena.credit = std::min(arena.credit + 0.25f * std::min(0.2f + 0.45f * (arena.pace - 0.8f), 2.0f), 3.0f);
     if (arena.credit < 1.0f) return;
 
     const std::int32_t wanted = std::min(2 + static_cast<std::int32_t>(5.0f * (arena.pace - 0.8f)), 30);
     std::int32_t members = 0;
     for (const EnemyState& e : game.sim.enemies)
-        if (e.arenaMember && e.id != game.sim.bossId) ++members;
+        if (e.arenaMember && e.id != game.sim.boss.bossId) ++members;
     const std::int32_t h = game.nearestHero(arena.centre, true);
     if (h < 0) return;
 
@@ -135,14 +136,14 @@ void sendReinforcements(Game& game) {
 
 }  // namespace
 
-bool bossArenaRunning(const Game& game) { return game.sim.bossArena.active != 0; }
+bool bossArenaRunning(const BossRun& boss) { return boss.bossArena.active != 0; }
 
 float bossArenaRingRadius(std::int32_t enemyId) {
     return 19.0f + 1.7f * static_cast<float>(static_cast<std::uint32_t>(enemyId) % 3u);
 }
 
 void updateBossArena(Game& game, float dt) {
-    BossArena& arena = game.sim.bossArena;
+    BossArena& arena = game.sim.boss.bossArena;
     const bool due = arenaDue(game);
     if (due && !arena.active) startArena(game);
     if (dt <= 0.0f || !arena.active) return;
@@ -160,8 +161,8 @@ void updateBossArena(Game& game, float dt) {
     arena.tickTimer += kBossArenaTick;
 
     arena.damageRate +=
-        (game.sim.bossDamageTaken / std::max(game.sim.bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
-    game.sim.bossDamageTaken = 0.0f;
+        (game.sim.boss.bossDamageTaken / std::max(game.sim.boss.bossMaxHp, 1.0f) * 4.0f - arena.damageRate) / 24.0f;
+    game.sim.boss.bossDamageTaken = 0.0f;
     if (arena.time < kBossArenaGathering) return;
 
     arena.returnNoticeTimer = std::max(arena.returnNoticeTimer - kBossArenaTick, 0.0f);
@@ -181,13 +182,13 @@ void updateBossArena(Game& game, float dt) {
 }
 
 bool isKeptOutOfBossArena(const Game& game, const EnemyState& enemy) {
-    return game.sim.bossArena.active && !enemy.arenaMember && enemy.id != game.sim.bossId &&
-           game.sim.bossArena.time < kBossArenaGathering;
+    return game.sim.boss.bossArena.active && !enemy.arenaMember && enemy.id != game.sim.boss.bossId &&
+           game.sim.boss.bossArena.time < kBossArenaGathering;
 }
 
 bool keepOutOfBossArena(Game& game, EnemyState& e, float dt) {
-    const BossArena& arena = game.sim.bossArena;
-    if (!arena.active || e.arenaMember || e.id == game.sim.bossId ||
+    const BossArena& arena = game.sim.boss.bossArena;
+    if (!arena.active || e.arenaMember || e.id == game.sim.boss.bossId ||
         e.dashState != static_cast<std::uint8_t>(EnemyDashState::Ready))
         return false;
 
@@ -246,8 +247,8 @@ bool keepOutOfBossArena(Game& game, EnemyState& e, float dt) {
 }
 
 float bossArenaDamageScale(const Game& game) {
-    if (!game.sim.bossArena.active || game.sim.bossArena.pace <= 2.2f) return 1.0f;
-    return std::max(2.2f / game.sim.bossArena.pace, 0.45f);
+    if (!game.sim.boss.bossArena.active || game.sim.boss.bossArena.pace <= 2.2f) return 1.0f;
+    return std::max(2.2f / game.sim.boss.bossArena.pace, 0.45f);
 }
 
 }  // namespace game

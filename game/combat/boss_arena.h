@@ -8,6 +8,7 @@
 namespace game {
 
 class Game;
+struct BossRun;
 
 struct BossArena {
     std::uint8_t active = 0;
@@ -32,7 +33,7 @@ inline constexpr int kBossArenaEscorts = 7;
 inline constexpr float kBossArenaMarkerRadius = 18.2f;
 
 // While the boss arena runs no enemy is culled, no distant pack or grave rises and no squad forms.
-bool bossArenaRunning(const Game& game);
+bool bossArenaRunning(const BossRun& boss);
 
 // The waiting ring of an enemy that is not in the fight: 19, 20.7 or 22.4 m by its id.
 float bossArenaRingRadius(std::int32_t enemyId);

@@ -10,8 +10,8 @@
 namespace game {
 
 void drawBossArenaMarkers(Game& game) {
-    if (game.sim.world.inTown || !game.sim.bossArena.active) return;
-    game.drawGroundDisc(game.sim.bossArena.centre.x, game.sim.bossArena.centre.y, kBossArenaMarkerRadius,
+    if (game.sim.world.inTown || !game.sim.boss.bossArena.active) return;
+    game.drawGroundDisc(game.sim.boss.bossArena.centre.x, game.sim.boss.bossArena.centre.y, kBossArenaMarkerRadius,
                         glm::vec3(0.8f, 0.1f, 0.08f), 0.2f, 0.0f);
     const float alpha = 0.25f + 0.2f * (0.5f + 0.5f * engine::detSinf(10.0f * game.frameState.renderTime));
     for (const EnemyState& e : game.sim.enemies) {

@@ -78,7 +78,7 @@ void Game::updateBossHazards(float dt) {
                 bossHazardHitsHeroes(*this, h);
                 const float u = randomUnit(sim.combatRng);
                 int slot = 0;
-                if (sim.bossRaged) slot = u < 0.5f ? 0 : (u >= 0.8f ? 2 : 1);
+                if (sim.boss.bossRaged) slot = u < 0.5f ? 0 : (u >= 0.8f ? 2 : 1);
                 removeAt(sim.bossHazards, i);
                 const std::size_t count = sim.enemies.size();
                 spawnEnemy(slot, at);

@@ -37,9 +37,11 @@ BossIntroTitle bossIntroTitle(std::uint8_t kind, bool finalStage) {
     return {"Nekromanta", "Wskrzesiciel Umarłych"};
 }
 
-const EnemyState* findBossEnemy(const Game& game) { return findBoss(game.sim.enemies, game.sim.bossId); }
+const EnemyState* findBossEnemy(const Game& game) { return findBoss(game.sim.enemies, game.sim.boss.bossId); }
 
-EnemyState* findBossEnemy(Game& game) { return const_cast<EnemyState*>(findBoss(game.sim.enemies, game.sim.bossId)); }
+EnemyState* findBossEnemy(Game& game) {
+    return const_cast<EnemyState*>(findBoss(game.sim.enemies, game.sim.boss.bossId));
+}
 
 float bossIntroEase(float x) {
     const float c = std::clamp(x, 0.0f, 1.0f);
@@ -47,14 +49,14 @@ float bossIntroEase(float x) {
 }
 
 void startBossIntro(Game& game) {
-    game.sim.bossIntro.active = 1;
-    game.sim.bossIntro.time = 0.0f;
+    game.sim.boss.bossIntro.active = 1;
+    game.sim.boss.bossIntro.time = 0.0f;
     if (game.testSwitches.autotest) game.runStats.bossIntros += 1;
 }
 
 void Game::stepBossIntro(float dt) {
-    const float t0 = sim.bossIntro.time;
-    sim.bossIntro.time += dt;
+    const float t0 = sim.boss.bossIntro.time;
+    sim.boss.bossIntro.time += dt;
 
     for (int j = 0; j < kHeroSlots; ++j) {
         // The step gathered every hero's command before the intro plays.
@@ -64,9 +66,9 @@ void Game::stepBossIntro(float dt) {
         hero.prevHeight = hero.height;
         hero.velocity = glm::vec2(0.0f, 0.0f);
         const bool skipPressed = command.pressed(CommandButton::JumpPressed) || command.pressed(CommandButton::Use);
-        if (hero.joined && !hero.down && sim.bossIntro.time > kBossIntroSkipFrom && sim.bossIntro.time < kBossIntroSkipTo &&
-            skipPressed) {
-            sim.bossIntro.time = kBossIntroSkipTo;
+        if (hero.joined && !hero.down && sim.boss.bossIntro.time > kBossIntroSkipFrom &&
+            sim.boss.bossIntro.time < kBossIntroSkipTo && skipPressed) {
+            sim.boss.bossIntro.time = kBossIntroSkipTo;
             if (testSwitches.autotest) runStats.introsSkipped += 1;
             // The autotest leaves every second intro unskipped, with its bot.
         }
@@ -74,20 +76,20 @@ void Game::stepBossIntro(float dt) {
 
     const EnemyState* boss = findBossEnemy(*this);
     if (boss == nullptr) {
-        sim.bossIntro.active = 0;
+        sim.boss.bossIntro.active = 0;
         return;
     }
     const EnemyKindInfo& info = enemyKindInfo(boss->kind);
     const glm::vec2 at = boss->position;
     const float ground = groundHeight(at);
 
-    if (t0 < kRiseStart && sim.bossIntro.time >= kRiseStart) {
+    if (t0 < kRiseStart && sim.boss.bossIntro.time >= kRiseStart) {
         addCameraShake(-1, 0.55f);
         playSfxAt(engine::SfxId::Horde, at.x, at.y, 0.7f, 0.0f);
     }
-    if (sim.bossIntro.time > kRiseStart && sim.bossIntro.time < kRiseEnd)
+    if (sim.boss.bossIntro.time > kRiseStart && sim.boss.bossIntro.time < kRiseEnd)
         spawnParticles({at.x, ground + boss->height + 0.3f, at.y}, 3, {0.22f, 0.18f, 0.25f}, 4.5f, 0.35f);
-    if (t0 < kRoarTime && sim.bossIntro.time >= kRoarTime) {
+    if (t0 < kRoarTime && sim.boss.bossIntro.time >= kRoarTime) {
         playSfx(engine::SfxId::BossRoar, 1.0f, 1.0f);
         addCameraShake(-1, 0.95f);
         requestMusic(bossMusicCategory(), 1.0f);
@@ -97,19 +99,19 @@ void Game::stepBossIntro(float dt) {
 
     updateBossArena(*this, 0.0f);
 
-    const std::int32_t bossIdNow = sim.bossId;
+    const std::int32_t bossIdNow = sim.boss.bossId;
     for (EnemyState& e : sim.enemies) {
         e.prevPosition = e.position;
         e.prevHeight = e.height;
         if (e.id != bossIdNow && keepOutOfBossArena(*this, e, dt)) keepInWalkable(e.position, 3.0f);
     }
 
-    if (sim.bossIntro.time >= kBossIntroLength) sim.bossIntro.active = 0;
+    if (sim.boss.bossIntro.time >= kBossIntroLength) sim.boss.bossIntro.active = 0;
 }
 
 float bossIntroRiseOffset(const Game& game, const EnemyState& enemy) {
-    if (!game.sim.bossIntro.active || game.sim.bossId == 0 || enemy.id != game.sim.bossId) return 0.0f;
-    const float x = std::clamp((game.sim.bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
+    if (!game.sim.boss.bossIntro.active || game.sim.boss.bossId == 0 || enemy.id != game.sim.boss.bossId) return 0.0f;
+    const float x = std::clamp((game.sim.boss.bossIntro.time - kRiseStart) / 1.6f, 0.0f, 1.0f);
     return -(1.0f - x * x * (3.0f - 2.0f * x)) * (enemyKindInfo(enemy.kind).height + 0.6f);
 }
 

@@ -28,7 +28,7 @@ struct BossIntroTitle {
 // The name and title of the boss of that kind; the final stage's boss is the king.
 BossIntroTitle bossIntroTitle(std::uint8_t kind, bool finalStage);
 
-// The enemy whose id is Game::bossId; null when there is no boss or it is gone.
+// The enemy whose id is BossRun::bossId; null when there is no boss or it is gone.
 const EnemyState* findBossEnemy(const Game& game);
 EnemyState* findBossEnemy(Game& game);
 

@@ -55,8 +55,8 @@ glm::vec2 chooseBossIntroView(glm::vec2 boss, glm::vec2 base, float d, float bod
 }
 
 void Game::bossIntroCamera(glm::vec2 camXZ, glm::vec3& eye, glm::vec3& lookAt, float& fov) {
-    if (!sim.bossIntro.active || screen != Screen::InRun) {
-        sim.bossIntro.viewChosen = 0;
+    if (!sim.boss.bossIntro.active || screen != Screen::InRun) {
+        sim.boss.bossIntro.viewChosen = 0;
         return;
     }
     const EnemyState* boss = findBossEnemy(*this);
@@ -64,21 +64,21 @@ void Game::bossIntroCamera(glm::vec2 camXZ, glm::vec3& eye, glm::vec3& lookAt, f
     const EnemyKindInfo& info = enemyKindInfo(boss->kind);
     const glm::vec2 at = boss->position;
 
-    const float t = sim.bossIntro.time;
+    const float t = sim.boss.bossIntro.time;
     const float w = bossIntroEase(t / 0.9f) * (1.0f - bossIntroEase(t - 4.6f));
     const float d = 1.9f * info.height + 3.0f - 1.2f * bossIntroEase((t - 1.7f) / 0.7f);
 
-    if (!sim.bossIntro.viewChosen) {
+    if (!sim.boss.bossIntro.viewChosen) {
         // Seen from beyond the boss, away from the teleporter, or else from the hero's side.
         const bool placed = sim.world.teleporterState != static_cast<std::uint8_t>(TeleporterState::Dormant);
         glm::vec2 b = placed ? at - sim.world.teleporterPos : camXZ - at;
         const float length = std::sqrt(b.x * b.x + b.y * b.y);
         b = length < 0.5f ? glm::vec2(0.0f, 1.0f) : b / length;
-        sim.bossIntro.viewDir = chooseBossIntroView(at, b, d, info.radius, sim.world.propColliders);
-        sim.bossIntro.viewChosen = 1;
+        sim.boss.bossIntro.viewDir = chooseBossIntroView(at, b, d, info.radius, sim.world.propColliders);
+        sim.boss.bossIntro.viewChosen = 1;
     }
 
-    const glm::vec2 c = rotate2d(sim.bossIntro.viewDir, 0.15f - 0.06f * t);
+    const glm::vec2 c = rotate2d(sim.boss.bossIntro.viewDir, 0.15f - 0.06f * t);
     const glm::vec2 e = at + c * d;
 
     const float bossGround = groundHeight(at);

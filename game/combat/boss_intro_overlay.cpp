@@ -17,7 +17,7 @@ void Game::drawBossIntroOverlay() {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = display.x;
     const float h = display.y;
-    const float t = sim.bossIntro.time;
+    const float t = sim.boss.bossIntro.time;
 
     const float bar = bossIntroEase(t / 0.6f) * (1.0f - bossIntroEase((t - 4.9f) / 0.7f)) * 0.11f * h;
     if (bar > 0.0f) {

@@ -35,8 +35,8 @@ bool isAshLord(const EnemyState& boss) { return boss.kind == static_cast<std::ui
 // The placed parts of the two attacks whose telegraphs show during the wind-up: the graves
 // around every standing hero, and the ground strikes on and around them.
 void placeRaiseDead(Game& game, float damageScale) {
-    const bool fastArena = bossArenaRunning(game) && game.sim.bossArena.pace > 1.5f;
-    const int n = (fastArena ? 5 : 3) + (game.sim.world.finalStage ? 2 : 0) + (game.sim.bossRaged ? 2 : 0);
+    const bool fastArena = bossArenaRunning(game.sim.boss) && game.sim.boss.bossArena.pace > 1.5f;
+    const int n = (fastArena ? 5 : 3) + (game.sim.world.finalStage ? 2 : 0) + (game.sim.boss.bossRaged ? 2 : 0);
     for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down) continue;
         const float o = randomUnit(game.sim.combatRng);
@@ -56,7 +56,7 @@ void placeRaiseDead(Game& game, float damageScale) {
 void placeGroundStrike(Game& game, bool ashLord, float damageScale) {
     const float damage = (ashLord ? 6.0f : 14.0f) * damageScale;
     const BossHazardKind kind = ashLord ? BossHazardKind::BurningGround : BossHazardKind::BoneRain;
-    const int extra = ashLord ? (game.sim.bossRaged ? 5 : 3) : (game.sim.bossRaged ? 4 : 2);
+    const int extra = ashLord ? (game.sim.boss.bossRaged ? 5 : 3) : (game.sim.boss.bossRaged ? 4 : 2);
     for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined || hero.down) continue;
         // Where he will be.
@@ -89,8 +89,8 @@ glm::vec2 fanDirection(glm::vec2 aim, int i) {
 }
 
 void Game::spawnBoss() {
-    if (sim.bossId != 0) return;
-    sim.bossSpawnTime = sim.runTime;
+    if (sim.boss.bossId != 0) return;
+    sim.boss.bossSpawnTime = sim.runTime;
     runStats.stepEvents |= kStepBossSpawn;
     // The fight's length is measured even when no report is open.
     telemetry.run.bossFightStart = sim.runTime;
@@ -115,24 +115,24 @@ void Game::spawnBoss() {
               (1.0f + sim.runTime / 450.0f) * bossHealthScale(*this) * (1.0f + 0.75f * joined);
     boss.attackTimer = kFirstAttackDelay;
 
-    sim.bossId = boss.id;
-    sim.bossMaxHp = boss.hp;
-    sim.bossRaged = false;
-    sim.bossesSpawned += 1;
+    sim.boss.bossId = boss.id;
+    sim.boss.bossMaxHp = boss.hp;
+    sim.boss.bossRaged = false;
+    sim.boss.bossesSpawned += 1;
     startBossIntro(*this);
 }
 
 EnemyState* Game::trackedBoss() {
-    if (sim.bossId == 0) return nullptr;
+    if (sim.boss.bossId == 0) return nullptr;
     for (EnemyState& enemy : sim.enemies)
-        if (enemy.id == sim.bossId) return &enemy;
+        if (enemy.id == sim.boss.bossId) return &enemy;
     return nullptr;
 }
 
 const EnemyState* Game::trackedBoss() const {
-    if (sim.bossId == 0) return nullptr;
+    if (sim.boss.bossId == 0) return nullptr;
     for (const EnemyState& enemy : sim.enemies)
-        if (enemy.id == sim.bossId) return &enemy;
+        if (enemy.id == sim.boss.bossId) return &enemy;
     return nullptr;
 }
 
@@ -140,8 +140,8 @@ void updateBossAi(Game& game, EnemyState& boss, float dt) {
     if (boss.hp <= 0.0f) return;
     const bool ashLord = isAshLord(boss);
 
-    if (!game.sim.bossRaged && boss.hp < 0.5f * game.sim.bossMaxHp) {
-        game.sim.bossRaged = true;
+    if (!game.sim.boss.bossRaged && boss.hp < 0.5f * game.sim.boss.bossMaxHp) {
+        game.sim.boss.bossRaged = true;
         if (game.testSwitches.autotest) game.runStats.bossRages += 1;
         game.showNotice(ashLord ? "Władca Popiołów płonie gniewem!" : "Nekromanta wpada w szał!");
         game.playSfx(engine::SfxId::BossRoar, 1.0f, 0.8f);
@@ -186,8 +186,8 @@ void updateBossAi(Game& game, EnemyState& boss, float dt) {
     boss.windup = kBossWindup;
 
     // Inside the arena a party that kills fast meets a boss that attacks more often.
-    const float a = bossArenaRunning(game) ? bossPaceFactor(game.sim.bossArena.pace) : 1.0f;
-    boss.attackTimer = bossAttackCooldown(game.sim.bossesSpawned, game.sim.bossRaged, a);
+    const float a = bossArenaRunning(game.sim.boss) ? bossPaceFactor(game.sim.boss.bossArena.pace) : 1.0f;
+    boss.attackTimer = bossAttackCooldown(game.sim.boss.bossesSpawned, game.sim.boss.bossRaged, a);
 
     const float damageScale = game.enemyDifficulty().damageScale;
     if (attack == BossAttack::RaiseDead) placeRaiseDead(game, damageScale);
@@ -199,7 +199,7 @@ void bossAttack(Game& game, EnemyState& boss) {
     const glm::vec2 centre = boss.position;
     const glm::vec2 aim = boss.dashDir;
     const bool ashLord = isAshLord(boss);
-    const bool raged = game.sim.bossRaged;
+    const bool raged = game.sim.boss.bossRaged;
     const float d = game.enemyDifficulty().damageScale;
     const EnemyProjectileKind kind = ashLord ? EnemyProjectileKind::AshLordBolt : EnemyProjectileKind::NecromancerBolt;
 

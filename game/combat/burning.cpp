@@ -101,9 +101,10 @@ void spreadBurning(Game& game, float dt) {
         source.burnSource = e.burnSource;
         // Around the point the grid was built from (the same as the position right after the
         // rebuild); an enemy the grid does not know yet queries from where it stands.
-        const glm::vec2 centre = i < game.sim.enemyGridPoints.size() ? game.sim.enemyGridPoints[i] : e.position;
+        const glm::vec2 centre =
+            i < game.sim.grid.enemyGridPoints.size() ? game.sim.grid.enemyGridPoints[i] : e.position;
         FireSpread visitor{game, source};
-        game.sim.enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
+        game.sim.grid.enemyGrid.forEachNear(centre, source.radius + kEnemyReachMargin + 0.45f, visitor);
     }
 }
 

@@ -146,8 +146,8 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
         }
     }
 
-    if (sim.bossId != 0 && e.id == sim.bossId) {
-        sim.bossDamageTaken += damage;
+    if (sim.boss.bossId != 0 && e.id == sim.boss.bossId) {
+        sim.boss.bossDamageTaken += damage;
         damage = damage * bossArenaDamageScale(*this);
     }
 
@@ -180,7 +180,7 @@ bool Game::damageEnemy(EnemyState& e, float damage, glm::vec2 dir, float knockba
 std::int32_t Game::damageEnemiesInRadius(glm::vec2 centre, float radius, float damage, float knockback) {
     if (sim.attackingHero >= 0 && !sim.world.barrels.empty()) igniteBarrels(centre, radius, sim.attackingHero, 0.5f);
     AreaDamage visitor{*this, centre, radius, damage, knockback};
-    sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
+    sim.grid.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
     return visitor.hits;
 }
 
@@ -204,7 +204,7 @@ std::int32_t Game::randomEnemyNear(glm::vec2 point, float radius) {
 
 std::int32_t nearestEnemyIndex(const Game& game, glm::vec2 point, float radius) {
     NearestEnemy visitor{game, point, radius * radius};
-    game.sim.enemyGrid.forEachNear(point, radius, visitor);
+    game.sim.grid.enemyGrid.forEachNear(point, radius, visitor);
     return visitor.result;
 }
 

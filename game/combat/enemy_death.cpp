@@ -167,13 +167,14 @@ void killEnemy(Game& game, std::size_t index) {
     game.goldenSkeletonKilled(e);
     if (e.kind == static_cast<std::uint8_t>(EnemyKind::SkeletonRogue)) game.unlockAchievement(0, 1);
 
-    if (game.sim.worldEvents.activeEvent == kEclipseEvent && game.sim.worldEvents.eventTimeLeft > 0.0f) xp *= 2;
+    if (game.sim.events.worldEvents.activeEvent == kEclipseEvent && game.sim.events.worldEvents.eventTimeLeft > 0.0f)
+        xp *= 2;
 
-    if (game.sim.bossId != 0 && e.id == game.sim.bossId) {
+    if (game.sim.boss.bossId != 0 && e.id == game.sim.boss.bossId) {
         game.sim.hitStop = std::max(game.sim.hitStop, 0.3f);
         game.addCameraShake(-1, 0.9f);
-        game.sim.bossId = 0;
-        xp *= game.sim.bossesSpawned;
+        game.sim.boss.bossId = 0;
+        xp *= game.sim.boss.bossesSpawned;
         for (HeroState& hero : game.sim.heroes) {
             if (hero.joined && !hero.down) hero.hp = std::min(hero.hp + 0.5f * hero.maxHp, hero.maxHp);
         }

@@ -11,10 +11,10 @@
 
 namespace game {
 
-void rebuildEnemyGrid(Game& game) {
-    game.sim.enemyGridPoints.resize(game.sim.enemies.size());
-    for (std::size_t i = 0; i < game.sim.enemies.size(); ++i) game.sim.enemyGridPoints[i] = game.sim.enemies[i].position;
-    game.sim.enemyGrid.build(game.sim.enemyGridPoints.data(), static_cast<unsigned>(game.sim.enemyGridPoints.size()), 2.0f);
+void rebuildEnemyGrid(EnemyGridRun& grid, const std::vector<EnemyState>& enemies) {
+    grid.enemyGridPoints.resize(enemies.size());
+    for (std::size_t i = 0; i < enemies.size(); ++i) grid.enemyGridPoints[i] = enemies[i].position;
+    grid.enemyGrid.build(grid.enemyGridPoints.data(), static_cast<unsigned>(grid.enemyGridPoints.size()), 2.0f);
 }
 
 EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius) {

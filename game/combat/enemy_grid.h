@@ -1,18 +1,21 @@
 #pragma once
-// The visitors of the enemy grid's near query. The grid (Game::enemyGrid, 2 m cells over
-// Game::enemyGridPoints, point i = enemy i) only narrows the candidates and hands them over in a
-// fixed order (ascending bucket, then ascending index); each visitor makes its own exact test.
+// The enemy grid's rebuild and the visitors of its near query. The grid (EnemyGridRun::enemyGrid,
+// 2 m cells over EnemyGridRun::enemyGridPoints, point i = enemy i) only narrows the candidates
+// and hands them over in a fixed order (ascending bucket, then ascending index); each visitor
+// makes its own exact test.
 // The order matters: visitors draw from the combat stream and change enemies as they go.
 //
 // A visitor skips any index at or past the current enemy count: a grid built before enemies were
 // removed may still name them.
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 namespace game {
 
 class Game;
+struct EnemyGridRun;
 struct EnemyState;
 struct FireSpreadSource;
 
@@ -20,9 +23,9 @@ struct FireSpreadSource;
 // radius); null for an index the list no longer holds or an enemy out of reach.
 EnemyState* enemyTouching(Game& game, int index, glm::vec2 centre, float radius);
 
-// Rebuilds Game::enemyGridPoints from the enemies' positions, in list order, and the grid over
+// Rebuilds the grid's points from the enemies' positions, in list order, and the grid over
 // them with 2 m cells.
-void rebuildEnemyGrid(Game& game);
+void rebuildEnemyGrid(EnemyGridRun& grid, const std::vector<EnemyState>& enemies);
 
 // Game::damageEnemiesInRadius: every enemy whose body overlaps the disc takes the hit, not
 // directional, pushed away from the centre.

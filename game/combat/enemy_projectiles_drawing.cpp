@@ -53,7 +53,7 @@ void drawBossWindup(Game& game, const EnemyState& boss) {
             game.drawGroundDisc(c.x, c.y, 2.0f + 6.0f * f, attackColour, 0.25f + 0.3f * f, 1.0f);
             break;
         case BossAttack::AimedFan: {
-            const int half = fanHalfWidth(game.sim.bossRaged);
+            const int half = fanHalfWidth(game.sim.boss.bossRaged);
             for (int i = -half; i <= half; ++i)
                 drawTelegraphDecal(game, c, fanDirection(boss.dashDir, i), 16.0f, 0.7f, attackColour, 0.2f + 0.35f * f);
             break;
@@ -63,7 +63,7 @@ void drawBossWindup(Game& game, const EnemyState& boss) {
                                 0.25f + 0.3f * f, 0.6f);
             break;
         case BossAttack::SummonRing: {
-            const SummonCircle circle = summonCircle(ashLord, game.sim.bossRaged);
+            const SummonCircle circle = summonCircle(ashLord, game.sim.boss.bossRaged);
             for (int i = 0; i < circle.count; ++i) {
                 const float angle = kTwoPi * static_cast<float>(i) / static_cast<float>(circle.count);
                 const float x = c.x + engine::detCosf(angle) * circle.radius;

@@ -114,7 +114,8 @@ float bossHealthScale(const Game& game) {
 float squadSpeedFactor(const Game& game, const EnemyState& enemy) {
     // Recruits (255) and any value past the 24 slots belong to no squad.
     if (enemy.squad < 1 || enemy.squad > kSquadCount) return 1.0f;
-    return game.sim.squads[enemy.squad - 1].state == static_cast<std::uint8_t>(SquadState::Charging) ? 1.2f : 1.0f;
+    return game.sim.director.squads[enemy.squad - 1].state == static_cast<std::uint8_t>(SquadState::Charging) ? 1.2f
+                                                                                                              : 1.0f;
 }
 
 }  // namespace game

@@ -211,13 +211,15 @@ float separationReach(float radius, float largestRadius) { return radius + large
 
 // Every enemy's separation one by one, in list order, through the grid's query.
 void separateOneByOne(Game& game) {
-    const auto count = static_cast<std::int32_t>(game.sim.enemyGridPoints.size());
+    const auto count = static_cast<std::int32_t>(game.sim.grid.enemyGridPoints.size());
     const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.sim.enemies.size()));
     for (std::int32_t i = 0; i < n; ++i) {
         EnemyState& e = game.sim.enemies[static_cast<std::size_t>(i)];
         const float radius = enemyKindInfo(e.kind).radius;
-        EnemySeparation visitor{game, i, game.sim.enemyGridPoints[static_cast<std::size_t>(i)], radius, e.height, e.id};
-        game.sim.enemyGrid.forEachNear(visitor.point, separationReach(radius, game.sim.enemyBodies.largestRadius), visitor);
+        EnemySeparation visitor{game,   i,        game.sim.grid.enemyGridPoints[static_cast<std::size_t>(i)],
+                                radius, e.height, e.id};
+        game.sim.grid.enemyGrid.forEachNear(visitor.point,
+                                            separationReach(radius, game.sim.grid.enemyBodies.largestRadius), visitor);
         const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
         e.position.x += visitor.push.x * share;
         e.position.y += visitor.push.y * share;
@@ -577,8 +579,8 @@ bool cellPartners(EnemyBodies& bodies) {
 // It needs every overlapping pair to lie in each other's query square, which holds for local
 // bodies (EnemyBodies::local).
 void separatePairs(Game& game) {
-    const engine::SpatialGrid& grid = game.sim.enemyGrid;
-    EnemyBodies& bodies = game.sim.enemyBodies;
+    const engine::SpatialGrid& grid = game.sim.grid.enemyGrid;
+    EnemyBodies& bodies = game.sim.grid.enemyBodies;
     const auto slots = static_cast<int>(bodies.count);
     const float* xs = bodies.x.data();
     const float* zs = bodies.z.data();
@@ -647,9 +649,9 @@ void separatePairs(Game& game) {
 
 }  // namespace
 
-void saveEnemyBodies(Game& game) {
-    const std::vector<int>& items = game.sim.enemyGrid.items;
-    EnemyBodies& bodies = game.sim.enemyBodies;
+void saveEnemyBodies(EnemyGridRun& grid, const std::vector<EnemyState>& enemies) {
+    const std::vector<int>& items = grid.enemyGrid.items;
+    EnemyBodies& bodies = grid.enemyBodies;
     const std::size_t count = items.size();
     constexpr std::size_t kPadding = 8;
     // A far point for the padding: the wide tests reject it (their lanes are masked as well).
@@ -657,7 +659,7 @@ void saveEnemyBodies(Game& game) {
     bodies.z.assign(count + kPadding, 1e30f);
     bodies.radius.assign(count + kPadding, 0.0f);
     bodies.height.assign(count + kPadding, 0.0f);
-    bodies.push.assign(game.sim.enemyGridPoints.size(), glm::vec2(0.0f, 0.0f));
+    bodies.push.assign(grid.enemyGridPoints.size(), glm::vec2(0.0f, 0.0f));
     bodies.hits.resize(count + kPadding);
     bodies.count = count;
     bodies.largestRadius = 0.0f;
@@ -668,8 +670,8 @@ void saveEnemyBodies(Game& game) {
     for (std::size_t k = 0; k < count; ++k) slotOf[items[k]] = static_cast<int>(k);
     for (std::size_t j = 0; j < count; ++j) {
         const auto k = static_cast<std::size_t>(slotOf[j]);
-        const EnemyState& e = game.sim.enemies[j];
-        const glm::vec2 p = game.sim.enemyGridPoints[j];
+        const EnemyState& e = enemies[j];
+        const glm::vec2 p = grid.enemyGridPoints[j];
         const float radius = enemyKindInfo(e.kind).radius;
         bodies.x[k] = p.x;
         bodies.z[k] = p.y;
@@ -681,12 +683,12 @@ void saveEnemyBodies(Game& game) {
 }
 
 void EnemySeparation::operator()(int index) {
-    if (index == self || index < 0 || static_cast<std::size_t>(index) >= game.sim.enemyGridPoints.size() ||
+    if (index == self || index < 0 || static_cast<std::size_t>(index) >= game.sim.grid.enemyGridPoints.size() ||
         static_cast<std::size_t>(index) >= game.sim.enemies.size())
         return;
     const auto j = static_cast<std::size_t>(index);
     const EnemyState& other = game.sim.enemies[j];
-    const glm::vec2 at = game.sim.enemyGridPoints[j];
+    const glm::vec2 at = game.sim.grid.enemyGridPoints[j];
     const glm::vec2 d{point.x - at.x, point.y - at.y};
     const float t = enemyKindInfo(other.kind).radius + radius;
     const float d2 = d.x * d.x + d.y * d.y;
@@ -702,16 +704,16 @@ void EnemySeparation::operator()(int index) {
 }
 
 void separateEnemies(Game& game) {
-    if (!game.sim.enemyBodies.local) {
+    if (!game.sim.grid.enemyBodies.local) {
         separateOneByOne(game);
         return;
     }
     separatePairs(game);
-    const auto count = static_cast<std::int32_t>(game.sim.enemyGridPoints.size());
+    const auto count = static_cast<std::int32_t>(game.sim.grid.enemyGridPoints.size());
     const std::int32_t n = std::min(count, static_cast<std::int32_t>(game.sim.enemies.size()));
     for (std::int32_t i = 0; i < n; ++i) {
         EnemyState& e = game.sim.enemies[static_cast<std::size_t>(i)];
-        const glm::vec2 push = game.sim.enemyBodies.push[static_cast<std::size_t>(i)];
+        const glm::vec2 push = game.sim.grid.enemyBodies.push[static_cast<std::size_t>(i)];
         const float share = isBossKind(e.kind) ? 0.1f : 1.0f;
         e.position.x += push.x * share;
         e.position.y += push.y * share;
@@ -749,23 +751,23 @@ void Game::updateEnemies(float dt) {
     updateBossArena(*this, dt);
     updateEnemySquads(*this, dt);
 
-    const bool arena = bossArenaRunning(*this);
+    const bool arena = bossArenaRunning(sim.boss);
     for (std::size_t i = 0; i < sim.enemies.size(); ++i) moveEnemy(*this, sim.enemies[i], arena, dt);
 
-    rebuildEnemyGrid(*this);
-    saveEnemyBodies(*this);
+    rebuildEnemyGrid(sim.grid, sim.enemies);
+    saveEnemyBodies(sim.grid, sim.enemies);
     spreadBurning(*this, dt);
     separateEnemies(*this);
-    const auto count = static_cast<std::int32_t>(sim.enemyGridPoints.size());
+    const auto count = static_cast<std::int32_t>(sim.grid.enemyGridPoints.size());
 
     // Contact damage: each hero takes the largest touch among the enemies on him, once a step.
     const float damageScale = enemyDifficulty().damageScale;
     for (int p = 0; p < kHeroSlots; ++p) {
         HeroState& hero = sim.heroes[p];
         if (!hero.joined || hero.down) continue;
-        EnemyContact contact{*this, sim.enemyGridPoints.data(), count, hero.position, hero.radius, hero.height};
-        sim.enemyGrid.forEachNear(hero.position, hero.radius + kEnemyReachMargin, contact);
-        if (contact.arena) throwBackToArena(hero, sim.bossArena.centre);
+        EnemyContact contact{*this, sim.grid.enemyGridPoints.data(), count, hero.position, hero.radius, hero.height};
+        sim.grid.enemyGrid.forEachNear(hero.position, hero.radius + kEnemyReachMargin, contact);
+        if (contact.arena) throwBackToArena(hero, sim.boss.bossArena.centre);
         if (contact.best > 0.0f) {
             if (contact.frost && hero.invulnerable <= 0.0f) hero.slowTime = 2.0f;
             damageHero(p, contact.best * damageScale, "Dotyk", contact.kind, contact.elite);

@@ -12,6 +12,8 @@
 namespace game {
 
 class Game;
+struct EnemyGridRun;
+struct EnemyState;
 
 // What the separation reads of the enemies: where each stood at the grid's rebuild, its kind's
 // radius and its height above the ground, in the grid's own order (entry k belongs to enemy
@@ -48,8 +50,8 @@ struct EnemyBodies {
     bool local = true;
 };
 
-// Fills Game::enemyBodies for the grid just built.
-void saveEnemyBodies(Game& game);
+// Fills the grid's bodies for the grid just built over the enemies.
+void saveEnemyBodies(EnemyGridRun& grid, const std::vector<EnemyState>& enemies);
 
 // Enemy `self` against a candidate of the grid's query: overlapping bodies at about the same
 // height push self away by half the overlap; two on exactly the same spot part in a direction
@@ -66,8 +68,8 @@ struct EnemySeparation {
 };
 
 // The separation of every enemy, in list order: each is pushed by its neighbours as they stood at
-// the rebuild (Game::enemyGrid, Game::enemyBodies), so the result does not depend on the order in
-// which enemies move.
+// the rebuild (EnemyGridRun::enemyGrid, EnemyGridRun::enemyBodies), so the result does not
+// depend on the order in which enemies move.
 void separateEnemies(Game& game);
 
 // A hero against candidate enemy e: the largest contact damage among the enemies touching him

@@ -29,8 +29,8 @@ float distanceSquared(glm::vec2 a, glm::vec2 b) {
 // Graves open only on the undead stages below the final lair, outside the town and the boss
 // fight.
 bool graveyardsActive(const Game& game) {
-    return !game.sim.world.graveSites.empty() && !game.sim.world.inTown && game.sim.world.stage < 4 && !game.sim.world.finalStage && !bossArenaRunning(game) &&
-           game.worldStyle() == 0;
+    return !game.sim.world.graveSites.empty() && !game.sim.world.inTown && game.sim.world.stage < 4 &&
+           !game.sim.world.finalStage && !bossArenaRunning(game.sim.boss) && game.worldStyle() == 0;
 }
 
 // Is a joined, living hero outside the caves within reach of the point?
@@ -110,7 +110,7 @@ bool tryGraveRising(Game& game, const DifficultyScales& scales, float minDistanc
         if (hero.joined && distanceSquared(hero.position, site.centre) < minDistance * minDistance) return false;
     }
     const std::int32_t risen = raiseUndeadAtGrave(game, site, count, 0.0f, scales, true);
-    game.sim.farEnemyCount += risen;
+    game.sim.director.farEnemyCount += risen;
     return risen > 0;
 }
 
@@ -144,8 +144,8 @@ std::int32_t updateGraveyardRisings(Game& game, const DifficultyScales& scales, 
     count = std::min(count, static_cast<std::int32_t>(1.15f * budget) - nearCount);
 
     const std::int32_t risen = raiseUndeadAtGrave(game, *chosen, count, 4.5f, scales, false);
-    if (risen > 0 && game.sim.graveNoticeShown == 0 && game.frameState.noticeTimer <= 0.0f) {
-        game.sim.graveNoticeShown = 1;
+    if (risen > 0 && game.sim.director.graveNoticeShown == 0 && game.frameState.noticeTimer <= 0.0f) {
+        game.sim.director.graveNoticeShown = 1;
         game.showNotice("Umarli wstają z grobów!");
     }
     return risen;

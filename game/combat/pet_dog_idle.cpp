@@ -31,8 +31,8 @@ glm::vec2 pickPetWanderPoint(Game& game, int slot, float minDistance, float maxD
         const float distance = minDistance + (maxDistance - minDistance) * u(dog);
         glm::vec2 point = owner + along(angle) * distance;
         game.keepInWalkable(point, 5.0f);
-        const bool nearPortal = game.sim.portalTransition.phase != 0 &&
-                                engine::distance2d(point, game.sim.portalTransition.position) < kPortalKeepOut;
+        const bool nearPortal = game.sim.travel.portalTransition.phase != 0 &&
+                                engine::distance2d(point, game.sim.travel.portalTransition.position) < kPortalKeepOut;
         if (!nearPortal) return point;
     }
     return owner;

@@ -200,7 +200,7 @@ void Game::updatePlayerProjectiles(float dt) {
         sim.currentWeapon = projectileRules(moved.kind).weapon;
         // The hits add to other lists (blasts), never to this one.
         ProjectileHit visitor{*this, moved};
-        sim.enemyGrid.forEachNear(moved.position, moved.radius + kHitReachMargin, visitor);
+        sim.grid.enemyGrid.forEachNear(moved.position, moved.radius + kHitReachMargin, visitor);
 
         if (moved.life <= 0.0f || moved.pierce < 0) {
             removeWalked(sim.playerProjectiles, i, end);

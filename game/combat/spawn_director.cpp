@@ -51,7 +51,7 @@ bool heroesAllInCaves(const Game& game) {
 }
 
 bool eclipseRunning(const Game& game) {
-    return game.sim.worldEvents.activeEvent == kEclipseEvent && game.sim.worldEvents.eventTimeLeft > 0.0f;
+    return game.sim.events.worldEvents.activeEvent == kEclipseEvent && game.sim.events.worldEvents.eventTimeLeft > 0.0f;
 }
 
 }  // namespace
@@ -85,13 +85,13 @@ void Game::updateSpawnDirector(float dt) {
 
     float rate = sim.world.teleporterState == 1 ? 1.6f : 1.0f;
     if (eclipseRunning(*this)) rate = rate * 1.5f;
-    if (sim.worldEvents.challengeShrine >= 0) rate = rate * 1.3f;
-    if (sim.world.finalStage) rate = rate * (sim.kingSpawned ? 1.1f : 0.4f);
+    if (sim.events.worldEvents.challengeShrine >= 0) rate = rate * 1.3f;
+    if (sim.world.finalStage) rate = rate * (sim.events.kingSpawned ? 1.1f : 0.4f);
 
-    sim.spawnTimer -= dt;
+    sim.director.spawnTimer -= dt;
     const float budget = scales.population * spawnMultiplier * coop * rate;
-    if (sim.spawnTimer > 0.0f) return;
-    sim.spawnTimer = kSpawnPassPeriod;
+    if (sim.director.spawnTimer > 0.0f) return;
+    sim.director.spawnTimer = kSpawnPassPeriod;
 
     std::int32_t nearCount = despawnFarEnemies(*this);
     spawnDistantPacks(*this, scales, coop);
@@ -133,7 +133,7 @@ void Game::spawnEnemyGroup(int slot) {
 
     // The recruit draw is made whether or not the first enemy was added.
     bool recruits = false;
-    if (!bossArenaRunning(*this) && !(sim.world.stage == 1 && sim.runTime < 40.0f)) {
+    if (!bossArenaRunning(sim.boss) && !(sim.world.stage == 1 && sim.runTime < 40.0f)) {
         const float u = randomUnit(sim.spawnRng);
         recruits = u < std::min(0.25f + 0.1f * static_cast<float>(sim.world.stage - 1), 0.55f);
     }
@@ -204,7 +204,7 @@ glm::vec2 enemySpawnPoint(Game& game) {
 
 std::int32_t despawnFarEnemies(Game& game) {
     const bool cullAllowed = game.sim.world.stage < 4 && game.sim.world.terrain.mainRadius < kNoCoastRadius;
-    const bool arena = bossArenaRunning(game);
+    const bool arena = bossArenaRunning(game.sim.boss);
     const float population = game.enemyDifficulty().population;  // before the party and rate factors
     const float x = static_cast<float>(std::max(game.joinedHeroCount() - 1, 0));
     const auto farLimit =
@@ -241,18 +241,18 @@ std::int32_t despawnFarEnemies(Game& game) {
         game.runStats.straysRemoved += culled;
         game.runStats.mostFarAtOnce = std::max(game.runStats.mostFarAtOnce, farCount);
     }
-    game.sim.farEnemyCount = farCount;
+    game.sim.director.farEnemyCount = farCount;
     return nearCount;
 }
 
 static void spawnDistantPacks(Game& game, const DifficultyScales& scales, float coopFactor) {
-    if (game.sim.world.stage >= 4 || game.sim.world.finalStage || bossArenaRunning(game) ||
+    if (game.sim.world.stage >= 4 || game.sim.world.finalStage || bossArenaRunning(game.sim.boss) ||
         game.sim.world.terrain.mainRadius >= kNoCoastRadius || game.sim.world.terrain.islandMode != 0 ||
         (game.sim.world.stage == 1 && game.sim.runTime < 20.0f))
         return;
     const auto cap = static_cast<std::int32_t>(std::min(0.3f * scales.population + 8.0f, 90.0f) * coopFactor);
-    if (game.sim.farEnemyCount >= cap) return;
-    const int packs = game.sim.farEnemyCount < cap / 2 ? 2 : 1;
+    if (game.sim.director.farEnemyCount >= cap) return;
+    const int packs = game.sim.director.farEnemyCount < cap / 2 ? 2 : 1;
     const float w3 = (scales.slotWeights[0] + scales.slotWeights[1]) + scales.slotWeights[2];
     if (w3 <= 0.0f) return;
 
@@ -288,7 +288,7 @@ static void spawnDistantPacks(Game& game, const DifficultyScales& scales, float 
             if (game.sim.enemies.size() == before) return;
             // Far at once: a distant pack never blocks the spawns near the heroes.
             game.sim.enemies.back().farTime = 0.01f;
-            ++game.sim.farEnemyCount;
+            ++game.sim.director.farEnemyCount;
         }
         if (game.testSwitches.autotest) game.runStats.farWanderers += 1;
     }

@@ -99,19 +99,19 @@ glm::vec2 normalised(glm::vec2 v) {
 }  // namespace
 
 void Game::resetEnemyTactics() {
-    for (EnemySquad& squad : sim.squads) squad = EnemySquad();
-    sim.squadTimer = 0.0f;
-    sim.squadNoticeTimer = 8.0f;
+    for (EnemySquad& squad : sim.director.squads) squad = EnemySquad();
+    sim.director.squadTimer = 0.0f;
+    sim.director.squadNoticeTimer = 8.0f;
     for (EnemyState& e : sim.enemies) e.squad = 0;
 
     // Tall cover: colliders standing at least 1.2 m over the ground, well inland, merged with a
     // spot already found close by.
-    sim.coverSpots.clear();
+    sim.director.coverSpots.clear();
     for (const PropCollider& c : sim.world.propColliders) {
         const glm::vec2 at{c.x, c.z};
         if (c.radius < 0.4f || c.top < groundHeight(at) + 1.2f || sim.world.terrain.landDepth(at) < 6.0f) continue;
         bool merged = false;
-        for (CoverSpot& spot : sim.coverSpots) {
+        for (CoverSpot& spot : sim.director.coverSpots) {
             const float d = engine::distance2d(spot.position, at);
             if (d < spot.radius + c.radius + 0.3f && d < 3.5f) {
                 spot.radius = std::max(c.radius + d, spot.radius);
@@ -119,15 +119,15 @@ void Game::resetEnemyTactics() {
                 break;
             }
         }
-        if (!merged) sim.coverSpots.push_back({at, c.radius});
+        if (!merged) sim.director.coverSpots.push_back({at, c.radius});
     }
 }
 
 void updateEnemySquads(Game& game, float dt) {
-    game.sim.squadNoticeTimer = std::max(game.sim.squadNoticeTimer - dt, 0.0f);
-    game.sim.squadTimer -= dt;
-    if (game.sim.squadTimer > 0.0f) return;
-    game.sim.squadTimer += kSquadPassPeriod;
+    game.sim.director.squadNoticeTimer = std::max(game.sim.director.squadNoticeTimer - dt, 0.0f);
+    game.sim.director.squadTimer -= dt;
+    if (game.sim.director.squadTimer > 0.0f) return;
+    game.sim.director.squadTimer += kSquadPassPeriod;
 
     // Members and their centroid.
     std::int32_t memberCounts[kSquadCount] = {};
@@ -140,7 +140,7 @@ void updateEnemySquads(Game& game, float dt) {
         sums[k].y += e.position.y;
     }
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = game.sim.squads[k];
+        EnemySquad& squad = game.sim.director.squads[k];
         squad.members = static_cast<std::uint8_t>(std::min(memberCounts[k], 255));
         squad.inPosition = 0;
         if (memberCounts[k] > 0) {
@@ -153,7 +153,7 @@ void updateEnemySquads(Game& game, float dt) {
     for (const EnemyState& e : game.sim.enemies) {
         const int k = squadIndexOf(e);
         if (k < 0) continue;
-        EnemySquad& squad = game.sim.squads[k];
+        EnemySquad& squad = game.sim.director.squads[k];
         if (squad.target < 0 || squad.target >= kHeroSlots) continue;
         const glm::vec2 hero = game.sim.heroes[squad.target].position;
         if (inState(squad, SquadState::Flanking)) {
@@ -168,7 +168,7 @@ void updateEnemySquads(Game& game, float dt) {
 
     // Recruits join the nearest forming or manoeuvring squad, or found a new one.
     std::int32_t activeCount = 0;
-    for (const EnemySquad& squad : game.sim.squads)
+    for (const EnemySquad& squad : game.sim.director.squads)
         if (squad.active) ++activeCount;
     const std::int32_t cap = std::min(2 * game.joinedHeroCount() + 2 * game.sim.world.stage + 1, kSquadCount);
     for (EnemyState& e : game.sim.enemies) {
@@ -184,7 +184,7 @@ void updateEnemySquads(Game& game, float dt) {
         int join = -1;
         float best = 100.0f;
         for (int k = 0; k < kSquadCount; ++k) {
-            const EnemySquad& squad = game.sim.squads[k];
+            const EnemySquad& squad = game.sim.director.squads[k];
             if (!squad.active || squad.members >= kMaxSquadMembers) continue;
             if (!inState(squad, SquadState::Forming) && !inState(squad, SquadState::Flanking) &&
                 !inState(squad, SquadState::Encircling))
@@ -197,14 +197,14 @@ void updateEnemySquads(Game& game, float dt) {
         }
         if (join < 0 && activeCount < cap) {
             for (int k = 0; k < kSquadCount; ++k) {
-                if (game.sim.squads[k].active) continue;
+                if (game.sim.director.squads[k].active) continue;
                 EnemySquad founded;
                 founded.active = 1;
                 setState(founded, SquadState::Forming);
                 founded.target = static_cast<std::int8_t>(h);
                 founded.timer = 2.5f;
                 founded.centroid = e.position;
-                game.sim.squads[k] = founded;
+                game.sim.director.squads[k] = founded;
                 ++activeCount;
                 join = k;
                 if (game.testSwitches.autotest) game.runStats.squadsFormed += 1;
@@ -212,7 +212,7 @@ void updateEnemySquads(Game& game, float dt) {
             }
         }
         if (join < 0) continue;
-        EnemySquad& squad = game.sim.squads[join];
+        EnemySquad& squad = game.sim.director.squads[join];
         e.squad = static_cast<std::uint8_t>(join + 1);
         e.squadSlot = squad.nextSlot;
         squad.nextSlot = static_cast<std::uint8_t>(squad.nextSlot + 1);
@@ -225,7 +225,7 @@ void updateEnemySquads(Game& game, float dt) {
     bool fromManoeuvre = false;     // one of them began from flanking or encircling...
     std::int32_t jointTarget = -1;  // ...on this hero (the last such squad's)
     for (int k = 0; k < kSquadCount; ++k) {
-        EnemySquad& squad = game.sim.squads[k];
+        EnemySquad& squad = game.sim.director.squads[k];
         if (!squad.active) continue;
         if (squad.members == 0) {
             squad.active = 0;
@@ -284,10 +284,10 @@ void updateEnemySquads(Game& game, float dt) {
                     if (2 * squad.inPosition >= squad.members && a < squad.ambushRadius + 9.5f) {
                         // The ambush is sprung.
                         if (game.testSwitches.autotest) game.runStats.ambushesSprung += 1;
-                        if (game.sim.squadNoticeTimer <= 0.0f) {
+                        if (game.sim.director.squadNoticeTimer <= 0.0f) {
                             game.showNotice("Zasadzka!");
                             game.playSfx(engine::SfxId::Horde, 0.45f, 1.0f);
-                            game.sim.squadNoticeTimer = kSquadNoticeGap;
+                            game.sim.director.squadNoticeTimer = kSquadNoticeGap;
                         }
                     }
                 } else if (squad.timer <= 0.0f || a > 34.0f) {
@@ -311,7 +311,7 @@ void updateEnemySquads(Game& game, float dt) {
                 if (!teleporterClose && healthShare(h) >= 0.45f) {
                     int crowd = 0;
                     engine::CountCandidates counter{crowd};
-                    game.sim.enemyGrid.forEachNear(hero, 5.0f, counter);
+                    game.sim.grid.enemyGrid.forEachNear(hero, 5.0f, counter);
                     crowded = crowd >= 14;
                 }
                 if (healthShare(h) < 0.45f || teleporterClose || crowded || squad.timer <= 0.0f || squad.alerted)
@@ -333,7 +333,7 @@ void updateEnemySquads(Game& game, float dt) {
     // Squads manoeuvring around the same hero join a charge that began from a manoeuvre.
     if (fromManoeuvre && livingHero(game, jointTarget)) {
         const glm::vec2 hero = game.sim.heroes[jointTarget].position;
-        for (EnemySquad& squad : game.sim.squads) {
+        for (EnemySquad& squad : game.sim.director.squads) {
             if (!squad.active || squad.target != jointTarget) continue;
             if (!inState(squad, SquadState::Flanking) && !inState(squad, SquadState::Encircling)) continue;
             if (distanceSquared(squad.centroid, hero) >= 38.0f * 38.0f) continue;
@@ -342,16 +342,16 @@ void updateEnemySquads(Game& game, float dt) {
             chargers += squad.members;
         }
     }
-    if (charges > 1 && game.sim.squadNoticeTimer <= 0.0f && chargers > 9) {
+    if (charges > 1 && game.sim.director.squadNoticeTimer <= 0.0f && chargers > 9) {
         game.showNotice("Zmasowany atak!");
         game.playSfx(engine::SfxId::Horde, 0.6f, 1.0f);
-        game.sim.squadNoticeTimer = kSquadNoticeGap;
+        game.sim.director.squadNoticeTimer = kSquadNoticeGap;
     }
 
     for (EnemyState& e : game.sim.enemies) {
         if (e.squad == kRecruit) continue;  // recruits marked after this pass wait for the next
         const int k = squadIndexOf(e);
-        if (e.squad != 0 && (k < 0 || !game.sim.squads[k].active)) e.squad = 0;
+        if (e.squad != 0 && (k < 0 || !game.sim.director.squads[k].active)) e.squad = 0;
     }
 }
 
@@ -364,7 +364,7 @@ static void chooseFlankPosition(Game& game, EnemySquad& squad) {
 
     int ambushing = 0;
     int encircling = 0;
-    for (const EnemySquad& other : game.sim.squads) {
+    for (const EnemySquad& other : game.sim.director.squads) {
         if (!other.active) continue;
         if (inState(other, SquadState::Ambushing)) ++ambushing;
         if (inState(other, SquadState::Encircling)) ++encircling;
@@ -378,7 +378,7 @@ static void chooseFlankPosition(Game& game, EnemySquad& squad) {
         if (speed > 1.0f) heading = {hero.velocity.x / speed, hero.velocity.y / speed};
         const glm::vec2 ahead{h.x + 2.5f * hero.velocity.x, h.y + 2.5f * hero.velocity.y};
         float best = 0.0f;
-        for (const CoverSpot& spot : game.sim.coverSpots) {
+        for (const CoverSpot& spot : game.sim.director.coverSpots) {
             const float r = engine::distance2d(spot.position, h);
             if (r < 11.0f || r > 24.0f) continue;
             const glm::vec2 q{(spot.position.x - h.x) / r, (spot.position.y - h.y) / r};
@@ -386,7 +386,7 @@ static void chooseFlankPosition(Game& game, EnemySquad& squad) {
             const float fromCentroid = engine::distance2d(spot.position, squad.centroid);
             if (fromCentroid > 32.0f) continue;
             bool taken = false;
-            for (const EnemySquad& other : game.sim.squads) {
+            for (const EnemySquad& other : game.sim.director.squads) {
                 if (other.active && inState(other, SquadState::Ambushing) &&
                     distanceSquared(other.ambushPoint, spot.position) < 4.0f)
                     taken = true;
@@ -426,8 +426,8 @@ static void chooseFlankPosition(Game& game, EnemySquad& squad) {
 
 bool steerSquadMember(Game& game, EnemyState& e, std::int32_t& target, glm::vec2& v, float dt) {
     const int k = squadIndexOf(e);
-    if (k < 0 || bossArenaRunning(game)) return false;
-    EnemySquad& squad = game.sim.squads[k];
+    if (k < 0 || bossArenaRunning(game.sim.boss)) return false;
+    EnemySquad& squad = game.sim.director.squads[k];
     if (!squad.active) return false;
     if (e.hitFlash > 0.05f) squad.alerted = 1;
     if (!livingHero(game, squad.target)) return false;

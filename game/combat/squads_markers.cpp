@@ -12,7 +12,7 @@ namespace game {
 
 void drawSquadMarkers(Game& game) {
     const float b = 0.5f + 0.5f * engine::detSinf(6.0f * game.frameState.renderTime);
-    for (const EnemySquad& squad : game.sim.squads) {
+    for (const EnemySquad& squad : game.sim.director.squads) {
         if (!squad.active || squad.state != static_cast<std::uint8_t>(SquadState::Flanking) || squad.members == 0)
             continue;
         if (squad.target < 0 || squad.target >= kHeroSlots) continue;
@@ -24,7 +24,7 @@ void drawSquadMarkers(Game& game) {
     }
     for (const EnemyState& e : game.sim.enemies) {
         if (e.squad < 1 || e.squad > kSquadCount) continue;
-        const EnemySquad& squad = game.sim.squads[e.squad - 1];
+        const EnemySquad& squad = game.sim.director.squads[e.squad - 1];
         if (!squad.active || squad.state != static_cast<std::uint8_t>(SquadState::Charging) || squad.timer <= 5.8f)
             continue;
         game.drawGroundDisc(e.position.x, e.position.y, enemyKindInfo(e.kind).radius + 0.5f,

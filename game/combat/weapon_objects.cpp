@@ -115,7 +115,7 @@ void iceSpikeImpact(Game& game, const WeaponStrike& s) {
     game.sim.currentWeapon = weapon::IceSpikes;
     game.sim.hitContext.slowTime = 1.5f;
     StrikeDamage visitor{game, s.position, s.radius, s.damage, s.evolved != 0};
-    game.sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, visitor);
+    game.sim.grid.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, visitor);
     addCombatEffect(game, combat_effect::IceBurst, s.position, s.position, 0.5f, s.radius);
 }
 
@@ -231,7 +231,7 @@ static void hammerStrikeImpact(Game& game, const WeaponStrike& strike) {
     game.sim.currentWeapon = weapon::HammerOfJudgment;
     game.damageEnemiesInRadius(s.position, s.radius, s.damage, 0.7f);
     HammerStun stun{game, s.position, s.radius, s.evolved != 0 ? 0.9f : 0.6f};
-    game.sim.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
+    game.sim.grid.enemyGrid.forEachNear(s.position, s.radius + kEnemyReachMargin, stun);
     if (const HeroState* owner = ownerHero(game, s.owner);
         owner != nullptr && owner->unions[weapon_union::HeavensVerdict]) {
         const WeaponSlot& ground = owner->weapons[weapon::ConsecratedGround];
@@ -288,7 +288,7 @@ void updateTornadoes(Game& game, float dt) {
 
         const float pullReach = 1.8f * t.radius;
         TornadoPull pull{game, t.position, pullReach, (t.evolved != 0 ? 4.0f : 2.6f) * dt};
-        game.sim.enemyGrid.forEachNear(t.position, pullReach + kEnemyReachMargin, pull);
+        game.sim.grid.enemyGrid.forEachNear(t.position, pullReach + kEnemyReachMargin, pull);
 
         t.damageTimer = t.damageTimer - dt;
         if (t.damageTimer <= 0.0f) {

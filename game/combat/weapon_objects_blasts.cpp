@@ -42,7 +42,7 @@ void setOff(Game& game, const PendingBlast& b) {
     game.sim.currentWeapon = -1;
     if (b.stunTime > 0.0f) {
         BlastStun stun{game, b.position, b.radius, b.stunTime};
-        game.sim.enemyGrid.forEachNear(b.position, b.radius + kEnemyReachMargin, stun);
+        game.sim.grid.enemyGrid.forEachNear(b.position, b.radius + kEnemyReachMargin, stun);
     }
     addCombatEffect(game, combat_effect::Ring, b.position, b.position, 0.35f, b.radius);
     if (b.fiery != 0) {

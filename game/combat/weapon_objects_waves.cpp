@@ -113,7 +113,7 @@ void updateRuneMines(Game& game, float dt) {
         mine.life = mine.life - dt;
         if (mine.armTimer > 0.0f || mine.life <= 0.0f) continue;
         MineTrigger trigger{game, mine.position};
-        game.sim.enemyGrid.forEachNear(mine.position, kMineReach, trigger);
+        game.sim.grid.enemyGrid.forEachNear(mine.position, kMineReach, trigger);
         if (trigger.touched) detonateRuneMine(game, game.sim.runeMines[i]);
     }
 }
@@ -129,7 +129,7 @@ void updateDreadWaves(Game& game, float dt) {
             game.sim.attackingHero = w.owner;
             game.sim.currentWeapon = w.fromMine != 0 ? weapon::RuneMines : weapon::DreadWave;
             WaveHit visitor{game, w};
-            game.sim.enemyGrid.forEachNear(w.origin, w.radius + kEnemyReachMargin, visitor);
+            game.sim.grid.enemyGrid.forEachNear(w.origin, w.radius + kEnemyReachMargin, visitor);
             if (w.evolved != 0 && visitor.hits > 0 && w.owner >= 0 && w.owner < kHeroSlots) {
                 HeroState& hero = game.sim.heroes[w.owner];
                 if (hero.joined && !hero.down)

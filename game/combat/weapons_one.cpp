@@ -119,7 +119,7 @@ void updateSpinningSkulls(Game& game, HeroState& hero, float dt) {
         const float angle = hero.skullPhase + static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
         const glm::vec2 centre = hero.position + angleDir(angle) * orbit;
         OrbitHit visitor{game, centre, radius, damage};
-        game.sim.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
+        game.sim.grid.enemyGrid.forEachNear(centre, radius + kEnemyReachMargin, visitor);
     }
 }
 

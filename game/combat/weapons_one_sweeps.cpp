@@ -156,7 +156,7 @@ void fireSword(Game& game, HeroState& hero, WeaponSlot& slot) {
                      damage * k,
                      f.evolved,
                      hero.unions[weapon_union::FrostHarvest] != 0};
-    game.sim.enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
+    game.sim.grid.enemyGrid.forEachNear(hero.position, range + kEnemyReachMargin, visitor);
 
     game.playSfxAt(engine::SfxId::Slash, hero.position.x, hero.position.y, 0.6f, 0.08f);
     for (std::int32_t i = 0; i < drawn; ++i) {
@@ -190,7 +190,7 @@ void fireSpikedChain(Game& game, HeroState& hero, WeaponSlot& slot) {
         const glm::vec2 lash = rotate2d(aim, (static_cast<float>(i) - middle) * (30.0f * kRadiansPerDegree));
         const glm::vec2 centre = hero.position + lash * (length * 0.5f);
         ChainLash visitor{game, hero.position, lash, length, halfWidth, damage, f.evolved};
-        game.sim.enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
+        game.sim.grid.enemyGrid.forEachNear(centre, length * 0.5f + halfWidth + kEnemyReachMargin, visitor);
         addCombatEffect(game, combat_effect::Lash, hero.position, lash, 0.3f, length, halfWidth);
     }
     game.sim.hitContext = HitContext{};
@@ -226,7 +226,7 @@ void updateMoonbeam(Game& game, HeroState& hero, float dt) {
         const float offset = static_cast<float>(i) * kWeaponTwoPi / static_cast<float>(n);
         MoonbeamHit visitor{game,   hero.position, angleDir(offset + old), angleDir(offset + hero.moonbeamAngle),
                             length, damage};
-        game.sim.enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
+        game.sim.grid.enemyGrid.forEachNear(hero.position, length + kEnemyReachMargin, visitor);
     }
 
     if (hero.unions[weapon_union::RadiantLance] != 0) {

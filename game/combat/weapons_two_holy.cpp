@@ -78,7 +78,7 @@ void updateOrbitingShields(Game& game, HeroState& hero, float dt) {
         const float angle = hero.shieldPhase + static_cast<float>(i) * kFullTurn / static_cast<float>(n);
         const glm::vec2 centre = hero.position + unitAt(angle) * ring;
         ShieldHit visitor{game, hero, centre, r, damage};
-        game.sim.enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
+        game.sim.grid.enemyGrid.forEachNear(centre, r + kEnemyReachMargin, visitor);
     }
 }
 

@@ -164,7 +164,7 @@ void Game::updateGroundZonesAndShieldBlocks(float dt) {
             sim.currentWeapon = consecrated ? weapon::ConsecratedGround : weapon::SmokeBomb;
             if (!consecrated || z.evolved != 0) sim.hitContext.slowTime = 0.7f;
             ZoneTick visitor{*this, z.position, z.radius, z.damage, !consecrated && z.evolved != 0};
-            sim.enemyGrid.forEachNear(z.position, z.radius + kEnemyReachMargin, visitor);
+            sim.grid.enemyGrid.forEachNear(z.position, z.radius + kEnemyReachMargin, visitor);
             sim.hitContext = HitContext{};
             if (consecrated && z.owner >= 0 && z.owner < kHeroSlots) {
                 HeroState& hero = sim.heroes[z.owner];

@@ -3,6 +3,8 @@
 // The core folder's own helpers: functions of the game that only this folder
 // (and its tests) call, each defined in the file its heading names.
 
+#include <random>
+
 #include "game/core/game.h"
 
 namespace game {
@@ -56,7 +58,9 @@ void resetPet(Game& game, int slot);
 void storePetProgress(Game& game);
 
 // ---- pickups.cpp ----
-void updateExtraLives(Game& game);
+// The extra-life schedule: at the first call of a run, one or two lives owed per joined hero and
+// the clock value of the first; then each owed life falls due in turn.
+void updateExtraLives(PickupDrops& drops, const HeroState (&heroes)[kHeroSlots], std::mt19937& lifeRng);
 void updatePickups(Game& game, float dt);
 
 // ---- pickups_apply.cpp ----

@@ -100,7 +100,7 @@ void Game::tick(float dt) {
             // player order.
             for (int j = 0; j < kHeroSlots; ++j) {
                 const int choice = static_cast<std::int8_t>(sim.stepInputs[j].extra);
-                const LevelUpOffers& offers = sim.levelUpOffers[j];
+                const LevelUpOffers& offers = sim.levelUp.levelUpOffers[j];
                 if (!offers.open || choice < 0 || choice >= offers.count) continue;
                 if (j == netSession.localSlot) netSession.cardPickPending = false;
                 applyLevelUpChoice(j, &offers.offers[choice]);
@@ -138,13 +138,13 @@ void Game::tick(float dt) {
     if (sim.simMode == SimMode::RunOver) return;
 
     // A boss intro plays alone: the clocks stand, only the notice fades.
-    const bool introPlays = sim.bossIntro.active && !sim.world.inTown;
+    const bool introPlays = sim.boss.bossIntro.active && !sim.world.inTown;
     if (introPlays) {
         frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
     } else {
-        if (!sim.world.inTown && !sim.bossIntro.active) {
+        if (!sim.world.inTown && !sim.boss.bossIntro.active) {
             sim.runTime += dt;
-            sim.extraLifeClock += dt;
+            sim.drops.extraLifeClock += dt;
         }
         frameState.noticeTimer = countDown(frameState.noticeTimer, dt);
         frameState.gemComboWindow = countDown(frameState.gemComboWindow, dt);
@@ -239,7 +239,7 @@ void Game::tick(float dt) {
     updateGates();
     updatePortalTransition(dt);
     if (sim.simMode == SimMode::RunOver) return;
-    updateExtraLives(*this);
+    updateExtraLives(sim.drops, sim.heroes, sim.lifeRng);
     updatePickups(*this, dt);
     // The dead leave the list here, after everything that may kill them and before the crystals
     // they drop are moved.

@@ -620,9 +620,9 @@ public:
 
     // ---- Bosses: the spawn, the boss's step and its attacks (game/combat/bosses.cpp) ----------
     // The stage boss 12 m from the teleporter (or a living hero); nothing while one is tracked,
-    // and Game::bossId stays 0 when the enemy list refuses it.
+    // and BossRun::bossId stays 0 when the enemy list refuses it.
     void spawnBoss();
-    // The enemy whose id is Game::bossId; null when none.
+    // The enemy whose id is BossRun::bossId; null when none.
     EnemyState* trackedBoss();
     const EnemyState* trackedBoss() const;
 

@@ -87,9 +87,9 @@ void releaseGpuResources(Game& game) {
 
     for (engine::Texture& texture : game.gpu.groundTextures) texture.destroy();
     if (game.gpu.groundRender) releaseGroundRender(*game.gpu.groundRender);
-    if (game.sim.portalWorld_.ground) releaseGroundRender(*game.sim.portalWorld_.ground);
+    if (game.sim.travel.portalWorld_.ground) releaseGroundRender(*game.sim.travel.portalWorld_.ground);
     releaseCaveDecor(game.sim.world.caveDecor);
-    releaseCaveDecor(game.sim.portalWorld_.world.caveDecor);
+    releaseCaveDecor(game.sim.travel.portalWorld_.world.caveDecor);
 
     game.gpu.post.destroy();
     game.gpu.transitionPortalRenderer.destroy();
@@ -166,10 +166,10 @@ bool Game::init() {
     gpu.groundRender->foliage.buildMeshes();
 
     // The world seen through portals gets its own ground renderer.
-    if (sim.portalWorld_.ground) releaseGroundRender(*sim.portalWorld_.ground);
-    destroyGroundRender(sim.portalWorld_.ground);
-    sim.portalWorld_.ground = std::make_unique<GroundRender>();
-    createGroundRenderGpu(*sim.portalWorld_.ground);
+    if (sim.travel.portalWorld_.ground) releaseGroundRender(*sim.travel.portalWorld_.ground);
+    destroyGroundRender(sim.travel.portalWorld_.ground);
+    sim.travel.portalWorld_.ground = std::make_unique<GroundRender>();
+    createGroundRenderGpu(*sim.travel.portalWorld_.ground);
 
     if (!gpu.transitionPortalRenderer.loadShader()) SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Brak shadera portalu");
     gpu.portalViewRenderer.loadShader();
@@ -231,7 +231,7 @@ void Game::shutdown() {
 
     // The textures of both ground renderers, the current world's first; their meshes go with
     // the rest of the GPU objects below.
-    for (GroundRender* ground : {gpu.groundRender.get(), sim.portalWorld_.ground.get()}) {
+    for (GroundRender* ground : {gpu.groundRender.get(), sim.travel.portalWorld_.ground.get()}) {
         if (!ground) continue;
         for (TerrainPatch& patch : ground->viewPatches) patch.destroyHeightTexture();
         for (TerrainPatch& patch : ground->portalPatches) patch.destroyHeightTexture();

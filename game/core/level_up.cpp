@@ -56,7 +56,7 @@ bool inClassPool(std::uint8_t heroClass, int weapon) {
 bool airborne(const HeroState& hero) { return hero.joined && !hero.down && !hero.grounded; }
 
 bool heldBackByPortal(const Game& game) {
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase != 0 && portal.kind == 0) return true;  // the arrival portal is still open
     if ((portal.phase != 0 || portal.kind != 0) && portal.open >= kPortalNearOpen) {
         for (const HeroState& hero : game.sim.heroes)
@@ -75,7 +75,7 @@ bool heldBackByPortal(const Game& game) {
 bool Game::isLevelUpDeferred() const { return heldBackByPortal(*this); }
 
 bool Game::anyHeroChoosingLevelUp() const {
-    for (const LevelUpOffers& offers : sim.levelUpOffers)
+    for (const LevelUpOffers& offers : sim.levelUp.levelUpOffers)
         if (offers.open) return true;
     return false;
 }
@@ -83,7 +83,7 @@ bool Game::anyHeroChoosingLevelUp() const {
 void buildLevelUpOffers(Game& game, std::int32_t player) {
     if (player < 0 || player >= kHeroSlots) return;
     HeroState& hero = game.sim.heroes[player];
-    LevelUpOffers& cards = game.sim.levelUpOffers[player];
+    LevelUpOffers& cards = game.sim.levelUp.levelUpOffers[player];
     if (hero.pendingLevelUps <= 0) {
         cards.open = false;
         return;
@@ -136,7 +136,7 @@ void buildLevelUpOffers(Game& game, std::int32_t player) {
     cards.count = count;
 
     if (count > 0) {
-        game.sim.levelUpCursor[player] = 0;
+        game.sim.levelUp.levelUpCursor[player] = 0;
         cards.open = true;
     } else {
         // Nothing left to offer: every pending level heals instead.
@@ -148,11 +148,11 @@ void buildLevelUpOffers(Game& game, std::int32_t player) {
 
 void Game::openLevelUpChoice() {
     for (int p = 0; p < kHeroSlots; ++p) {
-        sim.levelUpOffers[p].open = false;
+        sim.levelUp.levelUpOffers[p].open = false;
         if (sim.heroes[p].joined && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(*this, p);
     }
     int choosing = 0;
-    for (const LevelUpOffers& offers : sim.levelUpOffers)
+    for (const LevelUpOffers& offers : sim.levelUp.levelUpOffers)
         if (offers.open) ++choosing;
     if (choosing == 0) return;
     if (testSwitches.autotest) {
@@ -192,7 +192,7 @@ void maybeOpenLevelUpChoice(Game& game, float dt) {
 
 void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
     if (player < 0 || player >= kHeroSlots || offer == nullptr) return;
-    LevelUpOffers& cards = sim.levelUpOffers[player];
+    LevelUpOffers& cards = sim.levelUp.levelUpOffers[player];
     if (!cards.open) return;
     runStats.stepEvents |= kStepLevelUp;
     // The offer may point into the cards that a refill below rewrites: keep a copy.
@@ -208,7 +208,7 @@ void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {
 
     telemetry.levelUpChoice(player, &chosen);
     recordCardPick(player, cardSlot);  // offline recordings only
-    sim.levelUpHero = player;
+    sim.levelUp.levelUpHero = player;
     const bool counted = testSwitches.autotest;
     if (counted) runStats.cardsPicked[player] += 1;
     playSfx(engine::SfxId::UiSelect, 0.7f, 1.0f);

@@ -35,8 +35,8 @@ std::string Game::levelUpOfferText(const LevelUpOffer& offer) const {
             break;
         case level_up::WeaponLevel: {
             if (offer.index >= kWeaponCount) break;
-            const bool toTop = sim.levelUpHero >= 0 && sim.levelUpHero < kHeroSlots &&
-                               sim.heroes[sim.levelUpHero].weapons[offer.index].level == kWeaponTopLevel - 1;
+            const bool toTop = sim.levelUp.levelUpHero >= 0 && sim.levelUp.levelUpHero < kHeroSlots &&
+                               sim.heroes[sim.levelUp.levelUpHero].weapons[offer.index].level == kWeaponTopLevel - 1;
             if (!toTop) return engine::tr("Silniejsza broń");
             const int catalyst = kWeaponTable[offer.index].catalyst;
             const char* statName =

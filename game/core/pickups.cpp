@@ -72,7 +72,7 @@ void Game::dropPickups(const EnemyState& enemy) {
 
     if (isBossKind(enemy.kind)) {
         // Every life still owed falls at once in a ring around the body, past the ground cap.
-        const std::int32_t n = sim.livesScheduled + sim.livesPending;
+        const std::int32_t n = sim.drops.livesScheduled + sim.drops.livesPending;
         for (std::int32_t i = 0; i < n; ++i) {
             const float angle = static_cast<float>(i) * kTwoPi / static_cast<float>(n >= 2 ? n : 1);
             glm::vec2 p(at.x + 2.0f * engine::detCosf(angle), at.y + 2.0f * engine::detSinf(angle));
@@ -85,8 +85,8 @@ void Game::dropPickups(const EnemyState& enemy) {
             sim.pickups.push_back(life);
             if (testSwitches.autotest) runStats.pickupsDropped[life.kind] += 1;
         }
-        sim.livesScheduled = 0;
-        sim.livesPending = 0;
+        sim.drops.livesScheduled = 0;
+        sim.drops.livesPending = 0;
         glm::vec2 p(at.x + 1.2f, at.y);
         if (sim.pickups.size() < kPickupGroundCap) {
             keepInWalkable(p, 2.0f);
@@ -102,13 +102,13 @@ void Game::dropPickups(const EnemyState& enemy) {
     }
 
     // A life that fell due drops from the next kill near a living hero, even during a bomb.
-    if (sim.livesPending > 0) {
+    if (sim.drops.livesPending > 0) {
         const std::int32_t n = nearestHero(at, true);
         if (n >= 0) {
             const float dx = sim.heroes[n].position.x - at.x;
             const float dz = sim.heroes[n].position.y - at.y;
             if (dx * dx + dz * dz < kDueLifeReachSquared) {
-                sim.livesPending -= 1;
+                sim.drops.livesPending -= 1;
                 spawnPickup(PickupKind::ExtraLife, at);
                 showNotice("Wypadło dodatkowe życie!");
                 return;
@@ -116,14 +116,14 @@ void Game::dropPickups(const EnemyState& enemy) {
         }
     }
 
-    if (sim.bombActive || sim.pickups.size() >= kPickupGroundCap) return;
+    if (sim.drops.bombActive || sim.pickups.size() >= kPickupGroundCap) return;
     const bool elite = enemy.elite != static_cast<std::uint8_t>(EliteKind::None);
     // An ordinary enemy held back by the cooldown draws nothing.
-    if (!elite && sim.dropCooldown > 0.0f) return;
+    if (!elite && sim.drops.dropCooldown > 0.0f) return;
     const float d = randomUnit(sim.lifeRng);
     const float e = randomUnit(sim.lifeRng);
     if (d >= (elite ? kEliteDropChance : kDropChance)) return;
-    if (!elite) sim.dropCooldown = kDropCooldown;
+    if (!elite) sim.drops.dropCooldown = kDropCooldown;
 
     bool someoneHurt = false;
     for (const HeroState& hero : sim.heroes) {
@@ -141,30 +141,30 @@ void Game::dropPickups(const EnemyState& enemy) {
     spawnPickup(static_cast<PickupKind>(k), at);
 }
 
-void updateExtraLives(Game& game) {
-    if (game.sim.extraLifeScheduled) {
-        game.sim.extraLifeScheduled = false;
-        game.sim.livesScheduled = 0;
-        game.sim.livesPending = 0;
-        for (const HeroState& hero : game.sim.heroes) {
+void updateExtraLives(PickupDrops& drops, const HeroState (&heroes)[kHeroSlots], std::mt19937& lifeRng) {
+    if (drops.extraLifeScheduled) {
+        drops.extraLifeScheduled = false;
+        drops.livesScheduled = 0;
+        drops.livesPending = 0;
+        for (const HeroState& hero : heroes) {
             if (!hero.joined) continue;
-            game.sim.livesScheduled += 1;
-            if (randomUnit(game.sim.lifeRng) < 0.5f) game.sim.livesScheduled += 1;
+            drops.livesScheduled += 1;
+            if (randomUnit(lifeRng) < 0.5f) drops.livesScheduled += 1;
         }
-        const float u = randomUnit(game.sim.lifeRng);
-        game.sim.nextLifeTime = game.sim.extraLifeClock + 45.0f + u * 45.0f;
+        const float u = randomUnit(lifeRng);
+        drops.nextLifeTime = drops.extraLifeClock + 45.0f + u * 45.0f;
     }
-    if (game.sim.livesScheduled < 1) return;
-    if (game.sim.extraLifeClock >= game.sim.nextLifeTime) {
-        game.sim.livesPending += 1;
-        game.sim.livesScheduled -= 1;
-        const float u = randomUnit(game.sim.lifeRng);
-        game.sim.nextLifeTime = u * 40.0f + (game.sim.extraLifeClock + 50.0f);
+    if (drops.livesScheduled < 1) return;
+    if (drops.extraLifeClock >= drops.nextLifeTime) {
+        drops.livesPending += 1;
+        drops.livesScheduled -= 1;
+        const float u = randomUnit(lifeRng);
+        drops.nextLifeTime = u * 40.0f + (drops.extraLifeClock + 50.0f);
     }
 }
 
 void updatePickups(Game& game, float dt) {
-    game.sim.dropCooldown = std::max(game.sim.dropCooldown - dt, 0.0f);
+    game.sim.drops.dropCooldown = std::max(game.sim.drops.dropCooldown - dt, 0.0f);
 
     for (std::size_t i = 0; i < game.sim.pickups.size();) {
         Pickup& pickup = game.sim.pickups[i];

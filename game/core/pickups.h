@@ -1,8 +1,8 @@
 #pragma once
-// The power-ups killed enemies drop: their kinds with the table of names and colours, and the
-// limits of the drop rules. The drops, the extra-life schedule, the flight to a hero and the
-// effects are methods of the game object (pickups.cpp, pickups_apply.cpp); their drawing is in
-// pickups_drawing.cpp.
+// The power-ups killed enemies drop: their kinds with the table of names and colours, the drop
+// rules' record in the run and their limits. The drops, the extra-life schedule, the flight to a
+// hero and the effects are methods of the game object (pickups.cpp, pickups_apply.cpp); their
+// drawing is in pickups_drawing.cpp.
 #include <cstddef>
 #include <cstdint>
 
@@ -42,6 +42,19 @@ inline constexpr PickupKindInfo kPickupKindTable[kPickupKindCount] = {
 inline const PickupKindInfo& pickupKindInfo(std::uint8_t kind) {
     return kPickupKindTable[kind < kPickupKindCount ? kind : 0];
 }
+
+// The drop rules' state in the current run: the extra lives owed, due and waiting for a kill near
+// a hero, the extra-life clock value at which the next owed life falls due, the cooldown of
+// ordinary drops and the bomb whose kills drop nothing.
+struct PickupDrops {
+    bool extraLifeScheduled = true;
+    std::int32_t livesScheduled = 0;
+    std::int32_t livesPending = 0;
+    float nextLifeTime = 0.0f;
+    float extraLifeClock = 0.0f;  // runs with the run time: only on a stage and not during a boss intro
+    float dropCooldown = 0.0f;    // seconds before an ordinary enemy may drop a pickup again
+    bool bombActive = false;      // a bomb is exploding: its kills drop nothing
+};
 
 // Ordinary drops and boss magnets stop while this many pickups lie on the ground; extra lives
 // still drop.

@@ -111,7 +111,7 @@ void applyPickup(Game& game, const Pickup& pickup, int a) {
             break;
         }
         case PickupKind::Bomb: {
-            game.sim.bombActive = true;
+            game.sim.drops.bombActive = true;
             const float e = game.enemyDifficulty().hpScale;
             std::int32_t killed = 0;
             for (EnemyState& enemy : game.sim.enemies) {
@@ -131,7 +131,7 @@ void applyPickup(Game& game, const Pickup& pickup, int a) {
             }
             if (game.testSwitches.autotest) game.runStats.bombKills += killed;
             game.removeDeadEnemies();  // the bomb's kills die still under bombActive
-            game.sim.bombActive = false;
+            game.sim.drops.bombActive = false;
             addCombatEffect(game, combat_effect::Ring, h.position, h.position, 0.6f, 16.0f);
             game.spawnParticles(glm::vec3(h.position.x, h.height + 1.0f, h.position.y), 40,
                                 glm::vec3(1.0f, 0.85f, 0.5f), 12.0f, 0.3f);

@@ -104,71 +104,71 @@ void Game::resetRun(bool quiet) {
     // Every entity list of the run, each once; the ragdolls also give their buffers back.
     game.sim.clearLists();
     game.sim.ragdolls.shrink_to_fit();
-    for (EnemySquad& squad : game.sim.squads) squad = EnemySquad();
+    for (EnemySquad& squad : game.sim.director.squads) squad = EnemySquad();
     // The horde's clocks start from nothing in every run, so a re-simulated run spawns as the
     // original did.
-    game.sim.spawnTimer = 0.0f;
-    game.sim.farEnemyCount = 0;
-    game.sim.squadTimer = 0.0f;
-    game.sim.squadNoticeTimer = 8.0f;
-    game.sim.bossesSpawned = 0;
-    game.sim.graveNoticeShown = 0;
-    game.sim.bossIntro.active = false;
-    game.sim.bossIntro.time = 0.0f;
+    game.sim.director.spawnTimer = 0.0f;
+    game.sim.director.farEnemyCount = 0;
+    game.sim.director.squadTimer = 0.0f;
+    game.sim.director.squadNoticeTimer = 8.0f;
+    game.sim.boss.bossesSpawned = 0;
+    game.sim.director.graveNoticeShown = 0;
+    game.sim.boss.bossIntro.active = false;
+    game.sim.boss.bossIntro.time = 0.0f;
     // An arena left running by the last run would steer the director's draws in the first step.
-    game.sim.bossArena = BossArena{};
-    game.sim.bossDamageTaken = 0.0f;
+    game.sim.boss.bossArena = BossArena{};
+    game.sim.boss.bossDamageTaken = 0.0f;
     game.frameState.fireJumpArcs.clear();
     game.frameState.groundMarks.clear();
     game.sim.fireSpreadTimer = 0.0f;
     game.sim.fireSpreadTick = 0;
-    game.sim.livesScheduled = 0;
-    game.sim.livesPending = 0;
-    game.sim.nextLifeTime = 0.0f;
-    game.sim.extraLifeClock = 0.0f;
-    game.sim.extraLifeScheduled = true;
+    game.sim.drops.livesScheduled = 0;
+    game.sim.drops.livesPending = 0;
+    game.sim.drops.nextLifeTime = 0.0f;
+    game.sim.drops.extraLifeClock = 0.0f;
+    game.sim.drops.extraLifeScheduled = true;
     // A drop held back in the last run must not hold back the first drop of this one: a replay
     // or a resumed run starts from a fresh game.
-    game.sim.dropCooldown = 0.0f;
+    game.sim.drops.dropCooldown = 0.0f;
 
-    for (LevelUpOffers& offers : game.sim.levelUpOffers) {
+    for (LevelUpOffers& offers : game.sim.levelUp.levelUpOffers) {
         offers.count = 0;
         offers.open = false;
     }
-    std::fill(std::begin(game.sim.levelUpCursor), std::end(game.sim.levelUpCursor), 0);
-    game.sim.levelUpHero = 0;
+    std::fill(std::begin(game.sim.levelUp.levelUpCursor), std::end(game.sim.levelUp.levelUpCursor), 0);
+    game.sim.levelUp.levelUpHero = 0;
 
     game.sim.runTime = 0.0f;
-    game.sim.nextEventTime = kFirstWorldEventTime;
+    game.sim.events.nextEventTime = kFirstWorldEventTime;
     game.resetWorldEvents();
-    game.sim.worldEvents.lastEvent = -1;
-    std::fill(std::begin(game.sim.worldEvents.eventCounts), std::end(game.sim.worldEvents.eventCounts),
+    game.sim.events.worldEvents.lastEvent = -1;
+    std::fill(std::begin(game.sim.events.worldEvents.eventCounts), std::end(game.sim.events.worldEvents.eventCounts),
               std::uint8_t{0});
 
     game.sim.world.finalStage = false;
-    game.sim.kingSpawned = false;
+    game.sim.events.kingSpawned = false;
     game.sim.victory = false;
     game.sim.startedInTown = false;
-    game.sim.onIsland = false;
+    game.sim.islandRun.onIsland = false;
     game.sim.menuBackdrop = 0;
     if (game.sim.world.inTown) clearTownState(game);
     game.resetPortalTransition();
 
     {
         RunStash empty;
-        game.copyRunStash(game.sim.runStash, empty);
+        game.copyRunStash(game.sim.travel.runStash, empty);
     }
-    game.sim.runWaiting = 0;
-    game.sim.openGateIndex = -1;
-    game.sim.waitGateIndex = -1;
-    game.sim.townForStage = -1;
-    game.sim.shopCacheStage = -1;
+    game.sim.travel.runWaiting = 0;
+    game.sim.travel.openGateIndex = -1;
+    game.sim.travel.waitGateIndex = -1;
+    game.sim.travel.townForStage = -1;
+    game.sim.travel.shopCacheStage = -1;
     game.frameState.portalRippleAge = -1.0f;
     game.frameState.timeSincePortalTransition = 99.0f;
-    game.sim.portalTransitions = 0;
-    game.sim.townVisits = 0;
-    game.sim.gateTownVisits = 0;
-    game.sim.kingArrivalTime = 0.0f;
+    game.sim.travel.portalTransitions = 0;
+    game.sim.travel.townVisits = 0;
+    game.sim.travel.gateTownVisits = 0;
+    game.sim.events.kingArrivalTime = 0.0f;
     game.sim.runAchievements.clear();
 
     for (int c = 0; c < kAchievementCount; ++c) {
@@ -184,7 +184,7 @@ void Game::resetRun(bool quiet) {
     }
 
     game.sim.world.stage = 1;
-    game.sim.bossId = 0;
+    game.sim.boss.bossId = 0;
     game.frameState.noticeText.clear();
     game.frameState.noticeTimer = 0.0f;
     game.sim.kills = 0;

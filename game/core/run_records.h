@@ -1,10 +1,13 @@
 #pragma once
-// Small records of a run that the game core keeps in the game object: the world-event state,
-// experience crystals and coins, pickups and particles.
+// Small records of a run that the game core keeps in the game object: the world events with the
+// king's arrival, the open level-up cards, experience crystals and coins, pickups and particles.
 #include <cstdint>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include "game/combat/combat_records.h"
+#include "game/core/hero_state.h"
 
 namespace game {
 
@@ -20,6 +23,21 @@ struct WorldEventState {
     std::int32_t challengeKills = 0;
     std::int32_t challengeTarget = 0;
     std::int32_t challengeHero = -1;
+};
+
+// The world events and the king's arrival in the current run (world_events.cpp).
+struct WorldEventRun {
+    float nextEventTime = 0.0f;
+    WorldEventState worldEvents;
+    bool kingSpawned = false;
+    float kingArrivalTime = 0.0f;  // seconds the final lair has counted toward the king
+};
+
+// The open card choices of the current run, one per hero slot (level_up.cpp).
+struct LevelUpRun {
+    LevelUpOffers levelUpOffers[kHeroSlots];
+    std::int32_t levelUpCursor[kHeroSlots] = {};  // the highlighted card of each hero
+    std::int32_t levelUpHero = 0;                 // whose cards are shown or were last chosen
 };
 
 // An experience crystal or a coin, flying to the hero that claimed it.

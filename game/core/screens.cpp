@@ -60,7 +60,7 @@ void Game::setScreen(Screen value) {
         camera.topView = 0;
         camera.trauma = 0.0f;
         camera.hurtFlash = 0.0f;
-        camera.yaw = sim.onIsland ? 0.0f : kPi;
+        camera.yaw = sim.islandRun.onIsland ? 0.0f : kPi;
     }
 
     playMusicCategory(engine::kMusicMenu, 2.0f);
@@ -83,7 +83,7 @@ void Game::applySettings() {
 
     const float density = grassDensityForSetting(s.grass);
     if (gpu.groundRender) gpu.groundRender->foliage.setDensity(density);
-    if (sim.portalWorld_.ground) sim.portalWorld_.ground->foliage.setDensity(density);
+    if (sim.travel.portalWorld_.ground) sim.travel.portalWorld_.ground->foliage.setDensity(density);
 
     loadLodModels(*this);
 

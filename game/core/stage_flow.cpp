@@ -98,8 +98,8 @@ void buildStageLayout(Game& game) {
         // here: the lair's arrival clock, started again below, brings him in the world events'
         // step, which calls spawnBoss().
         game.sim.world.finalStage = true;
-        game.sim.kingArrivalTime = 0.0f;
-        game.sim.kingSpawned = false;
+        game.sim.events.kingArrivalTime = 0.0f;
+        game.sim.events.kingSpawned = false;
         game.sim.world.teleporterHidden = false;
         game.sim.world.siteCount = 0;
     }
@@ -137,15 +137,15 @@ void Game::resetStage() {
 void Game::announceStage() {
     telemetry.stageStart();
     // A new stage starts with no gate holding a portal.
-    sim.openGateIndex = -1;
-    sim.waitGateIndex = -1;
+    sim.travel.openGateIndex = -1;
+    sim.travel.waitGateIndex = -1;
 
-    sim.nextEventTime = sim.runTime + kNextEventDelay;
+    sim.events.nextEventTime = sim.runTime + kNextEventDelay;
 
     char text[kNoticeBytes];
     if (sim.world.finalStage) {
-        sim.kingArrivalTime = 0.0f;
-        sim.kingSpawned = false;
+        sim.events.kingArrivalTime = 0.0f;
+        sim.events.kingSpawned = false;
         std::snprintf(text, sizeof text, engine::tr("Etap %d: leże Króla Nekromantów"), sim.world.stage);
     } else if (!sim.world.inTown && sim.world.stage == 2) {
         std::snprintf(text, sizeof text, engine::tr("Etap %d: Spalone Pogranicze"), sim.world.stage);
@@ -166,8 +166,8 @@ void Game::clearStageEntities() {
     sim.clearLists();
     sim.xpGems = std::move(keptGems);
     frameState.floatingNumbers.clear();
-    sim.bossId = 0;
-    sim.bossRaged = false;
+    sim.boss.bossId = 0;
+    sim.boss.bossRaged = false;
     sim.hitStop = 0.0f;
 }
 

@@ -55,11 +55,12 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
     const std::int32_t next = game.sim.world.stage + 1;
     const bool toKing = next >= kFinalStage;
     if (portalTarget) {
-        if (game.sim.portalTransition.kind == 1) {
+        if (game.sim.travel.portalTransition.kind == 1) {
             std::snprintf(out, size, engine::tr("Portal do miasta  %.0f m"), metres);
-        } else if (game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) ||
-                   (game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
-                    game.sim.world.inTown && game.sim.runWaiting != 0)) {
+        } else if (game.sim.travel.portalTransition.kind ==
+                       static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) ||
+                   (game.sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                    game.sim.world.inTown && game.sim.travel.runWaiting != 0)) {
             // The portal the party arrived by in the town, while a run waits, turns into the way
             // back moments later: it is named so from the start, not as the way to the next stage.
             std::snprintf(out, size, engine::tr("Portal: powrót na wyprawę  %.0f m"), metres);
@@ -92,7 +93,7 @@ void portalLabelText(const Game& game, bool portalTarget, float distance, char* 
             std::snprintf(out, size, engine::tr("Teleporter gotowy  %.0f m"), metres);
         else
             std::snprintf(out, size, "%s", engine::tr("[E / X] Do miasta"));
-    } else if (game.sim.runWaiting != 0) {
+    } else if (game.sim.travel.runWaiting != 0) {
         if (far)
             std::snprintf(out, size, engine::tr("Powrót na wyprawę  %.0f m"), metres);
         else
@@ -115,11 +116,13 @@ void Game::drawTeleporterPillar() {
     const bool open = sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen);
 
     // The column over the portal to the town, seen from the whole stage (not through portals).
-    if (!sim.world.finalStage && !sim.world.inTown && frameState.portalViewSwapped == 0 && !frameState.drawingPortalView && open && sim.portalTransition.phase != 0 &&
-        sim.portalTransition.kind == 1) {
-        const glm::vec2 p = sim.portalTransition.position;
+    if (!sim.world.finalStage && !sim.world.inTown && frameState.portalViewSwapped == 0 &&
+        !frameState.drawingPortalView && open && sim.travel.portalTransition.phase != 0 &&
+        sim.travel.portalTransition.kind == 1) {
+        const glm::vec2 p = sim.travel.portalTransition.position;
         const float base = groundHeight(p) + kTownColumnLift;
-        const float radius = std::min(1.5f * sim.portalTransition.open, 1.0f) * (0.85f + 0.15f * std::sin(5.0f * t)) * 1.4f;
+        const float radius =
+            std::min(1.5f * sim.travel.portalTransition.open, 1.0f) * (0.85f + 0.15f * std::sin(5.0f * t)) * 1.4f;
         drawBeam({p.x, base, p.y}, {p.x, base + 90.0f, p.y}, 2.0f * radius, kPortalPurple);
     }
 
@@ -182,9 +185,9 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     if (!hero.joined || sim.simMode == SimMode::RunOver || sim.world.finalStage || sim.world.teleporterHidden || !teleporterOnMap()) return;
 
     // The portal once the teleporter has opened one, else the teleporter.
-    const bool portalTarget =
-        sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) && sim.portalTransition.phase != 0;
-    const glm::vec2 target = portalTarget ? sim.portalTransition.position : teleporterMapPoint();
+    const bool portalTarget = sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) &&
+                              sim.travel.portalTransition.phase != 0;
+    const glm::vec2 target = portalTarget ? sim.travel.portalTransition.position : teleporterMapPoint();
     const glm::vec3 anchor(target.x, groundHeight(target) + (portalTarget ? 8.0f : 4.5f), target.y);
 
     const glm::vec4 clip = viewProjection * glm::vec4(anchor, 1.0f);

@@ -84,10 +84,10 @@ void updateTeleporter(Game& game, float dt) {
             break;
         case TeleporterState::Charging:
             if (near) {
-                const float seconds = game.sim.bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
+                const float seconds = game.sim.boss.bossId != 0 ? kChargeSecondsWithBoss : kChargeSecondsWithoutBoss;
                 game.sim.world.teleporterCharge = std::min(game.sim.world.teleporterCharge + dt / seconds, 1.0f);
             }
-            if (game.sim.world.teleporterCharge >= 1.0f && game.sim.bossId == 0) {
+            if (game.sim.world.teleporterCharge >= 1.0f && game.sim.boss.bossId == 0) {
                 game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::PortalOpen);
                 if (!game.sim.world.inTown) placeExitPortal(game);
                 game.showNotice("Portal otwarty! Przejdź przez niego do miasta");
@@ -115,12 +115,12 @@ void updateTeleporter(Game& game, float dt) {
             // An active transition portal that leads somewhere and stands open takes the party
             // through instead. The arrival portal left open behind the party leads nowhere: its
             // other side is the world just left.
-            if (game.sim.portalTransition.phase != 0 &&
-                game.sim.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
-                game.sim.portalTransition.open > kPortalPullOpen) {
+            if (game.sim.travel.portalTransition.phase != 0 &&
+                game.sim.travel.portalTransition.kind != static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) &&
+                game.sim.travel.portalTransition.open > kPortalPullOpen) {
                 executePortalTransition(game, -1);
             } else if (game.sim.world.inTown) {
-                if (game.sim.runWaiting != 0) {
+                if (game.sim.travel.runWaiting != 0) {
                     game.returnToWaitingRun(false);
                 } else {
                     game.nextStage();

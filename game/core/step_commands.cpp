@@ -56,7 +56,7 @@ std::vector<InputCommand> sampleOwnCommands(Game& game) {
 
 void handOverCardPick(Game& game, int slot, int choice) {
     if (slot < 0 || slot >= kHeroSlots) return;
-    const LevelUpOffers& cards = game.sim.levelUpOffers[slot];
+    const LevelUpOffers& cards = game.sim.levelUp.levelUpOffers[slot];
     const int count = std::min(cards.count, static_cast<std::int32_t>(std::size(cards.offers)));
     if (!cards.open || choice < 0 || choice >= count) return;
     if (game.netSession.netMode == NetMode::None) {

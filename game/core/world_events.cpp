@@ -69,34 +69,34 @@ std::int32_t shrineChallengeTarget(std::int32_t joinedHeroes, std::int32_t stage
 
 void crownNecroKing(Game& game) {
     for (EnemyState& enemy : game.sim.enemies) {
-        if (enemy.id != game.sim.bossId) continue;
+        if (enemy.id != game.sim.boss.bossId) continue;
         enemy.hp = enemy.hp * 3.0f;
-        game.sim.bossMaxHp = enemy.hp;
+        game.sim.boss.bossMaxHp = enemy.hp;
         break;
     }
-    game.sim.bossRaged = true;
+    game.sim.boss.bossRaged = true;
     if (game.testSwitches.autotest) game.runStats.kingArrivals += 1;
-    game.sim.kingSpawned = true;
+    game.sim.events.kingSpawned = true;
     game.showNotice("Król Nekromantów powstaje!");
 }
 
 void Game::resetWorldEvents() {
-    sim.worldEvents.eventTimeLeft = 0.0f;
-    sim.worldEvents.boneTimer = 0.0f;
-    sim.worldEvents.goldenSkeletonId = 0;
-    sim.worldEvents.challengeShrine = -1;
-    sim.worldEvents.challengeTimeLeft = 0.0f;
-    sim.worldEvents.challengeKills = 0;
-    sim.worldEvents.challengeTarget = 0;
-    sim.worldEvents.challengeHero = -1;
+    sim.events.worldEvents.eventTimeLeft = 0.0f;
+    sim.events.worldEvents.boneTimer = 0.0f;
+    sim.events.worldEvents.goldenSkeletonId = 0;
+    sim.events.worldEvents.challengeShrine = -1;
+    sim.events.worldEvents.challengeTimeLeft = 0.0f;
+    sim.events.worldEvents.challengeKills = 0;
+    sim.events.worldEvents.challengeTarget = 0;
+    sim.events.worldEvents.challengeHero = -1;
 }
 
 void Game::updateWorldEvents(float dt) {
-    WorldEventState& ev = sim.worldEvents;
+    WorldEventState& ev = sim.events.worldEvents;
 
-    if (sim.runTime >= sim.nextEventTime) {
+    if (sim.runTime >= sim.events.nextEventTime) {
         if (ev.eventTimeLeft > 0.0f && ev.lastEvent >= 0) {
-            sim.nextEventTime = sim.runTime + kEventRetry;
+            sim.events.nextEventTime = sim.runTime + kEventRetry;
         } else {
             std::int32_t kind = 0;
             if (ev.lastEvent == -1 && sim.world.stage == 1) {
@@ -112,10 +112,10 @@ void Game::updateWorldEvents(float dt) {
             }
             startWorldEvent(*this, kind);
             if (sim.world.finalStage) {
-                sim.nextEventTime += kFinalStageEvents;
+                sim.events.nextEventTime += kFinalStageEvents;
             } else {
                 const float u = randomUnit(sim.spawnRng);
-                sim.nextEventTime += 100.0f + 30.0f * u;
+                sim.events.nextEventTime += 100.0f + 30.0f * u;
             }
         }
     }
@@ -198,7 +198,7 @@ void Game::updateWorldEvents(float dt) {
 
 void startWorldEvent(Game& game, std::int32_t kind) {
     if (kind < 0 || kind >= kWorldEventKindCount) return;
-    WorldEventState& ev = game.sim.worldEvents;
+    WorldEventState& ev = game.sim.events.worldEvents;
     const WorldEventInfo& info = eventInfo(kind);
 
     // The table's notices hold no quote or backslash, so they go in without escaping.
@@ -258,7 +258,7 @@ void startWorldEvent(Game& game, std::int32_t kind) {
 }
 
 void Game::goldenSkeletonKilled(const EnemyState& enemy) {
-    WorldEventState& ev = sim.worldEvents;
+    WorldEventState& ev = sim.events.worldEvents;
     if (ev.goldenSkeletonId != 0 && ev.goldenSkeletonId == enemy.id) {
         if (testSwitches.autotest) runStats.goldenSkeletonsKilled += 1;
         ev.goldenSkeletonId = 0;
@@ -285,7 +285,7 @@ void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
     if (sim.world.shrines.empty() || &shrine < sim.world.shrines.data() ||
         &shrine >= sim.world.shrines.data() + sim.world.shrines.size())
         return;
-    WorldEventState& ev = sim.worldEvents;
+    WorldEventState& ev = sim.events.worldEvents;
     ev.challengeKills = 0;
     ev.challengeTarget = 0;
     ev.challengeHero = -1;
@@ -299,20 +299,20 @@ void Game::startShrineChallenge(const Shrine& shrine, std::int32_t hero) {
 }
 
 void Game::necroKingArrival(float dt) {
-    if (!sim.world.finalStage || sim.kingSpawned) return;
-    const float before = sim.kingArrivalTime;
-    sim.kingArrivalTime += dt;
-    if (before < kKingWarning && sim.kingArrivalTime >= kKingWarning) {
+    if (!sim.world.finalStage || sim.events.kingSpawned) return;
+    const float before = sim.events.kingArrivalTime;
+    sim.events.kingArrivalTime += dt;
+    if (before < kKingWarning && sim.events.kingArrivalTime >= kKingWarning) {
         showNotice("Ziemia drży... Król Nekromantów nadchodzi");
         playSfx(engine::SfxId::Horde, 0.6f, 0.7f);
         addCameraShake(-1, 0.25f);
     }
-    if (sim.kingArrivalTime < kKingRises) return;
-    sim.bossId = 0;
+    if (sim.events.kingArrivalTime < kKingRises) return;
+    sim.boss.bossId = 0;
     // A king that finds no place is tried again in the next step: the final stage is won only by
     // killing him.
     spawnBoss();
-    if (sim.bossId != 0) crownNecroKing(*this);
+    if (sim.boss.bossId != 0) crownNecroKing(*this);
 }
 
 }  // namespace game

@@ -41,7 +41,7 @@ std::int32_t chooseWorldEvent(float t, std::int32_t lastEvent, const std::uint8_
 // Kills a shrine challenge needs: more with more heroes and on later stages.
 std::int32_t shrineChallengeTarget(std::int32_t joinedHeroes, std::int32_t stage);
 
-// The Necromancer King rises: the boss just placed (Game::bossId) gets three times its health,
+// The Necromancer King rises: the boss just placed (BossRun::bossId) gets three times its health,
 // which becomes its health at spawn, and rises raging; the final stage counts it as come.
 void crownNecroKing(Game& game);
 

@@ -7,7 +7,7 @@
 namespace game {
 
 void Game::drawShrineChallengeRing() {
-    const std::int32_t index = sim.worldEvents.challengeShrine;
+    const std::int32_t index = sim.events.worldEvents.challengeShrine;
     if (index < 0 || static_cast<std::size_t>(index) >= sim.world.shrines.size()) return;
     const glm::vec2 at = sim.world.shrines[static_cast<std::size_t>(index)].position;
     const float alpha = 0.35f + 0.1f * std::sin(4.0f * frameState.renderTime);

@@ -211,7 +211,7 @@ void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3&
     const float dark = pact || inCave ? 1.0f : 0.0f;
     const bool fogOption = progress.settings.fog;
     const FogParams view = fogParams();
-    const bool eventDim = sim.worldEvents.activeEvent == 4 && sim.worldEvents.eventTimeLeft > 0.0f;
+    const bool eventDim = sim.events.worldEvents.activeEvent == 4 && sim.events.worldEvents.eventTimeLeft > 0.0f;
 
     program.setMat4("uViewProj", glm::value_ptr(frameState.viewProj));
     setVec3(program, "uCameraPos", cameraPos);

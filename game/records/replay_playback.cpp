@@ -187,7 +187,7 @@ void Game::playReplayCommands() {
             spawnHero(slot);
             continue;
         }
-        LevelUpOffers& offers = sim.levelUpOffers[slot];
+        LevelUpOffers& offers = sim.levelUp.levelUpOffers[slot];
         const int offered = std::min(offers.count, static_cast<std::int32_t>(std::size(offers.offers)));
         if (!offers.open || value >= offered) {
             stopDesynchronised(player, desync_reason::kCard);

@@ -74,7 +74,7 @@ void TelemetryRecorder::levelUpChoice(std::int32_t player, const LevelUpOffer* o
     } else {
         stats.levelUps += 1;
     }
-    const LevelUpOffers& cards = game_.sim.levelUpOffers[player];
+    const LevelUpOffers& cards = game_.sim.levelUp.levelUpOffers[player];
     std::string offered;
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
     for (int i = 0; i < count; ++i) {
@@ -130,7 +130,7 @@ void TelemetryRecorder::item(std::int32_t player, std::int32_t row) {
 
 void TelemetryRecorder::enemyKilled(const EnemyState& enemy) {
     if (!run.open) return;
-    const bool boss = game_.sim.bossId != 0 && game_.sim.bossId == enemy.id;
+    const bool boss = game_.sim.boss.bossId != 0 && game_.sim.boss.bossId == enemy.id;
     if (boss) {
         std::string extra = "\"boss\":" + jsonEscape(telemetryEnemyName(enemy.kind, 0));
         if (run.bossFightStart >= 0.0f)

@@ -28,7 +28,7 @@ constexpr int kFinalMusicCategory = 4;
 void announceTownArrival(Game& game) {
     game.online.requestReconnect();
     game.telemetry.stageStart();
-    game.sim.townVisits += 1;
+    game.sim.travel.townVisits += 1;
     if (game.testSwitches.autotest) game.runStats.shopVisits += 1;
 
     const bool marketTown = game.isMarketTown();

@@ -335,7 +335,7 @@ static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, b
 
     const EnemyState* boss = nullptr;
     for (const EnemyState& enemy : game.sim.enemies) {
-        if (game.sim.bossId != 0 && enemy.id == game.sim.bossId) {
+        if (game.sim.boss.bossId != 0 && enemy.id == game.sim.boss.bossId) {
             boss = &enemy;
             continue;
         }
@@ -357,10 +357,10 @@ static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, b
     // The exit portal to the town while it stands open on a stage.
     bool exitShown = false;
     if (!game.sim.world.inTown && game.sim.world.teleporterState == kTeleporterPortalOpen &&
-        game.sim.portalTransition.phase != 0 && game.sim.portalTransition.kind == 1) {
+        game.sim.travel.portalTransition.phase != 0 && game.sim.travel.portalTransition.kind == 1) {
         exitShown = true;
         const float pulse = 0.5f * std::sin(4.0f * game.frameState.renderTime) + 0.5f;
-        const glm::vec2 p = view.toScreen(game.sim.portalTransition.position);
+        const glm::vec2 p = view.toScreen(game.sim.travel.portalTransition.position);
         if (view.contains(p, 10.0f * b)) {
             list->AddCircle(iv(p), (5.0f * pulse + 10.0f) * b,
                             IM_COL32(220, 170, 255, static_cast<std::uint32_t>(230.0f - 150.0f * pulse)), 24, 2.5f);
@@ -368,7 +368,7 @@ static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, b
             list->AddCircle(iv(p), 7.5f * b, IM_COL32(255, 255, 255, 240), 0, 2.0f);
             list->AddCircleFilled(iv(p), 3.0f * b, IM_COL32(255, 255, 255, 255));
         } else {
-            drawMapEdgeArrow(list, view, game.sim.portalTransition.position, IM_COL32(200, 140, 255, 255),
+            drawMapEdgeArrow(list, view, game.sim.travel.portalTransition.position, IM_COL32(200, 140, 255, 255),
                              1.5f * pulse + 6.5f);
         }
     }

@@ -100,7 +100,7 @@ PropContact Game::collideProps(glm::vec2& position, float radius, float footHeig
 bool propsWithinReach(const Game& game, glm::vec2 position, float radius) {
     // The house on the player's island (the town's fifth isle) is not in the collider grid: while
     // one stands, every circle counts as within reach of something.
-    if (game.sim.hasHouse != 0 && game.sim.world.terrain.isles.size() > 4) return true;
+    if (game.sim.islandRun.hasHouse != 0 && game.sim.world.terrain.isles.size() > 4) return true;
     // The same cell and the same reach tests as collideProps, less the foot height.
     const std::vector<std::uint32_t>* cell = colliderCellAt(game.sim.world.colliderGrid, position);
     if (!cell) return false;

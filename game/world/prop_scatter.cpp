@@ -154,7 +154,7 @@ void scatterStageProps(Game& game, int threads) {
     game.sim.world.props.clear();
     game.sim.world.propColliders.clear();
     game.sim.world.graveSites.clear();
-    game.sim.graveNoticeShown = 0;
+    game.sim.director.graveNoticeShown = 0;
     addStageObjectColliders(game);
 
     PropScatter scatter(game.sim.world.stage, game.sim.runSeed, threads);

@@ -35,7 +35,7 @@ void shrineLabelText(const Game& game, const Shrine& shrine, std::int32_t index,
                 std::snprintf(out, size, "%s", name);
             return;
         case ShrineKind::Challenge: {
-            const WorldEventState& events = game.sim.worldEvents;
+            const WorldEventState& events = game.sim.events.worldEvents;
             if (events.challengeShrine == index) {
                 std::snprintf(out, size, engine::tr("Wyzwanie: %d / %d  (%.0f s)"),
                               static_cast<int>(events.challengeKills), static_cast<int>(events.challengeTarget),

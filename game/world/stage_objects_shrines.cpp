@@ -115,7 +115,7 @@ static void activateShrine(Game& game, Shrine& shrine, std::int32_t h) {
             break;
         }
         case ShrineKind::Challenge:
-            if (game.sim.worldEvents.challengeShrine >= 0) {
+            if (game.sim.events.worldEvents.challengeShrine >= 0) {
                 // One challenge at a time; this shrine stays usable.
                 game.showNotice("Najpierw ukończ trwające wyzwanie");
                 return;

@@ -41,8 +41,8 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
         // One hero chooses a card.
         g->sim.heroes[0].pendingLevelUps = 1;
         g->openLevelUpChoice();
-        ASSERT_TRUE(g->sim.levelUpOffers[0].open);
-        g->applyLevelUpChoice(0, &g->sim.levelUpOffers[0].offers[0]);
+        ASSERT_TRUE(g->sim.levelUp.levelUpOffers[0].open);
+        g->applyLevelUpChoice(0, &g->sim.levelUp.levelUpOffers[0].offers[0]);
         EXPECT_EQ(s.levelUpWindows, n);
         EXPECT_EQ(s.sharedLevelUpWindows, 0);
         EXPECT_EQ(s.cardsPicked[0], n);
@@ -53,14 +53,14 @@ TEST(AutotestCounters, EventsAreCountedOnlyWhileTheAutotestRuns) {
             if (g->sim.heroes[0].weapons[w].level > 0 && held < 0) held = w;
         ASSERT_GE(held, 0);
         g->sim.enemies.clear();
-        game::rebuildEnemyGrid(*g);
+        game::rebuildEnemyGrid(g->sim.grid, g->sim.enemies);
         g->updateHeroWeapons(g->sim.heroes[0], 0.5f);
         EXPECT_EQ(s.weaponTimeOwned[held], 0.5 * n);
         EXPECT_EQ(s.weaponTimeEnemiesNear[held], 0.0);
         g->spawnEnemy(0, g->sim.heroes[0].position + glm::vec2(3.0f, 0.0f));
         ASSERT_EQ(g->sim.enemies.size(), 1u);
         g->sim.enemies[0].hp = 1e6f;  // the weapon may strike it; it must stay alive and near
-        game::rebuildEnemyGrid(*g);
+        game::rebuildEnemyGrid(g->sim.grid, g->sim.enemies);
         g->updateHeroWeapons(g->sim.heroes[0], 0.5f);
         EXPECT_EQ(s.weaponTimeOwned[held], 1.0 * n);
         EXPECT_EQ(s.weaponTimeEnemiesNear[held], 0.5 * n);

@@ -201,7 +201,7 @@ TEST_F(AutotestRun, HeadlessCardChoicePicksFromTheTestGenerator) {
     game->sim.heroes[0].joined = true;
     game->sim.heroes[1].joined = true;
     for (int slot : {0, 1}) {
-        game::LevelUpOffers& offers = game->sim.levelUpOffers[slot];
+        game::LevelUpOffers& offers = game->sim.levelUp.levelUpOffers[slot];
         offers.open = true;
         offers.count = 3;
         for (int i = 0; i < 3; ++i) offers.offers[i] = {0, static_cast<std::uint8_t>(5 + i + 3 * slot)};

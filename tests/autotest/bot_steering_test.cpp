@@ -72,10 +72,10 @@ TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
     game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
     tools->autotest.playStyle = 4;
     game->sim.runTime = 20.0f;
-    game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->sim.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
-    game->sim.portalTransition.open = 1.0f;
-    game->sim.portalTransition.position = {0.0f, 0.0f};
+    game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
+    game->sim.travel.portalTransition.open = 1.0f;
+    game->sim.travel.portalTransition.position = {0.0f, 0.0f};
     game->sim.heroes[0].position = {0.0f, 2.0f};
     bool passed = false;
     for (int i = 0; i < 600; ++i) {

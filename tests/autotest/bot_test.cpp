@@ -223,11 +223,11 @@ TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
     EXPECT_TRUE(botStep().pressed(CommandButton::Use));
 
     // An open transition portal: through it.
-    game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->sim.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::TownToNextStage);
-    game->sim.portalTransition.open = 0.7f;
-    game->sim.portalTransition.position = {0.0f, -10.0f};
-    game->sim.portalTransition.yaw = 0.0f;
+    game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::TownToNextStage);
+    game->sim.travel.portalTransition.open = 0.7f;
+    game->sim.travel.portalTransition.position = {0.0f, -10.0f};
+    game->sim.travel.portalTransition.yaw = 0.0f;
     game->sim.heroes[0].position = {5.0f, -3.0f};
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, -7.0f)) << "3 m in front of the portal on the hero's side";
@@ -236,11 +236,11 @@ TEST_F(BotTownTest, WithNothingToBuyTheHeroesWaitTwelveSecondsThenLeave) {
     game->sim.world.terrain.islandMode = 1;
     for (std::int32_t visits : {1, 2, 3}) {
         SCOPED_TRACE(visits);
-        game->sim.townVisits = visits;
+        game->sim.travel.townVisits = visits;
         botStep();
         EXPECT_EQ(bot().target, visits % 2 == 1 ? glm::vec2(0.0f, 43.0f) : glm::vec2(0.0f, -7.0f));
     }
-    game->sim.townVisits = 1;
+    game->sim.travel.townVisits = 1;
     tools->autotest.portalTest = 1;
     botStep();
     EXPECT_EQ(bot().target, glm::vec2(0.0f, -7.0f)) << "the portal test keeps to the portal";
@@ -348,7 +348,7 @@ TEST_F(BotStageTest, StageTargetsComeInTheirOrder) {
     EXPECT_NEAR(bot().target.x, 47.7f, 1e-4f) << "circling the charging teleporter";
     EXPECT_NEAR(bot().target.y, 0.0f, 1e-4f);
 
-    game->sim.worldEvents.goldenSkeletonId = 9;
+    game->sim.events.worldEvents.goldenSkeletonId = 9;
     botStep();
     EXPECT_NEAR(bot().target.x, 47.7f, 1e-4f) << "no enemy carries the golden skeleton's id";
     game->sim.enemies[0].id = 9;

@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         testsupport::startIslandTown(*g, 77);
         g->island.loaded = true;
-        g->sim.upgradesInEffect[0] = 1;
+        g->sim.islandRun.upgradesInEffect[0] = 1;
         const glm::vec2 pier = game::shipHomePosition();
         testsupport::placeHero(*g, pier + glm::vec2(2.0f, 0.0f), g->groundHeight(pier));
     }
@@ -40,18 +40,18 @@ TEST_F(IslandTestShip, TheAutopilotBoardsWithOnePressAndFliesOnlyWhileOn) {
     game::IslandTestState& t = tools->islandTest;
     t.shipAutopilot.set(CommandButton::Use, true);
     EXPECT_FALSE(step()) << "the hero's own command while the autopilot is off";
-    EXPECT_LT(g->sim.ship.pilot, 0);
+    EXPECT_LT(g->sim.islandRun.ship.pilot, 0);
 
     t.shipAutopilotOn = true;
     EXPECT_TRUE(step());
-    EXPECT_EQ(g->sim.ship.pilot, 0);
+    EXPECT_EQ(g->sim.islandRun.ship.pilot, 0);
     EXPECT_FALSE(t.shipAutopilot.pressed(CommandButton::Use)) << "the step took the press";
     EXPECT_TRUE(step()) << "one press boards, it does not board and leave";
 
     t.shipAutopilot.moveY = 1.0f;
-    const glm::vec2 before = g->sim.ship.position;
+    const glm::vec2 before = g->sim.islandRun.ship.position;
     for (int i = 0; i < 30; ++i) step();
-    const glm::vec2 moved = g->sim.ship.position - before;
+    const glm::vec2 moved = g->sim.islandRun.ship.position - before;
     EXPECT_GT(moved.x * moved.x + moved.y * moved.y, 0.01f) << "the autopilot's stick flies the ship";
 }
 
@@ -63,7 +63,7 @@ TEST_F(IslandTestShip, TheScriptsClocksMoveWithTheStepsOnlyWhileTheTestRuns) {
     for (int i = 0; i < 3; ++i) step();
     EXPECT_FLOAT_EQ(t.timer, 3.0f * kDt);
     EXPECT_FLOAT_EQ(t.ship.timer, 3.0f * kDt);
-    g->sim.upgradesInEffect[0] = 0;  // no ship: the clocks still follow the steps
+    g->sim.islandRun.upgradesInEffect[0] = 0;  // no ship: the clocks still follow the steps
     step();
     EXPECT_FLOAT_EQ(t.timer, 4.0f * kDt);
 }

@@ -126,10 +126,10 @@ TEST_F(GateTestBotTest, TownExitTargetTable) {
     };
     for (const Case& c : cases) {
         game->sim.heroes[0].position = c.hero;
-        game->sim.portalTransition = {};
+        game->sim.travel.portalTransition = {};
         if (c.portal) {
-            game->sim.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-            game->sim.portalTransition.position = {0.0f, -11.5f};
+            game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+            game->sim.travel.portalTransition.position = {0.0f, -11.5f};
         }
         tools->setGateTestTarget();
         EXPECT_EQ(tools->autotest.gateTestTarget, c.target) << c.hero.x << ", " << c.hero.y;

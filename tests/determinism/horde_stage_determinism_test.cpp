@@ -76,7 +76,7 @@ HordeRun runStage(std::int32_t seed) {
         g->fixedStep(kDt, g->commandLatch.input);
 
         int active = 0;
-        for (const game::EnemySquad& squad : g->sim.squads) {
+        for (const game::EnemySquad& squad : g->sim.director.squads) {
             if (!squad.active) continue;
             ++active;
             run.mostMembers = std::max(run.mostMembers, static_cast<int>(squad.members));
@@ -97,7 +97,7 @@ HordeRun runStage(std::int32_t seed) {
             run.samples.push_back(sample);
         }
     }
-    run.graveNotice = g->sim.graveNoticeShown != 0;
+    run.graveNotice = g->sim.director.graveNoticeShown != 0;
     return run;
 }
 

@@ -69,13 +69,13 @@ TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
         w.step(true);
         ASSERT_EQ(g.sim.world.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
         ASSERT_NE(g.trackedBoss(), nullptr);
-        ASSERT_TRUE(w.until([&] { return g.sim.bossIntro.active != 0; }, 60));
-        ASSERT_TRUE(w.until([&] { return g.sim.bossIntro.active == 0; }, 60 * 30));
+        ASSERT_TRUE(w.until([&] { return g.sim.boss.bossIntro.active != 0; }, 60));
+        ASSERT_TRUE(w.until([&] { return g.sim.boss.bossIntro.active == 0; }, 60 * 30));
 
         // Then the arena holds the fight around the teleporter until the boss falls.
-        EXPECT_TRUE(game::bossArenaRunning(g));
-        EXPECT_EQ(g.sim.bossArena.centre, g.sim.world.teleporterPos);
-        ASSERT_TRUE(w.until([&] { return g.sim.bossId == 0; }, 60 * 60 * 10));
+        EXPECT_TRUE(game::bossArenaRunning(g.sim.boss));
+        EXPECT_EQ(g.sim.boss.bossArena.centre, g.sim.world.teleporterPos);
+        ASSERT_TRUE(w.until([&] { return g.sim.boss.bossId == 0; }, 60 * 60 * 10));
         EXPECT_FALSE(g.sim.victory);
         EXPECT_EQ(g.sim.simMode, game::SimMode::Running);
 
@@ -101,10 +101,10 @@ TEST(RunToVictory, SinglePlayerRunEndsInVictoryWithThePinnedHash) {
     // The lair: the king comes by himself, and his death ends the run as a victory.
     ASSERT_EQ(g.sim.world.stage, 4);
     ASSERT_TRUE(g.sim.world.finalStage);
-    ASSERT_TRUE(w.until([&] { return g.sim.bossId != 0; }, 60 * 60 * 5));
+    ASSERT_TRUE(w.until([&] { return g.sim.boss.bossId != 0; }, 60 * 60 * 5));
     ASSERT_TRUE(w.until([&] { return g.sim.simMode == game::SimMode::RunOver; }, 60 * 60 * 10));
     EXPECT_TRUE(g.sim.victory);
-    EXPECT_EQ(g.sim.bossId, 0);
+    EXPECT_EQ(g.sim.boss.bossId, 0);
     EXPECT_EQ(g.progress.achievementCounters[2], bossKillsBefore + 4) << "three bosses and the king";
     EXPECT_EQ(g.progress.achievementCounters[3], winsBefore + 1);
     EXPECT_GE(w.cardPicks, 20) << "the levels gained became cards";

@@ -44,7 +44,7 @@ struct Stepper {
     }
     // Puts the hero just in front of the open portal's plane, running through it.
     void runThrough() {
-        const game::PortalTransition& portal = g->sim.portalTransition;
+        const game::PortalTransition& portal = g->sim.travel.portalTransition;
         const game::PortalFrameGeometry frame = game::portalFrameAt(portal.position, portal.yaw);
         game::HeroState& hero = g->sim.heroes[0];
         hero.position = hero.prevPosition = portal.position + 0.05f * frame.normal;
@@ -69,11 +69,11 @@ void throughAStageGateAndBack(Stepper& t) {
     EXPECT_GE(g.sim.world.stageGates.size(), 1u);
     EXPECT_TRUE(t.until(
         [&] {
-            return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
-                   g.sim.portalTransition.phase == static_cast<std::uint8_t>(game::PortalPhase::Open);
+            return g.sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
+                   g.sim.travel.portalTransition.phase == static_cast<std::uint8_t>(game::PortalPhase::Open);
         },
         60 * 3));
-    const int gate = g.sim.openGateIndex;
+    const int gate = g.sim.travel.openGateIndex;
     EXPECT_GE(gate, 0);
     if (gate < 0) return;
     const glm::vec2 gatePosition = g.sim.world.stageGates[static_cast<std::size_t>(gate)].position;
@@ -87,15 +87,17 @@ void throughAStageGateAndBack(Stepper& t) {
         },
         30));
     t.stopRunning();
-    EXPECT_EQ(g.sim.runWaiting, 1);
-    EXPECT_EQ(g.sim.waitGateIndex, gate);
+    EXPECT_EQ(g.sim.travel.runWaiting, 1);
+    EXPECT_EQ(g.sim.travel.waitGateIndex, gate);
     const float runTime = g.sim.runTime;
-    const std::uint32_t stashed = g.sim.stashChecksum;
+    const std::uint32_t stashed = g.sim.travel.stashChecksum;
 
     // The way back opens once the hero has left the arrival portal's box (6 s at most).
-    EXPECT_TRUE(
-        t.until([&] { return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun); },
-                60 * 7));
+    EXPECT_TRUE(t.until(
+        [&] {
+            return g.sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun);
+        },
+        60 * 7));
     EXPECT_EQ(g.sim.runTime, runTime) << "the town stops the run clock";
     EXPECT_TRUE(t.until(
         [&] {
@@ -108,13 +110,14 @@ void throughAStageGateAndBack(Stepper& t) {
 
     // Back on stage 1 at the same gate, the run as it was left.
     EXPECT_EQ(g.sim.world.stage, 1);
-    EXPECT_EQ(g.sim.runWaiting, 0);
-    EXPECT_EQ(g.sim.returnChecksum, stashed);
-    EXPECT_EQ(g.sim.portalTransition.position, gatePosition);
+    EXPECT_EQ(g.sim.travel.runWaiting, 0);
+    EXPECT_EQ(g.sim.travel.returnChecksum, stashed);
+    EXPECT_EQ(g.sim.travel.portalTransition.position, gatePosition);
     EXPECT_TRUE(t.until(
-        [&] { return g.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown); }, 60 * 7))
+        [&] { return g.sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown); },
+        60 * 7))
         << "the arrival portal turns back into the gate portal";
-    EXPECT_EQ(g.sim.openGateIndex, gate);
+    EXPECT_EQ(g.sim.travel.openGateIndex, gate);
     t.until([] { return false; }, 60);
 }
 
@@ -149,9 +152,9 @@ void fromTheTownThroughTheCloudsAndBack(Stepper& t) {
     g.sim.heroes[0].position = g.sim.world.teleporterPos;
     t.step(true);
     EXPECT_EQ(g.sim.world.teleporterState, static_cast<std::uint8_t>(game::TeleporterState::Charging));
-    EXPECT_TRUE(t.until([&] { return g.sim.bossIntro.active != 0; }, 60));
-    EXPECT_TRUE(t.until([&] { return g.sim.bossIntro.active == 0; }, 60 * 30));
-    EXPECT_TRUE(t.until([&] { return g.sim.bossId == 0; }, 60 * 60 * 10));
+    EXPECT_TRUE(t.until([&] { return g.sim.boss.bossIntro.active != 0; }, 60));
+    EXPECT_TRUE(t.until([&] { return g.sim.boss.bossIntro.active == 0; }, 60 * 30));
+    EXPECT_TRUE(t.until([&] { return g.sim.boss.bossId == 0; }, 60 * 60 * 10));
     EXPECT_TRUE(t.until([&] { return g.sim.world.teleporterState == 2; }, 60 * 60 * 3));
 
     // Through the opened exit back into the town, which stops the clock again.

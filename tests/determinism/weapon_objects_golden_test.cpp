@@ -213,7 +213,7 @@ void fire(Game& g, int step) {
 
 // The step's combat passes, in the fixed step's order, on a still ring of enemies.
 void runStep(Game& g) {
-    game::rebuildEnemyGrid(g);
+    game::rebuildEnemyGrid(g.sim.grid, g.sim.enemies);
     g.ageCombatEffects(kDt);
     game::applyPendingBlasts(g);
     g.updatePlayerProjectiles(kDt);

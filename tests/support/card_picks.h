@@ -9,8 +9,8 @@ namespace testsupport {
 inline int takeFirstCards(game::Game& g) {
     int taken = 0;
     for (int p = 0; p < game::kHeroSlots; ++p) {
-        while (g.sim.levelUpOffers[p].open) {
-            g.applyLevelUpChoice(p, &g.sim.levelUpOffers[p].offers[0]);
+        while (g.sim.levelUp.levelUpOffers[p].open) {
+            g.applyLevelUpChoice(p, &g.sim.levelUp.levelUpOffers[p].offers[0]);
             ++taken;
         }
     }

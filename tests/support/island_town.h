@@ -35,7 +35,7 @@ inline void startIslandTown(game::Game& g, std::int32_t seed) {
     g.sim.requestedSeed = seed;
     g.startTownRun();
     // An empty plot, whatever island file the run found.
-    g.sim.liveHouse.clear();
+    g.sim.islandRun.liveHouse.clear();
     g.rebuildHouse();
     addIslandIsles(g);
     const glm::vec2 c = game::islandCentre();

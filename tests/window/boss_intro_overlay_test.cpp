@@ -53,9 +53,9 @@ TEST_F(BossIntroOverlay, BarsNameTitleAndHint) {
     game->screen = game::Screen::InRun;
     game->sim.world.stage = 2;
     const int boss = testsupport::placeEnemy(*game, game::EnemyKind::LordOfAshes, {0.0f, 0.0f});
-    game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
+    game->sim.boss.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
     startBossIntro(*game);
-    game->sim.bossIntro.time = 3.0f;
+    game->sim.boss.bossIntro.time = 3.0f;
 
     engine::FrameInfo frame;
     frame.width = kWidth;

@@ -147,8 +147,8 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     boss.position = boss.prevPosition = {8.0f, 45.0f};  // behind the camera, to the right
     boss.hp = 1500.0f;
     g.sim.enemies.push_back(boss);
-    g.sim.bossId = boss.id;
-    g.sim.bossMaxHp = 2500.0f;
+    g.sim.boss.bossId = boss.id;
+    g.sim.boss.bossMaxHp = 2500.0f;
     const Picture numbers = draw(
         "liczby_i_strzalka_bossa.png", [&](const engine::FrameInfo& frame) { g.drawUi(frame); }, 2);
     EXPECT_NE(g.trackedBoss(), nullptr);

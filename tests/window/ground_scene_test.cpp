@@ -279,7 +279,7 @@ TEST_F(GroundScene, FullMapWithFogPartlyLifted) {
     game::EnemyState boss;
     boss.position = {60.0f, -40.0f};
     boss.id = 99;
-    game->sim.bossId = 99;
+    game->sim.boss.bossId = 99;
     game->sim.enemies.push_back(boss);
     game::Pickup heart;
     heart.position = {-20.0f, -12.0f};

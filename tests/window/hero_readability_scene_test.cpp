@@ -96,7 +96,7 @@ protected:
         shrine.kind = 2;
         shrine.position = at + glm::vec2(-7.0f, -9.0f);
         g.sim.world.shrines = {shrine};
-        g.sim.worldEvents.challengeShrine = 0;
+        g.sim.events.worldEvents.challengeShrine = 0;
         g.sim.world.teleporterHidden = false;
         g.sim.world.teleporterPos = at + glm::vec2(8.0f, -14.0f);
         g.sim.world.revealTime = 4.0f;

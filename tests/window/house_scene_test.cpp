@@ -126,47 +126,47 @@ TEST_F(HouseScene, ATwoStoreyHouseIsBuiltWithEveryToolAndItsPreview) {
     g.houseBuild.tool = HouseTool::Floor;
     g.houseBuild.floorMaterial = 1;
     const Picture floorDrag = dragAndPicture({8.5f, 8.5f}, {20.5f, 17.5f}, false, "dom_budowa_1_podloga.png");
-    EXPECT_EQ(g.sim.liveHouse.countPieces(), 13 * 10);
+    EXPECT_EQ(g.sim.islandRun.liveHouse.countPieces(), 13 * 10);
     EXPECT_GT(regionDifference(empty, floorDrag, 0, 0, kSceneWidth, kSceneHeight), 0.01);
 
     g.houseBuild.tool = HouseTool::Wall;
     g.houseBuild.wallMaterial = 1;
     dragAndPicture({8.0f, 8.1f}, {21.0f, 8.0f}, false, "dom_budowa_2_sciana.png");
-    EXPECT_EQ(*g.sim.liveHouse.cell(1, 0, 8, 12), 1);
+    EXPECT_EQ(*g.sim.islandRun.liveHouse.cell(1, 0, 8, 12), 1);
     ring(0, 8, 21, 8, 18, 1);
 
     g.houseBuild.tool = HouseTool::Door;
     hoverAndPicture({14.5f, 7.95f}, "dom_budowa_3_drzwi.png");
     click({14.5f, 7.95f});
-    EXPECT_EQ(*g.sim.liveHouse.cell(1, 0, 8, 14), 0x11);
+    EXPECT_EQ(*g.sim.islandRun.liveHouse.cell(1, 0, 8, 14), 0x11);
 
     g.houseBuild.tool = HouseTool::Window;
     hoverAndPicture({10.5f, 8.05f}, "dom_budowa_4_okno.png");
     click({10.5f, 8.05f});
     click({18.5f, 8.05f});
-    EXPECT_EQ(*g.sim.liveHouse.cell(1, 0, 8, 10), 0x21);
+    EXPECT_EQ(*g.sim.islandRun.liveHouse.cell(1, 0, 8, 10), 0x21);
 
     g.houseBuild.tool = HouseTool::Stairs;
     g.houseBuild.stairsDirection = 0;
     hoverAndPicture({19.5f, 11.5f}, "dom_budowa_5_schody.png");
     EXPECT_EQ(g.houseBuild.stairsValid, 1);
     click({19.5f, 11.5f});
-    ASSERT_EQ(g.sim.houseStairs.size(), 1u);
+    ASSERT_EQ(g.sim.islandRun.houseStairs.size(), 1u);
 
     // The first floor: its floor keeps the stairwell open, then walls with windows of their own.
     g.houseBuild.floor = 1;
     g.houseBuild.tool = HouseTool::Floor;
     g.houseBuild.floorMaterial = 3;
     dragAndPicture({8.5f, 8.5f}, {20.5f, 17.5f}, false, "dom_budowa_6_pietro_podloga.png");
-    EXPECT_EQ(*g.sim.liveHouse.cell(0, 1, 19, 12), 0) << "the stairwell";
-    EXPECT_EQ(*g.sim.liveHouse.cell(0, 1, 18, 12), 3);
+    EXPECT_EQ(*g.sim.islandRun.liveHouse.cell(0, 1, 19, 12), 0) << "the stairwell";
+    EXPECT_EQ(*g.sim.islandRun.liveHouse.cell(0, 1, 18, 12), 3);
     ring(1, 8, 21, 8, 18, 4);
     edits({{1, 1, 8, 12, 0x24}, {1, 1, 8, 16, 0x24}, {2, 1, 8, 12, 0x24}});
 
     g.houseBuild.tool = HouseTool::Eraser;
-    const int before = g.sim.liveHouse.countPieces();
+    const int before = g.sim.islandRun.liveHouse.countPieces();
     dragAndPicture({8.5f, 15.5f}, {10.5f, 17.5f}, false, "dom_budowa_7_gumka.png");
-    EXPECT_LT(g.sim.liveHouse.countPieces(), before);
+    EXPECT_LT(g.sim.islandRun.liveHouse.countPieces(), before);
 
     // The finished house from the hero's own camera: from outside both storeys stand; inside on
     // the ground floor the storey above is hidden and the walls before the camera are cut down.

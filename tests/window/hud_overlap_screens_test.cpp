@@ -116,8 +116,8 @@ TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
     boss.kind = static_cast<std::uint8_t>(game::EnemyKind::Necromancer);
     boss.hp = 900.0f;
     g.sim.enemies.push_back(boss);
-    g.sim.bossId = 77;
-    g.sim.bossMaxHp = 2000.0f;
+    g.sim.boss.bossId = 77;
+    g.sim.boss.bossMaxHp = 2000.0f;
     g.replays.replayPlayer.playing = true;
     g.replays.replayPlayer.setup.nick = "Żaneta";
     draw("nakladki_powtorka.png");
@@ -133,7 +133,7 @@ TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
     g.frameState.noticeTimer = 0.0f;
     g.replays.replayPlayer.playing = false;
     g.sim.enemies.clear();
-    g.sim.bossId = 0;
+    g.sim.boss.bossId = 0;
 
     // The pause: its menu and both panels. The minimap and the weapon strip lie under its dimming
     // like the world.

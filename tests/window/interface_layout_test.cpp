@@ -403,7 +403,7 @@ TEST_F(InterfaceLayout, EveryPanelAndScreenKeepsToItsPlace) {
 
     // A replay of a run that waits behind a gate: the bar, the town's notice and its labels.
     g.sim.world.stage = 1;
-    g.sim.runWaiting = 1;
+    g.sim.travel.runWaiting = 1;
     g.replays.replayPlayer.playing = true;
     g.replays.replayPlayer.setup.nick = "Żaneta";
     g.showNotice("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę");

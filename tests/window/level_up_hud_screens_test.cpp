@@ -70,13 +70,13 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     hero.weapons[0].level = 5;
     hero.weapons[4].level = 4;
     hero.stats[2] = 1;
-    game::LevelUpOffers& offers = game->sim.levelUpOffers[0];
+    game::LevelUpOffers& offers = game->sim.levelUp.levelUpOffers[0];
     offers.open = true;
     offers.count = 3;
     offers.offers[0] = {lu::Evolution, 0};
     offers.offers[1] = {lu::WeaponLevel, 4};
     offers.offers[2] = {lu::StatUpgrade, 2};
-    game->sim.levelUpCursor[0] = 1;
+    game->sim.levelUp.levelUpCursor[0] = 1;
 
     const game::CardLayout l = game::levelUpCardLayout(kWidth, kHeight, game->gpu.uiAtlases.cardAspect());
     const auto card = [&](int i) {
@@ -101,7 +101,7 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     offers.offers[1] = {lu::NewWeapon, 9};
     offers.offers[2] = {lu::Union, 3};
     offers.offers[3] = {lu::StatUpgrade, 6};
-    game->sim.levelUpCursor[0] = 0;
+    game->sim.levelUp.levelUpCursor[0] = 0;
     p = draw("karty_awansu_pakt.png", [&] { game->drawLevelUpCards(0); });
     const auto pink = [](const unsigned char* c) { return c[2] > 200 && c[0] > 150 && c[1] > 100 && c[1] < 170; };
     EXPECT_GT(count(p, 300, int(l.blockTop), 980, int(l.cardTop), pink), 300) << "the pact title";
@@ -124,9 +124,9 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     hero.items[game::item::Ember] = 1;
     hero.stormTimer = 1.6f;
     const int boss = testsupport::placeEnemy(*game, game::EnemyKind::LordOfAshes, {0.0f, 0.0f}, 6000.0f);
-    game->sim.bossId = game->sim.enemies[std::size_t(boss)].id;
-    game->sim.bossMaxHp = 10000.0f;
-    game->sim.bossRaged = true;
+    game->sim.boss.bossId = game->sim.enemies[std::size_t(boss)].id;
+    game->sim.boss.bossMaxHp = 10000.0f;
+    game->sim.boss.bossRaged = true;
     game->frameState.renderTime = 0.2f;
     int frame = 0;
     p = draw(
@@ -163,8 +163,8 @@ TEST_F(LevelUpHudScreens, CardsStripAndBossBar) {
     // The notice while another player chooses.
     game->sim.heroes[2].joined = true;
     game->sim.heroes[2].pendingLevelUps = 3;
-    game->sim.levelUpOffers[2].open = true;
-    game->sim.levelUpOffers[2].count = 3;
+    game->sim.levelUp.levelUpOffers[2].open = true;
+    game->sim.levelUp.levelUpOffers[2].count = 3;
     p = draw("karty_awansu_czekanie.png", [&] {
         const bool body = game::pushInterfaceFont(game->gpu.fontBody);
         drawLevelUpWait(*game, 0);

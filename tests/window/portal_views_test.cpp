@@ -40,10 +40,10 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         Game& g = *game;
         // The world behind a portal has its own ground renderer, and the surfaces their program.
-        g.sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
-        for (game::TerrainPatch& patch : g.sim.portalWorld_.ground->viewPatches) patch.createHeightTexture();
-        for (game::TerrainPatch& patch : g.sim.portalWorld_.ground->portalPatches) patch.createHeightTexture();
-        g.sim.portalWorld_.ground->foliage.buildMeshes();
+        g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
+        for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->viewPatches) patch.createHeightTexture();
+        for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->portalPatches) patch.createHeightTexture();
+        g.sim.travel.portalWorld_.ground->foliage.buildMeshes();
         ASSERT_TRUE(g.gpu.transitionPortalRenderer.loadShader());
         ASSERT_TRUE(g.gpu.portalViewRenderer.loadShader());
         g.sim.requestedSeed = 626262;
@@ -88,8 +88,8 @@ protected:
             g.frameUpdate(g.commandLatch.input, kDt);
             g.sim.heroes[0].invulnerable = 5.0f;
             g.fixedStep(kDt, g.commandLatch.input);
-            if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUpOffers[0].open)
-                g.applyLevelUpChoice(0, &g.sim.levelUpOffers[0].offers[0]);
+            if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUp.levelUpOffers[0].open)
+                g.applyLevelUpChoice(0, &g.sim.levelUp.levelUpOffers[0].offers[0]);
             glViewport(0, 0, frame.width, frame.height);
             g.render(frame);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -121,9 +121,9 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
         g.sim.heroes[0].invulnerable = 5.0f;
         g.fixedStep(kDt, g.commandLatch.input);
     }
-    ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
-    ASSERT_EQ(g.sim.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));
-    const int holder = g.sim.openGateIndex;
+    ASSERT_EQ(g.sim.travel.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    ASSERT_EQ(g.sim.travel.portalTransition.phase, static_cast<std::uint8_t>(game::PortalPhase::Open));
+    const int holder = g.sim.travel.openGateIndex;
     ASSERT_GE(holder, 0);
     g.sim.enemies.clear();  // nothing in front of the camera
 
@@ -176,8 +176,8 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     Game& g = *game;
     game::HeroState& hero = g.sim.heroes[0];
     steps(120, {0.0f, 0.0f}, false);
-    ASSERT_EQ(g.sim.openGateIndex, 0);
-    ASSERT_EQ(g.sim.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
+    ASSERT_EQ(g.sim.travel.openGateIndex, 0);
+    ASSERT_EQ(g.sim.travel.portalTransition.kind, static_cast<std::uint8_t>(game::TransitionKind::GateToTown));
     const glm::vec2 gate = g.sim.world.stageGates[0].position;
     const game::PortalFrameGeometry plane = game::portalFrameAt(gate, g.sim.world.stageGates[0].yaw);
 
@@ -186,7 +186,7 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     g.frameState.heroCameras[0].yaw = game::cameraYawAlong(plane.normal);
     steps(300, {0.0f, -1.0f}, false, [](const Game& gm) { return gm.sim.world.inTown != 0; });
     ASSERT_TRUE(g.sim.world.inTown);
-    ASSERT_EQ(g.sim.runWaiting, 1);
+    ASSERT_EQ(g.sim.travel.runWaiting, 1);
 
     // Off the island's edge into the clouds, and down again before the gate.
     steps(120, {0.0f, 0.0f}, false);
@@ -194,7 +194,7 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     g.frameState.heroCameras[0].yaw = kPi / 2.0f;
     steps(900, {0.0f, 1.0f}, true, [](const Game& gm) { return gm.sim.world.inTown == 0; });
     ASSERT_FALSE(g.sim.world.inTown);
-    ASSERT_EQ(g.sim.runWaiting, 0);
+    ASSERT_EQ(g.sim.travel.runWaiting, 0);
     steps(400, {0.0f, 0.0f}, false, [](const Game& gm) { return gm.sim.heroes[0].grounded; });
     ASSERT_TRUE(hero.grounded);
     ASSERT_GT(plane.signedDistance(hero.position), 0.0f) << "the party stands before the gate";
@@ -237,8 +237,8 @@ TEST_F(PortalViews, ThroughTheTownsPortalTheCameraFollowsTheHeroOutOfTheArch) {
     ASSERT_EQ(g.sim.world.stage, 1);
     play(180, {0.0f, 0.0f}, [](int) {});
 
-    ASSERT_GE(g.sim.openGateIndex, 0);
-    const game::StageGate& gate = g.sim.world.stageGates[static_cast<std::size_t>(g.sim.openGateIndex)];
+    ASSERT_GE(g.sim.travel.openGateIndex, 0);
+    const game::StageGate& gate = g.sim.world.stageGates[static_cast<std::size_t>(g.sim.travel.openGateIndex)];
     const game::PortalFrameGeometry plane = game::portalFrameAt(gate.position, gate.yaw);
     EXPECT_EQ(g.frameState.eyeBeyondPortal, 0) << "not left inside the arch";
     EXPECT_GT(plane.signedDistance(hero.position), 0.0f);

@@ -91,8 +91,8 @@ void checkEnemies(TestTools& tools, float arena) {
             if (badCount == 0)
                 tools.autotestLog(
                     "Zly wrog: typ %d, pozycja %.1f, %.1f, HP %.1f, uniesienie %.2f, boss %d, wstaje %.2f", e.kind,
-                    e.position.x, e.position.y, e.hp, e.height, game.sim.bossId != 0 && e.id == game.sim.bossId ? 1 : 0,
-                    e.riseTimer);
+                    e.position.x, e.position.y, e.hp, e.height,
+                    game.sim.boss.bossId != 0 && e.id == game.sim.boss.bossId ? 1 : 0, e.riseTimer);
             ++badCount;
         } else if (outsideArena(tools, e.position, arena)) {
             ++outside;

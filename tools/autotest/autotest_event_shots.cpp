@@ -18,11 +18,11 @@ void bossIntroShots(TestTools& tools) {
     Game& game = tools.game;
     AutotestStats& stats = tools.autotest.stats;
     if (stats.introShotStep >= 3) return;
-    if (!game.sim.bossIntro.active) {
+    if (!game.sim.boss.bossIntro.active) {
         if (stats.introShotStep > 0) stats.introShotStep = 3;  // only the first intro is photographed
         return;
     }
-    if (game.sim.bossIntro.time > kIntroShotTimes[stats.introShotStep]) {
+    if (game.sim.boss.bossIntro.time > kIntroShotTimes[stats.introShotStep]) {
         tools.autotestScreenshot("boss_wejscie");
         stats.introShotStep += 1;
     }
@@ -129,7 +129,7 @@ void autotestEventShots(TestTools& tools, float dt) {
         caveShots(tools, dt);
         placeShots(tools);
     }
-    if (!a.stats.bossRingShot && game.sim.bossArena.active && game.sim.bossArena.time > 7.0f) {
+    if (!a.stats.bossRingShot && game.sim.boss.bossArena.active && game.sim.boss.bossArena.time > 7.0f) {
         tools.autotestScreenshot("krag_bossa");
         a.stats.bossRingShot = 1;
     }

@@ -129,7 +129,7 @@ void portalShots(TestTools& tools) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
     const RunStats& r = game.runStats;
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase == std::uint8_t(PortalPhase::Open)) {
         if (!a.portalShotDone) {
             tools.autotestScreenshot(portal.kind == std::uint8_t(TransitionKind::StageToTown) ? "portal_do_sklepu"
@@ -210,7 +210,8 @@ void townWatch(TestTools& tools) {
         "BLAD: bot utknal w sklepie na %.0f s (gracz %.1f, %.1f, wys. %.1f, cel %.1f, %.1f, %zu na czarnej liscie, "
         "miasto %d, portal %d)",
         double(visit), double(first.position.x), double(first.position.y), double(first.height), double(bot.target.x),
-        double(bot.target.y), a.blacklists[0].size(), game.isMarketTown() ? 1 : 0, int(game.sim.portalTransition.phase));
+        double(bot.target.y), a.blacklists[0].size(), game.isMarketTown() ? 1 : 0,
+        int(game.sim.travel.portalTransition.phase));
     if (second.joined) {
         tools.autotestLog("Gracz 2 w sklepie: %.1f, %.1f, cel %.1f, %.1f, zloto %d, HP %.0f, %zu na czarnej liscie",
                           double(second.position.x), double(second.position.y), double(a.bots[1].target.x),
@@ -291,7 +292,7 @@ void autotestPickCards(TestTools& tools) {
     const std::int32_t preferredKind =
         cardStrategyTable[std::clamp(a.cardStrategy, 0, kCardStrategyCount - 1)].preferredKind;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const LevelUpOffers& offers = game.sim.levelUpOffers[slot];
+        const LevelUpOffers& offers = game.sim.levelUp.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
         const std::int32_t choice = autotestCardChoice(a.testRng, offers, preferredKind);
         const LevelUpOffer offer = offers.offers[choice];
@@ -362,7 +363,8 @@ void autotestRunStep(TestTools& tools, float dt) {
 
     if (runOver(tools)) return;
 
-    if (r.finalTest && game.sim.world.finalStage && !game.sim.kingSpawned && game.sim.kingArrivalTime > kKingWait) {
+    if (r.finalTest && game.sim.world.finalStage && !game.sim.events.kingSpawned &&
+        game.sim.events.kingArrivalTime > kKingWait) {
         tools.autotestLog("BLAD: Krol Nekromantow sie nie pojawil na etapie finalowym");
         r.finalTest = 0;
     }
@@ -386,13 +388,13 @@ void autotestRunStep(TestTools& tools, float dt) {
         tools.autotestScreenshot("nowy_etap");
     }
 
-    if (a.lastBossId != 0 && game.sim.bossId == 0) {
+    if (a.lastBossId != 0 && game.sim.boss.bossId == 0) {
         a.stats.bossesDefeated += 1;
         tools.autotestLog("Boss pokonany");
-    } else if (a.lastBossId == 0 && game.sim.bossId != 0) {
+    } else if (a.lastBossId == 0 && game.sim.boss.bossId != 0) {
         tools.autotestLog("Boss sie pojawil");
     }
-    a.lastBossId = game.sim.bossId;
+    a.lastBossId = game.sim.boss.bossId;
 
     shrineAndLevelCounts(tools);
 

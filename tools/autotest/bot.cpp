@@ -28,11 +28,11 @@ glm::vec2 unit(glm::vec2 v) {
     return len > 0.0f ? v / len : glm::vec2{0.0f, 0.0f};
 }
 
-bool transitionExists(const TestTools& tools) { return tools.game.sim.portalTransition.phase != 0; }
+bool transitionExists(const TestTools& tools) { return tools.game.sim.travel.portalTransition.phase != 0; }
 
 bool isGatePortal(const TestTools& tools) {
     const Game& game = tools.game;
-    return game.sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
+    return game.sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
 }
 
 // The target of one step and what arriving at it means.
@@ -60,7 +60,8 @@ BotTarget townTarget(TestTools& tools, int slot, bool portalOpen) {
         t = {game.sim.world.teleporterPos, true};
     }
     // On the player's island every odd visit leaves by walking off the edge.
-    if (game.sim.world.terrain.islandMode != 0 && game.sim.townVisits % 2 == 1 && at.portalTest == 0) t = {{0.0f, 43.0f}, false};
+    if (game.sim.world.terrain.islandMode != 0 && game.sim.travel.townVisits % 2 == 1 && at.portalTest == 0)
+        t = {{0.0f, 43.0f}, false};
     return t;
 }
 
@@ -79,14 +80,14 @@ BotTarget stageTarget(TestTools& tools, int slot, bool portalOpen) {
         if (portalOpen) return {Bot::portalApproachPoint(tools, hero), false};
         return {game.sim.world.teleporterPos, true};
     }
-    if (game.sim.worldEvents.goldenSkeletonId != 0) {
+    if (game.sim.events.worldEvents.goldenSkeletonId != 0) {
         for (const EnemyState& e : game.sim.enemies) {
-            if (e.id == game.sim.worldEvents.goldenSkeletonId) return {e.position, false};
+            if (e.id == game.sim.events.worldEvents.goldenSkeletonId) return {e.position, false};
         }
     }
-    const std::int32_t challenge = game.sim.worldEvents.challengeShrine;
+    const std::int32_t challenge = game.sim.events.worldEvents.challengeShrine;
     if (challenge >= 0 && static_cast<std::size_t>(challenge) < game.sim.world.shrines.size() &&
-        game.sim.worldEvents.challengeHero == slot) {
+        game.sim.events.worldEvents.challengeHero == slot) {
         const float th = 0.6f * game.sim.runTime;
         const glm::vec2 c = game.sim.world.shrines[static_cast<std::size_t>(challenge)].position;
         return {c + 6.5f * glm::vec2{engine::detSinf(th + kHalfPi), engine::detSinf(th)}, false};
@@ -159,7 +160,8 @@ void TestTools::botInput(int slot, InputCommand& command) {
     if (!hero.joined || hero.down || game.sim.simMode != SimMode::Running) return;
     BotState& bot = autotest.bots[slot];
     const PlayStyle& style = Bot::currentStyle(*this);
-    const bool portalOpen = transitionExists(*this) && !isGatePortal(*this) && game.sim.portalTransition.open > 0.6f;
+    const bool portalOpen =
+        transitionExists(*this) && !isGatePortal(*this) && game.sim.travel.portalTransition.open > 0.6f;
     const auto tpState = static_cast<TeleporterState>(game.sim.world.teleporterState);
 
     // 2-3. The target.
@@ -171,7 +173,7 @@ void TestTools::botInput(int slot, InputCommand& command) {
     if (c < 0) {
         bot.entryEntrance = -1;
         bot.tunnel = -1;
-        const bool challenge = game.sim.worldEvents.challengeShrine >= 0;
+        const bool challenge = game.sim.events.worldEvents.challengeShrine >= 0;
         const bool atTeleporter = engine::distance2d(target.point, game.sim.world.teleporterPos) < 1e-3f;
         if (!game.sim.world.inTown && tpState == TeleporterState::Dormant && !challenge && !game.sim.world.finalStage &&
             (!target.interaction || atTeleporter)) {
@@ -284,8 +286,8 @@ void TestTools::botInput(int slot, InputCommand& command) {
         const AutotestStats& st = autotest.stats;
         const bool settled =
             autotest.runClock - st.townEntryClock >= 3.0f && autotest.runClock - st.crossingClock >= 3.0f;
-        const bool nearPortal =
-            transitionExists(*this) && engine::distance2d(hero.position, game.sim.portalTransition.position) < 12.0f;
+        const bool nearPortal = transitionExists(*this) &&
+                                engine::distance2d(hero.position, game.sim.travel.portalTransition.position) < 12.0f;
         if (bot.burstTime < 3.0f && settled && hero.invulnerable <= 0.0f && !nearPortal && hero.dashTime <= 0.0f &&
             hero.slowTime <= 0.0f) {
             const float run = botRunSpeed(hero);
@@ -308,7 +310,8 @@ void TestTools::botInput(int slot, InputCommand& command) {
 
     // 10. Gate portals: never walk through one by accident.
     if (!game.sim.world.inTown && transitionExists(*this) && isGatePortal(*this)) {
-        Bot::keepOffGatePortal(move, hero.position, game.sim.portalTransition.position, game.sim.portalTransition.yaw);
+        Bot::keepOffGatePortal(move, hero.position, game.sim.travel.portalTransition.position,
+                               game.sim.travel.portalTransition.yaw);
     }
 
     // 11. The stick, relative to the hero's camera.

@@ -64,7 +64,8 @@ glm::vec2 portalApproachPoint(glm::vec2 position, float yaw, glm::vec2 hero) {
 
 glm::vec2 portalApproachPoint(const TestTools& tools, const HeroState& hero) {
     const Game& game = tools.game;
-    return portalApproachPoint(game.sim.portalTransition.position, game.sim.portalTransition.yaw, hero.position);
+    return portalApproachPoint(game.sim.travel.portalTransition.position, game.sim.travel.portalTransition.yaw,
+                               hero.position);
 }
 
 }  // namespace game::Bot

@@ -56,7 +56,7 @@ const char* sourceName(int slot) {
 }
 
 std::string dummyReport(const Game& game) {
-    const TrainingMeter& meter = game.sim.training.meters[0];
+    const TrainingMeter& meter = game.sim.islandRun.training.meters[0];
     const double time = meter.measuredTime;
     std::string report = "Test manekina (wyspa treningowa)\n";
     char line[256];
@@ -72,7 +72,7 @@ std::string dummyReport(const Game& game) {
     }
     std::snprintf(line, sizeof(line), "Wrogow w miescie po tescie: %d, zabici: %d, HP manekina: %.0f\n",
                   static_cast<int>(game.sim.enemies.size()), game.sim.kills,
-                  static_cast<double>(game.sim.training.dummy.hp));
+                  static_cast<double>(game.sim.islandRun.training.dummy.hp));
     report += line;
     return report;
 }
@@ -265,8 +265,13 @@ void runDummyTest(Game& game, DummyTestState& t, float dt) {
             break;
         case 4: {
             if (t.timer >= 12.0f && t.timer < 12.2f && game.screenshotRequest.empty())
+<<<<<<< HEAD:tools/autotest/dummy_test.cpp
                 shot(game, t, "test_manekina_dps.png");
-            if (game.sim.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
+            if (game.sim.islandRun.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
+=======
+                shot(game, "test_manekina_dps.png");
+            if (game.sim.islandRun.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
+>>>>>>> i72-simrun:game/town/island/dummy_test.cpp
             const std::string report = dummyReport(game);
             writeReport(report, "wb");
             SDL_Log("%s", report.c_str());

@@ -71,7 +71,7 @@ void mainError(Game& game, IslandTestState& t, const char* text) {
 
 void shipError(Game& game, IslandTestState& t, const char* text) {
     const HeroState& h = game.sim.heroes[0];
-    const ShipState& s = game.sim.ship;
+    const ShipState& s = game.sim.islandRun.ship;
     SDL_Log("Test wyspy: BLAD %s (statek %.1f, %.1f, wys. %.1f, gracz %.1f, %.1f)", text,
             static_cast<double>(s.position.x), static_cast<double>(s.position.y), static_cast<double>(s.height),
             static_cast<double>(h.position.x), static_cast<double>(h.position.y));
@@ -151,21 +151,22 @@ void runHouseTest(Game& game, IslandTestState& t) {
     loadIsland(game);
     bool fileOk = true;
     for (int layer = 0; layer < kHouseLayerCount; ++layer)
-        fileOk = fileOk && sameLayer(game.island.house, game.sim.liveHouse, layer);
+        fileOk = fileOk && sameLayer(game.island.house, game.sim.islandRun.liveHouse, layer);
     game.island = kept;
 
-    const std::vector<std::uint8_t> bytes = encodeHouseGrid(game.sim.liveHouse);
+    const std::vector<std::uint8_t> bytes = encodeHouseGrid(game.sim.islandRun.liveHouse);
     HouseGrid decoded;
     const bool codecOk = decodeHouseGrid(decoded, bytes.data(), bytes.size()) &&
-                         sameLayer(decoded, game.sim.liveHouse, static_cast<int>(HouseLayer::Floor)) &&
-                         sameLayer(decoded, game.sim.liveHouse, static_cast<int>(HouseLayer::WallZ));
+                         sameLayer(decoded, game.sim.islandRun.liveHouse, static_cast<int>(HouseLayer::Floor)) &&
+                         sameLayer(decoded, game.sim.islandRun.liveHouse, static_cast<int>(HouseLayer::WallZ));
 
     SDL_Log(
         "Test wyspy: dom %d elementow, sciana %s, drzwi %s, pietro %.2f (chce %.2f), schody %.2f, plik %s, "
         "powtorka %s (%zu B)",
-        game.sim.liveHouse.countPieces(), wallHolds ? "zatrzymuje" : "BLAD", doorPasses ? "przepuszczaja" : "BLAD",
-        static_cast<double>(upper), static_cast<double>(storey1), static_cast<double>(ramp - islandGroundHeight(game)),
-        fileOk ? "OK" : "BLAD", codecOk ? "OK" : "BLAD", bytes.size());
+        game.sim.islandRun.liveHouse.countPieces(), wallHolds ? "zatrzymuje" : "BLAD",
+        doorPasses ? "przepuszczaja" : "BLAD", static_cast<double>(upper), static_cast<double>(storey1),
+        static_cast<double>(ramp - islandGroundHeight(game)), fileOk ? "OK" : "BLAD", codecOk ? "OK" : "BLAD",
+        bytes.size());
     if (!(wallHolds && doorPasses && upperHolds && rampHolds && fileOk && codecOk)) {
         SDL_Log("Test wyspy: BLAD domu");
         t.errors += 1;
@@ -174,7 +175,7 @@ void runHouseTest(Game& game, IslandTestState& t) {
 
 bool runShipTest(Game& game, IslandTestState& test) {
     ShipTestState& t = test.ship;
-    ShipState& ship = game.sim.ship;
+    ShipState& ship = game.sim.islandRun.ship;
     HeroState& hero = game.sim.heroes[0];
     InputCommand& pilot = test.shipAutopilot;
     const auto next = [&](int step) {
@@ -194,8 +195,8 @@ bool runShipTest(Game& game, IslandTestState& test) {
             game.progress.isleSouls = kTestSouls;
             bool bought = !buyIslandUpgrade(game, 1);
             for (int i = 0; i < kIslandUpgradeCount; ++i) bought = buyIslandUpgrade(game, i) && bought;
-            bought =
-                bought && game.progress.isleSouls == kTestSouls - kUpgradesPrice && game.sim.upgradesInEffect[0] == 1;
+            bought = bought && game.progress.isleSouls == kTestSouls - kUpgradesPrice &&
+                     game.sim.islandRun.upgradesInEffect[0] == 1;
             if (bought)
                 SDL_Log("Test wyspy: kupione statek, silnik, ogrod, kapliczka za %d dusz, bonus kapliczki %d / 100 xp",
                         kUpgradesPrice, game.shrineXpBonus(100));
@@ -288,7 +289,7 @@ bool runShipTest(Game& game, IslandTestState& test) {
         case 6:
             pilot = InputCommand{};
             test.shipAutopilotOn = true;
-            game.sim.upgradesInEffect[1] = 0;
+            game.sim.islandRun.upgradesInEffect[1] = 0;
             placeHero(game, ship.position + glm::vec2(1.5f, 0.0f), hero.facing);
             pilot.set(CommandButton::Use, true);
             next(7);
@@ -330,8 +331,13 @@ bool runShipTest(Game& game, IslandTestState& test) {
                 SDL_Log("Test wyspy: dolecial i wysiadl na wysepce handlarza (%.1f, %.1f)",
                         static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
             else
+<<<<<<< HEAD:tools/autotest/island_test.cpp
                 shipError(game, test, "lot na wysepke handlarza");
-            game.sim.upgradesInEffect[1] = game.island.upgrades[1];
+            game.sim.islandRun.upgradesInEffect[1] = game.island.upgrades[1];
+=======
+                shipError(game, "lot na wysepke handlarza");
+            game.sim.islandRun.upgradesInEffect[1] = game.island.upgrades[1];
+>>>>>>> i72-simrun:game/town/island/island_test.cpp
             placeHero(game, islandCentre() + glm::vec2(18.0f, 18.0f), hero.facing, glm::vec2(0.0f), true);
             next(10);
             break;

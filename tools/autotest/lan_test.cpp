@@ -122,7 +122,7 @@ void pickCard(Game& game) {
     NetSession& session = game.netSession;
     const int own = session.localSlot;
     if (game.sim.simMode != SimMode::LevelUpChoice || own < 0 || own >= kHeroSlots) return;
-    const LevelUpOffers& offers = game.sim.levelUpOffers[own];
+    const LevelUpOffers& offers = game.sim.levelUp.levelUpOffers[own];
     if (!offers.open || offers.count <= 0 || session.cardPickPending) return;
     handOverCardPick(game, own, 0);
 }

@@ -62,7 +62,7 @@ void TestTools::finishSaveGateTest(bool passed, const std::string& message) {
 void TestTools::botPickFirstOffers() {
     if (!game.anyHeroChoosingLevelUp()) return;
     for (int slot = 0; slot < kHeroSlots; ++slot) {
-        const LevelUpOffers& offers = game.sim.levelUpOffers[slot];
+        const LevelUpOffers& offers = game.sim.levelUp.levelUpOffers[slot];
         if (!offers.open || offers.count <= 0) continue;
         const LevelUpOffer offer = offers.offers[0];
         game.applyLevelUpChoice(slot, &offer);
@@ -74,8 +74,8 @@ void TestTools::setGateTestTarget() {
     const glm::vec2 hero = game.sim.heroes[0].position;
     const bool inLine = std::fabs(hero.x) <= kInLine;
     // A portal standing north of the hero: line up behind it, then walk through from that side.
-    if (game.sim.portalTransition.phase != 0 && game.sim.portalTransition.position.y > hero.y) {
-        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, game.sim.portalTransition.position.y - 3.0f};
+    if (game.sim.travel.portalTransition.phase != 0 && game.sim.travel.portalTransition.position.y > hero.y) {
+        target = inLine ? glm::vec2{0.0f, -8.0f} : glm::vec2{0.0f, game.sim.travel.portalTransition.position.y - 3.0f};
         return;
     }
     // Around the square's fountain first, then into line with the portal, then through it.

@@ -37,13 +37,17 @@ float distance(glm::vec2 a, glm::vec2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-bool inTownWithRunWaiting(const TestTools& tools) { return tools.game.sim.world.inTown && tools.game.sim.runWaiting != 0; }
-bool backOnStage(const TestTools& tools) { return !tools.game.sim.world.inTown && tools.game.sim.runWaiting == 0; }
+bool inTownWithRunWaiting(const TestTools& tools) {
+    return tools.game.sim.world.inTown && tools.game.sim.travel.runWaiting != 0;
+}
+bool backOnStage(const TestTools& tools) {
+    return !tools.game.sim.world.inTown && tools.game.sim.travel.runWaiting == 0;
+}
 
 // The transition portal stands open at the gate as the gate portal to the town.
 bool gatePortalOpenAt(const TestTools& tools, int gate) {
     const Game& game = tools.game;
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     return portal.phase == static_cast<std::uint8_t>(PortalPhase::Open) &&
            portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
            game.gateAtTransitionPortal() == gate;
@@ -77,7 +81,7 @@ void chargeTeleporterAtFirstSite(TestTools& tools) {
     game.sim.world.revealTime = 0.0f;
     game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Charging);
     game.sim.world.teleporterCharge = 1.0f;
-    game.sim.bossId = 0;
+    game.sim.boss.bossId = 0;
 }
 
 void stepStart(TestTools& tools) {
@@ -99,7 +103,7 @@ void stepGatePortal(TestTools& tools) {
     AutotestState& a = tools.autotest;
     if (gatePortalOpenAt(tools, 0)) {
         tools.autotestLog("Test bram: portal do miasta stale otwarty przy bramie 0 po %.1f s", double(a.gateTestTimer));
-        if (game.sim.portalWorld_.ready == 0 || !game.sim.portalWorld_.world.inTown)
+        if (game.sim.travel.portalWorld_.ready == 0 || !game.sim.travel.portalWorld_.world.inTown)
             tools.autotestLog("BLAD: za portalem bramy nie ma miasta");
         const glm::vec2 gate = game.sim.world.stageGates[0].position;
         a.gateTestTarget = {gate.x, gate.y + 4.0f};
@@ -113,22 +117,23 @@ void stepIntoTown(TestTools& tools) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
     if (inTownWithRunWaiting(tools)) {
-        a.gateTestHash = game.sim.stashChecksum;
+        a.gateTestHash = game.sim.travel.stashChecksum;
         a.gateTestRunTime = game.sim.runTime;
-        a.gateTestEnemies = game.sim.runStash.enemies.size();
+        a.gateTestEnemies = game.sim.travel.runStash.enemies.size();
         a.gateTestKills = game.sim.kills;
-        a.gateTestTeleporterClock = game.sim.portalWorld_.world.hiddenTime;
+        a.gateTestTeleporterClock = game.sim.travel.portalWorld_.world.hiddenTime;
         tools.autotestLog("Test bram: w miescie po %.1f s, wrogow na etapie %zu, czas %.2f s, zegar teleportera %.2f",
-                          double(a.gateTestTimer), game.sim.runStash.enemies.size(), double(game.sim.runTime),
+                          double(a.gateTestTimer), game.sim.travel.runStash.enemies.size(), double(game.sim.runTime),
                           double(a.gateTestTeleporterClock));
-        if (game.sim.portalWorld_.world.inTown || game.sim.portalWorld_.world.stage != game.sim.world.stage)
+        if (game.sim.travel.portalWorld_.world.inTown ||
+            game.sim.travel.portalWorld_.world.stage != game.sim.world.stage)
             tools.autotestLog("BLAD: w portalWorld_ nie ma zawieszonego etapu");
         tools.autotestScreenshot("brama_miasto");
         a.gateTestTarget = kTownSquareSide;
-        a.gateTestCount = static_cast<std::uint32_t>(game.sim.portalWorldBuilds);
+        a.gateTestCount = static_cast<std::uint32_t>(game.sim.travel.portalWorldBuilds);
         enterGateTestStep(a, 3);
     } else if (a.gateTestTimer > 15.0f) {
-        const PortalTransition& portal = game.sim.portalTransition;
+        const PortalTransition& portal = game.sim.travel.portalTransition;
         tools.autotestLog("Gracz (%.1f, %.1f), portal (%.1f, %.1f) faza %d otwarcie %.2f",
                           double(game.sim.heroes[0].position.x), double(game.sim.heroes[0].position.y),
                           double(portal.position.x), double(portal.position.y), int(portal.phase), double(portal.open));
@@ -167,7 +172,7 @@ bool onlineTownChecked(TestTools& tools) {
 void stepInTown(TestTools& tools, float before) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (std::fabs(game.sim.runTime - a.gateTestRunTime) > 1e-5f)
         tools.autotestLog("BLAD: w miescie plynie czas wyprawy (%.2f)", double(game.sim.runTime));
     if ((a.gateTestLatches & kGateLatchPortal) == 0 && portal.phase != static_cast<std::uint8_t>(PortalPhase::Open)) {
@@ -177,12 +182,12 @@ void stepInTown(TestTools& tools, float before) {
     }
     if (before <= 5.9f && a.gateTestTimer > 5.9f) {
         if (portal.kind == static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun) &&
-            game.sim.portalWorld_.ready != 0) {
+            game.sim.travel.portalWorld_.ready != 0) {
             tools.autotestLog("Test bram: w miescie portal powrotu od razu gotowy (zywy obraz etapu, bez budowania)");
         } else {
             tools.autotestLog("BLAD: portal w miescie nie prowadzi z powrotem (dest %d)", int(portal.kind));
         }
-        if (game.sim.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
+        if (game.sim.travel.portalWorld_.world.hiddenTime != a.gateTestTeleporterClock)
             tools.autotestLog("BLAD: w miescie zmienil sie zegar ukrytego teleportera");
     }
     if (a.gateTestTimer >= 6.0f && onlineTownChecked(tools)) enterGateTestStep(a, 4);
@@ -206,7 +211,7 @@ void stepBackFromTown(TestTools& tools, float before) {
     tools.autotestLog("Test bram: z powrotem na etapie %d po %.1f s, gracz (%.1f, %.1f), nietykalny %.1f s", game.sim.world.stage,
                       double(a.gateTestTimer), double(hero.position.x), double(hero.position.y),
                       double(hero.invulnerable > 100000.0f ? 3.0f : hero.invulnerable));
-    if (game.sim.returnChecksum != a.gateTestHash)
+    if (game.sim.travel.returnChecksum != a.gateTestHash)
         tools.autotestLog("BLAD: etap po powrocie inny niz przed wejsciem (suma)");
     if (game.sim.enemies.size() != a.gateTestEnemies)
         tools.autotestLog("BLAD: wrogow %zu zamiast %zu", game.sim.enemies.size(), std::size_t(a.gateTestEnemies));
@@ -217,7 +222,7 @@ void stepBackFromTown(TestTools& tools, float before) {
                           double(a.gateTestTeleporterClock));
     if (!game.sim.world.stageGates.empty() && distance(hero.position, game.sim.world.stageGates[0].position) > kStayNearGate)
         tools.autotestLog("BLAD: gracz wyszedl daleko od bramy");
-    const std::int32_t builds = game.sim.portalWorldBuilds - static_cast<std::int32_t>(a.gateTestCount);
+    const std::int32_t builds = game.sim.travel.portalWorldBuilds - static_cast<std::int32_t>(a.gateTestCount);
     if (builds > 0)
         tools.autotestLog("BLAD: przy wizycie w miescie swiat portalu byl budowany od nowa (%d razy)", builds);
     enterGateTestStep(a, 5);
@@ -229,12 +234,12 @@ void stepAfterReturn(TestTools& tools) {
     if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.sim.heroes[0].position;
     if (a.gateTestTimer < 8.0f) return;
     tools.autotestScreenshot("brama_po_powrocie");
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown) || game.gateAtTransitionPortal() != 0)
         tools.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open))
         tools.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
-    if (game.sim.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
+    if (game.sim.travel.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
         tools.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
     a.gateTestGate = 1;
     enterGateTestStep(a, 6);
@@ -267,15 +272,15 @@ void stepNextGate(TestTools& tools) {
         putHero(tools, at + glm::vec2{0.0f, -4.0f});
         a.gateTestTarget = game.sim.heroes[0].position;
     }
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (!gatePortalOpenAt(tools, gate)) {
         if (a.gateTestTimer <= 12.0f) return;
         tools.autotestLog(
             "Brama %d: portal faza %d cel %d przy bramie %d, bramy dzialaja %d (teleporter %d, boss %u, wstep %d, "
             "final %d)",
             gate, int(portal.phase), int(portal.kind), game.gateAtTransitionPortal(), game.gatesUsable() ? 1 : 0,
-            int(game.sim.world.teleporterState), static_cast<unsigned>(game.sim.bossId), int(game.sim.bossIntro.active),
-            game.sim.world.finalStage ? 1 : 0);
+            int(game.sim.world.teleporterState), static_cast<unsigned>(game.sim.boss.bossId),
+            int(game.sim.boss.bossIntro.active), game.sim.world.finalStage ? 1 : 0);
         tools.finishSaveGateTest(false, "portal nie przeniosl sie do bramy, przy ktorej stoi druzyna");
         return;
     }
@@ -290,7 +295,7 @@ void stepThroughGate(TestTools& tools) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
     if (inTownWithRunWaiting(tools)) {
-        const PortalTransition& portal = game.sim.portalTransition;
+        const PortalTransition& portal = game.sim.travel.portalTransition;
         const float yaw = std::remainder(portal.yaw, kTwoPi);
         if (distance(portal.position, townPortalPosition()) > 0.1f || std::fabs(yaw) > 0.01f) {
             tools.autotestLog(
@@ -331,7 +336,7 @@ void stepAfterBoss(TestTools& tools) {
         tools.finishSaveGateTest(false, "teleporter nie przeszedl w stan gotowy");
         return;
     }
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     const float away = distance(portal.position, game.sim.world.teleporterPos);
     if (portal.phase != 0 && portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown)) {
         if (away < kExitPortalMinDistance)

@@ -29,7 +29,7 @@ bool runOver(const TestTools& tools) { return tools.game.sim.simMode == SimMode:
 // The gate that holds the open gate portal to the town; -1 none.
 int openGatePortalGate(const TestTools& tools) {
     const Game& game = tools.game;
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open) ||
         portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown))
         return -1;
@@ -97,7 +97,7 @@ void stepSaveInTown(TestTools& tools) {
     a.gateTestCount = game.replays.replayRecorder.stepCounter;
     a.gateTestRunTime = game.sim.runTime;
     a.gateTestKills = game.sim.kills;
-    a.gateTestEnemies = game.sim.runStash.enemies.size();
+    a.gateTestEnemies = game.sim.travel.runStash.enemies.size();
     if (!game.saveRunAndQuit()) {
         tools.finishSaveGateTest(false, "zapis sie nie udal");
         return;
@@ -133,9 +133,10 @@ void stepCompareResumed(TestTools& tools) {
         return;
     }
     const std::uint32_t steps = game.replays.replayRecorder.stepCounter;
-    const std::size_t enemies = game.sim.runStash.enemies.size();
-    const bool same = steps == a.gateTestCount && std::fabs(game.sim.runTime - a.gateTestRunTime) <= kRunTimeTolerance &&
-                      game.sim.kills == a.gateTestKills && game.sim.world.inTown && game.sim.runWaiting != 0 &&
+    const std::size_t enemies = game.sim.travel.runStash.enemies.size();
+    const bool same = steps == a.gateTestCount &&
+                      std::fabs(game.sim.runTime - a.gateTestRunTime) <= kRunTimeTolerance &&
+                      game.sim.kills == a.gateTestKills && game.sim.world.inTown && game.sim.travel.runWaiting != 0 &&
                       enemies == a.gateTestEnemies;
     if (!same) {
         tools.autotestLog("BLAD: po wznowieniu inny stan (krok %u/%u, czas %.2f/%.2f, zabici %d/%d, wrogow %zu/%zu)",
@@ -192,7 +193,7 @@ void saveTestFrame(TestTools& tools, float) {
     switch (a.gateTestStep) {
         case 0: stepStart(tools); break;
         case 1:
-            if (game.sim.world.inTown && game.sim.runWaiting != 0) {
+            if (game.sim.world.inTown && game.sim.travel.runWaiting != 0) {
                 stepSaveInTown(tools);
             } else {
                 stepToGate(tools);

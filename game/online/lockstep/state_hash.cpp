@@ -20,8 +20,8 @@ std::uint32_t Game::stateHash() const {
     hash.addInt(sim.nextEnemyId);
     hash.addFloat(sim.runTime);
     hash.addInt(sim.world.stage);
-    hash.addWord(portalStateWord(sim.portalTransitions, sim.portalTransition.phase));
-    hash.addWord(townVisitStateWord(sim.gateTownVisits, sim.runWaiting != 0));
+    hash.addWord(portalStateWord(sim.travel.portalTransitions, sim.travel.portalTransition.phase));
+    hash.addWord(townVisitStateWord(sim.travel.gateTownVisits, sim.travel.runWaiting != 0));
     hash.addWord(0u);  // reserved
 
     // Every slot takes part, joined or not.

@@ -67,7 +67,8 @@ void drawFlightHint() {
 }  // namespace
 
 void drawAltarPanel(Game& game) {
-    if (game.screen == Screen::InRun && game.sim.ship.pilot >= 0 && game.sim.ship.pilot == localSlot(game))
+    if (game.screen == Screen::InRun && game.sim.islandRun.ship.pilot >= 0 &&
+        game.sim.islandRun.ship.pilot == localSlot(game))
         drawFlightHint();
     if (!game.menus.altarPanelOpen) return;
 

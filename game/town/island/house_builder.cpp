@@ -96,7 +96,7 @@ bool Game::canUseBuildMode() const {
     if (menus.chatOpen || menus.altarPanelOpen) return false;
     // Nor may the flying ship's pilot.
     const int hero = localHero(*this);
-    if (sim.ship.pilot >= 0 && sim.ship.pilot == hero) return false;
+    if (sim.islandRun.ship.pilot >= 0 && sim.islandRun.ship.pilot == hero) return false;
     return heroOnIsland(*this, hero);
 }
 

@@ -125,7 +125,7 @@ void drawHouseBuildPanel(Game& game) {
              {"LPM: przeciągnij, aby budować", "PPM: przeciągnij, aby usunąć", "WASD: przesuń, Q/R: obróć, kółko: zoom",
               "Środkowy przycisk (Alt + LPM): obrót", "PgUp/PgDn: piętro, Ctrl+Z: cofnij"})
             ImGui::TextColored(kGrey, "%s", engine::tr(line));
-        ImGui::Text(engine::tr("Elementów domu: %d"), game.sim.liveHouse.countPieces());
+        ImGui::Text(engine::tr("Elementów domu: %d"), game.sim.islandRun.liveHouse.countPieces());
         if (ImGui::Button(engine::tr("Cofnij"))) undoHouseEdit(game);
         ImGui::SameLine();
         done = ImGui::Button(engine::tr("Gotowe [B]"));

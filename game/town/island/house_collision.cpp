@@ -52,24 +52,24 @@ float Game::houseFloorHeight(int storey) const {
 }
 
 void Game::rebuildHouse() {
-    const HouseGrid& house = sim.liveHouse;
-    sim.houseStairs.clear();
-    sim.hasHouse = 0;
+    const HouseGrid& house = sim.islandRun.liveHouse;
+    sim.islandRun.houseStairs.clear();
+    sim.islandRun.hasHouse = 0;
     glm::ivec2 lo{32, 32};
     glm::ivec2 hi{-1, -1};
     for (int f = 0; f < kHouseStoreys; ++f)
         for (int z = 0; z < kHouseCellsPerSide; ++z)
             for (int x = 0; x < kHouseCellsPerSide; ++x) {
                 if (byteAt(house, kLayerFloor, f, x, z) != 0) {
-                    sim.hasHouse = 1;
+                    sim.islandRun.hasHouse = 1;
                     lo = glm::min(lo, glm::ivec2(x, z));
                     hi = glm::max(hi, glm::ivec2(x + 1, z + 1));
                 }
                 const std::uint8_t v = byteAt(house, kLayerStairs, f, x, z);
                 if (v == 0) continue;
                 const int direction = (v - 1) & 3;
-                sim.houseStairs.push_back({f, x, z, v - 1});
-                sim.hasHouse = 1;
+                sim.islandRun.houseStairs.push_back({f, x, z, v - 1});
+                sim.islandRun.hasHouse = 1;
                 // A byte above 4 (only from a hand-edited file) widens the box as direction & 3,
                 // the way the ramp and the drawing read it.
                 const int ex = x + 3 * kStairStepX[direction];
@@ -81,22 +81,22 @@ void Game::rebuildHouse() {
         for (int a = 0; a < kHouseGridLines; ++a)
             for (int b = 0; b < kHouseCellsPerSide; ++b) {
                 if (byteAt(house, kLayerWallX, f, a, b) != 0) {
-                    sim.hasHouse = 1;
+                    sim.islandRun.hasHouse = 1;
                     lo = glm::min(lo, glm::ivec2(b, a));
                     hi = glm::max(hi, glm::ivec2(b + 1, a));
                 }
                 if (byteAt(house, kLayerWallZ, f, a, b) != 0) {
-                    sim.hasHouse = 1;
+                    sim.islandRun.hasHouse = 1;
                     lo = glm::min(lo, glm::ivec2(a, b));
                     hi = glm::max(hi, glm::ivec2(a, b + 1));
                 }
             }
-    sim.houseMin = lo;
-    sim.houseMax = hi;
+    sim.islandRun.houseMin = lo;
+    sim.islandRun.houseMax = hi;
 }
 
 bool isStairCell(const Game& game, int storey, int x, int z) {
-    for (const HouseStair& run : game.sim.houseStairs) {
+    for (const HouseStair& run : game.sim.islandRun.houseStairs) {
         if (run.floor != storey) continue;
         const int d = run.direction & 3;
         for (int k = 0; k < 4; ++k)
@@ -106,17 +106,17 @@ bool isStairCell(const Game& game, int storey, int x, int z) {
 }
 
 void Game::collideHouse(glm::vec2& position, float radius, float footHeight, PropContact& contact) {
-    if (sim.hasHouse == 0 || playerIslandIslet(sim.world.terrain) < 0) return;
+    if (sim.islandRun.hasHouse == 0 || playerIslandIslet(sim.world.terrain) < 0) return;
     const glm::vec2 origin = houseGridOrigin();
     glm::vec2 l = position - origin;
-    const glm::vec2 lo(sim.houseMin);
-    const glm::vec2 hi(sim.houseMax);
+    const glm::vec2 lo(sim.islandRun.houseMin);
+    const glm::vec2 hi(sim.islandRun.houseMax);
     // Not-less-than tests, so that a NaN position is rejected here too.
     if (!(l.x >= lo.x - 2.0f) || !(l.y >= lo.y - 2.0f) || !(l.x <= hi.x + 2.0f) || !(l.y <= hi.y + 2.0f)) return;
     const float g = islandGroundHeight(*this);
     float hf = footHeight;
     if (hf < -1e8f) hf = g + 0.12f;
-    const HouseGrid& house = sim.liveHouse;
+    const HouseGrid& house = sim.islandRun.liveHouse;
 
     // Floors: one a storey up is ignored until the feet come within the step of it.
     const int cx = static_cast<int>(std::floor(l.x));
@@ -128,7 +128,7 @@ void Game::collideHouse(glm::vec2& position, float radius, float footHeight, Pro
     }
 
     // Stairs: a straight ramp of 4 m rising 3 m, with a little slack at its edges.
-    for (const HouseStair& run : sim.houseStairs) {
+    for (const HouseStair& run : sim.islandRun.houseStairs) {
         const float x0 = static_cast<float>(run.x);
         const float z0 = static_cast<float>(run.z);
         float u = 0.0f;

@@ -222,9 +222,9 @@ HouseView houseViewFor(const Game& game) {
     view.hero = game.frameState.heroDrawPos[hero];
     view.eye = {game.frameState.viewEye.x, game.frameState.viewEye.z};
     const glm::vec2 l = view.hero - view.origin;
-    const glm::vec2 lo = glm::vec2(game.sim.houseMin) - 0.5f;
-    const glm::vec2 hi = glm::vec2(game.sim.houseMax) + 0.5f;
-    view.heroInside = game.sim.hasHouse != 0 && l.x > lo.x && l.x < hi.x && l.y > lo.y && l.y < hi.y;
+    const glm::vec2 lo = glm::vec2(game.sim.islandRun.houseMin) - 0.5f;
+    const glm::vec2 hi = glm::vec2(game.sim.islandRun.houseMax) + 0.5f;
+    view.heroInside = game.sim.islandRun.hasHouse != 0 && l.x > lo.x && l.x < hi.x && l.y > lo.y && l.y < hi.y;
     if (view.inBuild)
         view.topStorey = b.floor;
     else if (view.heroInside)
@@ -237,12 +237,12 @@ HouseView houseViewFor(const Game& game) {
 void drawHouse(Game& game) {
     if (playerIslandIslet(game.sim.world.terrain) < 0) return;
     const HouseView view = houseViewFor(game);
-    if (game.sim.hasHouse == 0 && !view.inBuild) return;
+    if (game.sim.islandRun.hasHouse == 0 && !view.inBuild) return;
     const glm::vec2 c = islandCentre();
     if (!game.sphereVisible({c.x, view.ground + 4.0f, c.y}, 25.6f)) return;
 
     HouseBoxes boxes;
-    collectHouseBoxes(game.sim.liveHouse, game.sim.houseStairs, view, boxes);
+    collectHouseBoxes(game.sim.islandRun.liveHouse, game.sim.islandRun.houseStairs, view, boxes);
     const engine::Mesh& cube = game.gpu.shapeMeshes[2];
     for (const HouseBox& box : boxes.solid)
         game.drawMesh(cube, boxTransform(box.centre, box.size), box.colour, box.emissive, 0.0f);

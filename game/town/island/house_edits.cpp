@@ -14,7 +14,7 @@ constexpr std::size_t kUndoDepth = 64;
 
 void applyHouseEdits(Game& game, const std::vector<HouseEdit>& edits) {
     if (edits.empty()) return;
-    HouseGrid& house = game.sim.liveHouse;
+    HouseGrid& house = game.sim.islandRun.liveHouse;
     for (const HouseEdit& edit : edits)
         if (std::uint8_t* cell = house.cell(edit.layer, edit.floor, edit.a, edit.b)) *cell = edit.value;
     game.rebuildHouse();
@@ -30,7 +30,7 @@ void editHouseWithUndo(Game& game, const std::vector<HouseEdit>& edits) {
     std::vector<HouseEdit> undo;
     undo.reserve(edits.size());
     for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
-        const std::uint8_t* cell = game.sim.liveHouse.cell(it->layer, it->floor, it->a, it->b);
+        const std::uint8_t* cell = game.sim.islandRun.liveHouse.cell(it->layer, it->floor, it->a, it->b);
         undo.push_back({it->layer, it->floor, it->a, it->b, cell ? *cell : std::uint8_t{0}});
     }
     game.houseUndo.push_back(std::move(undo));

@@ -51,7 +51,8 @@ void doorOrWindowTool(Game& game, const HousePointer& pointer) {
         b.wallCell = cz;
         b.wallAlongX = 0;
     }
-    const std::uint8_t* cell = game.sim.liveHouse.cell(b.wallAlongX ? kWallX : kWallZ, b.floor, b.wallLine, b.wallCell);
+    const std::uint8_t* cell =
+        game.sim.islandRun.liveHouse.cell(b.wallAlongX ? kWallX : kWallZ, b.floor, b.wallLine, b.wallCell);
     b.wallExists = cell != nullptr && *cell != 0;
     if (cell == nullptr || *cell == 0) return;
     const std::uint8_t w = *cell;
@@ -82,11 +83,11 @@ void stairsTool(Game& game, const HousePointer& pointer) {
         std::vector<HouseEdit> edits{edit(kStairs, b.floor, sx, sz, b.stairsDirection + 1)};
         // The stairwell is cut into the floor above.
         for (int k = 0; k < 4; ++k)
-            if (byteAt(game.sim.liveHouse, kFloor, b.floor + 1, sx + k * ux, sz + k * uz) != 0)
+            if (byteAt(game.sim.islandRun.liveHouse, kFloor, b.floor + 1, sx + k * ux, sz + k * uz) != 0)
                 edits.push_back(edit(kFloor, b.floor + 1, sx + k * ux, sz + k * uz, 0));
         editHouseWithUndo(game, edits);
     } else if (pointer.rightClicked) {
-        for (const HouseStair& run : game.sim.houseStairs) {
+        for (const HouseStair& run : game.sim.islandRun.houseStairs) {
             if (run.floor != b.floor) continue;
             const int rd = run.direction & 3;
             bool covers = false;
@@ -126,14 +127,14 @@ bool pickHouseCell(const Game& game, glm::vec2 mouse, glm::vec2 display, glm::ve
 void setHoveredWallValue(Game& game, std::uint8_t value) {
     const HouseBuildState& b = game.houseBuild;
     const int layer = b.wallAlongX ? kWallX : kWallZ;
-    const std::uint8_t* cell = game.sim.liveHouse.cell(layer, b.floor, b.wallLine, b.wallCell);
+    const std::uint8_t* cell = game.sim.islandRun.liveHouse.cell(layer, b.floor, b.wallLine, b.wallCell);
     if (cell != nullptr && *cell == value) return;
     editHouseWithUndo(game, {edit(layer, b.floor, b.wallLine, b.wallCell, value)});
 }
 
 std::vector<HouseEdit> buildDragEdits(const Game& game, bool erase) {
     const HouseBuildState& b = game.houseBuild;
-    const HouseGrid& house = game.sim.liveHouse;
+    const HouseGrid& house = game.sim.islandRun.liveHouse;
     const int f = b.floor;
     std::vector<HouseEdit> edits;
     if (b.tool == HouseTool::Wall) {

@@ -72,8 +72,9 @@ bool buyIslandUpgrade(Game& game, int i) {
     game.progress.save();
 
     if (liveSoloPlay(game)) {
-        std::copy(std::begin(game.island.upgrades), std::end(game.island.upgrades), game.sim.upgradesInEffect);
-        recordIslandUpgrades(game, game.sim.upgradesInEffect);
+        std::copy(std::begin(game.island.upgrades), std::end(game.island.upgrades),
+                  game.sim.islandRun.upgradesInEffect);
+        recordIslandUpgrades(game, game.sim.islandRun.upgradesInEffect);
     }
     game.playSfx(engine::SfxId::Chest, 0.8f, 1.0f);
     char text[256];
@@ -127,7 +128,7 @@ bool nearAltar(const Game& game) {
     const int slot = localSlot(game);
     if (game.screen != Screen::InRun || game.sim.simMode != SimMode::Running || !islandAvailable(game)) return false;
     if (playerIslandIslet(game.sim.world.terrain) < 0 || playingStream(game)) return false;
-    if (!heroOnIsland(game, slot) || game.sim.ship.pilot == slot) return false;
+    if (!heroOnIsland(game, slot) || game.sim.islandRun.ship.pilot == slot) return false;
     const glm::vec2 d = game.sim.heroes[slot].position - altarPosition();
     return d.x * d.x + d.y * d.y < kAltarReach2;
 }

@@ -119,7 +119,7 @@ void drawShrine(Game& game, float t) {
 }
 
 void drawShip(Game& game, float t) {
-    const ShipState& ship = game.sim.ship;
+    const ShipState& ship = game.sim.islandRun.ship;
     const bool piloted = ship.pilot >= 0;
     const ShipPose pose = shipPoseAt(ship, game.frameState.renderAlpha);
     const float height = pose.height + (piloted ? 0.0f : 0.12f * std::sin(1.3f * t));
@@ -175,9 +175,9 @@ void drawIslandProps(Game& game) {
     const float t = game.frameState.renderTime;
     drawAltar(game, t);
     drawPier(game);
-    if (game.sim.upgradesInEffect[2] > 0) drawGarden(game, t);
-    if (game.sim.upgradesInEffect[3] > 0) drawShrine(game, t);
-    if (game.sim.upgradesInEffect[0] > 0 && game.sim.ship.spawned) drawShip(game, t);
+    if (game.sim.islandRun.upgradesInEffect[2] > 0) drawGarden(game, t);
+    if (game.sim.islandRun.upgradesInEffect[3] > 0) drawShrine(game, t);
+    if (game.sim.islandRun.upgradesInEffect[0] > 0 && game.sim.islandRun.ship.spawned) drawShip(game, t);
 }
 
 void drawIsland(Game& game) {

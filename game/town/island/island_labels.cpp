@@ -32,7 +32,7 @@ glm::vec3 above(const Game& game, glm::vec2 p, float lift) { return {p.x, game.g
 void drawAltarLabels(const Game& game, const IslandLabelFn& label, int hero) {
     if (!islandShown(game)) return;
     const int h = std::clamp(hero, 0, kHeroSlots - 1);
-    const ShipState& ship = game.sim.ship;
+    const ShipState& ship = game.sim.islandRun.ship;
     const bool onIsland = game.sim.world.terrain.isleAt(game.sim.heroes[h].position) == kPlayerIslandIsle;
     if (!onIsland && ship.pilot < 0) return;
 
@@ -43,7 +43,7 @@ void drawAltarLabels(const Game& game, const IslandLabelFn& label, int hero) {
         label(above(game, altarPosition(), 2.9f), "Ołtarz wyspy", souls[0] != '\0' ? souls : nullptr, kAltarColour,
               30.0f);
     }
-    if (game.sim.upgradesInEffect[0] > 0 && ship.spawned && ship.pilot < 0)
+    if (game.sim.islandRun.upgradesInEffect[0] > 0 && ship.spawned && ship.pilot < 0)
         label({ship.position.x, ship.height + 5.6f, ship.position.y}, "Latający statek", "[E] Wsiądź", kShipColour,
               30.0f);
 }

@@ -7,14 +7,14 @@
 namespace game {
 
 void Game::loadIslandForRun() {
-    sim.liveHouse.clear();
+    sim.islandRun.liveHouse.clear();
     // A network game has no island, and playback takes the house from the stream's 'W' record.
     if (islandAvailable(*this) && !replays.replayPlayer.playing) {
         if (!island.loaded) loadIsland(*this);
-        sim.liveHouse = island.house;
+        sim.islandRun.liveHouse = island.house;
     }
     rebuildHouse();
-    if (sim.liveHouse.countPieces() > 0) recordHouse(*this, sim.liveHouse);
+    if (sim.islandRun.liveHouse.countPieces() > 0) recordHouse(*this, sim.islandRun.liveHouse);
     resetShipState(*this);
 }
 

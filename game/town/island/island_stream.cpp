@@ -33,9 +33,10 @@ std::vector<std::uint8_t>* islandStream(Game& game) {
 bool applyUpgradeEvent(Game& game, const std::vector<std::uint8_t>& stream, std::size_t at, std::size_t& size) {
     const std::size_t count = stream[at + 1];
     if (stream.size() - at - 2 < count) return false;
-    std::fill(std::begin(game.sim.upgradesInEffect), std::end(game.sim.upgradesInEffect), std::uint8_t{0});
+    std::fill(std::begin(game.sim.islandRun.upgradesInEffect), std::end(game.sim.islandRun.upgradesInEffect),
+              std::uint8_t{0});
     for (std::size_t i = 0; i < std::min<std::size_t>(count, kIslandUpgradeCount); ++i)
-        game.sim.upgradesInEffect[i] = stream[at + 2 + i];
+        game.sim.islandRun.upgradesInEffect[i] = stream[at + 2 + i];
     size = 2 + count;
     return true;
 }
@@ -114,7 +115,7 @@ bool Game::applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64
             // Into a scratch grid: a payload that does not decode leaves the live house as it was.
             HouseGrid scratch;
             if (!decodeHouseGrid(scratch, stream.data() + at + 4, length)) return false;
-            sim.liveHouse = std::move(scratch);
+            sim.islandRun.liveHouse = std::move(scratch);
             rebuildHouse();
             size = 4 + length;
             break;
@@ -127,7 +128,7 @@ bool Game::applyIslandEvent(const std::vector<std::uint8_t>& stream, std::uint64
             // Played edits only change the live house: no undo, no record, no island file.
             for (std::size_t i = 0; i < count; ++i) {
                 const std::uint8_t* e = stream.data() + at + 3 + 5 * i;
-                if (std::uint8_t* cell = sim.liveHouse.cell(e[0], e[1], e[2], e[3])) *cell = e[4];
+                if (std::uint8_t* cell = sim.islandRun.liveHouse.cell(e[0], e[1], e[2], e[3])) *cell = e[4];
             }
             if (count > 0) rebuildHouse();
             size = 3 + 5 * count;

@@ -98,7 +98,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
 
 void drawDummy(Game& game, std::int32_t islet) {
     IsletViewState& view = game.frameState.islets;
-    const float flash = game.sim.training.dummy.hitFlash;
+    const float flash = game.sim.islandRun.training.dummy.hitFlash;
     stepDummyWobble(view, flash, game.frameState.renderTime);
 
     const glm::vec2 d = isletDirection(islet);

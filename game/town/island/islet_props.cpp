@@ -40,7 +40,7 @@ void setupIsletIsles(Game& game) {
     game.sim.world.terrain.version += 1;
 
     // Every town build starts the training islet afresh.
-    game.sim.training = TrainingIslet{};
+    game.sim.islandRun.training = TrainingIslet{};
 }
 
 void placeIsletProps(Game& game, const PropPlacer& placer) {

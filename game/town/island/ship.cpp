@@ -63,23 +63,26 @@ float wrapAngle(float a) {
 }
 
 void resetShipState(Game& game) {
-    std::fill(std::begin(game.sim.upgradesInEffect), std::end(game.sim.upgradesInEffect), std::uint8_t{0});
+    std::fill(std::begin(game.sim.islandRun.upgradesInEffect), std::end(game.sim.islandRun.upgradesInEffect),
+              std::uint8_t{0});
     game.menus.altarPanelOpen = false;
-    game.sim.ship = ShipState{};
+    game.sim.islandRun.ship = ShipState{};
     if (islandAvailable(game) && !game.replays.replayPlayer.playing) {
         if (!game.island.loaded) loadIsland(game);
-        std::copy(std::begin(game.island.upgrades), std::end(game.island.upgrades), game.sim.upgradesInEffect);
+        std::copy(std::begin(game.island.upgrades), std::end(game.island.upgrades),
+                  game.sim.islandRun.upgradesInEffect);
     }
-    const bool any = std::any_of(std::begin(game.sim.upgradesInEffect), std::end(game.sim.upgradesInEffect),
-                                 [](std::uint8_t level) { return level > 0; });
-    if (any) recordIslandUpgrades(game, game.sim.upgradesInEffect);
+    const bool any =
+        std::any_of(std::begin(game.sim.islandRun.upgradesInEffect), std::end(game.sim.islandRun.upgradesInEffect),
+                    [](std::uint8_t level) { return level > 0; });
+    if (any) recordIslandUpgrades(game, game.sim.islandRun.upgradesInEffect);
 }
 
 bool Game::updateShip(int k, const InputCommand& command, float dt) {
-    ShipState& ship = sim.ship;
+    ShipState& ship = sim.islandRun.ship;
     if (k == 0 && testHooks.shipStep) testHooks.shipStep(dt);
     if (playerIslandIslet(sim.world.terrain) < 0 || sim.menuBackdrop != 0 || netSession.netMode != NetMode::None ||
-        sim.upgradesInEffect[0] == 0) {
+        sim.islandRun.upgradesInEffect[0] == 0) {
         if (ship.pilot == k) ship.pilot = -1;
         return false;
     }
@@ -121,7 +124,7 @@ bool Game::updateShip(int k, const InputCommand& command, float dt) {
     }
 
     // Steering: the stick turned by the camera's yaw, as the hero runs.
-    const float v = shipSpeed(sim.upgradesInEffect[1]);
+    const float v = shipSpeed(sim.islandRun.upgradesInEffect[1]);
     const float s = engine::detSinf(c.aimAngle);
     const float co = engine::detCosf(c.aimAngle);
     const float wx = co * c.moveX + s * c.moveY;
@@ -209,7 +212,7 @@ bool Game::updateShip(int k, const InputCommand& command, float dt) {
 }
 
 float Game::shipCameraPullback(int hero) const {
-    return sim.ship.pilot >= 0 && sim.ship.pilot == hero ? kPilotPullback : 0.0f;
+    return sim.islandRun.ship.pilot >= 0 && sim.islandRun.ship.pilot == hero ? kPilotPullback : 0.0f;
 }
 
 }  // namespace game

@@ -50,7 +50,7 @@ bool Game::onTrainingIslet(const HeroState& hero) const {
 
 void Game::recordTrainingDamage(int hero, int slot, float amount) {
     if (hero < 0 || hero >= kHeroSlots || slot < 0 || slot >= kTrainingSourceCount || !(amount > 0.0f)) return;
-    TrainingMeter& meter = sim.training.meters[hero];
+    TrainingMeter& meter = sim.islandRun.training.meters[hero];
     meter.active = 1;
     meter.total += amount;
     meter.bySource[slot] += amount;
@@ -60,7 +60,7 @@ void Game::recordTrainingDamage(int hero, int slot, float amount) {
 void Game::updateTrainingIslet(float dt) {
     const std::int32_t islet = trainingIsletIndex();
     if (sim.world.terrain.isles.empty() || islet < 0) return;
-    TrainingIslet& training = sim.training;
+    TrainingIslet& training = sim.islandRun.training;
 
     bool anyone = false;
     bool on[kHeroSlots] = {};
@@ -87,7 +87,7 @@ void Game::updateTrainingIslet(float dt) {
     dummy.stunTime = std::max(dummy.stunTime - dt, 0.0f);
 
     sim.enemies.push_back(dummy);
-    rebuildEnemyGrid(*this);
+    rebuildEnemyGrid(sim.grid, sim.enemies);
 
     sim.attackingHero = -1;
     for (EnemyState& e : sim.enemies) tickEnemyBurnPoison(*this, e, dt);
@@ -113,7 +113,7 @@ void Game::updateTrainingIslet(float dt) {
     dummy.verticalSpeed = 0.0f;
     dummy.hp = kDummyHealth;
     sim.enemies.clear();
-    rebuildEnemyGrid(*this);
+    rebuildEnemyGrid(sim.grid, sim.enemies);
 
     for (int h = 0; h < kHeroSlots; ++h) {
         TrainingMeter& meter = training.meters[h];

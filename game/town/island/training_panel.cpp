@@ -65,7 +65,7 @@ void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
     if (list == nullptr || h < 0 || h >= kHeroSlots || game.sim.menuBackdrop != 0) return;
     const HeroState& hero = game.sim.heroes[h];
     if (!game.onTrainingIslet(hero)) return;
-    TrainingMeter& meter = game.sim.training.meters[h];
+    TrainingMeter& meter = game.sim.islandRun.training.meters[h];
 
     std::vector<int> rows;
     for (int slot = 0; slot < kTrainingSourceCount; ++slot)

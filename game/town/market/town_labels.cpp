@@ -43,7 +43,8 @@ void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, fl
 // A good behind an opening that shows another place (the transition portal's, or an islet gate's,
 // whose view draws its own tags) is hidden by it from an eye.
 bool behindPortalOpening(const Game& game, const glm::vec3& eye, const glm::vec3& point) {
-    if (game.sim.portalTransition.phase != 0 && throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
+    if (game.sim.travel.portalTransition.phase != 0 &&
+        throughPortalOpening(transitionPortalFrame(game, 0, true), eye, point))
         return true;
     for (const IsletPortal& portal : game.buildIsletPortals())
         if (throughPortalOpening(game.isletPortalFrame(portal), eye, point)) return true;
@@ -177,8 +178,8 @@ void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
     const HeroState& buyer = game.sim.heroes[hero];
     for (const PortalViewRecord& view : game.frameState.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
-        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{game.sim.portalWorld_.world.shopItems,
-                                                                   game.sim.portalWorld_.world.terrain}
+        const ShownWorld world = view.otherWorld != 0 ? ShownWorld{game.sim.travel.portalWorld_.world.shopItems,
+                                                                   game.sim.travel.portalWorld_.world.terrain}
                                                       : ShownWorld{game.sim.world.shopItems, game.sim.world.terrain};
         if (world.goods.empty()) continue;
         const glm::vec4& r = view.rect;  // min x, min y, max x, max y in normalised coordinates

@@ -47,7 +47,7 @@ bool checkCloudJump(Game& game) {
     }
     if (joined == 0 || waiting < joined) return false;
 
-    if (game.sim.runWaiting != 0) {
+    if (game.sim.travel.runWaiting != 0) {
         game.returnToWaitingRun(true);
     } else {
         game.nextStage();

@@ -41,9 +41,9 @@ void Game::drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 
     for (const HeroState& h : sim.heroes) {
         if (h.joined && !h.cloudRise) everyoneJumped = false;
     }
-    const char* text = !everyoneJumped   ? engine::tr("Szybujesz w chmurach... czekasz na resztę drużyny")
-                       : sim.runWaiting != 0 ? engine::tr("Wracasz na wyprawę!")
-                                         : engine::tr("Spadasz na kolejną krainę!");
+    const char* text = !everyoneJumped              ? engine::tr("Szybujesz w chmurach... czekasz na resztę drużyny")
+                       : sim.travel.runWaiting != 0 ? engine::tr("Wracasz na wyprawę!")
+                                                    : engine::tr("Spadasz na kolejną krainę!");
     ImFont* font = ImGui::GetFont();
     const float width = font->CalcTextSizeA(kTextSize, FLT_MAX, 0.0f, text).x;
     drawList->AddText(font, kTextSize, ImVec2(origin.x + (size.x - width) * 0.5f, origin.y + 0.45f * size.y),

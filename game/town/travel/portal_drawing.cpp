@@ -87,14 +87,14 @@ int swirlStreakCount(int particlesSetting) {
 }
 
 void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect) {
-    if (game.screen != Screen::InRun || game.sim.portalTransition.phase == 0) return;
+    if (game.screen != Screen::InRun || game.sim.travel.portalTransition.phase == 0) return;
     const engine::PortalFrame frame = transitionPortalFrame(game, side, true);
     engine::PortalDrawParams params;
     params.viewProj = game.frameState.viewProj;
     params.invTargetSize =
         1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
     params.targetTexture = game.frameState.transitionViewReady != 0 ? game.gpu.transitionViewTarget.colorTexture : 0u;
-    params.open = smooth01(std::clamp(game.sim.portalTransition.open * 1.25f, 0.0f, 1.0f));
+    params.open = smooth01(std::clamp(game.sim.travel.portalTransition.open * 1.25f, 0.0f, 1.0f));
     params.show = transitionPortalOpenAmount(game);
     params.time = game.frameState.renderTime;
     params.colour = kPortalColour;
@@ -117,7 +117,7 @@ void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset,
 }
 
 void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (game.screen != Screen::InRun || portal.phase == 0) return;
     const glm::vec2 p = arrivalSide ? portal.arrival : portal.position;
     const float yaw = arrivalSide ? portal.arrivalYaw : portal.yaw;
@@ -183,7 +183,7 @@ void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
 }
 
 void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances) {
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase == 0 || portal.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) ||
         game.frameState.portalViewSwapped != 0 || game.frameState.drawingPortalView || game.screen != Screen::InRun)
         return;

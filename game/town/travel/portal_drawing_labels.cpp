@@ -48,7 +48,7 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
     if (sim.world.inTown) {
         // The banner names the square's portal: from the player's island the way back leads
         // through the island's own portal first, whose label says so.
-        if (sim.runWaiting != 0 && !heroOnIsland(*this, hero))
+        if (sim.travel.runWaiting != 0 && !heroOnIsland(*this, hero))
             drawWaitingRunBanner(*this, list, font, origin, size, hero);
         return;
     }
@@ -60,7 +60,7 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
     const bool usable = gatesUsable();
     const float range = usable ? kGateLabelRange : kClosedGateLabelRange;
     const glm::vec2 from = sim.heroes[hero].position;
-    const bool gatePortal = sim.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
+    const bool gatePortal = sim.travel.portalTransition.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown);
     for (const StageGate& gate : sim.world.stageGates) {
         if (isTransitionPortalAt(*this, gate.position) && !gatePortal) continue;
         const float distance = glm::length(gate.position - from);

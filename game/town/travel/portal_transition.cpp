@@ -63,8 +63,8 @@ float sign(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
 }  // namespace
 
 void Game::resetPortalTransition() {
-    sim.portalTransition = PortalTransition{};
-    sim.portalWorld_.ready = 0;
+    sim.travel.portalTransition = PortalTransition{};
+    sim.travel.portalWorld_.ready = 0;
     // The world changes without a crossing: a camera eye's record of the old portal (its last
     // position lies in the old world) must not meet the next portal as if the eye had moved there.
     for (PortalEyeRecord& record : frameState.portalEyeRecords) record = PortalEyeRecord{};
@@ -72,7 +72,7 @@ void Game::resetPortalTransition() {
 
 void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, float yaw) {
     if (kind == TransitionKind::ArrivalOpen) return;
-    PortalTransition& portal = game.sim.portalTransition;
+    PortalTransition& portal = game.sim.travel.portalTransition;
     portal = PortalTransition{};
     portal.phase = static_cast<std::uint8_t>(PortalPhase::Opening);
     portal.kind = static_cast<std::uint8_t>(kind);
@@ -91,17 +91,17 @@ void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, 
 }
 
 void preparePortalWorld(Game& game, TransitionKind kind) {
-    PortalTransition& portal = game.sim.portalTransition;
+    PortalTransition& portal = game.sim.travel.portalTransition;
     if (kind == TransitionKind::TownToWaitingRun) {
         // The stashed stage already lies behind the portal: nothing is built.
-        swapPortalWorld(game, game.sim.portalWorld_);
-        portal.arrival = game.sim.waitGatePosition;
+        swapPortalWorld(game, game.sim.travel.portalWorld_);
+        portal.arrival = game.sim.travel.waitGatePosition;
         portal.arrivalGround = game.groundHeight(portal.arrival);
     } else {
         if (kind != TransitionKind::GateToTown)
-            game.sim.townForStage = -1;  // the world held aside is no longer that town
+            game.sim.travel.townForStage = -1;  // the world held aside is no longer that town
         const std::int32_t fromStage = game.sim.world.stage;
-        swapPortalWorld(game, game.sim.portalWorld_);
+        swapPortalWorld(game, game.sim.travel.portalWorld_);
         game.sim.world.stage = kind == TransitionKind::TownToNextStage ? fromStage + 1 : fromStage;
         if (kind == TransitionKind::StageToTown || kind == TransitionKind::GateToTown) {
             game.buildTown();
@@ -110,11 +110,11 @@ void preparePortalWorld(Game& game, TransitionKind kind) {
         }
         if (kind == TransitionKind::GateToTown) {
             // Goods bought on an earlier visit of this stage's town stay bought.
-            if (game.sim.shopCacheStage == game.sim.world.stage && !game.sim.shopCache.empty()) {
-                game.sim.world.shopItems = game.sim.shopCache;
+            if (game.sim.travel.shopCacheStage == game.sim.world.stage && !game.sim.travel.shopCache.empty()) {
+                game.sim.world.shopItems = game.sim.travel.shopCache;
             } else {
-                game.sim.shopCache = game.sim.world.shopItems;
-                game.sim.shopCacheStage = game.sim.world.stage;
+                game.sim.travel.shopCache = game.sim.world.shopItems;
+                game.sim.travel.shopCacheStage = game.sim.world.stage;
             }
         }
         if (kind == TransitionKind::StageToTown) {
@@ -124,24 +124,25 @@ void preparePortalWorld(Game& game, TransitionKind kind) {
         } else {
             portal.arrival = kNextStageArrival;
         }
-        game.sim.portalWorldBuilds += 1;
+        game.sim.travel.portalWorldBuilds += 1;
         portal.arrivalGround = game.groundHeight(portal.arrival);
     }
-    swapPortalWorld(game, game.sim.portalWorld_);
-    game.sim.portalWorld_.ready = 1;
+    swapPortalWorld(game, game.sim.travel.portalWorld_);
+    game.sim.travel.portalWorld_.ready = 1;
 }
 
 void setTownArrival(Game& game) {
-    PortalTransition& portal = game.sim.portalTransition;
+    PortalTransition& portal = game.sim.travel.portalTransition;
     portal.arrival = townPortalPosition();
     portal.arrivalYaw = portal.yaw + kPi;
-    swapPortalWorld(game, game.sim.portalWorld_);
+    swapPortalWorld(game, game.sim.travel.portalWorld_);
     portal.arrivalGround = game.groundHeight(portal.arrival);
-    swapPortalWorld(game, game.sim.portalWorld_);
+    swapPortalWorld(game, game.sim.travel.portalWorld_);
 }
 
 bool portalBoxEmpty(const Game& game) {
-    const PortalFrameGeometry frame = portalFrameAt(game.sim.portalTransition.position, game.sim.portalTransition.yaw);
+    const PortalFrameGeometry frame =
+        portalFrameAt(game.sim.travel.portalTransition.position, game.sim.travel.portalTransition.yaw);
     for (const HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
         if (std::abs(frame.signedDistance(hero.position)) < kPortalBoxDepth &&
@@ -152,22 +153,22 @@ bool portalBoxEmpty(const Game& game) {
 }
 
 bool isTransitionPortalAt(const Game& game, glm::vec2 point) {
-    if (game.sim.portalTransition.phase == 0) return false;
-    const glm::vec2 drawn =
-        game.frameState.portalViewSwapped != 0 ? game.sim.portalTransition.arrival : game.sim.portalTransition.position;
+    if (game.sim.travel.portalTransition.phase == 0) return false;
+    const glm::vec2 drawn = game.frameState.portalViewSwapped != 0 ? game.sim.travel.portalTransition.arrival
+                                                                   : game.sim.travel.portalTransition.position;
     const glm::vec2 d = drawn - point;
     return d.x * d.x + d.y * d.y < 1.0f;
 }
 
 void Game::updatePortalTransition(float dt) {
-    PortalTransition& portal = sim.portalTransition;
+    PortalTransition& portal = sim.travel.portalTransition;
 
     // 1. A portal opens by itself where the teleporter shows its exit portal.
     if (portal.phase == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::PortalOpen) &&
         !sim.world.finalStage) {
         if (sim.world.inTown) {
             beginPortalTransition(
-                *this, sim.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
+                *this, sim.travel.runWaiting != 0 ? TransitionKind::TownToWaitingRun : TransitionKind::TownToNextStage,
                 townPortalPosition(), 0.0f);
         } else {
             beginPortalTransition(*this, TransitionKind::StageToTown, sim.world.exitPortalPos, sim.world.exitPortalYaw);
@@ -192,12 +193,12 @@ void Game::updatePortalTransition(float dt) {
         }
     } else if (phase == PortalPhase::Open && kind == TransitionKind::ArrivalOpen &&
                portal.timer > kPortalArrivalHoldSeconds) {
-        if (sim.world.inTown && sim.runWaiting != 0) {
+        if (sim.world.inTown && sim.travel.runWaiting != 0) {
             if (portalBoxEmpty(*this) || portal.timer > kPortalArrivalWaitSeconds) {
                 // The way back: the stashed stage already lies in portalWorld_.
                 portal.kind = static_cast<std::uint8_t>(TransitionKind::TownToWaitingRun);
                 portal.timer = 0.0f;
-                sim.portalWorld_.ready = 1;
+                sim.travel.portalWorld_.ready = 1;
             }
         } else {
             // A portal standing at a usable gate stays open: the gates turn it into the gate portal.
@@ -286,7 +287,7 @@ void Game::updatePortalTransition(float dt) {
 }
 
 void executePortalTransition(Game& game, int hero) {
-    PortalTransition& portal = game.sim.portalTransition;
+    PortalTransition& portal = game.sim.travel.portalTransition;
     const auto kind = static_cast<TransitionKind>(portal.kind);
     const float lift = portal.arrivalGround - portal.ground;
     const glm::vec2 shift = portal.arrival - portal.position;  // M(p) = p + shift
@@ -296,10 +297,10 @@ void executePortalTransition(Game& game, int hero) {
 
     // 1. The entities of the world left behind.
     if (kind == TransitionKind::GateToTown) {
-        game.sim.gateOpener = hero;
+        game.sim.travel.gateOpener = hero;
         suspendRunForTown(game);
     } else if (kind == TransitionKind::TownToWaitingRun) {
-        game.sim.shopCache = game.sim.world.shopItems;
+        game.sim.travel.shopCache = game.sim.world.shopItems;
         game.clearStageEntities();
         restoreWaitingRun(game);
     } else {
@@ -344,7 +345,7 @@ void executePortalTransition(Game& game, int hero) {
     }
 
     // 5. The world behind becomes the live one.
-    swapPortalWorld(game, game.sim.portalWorld_);
+    swapPortalWorld(game, game.sim.travel.portalWorld_);
 
     // 6. The heroes come out.
     const glm::vec2 la = arrivalFrame.lateral;
@@ -422,7 +423,7 @@ void executePortalTransition(Game& game, int hero) {
     portal.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     portal.timer = 0.0f;
     portal.open = 1.0f;
-    game.sim.portalTransitions += 1;
+    game.sim.travel.portalTransitions += 1;
     game.frameState.timeSincePortalTransition = 0.0f;
 
     // 10. The arrival.
@@ -439,30 +440,30 @@ void executePortalTransition(Game& game, int hero) {
 }
 
 static void onEnteredTownThroughGate(Game& game) {
-    game.sim.gateTownVisits += 1;
+    game.sim.travel.gateTownVisits += 1;
     game.online.requestReconnect();  // so that the shared town can be joined
-    game.sim.townForStage = -1;      // the stage now lies in portalWorld_
+    game.sim.travel.townForStage = -1;  // the stage now lies in portalWorld_
 
-    if (game.joinedHeroCount() < 2 || game.sim.gateOpener < 0) {
+    if (game.joinedHeroCount() < 2 || game.sim.travel.gateOpener < 0) {
         game.showNotice("Miasto: wyprawa czeka");
     } else {
         showNoticeFormatted(game, kNoticeBytes, engine::tr("Gracz %d otworzył drogę do miasta"),
-                            game.sim.gateOpener + 1);
+                            game.sim.travel.gateOpener + 1);
     }
     game.playSfx(engine::SfxId::Teleport, 1.0f, 1.0f);
     game.requestMusic(kTownMusic, kTownMusicFade);
-    game.telemetry.event("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.waitGateIndex));
+    game.telemetry.event("miasto_wejscie", -1, "\"brama\":" + std::to_string(game.sim.travel.waitGateIndex));
     if (game.testSwitches.autotest)
         game.autotestLog("Brama: druzyna w miescie (etap %d, czas wyprawy %.1f s)", game.sim.world.stage,
                          static_cast<double>(game.sim.runTime));
 }
 
 void onReturnedToRun(Game& game) {
-    game.sim.runWaiting = 0;
-    game.sim.townForStage =
+    game.sim.travel.runWaiting = 0;
+    game.sim.travel.townForStage =
         game.sim.world.stage;  // this stage's town now lies in portalWorld_ and can serve the next gate
-    game.sim.returnChecksum = waitingRunChecksum(game);
-    game.sim.openGateIndex = -1;
+    game.sim.travel.returnChecksum = waitingRunChecksum(game);
+    game.sim.travel.openGateIndex = -1;
     for (HeroState& h : game.sim.heroes)
         if (h.joined) h.invulnerable = std::max(kReturnInvulnerable, h.invulnerable);
 

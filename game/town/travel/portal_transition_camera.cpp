@@ -39,7 +39,7 @@ void Game::portalCameraAssist(int hero, bool manualLook, float frameDt) {
     pause = std::max(pause - frameDt, 0.0f);
     HeroCamera& camera = frameState.heroCameras[hero];
     const HeroState& h = sim.heroes[hero];
-    const PortalTransition& portal = sim.portalTransition;
+    const PortalTransition& portal = sim.travel.portalTransition;
     if (pause > 0.0f || camera.topView != 0 || !h.joined || h.down) return;
     if (portal.phase == 0 || static_cast<TransitionKind>(portal.kind) == TransitionKind::ArrivalOpen ||
         portal.open < kPortalPullOpen)
@@ -80,7 +80,7 @@ void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) co
         const float height = focus.y + t * (eye.y - focus.y);
         if (t >= 0.0f && t < best && height <= top) best = t;
     };
-    const PortalTransition& portal = sim.portalTransition;
+    const PortalTransition& portal = sim.travel.portalTransition;
     if (portal.phase != 0) {
         const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
         for (float side : {-1.0f, 1.0f}) post(portal.position + side * kPortalPostOffset * frame.lateral, portal.ground + kPostHeight);
@@ -110,7 +110,7 @@ float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float
 
     // An eye that went through the portal ahead of its hero backing into it, or stayed behind the
     // hero just launched out of it, follows the designed passage while the hero is on the move.
-    const PortalTransition& portal = sim.portalTransition;
+    const PortalTransition& portal = sim.travel.portalTransition;
     if (portal.phase != 0 && !(frameState.portalEyeRecords[hero].passed != 0 && moving)) {
         const GateSightSpan span{portalFrameAt(portal.position, portal.yaw), kPortalPostOffset + kPostRadius,
                                  portal.ground + kPostHeight};

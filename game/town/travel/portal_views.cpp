@@ -89,7 +89,7 @@ PortalViewTarget portalViewTarget(glm::ivec2 renderSize, float factor, const glm
 }
 
 engine::PortalFrame transitionPortalFrame(const Game& game, int side, bool scaleByOpen) {
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     const bool arrival = side == 1;
     const glm::vec2 p = arrival ? portal.arrival : portal.position;
     const float ground = arrival ? portal.arrivalGround : portal.ground;
@@ -111,7 +111,7 @@ glm::mat4 transitionPortalMatrix(const Game& game) {
 }
 
 float transitionPortalOpenAmount(const Game& game) {
-    const PortalTransition& portal = game.sim.portalTransition;
+    const PortalTransition& portal = game.sim.travel.portalTransition;
     switch (static_cast<PortalPhase>(portal.phase)) {
         case PortalPhase::Opening: return smoothstep01(std::clamp((portal.open - 0.45f) / 0.55f, 0.0f, 1.0f));
         case PortalPhase::Open: return 1.0f;
@@ -146,8 +146,9 @@ void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int 
     game.frameState.portalViewRecords[vp][kTransitionSlot].valid = 0;
     const int quality = game.progress.settings.portals;
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
-    if (game.sim.portalTransition.phase == 0 || game.sim.portalWorld_.ready == 0 || game.screen != Screen::InRun ||
-        quality <= 0 || transitionPortalOpenAmount(game) <= 0.0f || (side == 0 && !game.sim.portalWorld_.ground))
+    if (game.sim.travel.portalTransition.phase == 0 || game.sim.travel.portalWorld_.ready == 0 ||
+        game.screen != Screen::InRun || quality <= 0 || transitionPortalOpenAmount(game) <= 0.0f ||
+        (side == 0 && !game.sim.travel.portalWorld_.ground))
         return;
 
     glm::vec4 rect;
@@ -213,8 +214,8 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
     const glm::mat4 sceneViewProj = projection * view;
     const float reach = nearCornerDistance(projection);
     std::vector<PortalViewCandidate> candidates;
-    const PortalTransition& portal = game.sim.portalTransition;
-    if (!game.sim.onIsland && game.sim.menuBackdrop == 0) {
+    const PortalTransition& portal = game.sim.travel.portalTransition;
+    if (!game.sim.islandRun.onIsland && game.sim.menuBackdrop == 0) {
         // Each islet gate shows its partner's side; seen from behind, through its back.
         const std::vector<IsletPortal> islets = game.buildIsletPortals();
         for (std::size_t j = 0; j < islets.size(); ++j) {
@@ -240,8 +241,8 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
         }
     }
     if (!game.sim.world.inTown && !game.sim.world.stageGates.empty() && portal.phase != 0 &&
-        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) && game.sim.portalWorld_.ready != 0 &&
-        game.sim.portalWorld_.ground) {
+        portal.kind == static_cast<std::uint8_t>(TransitionKind::GateToTown) &&
+        game.sim.travel.portalWorld_.ready != 0 && game.sim.travel.portalWorld_.ground) {
         for (std::size_t g = 0; g < game.sim.world.stageGates.size(); ++g) {
             const StageGate& gate = game.sim.world.stageGates[g];
             if (isTransitionPortalAt(game, gate.position)) continue;
@@ -333,7 +334,7 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
 
 void drawSceneThroughPortal(Game& game, const engine::FrameInfo& frame, int viewHero, glm::vec2 target, glm::vec2 focus,
                             const glm::vec3& eye, bool otherWorld, const glm::mat4& portalMatrix) {
-    ScopedWorldSwap swap(game, otherWorld && game.sim.portalWorld_.ground != nullptr, portalMatrix);
+    ScopedWorldSwap swap(game, otherWorld && game.sim.travel.portalWorld_.ground != nullptr, portalMatrix);
     game.drawScene(frame, viewHero, target, focus, eye);
 }
 

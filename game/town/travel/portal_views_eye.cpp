@@ -23,7 +23,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     PortalEyePassage result;
     const int v = std::clamp(viewport, 0, kHeroSlots - 1);
     PortalEyeRecord& record = frameState.portalEyeRecords[v];
-    const PortalTransition& portal = sim.portalTransition;
+    const PortalTransition& portal = sim.travel.portalTransition;
     // A top view looks down on its hero from far above the portal and stays in the hero's world.
     if (portal.phase == 0 || screen != Screen::InRun || frameState.heroCameras[v].topView != 0) {
         record = PortalEyeRecord{};
@@ -93,7 +93,7 @@ PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, 
     eye = transformPoint(result.transform, eye);
     target = transformPoint(result.transform, target);
 
-    const float ground = sim.portalWorld_.world.terrain.height({eye.x, eye.z}, false) + kGroundClearance;
+    const float ground = sim.travel.portalWorld_.world.terrain.height({eye.x, eye.z}, false) + kGroundClearance;
     if (eye.y < ground) {
         target.y += ground - eye.y;
         eye.y = ground;

@@ -113,8 +113,9 @@ bool Game::isNearGate(glm::vec2 point, float radius) const {
 }
 
 bool Game::gatesUsable() const {
-    return !sim.world.stageGates.empty() && !sim.world.inTown && !sim.world.finalStage && sim.bossIntro.active == 0 && sim.bossArena.active == 0 &&
-           sim.bossId == 0 && sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant) &&
+    return !sim.world.stageGates.empty() && !sim.world.inTown && !sim.world.finalStage &&
+           sim.boss.bossIntro.active == 0 && sim.boss.bossArena.active == 0 && sim.boss.bossId == 0 &&
+           sim.world.teleporterState == static_cast<std::uint8_t>(TeleporterState::Dormant) &&
            sim.simMode != SimMode::RunOver;
 }
 
@@ -124,16 +125,16 @@ float Game::gateFade() const {
 }
 
 int Game::gateAtTransitionPortal() const {
-    if (sim.portalTransition.phase == 0 || sim.world.inTown) return -1;
+    if (sim.travel.portalTransition.phase == 0 || sim.world.inTown) return -1;
     for (std::size_t i = 0; i < sim.world.stageGates.size(); ++i)
-        if (portalAtGate(sim.portalTransition, sim.world.stageGates[i])) return static_cast<int>(i);
+        if (portalAtGate(sim.travel.portalTransition, sim.world.stageGates[i])) return static_cast<int>(i);
     return -1;
 }
 
 void openGatePortal(Game& game, int gate, bool animated) {
     if (gate < 0 || gate >= static_cast<int>(game.sim.world.stageGates.size())) return;
     const StageGate& g = game.sim.world.stageGates[static_cast<std::size_t>(gate)];
-    PortalTransition& portal = game.sim.portalTransition;
+    PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase == 0 || squaredDistance(portal.position, g.position) >= kSameSpotSquared) {
         portal = PortalTransition{};
         portal.phase = static_cast<std::uint8_t>(animated ? PortalPhase::Opening : PortalPhase::Open);
@@ -146,14 +147,14 @@ void openGatePortal(Game& game, int gate, bool animated) {
     portal.kind = static_cast<std::uint8_t>(TransitionKind::GateToTown);
     portal.timer = 0.0f;
 
-    if (game.sim.townForStage == game.sim.world.stage) {
-        game.sim.portalWorld_.ready = 1;
+    if (game.sim.travel.townForStage == game.sim.world.stage) {
+        game.sim.travel.portalWorld_.ready = 1;
     } else {
         preparePortalWorld(game, TransitionKind::GateToTown);
-        game.sim.townForStage = game.sim.world.stage;
+        game.sim.travel.townForStage = game.sim.world.stage;
     }
     setTownArrival(game);
-    game.sim.openGateIndex = gate;
+    game.sim.travel.openGateIndex = gate;
 }
 
 void Game::updateGates() {
@@ -200,7 +201,7 @@ void Game::updateGates() {
     }
 
     // 5. No portal: it opens there.
-    PortalTransition& portal = sim.portalTransition;
+    PortalTransition& portal = sim.travel.portalTransition;
     if (portal.phase == 0) {
         openGatePortal(*this, nearest, true);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Travel between stage, town and island: the transition portal, the stage gates, the town's
-// goods, the waiting run set aside during a town visit and the world set aside behind a portal.
+// goods, the waiting run set aside during a town visit and the world set aside behind a portal,
+// and the run's record of them all.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -140,6 +141,32 @@ struct PortalWorld {
     std::unique_ptr<GroundRender> ground;  // null until start-up builds it
     WorldState world;
     std::uint8_t ready = 0;  // built for, or belongs to, the current transition portal
+};
+
+// Travel in the current run: the other world's entities, the world set aside, the waiting run,
+// the transition portal and the stage gates, and the visits to the town.
+struct TravelRun {
+    RunStash portalEntities;
+    PortalWorld portalWorld_;
+    std::int32_t openGateIndex = -1;
+    std::int32_t waitGateIndex = -1;
+    std::int32_t townForStage = -1;
+    std::int32_t shopCacheStage = -1;
+    std::uint8_t runWaiting = 0;
+    RunStash runStash;
+    PortalTransition portalTransition;
+    std::int32_t portalTransitions = 0;  // transitions executed in this run
+    // The gate the waiting run was left by, its checksums, the town's goods kept between the
+    // visits of one stage, and the transition's own records.
+    glm::vec2 waitGatePosition{0.0f, 0.0f};
+    float waitGateYaw = 0.0f;
+    std::uint32_t stashChecksum = 0;
+    std::uint32_t returnChecksum = 0;
+    std::vector<ShopItem> shopCache;
+    std::int32_t portalWorldBuilds = 0;  // worlds built behind a transition portal
+    std::int32_t gateOpener = -1;        // the hero whose crossing took the party through a gate
+    std::int32_t townVisits = 0;         // arrivals in the town in this run (the bot's parity reads it)
+    std::int32_t gateTownVisits = 0;     // visits to the town through a stage gate in this run (hashed)
 };
 
 }  // namespace game

@@ -30,7 +30,9 @@ void mix(std::uint32_t& h, float v) { mix(h, std::bit_cast<std::uint32_t>(v)); }
 void mix(std::uint32_t& h, std::int32_t v) { mix(h, static_cast<std::uint32_t>(v)); }
 
 // The stash that stands in for the other world's entities.
-RunStash& otherWorldEntities(Game& game) { return game.sim.runWaiting != 0 ? game.sim.runStash : game.sim.portalEntities; }
+RunStash& otherWorldEntities(Game& game) {
+    return game.sim.travel.runWaiting != 0 ? game.sim.travel.runStash : game.sim.travel.portalEntities;
+}
 
 }  // namespace
 
@@ -41,27 +43,27 @@ void swapPortalWorld(Game& game, PortalWorld& world) {
 }
 
 std::uint32_t suspendRunForTown(Game& game) {
-    game.sim.runWaiting = 1;
-    game.sim.waitGateIndex = game.sim.openGateIndex;
-    game.sim.waitGatePosition = game.sim.portalTransition.position;
-    game.sim.waitGateYaw = game.sim.portalTransition.yaw;
+    game.sim.travel.runWaiting = 1;
+    game.sim.travel.waitGateIndex = game.sim.travel.openGateIndex;
+    game.sim.travel.waitGatePosition = game.sim.travel.portalTransition.position;
+    game.sim.travel.waitGateYaw = game.sim.travel.portalTransition.yaw;
     {
         RunStash fresh;
-        game.copyRunStash(game.sim.runStash, fresh);
+        game.copyRunStash(game.sim.travel.runStash, fresh);
     }
-    game.sim.swapLists(game.sim.runStash);
+    game.sim.swapLists(game.sim.travel.runStash);
     game.frameState.floatingNumbers.clear();
     game.sim.hitStop = 0.0f;
-    game.sim.stashChecksum = waitingRunChecksum(game);
-    return game.sim.stashChecksum;
+    game.sim.travel.stashChecksum = waitingRunChecksum(game);
+    return game.sim.travel.stashChecksum;
 }
 
 void restoreWaitingRun(Game& game) {
-    game.sim.swapLists(game.sim.runStash);
+    game.sim.swapLists(game.sim.travel.runStash);
     // The stash now holds what the town had (already cleared by the callers); a fresh stash
     // frees it.
     RunStash fresh;
-    game.copyRunStash(game.sim.runStash, fresh);
+    game.copyRunStash(game.sim.travel.runStash, fresh);
     game.frameState.floatingNumbers.clear();
 }
 
@@ -69,16 +71,16 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
     std::uint8_t jumped[kHeroSlots] = {};
     for (int i = 0; i < kHeroSlots; ++i) jumped[i] = fromCloudJump && sim.heroes[i].cloudRise ? 1 : 0;
 
-    sim.shopCache = sim.world.shopItems;
+    sim.travel.shopCache = sim.world.shopItems;
     clearStageEntities();
     resetPortalTransition();
-    swapPortalWorld(*this, sim.portalWorld_);
-    sim.portalWorld_.ready = 0;
+    swapPortalWorld(*this, sim.travel.portalWorld_);
+    sim.travel.portalWorld_.ready = 0;
     restoreWaitingRun(*this);
 
-    const float g = sim.waitGateYaw;
+    const float g = sim.travel.waitGateYaw;
     const glm::vec2 ahead(engine::detSinf(g), engine::detCosf(g));
-    lineUpHeroes(sim.waitGatePosition + kLineUpDistance * ahead);
+    lineUpHeroes(sim.travel.waitGatePosition + kLineUpDistance * ahead);
 
     // The cameras look away from the gate, into the stage.
     const float cameraYaw = cameraYawAlong(ahead);
@@ -90,12 +92,12 @@ void Game::returnToWaitingRun(bool fromCloudJump) {
 }
 
 std::uint32_t waitingRunChecksum(const Game& game) {
-    const bool waiting = game.sim.runWaiting != 0;
-    const std::vector<EnemyState>& enemyList = waiting ? game.sim.runStash.enemies : game.sim.enemies;
-    const std::size_t gemCount = waiting ? game.sim.runStash.xpGems.size() : game.sim.xpGems.size();
-    const std::size_t pickupCount = waiting ? game.sim.runStash.pickups.size() : game.sim.pickups.size();
+    const bool waiting = game.sim.travel.runWaiting != 0;
+    const std::vector<EnemyState>& enemyList = waiting ? game.sim.travel.runStash.enemies : game.sim.enemies;
+    const std::size_t gemCount = waiting ? game.sim.travel.runStash.xpGems.size() : game.sim.xpGems.size();
+    const std::size_t pickupCount = waiting ? game.sim.travel.runStash.pickups.size() : game.sim.pickups.size();
     const std::size_t projectileCount =
-        waiting ? game.sim.runStash.playerProjectiles.size() : game.sim.playerProjectiles.size();
+        waiting ? game.sim.travel.runStash.playerProjectiles.size() : game.sim.playerProjectiles.size();
 
     std::uint32_t h = (static_cast<std::uint32_t>(enemyList.size()) ^ kFnvOffset) * kFnvPrime;
     for (const EnemyState& enemy : enemyList) {
@@ -108,11 +110,11 @@ std::uint32_t waitingRunChecksum(const Game& game) {
     mix(h, static_cast<std::uint32_t>(pickupCount));
     mix(h, static_cast<std::uint32_t>(projectileCount));
     mix(h, game.sim.runTime);
-    mix(h, game.sim.extraLifeClock);
-    mix(h, game.sim.nextEventTime);
-    mix(h, game.sim.spawnTimer);
+    mix(h, game.sim.drops.extraLifeClock);
+    mix(h, game.sim.events.nextEventTime);
+    mix(h, game.sim.director.spawnTimer);
     // The golden skeleton escapes when the world event's time runs out.
-    mix(h, game.sim.worldEvents.eventTimeLeft);
+    mix(h, game.sim.events.worldEvents.eventTimeLeft);
     mix(h, game.sim.kills);
     mix(h, game.sim.nextEnemyId);
     return h;
@@ -130,7 +132,7 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
         stash.heroDrawPositions[i] = game_.frameState.heroDrawPos[i];
     }
 
-    const PortalTransition& portal = game_.sim.portalTransition;
+    const PortalTransition& portal = game_.sim.travel.portalTransition;
     const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
     for (int i = 0; i < kHeroSlots; ++i) {
         HeroState& hero = game_.sim.heroes[i];
@@ -157,14 +159,14 @@ ScopedWorldSwap::ScopedWorldSwap(Game& game, bool active, const glm::mat4& porta
                        portalMatrix[0][2] * f.x + portalMatrix[2][2] * f.y};
     }
 
-    swapPortalWorld(game_, game_.sim.portalWorld_);
+    swapPortalWorld(game_, game_.sim.travel.portalWorld_);
     game_.frameState.portalViewSwapped = 1;
 }
 
 ScopedWorldSwap::~ScopedWorldSwap() {
     if (!active_) return;
     game_.frameState.portalViewSwapped = 0;
-    swapPortalWorld(game_, game_.sim.portalWorld_);
+    swapPortalWorld(game_, game_.sim.travel.portalWorld_);
     RunStash& stash = otherWorldEntities(game_);
     game_.sim.swapLists(stash);
     for (int i = 0; i < kHeroSlots; ++i) {

@@ -33,7 +33,7 @@ void Game::drawFuryAndHealth(float topY) {
         frameState.bossBarId = 0;
         return;
     }
-    const float fr = bossHealthFraction(boss->hp, sim.bossMaxHp);
+    const float fr = bossHealthFraction(boss->hp, sim.boss.bossMaxHp);
     advanceBossTrail(frameState.bossBarTrail, frameState.bossBarId, boss->id, fr, ImGui::GetIO().DeltaTime);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -57,7 +57,7 @@ void Game::drawFuryAndHealth(float topY) {
     list->AddText(heading, n, ImVec2(start + lead + 1.5f, T + 1.5f), 0xDC000000u, name);
     list->AddText(heading, n, ImVec2(start + lead, T), 0xFF5EC7F0u, name);
 
-    if (sim.bossRaged) {
+    if (sim.boss.bossRaged) {
         const char* fury = engine::tr("FURIA");
         const float size = 0.7f * n;
         const ImVec2 extent = heading->CalcTextSizeA(size, FLT_MAX, 0.0f, fury);
@@ -85,7 +85,7 @@ void Game::drawFuryAndHealth(float topY) {
     list->AddRect(ImVec2(l - 3.0f, yb - 3.0f), ImVec2(r + 3.0f, yb + g + 3.0f), 0xFF5AA0C8u, 4.0f, 0, 2.0f);
 
     char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%.0f / %.0f", std::max(boss->hp, 0.0f), sim.bossMaxHp);
+    std::snprintf(numbers, sizeof numbers, "%.0f / %.0f", std::max(boss->hp, 0.0f), sim.boss.bossMaxHp);
     ImFont* font = gpu.fontNumbers != nullptr ? gpu.fontNumbers : ImGui::GetFont();
     const float size = 0.85f * g;
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, numbers);

@@ -77,7 +77,7 @@ void Game::drawUi(const engine::FrameInfo&) {
     }
     // The intro's overlay stands in for the whole interface; a run that ended during it shows
     // the HUD (and its game-over screen) instead.
-    if (sim.bossIntro.active != 0 && sim.simMode == SimMode::Running) {
+    if (sim.boss.bossIntro.active != 0 && sim.simMode == SimMode::Running) {
         drawBossIntroOverlay();
         drawTouchControls(*this);
         return;

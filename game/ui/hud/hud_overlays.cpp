@@ -30,7 +30,9 @@ void warningWindow(const char* id, const ImVec2& at, const ImVec2& pivot, const 
 }  // namespace
 
 void drawHudBanner(Game& game) {
-    if (game.frameState.noticeTimer <= 0.0f || game.sim.simMode != SimMode::Running || game.sim.bossIntro.active != 0) return;
+    if (game.frameState.noticeTimer <= 0.0f || game.sim.simMode != SimMode::Running ||
+        game.sim.boss.bossIntro.active != 0)
+        return;
     // The altar's panel fills the middle of the screen; what a notice says meanwhile is about its
     // purchases, which the panel shows, and the notice's time goes on under it.
     if (game.menus.altarPanelOpen) return;
@@ -77,7 +79,7 @@ void drawHudBanner(Game& game) {
 void hudLevelUpChoice(Game& game) {
     const int j = game.netSession.netMode != NetMode::None ? game.netSession.localSlot : 0;
     if (j < 0 || j >= kHeroSlots || !game.sim.heroes[j].joined) return;
-    LevelUpOffers& cards = game.sim.levelUpOffers[j];
+    LevelUpOffers& cards = game.sim.levelUp.levelUpOffers[j];
     if (!cards.open) {
         drawLevelUpWait(game, j);
         return;
@@ -85,10 +87,10 @@ void hudLevelUpChoice(Game& game) {
     const int count = std::clamp(cards.count, 0, static_cast<int>(std::size(cards.offers)));
     const engine::Input& input = game.commandLatch.input;
     bool moved = false;
-    game.sim.levelUpCursor[j] =
-        moveLevelUpCursor(game.sim.levelUpCursor[j], count, input.up || input.left, input.down || input.right, moved);
+    game.sim.levelUp.levelUpCursor[j] = moveLevelUpCursor(game.sim.levelUp.levelUpCursor[j], count,
+                                                          input.up || input.left, input.down || input.right, moved);
     if (moved) game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
-    int keyChoice = input.confirm ? game.sim.levelUpCursor[j] : -1;
+    int keyChoice = input.confirm ? game.sim.levelUp.levelUpCursor[j] : -1;
     // A windowed autotest picks once the choice has been open a moment.
     if (game.testSwitches.autotest && count > 0 && game.testHooks.levelUpPick) {
         const int pick = game.testHooks.levelUpPick(j, count);

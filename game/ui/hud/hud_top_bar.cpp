@@ -87,7 +87,7 @@ float drawHudTopBar(Game& game) {
 
     if (game.sim.world.inTown) {
         ImGui::TextColored(hudLabelColour, "%s", engine::tr("Czas stoi. Dalej"));
-        const std::int32_t next = townNextStage(game.sim.world.stage, game.sim.runWaiting != 0);
+        const std::int32_t next = townNextStage(game.sim.world.stage, game.sim.travel.runWaiting != 0);
         if (next < 4) {
             std::snprintf(text, sizeof text, engine::tr("Etap %d"), next);
         } else {

@@ -44,9 +44,9 @@ void shadowedText(ImDrawList* list, const SizedFont& f, ImVec2 at, ImVec2 shadow
 
 int Game::drawLevelUpCards(int hero) {
     if (hero < 0 || hero >= kHeroSlots) return -1;
-    sim.levelUpHero = hero;
+    sim.levelUp.levelUpHero = hero;
     const HeroState& h = sim.heroes[hero];
-    const LevelUpOffers& offers = sim.levelUpOffers[hero];
+    const LevelUpOffers& offers = sim.levelUp.levelUpOffers[hero];
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float W = display.x;
     const float H = display.y;
@@ -86,7 +86,7 @@ int Game::drawLevelUpCards(int hero) {
     drawTitleDivider(list, ImVec2(X + (subExtent.x / 2.0f + 70.0f), dividerY), 110.0f, 0.8f);
 
     const int count = std::clamp(offers.count, 0, static_cast<int>(std::size(offers.offers)));
-    const int highlighted = sim.levelUpCursor[hero];
+    const int highlighted = sim.levelUp.levelUpCursor[hero];
     const SizedFont strong = sizedFont(gpu.fontStrong != nullptr ? gpu.fontStrong : gpu.fontBody);
     const SizedFont nameFont{strong.font, std::min(w / 9.5f, 0.95f * strong.size)};
     const SizedFont labelFont{body.font, std::min(w / 14.0f, 0.72f * body.size)};
@@ -164,8 +164,8 @@ int Game::drawLevelUpCards(int hero) {
         ImGui::SetCursorScreenPos(ImVec2(x, l.cardTop));
         if (ImGui::InvisibleButton(buttonId, ImVec2(w, ch))) picked = i;
         // Only a moving mouse takes the highlight; one resting over a card leaves it to the keys.
-        if (ImGui::IsItemHovered() && mouseMoved && sim.levelUpCursor[hero] != i) {
-            sim.levelUpCursor[hero] = i;
+        if (ImGui::IsItemHovered() && mouseMoved && sim.levelUp.levelUpCursor[hero] != i) {
+            sim.levelUp.levelUpCursor[hero] = i;
             playSfx(engine::SfxId::UiMove, 0.4f, 1.0f);
         }
         if (i < 3 && (ImGui::IsKeyPressed(static_cast<ImGuiKey>(ImGuiKey_1 + i), false) ||
@@ -188,7 +188,7 @@ void drawLevelUpWait(Game& game, int hero) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), display, 0x5A0A0405u);
     if (hero < 0 || hero >= kHeroSlots) return;
-    const std::string text = levelUpWaitText(game.sim.levelUpOffers, game.sim.heroes, hero);
+    const std::string text = levelUpWaitText(game.sim.levelUp.levelUpOffers, game.sim.heroes, hero);
     if (text.empty()) return;
 
     char id[32];

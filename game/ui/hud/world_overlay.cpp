@@ -113,7 +113,7 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
         const float top = std::max(view.y + 0.22f * view.w, headAt.y);
         const float width = std::clamp(0.09f * view.w, 60.0f, 140.0f);
         const float height = std::max(0.008f * view.w, 6.0f);
-        const float fill = std::clamp(boss.hp / std::max(game.sim.bossMaxHp, 1.0f), 0.0f, 1.0f);
+        const float fill = std::clamp(boss.hp / std::max(game.sim.boss.bossMaxHp, 1.0f), 0.0f, 1.0f);
         const ImVec2 min(anchor - width * 0.5f, top);
         const ImVec2 max(anchor + width * 0.5f, top + height);
         const ImVec2 outerMin(min.x - 2.0f, min.y - 2.0f);

@@ -50,9 +50,9 @@ engine::SkinnedInstance packInstance(const glm::vec3& at, float yaw, float size,
 // Facing, else toward the nearest living hero (the target point without one), else yaw 0. During
 // its intro the boss turns to the camera's chosen side.
 float enemyYaw(const Game& game, const EnemyState& enemy, glm::vec2 at, glm::vec2 target) {
-    if (game.sim.bossIntro.active && game.sim.bossIntro.viewChosen && game.sim.bossId != 0 &&
-        enemy.id == game.sim.bossId)
-        return facingYaw(game.sim.bossIntro.viewDir);
+    if (game.sim.boss.bossIntro.active && game.sim.boss.bossIntro.viewChosen && game.sim.boss.bossId != 0 &&
+        enemy.id == game.sim.boss.bossId)
+        return facingYaw(game.sim.boss.bossIntro.viewDir);
     if (enemy.facing.x * enemy.facing.x + enemy.facing.y * enemy.facing.y > 0.0001f) return facingYaw(enemy.facing);
     const std::int32_t hero = game.nearestHero(at, true);
     const glm::vec2 toward = (hero >= 0 ? game.frameState.heroDrawPos[hero] : target) - at;
@@ -75,7 +75,7 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
                             (0.75f * values.height + values.radius) * rel))
         return;
     // The boss intro clears the camera's line of sight of every enemy but the boss.
-    if (game.sim.bossIntro.active && game.frameState.occlusionFadeOn && enemy.id != game.sim.bossId &&
+    if (game.sim.boss.bossIntro.active && game.frameState.occlusionFadeOn && enemy.id != game.sim.boss.bossId &&
         game.nearCameraSightline(at, values.radius * rel))
         return;
 
@@ -94,8 +94,9 @@ void addEnemy(Game& game, const EnemyState& enemy, const glm::vec3& eye, glm::ve
     const std::int32_t walk = models.walkClip[kind];
     const std::int32_t attack = models.attackClip[kind];
     float row;
-    if (game.sim.bossIntro.active && enemy.id == game.sim.bossId && game.sim.bossIntro.time > 1.7f && attack >= 0)
-        row = instancer.frameRow(attack, std::min(game.sim.bossIntro.time - 1.7f, 1.21f), false);
+    if (game.sim.boss.bossIntro.active && enemy.id == game.sim.boss.bossId && game.sim.boss.bossIntro.time > 1.7f &&
+        attack >= 0)
+        row = instancer.frameRow(attack, std::min(game.sim.boss.bossIntro.time - 1.7f, 1.21f), false);
     else if (enemy.windup > 0.0f && attack >= 0)
         row = instancer.frameRow(attack, (0.9f - enemy.windup) * 1.4f, false);
     else if (enemy.dashState == kDashWindUp || enemy.dashState == kDashRecover || enemy.idle)

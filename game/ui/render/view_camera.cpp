@@ -56,7 +56,7 @@ ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect,
             game.autotestLog("Portal: oko kamery gracza %d %s (przejscia %d)", h + 1,
                              beyond != 0 ? "weszlo do swiata za portalem" : "wrocilo do zywego swiata",
                              game.runStats.portalCrossings);
-        if (game.sim.portalTransition.phase != 0 && game.frameState.portalEyeFlash < 0.35f) {
+        if (game.sim.travel.portalTransition.phase != 0 && game.frameState.portalEyeFlash < 0.35f) {
             game.frameState.portalEyeFlash = 1.0f;
             const glm::vec4 r = game.frameState.viewRects[0];
             game.frameState.portalRippleCenter = {r.x + 0.5f * r.z, 1.0f - (r.y + 0.5f * r.w)};

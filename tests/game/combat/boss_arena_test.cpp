@@ -36,8 +36,8 @@ protected:
         game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
         placeHero(*game, 0, {0.0f, 0.0f});
         boss = placeEnemy(*game, EnemyKind::Necromancer, {3.0f, 0.0f}, 4000.0f);
-        game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
-        game->sim.bossMaxHp = 4000.0f;
+        game->sim.boss.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
+        game->sim.boss.bossMaxHp = 4000.0f;
     }
 
     EnemyState& enemy(int index) { return game->sim.enemies[static_cast<std::size_t>(index)]; }
@@ -45,20 +45,20 @@ protected:
     // Starts the arena and lets the gathering pass without a tick doing anything else.
     void startPastGathering() {
         updateBossArena(*game, 0.0f);
-        game->sim.bossArena.time = 4.0f;
-        game->sim.bossArena.tickTimer = 0.0f;
+        game->sim.boss.bossArena.time = 4.0f;
+        game->sim.boss.bossArena.tickTimer = 0.0f;
     }
 
     // One arena tick with the boss losing the given fraction of its hit points per second.
     void tickAtRate(float fractionPerSecond) {
-        game->sim.bossDamageTaken = fractionPerSecond * kTick * game->sim.bossMaxHp;
-        game->sim.bossArena.tickTimer = 0.0f;
+        game->sim.boss.bossDamageTaken = fractionPerSecond * kTick * game->sim.boss.bossMaxHp;
+        game->sim.boss.bossArena.tickTimer = 0.0f;
         updateBossArena(*game, kDt);
     }
 
     int members() const {
         int n = 0;
-        for (const EnemyState& e : game->sim.enemies) n += e.arenaMember && e.id != game->sim.bossId;
+        for (const EnemyState& e : game->sim.enemies) n += e.arenaMember && e.id != game->sim.boss.bossId;
         return n;
     }
 
@@ -81,15 +81,15 @@ TEST_F(BossArenaTest, RunsOnlyWhileTheBossLivesAndTheTeleporterCharges) {
         {"final stage", true, game::TeleporterState::Charging, true, false, false},
         {"town", true, game::TeleporterState::Charging, false, true, false},
     };
-    const std::int32_t bossId = game->sim.bossId;
+    const std::int32_t bossId = game->sim.boss.bossId;
     for (const auto& c : cases) {
-        game->sim.bossArena = game::BossArena{};
-        game->sim.bossId = c.boss ? bossId : 0;
+        game->sim.boss.bossArena = game::BossArena{};
+        game->sim.boss.bossId = c.boss ? bossId : 0;
         game->sim.world.teleporterState = static_cast<std::uint8_t>(c.teleporter);
         game->sim.world.finalStage = c.finalStage;
         game->sim.world.inTown = c.town;
         updateBossArena(*game, 0.0f);
-        EXPECT_EQ(game::bossArenaRunning(*game), c.runs) << c.what;
+        EXPECT_EQ(game::bossArenaRunning(game->sim.boss), c.runs) << c.what;
     }
 }
 
@@ -100,17 +100,17 @@ TEST_F(BossArenaTest, StartDissolvesSquadsAndDashesAndLetsOnlyTheBossFight) {
     enemy(dasher).arenaMember = 1;  // left over from an earlier fight
     enemy(boss).dashState = static_cast<std::uint8_t>(EnemyDashState::WindUp);
     game->sim.world.teleporterPos = {1.0f, 2.0f};
-    game->sim.bossDamageTaken = 55.0f;
+    game->sim.boss.bossDamageTaken = 55.0f;
 
     updateBossArena(*game, 0.0f);  // as the intro calls it: it starts, no time passes
 
-    const game::BossArena& arena = game->sim.bossArena;
+    const game::BossArena& arena = game->sim.boss.bossArena;
     ASSERT_TRUE(arena.active);
     EXPECT_EQ(arena.centre, glm::vec2(1.0f, 2.0f));
     EXPECT_EQ(arena.time, 0.0f);
     EXPECT_EQ(arena.startHp, 4000.0f);
     EXPECT_EQ(arena.damageRate, 0.011111111f);
-    EXPECT_EQ(game->sim.bossDamageTaken, 0.0f);
+    EXPECT_EQ(game->sim.boss.bossDamageTaken, 0.0f);
     EXPECT_EQ(enemy(dasher).squad, 0);
     EXPECT_EQ(enemy(dasher).arenaMember, 0);
     EXPECT_EQ(enemy(dasher).dashState, static_cast<std::uint8_t>(EnemyDashState::Ready));
@@ -122,9 +122,9 @@ TEST_F(BossArenaTest, EndsAtOnceWhenTheBossDiesAndReleasesTheEscorts) {
     const int escort = placeEnemy(*game, EnemyKind::Skeleton, {30.0f, 0.0f});
     updateBossArena(*game, 0.0f);
     enemy(escort).inArena = 1;
-    game->sim.bossId = 0;
+    game->sim.boss.bossId = 0;
     updateBossArena(*game, kDt);
-    EXPECT_FALSE(game::bossArenaRunning(*game));
+    EXPECT_FALSE(game::bossArenaRunning(game->sim.boss));
     EXPECT_EQ(enemy(escort).inArena, 0);
     EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(escort)));
 }
@@ -152,7 +152,7 @@ TEST_F(BossArenaTest, GatheringShutsOutTheHordeButNotMembers) {
     game->updateEnemies(kDt);
     EXPECT_LT(game->sim.heroes[0].hp, hp);
 
-    game->sim.bossArena.time = 4.0f;
+    game->sim.boss.bossArena.time = 4.0f;
     EXPECT_FALSE(isKeptOutOfBossArena(*game, enemy(waiting)));
 }
 
@@ -182,7 +182,7 @@ TEST_F(BossArenaTest, TheHordeSprintsToItsRingAndWaitsFacingTheFight) {
 
     // After the gathering, one beyond its ring walks in at its own speed, still facing the centre
     // when it walks out.
-    game->sim.bossArena.time = 5.0f;
+    game->sim.boss.bossArena.time = 5.0f;
     enemy(e).idle = 0;
     enemy(e).position = {ring + 3.0f, 0.0f};
     ASSERT_TRUE(keepOutOfBossArena(*game, enemy(e), kDt));
@@ -277,7 +277,7 @@ TEST_F(BossArenaTest, AFastPartyGetsAReinforcementEvery14TicksUpToThreeMembers) 
     const float rate = 1.001f * 0.022222223f;
     for (int k = 0; k < 6; ++k) placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 30.0f + static_cast<float>(k)});
     startPastGathering();
-    game->sim.bossArena.damageRate = rate;
+    game->sim.boss.bossArena.damageRate = rate;
 
     int firstAt[4] = {};
     for (int n = 1; n <= 60; ++n) {
@@ -285,15 +285,15 @@ TEST_F(BossArenaTest, AFastPartyGetsAReinforcementEvery14TicksUpToThreeMembers) 
         const int m = members();
         if (m > 0 && firstAt[m] == 0) firstAt[m] = n;
     }
-    EXPECT_NEAR(game->sim.bossArena.pace, 1.001f, 1e-4f);
+    EXPECT_NEAR(game->sim.boss.bossArena.pace, 1.001f, 1e-4f);
     EXPECT_EQ(firstAt[1], 14);
     EXPECT_EQ(firstAt[2], 28);
     EXPECT_EQ(firstAt[3], 42);
     EXPECT_EQ(members(), 3);
     // The nearest to the hero came first.
     EXPECT_TRUE(enemy(1).arenaMember && enemy(2).arenaMember && enemy(3).arenaMember);
-    EXPECT_GE(game->sim.bossArena.credit, 1.0f);  // enough for a fourth, but three are wanted
-    EXPECT_EQ(game->sim.bossArena.enterNoticeShown, 0);
+    EXPECT_GE(game->sim.boss.bossArena.credit, 1.0f);  // enough for a fourth, but three are wanted
+    EXPECT_EQ(game->sim.boss.bossArena.enterNoticeShown, 0);
 }
 
 TEST_F(BossArenaTest, PaceFollowsTheDamageAndAFastKillBringsTheNoticeOnce) {
@@ -302,16 +302,16 @@ TEST_F(BossArenaTest, PaceFollowsTheDamageAndAFastKillBringsTheNoticeOnce) {
     game->frameState.noticeText.clear();
     // One tick moves the rate 1/24 of the way to what the tick measured.
     tickAtRate(0.1f);
-    EXPECT_FLOAT_EQ(game->sim.bossArena.damageRate, 0.011111111f + (0.1f - 0.011111111f) / 24.0f);
-    EXPECT_EQ(game->sim.bossDamageTaken, 0.0f);
+    EXPECT_FLOAT_EQ(game->sim.boss.bossArena.damageRate, 0.011111111f + (0.1f - 0.011111111f) / 24.0f);
+    EXPECT_EQ(game->sim.boss.bossDamageTaken, 0.0f);
 
-    game->sim.bossArena.damageRate = 2.0f * 0.022222223f;
-    game->sim.bossArena.credit = 3.0f;
+    game->sim.boss.bossArena.damageRate = 2.0f * 0.022222223f;
+    game->sim.boss.bossArena.credit = 3.0f;
     tickAtRate(2.0f * 0.022222223f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Szybko ci idzie! Wrogowie wkraczają do walki"));
     EXPECT_EQ(members(), 3);  // the credit allows three at once
     game->frameState.noticeText.clear();
-    game->sim.bossArena.credit = 3.0f;
+    game->sim.boss.bossArena.credit = 3.0f;
     tickAtRate(2.0f * 0.022222223f);
     EXPECT_EQ(game->frameState.noticeText, "");
     EXPECT_EQ(members(), 6);  // wanted: 2 + trunc(5 x 1.2) = 8
@@ -324,18 +324,18 @@ TEST_F(BossArenaTest, DamageScaleSlowsOnlyAKillFasterThanPace22) {
     } cases[] = {{1.0f, 1.0f}, {2.2f, 1.0f}, {3.3f, 2.2f / 3.3f}, {4.4f, 0.5f}, {4.89f, 0.45f}, {9.0f, 0.45f}};
     updateBossArena(*game, 0.0f);
     for (const auto& c : cases) {
-        game->sim.bossArena.pace = c.pace;
+        game->sim.boss.bossArena.pace = c.pace;
         EXPECT_FLOAT_EQ(bossArenaDamageScale(*game), c.scale) << "pace " << c.pace;
     }
-    game->sim.bossArena.active = 0;
+    game->sim.boss.bossArena.active = 0;
     EXPECT_EQ(bossArenaDamageScale(*game), 1.0f);
 
     // A hit on the boss counts whole toward the pace but takes the scaled damage.
-    game->sim.bossArena.active = 1;
-    game->sim.bossArena.pace = 4.4f;
-    game->sim.bossDamageTaken = 0.0f;
+    game->sim.boss.bossArena.active = 1;
+    game->sim.boss.bossArena.pace = 4.4f;
+    game->sim.boss.bossDamageTaken = 0.0f;
     game->damageEnemy(enemy(boss), 100.0f, {1.0f, 0.0f}, 0.0f, false);
-    EXPECT_EQ(game->sim.bossDamageTaken, 100.0f);
+    EXPECT_EQ(game->sim.boss.bossDamageTaken, 100.0f);
     EXPECT_FLOAT_EQ(enemy(boss).hp, 3950.0f);
 }
 

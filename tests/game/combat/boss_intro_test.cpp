@@ -39,8 +39,8 @@ protected:
         game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
         placeHero(*game, 0, {0.0f, -6.0f});
         boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 12.0f}, 4000.0f);
-        game->sim.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
-        game->sim.bossMaxHp = 4000.0f;
+        game->sim.boss.bossId = game->sim.enemies[static_cast<std::size_t>(boss)].id;
+        game->sim.boss.bossMaxHp = 4000.0f;
         startBossIntro(*game);
     }
 
@@ -54,7 +54,7 @@ protected:
 
     // Steps until the intro time reaches t (within a step).
     void stepTo(float t) {
-        while (game->sim.bossIntro.active && game->sim.bossIntro.time + 0.5f * kDt < t) introStep();
+        while (game->sim.boss.bossIntro.active && game->sim.boss.bossIntro.time + 0.5f * kDt < t) introStep();
     }
 
     float bossHeight() const { return game::enemyKindInfo(static_cast<std::uint8_t>(EnemyKind::Necromancer)).height; }
@@ -77,11 +77,11 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     for (const auto& c : cases) {
         startBossIntro(*game);
         stepTo(c.at);
-        const float before = game->sim.bossIntro.time;
+        const float before = game->sim.boss.bossIntro.time;
         game->sim.heroes[0].down = c.down;
         (c.use ? game->commandLatch.usePressed : game->commandLatch.jumpPressed)[0] = 1;
         introStep();
-        EXPECT_FLOAT_EQ(game->sim.bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
+        EXPECT_FLOAT_EQ(game->sim.boss.bossIntro.time, c.timeAfter < 0.0f ? before + kDt : c.timeAfter) << c.what;
         game->sim.heroes[0].down = false;
     }
 
@@ -91,7 +91,7 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
     game->commandLatch.jumpPressed[0] = 1;
     introStep();
     int steps = 0;
-    while (game->sim.bossIntro.active && steps < 100) {
+    while (game->sim.boss.bossIntro.active && steps < 100) {
         introStep();
         ++steps;
     }
@@ -100,15 +100,15 @@ TEST_F(BossIntroTest, JumpOrUseSkipsOnlyBetween08And5Seconds) {
 
 TEST_F(BossIntroTest, EndsAt56SecondsOrAtOnceWithoutItsBoss) {
     stepTo(5.59f);
-    EXPECT_TRUE(game->sim.bossIntro.active);
+    EXPECT_TRUE(game->sim.boss.bossIntro.active);
     introStep();
-    EXPECT_FALSE(game->sim.bossIntro.active);
+    EXPECT_FALSE(game->sim.boss.bossIntro.active);
 
     startBossIntro(*game);
     introStep();
     game->sim.enemies.clear();
     introStep();
-    EXPECT_FALSE(game->sim.bossIntro.active);
+    EXPECT_FALSE(game->sim.boss.bossIntro.active);
 }
 
 TEST_F(BossIntroTest, TheStepFreezesHeroesAndRunTimeWhileTheHordeWalksToItsRing) {
@@ -120,13 +120,13 @@ TEST_F(BossIntroTest, TheStepFreezesHeroesAndRunTimeWhileTheHordeWalksToItsRing)
     game->tick(kDt);
 
     EXPECT_EQ(game->sim.runTime, 0.0f);
-    EXPECT_FLOAT_EQ(game->sim.bossIntro.time, kDt);
+    EXPECT_FLOAT_EQ(game->sim.boss.bossIntro.time, kDt);
     EXPECT_EQ(game->sim.heroes[0].position, glm::vec2(0.0f, -6.0f));
     EXPECT_EQ(game->sim.heroes[0].velocity, glm::vec2(0.0f, 0.0f));
     EXPECT_EQ(game->sim.heroes[0].prevPosition, game->sim.heroes[0].position);
     // The intro started the arena; the enemy walks out toward its ring, the boss stays.
-    ASSERT_TRUE(game::bossArenaRunning(*game));
-    EXPECT_EQ(game->sim.bossArena.time, 0.0f);
+    ASSERT_TRUE(game::bossArenaRunning(game->sim.boss));
+    EXPECT_EQ(game->sim.boss.bossArena.time, 0.0f);
     EXPECT_FLOAT_EQ(enemy(e).position.x, 6.0f + 1.3f * enemyMoveSpeed(*game, enemy(e)) * kDt);
     EXPECT_EQ(enemy(e).prevPosition, glm::vec2(6.0f, 0.0f));
     EXPECT_EQ(enemy(boss).position, glm::vec2(0.0f, 12.0f));
@@ -139,14 +139,14 @@ TEST_F(BossIntroTest, TheBossRisesBetween03And19Seconds) {
         float offset;
     } cases[] = {{0.0f, -full}, {0.3f, -full}, {1.1f, -0.5f * full}, {1.9f, 0.0f}, {4.0f, 0.0f}};
     for (const auto& c : cases) {
-        game->sim.bossIntro.time = c.time;
+        game->sim.boss.bossIntro.time = c.time;
         EXPECT_NEAR(bossIntroRiseOffset(*game, enemy(boss)), c.offset, 1e-5f) << c.time << " s";
         EXPECT_NEAR(game->enemyRiseOffset(enemy(boss)), c.offset, 1e-5f) << c.time << " s";
     }
     const int other = placeEnemy(*game, EnemyKind::Skeleton, {4.0f, 0.0f});
-    game->sim.bossIntro.time = 1.0f;
+    game->sim.boss.bossIntro.time = 1.0f;
     EXPECT_EQ(bossIntroRiseOffset(*game, enemy(other)), 0.0f);
-    game->sim.bossIntro.active = 0;
+    game->sim.boss.bossIntro.active = 0;
     EXPECT_EQ(bossIntroRiseOffset(*game, enemy(boss)), 0.0f);
 }
 
@@ -218,11 +218,11 @@ TEST_F(BossIntroTest, CameraTakesOverFromBeyondTheBossAndHandsBack) {
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
     EXPECT_EQ(eye, glm::vec3(0.0f, 3.0f, -12.0f));
     EXPECT_EQ(fov, 60.0f);
-    ASSERT_TRUE(game->sim.bossIntro.viewChosen);
-    EXPECT_EQ(game->sim.bossIntro.viewDir, glm::vec2(0.0f, 1.0f));  // away from the teleporter
+    ASSERT_TRUE(game->sim.boss.bossIntro.viewChosen);
+    EXPECT_EQ(game->sim.boss.bossIntro.viewDir, glm::vec2(0.0f, 1.0f));  // away from the teleporter
 
     // Mid-intro the camera is all the intro's: D = 1.9 h + 3 - 1.2 from the boss.
-    game->sim.bossIntro.time = 3.0f;
+    game->sim.boss.bossIntro.time = 3.0f;
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
     const float h = bossHeight();
     const float d = 1.9f * h + 3.0f - 1.2f;
@@ -235,13 +235,13 @@ TEST_F(BossIntroTest, CameraTakesOverFromBeyondTheBossAndHandsBack) {
 
     // Without a charging teleporter the base is from the boss toward the hero; when the intro is
     // over the choice is forgotten.
-    game->sim.bossIntro.active = 0;
+    game->sim.boss.bossIntro.active = 0;
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
-    EXPECT_FALSE(game->sim.bossIntro.viewChosen);
-    game->sim.bossIntro.active = 1;
+    EXPECT_FALSE(game->sim.boss.bossIntro.viewChosen);
+    game->sim.boss.bossIntro.active = 1;
     game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Dormant);
     game->bossIntroCamera({0.0f, -6.0f}, eye, look, fov);
-    EXPECT_EQ(game->sim.bossIntro.viewDir, glm::vec2(0.0f, -1.0f));
+    EXPECT_EQ(game->sim.boss.bossIntro.viewDir, glm::vec2(0.0f, -1.0f));
 }
 
 // The overlay's shapes as the background draw list holds them after one call at intro time t.
@@ -253,7 +253,7 @@ struct OverlayPicture {
 OverlayPicture drawOverlayAt(game::Game& g, float t) {
     testsupport::ImGuiFrames frames;
     frames.next();
-    g.sim.bossIntro.time = t;
+    g.sim.boss.bossIntro.time = t;
     g.drawBossIntroOverlay();
     const ImDrawList* list = ImGui::GetBackgroundDrawList();
     OverlayPicture picture;

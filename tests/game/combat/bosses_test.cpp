@@ -59,9 +59,9 @@ protected:
     // A tracked boss of that kind at the point, the first of the run.
     EnemyState& placeBoss(EnemyKind kind, glm::vec2 at, float hp = 1000.0f) {
         const int k = placeEnemy(*game, kind, at, hp);
-        game->sim.bossId = game->sim.enemies[k].id;
-        game->sim.bossMaxHp = hp;
-        game->sim.bossesSpawned = 1;
+        game->sim.boss.bossId = game->sim.enemies[k].id;
+        game->sim.boss.bossMaxHp = hp;
+        game->sim.boss.bossesSpawned = 1;
         return game->sim.enemies[k];
     }
 };
@@ -75,19 +75,19 @@ TEST_F(Bosses, SpawnPlacesTheStageBossOnceTwelveMetresFromTheChargingTeleporter)
     const EnemyState& boss = game->sim.enemies[0];
     EXPECT_EQ(boss.kind, kindOf(EnemyKind::Necromancer));
     EXPECT_NEAR(glm::distance(boss.position, game->sim.world.teleporterPos), 12.0f, 1e-3f);
-    EXPECT_EQ(game->sim.bossId, boss.id);
-    EXPECT_EQ(game->sim.bossMaxHp, boss.hp);
+    EXPECT_EQ(game->sim.boss.bossId, boss.id);
+    EXPECT_EQ(game->sim.boss.bossMaxHp, boss.hp);
     EXPECT_EQ(boss.attackTimer, 3.0f);
-    EXPECT_EQ(game->sim.bossesSpawned, 1);
-    EXPECT_FALSE(game->sim.bossRaged);
-    EXPECT_EQ(game->sim.bossSpawnTime, 12.5f);
+    EXPECT_EQ(game->sim.boss.bossesSpawned, 1);
+    EXPECT_FALSE(game->sim.boss.bossRaged);
+    EXPECT_EQ(game->sim.boss.bossSpawnTime, 12.5f);
     EXPECT_EQ(game->trackedBoss(), &game->sim.enemies[0]);
 
     // A second call while the boss lives does nothing at all.
     const std::mt19937 spawnBefore = game->sim.spawnRng;
     game->spawnBoss();
     EXPECT_EQ(game->sim.enemies.size(), 1u);
-    EXPECT_EQ(game->sim.bossesSpawned, 1);
+    EXPECT_EQ(game->sim.boss.bossesSpawned, 1);
     EXPECT_EQ(drawsSince(spawnBefore, game->sim.spawnRng), 0);
 }
 
@@ -158,8 +158,8 @@ TEST_F(Bosses, ASpawnRefusedAtTheEnemyCapLeavesEveryEnemyAndNoBoss) {
     const EnemyState last = game->sim.enemies.back();
     game->spawnBoss();
     EXPECT_EQ(game->sim.enemies.size(), static_cast<std::size_t>(game::kMaxEnemies));
-    EXPECT_EQ(game->sim.bossId, 0);
-    EXPECT_EQ(game->sim.bossesSpawned, 0);
+    EXPECT_EQ(game->sim.boss.bossId, 0);
+    EXPECT_EQ(game->sim.boss.bossesSpawned, 0);
     EXPECT_EQ(game->trackedBoss(), nullptr);
     EXPECT_EQ(game->sim.enemies.back().hp, last.hp);
     EXPECT_EQ(game->sim.enemies.back().attackTimer, last.attackTimer);
@@ -191,7 +191,7 @@ TEST_F(Bosses, CooldownShrinksWithEveryBossRageAndAFastArena) {
 
     // The step sets it when it chooses: the third boss of the run, outside an arena.
     EnemyState& boss = placeBoss(EnemyKind::Necromancer, {10.0f, 0.0f});
-    game->sim.bossesSpawned = 3;
+    game->sim.boss.bossesSpawned = 3;
     boss.attackTimer = 0.01f;
     seedCombatDraw(*game, 0.48f, 0.74f);
     updateBossAi(*game, boss, kDt);
@@ -237,7 +237,7 @@ TEST_F(Bosses, RageComesOnceBelowHalfHealthAndHastensTheNextAttack) {
     boss.attackTimer = 5.0f;
     boss.hp = 499.0f;
     updateBossAi(*game, boss, kDt);
-    EXPECT_TRUE(game->sim.bossRaged);
+    EXPECT_TRUE(game->sim.boss.bossRaged);
     EXPECT_NEAR(boss.attackTimer, 0.6f - kDt, 1e-6f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Nekromanta wpada w szał!"));
     EXPECT_GE(game->sim.hitStop, 0.12f);
@@ -247,9 +247,9 @@ TEST_F(Bosses, RageComesOnceBelowHalfHealthAndHastensTheNextAttack) {
     updateBossAi(*game, boss, kDt);
     EXPECT_NEAR(boss.attackTimer, 5.0f - kDt, 1e-6f);
 
-    game->sim.bossRaged = false;
+    game->sim.boss.bossRaged = false;
     EnemyState& lord = game->sim.enemies[static_cast<std::size_t>(placeEnemy(*game, EnemyKind::LordOfAshes, {0.0f, 9.0f}))];
-    game->sim.bossId = lord.id;
+    game->sim.boss.bossId = lord.id;
     lord.hp = 10.0f;
     updateBossAi(*game, lord, kDt);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Władca Popiołów płonie gniewem!"));
@@ -277,7 +277,7 @@ TEST_F(Bosses, TheAttackGoesOffOnceWhenTheWindUpCrossesItsMark) {
         SCOPED_TRACE(c.what);
         SetUp();
         EnemyState& boss = placeBoss(c.kind, {10.0f, 0.0f});
-        game->sim.bossRaged = c.raged;
+        game->sim.boss.bossRaged = c.raged;
         boss.bossAttack = static_cast<std::uint8_t>(c.attack);
         boss.dashDir = {-1.0f, 0.0f};
         boss.windup = 0.45f;  // at the mark already: it went off before
@@ -329,7 +329,7 @@ TEST_F(Bosses, TheSummonRingCallsItsCircleIntoTheFight) {
         game->sim.world.stage = c.boss == EnemyKind::LordOfAshes ? 2 : 1;
         const glm::vec2 at{10.0f, 0.0f};
         placeBoss(c.boss, at);
-        game->sim.bossRaged = c.raged;
+        game->sim.boss.bossRaged = c.raged;
         game->sim.enemies[0].bossAttack = static_cast<std::uint8_t>(BossAttack::SummonRing);
         bossAttack(*game, game->sim.enemies[0]);
         ASSERT_EQ(game->sim.enemies.size(), c.count + 1);
@@ -354,7 +354,7 @@ TEST_F(Bosses, RaiseDeadPlacesGravesAroundEveryStandingHeroWithAFreshDrawForEach
         SetUp();
         placeHero(*game, 1, {40.0f, 0.0f});
         placeHero(*game, 2, {80.0f, 0.0f}).down = true;
-        game->sim.bossRaged = c.raged;
+        game->sim.boss.bossRaged = c.raged;
         game->sim.world.finalStage = c.finalStage;
         EnemyState& boss = placeBoss(EnemyKind::Necromancer, {20.0f, 0.0f});
         boss.attackTimer = 0.01f;
@@ -395,7 +395,7 @@ TEST_F(Bosses, GroundStrikeMarksWhereEachHeroWillBeAndAroundHim) {
         SCOPED_TRACE(c.perHero);
         SetUp();
         game->sim.heroes[0].velocity = {4.0f, 0.0f};
-        game->sim.bossRaged = c.raged;
+        game->sim.boss.bossRaged = c.raged;
         EnemyState& boss = placeBoss(c.boss, {20.0f, 0.0f});
         boss.attackTimer = 0.01f;
         seedCombatDraw(*game, 0.74f, 1.0f);
@@ -453,7 +453,7 @@ TEST_F(Bosses, ARagedNecromancersGraveRaisesBySlotsOfItsDraw) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.raged << " " << c.lo);
         SetUp();
-        game->sim.bossRaged = c.raged;
+        game->sim.boss.bossRaged = c.raged;
         game->spawnBossHazard(BossHazardKind::Grave, {30.0f, 0.0f}, 5.0f);
         for (int i = 0; i < 89; ++i) game->updateBossHazards(kDt);
         ASSERT_EQ(game->sim.bossHazards.size(), 1u) << "still waiting before 1.5 s";

@@ -38,7 +38,7 @@ protected:
 
     // One spread pass over the enemies as they stand.
     void spreadOnce() {
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         spreadBurning(*game, game::kFireSpreadPeriod);
     }
 };

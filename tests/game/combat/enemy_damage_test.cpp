@@ -309,11 +309,11 @@ TEST_F(EnemyDamage, CreditStatisticsFlashAndTheBoss) {
 
     // The boss: the arena hears of the damage before any scaling; knock-back is a tenth.
     EnemyState& boss = enemy(EnemyKind::Necromancer, 5000.0f);
-    game->sim.bossId = boss.id;
+    game->sim.boss.bossId = boss.id;
     boss.vulnerableTime = 1.0f;
     boss.vulnerableMult = 2.0f;
     game->damageEnemy(boss, 10.0f, {1.0f, 0.0f}, 5.0f, false);
-    EXPECT_EQ(game->sim.bossDamageTaken, 20.0f);
+    EXPECT_EQ(game->sim.boss.bossDamageTaken, 20.0f);
     EXPECT_EQ(boss.hp, 4980.0f);
     EXPECT_FLOAT_EQ(boss.position.x, 0.5f);
 }
@@ -346,7 +346,7 @@ TEST_F(EnemyDamage, NearestEnemyIsStrictlyInsideAndTiesGoToTheLowerIndex) {
     placeEnemy(*game, EnemyKind::Skeleton, {-3.0f, 0.0f});
     placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 0.0f});
     placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 0.0f);  // dead and nearer
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     ASSERT_GT(engine::SpatialGrid::bucketOf(-2, 0), engine::SpatialGrid::bucketOf(1, 0));
     EXPECT_EQ(nearestEnemyIndex(*game, {0.0f, 0.0f}, 5.0f), 0);
     EXPECT_EQ(nearestEnemyIndex(*game, {0.0f, 0.0f}, 3.0f), -1);  // exactly at the radius
@@ -366,7 +366,7 @@ TEST_F(EnemyDamage, AreaHitsEveryLivingBodyOverlappingTheDisc) {
     const int brute = placeEnemy(*game, EnemyKind::HornedBrute, {-2.8f, 0.0f});  // 2.8 < 2 + 0.85
     const int dead = placeEnemy(*game, EnemyKind::Skeleton, {0.5f, 0.0f}, 0.0f);
     const int centre = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f});
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
 
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, 2.0f, 10.0f, 1.0f), 3);
     auto& es = game->sim.enemies;
@@ -387,7 +387,7 @@ TEST_F(EnemyDamage, BrokenAreasStayDefined) {
     const float inf = std::numeric_limits<float>::infinity();
     for (int i = 0; i < 5; ++i) placeEnemy(*game, EnemyKind::Skeleton, {static_cast<float>(i) * 40.0f, 0.0f});
     const int lost = placeEnemy(*game, EnemyKind::Skeleton, {nan, nan});  // a position broken upstream
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     EXPECT_EQ(game->damageEnemiesInRadius({0.0f, 0.0f}, nan, 10.0f, 1.0f), 0);
     EXPECT_EQ(game->damageEnemiesInRadius({nan, 0.0f}, 2.0f, 10.0f, 1.0f), 0);
     EXPECT_EQ(game->damageEnemiesInRadius({inf, 0.0f}, 2.0f, 10.0f, 1.0f), 0);

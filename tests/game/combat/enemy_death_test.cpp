@@ -98,11 +98,11 @@ TEST_F(EnemyDeath, BossDefeatHealsAndScalesItsExperienceByTheBossesSoFar) {
     placeHero(*game, 1, {5.0f, 0.0f});
     game->sim.heroes[0].hp = 10.0f;
     game->sim.heroes[1].hp = game->sim.heroes[1].maxHp - 1.0f;
-    game->sim.bossesSpawned = 3;
+    game->sim.boss.bossesSpawned = 3;
     const int k = placeEnemy(*game, EnemyKind::Necromancer, {1.0f, 1.0f}, 0.0f);
-    game->sim.bossId = game->sim.enemies[k].id;
+    game->sim.boss.bossId = game->sim.enemies[k].id;
     killEnemy(*game, static_cast<std::size_t>(k));
-    EXPECT_EQ(game->sim.bossId, 0);
+    EXPECT_EQ(game->sim.boss.bossId, 0);
     EXPECT_EQ(game->sim.xpGems.back().value, 60 * 3);
     EXPECT_EQ(game->sim.heroes[0].hp, 10.0f + 0.5f * game->sim.heroes[0].maxHp);
     EXPECT_EQ(game->sim.heroes[1].hp, game->sim.heroes[1].maxHp);
@@ -117,7 +117,7 @@ TEST_F(EnemyDeath, BossDefeatHealsAndScalesItsExperienceByTheBossesSoFar) {
     placeEnemy(*game, EnemyKind::Skeleton, {2.0f, 0.0f}, 0.0f);
     const int king = placeEnemy(*game, EnemyKind::Necromancer, {1.0f, 1.0f}, 0.0f);
     placeEnemy(*game, EnemyKind::Skeleton, {3.0f, 0.0f}, 0.0f);
-    game->sim.bossId = game->sim.enemies[king].id;
+    game->sim.boss.bossId = game->sim.enemies[king].id;
     game->removeDeadEnemies();
     EXPECT_TRUE(game->sim.victory);
     EXPECT_EQ(game->sim.simMode, game::SimMode::RunOver);

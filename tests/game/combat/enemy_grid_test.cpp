@@ -38,7 +38,7 @@ void expectHitsInBucketOrder(game::Game& g, glm::vec2 centre, float radius) {
         near.push_back(testsupport::placeEnemy(g, EnemyKind::Skeleton, at));
         if (i % 6 == 0) testsupport::placeEnemy(g, EnemyKind::Skeleton, {at.x + 8192.0f, at.y});
     }
-    game::rebuildEnemyGrid(g);
+    game::rebuildEnemyGrid(g.sim.grid, g.sim.enemies);
 
     // The reference order, written apart from the grid: by the bucket of each enemy's 2 m cell,
     // then by index.

@@ -255,7 +255,7 @@ TEST_F(Telegraphs, EveryWarningOfTheHordeIsDrawn) {
     // A raged boss winding up its fan: seven lanes of 16 m. A burst: one ring.
     game->sim.enemies.clear();
     k = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 0.0f});
-    game->sim.bossRaged = true;
+    game->sim.boss.bossRaged = true;
     game->sim.enemies[k].bossAttack = static_cast<std::uint8_t>(game::BossAttack::AimedFan);
     game->sim.enemies[k].dashDir = {1.0f, 0.0f};
     game->sim.enemies[k].windup = 0.9f;

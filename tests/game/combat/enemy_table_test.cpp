@@ -203,8 +203,8 @@ TEST_F(EnemyTable, MoveSpeedTakesEliteSlowAndClock) {
 }
 
 TEST_F(EnemyTable, OnlyChargingSquadMembersRunFaster) {
-    game->sim.squads[2].state = static_cast<std::uint8_t>(game::SquadState::Charging);
-    game->sim.squads[1].state = static_cast<std::uint8_t>(game::SquadState::Flanking);
+    game->sim.director.squads[2].state = static_cast<std::uint8_t>(game::SquadState::Charging);
+    game->sim.director.squads[1].state = static_cast<std::uint8_t>(game::SquadState::Flanking);
     const struct {
         std::uint8_t squad;
         float factor;

@@ -123,15 +123,16 @@ TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) 
         }
         if (farOff) placeEnemy(*game, EnemyKind::Skeleton, {1e5f, 0.0f});
 
-        game::rebuildEnemyGrid(*game);
-        game::saveEnemyBodies(*game);
-        ASSERT_EQ(game->sim.enemyBodies.local, !farOff);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
+        game::saveEnemyBodies(game->sim.grid, game->sim.enemies);
+        ASSERT_EQ(game->sim.grid.enemyBodies.local, !farOff);
         std::vector<glm::vec2> expected;
         for (std::size_t i = 0; i < game->sim.enemies.size(); ++i) {
             const EnemyState& e = game->sim.enemies[i];
             const float radius = game::enemyKindInfo(e.kind).radius;
-            game::EnemySeparation visitor{*game, static_cast<std::int32_t>(i), game->sim.enemyGridPoints[i], radius, e.height, e.id};
-            game->sim.enemyGrid.forEachNear(visitor.point, radius + game::kEnemyReachMargin, visitor);
+            game::EnemySeparation visitor{
+                *game, static_cast<std::int32_t>(i), game->sim.grid.enemyGridPoints[i], radius, e.height, e.id};
+            game->sim.grid.enemyGrid.forEachNear(visitor.point, radius + game::kEnemyReachMargin, visitor);
             const float share = game::isBossKind(e.kind) ? 0.1f : 1.0f;
             expected.push_back({e.position.x + visitor.push.x * share, e.position.y + visitor.push.y * share});
         }
@@ -142,7 +143,7 @@ TEST_F(EnemyUpdate, PairedSeparationAddsEveryPushInTheOrderOfTheEnemysOwnQuery) 
             const glm::vec2 p = game->sim.enemies[i].position;
             EXPECT_EQ(p.x, expected[i].x) << i;
             EXPECT_EQ(p.y, expected[i].y) << i;
-            if (p != game->sim.enemyGridPoints[i]) ++moved;
+            if (p != game->sim.grid.enemyGridPoints[i]) ++moved;
         }
         EXPECT_GT(moved, 1000) << "the crowd presses";
     }

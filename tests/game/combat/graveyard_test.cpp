@@ -85,7 +85,7 @@ TEST_F(Graveyard, DirectorRisingsRespectTheBudgetAndTheCooldown) {
     // Budget 10 with 9 near: at most trunc(11.5) - 9 = 2 rise.
     EXPECT_EQ(updateGraveyardRisings(*game, scales, 10.0f, 9), 2);
     EXPECT_GE(game->sim.world.graveSites[0].cooldown, 9.0f);
-    EXPECT_EQ(game->sim.graveNoticeShown, 1);
+    EXPECT_EQ(game->sim.director.graveNoticeShown, 1);
     // Cooling down: shut until it has run out.
     EXPECT_EQ(updateGraveyardRisings(*game, scales, 100.0f, 0), 0);
     // A hero farther than 24 m: shut.
@@ -107,9 +107,9 @@ TEST_F(Graveyard, DistantRisingNeedsEveryJoinedHeroSixtyMetresAway) {
     EXPECT_FALSE(tryGraveRising(*game, scales, 60.0f, 3));
     game->sim.heroes[1].joined = false;
     game->sim.spawnRng.seed(seed);
-    game->sim.farEnemyCount = 0;
+    game->sim.director.farEnemyCount = 0;
     EXPECT_TRUE(tryGraveRising(*game, scales, 60.0f, 3));
-    EXPECT_EQ(game->sim.farEnemyCount, 3);
+    EXPECT_EQ(game->sim.director.farEnemyCount, 3);
     EXPECT_EQ(game->sim.enemies.size(), 3u);
 }
 

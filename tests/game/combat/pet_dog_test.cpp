@@ -48,13 +48,13 @@ protected:
 
     int enemyAt(glm::vec2 at, float hp = 1000.0f, EnemyKind kind = EnemyKind::Skeleton) {
         const int i = testsupport::placeEnemy(*game, kind, at, hp);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         return i;
     }
 
     void steps(int count) {
         for (int i = 0; i < count; ++i) {
-            game::rebuildEnemyGrid(*game);
+            game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
             game->updatePets(kStep);
         }
     }
@@ -327,8 +327,8 @@ TEST_F(PetDog, WanderPointsStayInTheirRingAndAwayFromAnOpenPortal) {
         EXPECT_LE(d, 14.0f + 1e-3f);
     }
     // A portal open over the whole ring: every try is refused and the owner's spot is returned.
-    game->sim.portalTransition.phase = 1;
-    game->sim.portalTransition.position = owner->position;
+    game->sim.travel.portalTransition.phase = 1;
+    game->sim.travel.portalTransition.position = owner->position;
     const std::uint32_t before = dog.rng;
     EXPECT_EQ(pickPetWanderPoint(*game, 0, 1.0f, 3.0f), owner->position);
     std::uint32_t expected = before;

@@ -51,7 +51,7 @@ protected:
     // One step of the projectiles, with the grid over the enemies where they stand now (the enemy
     // update rebuilds it in a real step).
     void step() {
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         game->updatePlayerProjectiles(kDt);
     }
 

@@ -27,7 +27,7 @@ protected:
         FlatWorldTest::SetUp();
         game->sim.world.stage = 1;
         game->sim.spawnRng.seed(1234u);
-        game->sim.nextEventTime = 90.0f;  // as at a run's start: no world event is due yet
+        game->sim.events.nextEventTime = 90.0f;  // as at a run's start: no world event is due yet
         placeHero(*game, 0, {10.0f, -5.0f});
     }
 };
@@ -36,7 +36,7 @@ TEST_F(SpawnDirector, FirstPassesFillStageOneToItsTargetOfEighteen) {
     // Budget 18 for one hero at 0 s; a pass places at most 10 groups of one skeleton each.
     game->updateSpawnDirector(kDt);
     ASSERT_EQ(game->sim.enemies.size(), 10u);
-    EXPECT_FLOAT_EQ(game->sim.spawnTimer, 0.25f);
+    EXPECT_FLOAT_EQ(game->sim.director.spawnTimer, 0.25f);
     for (const game::EnemyState& e : game->sim.enemies) {
         EXPECT_EQ(e.kind, static_cast<std::uint8_t>(EnemyKind::Skeleton));
         const float d = std::hypot(e.position.x - 10.0f, e.position.y + 5.0f);
@@ -48,10 +48,10 @@ TEST_F(SpawnDirector, FirstPassesFillStageOneToItsTargetOfEighteen) {
     // adds nothing.
     for (int i = 0; i < 10; ++i) game->updateSpawnDirector(kDt);
     EXPECT_EQ(game->sim.enemies.size(), 10u);
-    game->sim.spawnTimer = 0.0f;
+    game->sim.director.spawnTimer = 0.0f;
     game->updateSpawnDirector(kDt);
     EXPECT_EQ(game->sim.enemies.size(), 18u);
-    game->sim.spawnTimer = 0.0f;
+    game->sim.director.spawnTimer = 0.0f;
     game->updateSpawnDirector(kDt);
     EXPECT_EQ(game->sim.enemies.size(), 18u);
 }
@@ -142,7 +142,7 @@ TEST_F(SpawnDirector, CullRemovesAtMostSixLongFarEnemiesAndNeverInTheCaves) {
 
     EXPECT_EQ(despawnFarEnemies(*game), 1);
     EXPECT_EQ(game->sim.enemies.size(), 13u - 6u);
-    EXPECT_EQ(game->sim.farEnemyCount, 6);
+    EXPECT_EQ(game->sim.director.farEnemyCount, 6);
     bool caveKept = false;
     for (const game::EnemyState& e : game->sim.enemies) caveKept |= e.position.x > 3500.0f;
     EXPECT_TRUE(caveKept);
@@ -156,7 +156,7 @@ TEST_F(SpawnDirector, RestsOnlyWhileEveryLivingHeroIsInACave) {
 
     // With caves, the same party has nobody outside one: the director rests.
     game->sim.enemies.clear();
-    game->sim.spawnTimer = 0.0f;
+    game->sim.director.spawnTimer = 0.0f;
     game::CaveArea area;
     area.chambers.push_back({4000.0f, 0.0f, 10.0f, 1});
     std::vector<game::CaveArea> areas{area};

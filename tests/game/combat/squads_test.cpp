@@ -39,13 +39,13 @@ protected:
 
     // One squad pass now (the pass timer is 0.2 s).
     void pass() {
-        game->sim.squadTimer = 0.0f;
+        game->sim.director.squadTimer = 0.0f;
         updateEnemySquads(*game, kDt);
     }
 
     int activeSquads() const {
         int n = 0;
-        for (const EnemySquad& s : game->sim.squads) n += s.active;
+        for (const EnemySquad& s : game->sim.director.squads) n += s.active;
         return n;
     }
 };
@@ -89,8 +89,8 @@ TEST_F(Squads, OnlyFarMeleeRecruitsJoinAndTheyJoinTheNearestFormingSquad) {
     EXPECT_EQ(game->sim.enemies[second].squad, 1);
     EXPECT_EQ(game->sim.enemies[second].squadSlot, 1);
     EXPECT_EQ(game->sim.enemies[third].squad, 2);
-    EXPECT_EQ(game->sim.squads[0].members, 2);
-    EXPECT_EQ(game->sim.squads[0].nextSlot, 2);
+    EXPECT_EQ(game->sim.director.squads[0].members, 2);
+    EXPECT_EQ(game->sim.director.squads[0].nextSlot, 2);
 }
 
 TEST_F(Squads, ThreeNeverPickATacticFiveDo) {
@@ -106,12 +106,12 @@ TEST_F(Squads, ThreeNeverPickATacticFiveDo) {
         bool tactic = false;
         for (int i = 0; i < 60; ++i) {  // 12 s of passes
             pass();
-            const auto state = static_cast<SquadState>(game->sim.squads[0].state);
+            const auto state = static_cast<SquadState>(game->sim.director.squads[0].state);
             tactic |= state == SquadState::Flanking || state == SquadState::Ambushing ||
                       state == SquadState::Encircling || state == SquadState::Charging;
         }
         EXPECT_EQ(tactic, c.tactic) << c.size;
-        EXPECT_TRUE(game->sim.squads[0].active) << c.size;
+        EXPECT_TRUE(game->sim.director.squads[0].active) << c.size;
     }
 }
 
@@ -124,9 +124,9 @@ TEST_F(Squads, FlankersOfOneHeroChargeTogetherAndBigChargesAreAnnounced) {
     for (const auto& c : cases) {
         game->sim.enemies.clear();
         game->resetEnemyTactics();
-        game->sim.squadNoticeTimer = 0.0f;
+        game->sim.director.squadNoticeTimer = 0.0f;
         for (int k = 0; k < 2; ++k) {
-            EnemySquad& s = game->sim.squads[k];
+            EnemySquad& s = game->sim.director.squads[k];
             s.active = 1;
             s.state = static_cast<std::uint8_t>(SquadState::Flanking);
             s.target = 0;
@@ -138,15 +138,15 @@ TEST_F(Squads, FlankersOfOneHeroChargeTogetherAndBigChargesAreAnnounced) {
         }
         pass();
         for (int k = 0; k < 2; ++k)
-            EXPECT_EQ(game->sim.squads[k].state, static_cast<std::uint8_t>(SquadState::Charging)) << k;
-        EXPECT_EQ(game->sim.squadNoticeTimer, c.notice ? 18.0f : 0.0f) << c.perSquad;
+            EXPECT_EQ(game->sim.director.squads[k].state, static_cast<std::uint8_t>(SquadState::Charging)) << k;
+        EXPECT_EQ(game->sim.director.squadNoticeTimer, c.notice ? 18.0f : 0.0f) << c.perSquad;
     }
 }
 
 TEST_F(Squads, EncirclingRingTurnsAtItsRateWhicheverMembersSteer) {
     placeHero(*game, 0, {0.0f, 0.0f});
     for (int k = 0; k < 2; ++k) {
-        EnemySquad& s = game->sim.squads[k];
+        EnemySquad& s = game->sim.director.squads[k];
         s.active = 1;
         s.state = static_cast<std::uint8_t>(SquadState::Encircling);
         s.target = 0;
@@ -166,8 +166,8 @@ TEST_F(Squads, EncirclingRingTurnsAtItsRateWhicheverMembersSteer) {
         EXPECT_TRUE(steerSquadMember(*game, e, target, v, kDt));
     }
     // Slot 0 turns one way, slot 1 the other, each by 0.12 rad/s over the step.
-    EXPECT_NEAR(game->sim.squads[0].heading, 1.0f - 0.12f * kDt, 1e-6f);
-    EXPECT_NEAR(game->sim.squads[1].heading, 1.0f + 0.12f * kDt, 1e-6f);
+    EXPECT_NEAR(game->sim.director.squads[0].heading, 1.0f - 0.12f * kDt, 1e-6f);
+    EXPECT_NEAR(game->sim.director.squads[1].heading, 1.0f + 0.12f * kDt, 1e-6f);
 }
 
 TEST_F(Squads, CoverSpotsMergeNearbyTallColliders) {
@@ -189,10 +189,10 @@ TEST_F(Squads, CoverSpotsMergeNearbyTallColliders) {
         game->sim.world.propColliders.push_back(pc);
     }
     game->resetEnemyTactics();
-    ASSERT_EQ(game->sim.coverSpots.size(), 2u);
-    EXPECT_EQ(game->sim.coverSpots[0].position.x, 10.0f);
-    EXPECT_FLOAT_EQ(game->sim.coverSpots[0].radius, 2.3f);
-    EXPECT_EQ(game->sim.coverSpots[1].position.x, 50.0f);
+    ASSERT_EQ(game->sim.director.coverSpots.size(), 2u);
+    EXPECT_EQ(game->sim.director.coverSpots[0].position.x, 10.0f);
+    EXPECT_FLOAT_EQ(game->sim.director.coverSpots[0].radius, 2.3f);
+    EXPECT_EQ(game->sim.director.coverSpots[1].position.x, 50.0f);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ protected:
     // A spear target at that distance along +x, with the grid rebuilt over it.
     void enemyAt(float x) {
         testsupport::placeEnemy(*game, EnemyKind::Skeleton, {x, 0.0f});
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     }
 
     HeroState* hero = nullptr;
@@ -82,7 +82,7 @@ TEST_F(WeaponDispatch, SpearWithoutATargetWithinFifteenMetresRetriesAfterPointTw
         EXPECT_EQ(hero->weapons[weapon::SpearOfLight].cooldown, 0.2f) << x;
     }
     game->sim.enemies[0].position.x = 14.9f;
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     hero->weapons[weapon::SpearOfLight].cooldown = 0.0f;
     hero->furyTime = 1.0f;
     game->updateHeroWeapons(*hero, kDt);

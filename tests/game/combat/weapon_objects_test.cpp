@@ -35,7 +35,7 @@ protected:
     }
 
     void step() {
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         game->updateWeaponObjects(kDt);
     }
 
@@ -306,7 +306,7 @@ TEST_F(WeaponObjects, ABlastQueuedByABlastGoesOffInTheNextStep) {
     blast.detonates = 1;
     blast.weapon = static_cast<std::int8_t>(weapon::StormsWrath);
     ASSERT_TRUE(game::addPendingBlast(*game, blast));
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     game::applyPendingBlasts(*game);
     EXPECT_EQ(game->sim.enemies[burning].hp, 990.0f);
     EXPECT_EQ(game->sim.enemies[burning].stunTime, 1.0f);
@@ -314,7 +314,7 @@ TEST_F(WeaponObjects, ABlastQueuedByABlastGoesOffInTheNextStep) {
     ASSERT_EQ(game->sim.pendingBlasts.size(), 1u);  // the detonation waits
     EXPECT_EQ(game->sim.currentWeapon, -1);
 
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     game::applyPendingBlasts(*game);  // 2.2 m, 60 % of the hit
     EXPECT_EQ(game->sim.enemies[burning].hp, 984.0f);
     EXPECT_EQ(game->sim.enemies[neighbour].hp, 994.0f);
@@ -326,7 +326,7 @@ TEST_F(WeaponObjects, ABlastQueuedByABlastGoesOffInTheNextStep) {
     game->sim.enemies[neighbour].position = {1.5f, 0.0f};
     game::addPendingBlast(*game, blast);
     const int boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, 1.0f}, 5000.0f);
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     game::applyPendingBlasts(*game);
     EXPECT_EQ(game->sim.enemies[neighbour].stunTime, 1.5f);
     EXPECT_EQ(game->sim.enemies[boss].stunTime, 0.0f);

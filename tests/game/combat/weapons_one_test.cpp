@@ -48,7 +48,7 @@ protected:
 
     int enemyAt(glm::vec2 at, EnemyKind kind = EnemyKind::Skeleton, float hp = kHp) {
         const int index = placeEnemy(*game, kind, at, hp);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         return index;
     }
 
@@ -58,7 +58,7 @@ protected:
             const float a = 6.2831855f * static_cast<float>(i) / 12.0f;
             placeEnemy(*game, EnemyKind::Skeleton, {4.0f * engine::detCosf(a), 4.0f * engine::detSinf(a)}, kHp);
         }
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     }
 
     WeaponSlot& own(int w, int level, bool evolved, int multitude = 0) {
@@ -94,7 +94,7 @@ protected:
         game->sim.enemies.clear();
         game->clearWeaponObjects();
         game->sim.combatEffects.clear();
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     }
 
     HeroState* hero = nullptr;
@@ -315,7 +315,7 @@ TEST_F(WeaponsOne, PlagueCirclePoisonsAndHealsOnlyWhenEvolvedAtMostTwoPerPulse) 
         SCOPED_TRACE(::testing::Message() << "E" << c.evolved << " enemies " << c.enemies);
         clearWorld();
         for (int i = 0; i < c.enemies; ++i) placeEnemy(*game, EnemyKind::Skeleton, {0.2f * float(i), 1.0f}, kHp);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         hero->hp = 50.0f;
         hero->auraPulse = 0.0f;
         own(weapon::PlagueCircle, 1, c.evolved);
@@ -331,7 +331,7 @@ TEST_F(WeaponsOne, PlagueCirclePoisonsAndHealsOnlyWhenEvolvedAtMostTwoPerPulse) 
     // Never above full health; with the blazing plague the circle also burns.
     clearWorld();
     for (int i = 0; i < 7; ++i) placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.5f}, kHp);
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     hero->hp = hero->maxHp - 1.0f;
     hero->unions[weapon_union::BlazingPlague] = 1;
     fire(weapon::PlagueCircle);
@@ -386,7 +386,7 @@ TEST_F(WeaponsOne, ShieldBearersBlockTheSwingFromTheFrontButNotTheCircle) {
     EXPECT_FLOAT_EQ(game->sim.enemies[warrior].hp, kHp - 31.0f * 0.3f);
     game->sim.enemies[warrior].hp = kHp;
     game->sim.enemies[warrior].position = {0.0f, 2.0f};
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     own(weapon::Sword, 1, true);
     fire(weapon::Sword);
     EXPECT_FLOAT_EQ(game->sim.enemies[warrior].hp, kHp - 31.0f * 1.5f);
@@ -422,7 +422,7 @@ TEST_F(WeaponsOne, ChainLashesHitInsideTheirRectangleSlowAndStunWhenEvolved) {
     EXPECT_EQ(game->sim.hitContext.slowTime, 0.0f);
 
     game->sim.enemies[near].position = {0.3f, 0.0f};  // pushed back by the first lash
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     own(weapon::SpikedChain, 1, true);
     fire(weapon::SpikedChain);
     EXPECT_EQ(game->sim.enemies[near].stunTime, 0.35f);

@@ -63,7 +63,7 @@ protected:
 
     int enemyAt(glm::vec2 at, float hp = 1000.0f, EnemyKind kind = EnemyKind::Skeleton) {
         const int index = placeEnemy(*game, kind, at, hp);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         return index;
     }
 
@@ -378,7 +378,7 @@ TEST_F(WeaponsTwo, DartsShieldsAndAxesCarryTheirKindsFields) {
     // With nobody within 10 m the axes go along the facing.
     game->sim.playerProjectiles.clear();
     game->sim.enemies[0].position = {10.5f, 0.0f};
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     arm(weapon::ThrowingAxes, 1, false, 0);
     step();
     ASSERT_EQ(game->sim.playerProjectiles.size(), 1u);
@@ -476,7 +476,7 @@ protected:
         const float phase = 1.8f * kDt * static_cast<float>(steps);
         const float ring = kAf * 2.4f;
         game->sim.enemies[static_cast<std::size_t>(e)].position = {std::cos(phase) * ring, std::sin(phase) * ring};
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     }
 };
 

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(Zones, AFirePoolTicksInItsFirstStepAndEveryFortyFiveHundredthsUntilItsLifeRunsOut) {
     const int e = placeEnemy(*game, EnemyKind::Skeleton, {1.0f, 0.0f}, 1000.0f);
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     ASSERT_TRUE(game::addFireZone(*game, pool(-1, 1.0f)));
     game->updateFireZones(kDt);
     EXPECT_EQ(game->sim.enemies[e].hp, 990.0f);
@@ -83,7 +83,7 @@ TEST_F(Zones, APoolsBurnSlowAndPoisonComeFromItsOwner) {
         hero->items[item::Tar] = c.tar;
         hero->unions[weapon_union::BlazingPlague] = c.plague ? 1 : 0;
         const int e = placeEnemy(*game, EnemyKind::Skeleton, {0.0f, 0.0f}, 1000.0f);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         game::addFireZone(*game, pool(c.owner, 3.0f));
         game->updateFireZones(kDt);
         EXPECT_EQ(game->sim.enemies[e].burnTime, c.burn);
@@ -101,7 +101,7 @@ TEST_F(Zones, GroundZonesTickAfterFiveHundredthsSlowFreezeAndHeal) {
     hero->hp = 50.0f;
     for (int i = 0; i < 3; ++i) placeEnemy(*game, EnemyKind::Skeleton, {0.3f * float(i), 1.0f}, 1000.0f);
     const int boss = placeEnemy(*game, EnemyKind::Necromancer, {0.0f, -1.0f}, 1000.0f);
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
 
     // Evolved smoke: a slow for all, one draw per hit that lands (a boss is slowed, not stunned).
     game->spawnGroundZone({0.0f, 0.0f}, 0, game::ground_zone::Smoke, 3.0f, 10.0f, 2.0f, true);

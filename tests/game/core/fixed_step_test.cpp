@@ -124,13 +124,13 @@ TEST_F(FixedStep, RunClockStandsInTheTownAndDuringABossIntroWhileTheNoticeFades)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g->sim.world.inTown = c.inTown;
-        g->sim.bossIntro.active = c.intro;
+        g->sim.boss.bossIntro.active = c.intro;
         g->sim.runTime = 20.0f;
-        g->sim.extraLifeClock = 20.0f;
+        g->sim.drops.extraLifeClock = 20.0f;
         g->frameState.noticeTimer = 1.0f;
         g->tick(kDt);
         EXPECT_EQ(g->sim.runTime, c.clockRuns ? 20.0f + kDt : 20.0f);
-        EXPECT_EQ(g->sim.extraLifeClock, g->sim.runTime);
+        EXPECT_EQ(g->sim.drops.extraLifeClock, g->sim.runTime);
         EXPECT_EQ(g->frameState.noticeTimer, 1.0f - kDt);
     }
 }
@@ -197,10 +197,10 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
     g->netSession.netMode = game::NetMode::Host;
     g->netSession.localSlot = 0;
     g->sim.simMode = SimMode::LevelUpChoice;
-    g->sim.levelUpOffers[0].open = true;
-    g->sim.levelUpOffers[0].count = 2;
-    g->sim.levelUpOffers[0].offers[0] = {3, 0};  // stat upgrades: might, haste
-    g->sim.levelUpOffers[0].offers[1] = {3, 1};
+    g->sim.levelUp.levelUpOffers[0].open = true;
+    g->sim.levelUp.levelUpOffers[0].count = 2;
+    g->sim.levelUp.levelUpOffers[0].offers[0] = {3, 0};  // stat upgrades: might, haste
+    g->sim.levelUp.levelUpOffers[0].offers[1] = {3, 1};
     // Levels enough that every pick refills the cards and the choice stays open.
     g->sim.heroes[0].joined = true;
     g->sim.heroes[0].pendingLevelUps = 10;
@@ -227,13 +227,13 @@ TEST_F(FixedStep, NetworkCardChoiceNeedsAValidOfferOfAnOpenChoice) {
     }
     EXPECT_EQ(g->sim.heroes[0].pendingLevelUps, 8) << "the two valid cards were applied";
     // A closed choice takes nothing either.
-    g->sim.levelUpOffers[0].open = false;
+    g->sim.levelUp.levelUpOffers[0].open = false;
     g->netSession.cardPickPending = true;
     deliver(0);
     g->tick(kDt);
     EXPECT_TRUE(g->netSession.cardPickPending);
     // Without its command the step does not run at all.
-    g->sim.levelUpOffers[0].open = true;
+    g->sim.levelUp.levelUpOffers[0].open = true;
     g->tick(kDt);
     EXPECT_TRUE(g->netSession.stopStepping);
     EXPECT_TRUE(g->netSession.cardPickPending);

@@ -319,7 +319,7 @@ TEST_F(ScreenChange, OnTheIslandTheCamerasFaceNorthAndTheTitleShowsTheRunSave) {
     // A menu opened while the party stands on the island (play is not left, so the run stays).
     game->sim.heroes[0].joined = true;
     game->screen = Screen::Settings;
-    game->sim.onIsland = true;
+    game->sim.islandRun.onIsland = true;
     game->setScreen(Screen::Title);  // reads the run save
     for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
     EXPECT_TRUE(game->runSaveState.runSave.exists);
@@ -367,7 +367,7 @@ TEST_F(ApplySettings, LanguageIsClampedToPolishOrEnglish) {
 }
 
 TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderers) {
-    game->sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
+    game->sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
     const struct {
         std::int32_t renderScale;
         float scale;
@@ -388,7 +388,7 @@ TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderer
         EXPECT_FLOAT_EQ(game->gpu.post.renderScale, c.scale) << c.renderScale;
         EXPECT_EQ(game->gpu.post.bloom, c.bloom);
         EXPECT_EQ(game->gpu.groundRender->foliage.density, c.density) << c.grass;
-        EXPECT_EQ(game->sim.portalWorld_.ground->foliage.density, c.density) << c.grass;
+        EXPECT_EQ(game->sim.travel.portalWorld_.ground->foliage.density, c.density) << c.grass;
     }
     // Without a context no model is loaded, and none is marked as tried.
     EXPECT_FALSE(game->gpu.lowEnemyModelsTried);

@@ -131,7 +131,7 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_NE(game->gpu.sphereInstanced.vao, 0u);
     EXPECT_NE(game->gpu.discInstanced.vao, 0u);
     EXPECT_EQ(game->gpu.post.bloomStrength, 1.1f);
-    EXPECT_NE(game->sim.portalWorld_.ground, nullptr);
+    EXPECT_NE(game->sim.travel.portalWorld_.ground, nullptr);
     EXPECT_NE(game->gpu.transitionPortalRenderer.program.program, 0u);
 
     // The lists the step fills never reallocate within their caps.

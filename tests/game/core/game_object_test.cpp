@@ -60,8 +60,9 @@ TEST(GameDefaults, LightingHoldsItsSeventySevenValuesInOrder) {
     EXPECT_EQ(game->sim.world.lighting.glowColor, glm::vec3(1.0f, 0.62f, 0.18f));
     EXPECT_EQ(game->sim.world.lighting.moonSize, 0.0011f);
     // The world set aside starts with the same light.
-    EXPECT_EQ(std::memcmp(&game->sim.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)),
-              0);
+    EXPECT_EQ(
+        std::memcmp(&game->sim.travel.portalWorld_.world.lighting, &game->sim.world.lighting, sizeof(game::Lighting)),
+        0);
 }
 
 TEST(GameDefaults, TheFourRunStreamsStartFromSeedsOneToFour) {
@@ -94,7 +95,8 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
     }
     // No command yet: every extra byte says "none".
     for (const game::InputCommand& command : game->sim.stepInputs) EXPECT_EQ(command.extra, 255);
-    for (const game::EnemySquad& squad : game->sim.squads) EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
+    for (const game::EnemySquad& squad : game->sim.director.squads)
+        EXPECT_EQ(squad.target, -1);  // no target (the byte 255)
     for (const game::PetRecord& pet : game->netSession.netPets) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());
@@ -111,8 +113,8 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->sim.simMode, game::SimMode::Running);
     EXPECT_EQ(game->sim.world.stage, 1);
     EXPECT_EQ(game->sim.nextEnemyId, 1);
-    EXPECT_EQ(game->sim.bossId, 0);
-    EXPECT_EQ(game->sim.bossMaxHp, 1.0f);
+    EXPECT_EQ(game->sim.boss.bossId, 0);
+    EXPECT_EQ(game->sim.boss.bossMaxHp, 1.0f);
     EXPECT_EQ(game->sim.currentWeapon, -1);
     EXPECT_EQ(game->sim.attackingHero, -1);
     EXPECT_EQ(game->frameState.fxRandom, 12345u);
@@ -123,7 +125,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->frameState.timeSincePortalTransition, 99.0f);
     EXPECT_EQ(game->frameState.shakeScale, 1.0f);
     EXPECT_TRUE(game->frameState.showDamageNumbers);
-    EXPECT_TRUE(game->sim.extraLifeScheduled);
+    EXPECT_TRUE(game->sim.drops.extraLifeScheduled);
     EXPECT_TRUE(game->sim.world.groundDirty);
     EXPECT_TRUE(game->sim.world.caveDecorDirty);
     EXPECT_EQ(game->sim.world.mapMaxHeight, 1.0f);
@@ -148,7 +150,7 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->island.version, 3);
     // The live world's ground renderer exists from the start; the other world's comes with start-up.
     EXPECT_NE(game->gpu.groundRender, nullptr);
-    EXPECT_EQ(game->sim.portalWorld_.ground, nullptr);
+    EXPECT_EQ(game->sim.travel.portalWorld_.ground, nullptr);
     EXPECT_EQ(game->netSession.serverAddress.rfind("wss://", 0), 0u);  // the token never travels in clear
     EXPECT_EQ(game->netSession.serverAddress.substr(game->netSession.serverAddress.size() - 5), "/siec");
     // Nothing on the GPU before start-up.

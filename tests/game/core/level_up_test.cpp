@@ -28,7 +28,7 @@ namespace weapon = game::weapon;
 namespace stat = game::stat;
 
 std::vector<LevelUpOffer> cardsOf(const Game& g, int player) {
-    const game::LevelUpOffers& cards = g.sim.levelUpOffers[player];
+    const game::LevelUpOffers& cards = g.sim.levelUp.levelUpOffers[player];
     return std::vector<LevelUpOffer>(cards.offers, cards.offers + cards.count);
 }
 
@@ -52,9 +52,9 @@ protected:
     // Opens one card for the hero, as if the builder had offered it.
     void showCard(int p, LevelUpOffer offer) {
         hero(p).pendingLevelUps = std::max(hero(p).pendingLevelUps, 1);
-        game->sim.levelUpOffers[p].offers[0] = offer;
-        game->sim.levelUpOffers[p].count = 1;
-        game->sim.levelUpOffers[p].open = true;
+        game->sim.levelUp.levelUpOffers[p].offers[0] = offer;
+        game->sim.levelUp.levelUpOffers[p].count = 1;
+        game->sim.levelUp.levelUpOffers[p].open = true;
         game->sim.simMode = SimMode::LevelUpChoice;
     }
 };
@@ -95,8 +95,8 @@ TEST_F(LevelUp, OfferLimitsHoldOverManyDraws) {
         for (int round = 0; round < 60; ++round) {
             hero(0).pendingLevelUps = 1;
             buildLevelUpOffers(*game, 0);
-            ASSERT_TRUE(game->sim.levelUpOffers[0].open) << c.name;
-            ASSERT_EQ(game->sim.levelUpOffers[0].count, 3) << c.name;
+            ASSERT_TRUE(game->sim.levelUp.levelUpOffers[0].open) << c.name;
+            ASSERT_EQ(game->sim.levelUp.levelUpOffers[0].count, 3) << c.name;
             const std::vector<LevelUpOffer> cards = cardsOf(*game, 0);
             for (const LevelUpOffer& o : cards)
                 EXPECT_TRUE(c.allowed(o)) << c.name << ": " << int(o.kind) << "/" << int(o.index);
@@ -165,7 +165,7 @@ TEST_F(LevelUp, NothingLeftTurnsEachPendingLevelInto30HitPoints) {
         maybeOpenLevelUpChoice(*game, 1.0f / 60.0f);
         EXPECT_EQ(hero(0).hp, c.expected);
         EXPECT_EQ(hero(0).pendingLevelUps, 0);
-        EXPECT_FALSE(game->sim.levelUpOffers[0].open);
+        EXPECT_FALSE(game->sim.levelUp.levelUpOffers[0].open);
         EXPECT_EQ(game->sim.simMode, SimMode::Running);
     }
 }
@@ -241,15 +241,15 @@ TEST_F(LevelUp, PickChangesTheHeroByKind) {
         game->applyLevelUpChoice(1, &c.offer);
         c.check(*game, hero(1));
         EXPECT_EQ(hero(1).pendingLevelUps, 0);
-        EXPECT_FALSE(game->sim.levelUpOffers[1].open);
-        EXPECT_EQ(game->sim.levelUpHero, 1);
+        EXPECT_FALSE(game->sim.levelUp.levelUpOffers[1].open);
+        EXPECT_EQ(game->sim.levelUp.levelUpHero, 1);
         EXPECT_EQ(game->sim.simMode, SimMode::Running);
     }
 }
 
 TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
     showCard(0, card(kind::StatUpgrade, stat::Might));
-    game->sim.levelUpHero = 3;
+    game->sim.levelUp.levelUpHero = 3;
     const HeroState before = hero(0);
     const LevelUpOffer others[] = {card(kind::StatUpgrade, stat::Haste), card(kind::NewWeapon, stat::Might),
                                    card(kind::PassiveItem, 0)};
@@ -261,9 +261,9 @@ TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
 
     EXPECT_EQ(hero(0).stats[stat::Might], before.stats[stat::Might]);
     EXPECT_EQ(hero(0).pendingLevelUps, before.pendingLevelUps);
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open);
     EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
-    EXPECT_EQ(game->sim.levelUpHero, 3) << "no pick was made (the pick sound goes with it)";
+    EXPECT_EQ(game->sim.levelUp.levelUpHero, 3) << "no pick was made (the pick sound goes with it)";
 }
 
 // The fixed step passes a pointer into the hero's own cards, which the refill rewrites: the
@@ -271,14 +271,14 @@ TEST_F(LevelUp, PickNotAmongTheCardsChangesNothing) {
 TEST_F(LevelUp, PickWithLevelsLeftAppliesItThenOffersAgain) {
     hero(0).pendingLevelUps = 2;
     showCard(0, card(kind::StatUpgrade, stat::Might));
-    game->sim.levelUpOffers[0].offers[1] = card(kind::StatUpgrade, stat::Area);
-    game->sim.levelUpOffers[0].count = 2;
-    game->applyLevelUpChoice(0, &game->sim.levelUpOffers[0].offers[0]);
+    game->sim.levelUp.levelUpOffers[0].offers[1] = card(kind::StatUpgrade, stat::Area);
+    game->sim.levelUp.levelUpOffers[0].count = 2;
+    game->applyLevelUpChoice(0, &game->sim.levelUp.levelUpOffers[0].offers[0]);
     EXPECT_EQ(hero(0).stats[stat::Might], 1);
     EXPECT_EQ(hero(0).stats[stat::Area], 0);
     EXPECT_EQ(hero(0).pendingLevelUps, 1);
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
-    EXPECT_EQ(game->sim.levelUpOffers[0].count, 3);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open);
+    EXPECT_EQ(game->sim.levelUp.levelUpOffers[0].count, 3);
     EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice);
 }
 
@@ -292,8 +292,8 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
     EXPECT_EQ(hero(0).levelWaitTime, 59.5f);
     maybeOpenLevelUpChoice(*game, kDt);
     EXPECT_EQ(game->sim.simMode, SimMode::LevelUpChoice) << "60 s: urgent";
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
-    EXPECT_FALSE(game->sim.levelUpOffers[1].open);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open);
+    EXPECT_FALSE(game->sim.levelUp.levelUpOffers[1].open);
 
     struct Case {
         const char* name;
@@ -312,7 +312,7 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
     for (const Case& c : cases) {
         game->sim.simMode = SimMode::Running;
         for (int p = 0; p < 2; ++p) {
-            game->sim.levelUpOffers[p].open = false;
+            game->sim.levelUp.levelUpOffers[p].open = false;
             hero(p).levelWaitTime = 0.0f;
         }
         hero(0).pendingLevelUps = c.pending0;
@@ -320,7 +320,7 @@ TEST_F(LevelUp, CoopChoiceWaitsForTheOthersUntilUrgent) {
         hero(1).down = c.down1;
         maybeOpenLevelUpChoice(*game, kDt);
         EXPECT_EQ(game->sim.simMode == SimMode::LevelUpChoice, c.opens) << c.name;
-        EXPECT_EQ(game->sim.levelUpOffers[1].open, c.opens && c.pending1 > 0) << c.name;
+        EXPECT_EQ(game->sim.levelUp.levelUpOffers[1].open, c.opens && c.pending1 > 0) << c.name;
     }
 }
 
@@ -345,10 +345,10 @@ TEST_F(LevelUp, HoldBackAroundThePortalTransition) {
         {"long ago, hero in the air", 0, 0, 0.0f, 50.0f, false, 3.0f, false},
     };
     for (const Case& c : cases) {
-        game->sim.portalTransition.phase = c.phase;
-        game->sim.portalTransition.kind = c.portalKind;
-        game->sim.portalTransition.open = c.open;
-        game->sim.portalTransition.position = {10.0f, 0.0f};
+        game->sim.travel.portalTransition.phase = c.phase;
+        game->sim.travel.portalTransition.kind = c.portalKind;
+        game->sim.travel.portalTransition.open = c.open;
+        game->sim.travel.portalTransition.position = {10.0f, 0.0f};
         hero(0).position = {10.0f, c.heroDistance};
         hero(0).grounded = c.grounded;
         game->frameState.timeSincePortalTransition = c.sincePortal;
@@ -356,7 +356,7 @@ TEST_F(LevelUp, HoldBackAroundThePortalTransition) {
     }
 
     // While held back the clock runs on (up to 99 s) but the cards wait, and so does the hero.
-    game->sim.portalTransition = game::PortalTransition{};
+    game->sim.travel.portalTransition = game::PortalTransition{};
     hero(0).grounded = false;
     hero(0).pendingLevelUps = 3;
     game->frameState.timeSincePortalTransition = 0.0f;
@@ -376,7 +376,7 @@ TEST_F(LevelUp, HoldBackAroundThePortalTransition) {
 
 TEST_F(LevelUp, CardTexts) {
     engine::setLanguage(engine::kLanguagePolish);
-    game->sim.levelUpHero = 0;
+    game->sim.levelUp.levelUpHero = 0;
     giveWeapon(0, weapon::Crossbow, 4);  // catalyst Multitude
     giveWeapon(0, weapon::Sword, 2);
     EXPECT_EQ(game->levelUpOfferText(card(kind::WeaponLevel, weapon::Crossbow)),
@@ -426,7 +426,7 @@ TEST_F(LevelUp, StageStepOpensTheChoiceAndFreezes) {
     game->tick(1.0f / 60.0f);
     EXPECT_EQ(game->sim.runTime, runTime);
 
-    const LevelUpOffer first = game->sim.levelUpOffers[0].offers[0];
+    const LevelUpOffer first = game->sim.levelUp.levelUpOffers[0].offers[0];
     game->applyLevelUpChoice(0, &first);
     EXPECT_EQ(game->sim.simMode, SimMode::Running);
     game->tick(1.0f / 60.0f);

@@ -73,10 +73,10 @@ RunLog scriptedRun(std::uint8_t heroClass) {
         g->fixedStep(kDt, g->commandLatch.input);
 
         std::int32_t started = 0;
-        for (const std::uint8_t c : g->sim.worldEvents.eventCounts) started += c;
+        for (const std::uint8_t c : g->sim.events.worldEvents.eventCounts) started += c;
         if (started != events) {
             events = started;
-            log.lines.push_back("wydarzenie " + std::to_string(g->sim.worldEvents.lastEvent) +
+            log.lines.push_back("wydarzenie " + std::to_string(g->sim.events.worldEvents.lastEvent) +
                                 " t=" + std::to_string(static_cast<int>(g->sim.runTime)));
         }
         if (g->frameState.noticeTimer > 0.0f && g->frameState.noticeText != notice) {

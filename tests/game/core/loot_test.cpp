@@ -171,7 +171,7 @@ TEST_F(Loot, ABossGivesEachLivingHeroOneItemThroughItsDeath) {
     for (int j = 0; j < 4; ++j) EXPECT_EQ(itemsOf(j), 0) << j;
 
     game->sim.enemies.push_back(boss);
-    game->sim.bossId = boss.id;
+    game->sim.boss.bossId = boss.id;
     game->removeDeadEnemies();
     EXPECT_EQ(itemsOf(0), 1);
     EXPECT_EQ(itemsOf(1), 0);

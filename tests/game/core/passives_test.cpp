@@ -40,7 +40,7 @@ protected:
         e.hp = hp;
         e.id = game->sim.nextEnemyId++;
         game->sim.enemies.push_back(e);
-        game::rebuildEnemyGrid(*game);
+        game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
         return game->sim.enemies.back();
     }
 };
@@ -82,7 +82,7 @@ TEST_F(Passives, StormEyeStrikesUpToNPlusOneEnemiesInReachAndStopsEarly) {
 
     // Nothing in reach: the timer restarts and nothing is hit.
     game->sim.enemies.clear();
-    game::rebuildEnemyGrid(*game);
+    game::rebuildEnemyGrid(game->sim.grid, game->sim.enemies);
     hero.stormTimer = 0.0f;
     updateHeroPassives(*game, kDt);
     EXPECT_EQ(hero.stormTimer, 2.5f);
@@ -124,7 +124,7 @@ TEST_F(Passives, SquareWalkSkipsBossesAndIndicesPastTheList) {
     addEnemy({1.0f, 0.0f});
     game->sim.enemies.pop_back();  // the grid still names the third
     int visited = 0;
-    game::forEachEnemyInSquare(game->sim.enemyGrid, game->sim.enemies, {0.0f, 0.0f}, 3.0f,
+    game::forEachEnemyInSquare(game->sim.grid.enemyGrid, game->sim.enemies, {0.0f, 0.0f}, 3.0f,
                                [&](EnemyState& e) { visited += e.kind == 0 ? 1 : 100; });
     EXPECT_EQ(visited, 1);
 }

@@ -110,7 +110,7 @@ TEST_F(PickupDrawing, ChallengeRingShowsOnlyWhileAChallengeRuns) {
     game->sim.world.shrines[1].position = {5.0f, 7.0f};
     game->drawShrineChallengeRing();
     EXPECT_TRUE(drawsOf(kDiscVao).empty());
-    game->sim.worldEvents.challengeShrine = 1;
+    game->sim.events.worldEvents.challengeShrine = 1;
     game->drawShrineChallengeRing();
     const auto discs = drawsOf(kDiscVao);
     ASSERT_EQ(discs.size(), 1u);

@@ -91,14 +91,14 @@ TEST_F(Pickups, GroundCapStopsAllButExtraLives) {
 
 TEST_F(Pickups, BossDropsEveryOwedLifeInARingAndAMagnet) {
     join(0);
-    game->sim.livesScheduled = 2;
-    game->sim.livesPending = 1;
+    game->sim.drops.livesScheduled = 2;
+    game->sim.drops.livesPending = 1;
     const std::mt19937 before = game->sim.lifeRng;
     game->dropPickups(enemyAt({10.0f, 5.0f}, 4));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 3);
     EXPECT_EQ(countKind(PickupKind::Magnet), 1);
-    EXPECT_EQ(game->sim.livesScheduled, 0);
-    EXPECT_EQ(game->sim.livesPending, 0);
+    EXPECT_EQ(game->sim.drops.livesScheduled, 0);
+    EXPECT_EQ(game->sim.drops.livesPending, 0);
     EXPECT_TRUE(game->sim.lifeRng == before);  // no draw
     for (const Pickup& p : game->sim.pickups) {
         const glm::vec2 off = p.position - glm::vec2(10.0f, 5.0f);
@@ -114,7 +114,7 @@ TEST_F(Pickups, BossDropsEveryOwedLifeInARingAndAMagnet) {
 TEST_F(Pickups, FullGroundStopsTheBossMagnetButNotItsLives) {
     join(0);
     fillGround(12);
-    game->sim.livesScheduled = 1;
+    game->sim.drops.livesScheduled = 1;
     game->dropPickups(enemyAt({0.0f, 0.0f}, 9));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 1);
     EXPECT_EQ(countKind(PickupKind::Magnet), 0);
@@ -122,28 +122,28 @@ TEST_F(Pickups, FullGroundStopsTheBossMagnetButNotItsLives) {
 
 TEST_F(Pickups, DueLifeDropsFromAKillNearALivingHeroEvenDuringABomb) {
     join(0, {0.0f, 0.0f});
-    game->sim.livesPending = 1;
-    game->sim.bombActive = true;
+    game->sim.drops.livesPending = 1;
+    game->sim.drops.bombActive = true;
     game->dropPickups(enemyAt({31.0f, 0.0f}));  // too far: nothing, and the bomb stops the rest
     EXPECT_TRUE(game->sim.pickups.empty());
-    EXPECT_EQ(game->sim.livesPending, 1);
+    EXPECT_EQ(game->sim.drops.livesPending, 1);
     game->dropPickups(enemyAt({29.0f, 0.0f}));
     EXPECT_EQ(countKind(PickupKind::ExtraLife), 1);
-    EXPECT_EQ(game->sim.livesPending, 0);
+    EXPECT_EQ(game->sim.drops.livesPending, 0);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Wypadło dodatkowe życie!"));
 }
 
 TEST_F(Pickups, NothingDropsInTheTown) {
     join(0);
     game->sim.world.inTown = true;
-    game->sim.livesPending = 1;
+    game->sim.drops.livesPending = 1;
     game->dropPickups(enemyAt({0.0f, 0.0f}, 4));
     EXPECT_TRUE(game->sim.pickups.empty());
 }
 
 TEST_F(Pickups, CooldownHoldsOrdinaryEnemiesWithoutADrawButNotElites) {
     join(0);
-    game->sim.dropCooldown = 5.0f;
+    game->sim.drops.dropCooldown = 5.0f;
     const std::mt19937 before = game->sim.lifeRng;
     game->dropPickups(enemyAt({0.0f, 0.0f}));
     EXPECT_TRUE(game->sim.lifeRng == before);
@@ -151,13 +151,13 @@ TEST_F(Pickups, CooldownHoldsOrdinaryEnemiesWithoutADrawButNotElites) {
     seedLifeForDrop(0.004f, 0.0f, 1.0f);
     game->dropPickups(enemyAt({0.0f, 0.0f}, 0, 1));
     EXPECT_EQ(game->sim.pickups.size(), 1u);
-    EXPECT_EQ(game->sim.dropCooldown, 5.0f);  // an elite does not start it
+    EXPECT_EQ(game->sim.drops.dropCooldown, 5.0f);  // an elite does not start it
 
-    game->sim.dropCooldown = 0.0f;
+    game->sim.drops.dropCooldown = 0.0f;
     seedLifeForDrop(0.004f, 0.0f, 1.0f);
     game->dropPickups(enemyAt({0.0f, 0.0f}));
     EXPECT_EQ(game->sim.pickups.size(), 2u);
-    EXPECT_EQ(game->sim.dropCooldown, 30.0f);
+    EXPECT_EQ(game->sim.drops.dropCooldown, 30.0f);
 }
 
 TEST_F(Pickups, WeightsFavourHeartsWhileAHeroIsHurt) {
@@ -186,26 +186,26 @@ TEST_F(Pickups, WeightsFavourHeartsWhileAHeroIsHurt) {
 TEST_F(Pickups, ExtraLivesAreOwedPerJoinedHeroAndFallDueOneByOne) {
     join(0);
     join(2);
-    game->sim.extraLifeScheduled = true;
-    game->sim.extraLifeClock = 0.0f;
-    updateExtraLives(*game);
-    EXPECT_FALSE(game->sim.extraLifeScheduled);
-    EXPECT_GE(game->sim.livesScheduled, 2);
-    EXPECT_LE(game->sim.livesScheduled, 4);
-    EXPECT_GE(game->sim.nextLifeTime, 45.0f);
-    EXPECT_LT(game->sim.nextLifeTime, 90.0f);
+    game->sim.drops.extraLifeScheduled = true;
+    game->sim.drops.extraLifeClock = 0.0f;
+    updateExtraLives(game->sim.drops, game->sim.heroes, game->sim.lifeRng);
+    EXPECT_FALSE(game->sim.drops.extraLifeScheduled);
+    EXPECT_GE(game->sim.drops.livesScheduled, 2);
+    EXPECT_LE(game->sim.drops.livesScheduled, 4);
+    EXPECT_GE(game->sim.drops.nextLifeTime, 45.0f);
+    EXPECT_LT(game->sim.drops.nextLifeTime, 90.0f);
 
-    const int owed = game->sim.livesScheduled;
-    game->sim.extraLifeClock = game->sim.nextLifeTime - 0.01f;
-    updateExtraLives(*game);
-    EXPECT_EQ(game->sim.livesPending, 0);
-    game->sim.extraLifeClock = game->sim.nextLifeTime;
-    const float due = game->sim.extraLifeClock;
-    updateExtraLives(*game);
-    EXPECT_EQ(game->sim.livesPending, 1);
-    EXPECT_EQ(game->sim.livesScheduled, owed - 1);
-    EXPECT_GE(game->sim.nextLifeTime, due + 50.0f);
-    EXPECT_LT(game->sim.nextLifeTime, due + 90.0f);
+    const int owed = game->sim.drops.livesScheduled;
+    game->sim.drops.extraLifeClock = game->sim.drops.nextLifeTime - 0.01f;
+    updateExtraLives(game->sim.drops, game->sim.heroes, game->sim.lifeRng);
+    EXPECT_EQ(game->sim.drops.livesPending, 0);
+    game->sim.drops.extraLifeClock = game->sim.drops.nextLifeTime;
+    const float due = game->sim.drops.extraLifeClock;
+    updateExtraLives(game->sim.drops, game->sim.heroes, game->sim.lifeRng);
+    EXPECT_EQ(game->sim.drops.livesPending, 1);
+    EXPECT_EQ(game->sim.drops.livesScheduled, owed - 1);
+    EXPECT_GE(game->sim.drops.nextLifeTime, due + 50.0f);
+    EXPECT_LT(game->sim.drops.nextLifeTime, due + 90.0f);
 }
 
 TEST_F(Pickups, HeartWaitsForAHurtHero) {
@@ -348,7 +348,7 @@ TEST_F(Pickups, BombKillsOrdinaryEnemiesAndHurtsToughOnesWithinSixteenMetres) {
         else
             EXPECT_FLOAT_EQ(e.hp, 1000.0f - 120.0f * game->enemyDifficulty().hpScale);
     }
-    EXPECT_FALSE(game->sim.bombActive);
+    EXPECT_FALSE(game->sim.drops.bombActive);
     EXPECT_GE(game->sim.hitStop, 0.08f);
     char expected[96];
     std::snprintf(expected, sizeof expected, engine::tr("Bomba! Pokonani wrogowie: %d"), 2);

@@ -88,10 +88,10 @@ TEST_F(PillarDrawing, StonesOrbAndColumnsByState) {
 TEST_F(PillarDrawing, TheTownPortalsColumnOnlyInTheMainView) {
     game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
     game->sim.world.portalOpenTime = 5.0f;  // the teleporter itself has sunk
-    game->sim.portalTransition.phase = 2;
-    game->sim.portalTransition.kind = 1;
-    game->sim.portalTransition.open = 1.0f;
-    game->sim.portalTransition.position = {0.0f, 100.0f};
+    game->sim.travel.portalTransition.phase = 2;
+    game->sim.travel.portalTransition.kind = 1;
+    game->sim.travel.portalTransition.open = 1.0f;
+    game->sim.travel.portalTransition.position = {0.0f, 100.0f};
     game->drawTeleporterPillar();
     ASSERT_EQ(drawsOf(20), 1);
     const glm::mat4 beam = glm::make_mat4(gl.draws[0].uniforms.at("uModel").data());
@@ -157,9 +157,9 @@ TEST(PortalLabelText, ByStateDistanceAndPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g->sim.world.teleporterState = state(c.state);
-        g->sim.portalTransition.kind = c.kind;
+        g->sim.travel.portalTransition.kind = c.kind;
         g->sim.world.inTown = c.inTown;
-        g->sim.runWaiting = c.waiting ? 1 : 0;
+        g->sim.travel.runWaiting = c.waiting ? 1 : 0;
         g->sim.world.stage = c.stage;
         g->sim.world.teleporterCharge = c.charge;
         char text[64];
@@ -255,14 +255,14 @@ TEST_F(PortalLabel, TheMarketTownsParkedTeleporterLeavesItsLabelToThePortal) {
     game->sim.world.teleporterState = 2;
     game->sim.world.teleporterPos = game::kTeleporterNowhere;
     game->sim.world.exitPortalPos = {0.0f, -11.5f};
-    game->sim.portalTransition.phase = 2;
-    game->sim.portalTransition.kind = 2;
-    game->sim.portalTransition.position = {0.0f, -11.5f};
+    game->sim.travel.portalTransition.phase = 2;
+    game->sim.travel.portalTransition.kind = 2;
+    game->sim.travel.portalTransition.position = {0.0f, -11.5f};
     const glm::vec2 toPortal = drawnSpan();
     EXPECT_LT(toPortal.x, toPortal.y) << "the portal to the next stage";
     EXPECT_NEAR(0.5f * (toPortal.x + toPortal.y), 100.0f + 400.0f, 2.0f) << "straight ahead";
 
-    game->sim.portalTransition = game::PortalTransition{};
+    game->sim.travel.portalTransition = game::PortalTransition{};
     const glm::vec2 toExit = drawnSpan();
     EXPECT_LT(toExit.x, toExit.y) << "the exit portal's place";
 

@@ -181,11 +181,11 @@ TEST_F(Teleporter, StartingAndChargingWithoutABoss) {
     EXPECT_TRUE(game->sim.world.teleporterSeen) << "a started teleporter counts as seen";
     // Starting it calls the stage boss, 12 m out.
     ASSERT_EQ(game->sim.enemies.size(), 1u);
-    EXPECT_EQ(game->sim.bossId, game->sim.enemies[0].id);
+    EXPECT_EQ(game->sim.boss.bossId, game->sim.enemies[0].id);
     EXPECT_NEAR(glm::distance(game->sim.enemies[0].position, tele), 12.0f, 1e-3f);
     // Here he falls at once: the charge takes its short time.
     game->sim.enemies.clear();
-    game->sim.bossId = 0;
+    game->sim.boss.bossId = 0;
     game->sim.heroes[2].joined = false;
     press(2, false);
 
@@ -206,7 +206,7 @@ TEST_F(Teleporter, ABossMakesItSlowAndHoldsThePortalShut) {
     const glm::vec2 tele(0.0f, 150.0f);
     awakeAt(tele);
     game->sim.world.teleporterState = state(TeleporterState::Charging);
-    game->sim.bossId = 7;
+    game->sim.boss.bossId = 7;
     standFor(tele, 30.0f);
     EXPECT_NEAR(game->sim.world.teleporterCharge, 0.5f, 1e-3f) << "60 s while the boss lives";
     standFor(tele, 30.0f + 2.0f * kDt);
@@ -215,7 +215,7 @@ TEST_F(Teleporter, ABossMakesItSlowAndHoldsThePortalShut) {
 
     // Killed half way: at most ten seconds more.
     game->sim.world.teleporterCharge = 0.5f;
-    game->sim.bossId = 0;
+    game->sim.boss.bossId = 0;
     standFor(tele, 4.9f);
     EXPECT_EQ(game->sim.world.teleporterState, state(TeleporterState::Charging));
     standFor(tele, 0.2f);
@@ -274,12 +274,12 @@ TEST_F(Teleporter, TheOpenPortalSinksTheTeleporterAndLeadsOnFromTheTown) {
     // In the town its open teleporter returns to a waiting run (the stage set aside behind the
     // portal comes back), else it leads to the next stage.
     game->sim.world.inTown = true;
-    game->sim.runWaiting = 1;
+    game->sim.travel.runWaiting = 1;
     game->sim.heroes[0].position = tele;
     press(0, true);
     updateTeleporter(*game, kDt);
     EXPECT_EQ(game->sim.world.stage, 1);
-    EXPECT_EQ(game->sim.runWaiting, 0);
+    EXPECT_EQ(game->sim.travel.runWaiting, 0);
     EXPECT_FALSE(game->sim.world.inTown);
     game->sim.world.inTown = true;
     game->resetPortalTransition();  // the town's own portal is not one that leads to the town

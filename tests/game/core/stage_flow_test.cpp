@@ -208,19 +208,19 @@ TEST(StageAnnouncement, NoticeByWorldAndTheNextEvent) {
         g.sim.world.inTown = c.inTown;
         g.sim.world.finalStage = c.finalStage;
         g.sim.runTime = 300.0f;
-        g.sim.openGateIndex = 1;
-        g.sim.waitGateIndex = 2;
-        g.sim.kingArrivalTime = 7.0f;
-        g.sim.kingSpawned = true;
+        g.sim.travel.openGateIndex = 1;
+        g.sim.travel.waitGateIndex = 2;
+        g.sim.events.kingArrivalTime = 7.0f;
+        g.sim.events.kingSpawned = true;
         g.announceStage();
         EXPECT_EQ(g.frameState.noticeText, c.notice);
         EXPECT_GT(g.frameState.noticeTimer, 0.0f);
-        EXPECT_EQ(g.sim.nextEventTime, 375.0f);
-        EXPECT_EQ(g.sim.openGateIndex, -1);
-        EXPECT_EQ(g.sim.waitGateIndex, -1);
+        EXPECT_EQ(g.sim.events.nextEventTime, 375.0f);
+        EXPECT_EQ(g.sim.travel.openGateIndex, -1);
+        EXPECT_EQ(g.sim.travel.waitGateIndex, -1);
         // Only the lair's announcement starts the king's clock again.
-        EXPECT_EQ(g.sim.kingArrivalTime, c.finalStage ? 0.0f : 7.0f);
-        EXPECT_EQ(g.sim.kingSpawned, !c.finalStage);
+        EXPECT_EQ(g.sim.events.kingArrivalTime, c.finalStage ? 0.0f : 7.0f);
+        EXPECT_EQ(g.sim.events.kingSpawned, !c.finalStage);
     }
 }
 
@@ -236,8 +236,8 @@ TEST(StageChange, ClearsEveryListButTheCrystalsWhichArePaidOut) {
     g.sim.forEachList([](auto& list) { list.emplace_back(); });
     g.sim.xpGems.clear();
     g.frameState.floatingNumbers.emplace_back();
-    g.sim.bossId = 12;
-    g.sim.bossRaged = true;
+    g.sim.boss.bossId = 12;
+    g.sim.boss.bossRaged = true;
     g.sim.hitStop = 0.2f;
 
     game::XpGem coin;
@@ -259,8 +259,8 @@ TEST(StageChange, ClearsEveryListButTheCrystalsWhichArePaidOut) {
         ++listIndex;
     });
     EXPECT_TRUE(g.frameState.floatingNumbers.empty());
-    EXPECT_EQ(g.sim.bossId, 0);
-    EXPECT_FALSE(g.sim.bossRaged);
+    EXPECT_EQ(g.sim.boss.bossId, 0);
+    EXPECT_FALSE(g.sim.boss.bossRaged);
     EXPECT_EQ(g.sim.hitStop, 0.0f);
     ASSERT_EQ(g.sim.xpGems.size(), 2u) << "left for collectLeftoverPickups";
 
@@ -313,7 +313,7 @@ TEST(StageChange, EndsTheEventAndTheShrineChallengeOfTheStageLeftBehind) {
     g.sim.runSeed = 11u;
     g.sim.world.stage = 1;
     g.sim.heroes[0].joined = true;
-    game::WorldEventState& ev = g.sim.worldEvents;
+    game::WorldEventState& ev = g.sim.events.worldEvents;
     ev.activeEvent = 4;
     ev.lastEvent = 4;
     ev.eventCounts[4] = 2;
@@ -405,7 +405,7 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
         ASSERT_EQ(g->sim.world.teleporterState, static_cast<std::uint8_t>(TeleporterState::Charging));
         ASSERT_NE(g->trackedBoss(), nullptr);
         g->sim.enemies.clear();
-        g->sim.bossId = 0;
+        g->sim.boss.bossId = 0;
         for (int i = 0; i < 900 && g->sim.world.teleporterState != 2; ++i) {
             g->sim.heroes[0].position = g->sim.world.teleporterPos;
             step(false);
@@ -446,7 +446,7 @@ TEST_F(StageWalk, FromStageOneToTheLairThroughTheTeleporter) {
     EXPECT_EQ(g->sim.world.siteCount, 0);
     EXPECT_TRUE(g->sim.world.shrines.empty());
     EXPECT_TRUE(g->teleporterSiteList(false).empty());
-    EXPECT_EQ(g->sim.kingArrivalTime, 0.0f);
+    EXPECT_EQ(g->sim.events.kingArrivalTime, 0.0f);
     EXPECT_EQ(stageNotice, "Stage 4: lair of the Necromancer King");
 
     // No teleporter ever comes: its record stands still however long the party stays or presses.

@@ -161,7 +161,7 @@ TEST_F(StepCommands, OnlyStepsWhereTheHeroesActTakeTheCommandsOnce) {
         {"card choice", [](game::Game& g) { g.sim.simMode = game::SimMode::LevelUpChoice; }, false},
         {"paused", [](game::Game& g) { g.sim.simMode = game::SimMode::Paused; }, false},
         {"run over", [](game::Game& g) { g.sim.simMode = game::SimMode::RunOver; }, false},
-        {"boss intro", [](game::Game& g) { g.sim.bossIntro.active = 1; }, true},
+        {"boss intro", [](game::Game& g) { g.sim.boss.bossIntro.active = 1; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

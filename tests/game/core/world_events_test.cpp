@@ -36,7 +36,7 @@ protected:
         HeroState& hero = game->sim.heroes[slot];
         hero.joined = true;
         hero.position = hero.prevPosition = position;
-        game->sim.nextEventTime = 1e9f;  // no event is due unless a test asks for one
+        game->sim.events.nextEventTime = 1e9f;  // no event is due unless a test asks for one
         return hero;
     }
 
@@ -81,11 +81,11 @@ TEST_F(WorldEvents, FirstEventOfStageOneWithADrawOfSixTenthsIsTheRogueCharge) {
     join(0);
     game->sim.world.stage = 1;
     game->sim.runTime = 90.0f;
-    game->sim.nextEventTime = 90.0f;
+    game->sim.events.nextEventTime = 90.0f;
     seedSpawnFirstDraw(0.5f, 0.75f);
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.worldEvents.lastEvent, kRogue);
-    EXPECT_EQ(game->sim.worldEvents.eventCounts[kRogue], 1);
+    EXPECT_EQ(game->sim.events.worldEvents.lastEvent, kRogue);
+    EXPECT_EQ(game->sim.events.worldEvents.eventCounts[kRogue], 1);
     EXPECT_EQ(countKind(static_cast<int>(game::EnemyKind::SkeletonRogue)), 14);  // 2 x stage + 12
     for (const EnemyState& e : game->sim.enemies) {
         const float d = std::sqrt(e.position.x * e.position.x + e.position.y * e.position.y);
@@ -94,34 +94,34 @@ TEST_F(WorldEvents, FirstEventOfStageOneWithADrawOfSixTenthsIsTheRogueCharge) {
         EXPECT_LE(e.attackTimer, 0.4001f);
     }
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Szarża łotrów!"));
-    EXPECT_GE(game->sim.nextEventTime, 190.0f);
-    EXPECT_LT(game->sim.nextEventTime, 220.0f);
+    EXPECT_GE(game->sim.events.nextEventTime, 190.0f);
+    EXPECT_LT(game->sim.events.nextEventTime, 220.0f);
 }
 
 TEST_F(WorldEvents, ARunningEventPutsTheNextOneOffAndTheFinalStageHurries) {
     join(0);
-    game->sim.worldEvents.lastEvent = kEclipse;
-    game->sim.worldEvents.eventTimeLeft = 5.0f;
+    game->sim.events.worldEvents.lastEvent = kEclipse;
+    game->sim.events.worldEvents.eventTimeLeft = 5.0f;
     game->sim.runTime = 300.0f;
-    game->sim.nextEventTime = 300.0f;
+    game->sim.events.nextEventTime = 300.0f;
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.nextEventTime, 308.0f);
+    EXPECT_EQ(game->sim.events.nextEventTime, 308.0f);
 
-    game->sim.worldEvents.eventTimeLeft = 0.0f;
+    game->sim.events.worldEvents.eventTimeLeft = 0.0f;
     game->sim.world.finalStage = true;
     game->sim.world.stage = 4;
     game->sim.runTime = 308.0f;
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.nextEventTime, 353.0f);
-    EXPECT_NE(game->sim.worldEvents.lastEvent, kEclipse);
+    EXPECT_EQ(game->sim.events.nextEventTime, 353.0f);
+    EXPECT_NE(game->sim.events.worldEvents.lastEvent, kEclipse);
 }
 
 TEST_F(WorldEvents, WithoutALivingHeroTheEventIsRecordedButNothingComes) {
     join(0).down = true;
     const std::mt19937 before = game->sim.spawnRng;
     startWorldEvent(*game, kGolden);
-    EXPECT_EQ(game->sim.worldEvents.lastEvent, kGolden);
-    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 25.0f);
+    EXPECT_EQ(game->sim.events.worldEvents.lastEvent, kGolden);
+    EXPECT_EQ(game->sim.events.worldEvents.eventTimeLeft, 25.0f);
     EXPECT_TRUE(game->sim.enemies.empty());
     EXPECT_TRUE(game->frameState.noticeText.empty());
     EXPECT_TRUE(game->sim.spawnRng == before);
@@ -133,19 +133,19 @@ TEST_F(WorldEvents, GoldenSkeletonFleesAfterItsTimeOrEndsTheEventWhenKilled) {
     ASSERT_EQ(game->sim.enemies.size(), 1u);
     const EnemyState golden = game->sim.enemies[0];
     EXPECT_EQ(golden.elite, static_cast<std::uint8_t>(game::EliteKind::GoldenSkeleton));
-    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, golden.id);
+    EXPECT_EQ(game->sim.events.worldEvents.goldenSkeletonId, golden.id);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet! Dogoń go, zanim ucieknie"));
 
     for (int i = 0; i < 25 * 60 + 2; ++i) game->updateWorldEvents(kDt);
     EXPECT_TRUE(game->sim.enemies.empty());
-    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->sim.events.worldEvents.goldenSkeletonId, 0);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet uciekł..."));
 
     startWorldEvent(*game, kGolden);
     ASSERT_EQ(game->sim.enemies.size(), 1u);
     game->goldenSkeletonKilled(game->sim.enemies[0]);
-    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
-    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->sim.events.worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->sim.events.worldEvents.eventTimeLeft, 0.0f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Złoty szkielet pokonany!"));
 }
 
@@ -153,7 +153,7 @@ TEST_F(WorldEvents, EclipseEndsWithItsNotice) {
     join(0);
     startWorldEvent(*game, kEclipse);
     for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->sim.events.worldEvents.eventTimeLeft, 0.0f);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Zaćmienie minęło"));
 }
 
@@ -165,9 +165,9 @@ TEST_F(WorldEvents, ShrineChallengeCountsKillsInItsCircleAndRewardsItsHero) {
     shrine.position = {20.0f, 0.0f};
     game->sim.world.shrines = {game::Shrine(), shrine};
     game->startShrineChallenge(game->sim.world.shrines[1], 2);
-    EXPECT_EQ(game->sim.worldEvents.challengeShrine, 1);
-    EXPECT_EQ(game->sim.worldEvents.challengeTarget, 82);
-    EXPECT_EQ(game->sim.worldEvents.challengeTimeLeft, 30.0f);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeShrine, 1);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeTarget, 82);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeTimeLeft, 30.0f);
 
     EnemyState near;
     near.position = {32.9f, 0.0f};
@@ -175,10 +175,10 @@ TEST_F(WorldEvents, ShrineChallengeCountsKillsInItsCircleAndRewardsItsHero) {
     far.position = {33.1f, 0.0f};
     game->goldenSkeletonKilled(far);
     for (int i = 0; i < 82; ++i) game->goldenSkeletonKilled(near);
-    EXPECT_EQ(game->sim.worldEvents.challengeKills, 82);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeKills, 82);
 
     game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeShrine, -1);
     EXPECT_EQ(game->sim.world.shrines[1].depleted, 1);
     int items = 0;
     for (const int n : game->sim.heroes[2].items) items += n;
@@ -190,9 +190,9 @@ TEST_F(WorldEvents, ShrineChallengeFailsWhenTimeRunsOut) {
     join(0);
     game->sim.world.shrines = {game::Shrine()};
     game->startShrineChallenge(game->sim.world.shrines[0], 0);
-    EXPECT_EQ(game->sim.worldEvents.challengeTarget, 33);  // one hero on stage 1
+    EXPECT_EQ(game->sim.events.worldEvents.challengeTarget, 33);  // one hero on stage 1
     for (int i = 0; i < 30 * 60 + 2; ++i) game->updateWorldEvents(kDt);
-    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeShrine, -1);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Wyzwanie nieudane"));
     for (const int n : game->sim.heroes[0].items) EXPECT_EQ(n, 0);
 }
@@ -209,20 +209,20 @@ TEST_F(WorldEvents, TheKingIsAnnouncedAtSixSecondsAndRetriedUntilHeIsPlaced) {
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Ziemia drży... Król Nekromantów nadchodzi"));
     for (int i = 0; i < 7 * 60; ++i) game->necroKingArrival(kDt);
     // No boss could be placed: the stage keeps trying instead of counting the king as come.
-    EXPECT_FALSE(game->sim.kingSpawned);
-    EXPECT_EQ(game->sim.bossId, 0);
-    EXPECT_GT(game->sim.kingArrivalTime, 12.0f);
+    EXPECT_FALSE(game->sim.events.kingSpawned);
+    EXPECT_EQ(game->sim.boss.bossId, 0);
+    EXPECT_GT(game->sim.events.kingArrivalTime, 12.0f);
 
     // Room again: he rises in the next step with three times a boss's health, already raging.
     game->sim.enemies.clear();
     game->necroKingArrival(kDt);
     ASSERT_EQ(game->sim.enemies.size(), 1u);
-    EXPECT_EQ(game->sim.bossId, game->sim.enemies[0].id);
+    EXPECT_EQ(game->sim.boss.bossId, game->sim.enemies[0].id);
     EXPECT_EQ(game->sim.enemies[0].kind, static_cast<std::uint8_t>(game::EnemyKind::Necromancer));
     EXPECT_NEAR(game->sim.enemies[0].hp, 3.0f * (1.0f + 0.6f * 3.0f) * 1400.0f, 0.01f);
-    EXPECT_EQ(game->sim.bossMaxHp, game->sim.enemies[0].hp);
-    EXPECT_TRUE(game->sim.bossRaged);
-    EXPECT_TRUE(game->sim.kingSpawned);
+    EXPECT_EQ(game->sim.boss.bossMaxHp, game->sim.enemies[0].hp);
+    EXPECT_TRUE(game->sim.boss.bossRaged);
+    EXPECT_TRUE(game->sim.events.kingSpawned);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Król Nekromantów powstaje!"));
 }
 
@@ -249,17 +249,17 @@ TEST_F(WorldEvents, AnAchievementUnlocksOnceWhenItsThresholdIsCrossed) {
 }
 
 TEST_F(WorldEvents, ResetKeepsTheRunsEventHistory) {
-    game->sim.worldEvents.lastEvent = kBoneRain;
-    game->sim.worldEvents.eventCounts[kBoneRain] = 3;
-    game->sim.worldEvents.eventTimeLeft = 4.0f;
-    game->sim.worldEvents.challengeShrine = 2;
-    game->sim.worldEvents.goldenSkeletonId = 9;
+    game->sim.events.worldEvents.lastEvent = kBoneRain;
+    game->sim.events.worldEvents.eventCounts[kBoneRain] = 3;
+    game->sim.events.worldEvents.eventTimeLeft = 4.0f;
+    game->sim.events.worldEvents.challengeShrine = 2;
+    game->sim.events.worldEvents.goldenSkeletonId = 9;
     game->resetWorldEvents();
-    EXPECT_EQ(game->sim.worldEvents.lastEvent, kBoneRain);
-    EXPECT_EQ(game->sim.worldEvents.eventCounts[kBoneRain], 3);
-    EXPECT_EQ(game->sim.worldEvents.eventTimeLeft, 0.0f);
-    EXPECT_EQ(game->sim.worldEvents.challengeShrine, -1);
-    EXPECT_EQ(game->sim.worldEvents.goldenSkeletonId, 0);
+    EXPECT_EQ(game->sim.events.worldEvents.lastEvent, kBoneRain);
+    EXPECT_EQ(game->sim.events.worldEvents.eventCounts[kBoneRain], 3);
+    EXPECT_EQ(game->sim.events.worldEvents.eventTimeLeft, 0.0f);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeShrine, -1);
+    EXPECT_EQ(game->sim.events.worldEvents.goldenSkeletonId, 0);
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST_F(WorldOverlay, TheBossMarkerIsABarOnScreenAndAnArrowOffScreen) {
     boss.hp = 50.0f;
     boss.position = {0.0f, 5.0f};
     game->sim.enemies.push_back(boss);
-    game->sim.bossId = 99;
-    game->sim.bossMaxHp = 100.0f;
+    game->sim.boss.bossId = 99;
+    game->sim.boss.bossMaxHp = 100.0f;
     drawWorldOverlay(*game);
     EXPECT_GT(verticesOf(IM_COL32(215, 60, 110, 255)), 0);  // the health fill
     const ImVec2 barTip = centreOf(kMarker);

@@ -301,8 +301,8 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
         game->sim.heroes[1].items[22] = c.pact ? 1 : 0;
         putInCave(1, c.cave);
         game->progress.settings.fog = c.fog;
-        game->sim.worldEvents.activeEvent = c.event ? 4 : 2;
-        game->sim.worldEvents.eventTimeLeft = 5.0f;
+        game->sim.events.worldEvents.activeEvent = c.event ? 4 : 2;
+        game->sim.events.worldEvents.eventTimeLeft = 5.0f;
         game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
         EXPECT_NEAR(gl.number("uFogDensity"), c.density, kEps) << c.what;
         EXPECT_NEAR(gl.number("uFogStart"), c.start, kEps) << c.what;
@@ -317,8 +317,8 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
     putInCave(1, false);
     game->sim.heroes[0].items[22] = 3;
     putInCave(0, true);
-    game->sim.worldEvents.activeEvent = 4;
-    game->sim.worldEvents.eventTimeLeft = 0.0f;
+    game->sim.events.worldEvents.activeEvent = 4;
+    game->sim.events.worldEvents.eventTimeLeft = 0.0f;
     game->setWorldFrameUniforms(program, {1, 2, 3}, 7.0f, -4.0f);
     EXPECT_NEAR(gl.number("uFogDensity"), 0.05f, kEps);
     EXPECT_NEAR(gl.number("uLanternRadius"), 12.0f, kEps);

@@ -53,7 +53,7 @@ struct Players {
         };
         peers.beforeStep = [this](int peer, game::Game& g) {
             game::NetSession& s = g.netSession;
-            const game::LevelUpOffers& offers = g.sim.levelUpOffers[s.localSlot];
+            const game::LevelUpOffers& offers = g.sim.levelUp.levelUpOffers[s.localSlot];
             if (!offers.open || s.cardPickPending || offers.count <= 0) return;
             game::handOverCardPick(g, s.localSlot, (peer + cardsPicked[static_cast<std::size_t>(peer)]) % offers.count);
             ++cardsPicked[static_cast<std::size_t>(peer)];

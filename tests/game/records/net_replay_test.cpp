@@ -52,7 +52,7 @@ TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
     peers.onRunBegun = [&toTheHorde](int, game::Game& g) { toTheHorde(g); };
     peers.beforeStep = [](int, game::Game& g) {
         game::NetSession& s = g.netSession;
-        const game::LevelUpOffers& offers = g.sim.levelUpOffers[s.localSlot];
+        const game::LevelUpOffers& offers = g.sim.levelUp.levelUpOffers[s.localSlot];
         if (offers.open && !s.cardPickPending && offers.count > 0) {
             game::handOverCardPick(g, s.localSlot, offers.count - 1);
         }

@@ -189,7 +189,7 @@ TEST_F(ReplayPlayback, AChoiceWithoutAPickInTheRecordingEndsTheReplay) {
         ASSERT_TRUE(startPlayback(*g, townSetup(), s));
         for (int i = 0; i < 3; ++i) g->fixedStep(kDt, g->commandLatch.input);
         ASSERT_FALSE(g->replays.replayPlayer.ended);
-        g->sim.levelUpOffers[0].open = true;
+        g->sim.levelUp.levelUpOffers[0].open = true;
         g->sim.simMode = game::SimMode::LevelUpChoice;
         for (int i = 0; i < 3 && !g->replays.replayPlayer.ended; ++i) g->fixedStep(kDt, g->commandLatch.input);
         EXPECT_TRUE(g->replays.replayPlayer.ended);

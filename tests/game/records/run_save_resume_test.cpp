@@ -253,11 +253,11 @@ TEST_F(RunSaveResume, AClassChangeAndACardPickActAtTheSameStepInTheRunItsReplayA
     // Out of the town by its exit portal, onto stage 1, to the first card screen.
     walkOutOfTheTown(*original, [&] { run.watch(*original, steps(), kNewClass, card, cardBefore); });
     ASSERT_FALSE(original->sim.world.inTown) << "the hero did not reach the exit portal";
-    for (int i = 0; i < 6000 && !original->sim.levelUpOffers[0].open; ++i) {
+    for (int i = 0; i < 6000 && !original->sim.levelUp.levelUpOffers[0].open; ++i) {
         feedScript(*original, i);
         step();
     }
-    const game::LevelUpOffers& offers = original->sim.levelUpOffers[0];
+    const game::LevelUpOffers& offers = original->sim.levelUp.levelUpOffers[0];
     ASSERT_TRUE(offers.open) << "no card screen on stage 1";
     int pick = -1;
     // A new weapon is left out: the class the hero began with may have owned it.
@@ -269,7 +269,7 @@ TEST_F(RunSaveResume, AClassChangeAndACardPickActAtTheSameStepInTheRunItsReplayA
     cardBefore = cardMark(*original, card);
     const std::uint32_t cardPicked = steps();
     game::handOverCardPick(*original, 0, pick);  // the card screen's own way
-    ASSERT_FALSE(original->sim.levelUpOffers[0].open);
+    ASSERT_FALSE(original->sim.levelUp.levelUpOffers[0].open);
     for (int i = 0; i < 300; ++i) {
         feedScript(*original, i);
         testsupport::takeFirstCards(*original);

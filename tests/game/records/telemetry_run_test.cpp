@@ -111,7 +111,7 @@ TEST_F(TelemetryRunTest, EventsCarryTheirTimeInTenthsAndStopAtTheCap) {
 
 TEST_F(TelemetryRunTest, CardChoicesCountPactsApart) {
     g->telemetry.runStart();
-    game::LevelUpOffers& cards = g->sim.levelUpOffers[0];
+    game::LevelUpOffers& cards = g->sim.levelUp.levelUpOffers[0];
     cards.count = 2;
     cards.offers[0] = {0, 0};
     cards.offers[1] = {5, 3};
@@ -180,7 +180,7 @@ TEST_F(TelemetryRunTest, KillsCountByEnemyAndWeaponAndTheBossOnlyOnce) {
     boss.elite = 1;
     boss.lastHitter = 0;
     boss.lastWeapon = 3;
-    g->sim.bossId = 9;
+    g->sim.boss.bossId = 9;
     g->telemetry.run.bossFightStart = 10.0f;
     g->sim.runTime = 55.6f;
     g->telemetry.enemyKilled(boss);
@@ -190,7 +190,7 @@ TEST_F(TelemetryRunTest, KillsCountByEnemyAndWeaponAndTheBossOnlyOnce) {
         << g->telemetry.run.events.back();
     EXPECT_EQ(g->telemetry.run.bossFightStart, -1.0f);
 
-    g->sim.bossId = 0;
+    g->sim.boss.bossId = 0;
     g->telemetry.enemyKilled(boss);  // the same elite, not the boss now
     EXPECT_NE(g->telemetry.run.events.back().find("\"rodzaj\":\"elita\""), std::string::npos);
     EXPECT_EQ(g->telemetry.run.players[0].enemyKills.size(), 1u);

@@ -106,7 +106,9 @@ Approach stageGate(const Game& g, bool fromBehind) {
 }
 
 // The way through the open transition portal, into the side it faces.
-Approach throughTransition(const Game& g, glm::vec2 at) { return before(at, -facingOf(g.sim.portalTransition.yaw)); }
+Approach throughTransition(const Game& g, glm::vec2 at) {
+    return before(at, -facingOf(g.sim.travel.portalTransition.yaw));
+}
 
 game::IsletPortal isletPortal(const Game& g, std::size_t i) { return g.buildIsletPortals().at(i); }
 
@@ -119,7 +121,7 @@ Trip gateToTownAndBack(bool fromBehind) {
             {{"stage gate to the town" + side,
               [](Game& g) {
                   g.sim.enemies.clear();
-                  EXPECT_EQ(g.sim.openGateIndex, 0);
+                  EXPECT_EQ(g.sim.travel.openGateIndex, 0);
               },
               0.0f, -1, [fromBehind](Game& g) { return stageGate(g, fromBehind); }, inTheTown, 0.5f, 1.5f},
              {"return portal to the run", nullptr, 1.0f, kTownToWaitingRun,
@@ -143,13 +145,14 @@ std::vector<Trip> trips() {
                g.sim.world.exitPortalYaw = 0.6f;
            },
            3.0f, static_cast<int>(game::TransitionKind::StageToTown),
-           [](Game& g) { return throughTransition(g, g.sim.portalTransition.position); }, inTheTown, 0.5f, 1.5f}}},
+           [](Game& g) { return throughTransition(g, g.sim.travel.portalTransition.position); }, inTheTown, 0.5f,
+           1.5f}}},
         // From the square toward the forge and back.
         {"an islet gate and back",
          true,
          {{"square gate to the forge", nullptr, 0.0f, -1,
-           [](Game& g) { return before(isletPortal(g, 0).position, -facingOf(isletPortal(g, 0).yaw)); }, onTheForge, 0.3f,
-           1.5f},
+           [](Game& g) { return before(isletPortal(g, 0).position, -facingOf(isletPortal(g, 0).yaw)); }, onTheForge,
+           0.3f, 1.5f},
           {"forge gate to the square", nullptr, 0.0f, -1,
            [](Game& g) {
                const glm::vec2 back = facingOf(isletPortal(g, 0).yaw);
@@ -160,26 +163,26 @@ std::vector<Trip> trips() {
         {"the player's island and back",
          true,
          {{"rim gate to the island", nullptr, 0.0f, -1,
-           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland, 0.1f,
-           2.0f},
+           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland,
+           0.1f, 2.0f},
           {"island gate to the town", nullptr, 0.0f, -1,
-           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland, 0.1f,
-           2.0f}}},
+           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland,
+           0.1f, 2.0f}}},
         // Through the stage gate to the town, out to the player's island and back through its
         // gate, then on foot from there to the way back to the run and through it.
         {"from the island gate to the way back to the run",
          false,
-         {{"stage gate to the town", clearEnemies, 0.0f, -1, [](Game& g) { return stageGate(g, false); }, inTheTown, 0.5f,
-           1.0f},
+         {{"stage gate to the town", clearEnemies, 0.0f, -1, [](Game& g) { return stageGate(g, false); }, inTheTown,
+           0.5f, 1.0f},
           {"rim gate to the island while the run waits", nullptr, 1.0f, -1,
-           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland, 0.1f,
-           1.0f},
+           [](Game& g) { return before(isletPortal(g, 8).position, -facingOf(isletPortal(g, 8).yaw)); }, onTheIsland,
+           0.1f, 1.0f},
           {"island gate to the town while the run waits", nullptr, 0.0f, -1,
-           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland, 0.5f,
-           0.5f},
+           [](Game& g) { return before(isletPortal(g, 9).position, -facingOf(isletPortal(g, 9).yaw)); }, offTheIsland,
+           0.5f, 0.5f},
           {"from the island gate to the way back to the run", nullptr, 0.0f, kTownToWaitingRun,
            [](Game& g) {
-               const glm::vec2 m = facingOf(g.sim.portalTransition.yaw);
+               const glm::vec2 m = facingOf(g.sim.travel.portalTransition.yaw);
                return Approach{game::townPortalPosition() + 5.0f * m, -m, true};
            },
            outOfTheTown, 0.5f, 1.0f}}},
@@ -229,8 +232,8 @@ protected:
         const engine::StepResult steps = engine::runFixedSteps(accumulator, dt, kStep, 5, [&] {
             g.sim.heroes[0].invulnerable = 5.0f;
             g.fixedStep(kStep, g.commandLatch.input);
-            if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUpOffers[0].open)
-                g.applyLevelUpChoice(0, &g.sim.levelUpOffers[0].offers[0]);
+            if (g.sim.simMode == game::SimMode::LevelUpChoice && g.sim.levelUp.levelUpOffers[0].open)
+                g.applyLevelUpChoice(0, &g.sim.levelUp.levelUpOffers[0].offers[0]);
             return false;
         });
         const float stepped = static_cast<float>(steps.count) * kStep;
@@ -278,7 +281,7 @@ protected:
         std::string fault;
         if (view.beyondPortal) {
             // A hero standing in the portal's opening is drawn on its far side as well.
-            const game::PortalTransition& portal = g.sim.portalTransition;
+            const game::PortalTransition& portal = g.sim.travel.portalTransition;
             const game::PortalFrameGeometry plane = game::portalFrameAt(portal.position, portal.yaw);
             const bool inOpening = std::abs(plane.signedDistance(drawn)) <= hero.radius + 0.6f &&
                                    std::abs(plane.lateralOffset(drawn)) <= hero.radius + game::kPortalHalfWidth + 0.3f;
@@ -314,7 +317,7 @@ protected:
             if (leg.setUp) leg.setUp(*game);
             walkFor({0.0f, 0.0f}, dt, leg.wait);
             if (leg.opened >= 0) {
-                ASSERT_EQ(game->sim.portalTransition.kind, static_cast<std::uint8_t>(leg.opened)) << where;
+                ASSERT_EQ(game->sim.travel.portalTransition.kind, static_cast<std::uint8_t>(leg.opened)) << where;
             }
             const Approach a = leg.approach(*game);
             if (a.onFoot) {
@@ -362,7 +365,8 @@ TEST_F(GateWalk, TheCameraTurnedRoundAHeroBesideTheWayBack) {
         walkThrough(-n, dt, [](const Game& gm) { return gm.sim.world.inTown != 0; }, 0.5f, 1.0f);
         walkFor({0.0f, 0.0f}, dt, 1.0f);
         where = "camera turned round a hero beside the way back";
-        const game::PortalFrameGeometry plane = game::portalFrameAt(g.sim.portalTransition.position, g.sim.portalTransition.yaw);
+        const game::PortalFrameGeometry plane =
+            game::portalFrameAt(g.sim.travel.portalTransition.position, g.sim.travel.portalTransition.yaw);
         place(plane.position + 2.0f * plane.normal + 3.0f * plane.lateral, -plane.normal);
         turning = true;
         for (float turned = 0.0f; turned < 6.3f;) {

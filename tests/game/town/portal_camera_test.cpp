@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game::PortalTransition& portal = game->sim.portalTransition;
+        game::PortalTransition& portal = game->sim.travel.portalTransition;
         portal.phase = 2;
         portal.kind = static_cast<std::uint8_t>(TransitionKind::StageToTown);
         portal.open = 1.0f;
@@ -44,9 +44,11 @@ TEST_F(PortalCamera, TheAssistTurnsTheCameraOnlyTowardAPortalThatLeadsSomewhere)
         {"running at the open portal", [](game::Game&) {}, true},
         {"a look by hand", [](game::Game&) {}, false},
         {"an arrival portal",
-         [](game::Game& g) { g.sim.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen); },
+         [](game::Game& g) {
+             g.sim.travel.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
+         },
          false},
-        {"barely open", [](game::Game& g) { g.sim.portalTransition.open = 0.5f; }, false},
+        {"barely open", [](game::Game& g) { g.sim.travel.portalTransition.open = 0.5f; }, false},
         {"too far away", [](game::Game& g) { g.sim.heroes[0].position.y = -9.5f; }, false},
         {"too near the plane", [](game::Game& g) { g.sim.heroes[0].position.y = -0.2f; }, false},
         {"beside the portal", [](game::Game& g) { g.sim.heroes[0].position.x = 5.2f; }, false},
@@ -111,7 +113,7 @@ TEST_F(PortalCamera, TheEyeStopsShortOfAPost) {
     game->keepCameraOutOfPortalPosts(focus, eye);
     EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
     game->screen = game::Screen::InRun;
-    game->sim.portalTransition.phase = 0;
+    game->sim.travel.portalTransition.phase = 0;
     game->keepCameraOutOfPortalPosts(focus, eye);
     EXPECT_EQ(eye, glm::vec3(post, 3.0f, 5.0f));
 }
@@ -131,7 +133,10 @@ TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
     };
     const Case cases[] = {
         {"standing before it", [](game::Game&) {}, {0.0f, 1.4f, -4.0f}, (4.0f - 0.6f) / level},
-        {"looking at it", [](game::Game& g) { g.frameState.heroCameras[0].yaw = 3.14159265f; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"looking at it",
+         [](game::Game& g) { g.frameState.heroCameras[0].yaw = 3.14159265f; },
+         {0.0f, 1.4f, -4.0f},
+         kFree},
         {"the sight line beside the post", [](game::Game&) {}, {6.0f, 1.4f, -4.0f}, kFree},
         {"the sight line over the arch",
          [](game::Game& g) { g.frameState.heroCameras[0].pitch = 1.3f; },
@@ -139,10 +144,10 @@ TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
          kFree},
         {"right at the plane", [](game::Game&) {}, {0.0f, 1.4f, -0.3f}, 1.0f},
         {"an arrival portal",
-         [](game::Game& g) { g.sim.portalTransition.kind = 0; },
+         [](game::Game& g) { g.sim.travel.portalTransition.kind = 0; },
          {0.0f, 1.4f, -4.0f},
          (4.0f - 0.6f) / level},
-        {"no portal", [](game::Game& g) { g.sim.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
+        {"no portal", [](game::Game& g) { g.sim.travel.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
         {"the eye through ahead of a moving hero",
          [](game::Game& g) {
              g.frameState.portalEyeRecords[0].passed = 1;

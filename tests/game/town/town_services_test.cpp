@@ -82,7 +82,7 @@ TEST_F(EnterTown, ThePartyLinesUpAtTheSquareAndDownedHeroesGetUp) {
         EXPECT_EQ(game->frameState.heroCameras[p].focus, glm::vec3(h.position.x, h.height + 1.4f, h.position.y));
     }
     for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, 0.0f);
-    EXPECT_EQ(game->sim.townVisits, 1);
+    EXPECT_EQ(game->sim.travel.townVisits, 1);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Miasto: handlarze czekają, portal obok zabierze cię na wyprawę"));
 
     // The portal arrival is the announcement alone: no line-up.
@@ -90,7 +90,7 @@ TEST_F(EnterTown, ThePartyLinesUpAtTheSquareAndDownedHeroesGetUp) {
     game->sim.heroes[0].position = {20.0f, 20.0f};
     onArrivedInTown(*game);
     EXPECT_EQ(game->sim.heroes[0].position, glm::vec2(20.0f, 20.0f));
-    EXPECT_EQ(game->sim.townVisits, 2);
+    EXPECT_EQ(game->sim.travel.townVisits, 2);
     EXPECT_EQ(game->frameState.noticeText, engine::tr("Sklep wędrowca: czas stoi, potwory tu nie wejdą"));
 }
 

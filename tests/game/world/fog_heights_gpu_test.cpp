@@ -84,10 +84,10 @@ TEST(FogHeights, EachViewBindsTheHeightsOfTheWorldItDraws) {
     g.sim.world.terrain.reset(5);
     g.sim.world.terrain.mainRadius = 400.0f;
     g.sim.world.groundDirty = false;
-    g.sim.portalWorld_.world.terrain = floatingTown();
-    g.sim.portalWorld_.world.inTown = true;
-    g.sim.portalWorld_.world.groundDirty = false;
-    g.sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
+    g.sim.travel.portalWorld_.world.terrain = floatingTown();
+    g.sim.travel.portalWorld_.world.inTown = true;
+    g.sim.travel.portalWorld_.world.groundDirty = false;
+    g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
     engine::Shader program;
     program.program = 41;
 

@@ -238,7 +238,7 @@ protected:
         unseen.position = {50.0f, -40.0f};  // within the minimap's reach, not explored
         boss.position = {0.5f, -150.0f};    // beyond every view
         boss.id = 77;
-        g->sim.bossId = 77;
+        g->sim.boss.bossId = 77;
         g->sim.enemies = {seen, unseen, boss};
     }
     void TearDown() override { ImGui::DestroyContext(); }
@@ -330,7 +330,7 @@ TEST_F(MapDrawing, WithTheHudArtBothViewsWearTheAtlasFrameElseAPlainOutline) {
 TEST_F(MapDrawing, TheTownsWayOnIsPinnedWhereItsPortalStands) {
     const ImU32 pin = IM_COL32(180, 120, 255, 255);
     g->sim.enemies.clear();
-    g->sim.bossId = 0;
+    g->sim.boss.bossId = 0;
     g->sim.world.inTown = 1;
     g->sim.world.finalStage = false;
     g->sim.world.teleporterHidden = false;

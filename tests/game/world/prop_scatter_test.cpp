@@ -126,7 +126,7 @@ TEST_P(ScatteredStage, GraveSitesBelongToTheGraveyardStages) {
         houses = houses || p.kind == static_cast<std::uint8_t>(PropKind::BurntHouse);
         gravestones = gravestones || p.kind == static_cast<std::uint8_t>(PropKind::GravestoneCross);
     }
-    EXPECT_EQ(g.sim.graveNoticeShown, 0);
+    EXPECT_EQ(g.sim.director.graveNoticeShown, 0);
     if (g.worldStyle() == 1) {
         EXPECT_TRUE(g.sim.world.graveSites.empty());
         EXPECT_TRUE(houses);

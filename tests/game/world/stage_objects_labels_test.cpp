@@ -31,10 +31,10 @@ TEST(ShrineLabels, TextByKindNearnessAndRunningChallenge) {
     game->sim.world.stage = 2;
     game->sim.heroes[0].joined = true;
     game->sim.heroes[3].joined = true;
-    game->sim.worldEvents.challengeShrine = 4;
-    game->sim.worldEvents.challengeKills = 5;
-    game->sim.worldEvents.challengeTarget = 82;
-    game->sim.worldEvents.challengeTimeLeft = 12.2f;
+    game->sim.events.worldEvents.challengeShrine = 4;
+    game->sim.events.worldEvents.challengeKills = 5;
+    game->sim.events.worldEvents.challengeTarget = 82;
+    game->sim.events.worldEvents.challengeTimeLeft = 12.2f;
 
     struct Case {
         ShrineKind kind;

@@ -208,7 +208,7 @@ TEST_F(Shrines, CombatShrineIsUsedUpAtOnce) {
 TEST_F(Shrines, ABusyChallengeShrineRefusesAndStaysUsable) {
     addShrine(ShrineKind::Challenge, {40.0f, 0.0f});
     Shrine& shrine = addShrine(ShrineKind::Challenge);
-    game->sim.worldEvents.challengeShrine = 0;  // the other shrine's challenge runs
+    game->sim.events.worldEvents.challengeShrine = 0;  // the other shrine's challenge runs
     join(0, {1.0f, 0.0f});
     for (int press = 0; press < 2; ++press) {
         game->frameState.noticeText.clear();
@@ -217,7 +217,7 @@ TEST_F(Shrines, ABusyChallengeShrineRefusesAndStaysUsable) {
         EXPECT_FALSE(shrine.depleted) << press;
         EXPECT_EQ(shrine.glow, 0.0f) << press;
     }
-    EXPECT_EQ(game->sim.worldEvents.challengeShrine, 0);
+    EXPECT_EQ(game->sim.events.worldEvents.challengeShrine, 0);
 }
 
 }  // namespace

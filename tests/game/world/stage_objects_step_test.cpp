@@ -46,7 +46,7 @@ TEST(StageObjectsInTheStep, ShrinesAndBarrelsRunOnAStageOnly) {
         barrel.position = {0.0f, 0.8f};
         g->sim.world.barrels.push_back(barrel);
         g->sim.world.inTown = c.inTown;
-        g->sim.bossIntro.active = c.intro;
+        g->sim.boss.bossIntro.active = c.intro;
         g->sim.simMode = c.mode;
 
         g->commandLatch.usePressed[0] = 1;

@@ -23,11 +23,11 @@ std::unique_ptr<Game> fixtureGame() {
     g->sim.nextEnemyId = 98;
     g->sim.runTime = 123.25f;
     g->sim.world.stage = 2;
-    g->sim.portalTransitions = 3;
-    g->sim.portalTransition.phase = 2;
-    g->sim.gateTownVisits = 1;
-    g->sim.townVisits = 3;  // every arrival: two by the teleporter besides the gate visit
-    g->sim.runWaiting = 1;
+    g->sim.travel.portalTransitions = 3;
+    g->sim.travel.portalTransition.phase = 2;
+    g->sim.travel.gateTownVisits = 1;
+    g->sim.travel.townVisits = 3;  // every arrival: two by the teleporter besides the gate visit
+    g->sim.travel.runWaiting = 1;
     g->sim.xpGems.resize(6);
     g->sim.pickups.resize(2);
     for (int i = 0; i < 3; ++i) {
@@ -109,10 +109,10 @@ TEST(StateHash, SeesEverySampledValue) {
         {"next enemy id", [](Game& g) { g.sim.nextEnemyId += 1; }},
         {"run clock", [](Game& g) { g.sim.runTime = std::nextafter(g.sim.runTime, 1e9f); }},
         {"stage", [](Game& g) { g.sim.world.stage = 3; }},
-        {"portal transitions", [](Game& g) { g.sim.portalTransitions += 1; }},
-        {"portal phase", [](Game& g) { g.sim.portalTransition.phase = 3; }},
-        {"gate visits to the town", [](Game& g) { g.sim.gateTownVisits += 1; }},
-        {"waiting run", [](Game& g) { g.sim.runWaiting = 0; }},
+        {"portal transitions", [](Game& g) { g.sim.travel.portalTransitions += 1; }},
+        {"portal phase", [](Game& g) { g.sim.travel.portalTransition.phase = 3; }},
+        {"gate visits to the town", [](Game& g) { g.sim.travel.gateTownVisits += 1; }},
+        {"waiting run", [](Game& g) { g.sim.travel.runWaiting = 0; }},
         {"hero 0 x", [](Game& g) { g.sim.heroes[0].position.x += 0.001f; }},
         {"hero 1 y", [](Game& g) { g.sim.heroes[1].position.y += 0.001f; }},
         {"hero 1 health", [](Game& g) { g.sim.heroes[1].hp -= 1.0f; }},
@@ -155,7 +155,7 @@ TEST(StateHash, SamplesPastWhatItDoesNotList) {
         {"hero 0 dog z", [](Game& g) { g.sim.heroes[0].dog.position.y += 1.0f; }},
         {"crystal position", [](Game& g) { g.sim.xpGems[0].position.x = 9.0f; }},
         // Arrivals in the town by the teleporter are not gate visits.
-        {"town arrivals", [](Game& g) { g.sim.townVisits += 1; }},
+        {"town arrivals", [](Game& g) { g.sim.travel.townVisits += 1; }},
     };
     const std::uint32_t base = fixtureGame()->stateHash();
     for (const Change& c : changes) {

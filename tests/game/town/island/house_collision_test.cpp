@@ -35,7 +35,7 @@ protected:
         origin = game::houseGridOrigin();
     }
     void set(int layer, int f, int a, int b, std::uint8_t v) {
-        *game->sim.liveHouse.cell(layer, f, a, b) = v;
+        *game->sim.islandRun.liveHouse.cell(layer, f, a, b) = v;
         game->rebuildHouse();
     }
     // Collides a circle at a local point with the given feet; returns the contact and the moved
@@ -68,8 +68,8 @@ TEST_F(HouseCollision, AnEmptyHouseChangesNothing) {
     EXPECT_EQ(moved, glm::vec2(10.0f, 10.0f));
     EXPECT_EQ(contact.pushed, 0);
     EXPECT_EQ(contact.standTop, PropContact{}.standTop);
-    EXPECT_EQ(game->sim.hasHouse, 0);
-    EXPECT_GT(game->sim.houseMin.x, game->sim.houseMax.x);
+    EXPECT_EQ(game->sim.islandRun.hasHouse, 0);
+    EXPECT_GT(game->sim.islandRun.houseMin.x, game->sim.islandRun.houseMax.x);
 }
 
 TEST_F(HouseCollision, FloorsAndRampsCarryFromAStepBelow) {
@@ -153,11 +153,11 @@ TEST_F(HouseCollision, RebuildListsTheStairsAndBoxesWhatIsBuilt) {
     set(kStairs, 0, 10, 10, 4);  // -x: covers x 7..10
     set(kStairs, 1, 3, 20, 3);   // -z: covers z 17..20
     set(kWallX, 2, 25, 6, 1);
-    ASSERT_EQ(game->sim.houseStairs.size(), 2u);
-    EXPECT_EQ(game->sim.houseStairs[0].direction, 3);
-    EXPECT_EQ(game->sim.houseStairs[1].floor, 1);
-    EXPECT_EQ(game->sim.houseMin, glm::ivec2(3, 10));
-    EXPECT_EQ(game->sim.houseMax, glm::ivec2(11, 25));
+    ASSERT_EQ(game->sim.islandRun.houseStairs.size(), 2u);
+    EXPECT_EQ(game->sim.islandRun.houseStairs[0].direction, 3);
+    EXPECT_EQ(game->sim.islandRun.houseStairs[1].floor, 1);
+    EXPECT_EQ(game->sim.islandRun.houseMin, glm::ivec2(3, 10));
+    EXPECT_EQ(game->sim.islandRun.houseMax, glm::ivec2(11, 25));
     EXPECT_TRUE(isStairCell(*game, 0, 7, 10));
     EXPECT_FALSE(isStairCell(*game, 0, 6, 10));
     EXPECT_FALSE(isStairCell(*game, 1, 7, 10));

@@ -54,7 +54,7 @@ protected:
     }
     std::vector<std::uint8_t>& stream() { return game->replays.replayRecorder.stream; }
     std::uint8_t cell(std::uint8_t layer, int f, int a, int b) const {
-        return *game->sim.liveHouse.cell(layer, f, a, b);
+        return *game->sim.islandRun.liveHouse.cell(layer, f, a, b);
     }
     // The house the island file holds once the frame has written what changed.
     HouseGrid savedHouse() const {
@@ -72,7 +72,7 @@ protected:
 };
 
 TEST_F(HouseEdits, AnEditListIsAppliedInOrderRecordedWholeAndSaved) {
-    *game->sim.liveHouse.cell(kFloor, 0, 5, 5) = 2;
+    *game->sim.islandRun.liveHouse.cell(kFloor, 0, 5, 5) = 2;
     const std::vector<HouseEdit> edits = {
         {kFloor, 0, 3, 4, 1},      {kFloor, 0, 3, 4, 0},                         // set, then cleared again
         {kWallX, 2, 32, 31, 0x14},                                               // the last wall line of the top storey
@@ -84,14 +84,14 @@ TEST_F(HouseEdits, AnEditListIsAppliedInOrderRecordedWholeAndSaved) {
     EXPECT_EQ(cell(kWallX, 2, 32, 31), 0x14);
     EXPECT_EQ(cell(kFloor, 1, 7, 7), 4);
     EXPECT_EQ(cell(kFloor, 0, 5, 5), 2);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 3);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 3);
 
     // The list goes into the stream as it came, cells that do not exist included.
     const auto records = editRecords(stream());
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0], edits);
-    EXPECT_TRUE(game->island.house == game->sim.liveHouse);
-    EXPECT_TRUE(savedHouse() == game->sim.liveHouse);
+    EXPECT_TRUE(game->island.house == game->sim.islandRun.liveHouse);
+    EXPECT_TRUE(savedHouse() == game->sim.islandRun.liveHouse);
     EXPECT_TRUE(game->houseUndo.empty()) << "applying alone pushes no undo";
 
     // An empty list changes nothing at all: no record, no save.
@@ -112,16 +112,16 @@ TEST_F(HouseEdits, NothingIsRecordedOutsideASoloRecording) {
     game->replays.replayRecorder.recording = false;
     game::applyHouseEdits(*game, {{kFloor, 0, 2, 2, 1}});
     EXPECT_TRUE(stream().empty());
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 2);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 2);
 }
 
 TEST_F(HouseEdits, UndoGivesBackEachChangeNewestFirst) {
-    const HouseGrid empty = game->sim.liveHouse;
+    const HouseGrid empty = game->sim.islandRun.liveHouse;
     // A floor, a wall over it, then the floor tile painted and cleared in one list.
     game::editHouseWithUndo(*game, {{kFloor, 0, 1, 1, 1}, {kFloor, 0, 2, 1, 1}});
-    const HouseGrid afterFloor = game->sim.liveHouse;
+    const HouseGrid afterFloor = game->sim.islandRun.liveHouse;
     game::editHouseWithUndo(*game, {{kWallX, 0, 1, 1, 0x12}, {kFloor, 9, 0, 0, 1}});
-    const HouseGrid afterWall = game->sim.liveHouse;
+    const HouseGrid afterWall = game->sim.islandRun.liveHouse;
     game::editHouseWithUndo(*game, {{kFloor, 0, 1, 1, 3}, {kFloor, 0, 1, 1, 0}, {kFloor, 0, 2, 1, 4}});
     EXPECT_EQ(cell(kFloor, 0, 1, 1), 0);
     EXPECT_EQ(cell(kFloor, 0, 2, 1), 4);
@@ -134,7 +134,7 @@ TEST_F(HouseEdits, UndoGivesBackEachChangeNewestFirst) {
 
     stream().clear();
     game::undoHouseEdit(*game);
-    EXPECT_TRUE(game->sim.liveHouse == afterWall);
+    EXPECT_TRUE(game->sim.islandRun.liveHouse == afterWall);
     EXPECT_TRUE(savedHouse() == afterWall) << "an undo is saved";
     ASSERT_EQ(editRecords(stream()).size(), 1u) << "and recorded";
     EXPECT_EQ(editRecords(stream())[0], topEntry);
@@ -142,15 +142,15 @@ TEST_F(HouseEdits, UndoGivesBackEachChangeNewestFirst) {
     // Undo pushes nothing: there is no redo, and a new change after an undo is undone on its own.
     game::editHouseWithUndo(*game, {{kStairs, 1, 4, 4, 2}});
     game::undoHouseEdit(*game);
-    EXPECT_TRUE(game->sim.liveHouse == afterWall);
+    EXPECT_TRUE(game->sim.islandRun.liveHouse == afterWall);
     game::undoHouseEdit(*game);
-    EXPECT_TRUE(game->sim.liveHouse == afterFloor);
+    EXPECT_TRUE(game->sim.islandRun.liveHouse == afterFloor);
     game::undoHouseEdit(*game);
-    EXPECT_TRUE(game->sim.liveHouse == empty);
+    EXPECT_TRUE(game->sim.islandRun.liveHouse == empty);
     EXPECT_TRUE(game->houseUndo.empty());
     stream().clear();
     game::undoHouseEdit(*game);
-    EXPECT_TRUE(game->sim.liveHouse == empty);
+    EXPECT_TRUE(game->sim.islandRun.liveHouse == empty);
     EXPECT_TRUE(stream().empty()) << "an undo with nothing to undo records nothing";
 }
 
@@ -160,7 +160,7 @@ TEST_F(HouseEdits, OnlyTheNewest64ChangesCanBeUndone) {
                                 {{kFloor, 0, static_cast<std::uint8_t>(i % 32), static_cast<std::uint8_t>(i / 32), 1}});
     EXPECT_EQ(game->houseUndo.size(), 64u);
     for (int i = 0; i < 70; ++i) game::undoHouseEdit(*game);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 1);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 1);
     EXPECT_EQ(cell(kFloor, 0, 0, 0), 1) << "the first change is beyond the stack";
 }
 

@@ -36,9 +36,11 @@ protected:
         testsupport::startIslandTown(*game, 5454);
         game->island.loaded = true;
     }
-    std::uint8_t at(int layer, int f, int a, int b) const { return *game->sim.liveHouse.cell(layer, f, a, b); }
+    std::uint8_t at(int layer, int f, int a, int b) const {
+        return *game->sim.islandRun.liveHouse.cell(layer, f, a, b);
+    }
     void set(int layer, int f, int a, int b, std::uint8_t v) {
-        *game->sim.liveHouse.cell(layer, f, a, b) = v;
+        *game->sim.islandRun.liveHouse.cell(layer, f, a, b) = v;
         game->rebuildHouse();
     }
     // One frame of the mouse: where the pointer is (local metres; picked false = off the plane or
@@ -106,7 +108,7 @@ TEST_F(HouseTools, WallDragsFollowTheDominantAxisAndAClickBuildsNothing) {
     const std::size_t undos = game->houseUndo.size();
     click({12.0f, 12.0f});
     EXPECT_EQ(game->houseUndo.size(), undos) << "no movement, no edit";
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 6);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 6);
 
     // Building over a door makes it a plain wall again; the right button erases every kind.
     set(kWallX, 0, 5, 3, 0x12);
@@ -129,12 +131,12 @@ TEST_F(HouseTools, TheEraserTakesEverythingInItsRectangleAndNothingBeyond) {
     set(kWallZ, 0, 6, 4, 1);  // beyond
     set(kFloor, 0, 5, 3, 1);  // beyond
     drag({3.5f, 3.5f}, {4.5f, 4.5f});
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 3);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 3);
     EXPECT_EQ(at(kWallX, 0, 6, 4), 1);
     EXPECT_EQ(at(kWallZ, 0, 6, 4), 1);
     EXPECT_EQ(at(kFloor, 0, 5, 3), 1);
     game::undoHouseEdit(*game);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 9);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 9);
 }
 
 TEST_F(HouseTools, DoorsAndWindowsGoIntoExistingWallsOnly) {
@@ -157,7 +159,7 @@ TEST_F(HouseTools, DoorsAndWindowsGoIntoExistingWallsOnly) {
     EXPECT_EQ(at(kWallZ, 0, 9, 2), 0x04) << "the right button gives the plain wall back";
     click({12.5f, 12.1f});  // no wall there
     EXPECT_EQ(game->houseBuild.wallExists, 0);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 2);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 2);
 }
 
 TEST_F(HouseTools, StairsFitOnlyWhereARunCanStandAndCutTheirWell) {
@@ -214,19 +216,19 @@ TEST_F(HouseTools, ADragSurvivesLeavingThePlotOnlyWhileItsButtonIsHeld) {
     frame({40.0f, 4.5f}, false, false, false);
     EXPECT_EQ(game->houseBuild.dragMode, 0);
     frame({4.5f, 4.5f}, false, false);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 0);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 0);
     // Leaving and coming back before the release commits it.
     frame({2.5f, 2.5f}, true, false);
     frame({40.0f, 4.5f}, true, false, false);
     frame({3.5f, 2.5f}, true, false);
     frame({3.5f, 2.5f}, false, false);
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 2);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 2);
     // Over the panel counts as off the plot.
     frame({2.5f, 5.5f}, true, false);
     game->houseBuild.pointerOverPanel = 1;
     frame({3.5f, 5.5f}, false, false);
     game->houseBuild.pointerOverPanel = 0;
-    EXPECT_EQ(game->sim.liveHouse.countPieces(), 2);
+    EXPECT_EQ(game->sim.islandRun.liveHouse.countPieces(), 2);
 }
 
 TEST_F(HouseTools, ThePickRayMeetsTheEditedStoreysPlane) {

@@ -121,7 +121,7 @@ TEST_F(IslandAltar, APurchaseThatCannotBeSavedKeepsTheSouls) {
     EXPECT_FALSE(game::buyIslandUpgrade(*g, kGarden));
     EXPECT_EQ(g->progress.isleSouls, 300);
     EXPECT_EQ(g->island.upgrades[kGarden], 0);
-    EXPECT_EQ(g->sim.upgradesInEffect[kGarden], 0);
+    EXPECT_EQ(g->sim.islandRun.upgradesInEffect[kGarden], 0);
     EXPECT_EQ(readFile(islandFile()), "wyspa=3\nodwiedziny=2\n");
 
     // Once the file can be written the same purchase goes through.
@@ -190,7 +190,7 @@ TEST_F(IslandAltar, APurchaseInPlayActsAtOnceAndIsRecorded) {
     g->replays.replayRecorder.stream.clear();
     g->progress.isleSouls = 200;
     ASSERT_TRUE(game::buyIslandUpgrade(*g, kShip));
-    EXPECT_EQ(g->sim.upgradesInEffect[kShip], 1) << "the ship is there in this run";
+    EXPECT_EQ(g->sim.islandRun.upgradesInEffect[kShip], 1) << "the ship is there in this run";
     const std::vector<std::uint8_t> expected = {'U', 4, 1, 0, 0, 0};
     EXPECT_EQ(g->replays.replayRecorder.stream, expected);
     EXPECT_NE(g->frameState.noticeText.find("Latający statek"), std::string::npos) << g->frameState.noticeText;

@@ -220,11 +220,11 @@ TEST_F(IslandPlace, ATownWithoutIsletsHasNoIslandAtAll) {
     ASSERT_LT(game::playerIslandIslet(g->sim.world.terrain), 0) << "the merchant's camp";
     EXPECT_TRUE(g->buildIsletPortals().empty());
     EXPECT_TRUE(islandLabels(*g, 0).empty());
-    g->sim.upgradesInEffect[0] = 1;
+    g->sim.islandRun.upgradesInEffect[0] = 1;
     game::InputCommand use;
     use.set(game::CommandButton::Use, true);
     EXPECT_FALSE(g->updateShip(0, use, kDt));
-    EXPECT_FALSE(g->sim.ship.spawned);
+    EXPECT_FALSE(g->sim.islandRun.ship.spawned);
     for (const game::PropInstance& prop : g->sim.world.props)
         EXPECT_GT(engine::distance2d(prop.position, game::islandCentre()), 40.0f);
 }
@@ -245,7 +245,7 @@ TEST_F(IslandPlace, LabelsSayWhereTheyLeadAndWhatCanBeDoneThere) {
     // On the island: the altar with the souls, the plot, and the waiting ship once it is placed.
     game::HeroState& hero = g->sim.heroes[0];
     hero.position = hero.prevPosition = game::islandCentre() + glm::vec2(0.0f, 20.0f);
-    g->sim.upgradesInEffect[0] = 1;
+    g->sim.islandRun.upgradesInEffect[0] = 1;
     game::InputCommand none;
     g->updateShip(0, none, kDt);
     labels = islandLabels(*g, 0);

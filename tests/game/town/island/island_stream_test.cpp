@@ -92,11 +92,12 @@ TEST_F(IslandRecords, UpgradeRecordsSetTheLevelsOfTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::fill(std::begin(g->sim.upgradesInEffect), std::end(g->sim.upgradesInEffect), std::uint8_t{7});
+        std::fill(std::begin(g->sim.islandRun.upgradesInEffect), std::end(g->sim.islandRun.upgradesInEffect),
+                  std::uint8_t{7});
         std::uint64_t at = 0;
         EXPECT_EQ(apply(c.record, at), c.applies);
         EXPECT_EQ(at, c.applies ? c.record.size() : 0u);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(g->sim.upgradesInEffect[i], c.levels[i]) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(g->sim.islandRun.upgradesInEffect[i], c.levels[i]) << i;
     }
 }
 
@@ -112,7 +113,7 @@ TEST_F(IslandRecords, HouseRecordsReplaceTheHouseOnlyWhenWhole) {
     std::uint64_t at = 0;
     ASSERT_TRUE(apply(s, at));
     EXPECT_EQ(at, 4 + longer.size());
-    EXPECT_TRUE(g->sim.liveHouse == house);
+    EXPECT_TRUE(g->sim.islandRun.liveHouse == house);
     ASSERT_TRUE(apply(s, at));
     EXPECT_EQ(at, s.size());
 
@@ -132,12 +133,12 @@ TEST_F(IslandRecords, HouseRecordsReplaceTheHouseOnlyWhenWhole) {
         std::uint64_t p = 0;
         EXPECT_FALSE(apply(c.stream, p));
         EXPECT_EQ(p, 0u);
-        EXPECT_TRUE(g->sim.liveHouse == house) << "the house stays as it was";
+        EXPECT_TRUE(g->sim.islandRun.liveHouse == house) << "the house stays as it was";
     }
 }
 
 TEST_F(IslandRecords, EditRecordsChangeTheLiveHouseAndNothingElse) {
-    *g->sim.liveHouse.cell(kFloor, 0, 1, 1) = 1;
+    *g->sim.islandRun.liveHouse.cell(kFloor, 0, 1, 1) = 1;
     const Bytes s = {'B',    4, 0,  kFloor, 0,    1, 1, 0,   // clears
                      kWallZ, 2, 32, 31,     0x22,            // the last wall of the top storey
                      kFloor, 0, 32, 0,      4,               // no such cell: skipped
@@ -147,14 +148,14 @@ TEST_F(IslandRecords, EditRecordsChangeTheLiveHouseAndNothingElse) {
     std::uint64_t at = 0;
     ASSERT_TRUE(apply(s, at));
     EXPECT_EQ(at, 23u);
-    EXPECT_EQ(*g->sim.liveHouse.cell(kFloor, 0, 1, 1), 0);
-    EXPECT_EQ(*g->sim.liveHouse.cell(kWallZ, 2, 32, 31), 0x22);
-    EXPECT_EQ(g->sim.liveHouse.countPieces(), 1);
+    EXPECT_EQ(*g->sim.islandRun.liveHouse.cell(kFloor, 0, 1, 1), 0);
+    EXPECT_EQ(*g->sim.islandRun.liveHouse.cell(kWallZ, 2, 32, 31), 0x22);
+    EXPECT_EQ(g->sim.islandRun.liveHouse.countPieces(), 1);
     ASSERT_TRUE(apply(s, at));
     EXPECT_EQ(at, 26u);
     EXPECT_FALSE(apply(s, at));
     EXPECT_EQ(at, 26u);
-    EXPECT_EQ(*g->sim.liveHouse.cell(kFloor, 0, 2, 2), 0) << "a refused record applies none of its edits";
+    EXPECT_EQ(*g->sim.islandRun.liveHouse.cell(kFloor, 0, 2, 2), 0) << "a refused record applies none of its edits";
     std::uint64_t cut = 0;
     EXPECT_FALSE(apply({'B', 1}, cut));
 
@@ -223,8 +224,8 @@ TEST_F(IslandRunStart, ASoloRunTakesTheSavedHouseAndUpgradesIntoItsRecording) {
     g->startTownRun();
     ASSERT_TRUE(g->replays.replayRecorder.recording);
     EXPECT_TRUE(g->island.loaded);
-    EXPECT_TRUE(g->sim.liveHouse == saved.house);
-    EXPECT_TRUE(std::equal(std::begin(saved.upgrades), std::end(saved.upgrades), g->sim.upgradesInEffect));
+    EXPECT_TRUE(g->sim.islandRun.liveHouse == saved.house);
+    EXPECT_TRUE(std::equal(std::begin(saved.upgrades), std::end(saved.upgrades), g->sim.islandRun.upgradesInEffect));
 
     // 'W' with the whole house, then 'U' with the four levels, before the first step.
     const Bytes& s = g->replays.replayRecorder.stream;
@@ -248,12 +249,12 @@ TEST_F(IslandRunStart, NetworkGamesAndPlaybackStartWithoutTheIsland) {
     g->netSession.netMode = game::NetMode::Host;
     g->replays.replayRecorder.recording = true;
     g->replays.replayRecorder.setup.networkGame = 1;
-    *g->sim.liveHouse.cell(kFloor, 0, 3, 3) = 1;  // left from an earlier run
-    g->sim.upgradesInEffect[1] = 2;
+    *g->sim.islandRun.liveHouse.cell(kFloor, 0, 3, 3) = 1;  // left from an earlier run
+    g->sim.islandRun.upgradesInEffect[1] = 2;
     g->loadIslandForRun();
-    EXPECT_EQ(g->sim.liveHouse.countPieces(), 0);
-    EXPECT_EQ(g->sim.upgradesInEffect[1], 0);
-    EXPECT_EQ(g->sim.upgradesInEffect[2], 0);
+    EXPECT_EQ(g->sim.islandRun.liveHouse.countPieces(), 0);
+    EXPECT_EQ(g->sim.islandRun.upgradesInEffect[1], 0);
+    EXPECT_EQ(g->sim.islandRun.upgradesInEffect[2], 0);
     EXPECT_FALSE(g->island.loaded) << "a network game does not read the island";
     EXPECT_TRUE(g->replays.replayRecorder.stream.empty());
     g->netSession.netMode = game::NetMode::None;
@@ -270,8 +271,8 @@ TEST_F(IslandRunStart, NetworkGamesAndPlaybackStartWithoutTheIsland) {
     g->fixedStep(kDt, g->commandLatch.input);
     g->fixedStep(kDt, g->commandLatch.input);
     EXPECT_FALSE(g->replays.replayPlayer.desynchronised) << g->replays.replayPlayer.desyncReason;
-    EXPECT_EQ(g->sim.liveHouse.countPieces(), 0);
-    EXPECT_EQ(g->sim.upgradesInEffect[2], 0);
+    EXPECT_EQ(g->sim.islandRun.liveHouse.countPieces(), 0);
+    EXPECT_EQ(g->sim.islandRun.upgradesInEffect[2], 0);
 }
 
 // A solo run that starts with a house and changes it while it is recorded: through the builder's
@@ -313,8 +314,8 @@ TEST_F(IslandRunStart, ARecordedRunWithIslandChangesPlaysBackToTheSameIslandAndH
                 break;
             }
             case 410: {  // a purchase at the altar: the engine acts at once
-                g->sim.upgradesInEffect[1] = 1;
-                game::recordIslandUpgrades(*g, g->sim.upgradesInEffect);
+                g->sim.islandRun.upgradesInEffect[1] = 1;
+                game::recordIslandUpgrades(*g, g->sim.islandRun.upgradesInEffect);
                 break;
             }
             case 420:  // a dog training at the altar
@@ -324,9 +325,9 @@ TEST_F(IslandRunStart, ARecordedRunWithIslandChangesPlaysBackToTheSameIslandAndH
             case 500: game::undoHouseEdit(*g); break;
             default: break;
         }
-        houses.push_back(g->sim.liveHouse);
-        levels.push_back({g->sim.upgradesInEffect[0], g->sim.upgradesInEffect[1], g->sim.upgradesInEffect[2],
-                          g->sim.upgradesInEffect[3]});
+        houses.push_back(g->sim.islandRun.liveHouse);
+        levels.push_back({g->sim.islandRun.upgradesInEffect[0], g->sim.islandRun.upgradesInEffect[1],
+                          g->sim.islandRun.upgradesInEffect[2], g->sim.islandRun.upgradesInEffect[3]});
         g->commandLatch.input.move = {step % 160 < 80 ? 0.7f : -0.5f, step % 100 < 50 ? 1.0f : -1.0f};
         g->fixedStep(kDt, g->commandLatch.input);
     }
@@ -339,12 +340,13 @@ TEST_F(IslandRunStart, ARecordedRunWithIslandChangesPlaysBackToTheSameIslandAndH
 
     auto play = std::make_unique<Game>();
     ASSERT_TRUE(game::startPlayback(*play, done.setup, done.stream));
-    EXPECT_EQ(play->sim.liveHouse.countPieces(), 0) << "the house comes from the stream, not the file";
+    EXPECT_EQ(play->sim.islandRun.liveHouse.countPieces(), 0) << "the house comes from the stream, not the file";
     for (int step = 0; step < kSteps + 5 && !play->replays.replayPlayer.ended; ++step) {
         play->fixedStep(kDt, play->commandLatch.input);
         if (step >= kSteps) continue;
-        ASSERT_TRUE(play->sim.liveHouse == houses[static_cast<std::size_t>(step)]) << "step " << step;
-        for (int i = 0; i < 4; ++i) ASSERT_EQ(play->sim.upgradesInEffect[i], levels[static_cast<std::size_t>(step)][i]);
+        ASSERT_TRUE(play->sim.islandRun.liveHouse == houses[static_cast<std::size_t>(step)]) << "step " << step;
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(play->sim.islandRun.upgradesInEffect[i], levels[static_cast<std::size_t>(step)][i]);
     }
     const game::ReplayPlayer& p = play->replays.replayPlayer;
     EXPECT_TRUE(p.ended);

@@ -56,7 +56,7 @@ protected:
         g = std::make_unique<Game>();
         testsupport::startIslandTown(*g, 77);
         g->island.loaded = true;
-        g->sim.upgradesInEffect[0] = 1;
+        g->sim.islandRun.upgradesInEffect[0] = 1;
         const glm::vec2 pier = game::shipHomePosition();
         testsupport::placeHero(*g, pier + glm::vec2(2.0f, 0.0f), g->groundHeight(pier));
     }
@@ -64,7 +64,7 @@ protected:
     bool step(const InputCommand& c) { return g->updateShip(0, c, kDt); }
     void board() {
         ASSERT_TRUE(step(use()));
-        ASSERT_EQ(g->sim.ship.pilot, 0);
+        ASSERT_EQ(g->sim.islandRun.ship.pilot, 0);
     }
 
     testsupport::TempPreferenceFolder prefs;
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(Ship, WaitsAtThePierAndOnePressBoardsWithoutLeaving) {
     EXPECT_FALSE(step(InputCommand{}));
-    const ShipState& ship = g->sim.ship;
+    const ShipState& ship = g->sim.islandRun.ship;
     ASSERT_TRUE(ship.spawned);
     EXPECT_LT(length(ship.position - game::shipHomePosition()), 1e-4f);
     EXPECT_NEAR(ship.height, g->groundHeight(game::shipHomePosition()) + 1.6f, 1e-4f);
@@ -105,9 +105,9 @@ TEST_F(Ship, BoardingNeedsTheHeroCloseAndFreeToMove) {
                          Case{"far below", {1.0f, 0.0f}, -4.5f, false, false},
                          Case{"downed", {1.0f, 0.0f}, 0.0f, true, false}}) {
         SCOPED_TRACE(c.what);
-        g->sim.ship = ShipState{};
+        g->sim.islandRun.ship = ShipState{};
         step(InputCommand{});
-        const ShipState& ship = g->sim.ship;
+        const ShipState& ship = g->sim.islandRun.ship;
         testsupport::placeHero(*g, ship.position + c.offset, ship.height + c.lift);
         g->sim.heroes[0].down = c.down;
         EXPECT_EQ(step(use()), c.boards);
@@ -119,59 +119,59 @@ TEST_F(Ship, BoardingNeedsTheHeroCloseAndFreeToMove) {
 TEST_F(Ship, ReachesTheEngineSpeedWithinItsAccelerationLimits) {
     for (const std::uint8_t engine : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
         SCOPED_TRACE(static_cast<int>(engine));
-        g->sim.ship = ShipState{};
-        g->sim.upgradesInEffect[1] = engine;
+        g->sim.islandRun.ship = ShipState{};
+        g->sim.islandRun.upgradesInEffect[1] = engine;
         testsupport::placeHero(*g, game::shipHomePosition() + glm::vec2(2.0f, 0.0f), 0.0f);
         board();
         const float aim = aimAlong(-game::islandDirection());  // toward the town
-        glm::vec2 before = g->sim.ship.velocity;
+        glm::vec2 before = g->sim.islandRun.ship.velocity;
         for (int i = 0; i < 300; ++i) {
             step(fly(aim, true));
-            EXPECT_LE(length(g->sim.ship.velocity - before), 14.0f * kDt + 1e-4f);
-            before = g->sim.ship.velocity;
+            EXPECT_LE(length(g->sim.islandRun.ship.velocity - before), 14.0f * kDt + 1e-4f);
+            before = g->sim.islandRun.ship.velocity;
         }
         const float wanted = engine == 0 ? 12.0f : engine == 1 ? 20.0f : 30.0f;
-        EXPECT_NEAR(length(g->sim.ship.velocity), wanted, 1e-3f);
+        EXPECT_NEAR(length(g->sim.islandRun.ship.velocity), wanted, 1e-3f);
         for (int i = 0; i < 60; ++i) {
             step(InputCommand{});
-            EXPECT_LE(length(g->sim.ship.velocity - before), 9.0f * kDt + 1e-4f) << "braking";
-            before = g->sim.ship.velocity;
+            EXPECT_LE(length(g->sim.islandRun.ship.velocity - before), 9.0f * kDt + 1e-4f) << "braking";
+            before = g->sim.islandRun.ship.velocity;
         }
-        EXPECT_LT(length(g->sim.ship.velocity), wanted);
+        EXPECT_LT(length(g->sim.islandRun.ship.velocity), wanted);
     }
 }
 
 TEST_F(Ship, ClimbsToItsCeilingAndNeverSinksBelowTheSeaFloor) {
     board();
     for (int i = 0; i < 600; ++i) step(fly(0.0f, true) /* stick forward too */);
-    EXPECT_FLOAT_EQ(g->sim.ship.height, 48.0f);
-    EXPECT_LE(g->sim.ship.climbSpeed, 0.0f);
+    EXPECT_FLOAT_EQ(g->sim.islandRun.ship.height, 48.0f);
+    EXPECT_LE(g->sim.islandRun.ship.climbSpeed, 0.0f);
 
     // Out over the sea beyond the island, sinking all the way.
     const glm::vec2 sea = game::islandCentre() + 60.0f * game::islandSideDirection();
-    g->sim.ship.position = sea;
+    g->sim.islandRun.ship.position = sea;
     g->sim.heroes[0].position = sea;
     for (int i = 0; i < 1200; ++i) step(fly(0.0f, false, true));
-    const float ground = g->groundHeight(g->sim.ship.position);
+    const float ground = g->groundHeight(g->sim.islandRun.ship.position);
     ASSERT_LT(ground, -6.0f) << "over open sea";
-    EXPECT_NEAR(g->sim.ship.height, -4.9f, 1e-4f);
+    EXPECT_NEAR(g->sim.islandRun.ship.height, -4.9f, 1e-4f);
 }
 
 TEST_F(Ship, KeepsWithinTheTownsRangeAndSlidesAlongIt) {
     board();
     const glm::vec2 out = game::islandDirection();
-    g->sim.ship.position = 229.0f * out;
-    g->sim.heroes[0].position = g->sim.ship.position;
-    g->sim.ship.height = 30.0f;
+    g->sim.islandRun.ship.position = 229.0f * out;
+    g->sim.heroes[0].position = g->sim.islandRun.ship.position;
+    g->sim.islandRun.ship.height = 30.0f;
     // Outward and a little sideways: the outward part goes, the sideways part stays.
     const float aim = aimAlong(out + 0.3f * game::islandSideDirection());
     for (int i = 0; i < 240; ++i) {
         step(fly(aim));
-        EXPECT_LE(length(g->sim.ship.position), 230.0f + 1e-3f);
+        EXPECT_LE(length(g->sim.islandRun.ship.position), 230.0f + 1e-3f);
     }
-    EXPECT_NEAR(length(g->sim.ship.position), 230.0f, 1e-3f);
-    const glm::vec2 v = g->sim.ship.velocity;
-    const glm::vec2 n = g->sim.ship.position / 230.0f;
+    EXPECT_NEAR(length(g->sim.islandRun.ship.position), 230.0f, 1e-3f);
+    const glm::vec2 v = g->sim.islandRun.ship.velocity;
+    const glm::vec2 n = g->sim.islandRun.ship.position / 230.0f;
     EXPECT_LT(n.x * v.x + n.y * v.y, 1e-3f) << "nothing outward";
     EXPECT_GT(length(v), 1.0f) << "slides along the circle";
 }
@@ -179,7 +179,7 @@ TEST_F(Ship, KeepsWithinTheTownsRangeAndSlidesAlongIt) {
 TEST_F(Ship, LeavesOnlyLowOverLand) {
     board();
     game::HeroState& hero = g->sim.heroes[0];
-    ShipState& ship = g->sim.ship;
+    ShipState& ship = g->sim.islandRun.ship;
     const glm::vec2 land = game::islandCentre() + glm::vec2(18.0f, 18.0f);
     const float ground = g->groundHeight(land);
     ship.position = ship.prevPosition = land;
@@ -207,25 +207,25 @@ TEST_F(Ship, APilotSeparatedFromTheShipSendsItHome) {
     for (int i = 0; i < 120; ++i) step(fly(aimAlong(-game::islandDirection())));
     g->sim.heroes[0].position += glm::vec2(10.0f, 0.0f);  // carried away by a teleport
     EXPECT_FALSE(step(InputCommand{}));
-    EXPECT_EQ(g->sim.ship.pilot, -1);
-    EXPECT_FALSE(g->sim.ship.spawned);
+    EXPECT_EQ(g->sim.islandRun.ship.pilot, -1);
+    EXPECT_FALSE(g->sim.islandRun.ship.spawned);
     step(InputCommand{});
-    EXPECT_LT(length(g->sim.ship.position - game::shipHomePosition()), 1e-4f);
+    EXPECT_LT(length(g->sim.islandRun.ship.position - game::shipHomePosition()), 1e-4f);
 }
 
 TEST_F(Ship, NetworkGamesAndUnboughtShipsHaveNone) {
     board();
     g->netSession.netMode = game::NetMode::Host;
     EXPECT_FALSE(step(InputCommand{}));
-    EXPECT_EQ(g->sim.ship.pilot, -1) << "the pilot is dropped";
-    g->sim.ship = ShipState{};
+    EXPECT_EQ(g->sim.islandRun.ship.pilot, -1) << "the pilot is dropped";
+    g->sim.islandRun.ship = ShipState{};
     EXPECT_FALSE(step(use()));
-    EXPECT_FALSE(g->sim.ship.spawned) << "never placed";
+    EXPECT_FALSE(g->sim.islandRun.ship.spawned) << "never placed";
     g->netSession.netMode = game::NetMode::None;
 
-    g->sim.upgradesInEffect[0] = 0;
+    g->sim.islandRun.upgradesInEffect[0] = 0;
     EXPECT_FALSE(step(use()));
-    EXPECT_FALSE(g->sim.ship.spawned);
+    EXPECT_FALSE(g->sim.islandRun.ship.spawned);
 }
 
 TEST_F(Ship, AFlightRepeatsToTheBit) {
@@ -235,13 +235,13 @@ TEST_F(Ship, AFlightRepeatsToTheBit) {
             const float aim = 0.37f * static_cast<float>(i / 90);
             game.updateShip(0, fly(aim, i % 200 < 80, i % 200 > 150), kDt);
         }
-        return game.sim.ship;
+        return game.sim.islandRun.ship;
     };
     const ShipState a = flight(*g);
     auto other = std::make_unique<Game>();
     testsupport::startIslandTown(*other, 77);
     other->island.loaded = true;
-    other->sim.upgradesInEffect[0] = 1;
+    other->sim.islandRun.upgradesInEffect[0] = 1;
     testsupport::placeHero(*other, game::shipHomePosition() + glm::vec2(2.0f, 0.0f),
                            other->groundHeight(game::shipHomePosition()));
     const ShipState b = flight(*other);

@@ -51,13 +51,13 @@ TEST(TrainingMeter, HitsOutsideTheHeroesTheSourcesOrBelowZeroAreIgnored) {
     // A tick on a fresh dummy names hero -1: it must not reach any meter.
     const Case ignored[] = {{-1, 0, 5.0f}, {4, 0, 5.0f}, {0, -1, 5.0f}, {0, 32, 5.0f}, {0, 0, 0.0f}, {0, 0, -3.0f}};
     for (const Case& c : ignored) g.recordTrainingDamage(c.hero, c.slot, c.amount);
-    for (const TrainingMeter& meter : g.sim.training.meters) {
+    for (const TrainingMeter& meter : g.sim.islandRun.training.meters) {
         EXPECT_EQ(meter.active, 0);
         EXPECT_EQ(meter.total, 0.0);
     }
     g.recordTrainingDamage(3, 29, 5.0f);
-    EXPECT_EQ(g.sim.training.meters[3].active, 1);
-    EXPECT_EQ(g.sim.training.meters[3].bySource[29], 5.0);
+    EXPECT_EQ(g.sim.islandRun.training.meters[3].active, 1);
+    EXPECT_EQ(g.sim.islandRun.training.meters[3].bySource[29], 5.0);
 }
 
 TEST(TrainingMeter, RecentDamagePerSecondCoversTheTimeSoFarThenTheLastFiveSeconds) {
@@ -73,7 +73,7 @@ TEST(TrainingMeter, RecentDamagePerSecondCoversTheTimeSoFarThenTheLastFiveSecond
         }
     };
     run(120, 10.0f);
-    const TrainingMeter& meter = g->sim.training.meters[0];
+    const TrainingMeter& meter = g->sim.islandRun.training.meters[0];
     EXPECT_NEAR(meter.measuredTime, 2.0f, 1e-3f);
     EXPECT_NEAR(game::trainingRecentDps(meter), 1200.0f / 2.0f, 6.0f);
     run(26 * 60, 10.0f);
@@ -97,18 +97,18 @@ TEST(TrainingIslet, TheWeaponsOfAHeroOnTheIsletHitTheDummyWhichNeitherMovesNorDi
     standOnTheTrainingIslet(*g);
     for (int i = 0; i < 60 * 6; ++i) g->updateTrainingIslet(kDt);
 
-    const TrainingMeter& meter = g->sim.training.meters[0];
+    const TrainingMeter& meter = g->sim.islandRun.training.meters[0];
     EXPECT_EQ(meter.active, 1);
     EXPECT_GT(meter.total, 0.0);
     double weapons = 0.0;
     for (int w = 0; w < 8; ++w) weapons += meter.bySource[w];
     EXPECT_GT(weapons, 0.0);
     EXPECT_TRUE(g->sim.enemies.empty()) << "the dummy is an enemy only inside the step";
-    EXPECT_EQ(g->sim.training.dummyReady, 1);
-    EXPECT_EQ(g->sim.training.dummy.hp, 1e9f);
-    EXPECT_EQ(g->sim.training.dummy.id, game::kTrainingDummyId);
+    EXPECT_EQ(g->sim.islandRun.training.dummyReady, 1);
+    EXPECT_EQ(g->sim.islandRun.training.dummy.hp, 1e9f);
+    EXPECT_EQ(g->sim.islandRun.training.dummy.id, game::kTrainingDummyId);
     const std::int32_t islet = game::trainingIsletIndex();
-    EXPECT_EQ(g->sim.training.dummy.position,
+    EXPECT_EQ(g->sim.islandRun.training.dummy.position,
               (game::kIslets[static_cast<std::size_t>(islet)].distance + 1.0f) * game::isletDirection(islet));
 
     // With an enemy in the town the weapons stay silent and their objects go.
@@ -133,8 +133,8 @@ TEST(TrainingIslet, ABurnTickOnTheDummyIsBookedAsBurningForItsLastHitter) {
     g->sim.hitContext.source = game::HitSource::BurnTick;
     g->damageEnemy(dummy, 7.0f, glm::vec2(0.0f), 0.0f, false);
     g->sim.hitContext.source = game::HitSource::Weapon;
-    EXPECT_EQ(g->sim.training.meters[1].bySource[29], 7.0);
-    EXPECT_EQ(g->sim.training.meters[1].bySource[4], 0.0) << "not under the weapon";
+    EXPECT_EQ(g->sim.islandRun.training.meters[1].bySource[29], 7.0);
+    EXPECT_EQ(g->sim.islandRun.training.meters[1].bySource[4], 0.0) << "not under the weapon";
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(ShopLabelsTest, TheWaitingRunLineStandsAboveThePurchaseCard) {
     game::Game& g = *game;
     g.screen = game::Screen::InRun;
     g.sim.world.inTown = true;
-    g.sim.runWaiting = 1;
+    g.sim.travel.runWaiting = 1;
     g.sim.world.stage = 1;
     g.sim.world.shopItems = {goodAt({0.0f, -3.0f})};
     g.sim.heroes[0].joined = true;

@@ -32,20 +32,20 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->sim.world.stage = 1;
-        game->sim.portalWorld_.world.terrain = game->sim.world.terrain;
-        game->sim.portalWorld_.world.stage = kOtherWorldStage;
+        game->sim.travel.portalWorld_.world.terrain = game->sim.world.terrain;
+        game->sim.travel.portalWorld_.world.stage = kOtherWorldStage;
     }
 
     // An open portal at the origin facing +z (yaw 0) whose far side is at kArrival.
     void openPortal(TransitionKind kind, float open) {
-        game::PortalTransition& portal = game->sim.portalTransition;
+        game::PortalTransition& portal = game->sim.travel.portalTransition;
         portal = game::PortalTransition{};
         portal.phase = byteOf(PortalPhase::Open);
         portal.kind = byteOf(kind);
         portal.open = open;
         portal.arrival = kArrival;
         portal.arrivalYaw = kPi;
-        game->sim.portalWorld_.ready = 1;
+        game->sim.travel.portalWorld_.ready = 1;
     }
 
     // Hero i moved from one point to another in this step, at the given height.
@@ -86,13 +86,13 @@ TEST_F(PortalTransitionTest, OnlyAPathThroughTheOpeningCrossesIt) {
         openPortal(TransitionKind::StageToTown, c.open);
         walk(0, c.from, c.to, c.height);
         game->updatePortalTransition(kDt);
-        EXPECT_EQ(game->sim.portalTransitions, c.crosses ? 1 : 0) << c.name;
+        EXPECT_EQ(game->sim.travel.portalTransitions, c.crosses ? 1 : 0) << c.name;
         if (c.crosses) {
             EXPECT_EQ(game->sim.world.stage, kOtherWorldStage) << c.name;
             EXPECT_NEAR(game->sim.heroes[0].position.x, kArrival.x + c.to.x, 1e-4f) << c.name;
             EXPECT_NEAR(game->sim.heroes[0].position.y, kArrival.y + c.to.y, 1e-4f) << c.name;
-            EXPECT_EQ(game->sim.portalTransition.position, kArrival) << c.name;
-            EXPECT_EQ(game->sim.portalTransition.kind, byteOf(TransitionKind::ArrivalOpen)) << c.name;
+            EXPECT_EQ(game->sim.travel.portalTransition.position, kArrival) << c.name;
+            EXPECT_EQ(game->sim.travel.portalTransition.kind, byteOf(TransitionKind::ArrivalOpen)) << c.name;
         } else {
             EXPECT_EQ(game->sim.world.stage, 1) << c.name;
             EXPECT_EQ(game->sim.heroes[0].position, c.to) << c.name;
@@ -113,7 +113,7 @@ TEST_F(PortalTransitionTest, OneCrossingCarriesTheNearPartyAndFansOutTheRest) {
 
     game->updatePortalTransition(kDt);
 
-    EXPECT_EQ(game->sim.portalTransitions, 1);
+    EXPECT_EQ(game->sim.travel.portalTransitions, 1);
     // The way out is the side hero 0 came out of: +z.
     const glm::vec2 carried0 = kArrival + glm::vec2(0.5f, 0.3f);
     const glm::vec2 carried1 = kArrival + glm::vec2(-1.0f, 0.3f);
@@ -147,25 +147,25 @@ TEST_F(PortalTransitionTest, ADownedHeroAloneDoesNotCross) {
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f});
     game->sim.heroes[0].down = true;
     game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransitions, 0);
+    EXPECT_EQ(game->sim.travel.portalTransitions, 0);
     EXPECT_EQ(game->sim.world.stage, 1);
 }
 
 TEST_F(PortalTransitionTest, ACarriedHeroRisesByTheGroundDifference) {
     openPortal(TransitionKind::StageToTown, 1.0f);
-    game->sim.portalTransition.arrivalGround = 2.5f;
+    game->sim.travel.portalTransition.arrivalGround = 2.5f;
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f}, 0.4f);
     game->frameState.heroCameras[0].focus = {0.0f, 1.4f, -3.0f};
     game->updatePortalTransition(kDt);
-    ASSERT_EQ(game->sim.portalTransitions, 1);
+    ASSERT_EQ(game->sim.travel.portalTransitions, 1);
     EXPECT_FLOAT_EQ(game->sim.heroes[0].height, 2.9f);
     EXPECT_FLOAT_EQ(game->sim.heroes[0].floorHeight, 2.5f);
     EXPECT_NEAR(game->frameState.heroCameras[0].focus.x, kArrival.x, 1e-4f);
     EXPECT_NEAR(game->frameState.heroCameras[0].focus.y, 3.9f, 1e-4f);
     EXPECT_NEAR(game->frameState.heroCameras[0].focus.z, kArrival.y - 3.0f, 1e-4f);
     // The portal now stands on the arrival side with the two grounds exchanged.
-    EXPECT_EQ(game->sim.portalTransition.ground, 2.5f);
-    EXPECT_EQ(game->sim.portalTransition.arrivalGround, 0.0f);
+    EXPECT_EQ(game->sim.travel.portalTransition.ground, 2.5f);
+    EXPECT_EQ(game->sim.travel.portalTransition.arrivalGround, 0.0f);
 }
 
 TEST_F(PortalTransitionTest, TheArrivalPortalCannotBeWalkedBackThrough) {
@@ -188,7 +188,7 @@ TEST_F(PortalTransitionTest, TheArrivalPortalCannotBeWalkedBackThrough) {
         game->updatePortalTransition(kDt);
         EXPECT_NEAR(game->sim.heroes[0].position.x, c.expected.x, 1e-6f) << c.name;
         EXPECT_NEAR(game->sim.heroes[0].position.y, c.expected.y, 1e-6f) << c.name;
-        EXPECT_EQ(game->sim.portalTransitions, 0) << c.name;
+        EXPECT_EQ(game->sim.travel.portalTransitions, 0) << c.name;
     }
 }
 
@@ -214,14 +214,14 @@ TEST_F(PortalTransitionTest, TheExitPortalOpensATransitionExceptInTheFinalLair) 
     game->sim.world.exitPortalPos = {12.0f, -7.0f};
     game->sim.world.exitPortalYaw = 0.7f;
     game->updatePortalTransition(kDt);
-    const game::PortalTransition& portal = game->sim.portalTransition;
+    const game::PortalTransition& portal = game->sim.travel.portalTransition;
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Opening));
     EXPECT_EQ(portal.kind, byteOf(TransitionKind::StageToTown));
     EXPECT_EQ(portal.position, game->sim.world.exitPortalPos);
     EXPECT_FLOAT_EQ(portal.arrivalYaw, 0.7f + kPi);
     EXPECT_EQ(portal.arrival, glm::vec2(0.0f, 9.5f));
-    EXPECT_EQ(game->sim.portalWorld_.ready, 1);
-    EXPECT_EQ(game->sim.portalWorldBuilds, 1);
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 1);
+    EXPECT_EQ(game->sim.travel.portalWorldBuilds, 1);
     EXPECT_EQ(game->sim.world.stage, 1);  // the live world is untouched
     EXPECT_FLOAT_EQ(portal.open, kDt / 1.2f);
 
@@ -229,20 +229,20 @@ TEST_F(PortalTransitionTest, TheExitPortalOpensATransitionExceptInTheFinalLair) 
     game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::PortalOpen);
     game->sim.world.finalStage = true;
     game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransition.phase, 0);
-    EXPECT_EQ(game->sim.portalWorldBuilds, 0);
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.travel.portalWorldBuilds, 0);
 }
 
 TEST_F(PortalTransitionTest, AnArrivalPortalOnAStageClosesAfterItsHold) {
     openPortal(TransitionKind::ArrivalOpen, 1.0f);
     walk(0, {10.0f, 10.0f}, {10.0f, 10.0f});
     for (int i = 0; i < 85; ++i) game->updatePortalTransition(kDt);  // not yet 1.5 s: still open
-    EXPECT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Open));
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, byteOf(PortalPhase::Open));
     for (int i = 0; i < 10; ++i) game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Closing));
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, byteOf(PortalPhase::Closing));
     for (int i = 0; i < 60; ++i) game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransition.phase, 0);
-    EXPECT_EQ(game->sim.portalWorld_.ready, 0);
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 0);
 }
 
 // A gate visit: through the gate portal into the town with the run set aside, a hero standing in
@@ -259,17 +259,17 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     game->sim.runTime = 123.5f;
     game->sim.kills = 7;
     game->sim.nextEnemyId = 13;
-    game->sim.openGateIndex = 2;
+    game->sim.travel.openGateIndex = 2;
     // Gate 2 stands where the gate portal opens (a gate portal without a gate closes).
     game->sim.world.stageGates = {{{60.0f, 0.0f}, 0.0f, 1.0f}, {{-60.0f, 0.0f}, 0.0f, 1.0f}, {{0.0f, 0.0f}, 0.0f, 1.0f}};
     // The gate portal builds the stage's town behind it and keeps its goods.
     beginPortalTransition(*game, TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
-    EXPECT_EQ(game->sim.shopCacheStage, 1);
-    EXPECT_TRUE(game->sim.portalWorld_.world.inTown);
-    ASSERT_GE(game->sim.shopCache.size(), 2u);
-    const std::vector<game::ShopItem> builtGoods = game->sim.shopCache;
+    EXPECT_EQ(game->sim.travel.shopCacheStage, 1);
+    EXPECT_TRUE(game->sim.travel.portalWorld_.world.inTown);
+    ASSERT_GE(game->sim.travel.shopCache.size(), 2u);
+    const std::vector<game::ShopItem> builtGoods = game->sim.travel.shopCache;
     for (int i = 0; i < 80; ++i) game->updatePortalTransition(kDt);
-    ASSERT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Open));
+    ASSERT_EQ(game->sim.travel.portalTransition.phase, byteOf(PortalPhase::Open));
 
     const std::size_t runParticles = game->sim.particles.size();  // the portal's burst on the stage
     // A game-server client waiting to retry is asked to connect now, for the shared town.
@@ -278,21 +278,21 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     game->online.retryTimer = 20.0f;
     walk(0, {0.0f, -0.3f}, {0.0f, 0.3f});
     game->updatePortalTransition(kDt);
-    ASSERT_EQ(game->sim.portalTransitions, 1);
+    ASSERT_EQ(game->sim.travel.portalTransitions, 1);
     EXPECT_TRUE(game->online.autoReconnect);
     EXPECT_EQ(game->online.retryTimer, 0.0f);
     game->online.enabled = false;
     EXPECT_TRUE(game->sim.world.inTown);
-    EXPECT_EQ(game->sim.runWaiting, 1);
-    EXPECT_EQ(game->sim.waitGateIndex, 2);
-    EXPECT_EQ(game->sim.waitGatePosition, glm::vec2(0.0f, 0.0f));
-    EXPECT_EQ(game->sim.gateOpener, 0);
-    EXPECT_EQ(game->sim.gateTownVisits, 1);
-    EXPECT_EQ(game->sim.townVisits, 0) << "gate visits are counted apart from the arrivals";
+    EXPECT_EQ(game->sim.travel.runWaiting, 1);
+    EXPECT_EQ(game->sim.travel.waitGateIndex, 2);
+    EXPECT_EQ(game->sim.travel.waitGatePosition, glm::vec2(0.0f, 0.0f));
+    EXPECT_EQ(game->sim.travel.gateOpener, 0);
+    EXPECT_EQ(game->sim.travel.gateTownVisits, 1);
+    EXPECT_EQ(game->sim.travel.townVisits, 0) << "gate visits are counted apart from the arrivals";
     EXPECT_TRUE(game->sim.enemies.empty());
-    EXPECT_EQ(game->sim.runStash.enemies.size(), 3u);
-    EXPECT_EQ(game->sim.stashChecksum, waitingRunChecksum(*game));
-    EXPECT_EQ(game->sim.portalTransition.position, game::townPortalPosition());
+    EXPECT_EQ(game->sim.travel.runStash.enemies.size(), 3u);
+    EXPECT_EQ(game->sim.travel.stashChecksum, waitingRunChecksum(*game));
+    EXPECT_EQ(game->sim.travel.portalTransition.position, game::townPortalPosition());
 
     // In the town: a good is bought and the town makes sparks.
     game->sim.world.shopItems[1].sold = true;
@@ -300,38 +300,38 @@ TEST_F(PortalTransitionTest, AGateVisitSetsTheRunAsideAndBringsItBackUnchanged) 
     // A hero in the arrival portal's box holds the way back for up to 6 s.
     walk(0, {0.0f, -11.2f}, {0.0f, -11.2f});
     for (int i = 0; i < 300; ++i) game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransition.kind, byteOf(TransitionKind::ArrivalOpen));
+    EXPECT_EQ(game->sim.travel.portalTransition.kind, byteOf(TransitionKind::ArrivalOpen));
     for (int i = 0; i < 70; ++i) game->updatePortalTransition(kDt);
-    EXPECT_EQ(game->sim.portalTransition.kind, byteOf(TransitionKind::TownToWaitingRun));
-    EXPECT_EQ(game->sim.portalWorld_.ready, 1);
+    EXPECT_EQ(game->sim.travel.portalTransition.kind, byteOf(TransitionKind::TownToWaitingRun));
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 1);
 
     walk(0, {0.0f, -11.2f}, {0.0f, -11.8f});
     game->updatePortalTransition(kDt);
-    ASSERT_EQ(game->sim.portalTransitions, 2);
+    ASSERT_EQ(game->sim.travel.portalTransitions, 2);
     EXPECT_FALSE(game->sim.world.inTown);
-    EXPECT_EQ(game->sim.runWaiting, 0);
-    EXPECT_EQ(game->sim.returnChecksum, game->sim.stashChecksum);
-    EXPECT_EQ(game->sim.townForStage, 1);
-    EXPECT_EQ(game->sim.openGateIndex, -1);
+    EXPECT_EQ(game->sim.travel.runWaiting, 0);
+    EXPECT_EQ(game->sim.travel.returnChecksum, game->sim.travel.stashChecksum);
+    EXPECT_EQ(game->sim.travel.townForStage, 1);
+    EXPECT_EQ(game->sim.travel.openGateIndex, -1);
     EXPECT_EQ(game->sim.enemies.size(), 3u);
     EXPECT_EQ(game->sim.particles.size(), runParticles);  // the town's sparks stay behind
-    EXPECT_TRUE(game->sim.runStash.enemies.empty());
+    EXPECT_TRUE(game->sim.travel.runStash.enemies.empty());
     EXPECT_EQ(game->sim.runTime, 123.5f);
     EXPECT_EQ(game->sim.kills, 7);
     EXPECT_EQ(game->sim.nextEnemyId, 13);
     EXPECT_NEAR(game->sim.heroes[0].position.y, -0.3f, 1e-5f);  // out in front of the gate
-    EXPECT_EQ(game->sim.portalTransition.position, glm::vec2(0.0f, 0.0f));
-    ASSERT_EQ(game->sim.shopCache.size(), builtGoods.size());
-    EXPECT_TRUE(game->sim.shopCache[1].sold);
+    EXPECT_EQ(game->sim.travel.portalTransition.position, glm::vec2(0.0f, 0.0f));
+    ASSERT_EQ(game->sim.travel.shopCache.size(), builtGoods.size());
+    EXPECT_TRUE(game->sim.travel.shopCache[1].sold);
 
     // The next gate portal of this stage brings the town back with its goods as they were left,
     // even when the town is built afresh.
-    game->sim.portalWorld_.world.shopItems.clear();
-    game->sim.portalTransition = game::PortalTransition{};
+    game->sim.travel.portalWorld_.world.shopItems.clear();
+    game->sim.travel.portalTransition = game::PortalTransition{};
     beginPortalTransition(*game, TransitionKind::GateToTown, {0.0f, 0.0f}, 0.0f);
-    ASSERT_EQ(game->sim.portalWorld_.world.shopItems.size(), builtGoods.size());
-    EXPECT_TRUE(game->sim.portalWorld_.world.shopItems[1].sold);
-    EXPECT_EQ(game->sim.portalWorld_.world.shopItems[0].basePrice, builtGoods[0].basePrice);
+    ASSERT_EQ(game->sim.travel.portalWorld_.world.shopItems.size(), builtGoods.size());
+    EXPECT_TRUE(game->sim.travel.portalWorld_.world.shopItems[1].sold);
+    EXPECT_EQ(game->sim.travel.portalWorld_.world.shopItems[0].basePrice, builtGoods[0].basePrice);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST(PortalOpenAmount, FollowsThePhase) {
         {PortalPhase::Closing, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
-        g->sim.portalTransition.phase = static_cast<std::uint8_t>(c.phase);
-        g->sim.portalTransition.open = c.open;
+        g->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(c.phase);
+        g->sim.travel.portalTransition.open = c.open;
         EXPECT_NEAR(transitionPortalOpenAmount(*g), c.amount, 1e-6f) << "phase " << int(c.phase) << " open " << c.open;
     }
 }
@@ -48,8 +48,8 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game->screen = game::Screen::InRun;
-        game->sim.portalWorld_.world.terrain = game->sim.world.terrain;
-        game::PortalTransition& portal = game->sim.portalTransition;
+        game->sim.travel.portalWorld_.world.terrain = game->sim.world.terrain;
+        game::PortalTransition& portal = game->sim.travel.portalTransition;
         portal.phase = static_cast<std::uint8_t>(PortalPhase::Open);
         portal.kind = static_cast<std::uint8_t>(TransitionKind::GateToTown);
         portal.open = 1.0f;
@@ -95,12 +95,12 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
 
     // An arrival portal leads nowhere: the eye does not pass.
     game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
-    game->sim.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
+    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
     EXPECT_FALSE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -0.5f}).passed);
 
     // Without a portal the record is cleared.
-    game->sim.portalTransition = game::PortalTransition{};
+    game->sim.travel.portalTransition = game::PortalTransition{};
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
     EXPECT_EQ(game->frameState.portalEyeRecords[0].active, 0);
 }

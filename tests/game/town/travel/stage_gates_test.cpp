@@ -124,32 +124,32 @@ TEST_F(GateStepTest, TheNearestGateOpensTheGatePortalToTheTown) {
     game->sim.heroes[2].down = true;
     game->sim.heroes[2].position = {-80.0f, 20.0f};
     game->updateGates();
-    const game::PortalTransition& portal = game->sim.portalTransition;
+    const game::PortalTransition& portal = game->sim.travel.portalTransition;
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Opening));
     EXPECT_EQ(portal.kind, byteOf(TransitionKind::GateToTown));
     EXPECT_EQ(portal.position, glm::vec2(80.0f, 0.0f));
     EXPECT_FLOAT_EQ(portal.yaw, kPi);
     EXPECT_FLOAT_EQ(portal.arrivalYaw, 2.0f * kPi);
     EXPECT_EQ(portal.arrival, game::townPortalPosition());
-    EXPECT_EQ(game->sim.openGateIndex, 1);
-    EXPECT_EQ(game->sim.townForStage, 1);
-    EXPECT_EQ(game->sim.portalWorld_.ready, 1);
-    EXPECT_TRUE(game->sim.portalWorld_.world.inTown);
+    EXPECT_EQ(game->sim.travel.openGateIndex, 1);
+    EXPECT_EQ(game->sim.travel.townForStage, 1);
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 1);
+    EXPECT_TRUE(game->sim.travel.portalWorld_.world.inTown);
     EXPECT_EQ(game->gateAtTransitionPortal(), 1);
     EXPECT_FALSE(game->sim.world.inTown);
 
     // It opens over 1.2 s and then stands open; the town behind it is built once.
-    const std::int32_t builds = game->sim.portalWorldBuilds;
+    const std::int32_t builds = game->sim.travel.portalWorldBuilds;
     step(90);
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Open));
-    EXPECT_EQ(game->sim.portalWorldBuilds, builds);
+    EXPECT_EQ(game->sim.travel.portalWorldBuilds, builds);
 }
 
 TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
     place(0, {70.0f, 0.0f});
     place(1, {72.0f, 3.0f});
     step(90);
-    ASSERT_EQ(game->sim.openGateIndex, 1);
+    ASSERT_EQ(game->sim.travel.openGateIndex, 1);
 
     struct Case {
         const char* name;
@@ -173,7 +173,7 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
         place(1, c.hero1);
         game->sim.heroes[1].down = c.hero1Down;
         game->updateGates();
-        EXPECT_EQ(game->sim.openGateIndex, c.holder);
+        EXPECT_EQ(game->sim.travel.openGateIndex, c.holder);
         EXPECT_EQ(game->gateAtTransitionPortal(), c.holder);
     }
 
@@ -184,12 +184,12 @@ TEST_F(GateStepTest, TheGatePortalMovesOnlyWhenThePartyHasClearlyLeftItsGate) {
     place(1, {0.0f, 0.0f});
     game->sim.heroes[0].down = game->sim.heroes[1].down = true;
     game->updateGates();
-    EXPECT_EQ(game->sim.openGateIndex, 1);
+    EXPECT_EQ(game->sim.travel.openGateIndex, 1);
 }
 
 TEST_F(GateStepTest, AnArrivalPortalAtAGateTurnsIntoTheGatePortalOnceItsBoxIsFree) {
     // The party came back through gate 0: the arrival portal stands there, kind 0, open.
-    game::PortalTransition& portal = game->sim.portalTransition;
+    game::PortalTransition& portal = game->sim.travel.portalTransition;
     portal.phase = byteOf(PortalPhase::Open);
     portal.kind = byteOf(TransitionKind::ArrivalOpen);
     portal.open = 1.0f;
@@ -207,7 +207,7 @@ TEST_F(GateStepTest, AnArrivalPortalAtAGateTurnsIntoTheGatePortalOnceItsBoxIsFre
     EXPECT_EQ(portal.phase, byteOf(PortalPhase::Open));
     EXPECT_EQ(portal.open, 1.0f);
     EXPECT_EQ(portal.position, glm::vec2(0.0f, 5.0f));
-    EXPECT_EQ(game->sim.openGateIndex, 0);
+    EXPECT_EQ(game->sim.travel.openGateIndex, 0);
 
     // With the box empty it turns after 1.5 s.
     game->resetPortalTransition();
@@ -256,16 +256,16 @@ TEST_F(GateStepTest, ThePostsKeepHeroesOutUntilTheExitPortalOpens) {
 TEST_F(GateStepTest, GatesCloseForTheTeleporterFightAndFadeOnceTheExitPortalOpens) {
     place(0, {0.0f, 0.0f});
     step(90);
-    ASSERT_EQ(game->sim.portalTransition.kind, byteOf(TransitionKind::GateToTown));
+    ASSERT_EQ(game->sim.travel.portalTransition.kind, byteOf(TransitionKind::GateToTown));
     ASSERT_TRUE(game->gatesUsable());
 
     // The teleporter wakes: the gate portal closes and no new one opens.
     game->sim.world.teleporterState = static_cast<std::uint8_t>(game::TeleporterState::Charging);
     EXPECT_FALSE(game->gatesUsable());
     step(1);
-    EXPECT_EQ(game->sim.portalTransition.phase, byteOf(PortalPhase::Closing));
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, byteOf(PortalPhase::Closing));
     step(120);
-    EXPECT_EQ(game->sim.portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, 0);
     EXPECT_EQ(game->gateFade(), 1.0f);
 
     struct Case {
@@ -285,15 +285,15 @@ TEST_F(GateStepTest, GatesCloseForTheTeleporterFightAndFadeOnceTheExitPortalOpen
     // Each other blocker on its own.
     game->sim.world.teleporterState = 0;
     ASSERT_TRUE(game->gatesUsable());
-    game->sim.bossId = 4;
+    game->sim.boss.bossId = 4;
     EXPECT_FALSE(game->gatesUsable());
-    game->sim.bossId = 0;
-    game->sim.bossArena.active = 1;
+    game->sim.boss.bossId = 0;
+    game->sim.boss.bossArena.active = 1;
     EXPECT_FALSE(game->gatesUsable());
-    game->sim.bossArena.active = 0;
-    game->sim.bossIntro.active = 1;
+    game->sim.boss.bossArena.active = 0;
+    game->sim.boss.bossIntro.active = 1;
     EXPECT_FALSE(game->gatesUsable());
-    game->sim.bossIntro.active = 0;
+    game->sim.boss.bossIntro.active = 0;
     game->sim.world.finalStage = true;
     EXPECT_FALSE(game->gatesUsable());
     game->sim.world.finalStage = false;

@@ -101,7 +101,9 @@ std::uint64_t worldDigest(const game::WorldState& w, const game::GroundRender* g
 }
 
 std::uint64_t liveDigest(const game::Game& g) { return worldDigest(g.sim.world, g.gpu.groundRender.get()); }
-std::uint64_t otherDigest(const game::Game& g) { return worldDigest(g.sim.portalWorld_.world, g.sim.portalWorld_.ground.get()); }
+std::uint64_t otherDigest(const game::Game& g) {
+    return worldDigest(g.sim.travel.portalWorld_.world, g.sim.travel.portalWorld_.ground.get());
+}
 
 // The sizes of the live entity lists.
 std::vector<std::size_t> listSizes(const game::Game& g) {
@@ -138,7 +140,7 @@ protected:
         FlatWorldTest::SetUp();
         game::Game& g = *game;
         g.gpu.groundRender = std::make_unique<game::GroundRender>();
-        g.sim.portalWorld_.ground = std::make_unique<game::GroundRender>();
+        g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
         // The live stage.
         g.sim.world.stage = 2;
         g.sim.world.props.resize(3);
@@ -150,7 +152,7 @@ protected:
         g.sim.world.stageGates.resize(1);
         g.sim.world.lighting.fogDensity = 0.02f;
         // The town behind the portal.
-        game::PortalWorld& w = g.sim.portalWorld_;
+        game::PortalWorld& w = g.sim.travel.portalWorld_;
         w.world.terrain.islandMode = 1;
         w.world.terrain.version = 9;
         w.world.stage = 2;
@@ -171,10 +173,10 @@ protected:
         g.sim.playerProjectiles.resize(3);
         g.sim.particles.resize(8);
         g.sim.runTime = 321.25f;
-        g.sim.extraLifeClock = 40.0f;
+        g.sim.drops.extraLifeClock = 40.0f;
         g.sim.kills = 55;
         g.sim.nextEnemyId = 104;
-        g.sim.spawnTimer = 0.3f;
+        g.sim.director.spawnTimer = 0.3f;
     }
 };
 
@@ -183,13 +185,13 @@ TEST_F(WorldSwap, SwappingTwiceLeavesBothWorldsAsTheyWere) {
     const std::uint64_t other = otherDigest(*game);
     ASSERT_NE(live, other);
 
-    swapPortalWorld(*game, game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.travel.portalWorld_);
     EXPECT_EQ(liveDigest(*game), other);
     EXPECT_EQ(otherDigest(*game), live);
     EXPECT_TRUE(game->sim.world.inTown);
-    EXPECT_EQ(game->sim.portalWorld_.ready, 1);  // not part of the swap
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 1);  // not part of the swap
 
-    swapPortalWorld(*game, game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.travel.portalWorld_);
     EXPECT_EQ(liveDigest(*game), live);
     EXPECT_EQ(otherDigest(*game), other);
 }
@@ -199,39 +201,39 @@ TEST_F(WorldSwap, ARunSetAsideAndBroughtBackWithoutAStepIsUnchanged) {
     const std::uint64_t stageWorld = liveDigest(*game);
     const std::vector<std::size_t> sizes = listSizes(*game);
     const std::uint32_t before = waitingRunChecksum(*game);
-    game->sim.portalTransition.position = {4.0f, 6.0f};
-    game->sim.portalTransition.yaw = 0.5f;
-    game->sim.openGateIndex = 1;
+    game->sim.travel.portalTransition.position = {4.0f, 6.0f};
+    game->sim.travel.portalTransition.yaw = 0.5f;
+    game->sim.travel.openGateIndex = 1;
     game->sim.hitStop = 0.2f;
 
     const std::uint32_t stashed = suspendRunForTown(*game);
     EXPECT_EQ(stashed, before);
-    EXPECT_EQ(game->sim.stashChecksum, stashed);
+    EXPECT_EQ(game->sim.travel.stashChecksum, stashed);
     EXPECT_EQ(waitingRunChecksum(*game), stashed);  // read from the stash while the run waits
-    EXPECT_EQ(game->sim.runWaiting, 1);
-    EXPECT_EQ(game->sim.waitGateIndex, 1);
-    EXPECT_EQ(game->sim.waitGatePosition, glm::vec2(4.0f, 6.0f));
-    EXPECT_EQ(game->sim.waitGateYaw, 0.5f);
+    EXPECT_EQ(game->sim.travel.runWaiting, 1);
+    EXPECT_EQ(game->sim.travel.waitGateIndex, 1);
+    EXPECT_EQ(game->sim.travel.waitGatePosition, glm::vec2(4.0f, 6.0f));
+    EXPECT_EQ(game->sim.travel.waitGateYaw, 0.5f);
     EXPECT_EQ(game->sim.hitStop, 0.0f);
     EXPECT_TRUE(game->sim.enemies.empty());
     EXPECT_TRUE(game->sim.particles.empty());
-    EXPECT_EQ(game->sim.runStash.enemies.size(), 4u);
+    EXPECT_EQ(game->sim.travel.runStash.enemies.size(), 4u);
 
     // The party goes to the town (as the gate crossing does), where sparks fly.
-    swapPortalWorld(*game, game->sim.portalWorld_);
+    swapPortalWorld(*game, game->sim.travel.portalWorld_);
     game->sim.particles.resize(3);
 
     game->returnToWaitingRun(false);
-    EXPECT_EQ(game->sim.returnChecksum, game->sim.stashChecksum);
-    EXPECT_EQ(game->sim.runWaiting, 0);
+    EXPECT_EQ(game->sim.travel.returnChecksum, game->sim.travel.stashChecksum);
+    EXPECT_EQ(game->sim.travel.runWaiting, 0);
     EXPECT_EQ(game->stateHash(), hash);
     EXPECT_EQ(liveDigest(*game), stageWorld);
     std::vector<std::size_t> expected = sizes;
     EXPECT_EQ(listSizes(*game), expected);
-    EXPECT_TRUE(game->sim.runStash.enemies.empty());
-    EXPECT_TRUE(game->sim.runStash.particles.empty());
-    EXPECT_EQ(game->sim.portalTransition.phase, 0);
-    EXPECT_EQ(game->sim.portalWorld_.ready, 0);
+    EXPECT_TRUE(game->sim.travel.runStash.enemies.empty());
+    EXPECT_TRUE(game->sim.travel.runStash.particles.empty());
+    EXPECT_EQ(game->sim.travel.portalTransition.phase, 0);
+    EXPECT_EQ(game->sim.travel.portalWorld_.ready, 0);
     // Every camera looks away from the gate, into the stage.
     const float expectedYaw = engine::detAtan2(engine::detSinf(0.5f), -engine::detCosf(0.5f));
     for (const game::HeroCamera& camera : game->frameState.heroCameras) EXPECT_EQ(camera.yaw, expectedYaw);
@@ -264,10 +266,10 @@ TEST_F(WorldSwap, TheChecksumSeesTheRunClockKillsAndEnemies) {
 
 TEST_F(WorldSwap, DrawingThroughThePortalLeavesTheGameBitForBitAsItWas) {
     game::Game& g = *game;
-    g.sim.portalTransition.phase = 2;
-    g.sim.portalTransition.position = {0.0f, 0.0f};
-    g.sim.portalTransition.yaw = 0.0f;
-    g.sim.portalEntities.enemies.resize(1);
+    g.sim.travel.portalTransition.phase = 2;
+    g.sim.travel.portalTransition.position = {0.0f, 0.0f};
+    g.sim.travel.portalTransition.yaw = 0.0f;
+    g.sim.travel.portalEntities.enemies.resize(1);
     for (int i = 0; i < 3; ++i) {
         g.sim.heroes[i].joined = true;
         g.sim.heroes[i].dog.active = true;
@@ -312,17 +314,17 @@ TEST_F(WorldSwap, DrawingThroughThePortalLeavesTheGameBitForBitAsItWas) {
     EXPECT_EQ(otherDigest(g), other);
     EXPECT_EQ(listSizes(g), sizes);
     EXPECT_EQ(heroBytes(g), heroes);
-    EXPECT_EQ(g.sim.portalEntities.enemies.size(), 1u);
+    EXPECT_EQ(g.sim.travel.portalEntities.enemies.size(), 1u);
 
     // With a run waiting, the other world's entities are the waiting run's.
-    g.sim.runWaiting = 1;
-    g.sim.runStash.enemies.resize(7);
+    g.sim.travel.runWaiting = 1;
+    g.sim.travel.runStash.enemies.resize(7);
     {
         game::ScopedWorldSwap guard(g, true, matrix);
         EXPECT_EQ(g.sim.enemies.size(), 7u);
     }
     EXPECT_EQ(g.sim.enemies.size(), 4u);
-    EXPECT_EQ(g.sim.runStash.enemies.size(), 7u);
+    EXPECT_EQ(g.sim.travel.runStash.enemies.size(), 7u);
 
     // An inactive guard changes nothing at all.
     {
@@ -347,7 +349,7 @@ TEST_F(WorldSwap, OnlyHeroesInTheWidenedOpeningAreDrawnOverThere) {
         {"too far behind", {0.0f, -1.2f}, false},
         {"just in front", {-1.0f, 1.0f}, true},
     };
-    game->sim.portalTransition.phase = 2;
+    game->sim.travel.portalTransition.phase = 2;
     for (const Case& c : cases) {
         game->sim.heroes[0].joined = true;
         game->frameState.heroDrawPos[0] = c.at;

@@ -45,12 +45,12 @@ TEST(BossBar, FollowsTheTrackedBossAndForgetsItWhenGone) {
     testsupport::ImGuiFrames frames;
     auto g = testsupport::makeFlatWorldGame();
     const int boss = testsupport::placeEnemy(*g, game::EnemyKind::LordOfAshes, {0.0f, 0.0f}, 400.0f);
-    g->sim.bossId = g->sim.enemies[static_cast<std::size_t>(boss)].id;
-    g->sim.bossMaxHp = 1000.0f;
+    g->sim.boss.bossId = g->sim.enemies[static_cast<std::size_t>(boss)].id;
+    g->sim.boss.bossMaxHp = 1000.0f;
 
     frames.next();
     g->drawFuryAndHealth(60.0f);
-    EXPECT_EQ(g->frameState.bossBarId, g->sim.bossId);
+    EXPECT_EQ(g->frameState.bossBarId, g->sim.boss.bossId);
     EXPECT_FLOAT_EQ(g->frameState.bossBarTrail, 0.4f);
     EXPECT_GT(ImGui::GetBackgroundDrawList()->VtxBuffer.Size, 0);
 
@@ -60,7 +60,7 @@ TEST(BossBar, FollowsTheTrackedBossAndForgetsItWhenGone) {
     EXPECT_LT(g->frameState.bossBarTrail, 0.4f);
     EXPECT_GT(g->frameState.bossBarTrail, 0.1f);
 
-    g->sim.bossId = 0;  // no tracked boss any more
+    g->sim.boss.bossId = 0;  // no tracked boss any more
     frames.next();
     g->drawFuryAndHealth(60.0f);
     EXPECT_EQ(g->frameState.bossBarId, 0);

@@ -66,7 +66,7 @@ std::vector<double> worldPrint(const Game& g) {
                                static_cast<double>(g.sim.world.terrain.version),
                                static_cast<double>(g.sim.world.terrain.reliefAmplitude),
                                static_cast<double>(g.sim.world.terrain.flatAll),
-                               static_cast<double>(g.sim.bossId),
+                               static_cast<double>(g.sim.boss.bossId),
                                static_cast<double>(g.frameState.fxRandom)};
     for (const game::HeroState& hero : g.sim.heroes) {
         out.push_back(hero.pendingLevelUps);
@@ -208,7 +208,7 @@ TEST_F(DebugActions, LevelUpOnlyWhileTheSimulationRuns) {
     EXPECT_EQ(game->sim.heroes[0].level, level + 1);
     EXPECT_EQ(game->sim.heroes[0].pendingLevelUps, 1);
     EXPECT_EQ(game->sim.simMode, game::SimMode::LevelUpChoice);
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open);
 }
 
 TEST_F(DebugActions, MaxWeaponsKeepsEvolutionsAndEvolveAllTouchesOnlyOwnedSlots) {

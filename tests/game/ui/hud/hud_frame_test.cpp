@@ -50,11 +50,11 @@ protected:
     }
 
     void openCards(int hero) {
-        game::LevelUpOffers& cards = game->sim.levelUpOffers[hero];
+        game::LevelUpOffers& cards = game->sim.levelUp.levelUpOffers[hero];
         cards.open = true;
         cards.count = 3;
         for (int i = 0; i < 3; ++i) cards.offers[i] = {game::level_up::StatUpgrade, static_cast<std::uint8_t>(i)};
-        game->sim.levelUpCursor[hero] = 0;
+        game->sim.levelUp.levelUpCursor[hero] = 0;
         game->sim.simMode = SimMode::LevelUpChoice;
     }
 
@@ -69,7 +69,7 @@ TEST_F(HudFrame, ChoosesBetweenResumeMenusIntroAndHud) {
     EXPECT_FALSE(windowShown("##hud"));
 
     game->runSaveState.resuming = false;
-    game->sim.bossIntro.active = 1;
+    game->sim.boss.bossIntro.active = 1;
     game->frameState.interactionAvailable = true;
     frame();
     EXPECT_FALSE(windowShown("##hud"));  // the intro's overlay stands alone
@@ -83,7 +83,7 @@ TEST_F(HudFrame, ChoosesBetweenResumeMenusIntroAndHud) {
     EXPECT_TRUE(windowShown("##player0"));
     EXPECT_FALSE(game->frameState.interactionAvailable);
 
-    game->sim.bossIntro.active = 0;
+    game->sim.boss.bossIntro.active = 0;
     game->sim.heroes[2].joined = true;
     game->sim.simMode = SimMode::Running;
     game->frameState.noticeText = "ETAP 2";
@@ -150,16 +150,16 @@ TEST_F(HudFrame, MapKeyOnlyWhileRunningAndTheMapClosesOfflineOnly) {
 TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
     openCards(0);
     frame(false, false, false, true);
-    EXPECT_EQ(game->sim.levelUpCursor[0], 1);
+    EXPECT_EQ(game->sim.levelUp.levelUpCursor[0], 1);
     frame(false, false, true);
     EXPECT_EQ(game->sim.heroes[0].stats[1], 1);
-    EXPECT_FALSE(game->sim.levelUpOffers[0].open);
+    EXPECT_FALSE(game->sim.levelUp.levelUpOffers[0].open);
 
     // A replay plays its recorded picks; the keys pick nothing.
     openCards(0);
     game->replays.replayPlayer.playing = true;
     frame(false, false, true);
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open);
     game->replays.replayPlayer.playing = false;
 
     // Over the network the pick goes into the next command, once.
@@ -167,13 +167,13 @@ TEST_F(HudFrame, CardChoiceByKeysOfflineAndOnceOverTheNetwork) {
     game->netSession.localSlot = 1;
     game->sim.heroes[1].joined = true;
     openCards(1);
-    game->sim.levelUpCursor[1] = 2;
+    game->sim.levelUp.levelUpCursor[1] = 2;
     frame(false, false, true);
     EXPECT_EQ(game->commandLatch.pendingExtra[1], 2);
     EXPECT_TRUE(game->netSession.cardPickPending);
-    EXPECT_TRUE(game->sim.levelUpOffers[1].open);
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[1].open);
     frame(false, false, true, true);
-    EXPECT_EQ(game->sim.levelUpCursor[1], 0);
+    EXPECT_EQ(game->sim.levelUp.levelUpCursor[1], 0);
     EXPECT_EQ(game->commandLatch.pendingExtra[1], 2);
 }
 
@@ -185,13 +185,13 @@ TEST_F(HudFrame, TheAutotestPicksACardOnceTheChoiceHasBeenOpenAMoment) {
     openCards(0);
     tools->autotest.levelUpOpenTime = 0.4f;
     frame();
-    EXPECT_TRUE(game->sim.levelUpOffers[0].open) << "too early";
+    EXPECT_TRUE(game->sim.levelUp.levelUpOffers[0].open) << "too early";
 
     tools->autotest.levelUpOpenTime = 0.6f;
     std::mt19937 expected = tools->autotest.testRng;
     const int pick = static_cast<int>(expected() % 3u);
     frame();
-    EXPECT_FALSE(game->sim.levelUpOffers[0].open);
+    EXPECT_FALSE(game->sim.levelUp.levelUpOffers[0].open);
     EXPECT_EQ(game->sim.heroes[0].stats[pick], 1);
     EXPECT_EQ(tools->autotest.testRng, expected) << "one draw";
     EXPECT_EQ(tools->autotest.levelUpOpenTime, 0.0f);
@@ -246,11 +246,11 @@ TEST_F(HudFrame, TheTownNamesTheWaitingStageAsTheNextOne) {
     };
     for (const Case& c : cases) {
         game->sim.world.stage = c.stage;
-        game->sim.runWaiting = c.waiting;
+        game->sim.travel.runWaiting = c.waiting;
         const std::string line = nextLine();
         EXPECT_NE(line.find(c.next), std::string::npos) << c.stage << " " << int(c.waiting) << ": " << line;
     }
-    game->sim.runWaiting = 0;
+    game->sim.travel.runWaiting = 0;
     engine::setLanguage(static_cast<std::uint8_t>(language));
 }
 

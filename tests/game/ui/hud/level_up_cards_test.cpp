@@ -197,11 +197,11 @@ protected:
         g.sim.heroes[0].joined = true;
         g.sim.heroes[0].level = 4;
         g.sim.heroes[0].pendingLevelUps = 1;
-        g.sim.levelUpOffers[0].open = true;
+        g.sim.levelUp.levelUpOffers[0].open = true;
         layout = game::levelUpCardLayout(1280.0f, 720.0f, g.gpu.uiAtlases.cardAspect());
     }
     void offers(int count) {
-        game::LevelUpOffers& o = h.game->sim.levelUpOffers[0];
+        game::LevelUpOffers& o = h.game->sim.levelUp.levelUpOffers[0];
         o.count = count;
         for (int i = 0; i < count; ++i) o.offers[i] = {lu::NewWeapon, static_cast<std::uint8_t>(i + 1)};
     }
@@ -226,7 +226,7 @@ protected:
 TEST_F(CardScreen, DigitsPickOnlyCardsThatExist) {
     offers(2);
     EXPECT_EQ(frame(ImVec2(-1, -1)), -1);
-    EXPECT_EQ(h.game->sim.levelUpHero, 0);
+    EXPECT_EQ(h.game->sim.levelUp.levelUpHero, 0);
     EXPECT_EQ(frame(ImVec2(-1, -1), false, ImGuiKey_3), -1);
     EXPECT_EQ(frame(ImVec2(-1, -1), false, ImGuiKey_2), 1);
     EXPECT_EQ(frame(ImVec2(-1, -1)), -1) << "released, the key picks nothing more";
@@ -237,21 +237,21 @@ TEST_F(CardScreen, DigitsPickOnlyCardsThatExist) {
 
 TEST_F(CardScreen, AMovingMouseTakesTheHighlightAndAClickPicks) {
     offers(3);
-    h.game->sim.levelUpCursor[0] = 2;
+    h.game->sim.levelUp.levelUpCursor[0] = 2;
     frame(ImVec2(-1, -1));
     // The mouse arrives over card 0: it moved, so it takes the highlight, with the move sound.
     frame(cardCentre(0));
-    EXPECT_EQ(h.game->sim.levelUpCursor[0], 0);
+    EXPECT_EQ(h.game->sim.levelUp.levelUpCursor[0], 0);
     if (h.audioOpen()) {
         const auto heard = h.heard();
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].id, engine::SfxId::UiMove);
     }
     // The keys move the cursor away; the resting mouse does not take it back.
-    h.game->sim.levelUpCursor[0] = 2;
+    h.game->sim.levelUp.levelUpCursor[0] = 2;
     frame(cardCentre(0));
     frame(cardCentre(0));
-    EXPECT_EQ(h.game->sim.levelUpCursor[0], 2);
+    EXPECT_EQ(h.game->sim.levelUp.levelUpCursor[0], 2);
     if (h.audioOpen()) {
         EXPECT_TRUE(h.heard().empty());
     }
@@ -271,8 +271,8 @@ TEST_F(CardScreen, WaitingNoticeDrawsOnlyWhenAnotherPlayerChooses) {
     h.frames.next();
     drawLevelUpWait(g, 0);
     EXPECT_EQ(ImGui::FindWindowByName("##levelupwait0"), nullptr);
-    g.sim.levelUpOffers[1].open = true;
-    g.sim.levelUpOffers[1].count = 3;
+    g.sim.levelUp.levelUpOffers[1].open = true;
+    g.sim.levelUp.levelUpOffers[1].count = 3;
     h.frames.next();
     drawLevelUpWait(g, 0);
     EXPECT_NE(ImGui::FindWindowByName("##levelupwait0"), nullptr);

@@ -179,7 +179,7 @@ TEST_F(ScenePass, PickupGlowsChallengeRingAndWhirlwindAreDecalsAndTheTeleporterL
     game->sim.pickups.push_back(magnet);
     game->sim.world.shrines.resize(1);
     game->sim.world.shrines[0].position = {-6.0f, -4.0f};
-    game->sim.worldEvents.challengeShrine = 0;
+    game->sim.events.worldEvents.challengeShrine = 0;
     game->sim.world.teleporterHidden = false;
     game->sim.world.teleporterPos = {4.0f, -8.0f};
     scene();
