@@ -265,13 +265,8 @@ void runDummyTest(Game& game, DummyTestState& t, float dt) {
             break;
         case 4: {
             if (t.timer >= 12.0f && t.timer < 12.2f && game.screenshotRequest.empty())
-<<<<<<< HEAD:tools/autotest/dummy_test.cpp
                 shot(game, t, "test_manekina_dps.png");
             if (game.sim.islandRun.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
-=======
-                shot(game, "test_manekina_dps.png");
-            if (game.sim.islandRun.training.meters[0].measuredTime < 16.0f && t.timer < 25.0f) break;
->>>>>>> i72-simrun:game/town/island/dummy_test.cpp
             const std::string report = dummyReport(game);
             writeReport(report, "wb");
             SDL_Log("%s", report.c_str());

@@ -331,13 +331,8 @@ bool runShipTest(Game& game, IslandTestState& test) {
                 SDL_Log("Test wyspy: dolecial i wysiadl na wysepce handlarza (%.1f, %.1f)",
                         static_cast<double>(hero.position.x), static_cast<double>(hero.position.y));
             else
-<<<<<<< HEAD:tools/autotest/island_test.cpp
                 shipError(game, test, "lot na wysepke handlarza");
             game.sim.islandRun.upgradesInEffect[1] = game.island.upgrades[1];
-=======
-                shipError(game, "lot na wysepke handlarza");
-            game.sim.islandRun.upgradesInEffect[1] = game.island.upgrades[1];
->>>>>>> i72-simrun:game/town/island/island_test.cpp
             placeHero(game, islandCentre() + glm::vec2(18.0f, 18.0f), hero.facing, glm::vec2(0.0f), true);
             next(10);
             break;
