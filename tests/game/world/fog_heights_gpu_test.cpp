@@ -8,7 +8,7 @@
 
 #include "game/core/game.h"
 #include "game/town/travel/world_swap.h"
-#include "game/ui/render/scene_pass.h"
+#include "game/world/ground_draw.h"
 #include "game/world/fog_heights_gpu.h"
 #include "game/world/terrain.h"
 #include "game/world/terrain_patches.h"
