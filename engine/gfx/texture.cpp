@@ -6,6 +6,7 @@
 
 #include "engine/files/assets.h"
 #include "engine/files/image_decode.h"
+#include "engine/gfx/texture_unit.h"
 #include "engine/runner/gl_api.h"
 
 namespace engine {
@@ -64,6 +65,12 @@ void Texture::setRepeat() {
 void Texture::bind(int unit) const {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, id);
+}
+
+void bindTexture2DOnUnit(std::uint32_t id, int unit) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, id);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Texture::destroy() {

@@ -1,6 +1,7 @@
 // The world's coarse ground heights for the low fog: sampling and the texture.
 #include "game/world/fog_heights_gpu.h"
 
+#include "engine/gfx/texture_unit.h"
 #include "engine/runner/gl_api.h"
 #include "game/world/ground_mesh.h"
 #include "game/world/terrain.h"
@@ -52,9 +53,7 @@ glm::vec3 WorldFogHeights::info() const {
 }
 
 void WorldFogHeights::bind(int unit) const {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glActiveTexture(GL_TEXTURE0);
+    engine::bindTexture2DOnUnit(texture, unit);
 }
 
 void WorldFogHeights::destroy() {

@@ -1,6 +1,7 @@
 // The ground-rendering record: the mask texture, mask lookups and the release of the record.
 #include "game/world/ground_render.h"
 
+#include "engine/gfx/texture_unit.h"
 #include "engine/runner/gl_api.h"
 
 namespace game {
@@ -18,9 +19,7 @@ void GroundRender::uploadMask() {
 }
 
 void GroundRender::bindMask(int unit) const {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, maskTexture);
-    glActiveTexture(GL_TEXTURE0);
+    engine::bindTexture2DOnUnit(maskTexture, unit);
 }
 
 void GroundRender::destroyMask() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/texture_unit.h"
 #include "engine/runner/gl_api.h"
 #include "game/world/terrain.h"
 
@@ -138,9 +139,7 @@ glm::vec4 TerrainPatch::window(float margin) const {
 }
 
 void TerrainPatch::bindHeightTexture(int unit) const {
-    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-    glBindTexture(GL_TEXTURE_2D, heightTexture);
-    glActiveTexture(GL_TEXTURE0);
+    engine::bindTexture2DOnUnit(heightTexture, unit);
 }
 
 void IslandTerrainMesh::rebuild(const Terrain& terrain) {

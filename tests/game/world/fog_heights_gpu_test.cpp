@@ -52,7 +52,7 @@ TEST(FogHeights, GroundWhereTheWorldHasItAndNoneOverTheVoid) {
         {"the large isle", floatingTown(), {-148.5f, 40.5f}, true},
         {"the void between the town and the islet", floatingTown(), {58.5f, 0.0f}, false},
         {"the void at the grid's corner", floatingTown(), {-337.5f, -337.5f}, false},
-        {"a stage's hill", stage(), {24.0f, -15.0f}, true},
+        {"a stage's hill", stage(), {22.5f, -13.5f}, true},
         {"a stage's rim beyond its coast", stage(), {90.0f, 0.0f}, true},
         {"a stage's far corner", stage(), {337.5f, 337.5f}, true},
     };
