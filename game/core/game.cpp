@@ -8,7 +8,7 @@
 
 namespace game {
 
-Game::Game() { gpu.groundRender = std::make_unique<GroundRender>(); }
+Game::Game() { worldGround.groundRender = std::make_unique<GroundRender>(); }
 
 // Releases only memory: the GPU objects went with shutdown, while the context was still current.
 Game::~Game() = default;

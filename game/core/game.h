@@ -43,9 +43,7 @@
 #include "game/combat/pet_record.h"
 #include "game/combat/squads.h"
 #include "game/core/command_latch.h"
-#include "game/core/frame_state.h"
 #include "game/core/fx_random.h"
-#include "game/core/gpu_assets.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
 #include "game/core/look.h"
@@ -57,6 +55,8 @@
 #include "game/core/test_hooks.h"
 #include "game/core/test_switches.h"
 #include "game/draw/character_models.h"
+#include "game/draw/frame_state.h"
+#include "game/draw/gpu_assets.h"
 #include "game/draw/hero_look.h"
 #include "game/draw/view_records.h"
 #include "game/draw/widgets/ui_atlas.h"
@@ -74,19 +74,18 @@
 #include "game/town/island/island.h"
 #include "game/town/market/fountain.h"
 #include "game/town/town_view_state.h"
+#include "game/town/travel/portal_view_state.h"
 #include "game/town/travel/travel.h"
 #include "game/ui/menus/changelog.h"
 #include "game/ui/menus/menu_state.h"
 #include "game/ui/menus/settings_rules.h"
 #include "game/updater/updater.h"
-#include "game/world/ground_mesh.h"
-#include "game/world/ground_render.h"
-#include "game/world/ground_textures.h"
 #include "game/world/map.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
 #include "game/world/stage_setup.h"
 #include "game/world/terrain.h"
+#include "game/world/world_ground.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -739,6 +738,10 @@ public:
     SimRun sim;
     GpuAssets gpu;
     FrameState frameState;
+    // The features' own drawing records: the live world's ground, the portal views, the town's views.
+    WorldGround worldGround;
+    PortalViewState portalViews;
+    TownViewState townViews;
     MenuState menus;
     NetSession netSession;
     ReplayState replays;

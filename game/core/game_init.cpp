@@ -85,8 +85,8 @@ void releaseGpuResources(Game& game) {
     releaseSmokeAndTornado(game);
     releaseWorldDrawing(game);
 
-    for (engine::Texture& texture : game.gpu.groundTextures) texture.destroy();
-    if (game.gpu.groundRender) releaseGroundRender(*game.gpu.groundRender);
+    for (engine::Texture& texture : game.worldGround.groundTextures) texture.destroy();
+    if (game.worldGround.groundRender) releaseGroundRender(*game.worldGround.groundRender);
     if (game.sim.travel.portalWorld_.ground) releaseGroundRender(*game.sim.travel.portalWorld_.ground);
     releaseCaveDecor(game.sim.world.caveDecor);
     releaseCaveDecor(game.sim.travel.portalWorld_.world.caveDecor);
@@ -158,12 +158,12 @@ bool Game::init() {
 
     createShapeMeshes(*this);
 
-    for (TerrainPatch& patch : gpu.groundRender->viewPatches) patch.createHeightTexture();
-    for (TerrainPatch& patch : gpu.groundRender->portalPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : worldGround.groundRender->viewPatches) patch.createHeightTexture();
+    for (TerrainPatch& patch : worldGround.groundRender->portalPatches) patch.createHeightTexture();
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    loadGroundTextures(gpu.groundTextures);
-    gpu.groundRender->foliage.buildMeshes();
+    loadGroundTextures(worldGround.groundTextures);
+    worldGround.groundRender->foliage.buildMeshes();
 
     // The world seen through portals gets its own ground renderer.
     if (sim.travel.portalWorld_.ground) releaseGroundRender(*sim.travel.portalWorld_.ground);
@@ -231,7 +231,7 @@ void Game::shutdown() {
 
     // The textures of both ground renderers, the current world's first; their meshes go with
     // the rest of the GPU objects below.
-    for (GroundRender* ground : {gpu.groundRender.get(), sim.travel.portalWorld_.ground.get()}) {
+    for (GroundRender* ground : {worldGround.groundRender.get(), sim.travel.portalWorld_.ground.get()}) {
         if (!ground) continue;
         for (TerrainPatch& patch : ground->viewPatches) patch.destroyHeightTexture();
         for (TerrainPatch& patch : ground->portalPatches) patch.destroyHeightTexture();

@@ -82,7 +82,7 @@ void Game::applySettings() {
     gpu.post.renderScale = float(std::clamp(s.renderScale, 50, 100)) / 100.0f;
 
     const float density = grassDensityForSetting(s.grass);
-    if (gpu.groundRender) gpu.groundRender->foliage.setDensity(density);
+    if (worldGround.groundRender) worldGround.groundRender->foliage.setDensity(density);
     if (sim.travel.portalWorld_.ground) sim.travel.portalWorld_.ground->foliage.setDensity(density);
 
     loadLodModels(*this);

@@ -53,14 +53,18 @@ struct EnemyKindHead {
     bool headPartReady[8] = {};
 };
 
+// One model per enemy kind: the drawing's arrays by kind are sized by this count, which the
+// enemies' own kind count matches.
+inline constexpr int kEnemyModelKindCount = 10;
+
 // The ten enemy kinds' models of one detail level, each with its baked instancer.
 struct EnemyModelSet {
-    engine::Model models[10];
-    engine::SkinnedInstancer instancers[10];
-    std::int32_t walkClip[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int32_t deathClip[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int32_t attackClip[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    EnemyKindHead heads[10];
+    engine::Model models[kEnemyModelKindCount];
+    engine::SkinnedInstancer instancers[kEnemyModelKindCount];
+    std::int32_t walkClip[kEnemyModelKindCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int32_t deathClip[kEnemyModelKindCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int32_t attackClip[kEnemyModelKindCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    EnemyKindHead heads[kEnemyModelKindCount];
     bool headPartsAttached = false;
 };
 

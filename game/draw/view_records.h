@@ -1,9 +1,12 @@
 #pragma once
 // Presentation records of the game object: the hero cameras and their tuning, floating numbers,
-// the menus' navigation bytes and what each portal view was drawn with.
+// the menus' navigation bytes, what each portal view was drawn with, the props drawn see-through
+// and the map drawing's reused arrays.
 #include <cstdint>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -88,6 +91,20 @@ struct HudRects {
     UiRect banner;       // the centre notice
     UiRect replayBar;    // the replay's bar
     UiRect onlineLine;   // the town's online line, drawn with the world's labels before those it keeps clear
+};
+
+// A prop that hides the view's hero, drawn see-through after the others.
+struct FadedProp {
+    std::uint32_t index = 0;  // in Game::props
+    float fade = 0.0f;
+};
+
+// The map's per-cell screen points and the two colour layers of its terrain layer, reused every
+// frame.
+struct MapScratch {
+    std::vector<glm::vec2> points;
+    std::vector<std::uint32_t> silhouette;
+    std::vector<std::uint32_t> terrain;
 };
 
 }  // namespace game

@@ -229,7 +229,8 @@ void Game::setWorldFrameUniforms(const engine::Shader& program, const glm::vec3&
     program.setInt("uHeightMap", 3);
     setVec3(program, "uHeightInfo", glm::vec3(frameState.viewPatchOrigin.x, frameState.viewPatchOrigin.y, 1.5f));
     program.setInt("uFogHeightMap", kFogHeightUnit);
-    setVec3(program, "uFogHeightInfo", gpu.groundRender ? gpu.groundRender->fogHeights.info() : glm::vec3(0.0f));
+    setVec3(program, "uFogHeightInfo",
+            worldGround.groundRender ? worldGround.groundRender->fogHeights.info() : glm::vec3(0.0f));
     program.setFloat("uFogStart", (sim.world.lighting.fogStart + (fogOption ? 0.0f : 10.0f)) * (1.0f - 0.45f * dark));
     program.setFloat("uFogDensity", (fogOption ? 1.0f : 0.45f) * sim.world.lighting.fogDensity * (1.0f + 0.7f * dark));
     program.setFloat("uFogClear", view.clear * (1.0f - dark));

@@ -38,6 +38,9 @@ struct FogParams {
 inline constexpr int kFxModelCount = 24;
 const char* fxModelName(int index);
 
+// One model per prop kind; the world's prop kinds match this count.
+inline constexpr int kPropModelCount = 26;
+
 // Releases the programs, the effect models with their instancing, the shape meshes and the empty
 // vertex array; needs the GL context.
 void releaseWorldDrawing(Game& game);

@@ -1,12 +1,15 @@
 #pragma once
-// What the town's drawing keeps between frames: the traders' greetings and the purchase cards.
-// Pure data, no drawing; the game object holds one record per trader, view and hero.
+// What the town's drawing keeps between frames: the traders' clocks, greetings and poses, the
+// purchase cards and the islets' view state. Pure data, no drawing; the game object holds one
+// TownViewState.
 #include <cstdint>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 
 #include "engine/gfx/portal.h"
 
+#include "game/core/hero_state.h"
 #include "game/town/travel/travel.h"
 
 namespace game {
@@ -44,6 +47,18 @@ struct IsletViewState {
     glm::mat4 eyeTransform{1.0f};
     engine::PortalFrame eyeFrame;
     float labelFade[8] = {};
+};
+
+// The town's drawing between frames: each view's trader clock (the render time it last posed the
+// traders at) and greetings, the two bone palettes a trader's pose blends, each hero's purchase
+// card and the islets' view state.
+struct TownViewState {
+    float traderClock[kTownViewSlots] = {};
+    TraderGreeting traderGreetings[kTownViewSlots][kTownTraderSlots];
+    std::vector<glm::mat4> traderIdleBones;
+    std::vector<glm::mat4> traderWaveBones;
+    ShopCardState shopCards[kHeroSlots];
+    IsletViewState islets;
 };
 
 }  // namespace game

@@ -94,10 +94,11 @@ void rebuildGroundDecor(Game& game) {
     const std::vector<glm::vec2> sites = game.teleporterSiteList(false);
     const std::vector<glm::vec2> pulledSites = game.teleporterSiteList(true);
     const GroundDecor decor = collectGroundDecor(game, sites, pulledSites);
-    buildGroundMask(*game.gpu.groundRender, game.sim.world.terrain, decor.exclusion);
-    game.gpu.groundRender->uploadMask();
-    game.gpu.groundRender->foliage.scatter(game.sim.world.terrain, *game.gpu.groundRender, decor.obstaclePoints, decor.obstacleRadii,
-                                  decor.exclusion.seed, game.worldStyle() == 1);
+    buildGroundMask(*game.worldGround.groundRender, game.sim.world.terrain, decor.exclusion);
+    game.worldGround.groundRender->uploadMask();
+    game.worldGround.groundRender->foliage.scatter(game.sim.world.terrain, *game.worldGround.groundRender,
+                                                   decor.obstaclePoints, decor.obstacleRadii, decor.exclusion.seed,
+                                                   game.worldStyle() == 1);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
     const glm::mat4 identity(1.0f);
     game.drawMesh(patch.mesh, identity, game.sim.world.lighting.groundColor, 0.0f, 0.0f);
     if (game.progress.settings.viewDistance > 0 && !reduced) {
-        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        IslandTerrainMesh& far = game.worldGround.groundRender->islandMesh;
         far.rebuild(game.sim.world.terrain);
         const glm::vec4 hole = patch.window(far.spacing + 1.5f);
         basic.setVec4("uHole", glm::value_ptr(hole));
@@ -36,26 +36,26 @@ void drawStageGround(Game& game, const TerrainPatch& patch, bool reduced) {
 }  // namespace
 
 TerrainPatch& viewTerrainPatch(Game& game) {
-    GroundRender& ground = *game.gpu.groundRender;
-    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount)
-        return ground.portalPatches[game.frameState.activePortalView];
+    GroundRender& ground = *game.worldGround.groundRender;
+    if (game.portalViews.activePortalView >= 0 && game.portalViews.activePortalView < kPortalPatchCount)
+        return ground.portalPatches[game.portalViews.activePortalView];
     return ground.viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
 }
 
 TerrainPatch& bindViewGround(Game& game, int view, glm::vec2 focus) {
     if (game.sim.world.groundDirty) rebuildGroundDecor(game);
-    game.gpu.groundRender->bindMask(4);
+    game.worldGround.groundRender->bindMask(4);
     const int set = groundTextureSet(game.worldStyle());
-    for (int i = 0; i < 4; ++i) game.gpu.groundTextures[set + i].bind(5 + i);
+    for (int i = 0; i < 4; ++i) game.worldGround.groundTextures[set + i].bind(5 + i);
     glActiveTexture(GL_TEXTURE0);
     // A portal-view slot brings its own patch; a local view is its hero's.
-    if (game.frameState.activePortalView < 0) game.frameState.viewedHero = std::clamp(view, 0, kViewPatchCount - 1);
+    if (game.portalViews.activePortalView < 0) game.frameState.viewedHero = std::clamp(view, 0, kViewPatchCount - 1);
     TerrainPatch& patch = viewTerrainPatch(game);
     patch.follow(game.sim.world.terrain, focus);
     game.frameState.viewPatchOrigin = patch.origin;
     patch.bindHeightTexture(3);
     // The low fog beyond the patch lies on this world's own ground, wherever the view looks.
-    WorldFogHeights& fogHeights = game.gpu.groundRender->fogHeights;
+    WorldFogHeights& fogHeights = game.worldGround.groundRender->fogHeights;
     fogHeights.rebuild(game.sim.world.terrain);
     fogHeights.bind(kFogHeightUnit);
     return patch;
@@ -74,7 +74,7 @@ void drawViewFoliage(Game& game, glm::vec2 focus, bool reduced) {
     game.gpu.shaders.instanced.use();
     if (!reduced)
         game.frameState.drawCalls +=
-            game.gpu.groundRender->foliage.draw(game.frameState.viewedHero, game.gpu.shaders.instanced, focus);
+            game.worldGround.groundRender->foliage.draw(game.frameState.viewedHero, game.gpu.shaders.instanced, focus);
     game.gpu.shaders.basic.use();
 }
 

@@ -11,7 +11,7 @@ namespace game {
 class Game;
 struct TerrainPatch;
 
-// A portal view is drawn while Game::activePortalView names it (the portal pass sets it); every
+// A portal view is drawn while PortalViewState::activePortalView names it (the portal pass sets it); every
 // other view is a local one.
 struct GroundViewDraw {
     int view = 0;           // the local view index (its hero's slot), recorded in Game::viewedHero

@@ -220,7 +220,7 @@ std::vector<FloatingIsle> placeFloatingIsles(const Terrain& terrain) {
 }
 
 static void rebuildGroundMesh(Game& game) {
-    game.frameState.groundMeshVersion = game.sim.world.terrain.version;
+    game.worldGround.groundMeshVersion = game.sim.world.terrain.version;
     RingMeshBuilder builder;
     buildMainCliff(game.sim.world.terrain, builder);
     upload(game.gpu.cliffMesh, builder);
@@ -234,7 +234,7 @@ static void rebuildGroundMesh(Game& game) {
         buildFloatingIsleShape(k, builder);
         upload(game.gpu.floatingIsleMeshes[k], builder);
     }
-    game.frameState.floatingIsles = placeFloatingIsles(game.sim.world.terrain);
+    game.worldGround.floatingIsles = placeFloatingIsles(game.sim.world.terrain);
 }
 
 static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
@@ -245,7 +245,7 @@ static glm::mat4 isleTransform(const Game& game, const FloatingIsle& isle) {
 }
 
 void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float fogCentreZ, bool simplified) {
-    if (game.frameState.groundMeshVersion != game.sim.world.terrain.version || game.gpu.cliffMesh.indexCount == 0)
+    if (game.worldGround.groundMeshVersion != game.sim.world.terrain.version || game.gpu.cliffMesh.indexCount == 0)
         rebuildGroundMesh(game);
     const engine::Shader& program = game.gpu.shaders.islandCut;
     game.setWorldFrameUniforms(program, cameraPos, fogCentreX, fogCentreZ);
@@ -264,14 +264,16 @@ void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float 
     program.setFloat("uMainRadius", game.sim.world.terrain.mainRadius);
 
     // The view being drawn: a portal view, or the local view of the viewed hero.
-    const TerrainPatch& patch = game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kPortalPatchCount
-                                    ? game.gpu.groundRender->portalPatches[game.frameState.activePortalView]
-                                    : game.gpu.groundRender->viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
+    const TerrainPatch& patch =
+        game.portalViews.activePortalView >= 0 && game.portalViews.activePortalView < kPortalPatchCount
+            ? game.worldGround.groundRender->portalPatches[game.portalViews.activePortalView]
+            : game.worldGround.groundRender
+                  ->viewPatches[std::clamp(game.frameState.viewedHero, 0, kViewPatchCount - 1)];
     const glm::mat4 identity(1.0f);
     drawIslandPiece(game, patch.mesh, identity);
 
     if (game.progress.settings.viewDistance > 0 && !simplified) {
-        IslandTerrainMesh& far = game.gpu.groundRender->islandMesh;
+        IslandTerrainMesh& far = game.worldGround.groundRender->islandMesh;
         far.rebuild(game.sim.world.terrain);
         const glm::vec4 hole = patch.window(far.spacing + 1.5f);
         program.setVec4("uHole", glm::value_ptr(hole));
@@ -292,7 +294,7 @@ void drawGround(Game& game, const glm::vec3& cameraPos, float fogCentreX, float 
     }
 
     program.setFloat("uForceGrass", 1.0f);
-    for (const FloatingIsle& isle : game.frameState.floatingIsles) {
+    for (const FloatingIsle& isle : game.worldGround.floatingIsles) {
         if (!game.sphereVisible(isle.position, 2.5f * isle.size)) continue;
         drawIslandPiece(game, game.gpu.floatingIsleMeshes[std::clamp(isle.mesh, 0, kFloatingIsleShapes - 1)],
                         isleTransform(game, isle));
@@ -305,7 +307,7 @@ void Game::drawIsleTrees() {
     const engine::Model& tree = gpu.propModels[static_cast<int>(PropKind::TownTree)];
     if (tree.indexCount == 0) return;
     const std::vector<glm::mat4> identityBones(static_cast<std::size_t>(engine::kMaxModelBones), glm::mat4(1.0f));
-    for (const FloatingIsle& isle : frameState.floatingIsles) {
+    for (const FloatingIsle& isle : worldGround.floatingIsles) {
         if (isle.trees <= 0 || !sphereVisible(isle.position, 2.5f * isle.size)) continue;
         const glm::mat4 m = isleTransform(*this, isle);
         float spread = isle.trees == 1 ? 0.0f : 0.28f;

@@ -2,8 +2,8 @@
 // The ground-rendering record of one world: its ground mask and the mask's texture, its foliage,
 // the terrain patches (one per local view and one per portal view), the whole-island mesh and the
 // whole world's heights for the low fog.
-// The game object owns the live world's record, the world set aside behind a portal owns the
-// other; swapping the worlds swaps the records, so each keeps the caches of its own terrain.
+// The game's WorldGround holds the live world's record, the world set aside behind a portal owns
+// the other; swapping the worlds swaps the records, so each keeps the caches of its own terrain.
 // Its GPU objects are released by the owner's shutdown while the context is current; the record
 // itself is freed by its owner.
 #include <cstdint>
@@ -49,8 +49,5 @@ struct GroundRender {
 // Frees a record and its CPU-side parts (nothing for a missing one). The textures must have been
 // released before, while the context was current.
 void destroyGroundRender(std::unique_ptr<GroundRender>& record);
-
-// The 128 x 128 map and fog-of-war grids of a world.
-inline constexpr int kMapGridSize = 128;
 
 }  // namespace game

@@ -26,7 +26,7 @@ inline constexpr GroundTextureSlot kGroundTextures[kGroundTextureCount] = {
 // The graveyard set, then the ash lands', then the town's.
 inline constexpr int kGroundTextureLoadOrder[kGroundTextureCount] = {0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7};
 
-// First slot of the world style's set in Game::groundTextures (dirt, grass, path, moss).
+// First slot of the world style's set in WorldGround::groundTextures (dirt, grass, path, moss).
 inline constexpr int groundTextureSet(int worldStyle) {
     switch (worldStyle) {
         case 1: return 8;   // the ash lands

@@ -7,12 +7,12 @@
 
 #include <glm/vec2.hpp>
 
-#include "game/world/ground_render.h"
-
 struct ImDrawList;
 
 namespace game {
 
+// The 128 x 128 map and fog-of-war grids of a world.
+inline constexpr int kMapGridSize = 128;
 inline constexpr int kMapCells = kMapGridSize * kMapGridSize;
 inline constexpr float kMapChasmHeight = -1000.0f;  // the height a chasm cell is marked with
 inline constexpr std::uint8_t kMapExplored = 128;   // fog from which a cell counts as explored
@@ -45,13 +45,6 @@ struct MapView {
     glm::vec2 toScreen(glm::vec2 world) const;
     // Inside by more than margin pixels: |offset| per axis for the square, the radius for the round.
     bool contains(glm::vec2 screen, float margin) const;
-};
-
-// The per-cell screen points and the two colour layers of the terrain layer, reused every frame.
-struct MapScratch {
-    std::vector<glm::vec2> points;
-    std::vector<std::uint32_t> silhouette;
-    std::vector<std::uint32_t> terrain;
 };
 
 // Rows r0..r1 and columns c0..c1 of the grid (inclusive).

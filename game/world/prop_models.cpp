@@ -11,6 +11,9 @@
 #include "game/world/world_helpers.h"
 
 namespace game {
+
+static_assert(kPropModelCount == kPropKindCount, "one model per prop kind");
+
 namespace {
 
 constexpr const char* kShrineModelPaths[3] = {
@@ -56,7 +59,7 @@ void loadPropModelFiles(Game& game, const std::string& folder) {
         if (engine::assetExists(path.c_str())) loadModel(game.gpu.portalFrameModels[i], path);
     }
     // Fresh models: no trader is waving.
-    for (auto& view : game.frameState.traderGreetings)
+    for (auto& view : game.townViews.traderGreetings)
         for (TraderGreeting& greeting : view) greeting = TraderGreeting{};
     for (int i = 0; i < 4; ++i) {
         TraderModel& trader = game.gpu.traderModels[i];

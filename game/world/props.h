@@ -117,12 +117,6 @@ struct PropPlacer {
     void operator()(PropKind kind, glm::vec2 position, float rotation, float scale) const;
 };
 
-// A prop that hides the view's hero, drawn see-through after the others.
-struct FadedProp {
-    std::uint32_t index = 0;  // in Game::props
-    float fade = 0.0f;
-};
-
 // The front of a prop of this yaw (its local z axis): (sin yaw, cos yaw).
 glm::vec2 propForward(float yaw);
 // The radius of the prop's contact shadow.

@@ -2,7 +2,7 @@
 # Fails when a file that the fixed step may reach makes a GL call. GL belongs to the drawing
 # folders (game/draw, game/ui) and, inside game/core and the feature folders, to drawing files:
 # those whose name says so by one of its words (draw, drawing, render, views, gpu, labels, panel,
-# panels: prop_drawing.cpp, ground_render.h, portal_views_eye.cpp, gpu_assets.h) and the few named
+# panels: prop_drawing.cpp, ground_render.h, portal_views_eye.cpp, island_panels.h) and the few named
 # below. Every other file of game/core and the feature folders
 # - makes no GL call (a gl... function called by name) and includes no GL header, and
 # - includes no header of a drawing file, unless it is one of the includes listed below as left.
@@ -19,15 +19,10 @@ named_drawing_files=(
 
 # Includes of a drawing file's header by another file that are left to untangle: "from to".
 left_includes=(
-    "game/core/game.h game/core/gpu_assets.h"               # the hub gathers the GPU record
-    "game/core/game.h game/world/ground_render.h"           # and the ground renderer it owns
     "game/town/travel/travel.h game/world/ground_render.h"  # the other world keeps its ground renderer
-    "game/world/map.h game/world/ground_render.h"
     "game/world/foliage.cpp game/world/ground_render.h"     # builds the ground renderer's foliage meshes
     "game/world/ground_mask.cpp game/world/ground_render.h" # and its mask
     "game/town/island/house_preview.cpp game/town/island/house_drawing.h"  # the build preview's boxes
-    "game/town/market/shop_purchase.cpp game/town/market/town_drawing.h"   # a good's colour
-    "game/town/market/fountain.cpp game/town/market/town_labels.h"         # who stands at the spring
 )
 
 drawing_words='draw|drawing|render|views|gpu|labels|panel|panels'

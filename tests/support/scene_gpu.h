@@ -44,10 +44,10 @@ inline void loadSceneGpu(game::Game& g, bool props = false) {
     ASSERT_TRUE(g.gpu.post.loadShaders());
     g.gpu.post.bloomStrength = 1.1f;
     createShapeMeshes(g);
-    game::GroundRender& ground = *g.gpu.groundRender;
+    game::GroundRender& ground = *g.worldGround.groundRender;
     for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
     for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
-    game::loadGroundTextures(g.gpu.groundTextures);
+    game::loadGroundTextures(g.worldGround.groundTextures);
     ground.foliage.buildMeshes();
 }
 

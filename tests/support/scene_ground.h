@@ -58,8 +58,8 @@ inline bool loadGroundPasses(game::Game& g) {
     if (!programs.sky.load("shaders/sky.vert", "shaders/sky.frag", "")) return false;
     glGenVertexArrays(1, &g.gpu.skyVao);
     game::createShapeMeshes(g);
-    for (game::TerrainPatch& patch : g.gpu.groundRender->viewPatches) patch.createHeightTexture();
-    game::loadGroundTextures(g.gpu.groundTextures);
+    for (game::TerrainPatch& patch : g.worldGround.groundRender->viewPatches) patch.createHeightTexture();
+    game::loadGroundTextures(g.worldGround.groundTextures);
     return true;
 }
 

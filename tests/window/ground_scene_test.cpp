@@ -136,8 +136,8 @@ protected:
         game = std::make_unique<Game>();
         ASSERT_TRUE(game->loadShaders());
         glGenVertexArrays(1, &game->gpu.skyVao);
-        game::loadGroundTextures(game->gpu.groundTextures);
-        game::GroundRender& ground = *game->gpu.groundRender;
+        game::loadGroundTextures(game->worldGround.groundTextures);
+        game::GroundRender& ground = *game->worldGround.groundRender;
         for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
         ground.foliage.buildMeshes();
@@ -201,7 +201,7 @@ TEST_F(GroundScene, StageGroundWithMaskFoliageAndSky) {
     buildStage(*game);
     drawView(kStageCamera, kStageTarget, 60.0f);
     const Picture stage = capture("grunt_etap.png");
-    const game::GroundRender& ground = *game->gpu.groundRender;
+    const game::GroundRender& ground = *game->worldGround.groundRender;
     // The decoration was built for this world and uploaded.
     EXPECT_FALSE(game->sim.world.groundDirty);
     EXPECT_EQ(ground.mask.size(), game::kMaskBytes);
@@ -220,7 +220,7 @@ TEST_F(GroundScene, StageGroundWithMaskFoliageAndSky) {
     drawView(kTopCamera, kTopTarget, 35.0f);
     const Picture grown = capture("");
     EXPECT_EQ(ground.foliage.changeCounter, 2u);
-    game->gpu.groundRender->foliage.setDensity(0.0f);
+    game->worldGround.groundRender->foliage.setDensity(0.0f);
     drawView(kTopCamera, kTopTarget, 35.0f);
     const Picture bare = capture("");
     EXPECT_EQ(ground.foliage.changeCounter, 3u);
@@ -239,8 +239,8 @@ TEST_F(GroundScene, TownCampFloatsWithCliffsAndFloatingIsles) {
     buildTown(*game);
     drawView({18.0f, 30.0f, 70.0f}, {0.0f, -4.0f, 0.0f}, 55.0f);
     const Picture town = capture("grunt_miasto.png");
-    EXPECT_EQ(game->frameState.groundMeshVersion, game->sim.world.terrain.version);
-    EXPECT_EQ(game->frameState.floatingIsles.size(), 9u);
+    EXPECT_EQ(game->worldGround.groundMeshVersion, game->sim.world.terrain.version);
+    EXPECT_EQ(game->worldGround.floatingIsles.size(), 9u);
     EXPECT_GT(game->gpu.cliffMesh.indexCount, 0);
     for (int k = 0; k < 5; ++k) EXPECT_GT(game->gpu.isleCliffMeshes[k].indexCount, 0) << k;
     // Sky, patch, far ground, the main cliff, at least some isle cliffs and floating isles, foliage.

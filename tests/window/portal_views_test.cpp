@@ -132,12 +132,12 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     const Picture live = draw("brama_portal_do_miasta.png", 90);
     const glm::ivec4 opening = openingPixels(transitionPortalFrame(g, 0, false));
     ASSERT_GT(opening.z - opening.x, 40) << "the opening is in view";
-    EXPECT_EQ(g.frameState.transitionViewReady, 1);
+    EXPECT_EQ(g.portalViews.transitionViewReady, 1);
     EXPECT_GT(live.distinctColours, 400);
     g.progress.settings.portals = 0;
     const Picture plain = draw("brama_portal_bez_widoku.png", 8);
     g.progress.settings.portals = 2;
-    EXPECT_EQ(g.frameState.transitionViewReady, 0);
+    EXPECT_EQ(g.portalViews.transitionViewReady, 0);
     EXPECT_GT(regionDifference(live, plain, opening.x, opening.y, opening.z, opening.w), 0.03)
         << "the town shows through the opening";
 
@@ -151,7 +151,7 @@ TEST_F(PortalViews, AGateShowsTheTownThroughItsPortalAndTheGatePortalThroughTheT
     EXPECT_EQ(findPortalViewSlot(g, 1000 + other), 0) << "the nearest gate view takes slot 0";
     // The view's record names the opening it looks out of, the town portal, and the eye behind it
     // there, so that the town's price tags are kept to what that opening shows.
-    const game::PortalViewRecord& record = g.frameState.portalViewRecords[0][0];
+    const game::PortalViewRecord& record = g.portalViews.portalViewRecords[0][0];
     ASSERT_EQ(record.valid, 1);
     const engine::PortalFrame townPortal = transitionPortalFrame(g, 1, false);
     EXPECT_EQ(record.opening.transform, townPortal.transform);
@@ -210,7 +210,7 @@ TEST_F(PortalViews, BackFromTheCloudsBeforeTheGateTheViewStaysOnTheStageWithTheH
     ASSERT_FALSE(g.sim.world.inTown) << "the walk stays on the stage";
 
     EXPECT_EQ(beyondFrames, 0) << "the view never showed the town while the hero stood on the stage";
-    EXPECT_EQ(g.frameState.portalEyeRecords[0].passed, 0);
+    EXPECT_EQ(g.portalViews.portalEyeRecords[0].passed, 0);
     const float heroSide = plane.signedDistance(hero.position);
     const float eyeSide = plane.signedDistance({g.frameState.viewEye.x, g.frameState.viewEye.z});
     const float eyeLateral = std::abs(plane.lateralOffset({g.frameState.viewEye.x, g.frameState.viewEye.z}));

@@ -61,8 +61,8 @@ protected:
         game->gpu.shapeMeshes[4].makeDisc(32, 6);
         game->sim.world.terrain.flat = 1;
         game->sim.world.groundDirty = true;
-        for (game::TerrainPatch& patch : game->gpu.groundRender->viewPatches) patch.createHeightTexture();
-        game::loadGroundTextures(game->gpu.groundTextures);
+        for (game::TerrainPatch& patch : game->worldGround.groundRender->viewPatches) patch.createHeightTexture();
+        game::loadGroundTextures(game->worldGround.groundTextures);
 
         // Box stand-ins sized by the kind table: as wide as the prop's nominal size, as high as
         // its collider (or its size when it has none, capped for the tall ones); a top step

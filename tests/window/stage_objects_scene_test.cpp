@@ -76,8 +76,8 @@ protected:
         ASSERT_TRUE(game->loadShaders());
         game->gpu.shapeMeshes[2].makeCube(1.0f);
         game->gpu.shapeMeshes[4].makeDisc(32, 6);
-        for (game::TerrainPatch& patch : game->gpu.groundRender->viewPatches) patch.createHeightTexture();
-        game::loadGroundTextures(game->gpu.groundTextures);
+        for (game::TerrainPatch& patch : game->worldGround.groundRender->viewPatches) patch.createHeightTexture();
+        game::loadGroundTextures(game->worldGround.groundTextures);
 
         // A plank deck with two rails, 12 long along z; a barrel; a tall obelisk.
         const std::string bridge = files.write("bridge.glb", boxesGlb({{{0.0f, 0.0f, 0.0f}, {1.7f, 0.1f, 6.0f}},

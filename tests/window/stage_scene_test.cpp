@@ -69,8 +69,8 @@ protected:
         glGenVertexArrays(1, &game->gpu.skyVao);
         game->gpu.shapeMeshes[2].makeCube(1.0f);
         game->gpu.shapeMeshes[4].makeDisc(32, 6);
-        game::loadGroundTextures(game->gpu.groundTextures);
-        game::GroundRender& ground = *game->gpu.groundRender;
+        game::loadGroundTextures(game->worldGround.groundTextures);
+        game::GroundRender& ground = *game->worldGround.groundRender;
         for (game::TerrainPatch& patch : ground.viewPatches) patch.createHeightTexture();
         for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
         ground.foliage.buildMeshes();

@@ -19,6 +19,7 @@
 #include "engine/runner/gl_api.h"
 #include "engine/runner/imgui_glue.h"
 #include "game/core/game.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
 #include "game/ui/render/render_helpers.h"
 #include "game/world/ground_draw.h"
@@ -241,8 +242,8 @@ TEST_F(TownScene, CampAndMarketWithTagsAndTheCard) {
     const ShopItem& chosen = g.sim.world.shopItems[2];
     g.sim.heroes[0].position = chosen.position + glm::vec2(0.0f, 1.2f);
     const Picture card = draw("miasto_targ_karta.png", true, true);
-    EXPECT_GT(g.frameState.shopCards[0].fade, 0.99f);
-    EXPECT_EQ(g.frameState.shopCards[0].good, 2);
+    EXPECT_GT(g.townViews.shopCards[0].fade, 0.99f);
+    EXPECT_EQ(g.townViews.shopCards[0].good, 2);
     const glm::ivec2 bottom(kWidth / 2, 150);
     EXPECT_GT(testsupport::changedPixelsAround(market, card, bottom, 250, 90), 4000)
         << "no card at the bottom of the view";

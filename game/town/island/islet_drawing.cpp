@@ -76,7 +76,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
     const engine::Mesh& cube = game.gpu.shapeMeshes[2];
     for (std::size_t i = 0; i < portals.size(); ++i) {
         const IsletPortal& p = portals[i];
-        if (static_cast<std::int32_t>(i) == game.frameState.activePortalTag || !visible(p)) continue;
+        if (static_cast<std::int32_t>(i) == game.portalViews.activePortalTag || !visible(p)) continue;
         const glm::mat4 frame =
             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw, glm::vec3(1.0f));
         if (model == nullptr)
@@ -97,7 +97,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
 }
 
 void drawDummy(Game& game, std::int32_t islet) {
-    IsletViewState& view = game.frameState.islets;
+    IsletViewState& view = game.townViews.islets;
     const float flash = game.sim.islandRun.training.dummy.hitFlash;
     stepDummyWobble(view, flash, game.frameState.renderTime);
 

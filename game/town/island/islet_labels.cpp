@@ -125,7 +125,7 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
             shadowedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
         }
 
-        float& fade = game.frameState.islets.labelFade[i];
+        float& fade = game.townViews.islets.labelFade[i];
         fade += ((standing == i ? 1.0f : 0.0f) - fade) * step;
         if (fade < 0.01f) continue;
         const bool training = row.kind == IsletKind::TrainingIslet;

@@ -7,8 +7,8 @@
 
 #include "engine/audio/sound_tables.h"
 #include "game/core/game.h"
+#include "game/town/market/shop_card.h"
 #include "game/town/town_helpers.h"
-#include "game/town/market/town_labels.h"
 
 namespace game {
 namespace {

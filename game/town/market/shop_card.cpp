@@ -1,4 +1,4 @@
-// The purchase card's texts and fade. The card itself is drawn in shop_card_drawing.cpp.
+// The purchase card's good, texts and fade. The card itself is drawn in shop_card_drawing.cpp.
 #include "game/town/market/shop_card.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include "game/combat/weapon_table.h"
 #include "game/core/items.h"
 #include "game/draw/inventory_panel.h"
+#include "game/town/market/shop_purchase.h"
+#include "game/town/market/shop_stock.h"
 
 namespace game {
 
@@ -96,5 +98,28 @@ const ShopItem* stepShopCard(ShopCardState& card, const std::vector<ShopItem>& g
 }
 
 float shopCardEase(float fade) { return (3.0f - 2.0f * fade) * fade * fade; }
+
+int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring) {
+    atSpring = false;
+    if (!hero.joined || hero.down) return -1;
+    int best = -1;
+    float bestSquared = 0.0f;
+    for (int i = 0; i < int(goods.size()); ++i) {
+        const ShopItem& good = goods[std::size_t(i)];
+        if (good.sold) continue;
+        const glm::vec2 d = good.position - hero.position;
+        const float squared = d.x * d.x + d.y * d.y;
+        if (squared > kShopReachSquared) continue;
+        if (best < 0 || squared <= bestSquared) {
+            best = i;
+            bestSquared = squared;
+        }
+    }
+    if (best >= 0 && isHeroSpring(goods[std::size_t(best)])) {
+        atSpring = true;
+        return -1;
+    }
+    return best;
+}
 
 }  // namespace game

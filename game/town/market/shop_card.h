@@ -1,6 +1,8 @@
-// The purchase card: the texts it shows for a good and a hero, and how it fades in and out.
+// The purchase card: which good a hero's card shows, the texts it shows for a good and a hero, and
+// how it fades in and out.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "game/core/hero_state.h"
 #include "game/town/town_view_state.h"
@@ -31,6 +33,11 @@ ShopCardTexts shopCardTexts(const ShopItem& good, const HeroState& hero, int her
 // not drawn (faded out, or it never showed a good). A card fading out shows the good it remembered
 // even when the goods list has changed since.
 const ShopItem* stepShopCard(ShopCardState& card, const std::vector<ShopItem>& goods, int good, float dt);
+
+// The unsold good nearest to the hero within buying reach (later goods win ties), or -1; the hero
+// spring counts like any good, so a hero nearest to it gets -1 and atSpring set. -1 for a hero who
+// is not joined or is down.
+int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring);
 
 // The card's eased strength for a fade f: (3 - 2 f) f^2.
 float shopCardEase(float fade);

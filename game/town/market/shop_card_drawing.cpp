@@ -9,9 +9,10 @@
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "game/town/market/shop_card.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
-#include "game/town/town_helpers.h"
 #include "game/town/market/town_labels.h"
+#include "game/town/town_helpers.h"
 
 namespace game {
 
@@ -38,11 +39,11 @@ void drawShadowedText(ImDrawList* list, ImFont* font, float size, ImVec2 at, int
 
 void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero, int good, float dt) {
     const int c = std::clamp(hero, 0, kHeroSlots - 1);
-    const ShopItem* shown = stepShopCard(game.frameState.shopCards[c], game.sim.world.shopItems, good, dt);
-    game.frameState.shopCards[c].drawnTop = 0.0f;
+    const ShopItem* shown = stepShopCard(game.townViews.shopCards[c], game.sim.world.shopItems, good, dt);
+    game.townViews.shopCards[c].drawnTop = 0.0f;
     if (shown == nullptr || list == nullptr) return;
     const ShopItem& item = *shown;
-    const float e = shopCardEase(game.frameState.shopCards[c].fade);
+    const float e = shopCardEase(game.townViews.shopCards[c].fade);
     const int price = shopGoodPrice(game, item, c);
     const ShopCardTexts texts = shopCardTexts(item, game.sim.heroes[c], c, price);
     const char* action = game.stripPromptPrefix(texts.action.c_str());
@@ -68,7 +69,7 @@ void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size
     const float left = origin.x + 0.5f * (W - D);
     const float top = origin.y + H - height - 118.0f * C + 24.0f * C * (1.0f - e);
     const float x0 = left + 2.0f * E + F;
-    game.frameState.shopCards[c].drawnTop = top - 6.0f;
+    game.townViews.shopCards[c].drawnTop = top - 6.0f;
 
     // Frame.
     const ImVec2 min(left, top);

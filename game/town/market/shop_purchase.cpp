@@ -14,7 +14,7 @@
 #include "game/core/items.h"
 #include "game/core/run_random.h"
 #include "game/draw/floating_numbers.h"
-#include "game/town/market/town_drawing.h"
+#include "game/town/market/shop_stock.h"
 
 namespace game {
 namespace {

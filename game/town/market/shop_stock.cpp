@@ -15,6 +15,13 @@
 namespace game {
 namespace {
 
+constexpr glm::vec3 kRarityColours[kItemRarityCount] = {
+    {0.85f, 0.85f, 0.85f},
+    {0.35f, 0.9f, 0.4f},
+    {1.0f, 0.3f, 0.25f},
+    {0.7f, 0.3f, 1.0f},
+};
+
 constexpr float kBasePrice = 20.0f;
 constexpr float kHealingShare = 0.6f;
 constexpr std::int32_t kLeastHealingPrice = 5;
@@ -44,6 +51,14 @@ void addIsletItems(Game& game, std::vector<std::int32_t>& selection, std::vector
 }
 
 }  // namespace
+
+glm::vec3 shopGoodColour(const ShopItem& good) {
+    if (good.kind == 1) return kHealingGoodColour;
+    const int rarity = int(passiveItemInfo(good.item).rarity);
+    return kRarityColours[std::clamp(rarity, 0, kItemRarityCount - 1)];
+}
+
+bool isHeroSpring(const ShopItem& good) { return good.kind == 1 && good.place == 255; }
 
 std::uint8_t itemWeapon(std::uint8_t item) {
     if (item >= kItemCount) return kItemNoWeapon;

@@ -1,11 +1,12 @@
 #pragma once
-// The town's goods and their prices. Every draw comes from the run's loot stream in a fixed order,
+// The town's goods, their prices and colours. Every draw comes from the run's loot stream in a fixed order,
 // so all peers and replays stock the same town; every price is single-precision arithmetic in a
 // fixed order, truncated towards zero (adding 0.5 first where it rounds).
 #include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "game/town/travel/travel.h"
 
@@ -38,6 +39,13 @@ std::int32_t shopItemPrice(float timeFactor, std::int32_t priceClass, float extr
 std::int32_t squareHealingPrice(float timeFactor);
 // The alchemist's potion: max(int(square healing price 0.8), 4).
 std::int32_t isletPotionPrice(float timeFactor);
+
+inline constexpr glm::vec3 kHealingGoodColour{0.95f, 0.28f, 0.36f};
+
+// A healing good in the healing colour, an item in the colour of its rarity.
+glm::vec3 shopGoodColour(const ShopItem& good);
+// The hero spring: the healing good of the town square.
+bool isHeroSpring(const ShopItem& good);
 
 // A fresh good: not sold, no flash, no pact warning.
 ShopItem makeShopItem(std::uint8_t kind, std::uint8_t place, glm::vec2 position, std::int32_t item,

@@ -11,18 +11,13 @@
 #include "game/core/items.h"
 #include "game/draw/widgets/ui_atlas.h"
 #include "game/town/island/islet_table.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/town_helpers.h"
 
 namespace game {
 
 namespace {
 
-constexpr glm::vec3 kRarityColours[kItemRarityCount] = {
-    {0.85f, 0.85f, 0.85f},
-    {0.35f, 0.9f, 0.4f},
-    {1.0f, 0.3f, 0.25f},
-    {0.7f, 0.3f, 1.0f},
-};
 constexpr glm::vec3 kStoneColour{0.3f, 0.28f, 0.33f};
 constexpr float kQuarterTurn = 0.78539816f;  // pi / 4
 constexpr float kFullTurn = 6.2831853f;
@@ -118,15 +113,7 @@ void drawCampFire(Game& game) {
 
 }  // namespace
 
-glm::vec3 shopGoodColour(const ShopItem& good) {
-    if (good.kind == 1) return kHealingGoodColour;
-    const int rarity = int(passiveItemInfo(good.item).rarity);
-    return kRarityColours[std::clamp(rarity, 0, kItemRarityCount - 1)];
-}
-
 int shopGoodIcon(const ShopItem& good) { return good.kind == 1 ? 29 : passiveItemIcon(good.item); }
-
-bool isHeroSpring(const ShopItem& good) { return good.kind == 1 && good.place == 255; }
 
 float shopGoodBob(const ShopItem& good, float renderTime) { return std::sin(2.2f * renderTime + good.position.x); }
 

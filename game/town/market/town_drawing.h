@@ -1,9 +1,9 @@
 #pragma once
-// The town's 3D drawing: what a good looks like (colour, icon, bob), how far its floating icon
-// shows, where a trader figure stands and how it greets. The drawing itself is in the game
-// object's town methods; these rules are kept apart so that they can be checked without a
-// context. The layout-dependent parts take the layout (market town or merchant's camp) and the
-// figure spots as arguments.
+// The town's 3D drawing: what a good looks like (icon and bob; its colour is a rule of the goods),
+// how far its floating icon shows, where a trader figure stands and how it greets. The drawing
+// itself is in the game object's town methods; these rules are kept apart so that they can be
+// checked without a context. The layout-dependent parts take the layout (market town or
+// merchant's camp) and the figure spots as arguments.
 #include <cstdint>
 #include <vector>
 
@@ -17,15 +17,9 @@ namespace game {
 
 class Game;
 
-inline constexpr glm::vec3 kHealingGoodColour{0.95f, 0.28f, 0.36f};
-
-// A healing good in the healing colour, an item in the colour of its rarity.
-glm::vec3 shopGoodColour(const ShopItem& good);
 // The UI icon of a good: 29 for a healing good, the item's icon otherwise (16 for a value outside
 // the table).
 int shopGoodIcon(const ShopItem& good);
-// The hero spring: the healing good of the town square.
-bool isHeroSpring(const ShopItem& good);
 // The bob of a good at render time t: sin(2.2 t + x).
 float shopGoodBob(const ShopItem& good, float renderTime);
 

@@ -9,6 +9,7 @@
 
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
 
 namespace game {

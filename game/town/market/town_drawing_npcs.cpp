@@ -20,8 +20,8 @@ constexpr float kTraderScales[4] = {0.86f, 0.95f, 1.02f, 0.80f};
 // hero view. Every view keeps its own so that drawing several views in one frame neither stops
 // nor speeds up the waves.
 int traderViewSlot(const Game& game) {
-    if (game.frameState.activePortalView >= 0 && game.frameState.activePortalView < kTownViewSlots - 4)
-        return 4 + game.frameState.activePortalView;
+    if (game.portalViews.activePortalView >= 0 && game.portalViews.activePortalView < kTownViewSlots - 4)
+        return 4 + game.portalViews.activePortalView;
     return std::clamp(int(game.frameState.viewedHero), 0, 3);
 }
 
@@ -46,8 +46,8 @@ float nearestHero(const Game& game, glm::vec2 point, glm::vec2& heroPosition) {
 void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
     if (!game.sim.world.inTown) return;
     const int view = traderViewSlot(game);
-    const float step = std::clamp(game.frameState.renderTime - game.frameState.traderClock[view], 0.0f, 0.1f);
-    game.frameState.traderClock[view] = game.frameState.renderTime;
+    const float step = std::clamp(game.frameState.renderTime - game.townViews.traderClock[view], 0.0f, 0.1f);
+    game.townViews.traderClock[view] = game.frameState.renderTime;
 
     const engine::Shader& skinned = game.gpu.shaders.skinned;
     skinned.use();
@@ -78,23 +78,23 @@ void drawTownNpcsAt(Game& game, const std::vector<TownNpcSpot>& spots) {
 
         const engine::Model& model = trader.model;
         const float waveDuration = trader.waveClip >= 0 ? model.animationDuration(trader.waveClip) : 0.0f;
-        TraderGreeting& greeting = game.frameState.traderGreetings[view][j];
+        TraderGreeting& greeting = game.townViews.traderGreetings[view][j];
         const float weight = stepTraderGreeting(greeting, nearest, step, waveDuration);
         model.samplePose(trader.idleClip, 1.3f * float(spot.model) + game.frameState.renderTime, true,
-                         game.frameState.traderIdleBones);
+                         game.townViews.traderIdleBones);
         if (weight > 0.0f) {
-            model.samplePose(trader.waveClip, greeting.waveTime, false, game.frameState.traderWaveBones);
+            model.samplePose(trader.waveClip, greeting.waveTime, false, game.townViews.traderWaveBones);
             const std::size_t bones =
-                std::min(game.frameState.traderIdleBones.size(), game.frameState.traderWaveBones.size());
+                std::min(game.townViews.traderIdleBones.size(), game.townViews.traderWaveBones.size());
             for (std::size_t b = 0; b < bones; ++b)
-                game.frameState.traderIdleBones[b] =
-                    game.frameState.traderIdleBones[b] * (1.0f - weight) + game.frameState.traderWaveBones[b] * weight;
+                game.townViews.traderIdleBones[b] =
+                    game.townViews.traderIdleBones[b] * (1.0f - weight) + game.townViews.traderWaveBones[b] * weight;
         }
 
         glm::mat4 matrix = glm::translate(glm::mat4(1.0f), glm::vec3(at.x, game.groundHeight(at), at.y));
         matrix = glm::rotate(matrix, yaw, glm::vec3(0.0f, 1.0f, 0.0f));
         matrix = glm::scale(matrix, glm::vec3(kTraderScales[spot.traderModel]));
-        game.drawSkinned(model, matrix, game.frameState.traderIdleBones, glm::vec3(1.0f), 0.0f);
+        game.drawSkinned(model, matrix, game.townViews.traderIdleBones, glm::vec3(1.0f), 0.0f);
     }
     game.gpu.shaders.activeSkinned = previousSkinned;
     game.gpu.shaders.basic.use();

@@ -13,6 +13,8 @@
 #include "game/core/game.h"
 #include "game/core/items.h"
 #include "game/draw/world_label.h"
+#include "game/town/market/shop_card.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
@@ -85,29 +87,6 @@ float priceTagFade(float w) {
     return 1.0f - u * u * (3.0f - 2.0f * u);
 }
 
-int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring) {
-    atSpring = false;
-    if (!hero.joined || hero.down) return -1;
-    int best = -1;
-    float bestSquared = 0.0f;
-    for (int i = 0; i < int(goods.size()); ++i) {
-        const ShopItem& good = goods[std::size_t(i)];
-        if (good.sold) continue;
-        const glm::vec2 d = good.position - hero.position;
-        const float squared = d.x * d.x + d.y * d.y;
-        if (squared > kShopReachSquared) continue;
-        if (best < 0 || squared <= bestSquared) {
-            best = i;
-            bestSquared = squared;
-        }
-    }
-    if (best >= 0 && isHeroSpring(goods[std::size_t(best)])) {
-        atSpring = true;
-        return -1;
-    }
-    return best;
-}
-
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
     if (good.kind == 1 || hero < 0) return good.basePrice;
     return game.shopPrice(good, hero);
@@ -176,7 +155,7 @@ void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
     if (game.screen != Screen::InRun || game.sim.menuBackdrop != 0 || game.gpu.uiAtlases.icons.id == 0) return;
     const HeroState& buyer = game.sim.heroes[hero];
-    for (const PortalViewRecord& view : game.frameState.portalViewRecords[hero]) {
+    for (const PortalViewRecord& view : game.portalViews.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
         const ShownWorld world = view.otherWorld != 0 ? ShownWorld{game.sim.travel.portalWorld_.world.shopItems,
                                                                    game.sim.travel.portalWorld_.world.terrain}

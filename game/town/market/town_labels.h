@@ -1,5 +1,5 @@
 // The 2D side of the town: how a good's label point lands on the screen and how its price tag
-// fades, which good a hero's purchase card shows, and the price tag itself.
+// fades, and the price tag itself.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -41,14 +41,6 @@ bool projectThroughPortalView(const PortalViewRecord& view, const glm::vec3& p, 
 
 // Strength of a price tag at clip depth w: 1 up to 30, falling smoothly to 0 at 40.
 float priceTagFade(float w);
-
-// The squared reach within which a hero stands at a good (2.6 m), as for buying.
-inline constexpr float kShopReachSquared = 6.7599993f;
-
-// The unsold good nearest to the hero within reach (later goods win ties), or -1; the hero spring
-// counts like any good, so a hero nearest to it gets -1 and atSpring set. -1 for a hero who is not
-// joined or is down.
-int shopCardGoodFor(const std::vector<ShopItem>& goods, const HeroState& hero, bool& atSpring);
 
 // The price a hero pays for a good (the base price for a healing good or without a hero).
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero);

@@ -115,8 +115,8 @@ bool Game::isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt) {
                                         glm::inverse(frame.transform);
                 eye = glm::vec3(carry * glm::vec4(eye, 1.0f));
                 lookAt = glm::vec3(carry * glm::vec4(lookAt, 1.0f));
-                frameState.islets.eyeTransform = carry;
-                frameState.islets.eyeFrame = frame;
+                townViews.islets.eyeTransform = carry;
+                townViews.islets.eyeFrame = frame;
                 const float floor = groundHeight({eye.x, eye.z}) + 0.4f;
                 if (eye.y < floor) {
                     lookAt.y += floor - eye.y;
@@ -133,7 +133,7 @@ bool Game::isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt) {
         }
     }
 
-    std::uint8_t& flag = frameState.islets.eyeThroughPortal[h];
+    std::uint8_t& flag = townViews.islets.eyeThroughPortal[h];
     if ((through ? 1 : 0) != flag) {
         flag = through ? 1 : 0;
         if (testSwitches.dummyTest)

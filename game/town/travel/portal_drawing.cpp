@@ -93,7 +93,7 @@ void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, flo
     params.viewProj = game.frameState.viewProj;
     params.invTargetSize =
         1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
-    params.targetTexture = game.frameState.transitionViewReady != 0 ? game.gpu.transitionViewTarget.colorTexture : 0u;
+    params.targetTexture = game.portalViews.transitionViewReady != 0 ? game.gpu.transitionViewTarget.colorTexture : 0u;
     params.open = smooth01(std::clamp(game.sim.travel.portalTransition.open * 1.25f, 0.0f, 1.0f));
     params.show = transitionPortalOpenAmount(game);
     params.time = game.frameState.renderTime;

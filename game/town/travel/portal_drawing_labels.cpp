@@ -32,7 +32,7 @@ void drawWaitingRunBanner(const Game& game, ImDrawList* list, ImFont* font, glm:
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
     // The purchase card rises over this line at the stalls: the line then stands above the card.
     float centreY = origin.y + 0.86f * size.y;
-    const float cardTop = game.frameState.shopCards[std::clamp(hero, 0, kHeroSlots - 1)].drawnTop;
+    const float cardTop = game.townViews.shopCards[std::clamp(hero, 0, kHeroSlots - 1)].drawnTop;
     if (cardTop > 0.0f) centreY = std::min(centreY, cardTop - 8.0f - 0.5f * extent.y - 3.0f);
     const ImVec2 at(origin.x + 0.5f * (size.x - extent.x), centreY - 0.5f * extent.y);
     list->AddRectFilled(ImVec2(at.x - 8.0f, at.y - 3.0f), ImVec2(at.x + extent.x + 8.0f, at.y + extent.y + 3.0f),

@@ -67,7 +67,7 @@ void Game::resetPortalTransition() {
     sim.travel.portalWorld_.ready = 0;
     // The world changes without a crossing: a camera eye's record of the old portal (its last
     // position lies in the old world) must not meet the next portal as if the eye had moved there.
-    for (PortalEyeRecord& record : frameState.portalEyeRecords) record = PortalEyeRecord{};
+    for (PortalEyeRecord& record : portalViews.portalEyeRecords) record = PortalEyeRecord{};
 }
 
 void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, float yaw) {
@@ -399,7 +399,7 @@ void executePortalTransition(Game& game, int hero) {
 
     // 7. A camera eye that followed its hero through is carried with it.
     for (int v = 0; v < kHeroSlots; ++v) {
-        PortalEyeRecord& eye = game.frameState.portalEyeRecords[v];
+        PortalEyeRecord& eye = game.portalViews.portalEyeRecords[v];
         const int viewed = std::clamp(game.frameState.viewHeroes[v], 0, kHeroSlots - 1);
         if (carried[viewed] && eye.active != 0 && game.frameState.heroCameras[viewed].topView == 0) {
             eye.lastEye += glm::vec3(shift.x, lift, shift.y);

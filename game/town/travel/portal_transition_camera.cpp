@@ -111,7 +111,7 @@ float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float
     // An eye that went through the portal ahead of its hero backing into it, or stayed behind the
     // hero just launched out of it, follows the designed passage while the hero is on the move.
     const PortalTransition& portal = sim.travel.portalTransition;
-    if (portal.phase != 0 && !(frameState.portalEyeRecords[hero].passed != 0 && moving)) {
+    if (portal.phase != 0 && !(portalViews.portalEyeRecords[hero].passed != 0 && moving)) {
         const GateSightSpan span{portalFrameAt(portal.position, portal.yaw), kPortalPostOffset + kPostRadius,
                                  portal.ground + kPostHeight};
         reach = std::min(reach, followReachBefore(span, focus, back, rise));

@@ -134,7 +134,7 @@ bool throughPortalOpening(const engine::PortalFrame& frame, const glm::vec3& fro
 
 int findPortalViewSlot(const Game& game, int id) {
     for (int i = 0; i < 8; ++i)
-        if (game.frameState.portalViewSlotIds[i] == id) return i;
+        if (game.portalViews.portalViewSlotIds[i] == id) return i;
     return -1;
 }
 
@@ -142,8 +142,8 @@ void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int 
                                 glm::vec2 lookPoint, const glm::vec3& eye, const glm::mat4& view,
                                 const glm::mat4& projection, int side, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
-    game.frameState.transitionViewReady = 0;
-    game.frameState.portalViewRecords[vp][kTransitionSlot].valid = 0;
+    game.portalViews.transitionViewReady = 0;
+    game.portalViews.portalViewRecords[vp][kTransitionSlot].valid = 0;
     const int quality = game.progress.settings.portals;
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
     if (game.sim.travel.portalTransition.phase == 0 || game.sim.travel.portalWorld_.ready == 0 ||
@@ -179,20 +179,20 @@ void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int 
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         game.frameState.viewProj = farProjection * farView;
-        game.frameState.portalPass = 1;
+        game.portalViews.portalPass = 1;
         game.frameState.drawingPortalView = true;
         const float height = game.groundHeight(cameraPoint);
         game.drawScene(frame, vp, transformGroundPoint(m, cameraPoint, height),
                        transformGroundPoint(m, lookPoint, game.groundHeight(lookPoint)), farEye);
         game.frameState.drawingPortalView = false;
-        game.frameState.portalPass = 0;
+        game.portalViews.portalPass = 0;
     }
     glDisable(GL_SCISSOR_TEST);
     game.gpu.post.bindSceneTarget();
     glViewport(viewportRect.x, viewportRect.y, viewportRect.z, viewportRect.w);
 
-    game.frameState.transitionViewReady = 1;
-    PortalViewRecord& record = game.frameState.portalViewRecords[vp][kTransitionSlot];
+    game.portalViews.transitionViewReady = 1;
+    PortalViewRecord& record = game.portalViews.portalViewRecords[vp][kTransitionSlot];
     record.valid = 1;
     record.otherWorld = side == 0 ? 1 : 0;
     record.viewProj = farProjection * farView;
@@ -205,8 +205,8 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
                        const glm::mat4& view, const glm::mat4& projection, const glm::ivec4& viewportRect) {
     const int vp = std::clamp(viewport, 0, 3);
     for (int i = 0; i < 8; ++i) {
-        game.frameState.portalViewSlotIds[i] = -1;
-        game.frameState.portalViewRecords[vp][i].valid = 0;
+        game.portalViews.portalViewSlotIds[i] = -1;
+        game.portalViews.portalViewRecords[vp][i].valid = 0;
     }
     const int quality = game.progress.settings.portals;
     if (game.screen != Screen::InRun || quality <= 0 || game.gpu.portalViewRenderer.program.program == 0) return;
@@ -294,14 +294,14 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
 
-        game.frameState.activePortalView = slot;
-        game.frameState.activePortalTag = c.tag;
+        game.portalViews.activePortalView = slot;
+        game.portalViews.activePortalTag = c.tag;
         {
             ScopedWorldSwap swap(game, c.swap, c.swap ? m : glm::mat4(1.0f));
             // The scene pass draws and culls with the one matrix, so the view keeps the full frustum;
             // the scissor alone limits what is drawn.
             game.frameState.viewProj = farProjection * farView;
-            game.frameState.portalPass = c.swap ? 1 : 0;
+            game.portalViews.portalPass = c.swap ? 1 : 0;
             game.frameState.drawingPortalView = true;
             const glm::vec3 normal(c.destination.transform[2]);
             glm::vec2 ahead(normal.x, normal.z);
@@ -311,14 +311,14 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
             const glm::vec2 focus = glm::vec2(centre.x, centre.z) + kFocusAhead * ahead;
             game.drawScene(frame, vp, focus, focus, farEye);
             game.frameState.drawingPortalView = false;
-            game.frameState.portalPass = 0;
+            game.portalViews.portalPass = 0;
         }
-        game.frameState.activePortalView = -1;
-        game.frameState.activePortalTag = -1;
+        game.portalViews.activePortalView = -1;
+        game.portalViews.activePortalTag = -1;
         glDisable(GL_SCISSOR_TEST);
 
-        game.frameState.portalViewSlotIds[slot] = c.id;
-        PortalViewRecord& record = game.frameState.portalViewRecords[vp][slot];
+        game.portalViews.portalViewSlotIds[slot] = c.id;
+        PortalViewRecord& record = game.portalViews.portalViewRecords[vp][slot];
         record.valid = 1;
         record.otherWorld = c.swap ? 1 : 0;
         record.viewProj = farProjection * farView;

@@ -22,7 +22,7 @@ glm::vec3 transformPoint(const glm::mat4& m, const glm::vec3& p) { return glm::v
 PortalEyePassage Game::portalEyeTransform(int viewport, const glm::vec3& focus, glm::vec3& eye, glm::vec3& target) {
     PortalEyePassage result;
     const int v = std::clamp(viewport, 0, kHeroSlots - 1);
-    PortalEyeRecord& record = frameState.portalEyeRecords[v];
+    PortalEyeRecord& record = portalViews.portalEyeRecords[v];
     const PortalTransition& portal = sim.travel.portalTransition;
     // A top view looks down on its hero from far above the portal and stays in the hero's world.
     if (portal.phase == 0 || screen != Screen::InRun || frameState.heroCameras[v].topView != 0) {

@@ -17,6 +17,7 @@
 #include "game/town/travel/portal_geometry.h"
 #include "game/world/caves.h"
 #include "game/world/ground_render.h"
+#include "game/world/map.h"
 #include "game/world/props.h"
 #include "game/world/stage_objects.h"
 #include "game/world/terrain.h"

@@ -37,7 +37,7 @@ RunStash& otherWorldEntities(Game& game) {
 }  // namespace
 
 void swapPortalWorld(Game& game, PortalWorld& world) {
-    std::swap(game.gpu.groundRender, world.ground);
+    std::swap(game.worldGround.groundRender, world.ground);
     std::swap(game.sim.world, world.world);
     game.runStats.stepEvents |= kStepWorldSwap;
 }

@@ -183,10 +183,10 @@ void drawWorldOverlay(Game& game) {
         // Then, clipped to the islet portal's screen rectangle while the view hero looks through
         // one, the islet labels, the portal shop prices and the shop labels; then unclipped the
         // training meter's panel.
-        const bool clipped = game.frameState.islets.eyeThroughPortal[hero] != 0;
+        const bool clipped = game.townViews.islets.eyeThroughPortal[hero] != 0;
         if (clipped) {
-            engine::PortalFrame seen = game.frameState.islets.eyeFrame;
-            seen.transform = game.frameState.islets.eyeTransform * seen.transform;
+            engine::PortalFrame seen = game.townViews.islets.eyeFrame;
+            seen.transform = game.townViews.islets.eyeTransform * seen.transform;
             glm::vec4 r(0.0f);
             if (!seen.screenRect(viewProj, r, 0.0f)) r = glm::vec4(0.0f);
             list->PushClipRect(ImVec2(view.x + (0.5f * r.x + 0.5f) * view.z, view.y + (0.5f - 0.5f * r.w) * view.w),

@@ -127,7 +127,7 @@ void drawWorld(Game& game, const engine::FrameInfo& frame, int viewHero, glm::ve
     if (beyond == 0) {
         renderPortalViews(game, frame, h, eye, view, projection, viewport);
     } else {
-        for (std::int32_t& slot : game.frameState.portalViewSlotIds) slot = -1;
+        for (std::int32_t& slot : game.portalViews.portalViewSlotIds) slot = -1;
     }
 
     game.frameState.viewProj = projection * view;

@@ -24,7 +24,7 @@ namespace {
 // Portal views skip the costly parts: always while a portal-view slot is drawn, and inside any
 // portal view while the portals setting is below 2.
 bool reducedView(const Game& game) {
-    return game.frameState.activePortalView >= 0 ||
+    return game.portalViews.activePortalView >= 0 ||
            (game.frameState.drawingPortalView && game.progress.settings.portals < 2);
 }
 

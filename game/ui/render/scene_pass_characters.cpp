@@ -23,6 +23,9 @@
 #include "game/ui/render/scene_pass_effects.h"
 
 namespace game {
+
+static_assert(kEnemyModelKindCount == kEnemyKindCount, "the drawing keeps one list per enemy kind");
+
 namespace {
 
 constexpr float kNearRange2 = 576.0f;  // the near set within 24 units of the eye

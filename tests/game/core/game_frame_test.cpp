@@ -387,7 +387,7 @@ TEST_F(ApplySettings, GraphicsOptionsReachThePostProcessingAndBothGroundRenderer
         game->applySettings();
         EXPECT_FLOAT_EQ(game->gpu.post.renderScale, c.scale) << c.renderScale;
         EXPECT_EQ(game->gpu.post.bloom, c.bloom);
-        EXPECT_EQ(game->gpu.groundRender->foliage.density, c.density) << c.grass;
+        EXPECT_EQ(game->worldGround.groundRender->foliage.density, c.density) << c.grass;
         EXPECT_EQ(game->sim.travel.portalWorld_.ground->foliage.density, c.density) << c.grass;
     }
     // Without a context no model is loaded, and none is marked as tried.

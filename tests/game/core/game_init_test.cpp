@@ -125,7 +125,7 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
         EXPECT_TRUE(dog.loaded);
         EXPECT_GE(dog.idleClip, 0);
     }
-    for (const engine::Texture& ground : game->gpu.groundTextures) EXPECT_NE(ground.id, 0u);
+    for (const engine::Texture& ground : game->worldGround.groundTextures) EXPECT_NE(ground.id, 0u);
     for (const engine::Mesh& mesh : game->gpu.shapeMeshes) EXPECT_GT(mesh.indexCount, 0);
     EXPECT_EQ(game->gpu.shapeMeshes[0].indexCount, 6 * 12 * 18);
     EXPECT_NE(game->gpu.sphereInstanced.vao, 0u);
@@ -175,7 +175,7 @@ TEST_F(GameStartUp, LoadsEverythingOpensTheTitleAndShutdownReleasesEveryObject) 
     EXPECT_TRUE(liveObjects().empty()) << liveObjects().size() << " GPU objects outlive the shutdown";
     EXPECT_EQ(game->gpu.skyVao, 0u);
     EXPECT_EQ(game->gpu.shaders.sky.program, 0u);
-    EXPECT_EQ(game->gpu.groundTextures[0].id, 0u);
+    EXPECT_EQ(game->worldGround.groundTextures[0].id, 0u);
     EXPECT_EQ(game->gpu.heroModelSets[0][0].model.vao, 0u);
     EXPECT_EQ(game->gpu.enemyModelSets[0].instancers[0].bakedTexture, 0u);
     EXPECT_EQ(game->gpu.post.composite.program, 0u);

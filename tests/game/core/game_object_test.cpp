@@ -101,7 +101,7 @@ TEST(GameDefaults, CamerasHeroesAndSessionStartAsTheGameExpects) {
         EXPECT_EQ(pet.level, 1);
         EXPECT_TRUE(pet.name.empty());
     }
-    for (const std::int32_t id : game->frameState.portalViewSlotIds) EXPECT_EQ(id, -1);
+    for (const std::int32_t id : game->portalViews.portalViewSlotIds) EXPECT_EQ(id, -1);
     EXPECT_EQ(game->netSession.netMode, game::NetMode::None);
     EXPECT_EQ(game->netSession.playerMask, 1);
     EXPECT_EQ(game->netSession.commandDelay, 4u);
@@ -149,14 +149,14 @@ TEST(GameDefaults, RunMenuAndWorldValues) {
     EXPECT_EQ(game->gpu.post.bloomStrength, 1.4f);  // start-up lowers it
     EXPECT_EQ(game->island.version, 3);
     // The live world's ground renderer exists from the start; the other world's comes with start-up.
-    EXPECT_NE(game->gpu.groundRender, nullptr);
+    EXPECT_NE(game->worldGround.groundRender, nullptr);
     EXPECT_EQ(game->sim.travel.portalWorld_.ground, nullptr);
     EXPECT_EQ(game->netSession.serverAddress.rfind("wss://", 0), 0u);  // the token never travels in clear
     EXPECT_EQ(game->netSession.serverAddress.substr(game->netSession.serverAddress.size() - 5), "/siec");
     // Nothing on the GPU before start-up.
     EXPECT_EQ(game->gpu.skyVao, 0u);
     EXPECT_EQ(game->gpu.shaders.basic.program, 0u);
-    for (const engine::Texture& texture : game->gpu.groundTextures) EXPECT_EQ(texture.id, 0u);
+    for (const engine::Texture& texture : game->worldGround.groundTextures) EXPECT_EQ(texture.id, 0u);
 }
 
 TEST(CommandLineToGame, EveryGameOptionReachesItsMember) {

@@ -327,7 +327,7 @@ TEST_F(WorldDraw, FrameUniformsDarkenForTheShadowPactAndCaves) {
 TEST_F(WorldDraw, FrameUniformsBindTheProgramAndFixedValues) {
     game->frameState.viewProj = glm::mat4(3.0f);
     game->frameState.viewPatchOrigin = {-12.0f, 40.0f};
-    game->gpu.groundRender->fogHeights.spacing = 4.5f;
+    game->worldGround.groundRender->fogHeights.spacing = 4.5f;
     game->sim.world.stage = 2;  // the ash lands
     game->sim.world.inTown = false;
     game->frameState.renderTime = 8.5f;

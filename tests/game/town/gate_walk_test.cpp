@@ -277,7 +277,7 @@ protected:
         const game::HeroState& hero = g.sim.heroes[0];
         const glm::vec2 drawn = g.frameState.heroDrawPos[0];
         const glm::vec3 head(drawn.x, game::heroDrawHeight(hero, g.frameState.renderAlpha) + 1.4f, drawn.y);
-        const bool carried = g.frameState.islets.eyeThroughPortal[0] != 0;
+        const bool carried = g.townViews.islets.eyeThroughPortal[0] != 0;
         std::string fault;
         if (view.beyondPortal) {
             // A hero standing in the portal's opening is drawn on its far side as well.
@@ -289,8 +289,8 @@ protected:
             if (!inOpening && !throughOpening(game::transitionPortalFrame(g, 0, true), head, eye))
                 fault = "shows the world behind the portal without the hero in its opening";
         } else if (carried) {
-            const glm::vec3 eye(glm::inverse(g.frameState.islets.eyeTransform) * glm::vec4(view.eye, 1.0f));
-            if (!throughOpening(g.frameState.islets.eyeFrame, head, eye))
+            const glm::vec3 eye(glm::inverse(g.townViews.islets.eyeTransform) * glm::vec4(view.eye, 1.0f));
+            if (!throughOpening(g.townViews.islets.eyeFrame, head, eye))
                 fault = "shows the far side of an islet gate without the hero in its opening";
         }
         if (fault.empty() && standingFrameTime > kStandFrameTime && standingGameTime > kStandGameTime &&

@@ -150,13 +150,13 @@ TEST_F(PortalCamera, TheFollowDistanceKeepsTheEyeBeforeTheFrameOnTheHerosSide) {
         {"no portal", [](game::Game& g) { g.sim.travel.portalTransition.phase = 0; }, {0.0f, 1.4f, -4.0f}, kFree},
         {"the eye through ahead of a moving hero",
          [](game::Game& g) {
-             g.frameState.portalEyeRecords[0].passed = 1;
+             g.portalViews.portalEyeRecords[0].passed = 1;
              g.sim.heroes[0].velocity = {0.0f, 3.0f};
          },
          {0.0f, 1.4f, -4.0f},
          kFree},
         {"the eye through, the hero standing",
-         [](game::Game& g) { g.frameState.portalEyeRecords[0].passed = 1; },
+         [](game::Game& g) { g.portalViews.portalEyeRecords[0].passed = 1; },
          {0.0f, 1.4f, -4.0f},
          (4.0f - 0.6f) / level},
     };

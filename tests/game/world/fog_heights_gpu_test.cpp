@@ -97,7 +97,7 @@ TEST(FogHeights, EachViewBindsTheHeightsOfTheWorldItDraws) {
         g.setWorldFrameUniforms(program, {0, 10, 0}, 0.0f, 0.0f);
     };
     bindAndSet();
-    const std::uint32_t live = g.gpu.groundRender->fogHeights.texture;
+    const std::uint32_t live = g.worldGround.groundRender->fogHeights.texture;
     EXPECT_NE(live, 0u);
     EXPECT_EQ(gl.textures[game::kFogHeightUnit], live);
     const float wide = game::islandMeshSpacing(g.sim.world.terrain);
@@ -106,18 +106,18 @@ TEST(FogHeights, EachViewBindsTheHeightsOfTheWorldItDraws) {
     {
         game::ScopedWorldSwap swap(g, true, glm::mat4(1.0f));
         bindAndSet();
-        EXPECT_NE(g.gpu.groundRender->fogHeights.texture, live);
-        EXPECT_EQ(gl.textures[game::kFogHeightUnit], g.gpu.groundRender->fogHeights.texture);
+        EXPECT_NE(g.worldGround.groundRender->fogHeights.texture, live);
+        EXPECT_EQ(gl.textures[game::kFogHeightUnit], g.worldGround.groundRender->fogHeights.texture);
         EXPECT_EQ(gl.vec3("uFogHeightInfo"), glm::vec3(-337.5f, -337.5f, 4.5f));
     }
     // Back in the live world its own heights, kept from before; a terrain change rebuilds them.
     bindAndSet();
     EXPECT_EQ(gl.textures[game::kFogHeightUnit], live);
-    EXPECT_EQ(g.gpu.groundRender->fogHeights.builtVersion, g.sim.world.terrain.version);
+    EXPECT_EQ(g.worldGround.groundRender->fogHeights.builtVersion, g.sim.world.terrain.version);
     g.sim.world.terrain.mainRadius = 62.0f;
     g.sim.world.terrain.version += 1;
     bindAndSet();
-    EXPECT_EQ(g.gpu.groundRender->fogHeights.builtVersion, g.sim.world.terrain.version);
+    EXPECT_EQ(g.worldGround.groundRender->fogHeights.builtVersion, g.sim.world.terrain.version);
     EXPECT_EQ(gl.vec3("uFogHeightInfo"), glm::vec3(-337.5f, -337.5f, 4.5f));
 }
 

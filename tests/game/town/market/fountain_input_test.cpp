@@ -9,6 +9,7 @@
 #include "engine/runner/input.h"
 #include "game/core/game.h"
 #include "game/town/market/fountain.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/town_helpers.h"
 #include "support/progress_save_switch.h"

@@ -6,6 +6,7 @@
 
 #include "game/core/items.h"
 #include "game/draw/widgets/ui_atlas.h"
+#include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
 
 namespace {

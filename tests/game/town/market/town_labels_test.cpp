@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/core/game.h"
+#include "game/town/market/shop_card.h"
 #include "game/town/market/town_drawing.h"
 #include "game/town/market/town_labels.h"
 #include "support/flat_world.h"
@@ -163,24 +164,24 @@ TEST_F(ShopLabelsTest, CardFadesInForTheGoodTheHeroStandsAt) {
         g.drawShopLabels(list, viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
         vertices = list->VtxBuffer.Size;
     }
-    EXPECT_EQ(g.frameState.shopCards[0].good, 0);
-    EXPECT_NEAR(g.frameState.shopCards[0].fade, 0.5f, 1e-4f);
+    EXPECT_EQ(g.townViews.shopCards[0].good, 0);
+    EXPECT_NEAR(g.townViews.shopCards[0].fade, 0.5f, 1e-4f);
     EXPECT_GT(vertices, 200);
 
     // At the spring: its prompt, and the card fades out.
     g.sim.heroes[0].position = {0.0f, 2.5f};
     frames.next();
     g.drawShopLabels(ImGui::GetBackgroundDrawList(), viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
-    EXPECT_LT(g.frameState.shopCards[0].fade, 0.5f);
-    EXPECT_EQ(g.frameState.shopCards[0].good, 0);
+    EXPECT_LT(g.townViews.shopCards[0].fade, 0.5f);
+    EXPECT_EQ(g.townViews.shopCards[0].good, 0);
 
     // Outside the town nothing is drawn and the card keeps its state.
     g.sim.world.inTown = false;
-    const float fade = g.frameState.shopCards[0].fade;
+    const float fade = g.townViews.shopCards[0].fade;
     frames.next();
     g.drawShopLabels(ImGui::GetBackgroundDrawList(), viewProj, {0.0f, 0.0f}, {1280.0f, 720.0f}, 0);
     EXPECT_EQ(ImGui::GetBackgroundDrawList()->VtxBuffer.Size, 0);
-    EXPECT_EQ(g.frameState.shopCards[0].fade, fade);
+    EXPECT_EQ(g.townViews.shopCards[0].fade, fade);
 }
 
 // While a run waits, the town's line about it stands low in the view; the purchase card rises to
@@ -216,20 +217,20 @@ TEST_F(ShopLabelsTest, TheWaitingRunLineStandsAboveThePurchaseCard) {
     float top = 0.0f, bottom = 0.0f;
     g.sim.heroes[0].position = {0.0f, 30.0f};  // away from the stall
     lineBox(top, bottom);
-    EXPECT_EQ(g.frameState.shopCards[0].drawnTop, 0.0f);
+    EXPECT_EQ(g.townViews.shopCards[0].drawnTop, 0.0f);
     EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
 
     g.sim.heroes[0].position = {0.0f, -2.0f};  // at the stall: the card rises over several frames
     for (int i = 0; i < 12; ++i) {
         lineBox(top, bottom);
-        ASSERT_GT(g.frameState.shopCards[0].drawnTop, 0.0f);
-        EXPECT_LT(bottom, g.frameState.shopCards[0].drawnTop) << "frame " << i;
+        ASSERT_GT(g.townViews.shopCards[0].drawnTop, 0.0f);
+        EXPECT_LT(bottom, g.townViews.shopCards[0].drawnTop) << "frame " << i;
     }
     EXPECT_LT((top + bottom) / 2.0f, 0.86f * size.y - 10.0f);  // the card does reach the line's place
 
     g.sim.heroes[0].position = {0.0f, 30.0f};
     for (int i = 0; i < 12; ++i) lineBox(top, bottom);
-    EXPECT_EQ(g.frameState.shopCards[0].drawnTop, 0.0f);
+    EXPECT_EQ(g.townViews.shopCards[0].drawnTop, 0.0f);
     EXPECT_NEAR((top + bottom) / 2.0f, 0.86f * size.y, 1.0f);
 }
 

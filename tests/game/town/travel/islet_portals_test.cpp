@@ -304,7 +304,7 @@ TEST(IsletEyeCamera, AnEyeBesideAPostIsPulledBeforeItAndAnEyeLeftBehindAGateIsCa
     lookAt = glm::vec3(out.x, landingGround + 1.4f, out.y);
     EXPECT_TRUE(g->isletPortalEyeCamera(0, eye, lookAt));
     expectNear({eye.x, eye.z}, gate.position + 3.0f * n, 0.05f, "the eye before the square's gate");
-    EXPECT_EQ(g->frameState.islets.eyeThroughPortal[0], 1);
+    EXPECT_EQ(g->townViews.islets.eyeThroughPortal[0], 1);
 }
 
 TEST(TownFigures, TheIsletTradersStandAtTheirStallsButTheTrainingIsletHasNone) {

@@ -86,7 +86,7 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
         // The hero's head stands 2 m before the plane on the side the eye comes from, so that it
         // is seen through the opening from where the eye goes.
         const glm::vec3 head(c.from.x, c.from.y, 4.0f * c.from.z);
-        game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
+        game->portalViews.portalEyeRecords[0] = game::PortalEyeRecord{};
         EXPECT_FALSE(look(c.from, head).passed);
         EXPECT_EQ(look(c.to, head).passed, c.passes);
         EXPECT_EQ(look(c.to, head).passed, c.passes) << "it stays where it went";
@@ -94,7 +94,7 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
     }
 
     // An arrival portal leads nowhere: the eye does not pass.
-    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->portalViews.portalEyeRecords[0] = game::PortalEyeRecord{};
     game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(TransitionKind::ArrivalOpen);
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
     EXPECT_FALSE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, -0.5f}).passed);
@@ -102,7 +102,7 @@ TEST_F(PortalEyeTest, TheEyePassesOnlyThroughTheOpeningAndComesBackOut) {
     // Without a portal the record is cleared.
     game->sim.travel.portalTransition = game::PortalTransition{};
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 0.5f});
-    EXPECT_EQ(game->frameState.portalEyeRecords[0].active, 0);
+    EXPECT_EQ(game->portalViews.portalEyeRecords[0].active, 0);
 }
 
 TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening) {
@@ -118,7 +118,7 @@ TEST_F(PortalEyeTest, WithTheHeroStillOnTheNearSideTheEyeIsHeldInsideTheOpening)
     EXPECT_NEAR(eye.z, -0.3f, 1e-4f) << "the eye keeps its depth";
 
     // Well inside, the eye is left where it is.
-    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->portalViews.portalEyeRecords[0] = game::PortalEyeRecord{};
     look({1.0f, 0.0f, 0.3f}, {0.0f, 0.0f, 2.0f});
     ASSERT_TRUE(look({1.0f, 0.0f, -0.3f}, {0.0f, 0.0f, 2.0f}, &eye).passed);
     EXPECT_NEAR(eye.x, 1.0f, 1e-4f);
@@ -138,17 +138,17 @@ TEST_F(PortalEyeTest, TheEyeIsBeyondThePortalOnlyWhileItsHeroIsNot) {
     EXPECT_FALSE(look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "through the back toward the hero";
     EXPECT_FALSE(look({0.0f, 0.0f, 1.5f}, {0.0f, 0.0f, 2.0f}).passed);
 
-    game->frameState.portalEyeRecords[0] = game::PortalEyeRecord{};
+    game->portalViews.portalEyeRecords[0] = game::PortalEyeRecord{};
     look({0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, 2.0f});
     EXPECT_TRUE(look({0.0f, 0.0f, -0.5f}, {0.0f, 0.0f, 2.0f}).passed) << "ahead of the hero";
     hero.position = {4.5f, -1.0f};  // round the post, on the eye's side
     EXPECT_FALSE(look({0.0f, 0.0f, -0.6f}, {4.5f, 0.0f, -1.0f}).passed) << "back with the hero";
 
-    game->frameState.portalEyeRecords[0].active = 1;
-    game->frameState.portalEyeRecords[0].passed = 1;
+    game->portalViews.portalEyeRecords[0].active = 1;
+    game->portalViews.portalEyeRecords[0].passed = 1;
     game->resetPortalTransition();
-    EXPECT_EQ(game->frameState.portalEyeRecords[0].active, 0);
-    EXPECT_EQ(game->frameState.portalEyeRecords[0].passed, 0);
+    EXPECT_EQ(game->portalViews.portalEyeRecords[0].active, 0);
+    EXPECT_EQ(game->portalViews.portalEyeRecords[0].passed, 0);
 }
 
 TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledViewport) {
@@ -166,10 +166,10 @@ TEST(PortalViewTarget, ScissorsThePortalsRectangleWithAMarginInsideTheScaledView
 
 TEST(PortalViewSlots, TheFirstSlotWithTheIdWins) {
     auto g = testsupport::makeFlatWorldGame();
-    for (std::int32_t& id : g->frameState.portalViewSlotIds) id = -1;
+    for (std::int32_t& id : g->portalViews.portalViewSlotIds) id = -1;
     EXPECT_EQ(findPortalViewSlot(*g, 1001), -1);
-    g->frameState.portalViewSlotIds[3] = 1001;
-    g->frameState.portalViewSlotIds[5] = 1001;
+    g->portalViews.portalViewSlotIds[3] = 1001;
+    g->portalViews.portalViewSlotIds[5] = 1001;
     EXPECT_EQ(findPortalViewSlot(*g, 1001), 3);
     EXPECT_EQ(findPortalViewSlot(*g, 1000), -1);
 }

@@ -100,7 +100,7 @@ std::uint64_t worldDigest(const game::WorldState& w, const game::GroundRender* g
     return d.value;
 }
 
-std::uint64_t liveDigest(const game::Game& g) { return worldDigest(g.sim.world, g.gpu.groundRender.get()); }
+std::uint64_t liveDigest(const game::Game& g) { return worldDigest(g.sim.world, g.worldGround.groundRender.get()); }
 std::uint64_t otherDigest(const game::Game& g) {
     return worldDigest(g.sim.travel.portalWorld_.world, g.sim.travel.portalWorld_.ground.get());
 }
@@ -139,7 +139,7 @@ protected:
     void SetUp() override {
         FlatWorldTest::SetUp();
         game::Game& g = *game;
-        g.gpu.groundRender = std::make_unique<game::GroundRender>();
+        g.worldGround.groundRender = std::make_unique<game::GroundRender>();
         g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
         // The live stage.
         g.sim.world.stage = 2;

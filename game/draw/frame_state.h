@@ -3,6 +3,8 @@
 // scratch arrays, the interface's animation values, effects that only decorate (floating numbers,
 // fire arcs and scorch marks), the sound board's values and the frame's timings. The simulation may
 // write some of it (a flash, a notice) but never reads it back, so it stays out of the state hash.
+// What one feature's drawing keeps is that feature's own record: the world's ground (WorldGround),
+// the portal views (PortalViewState) and the town's views (TownViewState).
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,48 +18,35 @@
 #include "engine/audio/sound_tables.h"
 #include "engine/gfx/instanced_mesh.h"
 #include "engine/gfx/skinned_instancer.h"
-#include "game/combat/combat_records.h"
-#include "game/combat/enemy.h"
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
-#include "game/core/pickups.h"
+#include "game/core/items.h"
+#include "game/draw/character_models.h"
+#include "game/draw/effect_marks.h"
 #include "game/draw/frame_zones.h"
 #include "game/draw/view_records.h"
 #include "game/draw/world_draw.h"
-#include "game/town/town_view_state.h"
-#include "game/town/travel/portal_geometry.h"
-#include "game/world/ground_mesh.h"
-#include "game/world/map.h"
-#include "game/world/props.h"
 
 namespace game {
 
 struct FrameState {
-    bool interactionAvailable = false;  // a world prompt with an interaction is shown this frame
-    std::vector<FloatingIsle> floatingIsles;
-    std::uint32_t groundMeshVersion = 0;
-    std::int32_t portalViewSlotIds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int32_t activePortalView = -1;
-    std::int32_t activePortalTag = -1;
-    std::uint8_t transitionViewReady = 0;
-    std::uint8_t portalPass = 0;
-    PortalViewRecord portalViewRecords[4][9];
+    bool interactionAvailable = false;                       // a world prompt with an interaction is shown this frame
     std::vector<engine::Instance> fxBatches[kFxModelCount];  // this frame's instances
     std::vector<engine::Instance> sphereBatch;
-    std::vector<engine::Instance> ambientMotes;  // this frame's dust and embers; the world pass draws and empties it
+    std::vector<engine::Instance> ambientMotes;    // this frame's dust and embers; the world pass draws and empties it
     std::vector<engine::Instance> smokeInstances;  // this frame's puffs and wisps, in zone order
     std::vector<float> smokeSortKeys;              // squared distance of each to the camera
     std::vector<engine::Instance> smokeSorted;     // the same, farthest first
     std::vector<engine::Instance> tornadoDark;     // the funnels' dark layers of this frame
     std::vector<engine::Instance> tornadoBright;   // and their bright layers
-    std::vector<engine::SkinnedInstance> enemyDrawLists[2][kEnemyKindCount][8];
+    std::vector<engine::SkinnedInstance> enemyDrawLists[2][kEnemyModelKindCount][8];
     // Hero poses and the frame state of the world pass.
-    std::vector<glm::mat4> heroBones[kHeroSlots];     // each hero's 48 bone matrices of the frame
-    std::vector<glm::mat4> petBones[kHeroSlots];      // each dog's 48 bone matrices of the frame
-    std::int32_t viewedHero = 0;                      // the hero slot the current view belongs to
-    glm::vec2 viewPatchOrigin{0.0f};                  // origin x, z of the current view's terrain patch
-    float enemyHeadChance[kEnemyKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
-    HudRects hudRects;                                // where the HUD stood this frame
+    std::vector<glm::mat4> heroBones[kHeroSlots];          // each hero's 48 bone matrices of the frame
+    std::vector<glm::mat4> petBones[kHeroSlots];           // each dog's 48 bone matrices of the frame
+    std::int32_t viewedHero = 0;                           // the hero slot the current view belongs to
+    glm::vec2 viewPatchOrigin{0.0f};                       // origin x, z of the current view's terrain patch
+    float enemyHeadChance[kEnemyModelKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
+    HudRects hudRects;                                     // where the HUD stood this frame
     HeroCamera heroCameras[kHeroSlots];
     float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
     // The weapon strip's and the boss bar's own animation state (drawing only).
@@ -116,11 +105,10 @@ struct FrameState {
     bool occlusionFadeOn = false;
     bool drawingPortalView = false;
     std::uint8_t portalViewSwapped = 0;
-    glm::vec3 viewFocus{0.0f};           // the point the camera looks at, by the hero
-    glm::vec3 viewEye{0.0f};             // the camera
-    glm::vec3 viewHeroHead{0.0f};        // the viewed hero's head
-    glm::vec2 portalRipple{0.0f, 0.0f};  // where the crossing hero passed the surface
-    PortalEyeRecord portalEyeRecords[kHeroSlots];
+    glm::vec3 viewFocus{0.0f};                 // the point the camera looks at, by the hero
+    glm::vec3 viewEye{0.0f};                   // the camera
+    glm::vec3 viewHeroHead{0.0f};              // the viewed hero's head
+    glm::vec2 portalRipple{0.0f, 0.0f};        // where the crossing hero passed the surface
     float portalAssistPause[kHeroSlots] = {};  // the camera assist keeps out after a look by hand
     float portalRippleAge = -1.0f;
     float timeSincePortalTransition = 99.0f;
@@ -153,20 +141,14 @@ struct FrameState {
     float gpuWaitMs = 0.0f;
     glm::ivec2 frameSize{0, 0};
     double trianglesDrawn = 0.0;
-    FrameZoneClock zoneClock;  // the drawing sections' times while the profiler is on
+    FrameZoneClock zoneClock;               // the drawing sections' times while the profiler is on
     std::vector<glm::mat4> poseScratch[2];  // the pose blends' scratch palettes A and B
-    std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyKindCount];  // by model set and kind
+    std::vector<engine::SkinnedInstance> enemyInstances[2][kEnemyModelKindCount];  // by model set and kind
     std::vector<engine::Instance> particleBatch;  // this view's particles, drawn with the 4 x 6 sphere
     std::vector<engine::Instance> fireInstances;
     std::vector<std::pair<float, std::uint32_t>> fireSortKeys;
     std::vector<engine::Instance> fireSorted;
     float fireClock = 0.0f;
-    float traderClock[kTownViewSlots] = {};
-    TraderGreeting traderGreetings[kTownViewSlots][kTownTraderSlots];
-    std::vector<glm::mat4> traderIdleBones;
-    std::vector<glm::mat4> traderWaveBones;
-    ShopCardState shopCards[kHeroSlots];
-    IsletViewState islets;
 };
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #pragma once
 // The game's GPU assets: programs, meshes, instanced batches, models, textures, render targets and
-// the interface fonts. Every GL object starts empty (name 0); Game::shutdown releases them while the
+// the interface fonts. (The live world's ground renderer and ground textures are the world's own
+// record, WorldGround.) Every GL object starts empty (name 0); Game::shutdown releases them while the
 // GL context is current, and nothing here releases GL objects from a destructor.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +22,6 @@
 #include "game/draw/character_models.h"
 #include "game/draw/widgets/ui_atlas.h"
 #include "game/draw/world_draw.h"
-#include "game/world/ground_render.h"
-#include "game/world/ground_textures.h"
-#include "game/world/props.h"
 
 struct ImFont;
 
@@ -74,15 +71,12 @@ struct GpuAssets {
     bool lowHeroModelsTried = false;
     bool lowEnemyModelsTried = false;
     // Prop, shrine, teleporter, trader and dog models.
-    engine::Model propModels[kPropKindCount];
+    engine::Model propModels[kPropModelCount];
     engine::Model shrineModels[3];
     engine::Model teleporterModel;
     TraderModel traderModels[4];
     DogModel dogModels[kDogModelCount];
     engine::Mesh shapeMeshes[6];  // sphere 12 x 18, sphere 4 x 6, cube, disc 24 x 1, disc 32 x 6, ground quad
-    // The live world's ground.
-    std::unique_ptr<GroundRender> groundRender;
-    engine::Texture groundTextures[kGroundTextureCount];
     engine::PostProcess post;
     std::vector<std::pair<std::string, engine::Texture>> lookIcons;  // option icons by path; id 0 = missing
     // The interface fonts (any may be null after a failed load) and the font files' bytes, kept for
@@ -107,9 +101,8 @@ struct GpuAssets {
     // clock the arcs and marks last aged by.
     bool fireShaderLoaded = false;
     engine::InstancedMesh fireInstanced;
-    // The town's drawing: the icon program and quad (built on first use; a failed build is not
-    // retried), the traders' clocks and greetings per view with their two bone palettes, and
-    // each hero's purchase card.
+    // The town's shop icons: their program and quad (built on first use; a failed build is not
+    // retried).
     engine::Shader shopIconProgram;
     engine::Mesh shopIconQuad;
     bool shopIconFailed = false;
