@@ -88,6 +88,9 @@ TEST_F(ReportToolsTest, CountsAndSecondsAreClamped) {
 
 TEST_F(ReportToolsTest, TheDeathTestBurstsEightTimesThenReports) {
     tools->startDeathTest(60);
+    // Its render times include the GPU's work: the frame waits for the GPU at its end.
+    EXPECT_TRUE(game->testSwitches.finishEachFrame);
+    EXPECT_FALSE(game->testSwitches.gpuTiming);
     tools->deathTestFrame(0.125f);  // the start
     ASSERT_EQ(game->screen, game::Screen::InRun);
     EXPECT_TRUE(game->heroesInvulnerable);

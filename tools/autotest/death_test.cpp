@@ -31,8 +31,9 @@ enum DeathSample { kFrame = 0, kSimulation = 1, kDrawing = 2, kTriangles = 3 };
 // A measuring run must not change the player's progress file.
 void TestTools::startDeathTest(std::int32_t enemyCount) {
     game.testSwitches.deathTest = true;
-    // The drawing's time includes its wait for the GPU.
-    game.testSwitches.gpuTiming = true;
+    // The drawing's time includes its wait for the GPU: the render pass waits at the end of each
+    // frame. (The split into submit and wait times is the performance test's, not this one's.)
+    game.testSwitches.finishEachFrame = true;
     deathTest.enemyCount = std::clamp(enemyCount, 50, 5000);
     setProgressSaveEnabled(false);
 }
