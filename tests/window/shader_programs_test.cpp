@@ -637,9 +637,9 @@ TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
         {"a coast past the patch", kFlatMinus5, {{{0, 1}, {0, 1}, {-90, 0}}}, false, true},
         // An isle's cliff and underside beneath its land, near or far.
         {"a cliff face 3 m under the land", kFlat3, kFlat3, false, false},
-        // The same underside under a coast inside the patch, whose next point lies on the drop
-        // beyond the coast, 3 m under the land there: that point is no ground, and the surface
-        // stays 3 m under the coast's own height rather than at the drop's interpolated level.
+        // The same underside under a coast inside the patch. The patch's next point lies on the
+        // drop beyond the coast, 6 m lower, and the two interpolated put the surface on the
+        // ground; that point is no ground, so the surface stays 3 m under the coast's height.
         {"an underside under a coast in the patch", {{{3, 1}, {-3, 0}, {-3, 0}}}, {{{3, 1}, {3, 1}, {-3, 0}}}, false,
          false},
     };

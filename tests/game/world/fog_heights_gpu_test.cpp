@@ -92,7 +92,7 @@ TEST(FogHeights, FloatingLandIsGroundOnlyInsideItsCoast) {
     ASSERT_GT(town.height(past, true), game::kIslandCutHeight);
     EXPECT_EQ(game::fogGroundAt(town, inside, town.height(inside, true)), 1.0f);
     EXPECT_EQ(game::fogGroundAt(town, past, town.height(past, true)), 0.0f);
-    // A stage's rim beyond its coast stays ground, as does the whole patch sampled over it.
+    // A stage's rim beyond its coast stays ground.
     const Terrain hills = stage();
     EXPECT_EQ(game::fogGroundAt(hills, {90.0f, 0.0f}, hills.height({90.0f, 0.0f}, true)), 1.0f);
     // The view's patch marks the same coast: its ground column follows the land.
