@@ -74,7 +74,7 @@ uniform vec4 uCurseZone;      // x, z, radius, strength
 uniform float uTime;
 
 // Ground.
-uniform sampler2D uHeightMap;  // terrain heights of the view's patch (ground fog thickness)
+uniform sampler2D uHeightMap;  // the view's patch: r height, g 1 where there is ground (low fog)
 uniform vec3 uHeightInfo;
 uniform sampler2D uFogHeightMap;  // the whole world's coarse ground: r height, g 1 where there is ground
 uniform vec3 uFogHeightInfo;      // origin x, origin z, spacing (0: none)
@@ -137,19 +137,6 @@ float valueNoise(vec2 p) {
     return mix(mix(hash12(i), hash12(i + vec2(1.0, 0.0)), u.x), mix(hash12(i + vec2(0.0, 1.0)), hash12(i + vec2(1.0, 1.0)), u.x), u.y);
 }
 
-float terrainHeight(vec2 xz) {
-    ivec2 size = max(textureSize(uHeightMap, 0), ivec2(1));
-    vec2 g = clamp((xz - uHeightInfo.xy) / max(uHeightInfo.z, 1e-4), vec2(0.0), vec2(size - 1));
-    ivec2 i0 = ivec2(floor(g));
-    ivec2 i1 = min(i0 + 1, size - 1);
-    vec2 f = g - vec2(i0);
-    float h00 = texelFetch(uHeightMap, i0, 0).r;
-    float h10 = texelFetch(uHeightMap, ivec2(i1.x, i0.y), 0).r;
-    float h01 = texelFetch(uHeightMap, ivec2(i0.x, i1.y), 0).r;
-    float h11 = texelFetch(uHeightMap, i1, 0).r;
-    return mix(mix(h00, h10, f.x), mix(h01, h11, f.x), f.y);
-}
-
 // The low fog's depth at a point `above` the ground below it: in the layer up to top. A point well
 // below the ground (an isle's cliff and underside beneath its land) lies in no fog: it fades out
 // from 0.8 m to 2 m down.
@@ -157,20 +144,21 @@ float fogLayerAt(float above, float top) {
     return (1.0 - smoothstep(0.0, top, above)) * smoothstep(-2.0, -0.8, above);
 }
 
-// The low fog's depth at p over the whole world's coarse ground, 0 to 1: bilinear over the ground
-// texels alone, so a coast keeps its own height, and thinning out over the void (a floating isle,
-// a tree crown over the sea of clouds) and outside the covered square, where there is no ground.
-float worldFogLayer(vec3 p, float top) {
-    ivec2 size = textureSize(uFogHeightMap, 0);
-    if (uFogHeightInfo.z <= 0.0 || size.x < 2 || size.y < 2) return 0.0;
-    vec2 g = (p.xz - uFogHeightInfo.xy) / uFogHeightInfo.z;
+// The low fog's depth at p, 0 to 1, over a grid of ground texels (r height, g 1 where there is
+// ground) laid from info.xy, info.z apart: bilinear over the ground texels alone, so a coast keeps
+// its land's own height rather than the drop beyond it, and thinning out over the void (past a
+// floating coast, under a tree crown over the sea of clouds) and outside the grid.
+float fogLayerOver(sampler2D map, vec3 info, vec3 p, float top) {
+    ivec2 size = textureSize(map, 0);
+    if (info.z <= 0.0 || size.x < 2 || size.y < 2) return 0.0;
+    vec2 g = (p.xz - info.xy) / info.z;
     if (g.x < 0.0 || g.y < 0.0 || g.x > float(size.x - 1) || g.y > float(size.y - 1)) return 0.0;
     ivec2 i0 = min(ivec2(floor(g)), size - 2);
     vec2 f = g - vec2(i0);
-    vec2 t00 = texelFetch(uFogHeightMap, i0, 0).rg;
-    vec2 t10 = texelFetch(uFogHeightMap, i0 + ivec2(1, 0), 0).rg;
-    vec2 t01 = texelFetch(uFogHeightMap, i0 + ivec2(0, 1), 0).rg;
-    vec2 t11 = texelFetch(uFogHeightMap, i0 + ivec2(1, 1), 0).rg;
+    vec2 t00 = texelFetch(map, i0, 0).rg;
+    vec2 t10 = texelFetch(map, i0 + ivec2(1, 0), 0).rg;
+    vec2 t01 = texelFetch(map, i0 + ivec2(0, 1), 0).rg;
+    vec2 t11 = texelFetch(map, i0 + ivec2(1, 1), 0).rg;
     vec4 w = vec4((1.0 - f.x) * (1.0 - f.y), f.x * (1.0 - f.y), (1.0 - f.x) * f.y, f.x * f.y) *
              vec4(t00.y, t10.y, t01.y, t11.y);
     float ground = w.x + w.y + w.z + w.w;
@@ -180,16 +168,16 @@ float worldFogLayer(vec3 p, float top) {
 }
 
 // How deep p lies in the low fog, 0 (above it) to 1 (in it). Inside the view's terrain patch the
-// patch's fine heights decide; past its edge the patch knows nothing (a clamped lookup would
-// repeat the border's heights over whatever lies beyond), so the world's coarse heights take
+// patch's fine grid decides; past its edge the patch knows nothing (a clamped lookup would
+// repeat the border's heights over whatever lies beyond), so the whole world's coarse grid takes
 // over, blended over the patch's outer 6 m.
 float groundFogLayer(vec3 p, float top) {
     ivec2 size = max(textureSize(uHeightMap, 0), ivec2(1));
     vec2 g = (p.xz - uHeightInfo.xy) / max(uHeightInfo.z, 1e-4);
     vec2 margin = min(g, vec2(size - 1) - g) * uHeightInfo.z;
     float inPatch = clamp(min(margin.x, margin.y) / 6.0, 0.0, 1.0);
-    float near = inPatch > 0.0 ? fogLayerAt(p.y - terrainHeight(p.xz), top) : 0.0;
-    float far = inPatch < 1.0 ? worldFogLayer(p, top) : 0.0;
+    float near = inPatch > 0.0 ? fogLayerOver(uHeightMap, uHeightInfo, p, top) : 0.0;
+    float far = inPatch < 1.0 ? fogLayerOver(uFogHeightMap, uFogHeightInfo, p, top) : 0.0;
     return mix(far, near, inPatch);
 }
 

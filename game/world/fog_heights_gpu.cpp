@@ -14,10 +14,14 @@ constexpr float kHalfSamples = static_cast<float>(kFogHeightSamples - 1) * 0.5f;
 
 }  // namespace
 
+float fogGroundAt(const Terrain& terrain, glm::vec2 p, float height) {
+    if (terrain.islandMode == 0) return 1.0f;
+    return height < kIslandCutHeight || terrain.landDepth(p) < 0.0f ? 0.0f : 1.0f;
+}
+
 void sampleFogHeights(const Terrain& terrain, float spacing, std::vector<float>& texels) {
     constexpr int n = kFogHeightSamples;
     const float start = -kHalfSamples * spacing;
-    const bool floating = terrain.islandMode != 0;
     texels.assign(static_cast<std::size_t>(n * n * 2), 0.0f);
     for (int j = 0; j < n; ++j) {
         const float z = static_cast<float>(j) * spacing + start;
@@ -26,7 +30,7 @@ void sampleFogHeights(const Terrain& terrain, float spacing, std::vector<float>&
             const float h = terrain.height({x, z}, true);
             const std::size_t i = static_cast<std::size_t>(j * n + k) * 2;
             texels[i] = h;
-            texels[i + 1] = floating && h < kIslandCutHeight ? 0.0f : 1.0f;
+            texels[i + 1] = fogGroundAt(terrain, {x, z}, h);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace game {
@@ -18,10 +19,15 @@ struct Terrain;
 inline constexpr int kFogHeightSamples = 151;  // per side, the far ground mesh's grid
 inline constexpr int kFogHeightUnit = 10;      // the texture unit the world programs read it from
 
+// Whether the low fog has ground under p, whose terrain height is height: 1 or 0. A stage's
+// relief is ground everywhere. Floating land is ground only inside its coast: beyond it the
+// terrain drops away steeply, hidden by the cliff and underside meshes (drawn no lower than the
+// island cut), and a height taken from that drop would lay fog on the cliff face and underside.
+float fogGroundAt(const Terrain& terrain, glm::vec2 p, float height);
+
 // The CPU half of the build: kFogHeightSamples² pairs (height, ground) row by row (z), from
-// (-75 x spacing, -75 x spacing). Ground is 1 where the world has ground drawn and 0 where it has
-// none (in island mode, where the terrain falls below the island cut); heights have bridge decks
-// lowered like the meshes.
+// (-75 x spacing, -75 x spacing), ground as fogGroundAt; heights have bridge decks lowered like
+// the meshes.
 void sampleFogHeights(const Terrain& terrain, float spacing, std::vector<float>& texels);
 
 struct WorldFogHeights {

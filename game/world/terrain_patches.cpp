@@ -8,6 +8,7 @@
 
 #include "engine/gfx/texture_unit.h"
 #include "engine/runner/gl_api.h"
+#include "game/world/fog_heights_gpu.h"
 #include "game/world/terrain.h"
 
 namespace game {
@@ -46,9 +47,10 @@ void gridIndices(int side, std::vector<std::uint16_t>& indices) {
 }  // namespace
 
 void samplePatch(const Terrain& terrain, glm::vec2 origin, std::vector<engine::MeshVertex>& vertices,
-                 std::vector<std::uint16_t>& indices, std::vector<float>& heights) {
+                 std::vector<std::uint16_t>& indices, std::vector<float>& texels) {
     constexpr int n = kPatchSamples;
-    heights.assign(static_cast<std::size_t>(n * n), 0.0f);
+    std::vector<float> heights(static_cast<std::size_t>(n * n), 0.0f);
+    texels.assign(static_cast<std::size_t>(n * n * 2), 0.0f);
     vertices.assign(static_cast<std::size_t>(n * n), engine::MeshVertex{});
     for (int j = 0; j < n; ++j) {
         const float z = static_cast<float>(j) * kPatchSpacing + origin.y;
@@ -57,6 +59,8 @@ void samplePatch(const Terrain& terrain, glm::vec2 origin, std::vector<engine::M
             const float h = terrain.height({x, z}, true);
             const std::size_t i = static_cast<std::size_t>(j * n + k);
             heights[i] = h;
+            texels[2 * i] = h;
+            texels[2 * i + 1] = fogGroundAt(terrain, {x, z}, h);
             vertices[i].position = {x, h, z};
         }
     }
@@ -126,12 +130,12 @@ void TerrainPatch::follow(const Terrain& terrain, glm::vec2 focus) {
 void TerrainPatch::rebuild(const Terrain& terrain) {
     std::vector<engine::MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
-    std::vector<float> heights;
-    samplePatch(terrain, origin, vertices, indices, heights);
+    std::vector<float> texels;
+    samplePatch(terrain, origin, vertices, indices, texels);
     mesh.upload(vertices, indices);
     glBindTexture(GL_TEXTURE_2D, heightTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, kPatchSamples, kPatchSamples, 0, GL_RED, GL_FLOAT, heights.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, kPatchSamples, kPatchSamples, 0, GL_RG, GL_FLOAT, texels.data());
 }
 
 glm::vec4 TerrainPatch::window(float margin) const {

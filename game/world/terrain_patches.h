@@ -26,11 +26,12 @@ inline constexpr float kIslandMeshMinSpacing = 4.5f;
 // the two meet at the edge of the hole.
 inline constexpr float kIslandMeshDrop = 0.35f;
 
-// The CPU halves of the builders (vertex, index and height arrays, no OpenGL), replacing the
-// arrays' contents. A patch has 97 x 97 vertices and 55296 indices; heights are row by row (z),
-// the same order as the vertices.
+// The CPU halves of the builders (vertex, index and texel arrays, no OpenGL), replacing the
+// arrays' contents. A patch has 97 x 97 vertices and 55296 indices; its height texture's texels
+// are (height, ground) pairs row by row (z), the same order as the vertices, ground as the low
+// fog's (fogGroundAt).
 void samplePatch(const Terrain& terrain, glm::vec2 origin, std::vector<engine::MeshVertex>& vertices,
-                 std::vector<std::uint16_t>& indices, std::vector<float>& heights);
+                 std::vector<std::uint16_t>& indices, std::vector<float>& texels);
 // Grid spacing of the whole-world mesh: max(2 x extent / 150, 4.5), the extent being the main
 // island's radius x 1.07 + 45 (0 without a coast).
 float islandMeshSpacing(const Terrain& terrain);
@@ -41,7 +42,7 @@ void sampleIslandMesh(const Terrain& terrain, float spacing, std::vector<engine:
 // A 144 x 144 window of terrain around a view's focus, sampled every 1.5 units.
 struct TerrainPatch {
     engine::Mesh mesh;
-    std::uint32_t heightTexture = 0;  // 97 x 97 R32F heights; 0 = none
+    std::uint32_t heightTexture = 0;  // 97 x 97 RG32F (height, ground); 0 = none
     glm::vec2 centre{1e9f, 1e9f};     // the snapped focus of the last build; never a real focus at first
     glm::vec2 origin{0.0f, 0.0f};     // centre - (72, 72): the window's minimum corner (x, z)
     std::uint32_t builtVersion = 0;   // Terrain::version of the last build; 0 never matches

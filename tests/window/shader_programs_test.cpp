@@ -608,9 +608,10 @@ TEST_F(ShaderAssetDrawTest, RecolourFollowsTheMaskAndAtlasEncoding) {
 
 // The low fog's ground: the view's terrain patch near the view, the world's coarse heights past
 // the patch. A flat surface at height 0, seen edge-on from far away so that any fog shows at full
-// strength, runs from inside a 100 m patch (world x in [-100, 0], its left half) to beyond it. The
-// world's heights come in three columns of texels at x = -100, 0 and 100 (height, ground); the
-// checked point past the patch lies at x = 50, half way between the last two.
+// strength, runs from inside a 100 m patch (world x in [-100, 0], its left half) to beyond it.
+// Both grids come in three columns of texels (height, ground): the patch's at x = -100, -50 and
+// 0, the world's at x = -100, 0 and 100. The checked point inside the patch lies near x = -75,
+// the one past it at x = 50, each half way between two columns.
 TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
     struct Column {
         float height;
@@ -618,22 +619,29 @@ TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
     };
     struct Case {
         const char* what;
-        float patchHeight;
+        std::array<Column, 3> patch;
         std::array<Column, 3> world;
         bool fogInside;
         bool fogPast;
     };
+    constexpr std::array<Column, 3> kFlat0{{{0, 1}, {0, 1}, {0, 1}}};
+    constexpr std::array<Column, 3> kFlat3{{{3, 1}, {3, 1}, {3, 1}}};
+    constexpr std::array<Column, 3> kFlatMinus5{{{-5, 1}, {-5, 1}, {-5, 1}}};
     const Case cases[] = {
         // The patch's clamped border once lay over the whole distance: clear here, foggy there.
-        {"an isle at the surface's level past a patch 5 m lower", -5.0f, {{{0, 1}, {0, 1}, {0, 1}}}, false, true},
-        {"the void past the patch (a floating isle, a crown over the clouds)", 0.0f, {{{0, 0}, {0, 0}, {0, 0}}}, true,
-         false},
-        {"ground 5 m lower past the patch (the surface stands above it)", 0.0f, {{{-5, 1}, {-5, 1}, {-5, 1}}}, true,
-         false},
+        {"an isle at the surface's level past a patch 5 m lower", kFlatMinus5, kFlat0, false, true},
+        {"the void past the patch (a floating isle, a crown over the clouds)", kFlat0, {{{0, 0}, {0, 0}, {0, 0}}},
+         true, false},
+        {"ground 5 m lower past the patch (the surface stands above it)", kFlat0, kFlatMinus5, true, false},
         // Half way between ground and void: the void's drop does not pull the coast's height down.
-        {"a coast past the patch", -5.0f, {{{0, 1}, {0, 1}, {-90, 0}}}, false, true},
+        {"a coast past the patch", kFlatMinus5, {{{0, 1}, {0, 1}, {-90, 0}}}, false, true},
         // An isle's cliff and underside beneath its land, near or far.
-        {"a cliff face 3 m under the land", 3.0f, {{{3, 1}, {3, 1}, {3, 1}}}, false, false},
+        {"a cliff face 3 m under the land", kFlat3, kFlat3, false, false},
+        // The same underside under a coast inside the patch. The patch's next point lies on the
+        // drop beyond the coast, 6 m lower, and the two interpolated put the surface on the
+        // ground; that point is no ground, so the surface stays 3 m under the coast's height.
+        {"an underside under a coast in the patch", {{{3, 1}, {-3, 0}, {-3, 0}}}, {{{3, 1}, {3, 1}, {-3, 0}}}, false,
+         false},
     };
     const std::vector<ProgramCase> all = programCases();
     const auto texture = [&](int unit, GLenum format, GLenum layout, const std::vector<float>& texels) {
@@ -660,15 +668,18 @@ TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
             s.setMat4("uModel", model);
             s.setMat4("uViewProj", viewProj);
             // The patch: 3 x 3 points 50 m apart from (-100, -50).
-            texture(3, GL_R32F, GL_RED, std::vector<float>(9, c.patchHeight));
+            const auto columns = [](const std::array<Column, 3>& row) {
+                std::vector<float> texels;
+                for (int line = 0; line < 3; ++line)
+                    for (const Column& column : row) texels.insert(texels.end(), {column.height, column.ground});
+                return texels;
+            };
+            texture(3, GL_RG32F, GL_RG, columns(c.patch));
             s.setInt("uHeightMap", 3);
             const float patchInfo[3] = {-100.0f, -50.0f, 50.0f};
             s.setVec3("uHeightInfo", patchInfo);
             // The world: 3 x 3 texels 100 m apart from (-100, -100).
-            std::vector<float> world;
-            for (int row = 0; row < 3; ++row)
-                for (const Column& column : c.world) world.insert(world.end(), {column.height, column.ground});
-            texture(10, GL_RG32F, GL_RG, world);
+            texture(10, GL_RG32F, GL_RG, columns(c.world));
             s.setInt("uFogHeightMap", 10);
             const float worldInfo[3] = {-100.0f, -100.0f, 100.0f};
             s.setVec3("uFogHeightInfo", worldInfo);
@@ -684,7 +695,7 @@ TEST_F(ShaderAssetDrawTest, LowFogPastTheTerrainPatchLiesOnTheWorldsOwnGround) {
             glClear(GL_COLOR_BUFFER_BIT);
             drawQuad();
             // The surface's middle row lies at height 0 (the row y = 0 of the target).
-            const int inside = pixel(kSize / 4, kSize / 2)[0];  // x = -50
+            const int inside = pixel(kSize / 8, kSize / 2)[0];  // x = -75
             const int past = pixel(3 * kSize / 4, kSize / 2)[0];  // x = 50
             if (c.fogInside)
                 EXPECT_GT(inside, 150) << "inside the patch";

@@ -10,6 +10,7 @@
 #include "game/town/travel/world_swap.h"
 #include "game/world/ground_draw.h"
 #include "game/world/fog_heights_gpu.h"
+#include "game/world/ground_mesh.h"
 #include "game/world/terrain.h"
 #include "game/world/terrain_patches.h"
 #include "support/recording_gl.h"
@@ -73,6 +74,40 @@ TEST(FogHeights, GroundWhereTheWorldHasItAndNoneOverTheVoid) {
     std::vector<float> texels;
     game::sampleFogHeights(floatingTown(), 4.5f, texels);
     EXPECT_NEAR(texels[(75 * 151 + 97) * 2], 9.0f, 0.3f);
+}
+
+// Floating land ends at its coast. Beyond it the terrain falls 90 m within a few metres, under the
+// cliff and underside meshes; on a raised islet the first metre of that drop still lies far above
+// the island cut, and taken as ground it laid the low fog on the islet's cliff and underside.
+TEST(FogHeights, FloatingLandIsGroundOnlyInsideItsCoast) {
+    const Terrain town = floatingTown();
+    glm::vec2 inside(99.0f, 0.0f);
+    glm::vec2 past = inside;
+    for (float x = 99.0f; x < 130.0f; x += 0.05f) {
+        past = {x, 0.0f};
+        if (town.landDepth(past) < 0.0f) break;
+        inside = past;
+    }
+    ASSERT_LT(town.landDepth(past), 0.0f);
+    ASSERT_GT(town.height(past, true), game::kIslandCutHeight);
+    EXPECT_EQ(game::fogGroundAt(town, inside, town.height(inside, true)), 1.0f);
+    EXPECT_EQ(game::fogGroundAt(town, past, town.height(past, true)), 0.0f);
+    // A stage's rim beyond its coast stays ground.
+    const Terrain hills = stage();
+    EXPECT_EQ(game::fogGroundAt(hills, {90.0f, 0.0f}, hills.height({90.0f, 0.0f}, true)), 1.0f);
+    // The view's patch marks the same coast: its ground column follows the land.
+    std::vector<engine::MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<float> texels;
+    game::samplePatch(town, {27.0f, -72.0f}, vertices, indices, texels);
+    int ground = 0;
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec2 p(vertices[i].position.x, vertices[i].position.z);
+        ASSERT_EQ(texels[2 * i + 1], town.landDepth(p) >= 0.0f ? 1.0f : 0.0f) << p.x << ", " << p.y;
+        ground += texels[2 * i + 1] > 0.5f ? 1 : 0;
+    }
+    EXPECT_GT(ground, 100);                                    // the islet
+    EXPECT_LT(ground, static_cast<int>(vertices.size()) / 2);  // in the void
 }
 
 TEST(FogHeights, EachViewBindsTheHeightsOfTheWorldItDraws) {

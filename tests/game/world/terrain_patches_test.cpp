@@ -59,11 +59,11 @@ TEST(TerrainPatch, SamplesTheWindowWithDecksLoweredAndCentralDifferenceNormals) 
     const Terrain terrain = hillyIsland();
     std::vector<engine::MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
-    std::vector<float> heights;
+    std::vector<float> texels;
     const glm::vec2 origin(-30.0f, -42.0f);
-    game::samplePatch(terrain, origin, vertices, indices, heights);
+    game::samplePatch(terrain, origin, vertices, indices, texels);
     ASSERT_EQ(vertices.size(), 97u * 97u);
-    ASSERT_EQ(heights.size(), 97u * 97u);
+    ASSERT_EQ(texels.size(), 97u * 97u * 2u);
     ASSERT_EQ(indices.size(), 55296u);
     for (const std::uint16_t i : indices) ASSERT_LT(i, vertices.size());
 
@@ -71,11 +71,12 @@ TEST(TerrainPatch, SamplesTheWindowWithDecksLoweredAndCentralDifferenceNormals) 
         const std::size_t i = static_cast<std::size_t>(j * 97 + k);
         const glm::vec2 p(origin.x + 1.5f * k, origin.y + 1.5f * j);
         EXPECT_EQ(vertices[i].position, glm::vec3(p.x, terrain.height(p, true), p.y));
-        EXPECT_EQ(heights[i], vertices[i].position.y);
+        EXPECT_EQ(texels[2 * i], vertices[i].position.y);
+        EXPECT_EQ(texels[2 * i + 1], 1.0f);  // a stage's relief is ground everywhere
         EXPECT_NEAR(glm::length(vertices[i].normal), 1.0f, 1e-5f);
     }
     // An inner normal: (h[k-1] - h[k+1], 3, h[j-1] - h[j+1]) normalised.
-    const auto h = [&](int j, int k) { return heights[static_cast<std::size_t>(j * 97 + k)]; };
+    const auto h = [&](int j, int k) { return texels[static_cast<std::size_t>(j * 97 + k) * 2]; };
     const glm::vec3 expected = glm::normalize(glm::vec3(h(20, 29) - h(20, 31), 3.0f, h(19, 30) - h(21, 30)));
     EXPECT_NEAR(glm::distance(vertices[20 * 97 + 30].normal, expected), 0.0f, 1e-6f);
     // The first cell's two triangles.
