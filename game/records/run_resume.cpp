@@ -132,7 +132,9 @@ static void finishResume(Game& game) {
     game.replays.replayRecorder.stream.reserve(game.replays.replayRecorder.stream.size() + kRecorderHeadroom);
     game.replays.replayRecorder.stepCounter = game.replays.replayPlayer.stepCounter;
 
-    // The debug panel's switches stay those of the run, which goes on under them.
+    // The debug panel's switches stay those of the run, which goes on under them: set by the
+    // panel as much as if this program's panel had set them.
+    if (currentDebugSwitches(game) != defaultDebugSwitches()) game.menus.debugSwitchesChanged = true;
     restoreUserProgress(game);
     game.replays.replayPlayer = ReplayPlayer{};
 

@@ -172,6 +172,14 @@ TEST_F(DebugPanelReplay, SwitchesSetBeforeTheRunHoldForItsResumeAndItsReplay) {
     EXPECT_FALSE(player.desynchronised) << player.desyncReason;
     viewer->endPlayback();
     EXPECT_EQ(game::currentDebugSwitches(*viewer), viewerSwitches);
+
+    // The resumed program's switches came from its panel too: a network run begins without them.
+    resumed->endRun();
+    resumed->netSession.netMode = game::NetMode::Host;
+    resumed->netSession.playerMask = 1;
+    resumed->beginNetRun(1, 4242);
+    EXPECT_EQ(game::currentDebugSwitches(*resumed), game::defaultDebugSwitches());
+    resumed->netSession.netMode = game::NetMode::None;
 }
 
 // A run without the panel keeps the stream it always had: no record of the panel in it.
