@@ -43,6 +43,7 @@
 #include "game/combat/pet_record.h"
 #include "game/combat/squads.h"
 #include "game/core/command_latch.h"
+#include "game/core/debug_edits.h"
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
@@ -784,10 +785,10 @@ public:
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)
-    std::int32_t stressEnemyCount = 3000;
+    std::int32_t stressEnemyCount = kDefaultStressEnemyCount;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;
-    float spawnMultiplier = 1.0f;  // the debug panel's spawn rate factor
+    float spawnMultiplier = kDefaultSpawnMultiplier;  // the debug panel's spawn rate factor
 };
 
 }  // namespace game

@@ -98,6 +98,12 @@ void Game::resetRun(bool quiet) {
     Game& game = *this;
     game.sim.simMode = SimMode::Running;
     game.menus.runEnded = false;
+    // Nothing of the debug panel travels to the other players, so a network run begins on every
+    // peer without the switches the panel set here, before the stage is laid out under them.
+    if (game.netSession.netMode != NetMode::None && game.menus.debugSwitchesChanged) {
+        setDebugSwitches(game, defaultDebugSwitches());
+        game.menus.debugSwitchesChanged = false;
+    }
 
     for (HeroState& hero : game.sim.heroes) hero = HeroState();
 

@@ -147,6 +147,34 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         appendSame(s, 0, 3);
         cases.push_back({"an island record cut short", s, true, "dom", 1});
     }
+    const auto appendDebugEdit = [](std::vector<std::uint8_t>& s, std::uint8_t kind, std::uint32_t value) {
+        s.push_back('G');
+        s.push_back(kind);
+        game::appendU32(s, value);
+    };
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        appendDebugEdit(s, 99, 0);
+        appendSame(s, 0, 3);
+        cases.push_back({"a debug panel edit of no known kind", s, true, "panel", 3});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        appendDebugEdit(s, static_cast<std::uint8_t>(game::DebugEdit::Gravity), 0x7FC00000u);  // a NaN
+        appendSame(s, 0, 3);
+        cases.push_back({"a debug panel switch that is no number", s, true, "panel", 3});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendDebugEdit(s, static_cast<std::uint8_t>(game::DebugEdit::Boss) | game::kDebugEditFromStart, 0);
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 3);
+        cases.push_back({"an action said to hold from the run's start", s, true, "panel", 0});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

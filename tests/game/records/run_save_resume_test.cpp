@@ -29,6 +29,7 @@
 #include "support/card_picks.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
+#include "support/resume_run.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -64,22 +65,7 @@ void play(Game& g, int from, int to) {
     }
 }
 
-// The program started anew: the title reads the save, "Kontynuuj wyprawę" starts the resume and
-// the frames re-simulate it, one batch each.
-// watch, when given, sees the game after every frame.
-std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000, const std::function<void(const Game&)>& watch = {}) {
-    auto g = std::make_unique<Game>();
-    g->setScreen(Screen::Title);
-    EXPECT_TRUE(g->runSaveState.runSave.exists);
-    EXPECT_TRUE(g->runSaveState.runSave.compatible);
-    if (!g->resumeSavedRun()) return g;
-    for (int frame = 0; frame < maxFrames && g->runSaveState.resuming; ++frame) {
-        g->runSaveState.resumeFrameGuard = false;
-        for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->commandLatch.input);
-        if (watch) watch(*g);
-    }
-    return g;
-}
+using testsupport::resumeInNewGame;
 
 class RunSaveResume : public ::testing::Test {
 protected:
