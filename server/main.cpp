@@ -16,6 +16,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "server/app/file_service_choice.h"
+#include "server/files/file_worker.h"
 #include "server/bus/redis_bus.h"
 #include "server/base/log.h"
 #include "server/app/options.h"
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
     // The store's queries run on threads of their own; their answers come back to the hub's thread.
     server::ThreadedStoreWorker storeWorker(*store, store->concurrency(),
                                             [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
-    server::Hub hub(storeWorker, *files);
+    // So do uploads and downloads, on a thread of their own: the disk holds up no other message.
+    server::ThreadedFileWorker fileWorker(*files, [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
+    server::Hub hub(storeWorker, fileWorker);
     if (bus) hub.attachBus(*bus);
 
     server::Server srv(io, hub, options.listen, options.limits, server::ioThreadsFor(options));
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
                     srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
     server::runInRounds(io);
     storeWorker.stop();
+    fileWorker.stop();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");
     return 0;
