@@ -30,6 +30,7 @@
 #include "server/hub/file_inbox.h"
 #include "server/hub/friend_cache.h"
 #include "server/hub/link.h"
+#include "server/hub/peer_silence.h"
 #include "server/hub/relay_path.h"
 #include "server/store/store_worker.h"
 
@@ -93,6 +94,9 @@ public:
     // Messages that `node` sent to all were missed here: it is asked for its players, sessions and
     // town again.
     void busMissed(std::uint16_t node);
+    // This process's own link to the bus broke or works again: the others' silence counts only
+    // while it works (peer_silence.h).
+    void busLink(bool works);
     // Tells the other processes that this one stops: its players and sessions end for them at once.
     void leaveCluster();
 
@@ -269,7 +273,6 @@ private:
         TownPresence town;
     };
     struct Node {
-        double heard = 0;
         std::unordered_map<std::string, std::vector<RemoteConn>> presence;
         std::vector<SessionSummary> sessions;
         std::vector<RemoteTownEntry> town;
@@ -359,6 +362,7 @@ private:
     RelayPath* relayPath_ = nullptr;
     Bus* bus_ = nullptr;
     std::unordered_map<std::uint16_t, Node> nodes_;
+    PeerSilence silence_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Link>> proxyLinks_;
     std::vector<std::uint64_t> droppedProxies_;
     std::vector<RemoteInvitation> remoteInvitations_;

@@ -534,34 +534,33 @@ online_relay_bot_run)
   rm -rf "$scratch/own"
   ;;
 online_redis_restart)
-  # The bot's run across two server processes while their Redis (the case's own) dies and is
-  # started again at once, empty. The run goes on, or the session across the processes ends with the
-  # notice of a lost player; either way no game hangs or drifts apart: the games that reach the
-  # end (at least the host and Ola, who share its process) end with one state hash.
+  # The bot's run across two server processes while their Redis (the case's own) dies, stays away
+  # for 3 s and comes back empty. Neither process counts the other's silence while its own bus is
+  # away, and the relay packets queued meanwhile arrive in order: the players see a stall, then play
+  # on in step, and all three games end the run with one state hash.
   needs_services own
   start_cluster
   started=$SECONDS
   relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[0]}"
   wait_for_step 0 2400
   qv_redis_stop KILL
+  echo "Redis stopped at $((SECONDS - started)) s"
+  sleep 3
   qv_redis_start_again || fail "Redis did not start again"
-  echo "Redis restarted at $((SECONDS - started)) s"
+  echo "Redis back at $((SECONDS - started)) s"
   wait_lan_games
   echo "3 games played the bot's run through a Redis restart in $((SECONDS - started)) s"
   stop_cluster
+  for k in 0 1; do grep -h "Szyna: \(wezel [0-9]* odszedl\|brak\|polaczenie\|subskrypcja\|Redis\)" "$scratch/server$k.txt"; done
   relay_bot_lines
   gathered_as_invited
+  ! grep -q "wyjscie z pokoju" "$scratch/lan1.txt" || fail "Ela left the room"
+  # (Each process says "odszedl (zatrzymany)" of the other once they stop at the end.)
+  ! grep -q "Szyna: wezel [0-9]* odszedl (\(cisza\|szyna nie dziala\|zgubione wiadomosci\))" \
+    "$scratch/server0.txt" "$scratch/server1.txt" || fail "a server process took the other for gone"
+  same_run_hash "" 0 1 2
   # (A guest counts the players the host last named in the lobby: only the host's count tells.)
-  if [ -n "$(run_hash 1)" ]; then
-    echo "the run went on for all three"
-    same_run_hash "" 0 1 2
-    [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
-  else
-    echo "the session across the processes ended for Ela"
-    departed 1
-    same_run_hash "" 0 2
-    [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ela"
-  fi
+  [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
   rm -rf "$scratch/own"
   ;;
 online_server_killed)

@@ -151,6 +151,7 @@ public:
     }
 
     server::Hub& hub() { return *hub_; }
+    std::size_t sendQueueBytes() const { return server_->sendQueueBytes(); }
 
 private:
     ServerSetup setup_;
