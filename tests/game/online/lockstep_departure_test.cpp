@@ -5,7 +5,6 @@
 // on from the step at which he left: their game time and their stages go on, and they agree.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,10 +21,10 @@ using testsupport::Carrier;
 using testsupport::NetFaults;
 using testsupport::NetPeers;
 
-constexpr int kLeaver = 2;                  // the peer that leaves: a client
-constexpr std::uint32_t kSceneStep = 240;   // the step at which the scene is set on every peer
-constexpr std::uint32_t kLeaveStep = 300;   // the earliest step at which he leaves
-constexpr std::uint32_t kLaterWindow = 900;  // a level-up window after he left
+constexpr int kLeaver = 2;                    // the peer that leaves: a client
+constexpr std::uint32_t kSceneStep = 240;     // the step at which the scene is set on every peer
+constexpr std::uint32_t kLeaveStep = 300;     // the earliest step at which he leaves
+constexpr std::uint32_t kLaterWindow = 900;   // a level-up window after he left
 constexpr std::uint32_t kPlayedAfter = 1500;  // steps the others play after he left
 
 enum class Moment { BeforeLevelUp, CardPending, CloudTravel, AtTeleporter, OthersDown };
@@ -43,7 +42,7 @@ struct Scene {
     int leaverSlot = -1;
     // The leaver picks no card of a window that opens after the scene is set.
     bool leaverStopsPicking = false;
-    bool pressUse = false;    // the players who stay press "use"
+    bool pressUse = false;  // the players who stay press "use"
     std::vector<std::uint32_t> taken;
 
     Scene(Moment m, const NetFaults& faults)
@@ -100,8 +99,8 @@ struct Scene {
                 break;
             case Moment::AtTeleporter:
                 if (step == kSceneStep) {
-                    // The teleporter stands charged in the middle of the party; the exit portal
-                    // opens on the next step.
+                    // The teleporter stands all but charged in the middle of the party: its
+                    // exit portal opens a few steps later.
                     const glm::vec2 at = sim.heroes[0].position;
                     sim.world.teleporterHidden = false;
                     sim.world.revealTime = 0.0f;
@@ -153,13 +152,7 @@ class PlayerLeaves : public ::testing::TestWithParam<DepartureCase> {};
 
 TEST_P(PlayerLeaves, TheOthersPlayOnFromTheStepAtWhichHeLeft) {
     const Moment moment = GetParam().moment;
-    NetFaults faults;
-    faults.loss = 0.05;
-    faults.duplicate = 0.03;
-    faults.reorder = 0.05;
-    faults.maxDelay = 2;
-    faults.seed = 4242;
-    Scene scene(moment, faults);
+    Scene scene(moment, NetFaults{.loss = 0.05, .duplicate = 0.03, .reorder = 0.05, .maxDelay = 2, .seed = 4242});
     NetPeers& peers = scene.peers;
     ASSERT_TRUE(peers.waitForRoom());
     scene.leaverSlot = peers.games[kLeaver]->netSession.localSlot;

@@ -32,6 +32,16 @@ void writeReplayFile(const game::FinishedRecording& done, const std::string& pat
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Before each step every player hands over a card of his open choice, the last or the first.
+void pickOwnCards(NetPeers& peers, bool lastCard) {
+    peers.beforeStep = [lastCard](int, game::Game& g) {
+        game::NetSession& s = g.netSession;
+        const game::LevelUpOffers& offers = g.sim.levelUp.levelUpOffers[s.localSlot];
+        if (offers.open && !s.cardPickPending && offers.count > 0)
+            game::handOverCardPick(g, s.localSlot, lastCard ? offers.count - 1 : 0);
+    };
+}
+
 TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
     NetFaults faults;
     faults.loss = 0.10;
@@ -59,13 +69,7 @@ TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
         g.stressEnemyCount = 200;
     };
     peers.onRunBegun = [&toTheHorde](int, game::Game& g) { toTheHorde(g); };
-    peers.beforeStep = [](int, game::Game& g) {
-        game::NetSession& s = g.netSession;
-        const game::LevelUpOffers& offers = g.sim.levelUp.levelUpOffers[s.localSlot];
-        if (offers.open && !s.cardPickPending && offers.count > 0) {
-            game::handOverCardPick(g, s.localSlot, offers.count - 1);
-        }
-    };
+    pickOwnCards(peers, true);
     ASSERT_TRUE(peers.waitForRoom());
     peers.host().startNetRun();
     for (int f = 0; f < 8000 && peers.minStep() < 1000; ++f) peers.runFrame();
@@ -114,12 +118,7 @@ TEST(NetworkReplay, ARecordedNetworkRunPlaysBackInAgreement) {
 // playback reproduces it: the same state at every hash record, his hero marked as gone, and the
 // level-ups after it played without him.
 TEST(NetworkReplay, APlayerWhoLeftIsGoneAtTheSameStepInThePlayback) {
-    NetFaults faults;
-    faults.loss = 0.05;
-    faults.reorder = 0.05;
-    faults.maxDelay = 2;
-    faults.seed = 77;
-    NetPeers peers(3, Carrier::Udp, faults);
+    NetPeers peers(3, Carrier::Udp, NetFaults{.loss = 0.05, .reorder = 0.05, .maxDelay = 2, .seed = 77});
     std::vector<std::uint32_t> taken(3, 0);
     for (std::size_t i = 0; i < 3; ++i) {
         peers.games[i]->heroesInvulnerable = true;
@@ -138,11 +137,7 @@ TEST(NetworkReplay, APlayerWhoLeftIsGoneAtTheSameStepInThePlayback) {
         g.stressEnemyCount = 60;
     };
     peers.onRunBegun = [&toTheHorde](int, game::Game& g) { toTheHorde(g); };
-    peers.beforeStep = [](int, game::Game& g) {
-        game::NetSession& s = g.netSession;
-        const game::LevelUpOffers& offers = g.sim.levelUp.levelUpOffers[s.localSlot];
-        if (offers.open && !s.cardPickPending && offers.count > 0) game::handOverCardPick(g, s.localSlot, 0);
-    };
+    pickOwnCards(peers, false);
     ASSERT_TRUE(peers.waitForRoom());
     peers.host().startNetRun();
     game::Game& host = peers.host();
