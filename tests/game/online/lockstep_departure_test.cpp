@@ -240,6 +240,9 @@ TEST_P(PlayerLeaves, TheOthersPlayOnFromTheStepAtWhichHeLeft) {
     for (game::Game* g : {&host, &stayer}) {
         SCOPED_TRACE(g == &host ? "host" : "client");
         EXPECT_FALSE(g->sim.levelUp.levelUpOffers[slot].open) << "no cards for the player who left";
+        if (moment == Moment::BeforeLevelUp || moment == Moment::CardPending) {
+            EXPECT_EQ(g->sim.heroes[slot].pendingLevelUps, 0) << "his levels healed, as with nothing to offer";
+        }
         EXPECT_TRUE(g->sim.heroes[slot].joined) << "his hero stays in the world";
         EXPECT_FALSE(g->netSession.desyncDetected);
     }
