@@ -125,7 +125,7 @@ lan_play() {
 wait_lan_fight() {
   local k=$1 step=$2 i
   for i in $(seq 1 $((${3:-120} * 5))); do
-    grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [1-9][0-9]*, poziom [0-9]*, wrogow [1-9]" \
+    grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [1-9][0-9]*, poziom [0-9]*, okna awansu [0-9]*, wrogow [1-9]" \
       "$scratch/lan$k.txt" 2>/dev/null | awk -v s="$step" '$4 + 0 >= s { found = 1 } END { exit !found }' && return 0
     sleep 0.2
   done
@@ -700,21 +700,21 @@ lan_guest_killed)
   for k in 0 1; do
     ! grep -q "BLAD\|Siec: desynchronizacja" "$scratch/lan$k.txt" || fail "game $k logged an error or a desync"
   done
-  left=$(grep -o "Test LAN: gracz $slot odszedl w kroku [0-9]* (krok [0-9]*, czas gry [0-9.]* s, poziom [0-9]*)" "$scratch/lan0.txt")
+  left=$(grep -o "Test LAN: gracz $slot odszedl w kroku [0-9]* (krok [0-9]*, czas gry [0-9.]* s, okna awansu [0-9]*)" "$scratch/lan0.txt")
   [ -n "$left" ] || { tail -n 30 "$scratch/lan0.txt"; fail "the host never let player $slot go"; }
   echo "host: $left"
   grep -q "Test LAN: gracz $slot odszedl w kroku $(sed 's/.*w kroku \([0-9]*\).*/\1/' <<<"$left") " "$scratch/lan1.txt" ||
     fail "the other guest did not take the host's step for the departure"
-  # The host's game time and level from the departure to step 7200.
+  # The host's game time and level-up windows from the departure to step 7200.
   grep "Test LAN: krok [0-9]*, czas gry" "$scratch/lan0.txt" | sed 's/.*\(Test LAN: \)/\1/'
-  end=$(grep -o "Test LAN: krok 7[2-9][0-9][0-9], czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*" "$scratch/lan0.txt" | head -n 1)
+  end=$(grep -o "Test LAN: krok 7[2-9][0-9][0-9], czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*, okna awansu [0-9]*" "$scratch/lan0.txt" | head -n 1)
   [ -n "$end" ] || fail "the host logged no progress at step 7200"
   awk -v a="$left" -v b="$end" 'BEGIN {
-    split(a, x, "czas gry "); split(x[2], t0, " "); split(a, y, "poziom "); l0 = y[2] + 0
-    split(b, u, "czas gry "); split(u[2], t1, " "); split(b, v, "poziom "); l1 = v[2] + 0
-    printf "host game time %.1f s -> %.1f s, level %d -> %d after the departure\n", t0[1], t1[1], l0, l1
-    exit !(t1[1] - t0[1] >= 30.0 && l1 > l0) }' ||
-    fail "the host's game time or level stood still after the departure"
+    split(a, x, "czas gry "); split(x[2], t0, " "); split(a, y, "okna awansu "); w0 = y[2] + 0
+    split(b, u, "czas gry "); split(u[2], t1, " "); split(b, v, "okna awansu "); w1 = v[2] + 0
+    printf "host game time %.1f s -> %.1f s, level-up windows %d -> %d after the departure\n", t0[1], t1[1], w0, w1
+    exit !(t1[1] - t0[1] >= 30.0 && w1 > w0) }' ||
+    fail "the host's game time stood still after the departure, or no level-up came"
   same_run_hash "" 0 1
   [ -n "$(run_hash 0 2)" ] || fail "the host still counts the player who left"
   rm -rf "$scratch/own"

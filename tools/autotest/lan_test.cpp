@@ -148,24 +148,29 @@ void chatScript(TestTools& tools, std::uint32_t step) {
     }
 }
 
-// The game time, stage and own hero's level every ten seconds of steps, and each player who left,
-// so that a test can tell whether the run went on for those who stayed.
+// The game time, stage, own hero's level and level-up windows every ten seconds of steps, and each
+// player who left, so that a test can tell whether the run went on for those who stayed.
 void logProgress(Game& game, LanTestState& t) {
     const NetSession& session = game.netSession;
     const int own = session.localSlot;
+    // A window stays open for a command delay at least, longer than a frame's steps.
+    const bool choosing = game.sim.simMode == SimMode::LevelUpChoice;
+    if (choosing && !t.choosing) t.levelUpWindows += 1;
+    t.choosing = choosing ? 1 : 0;
     if (session.lockstepStep >= t.nextProgressStep) {
         t.nextProgressStep = (session.lockstepStep / kProgressSteps + 1) * kProgressSteps;
-        SDL_Log("Test LAN: krok %u, czas gry %.1f s, etap %d, poziom %d, wrogow %d, graczy %d", session.lockstepStep,
-                static_cast<double>(game.sim.runTime), game.sim.world.stage, game.sim.heroes[own].level,
-                static_cast<int>(game.sim.enemies.size()), game.netPlayerCount());
+        SDL_Log("Test LAN: krok %u, czas gry %.1f s, etap %d, poziom %d, okna awansu %d, wrogow %d, graczy %d",
+                session.lockstepStep, static_cast<double>(game.sim.runTime), game.sim.world.stage,
+                game.sim.heroes[own].level, t.levelUpWindows, static_cast<int>(game.sim.enemies.size()),
+                game.netPlayerCount());
     }
     for (int p = 0; p < kHeroSlots; ++p) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << p);
         if (session.leftAtStep[p] == kStillPresent || (t.departuresLogged & bit) != 0) continue;
         t.departuresLogged = static_cast<std::uint8_t>(t.departuresLogged | bit);
-        SDL_Log("Test LAN: gracz %d odszedl w kroku %u (krok %u, czas gry %.1f s, poziom %d)", p + 1,
+        SDL_Log("Test LAN: gracz %d odszedl w kroku %u (krok %u, czas gry %.1f s, okna awansu %d)", p + 1,
                 session.leftAtStep[p], session.lockstepStep, static_cast<double>(game.sim.runTime),
-                game.sim.heroes[own].level);
+                t.levelUpWindows);
     }
 }
 
