@@ -169,8 +169,7 @@ void logProgress(Game& game, LanTestState& t) {
         if (session.leftAtStep[p] == kStillPresent || (t.departuresLogged & bit) != 0) continue;
         t.departuresLogged = static_cast<std::uint8_t>(t.departuresLogged | bit);
         SDL_Log("Test LAN: gracz %d odszedl w kroku %u (krok %u, czas gry %.1f s, okna awansu %d)", p + 1,
-                session.leftAtStep[p], session.lockstepStep, static_cast<double>(game.sim.runTime),
-                t.levelUpWindows);
+                session.leftAtStep[p], session.lockstepStep, static_cast<double>(game.sim.runTime), t.levelUpWindows);
     }
 }
 
