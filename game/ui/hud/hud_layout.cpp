@@ -67,7 +67,7 @@ int levelWaitPartner(const HeroState (&heroes)[4], int j) {
     for (int k = 3; k >= 0; --k) {
         if (k == j) continue;
         const HeroState& hero = heroes[k];
-        if (hero.joined && !hero.down && hero.pendingLevelUps <= 0) return k;
+        if (inParty(hero) && !hero.down && hero.pendingLevelUps <= 0) return k;
     }
     return -1;
 }

@@ -68,8 +68,8 @@ struct DownedLine {
 };
 DownedLine downedLine(const HeroState& hero, bool runOver);
 
-// The slot whose hero the waiting notice of hero j names: the highest joined, living slot other
-// than j without a pending level-up; -1 when there is none.
+// The slot whose hero the waiting notice of hero j names: the highest living slot of the party other
+// than j without a pending level-up (a departed player is waited for by nobody); -1 when there is none.
 int levelWaitPartner(const HeroState (&heroes)[4], int j);
 
 // Compact hero panels: a network game with more than two players.
