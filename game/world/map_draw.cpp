@@ -458,6 +458,7 @@ glm::vec4 Game::drawMap(float titleTop) {
     list->PopClipRect();
 
     // The atlas frame 10 px around the map with the HUD art; a plain outline without it.
+    frameState.hudRects.map = {low.x - 10.0f, low.y - 10.0f, high.x + 10.0f, high.y + 10.0f};
     if (gpu.uiAtlases.hud.id != 0) {
         gpu.uiAtlases.drawFrame(list, ImVec2(low.x - 10.0f, low.y - 10.0f), ImVec2(high.x + 10.0f, high.y + 10.0f), 26.0f,
                             1.0f);

@@ -78,6 +78,7 @@ void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
     const float width = 420.0f * s;
     const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * rowHeight + 212.0f * s;
     const ImVec2 p1(p0.x + width, p0.y + height);
+    game.frameState.hudRects.trainingPanel = {p0.x - 6.0f, p0.y - 6.0f, p1.x + 6.0f, p1.y + 6.0f};
     if (game.gpu.uiAtlases.hud.id != 0) {
         game.gpu.uiAtlases.drawHudPanel(list, ImVec2(p0.x - 6.0f, p0.y - 6.0f), ImVec2(p1.x + 6.0f, p1.y + 6.0f),
                                         0.96f);

@@ -87,7 +87,12 @@ void Game::drawUi(const engine::FrameInfo&) {
     frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay(*this);
+    // The overlay's panels were recorded just now; the HUD's own are recorded anew below.
+    const HudRects last = frameState.hudRects;
     frameState.hudRects = HudRects{};
+    frameState.hudRects.onlineLine = last.onlineLine;
+    frameState.hudRects.purchaseCard = last.purchaseCard;
+    frameState.hudRects.trainingPanel = last.trainingPanel;
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
     const bool skinned = gpu.uiAtlases.hud.id != 0;

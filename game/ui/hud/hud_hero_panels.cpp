@@ -234,10 +234,12 @@ void drawHeroPanels(Game& game, float top) {
         ImGui::Begin(id, nullptr, kHudWindowFlags);
         drawHeroPanel(game, j, local, compact);
         const float height = ImGui::GetWindowHeight();
-        if (local) {
-            const ImVec2 at = ImGui::GetWindowPos();
-            game.frameState.hudRects.localPanel = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
-        }
+        const ImVec2 at = ImGui::GetWindowPos();
+        const UiRect rect{at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
+        if (local)
+            game.frameState.hudRects.localPanel = rect;
+        else
+            game.frameState.hudRects.otherPanels = game.frameState.hudRects.otherPanels.joined(rect);
         ImGui::End();
         if (!local) y += height + 6.0f;
     }

@@ -13,6 +13,7 @@
 namespace game {
 
 void invitationPopup(Game& game) {
+    game.frameState.hudRects.invitation = {};
     if (!game.online.enabled || game.online.invitations.empty() || game.screen == Screen::Friends) return;
     const bool inRun = game.screen == Screen::InRun;
     const GameInvitation invitation = game.online.invitations.back();
@@ -28,6 +29,9 @@ void invitationPopup(Game& game) {
                  kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | (inRun ? ImGuiWindowFlags_NoInputs : 0));
+    const ImVec2 at = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    game.frameState.hudRects.invitation = {at.x, at.y, at.x + size.x, at.y + size.y};
     ImGui::TextColored(kFriendsGold, "%s", engine::tr("ZAPROSZENIE DO GRY"));
     char text[256];
     std::snprintf(text, sizeof text, engine::tr("%s zaprasza cię do wspólnej gry przez internet."),
