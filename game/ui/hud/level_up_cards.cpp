@@ -52,7 +52,18 @@ int Game::drawLevelUpCards(int hero) {
     const float H = display.y;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(W, H), 0x6E0A0405u);
 
-    const CardLayout l = levelUpCardLayout(W, H, gpu.uiAtlases.cardAspect());
+    // Between the HUD's panels above the row (the top bar, the boss bar, an invitation over the
+    // row's ends) and the weapon strip under it: the header never covers the boss's name and
+    // health.
+    const float aspect = gpu.uiAtlases.cardAspect();
+    const HudRects& hud = frameState.hudRects;
+    const CardLayout widest = levelUpCardLayout(W, H, aspect);
+    const float widestRight = widest.cardLeft(2) + widest.cardWidth;
+    float top = std::max(hud.topBar.y1, hud.fury.y1);
+    if (!hud.invitation.empty() && hud.invitation.x0 < widestRight && hud.invitation.x1 > widest.rowLeft)
+        top = std::max(top, hud.invitation.y1);
+    const float bottom = hud.weaponStrip.empty() ? H : hud.weaponStrip.y0 - 8.0f;
+    const CardLayout l = levelUpCardLayout(W, H, aspect, top > 0.0f ? top + 8.0f : 0.0f, bottom);
     const float w = l.cardWidth;
     const float ch = l.cardHeight;
     const float X = l.centreX;
