@@ -385,10 +385,13 @@ public:
     void buildMapImage();
     void revealFog();
     bool isExplored(glm::vec2 point) const;
-    // The title's top may be pushed down below the HUD's top bar, which stands over the map; the
-    // result is the title's box (x0, y0, x1, y1), zero when nothing was drawn.
-    glm::vec4 drawMap(float titleTop = 8.0f);
-    // Returns the height the minimap takes below its top offset, in pixels.
+    // The title's top may be pushed down below the HUD's top bar, which stands over the map, and
+    // the square kept between left and right (the HUD's windows at the sides; right <= left is the
+    // whole width); the square follows the title down. The result is the title's box (x0, y0, x1,
+    // y1), zero when nothing was drawn.
+    glm::vec4 drawMap(float titleTop = 8.0f, float left = 0.0f, float right = 0.0f);
+    // Returns the height the minimap takes below its top offset, in pixels, and records the ring
+    // with its hint (which may reach lower) among the HUD's rectangles.
     float drawMinimap(float top);
 
     // ---- Caves: drawing and labels (game/world/caves_drawing.cpp) ---------------------------------

@@ -315,8 +315,9 @@ void Game::endRun() {
 void Game::checkAllHeroesDown() {
     Game& game = *this;
     if (game.sim.simMode == SimMode::RunOver) return;
+    // A departed player's hero, standing or not, keeps no run going for those who stay.
     for (const HeroState& hero : game.sim.heroes)
-        if (hero.joined && (!hero.down || hero.lives >= 1)) return;
+        if (inParty(hero) && (!hero.down || hero.lives >= 1)) return;
     game.sim.simMode = SimMode::RunOver;
     game.requestMusic(engine::kMusicMenu, kMusicFade);
     game.endRun();

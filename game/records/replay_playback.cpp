@@ -60,6 +60,20 @@ void readEndRecord(Game& game) {
             player.stepCounter, steps);
 }
 
+// The steps of a hit-stop count but take no command, so a recording quit during one has its end
+// record straight after the last command, ahead of the played steps by the rest of the hit-stop.
+// While the next step to run is such a step and the end record counts further, the end is not
+// reached yet: the step runs first. A played run that went another way is still found, at the
+// record's hash or once its hit-stop is over before the recorded step count. A network stream has
+// a record for every step, so its end always follows its last step.
+bool endRecordAwaitsHitStopSteps(const Game& game) {
+    const ReplayPlayer& player = game.replays.replayPlayer;
+    if (player.setup.networkGame != 0) return false;
+    const std::uint32_t steps = readU32(player.stream, static_cast<std::size_t>(player.readPosition) + 1);
+    const SimMode next = game.sim.simMode == SimMode::Paused ? game.sim.pausedSimMode : game.sim.simMode;
+    return steps > player.stepCounter && next == SimMode::Running && game.sim.hitStop > 0.0f;
+}
+
 // A 'G' record at the read position (the caller checked its size): the debug panel's edit made
 // again. False, and the replay stops desynchronised, when it cannot be made: the recorded run made
 // it, so the played one has gone another way.
@@ -196,7 +210,7 @@ void Game::playReplayCommands() {
         const std::uint8_t tag = stream[at];
 
         if (tag == replay_tag::kEnd) {
-            if (left >= kEndRecordBytes && !player.ended) readEndRecord(*this);
+            if (left >= kEndRecordBytes && !player.ended && !endRecordAwaitsHitStopSteps(*this)) readEndRecord(*this);
             return;  // the read position stays on the end record
         }
         if (network) return;  // its steps are read by playNetReplayStep
