@@ -91,10 +91,15 @@ TEST_P(HeldInputBound, UploadsFasterThanTheDiskWaitInTheirSocketsWhileOthersAreA
         messages.push_back(uploadMessages(names.back(), replays.back()));
     }
 
-    // The disk stops; every uploader sends its whole replay at once.
+    // The disk stops; every uploader sends its whole replay at once. Whatever fails, the disk goes
+    // on before the server ends, so that its file worker can be stopped.
+    std::vector<std::jthread> senders;
     files.stop();
+    struct GoOn {
+        SlowFileService& files;
+        ~GoOn() { files.go(); }
+    } goOn{files};
     const long residentBefore = residentBytes();
-    std::vector<std::thread> senders;
     for (int i = 0; i < flood.uploaders; ++i)
         senders.emplace_back([&, i] { uploaders[i]->send(messages[i]); });
     // The server reads as far as it will: until what it holds stays the same for a moment.
@@ -126,7 +131,7 @@ TEST_P(HeldInputBound, UploadsFasterThanTheDiskWaitInTheirSocketsWhileOthersAreA
     // The disk goes on: every upload is stored whole.
     files.go();
     for (int i = 0; i < flood.uploaders; ++i) EXPECT_TRUE(receives(*uploaders[i], SM::UploadStored, 30)) << i;
-    for (std::thread& t : senders) t.join();
+    for (std::jthread& t : senders) t.join();
     for (int i = 0; i < flood.uploaders; ++i)
         EXPECT_EQ(testsupport::readBytes(data.path() / "powtorki" / (names[i] + ".qvr")), replays[i]) << i;
 }
