@@ -1,17 +1,18 @@
 #pragma once
 // The file messages on their way from the hub to the file worker. The hub appends each message
-// (with who sent it) to pages of a fixed size; a job on the worker takes every page waiting at once
-// and runs the messages in order. An upload floods in as thousands of chunks a second: so each
-// costs the hub a copy into a page (pages the worker has run come back to be filled again), not an
-// allocation and a handover of its own, and one job and one answer back carry as many chunks as
+// with who sent it; a job on the worker takes every message waiting at once and runs them in
+// order. An upload floods in as thousands of chunks a second: so the hub keeps no copy of a chunk,
+// only where the connection's reader put it and what keeps that buffer alive (which the worker
+// lets go of once it has run the chunk), and one job and one answer back carry as many chunks as
 // came meanwhile.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "server/files/file_service.h"
+#include "server/hub/held_bytes.h"
 
 namespace server {
 
@@ -29,25 +30,26 @@ struct FileAnswers {
 
 class FileInbox {
 public:
-    // Appends one message (its type and payload); true when no job is on its way to take it, so the
-    // caller must submit one.
-    bool add(const FileRequester& who, std::uint8_t type, const std::uint8_t* payload, int length);
+    // Appends one message (its type, and its payload where it lies); true when no job is on its
+    // way to take it, so the caller must submit one.
+    bool add(std::shared_ptr<const FileRequester> who, std::uint8_t type, HeldBytes payload);
     // The connection closed: after its messages still waiting, the service drops what it holds of it.
     bool addClose(std::uint64_t connection);
     // On the worker: runs every message waiting, in the order they came.
     FileAnswers runAll(FileService& files);
 
 private:
-    using Page = std::vector<std::uint8_t>;
-    bool append(const FileRequester& who, std::uint8_t type, const std::uint8_t* payload, std::size_t length);
-    // The page the next entry of `bytes` goes to.
-    Page& room(std::size_t bytes);
-    static void runPage(const Page& page, FileService& files, FileRequester& who, const SendFn& keep,
-                        FileAnswers& result);
+    struct Entry {
+        std::shared_ptr<const FileRequester> who;  // null: the connection `closed` closed
+        std::uint64_t closed = 0;
+        std::uint8_t type = 0;
+        HeldBytes payload;
+    };
+    bool append(Entry entry);
 
     std::mutex mutex_;
-    std::deque<Page> waiting_;
-    std::vector<Page> spare_;  // empty pages with their room, to be filled again
+    std::vector<Entry> waiting_;
+    std::vector<Entry> spare_;  // the last run's list, emptied, with its room
     bool jobOnItsWay_ = false;
 };
 

@@ -28,21 +28,28 @@ bool Hub::waitsForFiles(const Client& c, std::uint8_t type) const {
     return c.fileJobs > 0 && (!isFileMessage(type) || c.fileJobs >= kMaxFileJobs);
 }
 
-FileRequester Hub::requester(const Client& c) const {
-    FileRequester who;
-    who.connectionId = c.id;
-    who.loggedIn = c.stage == Stage::LoggedIn;
-    who.developer = c.developer;
-    who.profileId = c.profileId;
+const std::shared_ptr<const FileRequester>& Hub::requester(Client& c) const {
+    // One record for the connection's chunks while its login stays as it is: a chunk costs the
+    // hub no copy of it.
+    const bool loggedIn = c.stage == Stage::LoggedIn;
+    const FileRequester* was = c.fileAsker.get();
+    if (was && was->loggedIn == loggedIn && was->developer == c.developer && was->profileId == c.profileId)
+        return c.fileAsker;
+    auto who = std::make_shared<FileRequester>();
+    who->connectionId = c.id;
+    who->loggedIn = loggedIn;
+    who->developer = c.developer;
+    who->profileId = c.profileId;
     // The link names its peer "address:port"; the quota of one address takes all its ports.
     const std::string& remote = c.link->remote();
-    who.address = remote.substr(0, remote.rfind(':'));
-    return who;
+    who->address = remote.substr(0, remote.rfind(':'));
+    c.fileAsker = std::move(who);
+    return c.fileAsker;
 }
 
-void Hub::onFileMessage(Client& c, std::uint8_t type, const std::uint8_t* p, int n) {
+void Hub::onFileMessage(Client& c, std::uint8_t type, const std::uint8_t* p, int n, const BytesOwner& owner) {
     ++c.fileJobs;
-    if (fileInbox_.add(requester(c), type, p, n)) submitFiles();
+    if (fileInbox_.add(requester(c), type, HeldBytes::keep(p, n, owner))) submitFiles();
 }
 
 void Hub::filesClosed(std::uint64_t connection) {

@@ -81,7 +81,7 @@ void Hub::refuse(Client& c) {
     if (++c.refused == options_.maxRefusedMessages) c.link->drop("za duzo wiadomosci w zlym stanie");
 }
 
-void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int length) {
+void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int length, const BytesOwner& owner) {
     auto it = clients_.find(connection);
     if (it == clients_.end() || length < 1) return;
     Client& c = it->second;
@@ -94,10 +94,10 @@ void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int lengt
     }
     if (mustWait(c, type)) {
         if (c.held.size() >= kMaxHeldMessages) return c.link->drop("za duzo wiadomosci czekajacych na baze");
-        c.held.emplace_back(bytes, bytes + length);
+        c.held.push_back(HeldBytes::keep(bytes, length, owner));
         return;
     }
-    dispatch(c, bytes, length);
+    dispatch(c, bytes, length, owner);
 }
 
 bool Hub::mustWait(const Client& c, std::uint8_t type) const {
@@ -115,10 +115,10 @@ void Hub::resume(Client& c) {
     while (!c.held.empty() && !c.waiting) {
         const FriendCache::Entry* lists = c.profileId.empty() ? nullptr : friends_.find(c.profileId);
         if (lists && lists->loading > 0) return;
-        if (waitsForFiles(c, c.held.front()[0])) return;
-        const std::vector<std::uint8_t> next = std::move(c.held.front());
+        if (waitsForFiles(c, c.held.front().data[0])) return;
+        const HeldBytes next = std::move(c.held.front());
         c.held.pop_front();
-        dispatch(c, next.data(), static_cast<int>(next.size()));
+        dispatch(c, next.data, next.length, next.owner);
     }
 }
 
@@ -133,7 +133,7 @@ void Hub::resumeProfile(const std::string& profileId) {
             resume(*c);
 }
 
-void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
+void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length, const BytesOwner& owner) {
     const std::uint8_t type = bytes[0];
     const std::uint8_t* p = bytes + 1;
     const int n = length - 1;
@@ -148,7 +148,7 @@ void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
         case Stage::NoProfile:
             if (type == wire::type(CM::CreateProfile)) return onCreateProfile(c, p, n);
             // A player without a profile still sends telemetry.
-            if (type == wire::type(CM::UploadChunk)) return onFileMessage(c, type, p, n);
+            if (type == wire::type(CM::UploadChunk)) return onFileMessage(c, type, p, n, owner);
             return refuse(c);
         case Stage::LoggedIn:
             break;
@@ -173,7 +173,7 @@ void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
         case CM::Chat: return onChat(c, p, n);
         case CM::UploadChunk:
         case CM::AskReplayList:
-        case CM::DownloadReplay: return onFileMessage(c, type, p, n);
+        case CM::DownloadReplay: return onFileMessage(c, type, p, n, owner);
         case CM::Translate: return onTranslate(c, p, n);
         default: return refuse(c);  // a second login, a profile made twice, unknown types
     }

@@ -29,6 +29,7 @@
 #include "server/files/file_worker.h"
 #include "server/hub/file_inbox.h"
 #include "server/hub/friend_cache.h"
+#include "server/hub/held_bytes.h"
 #include "server/hub/link.h"
 #include "server/hub/peer_silence.h"
 #include "server/hub/relay_path.h"
@@ -64,8 +65,10 @@ public:
     // A new connection; its id is what later calls name it by. The link stays valid until
     // connectionClosed returns.
     std::uint64_t connectionOpened(Link& link);
-    // One whole message: the type byte, then the payload.
-    void message(std::uint64_t connection, const std::uint8_t* bytes, int length);
+    // One whole message: the type byte, then the payload. With an owner the bytes stay valid as
+    // long as it is held, and a message the hub keeps (one that waits its turn, a file chunk on its
+    // way to the file worker) keeps the owner rather than a copy.
+    void message(std::uint64_t connection, const std::uint8_t* bytes, int length, const BytesOwner& owner = nullptr);
     void connectionClosed(std::uint64_t connection);
     // Periodic work (town lists, expired invitations); cheap to call more often than needed.
     void tick();
@@ -137,6 +140,8 @@ private:
         double chatStamp = 0;
         // File messages of this connection on the file worker, their answers not yet sent.
         int fileJobs = 0;
+        // Who the file worker is told asks, while it stays the same.
+        std::shared_ptr<const FileRequester> fileAsker;
         // A member of a session owned by another process stands in that process as a proxy
         // client; the real connection here keeps its seat and forwards what the session takes.
         std::optional<RemoteSeat> seat;
@@ -145,7 +150,7 @@ private:
         std::uint64_t proxyConn = 0;
         // A store job of this connection is under way; its later messages wait in `held`.
         bool waiting = false;
-        std::deque<std::vector<std::uint8_t>> held;
+        std::deque<HeldBytes> held;
     };
 
     struct Session {
@@ -165,7 +170,7 @@ private:
     };
 
     // Dispatch.
-    void dispatch(Client& c, const std::uint8_t* bytes, int length);
+    void dispatch(Client& c, const std::uint8_t* bytes, int length, const BytesOwner& owner);
     bool mustWait(const Client& c, std::uint8_t type) const;
     // Handles what waited, until a message starts a store job again.
     void resume(Client& c);
@@ -242,12 +247,12 @@ private:
     static bool isFileMessage(std::uint8_t type);
     // True while `c`'s message of this type must wait for the answers of its file messages.
     bool waitsForFiles(const Client& c, std::uint8_t type) const;
-    void onFileMessage(Client& c, std::uint8_t type, const std::uint8_t* p, int n);
+    void onFileMessage(Client& c, std::uint8_t type, const std::uint8_t* p, int n, const BytesOwner& owner);
     // A job on the file worker that runs what waits in the inbox.
     void submitFiles();
     void filesAnswered(const FileAnswers& answers);
     void filesClosed(std::uint64_t connection);
-    FileRequester requester(const Client& c) const;
+    const std::shared_ptr<const FileRequester>& requester(Client& c) const;
 
     // The other processes (cluster.cpp): what each has published of its players, sessions and town.
     struct ConnInfo {

@@ -24,6 +24,10 @@ namespace wire = engine::wire;
 
 namespace {
 
+// How often a connection held back by what the server still holds of it looks whether it may read:
+// a waiting uploader costs a timer, and its upload goes on within this of the disk catching up.
+constexpr auto kHeldBackPoll = std::chrono::milliseconds(5);
+
 double seconds(SteadyTime::duration d) { return std::chrono::duration<double>(d).count(); }
 
 template <class Stream>
@@ -46,6 +50,7 @@ ConnectionBase::ConnectionBase(ServerCore& core, std::size_t context, std::strin
       messageTokens_(core.limits.messageBurst),
       byteTokens_(core.limits.byteBurst),
       resume_(io_),
+      input_(std::make_shared<HeldInput>(core.heldInput)),
       queue_(core.sendBlocks) {
     refilled_ = lastMessage_ = writeSince_ = std::chrono::steady_clock::now();
 }
@@ -296,10 +301,19 @@ void ConnectionBase::pump() {
         });
         return;
     }
-    if (!reading_) {
-        reading_ = true;
-        readSome();
+    if (reading_) return;
+    heldBack_ = !input_->mayRead();
+    if (heldBack_) {
+        // Past the bounds on what the server holds of what it sent: look again shortly. Its buffers
+        // are let go on the hub's or the file worker's thread, which need not know who reads.
+        resume_.expires_after(kHeldBackPoll);
+        resume_.async_wait([this, self = shared_from_this()](const boost::system::error_code& ec) {
+            if (!ec) pump();
+        });
+        return;
     }
+    reading_ = true;
+    readSome();
 }
 
 bool ConnectionBase::relayDirectly(const std::uint8_t* message, int length) {
@@ -326,7 +340,8 @@ bool ConnectionBase::relayDirectly(const std::uint8_t* message, int length) {
 }
 
 void ConnectionBase::toHub(const std::uint8_t* message, int length) {
-    if (onHubThread()) return core_.hub.message(hubId_, message, length);
+    // Room for every message read so far, in one allocation.
+    if (toHub_.capacity() == 0) toHub_.reserve(2 + static_cast<std::size_t>(length) + splitter_.pending());
     toHub_.push_back(static_cast<std::uint8_t>(length));
     toHub_.push_back(static_cast<std::uint8_t>(length >> 8));
     toHub_.insert(toHub_.end(), message, message + length);
@@ -336,20 +351,27 @@ void ConnectionBase::toHub(const std::uint8_t* message, int length) {
 void ConnectionBase::flushToHub() {
     if (toHubCount_ == 0) return;
     const std::size_t count = toHubCount_;
-    atHub_.fetch_add(count, std::memory_order_relaxed);
-    asio::post(core_.hubIo(), [self = shared_from_this(), batch = std::move(toHub_), count] {
-        for (std::size_t at = 0; at + 2 <= batch.size();) {
-            const int length = batch[at] | (batch[at + 1] << 8);
-            at += 2;
-            // A connection the hub has dropped or is ending says nothing more, as when it hands
-            // messages itself.
-            if (!self->dropping_ && !self->ending_) self->core_.hub.message(self->hubId_, batch.data() + at, length);
-            at += static_cast<std::size_t>(length);
-        }
-        self->atHub_.fetch_sub(count, std::memory_order_release);
-    });
+    auto batch = input_->hold(std::move(toHub_));
     toHub_ = {};
     toHubCount_ = 0;
+    if (onHubThread()) return handToHub(batch);
+    atHub_.fetch_add(count, std::memory_order_relaxed);
+    asio::post(core_.hubIo(), [self = shared_from_this(), batch = std::move(batch), count] {
+        self->handToHub(batch);
+        self->atHub_.fetch_sub(count, std::memory_order_release);
+    });
+}
+
+void ConnectionBase::handToHub(const std::shared_ptr<const std::vector<std::uint8_t>>& batch) {
+    const BytesOwner owner = batch;
+    const std::vector<std::uint8_t>& bytes = *batch;
+    for (std::size_t at = 0; at + 2 <= bytes.size();) {
+        const int length = bytes[at] | (bytes[at + 1] << 8);
+        at += 2;
+        // A connection the hub has dropped or is ending says nothing more.
+        if (!dropping_ && !ending_) core_.hub.message(hubId_, bytes.data() + at, length, owner);
+        at += static_cast<std::size_t>(length);
+    }
 }
 
 void ConnectionBase::drop(const char* reason) {
@@ -402,6 +424,8 @@ void ConnectionBase::close(const char* reason) {
 
 void ConnectionBase::sweep(SteadyTime now) {
     if (closed_ || dropping_) return;
+    // A client the server does not read while it works through what it sent is not idle.
+    if (heldBack_) lastMessage_ = now;
     if (seconds(now - lastMessage_) > core_.limits.idleSeconds) return drop("brak wiadomosci od klienta");
     bool stalled = false;
     {

@@ -8,8 +8,11 @@
 // packet). On plain TCP the relay packets a reader hands to an idle receiver wait until the end of
 // the reader's batch and then go out in one write by the reader's thread, so a receiver costs one
 // system call per batch rather than one per packet, and no other thread is woken. What it reads
-// goes to the hub on the hub's thread, in order; a relay packet goes straight to its receivers when
-// nothing this connection said before is still waiting for the hub.
+// goes to the hub on the hub's thread, in order, in the buffer the reader put it in (the hub keeps
+// that buffer, not a copy, for what it cannot handle at once); a relay packet goes straight to its
+// receivers when nothing this connection said before is still waiting for the hub. While the server
+// holds more of what a connection sent than its bounds allow, the connection is not read
+// (held_input.h).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -30,6 +33,7 @@
 #include "engine/wire/message.h"
 #include "server/hub/link.h"
 #include "server/net/connection_registry.h"
+#include "server/net/held_input.h"
 #include "server/net/send_queue.h"
 #include "server/net/server_core.h"
 
@@ -109,6 +113,8 @@ private:
     bool relayDirectly(const std::uint8_t* message, int length);
     void toHub(const std::uint8_t* message, int length);
     void flushToHub();
+    // On the hub's thread: the messages of one buffer, in order.
+    void handToHub(const std::shared_ptr<const std::vector<std::uint8_t>>& batch);
     bool onHubThread() const { return context_ == 0; }
 
     const std::size_t context_;
@@ -121,9 +127,12 @@ private:
     std::vector<std::uint8_t> toHub_;  // messages read for the hub, each after its 16-bit length
     std::size_t toHubCount_ = 0;
     bool reading_ = false;
+    bool heldBack_ = false;  // not read while the server holds too much of what it sent
     double messageTokens_, byteTokens_;
     SteadyTime refilled_, lastMessage_;
     boost::asio::steady_timer resume_;
+    // What the server holds of what this connection sent; the reader waits past its bounds.
+    const std::shared_ptr<HeldInput> input_;
 
     // The hub's thread.
     std::uint64_t hubId_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What one connection, one address and all connections together may cost the server. Past a rate
-// limit the connection's reading pauses (the sender's own socket then fills); past a queue bound, a
-// stall or a long silence it is dropped.
+// limit, or past the bound on what it sent that the server still holds, the connection's reading
+// pauses (the sender's own socket then fills); past a queue bound, a stall or a long silence it is
+// dropped.
 #include <cstddef>
 
 namespace server {
@@ -20,6 +21,13 @@ struct ConnectionLimits {
     // Bytes waiting to be sent to all receivers together (0: no bound). Past it the receivers that
     // hold the most are dropped as lost clients until the sum is back under it.
     std::size_t maxQueuedBytesTotal = 256'000'000;
+    // Bytes read from one connection that the server still holds (messages on their way to the
+    // hub, waiting there for an answer, or waiting for the file worker), and from all connections
+    // together (0: no bound). Past them a connection is not read until enough has been handled, so
+    // a client that uploads faster than the disk writes is held back by its own socket; one that
+    // holds nothing is always read.
+    std::size_t maxHeldInput = 1u << 20;
+    std::size_t maxHeldInputTotal = 64u << 20;
     // One write (one WebSocket frame) at most; the client refuses frames above 1 MiB.
     std::size_t maxWriteSlice = 256u << 10;
     // A whole message at least this often (the client pings every 10 s): bytes that finish no

@@ -49,6 +49,9 @@ public:
     // Bytes the send queues hold beyond each connection's own small buffer: what the bound on
     // data waiting to be sent counts.
     std::size_t sendQueueBytes() const;
+    // Bytes read from the connections that the server still holds: what the bounds on held input
+    // count.
+    std::size_t heldInputBytes() const;
 
     // The ports actually listened on (0 when closed).
     std::uint16_t port() const;

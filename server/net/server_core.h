@@ -10,6 +10,7 @@
 #include <boost/asio/ssl/context.hpp>
 
 #include "server/net/connection_registry.h"
+#include "server/net/held_input.h"
 #include "server/net/http_handler.h"
 #include "server/net/io_pool.h"
 #include "server/net/limits.h"
@@ -28,6 +29,7 @@ struct ServerCore {
         : pool(hubIo, ioThreads),
           hub(hub),
           limits(limits),
+          heldInput(std::make_shared<HeldInputTotal>(limits.maxHeldInput, limits.maxHeldInputTotal)),
           registry(pool.size(), limits.maxConnections, limits.maxConnectionsPerAddress) {}
 
     // The blocks of the send queues, counted against limits.maxQueuedBytesTotal. Shared with each
@@ -36,6 +38,8 @@ struct ServerCore {
     IoPool pool;  // the hub's context first: the listeners, the hub's timers and the hub run there
     Hub& hub;     // touched only on the hub's context
     const ConnectionLimits limits;
+    // What the connections read that the server still holds, counted against the limits' bounds.
+    std::shared_ptr<HeldInputTotal> heldInput;
     std::unique_ptr<boost::asio::ssl::context> tls;  // null: no TLS
     HttpHandler http;
     ConnectionRegistry registry;

@@ -1,7 +1,8 @@
 // The hub hands file messages to the file worker and keeps each connection's order: a ping passes
 // while its uploads wait for the worker, a message after them is answered after their answers, and
 // a connection that closes in the middle of an upload leaves no half file however late the worker
-// gets to it.
+// gets to it. A chunk reaches the service in the buffer the connection read it into, never copied
+// on the hub's thread, and that buffer is let go once the chunk is written.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -38,12 +39,36 @@ private:
     std::string remote_ = "127.0.0.1:40000";
 };
 
+// The disk's service, noting where each chunk's bytes lay when it got them.
+class NotingFiles final : public server::FileService {
+public:
+    explicit NotingFiles(server::FileService& inner) : inner_(inner) {}
+    void uploadChunk(const server::FileRequester& who, const std::uint8_t* payload, int length,
+                     const server::SendFn& send) override {
+        chunksAt.push_back(payload);
+        inner_.uploadChunk(who, payload, length, send);
+    }
+    void listReplays(const server::FileRequester& who, const server::SendFn& send) override {
+        inner_.listReplays(who, send);
+    }
+    void downloadReplay(const server::FileRequester& who, const std::uint8_t* payload, int length,
+                        const server::SendFn& send) override {
+        inner_.downloadReplay(who, payload, length, send);
+    }
+    void connectionClosed(std::uint64_t connectionId) override { inner_.connectionClosed(connectionId); }
+
+    std::vector<const std::uint8_t*> chunksAt;
+
+private:
+    server::FileService& inner_;
+};
+
 class HubFileMessages : public ::testing::Test {
 protected:
-    HubFileMessages() : files(data.path()) {
+    HubFileMessages() : files(data.path()), noting(files) {
         std::string error;
         store = server::SqliteStore::open(":memory:", error);
-        worker = std::make_unique<server::testing::StepWorker>(*store, files);
+        worker = std::make_unique<server::testing::StepWorker>(*store, noting);
         hub = std::make_unique<server::Hub>(*worker, *worker);
     }
 
@@ -68,6 +93,17 @@ protected:
         say(id, wire::UploadChunk{kReport, index, count, std::span<const std::uint8_t>(bytes)});
     }
 
+    // A chunk in a buffer of its own, handed over as a connection's reader hands what it read.
+    std::shared_ptr<const std::vector<std::uint8_t>> chunkInBuffer(std::uint64_t id, std::uint16_t index,
+                                                                   std::uint16_t count) {
+        auto buffer = std::make_shared<std::vector<std::uint8_t>>(1, wire::type(wire::UploadChunk::kType));
+        const std::vector<std::uint8_t> payload =
+            wire::payloadOf(wire::UploadChunk{kReport, index, count, std::span<const std::uint8_t>(bytes)});
+        buffer->insert(buffer->end(), payload.begin(), payload.end());
+        hub->message(id, buffer->data(), static_cast<int>(buffer->size()), buffer);
+        return buffer;
+    }
+
     static std::ptrdiff_t at(const std::vector<std::uint8_t>& types, SM type) {
         const auto it = std::find(types.begin(), types.end(), wire::type(type));
         return it == types.end() ? -1 : it - types.begin();
@@ -77,6 +113,7 @@ protected:
     const std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(3600, 7);
     testsupport::ScratchFolder data;
     server::DiskFileService files;
+    NotingFiles noting;
     std::unique_ptr<server::SqliteStore> store;
     std::unique_ptr<server::testing::StepWorker> worker;
     std::unique_ptr<server::Hub> hub;
@@ -113,6 +150,23 @@ TEST_F(HubFileMessages, AConnectionClosedInTheMiddleOfAnUploadLeavesNoHalfFile) 
     // The closed one's chunks were taken before its close; the other upload went on.
     EXPECT_EQ(testsupport::filesBelow(data.path()), std::vector<std::string>{"telemetria/" + kReport + ".json"});
     EXPECT_EQ(other.types, std::vector<std::uint8_t>{wire::type(SM::UploadStored)});
+}
+
+TEST_F(HubFileMessages, AChunkReachesTheServiceInTheBufferItCameInWhichGoesOnceItIsWritten) {
+    TypeLink link;
+    const std::uint64_t id = connect(link);
+    // The first chunk goes to the worker at once; the second waits behind a new profile's store job.
+    const auto first = chunkInBuffer(id, 0, 2);
+    say(id, wire::CreateProfile{"Wysyla2"});
+    const auto second = chunkInBuffer(id, 1, 2);
+    EXPECT_GT(first.use_count(), 1);
+    EXPECT_GT(second.use_count(), 1);
+
+    worker->runAll();
+    EXPECT_EQ(noting.chunksAt, (std::vector<const std::uint8_t*>{first->data() + 1, second->data() + 1}));
+    EXPECT_EQ(first.use_count(), 1);
+    EXPECT_EQ(second.use_count(), 1);
+    EXPECT_EQ(testsupport::readBytes(data.path() / "telemetria" / (kReport + ".json")).size(), 2 * bytes.size());
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 // never comes end one, the number of connections is capped (all, and from one address), the bytes
 // queued for slow receivers are bounded together and are what the process holds for them, and the
 // relay path allocates nothing per packet once it runs.
-#include <unistd.h>
-
-#include <fstream>
-
 #include "engine/wire/message.h"
 
 #include "server/support/allocation_count.h"
 #include "server/support/player.h"
 #include "server/support/raw_socket.h"
+#include "server/support/resident_memory.h"
 
 namespace servertest {
 namespace {
@@ -45,14 +42,6 @@ void relayBurst(Player& host, std::uint8_t slot, int packets) {
             engine::wire::appendMessage(bytes, engine::wire::type(CM::Relay), Payload().u8(slot).bytes(packet));
         ASSERT_TRUE(host.client.sendRaw(bytes));
     }
-}
-
-// The process's resident memory.
-long residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
 }
 
 TEST(ConnectionLimits, SilenceATrickleAndAMissingHandshakeEndTheConnectionButPingsKeepItOpen) {

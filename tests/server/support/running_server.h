@@ -152,6 +152,7 @@ public:
 
     server::Hub& hub() { return *hub_; }
     std::size_t sendQueueBytes() const { return server_->sendQueueBytes(); }
+    std::size_t heldInputBytes() const { return server_->heldInputBytes(); }
 
 private:
     ServerSetup setup_;

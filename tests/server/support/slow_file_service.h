@@ -1,8 +1,11 @@
 #pragma once
 // A file service that takes its time: every call waits a set delay before the service under it
-// runs it, as a slow or busy disk would, so that a test can show who waits for it.
+// runs it, as a slow or busy disk would, so that a test can show who waits for it. It can also
+// stop, as a disk that hangs: calls then wait until it goes on.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "server/files/file_service.h"
@@ -35,15 +38,33 @@ public:
     // Calls begun so far.
     int calls() const { return calls_.load(); }
 
+    // Calls begun from now on wait until go().
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    void go() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = false;
+        }
+        resumed_.notify_all();
+    }
+
 private:
     void wait() {
         calls_.fetch_add(1);
         std::this_thread::sleep_for(delay_);
+        std::unique_lock lock(mutex_);
+        resumed_.wait(lock, [this] { return !stopped_; });
     }
 
     server::FileService& inner_;
     std::chrono::milliseconds delay_;
     std::atomic<int> calls_{0};
+    std::mutex mutex_;
+    std::condition_variable resumed_;
+    bool stopped_ = false;
 };
 
 }  // namespace servertest
