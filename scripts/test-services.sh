@@ -125,7 +125,11 @@ qv_redis_stop() {
   [ -n "$qv_redis_pid_file" ] && [ -f "$qv_redis_pid_file" ] || return 0
   pid=$(cat "$qv_redis_pid_file")
   kill -"$signal" "$pid" 2>/dev/null || true
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # Stopped once it has ended: a daemon's end is reaped by whoever adopted it, maybe seconds later.
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null && [ "$(ps -o stat= -p "$pid" 2>/dev/null | cut -c1)" != Z ] || break
+    sleep 0.1
+  done
   rm -f "$qv_redis_pid_file"
 }
 

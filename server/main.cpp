@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
         handlers.message = [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); };
         handlers.lost = [&hub](std::uint16_t node) { hub.busLost(node); };
         handlers.missed = [&hub](std::uint16_t node) { hub.busMissed(node); };
-        handlers.link = [&hub](bool works) { hub.busLink(works); };
+        handlers.link = [&hub](bool works, double quietSeconds) { hub.busLink(works, quietSeconds); };
         bus->start([&io](std::function<void()> f) { boost::asio::post(io, std::move(f)); }, std::move(handlers));
     }
 

@@ -33,9 +33,10 @@ constexpr std::size_t kHeaderSize = 10;
 constexpr timeval kConnectTimeout{1, 0};
 // A publish whose answer takes longer has met a Redis that hangs: the connection is made again.
 constexpr timeval kReplyTimeout{2, 0};
-// Waits between connection attempts: 50 ms, doubled up to half a second.
-constexpr int kFirstRetryMs = 50;
-constexpr int kLastRetryMs = 500;
+// While Redis is away both connections are tried again on this short, fixed beat, so that the bus
+// works again within a beat of Redis answering: the outage the hub counts (peer_silence.h) is then
+// Redis's own. (An attempt at a Redis that refuses costs next to nothing.)
+constexpr auto kRetryWait = std::chrono::milliseconds(100);
 // How often messages that Redis handed to no one are offered again.
 constexpr auto kResendWait = std::chrono::milliseconds(50);
 // The subscription asks Redis for a sign of life after a quiet second, takes the link for broken
@@ -226,12 +227,10 @@ void RedisBus::release(std::size_t bytes) {
     }
 }
 
-void RedisBus::backOff(int& attempt, bool listener) {
-    const int ms = std::min(kLastRetryMs, kFirstRetryMs << std::min(attempt, 10));
-    ++attempt;
+void RedisBus::waitToRetry(bool listener) {
     std::unique_lock lock(queueMutex_);
     // The listener goes on until the publisher has sent its last messages.
-    stopWait_.wait_for(lock, std::chrono::milliseconds(ms), [this, listener] { return listener ? stopped_.load() : stopping_; });
+    stopWait_.wait_for(lock, kRetryWait, [this, listener] { return listener ? stopped_.load() : stopping_; });
 }
 
 bool RedisBus::sendBatch(redisContext* c, std::deque<Outgoing>& batch, std::deque<Outgoing>& held) {
@@ -306,7 +305,6 @@ void RedisBus::publishLoop() {
     Context c;
     std::deque<Outgoing> held;  // sent and not yet taken, or not yet sent: they go first, in order
     bool down = false;
-    int attempt = 0;
     for (;;) {
         std::deque<Outgoing> batch;
         bool last = false;
@@ -336,12 +334,11 @@ void RedisBus::publishLoop() {
                 held = std::move(batch);
                 // A process that stops does not wait for Redis to come back.
                 if (last) return giveUpStaleNodes(held, true);
-                backOff(attempt, false);
+                waitToRetry(false);
                 continue;
             }
             if (down) logLine("Szyna: polaczenie z Redis wrocilo, wysylam %zu wiadomosci z kolejki", batch.size());
             down = false;
-            attempt = 0;
         }
         if (!sendBatch(c.get(), batch, held)) {
             logLine("Szyna: publikacja przerwana: %s", c->errstr);
@@ -384,16 +381,15 @@ void RedisBus::report(const std::function<void(std::uint16_t)>& handler, std::ui
     if (handler) post_([handler, node] { handler(node); });
 }
 
-void RedisBus::showLink(bool works) {
+void RedisBus::showLink(bool works, double quietSeconds) {
     if (linkShown_ == works) return;
     linkShown_ = works;
-    if (handlers_.link) post_([handler = handlers_.link, works] { handler(works); });
+    if (handlers_.link) post_([handler = handlers_.link, works, quietSeconds] { handler(works, quietSeconds); });
 }
 
 void RedisBus::subscribeLoop() {
     const std::string all = channel(0), own = channel(node_);
     bool warned = false;
-    int attempt = 0;
     for (;;) {
         if (stopped_.load()) return;
         std::string error;
@@ -402,7 +398,7 @@ void RedisBus::subscribeLoop() {
             if (!warned) logLine("Szyna: nie moge subskrybowac (%s), probuje dalej", error.c_str());
             warned = true;
             showLink(false);
-            backOff(attempt, true);
+            waitToRetry(true);
             continue;
         }
         const Reply raised = command(c.get(), {"EVAL", kRaiseCounter, "1", kNodeCounter, std::to_string(node_)});
@@ -416,6 +412,7 @@ void RedisBus::subscribeLoop() {
         const std::size_t lengths[] = {9, all.size(), own.size()};
         redisAppendCommandArgv(c.get(), 3, argv, lengths);
         int quiet = 0;
+        Clock::time_point lastRead = Clock::now();  // Redis's last sign of life on this connection
         for (int written = 0; !written;)
             if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
         for (;;) {
@@ -431,7 +428,8 @@ void RedisBus::subscribeLoop() {
                     if (++quiet >= kQuietPolls) break;
                     if (quiet >= kQuietPollsToDoubt && subscribed_.load()) {
                         if (linkShown_) logLine("Szyna: Redis nie odpowiada od %d s", quiet);
-                        showLink(false);
+                        // The link has been down since Redis last spoke, not since that was noticed.
+                        showLink(false, std::chrono::duration<double>(Clock::now() - lastRead).count());
                     }
                     redisAppendCommand(c.get(), "PING");
                     for (int written = 0; !written;)
@@ -440,6 +438,7 @@ void RedisBus::subscribeLoop() {
                 }
                 if (redisBufferRead(c.get()) != REDIS_OK) break;
                 quiet = 0;
+                lastRead = Clock::now();
                 // Redis answers again on a subscription that never broke.
                 if (subscribed_.load() && !linkShown_) {
                     logLine("Szyna: Redis znow odpowiada");
@@ -454,7 +453,6 @@ void RedisBus::subscribeLoop() {
                 if (r->element[2]->integer == 2) {
                     if (warned) logLine("Szyna: subskrypcja wrocila");
                     warned = false;
-                    attempt = 0;
                     subscribed_.store(true);
                     showLink(true);
                 }
@@ -480,7 +478,7 @@ void RedisBus::subscribeLoop() {
         showLink(false);
         if (!warned) logLine("Szyna: subskrypcja przerwana (%s), lacze ponownie", c->err ? c->errstr : "cisza");
         warned = true;
-        backOff(attempt, true);
+        waitToRetry(true);
     }
 }
 

@@ -6,7 +6,7 @@
 // the node counter of one number are apart from those of another.
 //
 // Redis may go away and come back. Meanwhile messages wait in a bounded queue and go out in order
-// once it answers again; each connection comes back with a growing wait between attempts. Every
+// once it answers again; both connections are tried again on a short fixed beat. Every
 // message carries its sender's incarnation and a sequence number (one sequence for what a node
 // sends to all, one for each node it sends to alone), so that a receiver drops a message it
 // already has and notices one it never got: nothing is lost without the hub being told.
@@ -66,8 +66,10 @@ public:
         std::function<void(std::uint16_t node)> missed;
         // This node's link to Redis broke (its subscription is gone, or Redis stopped answering),
         // or works again: while it is down nothing can be heard from any node. Told once per change,
-        // in order with the messages.
-        std::function<void(bool works)> link;
+        // in order with the messages. A link taken for down because Redis fell quiet has been down
+        // since Redis last spoke, `quietSeconds` before it was told (0 for a broken connection and
+        // for a link that works again).
+        std::function<void(bool works, double quietSeconds)> link;
     };
 
     // Connects, takes a node number from the group's counter and subscribes. Null with `error`.
@@ -106,7 +108,7 @@ private:
     void publishLoop();
     void subscribeLoop();
     // Waits before the next connection attempt (less when the bus stops meanwhile).
-    void backOff(int& attempt, bool listener);
+    void waitToRetry(bool listener);
     // Sends `batch` on `c` and sorts it: what Redis took stays out, what it handed to no one (for
     // one node) or what never got an answer goes to `held`, in order. False when the connection broke.
     bool sendBatch(redisContext* c, std::deque<Outgoing>& batch, std::deque<Outgoing>& held);
@@ -117,7 +119,7 @@ private:
     bool checkSequence(std::uint16_t from, std::uint32_t incarnation, std::uint32_t seq, bool directed);
     void report(const std::function<void(std::uint16_t)>& handler, std::uint16_t node);
     // The listener's: tells the hub of a change of the link.
-    void showLink(bool works);
+    void showLink(bool works, double quietSeconds = 0);
 
     RedisAddress address_;
     RedisBusLimits limits_;

@@ -38,11 +38,11 @@ void Hub::busMissed(std::uint16_t node) {
     askSnapshot(node, false);
 }
 
-void Hub::busLink(bool works) {
+void Hub::busLink(bool works, double quietSeconds) {
     if (works)
         silence_.linkUp(clock_());
     else
-        silence_.linkDown(clock_());
+        silence_.linkDown(clock_() - quietSeconds);
 }
 
 void Hub::clusterTick(double now) {

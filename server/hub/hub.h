@@ -97,9 +97,9 @@ public:
     // Messages that `node` sent to all were missed here: it is asked for its players, sessions and
     // town again.
     void busMissed(std::uint16_t node);
-    // This process's own link to the bus broke or works again: the others' silence counts only
-    // while it works (peer_silence.h).
-    void busLink(bool works);
+    // This process's own link to the bus broke (`quietSeconds` before this call) or works again:
+    // the others' silence counts only while it works (peer_silence.h).
+    void busLink(bool works, double quietSeconds);
     // Tells the other processes that this one stops: its players and sessions end for them at once.
     void leaveCluster();
 

@@ -1,16 +1,22 @@
 #include "server/hub/peer_silence.h"
 
+#include <algorithm>
+
 namespace server {
 
 void PeerSilence::heard(std::uint16_t node, double now) { heard_[node] = linkTime(now); }
 
 void PeerSilence::forget(std::uint16_t node) { heard_.erase(node); }
 
-void PeerSilence::linkDown(double now) {
+void PeerSilence::linkDown(double since) {
     if (!works_) return;
-    worked_ = linkTime(now);
-    since_ = now;
+    // Never before the link came up.
+    since = std::max(since, since_);
+    worked_ = linkTime(since);
+    since_ = since;
     works_ = false;
+    // What was taken in while the loss went unnoticed came before it.
+    for (auto& [node, at] : heard_) at = std::min(at, worked_);
 }
 
 void PeerSilence::linkUp(double now) {

@@ -3,8 +3,15 @@
 // twice a second; one not heard for 3 s is gone. That silence is counted only while this process's
 // own link to the bus works: while Redis itself is away nobody can be heard, which says nothing of
 // the others, and what they said meanwhile waits in their queues and arrives in order once Redis is
-// back. An outage that lasts longer than a game waits for its peers' commands ends what this
-// process shares with every other, as their silence would have.
+// back.
+//
+// An outage that lasts too long ends what this process shares with every other, as their silence
+// would have. The games of a session wait 8 s for a silent peer's commands before they drop it on
+// their own; the outage limit ends the sessions a little before that, so that their players are told
+// by the server ("Host zamknął pokój") rather than each game giving the others up by itself. It is
+// counted from when the link was lost (for a Redis that hangs, from its last word, not from when the
+// quiet was noticed), so an outage of up to 5 s, with the bus back a beat after Redis answers
+// (redis_bus.cpp), stays well inside it.
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -14,13 +21,14 @@ namespace server {
 class PeerSilence {
 public:
     static constexpr double kTimeoutSeconds = 3.0;
-    static constexpr double kLongestOutageSeconds = 5.0;
+    static constexpr double kLongestOutageSeconds = 6.0;
 
     // Something came from `node`.
     void heard(std::uint16_t node, double now);
     void forget(std::uint16_t node);
-    // This process's link to the bus broke, or works again (each said once per change).
-    void linkDown(double now);
+    // This process's link to the bus broke at `since` (earlier than now when the loss was noticed
+    // late), or works again at `now`. Each is said once per change.
+    void linkDown(double since);
     void linkUp(double now);
     bool linkWorks() const { return works_; }
 

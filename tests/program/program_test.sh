@@ -561,11 +561,13 @@ online_redis_restart)
   started=$SECONDS
   relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[0]}"
   wait_for_step 0 2400
+  # The 3 s run from the kill itself, whatever the stop and the start take around it.
+  killed=${EPOCHREALTIME/,/.}
   qv_redis_stop KILL
   echo "Redis stopped at $((SECONDS - started)) s"
-  sleep 3
+  sleep "$(awk -v a="$killed" -v b="${EPOCHREALTIME/,/.}" 'BEGIN { d = 3 - (b - a); print (d > 0 ? d : 0) }')"
   qv_redis_start_again || fail "Redis did not start again"
-  echo "Redis back at $((SECONDS - started)) s"
+  echo "Redis back at $((SECONDS - started)) s, away for $(awk -v a="$killed" -v b="${EPOCHREALTIME/,/.}" 'BEGIN { printf "%.2f", b - a }') s"
   wait_lan_games
   echo "3 games played the bot's run through a Redis restart in $((SECONDS - started)) s"
   stop_cluster

@@ -89,8 +89,8 @@ TEST(RedisBusOutage, MessagesWaitForARestartedRedisAndArriveOnceAndInOrder) {
 }
 
 // The hub counts the others' silence only while its own link works: the bus tells it when Redis
-// goes away (at once when the connection breaks, after two quiet seconds when Redis hangs) and
-// when it is back, before what the others sent meanwhile.
+// goes away (at once when the connection breaks, after two quiet seconds when Redis hangs, saying
+// how long Redis had been quiet) and when it is back, before what the others sent meanwhile.
 TEST(RedisBusOutage, ALinkThatBreaksOrHangsIsReportedDownAndThenUpBeforeWhatWaited) {
     if (!RedisProcess::available()) GTEST_SKIP() << kNoRedis;
     using Change = BusListener::LinkChange;
@@ -122,6 +122,12 @@ TEST(RedisBusOutage, ALinkThatBreaksOrHangsIsReportedDownAndThenUpBeforeWhatWait
     ASSERT_TRUE(b.waitFor(3, 5));
     EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}, {false, 2}, {true, 2}}));
     EXPECT_EQ(numbersOf(b, kDirected), (std::vector<int>{0, 1, 2}));
+    // A broken connection is down from the moment it broke; a hung Redis since it last spoke.
+    const std::vector<double> quiet = b.linkQuiet();
+    ASSERT_EQ(quiet.size(), 4u);
+    EXPECT_EQ(quiet[0], 0.0);
+    EXPECT_GE(quiet[2], 1.5);
+    EXPECT_LT(quiet[2], down + 1.5);  // its last word: a message, or the answer to a sign of life asked for
 }
 
 TEST(RedisBusOutage, AMessageForANodeThatTakesNoneIsGivenUpAndReportedWhileOthersFlow) {

@@ -71,5 +71,41 @@ TEST(PeerSilence, AnOutageLongerThanAGameWaitsTakesEveryPeerForGone) {
     EXPECT_FALSE(outage);
 }
 
+// The limit is counted from when the link was lost, which for a Redis that hangs is its last word
+// (the quiet is noticed two seconds later): an outage of 5 s with the bus back a beat after Redis
+// ends nothing, one past the limit ends everything at the limit after the loss, and what the hub
+// handled while the loss went unnoticed counts as heard before it.
+TEST(PeerSilence, TheOutageLimitRunsFromTheLostLinkAndLeavesAFiveSecondOutageAlone) {
+    using Nodes = std::vector<std::uint16_t>;
+    PeerSilence rule;
+    bool outage = true;
+    rule.heard(2, 0.0);
+    // Killed at 1.0, answering again at 6.0, the bus back at 6.1.
+    rule.linkDown(1.0);
+    EXPECT_EQ(goneAt(rule, 6.09, &outage), Nodes{});
+    EXPECT_FALSE(outage);
+    rule.linkUp(6.1);
+    rule.heard(2, 6.2);
+    EXPECT_EQ(goneAt(rule, 9.1, &outage), Nodes{});
+
+    // Hung after its last word at 10.0, taken for down at 12.0: gone with the outage at 16.0.
+    rule.heard(2, 10.0);
+    rule.linkDown(12.0 - 2.0);
+    EXPECT_EQ(goneAt(rule, 10.0 + PeerSilence::kLongestOutageSeconds - 0.01, &outage), Nodes{});
+    EXPECT_FALSE(outage);
+    EXPECT_EQ(goneAt(rule, 10.0 + PeerSilence::kLongestOutageSeconds + 0.01, &outage), Nodes{2});
+    EXPECT_TRUE(outage);
+
+    // Redis's last word at 20.0 carried node 3's last message, which the hub took in at 20.3; the
+    // quiet is noticed at 22.0 and Redis is back at 23.0. Node 3 died meanwhile: its 3 s run from
+    // 20.0 on the link's clock.
+    PeerSilence late;
+    late.heard(3, 20.3);
+    late.linkDown(20.0);
+    late.linkUp(23.0);
+    EXPECT_EQ(goneAt(late, 25.95), Nodes{});
+    EXPECT_EQ(goneAt(late, 26.05), Nodes{3});
+}
+
 }  // namespace
 }  // namespace servertest

@@ -1,7 +1,8 @@
 #pragma once
 // One node of the Redis bus in a test: the bus with an io_context of its own on a thread, which
 // collects what arrives and what the bus reports (messages lost, or missed from a node, and the
-// changes of its own link, each with the number of messages that had come before it).
+// changes of its own link, each with the number of messages that had come before it and, for a
+// link that went down, how long before the report Redis had last spoken).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,10 @@ public:
             std::lock_guard lock(mutex_);
             missed_.push_back(node);
         };
-        handlers.link = [this](bool works) {
+        handlers.link = [this](bool works, double quietSeconds) {
             std::lock_guard lock(mutex_);
             links_.push_back({works, got_.size()});
+            quiet_.push_back(quietSeconds);
         };
         bus->start([this](std::function<void()> f) { boost::asio::post(io_, std::move(f)); }, std::move(handlers));
         thread_ = std::thread([this] { io_.run(); });
@@ -79,6 +81,11 @@ public:
         std::lock_guard lock(mutex_);
         return links_;
     }
+    // The quiet seconds told with each change of links().
+    std::vector<double> linkQuiet() {
+        std::lock_guard lock(mutex_);
+        return quiet_;
+    }
     // True once `done` holds (checked every 10 ms), within the time.
     template <class Done>
     bool waitUntil(Done done, double seconds) {
@@ -101,6 +108,7 @@ private:
     std::vector<std::vector<std::uint8_t>> got_;
     std::vector<std::uint16_t> lost_, missed_;
     std::vector<LinkChange> links_;
+    std::vector<double> quiet_;
 };
 
 }  // namespace servertest
