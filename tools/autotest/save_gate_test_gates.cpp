@@ -26,6 +26,7 @@ constexpr float kShrineKeepOut = 6.0f;    // ... and to a shrine
 constexpr float kGateClearRadius = 4.0f;  // a gate's spot must be free of caves, chasms and bridges
 constexpr float kStayNearGate = 15.0f;    // the party comes back within this of its gate
 constexpr float kExitPortalMinDistance = 30.0f;
+constexpr float kPastGate = 1.5f;  // the top view is shown with the hero this far past a gate
 constexpr float kTwoPi = 6.2831853f;
 constexpr const glm::vec2 kTownSquareSide{4.5f, 3.0f};  // off the town portal, so that it can turn back
 // How long the town visit waits for other players of the game server, in real seconds: the wait
@@ -232,6 +233,23 @@ void stepAfterReturn(TestTools& tools) {
     Game& game = tools.game;
     AutotestState& a = tools.autotest;
     if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.sim.heroes[0].position;
+    // From above: the hero 1.5 m before the gate he came back through, the camera looking away
+    // from it, so that the gate stands between the top view's eye and him.
+    HeroCamera& camera = game.frameState.heroCameras[0];
+    if (a.gateTestTimer >= 3.0f && (a.gateTestLatches & kGateLatchTopView) == 0) {
+        a.gateTestLatches |= kGateLatchTopView;
+        const StageGate& gate = game.sim.world.stageGates[0];
+        const glm::vec2 out = portalFrameAt(gate.position, gate.yaw).normal;
+        putHero(tools, gate.position + kPastGate * out);
+        a.gateTestTarget = game.sim.heroes[0].position;
+        camera.yaw = cameraYawAlong(out);
+        camera.topView = 1;
+    }
+    if (a.gateTestTimer >= 4.0f && (a.gateTestLatches & kGateLatchTopShot) == 0 && game.screenshotRequest.empty()) {
+        a.gateTestLatches |= kGateLatchTopShot;
+        tools.autotestScreenshot("brama_z_gory");
+    }
+    if (a.gateTestTimer >= 4.5f) camera.topView = 0;
     if (a.gateTestTimer < 8.0f) return;
     tools.autotestScreenshot("brama_po_powrocie");
     const PortalTransition& portal = game.sim.travel.portalTransition;
