@@ -23,7 +23,7 @@ class Game;
 struct LabelRoom {
     glm::vec2 origin{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};
-    std::array<UiRect, 10> avoid{};
+    std::array<UiRect, 11> avoid{};
     int avoidCount = 0;
 
     // Moves a box with its top left corner at `at` and the given extent (a text's, whose shadow
