@@ -408,10 +408,6 @@ public:
     void resetPortalTransition();
     void updatePortalTransition(float dt);
     void portalCameraAssist(int hero, bool manualLook, float frameDt);
-    void keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const;
-    // The longest follow distance that keeps the hero's camera eye before the transition portal's
-    // frame on its hero's side (very large when nothing limits it).
-    float portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const;
 
     // ---- Stage gates: placement, step and the gate portal (game/town/travel/stage_gates.cpp) ---------
     void placeStageGates();

@@ -34,6 +34,7 @@ void zeroCameraKeepingLook(HeroCamera& camera) {
     camera.hurtFlash = 0.0f;
     camera.focus = glm::vec3(0.0f);
     camera.distance = 0.0f;
+    camera.gateLift = 0.0f;
     camera.yaw = yaw;
     camera.pitch = pitch;
 }

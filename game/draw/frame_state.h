@@ -105,9 +105,14 @@ struct FrameState {
     bool occlusionFadeOn = false;
     bool drawingPortalView = false;
     std::uint8_t portalViewSwapped = 0;
-    glm::vec3 viewFocus{0.0f};                 // the point the camera looks at, by the hero
-    glm::vec3 viewEye{0.0f};                   // the camera
-    glm::vec3 viewHeroHead{0.0f};              // the viewed hero's head
+    glm::vec3 viewFocus{0.0f};     // the point the camera looks at, by the hero
+    glm::vec3 viewEye{0.0f};       // the camera
+    glm::vec3 viewHeroHead{0.0f};  // the viewed hero's head
+    // The top view's sight line this frame (set where its camera is placed): a gate that would
+    // stand between its eye and its hero is left out of the frame.
+    bool topViewSight = false;
+    glm::vec3 topViewEye{0.0f};
+    glm::vec3 topViewFeet{0.0f};               // the viewed hero's feet
     glm::vec2 portalRipple{0.0f, 0.0f};        // where the crossing hero passed the surface
     float portalAssistPause[kHeroSlots] = {};  // the camera assist keeps out after a look by hand
     float portalRippleAge = -1.0f;

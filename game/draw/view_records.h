@@ -24,6 +24,7 @@ struct HeroCamera {
     float pitch = 0.42f;  // kept in [-0.15, 1.35] by the look input
     glm::vec3 focus{0.0f};
     float distance = 8.0f;
+    float gateLift = 0.0f;  // radians the follow eye rises above pitch where a gate leaves no room behind
 };
 
 // The camera values the debug panel edits.

@@ -255,8 +255,8 @@ protected:
     }
 
     // The world's labels of one more frame: on the screen and clear of every panel of the frame
-    // shown last.
-    void expectLabelsClear(const std::string& scene) {
+    // shown last; some drawn unless the scene may show none.
+    void expectLabelsClear(const std::string& scene, bool someDrawn = true) {
         const std::vector<Panel> all = panels();
         const UiProbe labels = worldLabels();
         int count = 0;
@@ -270,7 +270,9 @@ protected:
                     ADD_FAILURE() << scene << ": the world label " << rectText(t.rect) << " is hidden under "
                                   << panel.name << " " << rectText(panel.rect);
         }
-        EXPECT_GT(count, 0) << scene << ": no world label was drawn";
+        if (someDrawn) {
+            EXPECT_GT(count, 0) << scene << ": no world label was drawn";
+        }
     }
 
     // The invitation popup of the frame shown last: drawn, recorded where it stands, and seen
@@ -812,7 +814,9 @@ void InterfaceLayout::runCases() {
     equipHero(g.sim.heroes[0]);
     show("uklad_wyspa.png", true);
     expectTidy("the island");
-    expectLabelsClear("the island");
+    // The town's way-finding label does not show here: its portal lies across the void, through
+    // the island's gate.
+    expectLabelsClear("the island", false);
     // The top bar names the island, not the town.
     EXPECT_NE(shownText.find("Your island"), std::string::npos) << shownText;
     EXPECT_EQ(shownText.find("TOWN"), std::string::npos);

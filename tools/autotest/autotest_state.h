@@ -151,7 +151,7 @@ struct AutotestState {
     std::int32_t gateTestKills = 0;
     std::uint64_t gateTestEnemies = 0;
     float gateTestTeleporterClock = 0.0f;
-    std::uint8_t gateTestLatches = 0;  // once-per-step latches, cleared with the step
+    std::uint16_t gateTestLatches = 0;  // once-per-step latches, cleared with the step
     std::uint64_t gateTestOnlineSinceNs = 0;  // when the gates test began to look for others online
     // The fountain test shares the step, its clock, the latches and the bot target above, and
     // keeps a sub-step, the open-and-close cycles and the class it expects hero 0 to play.

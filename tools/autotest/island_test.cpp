@@ -35,6 +35,14 @@ constexpr float kProbeRadius = 0.45f;
 constexpr std::int32_t kTestSouls = 1000;
 constexpr std::int32_t kUpgradesPrice = 510;
 constexpr int kTargetIslet = 1;
+constexpr float kCrossingAngle = 0.7853982f;  // the hero crosses the island's gates at 45 degrees
+
+// A ground direction turned by an angle (radians).
+glm::vec2 turned(glm::vec2 v, float angle) {
+    const float c = engine::detCosf(angle);
+    const float s = engine::detSinf(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 
 // Puts hero 0 at a point (and at its previous position), optionally with a velocity, on the
 // ground when asked, facing and looking along facing.
@@ -394,10 +402,17 @@ void runIslandTest(Game& game, IslandTestState& t, float dt) {
             break;
         case 2:
             if (t.timer < 0.5f) break;
-            placeHero(game, 19.3f * d, d, 9.0f * d);
+            // Into the island at an angle, as a player holding a diagonal crosses, the camera
+            // looking straight through the gate.
+            placeHero(game, 19.3f * d, d, 9.0f * turned(d, kCrossingAngle));
             next();
             break;
         case 3:
+            // Just through, and again once the hero stands on the far side.
+            if (t.timer >= 0.3f && t.timer < 0.5f && game.screenshotRequest.empty())
+                shot(game, t, "test_wyspy_wejscie.png");
+            if (t.timer >= 1.8f && t.timer < 2.0f && game.screenshotRequest.empty())
+                shot(game, t, "test_wyspy_wejscie_stoi.png");
             if (t.timer < 2.5f) break;
             if (heroOnIsland(game, 0))
                 SDL_Log("Test wyspy: na wyspie (%.1f, %.1f), odwiedziny %d", static_cast<double>(hero.position.x),
@@ -446,7 +461,8 @@ void runIslandTest(Game& game, IslandTestState& t, float dt) {
         }
         case 10:
             if (t.timer < 1.5f) break;
-            placeHero(game, islandLandingPoint() + 0.2f * d, -d, -9.0f * d);
+            // Back to the town at an angle, stopping soon after the gate.
+            placeHero(game, islandLandingPoint() + 0.2f * d, -d, -4.0f * turned(d, kCrossingAngle));
             next();
             break;
         case 11:
@@ -456,6 +472,15 @@ void runIslandTest(Game& game, IslandTestState& t, float dt) {
                         static_cast<double>(hero.position.y));
             else
                 mainError(game, t, "portal powrotny nie przeniosl do miasta");
+            next();
+            break;
+        case 12:
+            if (t.timer < 1.0f) break;
+            shot(game, t, "test_wyspy_powrot_stoi.png");
+            next();
+            break;
+        case 13:
+            if (t.timer < 0.5f) break;
             next();
             break;
         default:

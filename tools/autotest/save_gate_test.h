@@ -14,13 +14,15 @@ struct AutotestState;
 inline constexpr glm::vec2 kGateTestNoTarget{1e6f, 1e6f};
 
 // Latch bits of AutotestState::gateTestLatches; a step change clears them.
-inline constexpr std::uint8_t kGateLatchFirstFrame = 1;  // the step's first frame was handled
-inline constexpr std::uint8_t kGateLatchBack = 2;        // the party has come back to the stage
-inline constexpr std::uint8_t kGateLatchPortal = 4;      // the portal-state line was written
-inline constexpr std::uint8_t kGateLatchLate = 8;        // the late check of the step was made
-inline constexpr std::uint8_t kGateLatchNear = 16;       // the bot reached the near side of the gate
-inline constexpr std::uint8_t kGateLatchNick = 32;       // a new online profile was asked for
-inline constexpr std::uint8_t kGateLatchOnline = 64;     // the shared town was seen, or given up on
+inline constexpr std::uint16_t kGateLatchFirstFrame = 1;  // the step's first frame was handled
+inline constexpr std::uint16_t kGateLatchBack = 2;        // the party has come back to the stage
+inline constexpr std::uint16_t kGateLatchPortal = 4;      // the portal-state line was written
+inline constexpr std::uint16_t kGateLatchLate = 8;        // the late check of the step was made
+inline constexpr std::uint16_t kGateLatchNear = 16;       // the bot reached the near side of the gate
+inline constexpr std::uint16_t kGateLatchNick = 32;       // a new online profile was asked for
+inline constexpr std::uint16_t kGateLatchOnline = 64;     // the shared town was seen, or given up on
+inline constexpr std::uint16_t kGateLatchTopView = 128;   // the hero was put past the gate under a top view
+inline constexpr std::uint16_t kGateLatchTopShot = 256;   // ...and photographed
 
 // Goes on to the step with its timer at 0 and its latches cleared.
 void enterGateTestStep(AutotestState& autotest, std::int32_t step);

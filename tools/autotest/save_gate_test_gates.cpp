@@ -26,6 +26,7 @@ constexpr float kShrineKeepOut = 6.0f;    // ... and to a shrine
 constexpr float kGateClearRadius = 4.0f;  // a gate's spot must be free of caves, chasms and bridges
 constexpr float kStayNearGate = 15.0f;    // the party comes back within this of its gate
 constexpr float kExitPortalMinDistance = 30.0f;
+constexpr float kPastGate = 1.5f;  // the top view is shown with the hero this far past a gate
 constexpr float kTwoPi = 6.2831853f;
 constexpr const glm::vec2 kTownSquareSide{4.5f, 3.0f};  // off the town portal, so that it can turn back
 // How long the town visit waits for other players of the game server, in real seconds: the wait
@@ -233,14 +234,36 @@ void stepAfterReturn(TestTools& tools) {
     AutotestState& a = tools.autotest;
     if (a.gateTestTimer <= 0.5f) a.gateTestTarget = game.sim.heroes[0].position;
     if (a.gateTestTimer < 8.0f) return;
-    tools.autotestScreenshot("brama_po_powrocie");
-    const PortalTransition& portal = game.sim.travel.portalTransition;
-    if (portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown) || game.gateAtTransitionPortal() != 0)
-        tools.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
-    if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open))
-        tools.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
-    if (game.sim.travel.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
-        tools.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
+    if ((a.gateTestLatches & kGateLatchLate) == 0) {
+        a.gateTestLatches |= kGateLatchLate;
+        tools.autotestScreenshot("brama_po_powrocie");
+        const PortalTransition& portal = game.sim.travel.portalTransition;
+        if (portal.kind != static_cast<std::uint8_t>(TransitionKind::GateToTown) || game.gateAtTransitionPortal() != 0)
+            tools.autotestLog("BLAD: po powrocie brama 0 nie prowadzi znowu do miasta (dest %d)", int(portal.kind));
+        if (portal.phase != static_cast<std::uint8_t>(PortalPhase::Open))
+            tools.autotestLog("BLAD: brama po powrocie nie jest od razu otwarta");
+        if (game.sim.travel.portalWorldBuilds > static_cast<std::int32_t>(a.gateTestCount))
+            tools.autotestLog("BLAD: brama po powrocie budowala miasto od nowa");
+    }
+    // Then from above: the hero 1.5 m before the gate he came back through, the camera looking
+    // away from it, so that the gate stands between the top view's eye and him. Only once the
+    // checks above are made: a hero standing there would keep the arrival portal from turning
+    // into the gate portal where the game runs slower than the test's clock.
+    HeroCamera& camera = game.frameState.heroCameras[0];
+    if ((a.gateTestLatches & kGateLatchTopView) == 0 && game.screenshotRequest.empty()) {
+        a.gateTestLatches |= kGateLatchTopView;
+        const StageGate& gate = game.sim.world.stageGates[0];
+        const glm::vec2 out = portalFrameAt(gate.position, gate.yaw).normal;
+        putHero(tools, gate.position + kPastGate * out);
+        camera.yaw = cameraYawAlong(out);
+        camera.topView = 1;
+    }
+    if (a.gateTestTimer >= 9.0f && (a.gateTestLatches & kGateLatchTopShot) == 0 && game.screenshotRequest.empty()) {
+        a.gateTestLatches |= kGateLatchTopShot;
+        tools.autotestScreenshot("brama_z_gory");
+    }
+    if (a.gateTestTimer < 9.5f || (a.gateTestLatches & kGateLatchTopShot) == 0) return;
+    camera.topView = 0;
     a.gateTestGate = 1;
     enterGateTestStep(a, 6);
 }

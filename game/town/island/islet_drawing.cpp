@@ -14,6 +14,8 @@
 #include "game/town/island/islet_drawing.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/town/travel/gate_solids.h"
 
 namespace game {
 namespace {
@@ -52,6 +54,9 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
         return game.sphereVisible({p.position.x, game.groundHeight(p.position) + kGateCentreHeight, p.position.y},
                                   kGateCullRadius);
     };
+    const auto leftOut = [&](std::size_t i) {
+        return gateLeftOutOfView(game, isletGateFrame(game, portals, static_cast<std::int32_t>(i)));
+    };
     if (model != nullptr) {
         const engine::Shader& skinned =
             game.gpu.shaders.activeSkinned ? *game.gpu.shaders.activeSkinned : game.gpu.shaders.skinned;
@@ -59,8 +64,9 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
-        for (const IsletPortal& p : portals) {
-            if (!visible(p)) continue;
+        for (std::size_t i = 0; i < portals.size(); ++i) {
+            const IsletPortal& p = portals[i];
+            if (!visible(p) || leftOut(i)) continue;
             game.drawSkinned(*model,
                              engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw,
                                                  glm::vec3(1.0f)),
@@ -76,7 +82,7 @@ void drawGates(Game& game, const std::vector<IsletPortal>& portals) {
     const engine::Mesh& cube = game.gpu.shapeMeshes[2];
     for (std::size_t i = 0; i < portals.size(); ++i) {
         const IsletPortal& p = portals[i];
-        if (static_cast<std::int32_t>(i) == game.portalViews.activePortalTag || !visible(p)) continue;
+        if (static_cast<std::int32_t>(i) == game.portalViews.activePortalTag || !visible(p) || leftOut(i)) continue;
         const glm::mat4 frame =
             engine::modelMatrix({p.position.x, game.groundHeight(p.position), p.position.y}, p.yaw, glm::vec3(1.0f));
         if (model == nullptr)
@@ -159,7 +165,9 @@ void drawIsletPortalSurfaces(Game& game, const glm::vec3& eye, float fovY, float
     for (std::size_t j = 0; j < portals.size(); ++j) {
         const engine::PortalFrame frame = game.isletPortalFrame(portals[j]);
         const glm::vec3 centre(frame.transform[3]);
-        if (!game.sphereVisible(centre, kSurfaceCullRadius) || glm::length(centre - eye) > kSurfaceRange) continue;
+        if (!game.sphereVisible(centre, kSurfaceCullRadius) || glm::length(centre - eye) > kSurfaceRange ||
+            gateLeftOutOfView(game, isletGateFrame(game, portals, static_cast<std::int32_t>(j))))
+            continue;
         const int slot = findPortalViewSlot(game, static_cast<int>(j));
         engine::PortalDrawParams params;
         params.viewProj = game.frameState.viewProj;

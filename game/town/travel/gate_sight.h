@@ -1,7 +1,9 @@
 #pragma once
-// What a camera's line of sight meets at a gate: how far a follow camera may stand behind its
-// hero before a gate's frame comes between them, and whether a line passes through a gate's
-// opening (so that what lies beyond is seen in the world the opening shows, not the live one).
+// What a camera's line of sight meets at a gate: where a follow camera may stand behind its hero
+// before a gate's frame comes between them (and how it rises over him where a gate leaves it no
+// room behind), how it keeps out of the gates' stone, which gates a top view leaves out, and
+// whether a line passes through a gate's opening (so that what lies beyond is seen in the world
+// the opening shows, not the live one).
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -11,6 +13,7 @@
 namespace game {
 
 class Game;
+struct GateFrame;
 
 // A gate as a follow camera meets it: its plane, how far its frame reaches to each side of the
 // centre line (posts included) and the height its frame stands to.
@@ -23,16 +26,64 @@ struct GateSightSpan {
 // What a follow distance is when nothing limits it.
 inline constexpr float kNoReachLimit = 1e9f;
 
-// The longest follow distance that keeps the eye before the gate's plane on the focus's side, when
-// the sight line from the focus meets the gate's frame; kNoReachLimit when it passes beside or over
-// the frame or leads away from the plane. back is the eye's horizontal direction per metre of
-// follow distance, rise its height per metre.
-float followReachBefore(const GateSightSpan& gate, const glm::vec3& focus, glm::vec2 back, float rise);
+// The follow eye never comes nearer to its focus (the hero's head) than this: the near plane's
+// corners (0.46 m away at a 60 degree view on a wide screen) then stay clear of all of the hero
+// (his helmet, shoulders and what he carries lie within 0.7 m of his head), and his head does not
+// fill the screen.
+inline constexpr float kLeastEyeDistance = 2.0f;
+// The highest a follow eye rises where a gate leaves it no room behind its hero: over his head and
+// on a little ahead of him, still looking the camera's way.
+inline constexpr float kHighestFollowPitch = 1.5707963f + 0.5f;
 
-// The longest follow distance that keeps hero's camera eye before every islet and island gate on
-// his side (kNoReachLimit when none limits it); a gate the hero moves away from is left to the
-// eye camera, which follows him through it. (islet_eye_camera.cpp)
-float isletGateReach(const Game& game, int hero, const glm::vec3& focus, glm::vec2 back, float rise, bool moving);
+// The distances along a direction from the focus at which a follow eye stands clear of the gates:
+// from least to most.
+struct FollowSpan {
+    float least = 0.0f;
+    float most = kNoReachLimit;
+};
+
+// How far along a direction (a unit vector) from the focus the eye may stand with the gate's frame
+// kept off its sight line: an eye whose line from the focus meets the frame keeps before the
+// gate's plane on the focus's side, 0.6 m from it (most may be below 0: no eye along the direction
+// does); where the focus itself stands in the frame's doorway nearer than that, an eye leaving the
+// plane does only from least on.
+FollowSpan followSpanBefore(const GateSightSpan& gate, const glm::vec3& focus, const glm::vec3& direction);
+
+// The same over every gate that limits hero's follow eye: the transition portal, the stage gates
+// while usable, the islet and island gates. A gate the eye goes through with its hero on the move
+// (the eye still beyond it, the hero walking on out of it) does not: the view follows him through
+// it. eye is where the eye stands as the camera was. (portal_transition_camera.cpp)
+FollowSpan followSpanAtGates(const Game& game, int hero, const glm::vec3& focus, const glm::vec3& direction,
+                             const glm::vec3& eye);
+
+// The islet and island gates' share of followSpanAtGates. (islet_eye_camera.cpp)
+FollowSpan isletGateSpan(const Game& game, int hero, const glm::vec3& focus, const glm::vec3& direction,
+                         const glm::vec3& eye, bool moving);
+
+// The unit direction from the focus to a follow eye of a camera yaw and pitch.
+glm::vec3 followDirection(float yaw, float pitch);
+
+// Where a follow eye stands at the gates: the least pitch from the camera's own on at which the
+// gates leave room for an eye kLeastEyeDistance from the focus (at most kHighestFollowPitch), and
+// the span of distances it leaves there.
+struct FollowRoom {
+    float pitch = 0.0f;
+    FollowSpan span;
+};
+FollowRoom followRoomAtGates(const Game& game, int hero, const glm::vec3& focus, float yaw, float pitch,
+                             const glm::vec3& eye);
+
+// Keeps a follow eye out of every standing gate's stone grown by the near plane's reach (the
+// distance from the eye to its near plane's corners): the eye comes in along its line from the
+// focus to short of the first stone on it. Where that leaves it nearer to the focus than
+// kLeastEyeDistance, it rises over the focus along its own heading until the line is clear that
+// far out. The look-at point comes in toward the focus as the eye rises. In play only.
+void keepEyeOutOfGateStone(const Game& game, const glm::vec3& focus, glm::vec3& eye, glm::vec3& lookAt,
+                           float nearReach);
+
+// The view leaves the gate out this frame (its stone, its picture and the view the picture shows):
+// a top view draws no gate that would stand between its eye and its hero or the ground round him.
+bool gateLeftOutOfView(const Game& game, const GateFrame& gate);
 
 // The segment from one point to another passes through the frame's arched opening, from one side
 // of its plane to the other. (portal_views.cpp)

@@ -1,7 +1,7 @@
-// The hero camera at the islet gates: the eye is kept off the gate posts, and an eye that a
-// crossing hero has not yet carried through a gate (or that swings behind one) is carried to the
-// partner gate's side, so that the camera follows the hero through without a cut; once the hero
-// stands, the follow distance brings the eye before the gate on his side. Drawing only.
+// The hero camera at the islet gates: an eye that a crossing hero has not yet carried through a
+// gate (or that swings behind one) is carried to the partner gate's side, so that the camera
+// follows the hero through without a cut; once the hero stands, or the eye has come through, the
+// follow distance keeps the eye before the gate on his side. Drawing only.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -24,35 +24,6 @@ constexpr float kPostRadius = 0.75f;
 constexpr float kPostTop = 6.7f + 0.6f;
 constexpr float kPi = 3.14159265358979f;
 
-// Pulls the eye in front of any gate post that the line from the head would pass through.
-void keepOffPosts(const Game& game, const std::vector<IsletPortal>& portals, const glm::vec3& head, glm::vec3& eye,
-                  glm::vec3& lookAt) {
-    for (const IsletPortal& p : portals) {
-        const glm::vec2 lateral(std::cos(p.yaw), -std::sin(p.yaw));
-        for (const float side : {-kPostSide, kPostSide}) {
-            const glm::vec2 post = p.position + side * lateral;
-            const glm::vec2 a(head.x, head.z);
-            const glm::vec2 seg = glm::vec2(eye.x, eye.z) - a;
-            const float length2 = glm::dot(seg, seg);
-            if (length2 < 1e-6f) continue;
-            const float s = std::clamp(glm::dot(post - a, seg) / length2, 0.0f, 1.0f);
-            const glm::vec2 nearest = a + s * seg;
-            if (glm::length(nearest - post) > kPostRadius || eye.y > game.groundHeight(p.position) + kPostTop) continue;
-            // The first parameter at which the segment enters the post's circle.
-            const glm::vec2 f = a - post;
-            const float b = glm::dot(f, seg);
-            const float c = glm::dot(f, f) - kPostRadius * kPostRadius;
-            const float disc = b * b - length2 * c;
-            if (disc < 0.0f) continue;
-            const float hit = (-b - std::sqrt(disc)) / length2;
-            const float keep = std::clamp(hit - 0.04f, 0.05f, 1.0f);
-            const glm::vec3 moved = head + keep * (eye - head);
-            lookAt += moved - eye;
-            eye = moved;
-        }
-    }
-}
-
 // The islet gates work on the follow camera of a hero in play: a top view looks down on its hero
 // from far above every gate and stays on the hero's side.
 bool eyeCameraActive(const Game& game, int hero) {
@@ -62,19 +33,28 @@ bool eyeCameraActive(const Game& game, int hero) {
 
 }  // namespace
 
-float isletGateReach(const Game& game, int hero, const glm::vec3& focus, glm::vec2 back, float rise, bool moving) {
-    float reach = kNoReachLimit;
-    if (hero < 0 || hero >= kHeroSlots || !eyeCameraActive(game, hero)) return reach;
+FollowSpan isletGateSpan(const Game& game, int hero, const glm::vec3& focus, const glm::vec3& direction,
+                         const glm::vec3& eye, bool moving) {
+    FollowSpan span;
+    if (hero < 0 || hero >= kHeroSlots || !eyeCameraActive(game, hero)) return span;
     const glm::vec2 head(focus.x, focus.z);
+    const bool following = moving && (game.townViews.islets.eyeThroughPortal[hero] != 0 ||
+                                      game.sim.heroes[hero].isletPortalCooldown > 0.0f);
     for (const IsletPortal& p : game.buildIsletPortals()) {
         const PortalFrameGeometry plane = portalFrameAt(p.position, p.yaw);
-        // A hero on his way out of the gate before him is followed through it: the eye carried to
-        // the partner side shows him through the gate until it comes through itself.
-        if (moving && plane.signedDistance(head) >= 0.0f) continue;
-        const GateSightSpan span{plane, kPostSide + kPostRadius, game.groundHeight(p.position) + kPostTop};
-        reach = std::min(reach, followReachBefore(span, focus, back, rise));
+        // A hero on his way out of the gate before him is followed through it while the eye is
+        // still beyond it, as it was since he came through: the eye carried to the partner side
+        // shows him through the gate until it comes through itself. Once it is through, it stays
+        // on his side.
+        if (following && plane.signedDistance(head) >= 0.0f && plane.signedDistance({eye.x, eye.z}) < 0.0f &&
+            throughPortalOpening(game.isletPortalFrame(p), focus, eye))
+            continue;
+        const FollowSpan s = followSpanBefore(
+            {plane, kPostSide + kPostRadius, game.groundHeight(p.position) + kPostTop}, focus, direction);
+        span.least = std::max(span.least, s.least);
+        span.most = std::min(span.most, s.most);
     }
-    return reach;
+    return span;
 }
 
 bool Game::isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt) {
@@ -85,7 +65,6 @@ bool Game::isletPortalEyeCamera(int hero, glm::vec3& eye, glm::vec3& lookAt) {
         const HeroState& heroState = sim.heroes[h];
         const glm::vec2 drawn = frameState.heroDrawPos[h];
         const glm::vec3 head(drawn.x, heroDrawHeight(heroState, frameState.renderAlpha) + kHeadHeight, drawn.y);
-        keepOffPosts(*this, portals, head, eye, lookAt);
 
         for (const IsletPortal& p : portals) {
             const engine::PortalFrame frame = isletPortalFrame(p);

@@ -15,6 +15,8 @@
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/town/travel/gate_solids.h"
 #include "game/town/travel/portal_geometry.h"
 
 namespace game {
@@ -24,7 +26,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
 constexpr glm::vec3 kPortalColour{0.7f, 0.35f, 1.0f};
 constexpr float kSurfaceNearPlane = 0.3f;
-constexpr float kFrameSink = 9.5f * 1.15f;  // a closed portal's frame lies this deep
 constexpr float kSwirlCentreHeight = 4.14f;
 constexpr float kSwirlEyeClearance = 1.5f;  // streaks passing nearer to the eye than this are left out
 
@@ -87,7 +88,9 @@ int swirlStreakCount(int particlesSetting) {
 }
 
 void drawTransitionPortalSurface(Game& game, const glm::vec3& eye, int side, float fovY, float aspect) {
-    if (game.screen != Screen::InRun || game.sim.travel.portalTransition.phase == 0) return;
+    if (game.screen != Screen::InRun || game.sim.travel.portalTransition.phase == 0 ||
+        gateLeftOutOfView(game, transitionGateFrame(game, side != 0)))
+        return;
     const engine::PortalFrame frame = transitionPortalFrame(game, side, true);
     engine::PortalDrawParams params;
     params.viewProj = game.frameState.viewProj;
@@ -118,21 +121,13 @@ void drawFramePiece(Game& game, const glm::mat4& frame, const glm::vec3& offset,
 
 void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
     const PortalTransition& portal = game.sim.travel.portalTransition;
-    if (game.screen != Screen::InRun || portal.phase == 0) return;
+    if (game.screen != Screen::InRun || portal.phase == 0 ||
+        gateLeftOutOfView(game, transitionGateFrame(game, arrivalSide)))
+        return;
     const glm::vec2 p = arrivalSide ? portal.arrival : portal.position;
     const float yaw = arrivalSide ? portal.arrivalYaw : portal.yaw;
-    const float ground = arrivalSide ? portal.arrivalGround : portal.ground;
-
-    float f = smooth01(std::clamp(portal.open * 2.5f, 0.0f, 1.0f));
-    bool atGate = false;
-    for (const StageGate& gate : game.sim.world.stageGates) {
-        const glm::vec2 d = gate.position - p;
-        if (gate.size >= 0.99f && d.x * d.x + d.y * d.y < 1.0f &&
-            std::abs(std::remainder(gate.yaw - yaw, kTwoPi)) < 0.05f)
-            atGate = true;
-    }
-    if (atGate) f = 1.0f;  // a gate portal does not rise
-    const float base = ground - (1.0f - f) * kFrameSink;
+    const bool atGate = transitionFrameAtGate(game, arrivalSide);
+    const float base = transitionFrameBase(game, arrivalSide);
 
     const bool lightWanted =
         game.sim.world.inTown || atGate || portal.kind == static_cast<std::uint8_t>(TransitionKind::StageToTown);
@@ -148,7 +143,7 @@ void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
         skinned.setFloat("uUseTexture", 1.0f);
         skinned.setInt("uAlbedo", 0);
         skinned.setFloat("uGlowTexture", 1.0f);
-        game.drawSkinned(*model, engine::modelMatrix({p.x, base, p.y}, yaw, {1.35f, 1.15f, 1.15f}), identityBones(),
+        game.drawSkinned(*model, engine::modelMatrix({p.x, base, p.y}, yaw, kGateFrameScale), identityBones(),
                          glm::vec3(1.0f), 0.0f);
         skinned.setFloat("uGlowTexture", 0.0f);
         return;
@@ -185,7 +180,8 @@ void drawTransitionPortalFrame(Game& game, bool arrivalSide) {
 void drawPortalSwirl(Game& game, std::vector<engine::Instance>& instances) {
     const PortalTransition& portal = game.sim.travel.portalTransition;
     if (portal.phase == 0 || portal.kind == static_cast<std::uint8_t>(TransitionKind::ArrivalOpen) ||
-        game.frameState.portalViewSwapped != 0 || game.frameState.drawingPortalView || game.screen != Screen::InRun)
+        game.frameState.portalViewSwapped != 0 || game.frameState.drawingPortalView || game.screen != Screen::InRun ||
+        gateLeftOutOfView(game, transitionGateFrame(game, false)))
         return;
     const PortalFrameGeometry geometry = portalFrameAt(portal.position, portal.yaw);
     const SwirlPortal at{portal.position, portal.ground, geometry.normal, geometry.lateral};

@@ -1,11 +1,9 @@
 // The per-frame camera helpers at the gates: turning a hero's camera toward the transition portal
-// he runs at, keeping the camera eye out of the posts of that portal and of the stage gates, and
-// keeping it before every gate's frame on its hero's side. They run on the frame, not in the
-// simulation step.
+// he runs at, and keeping the follow eye before every gate's frame on its hero's side. They run on
+// the frame, not in the simulation step.
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/town/travel/gate_sight.h"
 #include "game/town/travel/portal_geometry.h"
@@ -60,74 +58,37 @@ void Game::portalCameraAssist(int hero, bool manualLook, float frameDt) {
     if (camera.pitch > kAssistPitch) camera.pitch += (kAssistPitch - camera.pitch) * k * 0.6f;
 }
 
-void Game::keepCameraOutOfPortalPosts(const glm::vec3& focus, glm::vec3& eye) const {
-    if (screen != Screen::InRun) return;
-    const glm::vec2 from(focus.x, focus.z);
-    const glm::vec2 span(eye.x - focus.x, eye.z - focus.z);
-    const float a = span.x * span.x + span.y * span.y;
-    float best = 1e30f;
-    // The first entry of the sight line into a post's circle below the post's reach. An eye that
-    // looks down from above that reach (the top view) sees past the posts and stays where it is.
-    const auto post = [&](glm::vec2 centre, float top) {
-        if (eye.y > top) return;
-        const glm::vec2 rel = from - centre;
-        const float c = rel.x * rel.x + rel.y * rel.y - kPostRadius * kPostRadius;
-        if (c < 0.0f || a <= 0.0f) return;  // the focus inside the post, or no segment
-        const float b = 2.0f * (rel.x * span.x + rel.y * span.y);
-        const float disc = b * b - 4.0f * a * c;
-        if (disc < 0.0f) return;
-        const float t = (-b - std::sqrt(disc)) / (2.0f * a);
-        const float height = focus.y + t * (eye.y - focus.y);
-        if (t >= 0.0f && t < best && height <= top) best = t;
-    };
-    const PortalTransition& portal = sim.travel.portalTransition;
-    if (portal.phase != 0) {
-        const PortalFrameGeometry frame = portalFrameAt(portal.position, portal.yaw);
-        for (float side : {-1.0f, 1.0f}) post(portal.position + side * kPortalPostOffset * frame.lateral, portal.ground + kPostHeight);
-    }
-    // The stage gates stand on until they have sunk; their posts are the portal's.
-    if (gateFade() > 0.0f) {
-        for (const StageGate& gate : sim.world.stageGates) {
-            if (isTransitionPortalAt(*this, gate.position)) continue;
-            const PortalFrameGeometry frame = portalFrameAt(gate.position, gate.yaw);
-            const float top = groundHeight(gate.position) + gate.size * kGatePostHeight + kPostReachAbove;
-            for (float side : {-1.0f, 1.0f}) post(gate.position + side * gate.size * kPortalPostOffset * frame.lateral, top);
-        }
-    }
-    if (best < 1.0f) eye = focus + std::max(best - 0.05f, 0.1f) * (eye - focus);
-}
-
-float Game::portalCameraReach(int hero, const glm::vec3& focus, float yaw, float pitch) const {
-    if (hero < 0 || hero >= kHeroSlots || screen != Screen::InRun) return kNoReachLimit;
-    const HeroState& h = sim.heroes[hero];
+FollowSpan followSpanAtGates(const Game& game, int hero, const glm::vec3& focus, const glm::vec3& direction,
+                             const glm::vec3& eye) {
+    FollowSpan span;
+    if (hero < 0 || hero >= kHeroSlots || game.screen != Screen::InRun) return span;
+    const HeroState& h = game.sim.heroes[hero];
     const bool moving = std::sqrt(h.velocity.x * h.velocity.x + h.velocity.y * h.velocity.y) >= kThroughWithHeroSpeed;
-    // The follow eye lies at focus + distance x (cos pitch x back, sin pitch), back being the
-    // horizontal direction opposite to the camera's forward.
-    const float level = engine::detCosf(pitch);
-    const glm::vec2 back(-engine::detSinf(yaw) * level, engine::detCosf(yaw) * level);
-    const float rise = engine::detSinf(pitch);
-    float reach = kNoReachLimit;
+    const auto limit = [&](const GateSightSpan& gate) {
+        const FollowSpan s = followSpanBefore(gate, focus, direction);
+        span.least = std::max(span.least, s.least);
+        span.most = std::min(span.most, s.most);
+    };
 
     // An eye that went through the portal ahead of its hero backing into it, or stayed behind the
     // hero just launched out of it, follows the designed passage while the hero is on the move.
-    const PortalTransition& portal = sim.travel.portalTransition;
-    if (portal.phase != 0 && !(portalViews.portalEyeRecords[hero].passed != 0 && moving)) {
-        const GateSightSpan span{portalFrameAt(portal.position, portal.yaw), kPortalPostOffset + kPostRadius,
-                                 portal.ground + kPostHeight};
-        reach = std::min(reach, followReachBefore(span, focus, back, rise));
-    }
+    const PortalTransition& portal = game.sim.travel.portalTransition;
+    if (portal.phase != 0 && !(game.portalViews.portalEyeRecords[hero].passed != 0 && moving))
+        limit(
+            {portalFrameAt(portal.position, portal.yaw), kPortalPostOffset + kPostRadius, portal.ground + kPostHeight});
     // A gate without the portal shows the town through its opening (and a closed glow from behind):
     // the hero is never looked at through it.
-    if (gatesUsable()) {
-        for (const StageGate& gate : sim.world.stageGates) {
-            if (isTransitionPortalAt(*this, gate.position)) continue;
-            const GateSightSpan span{portalFrameAt(gate.position, gate.yaw),
-                                     gate.size * kPortalPostOffset + kPostRadius,
-                                     groundHeight(gate.position) + gate.size * kGatePostHeight + kPostReachAbove};
-            reach = std::min(reach, followReachBefore(span, focus, back, rise));
+    if (game.gatesUsable()) {
+        for (const StageGate& gate : game.sim.world.stageGates) {
+            if (isTransitionPortalAt(game, gate.position)) continue;
+            limit({portalFrameAt(gate.position, gate.yaw), gate.size * kPortalPostOffset + kPostRadius,
+                   game.groundHeight(gate.position) + gate.size * kGatePostHeight + kPostReachAbove});
         }
     }
-    return std::min(reach, isletGateReach(*this, hero, focus, back, rise, moving));
+    const FollowSpan islets = isletGateSpan(game, hero, focus, direction, eye, moving);
+    span.least = std::max(span.least, islets.least);
+    span.most = std::min(span.most, islets.most);
+    return span;
 }
 
 }  // namespace game

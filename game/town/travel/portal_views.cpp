@@ -15,6 +15,7 @@
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
 #include "game/town/travel/gate_sight.h"
+#include "game/town/travel/gate_solids.h"
 #include "game/town/travel/scene_through_portal.h"
 #include "game/town/travel/world_swap.h"
 
@@ -148,7 +149,8 @@ void renderTransitionPortalView(Game& game, const engine::FrameInfo& frame, int 
     // (A world set aside without its ground renderer, before start-up made one, cannot be drawn.)
     if (game.sim.travel.portalTransition.phase == 0 || game.sim.travel.portalWorld_.ready == 0 ||
         game.screen != Screen::InRun || quality <= 0 || transitionPortalOpenAmount(game) <= 0.0f ||
-        (side == 0 && !game.sim.travel.portalWorld_.ground))
+        (side == 0 && !game.sim.travel.portalWorld_.ground) ||
+        gateLeftOutOfView(game, transitionGateFrame(game, side != 0)))
         return;
 
     glm::vec4 rect;
@@ -223,7 +225,8 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);
             const float side = source.signedDistance(eye);
-            if (distance > kViewRange || (std::abs(side) < kEdgeOnDistance && !eyeInOpening(source, eye, reach)))
+            if (distance > kViewRange || (std::abs(side) < kEdgeOnDistance && !eyeInOpening(source, eye, reach)) ||
+                gateLeftOutOfView(game, isletGateFrame(game, islets, static_cast<std::int32_t>(j))))
                 continue;
             if (side < 0.0f)
                 source.transform =
@@ -245,7 +248,9 @@ void renderPortalViews(Game& game, const engine::FrameInfo& frame, int viewport,
         game.sim.travel.portalWorld_.ready != 0 && game.sim.travel.portalWorld_.ground) {
         for (std::size_t g = 0; g < game.sim.world.stageGates.size(); ++g) {
             const StageGate& gate = game.sim.world.stageGates[g];
-            if (isTransitionPortalAt(game, gate.position)) continue;
+            if (isTransitionPortalAt(game, gate.position) ||
+                gateLeftOutOfView(game, stageGateFrame(game, static_cast<std::int32_t>(g))))
+                continue;
             const engine::PortalFrame source = gatePortalFrame(game, gate);
             const glm::vec3 centre(source.transform[3]);
             const float distance = glm::length(centre - eye);

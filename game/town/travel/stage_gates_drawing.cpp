@@ -10,6 +10,8 @@
 #include "engine/gfx/draw_math.h"
 #include "game/core/game.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
+#include "game/town/travel/gate_solids.h"
 #include "game/town/travel/portal_geometry.h"
 #include "game/town/travel/stage_gates.h"
 #include "game/town/travel/stage_gates_drawing.h"
@@ -19,7 +21,6 @@ namespace {
 
 constexpr float kRingRadius = 3.6975f;
 constexpr glm::vec3 kRingColour{1.0f, 0.78f, 0.38f};
-constexpr float kGateSink = 2.0f * kPortalHalfHeight * 1.3f;  // a faded gate lies this deep
 constexpr float kSurfaceRange = 240.0f;
 constexpr glm::vec3 kGateSurfaceColour{0.95f, 0.78f, 0.45f};
 constexpr float kSurfaceNearPlane = 0.3f;
@@ -42,8 +43,7 @@ void drawGateRings(Game& game) {
 }
 
 void drawGateFrames(Game& game) {
-    const float f = game.gateFade();
-    if (game.screen != Screen::InRun || f <= 0.0f || game.sim.world.stageGates.empty()) return;
+    if (game.screen != Screen::InRun || game.gateFade() <= 0.0f || game.sim.world.stageGates.empty()) return;
     const engine::Model* model = loaded(game.gpu.portalFrameModels[0])   ? &game.gpu.portalFrameModels[0]
                                  : loaded(game.gpu.portalFrameModels[1]) ? &game.gpu.portalFrameModels[1]
                                                                          : nullptr;
@@ -57,12 +57,14 @@ void drawGateFrames(Game& game) {
     } else {
         game.gpu.shaders.basic.use();
     }
-    for (const StageGate& gate : game.sim.world.stageGates) {
-        if (isTransitionPortalAt(game, gate.position)) continue;
-        const float base = game.groundHeight(gate.position) - (1.0f - f) * (1.0f - f) * kGateSink;
-        const glm::vec3 at(gate.position.x, base, gate.position.y);
+    for (std::size_t i = 0; i < game.sim.world.stageGates.size(); ++i) {
+        const StageGate& gate = game.sim.world.stageGates[i];
+        if (isTransitionPortalAt(game, gate.position) ||
+            gateLeftOutOfView(game, stageGateFrame(game, static_cast<std::int32_t>(i))))
+            continue;
+        const glm::vec3 at(gate.position.x, stageGateFrameBase(game, gate), gate.position.y);
         if (model != nullptr) {
-            const glm::vec3 scale = gate.size * glm::vec3(1.35f, 1.15f, 1.15f);
+            const glm::vec3 scale = gate.size * kGateFrameScale;
             game.drawSkinned(*model, engine::modelMatrix(at, gate.yaw, scale), identityBones(), glm::vec3(1.0f), 0.0f);
             continue;
         }
@@ -86,7 +88,9 @@ void drawGateSurfaces(Game& game, const glm::vec3& eye, float fovY, float aspect
         1.0f / glm::vec2(std::max(game.gpu.post.renderSize.x, 1), std::max(game.gpu.post.renderSize.y, 1));
     for (std::size_t i = 0; i < game.sim.world.stageGates.size(); ++i) {
         const StageGate& gate = game.sim.world.stageGates[i];
-        if (isTransitionPortalAt(game, gate.position)) continue;
+        if (isTransitionPortalAt(game, gate.position) ||
+            gateLeftOutOfView(game, stageGateFrame(game, static_cast<std::int32_t>(i))))
+            continue;
         const engine::PortalFrame frame = gatePortalFrame(game, gate);
         if (glm::length(glm::vec3(frame.transform[3]) - eye) > kSurfaceRange) continue;
         const int slot = findPortalViewSlot(game, 1000 + static_cast<int>(i));

@@ -12,6 +12,7 @@
 #include "engine/math/det_math.h"
 #include "game/core/game.h"
 #include "game/town/island/house_builder.h"
+#include "game/town/travel/gate_sight.h"
 #include "game/ui/render/render_helpers.h"
 
 namespace game {
@@ -21,6 +22,10 @@ constexpr float kFocusRateXz = 14.0f;
 constexpr float kFocusRateY = 6.0f;
 constexpr float kDistanceRate = 3.0f;
 constexpr float kCloseInRate = 8.0f;  // toward a distance that a portal behind the hero allows
+constexpr float kLeastLift = 1e-4f;   // a rise over the hero this small is none
+constexpr float kLookAhead = 2.0f;    // the follow camera looks at a point this far ahead of its hero
+constexpr float kLookAheadOverHero = 0.15f;
+constexpr float kKeepToLimit = 0.5f;  // metres beyond a gate's limit an eye is held at it, not eased in
 constexpr float kFollowFocusHeight = 1.4f;
 constexpr float kEyeAboveGround = 0.4f;
 constexpr float kMenuEyeAboveGround = 0.6f;
@@ -203,16 +208,34 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
         const float speed = std::sqrt(state.velocity.x * state.velocity.x + state.velocity.y * state.velocity.y);
         // The ship's pilot sees more of the sky around it.
         const float wanted = std::min(speed, 25.0f) * 0.12f + tuning.followDistance + game.shipCameraPullback(hero);
-        // A portal standing behind the hero keeps the eye on the hero's side of its frame; the
-        // camera then closes in quickly.
-        const float distanceGoal =
-            std::min(wanted, game.portalCameraReach(hero, camera.focus, camera.yaw, camera.pitch));
+        // A gate standing behind the hero keeps the eye on the hero's side of its frame; the
+        // camera then closes in quickly, and where the gate leaves it no room behind him it rises
+        // over him instead of coming nearer than kLeastEyeDistance.
+        const glm::vec3 was = camera.focus + std::max(camera.distance, kLeastEyeDistance) *
+                                                 followDirection(camera.yaw, camera.pitch + camera.gateLift);
+        const FollowRoom room = followRoomAtGates(game, hero, camera.focus, camera.yaw, camera.pitch, was);
+        const float lift = room.pitch - camera.pitch;
+        camera.gateLift =
+            smoothToward(camera.gateLift, lift, lift > camera.gateLift ? kCloseInRate : kDistanceRate, dt);
+        if (camera.gateLift < kLeastLift) camera.gateLift = 0.0f;
+        const float pitch = camera.pitch + camera.gateLift;
+        const FollowSpan span = camera.gateLift == lift ? room.span
+                                                        : followSpanAtGates(game, hero, camera.focus,
+                                                                            followDirection(camera.yaw, pitch), was);
+        const bool over = cosf(pitch) < 0.0f;  // the eye has come over the hero, a little ahead of him
+        const float distanceGoal = std::clamp(over ? span.least : std::min(wanted, span.most), kLeastEyeDistance,
+                                              std::max(wanted, kLeastEyeDistance));
         const bool closingIn = distanceGoal < wanted && camera.distance > distanceGoal;
         camera.distance = smoothToward(camera.distance, distanceGoal, closingIn ? kCloseInRate : kDistanceRate, dt);
-        shot.eye = orbitEye(camera.focus, camera.yaw, cosf(camera.pitch) * camera.distance,
-                            sinf(camera.pitch) * camera.distance);
+        // An eye already at a gate's limit keeps to it as the limit moves in (as the rise settles).
+        if (closingIn && camera.distance - distanceGoal < kKeepToLimit) camera.distance = distanceGoal;
+        const float distance = std::max(camera.distance, kLeastEyeDistance);
+        shot.eye = orbitEye(camera.focus, camera.yaw, cosf(pitch) * distance, sinf(pitch) * distance);
         shot.eye.y = std::max(shot.eye.y, game.groundHeight({shot.eye.x, shot.eye.z}) + kEyeAboveGround);
-        shot.lookAt = camera.focus + 2.0f * cameraForward(camera.yaw);
+        // The look-at point comes in toward the hero as the eye rises over him, and keeps ahead of it.
+        const float ahead = std::max(kLookAhead * std::clamp(cosf(pitch) / cosf(camera.pitch), 0.0f, 1.0f),
+                                     std::max(-cosf(pitch) * distance, 0.0f) + kLookAheadOverHero);
+        shot.lookAt = camera.focus + (camera.gateLift > 0.0f ? ahead : kLookAhead) * cameraForward(camera.yaw);
         shot.fov = tuning.followFov;
 
         if (game.screen != Screen::InRun) {

@@ -6,7 +6,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/gfx/portal.h"
 #include "game/core/game.h"
+#include "game/town/travel/gate_sight.h"
 
 namespace game {
 namespace {
@@ -34,7 +36,18 @@ ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect,
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     glm::vec3 eye = shot.eye;
     glm::vec3 lookAt = shot.lookAt;
-    game.keepCameraOutOfPortalPosts(shot.lookAt, eye);
+    const HeroCamera& camera = game.frameState.heroCameras[h];
+    // A follow eye keeps out of the gates' stone, far enough for the near plane to stay clear of
+    // it; a top view, high above every gate, leaves out the gates that would stand between it and
+    // its hero instead.
+    const bool top = camera.topView != 0;
+    const float nearReach = engine::nearPlaneCornerDistance(shot.fov * kDegrees, aspect, kNearPlane);
+    if (!top && game.screen == Screen::InRun) keepEyeOutOfGateStone(game, camera.focus, eye, lookAt, nearReach);
+    game.frameState.topViewSight = top && game.screen == Screen::InRun;
+    game.frameState.topViewEye = eye;
+    game.frameState.topViewFeet = {game.frameState.heroDrawPos[h].x,
+                                   heroDrawHeight(game.sim.heroes[h], game.frameState.renderAlpha),
+                                   game.frameState.heroDrawPos[h].y};
 
     // The camera eye may pass through the transition portal ahead of its hero (or stay behind him
     // as he goes through): while the hero is seen through the portal, the whole view is drawn in

@@ -16,7 +16,11 @@
 
 #include "game/core/game.h"
 #include "game/core/stage_flow.h"
+#include "game/town/island/island_place.h"
+#include "game/town/island/islet_table.h"
+#include "game/town/travel/portal_geometry.h"
 #include "support/flat_world.h"
+#include "support/island_town.h"
 #include "support/recording_gl.h"
 
 namespace {
@@ -269,6 +273,47 @@ TEST_F(PortalLabel, TheMarketTownsParkedTeleporterLeavesItsLabelToThePortal) {
     game->sim.world.exitPortalPos = game::kTeleporterNowhere;
     const glm::vec2 nowhere = drawnSpan();
     EXPECT_GT(nowhere.x, nowhere.y) << "nothing points out of the world";
+}
+
+// In the market town while a run waits, the label points the way back to the run's portal on the
+// square. On the player's island or an islet, lands of their own reached through gates, it shows
+// nothing (the portal lies across the void); an islet gate's view carried back to the square does.
+TEST_F(PortalLabel, BelongsToTheLandTheViewShows) {
+    game->sim.world.terrain.mainRadius = 60.0f;
+    testsupport::addIslandIsles(*game);
+    game->sim.world.inTown = 1;
+    game->sim.world.siteCount = 0;
+    game->sim.world.teleporterState = state(TeleporterState::PortalOpen);
+    game->sim.world.teleporterPos = game::kTeleporterNowhere;
+    game->sim.travel.runWaiting = 1;
+    game->sim.travel.portalTransition.phase = 2;
+    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::TownToWaitingRun);
+    game->sim.travel.portalTransition.position = game::townPortalPosition();
+    struct Case {
+        const char* where;
+        glm::vec2 hero;
+        bool carried;
+        glm::vec2 eye;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"on the square", {2.0f, 6.0f}, false, {}, true},
+        {"on the player's island", game::islandCentre(), false, {}, false},
+        {"on the forge's islet", game::isletCentre(0), false, {}, false},
+        {"on the island's landing, the eye carried back to the square",
+         game::islandLandingPoint() + glm::vec2(0.0f, 1.0f), true,
+         game::townIslandPortalPosition() + glm::vec2(3.0f, 3.0f), true},
+        {"on the square, the eye carried out to the island", game::townIslandPortalPosition(), true,
+         game::islandLandingPoint() - glm::vec2(3.0f, 3.0f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        game->sim.heroes[0].position = game->frameState.heroDrawPos[0] = c.hero;
+        game->townViews.islets.eyeThroughPortal[0] = c.carried ? 1 : 0;
+        game->frameState.viewEye = {c.eye.x, 5.0f, c.eye.y};
+        const glm::vec2 span = drawnSpan();
+        EXPECT_EQ(span.x < span.y, c.shown);
+    }
 }
 
 TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {

@@ -8,6 +8,7 @@
 // centred 4.78 up (radii 2.04 and 2.39): both openings fit inside with a margin.
 #include <iterator>
 
+#include "engine/gfx/portal_frame_shape.h"
 #include "tools/assetgen/models/props_common.h"
 
 namespace assetgen::models::props {
@@ -187,8 +188,7 @@ void teleporter(Kit& k) {
 // ---------------------------------------------------------------------------------------------
 // Portal frames.
 
-constexpr float kInnerX = 2.04f, kOuterX = 2.78f, kArchY = 4.78f, kInnerRise = 2.39f, kOuterRise = 3.26f,
-                kDepth = 0.42f;
+using namespace engine::portal_frame;
 
 std::vector<vec2> ellipse(float rx, float ry, float from, float to, int steps) {
     std::vector<vec2> p;
@@ -210,29 +210,30 @@ void portalFrame(Kit& k, const FrameLook& look) {
     for (int side = -1; side <= 1; side += 2) {
         const float cx = 0.5f * (kInnerX + kOuterX) * float(side), hw = 0.5f * (kOuterX - kInnerX);
         k.col(look.stoneAlt);
-        k.box(J, {cx, 0.17f, 0.0f}, {hw + 0.15f, 0.19f, kDepth + 0.12f});
+        k.box(J, {cx, kFootingY, 0.0f}, {hw + kFootingGrow, kFootingHalfY, kDepth + kFootingDeeper});
         for (int j = 0; j < 3; ++j) {
-            const float y0 = 0.36f + (postH - 0.36f) * float(j) / 3.0f,
-                        y1 = 0.36f + (postH - 0.36f) * float(j + 1) / 3.0f;
+            const float y0 = kPostFoot + (postH - kPostFoot) * float(j) / 3.0f,
+                        y1 = kPostFoot + (postH - kPostFoot) * float(j + 1) / 3.0f;
             k.col(j % 2 ? look.stoneAlt : look.stone);
             const float w = j == 1 ? hw * 0.92f : hw;
             k.box(J, {cx, 0.5f * (y0 + y1), 0.0f}, {w, 0.5f * (y1 - y0) - 0.01f, kDepth});
         }
         k.glow(true).col(look.glow);
         for (int f = -1; f <= 1; f += 2) {
-            k.box(J, {cx, 0.36f + 0.5f * (postH - 0.36f), (kDepth + 0.01f) * float(f)},
-                  {0.05f, 0.45f * (postH - 0.36f), 0.012f});
+            k.box(J, {cx, kPostFoot + 0.5f * (postH - kPostFoot), (kDepth + 0.01f) * float(f)},
+                  {0.05f, 0.45f * (postH - kPostFoot), 0.012f});
         }
         k.glow(false);
     }
-    constexpr int kBlocks = 9;
+    constexpr int kBlocks = kArchBlocks;
     for (int b = 0; b < kBlocks; ++b) {
         const float a0 = kPi * float(b) / float(kBlocks), a1 = kPi * float(b + 1) / float(kBlocks);
         const bool key = b == kBlocks / 2;
-        const float grow = key ? 0.22f : 0.0f;
+        const float grow = key ? kKeystoneGrow : 0.0f;
         k.col(key ? look.keystone : (b % 2 ? look.stoneAlt : look.stone));
-        archBand(k, mat4(1.0f), ellipse(kOuterX + grow, kOuterRise + grow, a0 + 0.006f, a1 - 0.006f, 3),
-                 ellipse(kInnerX, kInnerRise, a0 + 0.006f, a1 - 0.006f, 3), kDepth + (key ? 0.06f : 0.0f));
+        archBand(k, mat4(1.0f), ellipse(kOuterX + grow, kOuterRise + grow, a0 + kBlockGap, a1 - kBlockGap, 3),
+                 ellipse(kInnerX, kInnerRise, a0 + kBlockGap, a1 - kBlockGap, 3),
+                 kDepth + (key ? kKeystoneDepth : 0.0f));
         const float am = 0.5f * (a0 + a1);
         const vec2 p = ellipse(0.5f * (kInnerX + kOuterX) + grow * 0.5f, 0.5f * (kInnerRise + kOuterRise) + grow * 0.5f,
                                am, am, 1)[0];
@@ -254,15 +255,18 @@ void portalFrameLight(Kit& k) {
     const FrameLook look{{0.66f, 0.61f, 0.53f}, {0.7f, 0.64f, 0.55f}, {0.75f, 0.68f, 0.56f}, {0.95f, 0.78f, 0.45f}};
     portalFrame(k, look);
     k.col(look.keystone);
-    k.cone(J, translate({0.0f, kArchY + kOuterRise + 0.3f, 0.0f}) * rotX(kPi * 0.5f), -0.12f, 0.38f, 0.12f, 0.38f, 12);
+    k.cone(J, translate({0.0f, kArchY + kOuterRise + kCrestLift, 0.0f}) * rotX(kPi * 0.5f), -0.12f, kSunRadius, 0.12f,
+           kSunRadius, 12);
     k.glow(true).col(look.glow);
-    k.cone(J, translate({0.0f, kArchY + kOuterRise + 0.3f, 0.0f}) * rotX(kPi * 0.5f), 0.12f, 0.26f, 0.15f, 0.22f, 12);
-    k.cone(J, translate({0.0f, kArchY + kOuterRise + 0.3f, 0.0f}) * rotX(-kPi * 0.5f), 0.12f, 0.26f, 0.15f, 0.22f, 12);
+    k.cone(J, translate({0.0f, kArchY + kOuterRise + kCrestLift, 0.0f}) * rotX(kPi * 0.5f), 0.12f, 0.26f, 0.15f, 0.22f,
+           12);
+    k.cone(J, translate({0.0f, kArchY + kOuterRise + kCrestLift, 0.0f}) * rotX(-kPi * 0.5f), 0.12f, 0.26f, 0.15f, 0.22f,
+           12);
     for (int i = 0; i < 7; ++i) {
         const float a = kPi * float(i + 1) / 8.0f;
-        const vec3 c{0.0f, kArchY + kOuterRise + 0.3f, 0.0f};
-        spike(k, c + vec3(fcos(a) * 0.38f, fsin(a) * 0.38f, 0.0f), c + vec3(fcos(a) * 0.7f, fsin(a) * 0.7f, 0.0f),
-              0.07f, 0.0f, 4, {0, 0, 1});
+        const vec3 c{0.0f, kArchY + kOuterRise + kCrestLift, 0.0f};
+        spike(k, c + vec3(fcos(a) * kSunRadius, fsin(a) * kSunRadius, 0.0f),
+              c + vec3(fcos(a) * kSunRayEnd, fsin(a) * kSunRayEnd, 0.0f), 0.07f, 0.0f, 4, {0, 0, 1});
     }
     k.glow(false);
 }
@@ -274,18 +278,19 @@ void portalFrameDark(Kit& k) {
     portalFrame(k, look);
     k.col(look.keystone);
     for (int side = -1; side <= 1; side += 2) {
-        const vec3 base{0.3f * float(side), kArchY + kOuterRise + 0.05f, 0.0f};
-        spike(k, base, base + vec3(0.45f * float(side), 0.5f, 0.0f), 0.12f, 0.06f, 6);
-        spike(k, base + vec3(0.45f * float(side), 0.5f, 0.0f), base + vec3(0.5f * float(side), 1.05f, 0.0f), 0.06f,
-              0.0f, 6);
+        const vec3 base{kHornX * float(side), kArchY + kOuterRise + kHornLift, 0.0f};
+        spike(k, base, base + vec3(kHornBend * float(side), kHornBendUp, 0.0f), kHornRadius, 0.06f, 6);
+        spike(k, base + vec3(kHornBend * float(side), kHornBendUp, 0.0f),
+              base + vec3(kHornTipX * float(side), kHornTipUp, 0.0f), 0.06f, 0.0f, 6);
     }
     for (int side = -1; side <= 1; side += 2) {
-        const float x = (kOuterX + 0.05f) * float(side);
+        const float x = kButtressX * float(side);
         k.col(look.stoneAlt);
-        k.box(J, {x, 2.2f, 0.0f}, {0.16f, 1.85f, 0.3f});
-        k.cone(J, translate({x, 4.05f, 0.0f}) * rotY(kPi * 0.25f), 0.0f, 0.26f, 0.9f, 0.0f, 4);
+        k.box(J, {x, kButtressY, 0.0f}, {kButtressHalfX, kButtressHalfY, kButtressHalfZ});
+        k.cone(J, translate({x, kButtressSpireY, 0.0f}) * rotY(kPi * 0.25f), 0.0f, kButtressSpireRadius,
+               kButtressSpireHeight, 0.0f, 4);
         k.glow(true).col(look.glow);
-        k.box(J, {x + 0.17f * float(side), 2.2f, 0.0f}, {0.012f, 1.2f, 0.06f});
+        k.box(J, {x + 0.17f * float(side), kButtressY, 0.0f}, {0.012f, 1.2f, 0.06f});
         k.glow(false);
     }
 }

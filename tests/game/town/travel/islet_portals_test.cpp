@@ -16,6 +16,7 @@
 #include "game/town/island/islet_labels.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
+#include "game/town/travel/gate_sight.h"
 #include "support/progress_save_switch.h"
 
 namespace {
@@ -269,7 +270,7 @@ TEST(IsletPortals, AWalkOutToTheForgeAndBackIsTheSameInEveryRun) {
     EXPECT_EQ(first->sim.heroes[0].position, second->sim.heroes[0].position);
 }
 
-TEST(IsletEyeCamera, AnEyeBesideAPostIsPulledBeforeItAndAnEyeLeftBehindAGateIsCarriedThrough) {
+TEST(IsletEyeCamera, AnEyeBesideAPostIsKeptBeforeItAndAnEyeLeftBehindAGateIsCarriedThrough) {
     testsupport::ProgressSaveSwitch saving{false};
     auto g = isletTown(7);
     g->screen = game::Screen::InRun;
@@ -287,6 +288,8 @@ TEST(IsletEyeCamera, AnEyeBesideAPostIsPulledBeforeItAndAnEyeLeftBehindAGateIsCa
     const glm::vec2 post = gate.position + 2.65f * l;
     glm::vec3 eye(post.x - 0.5f * n.x, ground + 3.0f, post.y - 0.5f * n.y);
     glm::vec3 lookAt(head.x, ground + 1.4f, head.y);
+    // (As the view places it: the eye kept out of the gates' stone, then the islet gates' turn.)
+    game::keepEyeOutOfGateStone(*g, {head.x, ground + 1.4f, head.y}, eye, lookAt, 0.46f);
     EXPECT_FALSE(g->isletPortalEyeCamera(0, eye, lookAt));
     EXPECT_GT((glm::vec2(eye.x, eye.z) - post).x * n.x + (glm::vec2(eye.x, eye.z) - post).y * n.y, 0.7f)
         << "the eye stays on the hero's side of the post";
