@@ -43,6 +43,7 @@
 #include "support/game_scene_test.h"
 #include "support/interface_screens.h"
 #include "support/island_town.h"
+#include "support/online_town.h"
 #include "support/scene_picture.h"
 #include "support/ui_cover.h"
 #include "support/ui_frames.h"
@@ -399,9 +400,7 @@ void InterfaceLayout::titleCases() {
     // Every line at once: a session notice, the message of a saved-run action (the longest one),
     // the level, the record and the profile online. The menu stands where it stood at the first
     // start, so that a click meant for a button lands on it whatever lines show.
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::logInAsOla(g);
     g.netSession.netStatus = engine::tr("Host zamknął pokój");
     g.netSession.netStatusTimer = 3.0f;
     g.runSaveState.runSaveMessage = engine::tr(
@@ -490,9 +489,7 @@ void InterfaceLayout::menuScreenCases(game::Screen screen) {
         case game::Screen::Lobby:
             // The host of a friends-only room through the game server, with a guest and friends to
             // invite.
-            g.online.enabled = true;
-            g.online.state = game::online_state::LoggedIn;
-            g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+            testsupport::logInAsOla(g);
             g.online.relaySession = 1;
             g.online.roomName = "Wieczorna wyprawa Oli";
             g.online.sessionFriendsOnly = 1;
@@ -516,9 +513,7 @@ void InterfaceLayout::menuScreenCases(game::Screen screen) {
             expectTidy("the changelog");
             break;
         case game::Screen::Friends:
-            g.online.enabled = true;
-            g.online.state = game::online_state::LoggedIn;
-            g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+            testsupport::logInAsOla(g);
             g.online.friends = {friendOf("1", "Kuba", 1), friendOf("2", "Zosia", 3), friendOf("3", "Marek", 0),
                                 friendOf("4", "Ewa", 2)};
             g.online.invitations = {{"5", "Ala", 12.0f}};
@@ -765,9 +760,7 @@ void InterfaceLayout::runCases() {
 
     // Online in the shared town: the line of the other players over the weapon strip, the town's
     // chat at the lower left.
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::logInAsOla(g);
     g.addChatLine(game::kChatTownLine, "Kuba", "Ktoś idzie na czwarty etap?");
     g.addChatLine(game::kChatOwnLine, "Ola", "Ja idę, poczekaj przy fontannie!");
     show("uklad_miasto_online.png", true);

@@ -14,6 +14,7 @@
 #include "game/core/game.h"
 #include "game/core/game_version.h"
 #include "support/game_scene_test.h"
+#include "support/online_town.h"
 #include "support/ui_cover.h"
 #include "support/ui_frames.h"
 #include "support/ui_probe.h"
@@ -31,9 +32,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         language_ = engine::currentLanguage();
         engine::setLanguage(engine::kLanguageEnglish);
-        game->online.enabled = true;
-        game->online.state = game::online_state::LoggedIn;
-        game->online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+        testsupport::logInAsOla(*game);
         game->online.invitations = {{"5", "Ala", 12.0f}};
     }
     void TearDown() override {

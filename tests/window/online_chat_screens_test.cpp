@@ -34,9 +34,7 @@ class RelayLobbyScreens : public testsupport::InterfaceScreenTest {};
 
 TEST_F(RelayLobbyScreens, TheHostsLobbyWithItsInviteList) {
     Game& g = *game;
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::logInAsOla(g);
     g.online.relaySession = 1;
     g.online.roomName = "Wieczorna wyprawa Oli";
     g.online.sessionFriendsOnly = 1;

@@ -97,9 +97,7 @@ game::FriendEntry friendOf(const char* id, const char* nick, const char* code, s
 
 TEST_F(FriendsScreens, TheFriendsScreenAndAnInvitation) {
     Game& g = *game;
-    g.online.enabled = true;
-    g.online.state = game::online_state::LoggedIn;
-    g.online.profile = {"17", "token", "Ola", "K7Q29XMP"};
+    testsupport::logInAsOla(g);
     const char* version = game::gameVersion();
     g.online.friends = {friendOf("1", "Kuba", "B2C3D4E5", 1, version, 0, 42, 1),
                         friendOf("2", "Zosia", "C3D4E5F6", 3, version, 0, 7, 2),
