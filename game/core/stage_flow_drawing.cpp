@@ -223,7 +223,9 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     // The dot above the text and the text keep clear of the HUD together.
     constexpr float kDotRoom = 13.0f;
     glm::vec2 box(left, top - kDotRoom);
-    labelRoom(*this, origin, size).place(box, {width, kDotRoom + extent.y});
+    // A pointer at the screen's edge names no point on the screen: it keeps off every pillar.
+    const float depth = offScreen || clip.w <= 0.0f ? kLabelFarDepth : clip.w;
+    if (!labelRoom(*this, origin, size).place(box, {width, kDotRoom + extent.y}, depth)) return;
     left = box.x;
     top = box.y + kDotRoom;
 

@@ -73,6 +73,7 @@ namespace probe_detail {
 struct Quad {
     UiRect rect;
     ImVec2 uv0, uv1;
+    ImU32 colour = 0;
 };
 
 // The quads of one draw command drawn with a texture: four vertices of an axis-aligned rectangle
@@ -95,22 +96,27 @@ inline void commandQuads(const ImDrawList& list, const ImDrawCmd& cmd, std::vect
         out.push_back({{std::min(v0.pos.x, v2.pos.x), std::min(v0.pos.y, v2.pos.y), std::max(v0.pos.x, v2.pos.x),
                         std::max(v0.pos.y, v2.pos.y)},
                        v0.uv,
-                       v2.uv});
+                       v2.uv,
+                       v0.col});
         i += 6;
     }
 }
 
-// Glyphs of one list joined into lines: a glyph that starts left of where the line got to, or
-// that shares no height with it, begins a new line.
+// Glyphs of one list joined into lines: a glyph that starts left of where the line got to, that
+// shares no height with it, or that is of another colour (the shadow of the next text, drawn just
+// after this one) begins a new line.
 inline void addTextLines(const std::vector<Quad>& glyphs, int owner, std::vector<ProbeText>& out) {
     bool open = false;
     UiRect line;
+    ImU32 colour = 0;
     for (const Quad& g : glyphs) {
-        const bool continues = open && g.rect.x0 >= line.x1 - 0.5f * (line.y1 - line.y0) && g.rect.y0 < line.y1 &&
-                               line.y0 < g.rect.y1 && g.rect.x0 - line.x1 < (line.y1 - line.y0) * 2.0f;
+        const bool continues = open && g.colour == colour && g.rect.x0 >= line.x1 - 0.5f * (line.y1 - line.y0) &&
+                               g.rect.y0 < line.y1 && line.y0 < g.rect.y1 &&
+                               g.rect.x0 - line.x1 < (line.y1 - line.y0) * 2.0f;
         if (!continues) {
             if (open) out.push_back({line, owner});
             line = g.rect;
+            colour = g.colour;
             open = true;
             continue;
         }
