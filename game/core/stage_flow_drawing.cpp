@@ -231,8 +231,7 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
 
     const ImU32 colour = IM_COL32(200, 150, 255, 255);
     list->AddCircleFilled(ImVec2(left + width * 0.5f, top - 8.0f), 5.0f, colour);
-    list->AddText(font, fontSize, ImVec2(left + 1.0f, top + 1.0f), IM_COL32(0, 0, 0, 220), shown);
-    list->AddText(font, fontSize, ImVec2(left, top), colour, shown);
+    drawOutlinedText(list, font, fontSize, {left, top}, colour, shown);
 }
 
 void Game::drawAmbientParticles(glm::vec2 c) {

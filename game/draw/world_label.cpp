@@ -174,8 +174,19 @@ bool screenBoxOf(const glm::mat4& viewProjection, const glm::vec3* points, int c
     return count > 0;
 }
 
-void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha, const LabelRoom* room) {
+void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour,
+                      const char* text) {
+    const std::uint32_t outline = colour & IM_COL32_A_MASK;
+    constexpr float kReach = 1.5f;  // in display units: at least a pixel at the smallest interface scale
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (dx != 0 || dy != 0)
+                list->AddText(font, size, ImVec2(at.x + kReach * float(dx), at.y + kReach * float(dy)), outline, text);
+    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+}
+
+void drawOutlinedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
+                       const char* text, std::uint32_t colour, const LabelRoom* room) {
     if (list == nullptr || text == nullptr) return;
     ImFont* font = ImGui::GetFont();
     const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
@@ -183,8 +194,7 @@ void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSiz
     glm::vec2 at((ndc.x * 0.5f + 0.5f) * viewSize.x + viewOrigin.x - extent.x * 0.5f,
                  (0.5f - ndc.y * 0.5f) * viewSize.y + viewOrigin.y);
     if (room != nullptr && !room->place(at, {extent.x, extent.y}, w)) return;
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, shadowAlpha), text);
-    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+    drawOutlinedText(list, font, size, at, colour, text);
 }
 
 void drawWorldLabel(Game& game, const WorldLabelContext& context, const glm::vec3& point, const char* text,
@@ -195,7 +205,7 @@ void drawWorldLabel(Game& game, const WorldLabelContext& context, const glm::vec
     // Marks a prompt's interaction as available and drops the key hint while touch input is in use.
     const char* shown = game.stripPromptPrefix(text);
     const LabelRoom room = labelRoom(game, context.origin, context.size);
-    drawShadowedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, 210, &room);
+    drawOutlinedLabel(context.list, context.origin, context.size, ndc, w, shown, colour, &room);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "game/draw/view_records.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace game {
 
@@ -77,12 +78,16 @@ struct WorldLabelContext {
 bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, float maxDistance, glm::vec2& ndc,
                        float& w);
 
-// Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20):
-// first in black with the shadow's alpha at (+1, +1), then in the colour. With a room the label
-// keeps to it (see LabelRoom), and is not drawn when it finds no room.
-void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha,
-                       const LabelRoom* room = nullptr);
+// A text over the world with a black outline all round it (copies at the eight neighbouring
+// offsets of 1.5 display units, drawn first, at the text's alpha), so that it reads over bright
+// sky and dark ground alike: a drop shadow on one side leaves the other sides on the ground.
+void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour, const char* text);
+
+// Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20),
+// outlined (see drawOutlinedText). With a room the label keeps to it (see LabelRoom), and is not
+// drawn when it finds no room.
+void drawOutlinedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
+                       const char* text, std::uint32_t colour, const LabelRoom* room = nullptr);
 
 // A label at a world point (at most 127 characters), shown up to a clip w of maxDistance; the
 // landmark names use it.

@@ -13,6 +13,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/world/map.h"
 #include "game/world/world_helpers.h"
 
@@ -553,8 +554,11 @@ float Game::drawMinimap(float top) {
         const char* hint = engine::tr("M: mapa");
         const float size = 0.8f * ImGui::GetFontSize();
         const float textHeight = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, hint).y;
-        centredText(list, size, view.centreX, view.centreY + frame - 0.2f * textHeight, IM_COL32(220, 200, 160, 200),
-                    IM_COL32(0, 0, 0, 200), 1.0f, hint);
+        // Outlined, at full strength: it stands on whatever the world shows under the map.
+        const float width = textWidth(size, hint);
+        drawOutlinedText(list, ImGui::GetFont(), size,
+                         {view.centreX - 0.5f * width, view.centreY + frame - 0.2f * textHeight},
+                         IM_COL32(220, 200, 160, 255), hint);
     }
     return 2.0f * frame + 6.0f;
 }

@@ -37,10 +37,9 @@ ImU32 packColour(const glm::vec3& c, float alpha) {
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(alpha));
 }
 
-void shadowedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, const glm::vec3& colour, float alpha,
+void outlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, const glm::vec3& colour, float alpha,
                   const char* text) {
-    list->AddText(font, size, ImVec2(at.x + 1.5f, at.y + 1.5f), packColour(glm::vec3(0.0f), 0.75f * alpha), text);
-    list->AddText(font, size, ImVec2(at.x, at.y), packColour(colour, alpha), text);
+    drawOutlinedText(list, font, size, at, packColour(colour, alpha), text);
 }
 
 // Places a label's block with the plate round it; false when it finds no room.
@@ -99,9 +98,9 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
         if (!placeWithPlate(room, at, block, place.depth)) return;
         const float middle = at.x + 0.5f * block.x;
         backingPlate(list, at, block, alpha);
-        shadowedText(list, titleFont, place.size, {middle - 0.5f * extent.x, at.y}, colour, alpha, shownTitle);
+        outlinedText(list, titleFont, place.size, {middle - 0.5f * extent.x, at.y}, colour, alpha, shownTitle);
         if (shownSubtitle == nullptr) return;
-        shadowedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
+        outlinedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
                      alpha, shownSubtitle);
     };
     drawIslandLabels(
@@ -131,7 +130,7 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
             glm::vec2 at = screenOf(back.ndc) - glm::vec2(0.5f * extent.x, 0.0f);
             if (placeWithPlate(room, at, {extent.x, extent.y}, back.depth)) {
                 backingPlate(list, at, {extent.x, extent.y}, back.alpha);
-                shadowedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
+                outlinedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
             }
         }
 

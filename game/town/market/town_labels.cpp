@@ -23,8 +23,6 @@ namespace game {
 
 namespace {
 
-constexpr std::uint32_t kTagShadow = IM_COL32(0, 0, 0, 200);
-
 std::uint32_t packColour(const glm::vec3& colour, int alpha) {
     const auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), alpha);
@@ -38,8 +36,7 @@ void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, fl
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y - 560.0f / w);
     if (!room.place(at, {extent.x, extent.y}, w)) return;
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), kTagShadow, text);
-    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+    drawOutlinedText(list, font, size, at, colour, text);
 }
 
 // A good behind an opening that shows another place (the transition portal's, or an islet gate's,
@@ -104,10 +101,9 @@ void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight,
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
     const glm::vec2 box(extent.x, extent.y);
     if (movable ? !room.place(at, box, w) : !room.claim(at, box, w)) return;
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, int(200.0f * fade)), text);
     const int alpha = int(255.0f * fade);
-    list->AddText(font, size, ImVec2(at.x, at.y),
-                  affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha), text);
+    drawOutlinedText(list, font, size, at, affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha),
+                     text);
 }
 
 void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,

@@ -156,8 +156,7 @@ void drawBossMarker(Game& game, const EnemyState& boss, ImDrawList* list, const 
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
     glm::vec2 at(tip.x - sx * 2.4f * size - extent.x * 0.5f, tip.y - sy * 2.4f * size - extent.y * 0.5f);
     if (!labelRoom(game, {view.x, view.y}, {view.z, view.w}).place(at, {extent.x, extent.y})) return;
-    list->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), text);
-    list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(245, 200, 255, 255), text);
+    drawOutlinedText(list, font, fontSize, at, IM_COL32(245, 200, 255, 255), text);
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
                      (0.5f - ndc.y * 0.5f) * size.y + origin.y - fontSize);
         if (!room.place(at, {extent.x, extent.y}, w)) continue;
         const auto byte = [alpha](float share) { return static_cast<int>(share * alpha * 255.0f + 0.5f); };
-        list->AddText(font, fontSize, ImVec2(at.x + 1.5f, at.y + 1.5f), IM_COL32(0, 0, 0, byte(0.4f)), text);
-        list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(235, 215, 160, byte(1.0f)), text);
+        drawOutlinedText(list, font, fontSize, at, IM_COL32(235, 215, 160, byte(1.0f)), text);
     }
 }
 
