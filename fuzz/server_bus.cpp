@@ -18,7 +18,7 @@
 #include "server/hub/hub.h"
 #include "server/hub/null_file_service.h"
 #include "server/store/sqlite_store.h"
-#include "server/testing/step_store_worker.h"
+#include "server/testing/step_worker.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzsupport::addServerProfiles(*store);
     server::NullFileService files;
     FuzzBus bus;
-    server::testing::StepStoreWorker worker(*store);
-    server::Hub hub(worker, files);
+    server::testing::StepWorker worker(*store, files);
+    server::Hub hub(worker, worker);
     double now = 1000.0;
     hub.setClocks([&] { return now; }, [] { return std::int64_t{1'700'000'000}; });
     hub.attachBus(bus);

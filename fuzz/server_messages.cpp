@@ -18,7 +18,7 @@
 #include "server/hub/hub.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
-#include "server/testing/step_store_worker.h"
+#include "server/testing/step_worker.h"
 #include "wire_round_trip.h"
 
 namespace {
@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int64_t wall = 1'700'000'000;
     auto steadyClock = std::chrono::steady_clock::time_point{};
     server::DiskFileService files(g_dataFolder, {}, {}, [&] { return steadyClock; });
-    server::testing::StepStoreWorker worker(*store);
-    server::Hub hub(worker, files);
+    server::testing::StepWorker worker(*store, files);
+    server::Hub hub(worker, worker);
     hub.setClocks([&] { return now; }, [&] { return wall; });
 
     fuzzsupport::HubClients<kConnections> clients(hub);

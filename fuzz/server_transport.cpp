@@ -23,6 +23,7 @@
 
 #include "engine/net/websocket_client.h"
 #include "fuzz_support.h"
+#include "server/files/file_worker.h"
 #include "server/hub/hub.h"
 #include "server/hub/null_file_service.h"
 #include "server/net/server.h"
@@ -38,6 +39,7 @@ struct Served {
     std::unique_ptr<server::SqliteStore> store;
     std::unique_ptr<server::ThreadedStoreWorker> worker;
     server::NullFileService files;
+    std::unique_ptr<server::ThreadedFileWorker> fileWorker;
     std::unique_ptr<server::Hub> hub;
     std::unique_ptr<server::Server> server;
     std::thread thread;
@@ -84,7 +86,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_served->worker = std::make_unique<server::ThreadedStoreWorker>(
         *g_served->store, g_served->store->concurrency(),
         [](std::function<void()> done) { boost::asio::post(g_served->io, std::move(done)); });
-    g_served->hub = std::make_unique<server::Hub>(*g_served->worker, g_served->files);
+    g_served->fileWorker = std::make_unique<server::ThreadedFileWorker>(
+        g_served->files, [](std::function<void()> done) { boost::asio::post(g_served->io, std::move(done)); });
+    g_served->hub = std::make_unique<server::Hub>(*g_served->worker, *g_served->fileWorker);
     server::ListenConfig listen;
     listen.address = "127.0.0.1";
     listen.port = 0;

@@ -16,6 +16,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "server/app/file_service_choice.h"
+#include "server/files/file_worker.h"
 #include "server/bus/redis_bus.h"
 #include "server/base/log.h"
 #include "server/app/options.h"
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
     // The store's queries run on threads of their own; their answers come back to the hub's thread.
     server::ThreadedStoreWorker storeWorker(*store, store->concurrency(),
                                             [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
-    server::Hub hub(storeWorker, *files);
+    // So do uploads and downloads, on a thread of their own: the disk holds up no other message.
+    server::ThreadedFileWorker fileWorker(*files, [&io](std::function<void()> done) { boost::asio::post(io, std::move(done)); });
+    server::Hub hub(storeWorker, fileWorker);
     if (bus) hub.attachBus(*bus);
 
     server::Server srv(io, hub, options.listen, options.limits, server::ioThreadsFor(options));
@@ -108,6 +111,7 @@ int main(int argc, char** argv) {
         handlers.message = [&hub](std::vector<std::uint8_t> bytes) { hub.busMessage(bytes); };
         handlers.lost = [&hub](std::uint16_t node) { hub.busLost(node); };
         handlers.missed = [&hub](std::uint16_t node) { hub.busMissed(node); };
+        handlers.link = [&hub](bool works) { hub.busLink(works); };
         bus->start([&io](std::function<void()> f) { boost::asio::post(io, std::move(f)); }, std::move(handlers));
     }
 
@@ -123,6 +127,7 @@ int main(int argc, char** argv) {
                     srv.httpsPort(), options.dataFolder.c_str(), server::ioThreadsFor(options));
     server::runInRounds(io);
     storeWorker.stop();
+    fileWorker.stop();
     if (bus) bus->stop();
     server::logLine("Serwer gry zatrzymany");
     return 0;

@@ -30,7 +30,7 @@
 #include "server/hub/null_file_service.h"
 #include "server/store/secrets.h"
 #include "server/store/sqlite_store.h"
-#include "server/testing/step_store_worker.h"
+#include "server/testing/step_worker.h"
 #include "support/glb_fixture.h"
 #include "support/zip_fixtures.h"
 #include "server_profiles.h"
@@ -327,8 +327,8 @@ void serverSeeds() {
     auto store = server::SqliteStore::open(":memory:", error);
     fuzzsupport::addServerProfiles(*store);
     server::NullFileService files;
-    server::testing::StepStoreWorker worker(*store);
-    server::Hub hub(worker, files);
+    server::testing::StepWorker worker(*store, files);
+    server::Hub hub(worker, worker);
     double now = 1000.0;
     hub.setClocks([&] { return now; }, [] { return std::int64_t{1'700'000'000}; });
     RecordingLink links[3];

@@ -45,7 +45,7 @@ std::int32_t anchorHero(Game& game) { return std::max(game.randomLivingHero(), 0
 bool heroesAllInCaves(const Game& game) {
     if (game.sim.world.terrain.caveAreas.empty()) return false;
     for (const HeroState& hero : game.sim.heroes) {
-        if (hero.joined && !hero.down && game.caveNumberAt(hero.position) == 0) return false;
+        if (inParty(hero) && !hero.down && game.caveNumberAt(hero.position) == 0) return false;
     }
     return true;
 }

@@ -43,10 +43,19 @@ InputCommand takeHeroInput(Game& game, int slot);
 // ---- level_up.cpp ----
 void maybeOpenLevelUpChoice(Game& game, float dt);
 void buildLevelUpOffers(Game& game, std::int32_t player);
+// The player of the hero left the run: his open cards close, his pending levels heal as when
+// nothing is left to offer, and a world that stood still for his choice goes on once nobody
+// else chooses.
+void withdrawFromLevelUp(Game& game, int player);
 
 // ---- loot.cpp ----
 // The thorn armour's burst around a hero that was hit.
 void retaliationNova(Game& game, int hero);
+
+// ---- party_departure.cpp ----
+// Marks the heroes whose command of this step is the first to carry their player's departure
+// (InputCommand::kPlayerLeft), and lets the party go on without them.
+void takeDepartures(Game& game);
 
 // ---- passives.cpp ----
 void updateHeroPassives(Game& game, float dt);

@@ -95,6 +95,8 @@ void Game::tick(float dt) {
         // The step runs only with every taking-part player's command of it.
         if (!stepLockstep(sampleOwnCommands(*this))) return;
         replayTick();
+        // A player who left is marked in his commands; from this step nothing waits for him.
+        takeDepartures(*this);
         if (sim.simMode == SimMode::LevelUpChoice) {
             // The world stays frozen while every player's card arrives as a command, applied in
             // player order.

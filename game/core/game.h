@@ -43,6 +43,7 @@
 #include "game/combat/pet_record.h"
 #include "game/combat/squads.h"
 #include "game/core/command_latch.h"
+#include "game/core/debug_edits.h"
 #include "game/core/fx_random.h"
 #include "game/core/hero_state.h"
 #include "game/core/lighting.h"
@@ -384,10 +385,13 @@ public:
     void buildMapImage();
     void revealFog();
     bool isExplored(glm::vec2 point) const;
-    // The title's top may be pushed down below the HUD's top bar, which stands over the map; the
-    // result is the title's box (x0, y0, x1, y1), zero when nothing was drawn.
-    glm::vec4 drawMap(float titleTop = 8.0f);
-    // Returns the height the minimap takes below its top offset, in pixels.
+    // The title's top may be pushed down below the HUD's top bar, which stands over the map, and
+    // the square kept between left and right (the HUD's windows at the sides; right <= left is the
+    // whole width); the square follows the title down. The result is the title's box (x0, y0, x1,
+    // y1), zero when nothing was drawn.
+    glm::vec4 drawMap(float titleTop = 8.0f, float left = 0.0f, float right = 0.0f);
+    // Returns the height the minimap takes below its top offset, in pixels, and records the ring
+    // with its hint (which may reach lower) among the HUD's rectangles.
     float drawMinimap(float top);
 
     // ---- Caves: drawing and labels (game/world/caves_drawing.cpp) ---------------------------------
@@ -784,10 +788,10 @@ public:
 
     bool stressMode = false;
     bool heroesInvulnerable = false;  // heroes take no damage (the mass-death test, the debug panel's god mode)
-    std::int32_t stressEnemyCount = 3000;
+    std::int32_t stressEnemyCount = kDefaultStressEnemyCount;
     float simTimeAvg = 0.0f;
     float simTimeTotal = 0.0f;
-    float spawnMultiplier = 1.0f;  // the debug panel's spawn rate factor
+    float spawnMultiplier = kDefaultSpawnMultiplier;  // the debug panel's spawn rate factor
 };
 
 }  // namespace game

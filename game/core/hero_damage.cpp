@@ -117,7 +117,7 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
     if (sim.simMode == SimMode::RunOver) return;
     bool anyoneLeft = false;
     for (const HeroState& other : sim.heroes) {
-        if (other.joined && (!other.down || other.lives >= 1)) anyoneLeft = true;
+        if (inParty(other) && (!other.down || other.lives >= 1)) anyoneLeft = true;
     }
     if (!anyoneLeft) {
         sim.simMode = SimMode::RunOver;

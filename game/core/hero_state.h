@@ -62,6 +62,9 @@ struct HeroDog {
 
 struct HeroState {
     bool joined = false;
+    // The player left the run (their commands say so from that step on): the hero stays in the
+    // world where it stood, on neutral commands, and nothing that waits for the party waits for it.
+    bool departed = false;
     bool down = false;
     std::int32_t lives = 1;
     glm::vec2 respawnPoint{0.0f, 0.0f};
@@ -150,6 +153,9 @@ struct HeroState {
     // every weapon's cool-down is this times its own constant (game/combat/weapon_table.cpp).
     float weaponCooldownFactor() const;
 };
+
+// A hero whose player is still in the run: every rule that waits for the whole party counts it.
+inline bool inParty(const HeroState& hero) { return hero.joined && !hero.departed; }
 
 // The movement feel of every hero, editable in the debug panel.
 struct MovementTuning {

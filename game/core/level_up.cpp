@@ -53,7 +53,14 @@ bool inClassPool(std::uint8_t heroClass, int weapon) {
     return false;
 }
 
-bool airborne(const HeroState& hero) { return hero.joined && !hero.down && !hero.grounded; }
+// A hero of the party in the air (a departed player's hero holds nothing back).
+bool airborne(const HeroState& hero) { return inParty(hero) && !hero.down && !hero.grounded; }
+
+// Levels that get no cards heal instead, 30 health each.
+void healUnusedLevels(HeroState& hero) {
+    hero.hp = std::min(hero.hp + static_cast<float>(kHpPerUnusedLevel * hero.pendingLevelUps), hero.maxHp);
+    hero.pendingLevelUps = 0;
+}
 
 bool heldBackByPortal(const Game& game) {
     const PortalTransition& portal = game.sim.travel.portalTransition;
@@ -140,8 +147,7 @@ void buildLevelUpOffers(Game& game, std::int32_t player) {
         cards.open = true;
     } else {
         // Nothing left to offer: every pending level heals instead.
-        hero.hp = std::min(hero.hp + static_cast<float>(kHpPerUnusedLevel * hero.pendingLevelUps), hero.maxHp);
-        hero.pendingLevelUps = 0;
+        healUnusedLevels(hero);
         cards.open = false;
     }
 }
@@ -149,7 +155,7 @@ void buildLevelUpOffers(Game& game, std::int32_t player) {
 void Game::openLevelUpChoice() {
     for (int p = 0; p < kHeroSlots; ++p) {
         sim.levelUp.levelUpOffers[p].open = false;
-        if (sim.heroes[p].joined && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(*this, p);
+        if (inParty(sim.heroes[p]) && sim.heroes[p].pendingLevelUps > 0) buildLevelUpOffers(*this, p);
     }
     int choosing = 0;
     for (const LevelUpOffers& offers : sim.levelUp.levelUpOffers)
@@ -172,9 +178,15 @@ void maybeOpenLevelUpChoice(Game& game, float dt) {
 
     bool anyPending = false;
     bool urgent = false;
-    bool all = true;  // every joined hero without a pending level is down
+    bool all = true;  // every hero of the party without a pending level is down
     for (HeroState& hero : game.sim.heroes) {
         if (!hero.joined) continue;
+        if (hero.departed) {
+            // Nobody will choose for a player who left: his levels heal, as with nothing to offer.
+            if (hero.pendingLevelUps > 0) healUnusedLevels(hero);
+            hero.levelWaitTime = 0.0f;
+            continue;
+        }
         if (hero.pendingLevelUps <= 0) {
             hero.levelWaitTime = 0.0f;
             if (!hero.down) all = false;
@@ -188,6 +200,17 @@ void maybeOpenLevelUpChoice(Game& game, float dt) {
     if (!all && !urgent) return;  // a living hero has no level yet: wait for it
     if (urgent && game.testSwitches.autotest) game.runStats.fuseLevelUpWindows += 1;
     game.openLevelUpChoice();
+}
+
+void withdrawFromLevelUp(Game& game, int player) {
+    if (player < 0 || player >= kHeroSlots) return;
+    HeroState& hero = game.sim.heroes[player];
+    game.sim.levelUp.levelUpOffers[player].open = false;
+    if (hero.pendingLevelUps > 0) healUnusedLevels(hero);
+    hero.levelWaitTime = 0.0f;
+    // The world stood still for his cards too: it goes on once nobody else chooses.
+    if (game.sim.simMode == SimMode::LevelUpChoice && !game.anyHeroChoosingLevelUp())
+        game.sim.simMode = SimMode::Running;
 }
 
 void Game::applyLevelUpChoice(std::int32_t player, const LevelUpOffer* offer) {

@@ -154,9 +154,10 @@ void applyPickup(Game& game, const Pickup& pickup, int a) {
             break;
         }
         case PickupKind::ExtraLife: {
+            // A fallen player of the party without a life comes first; one who left gets none.
             int receiver = a;
             for (int j = 0; j < kHeroSlots; ++j) {
-                if (game.sim.heroes[j].joined && game.sim.heroes[j].down && game.sim.heroes[j].lives < 1) {
+                if (inParty(game.sim.heroes[j]) && game.sim.heroes[j].down && game.sim.heroes[j].lives < 1) {
                     receiver = j;
                     break;
                 }

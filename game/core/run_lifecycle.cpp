@@ -98,6 +98,12 @@ void Game::resetRun(bool quiet) {
     Game& game = *this;
     game.sim.simMode = SimMode::Running;
     game.menus.runEnded = false;
+    // Nothing of the debug panel travels to the other players, so a network run begins on every
+    // peer without the switches the panel set here, before the stage is laid out under them.
+    if (game.netSession.netMode != NetMode::None && game.menus.debugSwitchesChanged) {
+        setDebugSwitches(game, defaultDebugSwitches());
+        game.menus.debugSwitchesChanged = false;
+    }
 
     for (HeroState& hero : game.sim.heroes) hero = HeroState();
 
@@ -309,8 +315,9 @@ void Game::endRun() {
 void Game::checkAllHeroesDown() {
     Game& game = *this;
     if (game.sim.simMode == SimMode::RunOver) return;
+    // A departed player's hero, standing or not, keeps no run going for those who stay.
     for (const HeroState& hero : game.sim.heroes)
-        if (hero.joined && (!hero.down || hero.lives >= 1)) return;
+        if (inParty(hero) && (!hero.down || hero.lives >= 1)) return;
     game.sim.simMode = SimMode::RunOver;
     game.requestMusic(engine::kMusicMenu, kMusicFade);
     game.endRun();

@@ -22,6 +22,10 @@ enum class Screen : std::uint8_t {
     InRun = 13,
 };
 
+// How many screens there are: one more than the last value above. A new screen raises it, so
+// that whatever walks every screen (the layout test does) meets the new one too.
+inline constexpr int kScreenCount = 14;
+
 // What the fixed step does with a run.
 enum class SimMode : std::int32_t {
     Running = 0,

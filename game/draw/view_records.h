@@ -76,6 +76,13 @@ struct UiRect {
     bool overlaps(const UiRect& other) const {
         return !empty() && !other.empty() && x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
     }
+    // The smallest rectangle holding both (an empty one adds nothing).
+    UiRect joined(const UiRect& other) const {
+        if (other.empty()) return *this;
+        if (empty()) return other;
+        return {x0 < other.x0 ? x0 : other.x0, y0 < other.y0 ? y0 : other.y0, x1 > other.x1 ? x1 : other.x1,
+                y1 > other.y1 ? y1 : other.y1};
+    }
 };
 
 // A box on the screen and the depth (clip w) of what it shows or names: a label drawn over the
@@ -86,19 +93,53 @@ struct DepthRect {
 };
 
 // Where this frame's HUD stands, written as the HUD draws itself, so that what is drawn over it
-// keeps clear of it; and where those overlays went. Empty when not drawn.
+// keeps clear of it; and where those overlays went. Empty when not drawn. The invitation popup
+// records its place over the menu screens too.
 struct HudRects {
-    UiRect topBar;       // "##hud"
-    UiRect fury;         // the boss bar and fury under the top bar
-    UiRect gold;         // "##gold"
-    UiRect minimap;      // the minimap with its frame and hint
-    UiRect localPanel;   // the local hero's panel at the top left
-    UiRect weaponStrip;  // the weapon slots at the bottom
-    UiRect mapTitle;     // over the HUD: the full map's title
-    UiRect banner;       // the centre notice
-    UiRect replayBar;    // the replay's bar
-    UiRect onlineLine;   // the town's online line, drawn with the world's labels before those it keeps clear
+    UiRect topBar;         // "##hud"
+    UiRect fury;           // the boss bar and fury under the top bar
+    UiRect gold;           // "##gold"
+    UiRect minimap;        // the minimap with its frame and hint
+    UiRect localPanel;     // the local hero's panel at the top left
+    UiRect otherPanels;    // the other heroes' panels at the right, together
+    UiRect weaponStrip;    // the weapon slots at the bottom
+    UiRect mapTitle;       // over the HUD: the full map's title
+    UiRect map;            // the full map's framed square
+    UiRect banner;         // the centre notice
+    UiRect replayBar;      // the replay's bar
+    UiRect onlineLine;     // the town's online line, drawn with the world's labels before those it keeps clear
+    UiRect levelUp;        // the level-up cards with their crest, title and hint
+    UiRect invitation;     // the newest game invitation
+    UiRect purchaseCard;   // the purchase card at the bottom of the view, drawn with the world's labels
+    UiRect trainingPanel;  // the training islet's damage meter, drawn with the world's labels
 };
+
+// Every panel of HudRects with the name checks and messages give it: what walks the HUD's panels
+// walks this table, so a panel added to HudRects is added here (the assertion below insists).
+struct HudPanel {
+    const char* name;
+    UiRect HudRects::*rect;
+};
+inline constexpr HudPanel kHudPanels[] = {
+    {"the top bar", &HudRects::topBar},
+    {"the boss bar", &HudRects::fury},
+    {"the gold", &HudRects::gold},
+    {"the minimap", &HudRects::minimap},
+    {"the hero's panel", &HudRects::localPanel},
+    {"the other heroes' panels", &HudRects::otherPanels},
+    {"the weapon strip", &HudRects::weaponStrip},
+    {"the map's title", &HudRects::mapTitle},
+    {"the map", &HudRects::map},
+    {"the notice", &HudRects::banner},
+    {"the replay bar", &HudRects::replayBar},
+    {"the town's online line", &HudRects::onlineLine},
+    {"the level-up cards", &HudRects::levelUp},
+    {"the invitation", &HudRects::invitation},
+    {"the purchase card", &HudRects::purchaseCard},
+    {"the training panel", &HudRects::trainingPanel},
+};
+static_assert(sizeof(HudRects) == sizeof(kHudPanels) / sizeof(HudPanel) * sizeof(UiRect),
+              "every rectangle of HudRects has its row in kHudPanels");
 
 // A prop that hides the view's hero, drawn see-through after the others.
 struct FadedProp {

@@ -151,7 +151,7 @@ LabelRoom labelRoom(Game& game, glm::vec2 origin, glm::vec2 size) {
     room.size = size;
     const HudRects& hud = game.frameState.hudRects;
     for (const UiRect& r : {hud.topBar, hud.fury, hud.gold, hud.minimap, hud.localPanel, shownSidePanel(),
-                            hud.weaponStrip, hud.banner, hud.replayBar, hud.onlineLine})
+                            hud.weaponStrip, hud.banner, hud.replayBar, hud.onlineLine, hud.invitation})
         if (!r.empty() && room.avoidCount < static_cast<int>(room.avoid.size()))
             room.avoid[static_cast<std::size_t>(room.avoidCount++)] = r;
     room.placed = &game.frameState.placedLabels;

@@ -32,7 +32,7 @@ inline constexpr float kLabelFarDepth = 1e9f;
 struct LabelRoom {
     glm::vec2 origin{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};
-    std::array<UiRect, 10> avoid{};
+    std::array<UiRect, 11> avoid{};
     int avoidCount = 0;
     std::vector<DepthRect>* placed = nullptr;         // this frame's labels so far; a placed label joins them
     const std::vector<DepthRect>* pillars = nullptr;  // the gate pillars the view sees

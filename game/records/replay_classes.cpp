@@ -26,6 +26,7 @@ std::size_t replayRecordLength(const std::vector<std::uint8_t>& stream, std::siz
         case replay_tag::kCardPick:
         case replay_tag::kJoin: return fits(kEventRecordBytes);
         case replay_tag::kEnd: return fits(kEndRecordBytes);
+        case replay_tag::kDebugEdit: return fits(kDebugEditRecordBytes);
         case replay_tag::kIslandUpgrades: return left < 2 ? 0 : fits(2 + std::size_t{stream[at + 1]});
         case replay_tag::kHouse:
             if (left < 4) return 0;

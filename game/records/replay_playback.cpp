@@ -60,6 +60,51 @@ void readEndRecord(Game& game) {
             player.stepCounter, steps);
 }
 
+// The steps of a hit-stop count but take no command, so a recording quit during one has its end
+// record straight after the last command, ahead of the played steps by the rest of the hit-stop.
+// While the next step to run is such a step and the end record counts further, the end is not
+// reached yet: the step runs first. A played run that went another way is still found, at the
+// record's hash or once its hit-stop is over before the recorded step count. A network stream has
+// a record for every step, so its end always follows its last step.
+bool endRecordAwaitsHitStopSteps(const Game& game) {
+    const ReplayPlayer& player = game.replays.replayPlayer;
+    if (player.setup.networkGame != 0) return false;
+    const std::uint32_t steps = readU32(player.stream, static_cast<std::size_t>(player.readPosition) + 1);
+    const SimMode next = game.sim.simMode == SimMode::Paused ? game.sim.pausedSimMode : game.sim.simMode;
+    return steps > player.stepCounter && next == SimMode::Running && game.sim.hitStop > 0.0f;
+}
+
+// A 'G' record at the read position (the caller checked its size): the debug panel's edit made
+// again. False, and the replay stops desynchronised, when it cannot be made: the recorded run made
+// it, so the played one has gone another way.
+bool playDebugEdit(Game& game) {
+    ReplayPlayer& player = game.replays.replayPlayer;
+    const std::size_t at = static_cast<std::size_t>(player.readPosition);
+    const auto edit = static_cast<DebugEdit>(player.stream[at + 1] & ~kDebugEditFromStart);
+    const std::uint32_t value = readU32(player.stream, at + 2);
+    player.readPosition += kDebugEditRecordBytes;
+    if (applyDebugEdit(game, edit, value)) return true;
+    stopDesynchronised(player, desync_reason::kDebugEdit);
+    return false;
+}
+
+// A local replay starts its run under the debug panel's switches of the recorded run: those of a
+// fresh program, changed by the records at the head of the stream that held from its start.
+void takeStartDebugSwitches(Game& game) {
+    setDebugSwitches(game, defaultDebugSwitches());
+    ReplayPlayer& player = game.replays.replayPlayer;
+    while (player.stream.size() - player.readPosition >= kDebugEditRecordBytes &&
+           player.stream[player.readPosition] == replay_tag::kDebugEdit &&
+           (player.stream[player.readPosition + 1] & kDebugEditFromStart) != 0) {
+        const auto edit = static_cast<DebugEdit>(player.stream[player.readPosition + 1] & ~kDebugEditFromStart);
+        if (!isDebugSwitch(edit)) {
+            stopDesynchronised(player, desync_reason::kDebugEdit);
+            return;
+        }
+        if (!playDebugEdit(game)) return;
+    }
+}
+
 }  // namespace
 
 bool replayStreamRunsOut(const ReplayPlayer& player) {
@@ -114,6 +159,7 @@ bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream)
     game.replays.replayPlayer.checkMode = game.replays.quitAfterReplay;
 
     game.replays.progressBackup = game.progress;
+    game.replays.debugSwitchesBackup = currentDebugSwitches(game);
     setProgressSaveEnabled(false);
 
     const RunSetup& played = game.replays.replayPlayer.setup;
@@ -135,6 +181,7 @@ bool startPlayback(Game& game, RunSetup setup, std::vector<std::uint8_t> stream)
         return true;
     }
     takeRunSetupIntoProgress(game.progress, played);
+    takeStartDebugSwitches(game);
 
     // The menu classes and the seed request serve only the start of the played run; both are
     // put back at once, so the user's choices are untouched when playback ends.
@@ -163,7 +210,7 @@ void Game::playReplayCommands() {
         const std::uint8_t tag = stream[at];
 
         if (tag == replay_tag::kEnd) {
-            if (left >= kEndRecordBytes && !player.ended) readEndRecord(*this);
+            if (left >= kEndRecordBytes && !player.ended && !endRecordAwaitsHitStopSteps(*this)) readEndRecord(*this);
             return;  // the read position stays on the end record
         }
         if (network) return;  // its steps are read by playNetReplayStep
@@ -174,6 +221,11 @@ void Game::playReplayCommands() {
                 stopDesynchronised(player, desync_reason::kIsland);
                 return;
             }
+            continue;
+        }
+
+        if (tag == replay_tag::kDebugEdit) {
+            if (left < kDebugEditRecordBytes || !playDebugEdit(*this)) return;
             continue;
         }
 
@@ -255,6 +307,7 @@ void Game::endPlayback() {
     Settings settings = progress.settings;
     progress = replays.progressBackup;
     progress.settings = std::move(settings);
+    setDebugSwitches(*this, replays.debugSwitchesBackup);
     for (int p = 1; p < kHeroSlots; ++p) sim.heroes[p].joined = false;
     setProgressSaveEnabled(!testSwitches.autotest);
 

@@ -30,6 +30,28 @@ bool recordingExcluded(const Game& game) {
     return false;
 }
 
+namespace {
+
+void appendDebugEditRecord(std::vector<std::uint8_t>& stream, std::uint8_t kind, std::uint32_t value) {
+    stream.push_back(replay_tag::kDebugEdit);
+    stream.push_back(kind);
+    appendU32(stream, value);
+}
+
+// The debug panel's switches stay set from run to run: the head of an offline recording says
+// which of them differ from a fresh program's, so that playback starts the run under them.
+void recordDebugSwitchesAtStart(Game& game) {
+    const DebugSwitches now = currentDebugSwitches(game);
+    const DebugSwitches fresh = defaultDebugSwitches();
+    for (std::size_t i = 0; i < kDebugSwitchCount; ++i) {
+        if (now[i] == fresh[i]) continue;
+        const auto kind = static_cast<std::uint8_t>((i + 1) | kDebugEditFromStart);
+        appendDebugEditRecord(game.replays.replayRecorder.stream, kind, now[i]);
+    }
+}
+
+}  // namespace
+
 void appendCommandRecord(ReplayRecorder& recorder, int slot, const InputCommand& command) {
     std::vector<std::uint8_t> bytes;
     appendCommandBytes(bytes, command);
@@ -113,6 +135,7 @@ void Game::startRecording() {
     if (replays.replayRecorder.stream.capacity() < kReplayStreamReserve)
         replays.replayRecorder.stream.reserve(kReplayStreamReserve);
     replays.replayRecorder.recording = true;
+    if (setup.networkGame == 0) recordDebugSwitchesAtStart(*this);
 }
 
 void Game::recordHeroJoin(int slot) {
@@ -131,6 +154,12 @@ void Game::recordCardPick(int slot, int cardIndex) {
     stream.push_back(replay_tag::kCardPick);
     stream.push_back(static_cast<std::uint8_t>(slot));
     stream.push_back(static_cast<std::uint8_t>(cardIndex));
+}
+
+void recordDebugEdit(Game& game, DebugEdit edit, std::uint32_t value) {
+    ReplayRecorder& recorder = game.replays.replayRecorder;
+    if (!recorder.recording || recorder.setup.networkGame != 0) return;
+    appendDebugEditRecord(recorder.stream, static_cast<std::uint8_t>(edit), value);
 }
 
 void finishRecording(Game& game, const char* resultId) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/debug_edits.h"
 #include "game/records/progress.h"
 #include "game/records/run_setup.h"
 
@@ -50,6 +51,7 @@ struct ReplayState {
     ReplayRecorder replayRecorder;
     ReplayPlayer replayPlayer;
     Progress progressBackup;  // the user's progress while a replay plays
+    DebugSwitches debugSwitchesBackup{};  // the user's debug panel switches while a replay plays
     std::vector<ReplayListEntry> replayList;
     std::string replayListError;
     std::string replayToOpen;  // "--powtorka"

@@ -12,11 +12,14 @@
 //   'J' slot class           a hero joined after the start (offline)
 //   'E' steps32 hash32       the end of the recording
 //   'U' 'S' 'W' 'B' ...      island records, read by the island code
+//   'G' kind value32         a debug panel edit (offline); kind with 0x80: a switch that held
+//                            from the run's start, at the head of the stream
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/core/debug_edits.h"
 #include "game/core/input_command.h"
 #include "game/records/replay_state.h"
 #include "game/records/run_setup.h"
@@ -37,6 +40,7 @@ inline constexpr std::uint8_t kIslandUpgrades = 'U';
 inline constexpr std::uint8_t kDogTraining = 'S';
 inline constexpr std::uint8_t kHouse = 'W';
 inline constexpr std::uint8_t kHouseEdit = 'B';
+inline constexpr std::uint8_t kDebugEdit = 'G';
 }  // namespace replay_tag
 
 inline constexpr std::size_t kInputRecordBytes = 2 + kCommandBytes;  // 'I', slot, command
@@ -44,6 +48,8 @@ inline constexpr std::size_t kSameRecordBytes = 2;                   // 'D', slo
 inline constexpr std::size_t kHashRecordBytes = 5;                   // 'H', hash
 inline constexpr std::size_t kEventRecordBytes = 3;                  // 'P' or 'J', slot, value
 inline constexpr std::size_t kEndRecordBytes = 9;                    // 'E', steps, hash
+inline constexpr std::size_t kDebugEditRecordBytes = 6;              // 'G', kind, value
+inline constexpr std::uint8_t kDebugEditFromStart = 0x80;            // in a 'G' record's kind
 
 inline constexpr std::uint32_t kReplayHashInterval = 300;     // steps between 'H' records
 inline constexpr std::size_t kReplayStreamReserve = 1048576;  // 1 MiB, enough for ordinary runs
@@ -61,6 +67,7 @@ inline constexpr const char* kCard = "karta";
 inline constexpr const char* kIsland = "dom";
 inline constexpr const char* kNetStep = "krok";
 inline constexpr const char* kCommand = "komenda";
+inline constexpr const char* kDebugEdit = "panel";
 }  // namespace desync_reason
 
 // No movement, aim 0, no buttons, no extra: the command of a hero that has not joined.
@@ -111,6 +118,10 @@ void replayRunEnded(Game& game);
 // A local replay whose step waits on an open level-up choice with no pick left before the next
 // step: it ends there, desynchronised ("karta") unless the recording itself ends at that point.
 void replayWaitsForMissingCard(Game& game);
+
+// An offline recording takes an edit the debug panel made: a 'G' record between the steps, where
+// playback makes the edit again.
+void recordDebugEdit(Game& game, DebugEdit edit, std::uint32_t value);
 
 // Appends a slot's command record: 'D' when the 6 bytes equal the slot's last 'I', else 'I' with
 // the bytes, which become the slot's last input.

@@ -132,6 +132,9 @@ static void finishResume(Game& game) {
     game.replays.replayRecorder.stream.reserve(game.replays.replayRecorder.stream.size() + kRecorderHeadroom);
     game.replays.replayRecorder.stepCounter = game.replays.replayPlayer.stepCounter;
 
+    // The debug panel's switches stay those of the run, which goes on under them: set by the
+    // panel as much as if this program's panel had set them.
+    if (currentDebugSwitches(game) != defaultDebugSwitches()) game.menus.debugSwitchesChanged = true;
     restoreUserProgress(game);
     game.replays.replayPlayer = ReplayPlayer{};
 
@@ -171,6 +174,7 @@ static void failResume(Game& game, const std::string& reason) {
     if (game.testSwitches.autotest) game.autotestLog("BLAD: wznowienie zapisu rozjechane (%s)", reason.c_str());
 
     restoreUserProgress(game);
+    setDebugSwitches(game, game.replays.debugSwitchesBackup);
     for (int slot = 1; slot < kHeroSlots; ++slot) game.sim.heroes[slot].joined = false;
     game.replays.replayPlayer = ReplayPlayer{};
     game.replays.replayRecorder = ReplayRecorder{};

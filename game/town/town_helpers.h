@@ -133,7 +133,7 @@ void beginPortalTransition(Game& game, TransitionKind kind, glm::vec2 position, 
 void preparePortalWorld(Game& game, TransitionKind kind);
 void setTownArrival(Game& game);
 void onReturnedToRun(Game& game);
-// No joined hero stands in the portal's box.
+// No hero of the party stands in the portal's box (a departed player's hero holds no portal).
 bool portalBoxEmpty(const Game& game);
 // A transition portal is drawn within 1 m of the point.
 bool isTransitionPortalAt(const Game& game, glm::vec2 point);

@@ -425,21 +425,26 @@ static void drawMapContents(Game& game, ImDrawList* list, const MapView& view, b
     }
 }
 
-glm::vec4 Game::drawMap(float titleTop) {
+glm::vec4 Game::drawMap(float titleTop, float left, float right) {
     if (sim.world.mapHalfSize <= 0.0f) return glm::vec4(0.0f);
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float width = display.x, height = display.y;
     list->AddRectFilled(ImVec2(0.0f, 0.0f), display, IM_COL32(4, 3, 8, 225));
+    if (right <= left) right = width;
 
+    // The title's band, then the square under it: a title pushed down (below the HUD's top bar)
+    // takes the square down with it, so that nothing of the HUD stands over the square. The
+    // square keeps 10 px of frame inside the band it is given and stays centred where it can.
     const float title = std::max(0.05f * height, 28.0f);
     const float legend = std::max(0.04f * height, 24.0f);
-    const float side = std::min(height - title - legend - 40.0f, 0.92f * width);
+    const float top = std::max(titleTop, 8.0f) - 8.0f + title + 16.0f;
+    const float side = std::min({height - top - legend - 24.0f, 0.92f * width, right - left - 20.0f});
     MapView view;
     view.markerScale = std::clamp(side / 520.0f, 1.0f, 2.2f);
     view.halfSize = side / 2.0f;
-    view.centreX = width / 2.0f;
-    view.centreY = title + 16.0f + side / 2.0f;
+    view.centreX = std::clamp(width / 2.0f, left + 10.0f + side / 2.0f, right - 10.0f - side / 2.0f);
+    view.centreY = top + side / 2.0f;
     view.square = true;
     view.worldCentreX = 0.0f;
     view.worldCentreZ = 0.0f;
@@ -459,6 +464,7 @@ glm::vec4 Game::drawMap(float titleTop) {
     list->PopClipRect();
 
     // The atlas frame 10 px around the map with the HUD art; a plain outline without it.
+    frameState.hudRects.map = {low.x - 10.0f, low.y - 10.0f, high.x + 10.0f, high.y + 10.0f};
     if (gpu.uiAtlases.hud.id != 0) {
         gpu.uiAtlases.drawFrame(list, ImVec2(low.x - 10.0f, low.y - 10.0f), ImVec2(high.x + 10.0f, high.y + 10.0f), 26.0f,
                             1.0f);
@@ -550,16 +556,21 @@ float Game::drawMinimap(float top) {
     drawMapContents(*this, list, view, false);
 
     // The HUD's reduced mode, when it comes with the HUD, also hides this hint.
+    float bottom = top + 2.0f * frame + 6.0f;
     if (!commandLatch.input.touchSeen) {
         const char* hint = engine::tr("M: mapa");
         const float size = 0.8f * ImGui::GetFontSize();
         const float textHeight = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, hint).y;
         // Outlined, at full strength: it stands on whatever the world shows under the map.
         const float width = textWidth(size, hint);
-        drawOutlinedText(list, ImGui::GetFont(), size,
-                         {view.centreX - 0.5f * width, view.centreY + frame - 0.2f * textHeight},
+        const float hintTop = view.centreY + frame - 0.2f * textHeight;
+        drawOutlinedText(list, ImGui::GetFont(), size, {view.centreX - 0.5f * width, hintTop},
                          IM_COL32(220, 200, 160, 255), hint);
+        // The hint's outline reaches 1.5 units below its line.
+        bottom = std::max(bottom, hintTop + textHeight + 1.5f);
     }
+    // The ring with its hint, which may reach below the height the minimap reports.
+    frameState.hudRects.minimap = {view.centreX - frame, top, view.centreX + frame, bottom};
     return 2.0f * frame + 6.0f;
 }
 

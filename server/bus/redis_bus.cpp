@@ -38,9 +38,12 @@ constexpr int kFirstRetryMs = 50;
 constexpr int kLastRetryMs = 500;
 // How often messages that Redis handed to no one are offered again.
 constexpr auto kResendWait = std::chrono::milliseconds(50);
-// The subscription asks Redis for a sign of life after a quiet second, and gives the connection
-// up after three of them: one that died without a word (a restarted host) is noticed.
+// The subscription asks Redis for a sign of life after a quiet second, takes the link for broken
+// when a second more brings no answer, and gives the connection up after three: one that died
+// without a word (a restarted host) is noticed. (Every node speaks twice a second, its own
+// messages to all included, so a working subscription is never quiet for long.)
 constexpr int kQuietMs = 1000;
+constexpr int kQuietPollsToDoubt = 2;
 constexpr int kQuietPolls = 3;
 
 Reply command(redisContext* c, const std::vector<std::string>& args) {
@@ -381,6 +384,12 @@ void RedisBus::report(const std::function<void(std::uint16_t)>& handler, std::ui
     if (handler) post_([handler, node] { handler(node); });
 }
 
+void RedisBus::showLink(bool works) {
+    if (linkShown_ == works) return;
+    linkShown_ = works;
+    if (handlers_.link) post_([handler = handlers_.link, works] { handler(works); });
+}
+
 void RedisBus::subscribeLoop() {
     const std::string all = channel(0), own = channel(node_);
     bool warned = false;
@@ -392,6 +401,7 @@ void RedisBus::subscribeLoop() {
         if (!c) {
             if (!warned) logLine("Szyna: nie moge subskrybowac (%s), probuje dalej", error.c_str());
             warned = true;
+            showLink(false);
             backOff(attempt, true);
             continue;
         }
@@ -419,6 +429,10 @@ void RedisBus::subscribeLoop() {
                 if (ready < 0) break;
                 if (ready == 0) {
                     if (++quiet >= kQuietPolls) break;
+                    if (quiet >= kQuietPollsToDoubt && subscribed_.load()) {
+                        if (linkShown_) logLine("Szyna: Redis nie odpowiada od %d s", quiet);
+                        showLink(false);
+                    }
                     redisAppendCommand(c.get(), "PING");
                     for (int written = 0; !written;)
                         if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
@@ -426,6 +440,11 @@ void RedisBus::subscribeLoop() {
                 }
                 if (redisBufferRead(c.get()) != REDIS_OK) break;
                 quiet = 0;
+                // Redis answers again on a subscription that never broke.
+                if (subscribed_.load() && !linkShown_) {
+                    logLine("Szyna: Redis znow odpowiada");
+                    showLink(true);
+                }
                 continue;
             }
             const Reply r(static_cast<redisReply*>(raw));
@@ -437,6 +456,7 @@ void RedisBus::subscribeLoop() {
                     warned = false;
                     attempt = 0;
                     subscribed_.store(true);
+                    showLink(true);
                 }
                 continue;
             }
@@ -457,6 +477,7 @@ void RedisBus::subscribeLoop() {
         }
         subscribed_.store(false);
         if (stopped_.load()) return;
+        showLink(false);
         if (!warned) logLine("Szyna: subskrypcja przerwana (%s), lacze ponownie", c->err ? c->errstr : "cisza");
         warned = true;
         backOff(attempt, true);

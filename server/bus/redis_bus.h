@@ -64,6 +64,10 @@ public:
         // Messages that `node` sent to every node were missed here (this node's subscription was
         // away): what it said of its state must be asked for again.
         std::function<void(std::uint16_t node)> missed;
+        // This node's link to Redis broke (its subscription is gone, or Redis stopped answering),
+        // or works again: while it is down nothing can be heard from any node. Told once per change,
+        // in order with the messages.
+        std::function<void(bool works)> link;
     };
 
     // Connects, takes a node number from the group's counter and subscribes. Null with `error`.
@@ -112,6 +116,8 @@ private:
     // this node has already. A gap is reported.
     bool checkSequence(std::uint16_t from, std::uint32_t incarnation, std::uint32_t seq, bool directed);
     void report(const std::function<void(std::uint16_t)>& handler, std::uint16_t node);
+    // The listener's: tells the hub of a change of the link.
+    void showLink(bool works);
 
     RedisAddress address_;
     RedisBusLimits limits_;
@@ -136,6 +142,7 @@ private:
 
     // The listener's own.
     std::unordered_map<std::uint16_t, Sender> senders_;
+    bool linkShown_ = true;  // what the hub was last told (it starts out taking the link to work)
 
     std::mutex subscriberMutex_;
     redisContext* subscriber_ = nullptr;  // shut down from stop() to end the waiting read

@@ -113,7 +113,9 @@ bool DiskFileService::acceptChunk(Connection& state, const FileRequester& who, s
         upload->name = name;
         upload->kind = kind;
         upload->chunkCount = count;
-        // The game's chunks are all of one size but the last: this one tells what the whole takes.
+        // The game's chunks are all of one size but the last, which is smaller: this one tells what
+        // the whole takes at most, and the upload may store no more than that (below), so what is
+        // stored and reserved stays within every quota at every moment, however many uploads run.
         if (!reserve(*upload, who, std::min<std::uint64_t>(cap, std::uint64_t{count} * size), now)) return false;
         const std::string partName = (sharedNode_ != 0 ? std::to_string(sharedNode_) + "-" : std::string()) +
                                      std::to_string(who.connectionId) + ".part";
@@ -129,7 +131,8 @@ bool DiskFileService::acceptChunk(Connection& state, const FileRequester& who, s
         abandon();
         return false;
     }
-    if (size == 0 || upload->bytes + size > cap || !upload->file.append(bytes, size)) {
+    // Past what it reserved (never more than the cap) the upload sent more than it declared.
+    if (size == 0 || upload->bytes + size > upload->reserved || !upload->file.append(bytes, size)) {
         abandon();
         return false;
     }

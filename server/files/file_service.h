@@ -14,6 +14,8 @@ struct FileRequester {
     std::string profileId;            // empty when not logged in
     std::string address;              // the peer's address, for the upload quota of one address
 };
+// The hub calls it from its file worker's thread (file_worker.h), one call at a time; `send` is
+// called during the call, and what it is given goes to the connection on the hub's thread later.
 class FileService {
 public:
     virtual ~FileService() = default;

@@ -18,8 +18,6 @@ using SE = wire::ServerError;
 namespace {
 
 constexpr double kHeartbeatSeconds = 0.5;
-// A process not heard from for this long is gone: its players go offline and its sessions end.
-constexpr double kNodeTimeoutSeconds = 3.0;
 
 }  // namespace
 
@@ -40,15 +38,22 @@ void Hub::busMissed(std::uint16_t node) {
     askSnapshot(node, false);
 }
 
+void Hub::busLink(bool works) {
+    if (works)
+        silence_.linkUp(clock_());
+    else
+        silence_.linkDown(clock_());
+}
+
 void Hub::clusterTick(double now) {
     if (now >= nextHeartbeat_) {
         publish(0, busHeader(kBusHeartbeat));
         nextHeartbeat_ = now + kHeartbeatSeconds;
     }
-    std::vector<std::uint16_t> silent;
-    for (const auto& [id, n] : nodes_)
-        if (now - n.heard > kNodeTimeoutSeconds) silent.push_back(id);
-    for (const std::uint16_t id : silent) nodeGone(id, "cisza");
+    // A process silent while this one hears the bus is gone: its players go offline and its
+    // sessions end; so is every process once the bus has been away too long.
+    bool outage = false;
+    for (const std::uint16_t id : silence_.gone(now, outage)) nodeGone(id, outage ? "szyna nie dziala" : "cisza");
     if (sessionsDirty_) {
         sessionsDirty_ = false;
         publishSessions();
@@ -60,8 +65,8 @@ void Hub::clusterTick(double now) {
 }
 
 bool Hub::heardFrom(std::uint16_t from, double now) {
+    silence_.heard(from, now);
     const auto [it, added] = nodes_.try_emplace(from);
-    it->second.heard = now;
     if (!added) return false;
     logLine("Szyna: wezel %u dolaczyl", from);
     // Each side tells the other everything it has once it hears of it, and asks for the same. The
@@ -98,6 +103,7 @@ void Hub::nodeGone(std::uint16_t from, const char* why) {
     if (it == nodes_.end()) return;
     Node gone = std::move(it->second);
     nodes_.erase(it);
+    silence_.forget(from);
     logLine("Szyna: wezel %u odszedl (%s)", from, why);
     // Its players go offline in the lists here, and out of the town with the node's record.
     for (const auto& [profileId, conns] : gone.presence) pushFriendsOfLocal(profileId);

@@ -29,7 +29,7 @@ constexpr double kStoreFailureLogSeconds = 10;
 
 }  // namespace
 
-Hub::Hub(StoreWorker& store, FileService& files, HubOptions options)
+Hub::Hub(StoreWorker& store, FileWorker& files, HubOptions options)
     : store_(store), files_(files), options_(std::move(options)) {
     setClocks({}, {});
     scratch_.reserve(wire::kMaxMessageLength);
@@ -53,10 +53,6 @@ std::uint64_t Hub::connectionOpened(Link& link) {
     c.link = &link;
     c.chatTokens = options_.chatBurst;
     c.chatStamp = clock_();
-    c.fileSend = [this, id](std::uint8_t type, const std::vector<std::uint8_t>& payload) {
-        auto it = clients_.find(id);
-        if (it != clients_.end()) send(it->second, type, payload);
-    };
     return id;
 }
 
@@ -85,18 +81,6 @@ void Hub::refuse(Client& c) {
     if (++c.refused == options_.maxRefusedMessages) c.link->drop("za duzo wiadomosci w zlym stanie");
 }
 
-FileRequester Hub::requester(const Client& c) const {
-    FileRequester who;
-    who.connectionId = c.id;
-    who.loggedIn = c.stage == Stage::LoggedIn;
-    who.developer = c.developer;
-    who.profileId = c.profileId;
-    // The link names its peer "address:port"; the quota of one address takes all its ports.
-    const std::string& remote = c.link->remote();
-    who.address = remote.substr(0, remote.rfind(':'));
-    return who;
-}
-
 void Hub::message(std::uint64_t connection, const std::uint8_t* bytes, int length) {
     auto it = clients_.find(connection);
     if (it == clients_.end() || length < 1) return;
@@ -122,7 +106,7 @@ bool Hub::mustWait(const Client& c, std::uint8_t type) const {
     if (c.stage == Stage::LoggedIn &&
         (type == wire::type(CM::Relay) || type == wire::type(CM::TownPosition) || type == wire::type(CM::RoomInRun)))
         return false;
-    if (c.waiting || !c.held.empty()) return true;
+    if (c.waiting || !c.held.empty() || waitsForFiles(c, type)) return true;
     const FriendCache::Entry* lists = c.profileId.empty() ? nullptr : friends_.find(c.profileId);
     return lists && lists->loading > 0;
 }
@@ -131,6 +115,7 @@ void Hub::resume(Client& c) {
     while (!c.held.empty() && !c.waiting) {
         const FriendCache::Entry* lists = c.profileId.empty() ? nullptr : friends_.find(c.profileId);
         if (lists && lists->loading > 0) return;
+        if (waitsForFiles(c, c.held.front()[0])) return;
         const std::vector<std::uint8_t> next = std::move(c.held.front());
         c.held.pop_front();
         dispatch(c, next.data(), static_cast<int>(next.size()));
@@ -163,7 +148,7 @@ void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
         case Stage::NoProfile:
             if (type == wire::type(CM::CreateProfile)) return onCreateProfile(c, p, n);
             // A player without a profile still sends telemetry.
-            if (type == wire::type(CM::UploadChunk)) return files_.uploadChunk(requester(c), p, n, c.fileSend);
+            if (type == wire::type(CM::UploadChunk)) return onFileMessage(c, type, p, n);
             return refuse(c);
         case Stage::LoggedIn:
             break;
@@ -186,9 +171,9 @@ void Hub::dispatch(Client& c, const std::uint8_t* bytes, int length) {
         case CM::RoomInRun: return onRoomInRun(c, p, n);
         case CM::TownPosition: return onTownPosition(c, p, n);
         case CM::Chat: return onChat(c, p, n);
-        case CM::UploadChunk: return files_.uploadChunk(requester(c), p, n, c.fileSend);
-        case CM::AskReplayList: return files_.listReplays(requester(c), c.fileSend);
-        case CM::DownloadReplay: return files_.downloadReplay(requester(c), p, n, c.fileSend);
+        case CM::UploadChunk:
+        case CM::AskReplayList:
+        case CM::DownloadReplay: return onFileMessage(c, type, p, n);
         case CM::Translate: return onTranslate(c, p, n);
         default: return refuse(c);  // a second login, a profile made twice, unknown types
     }
@@ -204,7 +189,7 @@ void Hub::connectionClosed(std::uint64_t connection) {
     leaveTown(c);
     withdrawInvitations(c);
     unbindProfile(c);
-    files_.connectionClosed(connection);
+    filesClosed(connection);
     clients_.erase(it);
 }
 

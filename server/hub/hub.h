@@ -7,7 +7,10 @@
 // The store is never asked on that executor: logins and friend changes go to the store worker, and
 // their answers come back as posted work. Meanwhile the connection's later messages wait, in order,
 // so every client is answered in the order its messages came; only what a running game sends every
-// frame (relayed packets, town positions, the room's run flag) and pings pass at once.
+// frame (relayed packets, town positions, the room's run flag) and pings pass at once. Nor is the
+// disk touched there: uploads, the stored-replay list and downloads go to the file worker, a
+// connection's file messages one after another without waiting for each other's answers, and its
+// other messages wait for those answers as for the store's.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -23,9 +26,11 @@
 #include "engine/wire/message_types.h"
 #include "engine/wire/server_messages.h"
 #include "server/bus/bus.h"
-#include "server/files/file_service.h"
+#include "server/files/file_worker.h"
+#include "server/hub/file_inbox.h"
 #include "server/hub/friend_cache.h"
 #include "server/hub/link.h"
+#include "server/hub/peer_silence.h"
 #include "server/hub/relay_path.h"
 #include "server/store/store_worker.h"
 
@@ -50,7 +55,7 @@ public:
     using Clock = std::function<double()>;  // seconds, steady
     using WallClock = std::function<std::int64_t()>;  // seconds since 1970
 
-    Hub(StoreWorker& store, FileService& files, HubOptions options = {});
+    Hub(StoreWorker& store, FileWorker& files, HubOptions options = {});
     Hub(const Hub&) = delete;
     Hub& operator=(const Hub&) = delete;
 
@@ -89,6 +94,9 @@ public:
     // Messages that `node` sent to all were missed here: it is asked for its players, sessions and
     // town again.
     void busMissed(std::uint16_t node);
+    // This process's own link to the bus broke or works again: the others' silence counts only
+    // while it works (peer_silence.h).
+    void busLink(bool works);
     // Tells the other processes that this one stops: its players and sessions end for them at once.
     void leaveCluster();
 
@@ -127,7 +135,8 @@ private:
         int refused = 0;
         double chatTokens = 0;
         double chatStamp = 0;
-        SendFn fileSend;
+        // File messages of this connection on the file worker, their answers not yet sent.
+        int fileJobs = 0;
         // A member of a session owned by another process stands in that process as a proxy
         // client; the real connection here keeps its seat and forwards what the session takes.
         std::optional<RemoteSeat> seat;
@@ -229,7 +238,15 @@ private:
     void onChat(Client& c, const std::uint8_t* p, int n);
     void onTranslate(Client& c, const std::uint8_t* p, int n);
 
-    // Files.
+    // Files (file_requests.cpp).
+    static bool isFileMessage(std::uint8_t type);
+    // True while `c`'s message of this type must wait for the answers of its file messages.
+    bool waitsForFiles(const Client& c, std::uint8_t type) const;
+    void onFileMessage(Client& c, std::uint8_t type, const std::uint8_t* p, int n);
+    // A job on the file worker that runs what waits in the inbox.
+    void submitFiles();
+    void filesAnswered(const FileAnswers& answers);
+    void filesClosed(std::uint64_t connection);
     FileRequester requester(const Client& c) const;
 
     // The other processes (cluster.cpp): what each has published of its players, sessions and town.
@@ -256,7 +273,6 @@ private:
         TownPresence town;
     };
     struct Node {
-        double heard = 0;
         std::unordered_map<std::string, std::vector<RemoteConn>> presence;
         std::vector<SessionSummary> sessions;
         std::vector<RemoteTownEntry> town;
@@ -325,7 +341,8 @@ private:
     void onBusTown(std::uint16_t from, const std::uint8_t* p, int n);
 
     StoreWorker& store_;
-    FileService& files_;
+    FileWorker& files_;
+    FileInbox fileInbox_;
     HubOptions options_;
     Clock clock_;
     WallClock wallClock_;
@@ -345,6 +362,7 @@ private:
     RelayPath* relayPath_ = nullptr;
     Bus* bus_ = nullptr;
     std::unordered_map<std::uint16_t, Node> nodes_;
+    PeerSilence silence_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Link>> proxyLinks_;
     std::vector<std::uint64_t> droppedProxies_;
     std::vector<RemoteInvitation> remoteInvitations_;

@@ -13,7 +13,8 @@ public:
     // Queues one framed message: [length][type][head][body] (head and body are one payload split in
     // two, so that a relayed packet needs no copy into a temporary). False when the connection is
     // going away; a receiver whose queue would pass its bound is dropped as a lost client, never
-    // left with a gap in what it receives. Allocates nothing once the queues have grown.
+    // left with a gap in what it receives. Allocates nothing in the usual case; what a receiver
+    // that falls behind holds counts against the server's bound on data waiting to be sent.
     virtual bool send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
                       std::size_t bodySize) = 0;
     // Ends the connection. The hub hears of it later through Hub::connectionClosed, never from

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <type_traits>
 
 #include <boost/asio/post.hpp>
@@ -25,16 +26,6 @@ namespace {
 
 double seconds(SteadyTime::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Buffers that grew for a big download go back to a small size once they are empty again.
-constexpr std::size_t kKeptCapacity = 1u << 20;
-
-void release(std::vector<std::uint8_t>& buffer) {
-    if (buffer.capacity() > kKeptCapacity) {
-        std::vector<std::uint8_t>().swap(buffer);
-        buffer.reserve(4096);
-    }
-}
-
 template <class Stream>
 asio::ip::tcp::socket& lowestSocket(Stream& stream) {
     if constexpr (std::is_same_v<Stream, TcpSocket>)
@@ -54,10 +45,9 @@ ConnectionBase::ConnectionBase(ServerCore& core, std::size_t context, std::strin
       io_(core.pool.context(context)),
       messageTokens_(core.limits.messageBurst),
       byteTokens_(core.limits.byteBurst),
-      resume_(io_) {
+      resume_(io_),
+      queue_(core.sendBlocks) {
     refilled_ = lastMessage_ = writeSince_ = std::chrono::steady_clock::now();
-    pending_.reserve(4096);
-    inFlight_.reserve(4096);
 }
 
 ConnectionBase::~ConnectionBase() {
@@ -112,27 +102,25 @@ bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::s
 
     std::unique_lock lock(queueMutex_);
     if (dropping_ || closed_) return false;
-    if (queued_ + total > core_.limits.maxQueuedBytes) {
+    const std::size_t heldBefore = queue_.held();
+    const bool fits = queue_.size() + total <= core_.limits.maxQueuedBytes;
+    if (!fits || !queue_.append({std::span(prefix), std::span(head, head ? headSize : 0),
+                                 std::span(body, body ? bodySize : 0)})) {
         lock.unlock();
         // Never a silent gap in what a client receives: past the bound it is a lost client.
-        drop("odbiorca nie nadaza z odbiorem");
+        drop(fits ? "brak pamieci na kolejke wysylania" : "odbiorca nie nadaza z odbiorem");
         return false;
     }
-    pending_.insert(pending_.end(), prefix, prefix + sizeof prefix);
-    if (head) pending_.insert(pending_.end(), head, head + headSize);
-    if (body) pending_.insert(pending_.end(), body, body + bodySize);
-    queued_ += total;
+    if (queue_.held() > heldBefore) checkBound();
     if (now && !writing_ && !writeScheduled_) {
         // Nothing is being written: the reader's thread hands it on with whatever else its batch
         // brings for this receiver.
-        uncounted_ += total;
         if (!inBatch_) {
             inBatch_ = true;
             if (auto self = weak_from_this().lock()) batchReceivers.push_back(std::move(self));
         }
         return true;
     }
-    countQueued(static_cast<std::ptrdiff_t>(total));
     // A batch waiting to write does not carry the hub's message: that one starts once the hub's
     // handler is done, and the batch's bytes ahead of it go in the same write.
     if (writing_ || writeScheduled_) return true;
@@ -158,26 +146,23 @@ void ConnectionBase::flushBatch() {
 void ConnectionBase::writeBatch() {
     std::unique_lock lock(queueMutex_);
     inBatch_ = false;
-    settleCount();
     // A write under way or on its way takes the queue as it stands.
-    if (writing_ || writeScheduled_ || closed_ || dropping_ || pending_.empty()) return;
+    if (writing_ || writeScheduled_ || closed_ || dropping_ || queue_.empty()) return;
     if (!writesDirectly()) {
         // A transport that frames its writes itself writes on its own thread: one wakeup per batch.
         writeScheduled_ = true;
         asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
         return;
     }
-    const long n = writeNow(pending_.data(), pending_.size());
+    std::array<SendQueue::Run, kMaxRuns> runs;
+    const long n = writeNow(runs.data(), queue_.front(runs, SIZE_MAX));
     if (n < 0) {
         lock.unlock();
         drop(nullptr);
         return;
     }
-    const auto written = static_cast<std::size_t>(n);
-    queued_ -= written;
-    countQueued(-static_cast<std::ptrdiff_t>(written));
-    if (written == pending_.size()) {
-        pending_.clear();
+    queue_.consume(static_cast<std::size_t>(n));
+    if (queue_.empty()) {
         // All written: a connection told to end once its queue is out ends now.
         if (ending_) {
             lock.unlock();
@@ -186,22 +171,13 @@ void ConnectionBase::writeBatch() {
         return;
     }
     // The socket is full: the rest waits for the connection's own thread.
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(written));
     writeScheduled_ = true;
     asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
 }
 
-void ConnectionBase::settleCount() {
-    if (uncounted_ == 0) return;
-    countQueued(static_cast<std::ptrdiff_t>(uncounted_));
-    uncounted_ = 0;
-}
-
-void ConnectionBase::countQueued(std::ptrdiff_t bytes) {
-    ConnectionRegistry& registry = core_.registry;
-    const std::size_t total = registry.queuedBytes.fetch_add(static_cast<std::size_t>(bytes)) + bytes;
+void ConnectionBase::checkBound() {
     const std::size_t bound = core_.limits.maxQueuedBytesTotal;
-    if (bytes <= 0 || bound == 0 || total <= bound || registry.trimming.exchange(true)) return;
+    if (bound == 0 || core_.sendBlocks->held() <= bound || core_.registry.trimming.exchange(true)) return;
     asio::post(core_.hubIo(), [&core = core_] { trimQueues(core); });
 }
 
@@ -213,9 +189,10 @@ void ConnectionBase::trimQueues(ServerCore& core) {
     };
     std::vector<Held> held;
     for (auto& c : core.registry.allConnections())
-        if (!c->dropping_ && !c->closed_) held.push_back({c->queuedBytes(), std::move(c)});
+        if (!c->dropping_ && !c->closed_) held.push_back({c->heldBytes(), std::move(c)});
     std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.bytes > b.bytes; });
-    // Receivers dropped earlier still count in the registry until their threads close them.
+    // Receivers dropped earlier let go of their blocks as soon as their threads close them: only
+    // the others count here.
     std::size_t total = 0;
     for (const Held& h : held) total += h.bytes;
     for (const Held& h : held) {
@@ -232,57 +209,45 @@ void ConnectionBase::flushHubSends(ServerCore& core) {
     for (auto& c : waiting) asio::post(c->io_, [c] { c->kickWrite(); });
 }
 
-long ConnectionBase::writeNow(const std::uint8_t*, std::size_t) { return 0; }
+long ConnectionBase::writeNow(const SendQueue::Run*, std::size_t) { return 0; }
 
 void ConnectionBase::kickWrite() {
     std::unique_lock lock(queueMutex_);
     writeScheduled_ = false;
-    settleCount();
     if (writing_ || closed_) return;
-    if (inFlightSent_ == inFlight_.size()) {
-        if (pending_.empty()) {
-            // All written: a connection told to end once its queue is out ends now.
-            if (ending_) {
-                lock.unlock();
-                drop(nullptr);
-            }
-            return;
+    if (queue_.empty()) {
+        // All written: a connection told to end once its queue is out ends now.
+        if (ending_) {
+            lock.unlock();
+            drop(nullptr);
         }
-        inFlight_.clear();
-        inFlightSent_ = 0;
-        std::swap(pending_, inFlight_);
-        release(pending_);
+        return;
     }
-    const std::size_t n = std::min(core_.limits.maxWriteSlice, inFlight_.size() - inFlightSent_);
+    std::array<SendQueue::Run, kMaxRuns> runs;
+    const std::size_t count = queue_.front(runs, core_.limits.maxWriteSlice);
+    for (std::size_t i = 0; i < count; ++i) writeRuns_[i] = asio::const_buffer(runs[i].data, runs[i].size);
     writing_ = true;
     writeSince_ = std::chrono::steady_clock::now();
     lock.unlock();
-    // inFlight_ is this thread's alone while writing_ is set.
-    writeSome(inFlight_.data() + inFlightSent_, n);
+    // The bytes stay at the queue's front, and writeRuns_ this thread's, while writing_ is set.
+    writeSome(Runs(writeRuns_.data(), count));
 }
 
 void ConnectionBase::onWritten(bool ok, std::size_t size) {
     {
         std::lock_guard lock(queueMutex_);
         writing_ = false;
-        if (ok) {
-            inFlightSent_ += size;
-            queued_ -= size;
-            countQueued(-static_cast<std::ptrdiff_t>(size));
-            if (inFlightSent_ >= inFlight_.size()) {
-                inFlight_.clear();
-                inFlightSent_ = 0;
-                release(inFlight_);
-            }
-        }
+        if (ok) queue_.consume(size);
+        // A connection closed while its write was under way lets go of its queue now.
+        if (closed_) queue_.clear();
     }
     if (!ok) return close(nullptr);
     kickWrite();
 }
 
-std::size_t ConnectionBase::queuedBytes() const {
+std::size_t ConnectionBase::heldBytes() const {
     std::lock_guard lock(queueMutex_);
-    return queued_;
+    return queue_.held();
 }
 
 void ConnectionBase::onRead(const std::uint8_t* data, std::size_t size) {
@@ -406,7 +371,7 @@ void ConnectionBase::endAfterSending(const char* reason) {
         ending_ = true;
         // A write under way, or one on its way (the hub's sends start once its handler is done),
         // drops the connection when it finds the queue empty.
-        idle = !writing_ && !writeScheduled_ && queued_ == 0;
+        idle = !writing_ && !writeScheduled_ && queue_.empty();
     }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     if (idle) drop(nullptr);
@@ -419,10 +384,9 @@ void ConnectionBase::close(const char* reason) {
         closed_ = true;
         // Under the queue's lock, so that no thread writes to the socket once it is closed.
         closeTransport();
-        // What was never sent no longer counts against the server's bound.
-        countQueued(-static_cast<std::ptrdiff_t>(queued_ - uncounted_));
-        queued_ = 0;
-        uncounted_ = 0;
+        // What was never sent goes, and its blocks with it; a write under way still reads its
+        // bytes, so its end lets go of them.
+        if (!writing_) queue_.clear();
     }
     if (reason) logLine("Odrzucony klient %s: %s", remote_.c_str(), reason);
     resume_.cancel();
@@ -470,8 +434,8 @@ StreamConnection<Stream>::StreamConnection(ServerCore& core, std::size_t context
     : ConnectionBase(core, context, std::move(remote), std::move(slot)), stream_(std::move(stream)) {}
 
 template <class Stream>
-void StreamConnection<Stream>::writeSome(const std::uint8_t* data, std::size_t size) {
-    asio::async_write(stream_, asio::buffer(data, size),
+void StreamConnection<Stream>::writeSome(Runs runs) {
+    asio::async_write(stream_, runs,
                       [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
                           onWritten(!ec, n);
                       });
@@ -483,12 +447,17 @@ bool StreamConnection<Stream>::writesDirectly() const {
 }
 
 template <class Stream>
-long StreamConnection<Stream>::writeNow(const std::uint8_t* data, std::size_t size) {
+long StreamConnection<Stream>::writeNow(const SendQueue::Run* runs, std::size_t count) {
     if constexpr (!std::is_same_v<Stream, TcpSocket>) {
         return 0;
     } else {
+        std::array<iovec, kMaxRuns> parts;
+        for (std::size_t i = 0; i < count; ++i) parts[i] = {const_cast<std::uint8_t*>(runs[i].data), runs[i].size};
+        msghdr message{};
+        message.msg_iov = parts.data();
+        message.msg_iovlen = count;
         for (;;) {
-            const ssize_t n = ::send(stream_.native_handle(), data, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+            const ssize_t n = ::sendmsg(stream_.native_handle(), &message, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n >= 0) return n;
             if (errno == EINTR) continue;
             return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
@@ -525,8 +494,8 @@ WebSocketConnection<Stream>::WebSocketConnection(ServerCore& core, std::size_t c
 }
 
 template <class Stream>
-void WebSocketConnection<Stream>::writeSome(const std::uint8_t* data, std::size_t size) {
-    ws_.async_write(asio::buffer(data, size),
+void WebSocketConnection<Stream>::writeSome(Runs runs) {
+    ws_.async_write(runs,
                     [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
                         onWritten(!ec, n);
                     });

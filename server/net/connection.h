@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -28,6 +30,7 @@
 #include "engine/wire/message.h"
 #include "server/hub/link.h"
 #include "server/net/connection_registry.h"
+#include "server/net/send_queue.h"
 #include "server/net/server_core.h"
 
 namespace server {
@@ -55,7 +58,8 @@ public:
     // Server shutdown: closes without telling anyone (from any thread).
     void shutdown();
 
-    std::size_t queuedBytes() const;
+    // Bytes of the blocks the send queue holds: this connection's share of the server's count.
+    std::size_t heldBytes() const;
     std::size_t context() const { return context_; }
 
     // The session route this connection relays into, as its slot there (from the hub's thread).
@@ -63,13 +67,16 @@ public:
     void leaveRoute(const RelayRoute* route);
 
 protected:
-    // Exactly `size` bytes in one write (one frame on a WebSocket); onWritten follows. On the own
-    // thread.
-    virtual void writeSome(const std::uint8_t* data, std::size_t size) = 0;
+    // The runs of bytes at the front of the queue, for one write.
+    static constexpr std::size_t kMaxRuns = 8;
+    using Runs = std::span<const boost::asio::const_buffer>;
+    // Exactly these bytes in one write (one frame on a WebSocket); onWritten follows. On the own
+    // thread; the runs stay valid until then.
+    virtual void writeSome(Runs runs) = 0;
     // A non-blocking write of the bytes as they stand, from any thread, with the queue's lock held:
     // the bytes written, 0 when the socket takes none now, -1 when it failed. Only a transport
     // that frames nothing itself can offer it.
-    virtual long writeNow(const std::uint8_t* data, std::size_t size);
+    virtual long writeNow(const SendQueue::Run* runs, std::size_t count);
     virtual bool writesDirectly() const { return false; }
     // The next read; onRead or onReadFailed follows.
     virtual void readSome() = 0;
@@ -92,12 +99,10 @@ private:
     // The end of a reader's batch: the receivers it queued relay packets for write them now.
     static void flushBatch();
     void writeBatch();
-    // Bytes queued by a batch join the server's count when they are written or left waiting.
-    void settleCount();
     void kickWrite();
     static void flushHubSends(ServerCore& core);
-    // Bytes joining (or leaving) this connection's queue, counted against the server's bound.
-    void countQueued(std::ptrdiff_t bytes);
+    // The queues took blocks: past the server's bound, the receivers holding the most go.
+    void checkBound();
     static void trimQueues(ServerCore& core);
     void close(const char* reason);
     bool refill();
@@ -127,17 +132,15 @@ private:
     // them through the hub so that this connection's messages keep their order.
     std::atomic<std::size_t> atHub_{0};
 
-    // The outgoing queue, under queueMutex_ (the socket's closing too, for the direct writes).
+    // The outgoing queue, under queueMutex_ (the socket's closing too, for the direct writes). A
+    // write takes the bytes at its front where they are and consumes them once written.
     mutable std::mutex queueMutex_;
-    std::vector<std::uint8_t> pending_;   // queued, not yet handed to a write
-    std::vector<std::uint8_t> inFlight_;  // being written, sent up to inFlightSent_ (own thread while writing_)
-    std::size_t inFlightSent_ = 0;
-    std::size_t queued_ = 0;              // bytes in pending_ and not yet sent of inFlight_
+    SendQueue queue_;
     bool writing_ = false;
     bool writeScheduled_ = false;  // a kickWrite is on its way: what queues meanwhile joins its write
     bool inBatch_ = false;         // a reader's batch writes the queue when it ends
-    std::size_t uncounted_ = 0;    // bytes of the batch's not yet in the server's count
     SteadyTime writeSince_;
+    std::array<boost::asio::const_buffer, kMaxRuns> writeRuns_;  // the write under way (own thread)
     // Set under queueMutex_, read anywhere.
     std::atomic<bool> dropping_{false};
     std::atomic<bool> closed_{false};
@@ -157,8 +160,8 @@ public:
                      Stream&& stream);
 
 private:
-    void writeSome(const std::uint8_t* data, std::size_t size) override;
-    long writeNow(const std::uint8_t* data, std::size_t size) override;
+    void writeSome(Runs runs) override;
+    long writeNow(const SendQueue::Run* runs, std::size_t count) override;
     bool writesDirectly() const override;
     void readSome() override;
     void closeTransport() override;
@@ -176,7 +179,7 @@ public:
                         boost::beast::websocket::stream<Stream>&& ws);
 
 private:
-    void writeSome(const std::uint8_t* data, std::size_t size) override;
+    void writeSome(Runs runs) override;
     void readSome() override;
     void closeTransport() override;
 

@@ -1,8 +1,7 @@
 #pragma once
 // Every connection of the server from its accept to its close, whichever io thread carries it: its
 // place under the connection limits (all of them, and those of one address), the lists for the
-// sweep of each thread, the server's stop and the trim of the send queues, and the bytes queued
-// for sending across all of them. Internal to server/net.
+// sweep of each thread, the server's stop and the trim of the send queues. Internal to server/net.
 #include <atomic>
 #include <cstddef>
 #include <memory>
@@ -66,8 +65,6 @@ public:
     std::vector<std::shared_ptr<ConnectionBase>> allConnections() const;
     std::vector<std::shared_ptr<PendingConnection>> allPending() const;
 
-    // Bytes waiting in every connection's send queue.
-    std::atomic<std::size_t> queuedBytes{0};
     // Set while a trim of the send queues is on its way.
     std::atomic<bool> trimming{false};
 

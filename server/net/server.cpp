@@ -198,6 +198,7 @@ std::uint16_t portOf(const auto& ports, PortKind kind) {
 }  // namespace
 
 std::size_t Server::connectionCount() const { return core_->registry.count(); }
+std::size_t Server::sendQueueBytes() const { return core_->sendBlocks->held(); }
 
 std::uint16_t Server::port() const { return portOf(listeners_->ports, PortKind::Game); }
 std::uint16_t Server::tlsPort() const { return portOf(listeners_->ports, PortKind::GameTls); }

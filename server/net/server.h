@@ -46,6 +46,9 @@ public:
 
     // Connections holding a place under the limits, those still in their handshake among them.
     std::size_t connectionCount() const;
+    // Bytes the send queues hold beyond each connection's own small buffer: what the bound on
+    // data waiting to be sent counts.
+    std::size_t sendQueueBytes() const;
 
     // The ports actually listened on (0 when closed).
     std::uint16_t port() const;

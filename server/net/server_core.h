@@ -14,6 +14,7 @@
 #include "server/net/io_pool.h"
 #include "server/net/limits.h"
 #include "server/net/relay_routes.h"
+#include "server/net/send_queue.h"
 
 namespace server {
 
@@ -29,6 +30,9 @@ struct ServerCore {
           limits(limits),
           registry(pool.size(), limits.maxConnections, limits.maxConnectionsPerAddress) {}
 
+    // The blocks of the send queues, counted against limits.maxQueuedBytesTotal. Shared with each
+    // queue, so that a connection still held by a handler at the very end returns its blocks safely.
+    std::shared_ptr<SendBlocks> sendBlocks = std::make_shared<SendBlocks>();
     IoPool pool;  // the hub's context first: the listeners, the hub's timers and the hub run there
     Hub& hub;     // touched only on the hub's context
     const ConnectionLimits limits;

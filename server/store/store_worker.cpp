@@ -4,44 +4,11 @@
 
 namespace server {
 
-ThreadedStoreWorker::ThreadedStoreWorker(Store& store, int threads, Post post) : store_(store), post_(std::move(post)) {
-    for (int i = 0; i < (threads < 1 ? 1 : threads); ++i) threads_.emplace_back([this] { loop(); });
-}
-
-ThreadedStoreWorker::~ThreadedStoreWorker() { stop(); }
+ThreadedStoreWorker::ThreadedStoreWorker(Store& store, int threads, Post post)
+    : store_(store), threads_(threads, std::move(post)) {}
 
 void ThreadedStoreWorker::submit(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-}
-
-void ThreadedStoreWorker::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& t : threads_)
-        if (t.joinable()) t.join();
-    threads_.clear();
-}
-
-void ThreadedStoreWorker::loop() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        if (std::function<void()> done = job(store_)) post_(std::move(done));
-    }
+    threads_.submit([this, job = std::move(job)] { return job(store_); });
 }
 
 }  // namespace server

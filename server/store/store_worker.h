@@ -3,14 +3,9 @@
 // what then runs back on the hub's executor (handed there by the post function, as the bus hands
 // its messages), so the hub's state is only ever touched on the hub's own thread and no query ever
 // holds up a relayed packet.
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-#include "server/base/post.h"
+#include "server/base/job_threads.h"
 #include "server/store/store.h"
 
 namespace server {
@@ -30,25 +25,15 @@ public:
 class ThreadedStoreWorker final : public StoreWorker {
 public:
     ThreadedStoreWorker(Store& store, int threads, Post post);
-    ~ThreadedStoreWorker() override;
-    ThreadedStoreWorker(const ThreadedStoreWorker&) = delete;
-    ThreadedStoreWorker& operator=(const ThreadedStoreWorker&) = delete;
 
     void submit(Job job) override;
     // Runs the jobs already given, then ends the threads; later jobs are dropped. What the jobs
     // return is still posted: the executor decides whether it runs.
-    void stop();
+    void stop() { threads_.stop(); }
 
 private:
-    void loop();
-
     Store& store_;
-    Post post_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    bool stopping_ = false;
-    std::vector<std::thread> threads_;
+    JobThreads threads_;
 };
 
 }  // namespace server

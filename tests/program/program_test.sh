@@ -120,6 +120,24 @@ lan_play() {
   rm -rf "$scratch/own"
 }
 
+# Waits until game K's run fights on a stage from step STEP on (its progress lines tell), at most
+# SECONDS (120): wait_lan_fight K STEP [SECONDS].
+wait_lan_fight() {
+  local k=$1 step=$2 i
+  for i in $(seq 1 $((${3:-120} * 5))); do
+    grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [1-9][0-9]*, poziom [0-9]*, okna awansu [0-9]*, wrogow [1-9]" \
+      "$scratch/lan$k.txt" 2>/dev/null | awk -v s="$step" '$4 + 0 >= s { found = 1 } END { exit !found }' && return 0
+    sleep 0.2
+  done
+  tail -n 20 "$scratch/lan$k.txt"
+  fail "game $k never fought on a stage from step $step"
+}
+
+# The step of game K's last progress line.
+lan_progress_step() {
+  grep -o "Test LAN: krok [0-9]*, czas gry" "$scratch/lan$1.txt" | tail -n 1 | grep -o "[0-9]*"
+}
+
 # The state hash that game K logged at step 7200 with no desync seen, among PLAYERS players (any
 # number when empty); nothing when it logged none.
 run_hash() {
@@ -534,34 +552,33 @@ online_relay_bot_run)
   rm -rf "$scratch/own"
   ;;
 online_redis_restart)
-  # The bot's run across two server processes while their Redis (the case's own) dies and is
-  # started again at once, empty. The run goes on, or the session across the processes ends with the
-  # notice of a lost player; either way no game hangs or drifts apart: the games that reach the
-  # end (at least the host and Ola, who share its process) end with one state hash.
+  # The bot's run across two server processes while their Redis (the case's own) dies, stays away
+  # for 3 s and comes back empty. Neither process counts the other's silence while its own bus is
+  # away, and the relay packets queued meanwhile arrive in order: the players see a stall, then play
+  # on in step, and all three games end the run with one state hash.
   needs_services own
   start_cluster
   started=$SECONDS
   relay_bot_games "${cluster_ports[0]}" "${cluster_ports[1]}" "${cluster_ports[0]}"
   wait_for_step 0 2400
   qv_redis_stop KILL
+  echo "Redis stopped at $((SECONDS - started)) s"
+  sleep 3
   qv_redis_start_again || fail "Redis did not start again"
-  echo "Redis restarted at $((SECONDS - started)) s"
+  echo "Redis back at $((SECONDS - started)) s"
   wait_lan_games
   echo "3 games played the bot's run through a Redis restart in $((SECONDS - started)) s"
   stop_cluster
+  for k in 0 1; do grep -h "Szyna: \(wezel [0-9]* odszedl\|brak\|polaczenie\|subskrypcja\|Redis\)" "$scratch/server$k.txt"; done
   relay_bot_lines
   gathered_as_invited
+  ! grep -q "wyjscie z pokoju" "$scratch/lan1.txt" || fail "Ela left the room"
+  # (Each process says "odszedl (zatrzymany)" of the other once they stop at the end.)
+  ! grep -q "Szyna: wezel [0-9]* odszedl (\(cisza\|szyna nie dziala\|zgubione wiadomosci\))" \
+    "$scratch/server0.txt" "$scratch/server1.txt" || fail "a server process took the other for gone"
+  same_run_hash "" 0 1 2
   # (A guest counts the players the host last named in the lobby: only the host's count tells.)
-  if [ -n "$(run_hash 1)" ]; then
-    echo "the run went on for all three"
-    same_run_hash "" 0 1 2
-    [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
-  else
-    echo "the session across the processes ended for Ela"
-    departed 1
-    same_run_hash "" 0 2
-    [ -n "$(run_hash 0 2)" ] || fail "the host still counts Ela"
-  fi
+  [ -n "$(run_hash 0 3)" ] || fail "the host lost a player"
   rm -rf "$scratch/own"
   ;;
 online_server_killed)
@@ -656,6 +673,50 @@ lan_two_players)
   ;;
 lan_three_players)
   lan_play 3
+  ;;
+lan_guest_killed)
+  # Three games on loopback play the bot's run, and mid-fight the last guest's game is killed
+  # outright. The host lets that player go after 8 s of silence; the two who stay take his
+  # departure at the same step and play on to step 7200: their game time keeps running through
+  # later level-ups (a hero who is gone must not hold the party), and they end with one state hash.
+  own_program
+  port=$(announce_port)
+  started=$SECONDS
+  lan_game 0 --test-lan=zaloz:3 --adres-ogloszen=127.255.255.255:$port
+  lan_game 1 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
+  lan_game 2 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
+  wait_lan_fight 0 1800
+  # The game itself, not the timeout that runs it.
+  victim=$(pgrep -P "${lan_pids[2]}") || fail "game 2 is not running"
+  kill -KILL "$victim"
+  wait "${lan_pids[2]}" 2>/dev/null
+  echo "game 2 killed at step $(lan_progress_step 0) of the host, $((SECONDS - started)) s in"
+  lan_pids=("${lan_pids[@]:0:2}")
+  wait_lan_games
+  echo "the two who stayed played to the end in $((SECONDS - started)) s"
+  slot=$(grep -o "Siec: start wyprawy [0-9]*, seed [0-9]*, gracz [0-9]" "$scratch/lan2.txt" | head -n 1 | grep -o "[0-9]$")
+  [ -n "$slot" ] || fail "game 2 never began the run"
+  for k in 0 1; do
+    ! grep -q "BLAD\|Siec: desynchronizacja" "$scratch/lan$k.txt" || fail "game $k logged an error or a desync"
+  done
+  left=$(grep -o "Test LAN: gracz $slot odszedl w kroku [0-9]* (krok [0-9]*, czas gry [0-9.]* s, okna awansu [0-9]*)" "$scratch/lan0.txt")
+  [ -n "$left" ] || { tail -n 30 "$scratch/lan0.txt"; fail "the host never let player $slot go"; }
+  echo "host: $left"
+  grep -q "Test LAN: gracz $slot odszedl w kroku $(sed 's/.*w kroku \([0-9]*\).*/\1/' <<<"$left") " "$scratch/lan1.txt" ||
+    fail "the other guest did not take the host's step for the departure"
+  # The host's game time and level-up windows from the departure to step 7200.
+  grep "Test LAN: krok [0-9]*, czas gry" "$scratch/lan0.txt" | sed 's/.*\(Test LAN: \)/\1/'
+  end=$(grep -o "Test LAN: krok 7[2-9][0-9][0-9], czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*, okna awansu [0-9]*" "$scratch/lan0.txt" | head -n 1)
+  [ -n "$end" ] || fail "the host logged no progress at step 7200"
+  awk -v a="$left" -v b="$end" 'BEGIN {
+    split(a, x, "czas gry "); split(x[2], t0, " "); split(a, y, "okna awansu "); w0 = y[2] + 0
+    split(b, u, "czas gry "); split(u[2], t1, " "); split(b, v, "okna awansu "); w1 = v[2] + 0
+    printf "host game time %.1f s -> %.1f s, level-up windows %d -> %d after the departure\n", t0[1], t1[1], w0, w1
+    exit !(t1[1] - t0[1] >= 30.0 && w1 > w0) }' ||
+    fail "the host's game time stood still after the departure, or no level-up came"
+  same_run_hash "" 0 1
+  [ -n "$(run_hash 0 2)" ] || fail "the host still counts the player who left"
+  rm -rf "$scratch/own"
   ;;
 lan_no_answer)
   # A typed address where no host answers: after 8 s the game leaves the room with the text for a

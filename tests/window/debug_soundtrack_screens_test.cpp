@@ -113,6 +113,15 @@ TEST_F(DebugAndSoundtrack, DebugPanelOverARunThenTheSoundtrackOverlay) {
     EXPECT_GT(regionDifference(panel, plain, 14, 140, 280, 700), 0.05);
     EXPECT_LT(regionDifference(panel, plain, 900, 140, 1270, 700), 0.02);
 
+    // While a recording plays the panel's world controls are dimmed, with a line that says why.
+    g.replays.replayPlayer.playing = true;
+    const Picture playing = draw("panel_debug_powtorka.png", [&](const engine::FrameInfo& frame) {
+        g.drawUi(frame);
+        g.drawDebugPanel(frame);
+    });
+    g.replays.replayPlayer.playing = false;
+    EXPECT_GT(regionDifference(playing, panel, 14, 140, 280, 560), 0.01);
+
     g.setTrackRating(0, 5);
     g.setTrackRating(1, 1);
     g.playSoundtrackTrack(2);  // pinned: it has no file here, so nothing plays

@@ -1,10 +1,10 @@
 // Every line of text the interface draws, read against what is behind it in the picture: the menu
-// screens (each value of the screen list) over the town that stands behind the menus, the in-run
-// HUD on a stage and in the town with the world's labels, the chat closed and open, the pause
-// screen, and the boss's intro with its name and title. Each picture is drawn by the game's own
-// passes in a real window, then again with the letters made transparent; the contrast of each
-// line with its surround (see support/text_contrast.h) must reach the WCAG 2 AA level: 4.5:1 for
-// body text, 3:1 for large text (24 px and up, whose letters stand 17 px tall or more).
+// screens (each value of the screen list) over the town that stands behind the menus, the in-run HUD
+// on a stage and in the town with the world's labels, the chat closed and open,
+// the pause screen, and the boss's intro with its name and title. Each picture is drawn by the
+// game's own passes in a real window, then again with the letters made transparent; the contrast of
+// each line with its surround (see support/text_contrast.h) must reach the WCAG 2 AA level: 4.5:1
+// for body text, 3:1 for large text (24 px and up, whose letters stand 17 px tall or more).
 #include <gtest/gtest.h>
 
 #include <imgui.h>
@@ -27,6 +27,7 @@
 #include "support/menu_backdrop.h"
 #include "support/scene_picture.h"
 #include "support/text_contrast.h"
+#include "support/ui_frames.h"
 
 namespace {
 
@@ -65,18 +66,8 @@ protected:
     // Frames of the world and the interface; the last is drawn twice over the same world, with
     // and without its letters, and every line of it is measured.
     void expectReadable(const std::string& scene, const std::string& picture, int frames = 3) {
-        engine::FrameInfo frame;
-        frame.width = kSceneWidth;
-        frame.height = kSceneHeight;
-        for (int i = 0; i < frames; ++i) {
-            game->frameState.renderTime = 10.0f + float(i) / 60.0f;
-            renderWorld(1.0f / 60.0f);
-            engine::beginImGuiFrame();
-            game->drawUi(frame);
-            engine::renderImGui();
-        }
-        glFinish();
-        const testsupport::Picture with = testsupport::capturePicture(kSceneWidth, kSceneHeight, picture);
+        const testsupport::Picture with =
+            testsupport::showInterfaceFrames(*game, kSceneWidth, kSceneHeight, picture, true, frames).picture;
         const std::vector<testsupport::TextLine> lines = testsupport::renderedTextLines(game->gpu.uiAtlases.buttons.id);
         renderWorld(0.0f);
         testsupport::hideTextLines(lines);

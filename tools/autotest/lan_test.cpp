@@ -43,6 +43,7 @@ constexpr std::uint32_t kHostLineStep = 660;
 constexpr std::uint32_t kChatOpenStep = 720;
 constexpr std::uint32_t kChatPictureStep = 780;
 constexpr std::uint32_t kChatCloseStep = 840;
+constexpr std::uint32_t kProgressSteps = 600;  // a progress line every ten seconds of steps
 
 double secondsSince(std::uint64_t ns) { return static_cast<double>(SDL_GetTicksNS() - ns) / 1e9; }
 
@@ -147,6 +148,31 @@ void chatScript(TestTools& tools, std::uint32_t step) {
     }
 }
 
+// The game time, stage, own hero's level and level-up windows every ten seconds of steps, and each
+// player who left, so that a test can tell whether the run went on for those who stayed.
+void logProgress(Game& game, LanTestState& t) {
+    const NetSession& session = game.netSession;
+    const int own = session.localSlot;
+    // A window stays open for a command delay at least, longer than a frame's steps.
+    const bool choosing = game.sim.simMode == SimMode::LevelUpChoice;
+    if (choosing && !t.choosing) t.levelUpWindows += 1;
+    t.choosing = choosing ? 1 : 0;
+    if (session.lockstepStep >= t.nextProgressStep) {
+        t.nextProgressStep = (session.lockstepStep / kProgressSteps + 1) * kProgressSteps;
+        SDL_Log("Test LAN: krok %u, czas gry %.1f s, etap %d, poziom %d, okna awansu %d, wrogow %d, graczy %d",
+                session.lockstepStep, static_cast<double>(game.sim.runTime), game.sim.world.stage,
+                game.sim.heroes[own].level, t.levelUpWindows, static_cast<int>(game.sim.enemies.size()),
+                game.netPlayerCount());
+    }
+    for (int p = 0; p < kHeroSlots; ++p) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << p);
+        if (session.leftAtStep[p] == kStillPresent || (t.departuresLogged & bit) != 0) continue;
+        t.departuresLogged = static_cast<std::uint8_t>(t.departuresLogged | bit);
+        SDL_Log("Test LAN: gracz %d odszedl w kroku %u (krok %u, czas gry %.1f s, okna awansu %d)", p + 1,
+                session.leftAtStep[p], session.lockstepStep, static_cast<double>(game.sim.runTime), t.levelUpWindows);
+    }
+}
+
 void followRun(TestTools& tools, std::uint32_t stepBefore) {
     Game& game = tools.game;
     LanTestState& t = tools.lanTest;
@@ -161,6 +187,7 @@ void followRun(TestTools& tools, std::uint32_t stepBefore) {
         a.stageStartTime = game.sim.runTime;
     }
     pickCard(game);
+    logProgress(game, t);
     for (std::uint32_t step = stepBefore + 1; step <= session.lockstepStep; ++step) chatScript(tools, step);
 
     if (!t.hashLogged && session.lastHashStep >= t.targetStep) {

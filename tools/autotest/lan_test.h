@@ -6,6 +6,9 @@
 // minutes of game time each logs the state hash of that step and its chat lines, so that the
 // processes can be compared; a join that fails logs why. With a window, the room list, the full
 // lobby and the open chat are photographed on the way, and the host ends the test after the chat.
+// Every ten seconds of steps a line tells the game time, the stage, the own hero's level and the
+// level-up windows so far, and a player who left the run is logged with the step and the game time
+// at which the others learnt it.
 // In its relay form the room is one of the game server's, gathered by the invitation test, and
 // the run is played through the server's relay the same way.
 #include <cstdint>
@@ -34,6 +37,10 @@ struct LanTestState {
     std::uint8_t wasInTown = 0;
     std::int32_t lastStage = -1;
     std::uint32_t lastStep = 0;  // the lockstep step when the last frame ended (0 outside the run)
+    std::uint32_t nextProgressStep = 0;  // the step from which the next progress line is due
+    std::uint8_t departuresLogged = 0;   // bit p: the departure of slot p's player was logged
+    std::uint8_t choosing = 0;           // a level-up window was open when the last frame ended
+    std::int32_t levelUpWindows = 0;     // level-up windows seen open in this run
 };
 
 // "zaloz:N" (N from 2 to 4), "dolacz", "dolacz:" and a host address, or "przekaznik"; false for

@@ -163,7 +163,7 @@ bool Game::stepLockstep(const std::vector<InputCommand>& ownCommands) {
     for (int p = 0; p < kHeroSlots; ++p) {
         if ((session.playerMask & (1u << p)) == 0) continue;
         if (session.lockstepStep >= session.leftAtStep[p]) {
-            session.lockstepInputs[row][p] = InputCommand{};
+            session.lockstepInputs[row][p] = leftPlayerCommand();
             if (p == session.localSlot) session.ownCommandStepEnd[row] = 0;
         } else if (!session.lockstepReceived[row][p]) {
             adaptCommandDelay(*this, true);

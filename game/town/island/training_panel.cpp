@@ -75,10 +75,14 @@ void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
 
     const float s = std::clamp(size.y / 900.0f, 0.75f, 1.35f);
     const float rowHeight = 30.0f * s;
-    const ImVec2 p0(origin.x + 18.0f, origin.y + std::max(0.2f * size.y, 160.0f));
+    // Under the hero's panel at the left (where the HUD drew it last frame; the world's overlay
+    // comes before the HUD), with room for the panel skin's edge.
+    const float heroPanelBottom = game.frameState.hudRects.localPanel.y1;
+    const ImVec2 p0(origin.x + 18.0f, std::max(origin.y + std::max(0.2f * size.y, 160.0f), heroPanelBottom + 18.0f));
     const float width = 420.0f * s;
     const float height = static_cast<float>(std::max<std::size_t>(rows.size(), 1)) * rowHeight + 212.0f * s;
     const ImVec2 p1(p0.x + width, p0.y + height);
+    game.frameState.hudRects.trainingPanel = {p0.x - 6.0f, p0.y - 6.0f, p1.x + 6.0f, p1.y + 6.0f};
     if (game.gpu.uiAtlases.hud.id != 0) {
         game.gpu.uiAtlases.drawHudPanel(list, ImVec2(p0.x - 6.0f, p0.y - 6.0f), ImVec2(p1.x + 6.0f, p1.y + 6.0f),
                                         0.96f);

@@ -77,6 +77,7 @@ void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size
     // Frame.
     const ImVec2 min(left, top);
     const ImVec2 max(left + D, top + height);
+    game.frameState.hudRects.purchaseCard = {min.x - 6.0f, min.y - 6.0f, max.x + 6.0f, max.y + 6.0f};
     if (game.gpu.uiAtlases.hud.id != 0) {
         game.gpu.uiAtlases.drawHudPanel(list, ImVec2(min.x - 6.0f, min.y - 6.0f), ImVec2(max.x + 6.0f, max.y + 6.0f),
                                         0.97f * e);

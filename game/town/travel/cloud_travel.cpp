@@ -1,5 +1,6 @@
 // The cloud travel inside the fixed step: a hero who falls far enough below the town has jumped;
-// once every joined hero has jumped and fallen for a moment the party leaves the town, and the
+// once every hero of the party has jumped and fallen for a moment the party leaves the town (a
+// departed player's hero is not waited for: it comes along to the arrival point), and the
 // jumpers drop out of the sky onto the new ground, where their landing bursts.
 #include "game/town/travel/cloud_travel.h"
 #include "game/core/core_helpers.h"
@@ -40,12 +41,15 @@ bool checkCloudJump(Game& game) {
         }
     }
 
-    // Downed heroes count as long as they are joined.
+    // Downed heroes count as long as they are of the party.
+    std::int32_t party = 0;
     std::int32_t waiting = 0;
     for (const HeroState& h : game.sim.heroes) {
-        if (h.joined && h.cloudRise && h.cloudTime >= kCloudWaitSeconds) ++waiting;
+        if (!inParty(h)) continue;
+        ++party;
+        if (h.cloudRise && h.cloudTime >= kCloudWaitSeconds) ++waiting;
     }
-    if (joined == 0 || waiting < joined) return false;
+    if (party == 0 || waiting < party) return false;
 
     if (game.sim.travel.runWaiting != 0) {
         game.returnToWaitingRun(true);

@@ -6,7 +6,7 @@ namespace game {
 
 // A hero below this height under the town has jumped into the clouds.
 inline constexpr float kCloudJumpHeight = -14.0f;
-// Seconds every joined hero must have fallen before the party leaves.
+// Seconds every hero of the party must have fallen before the party leaves.
 inline constexpr float kCloudWaitSeconds = 1.2f;
 // A launched hero starts this high above the ground, plus kCloudLaunchStep per player slot.
 inline constexpr float kCloudLaunchHeight = 42.0f;

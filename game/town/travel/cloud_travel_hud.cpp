@@ -39,7 +39,7 @@ void Game::drawCloudTravelHud(ImDrawList* drawList, glm::vec2 origin, glm::vec2 
 
     bool everyoneJumped = true;
     for (const HeroState& h : sim.heroes) {
-        if (h.joined && !h.cloudRise) everyoneJumped = false;
+        if (inParty(h) && !h.cloudRise) everyoneJumped = false;
     }
     const char* text = !everyoneJumped              ? engine::tr("Szybujesz w chmurach... czekasz na resztę drużyny")
                        : sim.travel.runWaiting != 0 ? engine::tr("Wracasz na wyprawę!")

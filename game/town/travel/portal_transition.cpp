@@ -144,7 +144,7 @@ bool portalBoxEmpty(const Game& game) {
     const PortalFrameGeometry frame =
         portalFrameAt(game.sim.travel.portalTransition.position, game.sim.travel.portalTransition.yaw);
     for (const HeroState& hero : game.sim.heroes) {
-        if (!hero.joined) continue;
+        if (!inParty(hero)) continue;
         if (std::abs(frame.signedDistance(hero.position)) < kPortalBoxDepth &&
             std::abs(frame.lateralOffset(hero.position)) < kPortalBoxHalfWidth)
             return false;

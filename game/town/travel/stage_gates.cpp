@@ -178,11 +178,11 @@ void Game::updateGates() {
         }
     }
 
-    // 2, 3. The living party and its centre.
+    // 2, 3. The living party and its centre (a departed player's hero draws no portal after it).
     int living = 0;
     glm::vec2 sum(0.0f);
     for (const HeroState& hero : sim.heroes) {
-        if (!hero.joined || hero.down) continue;
+        if (!inParty(hero) || hero.down) continue;
         ++living;
         sum += hero.position;
     }
@@ -221,7 +221,7 @@ void Game::updateGates() {
         if (!open || holding == nearest) return;
         const glm::vec2 held = sim.world.stageGates[static_cast<std::size_t>(holding)].position;
         for (const HeroState& hero : sim.heroes)
-            if (hero.joined && squaredDistance(hero.position, held) < kHoldRadiusSquared) return;
+            if (inParty(hero) && squaredDistance(hero.position, held) < kHoldRadiusSquared) return;
         if (squaredDistance(centroid, held) > nearestSquared + kMoveMarginSquared) openGatePortal(*this, nearest, true);
     }
 }

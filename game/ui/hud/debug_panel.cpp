@@ -1,6 +1,7 @@
 // The F1 debug panel: cheats, counters and live tuning values for testing. Nothing here is saved;
 // the controls that change the simulated world go through game/ui/hud/debug_panel_actions.cpp,
-// which refuses them in a network game, and are shown disabled there.
+// which records them into the solo run's stream and refuses them in a network game and while a
+// replay or a resumed run plays; they are shown disabled there.
 #include <imgui.h>
 
 #include <atomic>
@@ -18,6 +19,11 @@ constexpr const char* kFloatFormat = "%.3f";
 
 void floatSlider(const char* label, float& value, float low, float high) {
     ImGui::SliderFloat(label, &value, low, high, kFloatFormat);
+}
+
+// A slider over one of the panel's float switches of the simulated world.
+void switchSlider(Game& game, const char* label, DebugEdit edit, float value, float low, float high) {
+    if (ImGui::SliderFloat(label, &value, low, high, kFloatFormat)) debugSetSwitch(game, edit, floatBits(value));
 }
 
 // A slider over one of the audio object's volumes, which the mixer thread reads as atomics.
@@ -112,22 +118,24 @@ void terrainSection(Game& game, bool cheats) {
 
 void movementSection(Game& game, bool cheats) {
     if (!ImGui::CollapsingHeader("Ruch")) return;
-    MovementTuning& m = game.sim.movement;
+    const MovementTuning m = game.sim.movement;
     ImGui::BeginDisabled(!cheats);
-    floatSlider("Przyspieszenie", m.acceleration, 10.0f, 150.0f);
-    floatSlider("Sterowanie w powietrzu", m.airControl, 0.0f, 60.0f);
-    floatSlider("Tarcie", m.friction, 1.0f, 30.0f);
-    floatSlider("Wytracanie nadmiaru", m.excessDrag, 0.0f, 10.0f);
-    floatSlider("Tarcie slizgu", m.slideFriction, 0.0f, 5.0f);
-    floatSlider("Kopniecie slizgu", m.slideKick, 0.0f, 10.0f);
-    floatSlider("Skok ze slizgu x", m.slideJumpFactor, 1.0f, 1.6f);
-    floatSlider("Limit rozpedu (x bieg)", m.softLimit, 1.0f, 3.0f);
-    floatSlider("Twardy limit (x bieg)", m.hardLimit, 1.5f, 5.0f);
-    floatSlider("Grawitacja", m.gravity, 5.0f, 80.0f);
-    floatSlider("Sila skoku", m.jumpSpeed, 3.0f, 25.0f);
-    ImGui::SliderInt("Skoki w powietrzu", &m.extraAirJumps, 0, 3, "%d");
-    floatSlider("Coyote time", m.coyoteTime, 0.0f, 0.3f);
-    floatSlider("Bufor skoku", m.jumpBuffer, 0.0f, 0.3f);
+    switchSlider(game, "Przyspieszenie", DebugEdit::Acceleration, m.acceleration, 10.0f, 150.0f);
+    switchSlider(game, "Sterowanie w powietrzu", DebugEdit::AirControl, m.airControl, 0.0f, 60.0f);
+    switchSlider(game, "Tarcie", DebugEdit::Friction, m.friction, 1.0f, 30.0f);
+    switchSlider(game, "Wytracanie nadmiaru", DebugEdit::ExcessDrag, m.excessDrag, 0.0f, 10.0f);
+    switchSlider(game, "Tarcie slizgu", DebugEdit::SlideFriction, m.slideFriction, 0.0f, 5.0f);
+    switchSlider(game, "Kopniecie slizgu", DebugEdit::SlideKick, m.slideKick, 0.0f, 10.0f);
+    switchSlider(game, "Skok ze slizgu x", DebugEdit::SlideJumpFactor, m.slideJumpFactor, 1.0f, 1.6f);
+    switchSlider(game, "Limit rozpedu (x bieg)", DebugEdit::SoftLimit, m.softLimit, 1.0f, 3.0f);
+    switchSlider(game, "Twardy limit (x bieg)", DebugEdit::HardLimit, m.hardLimit, 1.5f, 5.0f);
+    switchSlider(game, "Grawitacja", DebugEdit::Gravity, m.gravity, 5.0f, 80.0f);
+    switchSlider(game, "Sila skoku", DebugEdit::JumpSpeed, m.jumpSpeed, 3.0f, 25.0f);
+    int airJumps = m.extraAirJumps;
+    if (ImGui::SliderInt("Skoki w powietrzu", &airJumps, 0, 3, "%d"))
+        debugSetSwitch(game, DebugEdit::ExtraAirJumps, static_cast<std::uint32_t>(airJumps));
+    switchSlider(game, "Coyote time", DebugEdit::CoyoteTime, m.coyoteTime, 0.0f, 0.3f);
+    switchSlider(game, "Bufor skoku", DebugEdit::JumpBuffer, m.jumpBuffer, 0.0f, 0.3f);
     ImGui::EndDisabled();
 }
 
@@ -160,19 +168,21 @@ void Game::drawDebugPanel(const engine::FrameInfo&) {
     ImGui::Begin("Gra (debug)");
 
     // Nothing of this panel travels to the other players: in a network game whatever would
-    // change the simulated world stays switched off.
+    // change the simulated world stays switched off, and so it does while a recording plays.
     const bool cheats = debugCheatsAllowed(*this);
 
     ImGui::Text("Wrogowie: %zu  Pociski: %zu  Krysztaly: %zu", sim.enemies.size(), sim.playerProjectiles.size(), sim.xpGems.size());
     ImGui::Text("Seed runu: %u", sim.runSeed);
     ImGui::Text("Gracz 1: %.1f, %.1f", static_cast<double>(sim.heroes[0].position.x),
                 static_cast<double>(sim.heroes[0].position.y));
-    if (!cheats) ImGui::TextDisabled("(gra sieciowa: zmiany swiata gry wylaczone)");
+    if (!cheats)
+        ImGui::TextDisabled(replays.replayPlayer.playing ? "(powtorka: zmiany swiata gry wylaczone)"
+                                                         : "(gra sieciowa: zmiany swiata gry wylaczone)");
 
     ImGui::BeginDisabled(!cheats);
     bool god = heroesInvulnerable;
     if (ImGui::Checkbox("Niesmiertelnosc", &god)) debugSetGodMode(*this, god);
-    floatSlider("Mnoznik spawnu", spawnMultiplier, 0.0f, 10.0f);
+    switchSlider(*this, "Mnoznik spawnu", DebugEdit::SpawnMultiplier, spawnMultiplier, 0.0f, 10.0f);
     cheatButtons(*this);
     ImGui::EndDisabled();
 
@@ -183,7 +193,9 @@ void Game::drawDebugPanel(const engine::FrameInfo&) {
     bool stress = stressMode;
     if (ImGui::Checkbox("Test wydajnosci", &stress)) debugSetStressMode(*this, stress);
     ImGui::SameLine();
-    ImGui::SliderInt("##stress", &stressEnemyCount, 100, 5000, "%d");
+    int stressCount = stressEnemyCount;
+    if (ImGui::SliderInt("##stress", &stressCount, 100, 5000, "%d"))
+        debugSetSwitch(*this, DebugEdit::StressEnemyCount, static_cast<std::uint32_t>(stressCount));
     ImGui::EndDisabled();
     heroChoices(*this, cheats);
 

@@ -3,166 +3,68 @@
 
 #include <cstdio>
 
-#include "engine/math/det_math.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/fx_random.h"
 #include "game/core/game.h"
-#include "game/core/stage_flow.h"
+#include "game/records/replay_stream.h"
 
 namespace game {
 
 namespace {
 
-// Hero 1 when it is in the game and on its feet; null otherwise.
-HeroState* standingHeroOne(Game& game) {
-    HeroState& hero = game.sim.heroes[0];
-    return hero.joined && !hero.down ? &hero : nullptr;
+// The edit made, and recorded as one record: whatever it did on its way (a hero's record spawned,
+// ...) is its own work, which playback does again with it.
+bool panelEdit(Game& game, DebugEdit edit, std::uint32_t value) {
+    if (!debugCheatsAllowed(game)) return false;
+    ReplayRecorder& recorder = game.replays.replayRecorder;
+    const bool recording = recorder.recording;
+    const std::size_t streamBefore = recorder.stream.size();
+    if (!applyDebugEdit(game, edit, value)) return false;
+    if (recording && recorder.recording && recorder.stream.size() >= streamBefore) {
+        recorder.stream.resize(streamBefore);
+        recordDebugEdit(game, edit, value);
+    }
+    if (isDebugSwitch(edit)) game.menus.debugSwitchesChanged = true;
+    return true;
 }
 
 }  // namespace
 
-bool debugCheatsAllowed(const Game& game) { return game.netSession.netMode == NetMode::None; }
-
-bool debugSetGodMode(Game& game, bool on) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.heroesInvulnerable = on;
-    return true;
+bool debugCheatsAllowed(const Game& game) {
+    return game.netSession.netMode == NetMode::None && !game.replays.replayPlayer.playing;
 }
 
-bool debugSetStressMode(Game& game, bool on) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.stressMode = on;
-    return true;
+bool debugSetSwitch(Game& game, DebugEdit edit, std::uint32_t value) {
+    return isDebugSwitch(edit) && panelEdit(game, edit, value);
 }
 
-bool debugSpawnHundred(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    for (int i = 0; i < 100; ++i) game.spawnEnemyGroup(0);
-    return true;
-}
-
-bool debugLevelUp(Game& game) {
-    if (!debugCheatsAllowed(game) || game.sim.simMode != SimMode::Running) return false;
-    HeroState& hero = game.sim.heroes[0];
-    hero.level += 1;
-    hero.pendingLevelUps += 1;
-    game.openLevelUpChoice();
-    return true;
-}
-
-bool debugAddMinute(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.sim.runTime += 60.0f;
-    return true;
-}
-
-bool debugSpawnBoss(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.spawnBoss();
-    return true;
-}
-
-bool debugElitesNearby(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    const HeroState* hero = standingHeroOne(game);
-    if (hero == nullptr) return false;
-    const glm::vec2 p = hero->position;
-    const glm::vec2 spots[3] = {{p.x + 6.0f, p.y - 3.0f}, {p.x + 6.0f, p.y}, {p.x + 6.0f, p.y + 3.0f}};
-    const EliteKind kinds[3] = {EliteKind::FireElite, EliteKind::FrostElite, EliteKind::SwiftElite};
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t before = game.sim.enemies.size();
-        game.spawnEnemy(0, spots[i]);
-        // At the enemy cap nothing was added, and the last enemy is someone else.
-        if (game.sim.enemies.size() > before) game.applyElite(game.sim.enemies.back(), kinds[i]);
-    }
-    return true;
-}
-
-bool debugTeleporterNearby(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    const HeroState* hero = standingHeroOne(game);
-    if (hero == nullptr) return false;
-    const glm::vec2 facing = hero->facing;
-    game.sim.world.teleporterPos = hero->position + 4.0f * facing;
-    game.sim.world.exitPortalPos = game.sim.world.teleporterPos + 8.0f * facing;
-    // The portal turns back toward the hero. The yaw is simulated state, so it takes the
-    // deterministic arc tangent like every other angle of the world.
-    game.sim.world.exitPortalYaw = engine::detAtan2(-facing.x, -facing.y);
-    game.sim.world.teleporterState = static_cast<std::uint8_t>(TeleporterState::Dormant);
-    game.sim.world.teleporterCharge = 0.0f;
-    game.sim.world.teleporterHidden = false;
-    game.sim.world.teleporterSeen = true;
-    return true;
-}
-
-bool debugChargeTeleporter(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.sim.world.teleporterCharge = 1.0f;
-    return true;
-}
-
-bool debugNextStage(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.nextStage();
-    return true;
-}
-
-bool debugMaxAllWeapons(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.sim.heroes)
-        for (WeaponSlot& slot : hero.weapons) slot.level = 5;
-    return true;
-}
-
-bool debugAddGold(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.sim.heroes) hero.gold += 100;
-    return true;
-}
+bool debugSetGodMode(Game& game, bool on) { return panelEdit(game, DebugEdit::GodMode, on ? 1 : 0); }
+bool debugSetStressMode(Game& game, bool on) { return panelEdit(game, DebugEdit::StressMode, on ? 1 : 0); }
+bool debugSpawnHundred(Game& game) { return panelEdit(game, DebugEdit::SpawnHundred, 0); }
+bool debugLevelUp(Game& game) { return panelEdit(game, DebugEdit::LevelUp, 0); }
+bool debugAddMinute(Game& game) { return panelEdit(game, DebugEdit::AddMinute, 0); }
+bool debugSpawnBoss(Game& game) { return panelEdit(game, DebugEdit::Boss, 0); }
+bool debugElitesNearby(Game& game) { return panelEdit(game, DebugEdit::Elites, 0); }
+bool debugTeleporterNearby(Game& game) { return panelEdit(game, DebugEdit::Teleporter, 0); }
+bool debugChargeTeleporter(Game& game) { return panelEdit(game, DebugEdit::ChargeTeleporter, 0); }
+bool debugNextStage(Game& game) { return panelEdit(game, DebugEdit::NextStage, 0); }
+bool debugMaxAllWeapons(Game& game) { return panelEdit(game, DebugEdit::MaxWeapons, 0); }
+bool debugAddGold(Game& game) { return panelEdit(game, DebugEdit::Gold, 0); }
 
 bool debugRandomItem(Game& game) {
     if (!debugCheatsAllowed(game)) return false;
+    // The row comes from the effects' generator, which no replay reproduces: the record holds it.
     const std::uint32_t row = fxRandomAdvance(game.frameState.fxRandom) % static_cast<std::uint32_t>(kItemCount);
-    game.grantItem(0, static_cast<std::int32_t>(row), true);
-    return true;
+    return panelEdit(game, DebugEdit::RandomItem, row);
 }
 
-bool debugPickupsNearby(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    const HeroState* hero = standingHeroOne(game);
-    if (hero == nullptr) return false;
-    const glm::vec2 p = hero->position;
-    for (int i = 0; i < kPickupKindCount; ++i) {
-        const float a = static_cast<float>(i) * 6.2832f / static_cast<float>(kPickupKindCount);
-        game.spawnPickup(static_cast<PickupKind>(i), p + 4.0f * glm::vec2(engine::detCosf(a), engine::detSinf(a)));
-    }
-    return true;
-}
+bool debugPickupsNearby(Game& game) { return panelEdit(game, DebugEdit::PickupsNearby, 0); }
+bool debugEvolveAll(Game& game) { return panelEdit(game, DebugEdit::EvolveAll, 0); }
 
-bool debugEvolveAll(Game& game) {
-    if (!debugCheatsAllowed(game)) return false;
-    for (HeroState& hero : game.sim.heroes) {
-        for (WeaponSlot& slot : hero.weapons) {
-            if (slot.level <= 0) continue;
-            slot.level = 5;
-            slot.evolved = true;
-        }
-    }
-    return true;
-}
-
-bool debugSetFlatTerrain(Game& game, bool on) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.sim.world.terrain.flatAll = on ? 1 : 0;
-    game.sim.world.terrain.version += 1;
-    return true;
-}
+bool debugSetFlatTerrain(Game& game, bool on) { return panelEdit(game, DebugEdit::FlatTerrain, on ? 1 : 0); }
 
 bool debugSetReliefAmplitude(Game& game, float amplitude) {
-    if (!debugCheatsAllowed(game)) return false;
-    game.sim.world.terrain.reliefAmplitude = amplitude;
-    game.sim.world.terrain.version += 1;
-    return true;
+    return panelEdit(game, DebugEdit::ReliefAmplitude, floatBits(amplitude));
 }
 
 bool debugTopView(const Game& game) { return game.frameState.heroCameras[0].topView != 0; }

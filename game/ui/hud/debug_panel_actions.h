@@ -1,17 +1,26 @@
 #pragma once
 // What the buttons and switches of the debug panel do, apart from the window that shows them.
 //
-// None of it is recorded or sent to the other players, so every action that changes the
-// simulated world is refused while a network game (or the playback of one) runs: it would
-// desynchronise the peers. The actions return true when they acted.
+// Each change of the simulated world is made through game/core/debug_edits.h and taken into the
+// solo run's recording, so that its replay and a resumed save make it again. Nothing is sent to
+// the other players, so every such change is refused while a network game runs (it would
+// desynchronise the peers), and while a replay plays or a saved run is re-simulated (it would turn
+// the played run away from its recording). The actions return true when they acted.
+#include <cstdint>
 #include <string>
+
+#include "game/core/debug_edits.h"
 
 namespace game {
 
 class Game;
 
-// False while a network session (or the playback of a recorded one) runs.
+// False while a network session runs or a replay (or a resumed run) plays.
 bool debugCheatsAllowed(const Game& game);
+
+// Sets one of the switches (GodMode .. JumpBuffer) to a value as debug_edits.h gives it: the
+// sliders of the spawn factor, the stress count and the movement feel.
+bool debugSetSwitch(Game& game, DebugEdit edit, std::uint32_t value);
 
 // "Niesmiertelnosc": heroes take no damage.
 bool debugSetGodMode(Game& game, bool on);

@@ -10,6 +10,7 @@
 #include "game/draw/widgets/menu_nav.h"
 #include "game/town/island/island_panels.h"
 #include "game/ui/hud/hud_helpers.h"
+#include "game/ui/hud/hud_layout.h"
 #include "game/ui/hud/hud_parts.h"
 #include "game/ui/menus/menu_screens.h"
 
@@ -29,9 +30,16 @@ void hudMapToggle(Game& game) {
     } else if (game.netSession.netMode == NetMode::None || game.sim.simMode == SimMode::RunOver) {
         game.menus.mapOpen = false;
     }
-    // The top bar stays over the map: the map's title goes below it.
+    // The top bar stays over the map: the map's title (and the map under it) goes below it. The
+    // hero's panel at the left, and the invitation and the other heroes' panels at the right, stay
+    // over the map too: its square keeps between them.
     if (game.menus.mapOpen) {
-        const glm::vec4 title = game.drawMap(std::max(8.0f, game.frameState.hudRects.topBar.y1 + 6.0f));
+        const HudRects& hud = game.frameState.hudRects;
+        float right = ImGui::GetIO().DisplaySize.x;
+        for (const UiRect& r : {hud.invitation, hud.otherPanels})
+            if (!r.empty()) right = std::min(right, r.x0);
+        const glm::vec4 title =
+            game.drawMap(std::max(8.0f, hud.topBar.y1 + 6.0f), std::max(0.0f, hud.localPanel.x1), right);
         game.frameState.hudRects.mapTitle = {title.x, title.y, title.z, title.w};
     }
 }
@@ -87,7 +95,12 @@ void Game::drawUi(const engine::FrameInfo&) {
     frameState.interactionAvailable = false;
     // The world's labels keep clear of where the HUD stood last frame; this frame's is drawn after.
     drawWorldOverlay(*this);
+    // The overlay's panels were recorded just now; the HUD's own are recorded anew below.
+    const HudRects last = frameState.hudRects;
     frameState.hudRects = HudRects{};
+    frameState.hudRects.onlineLine = last.onlineLine;
+    frameState.hudRects.purchaseCard = last.purchaseCard;
+    frameState.hudRects.trainingPanel = last.trainingPanel;
 
     // The atlas's panel skin replaces the windows' own background and border when it is there.
     const bool skinned = gpu.uiAtlases.hud.id != 0;
@@ -101,13 +114,15 @@ void Game::drawUi(const engine::FrameInfo&) {
     const float topBarBottom = drawHudTopBar(*this);
     if (!menus.mapOpen) drawFuryAndHealth(topBarBottom + 8.0f);
     const float goldHeight = drawHudGold(*this);
-    const float minimapHeight = drawMinimap(goldHeight + 16.0f);
-    // The minimap is as wide as it is high, less the room of its hint.
-    if (minimapHeight > 0.0f)
-        frameState.hudRects.minimap = {ImGui::GetIO().DisplaySize.x - 10.0f - (minimapHeight - 6.0f),
-                                       goldHeight + 16.0f, ImGui::GetIO().DisplaySize.x - 10.0f,
-                                       goldHeight + 16.0f + minimapHeight};
-    drawHeroPanels(*this, minimapHeight + goldHeight + 16.0f);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    float columnTop = goldHeight + 16.0f;
+    if (invitationShown(*this)) {
+        const RunInvitationPlace place = runInvitationPlace(frameState.hudRects, last, display.x, display.y);
+        invitationPopup(*this, place.right, place.top);
+        if (place.inColumn) columnTop = std::max(columnTop, frameState.hudRects.invitation.y1 + 6.0f);
+    }
+    const float minimapHeight = drawMinimap(columnTop);
+    drawHeroPanels(*this, std::max(columnTop + minimapHeight, frameState.hudRects.minimap.y1 + 6.0f));
 
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor(2);

@@ -163,6 +163,15 @@ void drawTiles(const Game& game, const HeroState& hero) {
     }
 }
 
+// The panel's first line: the player, the hero's class and the lives, as drawHeroPanel writes it.
+float nameLineWidth(const HeroState& hero, int j) {
+    char text[160];
+    std::snprintf(text, sizeof text, engine::tr("GRACZ %d"), j + 1);
+    float width = ImGui::CalcTextSize(text).x + ImGui::CalcTextSize(engine::tr(heroClassInfo(hero.heroClass).name)).x;
+    std::snprintf(text, sizeof text, engine::tr("Życia: %d"), hero.lives);
+    return width + ImGui::CalcTextSize(text).x + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+}
+
 void drawHeroPanel(Game& game, int j, bool local, bool compact) {
     const HeroState& hero = game.sim.heroes[j];
     const HeroClassInfo& heroClass = heroClassInfo(hero.heroClass);
@@ -228,16 +237,21 @@ void drawHeroPanels(Game& game, float top) {
         } else {
             ImGui::SetNextWindowPos(ImVec2(display.x - 10.0f, y), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
         }
-        ImGui::SetNextWindowSize(ImVec2(compact ? 250.0f : 290.0f, 0.0f), ImGuiCond_Always);
+        // Wider than usual where the first line would not fit (a long class name in English).
+        const float least =
+            2.0f * ImGui::GetStyle().WindowPadding.x + kPanelIndent + nameLineWidth(game.sim.heroes[j], j) + 2.0f;
+        ImGui::SetNextWindowSize(ImVec2(std::max(compact ? 250.0f : 290.0f, least), 0.0f), ImGuiCond_Always);
         char id[16];
         std::snprintf(id, sizeof id, "##player%d", j);
         ImGui::Begin(id, nullptr, kHudWindowFlags);
         drawHeroPanel(game, j, local, compact);
         const float height = ImGui::GetWindowHeight();
-        if (local) {
-            const ImVec2 at = ImGui::GetWindowPos();
-            game.frameState.hudRects.localPanel = {at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
-        }
+        const ImVec2 at = ImGui::GetWindowPos();
+        const UiRect rect{at.x, at.y, at.x + ImGui::GetWindowWidth(), at.y + height};
+        if (local)
+            game.frameState.hudRects.localPanel = rect;
+        else
+            game.frameState.hudRects.otherPanels = game.frameState.hudRects.otherPanels.joined(rect);
         ImGui::End();
         if (!local) y += height + 6.0f;
     }

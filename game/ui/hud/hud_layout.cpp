@@ -33,6 +33,27 @@ DifficultyDisplay difficultyDisplay(std::int32_t stage, float runTime) {
     return d;
 }
 
+RunInvitationPlace runInvitationPlace(const HudRects& now, const HudRects& last, float displayWidth,
+                                      float displayHeight) {
+    // The column's panels stand 6 apart and 10 from the screen's edges.
+    const float popupHeight = last.invitation.empty() ? 0.0f : last.invitation.y1 - last.invitation.y0;
+    const float columnHeight =
+        last.minimap.empty() ? 0.0f : std::max(last.minimap.y1, last.otherPanels.y1) - last.minimap.y0;
+    RunInvitationPlace place;
+    place.top = now.gold.y1 + 6.0f;
+    if (place.top + popupHeight + 6.0f + columnHeight <= displayHeight - 10.0f) {
+        place.right = displayWidth - 10.0f;
+        place.inColumn = true;
+        return place;
+    }
+    float left = now.gold.empty() ? displayWidth - 10.0f : now.gold.x0;
+    for (const UiRect& r : {last.minimap, last.otherPanels})
+        if (!r.empty()) left = std::min(left, r.x0);
+    place.right = left - 10.0f;
+    place.top = std::max({now.topBar.y1, now.fury.y1, 0.0f}) + 8.0f;
+    return place;
+}
+
 std::int32_t heroXpNeed(std::int32_t level) {
     const std::int32_t base = std::min(level - 1, 15) * 55 + 675;
     const std::int32_t steps = 6 * level + (level >= 21 ? 8 * level - 161 : -1);
@@ -67,7 +88,7 @@ int levelWaitPartner(const HeroState (&heroes)[4], int j) {
     for (int k = 3; k >= 0; --k) {
         if (k == j) continue;
         const HeroState& hero = heroes[k];
-        if (hero.joined && !hero.down && hero.pendingLevelUps <= 0) return k;
+        if (inParty(hero) && !hero.down && hero.pendingLevelUps <= 0) return k;
     }
     return -1;
 }

@@ -7,6 +7,8 @@
 
 #include <imgui.h>
 
+#include "game/draw/view_records.h"
+
 namespace game {
 
 struct HeroState;
@@ -68,8 +70,8 @@ struct DownedLine {
 };
 DownedLine downedLine(const HeroState& hero, bool runOver);
 
-// The slot whose hero the waiting notice of hero j names: the highest joined, living slot other
-// than j without a pending level-up; -1 when there is none.
+// The slot whose hero the waiting notice of hero j names: the highest living slot of the party other
+// than j without a pending level-up (a departed player is waited for by nobody); -1 when there is none.
 int levelWaitPartner(const HeroState (&heroes)[4], int j);
 
 // Compact hero panels: a network game with more than two players.
@@ -78,6 +80,18 @@ bool compactHud(bool networkGame, std::int32_t playerCount);
 // Passive items shown as tiles (the weapon strip shows the others); their icons are
 // passiveItemIcon's (game/draw/widgets/ui_atlas.h).
 bool itemShownAsTile(int item);
+
+// Where the invitation popup stands in a run, its top right corner. At the head of the HUD's right
+// column, under the gold, when the column moved down by it (the minimap and the other heroes'
+// panels, as they stood last frame) still ends on the screen; otherwise left of the column, under
+// the top bar and the boss bar. `now` holds this frame's top bar, boss bar and gold.
+struct RunInvitationPlace {
+    float right = 0.0f;
+    float top = 0.0f;
+    bool inColumn = false;  // the column below moves down by the popup
+};
+RunInvitationPlace runInvitationPlace(const HudRects& now, const HudRects& last, float displayWidth,
+                                      float displayHeight);
 
 // The level-up cursor after this frame's moves through count cards (up or left back, down or
 // right on, both when both were pressed); count 0 leaves it. moved tells whether a sound is due.

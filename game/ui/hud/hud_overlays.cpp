@@ -36,16 +36,21 @@ void drawHudBanner(Game& game) {
     // The altar's panel fills the middle of the screen; what a notice says meanwhile is about its
     // purchases, which the panel shows, and the notice's time goes on under it.
     if (game.menus.altarPanelOpen) return;
+    // So does the full map, which covers the world the notice speaks of.
+    if (game.menus.mapOpen) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     // A long notice wraps rather than run under the hero's panel, a panel open beside it or into
-    // the minimap; with a panel open at the left it stands in the room right of it.
+    // the minimap and the invitation; with a panel open at the left it stands in the room right
+    // of it.
     const HudRects& hud = game.frameState.hudRects;
     float left = 10.0f;
     float right = display.x - 10.0f;
     if (!hud.localPanel.empty()) left = std::max(left, hud.localPanel.x1 + 12.0f);
-    const UiRect side = shownSidePanel();
+    // The training islet's meter stands at the left like a town service's panel.
+    const UiRect side = shownSidePanel().joined(hud.trainingPanel);
     if (!side.empty()) left = std::max(left, side.x1 + 12.0f);
-    if (!hud.minimap.empty()) right = std::min(right, hud.minimap.x0 - 12.0f);
+    for (const UiRect& r : {hud.minimap, hud.invitation})
+        if (!r.empty()) right = std::min(right, r.x0 - 12.0f);
     const float middle = display.x / 2.0f;
     float half = std::min(middle - left, right - middle);
     float centre = middle;

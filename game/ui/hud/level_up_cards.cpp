@@ -52,7 +52,18 @@ int Game::drawLevelUpCards(int hero) {
     const float H = display.y;
     ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(W, H), 0x6E0A0405u);
 
-    const CardLayout l = levelUpCardLayout(W, H, gpu.uiAtlases.cardAspect());
+    // Between the HUD's panels above the row (the top bar, the boss bar, an invitation over the
+    // row's ends) and the weapon strip under it: the header never covers the boss's name and
+    // health.
+    const float aspect = gpu.uiAtlases.cardAspect();
+    const HudRects& hud = frameState.hudRects;
+    const CardLayout widest = levelUpCardLayout(W, H, aspect);
+    const float widestRight = widest.cardLeft(2) + widest.cardWidth;
+    float top = std::max(hud.topBar.y1, hud.fury.y1);
+    if (!hud.invitation.empty() && hud.invitation.x0 < widestRight && hud.invitation.x1 > widest.rowLeft)
+        top = std::max(top, hud.invitation.y1);
+    const float bottom = hud.weaponStrip.empty() ? H : hud.weaponStrip.y0 - 8.0f;
+    const CardLayout l = levelUpCardLayout(W, H, aspect, top > 0.0f ? top + 8.0f : 0.0f, bottom);
     const float w = l.cardWidth;
     const float ch = l.cardHeight;
     const float X = l.centreX;
@@ -176,9 +187,21 @@ int Game::drawLevelUpCards(int hero) {
     const SizedFont hintFont{body.font, 0.78f * body.size};
     const char* hint = engine::tr("Strzałki / pad: wybór     Enter / A / klik: zatwierdź     1-3: szybki wybór");
     const ImVec2 hintExtent = hintFont.font->CalcTextSizeA(hintFont.size, FLT_MAX, 0.0f, hint);
-    if (hintExtent.x < W - 20.0f)
+    const bool hintShown = hintExtent.x < W - 20.0f;
+    if (hintShown)
         list->AddText(hintFont.font, hintFont.size, ImVec2(X - hintExtent.x / 2.0f, l.cardTop + ch + 22.0f),
                       0xDCB9A9B5u, hint);
+
+    // The block from the crest's top to the hint, as wide as its widest part.
+    const engine::Texture& crest = gpu.uiAtlases.crest;
+    const float crestHeight = crest.id != 0 ? 0.95f * l.header : 0.0f;
+    const float crestWidth = crestHeight * float(crest.width) / float(std::max(crest.height, 1));
+    const float half = std::max({X - l.rowLeft, crestWidth / 2.0f, titleExtent.x / 2.0f, subExtent.x / 2.0f + 125.0f,
+                                 hintShown ? hintExtent.x / 2.0f : 0.0f});
+    const float rowRight = l.cardLeft(std::max(count, 1) - 1) + w;
+    frameState.hudRects.levelUp = {std::min(X - half, l.rowLeft), std::min(l.blockTop + 0.47f * l.header - crestHeight, titleY),
+                          std::max(X + half, rowRight),
+                          hintShown ? l.cardTop + ch + 24.0f + hintExtent.y : l.cardTop + ch};
 
     ImGui::End();
     return picked;

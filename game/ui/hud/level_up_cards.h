@@ -32,8 +32,16 @@ struct CardLayout {
     float cardLeft(int i) const { return rowLeft + static_cast<float>(i) * (cardWidth + gap); }
 };
 
-// aspect is width over height of one card (UiAtlas::cardAspect).
-CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspect);
+// The crest stands on a point 0.47 x header below the block's top and is 0.95 x header high.
+inline constexpr float kCrestAbove = 0.95f - 0.47f;
+// Under the cards: the gap and the line of the key hint.
+inline constexpr float kCardHintRoom = 40.0f;
+
+// aspect is width over height of one card (UiAtlas::cardAspect). Given a band between the HUD's
+// panels above and below the row, the block (the crest included) starts at `top` or lower and the
+// cards with their hint end at `bottom`; bottom <= top gives the row its place on a bare display.
+CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspect, float top = 0.0f,
+                             float bottom = 0.0f);
 
 // How a card shows its offer; name and label are Polish (translated where drawn).
 struct CardLook {

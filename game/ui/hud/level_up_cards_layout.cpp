@@ -15,9 +15,10 @@
 
 namespace game {
 
-CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspect) {
+CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspect, float top, float bottom) {
     const float W = displayWidth;
     const float H = displayHeight;
+    const bool band = bottom > top;
     CardLayout l;
     l.gap = std::clamp(0.02f * W, 12.0f, 28.0f);
     l.cardWidth = std::clamp((W - 60.0f - 2.0f * l.gap) / 3.0f, 140.0f, 250.0f);
@@ -27,10 +28,17 @@ CardLayout levelUpCardLayout(float displayWidth, float displayHeight, float aspe
         l.cardWidth = l.cardHeight * aspect;
     }
     l.header = std::clamp(0.13f * H, 70.0f, 120.0f);
-    l.blockTop = std::max((H - l.cardHeight - l.header - 40.0f) / 2.0f, 96.0f);
+    // The crest rises kCrestAbove x header above the block's top; it starts at `top`.
+    l.blockTop = std::max({(H - l.cardHeight - l.header - 40.0f) / 2.0f, 96.0f, top + kCrestAbove * l.header});
+    l.cardTop = l.blockTop + l.header + 24.0f;
+    // Cards that would run past `bottom` with the hint under them get lower, and narrower with it.
+    const float room = bottom - kCardHintRoom - l.cardTop;
+    if (band && l.cardHeight > room && room > 0.0f) {
+        l.cardHeight = room;
+        l.cardWidth = l.cardHeight * aspect;
+    }
     l.centreX = W / 2.0f;
     l.rowLeft = l.centreX - (3.0f * l.cardWidth + 2.0f * l.gap) / 2.0f;
-    l.cardTop = l.blockTop + l.header + 24.0f;
     return l;
 }
 

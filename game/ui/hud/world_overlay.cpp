@@ -162,6 +162,10 @@ void drawBossMarker(Game& game, const EnemyState& boss, ImDrawList* list, const 
 }  // namespace
 
 void drawWorldOverlay(Game& game) {
+    // The overlay's own panels record their places again as they are drawn.
+    game.frameState.hudRects.onlineLine = {};
+    game.frameState.hudRects.purchaseCard = {};
+    game.frameState.hudRects.trainingPanel = {};
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const glm::vec4 rect = game.frameState.viewRects[0];

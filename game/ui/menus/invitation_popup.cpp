@@ -1,5 +1,8 @@
-// The newest game invitation, over whichever menu screen is shown. During a run the popup stays
-// but only says where to answer it once the run is over, taking no input.
+// The newest game invitation at the top right, over whichever screen is shown. During a run the
+// popup stays but only says where to answer it once the run is over, taking no input.
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cstdio>
 #include <string>
 
@@ -12,14 +15,19 @@
 
 namespace game {
 
-void invitationPopup(Game& game) {
-    if (!game.online.enabled || game.online.invitations.empty() || game.screen == Screen::Friends) return;
+bool invitationShown(const Game& game) {
+    return game.online.enabled && !game.online.invitations.empty() && game.screen != Screen::Friends;
+}
+
+void invitationPopup(Game& game, float right, float top) {
+    game.frameState.hudRects.invitation = {};
+    if (!invitationShown(game)) return;
     const bool inRun = game.screen == Screen::InRun;
     const GameInvitation invitation = game.online.invitations.back();
 
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x - 24.0f, 24.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(420.0f, 0.0f), ImGuiCond_Always);
+    const bool bodyPushed = pushInterfaceFont(game.gpu.fontBody);
+    ImGui::SetNextWindowPos(ImVec2(right, top), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(kInvitationPopupWidth, 0.0f), ImGuiCond_Always);
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.1f, 0.08f, 0.14f, 0.94f));
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.725f, 0.596f, 0.333f, 1.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 2.0f);
@@ -28,33 +36,39 @@ void invitationPopup(Game& game) {
                  kOverlayWindowFlags | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_AlwaysAutoResize |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                      ImGuiWindowFlags_NoBringToFrontOnFocus | (inRun ? ImGuiWindowFlags_NoInputs : 0));
+    // Over every window of the frame, those that came first or took the focus included: the
+    // screens and the HUD keep clear of it, and nothing of theirs may hide it.
+    ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
+    const ImVec2 at = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    game.frameState.hudRects.invitation = {at.x, at.y, at.x + size.x, at.y + size.y};
+
     ImGui::TextColored(kFriendsGold, "%s", engine::tr("ZAPROSZENIE DO GRY"));
     char text[256];
     std::snprintf(text, sizeof text, engine::tr("%s zaprasza cię do wspólnej gry przez internet."),
                   cleanNick(invitation.inviterNick).c_str());
-    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 400.0f);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kInvitationPopupWidth - 20.0f);
     ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
     if (inRun) {
         ImGui::TextColored(kFriendsGrey, "%s", engine::tr("Dołączysz z menu po tej wyprawie (Znajomi)."));
-        ImGui::End();
-        ImGui::PopStyleVar(2);
-        ImGui::PopStyleColor(2);
-        return;
-    }
-    ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
-    if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
-        game.online.answerInvitation(invitation.inviterId, true);
-        game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
-    }
-    ImGui::SameLine();
-    if (ImGui::Button(engine::tr("Odrzuć"), ImVec2(180.0f, 40.0f))) {
-        game.online.answerInvitation(invitation.inviterId, false);
-        game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        ImGui::PopTextWrapPos();
+    } else {
+        ImGui::TextColored(kFriendsGrey, "%s", invitationExpiryText(invitation.age).c_str());
+        ImGui::PopTextWrapPos();
+        if (ImGui::Button(engine::tr("Dołącz"), ImVec2(180.0f, 40.0f))) {
+            game.online.answerInvitation(invitation.inviterId, true);
+            game.playSfx(engine::SfxId::UiSelect, 0.8f, 1.0f);
+        }
+        ImGui::SameLine();
+        if (ImGui::Button(engine::tr("Odrzuć"), ImVec2(180.0f, 40.0f))) {
+            game.online.answerInvitation(invitation.inviterId, false);
+            game.playSfx(engine::SfxId::UiMove, 0.6f, 1.0f);
+        }
     }
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor(2);
+    if (bodyPushed) ImGui::PopFont();
 }
 
 }  // namespace game

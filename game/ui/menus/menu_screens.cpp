@@ -11,8 +11,11 @@ namespace game {
 void Game::drawScreen() {
     MenuNav nav;
     menuInputBits(nav);
-    // The body font stays pushed for the screen and the invitation popup.
+    // The body font stays pushed for the screen.
     const bool bodyPushed = pushInterfaceFont(gpu.fontBody);
+    // The invitation popup first, at the top right: the screens' own panels there (the title's
+    // right column) keep clear of where it stands.
+    invitationPopup(*this, ImGui::GetIO().DisplaySize.x - 24.0f, 24.0f);
 
     // Screens whose pages are not in the game yet show their heading and a way back, to the
     // entry that leads to them.
@@ -32,7 +35,6 @@ void Game::drawScreen() {
         case Screen::Replays: drawReplaysScreen(*this, nav); break;
         default: break;
     }
-    invitationPopup(*this);
 
     if (bodyPushed) ImGui::PopFont();
 }

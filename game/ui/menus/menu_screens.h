@@ -55,9 +55,14 @@ void lobbyScreen(Game& game, const MenuNav& nav);
 void friendsScreen(Game& game, const MenuNav& nav);
 
 // ---- invitation_popup.cpp ----
-// The newest game invitation over any menu screen; during a run it stays and only says where to
-// answer it once the run is over.
-void invitationPopup(Game& game);
+inline constexpr float kInvitationPopupWidth = 420.0f;
+// Whether the popup shows: the client is on, an invitation waits, the friends screen (which lists
+// it) is not open.
+bool invitationShown(const Game& game);
+// The newest game invitation, its top right corner at (right, top), over every other window;
+// during a run it stays and only says where to answer it once the run is over. Records where it
+// stands in the HUD's rectangles (empty when it does not show).
+void invitationPopup(Game& game, float right, float top);
 
 // ---- replays_screen.cpp (the server's replays in replays_screen_server.cpp) ----
 void drawReplaysScreen(Game& game, const MenuNav& nav);

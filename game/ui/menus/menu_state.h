@@ -38,6 +38,10 @@ struct MenuState {
     std::string devMessage;
     std::uint64_t devCodeDigest = kDevCodeDigest;  // tests bring a digest of their own
     bool soundtrackOverlay = false;
+    // The debug panel changed a switch of the simulated world (god mode, the stress scene, the
+    // spawn factor, the terrain, the movement feel), or a resumed run goes on under the switches
+    // its panel set. A network run puts them back: they would be this peer's alone.
+    bool debugSwitchesChanged = false;
     std::int32_t soundtrackScrollTo = -1;  // the soundtrack row to scroll into view on the next draw; -1 none
     bool lookEditorOpen = false;
     // The character look editor (game/ui/look_editor*.cpp).

@@ -150,8 +150,10 @@ void drawPauseMenu(Game& game, const MenuNav& nav) {
     const bool bodyPushed = pushInterfaceFont(game.gpu.fontBody);
     float panelHeight = std::min(H - 40.0f, 660.0f);
     float top = (H - panelHeight) / 2.0f;
-    // The panels start below the top bar and the gold, which stand over their tops otherwise.
-    const float hudBottom = std::max(game.frameState.hudRects.topBar.y1, game.frameState.hudRects.gold.y1);
+    // The panels start below the top bar, the gold and an invitation at the top right, which
+    // stand over their tops otherwise.
+    const HudRects& hud = game.frameState.hudRects;
+    const float hudBottom = std::max({hud.topBar.y1, hud.gold.y1, hud.invitation.y1});
     if (hudBottom > 0.0f && top < hudBottom + 8.0f) {
         top = hudBottom + 8.0f;
         panelHeight = std::min(panelHeight, H - 20.0f - top);

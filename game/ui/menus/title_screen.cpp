@@ -1,7 +1,10 @@
-// The title screen: the main menu with the game's title, the player's level and record, and the
-// update panel when a newer version is known.
+// The title screen: the main menu with the game's title, the player's level, record and profile,
+// and at the right the update panel when a newer version is known, the saved run and the notices.
 #include "game/ui/menus/title_screen.h"
 #include "game/ui/menus/menu_screens.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -18,7 +21,11 @@ namespace {
 constexpr float kColumnCentre = 170.0f;  // the middle of the 340-wide button column
 constexpr float kButtonWidth = 340.0f;
 constexpr float kLeastEmblem = 40.0f;  // a smaller emblem is not drawn
-constexpr const char* kBelowEmblemKey = "##below_emblem";
+constexpr const char* kMenuHeightKey = "##menu_height";
+// The lines under the buttons: the hero level, the record and the profile. The column keeps room
+// for all three whether they show or not, so that the buttons never move.
+constexpr int kInfoLines = 3;
+constexpr float kRightColumnGap = 12.0f;
 
 // Moves the layout cursor so that the text is centred on the button column.
 void centreOnColumn(const char* text) {
@@ -29,6 +36,27 @@ void centreOnColumn(const char* text) {
 void coloured(const ImVec4& colour, const char* text, bool centred) {
     if (centred) centreOnColumn(text);
     ImGui::TextColored(colour, "%s", text);
+}
+
+// The bottom of a window drawn earlier in this frame; 0 when it was not.
+float windowBottom(const char* name) {
+    const ImGuiWindow* window = ImGui::FindWindowByName(name);
+    if (window == nullptr || !window->WasActive) return 0.0f;
+    return window->Pos.y + window->Size.y;
+}
+
+// The notices of the last session event and the last saved-run action, in a framed panel of the
+// right column: they may run to several lines, which the column under the buttons has no room for.
+void drawTitleNotices(Game& game, float top) {
+    const bool session = game.netSession.netStatusTimer > 0.0f && !game.netSession.netStatus.empty();
+    const bool runSave = !game.runSaveState.runSaveMessage.empty();
+    if (!session && !runSave) return;
+    beginTitleSidePanel(game, "##title_notices", top);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kTitleSidePanelWrap);
+    if (session) ImGui::TextColored(menuErrorColour, "%s", game.netSession.netStatus.c_str());
+    if (runSave) ImGui::TextColored(menuTitleColour, "%s", game.runSaveState.runSaveMessage.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::End();
 }
 
 // What the update panel shows, copied from the updater's record for this frame.
@@ -45,6 +73,16 @@ UpdatePanelView updateViewOf(const Updater& updater) {
 }
 
 }  // namespace
+
+void beginTitleSidePanel(Game& game, const char* name, float top) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, top), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(428.0f, 0.0f), ImGuiCond_Always);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 20.0f));
+    ImGui::Begin(name, nullptr, kFramedPanelFlags);
+    ImGui::PopStyleVar();
+    game.gpu.uiAtlases.drawWindowFrame(24.0f);
+}
 
 void drawTitleScreen(Game& game, const MenuNav& nav) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -74,13 +112,15 @@ void drawTitleScreen(Game& game, const MenuNav& nav) {
     ImDrawList* list = ImGui::GetWindowDrawList();
 
     if (emblemLayout) {
-        // The emblem gives up what the column below it needs of the window (at 1280 x 720 the
-        // player's level and record would otherwise fall off the screen), and is left out when
-        // too little of it would remain. That column's height is the last frame's, which the
-        // window keeps in its own storage.
+        // The emblem gives up what the column below it needs of the window: the title and the
+        // buttons, and room for every line of information under them (at 1280 x 720 they would
+        // otherwise fall off the screen); it is left out when too little of it would remain. That
+        // room is the same whatever lines show, so the buttons stand still. The height of the title
+        // and the buttons is the last frame's, which the window keeps in its own storage.
         const float room = ImGui::GetContentRegionAvail().y - 4.0f - ImGui::GetStyle().ItemSpacing.y;
-        const float below = ImGui::GetStateStorage()->GetFloat(ImGui::GetID(kBelowEmblemKey), 0.0f);
-        const float height = std::min(std::clamp(H * 0.15f, 90.0f, 170.0f), room - below);
+        const float menu = ImGui::GetStateStorage()->GetFloat(ImGui::GetID(kMenuHeightKey), 0.0f);
+        const float info = 20.0f + static_cast<float>(kInfoLines) * ImGui::GetTextLineHeightWithSpacing();
+        const float height = std::min(std::clamp(H * 0.15f, 90.0f, 170.0f), room - menu - info);
         if (height >= kLeastEmblem) {
             const ImVec2 cursor = ImGui::GetCursorScreenPos();
             game.gpu.uiAtlases.drawEmblem(list, ImVec2(cursor.x + kColumnCentre, cursor.y), height, 1.0f);
@@ -158,13 +198,9 @@ void drawTitleScreen(Game& game, const MenuNav& nav) {
         game.quitRequest = true;
     }
 
+    ImGui::GetStateStorage()->SetFloat(ImGui::GetID(kMenuHeightKey), ImGui::GetCursorPosY() - belowEmblemFrom);
+
     ImGui::Dummy(ImVec2(0.0f, 20.0f));
-    if (game.netSession.netStatusTimer > 0.0f) coloured(menuErrorColour, game.netSession.netStatus.c_str(), false);
-    if (!game.runSaveState.runSaveMessage.empty()) {
-        ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kButtonWidth);
-        ImGui::TextColored(menuTitleColour, "%s", game.runSaveState.runSaveMessage.c_str());
-        ImGui::PopTextWrapPos();
-    }
     ImGui::TextColored(menuInfoColour, engine::tr("Poziom postaci: %d"), game.progress.heroLevel());
     if (game.progress.runs >= 1) {
         ImGui::TextColored(menuHintColour, engine::tr("Rekord: %s, etap %d, %d zabitych"),
@@ -177,15 +213,23 @@ void drawTitleScreen(Game& game, const MenuNav& nav) {
         ImGui::TextColored(menuHintColour, engine::tr("Profil: %s (%s)"), profile.nick.c_str(),
                            loggedIn ? engine::tr("online") : engine::tr("offline"));
     }
-    ImGui::GetStateStorage()->SetFloat(ImGui::GetID(kBelowEmblemKey),
-                                       ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - belowEmblemFrom);
     ImGui::End();
 
-    if (entries.updatePanel && drawUpdatePanel(game, nav, update)) game.updater.downloadAsync();
-
-    // A resume that has just started draws nothing more of the title.
-    if (entries.runSave > 0 && drawRunSaveMenu(game, nav, entries.base, H * (entries.updatePanel ? 0.44f : 0.08f)))
-        return;
+    // The right column, top down: the invitation popup (the screens' dispatcher drew it first),
+    // the update panel, the saved run and the notices, each below the one before.
+    float rightTop = H * 0.08f;
+    const UiRect& invitation = game.frameState.hudRects.invitation;
+    if (!invitation.empty()) rightTop = std::max(rightTop, invitation.y1 + kRightColumnGap);
+    if (entries.updatePanel) {
+        if (drawUpdatePanel(game, nav, update, rightTop)) game.updater.downloadAsync();
+        rightTop = std::max(H * 0.44f, windowBottom("##update") + kRightColumnGap);
+    }
+    if (entries.runSave > 0) {
+        // A resume that has just started draws nothing more of the title.
+        if (drawRunSaveMenu(game, nav, entries.base, rightTop)) return;
+        rightTop = std::max(rightTop, windowBottom("##runsave") + kRightColumnGap);
+    }
+    drawTitleNotices(game, rightTop);
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, kHintPlateColour);

@@ -45,6 +45,11 @@ std::int32_t petFreeTalentPoints(const Progress& progress);
 // "%02d:%02d": minutes and seconds of the whole seconds of a time.
 std::string bestTimeText(float seconds);
 
+// A framed panel of the title's right column (428 wide, 30 from the display's right) begun with its
+// top at `top`; its text wraps at kTitleSidePanelWrap. End it with ImGui::End.
+inline constexpr float kTitleSidePanelWrap = 380.0f;
+void beginTitleSidePanel(Game& game, const char* name, float top);
+
 // What the update panel shows, taken from the updater.
 struct UpdatePanelView {
     UpdaterState state = UpdaterState::Idle;
@@ -53,7 +58,8 @@ struct UpdatePanelView {
     std::string lastError;
 };
 // The panel on the right of the title screen for the states that have one (update available,
-// downloading, installer started, failed); true when its button (entry 9) was activated.
-bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view);
+// downloading, installer started, failed), its top at `top`; true when its button (entry 9) was
+// activated.
+bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view, float top);
 
 }  // namespace game

@@ -6,17 +6,11 @@
 
 namespace game {
 
-bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view) {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    constexpr float kWrap = 380.0f;
+bool drawUpdatePanel(Game& game, const MenuNav& nav, const UpdatePanelView& view, float top) {
+    constexpr float kWrap = kTitleSidePanelWrap;
     bool activated = false;
 
-    ImGui::SetNextWindowPos(ImVec2(display.x - 30.0f, display.y * 0.08f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(428.0f, 0.0f), ImGuiCond_Always);
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24.0f, 20.0f));
-    ImGui::Begin("##update", nullptr, kFramedPanelFlags);
-    ImGui::PopStyleVar();
-    game.gpu.uiAtlases.drawWindowFrame(24.0f);
+    beginTitleSidePanel(game, "##update", top);
 
     const bool headingPushed = pushInterfaceFont(game.gpu.fontHeading, 0.6f);
     ImGui::TextColored(menuTitleColour, "%s", engine::tr("AKTUALIZACJA"));

@@ -65,7 +65,8 @@ void LoadClient::start() {
 
 void LoadClient::fail(const std::string& what) {
     if (phase_ == Phase::Closed) return;
-    shared_.fail(settings_.nick + ": " + what);
+    // A stalled guest that the server drops (as it should, past its bounds) ends quietly.
+    if (!(stalledGuest() && phase_ == Phase::Ready)) shared_.fail(settings_.nick + ": " + what);
     close();
 }
 
@@ -106,6 +107,8 @@ void LoadClient::read() {
                                 while (self->phase_ != Phase::Closed && self->splitter_.next(message, length))
                                     self->handle(message[0], message + 1, length - 1);
                                 if (self->splitter_.broken()) return self->fail("zepsuty strumien wiadomosci");
+                                // A stalled guest in its session reads nothing more.
+                                if (self->stalledGuest() && self->phase_ == Phase::Ready) return;
                                 if (self->phase_ != Phase::Closed) self->read();
                             });
 }
@@ -139,9 +142,10 @@ void LoadClient::handle(std::uint8_t type, const std::uint8_t* payload, int leng
             if (!reader.ok) return fail("niepelna wiadomosc sesji");
             if (phase_ == Phase::Opening) {
                 if (slot != 0 || id == 0) return fail("serwer nie podal numeru sesji");
-                partnerSlot_ = 1;
+                partnerSlot_ = settings_.stalled ? wire::kRelayToAll : 1;
                 becomeReady();
                 if (partner_) partner_->joinSession(id);
+                for (LoadClient* guest : guests_) guest->joinSession(id);
             } else if (phase_ == Phase::Joining) {
                 if (slot == 0) return fail("gosc dostal miejsce hosta");
                 partnerSlot_ = 0;
@@ -167,6 +171,8 @@ void LoadClient::handle(std::uint8_t type, const std::uint8_t* payload, int leng
         }
         case SM::SessionEnded:
         case SM::PlayerLeft:
+            // Stalled guests are dropped as lost clients: that is what their run shows.
+            if (type == wire::type(SM::PlayerLeft) && settings_.stalled) return;
             if (phase_ == Phase::Relaying && Clock::now() < stop_) fail("sesja zakonczona w trakcie");
             return;
         case SM::Error: return fail("blad serwera " + std::to_string(reader.readU8()));
@@ -191,7 +197,7 @@ void LoadClient::joinSession(std::uint32_t id) {
 }
 
 void LoadClient::startRelay(Clock::time_point first, Clock::duration interval, Clock::time_point stop) {
-    if (phase_ != Phase::Ready) return;
+    if (phase_ != Phase::Ready || stalledGuest()) return;
     phase_ = Phase::Relaying;
     nextSend_ = first;
     interval_ = interval;

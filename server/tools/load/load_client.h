@@ -1,7 +1,8 @@
 #pragma once
 // One simulated player of the load tool: a plain TCP connection to the server that logs in,
 // makes a profile, hosts a relay session or joins its partner's, then sends relay packets to its
-// partner at a steady rate while checking the partner's packets as they arrive.
+// partner at a steady rate while checking the partner's packets as they arrive. A stalled guest
+// joins and then reads nothing more (nor sends anything but pings); its host sends to all.
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,7 @@ struct ClientSettings {
     bool host = false;
     int packetBytes = 64;
     std::size_t maxPackets = 0;  // sequence numbers a sender can reach
+    bool stalled = false;        // a guest that never reads once it has joined; a host of such guests
 };
 
 class LoadClient : public std::enable_shared_from_this<LoadClient> {
@@ -55,6 +57,8 @@ public:
 
     // Both clients of a pair run on the same io_context.
     void setPartner(LoadClient* partner) { partner_ = partner; }
+    // A host's guests beyond its partner, told the session as the partner is.
+    void addGuest(LoadClient* guest) { guests_.push_back(guest); }
     void start();
     // Sends at `interval` from `first` until `stop` (called on the client's io_context); the
     // packets go out from sendDue, which the thread's pacer calls often.
@@ -66,6 +70,7 @@ public:
     std::uint64_t sent() const { return sent_; }
     const SequenceCheck& check() const { return check_; }
     const LoadClient* partner() const { return partner_; }
+    bool stalledGuest() const { return settings_.stalled && !settings_.host; }
 
 private:
     enum class Phase { Connecting, LoggingIn, Creating, Opening, WaitingForHost, Joining, Ready, Relaying, Closed };
@@ -91,6 +96,7 @@ private:
     bool writingNow_ = false;
     Phase phase_ = Phase::Connecting;
     LoadClient* partner_ = nullptr;
+    std::vector<LoadClient*> guests_;
     std::uint32_t hostSession_ = 0;  // a session id handed over before this client was ready for it
     std::uint8_t partnerSlot_ = 0;
     Clock::time_point nextSend_{};

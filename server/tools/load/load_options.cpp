@@ -1,5 +1,6 @@
 #include "server/tools/load/load_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -31,7 +32,12 @@ const char* const kLoadUsage =
     "  --processes N      start 1 or 2 server processes of one game (2 needs --store and --bus);\n"
     "                     with 2, the joining half of every session connects to the second\n"
     "  --side-rate HZ     logins a second, each with a friend request, beside the relay load\n"
-    "Exit code 0 when no packet was lost, duplicated, reordered or damaged.\n";
+    "  --stalled-guests N 1 to 3 guests in each session that never read what they are sent, the\n"
+    "                     host sending every packet to all of them: the server's send queues fill\n"
+    "                     (--clients then counts hosts and guests together)\n"
+    "  --server-args \"A\"  more arguments for the started servers, e.g. \"--max-send-queue-mb 100\"\n"
+    "Exit code 0 when no packet was lost, duplicated, reordered or damaged (with stalled guests: when\n"
+    "every host stayed connected). The started servers' memory is reported.\n";
 
 namespace {
 
@@ -72,7 +78,7 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
         } else if (name == "--join-port") {
             ok = parseInt(value, 1, 65535, options.joinPort);
         } else if (name == "--clients") {
-            ok = parseInt(value, 2, 100000, options.clients) && options.clients % 2 == 0;
+            ok = parseInt(value, 2, 100000, options.clients);
         } else if (name == "--rate") {
             ok = parseNumber(value, number) && number > 0 && number <= 1000;
             options.packetsPerSecond = number;
@@ -109,6 +115,10 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
         } else if (name == "--side-rate") {
             ok = parseNumber(value, number) && number >= 0 && number <= 1000;
             options.sidePerSecond = number;
+        } else if (name == "--stalled-guests") {
+            ok = parseInt(value, 1, 3, options.stalledGuests);
+        } else if (name == "--server-args") {
+            options.serverArgs = value;
         } else if (name == "--clients-per-address") {
             ok = parseInt(value, 1, 100000, options.clientsPerAddress);
         } else {
@@ -119,6 +129,10 @@ bool parseLoadOptions(const std::vector<std::string>& args, LoadOptions& options
             error = "zla wartosc " + name + " " + value;
             return false;
         }
+    }
+    if (options.clients % (1 + std::max(1, options.stalledGuests)) != 0) {
+        error = "--clients musi byc wielokrotnoscia liczby graczy jednej sesji";
+        return false;
     }
     if (options.processes == 2 && (options.startServer.empty() || options.store.empty() || options.bus.empty())) {
         error = "--processes 2 wymaga --start-server, --store i --bus";

@@ -8,7 +8,8 @@ namespace server::load {
 struct LoadOptions {
     int port = 7000;                  // the server's plain port on 127.0.0.1
     int joinPort = 0;                 // the joining half's server (another process); 0: `port`
-    int clients = 1000;               // an even number: half host a session, half join one
+    int clients = 1000;               // an even number: half host a session, half join one (with
+                                      // stalled guests: a host and its guests, session by session)
     double packetsPerSecond = 60;     // relay packets each client sends
     double seconds = 60;              // how long they send
     int packetBytes = 64;             // bytes of one relay packet (at least 16)
@@ -26,6 +27,8 @@ struct LoadOptions {
     std::string bus;                  // --bus of the started servers
     int processes = 1;                // servers to start; with 2 the joining half connects to the second
     double sidePerSecond = 0;         // logins with a friend request each, per second, while relaying
+    int stalledGuests = 0;            // 1 to 3: each session's guests never read, and its host sends to all
+    std::string serverArgs;           // more arguments for the started servers, split at blanks
 };
 
 extern const char* const kLoadUsage;

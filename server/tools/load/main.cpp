@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +97,14 @@ bool logShows(const std::filesystem::path& file, const std::string& text, double
     }
 }
 
+// Lines of the file that hold `text`.
+int countLines(const std::filesystem::path& file, const std::string& text) {
+    std::ifstream in(file);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
 double processSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
         if (options.serverThreads > 0) serverArgs = {"--io-threads", std::to_string(options.serverThreads)};
         if (!storeUrl.empty()) serverArgs.insert(serverArgs.end(), {"--store", storeUrl});
         if (!options.bus.empty()) serverArgs.insert(serverArgs.end(), {"--bus", options.bus});
+        std::istringstream more(options.serverArgs);
+        for (std::string arg; more >> arg;) serverArgs.push_back(arg);
         serverPids.clear();
         for (int i = 0; i < options.processes; ++i) {
             started.push_back(std::make_unique<ServerProcess>());
@@ -170,11 +181,15 @@ int main(int argc, char** argv) {
     }
 
     const int clientCount = options.clients;
+    // The players of one session: a host and its partner, or a host and its stalled guests.
+    const int group = 1 + std::max(1, options.stalledGuests);
     const auto interval =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options.packetsPerSecond));
     const auto maxPackets = static_cast<std::size_t>(options.packetsPerSecond * options.seconds) + 2;
     std::printf("Klienci %d w %d sesjach, %.0f pakietow/s przez %.0f s, pakiet %d B, port %d\n", clientCount,
-                clientCount / 2, options.packetsPerSecond, options.seconds, options.packetBytes, options.port);
+                clientCount / group, options.packetsPerSecond, options.seconds, options.packetBytes, options.port);
+    if (options.stalledGuests > 0)
+        std::printf("Goscie, ktorzy nic nie odbieraja: %d w kazdej sesji\n", options.stalledGuests);
     if (options.joinPort != 0) std::printf("Dolaczajacy przez drugi proces: port %d\n", options.joinPort);
 
     LoadShared shared;
@@ -186,25 +201,32 @@ int main(int argc, char** argv) {
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
     for (auto& w : workers) guards.push_back(asio::make_work_guard(w->io));
 
-    // Both clients of a pair live on one thread.
+    // The clients of one session live on one thread.
     const std::string tag = runTag();
+    const auto workerOf = [&](int i) { return static_cast<std::size_t>((i / group) % options.threads); };
     std::vector<std::shared_ptr<LoadClient>> clients;
     for (int i = 0; i < clientCount; ++i) {
-        Worker& worker = *workers[static_cast<std::size_t>((i / 2) % options.threads)];
+        Worker& worker = *workers[workerOf(i)];
+        const bool host = i % group == 0;
         ClientSettings settings;
-        settings.port = static_cast<std::uint16_t>(i % 2 == 1 && options.joinPort != 0 ? options.joinPort : options.port);
+        settings.port = static_cast<std::uint16_t>(!host && options.joinPort != 0 ? options.joinPort : options.port);
         // 127.0.0.1 on, within 127.0.0.0/8.
         settings.sourceAddress = 0x7F000001u + static_cast<std::uint32_t>(i / options.clientsPerAddress) % 0xFFFFFEu;
         settings.version = options.version;
         settings.nick = "L" + tag + "_" + std::to_string(i);
-        settings.host = i % 2 == 0;
+        settings.host = host;
         settings.packetBytes = options.packetBytes;
         settings.maxPackets = maxPackets;
+        settings.stalled = options.stalledGuests > 0;
         clients.push_back(std::make_shared<LoadClient>(worker.io, shared, settings, worker.latencies));
         worker.clients.push_back(clients.back());
-        if (i % 2 == 1) {
-            clients[static_cast<std::size_t>(i - 1)]->setPartner(clients.back().get());
-            clients.back()->setPartner(clients[static_cast<std::size_t>(i - 1)].get());
+        LoadClient& sessionHost = *clients[static_cast<std::size_t>(i - i % group)];
+        if (i % group == 1) {
+            sessionHost.setPartner(clients.back().get());
+            clients.back()->setPartner(&sessionHost);
+        } else if (!host) {
+            sessionHost.addGuest(clients.back().get());
+            clients.back()->setPartner(&sessionHost);
         }
     }
     for (auto& w : workers) w->thread = std::thread([&io = w->io] { io.run(); });
@@ -213,7 +235,7 @@ int main(int argc, char** argv) {
     const auto setupStart = Clock::now();
     for (int i = 0; i < clientCount; ++i) {
         auto client = clients[static_cast<std::size_t>(i)];
-        asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io, [client] { client->start(); });
+        asio::post(workers[workerOf(i)]->io, [client] { client->start(); });
         if (i % 20 == 19) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const auto setupDeadline =
@@ -224,6 +246,7 @@ int main(int argc, char** argv) {
 
     bool setupOk = shared.ready.load() == clientCount && shared.failed.load() == 0;
     std::vector<std::optional<double>> cpuBefore(serverPids.size()), cpuAfter(serverPids.size());
+    std::vector<std::optional<ProcessMemory>> memoryBefore(serverPids.size()), memoryAfter(serverPids.size());
     std::string loadBefore, loadAfter;
     SideSettings sideSettings;
     sideSettings.ports = {static_cast<std::uint16_t>(options.port)};
@@ -242,14 +265,17 @@ int main(int argc, char** argv) {
         const Clock::time_point first = Clock::now() + std::chrono::milliseconds(200);
         const Clock::time_point stop =
             first + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.seconds));
-        for (std::size_t i = 0; i < serverPids.size(); ++i) cpuBefore[i] = processCpuSeconds(serverPids[i]);
+        for (std::size_t i = 0; i < serverPids.size(); ++i) {
+            cpuBefore[i] = processCpuSeconds(serverPids[i]);
+            memoryBefore[i] = processMemory(serverPids[i]);
+        }
         loadBefore = loadAverage();
         const Clock::time_point windowStart = Clock::now();
         const double toolBefore = processSeconds();
         for (int i = 0; i < clientCount; ++i) {
             auto client = clients[static_cast<std::size_t>(i)];
             const Clock::time_point start = first + interval * i / clientCount;
-            asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io,
+            asio::post(workers[workerOf(i)]->io,
                        [client, start, interval, stop] { client->startRelay(start, interval, stop); });
         }
         for (auto& w : workers) asio::post(w->io, [worker = w.get()] { worker->pace(); });
@@ -258,7 +284,10 @@ int main(int argc, char** argv) {
             stop + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.drainSeconds));
         while (Clock::now() < end && shared.failed.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        for (std::size_t i = 0; i < serverPids.size(); ++i) cpuAfter[i] = processCpuSeconds(serverPids[i]);
+        for (std::size_t i = 0; i < serverPids.size(); ++i) {
+            cpuAfter[i] = processCpuSeconds(serverPids[i]);
+            memoryAfter[i] = processMemory(serverPids[i]);
+        }
         loadAfter = loadAverage();
         windowSeconds = std::chrono::duration<double>(Clock::now() - windowStart).count();
         toolSeconds = processSeconds() - toolBefore;
@@ -270,13 +299,15 @@ int main(int argc, char** argv) {
     const SideReport sideReport = side.finish(sideSettings.answerSeconds);
     for (int i = 0; i < clientCount; ++i) {
         auto client = clients[static_cast<std::size_t>(i)];
-        asio::post(workers[static_cast<std::size_t>((i / 2) % options.threads)]->io, [client] { client->close(); });
+        asio::post(workers[workerOf(i)]->io, [client] { client->close(); });
     }
     guards.clear();
     for (auto& w : workers) w->thread.join();
 
     std::uint64_t sent = 0, received = 0, lost = 0, duplicated = 0, reordered = 0, corrupt = 0;
     for (const auto& client : clients) {
+        // A stalled guest reads nothing: there is nothing to check of it.
+        if (client->stalledGuest()) continue;
         const SequenceCheck& check = client->check();
         sent += client->sent();
         received += check.received();
@@ -305,6 +336,11 @@ int main(int argc, char** argv) {
         } else if (windowSeconds > 0) {
             std::printf("CPU serwera%s: nie da sie odczytac /proc/%d/stat\n", which, serverPids[i]);
         }
+        if (memoryBefore[i] && memoryAfter[i])
+            std::printf("Pamiec serwera%s: przed %.1f MB, najwiecej %.1f MB, na koncu %.1f MB\n", which,
+                        static_cast<double>(memoryBefore[i]->resident) / 1e6,
+                        static_cast<double>(memoryAfter[i]->peak) / 1e6,
+                        static_cast<double>(memoryAfter[i]->resident) / 1e6);
     }
     if (windowSeconds > 0)
         std::printf("Obciazenie maszyny (1, 5, 15 min): przed %s, po %s\n", loadBefore.c_str(), loadAfter.c_str());
@@ -320,7 +356,14 @@ int main(int argc, char** argv) {
         std::printf("CPU narzedzia: %.2f s w %.1f s (%d watki)\n", toolSeconds, windowSeconds, options.threads);
 
     bool serverStopped = true;
-    for (auto& s : started) serverStopped = s->stop() && serverStopped;
+    for (auto& s : started) {
+        serverStopped = s->stop() && serverStopped;
+        // Receivers the server let go of as lost clients: over the bound of all queues, or of their own.
+        if (options.stalledGuests > 0)
+            std::printf("Odrzuceni odbiorcy: %d za duzo danych w kolejkach, %d nie nadazajacych\n",
+                        countLines(s->logFile(), "za duzo danych czeka na wyslanie"),
+                        countLines(s->logFile(), "odbiorca nie nadaza z odbiorem"));
+    }
     const bool clean = lost == 0 && duplicated == 0 && reordered == 0 && corrupt == 0 && sent > 0;
     if (shared.failed.load() > 0) {
         std::lock_guard lock(shared.errorMutex);

@@ -92,4 +92,23 @@ std::optional<double> processCpuSeconds(int pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(ticks);
 }
 
+std::optional<ProcessMemory> processMemory(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    ProcessMemory memory;
+    int read = 0;
+    for (std::string line; std::getline(file, line);) {
+        // "VmRSS:     12345 kB"
+        std::uint64_t* field = line.rfind("VmRSS:", 0) == 0 ? &memory.resident : line.rfind("VmHWM:", 0) == 0 ? &memory.peak : nullptr;
+        if (!field) continue;
+        std::istringstream value(line.substr(6));
+        std::uint64_t kilobytes = 0;
+        if (value >> kilobytes) {
+            *field = kilobytes * 1024;
+            ++read;
+        }
+    }
+    if (read != 2) return std::nullopt;
+    return memory;
+}
+
 }  // namespace server::load

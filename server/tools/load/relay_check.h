@@ -1,7 +1,7 @@
 #pragma once
 // What the load tool checks and reports: that the packets of one sender arrive at their receiver
 // each once, in the order sent and undamaged; the spread of their relay times; and a process's CPU
-// time.
+// time and memory.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,5 +43,11 @@ std::uint32_t percentile(std::vector<std::uint32_t>& samples, double fraction);
 
 // User plus system CPU seconds a process has used, from /proc/<pid>/stat.
 std::optional<double> processCpuSeconds(int pid);
+
+// A process's resident memory now and at its highest, in bytes, from /proc/<pid>/status.
+struct ProcessMemory {
+    std::uint64_t resident = 0, peak = 0;
+};
+std::optional<ProcessMemory> processMemory(int pid);
 
 }  // namespace server::load

@@ -147,6 +147,34 @@ TEST_F(ReplayPlayback, CraftedStreamsEndInAgreementOrWithTheirReason) {
         appendSame(s, 0, 3);
         cases.push_back({"an island record cut short", s, true, "dom", 1});
     }
+    const auto appendDebugEdit = [](std::vector<std::uint8_t>& s, std::uint8_t kind, std::uint32_t value) {
+        s.push_back('G');
+        s.push_back(kind);
+        game::appendU32(s, value);
+    };
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        appendDebugEdit(s, 99, 0);
+        appendSame(s, 0, 3);
+        cases.push_back({"a debug panel edit of no known kind", s, true, "panel", 3});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 2);
+        appendDebugEdit(s, static_cast<std::uint8_t>(game::DebugEdit::Gravity), 0x7FC00000u);  // a NaN
+        appendSame(s, 0, 3);
+        cases.push_back({"a debug panel switch that is no number", s, true, "panel", 3});
+    }
+    {
+        std::vector<std::uint8_t> s;
+        appendDebugEdit(s, static_cast<std::uint8_t>(game::DebugEdit::Boss) | game::kDebugEditFromStart, 0);
+        appendInput(s, 0, 0.0f);
+        appendSame(s, 0, 3);
+        cases.push_back({"an action said to hold from the run's start", s, true, "panel", 0});
+    }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,6 +286,77 @@ TEST_F(ReplayPlayback, TheCameraIsOnlyTheViewAReplayStillAgreesWhereverItLooks) 
         EXPECT_FALSE(g->replays.replayPlayer.desynchronised) << g->replays.replayPlayer.desyncReason;
         EXPECT_EQ(g->replays.replayPlayer.stepCounter, static_cast<std::uint32_t>(kSteps));
         EXPECT_EQ(g->stateHash(), hash);
+    }
+}
+
+// A stage run recorded until it is quit during a hit-stop: the steps of a hit-stop count but take
+// no command, so the stream holds no record of them and its end record follows the last command
+// by the hit-stop's steps. The recording is played as it is, and with its end changed so that it
+// is no longer the run's: an end that disagrees is still found, and a stream cut off before its
+// end still ends cut short.
+TEST_F(ReplayPlayback, AReplayQuitDuringAHitStopPlaysToItsEnd) {
+    auto live = std::make_unique<Game>();
+    live->sim.requestedSeed = 4242;
+    live->startRun();
+    ASSERT_TRUE(live->replays.replayRecorder.recording);
+    bool quitInHitStop = false;
+    for (int step = 0; step < 6000 && !quitInHitStop && !live->menus.runEnded; ++step) {
+        live->commandLatch.input.move = {step % 400 < 300 ? 0.5f : -0.5f, 1.0f};
+        live->frameState.heroCameras[0].yaw = 0.004f * static_cast<float>(step % 600);
+        if (step % 100 == 0) live->commandLatch.jumpPressed[0] = 1;
+        testsupport::takeFirstCards(*live);
+        // The player quits after the first step of a hit-stop whose next step is one too.
+        const bool hitStopStep = live->sim.hitStop > 0.0f && live->sim.simMode == game::SimMode::Running;
+        live->fixedStep(kDt, live->commandLatch.input);
+        quitInHitStop = step >= 600 && hitStopStep && live->sim.hitStop > 0.0f;
+    }
+    ASSERT_TRUE(quitInHitStop) << "no hit-stop in the scripted run";
+    const std::uint32_t hash = live->stateHash();
+    const game::FinishedRecording done = game::takeFinishedRecording(*live);
+    const std::size_t endAt = done.stream.size() - game::kEndRecordBytes;
+    ASSERT_EQ(done.stream[endAt], 'E');
+
+    struct Case {
+        const char* name;
+        std::uint32_t endSteps;  // the end record's step count, as recorded when 0
+        std::uint32_t endHash;   // ...and its hash, as recorded when 0
+        bool keepEndRecord;
+        bool playsOn;  // through the rest of the hit-stop, past the step at which the player quit
+        const char* verdict;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"as recorded", 0, 0, true, false, "zgodna", ""},
+        {"an end record with another hash", 0, hash ^ 1u, true, false, "ROZJECHANA", "koniec"},
+        {"an end record counting past the hit-stop", done.steps + 120, 0, true, true, "ROZJECHANA", "koniec"},
+        {"the end record cut off", 0, 0, false, true, "urwana", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> s(done.stream.begin(), done.stream.begin() + static_cast<std::ptrdiff_t>(endAt));
+        if (c.keepEndRecord) {
+            s.push_back('E');
+            game::appendU32(s, c.endSteps != 0 ? c.endSteps : done.steps);
+            game::appendU32(s, c.endHash != 0 ? c.endHash : hash);
+        }
+        g = std::make_unique<Game>();
+        g->replays.quitAfterReplay = true;
+        testsupport::LogCapture log;
+        ASSERT_TRUE(startPlayback(*g, done.setup, s));
+        playToEnd(static_cast<int>(done.steps) + 200);
+        const game::ReplayPlayer& p = g->replays.replayPlayer;
+        ASSERT_TRUE(p.ended);
+        EXPECT_EQ(p.desyncReason, c.reason);
+        if (c.playsOn) {
+            EXPECT_GT(p.stepCounter, done.steps);
+            EXPECT_LT(p.stepCounter, done.steps + 30) << "a hit-stop lasts a few steps";
+        } else {
+            EXPECT_EQ(p.stepCounter, done.steps);
+            EXPECT_EQ(g->stateHash(), hash);
+        }
+        engine::Input input;
+        g->frameUpdate(input, kDt);
+        EXPECT_TRUE(log.containsPrefix(std::string("Powtorka: wynik testu: ") + c.verdict + " (krok ")) << c.verdict;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -24,11 +25,13 @@
 #include "game/core/version.h"
 #include "game/records/progress.h"
 #include "game/records/records_helpers.h"
+#include "game/records/replay_files.h"
 #include "game/records/run_save_file.h"
 #include "game/records/telemetry_json.h"
 #include "support/card_picks.h"
 #include "support/log_capture.h"
 #include "support/progress_save_switch.h"
+#include "support/resume_run.h"
 #include "support/temp_folders.h"
 
 namespace {
@@ -64,21 +67,11 @@ void play(Game& g, int from, int to) {
     }
 }
 
-// The program started anew: the title reads the save, "Kontynuuj wyprawę" starts the resume and
-// the frames re-simulate it, one batch each.
-// watch, when given, sees the game after every frame.
-std::unique_ptr<Game> resumeInNewGame(int maxFrames = 2000, const std::function<void(const Game&)>& watch = {}) {
-    auto g = std::make_unique<Game>();
-    g->setScreen(Screen::Title);
-    EXPECT_TRUE(g->runSaveState.runSave.exists);
-    EXPECT_TRUE(g->runSaveState.runSave.compatible);
-    if (!g->resumeSavedRun()) return g;
-    for (int frame = 0; frame < maxFrames && g->runSaveState.resuming; ++frame) {
-        g->runSaveState.resumeFrameGuard = false;
-        for (int s = 0; s < 5; ++s) g->fixedStep(kDt, g->commandLatch.input);
-        if (watch) watch(*g);
-    }
-    return g;
+using testsupport::resumeInNewGame;
+
+std::vector<char> readFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class RunSaveResume : public ::testing::Test {
@@ -127,6 +120,59 @@ TEST_F(RunSaveResume, AResumedRunReachesTheSavedHashAndGoesOnAsIfItHadNeverStopp
     // The run's end takes the save with it.
     resumed->endRun();
     EXPECT_FALSE(fs::exists(runSavePath(*resumed)));
+}
+
+// A run saved during a hit-stop: the steps of a hit-stop count but take no command, so the saved
+// stream ends with the last command before them. Continuing it re-simulates through them to the
+// saved hash, and the replay that abandoning it leaves (the same stream closed by its end record)
+// plays to that end in agreement.
+TEST_F(RunSaveResume, ARunSavedDuringAHitStopResumesAndItsAbandonedReplayAgrees) {
+    auto original = std::make_unique<Game>();
+    original->sim.requestedSeed = 4242;
+    original->startRun();
+    bool savedInHitStop = false;
+    for (int step = 0; step < 6000 && !savedInHitStop && !original->menus.runEnded; ++step) {
+        feedScript(*original, step);
+        testsupport::takeFirstCards(*original);
+        const bool hitStopStep = original->sim.hitStop > 0.0f && original->sim.simMode == SimMode::Running;
+        original->fixedStep(kDt, original->commandLatch.input);
+        savedInHitStop = step >= 1000 && hitStopStep && original->sim.hitStop > 0.0f;
+    }
+    ASSERT_TRUE(savedInHitStop) << "no hit-stop in the scripted run";
+    const std::uint32_t steps = original->replays.replayRecorder.stepCounter;
+    const std::uint32_t savedHash = original->stateHash();
+    ASSERT_TRUE(original->saveRun());
+    original.reset();
+    const fs::path path = preferences.gameFolder() / "wyprawa_zapis.bin";
+    const std::vector<char> saveBytes = readFileBytes(path);
+
+    {
+        testsupport::LogCapture log;
+        auto resumed = resumeInNewGame();
+        ASSERT_FALSE(resumed->runSaveState.resuming);
+        EXPECT_TRUE(log.containsPrefix("Zapis wyprawy: wznowiona zgodnie (krok " + std::to_string(steps)));
+        EXPECT_EQ(resumed->stateHash(), savedHash);
+    }
+
+    std::ofstream(path, std::ios::binary).write(saveBytes.data(), static_cast<std::streamsize>(saveBytes.size()));
+    auto g = std::make_unique<Game>();
+    g->setScreen(Screen::Title);
+    ASSERT_TRUE(g->runSaveState.runSave.compatible);
+    g->abandonSavedRun();
+    std::vector<fs::path> replays;
+    for (const auto& entry : fs::directory_iterator(game::replayFolderPath())) replays.push_back(entry.path());
+    ASSERT_EQ(replays.size(), 1u);
+
+    auto viewer = std::make_unique<Game>();
+    viewer->replays.quitAfterReplay = true;
+    testsupport::LogCapture log;
+    ASSERT_TRUE(viewer->openReplay(replays[0].string()));
+    for (int i = 0; i < static_cast<int>(steps) + 100 && !viewer->replays.replayPlayer.ended; ++i)
+        viewer->fixedStep(kDt, viewer->commandLatch.input);
+    viewer->frameUpdate(viewer->commandLatch.input, kDt);
+    const std::string verdict =
+        "Powtorka: wynik testu: zgodna (krok " + std::to_string(steps) + " z " + std::to_string(steps) + ")";
+    EXPECT_EQ(log.count(verdict), 1) << verdict;
 }
 
 // Hero 0 walks toward a point by its command alone (the camera turns to it, the stick forward),
@@ -366,11 +412,7 @@ TEST_F(RunSaveResume, AResumeThatEndsOnAnotherHashAbandonsTheRunWithItsExperienc
 
     // The trailer's hash no longer matches the run.
     const fs::path path = preferences.gameFolder() / "wyprawa_zapis.bin";
-    std::vector<char> bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::vector<char> bytes = readFileBytes(path);
     bytes[bytes.size() - 24] ^= 1;
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 

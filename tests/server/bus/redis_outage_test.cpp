@@ -1,7 +1,8 @@
 // The bus through Redis's own faults, on a Redis of each test's own: messages wait while it is
 // down and arrive once and in order when it is back; what cannot arrive (a full queue, a node that
 // takes nothing) is reported, never dropped in silence; node numbers stay distinct after a
-// restart that forgot them.
+// restart that forgot them; a node says when its own link breaks or falls quiet, and when it
+// works again.
 #include <signal.h>
 
 #include <algorithm>
@@ -85,6 +86,42 @@ TEST(RedisBusOutage, MessagesWaitForARestartedRedisAndArriveOnceAndInOrder) {
     ASSERT_TRUE(c.bus);
     EXPECT_NE(c.bus->node(), a.bus->node());
     EXPECT_NE(c.bus->node(), b.bus->node());
+}
+
+// The hub counts the others' silence only while its own link works: the bus tells it when Redis
+// goes away (at once when the connection breaks, after two quiet seconds when Redis hangs) and
+// when it is back, before what the others sent meanwhile.
+TEST(RedisBusOutage, ALinkThatBreaksOrHangsIsReportedDownAndThenUpBeforeWhatWaited) {
+    if (!RedisProcess::available()) GTEST_SKIP() << kNoRedis;
+    using Change = BusListener::LinkChange;
+    RedisProcess redis;
+    BusListener a(redis.address(5)), b(redis.address(5));
+    ASSERT_TRUE(a.bus && b.bus);
+    a.bus->publish(b.bus->node(), numbered(0, kDirected));
+    ASSERT_TRUE(b.waitFor(1, 5));
+    EXPECT_TRUE(b.links().empty()) << "a working link is not reported";
+
+    // Killed: the link is down at once; the message sent meanwhile comes after the link is back.
+    redis.stop(SIGKILL);
+    EXPECT_TRUE(b.waitUntil([&] { return b.links() == std::vector<Change>{{false, 1}}; }, 1));
+    a.bus->publish(b.bus->node(), numbered(1, kDirected));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(redis.start());
+    ASSERT_TRUE(b.waitFor(2, 5));
+    EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}}));
+
+    // Hung: taken for down after two quiet seconds, up again as soon as it answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    redis.signal(SIGSTOP);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(b.waitUntil([&] { return b.links().size() == 3; }, 3));
+    const double down = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(down, 2.6);
+    a.bus->publish(b.bus->node(), numbered(2, kDirected));
+    redis.signal(SIGCONT);
+    ASSERT_TRUE(b.waitFor(3, 5));
+    EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}, {false, 2}, {true, 2}}));
+    EXPECT_EQ(numbersOf(b, kDirected), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(RedisBusOutage, AMessageForANodeThatTakesNoneIsGivenUpAndReportedWhileOthersFlow) {

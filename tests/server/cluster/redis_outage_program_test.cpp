@@ -1,7 +1,8 @@
 // Two server processes of one game whose Redis (one of the test's own) is killed and started again
-// while a relay session joins them: a short outage costs the session nothing (every packet arrives
-// once and in order); a long one ends it for both members with the notice of a lost client, never
-// with a gap. Meanwhile each process serves its own players, and once Redis is back the friend
+// while a relay session joins them: an outage shorter than a game waits for commands costs the
+// session nothing (every packet arrives once and in order), as neither process counts the other's
+// silence while its own bus is away; a longer one ends it for both members with the notice of a
+// lost client, never with a gap. Meanwhile each process serves its own players, and once Redis is back the friend
 // statuses and the server lists show the other process's players again.
 #include <signal.h>
 
@@ -81,11 +82,12 @@ TEST(RedisOutageProgram, ARelayBetweenProcessesOutlivesAShortRedisRestartAndEnds
     guest.client.send(wire::JoinServer{room->sessionId});
     ASSERT_TRUE(opened(guest, 5));
 
-    // A restart of half a second: everything sent meanwhile arrives, once and in order.
+    // Redis away for 3 s, as long as the silence that takes a process for gone: everything sent
+    // meanwhile arrives, once and in order.
     RelayTraffic traffic(host, guest);
     traffic.run(1.0);
     redis.stop(SIGKILL);
-    traffic.run(0.5);
+    traffic.run(3.0);
     ASSERT_TRUE(redis.start());
     traffic.run(2.5);
     host.client.pump(1.0);
@@ -96,16 +98,17 @@ TEST(RedisOutageProgram, ARelayBetweenProcessesOutlivesAShortRedisRestartAndEnds
     EXPECT_EQ(traffic.guestGot.size(), traffic.toGuest);
     EXPECT_TRUE(inOrderFromZero(traffic.hostGot) && inOrderFromZero(traffic.guestGot)) << "a gap or a copy in the relay";
 
-    // A long outage: the session ends for both within the silence rule, and never with a gap
-    // before its end. Each process goes on serving its own players.
+    // A long outage: the session ends for both once the bus has been away for 5 s, and never
+    // with a gap before its end. Each process goes on serving its own players.
     RelayTraffic cut(host, guest);
     redis.stop(SIGKILL);
     const auto start = Clock::now();
-    while (!(cut.hostTold && cut.guestTold) && Clock::now() - start < std::chrono::seconds(6)) cut.run(0.1);
+    while (!(cut.hostTold && cut.guestTold) && Clock::now() - start < std::chrono::seconds(8)) cut.run(0.1);
     const double after = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_TRUE(cut.hostTold) << "the host was not told its guest is gone";
     EXPECT_TRUE(cut.guestTold) << "the guest was not told its session ended";
-    EXPECT_LT(after, 5.0);
+    EXPECT_GT(after, 4.5);
+    EXPECT_LT(after, 6.5);
     EXPECT_TRUE(inOrderFromZero(cut.hostGot) && inOrderFromZero(cut.guestGot));
     Player own, ownGuest;
     ASSERT_TRUE(own.client.connect(Transport::Plain, a.port()) && ownGuest.client.connect(Transport::Plain, a.port()));

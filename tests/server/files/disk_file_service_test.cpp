@@ -354,6 +354,79 @@ TEST_F(DiskFileServiceTest, PastTheDataFoldersBoundNewUploadsAreRefusedAndNothin
                                         "telemetria/00000000000000c2.json"}));
 }
 
+// Bytes of every file below the folder, uploads under way included.
+std::uint64_t bytesBelow(const fs::path& folder) {
+    std::uint64_t total = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) total += entry.file_size();
+    return total;
+}
+
+// Two uploads begun before either ends share each quota: what is stored and under way never passes
+// it, whether both declare their chunks honestly or each sends a one-byte first chunk, reserving
+// next to nothing, and then full chunks.
+TEST_F(DiskFileServiceTest, EveryQuotaHoldsAtEveryMomentWhileTwoUploadsRun) {
+    constexpr std::uint64_t kQuota = 100'000;
+    enum class Quota { Address, Profile, DataFolder };
+    struct Case {
+        const char* what;
+        Quota quota;
+        bool honest;
+    };
+    const Case cases[] = {
+        {"address, a small chunk 0", Quota::Address, false},  {"address, honest", Quota::Address, true},
+        {"profile, a small chunk 0", Quota::Profile, false},  {"profile, honest", Quota::Profile, true},
+        {"data folder, a small chunk 0", Quota::DataFolder, false}, {"data folder, honest", Quota::DataFolder, true},
+    };
+    const std::vector<std::uint8_t> earlier = patternBytes(10'800);
+    const std::vector<std::uint8_t> honest = patternBytes(46'800);  // 13 chunks: one fits beside `earlier`, two do not
+    const std::vector<std::uint8_t> full = patternBytes(3'600, 5);
+    const std::uint8_t oneByte = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchFolder folder;
+        server::FileLimits limits;
+        limits.uploadBurst = 100;
+        limits.uploadBytesPerHourPerAddress = c.quota == Quota::Address ? kQuota : 0;
+        limits.uploadBytesPerHourPerProfile = c.quota == Quota::Profile ? kQuota : 0;
+        limits.maxStoredBytes = c.quota == Quota::DataFolder ? kQuota : 0;
+        server::DiskFileService files(folder.path(), limits, {}, [this] { return now; });
+        // Connections that share what the case limits, and nothing else.
+        const auto client = [&](std::uint64_t id) {
+            FileClient made(files, id);
+            made.who.address = c.quota == Quota::Address ? "10.0.0.1" : "10.0.0." + std::to_string(id);
+            made.who.profileId = c.quota == Quota::Profile ? "p" : "p" + std::to_string(id);
+            return made;
+        };
+        FileClient first = client(1), a = client(2), b = client(3);
+        first.upload("00000000000000e1", earlier);
+        ASSERT_EQ(first.acks().size(), 1u);
+
+        for (std::uint16_t i = 0; i < 14; ++i) {
+            for (FileClient* up : {&a, &b}) {
+                const std::string name = up == &a ? "00000000000000a1" : "00000000000000b1";
+                if (c.honest && i < 13)
+                    up->sendChunks(name, honest, i, i + 1u);
+                else if (!c.honest)
+                    up->sendChunk(name, i, 14, i == 0 ? &oneByte : full.data(), i == 0 ? 1 : full.size());
+                EXPECT_LE(bytesBelow(folder.path()), kQuota) << "after chunk " << i;
+            }
+        }
+        // Honest: the first is stored, the second was refused when it began. Otherwise both are
+        // refused at their first chunk past what they declared.
+        EXPECT_EQ(a.acks().size(), c.honest ? 1u : 0u);
+        EXPECT_TRUE(b.acks().empty());
+        // A refused upload leaves nothing behind, and what was stored stays.
+        EXPECT_TRUE(testsupport::filesBelow(folder.path() / "niepelne").empty());
+        EXPECT_EQ(testsupport::readBytes(folder.path() / "telemetria" / "00000000000000e1.json"), earlier);
+        // What the refused ones reserved came back: an upload that fits beside what is stored goes through.
+        FileClient later = client(4);
+        later.upload("00000000000000f1", patternBytes(32'400));
+        EXPECT_EQ(later.acks().size(), 1u);
+        EXPECT_LE(bytesBelow(folder.path()), kQuota);
+    }
+}
+
 TEST_F(DiskFileServiceTest, AClosedConnectionLeavesNoPartialFile) {
     auto files = makeService();
     FileClient client(*files, 41);

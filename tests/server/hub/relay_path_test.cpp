@@ -13,7 +13,7 @@
 #include "server/hub/hub.h"
 #include "server/hub/null_file_service.h"
 #include "server/store/sqlite_store.h"
-#include "server/testing/step_store_worker.h"
+#include "server/testing/step_worker.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ protected:
     HubRelayPath() {
         std::string error;
         store = server::SqliteStore::open(":memory:", error);
-        worker = std::make_unique<server::testing::StepStoreWorker>(*store);
-        hub = std::make_unique<server::Hub>(*worker, files);
+        worker = std::make_unique<server::testing::StepWorker>(*store, files);
+        hub = std::make_unique<server::Hub>(*worker, *worker);
         hub->attachRelayPath(path);
     }
 
@@ -117,7 +117,7 @@ protected:
     RecordingPath path{events};
     server::NullFileService files;
     std::unique_ptr<server::SqliteStore> store;
-    std::unique_ptr<server::testing::StepStoreWorker> worker;
+    std::unique_ptr<server::testing::StepWorker> worker;
     std::unique_ptr<server::Hub> hub;
     std::vector<std::unique_ptr<RecordingLink>> links;
 };

@@ -30,6 +30,16 @@ TEST(LoadOptions, AStoreRunAcrossTwoProcessesWithLoginsBesideIt) {
     EXPECT_EQ(plain.sidePerSecond, 0.0);
     EXPECT_TRUE(plain.store.empty() && plain.bus.empty());
     EXPECT_EQ(plain.storeDelayMs, 0.0);
+    EXPECT_EQ(plain.stalledGuests, 0);
+
+    // Sessions of a host and three guests that never read, on a server with a smaller send bound.
+    LoadOptions stalled;
+    ASSERT_TRUE(parseLoadOptions({"--stalled-guests", "3", "--clients", "120", "--start-server", "/bin/serwer",
+                                  "--server-args", "--max-send-queue-mb 100 --io-threads 1"},
+                                 stalled, error))
+        << error;
+    EXPECT_EQ(stalled.stalledGuests, 3);
+    EXPECT_EQ(stalled.serverArgs, "--max-send-queue-mb 100 --io-threads 1");
 }
 
 TEST(LoadOptions, RefusesWhatItCouldNotRunAsAsked) {
@@ -41,6 +51,9 @@ TEST(LoadOptions, RefusesWhatItCouldNotRunAsAsked) {
         {"--store-delay-ms", "2"},                                  // a delay with no database to hold
         {"--store", "/tmp/serwer.db", "--store-delay-ms", "2"},  // SQLite has no connection to delay
         {"--side-rate", "-1"},
+        {"--clients", "21"},                               // pairs
+        {"--clients", "90", "--stalled-guests", "3"},      // sessions of four
+        {"--stalled-guests", "4"},                         // a session has four places
     };
     for (const auto& args : refused) {
         LoadOptions options;

@@ -1,7 +1,11 @@
 // What connections may cost: silence, a trickle that never finishes a message and a handshake that
 // never comes end one, the number of connections is capped (all, and from one address), the bytes
-// queued for slow receivers are bounded together, and the relay path allocates nothing per packet
-// once it runs.
+// queued for slow receivers are bounded together and are what the process holds for them, and the
+// relay path allocates nothing per packet once it runs.
+#include <unistd.h>
+
+#include <fstream>
+
 #include "engine/wire/message.h"
 
 #include "server/support/allocation_count.h"
@@ -10,6 +14,46 @@
 
 namespace servertest {
 namespace {
+
+// A session opened by `host`; its id.
+std::uint32_t openRoom(Player& host, const char* name) {
+    host.client.send(CM::CreateServer, Payload().str(name).u8(0));
+    const auto j = host.client.waitFor(SM::RelaySession);
+    return j ? server::testing::read<server::testing::SessionOpened>(*j)->sessionId : 0;
+}
+
+// A guest that never reads: a raw socket that logs in with a profile of its own and joins `room`.
+std::unique_ptr<RawSocket> stalledGuest(RunningServer& server, std::uint32_t room, const char* prefix) {
+    auto profile = newPlayer(server, prefix);
+    auto guest = std::make_unique<RawSocket>(server.port());
+    std::vector<std::uint8_t> bytes;
+    engine::wire::appendMessage(bytes, engine::wire::type(CM::Login),
+                                Payload().u8(2).str("test").str(profile->id).str(profile->token));
+    engine::wire::appendMessage(bytes, engine::wire::type(CM::JoinServer), Payload().u32(room));
+    guest->send(bytes);
+    guest->receive(0.5);
+    return guest;
+}
+
+// `packets` relay packets of 3,900 bytes to `slot`, in writes of 100.
+void relayBurst(Player& host, std::uint8_t slot, int packets) {
+    std::vector<std::uint8_t> bytes;
+    const std::vector<std::uint8_t> packet(3900, 1);
+    for (int sent = 0; sent < packets; sent += 100) {
+        bytes.clear();
+        for (int i = sent; i < std::min(packets, sent + 100); ++i)
+            engine::wire::appendMessage(bytes, engine::wire::type(CM::Relay), Payload().u8(slot).bytes(packet));
+        ASSERT_TRUE(host.client.sendRaw(bytes));
+    }
+}
+
+// The process's resident memory.
+long residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
 
 TEST(ConnectionLimits, SilenceATrickleAndAMissingHandshakeEndTheConnectionButPingsKeepItOpen) {
     ServerSetup setup;
@@ -81,44 +125,66 @@ TEST(ConnectionLimits, PastTheBoundOnAllQueuedBytesTheReceiverHoldingTheMostIsDr
     setup.limits.byteBurst = 100e6;
     RunningServer server(setup);
     auto host = newPlayer(server, "Nadawca");
-    host->client.send(CM::CreateServer, Payload().str("Zatkany").u8(0));
-    const auto j = host->client.waitFor(SM::RelaySession);
-    ASSERT_TRUE(j);
-    const std::uint32_t room = server::testing::read<server::testing::SessionOpened>(*j)->sessionId;
-    // Two guests that never read: raw sockets with a profile of their own.
-    auto profile = [&](const char* prefix) { return newPlayer(server, prefix); };
-    auto heavyProfile = profile("Ciezki"), lightProfile = profile("Lekki");
-    const auto seat = [&](RawSocket& s, const Player& p) {
-        std::vector<std::uint8_t> bytes;
-        engine::wire::appendMessage(bytes, engine::wire::type(CM::Login), Payload().u8(2).str("test").str(p.id).str(p.token));
-        engine::wire::appendMessage(bytes, engine::wire::type(CM::JoinServer), Payload().u32(room));
-        s.send(bytes);
-        s.receive(0.5);
-    };
-    RawSocket heavy(server.port()), light(server.port());
-    seat(heavy, *heavyProfile);
-    seat(light, *lightProfile);
-    heavyProfile.reset();
-    lightProfile.reset();
-    // 1 MB for the light one, 12 MB for the heavy one, in packets of 3,900 bytes.
-    const auto burst = [&](std::uint8_t slot, int packets) {
-        std::vector<std::uint8_t> bytes;
-        for (int i = 0; i < packets; ++i)
-            engine::wire::appendMessage(bytes, engine::wire::type(CM::Relay),
-                                        Payload().u8(slot).bytes(std::vector<std::uint8_t>(3900, 1)));
-        ASSERT_TRUE(host->client.sendRaw(bytes));
-    };
-    burst(2, 256);
-    burst(1, 3000);
+    const std::uint32_t room = openRoom(*host, "Zatkany");
+    ASSERT_NE(room, 0u);
+    // Two guests that never read.
+    auto heavy = stalledGuest(server, room, "Ciezki");
+    auto light = stalledGuest(server, room, "Lekki");
+    // 1 MB for the light one, 12 MB for the heavy one.
+    relayBurst(*host, 2, 256);
+    relayBurst(*host, 1, 3000);
     // The heavy receiver goes as a lost client: its slot is reported to the host; the light one stays.
     const auto p = host->client.waitFor(SM::PlayerLeft, 10);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->payload, std::vector<std::uint8_t>{1});
-    EXPECT_TRUE(heavy.waitClosed(5));
+    EXPECT_TRUE(heavy->waitClosed(5));
     std::size_t got = 0;
-    for (int i = 0; i < 50 && !light.waitClosed(0) && got < 256u * 3904u; ++i) got += light.receive(0.1).size();
-    EXPECT_FALSE(light.waitClosed(0.2));
+    for (int i = 0; i < 50 && !light->waitClosed(0) && got < 256u * 3904u; ++i) got += light->receive(0.1).size();
+    EXPECT_FALSE(light->waitClosed(0.2));
     EXPECT_GE(got, 256u * 3904u) << "the light receiver lost packets";
+}
+
+// While receivers stall, the process grows by what the send queues count, not more (no buffer
+// twice the size of its bytes, no copy of them left behind), and gives it back once they are gone;
+// again when new receivers stall after the first ones went.
+TEST(ConnectionLimits, WhileReceiversStallTheCountedBytesAreWhatTheQueuesHold) {
+    ServerSetup setup;
+    setup.limits.maxQueuedBytes = 64u << 20;
+    setup.limits.messageBurst = 100'000;
+    setup.limits.byteBurst = 100e6;
+    setup.ioThreads = 3;
+    RunningServer server(setup);
+    auto host = newPlayer(server, "Nadawca");
+    const std::uint32_t room = openRoom(*host, "Zatkany");
+    ASSERT_NE(room, 0u);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::unique_ptr<RawSocket>> guests;
+        for (const char* prefix : {"Pierwszy", "Drugi", "Trzeci"}) guests.push_back(stalledGuest(server, room, prefix));
+        relayBurst(*host, 255, 100);  // the paths warm up
+        // Each guest's socket takes a few megabytes; beyond them the queues hold the rest.
+        const std::size_t countedBefore = server.sendQueueBytes();
+        const long residentBefore = residentBytes();
+        relayBurst(*host, 255, 3000);
+        std::size_t counted = 0;
+        for (int i = 0; i < 50; ++i) {
+            host->client.pump(0.1);
+            const std::size_t now = server.sendQueueBytes();
+            if (now == counted && now > 0) break;
+            counted = now;
+        }
+        const double grown = static_cast<double>(residentBytes() - residentBefore);
+        const double added = static_cast<double>(counted) - static_cast<double>(countedBefore);
+        // 3 x 11.7 MB relayed; each socket takes at most the system's largest send buffer (4 MiB).
+        EXPECT_GT(added, 3 * 7e6);
+        EXPECT_NEAR(grown, added, 2e6 + 0.05 * added) << "counted " << added << " B, the process grew by " << grown << " B";
+        // Gone receivers give their blocks back, and the memory goes with them.
+        guests.clear();
+        for (int i = 0; i < 50 && server.sendQueueBytes() > 0; ++i) host->client.pump(0.1);
+        EXPECT_EQ(server.sendQueueBytes(), 0u);
+        EXPECT_LT(residentBytes() - residentBefore, 4e6);
+        host->client.inbox().clear();
+    }
 }
 
 class RelayAllocations : public ::testing::TestWithParam<Transport> {};

@@ -1,6 +1,7 @@
 #pragma once
 // One node of the Redis bus in a test: the bus with an io_context of its own on a thread, which
-// collects what arrives and what the bus reports (messages lost, or missed from a node).
+// collects what arrives and what the bus reports (messages lost, or missed from a node, and the
+// changes of its own link, each with the number of messages that had come before it).
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,10 @@ public:
             std::lock_guard lock(mutex_);
             missed_.push_back(node);
         };
+        handlers.link = [this](bool works) {
+            std::lock_guard lock(mutex_);
+            links_.push_back({works, got_.size()});
+        };
         bus->start([this](std::function<void()> f) { boost::asio::post(io_, std::move(f)); }, std::move(handlers));
         thread_ = std::thread([this] { io_.run(); });
     }
@@ -65,6 +70,15 @@ public:
         std::lock_guard lock(mutex_);
         return missed_;
     }
+    struct LinkChange {
+        bool works;
+        std::size_t messagesBefore;
+        bool operator==(const LinkChange&) const = default;
+    };
+    std::vector<LinkChange> links() {
+        std::lock_guard lock(mutex_);
+        return links_;
+    }
     // True once `done` holds (checked every 10 ms), within the time.
     template <class Done>
     bool waitUntil(Done done, double seconds) {
@@ -86,6 +100,7 @@ private:
     std::mutex mutex_;
     std::vector<std::vector<std::uint8_t>> got_;
     std::vector<std::uint16_t> lost_, missed_;
+    std::vector<LinkChange> links_;
 };
 
 }  // namespace servertest

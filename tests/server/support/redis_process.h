@@ -70,6 +70,10 @@ public:
     }
 
     // Ends it: SIGKILL as a crash, SIGTERM as an operator's stop.
+    // Halts it as a hung host would (SIGSTOP), or lets it go on (SIGCONT).
+    void signal(int which) {
+        if (pid_ > 0) kill(pid_, which);
+    }
     void stop(int signal) {
         if (pid_ <= 0) return;
         kill(pid_, signal);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "server/files/file_service.h"
+#include "server/files/file_worker.h"
 #include "server/hub/hub.h"
 #include "server/hub/null_file_service.h"
 #include "server/net/server.h"
@@ -78,7 +79,10 @@ public:
         if (setup_.storeDelay.count() > 0) used = &slow_.emplace(*store_, setup_.storeDelay);
         worker_ = std::make_unique<server::ThreadedStoreWorker>(
             *used, used->concurrency(), [this](std::function<void()> done) { boost::asio::post(io_, std::move(done)); });
-        hub_ = std::make_unique<server::Hub>(*worker_, setup_.files ? *setup_.files : nullFiles_, setup_.hub);
+        fileWorker_ = std::make_unique<server::ThreadedFileWorker>(
+            setup_.files ? *setup_.files : nullFiles_,
+            [this](std::function<void()> done) { boost::asio::post(io_, std::move(done)); });
+        hub_ = std::make_unique<server::Hub>(*worker_, *fileWorker_, setup_.hub);
         if (setup_.bus) hub_->attachBus(*setup_.bus);
         server::ListenConfig listen;
         listen.address = "127.0.0.1";
@@ -111,6 +115,7 @@ public:
         boost::asio::post(io_, [this] { server_->stop(); });
         thread_.join();
         worker_->stop();
+        fileWorker_->stop();
     }
 
     std::uint16_t port() const { return port_; }
@@ -146,6 +151,7 @@ public:
     }
 
     server::Hub& hub() { return *hub_; }
+    std::size_t sendQueueBytes() const { return server_->sendQueueBytes(); }
 
 private:
     ServerSetup setup_;
@@ -158,6 +164,7 @@ private:
     boost::asio::io_context io_{1};
     // After the hub and the context: it ends first, while what it posts still has somewhere to go.
     std::unique_ptr<server::ThreadedStoreWorker> worker_;
+    std::unique_ptr<server::ThreadedFileWorker> fileWorker_;
     std::unique_ptr<server::Server> server_;
     std::thread thread_;
     std::uint16_t port_ = 0, tlsPort_ = 0, httpsPort_ = 0;

@@ -223,7 +223,8 @@ TEST_F(Lockstep, APlayerWhoGoesPlaysNeutralFromTheFirstMissingStep) {
     EXPECT_GT(g->frameState.noticeTimer, 0.0f);
     EXPECT_EQ(g->netPlayerCount(), 2);
 
-    // From step 497 the ring gives slot 1 neutral commands, whatever it holds.
+    // From step 497 the ring gives slot 1 neutral commands marked as his departure, whatever it
+    // holds.
     for (std::uint32_t step = 495; step < 498; ++step) {
         for (int p = 0; p < 3; ++p) s.lockstepReceived[step % 256][p] = p != 1 || step < 497;
         s.lockstepInputs[step % 256][1].moveX = 1.0f;
@@ -233,8 +234,10 @@ TEST_F(Lockstep, APlayerWhoGoesPlaysNeutralFromTheFirstMissingStep) {
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 1.0f);
     ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 1.0f);
+    EXPECT_NE(g->sim.stepInputs[1].extra, game::InputCommand::kPlayerLeft);
     ASSERT_TRUE(g->stepLockstep(game::sampleOwnCommands(*g)));
     EXPECT_EQ(g->sim.stepInputs[1].moveX, 0.0f) << "step 497 is played neutral";
+    EXPECT_EQ(g->sim.stepInputs[1].extra, game::InputCommand::kPlayerLeft) << "and says that he left";
 }
 
 TEST_F(Lockstep, LeavingTellsThePeersThriceAndKeepsOnlyTheOwnHero) {

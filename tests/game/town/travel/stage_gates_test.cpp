@@ -33,7 +33,7 @@ std::uint8_t byteOf(PortalPhase phase) { return static_cast<std::uint8_t>(phase)
 
 float distance(glm::vec2 a, glm::vec2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
 
-TEST(StageGatePlacement, TheFirstThreeStagesGetUpToThreeGatesWhereThePartSays) {
+TEST(StageGatePlacement, TheFirstThreeStagesGetUpToThreeGatesOnLandAwayFromTheTeleporterSites) {
     for (const std::uint32_t seed : {1u, 77u, 123456u, 4000000000u}) {
         for (const std::int32_t stage : {1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
@@ -78,7 +78,7 @@ TEST(StageGatePlacement, TheFinalStageAndTheTownHaveNone) {
     EXPECT_TRUE(g->sim.world.stageGates.empty());
 }
 
-TEST(StageGatePlacement, TheSeedMixesStageAndRunSeedAsThePartSays) {
+TEST(StageGatePlacement, TheSeedMixesTheStageAndTheRunSeed) {
     EXPECT_EQ(game::stageGateSeed(1, 0u), 40503u + 977u);
     EXPECT_EQ(game::stageGateSeed(2, 1u), 2u * 40503u - 1640531527u + 977u);
     EXPECT_EQ(game::stageGateSeed(3, 5u), static_cast<std::uint32_t>(3u * 40503u - 5u * 1640531527u + 977u));

@@ -1,6 +1,6 @@
-// The debug panel's actions without the window: each is refused while a network game runs, the
-// ones placed around hero 1 wait for a hero that stands, and the placements, flags and weapon
-// levels are the ones the panel promises.
+// The debug panel's actions without the window: each is refused while a network game runs or a
+// recording plays, the ones placed around hero 1 wait for a hero that stands, and the placements,
+// flags and weapon levels are the ones the panel promises.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +46,11 @@ const std::vector<Action>& cheatActions() {
         {"evolve all", game::debugEvolveAll},
         {"flat terrain", [](Game& g) { return game::debugSetFlatTerrain(g, true); }},
         {"relief", [](Game& g) { return game::debugSetReliefAmplitude(g, 2.0f); }},
+        {"spawn factor",
+         [](Game& g) { return game::debugSetSwitch(g, game::DebugEdit::SpawnMultiplier, game::floatBits(3.0f)); }},
+        {"stress count", [](Game& g) { return game::debugSetSwitch(g, game::DebugEdit::StressEnemyCount, 200); }},
+        {"gravity", [](Game& g) { return game::debugSetSwitch(g, game::DebugEdit::Gravity, game::floatBits(50.0f)); }},
+        {"air jumps", [](Game& g) { return game::debugSetSwitch(g, game::DebugEdit::ExtraAirJumps, 2); }},
     };
     return actions;
 }
@@ -66,6 +71,10 @@ std::vector<double> worldPrint(const Game& g) {
                                static_cast<double>(g.sim.world.terrain.version),
                                static_cast<double>(g.sim.world.terrain.reliefAmplitude),
                                static_cast<double>(g.sim.world.terrain.flatAll),
+                               static_cast<double>(g.spawnMultiplier),
+                               static_cast<double>(g.stressEnemyCount),
+                               static_cast<double>(g.sim.movement.gravity),
+                               static_cast<double>(g.sim.movement.extraAirJumps),
                                static_cast<double>(g.sim.boss.bossId),
                                static_cast<double>(g.frameState.fxRandom)};
     for (const game::HeroState& hero : g.sim.heroes) {
@@ -88,13 +97,15 @@ protected:
     testsupport::ProgressSaveSwitch saves{false};
 };
 
-TEST_F(DebugActions, EveryCheatIsRefusedInANetworkGameAndChangesNothing) {
-    for (const NetMode mode : {NetMode::Host, NetMode::Client, NetMode::ReplayPlayback}) {
+// A local replay (or a saved run being re-simulated) plays with the network mode None.
+TEST_F(DebugActions, EveryCheatIsRefusedInANetworkGameOrWhileARecordingPlaysAndChangesNothing) {
+    for (const NetMode mode : {NetMode::Host, NetMode::Client, NetMode::ReplayPlayback, NetMode::None}) {
         for (const Action& action : cheatActions()) {
             SCOPED_TRACE(testing::Message() << action.name << " in mode " << static_cast<int>(mode));
             auto g = testsupport::makeFlatWorldGame();
             g->sim.heroes[0] = game->sim.heroes[0];
             g->netSession.netMode = mode;
+            g->replays.replayPlayer.playing = mode == NetMode::None;
             const std::vector<double> before = worldPrint(*g);
             EXPECT_FALSE(game::debugCheatsAllowed(*g));
             EXPECT_FALSE(action.run(*g));

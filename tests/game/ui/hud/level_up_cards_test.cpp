@@ -59,6 +59,23 @@ TEST(LevelUpCardLayout, SizesAndPlacesOnSeveralDisplays) {
     }
 }
 
+// Between a boss bar that ends at 153 and a weapon strip that starts at 815 (a 1600 x 900 display):
+// the crest starts under the bar, and the cards, lower and narrower, end with their hint above the
+// strip, still three in a centred row. Without a band nothing moves.
+TEST(LevelUpCardLayout, KeepsBetweenThePanelsAboveAndBelow) {
+    const game::CardLayout free = game::levelUpCardLayout(1600.0f, 900.0f, 0.47f);
+    const game::CardLayout l = game::levelUpCardLayout(1600.0f, 900.0f, 0.47f, 161.0f, 815.0f);
+    EXPECT_NEAR(l.blockTop - game::kCrestAbove * l.header, 161.0f, 1e-3f);
+    EXPECT_NEAR(l.cardTop + l.cardHeight + game::kCardHintRoom, 815.0f, 1e-3f);
+    EXPECT_LT(l.cardHeight, free.cardHeight);
+    EXPECT_NEAR(l.cardWidth, l.cardHeight * 0.47f, 1e-3f);
+    EXPECT_NEAR(l.cardLeft(0) + l.cardLeft(2) + l.cardWidth, 1600.0f, 1e-3f);
+    // A band the free layout already keeps to changes nothing.
+    const game::CardLayout roomy = game::levelUpCardLayout(1600.0f, 900.0f, 0.47f, 10.0f, 900.0f);
+    EXPECT_EQ(roomy.blockTop, free.blockTop);
+    EXPECT_EQ(roomy.cardHeight, free.cardHeight);
+}
+
 TEST(LevelUpCardLook, EveryKindLabelColumnIconAndLevel) {
     game::HeroState hero;
     hero.weapons[7].level = 2;

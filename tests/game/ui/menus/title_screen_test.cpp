@@ -345,7 +345,7 @@ TEST_F(TitleFlow, UpdatePanelButtonOnlyWhereTheStateHasOne) {
         view.lastError = "brak sieci";
         g.menus.menuIndex = 9;
         menu.frames.next();
-        EXPECT_EQ(game::drawUpdatePanel(g, testsupport::navConfirm(), view), c.button) << int(c.state);
+        EXPECT_EQ(game::drawUpdatePanel(g, testsupport::navConfirm(), view, 60.0f), c.button) << int(c.state);
         EXPECT_EQ(g.menus.menuIndex, 9) << int(c.state);
     }
 }
