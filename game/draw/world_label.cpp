@@ -174,14 +174,20 @@ bool screenBoxOf(const glm::mat4& viewProjection, const glm::vec3* points, int c
     return count > 0;
 }
 
-void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour,
-                      const char* text) {
-    const std::uint32_t outline = colour & IM_COL32_A_MASK;
+void drawTextOutline(ImDrawList* list, ImFont* font, float size, glm::vec2 at, float alpha, const char* text,
+                     float wrapWidth) {
+    const std::uint32_t outline = IM_COL32(0, 0, 0, static_cast<int>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f));
     constexpr float kReach = 1.5f;  // in display units: at least a pixel at the smallest interface scale
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
             if (dx != 0 || dy != 0)
-                list->AddText(font, size, ImVec2(at.x + kReach * float(dx), at.y + kReach * float(dy)), outline, text);
+                list->AddText(font, size, ImVec2(at.x + kReach * float(dx), at.y + kReach * float(dy)), outline, text,
+                              nullptr, wrapWidth);
+}
+
+void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour,
+                      const char* text) {
+    drawTextOutline(list, font, size, at, float((colour >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f, text);
     list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
 }
 

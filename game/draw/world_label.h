@@ -83,6 +83,11 @@ bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, 
 // sky and dark ground alike: a drop shadow on one side leaves the other sides on the ground.
 void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour, const char* text);
 
+// The outline alone, for a text laid out by Dear ImGui itself right after (wrapped at wrapWidth
+// when it is above 0); alpha is the text's.
+void drawTextOutline(ImDrawList* list, ImFont* font, float size, glm::vec2 at, float alpha, const char* text,
+                     float wrapWidth = 0.0f);
+
 // Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20),
 // outlined (see drawOutlinedText). With a room the label keeps to it (see LabelRoom), and is not
 // drawn when it finds no room.

@@ -1,6 +1,6 @@
 // Every line of text the interface draws, read against what is behind it in the picture: the menu
 // screens (each value of the screen list) over the town that stands behind the menus, the in-run HUD
-// on a stage and in the town with the world's labels, the chat closed and open,
+// on a stage and in the town with the world's labels, the town's notice, the chat closed and open,
 // the pause screen, and the boss's intro with its name and title. Each picture is drawn by the
 // game's own passes in a real window, then again with the letters made transparent; the contrast of
 // each line with its surround (see support/text_contrast.h) must reach the WCAG 2 AA level: 4.5:1
@@ -138,6 +138,8 @@ TEST_F(TextContrast, EveryTextStandsOutFromWhatIsBehindIt) {
     // ---- The town, with the chat ----
     g.startTownRun();
     testsupport::equipHero(g.sim.heroes[0], 2, 12);
+    ASSERT_GT(g.frameState.noticeTimer, 1.0f) << "the town greets the hero with a notice";
+    expectReadable("the town's notice", "kontrast_miasto_komunikat.png");
     g.frameState.noticeTimer = 0.0f;
     g.online.enabled = true;
     g.online.state = game::online_state::LoggedIn;
