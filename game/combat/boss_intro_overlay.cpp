@@ -9,6 +9,7 @@
 #include "game/combat/boss_intro.h"
 #include "game/combat/enemy.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 
 namespace game {
 
@@ -52,8 +53,9 @@ void Game::drawBossIntroOverlay() {
         list->AddLine(ImVec2(w * 0.5f - half, lineY), ImVec2(w * 0.5f + half, lineY), IM_COL32(200, 60, 50, alpha),
                       2.0f);
 
-        list->AddText(font, titleSize, ImVec2((w - titleExtent.x) * 0.5f - slide, y + nameExtent.y + 10.0f),
-                      IM_COL32(225, 90, 75, alpha), title);
+        // The title is outlined: its red alone is lost on the stage behind it.
+        drawOutlinedText(list, font, titleSize, {(w - titleExtent.x) * 0.5f - slide, y + nameExtent.y + 10.0f},
+                         IM_COL32(235, 105, 88, alpha), title);
     }
 
     if (t > kBossIntroSkipFrom && t < kBossIntroSkipTo) {

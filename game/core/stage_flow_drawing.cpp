@@ -234,14 +234,15 @@ void Game::drawPortalLabels(ImDrawList* list, const glm::mat4& viewProjection, g
     // The dot above the text and the text keep clear of the HUD together.
     constexpr float kDotRoom = 13.0f;
     glm::vec2 box(left, top - kDotRoom);
-    labelRoom(*this, origin, size).place(box, {width, kDotRoom + extent.y});
+    // A pointer at the screen's edge names no point on the screen: it keeps off every pillar.
+    const float depth = offScreen || clip.w <= 0.0f ? kLabelFarDepth : clip.w;
+    if (!labelRoom(*this, origin, size).place(box, {width, kDotRoom + extent.y}, depth)) return;
     left = box.x;
     top = box.y + kDotRoom;
 
     const ImU32 colour = IM_COL32(200, 150, 255, 255);
     list->AddCircleFilled(ImVec2(left + width * 0.5f, top - 8.0f), 5.0f, colour);
-    list->AddText(font, fontSize, ImVec2(left + 1.0f, top + 1.0f), IM_COL32(0, 0, 0, 220), shown);
-    list->AddText(font, fontSize, ImVec2(left, top), colour, shown);
+    drawOutlinedText(list, font, fontSize, {left, top}, colour, shown);
 }
 
 void Game::drawAmbientParticles(glm::vec2 c) {

@@ -47,6 +47,12 @@ struct FrameState {
     glm::vec2 viewPatchOrigin{0.0f};                       // origin x, z of the current view's terrain patch
     float enemyHeadChance[kEnemyModelKindCount] = {0.5f};  // chance per kind that an enemy wears a head part
     HudRects hudRects;                                     // where the HUD stood this frame
+    // The world labels of the first view placed so far in the interface frame labelFrame, which a
+    // label placed later keeps clear of, and the pillars of the gates that view sees (all three
+    // game/draw/world_label.cpp).
+    std::vector<DepthRect> placedLabels;
+    std::vector<DepthRect> gatePillarRects;
+    int labelFrame = -1;
     HeroCamera heroCameras[kHeroSlots];
     float itemFlash[kHeroSlots][kItemCount] = {};  // set to 1 when an item takes effect; the HUD fades it
     // The weapon strip's and the boss bar's own animation state (drawing only).

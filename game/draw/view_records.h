@@ -86,6 +86,13 @@ struct UiRect {
     }
 };
 
+// A box on the screen and the depth (clip w) of what it shows or names: a label drawn over the
+// world, or the pillar of a gate.
+struct DepthRect {
+    UiRect rect;
+    float depth = 0.0f;
+};
+
 // Where this frame's HUD stands, written as the HUD draws itself, so that what is drawn over it
 // keeps clear of it; and where those overlays went. Empty when not drawn. The invitation popup
 // records its place over the menu screens too.

@@ -3,6 +3,7 @@
 // how world points project, and where the view lies on the screen.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -12,28 +13,57 @@
 #include "game/draw/view_records.h"
 
 struct ImDrawList;
+struct ImFont;
 
 namespace game {
 
 class Game;
 
+// A label that names no point at a depth (a pointer kept at the screen's edge): every gate pillar
+// of the view stands before it.
+inline constexpr float kLabelFarDepth = 1e9f;
+
 // Where a label pinned to the world may stand: inside its view, a few pixels in from the edges,
-// and clear of the HUD's panels as they stood in the frame before (the world's labels are drawn
-// before the HUD, which draws over them) and of the town's online line drawn before them.
+// clear of the HUD's panels as they stood in the frame before (the world's labels are drawn
+// before the HUD, which draws over them) and of the town's online line drawn before them, clear
+// of the labels placed before it in this frame, and off the pillars of the gates that stand
+// before the point it names (a pillar would hide that point; a label drawn over it hides the
+// gate instead).
 struct LabelRoom {
     glm::vec2 origin{0.0f, 0.0f};
     glm::vec2 size{0.0f, 0.0f};
     std::array<UiRect, 11> avoid{};
     int avoidCount = 0;
+    std::vector<DepthRect>* placed = nullptr;         // this frame's labels so far; a placed label joins them
+    const std::vector<DepthRect>* pillars = nullptr;  // the gate pillars the view sees
 
-    // Moves a box with its top left corner at `at` and the given extent (a text's, whose shadow
-    // it allows for) into the view and then out of every panel it meets, each time by the
-    // shortest way that stays in the view; a box with nowhere to go stays where it got to.
-    void place(glm::vec2& at, glm::vec2 extent) const;
+    // Moves a box with its top left corner at `at` and the given extent (a text's, whose shadow it
+    // allows for) to the nearest spot in the view that is clear of all of the above, depth being
+    // the clip w of the point the label names, and holds that spot for it. False, leaving `at`
+    // where it was put in the view, when the search finds no clear spot: such a label is not drawn.
+    bool place(glm::vec2& at, glm::vec2 extent, float depth = kLabelFarDepth) const;
+    // Holds the spot where the box stands when it is clear (as place, but without moving it).
+    bool claim(glm::vec2 at, glm::vec2 extent, float depth) const;
+    // A box that cannot move (an icon over its good) lies on no panel of the HUD and on no pillar
+    // standing before the point it shows; labels are not looked at.
+    bool showsClear(const UiRect& box, float depth) const;
+    // A panel drawn with the labels (the purchase card, the training meter): the labels placed
+    // after it keep clear of it. It is held at depth 0.
+    void reserve(const UiRect& panel) const;
 };
 
-// The room of a view of the given screen rectangle, avoiding the HUD panels of the last frame.
-LabelRoom labelRoom(const Game& game, glm::vec2 origin, glm::vec2 size);
+// Starts the labels of a new interface frame: none placed yet, no gate pillars known. The world
+// overlay calls it first; a room asked for in a later frame without it starts that frame so.
+void startWorldLabels(Game& game);
+
+// The room of a view of the given screen rectangle: the HUD panels of the last frame, and the
+// labels placed and gate pillars seen so far in this interface frame.
+LabelRoom labelRoom(Game& game, glm::vec2 origin, glm::vec2 size);
+
+// The screen box (in the view at origin with size) of a set of world points and the least clip w
+// among them; false when a point lies at or behind the camera.
+bool screenBoxOf(const glm::mat4& viewProjection, const glm::vec3* points, int count, glm::vec2 origin, glm::vec2 size,
+                 DepthRect& out);
 
 struct WorldLabelContext {
     ImDrawList* list = nullptr;
@@ -48,12 +78,21 @@ struct WorldLabelContext {
 bool projectLabelPoint(const glm::mat4& viewProjection, const glm::vec3& point, float maxDistance, glm::vec2& ndc,
                        float& w);
 
-// Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20):
-// first in black with the shadow's alpha at (+1, +1), then in the colour. With a room the label
-// keeps to it (see LabelRoom).
-void drawShadowedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
-                       const char* text, std::uint32_t colour, std::uint8_t shadowAlpha,
-                       const LabelRoom* room = nullptr);
+// A text over the world with a black outline all round it (copies at the eight neighbouring
+// offsets of 1.5 display units, drawn first, at the text's alpha), so that it reads over bright
+// sky and dark ground alike: a drop shadow on one side leaves the other sides on the ground.
+void drawOutlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, std::uint32_t colour, const char* text);
+
+// The outline alone, for a text laid out by Dear ImGui itself right after (wrapped at wrapWidth
+// when it is above 0); alpha is the text's.
+void drawTextOutline(ImDrawList* list, ImFont* font, float size, glm::vec2 at, float alpha, const char* text,
+                     float wrapWidth = 0.0f);
+
+// Draws a text centred horizontally on a projected point, at a size of clamp(224 / w, 11, 20),
+// outlined (see drawOutlinedText). With a room the label keeps to it (see LabelRoom), and is not
+// drawn when it finds no room.
+void drawOutlinedLabel(ImDrawList* list, glm::vec2 viewOrigin, glm::vec2 viewSize, glm::vec2 ndc, float w,
+                       const char* text, std::uint32_t colour, const LabelRoom* room = nullptr);
 
 // A label at a world point (at most 127 characters), shown up to a clip w of maxDistance; the
 // landmark names use it.

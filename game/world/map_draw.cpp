@@ -13,6 +13,7 @@
 #include "engine/math/det_math.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/world/map.h"
 #include "game/world/world_helpers.h"
 
@@ -560,11 +561,13 @@ float Game::drawMinimap(float top) {
         const char* hint = engine::tr("M: mapa");
         const float size = 0.8f * ImGui::GetFontSize();
         const float textHeight = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, hint).y;
+        // Outlined, at full strength: it stands on whatever the world shows under the map.
+        const float width = textWidth(size, hint);
         const float hintTop = view.centreY + frame - 0.2f * textHeight;
-        centredText(list, size, view.centreX, hintTop, IM_COL32(220, 200, 160, 200), IM_COL32(0, 0, 0, 200), 1.0f,
-                    hint);
-        // The hint's shadow reaches a pixel below its line.
-        bottom = std::max(bottom, hintTop + textHeight + 1.0f);
+        drawOutlinedText(list, ImGui::GetFont(), size, {view.centreX - 0.5f * width, hintTop},
+                         IM_COL32(220, 200, 160, 255), hint);
+        // The hint's outline reaches 1.5 units below its line.
+        bottom = std::max(bottom, hintTop + textHeight + 1.5f);
     }
     // The ring with its hint, which may reach below the height the minimap reports.
     frameState.hudRects.minimap = {view.centreX - frame, top, view.centreX + frame, bottom};

@@ -87,7 +87,7 @@ void Game::drawShrineLabels(ImDrawList* list, const glm::mat4& viewProjection, g
         // The HUD is drawn over the world's labels: a shrine's label (the running challenge's
         // count above all) steps aside rather than vanish under it.
         const LabelRoom room = labelRoom(*this, viewOrigin, viewSize);
-        drawShadowedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, 200, &room);
+        drawOutlinedLabel(list, viewOrigin, viewSize, ndc, w, stripPromptPrefix(text), colour, &room);
     }
 }
 

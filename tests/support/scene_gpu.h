@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/files/assets.h"
@@ -49,6 +50,18 @@ inline void loadSceneGpu(game::Game& g, bool props = false) {
     for (game::TerrainPatch& patch : ground.portalPatches) patch.createHeightTexture();
     game::loadGroundTextures(g.worldGround.groundTextures);
     ground.foliage.buildMeshes();
+}
+
+// What the portal views draw with: the world behind a portal gets a ground renderer of its own
+// (with its patches' height textures and foliage), and the portal surfaces and views their
+// programs. Fails the test (fatally) when a program does not build.
+inline void loadPortalViewGpu(game::Game& g) {
+    g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
+    for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->viewPatches) patch.createHeightTexture();
+    for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->portalPatches) patch.createHeightTexture();
+    g.sim.travel.portalWorld_.ground->foliage.buildMeshes();
+    ASSERT_TRUE(g.gpu.transitionPortalRenderer.loadShader());
+    ASSERT_TRUE(g.gpu.portalViewRenderer.loadShader());
 }
 
 // Frames of the game's own world drawing with an interface over it (Dear ImGui set up on the

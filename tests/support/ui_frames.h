@@ -17,6 +17,7 @@ namespace testsupport {
 struct ShownFrame {
     UiProbe probe;
     std::string text;
+    Picture picture;  // the last frame as it shows on the screen
 };
 
 inline ShownFrame showInterfaceFrames(game::Game& g, int width, int height, const std::string& name, bool world,
@@ -50,7 +51,7 @@ inline ShownFrame showInterfaceFrames(game::Game& g, int width, int height, cons
     }
     glFinish();
     shown.probe = probeUi(g.gpu.uiAtlases.frame.id);
-    capturePicture(width, height, name);
+    shown.picture = capturePicture(width, height, name);
     return shown;
 }
 

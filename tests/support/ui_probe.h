@@ -35,7 +35,7 @@ struct ProbeWindow {
 struct ProbeText {
     UiRect rect;  // the ink of one line
     int owner = kBackgroundList;  // a window index, or one of the two screen-wide lists
-    bool shadow = false;          // the dark copy of another line, a pixel or two to its lower right
+    bool shadow = false;          // a piece of another line's shadow or outline, drawn just before it
 };
 
 struct ProbeFrame {
@@ -73,6 +73,8 @@ namespace probe_detail {
 struct Quad {
     UiRect rect;
     ImVec2 uv0, uv1;
+    ImU32 colour = 0;
+    unsigned int vertex = 0;  // the first of its four vertices in the list
 };
 
 // The quads of one draw command drawn with a texture: four vertices of an axis-aligned rectangle
@@ -95,37 +97,48 @@ inline void commandQuads(const ImDrawList& list, const ImDrawCmd& cmd, std::vect
         out.push_back({{std::min(v0.pos.x, v2.pos.x), std::min(v0.pos.y, v2.pos.y), std::max(v0.pos.x, v2.pos.x),
                         std::max(v0.pos.y, v2.pos.y)},
                        v0.uv,
-                       v2.uv});
+                       v2.uv,
+                       v0.col,
+                       a});
         i += 6;
     }
 }
 
-// Glyphs of one list joined into lines: a glyph that starts left of where the line got to, or
-// that shares no height with it, begins a new line.
-inline void addTextLines(const std::vector<Quad>& glyphs, int owner, std::vector<ProbeText>& out) {
-    bool open = false;
-    UiRect line;
-    for (const Quad& g : glyphs) {
-        const bool continues = open && g.rect.x0 >= line.x1 - 0.5f * (line.y1 - line.y0) && g.rect.y0 < line.y1 &&
-                               line.y0 < g.rect.y1 && g.rect.x0 - line.x1 < (line.y1 - line.y0) * 2.0f;
-        if (!continues) {
-            if (open) out.push_back({line, owner});
-            line = g.rect;
-            open = true;
-            continue;
+// One line of text: its ink and the glyphs [first, last) of the list's glyphs that make it.
+struct GlyphLine {
+    UiRect rect;
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// Glyphs of one list joined into lines: a glyph that starts left of where the line got to, that
+// shares no height with it, or that is of another colour (the shadow of the next text, drawn just
+// after this one) begins a new line.
+inline std::vector<GlyphLine> groupLines(const std::vector<Quad>& glyphs) {
+    std::vector<GlyphLine> out;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const Quad& g = glyphs[i];
+        if (!out.empty()) {
+            GlyphLine& line = out.back();
+            const UiRect& r = line.rect;
+            const bool continues = g.colour == glyphs[line.first].colour && g.rect.x0 >= r.x1 - 0.5f * (r.y1 - r.y0) &&
+                                   g.rect.y0 < r.y1 && r.y0 < g.rect.y1 && g.rect.x0 - r.x1 < (r.y1 - r.y0) * 2.0f;
+            if (continues) {
+                line.rect = {std::min(r.x0, g.rect.x0), std::min(r.y0, g.rect.y0), std::max(r.x1, g.rect.x1),
+                             std::max(r.y1, g.rect.y1)};
+                line.last = i + 1;
+                continue;
+            }
         }
-        line.x0 = std::min(line.x0, g.rect.x0);
-        line.y0 = std::min(line.y0, g.rect.y0);
-        line.x1 = std::max(line.x1, g.rect.x1);
-        line.y1 = std::max(line.y1, g.rect.y1);
+        out.push_back({g.rect, i, i + 1});
     }
-    if (open) out.push_back({line, owner});
+    return out;
 }
 
-inline void readList(const ImDrawList& list, int owner, ImTextureID fontTexture, ImTextureID frameTexture,
-                     UiProbe& probe) {
+// The glyph quads of a list, in drawing order: the font texture's quads but for the baked line
+// textures and the white pixel that sit in the font atlas too.
+inline void listGlyphs(const ImDrawList& list, ImTextureID fontTexture, std::vector<Quad>& glyphs) {
     const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    // The baked line textures and the white pixel sit in the font atlas too; glyphs are the rest.
     ImVec2 linesMin(1e9f, 1e9f), linesMax(-1e9f, -1e9f);
     for (const ImVec4& uv : atlas->TexUvLines) {
         linesMin = ImVec2(std::min({linesMin.x, uv.x, uv.z}), std::min({linesMin.y, uv.y, uv.w}));
@@ -134,20 +147,28 @@ inline void readList(const ImDrawList& list, int owner, ImTextureID fontTexture,
     const auto inLines = [&](ImVec2 uv) {
         return uv.x >= linesMin.x && uv.x <= linesMax.x && uv.y >= linesMin.y && uv.y <= linesMax.y;
     };
-    std::vector<Quad> glyphs;
     std::vector<Quad> quads;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
-        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
-        const ImTextureID texture = cmd.GetTexID();
-        if (texture != fontTexture && (frameTexture == ImTextureID_Invalid || texture != frameTexture)) continue;
+        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0 || cmd.GetTexID() != fontTexture) continue;
+        quads.clear();
+        commandQuads(list, cmd, quads);
+        for (const Quad& q : quads)
+            if (q.uv0.x != q.uv1.x && q.uv0.y != q.uv1.y && !inLines(q.uv0) && !inLines(q.uv1)) glyphs.push_back(q);
+    }
+}
+
+inline void readList(const ImDrawList& list, int owner, ImTextureID fontTexture, ImTextureID frameTexture,
+                     UiProbe& probe) {
+    std::vector<Quad> glyphs;
+    listGlyphs(list, fontTexture, glyphs);
+    for (const GlyphLine& line : groupLines(glyphs)) probe.texts.push_back({line.rect, owner});
+    if (frameTexture == ImTextureID_Invalid) return;
+    std::vector<Quad> quads;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        if (cmd.UserCallback != nullptr || cmd.ElemCount == 0 || cmd.GetTexID() != frameTexture) continue;
         quads.clear();
         commandQuads(list, cmd, quads);
         for (const Quad& q : quads) {
-            if (texture == fontTexture) {
-                if (q.uv0.x == q.uv1.x || q.uv0.y == q.uv1.y || inLines(q.uv0) || inLines(q.uv1)) continue;
-                glyphs.push_back(q);
-                continue;
-            }
             // A frame is eight pieces, the first its top-left corner (the image's top-left 22 %).
             if (q.uv0.x < 0.01f && q.uv0.y < 0.01f && q.uv1.x < 0.3f && q.uv1.y < 0.3f) {
                 probe.frames.push_back({q.rect, q.rect.x1 - q.rect.x0, owner});
@@ -158,21 +179,20 @@ inline void readList(const ImDrawList& list, int owner, ImTextureID fontTexture,
             }
         }
     }
-    addTextLines(glyphs, owner, probe.texts);
 }
 
-// A line whose twin of the same size in the same list lies up to 2.5 px to its upper left is
-// that twin's shadow.
+// A copy drawn before a line of the same size, up to 3.5 px from it in any direction, is a piece
+// of that line's shadow or outline.
 inline void markShadows(std::vector<ProbeText>& texts) {
     const auto near = [](float a, float b) { return std::abs(a - b) <= 0.5f; };
-    for (ProbeText& t : texts)
-        for (const ProbeText& other : texts) {
-            const float dx = t.rect.x0 - other.rect.x0;
-            const float dy = t.rect.y0 - other.rect.y0;
-            if (&t == &other || t.owner != other.owner || dx <= 0.0f || dy <= 0.0f || dx > 2.5f || dy > 2.5f) continue;
-            if (near(t.rect.x1 - t.rect.x0, other.rect.x1 - other.rect.x0) &&
-                near(t.rect.y1 - t.rect.y0, other.rect.y1 - other.rect.y0))
-                t.shadow = true;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size() && !texts[i].shadow; ++j) {
+            const UiRect& a = texts[i].rect;
+            const UiRect& b = texts[j].rect;
+            const float dx = std::abs(a.x0 - b.x0);
+            const float dy = std::abs(a.y0 - b.y0);
+            texts[i].shadow = texts[i].owner == texts[j].owner && dx <= 3.5f && dy <= 3.5f && dx + dy > 0.0f &&
+                              near(a.x1 - a.x0, b.x1 - b.x0) && near(a.y1 - a.y0, b.y1 - b.y0);
         }
 }
 

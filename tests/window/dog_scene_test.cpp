@@ -220,10 +220,13 @@ TEST_F(DogScene, ThreeArmourTiersWithTheirNames) {
         EXPECT_GT(testsupport::changedPixelsAround(plain, empty, body, 30, 30), 400)
             << kDogs[i].name << " is not drawn where it stands";
         const glm::ivec2 label = pixelOf({at.x, g.groundHeight(at) + 1.05f, at.y});
-        // The name is small (11 px at this distance): a handful of its light pixels show it.
-        const int withName = labelPixels(named, {label.x, label.y + 12}, 50, 16);
-        const int without = labelPixels(plain, {label.x, label.y + 12}, 50, 16);
-        EXPECT_GE(withName - without, 6) << kDogs[i].name << " has no name";
+        // The name is small (11 px at this distance) and outlined in black: the outline changes
+        // the picture round it, and a handful of pixels in the name's own colour show the letters.
+        const glm::ivec2 name{label.x, label.y + 12};
+        const int withName = labelPixels(named, name, 50, 16);
+        const int without = labelPixels(plain, name, 50, 16);
+        EXPECT_GE(withName - without, 4) << kDogs[i].name << " has no name";
+        EXPECT_GT(testsupport::changedPixelsAround(named, plain, name, 50, 16), 60) << kDogs[i].name;
     }
 
     // The middle dog in a black coat with a turquoise scarf, golden metal and red eyes.

@@ -40,12 +40,8 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         Game& g = *game;
         // The world behind a portal has its own ground renderer, and the surfaces their program.
-        g.sim.travel.portalWorld_.ground = std::make_unique<game::GroundRender>();
-        for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->viewPatches) patch.createHeightTexture();
-        for (game::TerrainPatch& patch : g.sim.travel.portalWorld_.ground->portalPatches) patch.createHeightTexture();
-        g.sim.travel.portalWorld_.ground->foliage.buildMeshes();
-        ASSERT_TRUE(g.gpu.transitionPortalRenderer.loadShader());
-        ASSERT_TRUE(g.gpu.portalViewRenderer.loadShader());
+        testsupport::loadPortalViewGpu(g);
+        if (HasFatalFailure()) return;
         g.sim.requestedSeed = 626262;
         g.startRun();
     }

@@ -66,6 +66,8 @@ ImGuiStyle& Game::loadFonts() {
 
     ImVec4* colours = style.Colors;
     colours[ImGuiCol_WindowBg] = ImVec4(0.06f, 0.05f, 0.10f, 0.92f);
+    // The hints inside empty fields: light enough to read on a field.
+    colours[ImGuiCol_TextDisabled] = ImVec4(0.58f, 0.56f, 0.61f, 1.00f);
     colours[ImGuiCol_Border] = ImVec4(0.55f, 0.42f, 0.25f, 0.60f);
     colours[ImGuiCol_FrameBg] = ImVec4(0.14f, 0.11f, 0.20f, 0.90f);
     colours[ImGuiCol_FrameBgHovered] = ImVec4(0.24f, 0.18f, 0.32f, 0.90f);

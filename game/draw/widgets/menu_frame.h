@@ -28,7 +28,10 @@ inline constexpr ImGuiWindowFlags kFramedPanelFlags =
 inline constexpr ImGuiWindowFlags kOverlayWindowFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                                         ImGuiWindowFlags_NoNavInputs | ImGuiWindowFlags_NoNavFocus;
-inline constexpr ImGuiWindowFlags kHintWindowFlags = kMenuWindowFlags | ImGuiWindowFlags_AlwaysAutoResize;
+// A key hint at a screen's edge stands on the world behind the menus: it keeps a dark plate.
+inline constexpr ImGuiWindowFlags kHintWindowFlags =
+    (kMenuWindowFlags & ~ImGuiWindowFlags_NoBackground) | ImGuiWindowFlags_AlwaysAutoResize;
+inline constexpr ImVec4 kHintPlateColour{0.06f, 0.05f, 0.10f, 0.78f};
 
 // The padding of the panels framed by the atlas's ornamental frame (corner 34): their text keeps
 // clear of the frame's rails and corner pieces.

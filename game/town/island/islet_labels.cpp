@@ -37,10 +37,17 @@ ImU32 packColour(const glm::vec3& c, float alpha) {
     return IM_COL32(channel(c.r), channel(c.g), channel(c.b), channel(alpha));
 }
 
-void shadowedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, const glm::vec3& colour, float alpha,
+void outlinedText(ImDrawList* list, ImFont* font, float size, glm::vec2 at, const glm::vec3& colour, float alpha,
                   const char* text) {
-    list->AddText(font, size, ImVec2(at.x + 1.5f, at.y + 1.5f), packColour(glm::vec3(0.0f), 0.75f * alpha), text);
-    list->AddText(font, size, ImVec2(at.x, at.y), packColour(colour, alpha), text);
+    drawOutlinedText(list, font, size, at, packColour(colour, alpha), text);
+}
+
+// Places a label's block with the plate round it; false when it finds no room.
+bool placeWithPlate(const LabelRoom& room, glm::vec2& at, glm::vec2 block, float depth) {
+    glm::vec2 plate = at - kPlatePadding;
+    if (!room.place(plate, block + 2.0f * kPlatePadding, depth)) return false;
+    at = plate + kPlatePadding;
+    return true;
 }
 
 // A dark plate under a label: the gates glow and the sky is bright, and a light text with only a
@@ -61,6 +68,7 @@ IsletLabelPlace isletLabelPlace(const glm::vec4& clip, float reach) {
     place.ndc = {clip.x / w, clip.y / w};
     place.alpha = std::clamp((reach - w) * 0.125f, 0.0f, 1.0f);
     place.size = std::clamp(352.0f / w, 13.0f, 26.0f);
+    place.depth = w;
     return place;
 }
 
@@ -87,12 +95,12 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
             shownSubtitle != nullptr ? bodyFont->CalcTextSizeA(small, 1e9f, 0.0f, shownSubtitle) : ImVec2(0.0f, -1.0f);
         const glm::vec2 block(std::max(extent.x, under.x), extent.y + 1.0f + under.y);
         glm::vec2 at = screenOf(place.ndc) - glm::vec2(0.5f * block.x, 0.0f);
-        room.place(at, block);
+        if (!placeWithPlate(room, at, block, place.depth)) return;
         const float middle = at.x + 0.5f * block.x;
         backingPlate(list, at, block, alpha);
-        shadowedText(list, titleFont, place.size, {middle - 0.5f * extent.x, at.y}, colour, alpha, shownTitle);
+        outlinedText(list, titleFont, place.size, {middle - 0.5f * extent.x, at.y}, colour, alpha, shownTitle);
         if (shownSubtitle == nullptr) return;
-        shadowedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
+        outlinedText(list, bodyFont, small, {middle - 0.5f * under.x, at.y + extent.y + 1.0f}, {0.94f, 0.92f, 0.88f},
                      alpha, shownSubtitle);
     };
     drawIslandLabels(
@@ -120,9 +128,10 @@ void isleLabels(Game& game, ImDrawList* list, const glm::mat4& viewProj, glm::ve
             const char* text = tr("Powrót do miasta");
             const ImVec2 extent = titleFont->CalcTextSizeA(back.size, 1e9f, 0.0f, text);
             glm::vec2 at = screenOf(back.ndc) - glm::vec2(0.5f * extent.x, 0.0f);
-            room.place(at, {extent.x, extent.y});
-            backingPlate(list, at, {extent.x, extent.y}, back.alpha);
-            shadowedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
+            if (placeWithPlate(room, at, {extent.x, extent.y}, back.depth)) {
+                backingPlate(list, at, {extent.x, extent.y}, back.alpha);
+                outlinedText(list, titleFont, back.size, at, kLandingColour, back.alpha, text);
+            }
         }
 
         float& fade = game.townViews.islets.labelFade[i];

@@ -15,7 +15,8 @@ struct IsletLabelPlace {
     bool shown = false;
     glm::vec2 ndc{0.0f};
     float alpha = 0.0f;
-    float size = 0.0f;  // of the title, in pixels
+    float size = 0.0f;   // of the title, in pixels
+    float depth = 0.0f;  // the point's clip w
 };
 
 // clip: the label's point in clip space.

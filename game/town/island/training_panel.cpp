@@ -12,6 +12,7 @@
 #include "engine/text/translate.h"
 #include "game/combat/weapon_table.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/town/island/island_panels.h"
 #include "game/town/island/islet_table.h"
 #include "game/town/town_helpers.h"
@@ -89,6 +90,8 @@ void drawTrainingDpsPanel(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
         list->AddRectFilled(p0, p1, IM_COL32(26, 22, 34, 235), 10.0f);
     }
     list->AddRect(p0, p1, IM_COL32(200, 170, 110, 120), 10.0f, 0, 1.5f);
+    // The world's labels drawn after it keep clear of it.
+    labelRoom(game, origin, size).reserve({p0.x - 6.0f, p0.y - 6.0f, p1.x + 6.0f, p1.y + 6.0f});
 
     ImFont* font = ImGui::GetFont();
     ImFont* numbers = game.gpu.fontNumbers != nullptr ? game.gpu.fontNumbers : font;

@@ -8,6 +8,7 @@
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/town/market/shop_card.h"
 #include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
@@ -70,6 +71,8 @@ void drawShopCard(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size
     const float top = origin.y + H - height - 118.0f * C + 24.0f * C * (1.0f - e);
     const float x0 = left + 2.0f * E + F;
     game.townViews.shopCards[c].drawnTop = top - 6.0f;
+    // The world's labels drawn after it keep clear of it, its skin included.
+    labelRoom(game, origin, size).reserve({left - 6.0f, top - 6.0f, left + D + 6.0f, top + height + 6.0f});
 
     // Frame.
     const ImVec2 min(left, top);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -16,6 +17,7 @@
 namespace game {
 
 class Game;
+struct LabelRoom;
 
 // The UI icon of a good: 29 for a healing good, the item's icon otherwise (16 for a value outside
 // the table).
@@ -27,6 +29,16 @@ float shopGoodBob(const ShopItem& good, float renderTime);
 // smoothly to 0 at 42 m. The icon is drawn only above 0.01.
 float shopIconFade(float distance);
 inline constexpr float kShopIconMinFade = 0.01f;
+
+// The floating icon's quad over a good: its centre, bobbing over the good, and its side, pulsing.
+glm::vec3 shopIconCentre(const Game& game, const ShopItem& good);
+float shopIconSide(const Game& game, const ShopItem& good);
+// Whether a good's icon (centre and side as above), facing the eye and seen with viewProj in the
+// room's view, is drawn: not where it would lie on a panel of the HUD, nor on a gate pillar that
+// stands before it. Icons show through walls, but not through the pillars of a gate the player
+// walks through, and not out from under the HUD.
+bool shopIconClear(const LabelRoom& room, const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& centre,
+                   float side);
 
 // Where the figure of a spot stands: 1.6 m in front of the spot and 3 m to its side.
 glm::vec2 traderStandPoint(const TownNpcSpot& spot);

@@ -7,10 +7,14 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <imgui.h>
+
 #include "engine/runner/gl_api.h"
 #include "game/core/game.h"
+#include "game/draw/world_label.h"
 #include "game/town/market/shop_stock.h"
 #include "game/town/market/town_drawing.h"
+#include "game/town/travel/gate_pillars.h"
 
 namespace game {
 
@@ -72,7 +76,45 @@ bool iconProgramReady(Game& game) {
     return true;
 }
 
+// The quad's axes facing the eye: false when the eye is at the centre or straight above or below.
+bool iconAxes(const glm::vec3& centre, const glm::vec3& eye, glm::vec3& right, glm::vec3& up) {
+    const glm::vec3 toGood = centre - eye;
+    const float squared = glm::dot(toGood, toGood);
+    if (squared < 0.0001f) return false;
+    const glm::vec3 d = toGood / std::sqrt(squared);
+    const glm::vec3 side = glm::cross(d, glm::vec3(0.0f, 1.0f, 0.0f));
+    if (glm::dot(side, side) < 0.000001f) return false;
+    right = glm::normalize(side);
+    up = glm::normalize(glm::cross(right, d));
+    return true;
+}
+
+float iconPulse(const Game& game, const ShopItem& good) {
+    return 1.0f + 0.05f * std::sin(3.0f * game.frameState.renderTime + good.position.y) + 0.3f * good.flash;
+}
+
 }  // namespace
+
+glm::vec3 shopIconCentre(const Game& game, const ShopItem& good) {
+    return {good.position.x,
+            game.groundHeight(good.position) + 1.55f + 0.14f * shopGoodBob(good, game.frameState.renderTime),
+            good.position.y};
+}
+
+float shopIconSide(const Game& game, const ShopItem& good) { return 1.45f * iconPulse(game, good); }
+
+bool shopIconClear(const LabelRoom& room, const glm::mat4& viewProj, const glm::vec3& eye, const glm::vec3& centre,
+                   float side) {
+    glm::vec3 right, up;
+    if (!iconAxes(centre, eye, right, up)) return true;
+    const float h = 0.5f * side;
+    const glm::vec3 corners[4] = {centre - h * right - h * up, centre + h * right - h * up, centre + h * right + h * up,
+                                  centre - h * right + h * up};
+    DepthRect box;
+    if (!screenBoxOf(viewProj, corners, 4, room.origin, room.size, box)) return false;
+    const float depth = (viewProj * glm::vec4(centre, 1.0f)).w;
+    return room.showsClear(box.rect, depth);
+}
 
 void Game::drawShopIcons(const glm::vec3& eye) {
     if (!sim.world.inTown || sim.world.shopItems.empty() || sim.menuBackdrop != 0 || gpu.uiAtlases.icons.id == 0)
@@ -89,27 +131,30 @@ void Game::drawShopIcons(const glm::vec3& eye) {
     glDisable(GL_DEPTH_TEST);  // the icons show through walls
     glActiveTexture(GL_TEXTURE0);
 
+    // What the icons keep clear of, in the first view on the screen: the HUD's panels, and in the
+    // live world the pillars of its gates (a portal view draws only inside its opening).
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const glm::vec4& view = frameState.viewRects[0];
+    LabelRoom room =
+        labelRoom(*this, {view.x * display.x, view.y * display.y}, {view.z * display.x, view.w * display.y});
+    std::vector<DepthRect> pillars;
+    if (!frameState.drawingPortalView) gatePillarRects(*this, frameState.viewProj, room.origin, room.size, pillars);
+    room.placed = nullptr;
+    room.pillars = &pillars;
+
     for (const ShopItem& good : sim.world.shopItems) {
         if (good.sold || isHeroSpring(good)) continue;
-        const glm::vec3 centre(good.position.x,
-                               groundHeight(good.position) + 1.55f + 0.14f * shopGoodBob(good, frameState.renderTime),
-                               good.position.y);
-        const glm::vec3 toGood = centre - eye;
-        const float squared = glm::dot(toGood, toGood);
-        if (squared < 0.0001f) continue;
-        const float distance = std::sqrt(squared);
+        const glm::vec3 centre = shopIconCentre(*this, good);
+        const float distance = glm::length(centre - eye);
         const float fade = shopIconFade(distance);
-        if (fade <= kShopIconMinFade || !sphereVisible(centre, 1.0f)) continue;
-        const glm::vec3 d = toGood / distance;
-        const glm::vec3 side = glm::cross(d, glm::vec3(0.0f, 1.0f, 0.0f));
-        if (glm::dot(side, side) < 0.000001f) continue;
-        const glm::vec3 right = glm::normalize(side);
-        const glm::vec3 up = glm::normalize(glm::cross(right, d));
+        glm::vec3 right, up;
+        if (fade <= kShopIconMinFade || !sphereVisible(centre, 1.0f) || !iconAxes(centre, eye, right, up)) continue;
+        const float pulse = iconPulse(*this, good);
+        if (!shopIconClear(room, frameState.viewProj, eye, centre, 1.45f * pulse)) continue;
         program.setVec3("uCenter", glm::value_ptr(centre));
         program.setVec3("uRight", glm::value_ptr(right));
         program.setVec3("uUp", glm::value_ptr(up));
 
-        const float pulse = 1.0f + 0.05f * std::sin(3.0f * frameState.renderTime + good.position.y) + 0.3f * good.flash;
         const glm::vec3 colour = shopGoodColour(good);
         const glm::vec4 glow(colour, 0.45f * fade);
         program.setFloat("uGlow", 1.0f);

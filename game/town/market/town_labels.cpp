@@ -23,8 +23,6 @@ namespace game {
 
 namespace {
 
-constexpr std::uint32_t kTagShadow = IM_COL32(0, 0, 0, 200);
-
 std::uint32_t packColour(const glm::vec3& colour, int alpha) {
     const auto channel = [](float v) { return int(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), alpha);
@@ -37,9 +35,8 @@ void drawNameLabel(ImDrawList* list, const LabelRoom& room, glm::vec2 screen, fl
     const float size = std::clamp(224.0f / w, 11.0f, 20.0f);
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y - 560.0f / w);
-    room.place(at, {extent.x, extent.y});
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), kTagShadow, text);
-    list->AddText(font, size, ImVec2(at.x, at.y), colour, text);
+    if (!room.place(at, {extent.x, extent.y}, w)) return;
+    drawOutlinedText(list, font, size, at, colour, text);
 }
 
 // A good behind an opening that shows another place (the transition portal's, or an islet gate's,
@@ -93,7 +90,7 @@ int shopGoodPrice(const Game& game, const ShopItem& good, int hero) {
 }
 
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
-                  const LabelRoom* room) {
+                  const LabelRoom& room, bool movable) {
     const float fade = priceTagFade(w);
     if (fade <= 0.0f) return;
     char text[48];
@@ -102,11 +99,11 @@ void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight,
     const float size = std::clamp(210.0f / w, 11.0f, 18.0f);
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text);
     glm::vec2 at(screen.x - 0.5f * extent.x, screen.y + 0.52f * std::clamp(1.05f * viewHeight / w, 18.0f, 120.0f));
-    if (room != nullptr) room->place(at, {extent.x, extent.y});
-    list->AddText(font, size, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, int(200.0f * fade)), text);
+    const glm::vec2 box(extent.x, extent.y);
+    if (movable ? !room.place(at, box, w) : !room.claim(at, box, w)) return;
     const int alpha = int(255.0f * fade);
-    list->AddText(font, size, ImVec2(at.x, at.y),
-                  affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha), text);
+    drawOutlinedText(list, font, size, at, affordable ? IM_COL32(255, 214, 120, alpha) : IM_COL32(220, 120, 100, alpha),
+                     text);
 }
 
 void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm::vec2 origin, glm::vec2 size,
@@ -117,6 +114,10 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
     bool atSpring = false;
     const int cardGood = slot ? shopCardGoodFor(sim.world.shopItems, sim.heroes[hero], atSpring) : -1;
     const bool icons = gpu.uiAtlases.icons.id != 0;
+    // The card first: it stands over the view like a panel, and the tags keep clear of it.
+    list->PushClipRectFullScreen();
+    drawShopCard(*this, list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
+    list->PopClipRect();
     const LabelRoom room = labelRoom(*this, origin, size);
     for (int i = 0; i < int(sim.world.shopItems.size()); ++i) {
         const ShopItem& good = sim.world.shopItems[std::size_t(i)];
@@ -136,7 +137,10 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
                                         : engine::tr("Źródło bohaterów");
             drawNameLabel(list, room, at.screen, at.w, text, packColour(shopGoodColour(good), 255));
         } else if (icons) {
-            if (i != cardGood) drawPriceTag(list, at.screen, at.w, size.y, price, affordable, &room);
+            // A tag goes with its icon: none under an icon that is not drawn.
+            if (i != cardGood && shopIconClear(room, viewProjection, frameState.viewEye, shopIconCentre(*this, good),
+                                               shopIconSide(*this, good)))
+                drawPriceTag(list, at.screen, at.w, size.y, price, affordable, room, true);
         } else {
             char text[160];
             const char* name = good.kind == 1 ? engine::tr("Mikstura") : engine::tr(passiveItemInfo(good.item).name);
@@ -146,15 +150,13 @@ void Game::drawShopLabels(ImDrawList* list, const glm::mat4& viewProjection, glm
             drawNameLabel(list, room, at.screen, at.w, text, colour);
         }
     }
-    list->PushClipRectFullScreen();
-    drawShopCard(*this, list, origin, size, hero, cardGood, ImGui::GetIO().DeltaTime);
-    list->PopClipRect();
 }
 
 void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero) {
     if (list == nullptr || hero < 0 || hero >= kHeroSlots) return;
     if (game.screen != Screen::InRun || game.sim.menuBackdrop != 0 || game.gpu.uiAtlases.icons.id == 0) return;
     const HeroState& buyer = game.sim.heroes[hero];
+    const LabelRoom room = labelRoom(game, origin, size);
     for (const PortalViewRecord& view : game.portalViews.portalViewRecords[hero]) {
         if (view.valid == 0) continue;
         const ShownWorld world = view.otherWorld != 0 ? ShownWorld{game.sim.travel.portalWorld_.world.shopItems,
@@ -174,8 +176,9 @@ void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::v
             ShopLabelPoint at;
             if (!projectThroughPortalView(view, point, origin, size, at)) continue;
             const int price = shopGoodPrice(game, good, hero);
-            // Seen through a portal the tag stays over its good, inside the portal's opening.
-            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, nullptr);
+            // Seen through a portal the tag stays over its good, inside the portal's opening, or is
+            // not drawn.
+            drawPriceTag(list, at.screen, at.w, size.y, price, buyer.gold >= price, room, false);
         }
         list->PopClipRect();
     }

@@ -46,9 +46,10 @@ float priceTagFade(float w);
 int shopGoodPrice(const Game& game, const ShopItem& good, int hero);
 
 // A price tag centred under a screen point at clip depth w in a view of height viewHeight; gold
-// when affordable, else red. With a room the tag keeps to it (see LabelRoom).
+// when affordable, else red. It keeps to the room (see LabelRoom): moved to a clear spot when
+// movable, else drawn only where it stands clear; not drawn when it finds no room.
 void drawPriceTag(ImDrawList* list, glm::vec2 screen, float w, float viewHeight, int price, bool affordable,
-                  const LabelRoom* room);
+                  const LabelRoom& room, bool movable);
 
 // Price tags over the goods seen through the hero's portal views.
 void drawPortalShopPrices(Game& game, ImDrawList* list, glm::vec2 origin, glm::vec2 size, int hero);

@@ -87,9 +87,8 @@ void Game::drawTownPortalHint(ImDrawList* list, ImFont* font, const glm::mat4& v
         const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
         glm::vec2 at(origin.x + (ndc.x * 0.5f + 0.5f) * size.x - 0.5f * extent.x,
                      origin.y + (0.5f - ndc.y * 0.5f) * size.y - 0.5f * extent.y);
-        room.place(at, {extent.x, extent.y});
-        list->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), text);
-        list->AddText(font, fontSize, ImVec2(at.x, at.y), colour, text);
+        if (!room.place(at, {extent.x, extent.y}, clip.w)) continue;
+        drawOutlinedText(list, font, fontSize, at, colour, text);
     }
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cfloat>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <imgui.h>
 
@@ -23,13 +25,30 @@ constexpr ImVec4 kTeamNameColour{0.55f, 0.95f, 0.55f, 1.0f};
 constexpr ImVec4 kOwnNameColour{0.94f, 0.78f, 0.37f, 1.0f};
 constexpr ImVec4 kTextColour{0.95f, 0.93f, 0.88f, 1.0f};
 constexpr ImVec4 kTagColour{0.62f, 0.6f, 0.66f, 1.0f};
-constexpr ImVec4 kBackground{0.04f, 0.03f, 0.06f, 0.62f};
+// The open window's background, and the plate behind each line of the closed one: the lines stand
+// on the world, bright sky and snow included.
+constexpr ImVec4 kBackground{0.04f, 0.03f, 0.06f, 0.75f};
+constexpr ImVec2 kPlatePadding{6.0f, 2.0f};
 constexpr float kLeft = 14.0f;
 constexpr float kBottomMargin = 210.0f;
 constexpr float kMostWidth = 460.0f;
 constexpr float kWrapInset = 12.0f;
 
 ImVec4 faded(ImVec4 colour, float alpha) { return ImVec4(colour.x, colour.y, colour.z, colour.w * alpha); }
+
+// The plates of the closed window's lines, laid under them once the lines are drawn.
+struct LinePlates {
+    std::vector<std::pair<ImVec2, ImVec2>> rects;
+    std::vector<float> alphas;
+    // Under the item just drawn, at the line's alpha.
+    void underLastItem(float alpha) {
+        const ImVec2 min = ImGui::GetItemRectMin();
+        const ImVec2 max = ImGui::GetItemRectMax();
+        rects.push_back({ImVec2(min.x - kPlatePadding.x, min.y - kPlatePadding.y),
+                         ImVec2(max.x + kPlatePadding.x, max.y + kPlatePadding.y)});
+        alphas.push_back(alpha);
+    }
+};
 
 const ImVec4& nameColour(std::uint8_t kind) {
     if (kind == kChatTownLine) return kTownNameColour;
@@ -62,7 +81,7 @@ void drawChatTranslationTag(Game& game, const ChatLine& line, float alpha, bool 
                       engine::tr("Tab: oryginały / tłumaczenia"));
 }
 
-void drawLines(Game& game, float wrapAt) {
+void drawLines(Game& game, float wrapAt, LinePlates* plates) {
     const ChatState& chat = game.netSession.chat;
     const bool open = game.menus.chatOpen;
     const int shown = chatLinesShown(open);
@@ -75,6 +94,7 @@ void drawLines(Game& game, float wrapAt) {
         ImGui::PushID(static_cast<int>(i));
         if (line.kind == kChatSystemLine) {
             textLine(faded(kSystemColour, alpha), line.text);
+            if (plates != nullptr) plates->underLastItem(alpha);
             ImGui::PopID();
             continue;
         }
@@ -84,6 +104,7 @@ void drawLines(Game& game, float wrapAt) {
         const bool original = line.translated && chat.showUntranslated;
         textLine(faded(kTextColour, alpha), original ? line.sourceText : line.text);
         ImGui::EndGroup();
+        if (plates != nullptr) plates->underLastItem(alpha);
         drawChatTranslationTag(game, line, alpha, ImGui::IsItemHovered());
         ImGui::PopID();
     }
@@ -158,11 +179,28 @@ void chatWindow(Game& game) {
     ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.0f, 0.0f, 0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
     if (ImGui::Begin("##chat", nullptr, flags)) {
-        drawLines(game, width - kWrapInset);
+        // Closed, the window has no background: each line gets a plate of its own instead, drawn
+        // in a channel under the text.
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        ImDrawListSplitter splitter;
+        LinePlates plates;
+        if (!open) {
+            splitter.Split(list, 2);
+            splitter.SetCurrentChannel(list, 1);
+        }
+        drawLines(game, width - kWrapInset, open ? nullptr : &plates);
         if (open) {
             drawInput(game);
         } else if (available) {
-            ImGui::TextColored(ImVec4(0.75f, 0.72f, 0.7f, 0.7f), "%s", engine::tr("Enter: czat"));
+            ImGui::TextColored(kSystemColour, "%s", engine::tr("Enter: czat"));
+            plates.underLastItem(1.0f);
+        }
+        if (!open) {
+            splitter.SetCurrentChannel(list, 0);
+            for (std::size_t i = 0; i < plates.rects.size(); ++i)
+                list->AddRectFilled(plates.rects[i].first, plates.rects[i].second,
+                                    ImGui::GetColorU32(faded(kBackground, plates.alphas[i])), 4.0f);
+            splitter.Merge(list);
         }
     }
     ImGui::End();

@@ -10,6 +10,7 @@
 #include "game/core/game.h"
 #include "game/core/step_commands.h"
 #include "game/draw/side_panel.h"
+#include "game/draw/world_label.h"
 #include "game/draw/widgets/menu_frame.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/hud_layout.h"
@@ -68,9 +69,9 @@ void drawHudBanner(Game& game) {
     // The notice fades out during its last second.
     const float a = std::min(game.frameState.noticeTimer, 1.0f);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + 2.0f, at.y + 2.0f),
-                                        IM_COL32(10, 6, 16, static_cast<int>(a * 200.0f)), game.frameState.noticeText.c_str(),
-                                        nullptr, wrapWidth);
+    // Outlined: the notice stands over the sky and the town's bright stone.
+    drawTextOutline(ImGui::GetWindowDrawList(), ImGui::GetFont(), ImGui::GetFontSize(), {at.x, at.y}, a,
+                    game.frameState.noticeText.c_str(), wrapWidth);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrapWidth);
     ImGui::TextColored(ImVec4(0.941f, 0.78f, 0.369f, a), "%s", game.frameState.noticeText.c_str());
     ImGui::PopTextWrapPos();

@@ -72,7 +72,7 @@ void drawNameTags(Game& game, ImDrawList* list, const glm::mat4& viewProjection,
         const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, begin, end);
         // The tag with its plate keeps to the view and clear of the HUD.
         glm::vec2 plate(point.x - 0.5f * extent.x - 5.0f, point.y - 0.5f * extent.y - 5.0f);
-        room.place(plate, {extent.x + 10.0f, extent.y + 10.0f});
+        if (!room.place(plate, {extent.x + 10.0f, extent.y + 10.0f}, clip.w)) continue;
         const ImVec2 at(plate.x + 5.0f, plate.y + 5.0f);
         list->AddRectFilled(ImVec2(at.x - 5.0f, at.y - 5.0f), ImVec2(at.x + extent.x + 5.0f, at.y + extent.y + 5.0f),
                             IM_COL32(10, 8, 16, 150), 6.0f);

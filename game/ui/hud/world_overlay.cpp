@@ -17,6 +17,7 @@
 #include "game/town/island/island_panels.h"
 #include "game/town/island/islet_labels.h"
 #include "game/town/market/town_labels.h"
+#include "game/town/travel/gate_pillars.h"
 #include "game/ui/hud/hud_helpers.h"
 
 namespace game {
@@ -97,8 +98,8 @@ ImVec2 ellipsePoint(ImVec2 centre, float ax, float ay, float dx, float dy) {
     return {centre.x + dx * k, centre.y + dy * k};
 }
 
-void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, const glm::mat4& viewProj,
-                    const ImVec4& view, int hero) {
+void drawBossMarker(Game& game, const EnemyState& boss, ImDrawList* list, const glm::mat4& viewProj, const ImVec4& view,
+                    int hero) {
     const EnemyKindInfo& info = enemyKindInfo(boss.kind);
     const float ground = game.groundHeight(boss.position);
     const float pulse = 0.5f + 0.5f * std::sin(6.0f * game.frameState.renderTime);
@@ -154,9 +155,8 @@ void drawBossMarker(const Game& game, const EnemyState& boss, ImDrawList* list, 
     const float fontSize = std::max(0.02f * view.w, 14.0f);
     const ImVec2 extent = font->CalcTextSizeA(fontSize, 1e9f, 0.0f, text);
     glm::vec2 at(tip.x - sx * 2.4f * size - extent.x * 0.5f, tip.y - sy * 2.4f * size - extent.y * 0.5f);
-    labelRoom(game, {view.x, view.y}, {view.z, view.w}).place(at, {extent.x, extent.y});
-    list->AddText(font, fontSize, ImVec2(at.x + 1.0f, at.y + 1.0f), IM_COL32(0, 0, 0, 220), text);
-    list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(245, 200, 255, 255), text);
+    if (!labelRoom(game, {view.x, view.y}, {view.z, view.w}).place(at, {extent.x, extent.y})) return;
+    drawOutlinedText(list, font, fontSize, at, IM_COL32(245, 200, 255, 255), text);
 }
 
 }  // namespace
@@ -172,6 +172,10 @@ void drawWorldOverlay(Game& game) {
     const ImVec4 view(display.x * rect.x, display.y * rect.y, display.x * rect.z, display.y * rect.w);
     const glm::mat4& viewProj = game.frameState.heroViewProj[0];
     const int hero = std::clamp(game.frameState.viewHeroes[0], 0, kHeroSlots - 1);
+
+    // The labels of this frame are placed anew, keeping clear of the gate pillars the view sees.
+    startWorldLabels(game);
+    gatePillarRects(game, viewProj, {view.x, view.y}, {view.z, view.w}, game.frameState.gatePillarRects);
 
     list->PushClipRect(ImVec2(view.x, view.y), ImVec2(view.x + view.z, view.y + view.w), true);
     drawFloatingNumbers(game, list, viewProj, view);

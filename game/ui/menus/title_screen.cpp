@@ -232,10 +232,15 @@ void drawTitleScreen(Game& game, const MenuNav& nav) {
     drawTitleNotices(game, rightTop);
 
     ImGui::SetNextWindowPos(ImVec2(display.x - 20.0f, H - 16.0f), ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, kHintPlateColour);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 6.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
     ImGui::Begin("##hint", nullptr, kHintWindowFlags);
     ImGui::TextColored(menuHintColour, "%s",
                        engine::tr("Strzałki / WSAD / pad: wybór     Enter / A: zatwierdź     Esc / B: wstecz"));
     ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
 }
 
 }  // namespace game

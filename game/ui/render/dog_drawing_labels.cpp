@@ -35,10 +35,9 @@ void Game::drawPetNameLabels(ImDrawList* list, const glm::mat4& viewProj, glm::v
         // Centred over the point, the text standing on it.
         glm::vec2 at((ndc.x * 0.5f + 0.5f) * size.x + origin.x - extent.x * 0.5f,
                      (0.5f - ndc.y * 0.5f) * size.y + origin.y - fontSize);
-        room.place(at, {extent.x, extent.y});
+        if (!room.place(at, {extent.x, extent.y}, w)) continue;
         const auto byte = [alpha](float share) { return static_cast<int>(share * alpha * 255.0f + 0.5f); };
-        list->AddText(font, fontSize, ImVec2(at.x + 1.5f, at.y + 1.5f), IM_COL32(0, 0, 0, byte(0.4f)), text);
-        list->AddText(font, fontSize, ImVec2(at.x, at.y), IM_COL32(235, 215, 160, byte(1.0f)), text);
+        drawOutlinedText(list, font, fontSize, at, IM_COL32(235, 215, 160, byte(1.0f)), text);
     }
 }
 

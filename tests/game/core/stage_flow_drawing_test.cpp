@@ -323,8 +323,9 @@ TEST_F(PortalLabel, ATargetOffScreenOrBehindIsPinnedInsideTheView) {
         game->sim.world.teleporterPos = target;
         const glm::vec2 span = drawnSpan();
         ASSERT_LT(span.x, span.y);
-        EXPECT_GE(span.x, 100.0f + 6.0f - 1.0f);
-        EXPECT_LE(span.y, 100.0f + 800.0f - 6.0f + 2.0f) << "the shadow reaches one pixel further";
+        // The outline reaches 1.5 px beyond the letters on every side.
+        EXPECT_GE(span.x, 100.0f + 6.0f - 1.5f - 1.0f);
+        EXPECT_LE(span.y, 100.0f + 800.0f - 6.0f + 1.5f + 1.0f);
     }
 }
 

@@ -1,8 +1,10 @@
-// Where a label pinned to the world may stand: inside its view and clear of the HUD's panels of the
-// frame before, moved the shortest way that keeps it in view.
+// Where a label pinned to the world may stand: inside its view, clear of the HUD's panels of the
+// frame before, of the labels placed before it and of the gate pillars standing before its point,
+// moved the shortest way that keeps it in view.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -41,18 +43,65 @@ TEST(LabelRoom, LabelsStayInTheViewAndStepOffThePanels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         glm::vec2 at = c.at;
-        room.place(at, extent);
+        EXPECT_TRUE(room.place(at, extent));
         EXPECT_FLOAT_EQ(at.x, c.placed.x);
         EXPECT_FLOAT_EQ(at.y, c.placed.y);
     }
 
-    // With nowhere to go in the view the label stays in it where it got to.
+    // With nowhere to go in the view the label is not drawn; it is left in the view.
     room.avoid[0] = {0.0f, 0.0f, 1600.0f, 900.0f};
     room.avoidCount = 1;
     glm::vec2 at(700.0f, 950.0f);
-    room.place(at, extent);
+    EXPECT_FALSE(room.place(at, extent));
     EXPECT_FLOAT_EQ(at.x, 700.0f);
     EXPECT_FLOAT_EQ(at.y, 874.0f);
+}
+
+// Labels placed one after another in a frame: a later one steps off an earlier one by the nearest
+// way, and off a gate pillar that stands before its point (at least 1 m nearer), not off one
+// beside or behind it. A box that cannot move is only told whether it lies clear.
+TEST(LabelRoom, LaterLabelsStepOffEarlierOnesAndOffPillarsBeforeTheirPoint) {
+    std::vector<game::DepthRect> placed;
+    std::vector<game::DepthRect> pillars{{{600.0f, 100.0f, 640.0f, 500.0f}, 12.0f}};
+    game::LabelRoom room;
+    room.size = {1600.0f, 900.0f};
+    room.avoid[0] = {1215.0f, 67.0f, 1590.0f, 447.0f};
+    room.avoidCount = 1;
+    room.placed = &placed;
+    room.pillars = &pillars;
+    const glm::vec2 extent(100.0f, 16.0f);  // 102 x 18 with its shadow
+
+    glm::vec2 spring(300.0f, 300.0f);
+    ASSERT_TRUE(room.place(spring, extent, 20.0f));
+    EXPECT_EQ(spring, glm::vec2(300.0f, 300.0f));
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].depth, 20.0f);
+    // "Portal: stage 1 18 m" 6 px lower: it goes under the spring's label, 2 px apart (nearer than
+    // above it, or to either side).
+    glm::vec2 portal(310.0f, 306.0f);
+    ASSERT_TRUE(room.place(portal, extent, 18.0f));
+    EXPECT_FLOAT_EQ(portal.x, 310.0f);
+    EXPECT_FLOAT_EQ(portal.y, 300.0f + 18.0f + 2.0f);
+    EXPECT_EQ(placed.size(), 2u);
+
+    // Over the pillar: a label of a point 20 m away steps off it; one of a point at the gate
+    // (12.5 m) and one beside it stay.
+    glm::vec2 behind(590.0f, 200.0f);
+    ASSERT_TRUE(room.place(behind, extent, 20.0f));
+    EXPECT_FLOAT_EQ(behind.x, 640.0f + 2.0f);
+    glm::vec2 atGate(590.0f, 400.0f);
+    ASSERT_TRUE(room.place(atGate, extent, 12.5f));
+    EXPECT_FLOAT_EQ(atGate.x, 590.0f);
+
+    // A label with no point (a pointer at the edge) keeps off every pillar; a fixed box is only
+    // answered.
+    glm::vec2 pointer(620.0f, 600.0f - 18.0f - 1.0f);
+    EXPECT_FALSE(room.claim({610.0f, 450.0f}, extent, game::kLabelFarDepth));
+    EXPECT_TRUE(room.claim(pointer, extent, game::kLabelFarDepth));
+    EXPECT_FALSE(room.showsClear({1200.0f, 300.0f, 1240.0f, 340.0f}, 30.0f)) << "on the minimap";
+    EXPECT_FALSE(room.showsClear({610.0f, 300.0f, 630.0f, 320.0f}, 30.0f)) << "behind the pillar";
+    EXPECT_TRUE(room.showsClear({610.0f, 300.0f, 630.0f, 320.0f}, 5.0f)) << "before the pillar";
+    EXPECT_TRUE(room.showsClear({300.0f, 300.0f, 340.0f, 340.0f}, 30.0f)) << "labels are not looked at";
 }
 
 TEST(LabelRoom, AvoidsTheHudPanelsOfTheFrameBefore) {

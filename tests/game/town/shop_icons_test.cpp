@@ -8,6 +8,7 @@
 #include "game/core/game.h"
 #include "game/ui/render/render_helpers.h"
 #include "support/flat_world.h"
+#include "support/imgui_frame.h"
 #include "support/recording_gl.h"
 
 namespace {
@@ -41,6 +42,7 @@ protected:
     }
 
     glm::vec3 eye{0.0f};
+    testsupport::ImGuiFrames imgui;  // the icons keep clear of the HUD on the interface's display
 };
 
 TEST_F(ShopIconsTest, FadeWithDistanceAndRestoreThePassState) {

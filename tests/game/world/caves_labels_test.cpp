@@ -126,7 +126,13 @@ TEST_F(CaveLabels, TheFadeDarkensTheViewAndClearsOncePerFrame) {
     EXPECT_EQ(game->frameState.caveFade[0], 0.0f);
     const int before = list()->VtxBuffer.Size;
     game->drawCaveLabels(label);
-    EXPECT_EQ(verticesOf(IM_COL32(0, 0, 0, 255), before) + verticesOf(IM_COL32(0, 0, 0, 214), before), 0);
+    // (The prompt's outline is black too: the fade is black reaching the view's far corner.)
+    int fade = 0;
+    for (int i = before; i < list()->VtxBuffer.Size; ++i) {
+        const ImDrawVert& v = list()->VtxBuffer[i];
+        fade += (v.col & IM_COL32(255, 255, 255, 0)) == 0 && v.pos.x == kWidth && v.pos.y == kHeight ? 1 : 0;
+    }
+    EXPECT_EQ(fade, 0);
 }
 
 }  // namespace

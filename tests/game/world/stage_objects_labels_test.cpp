@@ -107,7 +107,7 @@ protected:
     glm::mat4 viewProjection{1.0f};
 };
 
-TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
+TEST_F(LabelDrawing, ShrineLabelsInViewOutlinedUnlessDepletedOrFar) {
     game->sim.world.shrines.push_back(shrineOf(ShrineKind::Challenge, {0.0f, 0.0f}));
     game->sim.world.shrines.push_back(shrineOf(ShrineKind::Blood, {4.0f, 0.0f}));
     game->sim.world.shrines.back().depleted = 1;
@@ -115,18 +115,18 @@ TEST_F(LabelDrawing, ShrineLabelsInViewWithAShadowUnlessDepletedOrFar) {
     game->sim.world.shrines.push_back(shrineOf(ShrineKind::Combat, {0.0f, 40.0f}));   // behind the camera
     game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
 
-    const ImU32 shadow = IM_COL32(0, 0, 0, 200);
+    const ImU32 outline = IM_COL32(0, 0, 0, 255);
     const ImU32 challenge = ImGui::ColorConvertFloat4ToU32(ImVec4(0.45f, 0.75f, 1.0f, 1.0f));
     const ImU32 combat = ImGui::ColorConvertFloat4ToU32(ImVec4(1.0f, 0.45f, 0.15f, 1.0f));
     const ImU32 blood = ImGui::ColorConvertFloat4ToU32(ImVec4(0.95f, 0.18f, 0.22f, 1.0f));
     EXPECT_GT(verticesIn(challenge), 0);
-    EXPECT_EQ(verticesIn(shadow), verticesIn(challenge));
+    EXPECT_EQ(verticesIn(outline), 8 * verticesIn(challenge));
     EXPECT_EQ(verticesIn(combat), 0);
     EXPECT_EQ(verticesIn(blood), 0);
-    // Centred on the anchor 3.2 above the shrine's ground; the shadow one pixel to the right.
+    // Centred on the anchor 3.2 above the shrine's ground; the outline all round it.
     const glm::vec2 anchor = screenOf({0.0f, 3.2f, 0.0f});
     EXPECT_NEAR(meanX(challenge), anchor.x, 3.0f);
-    EXPECT_NEAR(meanX(shadow) - meanX(challenge), 1.0f, 1e-3f);
+    EXPECT_NEAR(meanX(outline), meanX(challenge), 0.5f + 1e-3f);  // the copies snap to whole pixels
 }
 
 // The minimap is drawn over the world's labels: a shrine's label that would run under it (the
@@ -151,6 +151,7 @@ TEST_F(LabelDrawing, AShrineLabelStepsAsideFromTheMinimap) {
     // A minimap over the label's right half.
     const float middle = 0.5f * (free.x0 + free.x1);
     game->frameState.hudRects.minimap = {middle, free.y0 - 100.0f, middle + 300.0f, free.y1 + 100.0f};
+    game::startWorldLabels(*game);  // a new frame: the first drawing's label holds no room any more
     const int mark = list->VtxBuffer.Size;
     game->drawShrineLabels(list, viewProjection, {0.0f, 0.0f}, {1280.0f, 720.0f});
     const game::UiRect aside = box(mark);
@@ -165,7 +166,8 @@ TEST_F(LabelDrawing, WorldLabelsUpToTheirDistanceInTheirColour) {
     const ImU32 gold = IM_COL32(240, 205, 120, 230);
     game::drawWorldLabel(*game, context, {0.0f, 3.0f, 0.0f}, "Dzwonnica", gold, 45.0f);
     EXPECT_GT(verticesIn(gold), 0);
-    EXPECT_EQ(verticesIn(IM_COL32(0, 0, 0, 210)), verticesIn(gold));
+    // Outlined all round: eight black copies at the text's alpha.
+    EXPECT_EQ(verticesIn(IM_COL32(0, 0, 0, 230)), 8 * verticesIn(gold));
     // Within the view's own rectangle on the screen.
     const glm::vec2 anchor = screenOf({0.0f, 3.0f, 0.0f}) * 0.5f + glm::vec2(100.0f, 50.0f);
     EXPECT_NEAR(meanX(gold), anchor.x, 3.0f);
