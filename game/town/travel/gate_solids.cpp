@@ -3,6 +3,7 @@
 #include "game/town/travel/gate_solids.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,6 +31,12 @@ float smooth01(float x) { return x * x * (3.0f - 2.0f * x); }
 
 GatePiece box(const glm::vec3& scale, glm::vec3 centre, glm::vec3 half) {
     return {centre * scale, {1.0f, 0.0f}, half * scale + glm::vec3(kHair)};
+}
+
+// A post of the frame, from its footing to where the arch begins.
+GatePiece postPiece(const glm::vec3& scale, float side) {
+    return box(scale, {side * 0.5f * (shape::kInnerX + shape::kOuterX), 0.5f * (shape::kPostFoot + shape::kArchY), 0.0f},
+               {0.5f * (shape::kOuterX - shape::kInnerX), 0.5f * (shape::kArchY - shape::kPostFoot), shape::kDepth + kInlay});
 }
 
 // One block of the arch between the angles a0 and a1 (radians from the right), its faces on the
@@ -110,8 +117,7 @@ std::vector<GatePiece> framePieces(const glm::vec3& scale) {
         pieces.push_back(
             box(scale, {side * postX, shape::kFootingY, 0.0f},
                 {postHalf + shape::kFootingGrow, shape::kFootingHalfY, shape::kDepth + shape::kFootingDeeper}));
-        pieces.push_back(box(scale, {side * postX, 0.5f * (shape::kPostFoot + shape::kArchY), 0.0f},
-                             {postHalf, 0.5f * (shape::kArchY - shape::kPostFoot), shape::kDepth + kInlay}));
+        pieces.push_back(postPiece(scale, side));
         // The dark frame's buttress with its spire.
         const float low = shape::kButtressY - shape::kButtressHalfY;
         const float high = shape::kButtressSpireY + shape::kButtressSpireHeight;
@@ -205,6 +211,27 @@ std::vector<GateFrame> standingGateFrames(const Game& game) {
             frames.push_back(isletGateFrame(game, portals, static_cast<std::int32_t>(i)));
     }
     return frames;
+}
+
+std::array<GatePiece, 2> framePosts(const GateFrame& frame) {
+    const glm::vec3 scale = frame.kind == GateKind::IsletGate ? glm::vec3(1.0f) : kGateFrameScale;
+    return {postPiece(scale, -1.0f), postPiece(scale, 1.0f)};
+}
+
+std::array<glm::vec3, 8> gatePieceCorners(const GateFrame& frame, const GatePiece& piece) {
+    std::array<glm::vec3, 8> corners;
+    const glm::vec2 a = piece.across;
+    std::size_t k = 0;
+    for (const float x : {-piece.half.x, piece.half.x})
+        for (const float y : {-piece.half.y, piece.half.y})
+            for (const float z : {-piece.half.z, piece.half.z}) {
+                // Back from the piece's turned axes to the frame's, then to the world at the frame's size.
+                const glm::vec3 local = piece.centre + glm::vec3(a.x * x - a.y * y, a.y * x + a.x * y, z);
+                corners[k++] = glm::vec3(frame.toWorld[3]) +
+                               frame.size * (local.x * glm::vec3(frame.toWorld[0]) + local.y * glm::vec3(frame.toWorld[1]) +
+                                             local.z * glm::vec3(frame.toWorld[2]));
+            }
+    return corners;
 }
 
 bool insideGateStone(const GateFrame& frame, const glm::vec3& point, float margin) {

@@ -5,6 +5,7 @@
 // model as it is drawn, and the gate's opening is where its picture (the live portal surface)
 // shows. Cameras keep out of the stone, and a top view leaves out a gate that would stand between
 // it and its hero. Nothing here draws or touches the simulation.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,11 @@ GateFrame isletGateFrame(const Game& game, const std::vector<IsletPortal>& porta
 // hold the transition portal while they stand, the transition portal's frame on the drawn side,
 // and the islet and island gates.
 std::vector<GateFrame> standingGateFrames(const Game& game);
+
+// The frame's two posts, each from its footing to where the arch begins, in the frame's own space.
+std::array<GatePiece, 2> framePosts(const GateFrame& frame);
+// The eight corners of a piece of the frame in the world.
+std::array<glm::vec3, 8> gatePieceCorners(const GateFrame& frame, const GatePiece& piece);
 
 // The point lies in the frame's stone grown by a margin.
 bool insideGateStone(const GateFrame& frame, const glm::vec3& point, float margin);
