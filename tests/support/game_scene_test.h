@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/runner/imgui_glue.h"
+#include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "support/gl_context.h"
 #include "support/progress_save_switch.h"
@@ -58,6 +59,25 @@ protected:
     ProgressSaveSwitch saves{false};
     std::unique_ptr<game::Game> game;
     bool imguiUp = false;
+};
+
+// A scene read in English, whose texts the tests look for; the language the process had comes back
+// after the test.
+class EnglishSceneTest : public GameSceneTest {
+protected:
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        language_ = engine::currentLanguage();
+        engine::setLanguage(engine::kLanguageEnglish);
+    }
+    void TearDown() override {
+        engine::setLanguage(static_cast<std::uint8_t>(language_));
+        GameSceneTest::TearDown();
+    }
+
+private:
+    int language_ = 0;
 };
 
 }  // namespace testsupport

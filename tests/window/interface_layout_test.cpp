@@ -82,19 +82,8 @@ bool sameRect(const UiRect& a, const UiRect& b) {
            std::abs(a.y1 - b.y1) <= 1.0f;
 }
 
-class InterfaceLayout : public testsupport::GameSceneTest {
+class InterfaceLayout : public testsupport::EnglishSceneTest {
 protected:
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
-    }
-    void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
-        GameSceneTest::TearDown();
-    }
-
     // Frames of the interface, over the world when asked (else over a plain background); the last
     // one is read back, written under the name and probed.
     void show(const std::string& name, bool world, int frames = 3) {
@@ -324,8 +313,6 @@ protected:
     std::string shownText;             // what the windows of the last frame printed
     std::set<std::string> seenPanels;  // the HUD's panels some picture showed
 
-private:
-    int language_ = 0;
 };
 
 // A hero well into a run, as the HUD pictures show one, with one more stat upgrade, weapons and a dog.

@@ -25,19 +25,13 @@ using testsupport::rectText;
 
 constexpr const char* kInRunLine = "You can join from the menu after this run (Friends).";
 
-class InvitationPopupScreens : public testsupport::GameSceneTest {
+class InvitationPopupScreens : public testsupport::EnglishSceneTest {
 protected:
     void SetUp() override {
-        GameSceneTest::SetUp();
+        EnglishSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
         testsupport::logInAsOla(*game);
         game->online.invitations = {{"5", "Ala", 12.0f}};
-    }
-    void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
-        GameSceneTest::TearDown();
     }
 
     // Frames of the game as the runner draws them; the last one's texts are kept and its windows
@@ -74,8 +68,6 @@ protected:
     testsupport::UiProbe probe;
     std::string shown;
 
-private:
-    int language_ = 0;
 };
 
 // One test for every picture: Dear ImGui's OpenGL backend loads its entry points once per

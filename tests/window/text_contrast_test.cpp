@@ -38,19 +38,8 @@ constexpr int kLeastInk = 12;        // fewer ink pixels: a line hidden or cut a
 constexpr double kLeastAlpha = 0.5;  // below: a text fading in or out
 constexpr std::uint32_t kLoopback = 0x7F000001u;
 
-class TextContrast : public testsupport::GameSceneTest {
+class TextContrast : public testsupport::EnglishSceneTest {
 protected:
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
-    }
-    void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
-        GameSceneTest::TearDown();
-    }
-
     void renderWorld(float dt) {
         engine::FrameInfo frame;
         frame.width = kSceneWidth;
@@ -90,8 +79,6 @@ protected:
         }
     }
 
-private:
-    int language_ = 0;
 };
 
 TEST_F(TextContrast, EveryTextStandsOutFromWhatIsBehindIt) {
