@@ -93,6 +93,18 @@ TEST_F(HudOverlap, ScreensOverTheHudKeepClearOfIt) {
     ASSERT_FALSE(g.frameState.hudRects.minimap.empty());
     ASSERT_FALSE(g.frameState.hudRects.gold.empty());
 
+    // Gold that gains digits: in the very frame it grows the counter holds the whole figure.
+    g.sim.heroes[0].gold = 1234567;
+    engine::FrameInfo one;
+    one.width = kScreenWidth;
+    one.height = kScreenHeight;
+    drawFrames("nakladki_zloto.png", [&] { g.drawUi(one); }, glm::vec3(0.3f, 0.32f, 0.36f), 1);
+    const ImGuiWindow* gold = ImGui::FindWindowByName("##gold");
+    ASSERT_NE(gold, nullptr);
+    EXPECT_LE(gold->DC.CursorMaxPos.x, gold->Pos.x + gold->Size.x - gold->WindowPadding.x + 0.5f)
+        << "the figure runs past the counter's edge at " << gold->Pos.x + gold->Size.x;
+    EXPECT_LE(gold->Pos.x + gold->Size.x, ImGui::GetIO().DisplaySize.x);
+
     g.menus.mapOpen = true;
     draw("nakladki_mapa.png");
     expectClear("the map's title", g.frameState.hudRects.mapTitle);

@@ -1,6 +1,7 @@
 // The HUD's top bar (stage, clock, kills, difficulty, the town's next stop and the teleporter's
 // charge) and the gold window beside the minimap.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <imgui.h>
@@ -122,12 +123,34 @@ float drawHudGold(Game& game) {
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.125f, 0.11f, 0.153f, 0.92f));
         ImGui::PushStyleColor(ImGuiCol_Border, ImVec4(0.427f, 0.349f, 0.247f, 1.0f));
     }
+    const bool several = game.joinedHeroCount() > 1;
+    // The counter is as wide as its widest line in the frame that line grows: a window sized by
+    // itself takes its width from the frame before, and would cut a new digit off at the screen's
+    // edge for as long as that frame stays up.
+    pushFontAtScale(game.gpu.fontNumbers, 1.1f);
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float iconWidth = atlas.icons.id != 0 ? 1.1f * ImGui::GetFontSize() + 2.0f : 0.84f * ImGui::GetFontSize() + 4.0f;
+    float widest = 0.0f;
+    for (int i = 0; i < kHeroSlots; ++i) {
+        const HeroState& hero = game.sim.heroes[i];
+        if (!hero.joined) continue;
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%d", hero.gold);
+        float width = iconWidth + style.ItemSpacing.x + ImGui::CalcTextSize(figure).x;
+        if (several) {
+            char player[8];
+            std::snprintf(player, sizeof player, "G%d", i + 1);
+            width += ImGui::CalcTextSize(player).x + style.ItemSpacing.x;
+        }
+        widest = std::max(widest, width);
+    }
+    ImGui::PopFont();
+    ImGui::SetNextWindowContentSize(ImVec2(std::ceil(widest) + 1.0f, 0.0f));  // the cursor rounds to whole pixels
     ImGui::SetNextWindowPos(ImVec2(display.x - 10.0f, 10.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::Begin("##gold", nullptr, kHudWindowFlags | ImGuiWindowFlags_AlwaysAutoResize);
     atlas.drawWindowHudPanel(0.94f);
     pushFontAtScale(game.gpu.fontNumbers, 1.1f);
 
-    const bool several = game.joinedHeroCount() > 1;
     ImDrawList* list = ImGui::GetWindowDrawList();
     for (int i = 0; i < kHeroSlots; ++i) {
         const HeroState& hero = game.sim.heroes[i];
