@@ -20,6 +20,9 @@ struct CameraShot {
     glm::vec3 eye{0.0f};
     glm::vec3 lookAt{0.0f};
     float fov = 60.0f;  // degrees
+    // The follow camera's shot round its hero; false when another camera (the boss intro, the
+    // house builder) has taken it over, whose eye the gates' rules for the follow eye do not move.
+    bool followsHero = true;
 };
 
 // The frame-rate independent smoothing factor 1 - e^(-rate dt).

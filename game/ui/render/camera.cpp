@@ -246,8 +246,10 @@ CameraShot placeHeroCamera(Game& game, int hero, glm::vec2 target, float dt) {
     }
 
     // The boss intro's camera may take the shot over; then the house builder's.
+    const CameraShot follow = shot;
     game.bossIntroCamera(drawn, shot.eye, shot.lookAt, shot.fov);
     houseBuildCamera(game, hero, shot.eye, shot.lookAt, shot.fov, dt);
+    shot.followsHero = shot.eye == follow.eye && shot.lookAt == follow.lookAt;
 
     const glm::vec3 shake =
         cameraShakeOffset(camera.trauma, game.frameState.shakeScale, game.frameState.renderTime, top);

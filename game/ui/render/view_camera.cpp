@@ -42,7 +42,8 @@ ViewCamera placeViewCamera(Game& game, int hero, glm::vec2 target, float aspect,
     // its hero instead.
     const bool top = camera.topView != 0;
     const float nearReach = engine::nearPlaneCornerDistance(shot.fov * kDegrees, aspect, kNearPlane);
-    if (!top && game.screen == Screen::InRun) keepEyeOutOfGateStone(game, camera.focus, eye, lookAt, nearReach);
+    if (!top && shot.followsHero && game.screen == Screen::InRun)
+        keepEyeOutOfGateStone(game, camera.focus, eye, lookAt, nearReach);
     game.frameState.topViewSight = top && game.screen == Screen::InRun;
     game.frameState.topViewEye = eye;
     game.frameState.topViewFeet = {game.frameState.heroDrawPos[h].x,
