@@ -61,20 +61,13 @@ bool meets(const UiRect& a, const UiRect& b, float by) {
     return a.x0 + by < b.x1 && b.x0 + by < a.x1 && a.y0 + by < b.y1 && b.y0 + by < a.y1;
 }
 
-class WorldLabelsLayout : public testsupport::GameSceneTest {
+class WorldLabelsLayout : public testsupport::EnglishSceneTest {
 protected:
     void SetUp() override {
-        GameSceneTest::SetUp();
+        EnglishSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         // The portal views: the goods' tags show through them.
         testsupport::loadPortalViewGpu(*game);
-        if (HasFatalFailure()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
-    }
-    void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
-        GameSceneTest::TearDown();
     }
 
     // Puts hero 0 at `from`, the camera behind him looking toward `to`.
@@ -229,7 +222,6 @@ protected:
     std::vector<DepthBox> icons;
 
 private:
-    int language_ = 0;
     int shown_ = 0;
 };
 
