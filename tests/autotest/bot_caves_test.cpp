@@ -99,6 +99,36 @@ TEST(BotCaves, FollowPathStepsAheadAndReachesTheGoalEnd) {
     EXPECT_NEAR(target.y, 5.0f, 1e-5f);
 }
 
+// A hero who cut the elbow through rock-free ground stands outside the tunnel's wall with the
+// point ahead beyond the bend: after six seconds there without gaining ground it walks back to the
+// centre line where that is nearest, keeps to that until it is inside the walls, and goes on from
+// there. A moment outside the walls changes nothing.
+TEST(BotCaves, FollowPathWalksBackOntoTheCentreLineAfterStandingOutsideTheWalls) {
+    const CaveArea area = elbowArea();
+    BotState bot;
+    glm::vec2 target{0.0f, 0.0f};
+    EXPECT_FALSE(game::Bot::followPath(bot, area, 0, 1, {10.0f, 2.0f}, target));
+    ASSERT_NEAR(bot.tunnelProgress, 12.0f, 1e-5f);
+
+    const glm::vec2 stuck{6.0f, 3.5f};  // 1.9 m beyond the wall, nearest the centre line at (6, 0)
+    int steps = 0;
+    for (; steps < 1000; ++steps) {
+        EXPECT_FALSE(game::Bot::followPath(bot, area, 0, 1, stuck, target));
+        if (target != glm::vec2(10.0f, 5.0f)) break;  // the point ahead until then
+    }
+    EXPECT_NEAR(steps, 6 * 60, 1) << "six seconds of steps (the clock sums sixtieths)";
+    EXPECT_EQ(target, glm::vec2(6.0f, 0.0f)) << "back to the centre line";
+    EXPECT_NEAR(bot.tunnelProgress, 6.0f, 1e-5f);
+    EXPECT_FALSE(game::Bot::followPath(bot, area, 0, 1, {6.0f, 3.0f}, target));
+    EXPECT_EQ(target, glm::vec2(6.0f, 0.0f)) << "until it is inside the walls";
+
+    EXPECT_FALSE(game::Bot::followPath(bot, area, 0, 1, {6.0f, 0.5f}, target));
+    EXPECT_EQ(target, glm::vec2(9.0f, 0.0f)) << "then on along the tunnel from there";
+    EXPECT_EQ(bot.tunnelStall, 0.0f);
+    EXPECT_FALSE(game::Bot::followPath(bot, area, 0, 1, stuck, target));
+    EXPECT_EQ(target, glm::vec2(9.0f, 0.0f)) << "a moment outside the walls keeps the way";
+}
+
 TEST(BotCaves, TheRouteLeadsToTheNearestOtherEntranceOrTheOnlyOne) {
     game::Game g;
     testsupport::addTestCave(g);

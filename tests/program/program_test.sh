@@ -679,8 +679,9 @@ lan_three_players)
 lan_guest_killed)
   # Three games on loopback play the bot's run, and mid-fight the last guest's game is killed
   # outright. The host lets that player go after 8 s of silence; the two who stay take his
-  # departure at the same step and play on to step 7200: their game time keeps running through
-  # later level-ups (a hero who is gone must not hold the party), and they end with one state hash.
+  # departure at the same step and play on to 6000 steps past it: their game time keeps running
+  # through later level-ups (a hero who is gone must not hold the party; a pending level waits a
+  # minute at most for the others), and they log one state hash at step 7200.
   own_program
   port=$(announce_port)
   started=$SECONDS
@@ -704,17 +705,20 @@ lan_guest_killed)
   left=$(grep -o "Test LAN: gracz $slot odszedl w kroku [0-9]* (krok [0-9]*, czas gry [0-9.]* s, okna awansu [0-9]*)" "$scratch/lan0.txt")
   [ -n "$left" ] || { tail -n 30 "$scratch/lan0.txt"; fail "the host never let player $slot go"; }
   echo "host: $left"
-  grep -q "Test LAN: gracz $slot odszedl w kroku $(sed 's/.*w kroku \([0-9]*\).*/\1/' <<<"$left") " "$scratch/lan1.txt" ||
+  left_step=$(sed 's/.*w kroku \([0-9]*\).*/\1/' <<<"$left")
+  grep -q "Test LAN: gracz $slot odszedl w kroku $left_step " "$scratch/lan1.txt" ||
     fail "the other guest did not take the host's step for the departure"
-  # The host's game time and level-up windows from the departure to step 7200.
+  # The host's game time and level-up windows from the departure to its last progress line, at
+  # least 5400 steps past the departure (progress lines come every 600 steps).
   grep "Test LAN: krok [0-9]*, czas gry" "$scratch/lan0.txt" | sed 's/.*\(Test LAN: \)/\1/'
-  end=$(grep -o "Test LAN: krok 7[2-9][0-9][0-9], czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*, okna awansu [0-9]*" "$scratch/lan0.txt" | head -n 1)
-  [ -n "$end" ] || fail "the host logged no progress at step 7200"
+  end=$(grep -o "Test LAN: krok [0-9]*, czas gry [0-9.]* s, etap [0-9]*, poziom [0-9]*, okna awansu [0-9]*" "$scratch/lan0.txt" | tail -n 1)
+  end_step=$(sed 's/Test LAN: krok \([0-9]*\),.*/\1/' <<<"$end")
+  [ -n "$end_step" ] && [ "$end_step" -ge $((left_step + 5400)) ] || fail "the host stopped at step $end_step, too soon after the departure"
   awk -v a="$left" -v b="$end" 'BEGIN {
     split(a, x, "czas gry "); split(x[2], t0, " "); split(a, y, "okna awansu "); w0 = y[2] + 0
     split(b, u, "czas gry "); split(u[2], t1, " "); split(b, v, "okna awansu "); w1 = v[2] + 0
     printf "host game time %.1f s -> %.1f s, level-up windows %d -> %d after the departure\n", t0[1], t1[1], w0, w1
-    exit !(t1[1] - t0[1] >= 30.0 && w1 > w0) }' ||
+    exit !(t1[1] - t0[1] >= 60.0 && w1 > w0) }' ||
     fail "the host's game time stood still after the departure, or no level-up came"
   same_run_hash "" 0 1
   [ -n "$(run_hash 0 2)" ] || fail "the host still counts the player who left"

@@ -43,6 +43,7 @@ struct BotState {
     std::int32_t tunnel = -1;             // cave tunnel being followed
     std::int32_t tunnelGoal = -1;         // chamber at its far end
     float tunnelProgress = 0.0f;          // furthest arc length reached, from the start end
+    float tunnelStall = 0.0f;             // outside the tunnel's walls without gaining ground (s)
     std::vector<glm::vec2> visitedCaves;  // first-entrance positions of caves this hero has been in
 };
 

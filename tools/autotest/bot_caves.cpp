@@ -16,6 +16,8 @@ namespace game::Bot {
 
 namespace {
 
+constexpr float kTunnelStallLimit = 6.0f;  // seconds outside a tunnel's walls without gaining ground
+
 glm::vec2 chamberCentre(const CaveArea& area, std::int32_t chamber) {
     const CaveChamber& c = area.chambers[static_cast<std::size_t>(chamber)];
     return {c.x, c.z};
@@ -69,13 +71,15 @@ bool followPath(BotState& bot, const CaveArea& area, std::int32_t tunnel, std::i
     // Arc lengths count from the end opposite the goal.
     const bool towardTo = t.to == goal;
     float arc = 0.0f;
-    distanceAlongPath(hero, t, arc);
+    const float outside = distanceAlongPath(hero, t, arc);
     const float s = towardTo ? arc : length - arc;
     if (tunnel != bot.tunnel || goal != bot.tunnelGoal) {
         bot.tunnel = tunnel;
         bot.tunnelGoal = goal;
         bot.tunnelProgress = s;
+        bot.tunnelStall = 0.0f;
     }
+    const float reached = bot.tunnelProgress;
     bot.tunnelProgress = std::max(bot.tunnelProgress, s);
     auto ahead = [&](float progress) {
         const float along = progress + 3.0f;
@@ -83,6 +87,17 @@ bool followPath(BotState& bot, const CaveArea& area, std::int32_t tunnel, std::i
     };
     while (length > bot.tunnelProgress + 3.0f && engine::distance2d(hero, ahead(bot.tunnelProgress)) < 1.0f) {
         bot.tunnelProgress += 1.0f;
+    }
+    // A hero who cut a sharp bend through a chamber can stand against the chamber's wall with the
+    // point ahead behind rock, and would push there for ever: once it has stood outside the
+    // tunnel without gaining ground for a while, it walks back onto the centre line where that is
+    // nearest, and goes on from there.
+    const bool backing = outside > 0.0f && bot.tunnelStall > kTunnelStallLimit;
+    if (!backing) bot.tunnelStall = outside > 0.0f && bot.tunnelProgress <= reached ? bot.tunnelStall + kStep : 0.0f;
+    if (bot.tunnelStall > kTunnelStallLimit) {
+        bot.tunnelProgress = s;
+        target = t.pointAt(arc);
+        return false;
     }
     if (length <= bot.tunnelProgress + 3.0f) {
         target = chamberCentre(area, goal);

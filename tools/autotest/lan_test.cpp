@@ -3,6 +3,7 @@
 // lines, and the state hash at the target step.
 #include "tools/autotest/lan_test.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,6 +22,10 @@ namespace {
 // Steps played after the logged hash before the process ends: every peer is within the command
 // delay of the others, so all of them have passed the target step by then.
 constexpr std::uint32_t kStepsAfterHash = 120;
+// After a player left during the measured run, those who stayed play on this long past his
+// departure, longer than a pending level waits for the others (a minute), so that a test sees the
+// party's rules play out without him.
+constexpr std::uint32_t kStepsAfterDeparture = 6000;
 constexpr double kGiveUpSeconds = 150.0;
 // Through the server the players first befriend and invite each other, and the run plays at
 // twice real time at most (the invitation test paces the frames).
@@ -173,6 +178,15 @@ void logProgress(Game& game, LanTestState& t) {
     }
 }
 
+// The step at which this peer ends: the same on every peer, since each takes a departure at the
+// same step.
+std::uint32_t lastStep(const LanTestState& t, const NetSession& session) {
+    std::uint32_t last = t.targetStep + kStepsAfterHash;
+    for (const std::uint32_t left : session.leftAtStep)
+        if (left != kStillPresent && left <= t.targetStep) last = std::max(last, left + kStepsAfterDeparture);
+    return last;
+}
+
 void followRun(TestTools& tools, std::uint32_t stepBefore) {
     Game& game = tools.game;
     LanTestState& t = tools.lanTest;
@@ -204,7 +218,7 @@ void followRun(TestTools& tools, std::uint32_t stepBefore) {
             SDL_Log("Test LAN: czat %d: %s: %s", line.kind, line.name.c_str(), line.text.c_str());
         t.hashLogged = 1;
     }
-    if (t.hashLogged && session.lockstepStep >= t.targetStep + kStepsAfterHash) finish(tools);
+    if (t.hashLogged && session.lockstepStep >= lastStep(t, session)) finish(tools);
 }
 
 }  // namespace
