@@ -125,6 +125,8 @@ void Game::damageHero(int h, float x, const char* cause, std::int32_t sourceKind
         endRun();
         return;
     }
+    // Nobody jumps for the hero of a player who left, nor gathers a life for him.
+    if (hero.departed) return;
 
     const char* text;
     if (hero.lives >= 1) {

@@ -92,6 +92,36 @@ TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
     EXPECT_EQ(bot().target, game->sim.world.teleporterPos);
 }
 
+// A slide-and-jump burst begins as the hero runs at the gate: the slide and the jump would carry
+// it through whatever the stick says, so the burst holds them back while the hero heads into the
+// opening, and it still goes round the posts.
+TEST_F(BotTest, ABurstNeverCarriesTheHeroThroughAGatePortal) {
+    game->sim.world.teleporterHidden = false;
+    game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
+    tools->autotest.playStyle = 4;
+    game->sim.runTime = 20.0f;
+    game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
+    game->sim.travel.portalTransition.open = 1.0f;
+    game->sim.travel.portalTransition.position = {0.0f, 0.0f};
+    game->sim.heroes[0].position = {0.0f, 9.0f};
+    bot().sinceBurst = 21.0f;  // the burst starts with the first step
+    bool passed = false;
+    bool slid = false;
+    for (int i = 0; i < 600; ++i) {
+        const game::InputCommand command = botStep();
+        slid = slid || command.pressed(game::CommandButton::SlideHeld);
+        game->moveHero(0, command, 1.0f / 60.0f);
+        const glm::vec2 p = game->sim.heroes[0].position;
+        if (p.y <= 0.0f && !passed) {
+            passed = true;
+            EXPECT_GT(std::fabs(p.x), 4.0f) << "step " << i;
+        }
+    }
+    EXPECT_TRUE(passed) << "it went round";
+    EXPECT_TRUE(slid) << "the burst slid where it led nowhere near the opening";
+}
+
 TEST(BotSteering, TheOverspeedErrorComesOncePerBurst) {
     BotState bot;
     const float limit = 2.2f;

@@ -688,7 +688,7 @@ lan_guest_killed)
   lan_game 0 --test-lan=zaloz:3 --adres-ogloszen=127.255.255.255:$port
   lan_game 1 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
   lan_game 2 --test-lan=dolacz --adres-ogloszen=127.255.255.255:$port
-  wait_lan_fight 0 1800
+  wait_lan_fight 0 3000
   # The game itself, not the timeout that runs it.
   victim=$(pgrep -P "${lan_pids[2]}") || fail "game 2 is not running"
   kill -KILL "$victim"

@@ -82,6 +82,9 @@ glm::vec2 avoidance(const TestTools& tools, const HeroState& hero, glm::vec2 bas
 // Turns the move away from a gate portal's plane when the hero is at the portal and heading
 // into it; true when it changed the move.
 bool keepOffGatePortal(glm::vec2& move, glm::vec2 hero, glm::vec2 portal, float yaw);
+// The hero is before a gate portal's opening, within a second of a slide's speed, and its
+// velocity carries it toward the portal's plane.
+bool headingIntoGatePortal(glm::vec2 hero, glm::vec2 velocity, glm::vec2 portal, float yaw);
 // One step of the overspeed watch of a burst: true when the error is to be written now (once
 // per burst).
 bool overspeedStep(BotState& bot, float ratio, float limit);

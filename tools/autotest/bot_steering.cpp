@@ -94,6 +94,18 @@ bool keepOffGatePortal(glm::vec2& move, glm::vec2 hero, glm::vec2 portal, float 
     return true;
 }
 
+bool headingIntoGatePortal(glm::vec2 hero, glm::vec2 velocity, glm::vec2 portal, float yaw) {
+    const glm::vec2 f{engine::detSinf(yaw), engine::detCosf(yaw)};
+    const glm::vec2 s{engine::detCosf(yaw), -engine::detSinf(yaw)};
+    const glm::vec2 rel = hero - portal;
+    const float depth = engine::dot2d(rel, f);
+    const float offset = engine::dot2d(rel, s);
+    // A slide drifts: a little wider than the opening.
+    if (std::fabs(offset) >= 5.5f || std::fabs(depth) >= 8.0f) return false;
+    const float toward = engine::dot2d(velocity, f);
+    return (toward > 0.0f && depth < 0.0f) || (toward < 0.0f && depth > 0.0f);
+}
+
 bool overspeedStep(BotState& bot, float ratio, float limit) {
     if (ratio > limit * 1.1f) {
         bot.overspeedTime += kStep;

@@ -13,6 +13,7 @@
 #include "game/core/game.h"
 #include "game/online/online_helpers.h"
 #include "tools/autotest/invite_test.h"
+#include "tools/autotest/test_tools.h"
 
 namespace game {
 namespace {
@@ -34,13 +35,6 @@ constexpr std::uint64_t kHeadlessFrameNs = 1'000'000'000 / 120;
 void onlineTestScreenshot(Game& game, const std::string& label) {
     game.screenshotRequest = "online_" + game.netSession.profileName + "_" + label + ".png";
     SDL_Log("Test online: zrzut %s", game.screenshotRequest.c_str());
-}
-
-// Waits until the frame has lasted its time since the last one.
-void paceHeadlessFrame(std::uint64_t& lastNs, std::uint64_t frameNs) {
-    const std::uint64_t now = SDL_GetTicksNS();
-    if (lastNs != 0 && now - lastNs < frameNs) SDL_DelayNS(frameNs - (now - lastNs));
-    lastNs = SDL_GetTicksNS();
 }
 
 std::vector<std::string> splitNames(const std::string& text) {

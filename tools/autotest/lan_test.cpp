@@ -37,6 +37,10 @@ constexpr double kWindowedGiveUpSeconds = 900.0;
 // waits a little, so that the wait does not spin either and send a step packet every turn.
 constexpr std::uint64_t kIdleFrameNs = 1'000'000;
 constexpr std::uint64_t kStallFrameNs = 200'000;
+// A headless run plays at eight times real time at most (a step a frame), not as fast as the
+// computer goes: a test that acts on the run from outside (a killed game) meets it where it means
+// to, on a fast computer as on a slow one. The relay form is paced by the invitation test.
+constexpr std::uint64_t kRunFrameNs = 1'000'000'000 / 480;
 // With a window, a moment worth a picture is held this long before it is photographed.
 constexpr std::uint64_t kPictureWaitNs = 1'500'000'000;
 // The host starts no sooner than this after the last player came in, as a player would: by then
@@ -271,6 +275,7 @@ void TestTools::lanTestFrame(float) {
     const bool inRun = game.screen == Screen::InRun && session.netRunActive;
     if (!t.windowed && !inRun) SDL_DelayNS(kIdleFrameNs);
     if (!t.windowed && inRun && session.stopStepping) SDL_DelayNS(kStallFrameNs);
+    if (!t.windowed && inRun && !t.relay) paceHeadlessFrame(t.frameNs, kRunFrameNs);
 
     if (!t.entered) {
         if (!t.relay) {

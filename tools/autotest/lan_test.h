@@ -41,6 +41,7 @@ struct LanTestState {
     std::uint8_t departuresLogged = 0;   // bit p: the departure of slot p's player was logged
     std::uint8_t choosing = 0;           // a level-up window was open when the last frame ended
     std::int32_t levelUpWindows = 0;     // level-up windows seen open in this run
+    std::uint64_t frameNs = 0;           // when the last paced headless frame of the run ended
 };
 
 // "zaloz:N" (N from 2 to 4), "dolacz", "dolacz:" and a host address, or "przekaznik"; false for

@@ -2,12 +2,20 @@
 // answers to the game's questions that are the tools' own.
 #include "tools/autotest/test_tools.h"
 
+#include <SDL3/SDL_timer.h>
+
 #include "engine/runner/input.h"
 #include "game/core/command_line.h"
 #include "game/core/game.h"
 #include "tools/autotest/autotest_hooks.h"
 
 namespace game {
+
+void paceHeadlessFrame(std::uint64_t& lastNs, std::uint64_t frameNs) {
+    const std::uint64_t now = SDL_GetTicksNS();
+    if (lastNs != 0 && now - lastNs < frameNs) SDL_DelayNS(frameNs - (now - lastNs));
+    lastNs = SDL_GetTicksNS();
+}
 
 TestTools::TestTools(Game& drivenGame) : game(drivenGame) {
     TestHooks& hooks = game.testHooks;

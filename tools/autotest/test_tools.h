@@ -29,6 +29,9 @@ struct CommandLine;
 struct HeroState;
 struct PropInstance;
 
+// Waits until a headless frame has lasted frameNs since the last one ended (lastNs, 0 at first).
+void paceHeadlessFrame(std::uint64_t& lastNs, std::uint64_t frameNs);
+
 class TestTools {
 public:
     explicit TestTools(Game& drivenGame);

@@ -187,6 +187,22 @@ TEST_F(FixedStep, DownedHeroComesBackByJumpingFromOneAndAHalfSeconds) {
     EXPECT_EQ(g->sim.heroes[0].lives, 0);
 }
 
+// The hero of a player who left stays where it fell, its life unspent, however long it lies
+// there, and a jump in his (neutral) commands changes nothing.
+TEST_F(FixedStep, TheFallenHeroOfAPlayerWhoLeftStaysWhereItFell) {
+    game::HeroState& hero = downHero(1, 1);
+    hero.departed = true;
+    hero.position = hero.prevPosition = {30.0f, -20.0f};
+    g->sim.heroes[0].joined = true;
+    for (int i = 0; i < 900; ++i) {
+        if (i == 120) g->commandLatch.jumpPressed[1] = 1;
+        g->tick(kDt);
+    }
+    EXPECT_TRUE(hero.down);
+    EXPECT_EQ(hero.lives, 1);
+    EXPECT_EQ(hero.position, glm::vec2(30.0f, -20.0f));
+}
+
 TEST_F(FixedStep, DownedHeroWithoutLivesStaysDown) {
     downHero(0, 0);
     for (int i = 0; i < 800; ++i) g->tick(kDt);
