@@ -67,15 +67,20 @@ TEST(BotSteering, AtAGatePortalTheMoveTowardItsPlaneIsRemoved) {
     }
 }
 
+// An open gate portal at the origin facing +z, and the teleporter straight through it.
+void openGatePortalOnTheWay(game::Game& g, game::TestTools& tools) {
+    g.sim.world.teleporterHidden = false;
+    g.sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
+    tools.autotest.playStyle = 4;
+    g.sim.runTime = 20.0f;
+    g.sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
+    g.sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
+    g.sim.travel.portalTransition.open = 1.0f;
+    g.sim.travel.portalTransition.position = {0.0f, 0.0f};
+}
+
 TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
-    game->sim.world.teleporterHidden = false;
-    game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
-    tools->autotest.playStyle = 4;
-    game->sim.runTime = 20.0f;
-    game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
-    game->sim.travel.portalTransition.open = 1.0f;
-    game->sim.travel.portalTransition.position = {0.0f, 0.0f};
+    openGatePortalOnTheWay(*game, *tools);
     game->sim.heroes[0].position = {0.0f, 2.0f};
     bool passed = false;
     for (int i = 0; i < 600; ++i) {
@@ -96,14 +101,7 @@ TEST_F(BotTest, TheBotNeverWalksThroughAGatePortalOnAStage) {
 // it through whatever the stick says, so the burst holds them back while the hero heads into the
 // opening, and it still goes round the posts.
 TEST_F(BotTest, ABurstNeverCarriesTheHeroThroughAGatePortal) {
-    game->sim.world.teleporterHidden = false;
-    game->sim.world.teleporterPos = {0.0f, -40.0f};  // straight through the gate
-    tools->autotest.playStyle = 4;
-    game->sim.runTime = 20.0f;
-    game->sim.travel.portalTransition.phase = static_cast<std::uint8_t>(game::PortalPhase::Open);
-    game->sim.travel.portalTransition.kind = static_cast<std::uint8_t>(game::TransitionKind::GateToTown);
-    game->sim.travel.portalTransition.open = 1.0f;
-    game->sim.travel.portalTransition.position = {0.0f, 0.0f};
+    openGatePortalOnTheWay(*game, *tools);
     game->sim.heroes[0].position = {0.0f, 9.0f};
     bot().sinceBurst = 21.0f;  // the burst starts with the first step
     bool passed = false;

@@ -79,31 +79,49 @@ glm::vec2 avoidance(const TestTools& tools, const HeroState& hero, glm::vec2 bas
     return move;
 }
 
-bool keepOffGatePortal(glm::vec2& move, glm::vec2 hero, glm::vec2 portal, float yaw) {
-    const glm::vec2 f{engine::detSinf(yaw), engine::detCosf(yaw)};
-    const glm::vec2 s{engine::detCosf(yaw), -engine::detSinf(yaw)};
+namespace {
+
+// A hero's place before a gate portal: along its facing f (depth, negative behind the plane) and
+// across it along s (offset from the middle of the opening).
+struct GatePortalFrame {
+    glm::vec2 f;
+    glm::vec2 s;
+    float depth;
+    float offset;
+};
+
+GatePortalFrame gatePortalFrame(glm::vec2 hero, glm::vec2 portal, float yaw) {
+    GatePortalFrame frame{{engine::detSinf(yaw), engine::detCosf(yaw)}, {engine::detCosf(yaw), -engine::detSinf(yaw)},
+                          0.0f, 0.0f};
     const glm::vec2 rel = hero - portal;
-    const float depth = engine::dot2d(rel, f);
-    const float offset = engine::dot2d(rel, s);
-    if (std::fabs(offset) >= 4.4975f || std::fabs(depth) >= 3.5f) return false;
-    const float toward = engine::dot2d(move, f);
-    if (!((toward > 0.0f && depth < 0.0f) || (toward < 0.0f && depth > 0.0f))) return false;
-    move -= toward * f;
-    if (engine::length2d(move) < 0.2f) move = offset >= 0.0f ? s : -s;
-    move += (depth >= 0.0f ? 0.5f : -0.5f) * f;
+    frame.depth = engine::dot2d(rel, frame.f);
+    frame.offset = engine::dot2d(rel, frame.s);
+    return frame;
+}
+
+// The along-facing part of a direction takes the hero toward the portal's plane.
+bool towardThePlane(const GatePortalFrame& frame, float toward) {
+    return (toward > 0.0f && frame.depth < 0.0f) || (toward < 0.0f && frame.depth > 0.0f);
+}
+
+}  // namespace
+
+bool keepOffGatePortal(glm::vec2& move, glm::vec2 hero, glm::vec2 portal, float yaw) {
+    const GatePortalFrame frame = gatePortalFrame(hero, portal, yaw);
+    if (std::fabs(frame.offset) >= 4.4975f || std::fabs(frame.depth) >= 3.5f) return false;
+    const float toward = engine::dot2d(move, frame.f);
+    if (!towardThePlane(frame, toward)) return false;
+    move -= toward * frame.f;
+    if (engine::length2d(move) < 0.2f) move = frame.offset >= 0.0f ? frame.s : -frame.s;
+    move += (frame.depth >= 0.0f ? 0.5f : -0.5f) * frame.f;
     return true;
 }
 
 bool headingIntoGatePortal(glm::vec2 hero, glm::vec2 velocity, glm::vec2 portal, float yaw) {
-    const glm::vec2 f{engine::detSinf(yaw), engine::detCosf(yaw)};
-    const glm::vec2 s{engine::detCosf(yaw), -engine::detSinf(yaw)};
-    const glm::vec2 rel = hero - portal;
-    const float depth = engine::dot2d(rel, f);
-    const float offset = engine::dot2d(rel, s);
+    const GatePortalFrame frame = gatePortalFrame(hero, portal, yaw);
     // A slide drifts: a little wider than the opening.
-    if (std::fabs(offset) >= 5.5f || std::fabs(depth) >= 8.0f) return false;
-    const float toward = engine::dot2d(velocity, f);
-    return (toward > 0.0f && depth < 0.0f) || (toward < 0.0f && depth > 0.0f);
+    if (std::fabs(frame.offset) >= 5.5f || std::fabs(frame.depth) >= 8.0f) return false;
+    return towardThePlane(frame, engine::dot2d(velocity, frame.f));
 }
 
 bool overspeedStep(BotState& bot, float ratio, float limit) {
