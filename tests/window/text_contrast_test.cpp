@@ -113,6 +113,11 @@ TEST_F(TextContrast, EveryTextStandsOutFromWhatIsBehindIt) {
     g.sim.pausedSimMode = game::SimMode::Running;
     expectReadable("the pause", "kontrast_pauza.png");
     g.sim.simMode = game::SimMode::Running;
+    g.sim.heroes[0].pendingLevelUps = 1;
+    g.openLevelUpChoice();
+    ASSERT_EQ(g.sim.simMode, game::SimMode::LevelUpChoice);
+    expectReadable("the level-up cards", "kontrast_karty.png");
+    game::withdrawFromLevelUp(g, 0);
 
     // ---- The boss's intro ----
     const int boss = testsupport::placeEnemy(g, game::EnemyKind::LordOfAshes, g.sim.heroes[0].position + glm::vec2(0, -8));

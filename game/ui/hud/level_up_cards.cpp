@@ -11,6 +11,7 @@
 #include "game/core/game.h"
 #include "game/draw/widgets/hud_widgets.h"
 #include "game/draw/widgets/menu_frame.h"
+#include "game/draw/world_label.h"
 #include "game/ui/hud/hud_helpers.h"
 #include "game/ui/hud/level_up_cards.h"
 
@@ -153,7 +154,8 @@ int Game::drawLevelUpCards(int hero) {
                             withAlpha(k, 55), 4.0f);
         list->AddRect(ImVec2(cx - tw / 2.0f - 10.0f, y1 + 4.0f), ImVec2(cx + tw / 2.0f + 10.0f, y1 + 8.0f + th), k,
                       4.0f, 0, 1.0f);
-        list->AddText(labelFont.font, labelFont.size, ImVec2(cx - tw / 2.0f, y1 + 6.0f), k, label);
+        // Outlined: the accent alone stands barely 3:1 against its own tinted box.
+        drawOutlinedText(list, labelFont.font, labelFont.size, {cx - tw / 2.0f, y1 + 6.0f}, k, label);
 
         const std::string description = levelUpOfferText(offer);
         drawCardText(list, textFont.font, textFont.size, description.c_str(), cx, y1 + th + 18.0f, 0.8f * w,
@@ -188,9 +190,10 @@ int Game::drawLevelUpCards(int hero) {
     const char* hint = engine::tr("Strzałki / pad: wybór     Enter / A / klik: zatwierdź     1-3: szybki wybór");
     const ImVec2 hintExtent = hintFont.font->CalcTextSizeA(hintFont.size, FLT_MAX, 0.0f, hint);
     const bool hintShown = hintExtent.x < W - 20.0f;
+    // Outlined: below the cards it stands over the dimmed world, which may be as light as itself.
     if (hintShown)
-        list->AddText(hintFont.font, hintFont.size, ImVec2(X - hintExtent.x / 2.0f, l.cardTop + ch + 22.0f),
-                      0xDCB9A9B5u, hint);
+        drawOutlinedText(list, hintFont.font, hintFont.size, {X - hintExtent.x / 2.0f, l.cardTop + ch + 22.0f},
+                         0xDCB9A9B5u, hint);
 
     // The block from the crest's top to the hint, as wide as its widest part.
     const engine::Texture& crest = gpu.uiAtlases.crest;
