@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/runner/imgui_glue.h"
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "support/gl_context.h"
+#include "support/language_switch.h"
 #include "support/progress_save_switch.h"
 #include "support/scene_gpu.h"
 #include "support/scene_picture.h"
@@ -68,16 +70,15 @@ protected:
     void SetUp() override {
         GameSceneTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
+        english_.emplace(engine::kLanguageEnglish);
     }
     void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
+        english_.reset();
         GameSceneTest::TearDown();
     }
 
 private:
-    int language_ = 0;
+    std::optional<LanguageSwitch> english_;
 };
 
 }  // namespace testsupport

@@ -8,12 +8,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/text/translate.h"
 #include "game/core/game.h"
 #include "support/interface_screens.h"
+#include "support/language_switch.h"
 #include "support/ui_probe.h"
 
 namespace {
@@ -42,8 +44,7 @@ protected:
     void SetUp() override {
         InterfaceScreenTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        language_ = engine::currentLanguage();
-        engine::setLanguage(engine::kLanguageEnglish);
+        english_.emplace(engine::kLanguageEnglish);
         game->screen = game::Screen::InRun;
         game->sim.world.stage = 2;
         game->sim.runTime = 437.6f;
@@ -54,7 +55,7 @@ protected:
         equipHero(game->sim.heroes[0]);
     }
     void TearDown() override {
-        engine::setLanguage(static_cast<std::uint8_t>(language_));
+        english_.reset();
         InterfaceScreenTest::TearDown();
     }
 
@@ -79,7 +80,7 @@ protected:
     }
 
 private:
-    int language_ = 0;
+    std::optional<testsupport::LanguageSwitch> english_;
 };
 
 // One test for all pictures: Dear ImGui's OpenGL backend loads its entry points once per

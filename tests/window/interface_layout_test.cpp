@@ -518,9 +518,7 @@ void InterfaceLayout::menuScreenCases(game::Screen screen) {
             expectTidy("the multiplayer hub");
             break;
         case game::Screen::ServerList: {
-            g.online.enabled = true;
-            g.online.state = game::online_state::LoggedIn;
-            g.online.profile = {"17", "token", "Ola"};
+            testsupport::logInAsOla(g);
             g.online.serverListAge = 2.0f;
             game::OnlineServerEntry entry;
             entry.id = 1;
@@ -540,9 +538,7 @@ void InterfaceLayout::menuScreenCases(game::Screen screen) {
             break;
         }
         case game::Screen::NewServer:
-            g.online.enabled = true;
-            g.online.state = game::online_state::LoggedIn;
-            g.online.profile = {"17", "token", "Ola"};
+            testsupport::logInAsOla(g);
             g.screen = screen;
             g.menus.menuIndex = 0;
             g.menus.newServerVisibility = 1;

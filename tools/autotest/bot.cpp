@@ -279,12 +279,13 @@ void TestTools::botInput(int slot, InputCommand& command) {
         bot.burstTime = 4.0f;
         bot.sinceBurst = 0.0f;
     }
-    // A slide or a jump carries the hero on whatever the stick says: by an open gate portal they
-    // would take the party through it to the town, so the burst holds them back there.
-    const PortalTransition& portal = game.sim.travel.portalTransition;
-    const bool byGatePortal = !game.sim.world.inTown && transitionExists(*this) && isGatePortal(*this) &&
-                              Bot::headingIntoGatePortal(hero.position, hero.velocity, portal.position, portal.yaw);
     if (bot.burstTime > 0.0f) {
+        // A slide or a jump carries the hero on whatever the stick says: by an open gate portal they
+        // would take the party through it to the town, so the burst holds them back there.
+        const PortalTransition& portal = game.sim.travel.portalTransition;
+        const bool byGatePortal =
+            !game.sim.world.inTown && transitionExists(*this) && isGatePortal(*this) &&
+            Bot::headingIntoGatePortal(hero.position, hero.velocity, portal.position, portal.yaw);
         command.set(CommandButton::SlideHeld, !byGatePortal);
         command.set(CommandButton::Ability, false);
         if (hero.grounded && !byGatePortal) command.set(CommandButton::JumpPressed, true);
