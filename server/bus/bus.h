@@ -15,6 +15,9 @@ public:
     virtual std::uint16_t node() const = 0;
     // To one node, or with 0 to every node but this one.
     virtual void publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes) = 0;
+    // Seconds this node has heard nothing at all through the bus, from any thread: a link that
+    // broke or hangs goes quiet before it is known to be down. 0 when the bus cannot tell.
+    virtual double quietSeconds() const { return 0; }
 };
 
 }  // namespace server

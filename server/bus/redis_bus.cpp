@@ -41,11 +41,12 @@ constexpr auto kRetryWait = std::chrono::milliseconds(100);
 constexpr auto kResendWait = std::chrono::milliseconds(50);
 // The subscription asks Redis for a sign of life after a quiet second, takes the link for broken
 // when a second more brings no answer, and gives the connection up after three: one that died
-// without a word (a restarted host) is noticed. (Every node speaks twice a second, its own
-// messages to all included, so a working subscription is never quiet for long.)
-constexpr int kQuietMs = 1000;
-constexpr int kQuietPollsToDoubt = 2;
-constexpr int kQuietPolls = 3;
+// without a word (a restarted host) is noticed. Each is counted from Redis's last word, so a thread
+// woken late on a busy machine is late once, not once per wait. (Every node speaks twice a second,
+// its own messages to all included, so a working subscription is never quiet for long.)
+constexpr auto kAskAfter = std::chrono::seconds(1);
+constexpr auto kDoubtAfter = std::chrono::seconds(2);
+constexpr auto kGiveUpAfter = std::chrono::seconds(3);
 
 Reply command(redisContext* c, const std::vector<std::string>& args) {
     std::vector<const char*> argv;
@@ -381,6 +382,15 @@ void RedisBus::report(const std::function<void(std::uint16_t)>& handler, std::ui
     if (handler) post_([handler, node] { handler(node); });
 }
 
+void RedisBus::heard(Clock::time_point at) {
+    lastWord_.store(at.time_since_epoch().count(), std::memory_order_relaxed);
+}
+
+double RedisBus::quietSeconds() const {
+    const Clock::time_point last{Clock::duration(lastWord_.load(std::memory_order_relaxed))};
+    return std::max(0.0, std::chrono::duration<double>(Clock::now() - last).count());
+}
+
 void RedisBus::showLink(bool works, double quietSeconds) {
     if (linkShown_ == works) return;
     linkShown_ = works;
@@ -411,34 +421,44 @@ void RedisBus::subscribeLoop() {
         const char* argv[] = {"SUBSCRIBE", all.c_str(), own.c_str()};
         const std::size_t lengths[] = {9, all.size(), own.size()};
         redisAppendCommandArgv(c.get(), 3, argv, lengths);
-        int quiet = 0;
         Clock::time_point lastRead = Clock::now();  // Redis's last sign of life on this connection
+        heard(lastRead);
+        bool asked = false;  // a sign of life is asked for in this quiet
         for (int written = 0; !written;)
             if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
         for (;;) {
             void* raw = nullptr;
             if (c->err || redisGetReplyFromReader(c.get(), &raw) != REDIS_OK) break;
             if (!raw) {
-                // Nothing whole yet: wait for bytes, and ask for a sign of life when none come.
-                pollfd p{c->fd, POLLIN, 0};
-                const int ready = poll(&p, 1, kQuietMs);
-                if (ready < 0 && errno == EINTR) continue;
-                if (ready < 0) break;
-                if (ready == 0) {
-                    if (++quiet >= kQuietPolls) break;
-                    if (quiet >= kQuietPollsToDoubt && subscribed_.load()) {
-                        if (linkShown_) logLine("Szyna: Redis nie odpowiada od %d s", quiet);
-                        // The link has been down since Redis last spoke, not since that was noticed.
-                        showLink(false, std::chrono::duration<double>(Clock::now() - lastRead).count());
-                    }
+                // Nothing whole yet: wait for bytes, ask for a sign of life when none come, doubt
+                // the link, give it up.
+                const Clock::duration quiet = Clock::now() - lastRead;
+                if (quiet >= kGiveUpAfter) break;
+                if (quiet >= kDoubtAfter && subscribed_.load()) {
+                    const double seconds = std::chrono::duration<double>(quiet).count();
+                    if (linkShown_) logLine("Szyna: Redis nie odpowiada od %.1f s", seconds);
+                    // The link has been down since Redis last spoke, not since that was noticed.
+                    showLink(false, seconds);
+                }
+                if (quiet >= kAskAfter && !asked) {
+                    asked = true;
                     redisAppendCommand(c.get(), "PING");
                     for (int written = 0; !written;)
                         if (redisBufferWrite(c.get(), &written) != REDIS_OK) break;
-                    continue;
                 }
+                const Clock::duration until = quiet < kAskAfter     ? kAskAfter
+                                              : quiet < kDoubtAfter ? kDoubtAfter
+                                                                    : kGiveUpAfter;
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - quiet);
+                pollfd p{c->fd, POLLIN, 0};
+                const int ready = poll(&p, 1, static_cast<int>(wait.count()));
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready < 0) break;
+                if (ready == 0) continue;
                 if (redisBufferRead(c.get()) != REDIS_OK) break;
-                quiet = 0;
+                asked = false;
                 lastRead = Clock::now();
+                heard(lastRead);
                 // Redis answers again on a subscription that never broke.
                 if (subscribed_.load() && !linkShown_) {
                     logLine("Szyna: Redis znow odpowiada");

@@ -87,6 +87,9 @@ public:
 
     std::uint16_t node() const override { return node_; }
     void publish(std::uint16_t toNode, std::vector<std::uint8_t> bytes) override;
+    // Since the subscription last read anything from Redis (its own messages to all, the others',
+    // an answer to a sign of life asked for).
+    double quietSeconds() const override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -118,8 +121,9 @@ private:
     // this node has already. A gap is reported.
     bool checkSequence(std::uint16_t from, std::uint32_t incarnation, std::uint32_t seq, bool directed);
     void report(const std::function<void(std::uint16_t)>& handler, std::uint16_t node);
-    // The listener's: tells the hub of a change of the link.
+    // The listener's: tells the hub of a change of the link; notes a word from Redis.
     void showLink(bool works, double quietSeconds = 0);
+    void heard(Clock::time_point at);
 
     RedisAddress address_;
     RedisBusLimits limits_;
@@ -149,6 +153,8 @@ private:
     std::mutex subscriberMutex_;
     redisContext* subscriber_ = nullptr;  // shut down from stop() to end the waiting read
     std::atomic<bool> subscribed_{false};
+    // When the subscription last read from Redis (or began), on the steady clock.
+    std::atomic<Clock::rep> lastWord_{Clock::now().time_since_epoch().count()};
     std::atomic<bool> stopped_{false};
     std::thread publisher_, listener_;
 };

@@ -53,7 +53,8 @@ void Hub::clusterTick(double now) {
     // A process silent while this one hears the bus is gone: its players go offline and its
     // sessions end; so is every process once the bus has been away too long.
     bool outage = false;
-    for (const std::uint16_t id : silence_.gone(now, outage)) nodeGone(id, outage ? "szyna nie dziala" : "cisza");
+    for (const std::uint16_t id : silence_.gone(now, bus_->quietSeconds(), outage))
+        nodeGone(id, outage ? "szyna nie dziala" : "cisza");
     if (sessionsDirty_) {
         sessionsDirty_ = false;
         publishSessions();

@@ -25,9 +25,9 @@ void PeerSilence::linkUp(double now) {
     works_ = true;
 }
 
-std::vector<std::uint16_t> PeerSilence::gone(double now, bool& outage) const {
+std::vector<std::uint16_t> PeerSilence::gone(double now, double quietSeconds, bool& outage) const {
     outage = !works_ && now - since_ > kLongestOutageSeconds;
-    const double t = linkTime(now);
+    const double t = linkTime(std::max(since_, now - std::max(0.0, quietSeconds - kQuietCountedSeconds)));
     std::vector<std::uint16_t> nodes;
     for (const auto& [node, at] : heard_)
         if (outage || t - at > kTimeoutSeconds) nodes.push_back(node);

@@ -30,6 +30,13 @@ constexpr auto kHeldBackPoll = std::chrono::milliseconds(5);
 
 double seconds(SteadyTime::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Where an io thread reads its plain connections: one at a time, each handing on or keeping what
+// it read before the next is read.
+std::array<std::uint8_t, 16384>& threadReadBuffer() {
+    thread_local std::array<std::uint8_t, 16384> buffer;
+    return buffer;
+}
+
 template <class Stream>
 asio::ip::tcp::socket& lowestSocket(Stream& stream) {
     if constexpr (std::is_same_v<Stream, TcpSocket>)
@@ -80,7 +87,6 @@ void ConnectionBase::start(const std::uint8_t* early, std::size_t size) {
     // A stop that listed the connections before this one was added would miss it.
     if (core_.stopping) return close(nullptr);
     onRead(early, size);
-    pump();
 }
 
 bool ConnectionBase::send(std::uint8_t type, const std::uint8_t* head, std::size_t headSize, const std::uint8_t* body,
@@ -112,8 +118,13 @@ bool ConnectionBase::enqueue(std::uint8_t type, const std::uint8_t* head, std::s
     if (!fits || !queue_.append({std::span(prefix), std::span(head, head ? headSize : 0),
                                  std::span(body, body ? bodySize : 0)})) {
         lock.unlock();
-        // Never a silent gap in what a client receives: past the bound it is a lost client.
-        drop(fits ? "brak pamieci na kolejke wysylania" : "odbiorca nie nadaza z odbiorem");
+        // Never a silent gap in what a client receives: past a bound it is a lost client. The
+        // queues together at theirs, the ones that hold the most go too.
+        const bool full = fits && core_.sendBlocks->full(total / SendBlocks::kBlockSize + 1);
+        drop(!fits  ? "odbiorca nie nadaza z odbiorem"
+             : full ? "za duzo danych czeka na wyslanie"
+                    : "brak pamieci na kolejke wysylania");
+        if (full) checkBound();
         return false;
     }
     if (queue_.held() > heldBefore) checkBound();
@@ -180,14 +191,26 @@ void ConnectionBase::writeBatch() {
     asio::post(io_, [self = shared_from_this()] { self->kickWrite(); });
 }
 
+namespace {
+
+// No block is taken past the bound on what all queues hold (send_queue.h). So that a receiver that
+// needs one is not refused while those that hold the most are still there, they go before it is
+// reached: from 15/16 of the bound on, until the rest holds 7/8 of it.
+std::size_t trimFrom(std::size_t bound) { return bound - bound / 16; }
+std::size_t trimTo(std::size_t bound) { return bound - bound / 8; }
+
+}  // namespace
+
 void ConnectionBase::checkBound() {
     const std::size_t bound = core_.limits.maxQueuedBytesTotal;
-    if (bound == 0 || core_.sendBlocks->held() <= bound || core_.registry.trimming.exchange(true)) return;
-    asio::post(core_.hubIo(), [&core = core_] { trimQueues(core); });
+    if (bound == 0 || core_.sendBlocks->held() <= trimFrom(bound) || core_.registry.trimming.exchange(true)) return;
+    // On this connection's own thread, in the same round: the queues go on filling while it waits,
+    // and the hub's thread may be busy.
+    asio::post(io_, [&core = core_] { trimQueues(core); });
 }
 
 void ConnectionBase::trimQueues(ServerCore& core) {
-    // The receivers that hold the most go first, as lost clients, until the rest fits the bound.
+    // The receivers that hold the most go first, as lost clients, until the rest fits.
     struct Held {
         std::size_t bytes;
         std::shared_ptr<ConnectionBase> connection;
@@ -201,7 +224,7 @@ void ConnectionBase::trimQueues(ServerCore& core) {
     std::size_t total = 0;
     for (const Held& h : held) total += h.bytes;
     for (const Held& h : held) {
-        if (total <= core.limits.maxQueuedBytesTotal || h.bytes == 0) break;
+        if (total <= trimTo(core.limits.maxQueuedBytesTotal) || h.bytes == 0) break;
         h.connection->drop("za duzo danych czeka na wyslanie");
         total -= std::min(total, h.bytes);
     }
@@ -257,7 +280,8 @@ std::size_t ConnectionBase::heldBytes() const {
 
 void ConnectionBase::onRead(const std::uint8_t* data, std::size_t size) {
     reading_ = false;
-    if (size) splitter_.append(data, size);
+    incoming_.feed(data, size);
+    pump();
 }
 
 void ConnectionBase::onReadFailed() {
@@ -276,11 +300,11 @@ bool ConnectionBase::refill() {
 }
 
 void ConnectionBase::pump() {
-    if (closed_ || dropping_ || ending_) return;
+    if (closed_ || dropping_ || ending_) return incoming_.keepRest();
     bool budget = refill();
     const std::uint8_t* message = nullptr;
     int length = 0;
-    while (budget && !dropping_ && !ending_ && !closed_ && splitter_.next(message, length)) {
+    while (budget && !dropping_ && !ending_ && !closed_ && incoming_.next(message, length)) {
         // Only a whole message shows that the client is there; a trickle of bytes does not.
         lastMessage_ = refilled_;
         messageTokens_ -= 1;
@@ -289,10 +313,12 @@ void ConnectionBase::pump() {
             toHub(message, length);
         budget = messageTokens_ >= 1 && byteTokens_ >= 0;
     }
+    // What the read brought and was not handed out stays, before its buffer is read into again.
+    incoming_.keepRest();
     flushBatch();
     flushToHub();
     if (closed_ || dropping_ || ending_) return;
-    if (splitter_.broken()) return close("bledna dlugosc wiadomosci");
+    if (incoming_.broken()) return close("bledna dlugosc wiadomosci");
     if (!budget) {
         // Over its rate: nothing more is read from this client until its budget has grown back.
         resume_.expires_after(std::chrono::milliseconds(50));
@@ -341,7 +367,7 @@ bool ConnectionBase::relayDirectly(const std::uint8_t* message, int length) {
 
 void ConnectionBase::toHub(const std::uint8_t* message, int length) {
     // Room for every message read so far, in one allocation.
-    if (toHub_.capacity() == 0) toHub_.reserve(2 + static_cast<std::size_t>(length) + splitter_.pending());
+    if (toHub_.capacity() == 0) toHub_.reserve(2 + static_cast<std::size_t>(length) + incoming_.pending());
     toHub_.push_back(static_cast<std::uint8_t>(length));
     toHub_.push_back(static_cast<std::uint8_t>(length >> 8));
     toHub_.insert(toHub_.end(), message, message + length);
@@ -455,7 +481,13 @@ void ConnectionBase::leaveRoute(const RelayRoute* route) {
 template <class Stream>
 StreamConnection<Stream>::StreamConnection(ServerCore& core, std::size_t context, std::string remote,
                                            ConnectionRegistry::Slot slot, Stream&& stream)
-    : ConnectionBase(core, context, std::move(remote), std::move(slot)), stream_(std::move(stream)) {}
+    : ConnectionBase(core, context, std::move(remote), std::move(slot)), stream_(std::move(stream)) {
+    if constexpr (!kOwnReadBuffer) {
+        // A read after the wait takes what is there and never blocks the thread.
+        boost::system::error_code ignored;
+        stream_.non_blocking(true, ignored);
+    }
+}
 
 template <class Stream>
 void StreamConnection<Stream>::writeSome(Runs runs) {
@@ -491,12 +523,27 @@ long StreamConnection<Stream>::writeNow(const SendQueue::Run* runs, std::size_t 
 
 template <class Stream>
 void StreamConnection<Stream>::readSome() {
-    stream_.async_read_some(asio::buffer(readBuffer_),
-                            [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
-                                if (ec) return onReadFailed();
-                                onRead(readBuffer_.data(), n);
-                                pump();
-                            });
+    if constexpr (kOwnReadBuffer) {
+        stream_.async_read_some(asio::buffer(readBuffer_),
+                                [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                                    if (ec) return onReadFailed();
+                                    onRead(readBuffer_.data(), n);
+                                });
+    } else {
+        // Read once the socket has bytes, into the thread's buffer, which is free again when onRead
+        // returns.
+        stream_.async_wait(asio::socket_base::wait_read,
+                           [this, self = shared_from_this()](const boost::system::error_code& ec) {
+                               if (ec) return onReadFailed();
+                               auto& buffer = threadReadBuffer();
+                               boost::system::error_code error;
+                               const std::size_t n = stream_.read_some(asio::buffer(buffer), error);
+                               if (error == asio::error::would_block || error == asio::error::try_again)
+                                   return readSome();
+                               if (error) return onReadFailed();
+                               onRead(buffer.data(), n);
+                           });
+    }
 }
 
 template <class Stream>
@@ -527,12 +574,13 @@ void WebSocketConnection<Stream>::writeSome(Runs runs) {
 
 template <class Stream>
 void WebSocketConnection<Stream>::readSome() {
+    // The last message's bytes were handed out or kept; the room a large one took goes back.
+    readBuffer_.consume(readBuffer_.size());
+    if (readBuffer_.capacity() > IncomingMessages::kKeptCapacity) readBuffer_.shrink_to_fit();
     ws_.async_read(readBuffer_, [this, self = shared_from_this()](const boost::system::error_code& ec, std::size_t) {
         if (ec) return onReadFailed();
         const auto data = readBuffer_.data();
         onRead(static_cast<const std::uint8_t*>(data.data()), data.size());
-        readBuffer_.consume(readBuffer_.size());
-        pump();
     });
 }
 

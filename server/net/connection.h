@@ -4,6 +4,9 @@
 // are read and written.
 //
 // A connection lives on one io thread: its reads, its timers and its asynchronous writes run there.
+// A plain connection is read into its thread's buffer once its socket has bytes, so one that waits
+// holds no read buffer of its own; what it read is handed on from where it was read, and it keeps
+// only what it could not hand on at once (incoming_messages.h).
 // Its outgoing queue takes messages from any thread (the hub's, or another connection's relaying a
 // packet). On plain TCP the relay packets a reader hands to an idle receiver wait until the end of
 // the reader's batch and then go out in one write by the reader's thread, so a receiver costs one
@@ -20,6 +23,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <boost/asio/buffer.hpp>
@@ -34,6 +38,7 @@
 #include "server/hub/link.h"
 #include "server/net/connection_registry.h"
 #include "server/net/held_input.h"
+#include "server/net/incoming_messages.h"
 #include "server/net/send_queue.h"
 #include "server/net/server_core.h"
 
@@ -82,12 +87,13 @@ protected:
     // that frames nothing itself can offer it.
     virtual long writeNow(const SendQueue::Run* runs, std::size_t count);
     virtual bool writesDirectly() const { return false; }
-    // The next read; onRead or onReadFailed follows.
+    // The next read; onRead or onReadFailed follows. The bytes of the last read are no longer
+    // looked at.
     virtual void readSome() = 0;
     virtual void closeTransport() = 0;
 
-    // A read finished: its bytes join the splitter; then pump() hands out the messages and
-    // decides when to read again.
+    // A read finished: pump() hands out its messages from where they are, keeps what it could not
+    // hand out, and decides when to read again.
     void onRead(const std::uint8_t* data, std::size_t size);
     void onReadFailed();
     void pump();
@@ -105,7 +111,8 @@ private:
     void writeBatch();
     void kickWrite();
     static void flushHubSends(ServerCore& core);
-    // The queues took blocks: past the server's bound, the receivers holding the most go.
+    // The queues took blocks, or were refused one: near the server's bound, the receivers holding
+    // the most go.
     void checkBound();
     static void trimQueues(ServerCore& core);
     void close(const char* reason);
@@ -123,7 +130,7 @@ private:
     boost::asio::io_context& io_;
 
     // Own thread.
-    engine::wire::MessageSplitter splitter_;
+    IncomingMessages incoming_{engine::wire::kMaxMessageLength};
     std::vector<std::uint8_t> toHub_;  // messages read for the hub, each after its 16-bit length
     std::size_t toHubCount_ = 0;
     bool reading_ = false;
@@ -175,8 +182,13 @@ private:
     void readSome() override;
     void closeTransport() override;
 
+    // Only a transport that decrypts reads into a buffer of its own: a bare socket is read into
+    // its thread's.
+    static constexpr bool kOwnReadBuffer = !std::is_same_v<Stream, boost::asio::ip::tcp::socket>;
+    struct NoBuffer {};
+
     Stream stream_;
-    std::array<std::uint8_t, 16384> readBuffer_{};
+    [[no_unique_address]] std::conditional_t<kOwnReadBuffer, std::array<std::uint8_t, 16384>, NoBuffer> readBuffer_{};
 };
 
 // Game messages inside binary WebSocket frames (several messages may share a frame, and one may

@@ -12,6 +12,12 @@ SendBlocks::~SendBlocks() {
 }
 
 std::uint8_t* SendBlocks::take() {
+    // The block is counted before it is had, so that takers on several threads at once never pass
+    // the bound together.
+    std::size_t held = held_.load(std::memory_order_relaxed);
+    do {
+        if (bound_ != 0 && held + kBlockSize > bound_) return nullptr;
+    } while (!held_.compare_exchange_weak(held, held + kBlockSize, std::memory_order_relaxed));
     std::uint8_t* block = nullptr;
     {
         std::lock_guard lock(mutex_);
@@ -22,10 +28,12 @@ std::uint8_t* SendBlocks::take() {
     }
     if (!block) {
         void* mapped = mmap(nullptr, kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) return nullptr;
+        if (mapped == MAP_FAILED) {
+            held_.fetch_sub(kBlockSize, std::memory_order_relaxed);
+            return nullptr;
+        }
         block = static_cast<std::uint8_t*>(mapped);
     }
-    held_.fetch_add(kBlockSize, std::memory_order_relaxed);
     return block;
 }
 

@@ -4,7 +4,8 @@
 // from the server's store of blocks. The blocks come straight from the system and go back to it
 // (but for a few kept spare), so what the queues hold is exactly the blocks counted: no buffer that
 // doubles its size to grow, no copy left behind, no memory an allocator keeps for a thread. The
-// server's bound on what waits to be sent is a bound on that count. Internal to server/net.
+// server's bound on what waits to be sent is a bound on that count, kept at each block taken: no
+// block is given past it. Internal to server/net.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -24,21 +25,27 @@ public:
     // one block does not ask the system each time.
     static constexpr std::size_t kSpareBlocks = 32;
 
-    SendBlocks() = default;
+    // The most the queues may hold together, in bytes (0: no bound).
+    explicit SendBlocks(std::size_t bound = 0) : bound_(bound) {}
     ~SendBlocks();
     SendBlocks(const SendBlocks&) = delete;
     SendBlocks& operator=(const SendBlocks&) = delete;
 
-    // From any thread. Null when the system has no memory to give.
+    // From any thread. Null when one more block would pass the bound, or when the system has no
+    // memory to give.
     std::uint8_t* take();
     void give(std::uint8_t* block);
 
     // Bytes of the blocks the queues hold now.
     std::size_t held() const { return held_.load(std::memory_order_relaxed); }
+    std::size_t bound() const { return bound_; }
+    // True when `blocks` more would pass the bound.
+    bool full(std::size_t blocks = 1) const { return bound_ != 0 && held() + blocks * kBlockSize > bound_; }
     // Bytes taken from the system: the blocks held and the spare ones.
     std::size_t mapped() const;
 
 private:
+    const std::size_t bound_;
     mutable std::mutex mutex_;
     std::vector<std::uint8_t*> spare_;
     std::atomic<std::size_t> held_{0};

@@ -26,15 +26,16 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 struct ServerCore {
     ServerCore(boost::asio::io_context& hubIo, Hub& hub, const ConnectionLimits& limits, int ioThreads)
-        : pool(hubIo, ioThreads),
+        : sendBlocks(std::make_shared<SendBlocks>(limits.maxQueuedBytesTotal)),
+          pool(hubIo, ioThreads),
           hub(hub),
           limits(limits),
           heldInput(std::make_shared<HeldInputTotal>(limits.maxHeldInput, limits.maxHeldInputTotal)),
           registry(pool.size(), limits.maxConnections, limits.maxConnectionsPerAddress) {}
 
-    // The blocks of the send queues, counted against limits.maxQueuedBytesTotal. Shared with each
+    // The blocks of the send queues, never more than limits.maxQueuedBytesTotal. Shared with each
     // queue, so that a connection still held by a handler at the very end returns its blocks safely.
-    std::shared_ptr<SendBlocks> sendBlocks = std::make_shared<SendBlocks>();
+    std::shared_ptr<SendBlocks> sendBlocks;
     IoPool pool;  // the hub's context first: the listeners, the hub's timers and the hub run there
     Hub& hub;     // touched only on the hub's context
     const ConnectionLimits limits;

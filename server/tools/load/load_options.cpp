@@ -37,7 +37,9 @@ const char* const kLoadUsage =
     "                     (--clients then counts hosts and guests together)\n"
     "  --server-args \"A\"  more arguments for the started servers, e.g. \"--max-send-queue-mb 100\"\n"
     "Exit code 0 when no packet was lost, duplicated, reordered or damaged (with stalled guests: when\n"
-    "every host stayed connected). The started servers' memory is reported.\n";
+    "every host stayed connected) and no started server held, at any moment, more memory than the\n"
+    "README's bound for its connections (its send queue bound + 20 MB + 25 kB a connection + what\n"
+    "clients sent that it has not handled yet, 64 MiB + with --bus 64 MiB for Redis).\n";
 
 namespace {
 

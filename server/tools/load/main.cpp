@@ -25,6 +25,7 @@
 
 #include "server/tools/load/load_client.h"
 #include "server/tools/load/load_options.h"
+#include "server/tools/load/memory_bound.h"
 #include "server/tools/load/relay_check.h"
 #include "server/tools/load/server_process.h"
 #include "server/tools/load/side_stream.h"
@@ -147,6 +148,12 @@ int main(int argc, char** argv) {
 
     std::vector<std::unique_ptr<ServerProcess>> started;
     std::vector<int> serverPids;
+    // What a started server may hold by the README; none to check for one started elsewhere.
+    MemoryBound memoryBound;
+    if (!options.startServer.empty() && !memoryBoundOf(options.serverArgs, !options.bus.empty(), memoryBound, error)) {
+        std::fprintf(stderr, "BLAD: %s\n", error.c_str());
+        return 2;
+    }
     if (options.serverPid > 0) serverPids.push_back(options.serverPid);
     if (!options.startServer.empty()) {
         if (!std::filesystem::exists(options.startServer)) {
@@ -205,11 +212,13 @@ int main(int argc, char** argv) {
     const std::string tag = runTag();
     const auto workerOf = [&](int i) { return static_cast<std::size_t>((i / group) % options.threads); };
     std::vector<std::shared_ptr<LoadClient>> clients;
+    std::vector<std::size_t> connectionsOf(2, 0);  // the clients of the first and the second process
     for (int i = 0; i < clientCount; ++i) {
         Worker& worker = *workers[workerOf(i)];
         const bool host = i % group == 0;
         ClientSettings settings;
         settings.port = static_cast<std::uint16_t>(!host && options.joinPort != 0 ? options.joinPort : options.port);
+        ++connectionsOf[!host && options.joinPort != 0 ? 1 : 0];
         // 127.0.0.1 on, within 127.0.0.0/8.
         settings.sourceAddress = 0x7F000001u + static_cast<std::uint32_t>(i / options.clientsPerAddress) % 0xFFFFFEu;
         settings.version = options.version;
@@ -327,6 +336,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(lost), static_cast<unsigned long long>(duplicated),
                 static_cast<unsigned long long>(reordered), static_cast<unsigned long long>(corrupt));
     std::printf("Czas przekazania: p50 %.3f ms, p99 %.3f ms, najdluzszy %.3f ms\n", ms(p50), ms(p99), ms(highest));
+    std::string memoryError;
     for (std::size_t i = 0; i < serverPids.size(); ++i) {
         const char* which = serverPids.size() > 1 ? (i == 0 ? " 1" : " 2") : "";
         if (cpuBefore[i] && cpuAfter[i]) {
@@ -341,6 +351,24 @@ int main(int argc, char** argv) {
                         static_cast<double>(memoryBefore[i]->resident) / 1e6,
                         static_cast<double>(memoryAfter[i]->peak) / 1e6,
                         static_cast<double>(memoryAfter[i]->resident) / 1e6);
+        if (i < started.size() && memoryAfter[i]) {
+            // The highest the process ever held, its start and the connecting included.
+            const std::size_t connections = connectionsOf[std::min<std::size_t>(i, 1)];
+            const std::uint64_t bound = memoryBound.total(connections);
+            std::printf(
+                "Granica pamieci serwera%s z README: %.1f MB (kolejki %.0f MB + %.0f MB + %zu polaczen po %.0f kB"
+                " + przyjete dane %.1f MB + szyna %.1f MB)\n",
+                which, static_cast<double>(bound) / 1e6, static_cast<double>(memoryBound.sendQueues) / 1e6,
+                static_cast<double>(MemoryBound::kProcess) / 1e6, connections,
+                static_cast<double>(MemoryBound::kPerConnection) / 1e3,
+                static_cast<double>(memoryBound.heldInput) / 1e6, static_cast<double>(memoryBound.bus) / 1e6);
+            if (memoryAfter[i]->peak > bound && memoryError.empty()) {
+                char text[160];
+                std::snprintf(text, sizeof text, "serwer%s zajal najwiecej %.1f MB, ponad granice %.1f MB z README",
+                              which, static_cast<double>(memoryAfter[i]->peak) / 1e6, static_cast<double>(bound) / 1e6);
+                memoryError = text;
+            }
+        }
     }
     if (windowSeconds > 0)
         std::printf("Obciazenie maszyny (1, 5, 15 min): przed %s, po %s\n", loadBefore.c_str(), loadAfter.c_str());
@@ -372,6 +400,10 @@ int main(int argc, char** argv) {
     }
     if (!serverStopped) {
         std::printf("WYNIK: BLAD: serwer nie zakonczyl sie czysto po SIGTERM\n");
+        return 1;
+    }
+    if (!memoryError.empty()) {
+        std::printf("WYNIK: BLAD: %s\n", memoryError.c_str());
         return 1;
     }
     if (sideReport.failed > 0) {

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "server/hub/peer_silence.h"
 #include "server/support/bus_listener.h"
 #include "server/support/redis_process.h"
 
@@ -89,11 +91,18 @@ TEST(RedisBusOutage, MessagesWaitForARestartedRedisAndArriveOnceAndInOrder) {
 }
 
 // The hub counts the others' silence only while its own link works: the bus tells it when Redis
-// goes away (at once when the connection breaks, after two quiet seconds when Redis hangs, saying
-// how long Redis had been quiet) and when it is back, before what the others sent meanwhile.
+// goes away (when the connection breaks, or when Redis has been quiet two seconds, saying how long)
+// and when it is back, before what the others sent meanwhile. What the hub relies on is that the
+// word comes before it would end what it shares for the outage, and that the link is counted down
+// from Redis's last word however late the word comes: a busy machine may delay it, never move it.
 TEST(RedisBusOutage, ALinkThatBreaksOrHangsIsReportedDownAndThenUpBeforeWhatWaited) {
     if (!RedisProcess::available()) GTEST_SKIP() << kNoRedis;
     using Change = BusListener::LinkChange;
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point t) {
+        return std::chrono::duration<double>(Clock::now() - t).count();
+    };
+    constexpr double kOutageLimit = server::PeerSilence::kLongestOutageSeconds;
     RedisProcess redis;
     BusListener a(redis.address(5)), b(redis.address(5));
     ASSERT_TRUE(a.bus && b.bus);
@@ -101,33 +110,41 @@ TEST(RedisBusOutage, ALinkThatBreaksOrHangsIsReportedDownAndThenUpBeforeWhatWait
     ASSERT_TRUE(b.waitFor(1, 5));
     EXPECT_TRUE(b.links().empty()) << "a working link is not reported";
 
-    // Killed: the link is down at once; the message sent meanwhile comes after the link is back.
+    // Killed: the link is down, from the moment it broke; the message sent meanwhile comes after
+    // the link is back.
     redis.stop(SIGKILL);
-    EXPECT_TRUE(b.waitUntil([&] { return b.links() == std::vector<Change>{{false, 1}}; }, 1));
+    EXPECT_TRUE(b.waitUntil([&] { return b.links() == std::vector<Change>{{false, 1}}; }, kOutageLimit));
     a.bus->publish(b.bus->node(), numbered(1, kDirected));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(redis.start());
     ASSERT_TRUE(b.waitFor(2, 5));
     EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}}));
 
-    // Hung: taken for down after two quiet seconds, up again as soon as it answers.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    redis.signal(SIGSTOP);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(b.waitUntil([&] { return b.links().size() == 3; }, 3));
-    const double down = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(down, 2.6);
+    // Hung right after a message reached b: taken for down once Redis has been quiet two seconds,
+    // counted from its last word, which came no earlier than that message was sent; up again as
+    // soon as it answers.
+    const Clock::time_point sent = Clock::now();
     a.bus->publish(b.bus->node(), numbered(2, kDirected));
-    redis.signal(SIGCONT);
     ASSERT_TRUE(b.waitFor(3, 5));
-    EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}, {false, 2}, {true, 2}}));
-    EXPECT_EQ(numbersOf(b, kDirected), (std::vector<int>{0, 1, 2}));
-    // A broken connection is down from the moment it broke; a hung Redis since it last spoke.
+    redis.signal(SIGSTOP);
+    const Clock::time_point stopped = Clock::now();
+    EXPECT_TRUE(b.waitUntil([&] { return b.links().size() == 3; }, kOutageLimit));
+    const double down = secondsSince(stopped);
+    const double sentBeforeStop = std::chrono::duration<double>(stopped - sent).count();
+    std::printf("Zawieszony Redis: lacze zgloszone jako zerwane po %.2f s, Redis milczal %.2f s\n", down,
+                b.linkQuiet().size() > 2 ? b.linkQuiet()[2] : -1.0);
+    EXPECT_GE(b.bus->quietSeconds(), 2.0) << "the bus says how long it has heard nothing";
+    a.bus->publish(b.bus->node(), numbered(3, kDirected));
+    redis.signal(SIGCONT);
+    ASSERT_TRUE(b.waitFor(4, 5));
+    EXPECT_EQ(b.links(), (std::vector<Change>{{false, 1}, {true, 1}, {false, 3}, {true, 3}}));
+    EXPECT_EQ(numbersOf(b, kDirected), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_LT(b.bus->quietSeconds(), 2.0);
     const std::vector<double> quiet = b.linkQuiet();
     ASSERT_EQ(quiet.size(), 4u);
     EXPECT_EQ(quiet[0], 0.0);
-    EXPECT_GE(quiet[2], 1.5);
-    EXPECT_LT(quiet[2], down + 1.5);  // its last word: a message, or the answer to a sign of life asked for
+    EXPECT_GE(quiet[2], 2.0);
+    EXPECT_LE(quiet[2], down + sentBeforeStop);
 }
 
 TEST(RedisBusOutage, AMessageForANodeThatTakesNoneIsGivenUpAndReportedWhileOthersFlow) {

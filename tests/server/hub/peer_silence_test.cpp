@@ -1,7 +1,7 @@
 // The silence rule between server processes: a peer's silence counts only while this process's own
-// link to the bus works, so a short outage of Redis takes no one for gone, a peer that really died
-// is still gone within the timeout of working link, and an outage longer than a game waits ends
-// what this process shares with every other.
+// link to the bus works and hears something, so a short outage of Redis takes no one for gone, even
+// one known only late, a peer that really died is still gone within the timeout of working link,
+// and an outage longer than a game waits ends what this process shares with every other.
 #include "server/hub/peer_silence.h"
 
 #include <algorithm>
@@ -13,9 +13,9 @@ namespace {
 
 using server::PeerSilence;
 
-std::vector<std::uint16_t> goneAt(const PeerSilence& rule, double now, bool* outage = nullptr) {
+std::vector<std::uint16_t> goneAt(const PeerSilence& rule, double now, bool* outage = nullptr, double quiet = 0) {
     bool wasOutage = false;
-    auto nodes = rule.gone(now, wasOutage);
+    auto nodes = rule.gone(now, quiet, wasOutage);
     std::sort(nodes.begin(), nodes.end());
     if (outage) *outage = wasOutage;
     return nodes;
@@ -105,6 +105,36 @@ TEST(PeerSilence, TheOutageLimitRunsFromTheLostLinkAndLeavesAFiveSecondOutageAlo
     late.linkUp(23.0);
     EXPECT_EQ(goneAt(late, 25.95), Nodes{});
     EXPECT_EQ(goneAt(late, 26.05), Nodes{3});
+}
+
+// A Redis that hangs is known for down only when the bus has noticed the quiet and the hub has
+// handled its word, which on a busy machine may take seconds. Meanwhile the link hears nothing, so
+// nobody's silence runs; a peer that dies while the link hears its own words is gone as before.
+TEST(PeerSilence, AHangKnownLateTakesNoPeerForGoneButADeadPeerIsGoneWhileTheLinkHears) {
+    using Nodes = std::vector<std::uint16_t>;
+    PeerSilence rule, dead;
+    for (double t = 0; t < 10.01; t += 0.5) {
+        rule.heard(2, t - 0.1);
+        rule.heard(3, t);
+        dead.heard(2, t);
+        dead.heard(3, t);
+    }
+    // Redis's last word at 10.0; its quiet is known at 14.5 only, counted from that word.
+    for (double now = 10.0; now < 14.5; now += 0.02) {
+        ASSERT_EQ(goneAt(rule, now, nullptr, now - 10.0), Nodes{}) << now;
+    }
+    rule.linkDown(10.0);
+    bool outage = false;
+    EXPECT_EQ(goneAt(rule, 10.0 + PeerSilence::kLongestOutageSeconds - 0.01, &outage, 5.99), Nodes{});
+    EXPECT_EQ(goneAt(rule, 10.0 + PeerSilence::kLongestOutageSeconds + 0.01, &outage, 6.01), (Nodes{2, 3}));
+    EXPECT_TRUE(outage);
+
+    // Node 3 dies at 10.0 while the link hears node 2 (and its own words) twice a second: looked
+    // at a quarter second after each word, it is there until 13.0 and gone from then on.
+    for (double heard = 10.5; heard < 14.0; heard += 0.5) {
+        dead.heard(2, heard);
+        EXPECT_EQ(goneAt(dead, heard + 0.25, nullptr, 0.25), heard + 0.25 < 13.0 ? Nodes{} : Nodes{3}) << heard;
+    }
 }
 
 }  // namespace

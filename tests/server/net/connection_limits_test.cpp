@@ -155,6 +155,11 @@ TEST(ConnectionLimits, WhileReceiversStallTheCountedBytesAreWhatTheQueuesHold) {
         const std::size_t countedBefore = server.sendQueueBytes();
         const long residentBefore = residentBytes();
         relayBurst(*host, 255, 3000);
+        // The server handles what one connection sent in order: once the ping behind the packets
+        // is answered, every packet has been queued, however long a busy machine took. What the
+        // sockets still take from the queues afterwards is their own room.
+        host->client.send(wire::Ping{});
+        ASSERT_TRUE(host->client.waitFor(SM::Pong, 60));
         std::size_t counted = 0;
         for (int i = 0; i < 50; ++i) {
             host->client.pump(0.1);

@@ -1,6 +1,6 @@
 // A connection's send queue: bytes come out whole and in order however appends and writes
-// interleave, the usual trickle stays in the connection's own buffer, and what the store counts
-// is exactly the blocks the queues hold.
+// interleave, the usual trickle stays in the connection's own buffer, what the store counts is
+// exactly the blocks the queues hold, and no block is given past the store's bound.
 #include "server/net/send_queue.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,57 @@ TEST(SendQueue, AQueueLetsGoOfItsBlocksWhenClearedOrDestroyed) {
         EXPECT_EQ(store->held(), 5 * kBlock);
     }
     EXPECT_EQ(store->held(), 0u);
+}
+
+TEST(SendQueue, NoBlockIsGivenPastTheBoundEvenToQueuesTakingOnSeveralThreadsAtOnce) {
+    constexpr std::size_t kBound = 40 * kBlock;
+    auto store = std::make_shared<SendBlocks>(kBound);
+    constexpr int kThreads = 8;
+    std::vector<std::unique_ptr<SendQueue>> queues;
+    for (int t = 0; t < kThreads; ++t) queues.push_back(std::make_unique<SendQueue>(store));
+    std::vector<std::size_t> appended(kThreads, 0), highest(kThreads, 0);
+    std::vector<int> refusedIntact(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const std::vector<std::uint8_t> piece(10'000, static_cast<std::uint8_t>(t));
+            SendQueue& queue = *queues[static_cast<std::size_t>(t)];
+            // Each appends until refused a few times, giving a little back now and then, as
+            // receivers that drain slowly would.
+            for (int refused = 0, i = 0; refused < 20 && i < 5000; ++i) {
+                const std::size_t before = queue.size();
+                if (queue.append({std::span<const std::uint8_t>(piece)})) {
+                    appended[static_cast<std::size_t>(t)] += piece.size();
+                } else {
+                    ++refused;
+                    refusedIntact[static_cast<std::size_t>(t)] += queue.size() == before ? 1 : 0;
+                }
+                highest[static_cast<std::size_t>(t)] = std::max(highest[static_cast<std::size_t>(t)], store->held());
+                if (i % 7 == 6) {
+                    queue.consume(piece.size());
+                    appended[static_cast<std::size_t>(t)] -=
+                        std::min(appended[static_cast<std::size_t>(t)], piece.size());
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::size_t held = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_LE(highest[static_cast<std::size_t>(t)], kBound);
+        EXPECT_EQ(refusedIntact[static_cast<std::size_t>(t)], 20) << "a refused append leaves its queue as it was";
+        const SendQueue& queue = *queues[static_cast<std::size_t>(t)];
+        EXPECT_EQ(queue.size(), appended[static_cast<std::size_t>(t)]);
+        const std::vector<std::uint8_t> out = frontBytes(queue, SIZE_MAX);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [t](std::uint8_t b) { return b == t; }));
+        held += queue.held();
+    }
+    EXPECT_EQ(store->held(), held);
+    EXPECT_GE(*std::max_element(highest.begin(), highest.end()), kBound - kBlock)
+        << "the queues filled up to the bound";
+    // What is given back may be taken again.
+    for (int t = 0; t + 1 < kThreads; ++t) queues[static_cast<std::size_t>(t)]->clear();
+    EXPECT_TRUE(queues.back()->append({std::span<const std::uint8_t>(std::vector<std::uint8_t>(kBlock, 1))}));
 }
 
 }  // namespace

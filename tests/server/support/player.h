@@ -26,6 +26,12 @@ namespace wire = engine::wire;
 using CM = engine::wire::ClientMessage;
 using SM = engine::wire::ServerMessage;
 
+// How long a player waits for the server's answer to a login or a new profile, and for the first
+// friend list after it: the answer follows the store's write, which a busy disk can hold for
+// seconds (four server suites beside a build took over 5 s once); the wait only guards against an
+// answer that never comes.
+inline constexpr double kLoginAnswerSeconds = 15.0;
+
 class Player {
 public:
     explicit Player(std::string version = "test") : version_(std::move(version)) {}
@@ -38,7 +44,7 @@ public:
     // Login with the given profile (empty: none); true when the server answers 'e' (false on 'f').
     bool login(const std::string& profileId = {}, const std::string& profileToken = {}) {
         client.send(wire::Login{version_, profileId, profileToken});
-        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kLoginAnswerSeconds);
              std::chrono::steady_clock::now() < deadline;) {
             for (auto it = client.inbox().begin(); it != client.inbox().end(); ++it) {
                 if (it->type == engine::wire::type(SM::NoProfile)) {
@@ -56,6 +62,7 @@ public:
                     return takeFirstFriendList();
                 }
             }
+            if (client.closed()) return false;
             client.pump(0.01);
         }
         return false;
@@ -65,7 +72,7 @@ public:
     bool createProfile(const std::string& wantedNick) {
         if (login()) return false;
         client.send(wire::CreateProfile{wantedNick});
-        const auto e = client.waitFor(SM::LoginAccepted);
+        const auto e = client.waitFor(SM::LoginAccepted, kLoginAnswerSeconds);
         if (!e) return false;
         const auto accepted = server::testing::read<wire::LoginAccepted>(*e);
         if (!accepted) return false;
@@ -102,7 +109,7 @@ public:
 
     // The friend list that follows every accepted login.
     bool takeFirstFriendList() {
-        const auto h = client.waitFor(SM::Friends);
+        const auto h = client.waitFor(SM::Friends, kLoginAnswerSeconds);
         const auto list = h ? server::testing::read<FriendList>(*h) : std::nullopt;
         if (list) friends = *list;
         return list.has_value();
